@@ -1,0 +1,11 @@
+// The state of one run: every component's data block. Routines take the Model by
+// reference; a test builds a fresh one.
+#pragma once
+
+#include "utilities/diag_lib.h"
+#include "utilities/tav_def.h"
+
+struct Model {
+  TAV_DEF tav;    // run-level state
+  DIAG_DEF diag;  // diagnostics settings and message buffers
+};

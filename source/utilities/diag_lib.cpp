@@ -1,0 +1,177 @@
+// Messages, warnings and errors on the screen and in the diagnostic file.
+#include "utilities/diag_lib.h"
+
+#include <unistd.h>
+
+#include <iostream>
+
+#include "input/card_parsers.h"
+#include "input/card_stream.h"
+#include "main/model.h"
+#include "utilities/free_format.h"
+
+MessageSink& diag_sink() {
+  static MessageSink sink;
+  return sink;
+}
+
+namespace {
+
+std::ostream& screen() {
+  MessageSink& s = diag_sink();
+  return s.screen ? *s.screen : std::cout;
+}
+
+// Writes lines to the diagnostic file: into the held stream when a writer holds the
+// file open, otherwise opened at its end for this block alone.
+void file_block(const std::vector<std::string>& lines) {
+  MessageSink& s = diag_sink();
+  if (s.DIAGFILE.empty()) return;  // before the command line has named the file
+  if (s.hold_depth > 0 && s.held.is_open()) {
+    for (const auto& l : lines) s.held << l << '\n';
+    s.held.flush();
+    return;
+  }
+  std::ofstream f(native_path(s.DIAGFILE), std::ios::app);
+  if (!f) {
+    if (!s.open_failure_reported) {
+      s.open_failure_reported = true;
+      screen() << " Diagnostic file could not be opened for writing: " << s.DIAGFILE << '\n';
+    }
+    return;
+  }
+  for (const auto& l : lines) f << l << '\n';
+}
+
+std::vector<std::string> trimmed(std::initializer_list<std::string_view> lines) {
+  std::vector<std::string> out;
+  out.reserve(lines.size());
+  for (auto l : lines) out.push_back(diag_trim_line(l));
+  return out;
+}
+
+}  // namespace
+
+std::string diag_trim_line(std::string_view line) {
+  std::size_t n = line.size();
+  while (n > 0 && line[n - 1] == ' ') --n;
+  return std::string(line.substr(0, n));
+}
+
+void diag_write_screen(const std::vector<std::string>& lines) {
+  std::ostream& o = screen();
+  for (const auto& l : lines) o << l << '\n';
+  o.flush();
+}
+
+void diag_write_file(const std::vector<std::string>& lines) { file_block(lines); }
+
+void diag_write_block(const std::vector<std::string>& lines) {
+  diag_write_screen(lines);
+  file_block(lines);
+}
+
+void diag_write_line(std::string_view line) { diag_write_block({diag_trim_line(line)}); }
+
+DiagFileHold::DiagFileHold() {
+  MessageSink& s = diag_sink();
+  if (s.hold_depth++ == 0 && !s.DIAGFILE.empty()) s.held.open(native_path(s.DIAGFILE), std::ios::app);
+}
+
+DiagFileHold::~DiagFileHold() {
+  MessageSink& s = diag_sink();
+  if (s.hold_depth > 0 && --s.hold_depth == 0 && s.held.is_open()) s.held.close();
+}
+
+void diag_start_file() {
+  MessageSink& s = diag_sink();
+  if (s.DIAGFILE.empty()) return;
+  std::ofstream f(native_path(s.DIAGFILE), std::ios::trunc);
+}
+
+void diag_print_message_lines(std::initializer_list<std::string_view> lines) { diag_write_block(trimmed(lines)); }
+
+void diag_print_warning_lines(std::initializer_list<std::string_view> lines) {
+  std::vector<std::string> block;
+  block.reserve(lines.size() + 2);
+  block.emplace_back();
+  bool first = true;
+  for (auto l : lines) {
+    block.push_back(first ? "WARNING: " + diag_trim_line(l) : diag_trim_line(l));
+    first = false;
+  }
+  block.emplace_back();
+  diag_write_block(block);
+}
+
+void diag_print_error_lines(std::initializer_list<std::string_view> lines) {
+  std::vector<std::string> block;
+  block.reserve(lines.size() + 1);
+  block.emplace_back();
+  bool first = true;
+  for (auto l : lines) {
+    block.push_back(first ? "ERROR: " + diag_trim_line(l) : diag_trim_line(l));
+    first = false;
+  }
+  diag_write_block(block);
+  diag_stop_run(lines.size() > 0 ? diag_trim_line(*lines.begin()) : std::string("error"));
+}
+
+void diag_stop_run(const std::string& what) {
+  MessageSink& s = diag_sink();
+  if (s.held.is_open()) s.held.close();
+  s.hold_depth = 0;
+  // The run waits for the user only at a terminal; in batch it stops at once.
+  if (::isatty(STDIN_FILENO)) {
+    screen() << "   Press any key to continue." << std::endl;
+    std::string discard;
+    std::getline(std::cin, discard);
+  }
+  throw RunStop(what, 1);
+}
+
+void DIAG_DEFAULT(Model& m) {
+  m.diag.DEBUGMODE = false;
+  m.diag.MSG.clear();
+  m.diag.MSG2.clear();
+  m.diag.MSG3.clear();
+  m.diag.MSG4.clear();
+  m.diag.MSG5.clear();
+  m.diag.MSG6.clear();
+  m.diag.MSG7.clear();
+  m.diag.MSG8.clear();
+}
+
+bool DIAG_CARDS(Model& m, CardStream& cards) {
+  const std::string& card = cards.CARDNAME;
+  if (card == "DEBUG_MODE" || card == "DIAGNOSTIC_MODE") {
+    int status = 0;
+    CARD_BOOLEAN(cards, m.diag.DEBUGMODE, status);
+    return true;
+  }
+  if (card == "DIAGNOSTIC_FILE" || card == "DIAGNOSTIC_LEVEL") {
+    cards.backspace();
+    std::string line;
+    cards.read_line(line);
+    FreeReader rd(line);
+    rd.skip();
+    bool ok = false;
+    if (card == "DIAGNOSTIC_FILE") {
+      std::string name;
+      ok = rd.read(name) && !name.empty();
+      if (ok) diag_sink().DIAGFILE = name;  // as written: relative to the working directory
+    } else {
+      int level = m.diag.DIAGLEVEL;
+      ok = rd.read(level);
+      if (ok) m.diag.DIAGLEVEL = level;
+    }
+    if (!ok) DIAG_PRINT_WARNING("Could not read value of card: " + card, "  Card ignored");
+    return true;
+  }
+  return false;
+}
+
+void DIAG_PRINT(Model& m) {
+  DiagFileHold hold;
+  if (m.diag.DEBUGMODE) diag_write_block({"", "Debug Mode:                     ON"});
+}

@@ -1,0 +1,105 @@
+// Messages to the screen and the diagnostic file.
+//
+// Every block of lines is written first to the screen and then, identically, to the
+// diagnostic file ("TAV_DIAG.txt" beside the card file unless DIAGNOSTIC_FILE names
+// another). The screen stream and the diagnostic file name are the one process-wide
+// state of the model (the message sink); everything else lives in the Model.
+// DIAG_PRINT_ERROR writes its block and ends the run through RunStop, which the
+// program entry turns into exit status 1.
+#pragma once
+
+#include <array>
+#include <fstream>
+#include <initializer_list>
+#include <iosfwd>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct Model;
+class CardStream;
+
+struct DIAG_DEF {
+  bool DEBUGMODE = false;  // extra checks and debug output of other components
+  int DIAGLEVEL = 0;       // read from DIAGNOSTIC_LEVEL; kept, no behaviour depends on it
+  // Shared scratch buffers for composing message lines.
+  std::string MSG, MSG2, MSG3, MSG4, MSG5, MSG6, MSG7, MSG8;
+};
+
+// The process-wide message sink. DIAGFILE and DIAGUNIT of the diagnostic block live
+// here because every writer of every component reaches them.
+struct MessageSink {
+  std::string DIAGFILE;            // blank: no diagnostic file yet, screen only
+  int DIAGUNIT = 0;                // 9 once the command line has named the file
+  std::ostream* screen = nullptr;  // standard output unless redirected (tests)
+  std::ofstream held;              // the diagnostic file while a writer holds it open
+  int hold_depth = 0;
+  bool open_failure_reported = false;
+};
+
+MessageSink& diag_sink();
+
+// Thrown by DIAG_PRINT_ERROR and every other stop of the run after its message has
+// been written; caught only by the program entry, which exits with `status`.
+class RunStop : public std::runtime_error {
+ public:
+  explicit RunStop(const std::string& first_line, int status = 1)
+      : std::runtime_error(first_line), status_(status) {}
+  int status() const { return status_; }
+
+ private:
+  int status_;
+};
+
+// Lines of a block without their trailing blanks.
+std::string diag_trim_line(std::string_view line);
+
+// Writes one block to the screen and then to the diagnostic file.
+void diag_write_block(const std::vector<std::string>& lines);
+// Writes lines to the screen only, or to the diagnostic file only.
+void diag_write_screen(const std::vector<std::string>& lines);
+void diag_write_file(const std::vector<std::string>& lines);
+// Writes one line to both destinations (settings summaries, progress lines).
+void diag_write_line(std::string_view line);
+
+// A settings summary or another long writer holds the diagnostic file open; messages
+// given meanwhile land between its lines and leave the file open.
+class DiagFileHold {
+ public:
+  DiagFileHold();
+  ~DiagFileHold();
+  DiagFileHold(const DiagFileHold&) = delete;
+  DiagFileHold& operator=(const DiagFileHold&) = delete;
+};
+
+// Truncates the diagnostic file (the start-up banner begins a run's file anew).
+void diag_start_file();
+
+void diag_print_message_lines(std::initializer_list<std::string_view> lines);
+void diag_print_warning_lines(std::initializer_list<std::string_view> lines);
+[[noreturn]] void diag_print_error_lines(std::initializer_list<std::string_view> lines);
+// Ends the run after an error block: the key prompt and wait only when standard input
+// is a terminal, then RunStop.
+[[noreturn]] void diag_stop_run(const std::string& what);
+
+template <class... L>
+void DIAG_PRINT_MESSAGE(const L&... lines) {
+  static_assert(sizeof...(L) >= 1 && sizeof...(L) <= 8, "DIAG_PRINT_MESSAGE takes one to eight lines");
+  diag_print_message_lines({std::string_view(lines)...});
+}
+template <class... L>
+void DIAG_PRINT_WARNING(const L&... lines) {
+  static_assert(sizeof...(L) >= 1 && sizeof...(L) <= 8, "DIAG_PRINT_WARNING takes one to eight lines");
+  diag_print_warning_lines({std::string_view(lines)...});
+}
+template <class... L>
+[[noreturn]] void DIAG_PRINT_ERROR(const L&... lines) {
+  static_assert(sizeof...(L) >= 1 && sizeof...(L) <= 9, "DIAG_PRINT_ERROR takes one to nine lines");
+  diag_print_error_lines({std::string_view(lines)...});
+}
+
+void DIAG_DEFAULT(Model& m);
+// Offers one card; true when it belongs to the diagnostics component.
+bool DIAG_CARDS(Model& m, CardStream& cards);
+void DIAG_PRINT(Model& m);

@@ -1,0 +1,183 @@
+// Fortran edit descriptors on top of the C library's correctly rounded conversions.
+#include "utilities/fortran_format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+std::string stars(int w) { return std::string(static_cast<std::size_t>(w > 0 ? w : 0), '*'); }
+
+std::string right(const std::string& s, int w) {
+  if (w <= 0) return s;
+  if (static_cast<int>(s.size()) > w) return stars(w);
+  return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + s;
+}
+
+// Mantissa digits and decimal exponent of |v| rounded to nd significant digits:
+// |v| = 0.d1d2...dnd x 10^exp10.
+void sig_digits(double v, int nd, std::string& digits, int& exp10) {
+  if (v == 0.0 || nd <= 0) {
+    digits.assign(static_cast<std::size_t>(nd > 0 ? nd : 0), '0');
+    exp10 = 0;
+    return;
+  }
+  char buf[512];
+  std::snprintf(buf, sizeof buf, "%.*e", nd - 1, std::fabs(v));
+  // buf: d.ddddde[+-]xx
+  digits.clear();
+  const char* p = buf;
+  for (; *p && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') digits.push_back(*p);
+  exp10 = (*p == 'e') ? std::atoi(p + 1) + 1 : 1;
+}
+
+std::string exponent_text(int ex, int e) {
+  // Ew.d: E+ee for |ex| < 10^e; with two-digit exponents an exponent of three digits
+  // is written +eee without the letter.
+  const int a = std::abs(ex);
+  const char sign = ex < 0 ? '-' : '+';
+  char buf[32];
+  if (e == 2 && a > 99) {
+    std::snprintf(buf, sizeof buf, "%c%03d", sign, a);
+    return buf;
+  }
+  std::snprintf(buf, sizeof buf, "E%c%0*d", sign, e, a);
+  return buf;
+}
+
+}  // namespace
+
+std::string fmt_i0(long long v) { return std::to_string(v); }
+
+std::string fmt_i(long long v, int w) {
+  if (w <= 0) return fmt_i0(v);
+  return right(std::to_string(v), w);
+}
+
+std::string fmt_i(long long v, int w, int m) {
+  std::string digits = std::to_string(v < 0 ? -v : v);
+  if (m == 0 && v == 0) digits.clear();
+  if (static_cast<int>(digits.size()) < m) digits.insert(0, static_cast<std::size_t>(m) - digits.size(), '0');
+  if (v < 0) digits.insert(0, 1, '-');
+  return w <= 0 ? digits : right(digits, w);
+}
+
+std::string fmt_f(double v, int w, int d) {
+  if (std::isnan(v)) return right("NaN", w);
+  if (std::isinf(v)) return right(v < 0 ? "-Infinity" : "Infinity", w);
+  char buf[512];
+  std::snprintf(buf, sizeof buf, "%#.*f", d, v);
+  std::string s = buf;
+  if (d == 0 && !s.empty() && s.back() != '.') s.push_back('.');
+  if (w > 0 && static_cast<int>(s.size()) > w) {
+    // The zero before the decimal point is optional.
+    std::size_t z = (s[0] == '-') ? 1 : 0;
+    if (s.size() > z + 1 && s[z] == '0' && s[z + 1] == '.') s.erase(z, 1);
+  }
+  return right(s, w);
+}
+
+std::string fmt_e(double v, int w, int d, int e) {
+  if (std::isnan(v)) return right("NaN", w);
+  if (std::isinf(v)) return right(v < 0 ? "-Infinity" : "Infinity", w);
+  std::string digits;
+  int ex = 0;
+  sig_digits(v, d, digits, ex);
+  std::string s;
+  if (std::signbit(v) && v != 0.0) s.push_back('-');
+  s += "0.";
+  s += digits;
+  s += exponent_text(v == 0.0 ? 0 : ex, e);
+  if (w > 0 && static_cast<int>(s.size()) > w) {
+    const std::size_t z = (s[0] == '-') ? 1 : 0;
+    s.erase(z, 1);  // the optional zero
+  }
+  return right(s, w);
+}
+
+std::string fmt_es(double v, int w, int d, int e) {
+  if (std::isnan(v)) return right("NaN", w);
+  if (std::isinf(v)) return right(v < 0 ? "-Infinity" : "Infinity", w);
+  std::string digits;
+  int ex = 0;
+  sig_digits(v, d + 1, digits, ex);
+  std::string s;
+  if (std::signbit(v) && v != 0.0) s.push_back('-');
+  s.push_back(digits[0]);
+  s.push_back('.');
+  s.append(digits, 1, std::string::npos);
+  s += exponent_text(v == 0.0 ? 0 : ex - 1, e);
+  return right(s, w);
+}
+
+std::string fmt_a(std::string_view s, int w) {
+  if (w <= 0) return std::string(s);
+  if (static_cast<int>(s.size()) >= w) return std::string(s.substr(0, static_cast<std::size_t>(w)));
+  return std::string(static_cast<std::size_t>(w) - s.size(), ' ') + std::string(s);
+}
+
+std::string fmt_x(int n) { return std::string(static_cast<std::size_t>(n > 0 ? n : 0), ' '); }
+
+namespace {
+
+// The G form of list-directed reals: fixed point when 0.1 <= |v| < 10^nd after
+// rounding to nd significant digits, with the exponent columns left blank; otherwise
+// one digit before the point and an exponent.
+std::string ld_g(double v, int nd, int fwidth, int ewidth, int eblanks, int edigits) {
+  if (std::isnan(v)) return right("NaN", fwidth + eblanks);
+  if (std::isinf(v)) return right(v < 0 ? "-Infinity" : "Infinity", fwidth + eblanks);
+  std::string digits;
+  int ex = 0;
+  sig_digits(v, nd, digits, ex);
+  if (v == 0.0 || (ex >= 0 && ex <= nd)) {
+    const int decimals = v == 0.0 ? nd - 1 : nd - ex;
+    return fmt_f(v, fwidth, decimals) + std::string(static_cast<std::size_t>(eblanks), ' ');
+  }
+  return fmt_es(v, ewidth, nd - 1, edigits);
+}
+
+}  // namespace
+
+std::string ld_real(float v) { return " " + ld_g(static_cast<double>(v), 9, 12, 16, 4, 2); }
+std::string ld_double(double v) {
+  const int a = v == 0.0 ? 0 : static_cast<int>(std::fabs(std::floor(std::log10(std::fabs(v)))));
+  return " " + ld_g(v, 17, 20, 25, 5, a >= 100 ? 3 : 2);
+}
+std::string ld_int(long long v) { return fmt_i(v, 12); }
+
+ListDirected& ListDirected::operator<<(std::string_view s) {
+  if (empty_ || !last_was_text_) s_.push_back(' ');
+  s_.append(s);
+  last_was_text_ = true;
+  empty_ = false;
+  return *this;
+}
+
+ListDirected& ListDirected::operator<<(int v) { return *this << static_cast<long long>(v); }
+ListDirected& ListDirected::operator<<(long v) { return *this << static_cast<long long>(v); }
+ListDirected& ListDirected::operator<<(long long v) {
+  s_ += ld_int(v);
+  last_was_text_ = false;
+  empty_ = false;
+  return *this;
+}
+ListDirected& ListDirected::operator<<(float v) {
+  s_ += ld_real(v);
+  last_was_text_ = false;
+  empty_ = false;
+  return *this;
+}
+ListDirected& ListDirected::operator<<(double v) {
+  s_ += ld_double(v);
+  last_was_text_ = false;
+  empty_ = false;
+  return *this;
+}
+ListDirected& ListDirected::operator<<(bool v) {
+  s_ += v ? " T" : " F";
+  last_was_text_ = false;
+  empty_ = false;
+  return *this;
+}

@@ -1,0 +1,150 @@
+// Tokenising and number conversion for free-format text lines.
+#include "utilities/free_format.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+std::vector<FreeToken> free_tokens(std::string_view line) {
+  std::vector<FreeToken> out;
+  std::size_t i = 0;
+  const std::size_t n = line.size();
+  // After a value, one comma is its separator; a further comma before the next value
+  // stands for a null value.
+  bool after_value = false;
+  while (true) {
+    while (i < n && is_blank(line[i])) ++i;
+    if (i >= n) break;
+    const char c = line[i];
+    if (c == ',') {
+      if (!after_value) out.push_back(FreeToken{"", false, true});
+      after_value = false;
+      ++i;
+      continue;
+    }
+    if (c == '/') break;
+    FreeToken t;
+    if (c == '\'' || c == '"') {
+      t.quoted = true;
+      const char q = c;
+      ++i;
+      while (i < n) {
+        if (line[i] == q) {
+          if (i + 1 < n && line[i + 1] == q) {
+            t.text.push_back(q);
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        t.text.push_back(line[i]);
+        ++i;
+      }
+    } else {
+      while (i < n && !is_blank(line[i]) && line[i] != ',') t.text.push_back(line[i++]);
+    }
+    out.push_back(std::move(t));
+    after_value = true;
+  }
+  return out;
+}
+
+std::optional<double> parse_fortran_real(std::string_view s) {
+  std::string t;
+  t.reserve(s.size());
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  if (i < n && (s[i] == '+' || s[i] == '-')) t.push_back(s[i++]);
+  std::size_t digits = 0;
+  while (i < n && s[i] >= '0' && s[i] <= '9') {
+    t.push_back(s[i++]);
+    ++digits;
+  }
+  if (i < n && s[i] == '.') {
+    t.push_back(s[i++]);
+    while (i < n && s[i] >= '0' && s[i] <= '9') {
+      t.push_back(s[i++]);
+      ++digits;
+    }
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < n && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+    t.push_back('e');
+    ++i;
+    if (i < n && (s[i] == '+' || s[i] == '-')) t.push_back(s[i++]);
+    std::size_t ed = 0;
+    while (i < n && s[i] >= '0' && s[i] <= '9') {
+      t.push_back(s[i++]);
+      ++ed;
+    }
+    if (ed == 0) return std::nullopt;
+  }
+  if (i != n) return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  const double v = std::strtod(t.c_str(), &end);
+  if (end == nullptr || *end != '\0') return std::nullopt;
+  return v;
+}
+
+std::optional<long long> parse_fortran_int(std::string_view s) {
+  std::size_t i = 0;
+  const std::size_t n = s.size();
+  bool neg = false;
+  if (i < n && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+  if (i >= n) return std::nullopt;
+  long long v = 0;
+  for (; i < n; ++i) {
+    if (s[i] < '0' || s[i] > '9') return std::nullopt;
+    const int d = s[i] - '0';
+    if (v > (LLONG_MAX - d) / 10) return std::nullopt;
+    v = v * 10 + d;
+  }
+  return neg ? -v : v;
+}
+
+bool FreeReader::read(std::string& out) {
+  if (at_end()) return false;
+  const FreeToken& t = toks_[pos_++];
+  if (!t.empty) out = t.text;
+  return true;
+}
+
+template <class T, class P>
+bool FreeReader::read_number(T& out, P parse) {
+  if (at_end()) return false;
+  const FreeToken& t = toks_[pos_];
+  if (t.empty) {
+    ++pos_;
+    return true;
+  }
+  const auto v = parse(t.text);
+  if (!v) return false;
+  out = static_cast<T>(*v);
+  ++pos_;
+  return true;
+}
+
+bool FreeReader::read(int& out) {
+  return read_number(out, [](std::string_view s) -> std::optional<long long> {
+    auto v = parse_fortran_int(s);
+    if (v && (*v < INT_MIN || *v > INT_MAX)) return std::nullopt;
+    return v;
+  });
+}
+bool FreeReader::read(long long& out) { return read_number(out, parse_fortran_int); }
+bool FreeReader::read(float& out) { return read_number(out, parse_fortran_real); }
+bool FreeReader::read(double& out) { return read_number(out, parse_fortran_real); }
+
+bool FreeReader::skip() {
+  if (at_end()) return false;
+  ++pos_;
+  return true;
+}

@@ -1,0 +1,43 @@
+// Run-level definitions: precision kinds, shared constants and the run-level state.
+#pragma once
+
+#include <string>
+
+// Field values are single precision, simulation time and steps double precision.
+using real_t = float;
+using dreal_t = double;
+
+struct CONST_DEF {
+  static constexpr float PI = 3.14159265358979f;
+  static constexpr double DPI = 3.14159265358979323846;
+  static constexpr float DEG2RAD = 0.0174532925f;
+  static constexpr float UNDEFINED = -999.0f;  // missing or dry values of forcing data
+};
+
+// Run modes.
+enum : int {
+  RUNMODE_WAVE_ALONE = 1,
+  RUNMODE_FLOW_ALONE = 2,
+  RUNMODE_FLOW_WAVE_INLINE = 3,
+  RUNMODE_FLOW_WAVE_DATASETS = 4,
+  RUNMODE_FLOW_CONST_WAVES = 5,
+};
+
+struct TAV_DEF {
+  int noptset = RUNMODE_FLOW_WAVE_INLINE;  // run mode 1..5
+  bool FLOWFLAG = false;                   // a card file was named
+  bool WAVEFLAG = false;                   // wave input was named
+  int nfsch = 0;                           // 0 implicit, 1 explicit, 2 semi-implicit keyword
+  std::string FLOWPATH;                    // card file directory with its separator
+  std::string CASENAME;                    // base name of the card file
+  std::string FLOWFILE;                    // the card file
+  std::string WAVEPATH;                    // wave simulation file directory
+  std::string WAVENAME;                    // base name of the wave simulation file
+  std::string WAVEFILE;                    // "<WAVENAME>.sim"
+  float INPUTVERSION = 0.0f;               // value of the TAV_VERSION card
+  float VERSION = 5.0f;
+  int REVISION = 2;
+  bool RELEASEFLAG = true;
+  std::string BUILDDATE = "02/23/2017";
+  double CPU_AT_START = 0.0;               // CPU seconds when the start banner was printed
+};

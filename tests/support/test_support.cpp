@@ -1,0 +1,69 @@
+#include "support/test_support.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+fs::path scratch_dir(const std::string& tag) {
+  static std::atomic<int> counter{0};
+  fs::path p = fs::temp_directory_path() /
+               ("tav_" + tag + "_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p;
+}
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+}
+
+CapturedMessages::CapturedMessages() {
+  MessageSink& s = diag_sink();
+  saved_file_ = s.DIAGFILE;
+  saved_unit_ = s.DIAGUNIT;
+  dir_ = scratch_dir("diag");
+  s.screen = &out_;
+  s.DIAGFILE = (dir_ / "TAV_DIAG.txt").string();
+  s.DIAGUNIT = 9;
+}
+
+CapturedMessages::~CapturedMessages() {
+  MessageSink& s = diag_sink();
+  s.screen = nullptr;
+  if (s.held.is_open()) s.held.close();
+  s.hold_depth = 0;
+  s.DIAGFILE = saved_file_;
+  s.DIAGUNIT = saved_unit_;
+  std::error_code ec;
+  fs::remove_all(dir_, ec);
+}
+
+std::string CapturedMessages::diag_file() const { return read_file(dir_ / "TAV_DIAG.txt"); }
+
+ProcessResult run_tav(const std::vector<std::string>& args, const fs::path& cwd, const std::string& stdin_text) {
+  ProcessResult r;
+  const fs::path in_file = cwd / ".stdin";
+  const fs::path out_file = cwd / ".stdout";
+  write_file(in_file, stdin_text);
+  std::string cmd = "cd '" + cwd.string() + "' && '" TAV_EXE "'";
+  for (const auto& a : args) cmd += " '" + a + "'";
+  cmd += stdin_text.empty() ? " < /dev/null" : " < '" + in_file.string() + "'";
+  cmd += " > '" + out_file.string() + "' 2>&1";
+  const int rc = std::system(cmd.c_str());
+  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  r.out = read_file(out_file);
+  return r;
+}

@@ -1,0 +1,66 @@
+// Edit descriptors against outputs of a Fortran compiler (gfortran 12), taken once by hand.
+#include <gtest/gtest.h>
+
+#include "utilities/fortran_format.h"
+
+TEST(FortranFormat, edit_descriptors_match_fortran_output) {
+  struct Case {
+    std::string got, want;
+  };
+  const Case cases[] = {
+      {fmt_f(3.14159f, 8, 3), "   3.142"},
+      {fmt_f(-0.0004f, 8, 3), "  -0.000"},
+      {fmt_f(123.4f, 4, 1), "****"},
+      {fmt_f(2.5f, 5, 0), "   2."},
+      {fmt_f(0.005f, 6, 2), "  0.00"},
+      {fmt_f(-0.005f, 6, 2), " -0.00"},
+      {fmt_f(0.5f, 6, 3), " 0.500"},
+      {fmt_f(0.5f, 4, 3), ".500"},
+      {fmt_e(3.14159f, 12, 4), "  0.3142E+01"},
+      {fmt_e(0.0, 12, 4), "  0.0000E+00"},
+      {fmt_e(-1.0e-30f, 10, 3), "-0.100E-29"},
+      {fmt_e(3.14159e100, 12, 4, 3), " 0.3142E+101"},
+      {fmt_e(1.0e100, 9, 2), " 0.10+101"},
+      {fmt_es(3.14159f, 12, 4), "  3.1416E+00"},
+      {fmt_i(7, 5, 3), "  007"},
+      {fmt_i0(-42), "-42"},
+      {fmt_i(12345, 3), "***"},
+      {fmt_i(-5, 4), "  -5"},
+      {fmt_a("abc", 5), "  abc"},
+      {fmt_a("abcdef", 3), "abc"},
+      {fmt_x(3), "   "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+TEST(FortranFormat, list_directed_records_match_fortran_output) {
+  struct Case {
+    std::string got, want;
+  };
+  const Case cases[] = {
+      {ListDirected() << 5, "           5"},
+      {ListDirected() << -123, "        -123"},
+      {ListDirected() << 1.0f, "   1.00000000    "},
+      {ListDirected() << 0.1f, "  0.100000001    "},
+      {ListDirected() << 123456.7f, "   123456.703    "},
+      {ListDirected() << 1.0e10f, "   1.00000000E+10"},
+      {ListDirected() << 1.0e-5f, "   9.99999975E-06"},
+      {ListDirected() << -1.0f, "  -1.00000000    "},
+      {ListDirected() << 0.0f, "   0.00000000    "},
+      {ListDirected() << 1.0e9f, "   1.00000000E+09"},
+      {ListDirected() << 0.09999f, "   9.99900028E-02"},
+      {ListDirected() << 12345678.0f, "   12345678.0    "},
+      {ListDirected() << 123456789.0f, "   123456792.    "},
+      {ListDirected() << 1.0, "   1.0000000000000000     "},
+      {ListDirected() << 0.1, "  0.10000000000000001     "},
+      {ListDirected() << -2.5e10, "  -25000000000.000000     "},
+      {ListDirected() << 1.0e-300, "   1.0000000000000000E-300"},
+      {ListDirected() << "abc" << 5 << 2.5f, " abc           5   2.50000000    "},
+      {ListDirected() << "Year: " << 2010 << ", Julein day: " << 0, " Year:         2010 , Julein day:            0"},
+      {ListDirected() << true << "x" << 7 << "y", " T x           7 y"},
+      {ListDirected() << "a" << "b", " ab"},
+      {ListDirected() << 3 << 4, "           3           4"},
+      {ListDirected() << 1.0f << 2.0f, "   1.00000000       2.00000000    "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the release build and runs the shipped example case.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAV_TESTS=OFF
+cmake --build build -j "$(nproc)"
+case_dir=examples/closed_basin
+work=$(mktemp -d)
+cp -r "$case_dir"/. "$work"/
+echo "Running the example in $work"
+./build/tav "$work/closed_basin.tavcards"
+echo "Diagnostic file: $work/TAV_DIAG.txt"

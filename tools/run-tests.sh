@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the test build (AddressSanitizer, UndefinedBehavior-
+# Sanitizer, checked array indices) and runs the whole test suite.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/install-deps.sh --tests
+jobs=$(nproc)
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTAV_SANITIZE=ON -DTAV_BOUNDS_CHECK=ON -DTAV_TESTS=ON
+cmake --build build-test -j "$jobs"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export OMP_NUM_THREADS=2
+ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 600
