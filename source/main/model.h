@@ -2,10 +2,12 @@
 // reference; a test builds a fresh one.
 #pragma once
 
+#include "geospatial/geo_def.h"
 #include "utilities/diag_lib.h"
 #include "utilities/tav_def.h"
 
 struct Model {
   TAV_DEF tav;    // run-level state
   DIAG_DEF diag;  // diagnostics settings and message buffers
+  GEO_DEF geo;    // grid
 };
