@@ -2,6 +2,7 @@
 // reference; a test builds a fresh one.
 #pragma once
 
+#include "boundaries/bnd_def.h"
 #include "geospatial/geo_def.h"
 #include "utilities/diag_lib.h"
 #include "utilities/tav_def.h"
@@ -10,4 +11,5 @@ struct Model {
   TAV_DEF tav;    // run-level state
   DIAG_DEF diag;  // diagnostics settings and message buffers
   GEO_DEF geo;    // grid
+  BND_DEF bnd;    // open boundaries
 };
