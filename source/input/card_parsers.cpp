@@ -1,15 +1,111 @@
 // Card value parsers.
 #include "input/card_parsers.h"
 
+#include <cmath>
+#include <vector>
+
+#include "boundaries/bndpath2id.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/free_format.h"
+#include "utilities/unitconv_lib.h"
 
-void CARD_BOOLEAN(CardStream& cards, bool& flag, int& status) {
-  status = 0;
+namespace {
+
+constexpr float MISSING_VALUE = -9999.0f;
+
+// The line of the current card, read again; the stream stands after it as before.
+std::string reread_line(CardStream& cards) {
   cards.backspace();
   std::string line;
   cards.read_line(line);
+  return line;
+}
+
+// The keyword of a line for messages: its first token, or the card loop's word.
+std::string keyword_of(const std::vector<FreeToken>& toks, const CardStream& cards) {
+  return toks.empty() || toks[0].text.empty() ? cards.CARDNAME : toks[0].text;
+}
+
+bool has_token(const std::vector<FreeToken>& toks, std::size_t k) { return toks.size() > k && !toks[k].empty; }
+
+bool is_comment(const FreeToken& t) { return !t.quoted && !t.text.empty() && (t.text[0] == '!' || t.text[0] == '#'); }
+
+bool is_absolute(const std::string& name) {
+  return !name.empty() && (name[0] == '/' || name[0] == '\\' || (name.size() > 1 && name[1] == ':'));
+}
+
+[[noreturn]] void missing_value(const std::string& line, const char* why = "  Missing Card Value") {
+  DIAG_PRINT_ERROR("Invalid Card Specification: ", line, why);
+}
+
+// Column past the keyword of a raw card line.
+std::size_t keyword_end(const std::string& line) {
+  std::size_t i = 0;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != ',') ++i;
+  return i;
+}
+
+// An unsigned integer written in the columns [first, first + width) of a fixed field;
+// blanks count for nothing, a field of blanks only holds no number.
+bool column_int(const std::string& field, std::size_t first, std::size_t width, int& out) {
+  std::string digits;
+  for (std::size_t k = first; k < first + width && k < field.size(); ++k) {
+    const char c = field[k];
+    if (c == ' ') continue;
+    if (c < '0' || c > '9') return false;
+    digits.push_back(c);
+  }
+  if (digits.empty()) return false;
+  out = std::stoi(digits);
+  return true;
+}
+
+// The 37 columns that begin `lead` characters before the first `mark` after the
+// keyword; empty when there is no such mark or the field would reach into the keyword.
+std::string marked_field(const std::string& line, char mark, std::size_t lead) {
+  const std::size_t kend = keyword_end(line);
+  const std::size_t p = line.find(mark, kend);
+  if (p == std::string::npos || p < kend + lead) return {};
+  std::string field = line.substr(p - lead, 37);
+  field.resize(37, ' ');
+  return field;
+}
+
+}  // namespace
+
+std::string resolve_card_file(const std::string& dir, const std::string& name) {
+  if (file_exists(name) || is_absolute(name)) return name;
+  return rtrim(dir) + name;
+}
+
+void CARD_SCALAR(CardStream& cards, std::string_view defunit, std::string_view intunit, float& value, int& status) {
+  const std::string line = reread_line(cards);
+  const std::vector<FreeToken> toks = free_tokens(line);
+  std::optional<double> number;
+  if (has_token(toks, 1)) number = parse_fortran_real(toks[1].text);
+
+  // Units: the third token, with a fourth one for two-word units; a comment there
+  // means no unit.
+  std::string units;
+  if (has_token(toks, 2) && !is_comment(toks[2])) {
+    units = toks[2].text;
+    if (has_token(toks, 3) && !is_comment(toks[3])) units += " " + toks[3].text;
+  }
+  // -9999 is the missing-value marker; written without a unit it counts as missing.
+  if (!number || (units.empty() && std::fabs(static_cast<float>(*number) - MISSING_VALUE) < 1e-5f))
+    missing_value(line);
+
+  value = static_cast<float>(*number);
+  status = 0;
+  if (units.empty()) units = std::string(defunit);
+  UNITCONV_SCAL(units, intunit, value);
+}
+
+void CARD_BOOLEAN(CardStream& cards, bool& flag, int& status) {
+  status = 0;
+  const std::string line = reread_line(cards);
   FreeReader rd(line);
   std::string keyword, value;
   // A card takes its value from its own line only.
@@ -27,5 +123,83 @@ void CARD_BOOLEAN(CardStream& cards, bool& flag, int& status) {
     status = -2;
     DIAG_PRINT_WARNING("Invalid value for card: ", keyword.empty() ? cards.CARDNAME : keyword,
                        "  Value must be either ON or OFF");
+  }
+}
+
+void CARD_DATASET(CardStream& cards, const std::string& deffile, const std::string& dir, std::string& file,
+                  std::string& path) {
+  const std::string line = reread_line(cards);
+  const std::vector<FreeToken> toks = free_tokens(line);
+  const std::string keyword = keyword_of(toks, cards);
+  if (!has_token(toks, 1) || toks[1].text.empty()) DIAG_PRINT_ERROR("Could not read dataset card: ", keyword);
+  const std::string token = toks[1].text;
+
+  std::string fdir, fname, fext;
+  FILEPARTS(token, fdir, fname, fext);
+  // A token without an extension is a dataset path in the default file.
+  if (fext.empty()) {
+    path = token;
+    file = deffile;
+    return;
+  }
+  if (fext.compare(0, 2, "h5") == 0) {
+    if (has_token(toks, 2)) {
+      path = toks[2].text;
+    } else if (keyword.compare(0, 20, "INITIAL_STARTUP_FILE") != 0) {
+      DIAG_PRINT_WARNING("Path not specified for dataset card: ", keyword);
+    }
+  }
+  file = resolve_card_file(dir, token);
+  if (!file_exists(file)) DIAG_PRINT_ERROR("Could not find file: ", file);
+}
+
+void CARD_DATETIME(CardStream& cards, int& year, int& month, int& day, int& hour, int& minute, int& second) {
+  const std::string line = reread_line(cards);
+
+  // Date in the columns YYYY-MM-DD around the first "-" after the keyword.
+  const std::string date = marked_field(line, '-', 4);
+  int y = 0, mo = 0, d = 0;
+  if (date.empty() || !column_int(date, 0, 4, y) || !column_int(date, 5, 2, mo) || !column_int(date, 8, 2, d) ||
+      mo < 1 || mo > 12 || d < 1 || d > 31)
+    DIAG_PRINT_ERROR("Could not read date: ", line);
+
+  // Time of day in the columns HH:MM:SS around the first ":" after the keyword.
+  const std::string time = marked_field(line, ':', 2);
+  int h = 0, mi = 0, s = 0;
+  if (time.empty() || !column_int(time, 0, 2, h) || !column_int(time, 3, 2, mi) || !column_int(time, 6, 2, s) ||
+      h > 23 || mi > 59 || s > 59)
+    DIAG_PRINT_ERROR("Could not read date: ", time.empty() ? line : time);
+
+  year = y;
+  month = mo;
+  day = d;
+  hour = h;
+  minute = mi;
+  second = s;
+}
+
+void CARD_BID(CardStream& cards, const std::string& dir, std::string& file, std::string& path, int& id) {
+  const std::string line = reread_line(cards);
+  const std::vector<FreeToken> toks = free_tokens(line);
+  if (!has_token(toks, 1) || toks[1].text.empty()) missing_value(line);
+
+  file = resolve_card_file(dir, toks[1].text);
+  if (!file_exists(file)) DIAG_PRINT_ERROR("Could not find Boundary ID file: ", file);
+
+  const std::string third = has_token(toks, 2) ? toks[2].text : std::string();
+  const std::string ext = lower(FILEEXT(file));
+  if (ext != "h5" && ext != "2dm" && ext != "bid")
+    DIAG_PRINT_ERROR("Unsupported Boundary ID File type: ", third, "  File must be *.h5, *.2dm, or *.bid");
+  if (third.empty()) missing_value(line);
+  path = third;
+
+  // An h5 file names the string by its dataset path, the others by the id itself.
+  if (ext == "h5") {
+    if (!BNDPATH2ID(path, id)) missing_value(line, "  Boundary string id must be an integer");
+  } else {
+    FreeReader rd(std::vector<FreeToken>{toks[2]});
+    int v = 0;
+    if (!rd.read(v)) missing_value(line, "  Boundary string id must be an integer");
+    id = v;
   }
 }
