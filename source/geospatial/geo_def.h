@@ -10,6 +10,7 @@
 #include <array>
 #include <string>
 
+#include "geospatial/proj_def.h"
 #include "utilities/array.h"
 
 enum : int { GRID_CARTESIAN = 0, GRID_TELESCOPING = 1, GRID_MESH = 2 };
@@ -36,7 +37,8 @@ struct GEO_DEF {
   float AVGLAT = 0.0f;
   int GRIDMODNUM = 0;
   float AREAPMIN = 0.0f, AREAPMAX = 0.0f, AREAPAVG = 0.0f;
-  std::string AHORIZPROJ, AVERTPROJ;
+  PROJECTION GRIDPROJ;      // horizontal and vertical projection of the grid
+  std::string AHORIZPROJ, AVERTPROJ;  // one-line texts of the two projections
   std::string GRDFILE, TELFILE, GRDPATH, TYPESPATH, LATFILE, LATPATH, LONFILE, LONPATH, BATHYUPDFILE, BATHYUPDPATH;
   std::string TYPESGROUP, GRDGROUP;
   bool BATHYUPDATE = false;

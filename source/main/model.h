@@ -4,6 +4,7 @@
 
 #include "boundaries/bnd_def.h"
 #include "geospatial/geo_def.h"
+#include "output/out_def.h"
 #include "utilities/diag_lib.h"
 #include "utilities/tav_def.h"
 
@@ -11,5 +12,6 @@ struct Model {
   TAV_DEF tav;    // run-level state
   DIAG_DEF diag;  // diagnostics settings and message buffers
   GEO_DEF geo;    // grid
+  OUT_DEF out;    // output settings
   BND_DEF bnd;    // open boundaries
 };

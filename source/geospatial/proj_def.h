@@ -1,0 +1,68 @@
+// Horizontal and vertical projection of a set of coordinates: the projection record,
+// its five name tables, the record presets and the card blocks that fill a record,
+// and the lookup of state plane zone names.
+//
+// A code is the position of its name in its table: horizontal datums 0..2, coordinate
+// systems 0..22 (0..21 those of the general cartographic transformation, 22 a local
+// system without projection), horizontal units 0..6, vertical datums 0..9 and
+// vertical units 1..4.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+class CardStream;
+
+struct PROJECTION {
+  int HORIZ_DATUM = 0;
+  int HORIZ_COORD_SYSTEM = 0;
+  int HORIZ_ZONE = 0;  // UTM zone, or state plane FIPS code; 0 none
+  int HORIZ_UNITS = 0;
+  int VERT_DATUM = 0;
+  int VERT_UNITS = 0;
+  float VERT_OFFSET = 0.0f;  // in the record's vertical units, as written on its card
+};
+
+inline constexpr std::array<std::string_view, 3> AHORIZDATUM = {"NAD27", "NAD83", "LOCAL"};
+inline constexpr std::array<std::string_view, 23> AHORIZCOORDSYSTEM = {
+    "GEOGRAPHIC",        "UTM",                   "STATE_PLANE",
+    "ALBERS_CONICAL_EQUAL-AREA",                  "LAMBERT_CONFORMAL_CONIC",
+    "MERCATOR",          "POLAR_STEREOGRAPHIC",   "POLYCONIC",
+    "EQUIDISTANT_CONIC", "TRANSVERSE_MERCATOR",   "STEREOGRAPHIC",
+    "LAMBERT_AZIMUTHAL_EQUAL-AREA",               "AZIMUTHAL_EQUIDISTANT",
+    "GNOMONIC",          "ORTHOGRAPHIC",          "GENERAL_VERTICAL_NEAR-SIDE_PERSPECTIVE",
+    "SINUSOIDAL",        "EQUIRECTANGULAR",       "MILLER_CYLINDRICAL",
+    "VAN_DER_GRINTEN_I", "OBLIQUE_MERCATOR",      "SPACE_OBLIQUE_MERCATOR",
+    "LOCAL"};
+inline constexpr std::array<std::string_view, 7> AHORIZUNITS = {"RADIANS", "FEET",    "METERS",   "SECONDS",
+                                                                 "DEGREES", "US_FEET", "INTL_FEET"};
+inline constexpr std::array<std::string_view, 10> AVERTDATUM = {"SWL", "MSL", "MTL",    "MLLW",   "MLW",
+                                                                "MHHW", "MHW", "NAVD88", "NGVD29", "LOCAL"};
+// Vertical units are numbered from 1; entry 0 is no unit.
+inline constexpr std::array<std::string_view, 5> AVERTUNITS = {"", "FEET", "METERS", "US_FEET", "INTL_FEET"};
+
+inline constexpr int PROJ_LOCAL_SYSTEM = 22;
+inline constexpr int PROJ_STATE_PLANE = 2;
+inline constexpr int PROJ_METERS = 2;
+
+// Names of the codes of a record; blank for a code outside its table.
+std::string_view proj_name(const std::string_view* table, int size, int code);
+template <std::size_t N>
+std::string_view proj_name(const std::array<std::string_view, N>& table, int code) {
+  return proj_name(table.data(), static_cast<int>(N), code);
+}
+
+// Local datum and system in metres, local vertical datum in metres, no offset; the
+// zone keeps its value.
+void PROJ_DEFAULT(PROJECTION& proj);
+
+// Read the lines of a projection block that follow its begin card (at most ten lines,
+// comment lines included) into the record; the stream is left after the last line read.
+void PROJ_HORIZ_BLOCK(CardStream& cards, PROJECTION& proj);
+void PROJ_VERT_BLOCK(CardStream& cards, PROJECTION& proj);
+
+// FIPS code of a state plane zone given by its full name (blanks or underscores
+// between the words, any letter case). Leaves `afip` unchanged when the name is not
+// a zone of the table.
+void ZONE2FIP(std::string_view azone, std::string& afip);

@@ -1,0 +1,201 @@
+// Projection records: presets, the horizontal and vertical card blocks, and the state
+// plane zone names with their FIPS codes.
+#include <utility>
+
+#include "geospatial/proj_def.h"
+#include "input/card_stream.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fileparts.h"
+#include "utilities/free_format.h"
+
+namespace {
+
+// A block reads at most this many lines after its begin card.
+constexpr int BLOCK_LINES = 10;
+
+// The first n characters of a value, blank-padded, against a name padded to n.
+bool leading_match(std::string_view value, std::string_view name, std::size_t n) {
+  std::string v(value.substr(0, std::min(n, value.size())));
+  v.resize(n, ' ');
+  std::string w(name.substr(0, std::min(n, name.size())));
+  w.resize(n, ' ');
+  return v == w;
+}
+
+template <std::size_t N>
+int find_code(const std::array<std::string_view, N>& table, int first, int last, std::string_view value,
+              std::size_t n) {
+  for (int code = first; code <= last; ++code)
+    if (leading_match(value, table[static_cast<std::size_t>(code)], n)) return code;
+  return -1;
+}
+
+bool is_one_of(const std::string& key, std::initializer_list<std::string_view> names) {
+  for (auto n : names)
+    if (key == n) return true;
+  return false;
+}
+
+// The value word of the current block line; a line without one stops the run.
+std::string block_value(CardStream& cards) {
+  cards.backspace();
+  std::string line, key, value;
+  cards.read_line(line);
+  FreeReader rd(line);
+  rd.read(key);
+  if (!rd.read(value) || value.empty())
+    DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Missing Card Value");
+  return value;
+}
+
+// Next keyword of a block; false at the end of the stream.
+bool block_keyword(CardStream& cards, std::string& key) {
+  std::string line;
+  if (!cards.read_line(line)) return false;
+  key.clear();
+  FreeReader rd(line);
+  rd.read(key);
+  return true;
+}
+
+struct Zone {
+  std::string_view name;
+  std::string_view fips;
+};
+
+// State plane zones of the United States, in search order.
+constexpr Zone ZONES[] = {
+    {"ALASKA ZONE 1", "5001"}, {"ALASKA ZONE 2", "5002"}, {"ALASKA ZONE 3", "5003"},
+    {"ALASKA ZONE 4", "5004"}, {"ALASKA ZONE 5", "5005"}, {"ALASKA ZONE 6", "5006"},
+    {"ALASKA ZONE 7", "5007"}, {"ALASKA ZONE 8", "5008"}, {"ALASKA ZONE 9", "5009"},
+    {"ALASKA ZONE 10", "5010"}, {"ALABAMA EAST ZONE", "0101"}, {"ALABAMA WEST ZONE", "0102"},
+    {"ARIZONA EAST ZONE", "0201"}, {"ARIZONA CENTRAL ZONE", "0202"}, {"ARIZONA WEST ZONE", "0203"},
+    {"ARKANSAS NORTH ZONE", "0301"}, {"ARKANSAS SOUTH ZONE", "0302"}, {"CALIFORNIA ZONE I", "0401"},
+    {"CALIFORNIA ZONE II", "0402"}, {"CALIFORNIA ZONE III", "0403"}, {"CALIFORNIA ZONE IV", "0404"},
+    {"CALIFORNIA ZONE V", "0405"}, {"CALIFORNIA ZONE VI", "0406"}, {"CALIFORNIA ZONE VII", "0407"},
+    {"COLORADO NORTH ZONE", "0501"}, {"COLORADO CENTRAL ZONE", "0502"}, {"COLORADO SOUTH ZONE", "0503"},
+    {"CONNECTICUT", "0600"}, {"DELAWARE", "0700"}, {"FLORIDA EAST ZONE", "0901"},
+    {"FLORIDA WEST ZONE", "0902"}, {"FLORIDA NORTH ZONE", "0903"}, {"GEORGIA EAST ZONE", "1001"},
+    {"GEORGIA WEST ZONE", "1002"}, {"HAWAII ZONE 1", "5101"}, {"HAWAII ZONE 2", "5102"},
+    {"HAWAII ZONE 3", "5103"}, {"HAWAII ZONE 4", "5104"}, {"HAWAII ZONE 5", "5105"},
+    {"IDAHO EAST ZONE", "1101"}, {"IDAHO CENTRAL ZONE", "1102"}, {"IDAHO WEST ZONE", "1103"},
+    {"ILLINOIS EAST ZONE", "1201"}, {"ILLINOIS WEST ZONE", "1202"}, {"INDIANA EAST ZONE", "1301"},
+    {"INDIANA WEST ZONE", "1302"}, {"IOWA NORTH ZONE", "1401"}, {"IOWA SOUTH ZONE", "1402"},
+    {"KANSAS NORTH ZONE", "1501"}, {"KANSAS SOUTH ZONE", "1502"}, {"KENTUCKY NORTH ZONE", "1601"},
+    {"KENTUCKY SOUTH ZONE", "1602"}, {"LOUISIANA NORTH ZONE", "1701"}, {"LOUISIANA SOUTH ZONE", "1702"},
+    {"MAINE EAST ZONE", "1801"}, {"MAINE WEST ZONE", "1802"}, {"MARYLAND", "1900"},
+    {"MASSACHUSETTS MAINLAND", "2001"}, {"MASSACHUSETTS ISLAND", "2002"}, {"MICHIGAN NORTH ZONE", "2111"},
+    {"MICHIGAN CENTRAL ZONE", "2112"}, {"MICHIGAN SOUTH ZONE", "2113"}, {"MINNESOTA NORTH ZONE", "2201"},
+    {"MINNESOTA CENTRAL ZONE", "2202"}, {"MINNESOTA SOUTH ZONE", "2203"}, {"MISSISSIPPI EAST ZONE", "2301"},
+    {"MISSISSIPPI WEST ZONE", "2302"}, {"MISSOURI EAST ZONE", "2401"}, {"MISSOURI CENTRAL ZONE", "2402"},
+    {"MISSOURI WEST ZONE", "2403"}, {"MONTANA", "2500"}, {"MONTANA NORTH ZONE", "2501"},
+    {"MONTANA CENTRAL ZONE", "2502"}, {"MONTANA SOUTH ZONE", "2503"}, {"NEBRASKA", "2600"},
+    {"NEBRASKA NORTH ZONE", "2601"}, {"NEBRASKA SOUTH ZONE", "2602"}, {"NEVADA EAST ZONE", "2701"},
+    {"NEVADA CENTRAL ZONE", "2702"}, {"NEVADA WEST ZONE", "2703"}, {"NEW HAMPSHIRE", "2800"},
+    {"NEW JERSEY", "2900"}, {"NEW MEXICO EAST ZONE", "3001"}, {"NEW MEXICO CENTRAL ZONE", "3002"},
+    {"NEW MEXICO WEST ZONE", "3003"}, {"NEW YORK EAST ZONE", "3101"}, {"NEW YORK CENTRAL ZONE", "3102"},
+    {"NEW YORK WEST ZONE", "3103"}, {"NEW YORK LONG ISLAND ZONE", "3104"}, {"NORTH DAKOTA NORTH ZONE", "3301"},
+    {"NORTH DAKOTA SOUTH ZONE", "3302"}, {"OHIO NORTH ZONE", "3401"}, {"OHIO SOUTH ZONE", "3402"},
+    {"OKLAHOMA NORTH ZONE", "3501"}, {"OKLAHOMA SOUTH ZONE", "3502"}, {"OREGON NORTH ZONE", "3601"},
+    {"OREGON SOUTH ZONE", "3602"}, {"PENNSYLVANIA NORTH ZONE", "3701"}, {"PENNSYLVANIA SOUTH ZONE", "3702"},
+    {"RHODE ISLAND", "3800"}, {"SOUTH CAROLINA", "3900"}, {"SOUTH CAROLINA NORTH ZONE (NAD27)", "3901"},
+    {"SOUTH CAROLINA SOUTH ZONE (NAD27)", "3902"}, {"SOUTH DAKOTA NORTH ZONE", "4001"},
+    {"SOUTH DAKOTA SOUTH ZONE", "4002"}, {"TENNESSEE", "4100"}, {"TEXAS NORTH ZONE", "4201"},
+    {"TEXAS NORTH CENTRAL ZONE", "4202"}, {"TEXAS CENTRAL ZONE", "4203"}, {"TEXAS SOUTH CENTRAL ZONE", "4204"},
+    {"UTAH NORTH ZONE", "4301"}, {"UTAH CENTRAL ZONE", "4302"}, {"UTAH SOUTH ZONE", "4303"},
+    {"VERMONT", "4400"}, {"VIRGINIA NORTH ZONE", "4501"}, {"VIRGINIA SOUTH ZONE", "4502"},
+    {"WASHINGTON NORTH ZONE", "4601"}, {"WASHINGTON SOUTH ZONE", "4602"}, {"WEST VIRGINIA NORTH ZONE", "4701"},
+    {"WEST VIRGINIA SOUTH ZONE", "4702"}, {"WISCONSIN NORTH ZONE", "4801"}, {"WISCONSIN CENTRAL ZONE", "4802"},
+    {"WISCONSIN SOUTH ZONE", "4803"}, {"WYOMING EAST ZONE", "4901"}, {"WYOMING EAST CENTRAL ZONE", "4902"},
+    {"WYOMING WEST CENTRAL ZONE", "4903"}, {"WYOMING WEST ZONE", "4904"},
+};
+static_assert(sizeof(ZONES) / sizeof(ZONES[0]) == 127, "state plane zone table has 127 zones");
+
+}  // namespace
+
+std::string_view proj_name(const std::string_view* table, int size, int code) {
+  return code >= 0 && code < size ? table[code] : std::string_view();
+}
+
+void PROJ_DEFAULT(PROJECTION& proj) {
+  proj.HORIZ_DATUM = 2;
+  proj.HORIZ_COORD_SYSTEM = PROJ_LOCAL_SYSTEM;
+  proj.HORIZ_UNITS = PROJ_METERS;
+  proj.VERT_DATUM = 9;
+  proj.VERT_UNITS = 2;
+  proj.VERT_OFFSET = 0.0f;
+}
+
+void PROJ_HORIZ_BLOCK(CardStream& cards, PROJECTION& proj) {
+  std::string key;
+  for (int n = 0; n < BLOCK_LINES; ++n) {
+    if (!block_keyword(cards, key)) break;
+    if (key.empty() || key[0] == '!' || key[0] == '#') continue;
+    if (is_one_of(key, {"COORDINATE_DATUM", "HORIZONTAL_DATUM", "DATUM"})) {
+      const int code = find_code(AHORIZDATUM, 0, 2, block_value(cards), 5);
+      if (code >= 0) proj.HORIZ_DATUM = code;
+    } else if (is_one_of(key, {"COORDINATE_SYSTEM", "COORD_SYSTEM", "SYSTEM", "HORIZONTAL_COORDINATE_SYSTEM"})) {
+      const int code = find_code(AHORIZCOORDSYSTEM, 0, 22, block_value(cards), 40);
+      if (code >= 0) proj.HORIZ_COORD_SYSTEM = code;
+    } else if (is_one_of(key, {"COORDINATE_ZONE", "ZONE"})) {
+      const auto zone = parse_fortran_int(block_value(cards));
+      proj.HORIZ_ZONE = zone ? static_cast<int>(*zone) : 0;
+    } else if (is_one_of(key, {"COORDINATE_UNITS", "HORIZONTAL_UNITS", "UNITS"})) {
+      // Only the units of the transformation package (codes 0..4) can be chosen.
+      const int code = find_code(AHORIZUNITS, 0, 4, block_value(cards), 15);
+      if (code >= 0) proj.HORIZ_UNITS = code;
+    } else if (is_one_of(key, {"HORIZONTAL_PROJECTION_END", "HORIZ_PROJ_END", "END"})) {
+      break;
+    } else if (is_one_of(key, {"HORIZONTAL_PROJECTION_BEGIN", "HORIZ_PROJ_BEGIN"})) {
+      DIAG_PRINT_ERROR("Found a horizontal projection block within another ", "  horizontal projection block");
+    }
+  }
+  if (proj.HORIZ_COORD_SYSTEM == PROJ_STATE_PLANE && proj.HORIZ_ZONE == 0)
+    DIAG_PRINT_ERROR("Invalid horizontal projection specified",
+                     "  Zone must be specified for State Plane Coordinate System");
+}
+
+void PROJ_VERT_BLOCK(CardStream& cards, PROJECTION& proj) {
+  std::string key;
+  for (int n = 0; n < BLOCK_LINES; ++n) {
+    if (!block_keyword(cards, key)) break;
+    if (key.empty() || key[0] == '!' || key[0] == '#') continue;
+    if (is_one_of(key, {"DATUM", "VERTICAL_DATUM"})) {
+      const std::string value = block_value(cards);
+      const int code = find_code(AVERTDATUM, 0, 9, value, 6);
+      if (code < 0) DIAG_PRINT_ERROR("Invalid Input Vertical Coordinate Datum: ", value);
+      proj.VERT_DATUM = code;
+    } else if (is_one_of(key, {"UNITS", "VERTICAL_UNITS"})) {
+      // Compared on six characters, so US_FEET and INTL_FEET are told apart.
+      const std::string value = block_value(cards);
+      int code = -1;
+      for (int c = 1; c <= 4 && code < 0; ++c)
+        if (leading_match(value, AVERTUNITS[static_cast<std::size_t>(c)].substr(0, 6), 6)) code = c;
+      if (code < 0) DIAG_PRINT_ERROR("Invalid Input Vertical Coordinate Units: ", value);
+      proj.VERT_UNITS = code;
+    } else if (is_one_of(key, {"OFFSET", "VERTICAL_OFFSET"})) {
+      const std::string value = block_value(cards);
+      const auto offset = parse_fortran_real(value);
+      if (!offset) DIAG_PRINT_ERROR("Invalid Card Specification: ", cards.current_line(), "  Value is not a number");
+      proj.VERT_OFFSET = static_cast<float>(*offset);
+    } else if (is_one_of(key, {"VERTICAL_PROJECTION_END", "VERT_PROJ_END", "END"})) {
+      break;
+    } else if (is_one_of(key, {"VERTICAL_PROJECTION_BEGIN", "VERT_PROJ_BEGIN"})) {
+      DIAG_PRINT_ERROR("Found a vertical projection block within another ", "  vertical projection block");
+    }
+  }
+}
+
+void ZONE2FIP(std::string_view azone, std::string& afip) {
+  std::string name(azone.substr(0, std::min<std::size_t>(100, azone.size())));
+  REMOVE_UNDERSCORES(name);
+  UPPERCASE(name);
+  name = rtrim(name);
+  if (name.empty()) return;
+  for (const Zone& z : ZONES) {
+    if (z.name == name) {
+      afip = std::string(z.fips);
+      return;
+    }
+  }
+}
