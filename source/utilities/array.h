@@ -32,7 +32,7 @@ template <class T>
 class Array1 {
  public:
   Array1() = default;
-  explicit Array1(int n, const T& v = T{}) { allocate(n, v); }
+  explicit Array1(int n, const T& v = T{}) { allocate(1, n, v); }
   Array1(int lo, int hi, const T& v) { allocate(lo, hi, v); }
 
   void allocate(int n, const T& v = T{}) { allocate(1, n, v); }
