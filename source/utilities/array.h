@@ -36,7 +36,7 @@ class Array1 {
   Array1(int lo, int hi, const T& v) { allocate(lo, hi, v); }
 
   void allocate(int n, const T& v = T{}) { allocate(1, n, v); }
-  void allocate(int lo, int hi, const T& v = T{}) {
+  void allocate(int lo, int hi, const T& v) {
     lo_ = lo;
     n_ = hi >= lo ? hi - lo + 1 : 0;
     d_.assign(static_cast<std::size_t>(n_), v);
