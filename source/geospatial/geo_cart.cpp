@@ -1,0 +1,324 @@
+// Cartesian grids: the ASCII ".cart" grid file (read and written) and the cell list
+// built from the raw description — active cells numbered row by row, their four
+// neighbours, and one ghost cell outside every boundary face.
+//
+// Raw description: NCOLS columns along x and NROWS rows along y, the far-edge
+// coordinates DXX, DYY of each column and row in the local frame (origin at the outer
+// corner of column 1 and row 1), and per full-grid cell m = (j-1)*NCOLS + i the depth
+// Z (positive down, -999 without water) and the cell type (positive = active).
+#include <filesystem>
+#include <fstream>
+
+#include "geospatial/geo_text.h"
+#include "geospatial/geospatial.h"
+#include "input/card_parsers.h"
+#include "main/model.h"
+#include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
+
+namespace {
+
+// Largest column or row count, and largest number of full-grid cells, of a grid file.
+constexpr int MAX_CART_COUNT = 10000000;
+constexpr long long MAX_CART_CELLS = 100000000;
+
+[[noreturn]] void cart_error(const std::string& what, const CardStream& s) {
+  DIAG_PRINT_ERROR(what, file_line(s.filename()), line_line(s.line_number()));
+}
+
+// A count after the keyword of the current line.
+int read_count(const CardStream& s, FreeReader& rd) {
+  int n = 0;
+  if (!rd.read(n)) cart_error("Invalid number of grid cells", s);
+  if (n < 1 || n > MAX_CART_COUNT) cart_error("Number of grid cells out of range 1.." + fmt_i0(MAX_CART_COUNT), s);
+  return n;
+}
+
+// A block of values needs its cell count first.
+void require_count(int n, const char* count_card, const std::string& key, const CardStream& s) {
+  if (n < 1) cart_error(std::string(count_card) + " must come before " + key, s);
+}
+
+// Edge coordinates from one size per line, each the first value of its line.
+void read_sizes(CardStream& s, Array1<float>& edges, int n, const char* fail) {
+  edges.allocate(n, 0.0f);
+  float sum = 0.0f;
+  std::string line;
+  for (int i = 1; i <= n; ++i) {
+    float w = 0.0f;
+    if (!s.read_line(line)) cart_error(fail, s);
+    FreeReader rd(line);
+    if (!rd.read(w) || !std::isfinite(w)) cart_error(fail, s);
+    sum += w;
+    edges(i) = sum;
+  }
+}
+
+// The end line of a block.
+void skip_line(CardStream& s) {
+  std::string line;
+  s.read_line(line);
+}
+
+float card_value(CardStream& s, const char* unit) {
+  float v = 0.0f;
+  int status = 0;
+  CARD_SCALAR(s, unit, unit, v, status);
+  return v;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return file_exists(a) && file_exists(b) && std::filesystem::equivalent(native_path(a), native_path(b), ec);
+}
+
+}  // namespace
+
+void READ_GRID_CART(Model& m) {
+  GEO_DEF& g = m.geo;
+  g.NMAXFACES = 4;
+  g.NMAXXYFACES = 2;
+  if (!file_exists(g.GRDFILE)) DIAG_PRINT_ERROR("Grid file: ", g.GRDFILE, "  not found.");
+  CardStream s;
+  if (!s.open(g.GRDFILE)) DIAG_PRINT_ERROR("Grid file: ", g.GRDFILE, "  could not be read.");
+
+  g.NCOLS = g.NROWS = 0;
+  g.DXX.deallocate();
+  g.DYY.deallocate();
+  g.Z.deallocate();
+  g.CELL_TYPE.deallocate();
+  const char* fail_x = "Problem reading grid resolution in x-direction";
+  const char* fail_y = "Problem reading grid resolution in y-direction";
+  std::string line;
+  while (s.read_line(line)) {
+    FreeReader rd(line);
+    std::string key;
+    if (!rd.read(key) || key.empty()) continue;
+    s.CARDNAME = key;
+    if (key == "GRID_ANGLE") {
+      g.GRIDANGLE = 360.0f - card_value(s, "deg");
+    } else if (key == "GRID_ORIGIN_X") {
+      g.XORIGIN = card_value(s, "m");
+    } else if (key == "GRID_ORIGIN_Y") {
+      g.YORIGIN = card_value(s, "m");
+    } else if (key == "GRID_NUMBER_CELLS_X") {
+      g.NCOLS = read_count(s, rd);
+    } else if (key == "GRID_NUMBER_CELLS_Y") {
+      g.NROWS = read_count(s, rd);
+    } else if (key == "GRID_RESOLUTION_X_BEGIN") {
+      require_count(g.NCOLS, "GRID_NUMBER_CELLS_X", key, s);
+      read_sizes(s, g.DXX, g.NCOLS, fail_x);
+      skip_line(s);
+    } else if (key == "GRID_RESOLUTION_Y_BEGIN") {
+      require_count(g.NROWS, "GRID_NUMBER_CELLS_Y", key, s);
+      read_sizes(s, g.DYY, g.NROWS, fail_y);
+      skip_line(s);
+    } else if (key == "GRID_RESOLUTION_X" || key == "GRID_RESOLUTION_Y") {
+      // One size for every column (row) of a regular grid.
+      const bool x = key == "GRID_RESOLUTION_X";
+      const int n = x ? g.NCOLS : g.NROWS;
+      require_count(n, x ? "GRID_NUMBER_CELLS_X" : "GRID_NUMBER_CELLS_Y", key, s);
+      const float w = card_value(s, "m");
+      Array1<float>& edges = x ? g.DXX : g.DYY;
+      edges.allocate(n, 0.0f);
+      for (int i = 1; i <= n; ++i) edges(i) = static_cast<float>(i) * w;
+    } else if (key == "GRID_COORDSI_BEGIN" || key == "GRID_COORDS_I_BEGIN") {
+      require_count(g.NCOLS, "GRID_NUMBER_CELLS_X", key, s);
+      g.DXX.allocate(g.NCOLS, 0.0f);
+      if (!read_free_list(s, g.DXX, 1, g.NCOLS)) cart_error(fail_x, s);
+      skip_line(s);
+    } else if (key == "GRID_COORDSJ_BEGIN" || key == "GRID_COORDS_J_BEGIN") {
+      require_count(g.NROWS, "GRID_NUMBER_CELLS_Y", key, s);
+      g.DYY.allocate(g.NROWS, 0.0f);
+      if (!read_free_list(s, g.DYY, 1, g.NROWS)) cart_error(fail_y, s);
+      skip_line(s);
+    } else if (key == "GRID_DEPTHS_BEGIN" || key == "GRID_ACTIVITY_BEGIN" || key == "GRID_ACTIVE_BEGIN") {
+      require_count(g.NCOLS, "GRID_NUMBER_CELLS_X", key, s);
+      require_count(g.NROWS, "GRID_NUMBER_CELLS_Y", key, s);
+      if (static_cast<long long>(g.NCOLS) * g.NROWS > MAX_CART_CELLS)
+        cart_error("Number of grid cells above " + fmt_i0(MAX_CART_CELLS), s);
+      g.NCELLSFULL = g.NCOLS * g.NROWS;
+      if (key == "GRID_DEPTHS_BEGIN") {
+        g.Z.allocate(g.NCELLSFULL, 0.0f);
+        if (!read_free_list(s, g.Z, 1, g.NCELLSFULL)) cart_error("Problem reading water depths", s);
+      } else {
+        g.CELL_TYPE.allocate(1, g.NCELLSFULL, 0);
+        if (!read_free_list(s, g.CELL_TYPE, 1, g.NCELLSFULL)) cart_error("Problem reading cell activity", s);
+      }
+      skip_line(s);
+    }
+  }
+
+  // A grid is built only from a complete description.
+  const std::string file = file_line(g.GRDFILE);
+  if (g.NCOLS < 1 || g.NROWS < 1)
+    DIAG_PRINT_ERROR("Missing number of grid cells (GRID_NUMBER_CELLS_X and GRID_NUMBER_CELLS_Y)", file);
+  if (g.DXX.size() != g.NCOLS)
+    DIAG_PRINT_ERROR(fail_x, "  Column sizes missing or not one for each of the " + fmt_i0(g.NCOLS) + " columns",
+                     file);
+  if (g.DYY.size() != g.NROWS)
+    DIAG_PRINT_ERROR(fail_y, "  Row sizes missing or not one for each of the " + fmt_i0(g.NROWS) + " rows", file);
+  g.NCELLSFULL = g.NCOLS * g.NROWS;
+  if (g.Z.size() != g.NCELLSFULL)
+    DIAG_PRINT_ERROR("Problem reading water depths", "  Missing GRID_DEPTHS_BEGIN block for all cells", file);
+  if (g.CELL_TYPE.allocated() && g.CELL_TYPE.size() != g.NCELLSFULL)
+    DIAG_PRINT_ERROR("Problem reading cell activity", "  Block does not hold one value for every cell", file);
+
+  // Without an activity block a depth of -999 marks a cell without water.
+  if (!g.CELL_TYPE.allocated()) {
+    g.CELL_TYPE.allocate(1, g.NCELLSFULL, 0);
+    for (int k = 1; k <= g.NCELLSFULL; ++k) g.CELL_TYPE(k) = std::fabs(g.Z(k) + 999.0f) < 1.0f ? 0 : 1;
+  }
+  GEO_CART(m);
+}
+
+void GRID_CART_WRITE_ASCII(Model& m) {
+  GEO_DEF& g = m.geo;
+  const std::string name = m.out.OUTPREFIX + "_grid.cart";
+  if (same_file(name, g.GRDFILE)) DIAG_PRINT_ERROR("ASCII grid file would replace the input grid file: ", name);
+
+  // Column widths and row heights from the edge coordinates.
+  auto sizes = [](const Array1<float>& edges) {
+    std::vector<float> w(static_cast<std::size_t>(edges.size()));
+    for (int i = 1; i <= edges.size(); ++i) w[static_cast<std::size_t>(i - 1)] = edges(i) - (i > 1 ? edges(i - 1) : 0.0f);
+    return w;
+  };
+  const std::vector<float> wx = sizes(g.DXX), wy = sizes(g.DYY);
+  // Regular when every column (row) has the size of the first one; columns without
+  // active cells count too, so that the file reads back to the same grid.
+  auto uniform = [](const std::vector<float>& w) {
+    for (float v : w)
+      if (std::fabs(v - w.front()) > 0.001f) return false;
+    return true;
+  };
+  const bool regular = !wx.empty() && !wy.empty() && uniform(wx) && uniform(wy);
+
+  std::ofstream f(native_path(name), std::ios::trunc);
+  if (!f) DIAG_PRINT_ERROR("Could not open file for writing: ", name);
+  auto e = [](float v) { return fmt_es(v, 13, 4); };
+  f << "GRID_TYPE                " << (regular ? "REGULAR" : "RECTILINEAR") << '\n';
+  f << "GRID_VERSION             " << fmt_f(1.0, 4, 1) << '\n';
+  f << "GRID_MODIFICATION_NUMBER   " << fmt_i(0, 5) << '\n';
+  f << "GRID_ANGLE           " << e(360.0f - g.GRIDANGLE) << " 'deg'" << '\n';
+  f << "GRID_ORIGIN_X        " << e(g.XORIGIN) << " 'm'" << '\n';
+  f << "GRID_ORIGIN_Y        " << e(g.YORIGIN) << " 'm'" << '\n';
+  f << "GRID_NUMBER_CELLS_X  " << fmt_i(g.NCOLS, 6) << '\n';
+  f << "GRID_NUMBER_CELLS_Y  " << fmt_i(g.NROWS, 6) << '\n';
+  if (regular) {
+    f << "GRID_RESOLUTION_X    " << e(wx.front()) << " m" << '\n';
+    f << "GRID_RESOLUTION_Y    " << e(wy.front()) << " m" << '\n';
+  } else {
+    f << "GRID_RESOLUTION_X_BEGIN" << '\n';
+    for (float v : wx) f << e(v) << '\n';
+    f << "GRID_RESOLUTION_X_END" << '\n';
+    f << "GRID_RESOLUTION_Y_BEGIN" << '\n';
+    for (float v : wy) f << e(v) << '\n';
+    f << "GRID_RESOLUTION_Y_END" << '\n';
+  }
+  f << "GRID_DEPTHS_BEGIN" << '\n';
+  for (int j = 1; j <= g.NROWS; ++j)
+    for (int i = 1; i <= g.NCOLS; ++i) {
+      const int n = g.IDMAP((j - 1) * g.NCOLS + i);
+      f << e(n > 0 ? -g.ZB(n) : -999.0f) << '\n';
+    }
+  f << "GRID_DEPTHS_END" << '\n';
+  f << "GRID_ACTIVITY_BEGIN" << '\n';
+  for (int j = 1; j <= g.NROWS; ++j)
+    for (int i = 1; i <= g.NCOLS; ++i) f << fmt_i(g.IDMAP((j - 1) * g.NCOLS + i) > 0 ? 1 : 0, 5) << '\n';
+  f << "GRID_ACTIVITY_END" << '\n';
+  f.close();
+  if (!f) DIAG_PRINT_ERROR("Could not write file: ", name);
+}
+
+void GEO_CART(Model& m) {
+  GEO_DEF& g = m.geo;
+  const int nc = g.NCOLS, nr = g.NROWS;
+  g.NMAXXYFACES = 2;
+  g.NMAXFACES = 4;
+  g.IDMAP.allocate(1, g.NCELLSFULL, 0);
+  g.MAPID.allocate(1, g.NCELLSFULL, 0);
+
+  auto active = [&](int i, int j) { return i >= 1 && i <= nc && j >= 1 && j <= nr && g.CELL_TYPE((j - 1) * nc + i) > 0; };
+  // Neighbour column and row offsets of the faces north, east, south, west.
+  static constexpr int DI[4] = {0, 1, 0, -1};
+  static constexpr int DJ[4] = {1, 0, -1, 0};
+
+  // Active cells, and one ghost for every side on the edge or towards an inactive cell.
+  int ncells = 0, nghosts = 0;
+  for (int j = 1; j <= nr; ++j)
+    for (int i = 1; i <= nc; ++i) {
+      if (!active(i, j)) continue;
+      ++ncells;
+      for (int k = 0; k < 4; ++k)
+        if (!active(i + DI[k], j + DJ[k])) ++nghosts;
+    }
+  if (ncells == 0) DIAG_PRINT_ERROR("Grid has no active cells", file_line(g.GRDFILE));
+  g.NCELLS = ncells;
+  g.NCELLSD = ncells + nghosts;
+  const int nd = g.NCELLSD;
+  g.IROW.allocate(1, nd, 0);
+  g.ICOL.allocate(1, nd, 0);
+  g.ZB.allocate(nd, 0.0f);
+  g.X.allocate(nd, 0.0f);
+  g.Y.allocate(nd, 0.0f);
+  g.DX.allocate(nd, 0.0f);
+  g.DY.allocate(nd, 0.0f);
+  g.ZBK.allocate(g.NMAXFACES, nd, 0.0f);
+
+  // Active cells row by row, columns fastest, centred in their column and row.
+  int n = 0;
+  for (int j = 1; j <= nr; ++j)
+    for (int i = 1; i <= nc; ++i) {
+      const int mf = (j - 1) * nc + i;
+      g.IDMAP(mf) = 0;
+      if (g.CELL_TYPE(mf) <= 0) continue;
+      ++n;
+      g.IDMAP(mf) = n;
+      g.MAPID(n) = mf;
+      g.ZB(n) = -g.Z(mf);
+      g.ICOL(n) = i;
+      g.IROW(n) = j;
+      g.DX(n) = i == 1 ? g.DXX(1) : g.DXX(i) - g.DXX(i - 1);
+      g.DY(n) = j == 1 ? g.DYY(1) : g.DYY(j) - g.DYY(j - 1);
+      g.X(n) = g.DXX(i) - 0.5f * g.DX(n);
+      g.Y(n) = g.DYY(j) - 0.5f * g.DY(n);
+    }
+
+  // Neighbours between active cells.
+  g.CELL2CELL.allocate(4, nd, 0);
+  for (int c = 1; c <= g.NCELLS; ++c) {
+    const int i = g.ICOL(c), j = g.IROW(c);
+    for (int k = 0; k < 4; ++k)
+      if (active(i + DI[k], j + DJ[k])) g.CELL2CELL(k + 1, c) = g.IDMAP((j + DJ[k] - 1) * nc + i + DI[k]);
+  }
+  g.CELL_TYPE.deallocate();
+  g.Z.deallocate();
+
+  // Ghost cells in owner order, and per owner north, east, south, west: a copy of the
+  // owner one cell size beyond the face, linked back in the opposite direction.
+  int gh = g.NCELLS;
+  for (int c = 1; c <= g.NCELLS; ++c)
+    for (int k = 1; k <= 4; ++k) {
+      if (g.CELL2CELL(k, c) != 0) continue;
+      ++gh;
+      g.CELL2CELL(k, c) = gh;
+      g.CELL2CELL(GEO_DEF::KKFACE[k - 1], gh) = c;
+      g.DX(gh) = g.DX(c);
+      g.DY(gh) = g.DY(c);
+      g.ZB(gh) = g.ZB(c);
+      g.X(gh) = g.X(c) + static_cast<float>(DI[k - 1]) * g.DX(c);
+      g.Y(gh) = g.Y(c) + static_cast<float>(DJ[k - 1]) * g.DY(c);
+    }
+
+  g.NCFACE.allocate(1, nd, 4);
+  g.IDIRFACE.allocate(4, nd, 0);
+  for (int c = 1; c <= g.NCELLS; ++c)
+    for (int k = 1; k <= 4; ++k) g.IDIRFACE(k, c) = k;
+
+  // A cell without any active neighbour cannot exchange water.
+  for (int c = 1; c <= g.NCELLS; ++c) {
+    bool isolated = true;
+    for (int k = 1; k <= 4; ++k) isolated = isolated && g.CELL2CELL(k, c) > g.NCELLS;
+    if (isolated) DIAG_PRINT_ERROR("Invalid ocean cell at:", "i=" + fmt_i(g.ICOL(c), 6) + " j=" + fmt_i(g.IROW(c), 6));
+  }
+}

@@ -1,0 +1,14 @@
+// Helpers of the grid component's file readers.
+#include "geospatial/geo_text.h"
+
+#include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
+
+std::string lower_ext(const std::string& name) {
+  std::string path, base, ext;
+  FILEPARTS(name, path, base, ext);
+  return lower(ext);
+}
+
+std::string file_line(const std::string& name) { return "  File: " + name; }
+std::string line_line(int line) { return "  Line: " + fmt_i0(line); }

@@ -1,0 +1,181 @@
+// The grid component's entry routines: defaults, grid cards, the geometry set-up of
+// the grid type, and the grid summary.
+#include "geospatial/geospatial.h"
+
+#include "geospatial/geo_text.h"
+#include "input/card_parsers.h"
+#include "main/model.h"
+#include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
+#include "utilities/free_format.h"
+
+namespace {
+
+// The values of the current card line after its keyword.
+FreeReader reread(CardStream& cards) {
+  cards.backspace();
+  std::string line, key;
+  cards.read_line(line);
+  FreeReader rd(line);
+  rd.read(key);
+  return rd;
+}
+
+[[noreturn]] void missing_value(const CardStream& cards) {
+  DIAG_PRINT_ERROR("Invalid Card Specification: ", cards.current_line(), "  Missing Card Value");
+}
+
+std::string read_text(CardStream& cards, FreeReader& rd) {
+  std::string v;
+  if (!rd.read(v) || v.empty()) missing_value(cards);
+  return v;
+}
+
+float read_scalar(CardStream& cards, const char* unit) {
+  float v = 0.0f;
+  int status = 0;
+  CARD_SCALAR(cards, unit, unit, v, status);
+  return v;
+}
+
+// The model parameters file, in which latitude and longitude datasets given by their
+// path only are found.
+std::string params_file(const Model& m) { return rtrim(m.tav.FLOWPATH) + rtrim(m.tav.CASENAME) + "_mp.h5"; }
+
+bool is_one_of(const std::string& key, std::initializer_list<std::string_view> names) {
+  for (auto n : names)
+    if (key == n) return true;
+  return false;
+}
+
+}  // namespace
+
+void GEO_DEFAULT(Model& m) {
+  GEO_DEF& g = m.geo;
+  g.NCELLSFULL = g.NCELLS = g.NCELLSD = 0;
+  g.NCELLSSIMPLE = g.NCELLSJOINT = g.NCELLSPOLY = 0;
+  g.NNODES = 0;
+  g.NMAXFACES = 4;
+  g.NMAXXYFACES = 2;
+  g.NMAXNODECELLS = 4;
+  g.YORIGIN = g.XORIGIN = g.GRIDANGLE = 0.0f;
+  g.IGRIDTYPE = GRID_CARTESIAN;
+  g.GRIDMODNUM = 0;
+  g.AVGLAT = 0.0f;
+  g.LATPATH.clear();
+  g.LONPATH.clear();
+  PROJ_DEFAULT(g.GRIDPROJ);
+  g.AHORIZPROJ.clear();
+  g.AVERTPROJ.clear();
+}
+
+bool GEO_CARDS(Model& m, CardStream& cards) {
+  GEO_DEF& g = m.geo;
+  const std::string& key = cards.CARDNAME;
+  if (key == "GRID_MODIFICATION_NUMBER") {
+    FreeReader rd = reread(cards);
+    int v = 0;
+    if (!rd.read(v)) missing_value(cards);
+    g.GRIDMODNUM = v;
+  } else if (key == "GRID_FILE") {
+    FreeReader rd = reread(cards);
+    g.GRDFILE = resolve_card_file(m.tav.FLOWPATH, read_text(cards, rd));
+    // The extension raises the grid type; it is never lowered by a later card.
+    const std::string ext = lower_ext(g.GRDFILE).substr(0, 3);
+    if (ext == "2dm") g.IGRIDTYPE = GRID_MESH;
+    if (ext == "tel") g.IGRIDTYPE = GRID_TELESCOPING;
+  } else if (is_one_of(key, {"TELESCOPING", "TELESCOPING_FILE"})) {
+    FreeReader rd = reread(cards);
+    g.TELFILE = resolve_card_file(m.tav.FLOWPATH, read_text(cards, rd));
+  } else if (key == "BATHYMETRY_DATASET") {
+    // The depths are always read from the grid file; only the path is kept.
+    FreeReader rd = reread(cards);
+    read_text(cards, rd);
+    g.GRDPATH = read_text(cards, rd);
+  } else if (is_one_of(key, {"BATHYMETRY_UPDATE_DATASET", "BATHYMETRY_DATASETS"})) {
+    FreeReader rd = reread(cards);
+    g.BATHYUPDFILE = resolve_card_file(m.tav.FLOWPATH, read_text(cards, rd));
+    g.BATHYUPDPATH = read_text(cards, rd);
+    g.BATHYUPDATE = true;
+  } else if (key == "GRID_CELL_TYPES") {
+    FreeReader rd = reread(cards);
+    g.TYPESPATH = read_text(cards, rd);
+  } else if (key == "GRID_ANGLE") {
+    g.GRIDANGLE = 360.0f - read_scalar(cards, "deg");
+  } else if (key == "GRID_ORIGIN_X") {
+    g.XORIGIN = read_scalar(cards, "m");
+  } else if (key == "GRID_ORIGIN_Y") {
+    g.YORIGIN = read_scalar(cards, "m");
+  } else if (key == "CELL_LATITUDES") {
+    CARD_DATASET(cards, params_file(m), m.tav.FLOWPATH, g.LATFILE, g.LATPATH);
+  } else if (key == "CELL_LONGITUDES") {
+    CARD_DATASET(cards, params_file(m), m.tav.FLOWPATH, g.LONFILE, g.LONPATH);
+  } else if (is_one_of(key, {"AVERAGE_LATITUDE", "LATITUDE_AVERAGE"})) {
+    g.AVGLAT = read_scalar(cards, "deg");
+  } else if (key == "AVERAGE_LONGITUDE") {
+    // Accepted for older card files; the longitude plays no part.
+  } else if (is_one_of(key, {"HORIZONTAL_PROJECTION_BEGIN", "HORIZ_PROJ_BEGIN"})) {
+    PROJ_HORIZ_BLOCK(cards, g.GRIDPROJ);
+  } else if (is_one_of(key, {"VERTICAL_PROJECTION_BEGIN", "VERT_PROJ_BEGIN"})) {
+    PROJ_VERT_BLOCK(cards, g.GRIDPROJ);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void GEO_INIT(Model& m) {
+  GEO_DEF& g = m.geo;
+  if (g.IGRIDTYPE > GRID_TELESCOPING)
+    DIAG_PRINT_ERROR("Unsupported Input Grid Type", "  Mesh geometry cannot be built: " + g.GRDFILE);
+  GEO_INIT_CART(m);
+  if (g.BATHYUPDATE)
+    DIAG_PRINT_ERROR("Bathymetry update datasets cannot be applied: ", "  " + g.BATHYUPDFILE,
+                     "  Remove the card BATHYMETRY_UPDATE_DATASET");
+}
+
+void GEO_PRINT(Model& m) {
+  GEO_DEF& g = m.geo;
+  const PROJECTION& p = g.GRIDPROJ;
+  // The file the grid was read from.
+  std::string path, base, ext;
+  FILEPARTS(g.IGRIDTYPE == GRID_TELESCOPING ? g.TELFILE : g.GRDFILE, path, base, ext);
+  std::vector<std::string> lines = {"", "Grid ",
+                                    "  Grid File:                   " + fmt_x(1) + rtrim(base) + "." + rtrim(ext)};
+  if (g.IGRIDTYPE < GRID_MESH) {
+    if (!g.GRDPATH.empty() && g.GRDPATH[0] != ' ')
+      lines.push_back("  Depth Dataset:               " + fmt_x(1) + rtrim(g.GRDPATH));
+    lines.push_back("  Orientation:                 " + fmt_f(360.0f - g.GRIDANGLE, 8, 3) + " deg");
+    lines.push_back("  x-Origin:                    " + fmt_f(g.XORIGIN, 13, 3) + " m");
+    lines.push_back("  y-Origin:                    " + fmt_f(g.YORIGIN, 13, 3) + " m");
+  }
+  lines.push_back("  Average Latitude:            " + fmt_f(g.AVGLAT, 6, 2) + " deg");
+  lines.push_back("  Total cells:                 " + fmt_i0(g.NCELLSD));
+  lines.push_back("  Active cells:                " + fmt_i0(g.NCELLS));
+  if (g.IGRIDTYPE == GRID_TELESCOPING) {
+    lines.push_back("  Telescoping:                  ON");
+    lines.push_back("  Regular cells:              " + fmt_i0(g.NCELLSSIMPLE));
+    lines.push_back("  Joint cells:                " + fmt_i0(g.NCELLSJOINT));
+  } else {
+    lines.push_back("  Telescoping:                  OFF");
+  }
+  lines.push_back("  Horizontal Projection");
+  lines.push_back("    Coordinate System:          " + std::string(proj_name(AHORIZCOORDSYSTEM, p.HORIZ_COORD_SYSTEM)));
+  if (p.HORIZ_COORD_SYSTEM != PROJ_LOCAL_SYSTEM) {
+    lines.push_back("    Datum:                      " + std::string(proj_name(AHORIZDATUM, p.HORIZ_DATUM)));
+    lines.push_back("    Zone:                       " + fmt_i(p.HORIZ_ZONE, 4));
+  }
+  lines.push_back("    Units:                      " + std::string(proj_name(AHORIZUNITS, p.HORIZ_UNITS)));
+  for (auto& l : lines) l = diag_trim_line(l);
+  {
+    DiagFileHold hold;
+    diag_write_screen(lines);
+    diag_write_file(lines);
+  }
+
+  // ASCII copy of a Cartesian grid.
+  if (m.out.WRITE_ASCII_INPUT_FILES && g.IGRIDTYPE == GRID_CARTESIAN) {
+    DIAG_PRINT_MESSAGE("Writing ASCII grid file");
+    GRID_CART_WRITE_ASCII(m);
+  }
+}

@@ -1,0 +1,52 @@
+// The grid component: cards and defaults, the grid readers, the cell and face model
+// with ghost cells, the finite-volume geometry of Cartesian and telescoping grids, the
+// full-grid and active-cell maps and the grid summary.
+//
+// Set-up order: GEO_DEFAULT, GEO_CARDS for every card line, GEO_SET_GRIDTYPE after
+// the cards, GEO_READ_GRID (the reader of the grid type), GEO_INIT (first of the
+// component initialisations), GEO_PRINT with the other settings summaries.
+#pragma once
+
+#include "utilities/array.h"
+
+struct Model;
+class CardStream;
+
+void GEO_DEFAULT(Model& m);
+// True when the current card (cards.CARDNAME) is a grid card; it is then read.
+bool GEO_CARDS(Model& m, CardStream& cards);
+// Final grid type after all cards: a file named TELFILE makes the grid telescoping.
+void GEO_SET_GRIDTYPE(Model& m);
+// Reads the grid of the grid type: "Reading Grid", then the PRYL or ".cart" reader
+// for Cartesian grids (by the extension of GRDFILE) or the ".tel" reader.
+void GEO_READ_GRID(Model& m);
+void GEO_INIT(Model& m);
+void GEO_PRINT(Model& m);
+
+// Cartesian grids.
+void READ_GRID_PRYL(Model& m);
+void READ_GRID_CART(Model& m);
+void GRID_CART_WRITE_ASCII(Model& m);
+// Active cells, neighbours and ghosts from the raw Cartesian description.
+void GEO_CART(Model& m);
+
+// Telescoping grid from TELFILE.
+void READ_TEL(Model& m);
+
+// Areas, back-connectivity, face geometry, owned-face lists, simple and joint cells,
+// world centres and projection texts of Cartesian and telescoping grids.
+void GEO_INIT_CART(Model& m);
+
+// Projection of a PRYL grid file's coordinate group into GRIDPROJ and the texts.
+void GET_COORD_INFO(Model& m);
+
+// Maps between the full index space of files and the active cells. MODE 1 maps every
+// active cell; any other MODE only the wet ones (IWET = 1, the flow block's wet flags),
+// so dry cells stay at the fill value -999.
+void MAP_CELL_FULL2ACTIVE(Model& m, int N, Array1<int>& CELLS);
+void MAP_SCAL_ACTIVE2FULL(Model& m, const Array1<float>& VAR, Array1<float>& SCALOUT, int MODE,
+                          const Array1<int>& IWET);
+void MAP_VEC_ACTIVE2FULL(Model& m, const Array1<float>& VARX, const Array1<float>& VARY, Array2<float>& VECOUT,
+                         int MODE, const Array1<int>& IWET);
+void MAP_SCAL_FULL2ACTIVE(Model& m, const Array1<float>& VTEMP, Array1<float>& VAR);
+void MAP_VEC_FULL2ACTIVE(Model& m, const Array2<float>& VTEMP, Array1<float>& VECX, Array1<float>& VECY);
