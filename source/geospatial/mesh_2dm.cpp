@@ -1,0 +1,199 @@
+// Reader of ".2dm" meshes: cells, nodes and nodestrings, then the mesh connectivity.
+#include "geospatial/mesh_2dm.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "geospatial/mesh_connect.h"
+#include "input/card_stream.h"
+#include "main/model.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fortran_format.h"
+#include "utilities/free_format.h"
+
+namespace {
+
+struct MeshFile {
+  std::string name;
+  std::vector<std::string> lines;
+};
+
+[[noreturn]] void line_error(const MeshFile& f, int ln, const std::string& what, const std::string& detail = "") {
+  const std::string file = "  File: " + f.name, line = "  Line: " + fmt_i0(ln);
+  if (detail.empty()) DIAG_PRINT_ERROR(what, file, line);
+  DIAG_PRINT_ERROR(what, detail, file, line);
+}
+
+// Element kinds are keywords of an "E" and a digit; only triangles and quadrilaterals
+// become polygon cells.
+bool element_keyword(const std::string& kw) {
+  return kw.size() >= 3 && kw[0] == 'E' && std::isdigit(static_cast<unsigned char>(kw[1]));
+}
+
+// Appends one nodestring record to the boundary block.
+void add_nodestring(Model& m, const std::vector<int>& ids) {
+  BND_DEF& b = m.bnd;
+  ++b.NBCSTR;
+  b.BC_STR.resize(b.NBCSTR);
+  BC_STR_RECORD& r = b.BC_STR(b.NBCSTR);
+  r.NNODES = static_cast<int>(ids.size());
+  r.NSTRSEG = r.NNODES - 1;
+  r.NODES.allocate(r.NNODES);
+  for (int j = 1; j <= r.NNODES; ++j) r.NODES(j) = ids[j - 1];
+}
+
+// Reads the nodestring that begins on line ln (1-based): ten ids a line after each
+// line's keyword, up to the first negative id. Returns the last line of the string.
+int read_nodestring(const MeshFile& f, int ln, std::vector<int>& ids) {
+  ids.clear();
+  const int start = ln;
+  const int nlines = static_cast<int>(f.lines.size());
+  for (;; ++ln) {
+    if (ln > nlines)
+      line_error(f, start, "Nodestring without end mark in 2dm file",
+                 "  The file ends before a negative node id closes the string");
+    FreeReader rd(f.lines[ln - 1]);
+    rd.skip();  // the line's keyword
+    for (int n = 0; n < 10; ++n) {
+      int id = 0;
+      if (rd.at_end())
+        line_error(f, ln, "Nodestring line ends before the string's end mark in 2dm file",
+                   "  A nodestring line holds ten node ids unless a negative id ends the string");
+      if (!rd.read(id)) line_error(f, ln, "Could not read nodestring node id in 2dm file");
+      if (id < 0) {
+        ids.push_back(-id);
+        return ln;
+      }
+      ids.push_back(id);
+    }
+  }
+}
+
+}  // namespace
+
+void READ_2DM(Model& m) {
+  GEO_DEF& g = m.geo;
+  MeshFile f{g.GRDFILE, {}};
+  if (!read_text_lines(f.name, f.lines)) DIAG_PRINT_ERROR("Could not open 2dm file: ", f.name);
+  const int nlines = static_cast<int>(f.lines.size());
+
+  // First pass: count cells and nodes, read the nodestrings.
+  g.NMAXFACES = 3;
+  g.NCELLSPOLY = 0;
+  g.NCELLSSIMPLE = 0;
+  g.NCELLSJOINT = 0;
+  g.NNODES = 0;
+  std::vector<char> in_string(static_cast<std::size_t>(nlines) + 1, 0);
+  std::vector<int> string_line;  // first line of each nodestring
+  m.bnd.NBCSTR = 0;  // the nodestrings are the mesh file's alone
+  m.bnd.BC_STR.deallocate();
+  int nsegments = 0;
+  std::vector<int> ids;
+  for (int ln = 1; ln <= nlines; ++ln) {
+    FreeReader rd(f.lines[ln - 1]);
+    std::string kw;
+    if (!rd.read(kw)) continue;
+    if (kw == "E3T" || kw == "E4Q") {
+      ++g.NCELLSPOLY;
+      if (kw == "E4Q") g.NMAXFACES = std::max(g.NMAXFACES, 4);
+    } else if (element_keyword(kw)) {
+      line_error(f, ln, "Unsupported element type in 2dm file: " + kw,
+                 "  Only triangles (E3T) and quadrilaterals (E4Q) are read");
+    } else if (kw == "ND") {
+      ++g.NNODES;
+    } else if (kw == "NS") {
+      const int last = read_nodestring(f, ln, ids);
+      std::fill(in_string.begin() + ln, in_string.begin() + last + 1, 1);
+      add_nodestring(m, ids);
+      string_line.push_back(ln);
+      nsegments += static_cast<int>(ids.size()) - 1;
+      ln = last;
+    }
+  }
+
+  g.NCELLS = g.NCELLSSIMPLE + g.NCELLSJOINT + g.NCELLSPOLY;
+  g.NCELLSD = g.NCELLS + nsegments;
+  for (int s = 1; s <= m.bnd.NBCSTR; ++s) {
+    const BC_STR_RECORD& r = m.bnd.BC_STR(s);
+    for (int j = 1; j <= r.NNODES; ++j)
+      if (r.NODES(j) < 1 || r.NODES(j) > g.NNODES)
+        line_error(f, string_line[s - 1], "Nodestring refers to an undefined node in 2dm file",
+                   (ListDirected() << "  Node:" << r.NODES(j) << " Number of nodes:" << g.NNODES).str());
+  }
+  g.CELL2NODE.allocate(g.NMAXFACES, g.NCELLSD, 0);
+  g.NCFACE.allocate(g.NCELLSD);
+  g.XN.allocate(g.NNODES, 0.0f);
+  g.YN.allocate(g.NNODES, 0.0f);
+  g.ZBN.allocate(g.NNODES, 0.0f);
+
+  // Second pass: element node lists and node coordinates.
+  std::vector<char> node_seen(static_cast<std::size_t>(g.NNODES) + 1, 0);
+  int node_count = 0;
+  for (int ln = 1; ln <= nlines; ++ln) {
+    if (in_string[ln]) continue;
+    FreeReader rd(f.lines[ln - 1]);
+    std::string kw;
+    if (!rd.read(kw)) continue;
+    if (kw == "E3T" || kw == "E4Q") {
+      const int nv = kw == "E3T" ? 3 : 4;
+      int id = 0;
+      int nodes[4] = {0, 0, 0, 0};
+      bool ok = rd.read(id);
+      for (int k = 0; k < nv && ok; ++k) ok = rd.read(nodes[k]);
+      if (!ok) line_error(f, ln, "Could not read element line of 2dm file");
+      if (id < 1 || id > g.NCELLS)
+        line_error(f, ln, "Element id out of range in 2dm file",
+                   (ListDirected() << "  Element:" << id << " Number of elements:" << g.NCELLS).str());
+      if (g.NCFACE(id) != 0)
+        line_error(f, ln, "Element defined twice in 2dm file", (ListDirected() << "  Element:" << id).str());
+      for (int k = 0; k < nv; ++k) {
+        if (nodes[k] < 1 || nodes[k] > g.NNODES)
+          line_error(f, ln, "Element refers to an undefined node in 2dm file",
+                     (ListDirected() << "  Element:" << id << " Node:" << nodes[k]).str());
+        if (std::count(nodes, nodes + nv, nodes[k]) > 1)
+          line_error(f, ln, "Element repeats a node in 2dm file",
+                     (ListDirected() << "  Element:" << id << " Node:" << nodes[k]).str());
+      }
+      for (int k = 0; k < nv; ++k) g.CELL2NODE(k + 1, id) = nodes[k];
+      g.NCFACE(id) = nv;
+    } else if (kw == "ND") {
+      int id = 0;
+      float x = 0.0f, y = 0.0f, z = 0.0f;
+      if (!rd.read(id) || !rd.read(x) || !rd.read(y) || !rd.read(z))
+        line_error(f, ln, "Could not read node line of 2dm file");
+      ++node_count;
+      if (id < 1 || id > g.NNODES)
+        line_error(f, ln, "Node id out of range in 2dm file",
+                   (ListDirected() << "  Node:" << id << " Number of nodes:" << g.NNODES).str());
+      if (node_seen[id]) line_error(f, ln, "Node defined twice in 2dm file", (ListDirected() << "  Node:" << id).str());
+      node_seen[id] = 1;
+      if (id != node_count)
+        DIAG_PRINT_WARNING("Node out of sequence in 2dm file", (ListDirected() << id << node_count).str(),
+                           "  File: " + f.name, "  Line: " + fmt_i0(ln));
+      g.XN(id) = x;
+      g.YN(id) = y;
+      g.ZBN(id) = -z;
+    }
+  }
+  // Ids unique and in range on as many lines as there are ids: every cell and every
+  // node of 1..NCELLS and 1..NNODES is defined.
+
+  ASSIGNED_BND(m);
+  CONNECT_NODE_TO_CELL(m);
+  FORWARD_CELL_TO_CELL(m);
+  // Every nodestring segment must be an edge of a cell, or its ghost has no owner.
+  int ghost = g.NCELLS;
+  for (int s = 1; s <= m.bnd.NBCSTR; ++s) {
+    const BC_STR_RECORD& r = m.bnd.BC_STR(s);
+    for (int j = 1; j < r.NNODES; ++j)
+      if (g.CELL2CELL(1, ++ghost) == 0)
+        line_error(f, string_line[s - 1], "Nodestring segment is not a cell edge in 2dm file",
+                   (ListDirected() << "  Nodestring:" << s << " Nodes:" << r.NODES(j) << r.NODES(j + 1)).str());
+  }
+  UNASSIGNED_BND(m);
+  CONNECT_NODE_TO_CELL(m);
+  BACKWARDS_CELL_TO_CELL(m);
+  g.NCELLSFULL = g.NNODES;
+}
