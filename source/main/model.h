@@ -7,6 +7,7 @@
 #include "output/out_def.h"
 #include "utilities/diag_lib.h"
 #include "utilities/tav_def.h"
+#include "utilities/watch_lib.h"
 
 struct Model {
   TAV_DEF tav;    // run-level state
@@ -14,4 +15,5 @@ struct Model {
   GEO_DEF geo;    // grid
   OUT_DEF out;    // output settings
   BND_DEF bnd;    // open boundaries
+  WATCH_DEF watch;  // stopwatches
 };
