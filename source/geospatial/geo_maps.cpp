@@ -1,0 +1,73 @@
+// Maps between the full index space of grid files and datasets (the (i, j) cells of a
+// Cartesian grid, the records of a telescoping grid) and the active cells, through
+// IDMAP (full index -> active cell, 0 none) and MAPID (active cell -> full index).
+// Full-grid cells without an active cell get the undefined value -999.
+#include "geospatial/geospatial.h"
+#include "main/model.h"
+#include "utilities/fortran_format.h"
+
+namespace {
+
+// Active cell of full-grid cell mf whose value is written: every active cell with
+// MODE 1, otherwise the wet ones only; 0 when none.
+int written_cell(const GEO_DEF& g, int mf, int mode, const Array1<int>& iwet) {
+  const int n = g.IDMAP(mf);
+  if (n == 0 || mode == 1) return n;
+  return iwet(n) == 1 ? n : 0;
+}
+
+}  // namespace
+
+void MAP_CELL_FULL2ACTIVE(Model& m, int N, Array1<int>& CELLS) {
+  const GEO_DEF& g = m.geo;
+  for (int k = 1; k <= N; ++k) {
+    const int id = CELLS(k);
+    const int a = id >= 1 && id <= g.NCELLSFULL ? g.IDMAP(id) : 0;
+    if (a == 0)
+      DIAG_PRINT_ERROR("Problem mapping cell from full grid to active", (ListDirected() << "  Cell: " << id).str(),
+                       "  Check all cell references including cell strings and structures.");
+    CELLS(k) = a;
+  }
+}
+
+void MAP_SCAL_ACTIVE2FULL(Model& m, const Array1<float>& VAR, Array1<float>& SCALOUT, int MODE,
+                          const Array1<int>& IWET) {
+  const GEO_DEF& g = m.geo;
+  if (SCALOUT.size() != g.NCELLSFULL) SCALOUT.allocate(g.NCELLSFULL);
+  SCALOUT.fill(CONST_DEF::UNDEFINED);
+  for (int mf = 1; mf <= g.NCELLSFULL; ++mf) {
+    const int n = written_cell(g, mf, MODE, IWET);
+    if (n != 0) SCALOUT(mf) = VAR(n);
+  }
+}
+
+void MAP_VEC_ACTIVE2FULL(Model& m, const Array1<float>& VARX, const Array1<float>& VARY, Array2<float>& VECOUT,
+                         int MODE, const Array1<int>& IWET) {
+  const GEO_DEF& g = m.geo;
+  if (VECOUT.size1() != 2 || VECOUT.size2() != g.NCELLSFULL) VECOUT.allocate(2, g.NCELLSFULL);
+  VECOUT.fill(CONST_DEF::UNDEFINED);
+  for (int mf = 1; mf <= g.NCELLSFULL; ++mf) {
+    const int n = written_cell(g, mf, MODE, IWET);
+    if (n == 0) continue;
+    VECOUT(1, mf) = VARX(n);
+    VECOUT(2, mf) = VARY(n);
+  }
+}
+
+void MAP_SCAL_FULL2ACTIVE(Model& m, const Array1<float>& VTEMP, Array1<float>& VAR) {
+  const GEO_DEF& g = m.geo;
+  for (int mf = 1; mf <= g.NCELLSFULL; ++mf) {
+    const int n = g.IDMAP(mf);
+    if (n != 0) VAR(n) = VTEMP(mf);
+  }
+}
+
+void MAP_VEC_FULL2ACTIVE(Model& m, const Array2<float>& VTEMP, Array1<float>& VECX, Array1<float>& VECY) {
+  const GEO_DEF& g = m.geo;
+  for (int mf = 1; mf <= g.NCELLSFULL; ++mf) {
+    const int n = g.IDMAP(mf);
+    if (n == 0) continue;
+    VECX(n) = VTEMP(1, mf);
+    VECY(n) = VTEMP(2, mf);
+  }
+}
