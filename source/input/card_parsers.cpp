@@ -80,6 +80,23 @@ std::string resolve_card_file(const std::string& dir, const std::string& name) {
   return rtrim(dir) + name;
 }
 
+bool card_keyword(std::string_view line, std::string& word) {
+  const std::vector<FreeToken> toks = free_tokens(line);
+  if (toks.empty() || toks[0].text.empty()) return false;
+  word = toks[0].text;
+  return true;
+}
+
+std::vector<std::string> card_words(CardStream& cards, std::size_t nvalues) {
+  const std::string line = reread_line(cards);
+  const std::vector<FreeToken> toks = free_tokens(line);
+  std::vector<std::string> words;
+  for (std::size_t k = 1; k < toks.size(); ++k) words.push_back(toks[k].text);
+  for (std::size_t k = 0; k < nvalues; ++k)
+    if (!has_token(toks, k + 1)) missing_value(line);
+  return words;
+}
+
 void CARD_SCALAR(CardStream& cards, std::string_view defunit, std::string_view intunit, float& value, int& status) {
   const std::string line = reread_line(cards);
   const std::vector<FreeToken> toks = free_tokens(line);

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "input/card_stream.h"
 
@@ -32,6 +33,14 @@ void CARD_DATETIME(CardStream& cards, int& year, int& month, int& day, int& hour
 // A boundary-id file and the id of one boundary string in it: "h5" files name the
 // string by a dataset path ending in "#n" or "(n)", "2dm" and "bid" files by the id.
 void CARD_BID(CardStream& cards, const std::string& dir, std::string& file, std::string& path, int& id);
+
+// The keyword of a card record as the card loop reads it: the first token of the
+// line; false for a blank record.
+bool card_keyword(std::string_view line, std::string& word);
+
+// The values of the current card as words, read again from its own line: at least
+// `nvalues` of them, else the run stops with "Invalid Card Specification: ".
+std::vector<std::string> card_words(CardStream& cards, std::size_t nvalues);
 
 // A file named on a card: the name as given when that file exists, otherwise, for a
 // relative name, the name in the card file's directory `dir`.

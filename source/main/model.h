@@ -4,10 +4,11 @@
 
 #include "boundaries/bnd_def.h"
 #include "geospatial/geo_def.h"
+#include "main/time_def.h"
 #include "output/out_def.h"
+#include "steering/steer_def.h"
 #include "utilities/diag_lib.h"
 #include "utilities/tav_def.h"
-#include "utilities/watch_lib.h"
 
 struct Model {
   TAV_DEF tav;    // run-level state
@@ -15,5 +16,6 @@ struct Model {
   GEO_DEF geo;    // grid
   OUT_DEF out;    // output settings
   BND_DEF bnd;    // open boundaries
-  WATCH_DEF watch;  // stopwatches
+  STEER_DEF steer;  // flow-wave coupling settings
+  TIME_DEF time;    // time state of the run
 };

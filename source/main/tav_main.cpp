@@ -1,48 +1,68 @@
-// Run of the model from the command line.
-//
-// For now the run names its diagnostic file beside the card file, reads the card
-// file's diagnostic cards and writes the diagnostic settings; the components join the
-// card loop as they are built.
+// Program entry: the command line, the start-up banner and the run of the run mode.
 #include "main/tav_main.h"
 
-#include <string>
+#include <iostream>
+#include <memory>
 
-#include "input/card_stream.h"
+#if defined(__SSE__) || defined(__x86_64__)
+#include <pmmintrin.h>
+#include <xmmintrin.h>
+#endif
+
+#include "explicit/tav_flow_exp.h"
+#include "main/banners.h"
+#include "main/get_com_arg.h"
 #include "main/model.h"
-#include "utilities/fileparts.h"
+#include "main/tav_flow.h"
+#include "stacking/solution_scheme.h"
+#include "steering/steering.h"
+#include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
-#include "utilities/free_format.h"
+
+void set_flush_to_zero() {
+#if defined(__SSE__) || defined(__x86_64__)
+  _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
+  _MM_SET_DENORMALS_ZERO_MODE(_MM_DENORMALS_ZERO_ON);
+#elif defined(__aarch64__)
+  unsigned long fpcr = 0;
+  asm volatile("mrs %0, fpcr" : "=r"(fpcr));
+  fpcr |= 1ul << 24;  // FZ
+  asm volatile("msr fpcr, %0" : : "r"(fpcr));
+#endif
+}
+
+void MAIN__(Model& m, const std::vector<std::string>& args, std::istream& console) {
+  TAV_DEF& t = m.tav;
+  t.VERSION = 5.0f;
+  t.REVISION = 2;
+  t.RELEASEFLAG = true;
+  t.BUILDDATE = "02/23/2017";
+  STEERING_DEFAULT(m);
+  GET_COM_ARG(m, args, console);
+  PRINT_HEADER(m);
+
+  if (t.noptset == RUNMODE_WAVE_ALONE) {
+    // The spectral wave model is not part of the model yet: a wave-only run stops
+    // rather than end as if it had run.
+    DIAG_PRINT_ERROR("The spectral wave model is not available in this version of TAV",
+                     "  Wave simulation file: " + t.WAVEPATH + t.WAVEFILE);
+  }
+
+  SOLUTION_SCHEME_OPTION(m);
+  if (t.nfsch != 0 && t.nfsch != 1)
+    diag_write_screen({(ListDirected() << "error in determnining flow mode (EXP or IMP)").str()});
+  diag_write_screen({(ListDirected() << "solution scheme option nfsch = " << t.nfsch).str()});
+  if (t.nfsch == 1) {
+    TAV_FLOW_EXP_GRIDTYPE(m);
+  } else {
+    TAV_FLOW(m);
+  }
+}
 
 int tav_main(int argc, char** argv) {
-  Model m;
-  if (argc < 2) {
-    diag_write_screen({" Usage: tav <case>.tavcards"});
-    return 1;
-  }
-  const std::string cardfile = argv[1];
-  std::string ext;
-  FILEPARTS(cardfile, m.tav.FLOWPATH, m.tav.CASENAME, ext);
-  m.tav.FLOWFILE = cardfile;
-  m.tav.FLOWFLAG = true;
-  MessageSink& sink = diag_sink();
-  sink.DIAGUNIT = 9;
-  sink.DIAGFILE = m.tav.FLOWPATH + "TAV_DIAG.txt";
-  diag_start_file();
-  diag_write_block({(ListDirected() << "TAV version" << fmt_f(m.tav.VERSION, 4, 1) + "." + fmt_i0(m.tav.REVISION)).str()});
-
-  CardStream cards;
-  if (!cards.open(cardfile)) DIAG_PRINT_ERROR("Could not find file: ", "  " + cardfile);
-  DIAG_DEFAULT(m);
-  std::string line;
-  while (cards.read_line(line)) {
-    FreeReader rd(line);
-    std::string key;
-    if (!rd.read(key) || key.empty()) continue;
-    if (key[0] == '!' || key[0] == '#' || key[0] == '*') continue;
-    if (key.rfind("END_PARAMETERS", 0) == 0) break;
-    cards.CARDNAME = key;
-    DIAG_CARDS(m, cards);
-  }
-  DIAG_PRINT(m);
+  set_flush_to_zero();
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  auto m = std::make_unique<Model>();
+  MAIN__(*m, args, std::cin);
   return 0;
 }

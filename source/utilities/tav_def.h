@@ -34,6 +34,7 @@ struct TAV_DEF {
   std::string WAVEPATH;                    // wave simulation file directory
   std::string WAVENAME;                    // base name of the wave simulation file
   std::string WAVEFILE;                    // "<WAVENAME>.sim"
+  std::string PARAMS_FILE;                 // model parameter file, default "<FLOWPATH><CASENAME>_mp.h5"
   float INPUTVERSION = 0.0f;               // value of the TAV_VERSION card
   float VERSION = 5.0f;
   int REVISION = 2;

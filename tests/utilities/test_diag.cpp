@@ -106,7 +106,7 @@ TEST(ErrorExit, a_stopped_run_exits_non_zero_without_waiting_for_input) {
   auto dir = scratch_dir("exit");
   const ProcessResult r = run_tav({"missing.tavcards"}, dir);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("ERROR: Could not find file:"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("ERROR: missing.tavcards does not exist"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("Press any key"), std::string::npos);
   std::filesystem::remove_all(dir);
 }

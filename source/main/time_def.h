@@ -1,0 +1,32 @@
+// The time state of a run: simulation time, step size with its reduction level, the
+// start-up ramp, the time-scheme order of the step and the bookkeeping of the
+// progress reports.
+//
+// The step size is STEP_DT_CARD / 2^STEP_LEVEL; the double-precision time and step
+// are the ones advanced, the single-precision copies are what the time loop and the
+// output time lists compare.
+#pragma once
+
+struct TIME_DEF {
+  double SIM_TIME_SEC = 0.0;       // simulation time at the end of the current step (s)
+  float SIM_TIME_SEC_SP = 0.0f;    // its single-precision copy
+  float SIM_TIME_HOURS = 0.0f;     // SIM_TIME_SEC_SP / 3600
+  float START_TIME_SEC = 0.0f;     // time at which the run starts
+  float RUN_DURATION_SEC = 0.0f;   // end of the run (s)
+  int STEP_COUNT = 0;              // steps started
+  double STEP_DT = 0.0;            // size of the current step (s)
+  float STEP_DT_SP = 0.0f;
+  double STEP_DT_CARD = 0.0;       // the step of the cards
+  float STEP_DT_PREV_SP = 0.0f;    // size of the previous step
+  int STEP_LEVEL = 0;              // reduction level k of STEP_DT = STEP_DT_CARD / 2^k
+  int STEPS_AT_LEVEL = 0;          // steps since the step size last changed, this one included
+  float RAMP_FACTOR = 0.0f;        // start-up ramp, 0..1
+  float RAMP_HOURS = 0.0f;         // ramp duration (hours)
+  float TIME_WEIGHT = -1.0f;       // weighting of the three-level time scheme
+  int TIME_ORDER = 1;              // 2 when the step uses the three-level scheme
+  int REPORT_EVERY = 20;           // progress lines every this many steps
+  float REPORT_INTERVAL_SEC = 21600.0f;  // progress lines only while above 0
+  double CLOCK_AT_START = 0.0;     // wall clock at the start of the simulation (s since 1899-12-30)
+  double CLOCK_AT_REPORT = 0.0;    // wall clock at the last progress report
+  float SIM_TIME_AT_REPORT = 0.0f; // SIM_TIME_SEC_SP at the last progress report
+};

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+
+#include "main/tav_main.h"
+#include "support/test_support.h"
+
+#if defined(__SSE__) || defined(__x86_64__)
+#include <pmmintrin.h>
+#include <xmmintrin.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CaseRun {
+  ProcessResult r;
+  std::string diag;
+};
+
+// Runs the program on one card file in a fresh case directory.
+CaseRun run_case(const std::string& cards, const std::vector<std::string>& extra_args = {}) {
+  const fs::path dir = scratch_dir("entry");
+  write_file(dir / "bay.tavcards", cards);
+  write_file(dir / "bay.sim", "sim\n");
+  std::vector<std::string> args{"bay.tavcards"};
+  args.insert(args.end(), extra_args.begin(), extra_args.end());
+  CaseRun run{run_tav(args, dir), read_file(dir / "TAV_DIAG.txt")};
+  fs::remove_all(dir);
+  return run;
+}
+
+}  // namespace
+
+TEST(Entry, an_implicit_run_reads_its_cards_and_reports_the_unknown_ones) {
+  const CaseRun run = run_case(
+      "TAV_VERSION 4.5\n"
+      "! a comment\n"
+      "STEERING_INTERVAL 2\n"
+      "TAV-STEERING_INTERVAL 2\n"
+      "WAVE_STRESS_SMOOTH_ITER 2\n"
+      "DEBUG_MODE ON\n"
+      "NO_SUCH_CARD 1\n"
+      "solution_scheme IMPLICIT\n"
+      "END_PARAMETERS\n"
+      "AFTER_THE_END 1\n");
+  EXPECT_EQ(run.r.status, 0) << run.r.out;
+  EXPECT_NE(run.r.out.find("\nNO_SUCH_CARD not found\nsolution_scheme not found\n"), std::string::npos) << run.r.out;
+  EXPECT_EQ(run.r.out.find("STEERING_INTERVAL not found"), std::string::npos);
+  EXPECT_EQ(run.r.out.find("SMOOTH_ITER not found"), std::string::npos);
+  EXPECT_EQ(run.r.out.find("AFTER_THE_END"), std::string::npos);
+  EXPECT_NE(run.diag.find("NO_SUCH_CARD not found\n"), std::string::npos);
+  EXPECT_NE(run.diag.find("Input Version:                  4.50\n"), std::string::npos);
+  EXPECT_NE(run.diag.find("Debug Mode:                     ON"), std::string::npos);
+  EXPECT_NE(run.r.out.find(" solution scheme option nfsch =            0\n"), std::string::npos);
+  EXPECT_EQ(run.r.out.find("determnining"), std::string::npos);
+}
+
+TEST(Entry, the_semi_implicit_keyword_is_reported_and_runs_the_implicit_solver) {
+  const CaseRun run = run_case("SOLUTION_SCHEME SEMI-IMPLICIT\n");
+  EXPECT_EQ(run.r.status, 0) << run.r.out;
+  EXPECT_NE(run.r.out.find(" error in determnining flow mode (EXP or IMP)\n"
+                           " solution scheme option nfsch =            2\n"
+                           " Setting Module Defaults\n"),
+            std::string::npos)
+      << run.r.out;
+}
+
+TEST(Entry, runs_the_model_cannot_make_stop_with_an_error) {
+  const CaseRun explicit_run = run_case("SOLUTION_SCHEME EXPLICIT\n");
+  EXPECT_EQ(explicit_run.r.status, 1);
+  EXPECT_NE(explicit_run.r.out.find(" igridtype =            0\n      using explicit cartesian grid solver\n"
+                                    "\nERROR: The explicit solver is not available"),
+            std::string::npos)
+      << explicit_run.r.out;
+  const CaseRun mesh_run = run_case("SOLUTION_SCHEME EXPLICIT\nGRID_FILE bay.2dm\n");
+  EXPECT_EQ(mesh_run.r.status, 1);
+  EXPECT_NE(mesh_run.r.out.find("\nERROR: Grid Type not supported by the explicit solver\nProgram terminated\n"),
+            std::string::npos)
+      << mesh_run.r.out;
+
+  const fs::path dir = scratch_dir("wavealone");
+  write_file(dir / "bay.sim", "sim\n");
+  const ProcessResult wave = run_tav({"bay.sim"}, dir);
+  EXPECT_EQ(wave.status, 1);
+  EXPECT_NE(wave.out.find("ERROR: The spectral wave model is not available"), std::string::npos) << wave.out;
+  EXPECT_NE(read_file(dir / "TAV_DIAG.txt").find("TAV2D, Version"), std::string::npos);
+  fs::remove_all(dir);
+}
+
+TEST(Entry, a_coupled_run_prints_the_coupling_in_its_summary) {
+  const CaseRun run = run_case("GRID_FILE bay.cart\n", {"bay.sim", "1.5", "1", "0", "0"});
+  EXPECT_EQ(run.r.status, 0) << run.r.out;
+  EXPECT_NE(run.diag.find("Steering Interval:              1.500 hrs\n"), std::string::npos) << run.diag;
+  EXPECT_NE(run.diag.find("    Bed Elevation: \n      zb(wave_grid) = zb(wave_grid)\n"), std::string::npos);
+}
+
+#if defined(__SSE__) || defined(__x86_64__)
+TEST(Entry, denormal_results_flush_to_zero) {
+  const unsigned int saved = _mm_getcsr();
+  volatile float tiny = FLT_MIN;
+  volatile float half = 0.5f;
+  EXPECT_GT(tiny * half, 0.0f);  // a denormal without the flush
+  set_flush_to_zero();
+  EXPECT_EQ(tiny * half, 0.0f);
+  _mm_setcsr(saved);
+}
+#endif
