@@ -3,7 +3,9 @@
 #pragma once
 
 #include "boundaries/bnd_def.h"
+#include "flow/flow_def.h"
 #include "geospatial/geo_def.h"
+#include "solvers/solv_def.h"
 #include "main/time_def.h"
 #include "output/out_def.h"
 #include "steering/steer_def.h"
@@ -16,6 +18,8 @@ struct Model {
   GEO_DEF geo;    // grid
   OUT_DEF out;    // output settings
   BND_DEF bnd;    // open boundaries
+  FLOW_DEF flow;  // flow fields and the shared linear system
+  SOLV_DEF solv;  // linear-solver settings and storage
   STEER_DEF steer;  // flow-wave coupling settings
   TIME_DEF time;    // time state of the run
 };

@@ -1,0 +1,25 @@
+// The flow block: the fields of the implicit hydrodynamics.
+//
+// For now it holds the linear system that every implicit equation fills before it is
+// solved (off-diagonal coefficients per face, sources and linearised sources per cell,
+// the residual arrays the solver writes), the unknowns of the flow equations, the face
+// fluxes and the wet flags. Cell arrays have NCELLSD entries, face arrays are
+// (NMAXFACES, NCELLSD).
+#pragma once
+
+#include "utilities/array.h"
+
+struct FLOW_DEF {
+  // Linear system shared by every equation: AP(i) phi(i) = sum_k ACOEF(k,i) phi(nb) + S(i),
+  // with AP = sum_k ACOEF - SP (then under-relaxed by the solver).
+  Array2<float> ACOEF;                // (NMAXFACES, NCELLSD) coefficient of the neighbour across face k
+  Array1<float> SU, SV;               // sources: SV for the v equation, SU for all others
+  Array1<float> SP, SPU, SPV;         // linearised sources: pressure correction and scalars, u, v
+  Array1<float> RSU, RSV, RSP;        // diagonal-normalised, wet-masked residuals of the u, v, p' solves
+
+  // Unknowns: velocities and the pressure correction; ghost entries hold boundary values.
+  Array1<float> U, V, PP;
+
+  Array2<float> FLUX;                 // (NMAXFACES, NCELLSD) volume flux out of cell i through face k (m3/s)
+  Array1<int> IWET;                   // 0 dry, 1 wet
+};

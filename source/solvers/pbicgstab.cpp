@@ -1,0 +1,95 @@
+// BiCGStab with right preconditioning by ILUTP.
+//
+// The shadow residual is the first residual; both matrix products run on the
+// cell-based arrays (ghost entries of the preconditioned vector stay zero, so boundary
+// values enter through the first residual only). The iteration stops when the L1 norm
+// of the recurrence residual falls below 0.001 of the first one, or after NSWP
+// iterations. A breakdown (zero r0.v, or a step that is not finite) ends the call with
+// the last good iterate.
+#include <cmath>
+
+#include "main/model.h"
+#include "schemes/computational.h"
+#include "solvers/solv_kernels.h"
+#include "solvers/solvers.h"
+
+void PBICGSTAB(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<float>& AP, const Array1<float>& SU,
+               Array1<float>& PHI) {
+  SOLV_DEF& s = m.solv;
+  const GEO_DEF& g = m.geo;
+  const int n = g.NCELLS, nd = g.NCELLSD;
+  solv_require_storage(s.R.size() >= n && s.ZZK.size() >= nd, "BICGSTAB");
+  const CellOperator op(g, ACOEF);
+  float* r = s.R.data();
+  float* r0 = s.R0.data();
+  float* pk = s.PK.data();
+  float* uk = s.UK.data();
+  float* vk = s.VK.data();
+  float* zzk = s.ZZK.data();
+  const float* ap = AP.data();
+  const float* su = SU.data();
+  float* phi = PHI.data();
+
+  // First residual, shifted by 1e-15 per cell.
+  float res0 = 0.0f;
+#pragma omp parallel for schedule(static) reduction(+ : res0)
+  for (int c = 1; c <= n; ++c) {
+    const float rc = ((su[c - 1] - ap[c - 1] * phi[c - 1]) + op.nbsum(c, phi)) + 1e-15f;
+    r[c - 1] = rc;
+    r0[c - 1] = rc;
+    pk[c - 1] = uk[c - 1] = vk[c - 1] = 0.0f;
+    res0 += std::fabs(rc);
+  }
+  ILU_CR(m, ACOEF, AP);
+  int status = 0;
+  ILUTP(m, n, status);
+  for (int c = 0; c < nd; ++c) zzk[c] = 0.0f;
+  if (NSWP <= 0) return;
+
+  float rho_old = 1.0f, alpha = 1.0f, omega = 1.0f;
+  for (int it = 1; it <= NSWP; ++it) {
+    const float rho = ADBK(n, r, r0);
+    const float beta = (rho * alpha) / (rho_old * omega + 1e-15f);
+    rho_old = rho;
+#pragma omp parallel for schedule(static)
+    for (int c = 0; c < n; ++c) pk[c] = ((pk[c] - omega * uk[c]) * beta) + r[c];
+
+    // v = A M^-1 p and the step along it.
+    LUSOL(m, n, pk, zzk);
+    float sigma = 0.0f;
+#pragma omp parallel for schedule(static) reduction(+ : sigma)
+    for (int c = 1; c <= n; ++c) {
+      const float u = ap[c - 1] * zzk[c - 1] - op.nbsum(c, zzk);
+      uk[c - 1] = u;
+      sigma += u * r0[c - 1];
+    }
+    alpha = rho / sigma;
+    if (sigma == 0.0f || !std::isfinite(alpha)) return;
+#pragma omp parallel for schedule(static)
+    for (int c = 0; c < n; ++c) {
+      phi[c] = phi[c] + alpha * zzk[c];
+      r[c] = r[c] - alpha * uk[c];
+    }
+
+    // t = A M^-1 s and the stabilising step.
+    LUSOL(m, n, r, zzk);
+    float ts = 0.0f, tt = 0.0f;
+#pragma omp parallel for schedule(static) reduction(+ : ts, tt)
+    for (int c = 1; c <= n; ++c) {
+      const float v = ap[c - 1] * zzk[c - 1] - op.nbsum(c, zzk);
+      vk[c - 1] = v;
+      ts += r[c - 1] * v;
+      tt += v * v;
+    }
+    omega = ts / std::fmax(tt, 1e-15f);
+    if (!std::isfinite(omega)) return;
+    float resn = 0.0f;
+#pragma omp parallel for schedule(static) reduction(+ : resn)
+    for (int c = 0; c < n; ++c) {
+      phi[c] = phi[c] + omega * zzk[c];
+      r[c] = r[c] - omega * vk[c];
+      resn += std::fabs(r[c]);
+    }
+    if (resn / res0 < 0.001f) return;
+  }
+}

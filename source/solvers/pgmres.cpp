@@ -1,0 +1,109 @@
+// Restarted GMRES(3) with right preconditioning by ILUTP.
+//
+// Each cycle starts from the true residual r = SU - A phi of the cell-based system
+// (ghost neighbours enter with their boundary values), builds an Arnoldi basis of at
+// most three steps for A M^-1 with Givens rotations of the small Hessenberg system,
+// and corrects phi by M^-1 V y. The call stops when the residual estimate falls to
+// 0.001 of the first residual norm of the call, or after NSWP cycles. Every norm
+// carries 1e-15 under the root, which keeps every divisor away from zero.
+#include <cmath>
+
+#include "main/model.h"
+#include "schemes/computational.h"
+#include "solvers/solv_kernels.h"
+#include "solvers/solvers.h"
+
+void PGMRES(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<float>& AP, const Array1<float>& SU,
+            Array1<float>& PHI) {
+  SOLV_DEF& s = m.solv;
+  const GEO_DEF& g = m.geo;
+  const int n = g.NCELLS, nd = g.NCELLSD;
+  constexpr int kRestart = 3;
+  solv_require_storage(s.RHS.size() >= nd && s.VV.size1() >= n && s.VV.size2() == kRestart + 1, "GMRES");
+  const CellOperator op(g, ACOEF);
+  float* rhs = s.RHS.data();
+  const float* ap = AP.data();
+  const float* su = SU.data();
+  float* phi = PHI.data();
+  const int ldv = s.VV.size1();
+  auto vv = [&](int j) { return s.VV.data() + static_cast<std::size_t>(j - 1) * ldv; };
+
+#pragma omp parallel for schedule(static)
+  for (int c = 0; c < nd; ++c) rhs[c] = 0.0f;
+
+  // Preconditioner from the coefficients of this system.
+  COEF2CSR(m, ACOEF, AP);
+  int status = 0;
+  ILUTP(m, n, status);
+  if (NSWP <= 0) return;
+
+  float hh[kRestart + 2][kRestart + 1] = {};  // 1-based (row, column)
+  float cs[kRestart + 1] = {}, sn[kRestart + 1] = {}, rs[kRestart + 2] = {};
+  float tol = 0.0f;
+  for (int its = 1; its <= NSWP; ++its) {
+    // True residual of the current iterate.
+    float* v1 = vv(1);
+    float sum = 0.0f;
+#pragma omp parallel for schedule(static) reduction(+ : sum)
+    for (int c = 1; c <= n; ++c) {
+      const float r = (su[c - 1] - ap[c - 1] * phi[c - 1]) + op.nbsum(c, phi);
+      v1[c - 1] = r;
+      sum += r * r;
+    }
+    float ro = std::sqrt(sum + 1e-15f);
+    if (its == 1) tol = 0.001f * ro;
+    AESMAK(n, 1.0f / ro, v1);
+    rs[1] = ro;
+
+    int i = 0;
+    for (;;) {
+      ++i;
+      // New direction A M^-1 v_i, orthogonalised against the basis.
+      LUSOL(m, n, vv(i), rhs);
+      float* vn = vv(i + 1);
+#pragma omp parallel for schedule(static)
+      for (int c = 1; c <= n; ++c) vn[c - 1] = ap[c - 1] * rhs[c - 1] - op.nbsum(c, rhs);
+      for (int j = 1; j <= i; ++j) {
+        const float t = ADBK(n, vv(j), vn);
+        hh[j][i] = t;
+        AESMBPAK(n, -t, vv(j), vn);
+      }
+      const float t = std::sqrt(ADAK(n, vn) + 1e-15f);
+      hh[i + 1][i] = t;
+      AESMAK(n, 1.0f / t, vn);
+      // Earlier rotations on the new column, then the rotation that removes hh(i+1,i).
+      for (int k = 2; k <= i; ++k) {
+        const float h = hh[k - 1][i];
+        hh[k - 1][i] = cs[k - 1] * h + sn[k - 1] * hh[k][i];
+        hh[k][i] = -sn[k - 1] * h + cs[k - 1] * hh[k][i];
+      }
+      const float gam = std::sqrt(hh[i][i] * hh[i][i] + hh[i + 1][i] * hh[i + 1][i]);
+      cs[i] = hh[i][i] / gam;
+      sn[i] = hh[i + 1][i] / gam;
+      rs[i + 1] = -sn[i] * rs[i];
+      rs[i] = cs[i] * rs[i];
+      hh[i][i] = cs[i] * hh[i][i] + sn[i] * hh[i + 1][i];
+      ro = std::fabs(rs[i + 1]);
+      if (!(i < kRestart && ro > tol)) break;
+    }
+
+    // Least-squares coefficients by back substitution.
+    rs[i] = rs[i] / hh[i][i];
+    for (int k = i - 1; k >= 1; --k) {
+      float t = rs[k];
+      for (int j = k + 1; j <= i; ++j) t -= hh[k][j] * rs[j];
+      rs[k] = t / hh[k][k];
+    }
+    // Correction M^-1 V y added to the solution.
+    const int nstep = i;
+#pragma omp parallel for schedule(static)
+    for (int c = 0; c < n; ++c) {
+      float t = 0.0f;
+      for (int j = 1; j <= nstep; ++j) t += vv(j)[c] * rs[j];
+      rhs[c] = t;
+    }
+    LUSOL(m, n, rhs, rhs);
+    AEAPBK(n, phi, rhs);
+    if (ro <= tol) return;
+  }
+}

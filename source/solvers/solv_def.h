@@ -1,0 +1,147 @@
+// The linear-solver settings and storage, and the solver entry SOLVE.
+//
+// Every implicit equation of the model is solved through SOLVE in the cell-based form
+//   AP(i) phi(i) = sum_k ACOEF(k,i) phi(CELL2CELL(k,i)) + SS(i),   i = 1..NCELLS,
+//   AP(i) = (sum_k ACOEF(k,i) - SP(i)) / RELAX(e),
+// where neighbours above NCELLS are ghost cells holding boundary values. SOLVE
+// under-relaxes the diagonal and the source, stores the residual of the iterate it
+// receives and its norm RMOM(e), and hands the system to the solver option ISOLV.
+//
+// Equation index e: 1 pressure correction, 2 u, 3 v, 4 sediment concentration of one
+// size class, 5 salinity and water temperature.
+//
+// The flow cards name these settings differently; one table maps them:
+//   flow-card setting          card keywords                                   setting here
+//   MATRIX_SOLVER              "MATRIX_SOLVER", "SOLVER_TYPE"                   ISOLV (index into ASOLV)
+//   SOLVER_ITERATIONS(1)       "PRESSURE_ITERATIONS", "PRESSURE_ITER",
+//                              "PRES_ITER", "PRESS_ITER"                        NSWP(1)
+//   SOLVER_ITERATIONS(2..3)    "VELOCITY_ITERATIONS", "VELOCITY_ITER",
+//                              "VEL_ITER"                                       NSWP(2), NSWP(3)
+//   SOLVER_ITERATIONS_CARD     (the same cards)                                 NSWP0
+//   VELOCITY_RELAXATION        "VELOCITY_RELAXATION", "VELOCITY_RELAX",
+//                              "VEL_RELAX"                                      RELAX(2), RELAX(3)
+//   PRESSURE_RELAXATION        "PRESSURE_RELAXATION", "PRESSURE_RELAX",
+//                              "PRES_RELAX"                                     RELAX(8)
+//   SOR_CONSTANT               "SUCCESSIVE_OVER_RELAXATION_CONSTANT",
+//                              "SOR_CONSTANT"                                   OMEGA
+// The sediment card "SEDIMENT_CONCENTRATION_ITERATIONS" sets NSWP(4) and NSWP0(4).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "utilities/array.h"
+
+struct Model;
+struct GEO_DEF;
+class CardStream;
+
+// Solver options, indices into ASOLV.
+enum : int {
+  SOLV_ADI = 0,
+  SOLV_GAUSS_SEIDEL = 1,
+  SOLV_GAUSS_SEIDEL_SOR = 2,
+  SOLV_BICGSTAB = 3,
+  SOLV_GMRES = 4,
+  SOLV_HYBRID = 5,
+  SOLV_SIP = 6,
+  SOLV_ICCG = 7,
+  SOLV_ICCGSTAB = 8,
+};
+
+// Solution state shared with the flow convergence check.
+enum : int { ICONV_DIVERGED = 0, ICONV_GO_ON = 1, ICONV_CONVERGED = 2, ICONV_REDUCE_STEP = 3 };
+
+// One solver card block (SOLV_BLOCK).
+struct SOLV_SETTINGS {
+  int ISOLV = SOLV_GMRES;
+  float OMEGA = 1.8f;
+  int NSWP = 0;
+  int NSWP0 = 0;
+  float RELAX = 0.8f;
+};
+
+struct SOLV_DEF {
+  // Settings.
+  int ISOLV = SOLV_GMRES;                                       // solver option 0..8
+  Array1<std::string> ASOLV = Array1<std::string>(0, 8, "");   // names, 32 characters, blank-padded
+  Array1<float> RELAX = Array1<float>(10);  // under-relaxation per slot; 1..5 by equation, 8 pressure relaxation
+  Array1<int> NSWP = Array1<int>(5);        // sweeps, iterations or restart cycles per equation
+  Array1<int> NSWP0 = Array1<int>(5);       // base counts: card values, then the completed NSWP
+  Array1<float> RMOM = Array1<float>(5);    // rms of the diagonal-normalised residual per equation
+  float OMEGA = 1.8f;                       // SOR factor
+  int ICONV = ICONV_GO_ON;                  // 0 diverged, 1 go on, 2 converged, 3 reduce the time step
+  int LFIL = 8;                             // fill limit of ILUTP
+  float DROPTOL = 0.001f;                   // drop tolerance of ILUTP
+  float PERMTOL = 0.5f;                     // column pivoting tolerance of ILUTP
+  Array1<SOLV_SETTINGS> SOLVSET = Array1<SOLV_SETTINGS>(5);  // solver card block records (read by nothing)
+
+  bool FIVEPOINT = false;  // every active cell has faces 1..4 north, east, south, west in row order
+
+  // Work array of SOLVE: the relaxed diagonal (NCELLS).
+  Array1<float> AP;
+
+  // Compressed-row copy of the matrix (options 3, 4, 5). Index arrays have lower bound
+  // 0 so that positions and rows are used as they are numbered, from 1.
+  int NNZ = 0;                 // stored entries, IA(NCELLS+1) - 1
+  Array1<float> AA_MATRIX;     // (NNZ) values by position
+  Array1<int> IA;              // (NCELLS+1) row starts
+  Array1<int> JA;              // (NNZ) column of each entry, never renumbered
+  Array1<int> IUA;             // (NCELLS) position of the diagonal
+  Array1<int> NLOW, NUP;       // (NCELLS) lower and upper active neighbours
+  Array2<int> NPOSITION1;      // (NMAXFACES, NCELLS) face leading to the m-th lower neighbour
+  Array2<int> NPOSITION2;      // (NMAXFACES, NCELLS) face leading to the m-th upper neighbour
+  Array2<int> IAA;             // (0:NMAXFACES, NCELLS) position of face k's entry; 0: the diagonal
+
+  // Incomplete factors in modified sparse row storage, sized for the worst fill of LFIL.
+  Array1<float> ALU;           // inverse pivots 1..n, then the L and U entries
+  Array1<int> JLU;             // row pointers 1..n+1, then the columns of the entries
+  Array1<int> JU;              // (NCELLS) start of the U entries of each row
+  Array1<int> IPERM;           // (2 NCELLS) column permutation of the latest ILUTP
+  bool PERMUTED = false;       // the latest factorisation exchanged columns
+  Array1<float> W;             // ILUTP working row
+  Array1<int> JW;              // ILUTP working columns and positions
+  Array1<int> IW;              // ILU0 column positions
+  Array1<float> LUWORK;        // permutation of the triangular-solve result
+
+  // Krylov work vectors: GMRES basis (NCELLS, 4) and preconditioned vector (NCELLSD);
+  // BiCGStab vectors (NCELLS) and its preconditioned vector (NCELLSD).
+  Array2<float> VV;
+  Array1<float> RHS;
+  Array1<float> R, R0, PK, UK, VK, ZZK;
+
+  // Five-point solvers (options 6, 7, 8), every vector (NCELLSD).
+  Array1<float> D5, RES5, ZK5, PK5, RESO5, UK5, VK5;  // incomplete Cholesky solvers
+  Array1<float> LS, LW, LPR, UN, UE, R5;              // strongly implicit procedure
+};
+
+// Defaults: solver GMRES, names, ILU settings, relaxation factors, OMEGA, ICONV.
+void SOLV_DEFAULT(Model& m);
+// Solver cards of the flow card file (the table above); true when the card was one.
+bool SOLV_CARDS(Model& m, CardStream& cards);
+// Reads a solver card block into a record; at most 10 lines, up to "SOLVER_END" or "END".
+void SOLV_BLOCK(Model& m, CardStream& cards, SOLV_SETTINGS& rec);
+// Index of a solver name in ASOLV (trailing blanks and case ignored), -1 when none.
+int SOLV_FIND_NAME(const SOLV_DEF& s, std::string_view name);
+// Settles the solver option for the grid and allocates the storage it needs. The
+// five-point options fall back to GMRES, with a warning, unless FIVEPOINT holds.
+void SOLV_INIT(Model& m);
+// Sizes the incomplete-factor storage for the current LFIL.
+void SOLV_ILU_STORAGE(Model& m);
+// True when the grid serves the five-point solvers.
+bool SOLV_FIVEPOINT_GRID(const GEO_DEF& g);
+// Completes NSWP from the default table of the solver option for every equation
+// whose NSWP0 is 0, copies NSWP into NSWP0 and clears RMOM (part of the flow set-up).
+void SOLV_SWEEP_DEFAULTS(Model& m);
+
+// Solves one cell-based system of equation index e (1..5). On return SS holds the
+// relaxed source, RES the residual of the iterate received, RMOM(e) its norm, PHI the
+// solution, and ICONV is 1, or 0 when a solver found divergence or PHI holds a value
+// that is not finite.
+void SOLVE(Model& m, const Array2<float>& ACOEF, Array1<float>& SS, const Array1<float>& SP, Array1<float>& RES,
+           Array1<float>& PHI, int e);
+
+// Report of a failed solve at active cell i for equation index e, written in debug
+// mode. For now it writes the heading line of the equation; the full cell report
+// joins it from the diagnostics component.
+void SOLV_FAILURE_REPORT(Model& m, int i, int e);

@@ -1,0 +1,388 @@
+// Solver entry and settings: defaults, solver cards, storage set-up and SOLVE.
+#include "solvers/solv_def.h"
+
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <initializer_list>
+
+#include "input/card_stream.h"
+#include "main/model.h"
+#include "schemes/computational.h"
+#include "solvers/solv_kernels.h"
+#include "solvers/solvers.h"
+#include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
+#include "utilities/free_format.h"
+
+namespace {
+
+constexpr const char* kSolverNames[9] = {"ADI", "GAUSS-SEIDEL", "GAUSS-SEIDEL-SOR", "BICGSTAB", "GMRES",
+                                         "HYBRID", "SIP", "ICCG", "ICCGSTAB"};
+
+// Default sweep counts by solver option (rows) and equation index 1..5 (columns).
+constexpr int kSweepDefaults[9][5] = {
+    {40, 10, 10, 10, 10},   // ADI
+    {100, 30, 30, 15, 15},  // GAUSS-SEIDEL
+    {80, 20, 20, 15, 15},   // GAUSS-SEIDEL-SOR
+    {15, 5, 5, 5, 5},       // BICGSTAB
+    {20, 5, 5, 3, 3},       // GMRES
+    {20, 5, 5, 3, 3},       // HYBRID
+    {30, 7, 7, 5, 5},       // SIP
+    {30, 7, 7, 5, 5},       // ICCG
+    {30, 7, 7, 5, 5},       // ICCGSTAB
+};
+
+// Headings of the failed-solve report by equation index.
+constexpr const char* kFailureHeadings[6] = {
+    "ERROR in solving the pressure equation",          "ERROR in solving the U-momentum equation",
+    "ERROR in solving the V-momentum equation",        "ERROR in solving the sediment transport equation",
+    "ERROR in solving the salinity transport equation", "ERROR in solving the temperature transfer equation"};
+
+std::string trim_right(std::string_view s) {
+  std::size_t e = s.size();
+  while (e > 0 && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+  return std::string(s.substr(0, e));
+}
+
+std::string solver_name(const SOLV_DEF& s, int isolv) {
+  if (isolv < 0 || isolv > 8) return fmt_i0(isolv);
+  return trim_right(s.ASOLV(isolv));
+}
+
+bool is_one_of(const std::string& key, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (key == n) return true;
+  return false;
+}
+
+// Re-reads the current card line: its keyword, then its values.
+FreeReader reread_card(CardStream& cards) {
+  cards.backspace();
+  std::string line;
+  cards.read_line(line);
+  FreeReader rd(line);
+  rd.skip();
+  return rd;
+}
+
+void warn_unreadable(const CardStream& cards) {
+  DIAG_PRINT_WARNING("Could not read TAV-Flow Control file card: ", cards.CARDNAME);
+}
+
+// Sets a solver option from a name; an unknown name keeps the option with a warning.
+void set_solver_from_name(const SOLV_DEF& s, const std::string& card, const std::string& name, int& isolv) {
+  const int idx = SOLV_FIND_NAME(s, name);
+  if (idx >= 0) {
+    isolv = idx;
+    return;
+  }
+  DIAG_PRINT_WARNING("Unknown matrix solver on card " + card + ": " + name, "  Matrix solver kept: " + solver_name(s, isolv));
+}
+
+template <class T>
+bool read_value(CardStream& cards, T& v) {
+  FreeReader rd = reread_card(cards);
+  if (rd.read(v)) return true;
+  warn_unreadable(cards);
+  return false;
+}
+
+}  // namespace
+
+void solv_require_storage(bool ok, const char* solver) {
+  if (!ok) DIAG_PRINT_ERROR(std::string("Linear solver storage is not set up for ") + solver, "  SOLV_INIT must run after the grid is read");
+}
+
+void SOLV_DEFAULT(Model& m) {
+  SOLV_DEF& s = m.solv;
+  s.ISOLV = SOLV_GMRES;
+  for (int i = 0; i <= 8; ++i) {
+    std::string name = kSolverNames[i];
+    name.resize(32, ' ');
+    s.ASOLV(i) = name;
+  }
+  s.LFIL = 8;
+  s.DROPTOL = 0.001f;
+  s.PERMTOL = 0.5f;
+  s.ICONV = ICONV_GO_ON;
+  const float relax[10] = {1.0f, 0.8f, 0.8f, 0.8f, 0.8f, 0.6f, 0.6f, 1.0f, 0.6f, 0.6f};
+  for (int k = 1; k <= 10; ++k) s.RELAX(k) = relax[k - 1];
+  for (int e = 1; e <= 5; ++e) {
+    s.NSWP(e) = 0;
+    s.NSWP0(e) = 0;
+    s.RMOM(e) = 0.0f;
+  }
+  s.OMEGA = 1.8f;
+  const float recrelax[5] = {0.8f, 1.0f, 0.8f, 0.8f, 0.8f};
+  for (int e = 1; e <= 5; ++e) s.SOLVSET(e) = SOLV_SETTINGS{SOLV_GMRES, 1.8f, 0, 0, recrelax[e - 1]};
+}
+
+int SOLV_FIND_NAME(const SOLV_DEF& s, std::string_view name) {
+  std::string want = trim_right(name);
+  UPPERCASE(want);
+  for (int i = 0; i <= 8; ++i) {
+    std::string have = trim_right(s.ASOLV(i));
+    UPPERCASE(have);
+    if (!have.empty() && have == want) return i;
+  }
+  return -1;
+}
+
+bool SOLV_CARDS(Model& m, CardStream& cards) {
+  SOLV_DEF& s = m.solv;
+  const std::string& key = cards.CARDNAME;
+  if (is_one_of(key, {"MATRIX_SOLVER", "SOLVER_TYPE"})) {
+    std::string name;
+    if (read_value(cards, name)) set_solver_from_name(s, key, name, s.ISOLV);
+  } else if (is_one_of(key, {"PRESSURE_ITERATIONS", "PRESSURE_ITER", "PRES_ITER", "PRESS_ITER"})) {
+    int n = 0;
+    if (read_value(cards, n)) s.NSWP(1) = s.NSWP0(1) = n;
+  } else if (is_one_of(key, {"VELOCITY_ITERATIONS", "VELOCITY_ITER", "VEL_ITER"})) {
+    int n = 0;
+    if (read_value(cards, n)) s.NSWP(2) = s.NSWP(3) = s.NSWP0(2) = s.NSWP0(3) = n;
+  } else if (is_one_of(key, {"VELOCITY_RELAXATION", "VELOCITY_RELAX", "VEL_RELAX"})) {
+    float r = 0.0f;
+    if (read_value(cards, r)) s.RELAX(2) = s.RELAX(3) = r;
+  } else if (is_one_of(key, {"PRESSURE_RELAXATION", "PRESSURE_RELAX", "PRES_RELAX"})) {
+    float r = 0.0f;
+    if (read_value(cards, r)) s.RELAX(8) = r;
+  } else if (is_one_of(key, {"SUCCESSIVE_OVER_RELAXATION_CONSTANT", "SOR_CONSTANT"})) {
+    float w = 0.0f;
+    if (read_value(cards, w)) s.OMEGA = w;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void SOLV_BLOCK(Model& m, CardStream& cards, SOLV_SETTINGS& rec) {
+  std::string line;
+  for (int count = 0; count < 10; ++count) {
+    if (!cards.read_line(line)) return;
+    FreeReader rd(line);
+    std::string key;
+    if (!rd.read(key) || key.empty()) continue;
+    if (key[0] == '!' || key[0] == '#') continue;
+    cards.CARDNAME = key;
+    if (is_one_of(key, {"MATRIX_SOLVER", "SOLVER_TYPE"})) {
+      std::string name;
+      if (rd.read(name)) set_solver_from_name(m.solv, key, name, rec.ISOLV);
+      else warn_unreadable(cards);
+    } else if (key == "RELAXATION") {
+      if (!rd.read(rec.RELAX)) warn_unreadable(cards);
+    } else if (is_one_of(key, {"SUCCESSIVE_OVER_RELAXATION_CONSTANT", "SOR_CONSTANT", "SOR"})) {
+      if (!rd.read(rec.OMEGA)) warn_unreadable(cards);
+    } else if (key == "ITERATIONS") {
+      if (rd.read(rec.NSWP)) rec.NSWP0 = rec.NSWP;
+      else warn_unreadable(cards);
+    } else if (is_one_of(key, {"SOLVER_END", "END"})) {
+      return;
+    }
+  }
+}
+
+bool SOLV_FIVEPOINT_GRID(const GEO_DEF& g) {
+  if (g.NMAXFACES < 4 || g.NCELLSJOINT > 0 || g.NCELLSPOLY > 0) return false;
+  const bool dirs = g.IDIRFACE.allocated();
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    if (g.NCFACE(i) != 4) return false;
+    for (int k = 1; k <= 4; ++k) {
+      const int c = g.CELL2CELL(k, i);
+      if (c < 1 || c > g.NCELLSD) return false;
+      if (dirs && g.IDIRFACE(k, i) != k) return false;
+      if (c > g.NCELLS) continue;
+      // South and west neighbours come earlier in the cell order, north and east later.
+      if (k >= 3 ? c >= i : c <= i) return false;
+    }
+  }
+  return true;
+}
+
+void SOLV_ILU_STORAGE(Model& m) {
+  SOLV_DEF& s = m.solv;
+  const long n = m.geo.NCELLS;
+  const long lfil = std::max(s.LFIL, 0);
+  // Worst fill of ILUTP: row i keeps at most min(LFIL, i-1) L and min(LFIL-1, n-i) U entries.
+  long worst = n + 1;
+  for (long i = 1; i <= n; ++i) worst += std::min(lfil, i - 1) + std::max(0L, std::min(lfil - 1, n - i));
+  // ILU0 keeps the pattern of the matrix.
+  const long pattern = n + 1 + std::max(0, s.NNZ - static_cast<int>(n));
+  const long cap = std::max(worst, pattern) + 1;
+  if (cap > INT_MAX) DIAG_PRINT_ERROR("Incomplete LU storage too large for the fill limit: ", fmt_i0(s.LFIL));
+  s.ALU.allocate(0, static_cast<int>(cap), 0.0f);
+  s.JLU.allocate(0, static_cast<int>(cap), 0);
+}
+
+void SOLV_INIT(Model& m) {
+  SOLV_DEF& s = m.solv;
+  GEO_DEF& g = m.geo;
+  if (g.NCELLS < 0 || g.NCELLSD < g.NCELLS || g.NMAXFACES < 1)
+    DIAG_PRINT_ERROR("Invalid grid counts for the linear solver:",
+                     "  NCELLS = " + fmt_i0(g.NCELLS) + ", NCELLSD = " + fmt_i0(g.NCELLSD) +
+                         ", NMAXFACES = " + fmt_i0(g.NMAXFACES));
+  const int n = g.NCELLS, nd = g.NCELLSD;
+
+  // The five-point solvers need four-face cells in Cartesian order.
+  s.FIVEPOINT = SOLV_FIVEPOINT_GRID(g);
+  if (s.ISOLV >= SOLV_SIP && s.ISOLV <= SOLV_ICCGSTAB && !s.FIVEPOINT) {
+    DIAG_PRINT_WARNING("Matrix solver " + solver_name(s, s.ISOLV) + " needs a Cartesian grid of four-face cells",
+                       "  Using matrix solver GMRES");
+    s.ISOLV = SOLV_GMRES;
+  }
+
+  s.AP.allocate(n, 0.0f);
+  const int opt = s.ISOLV;
+  if (opt == SOLV_BICGSTAB || opt == SOLV_GMRES || opt == SOLV_HYBRID) {
+    INDEXM(m);
+    s.LFIL = opt == SOLV_GMRES ? 8 : 35;
+    SOLV_ILU_STORAGE(m);
+    s.JU.allocate(0, n, 0);
+    s.IPERM.allocate(0, 2 * n, 0);
+    s.W.allocate(0, n + 1, 0.0f);
+    s.JW.allocate(0, 2 * n, 0);
+    s.IW.allocate(0, n, 0);
+    s.LUWORK.allocate(n, 0.0f);
+    s.PERMUTED = false;
+    if (opt == SOLV_GMRES) {
+      s.VV.allocate(std::max(n, 1), 4, 0.0f);
+      s.RHS.allocate(nd, 0.0f);
+    } else {
+      for (Array1<float>* v : {&s.R, &s.R0, &s.PK, &s.UK, &s.VK}) v->allocate(n, 0.0f);
+      s.ZZK.allocate(nd, 0.0f);
+    }
+  } else if (opt >= SOLV_SIP) {
+    for (Array1<float>* v : {&s.D5, &s.RES5, &s.ZK5, &s.PK5, &s.RESO5, &s.UK5, &s.VK5, &s.LS, &s.LW, &s.LPR,
+                             &s.UN, &s.UE, &s.R5})
+      v->allocate(nd, 0.0f);
+  }
+}
+
+void SOLV_SWEEP_DEFAULTS(Model& m) {
+  SOLV_DEF& s = m.solv;
+  const int opt = std::clamp(s.ISOLV, 0, 8);
+  for (int e = 1; e <= 5; ++e)
+    if (s.NSWP0(e) == 0) s.NSWP(e) = kSweepDefaults[opt][e - 1];
+  for (int e = 1; e <= 5; ++e) {
+    s.NSWP0(e) = s.NSWP(e);
+    s.RMOM(e) = 0.0f;
+  }
+}
+
+void SOLV_FAILURE_REPORT(Model& m, int i, int e) {
+  (void)m;
+  (void)i;
+  if (e >= 1 && e <= 6) diag_write_block({kFailureHeadings[e - 1]});
+}
+
+namespace {
+
+// The "HYBRID" sweep step: scaled sweep counts for the call, the flow counts restored after.
+template <class Sweep>
+void hybrid_sweeps(SOLV_DEF& s, int e, Sweep sweep) {
+  s.NSWP(1) = 4 * s.NSWP0(1);
+  s.NSWP(2) = 4 * s.NSWP0(2);
+  s.NSWP(3) = 4 * s.NSWP0(3);
+  s.NSWP(4) = 3 * s.NSWP0(2);
+  s.NSWP(5) = 3 * s.NSWP0(3);
+  sweep(s.NSWP(e));
+  for (int k = 1; k <= 3; ++k) s.NSWP(k) = s.NSWP0(k);
+}
+
+}  // namespace
+
+void SOLVE(Model& m, const Array2<float>& ACOEF, Array1<float>& SS, const Array1<float>& SP, Array1<float>& RES,
+           Array1<float>& PHI, int e) {
+  SOLV_DEF& s = m.solv;
+  const GEO_DEF& g = m.geo;
+  const int n = g.NCELLS;
+  if (e < 1 || e > 5) DIAG_PRINT_ERROR("Invalid equation index for the linear solver: ", fmt_i0(e));
+  if (ACOEF.size1() != g.NMAXFACES || ACOEF.size2() < n || SS.size() < n || SP.size() < n || RES.size() < n ||
+      PHI.size() < g.NCELLSD)
+    DIAG_PRINT_ERROR("Linear system arrays do not match the grid", "  Equation index: " + fmt_i0(e));
+  solv_require_storage(s.AP.size() >= n, "SOLVE");
+
+  // Under-relaxation of the diagonal and the source, and the residual of the iterate
+  // received, normalised by the diagonal. Dry cells and cells without a diagonal
+  // contribute nothing.
+  const float R = s.RELAX(e);
+  const float rinv = 1.0f / R;
+  const float omr = 1.0f - R;
+  const CellOperator op(g, ACOEF);
+  float* ap = s.AP.data();
+  float* ss = SS.data();
+  float* res = RES.data();
+  const float* sp = SP.data();
+  const float* phi = PHI.data();
+  const int* iwet = m.flow.IWET.size() >= n ? m.flow.IWET.data() : nullptr;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= n; ++i) {
+    const float d = op.coefsum(i);
+    const float api = (d - sp[i - 1]) * rinv;
+    ap[i - 1] = api;
+    const float ssi = (omr * phi[i - 1]) * api + ss[i - 1];
+    ss[i - 1] = ssi;
+    const float t = op.nbsum(i, phi);
+    const bool wet = iwet == nullptr || iwet[i - 1] != 0;
+    res[i - 1] = (wet && api != 0.0f) ? ((ssi - phi[i - 1] * api) + t) / api : 0.0f;
+  }
+  s.RMOM(e) = n > 0 ? std::sqrt(ADAK(n, res) / static_cast<float>(n)) : 0.0f;
+  s.ICONV = ICONV_GO_ON;
+
+  const Array1<float>& AP = s.AP;
+  const float rmom1 = s.RMOM(1);
+  switch (s.ISOLV) {
+    case SOLV_ADI:
+      break;
+    case SOLV_GAUSS_SEIDEL:
+      GAUSS_SEIDEL(m, s.NSWP(e), ACOEF, AP, SS, PHI);
+      break;
+    case SOLV_GAUSS_SEIDEL_SOR:
+      if (e == 1 && rmom1 < 0.001f) SOLV_SSOR(m, s.NSWP(e), s.OMEGA, ACOEF, AP, SS, PHI);
+      else SOLV_SGS(m, s.NSWP(e), ACOEF, AP, SS, PHI);
+      break;
+    case SOLV_BICGSTAB:
+      PBICGSTAB(m, s.NSWP(e), ACOEF, AP, SS, PHI);
+      break;
+    case SOLV_GMRES:
+      PGMRES(m, s.NSWP(e), ACOEF, AP, SS, PHI);
+      break;
+    case SOLV_HYBRID:
+      if (e == 1 && rmom1 > 0.0001f) {
+        PBICGSTAB(m, s.NSWP(e), ACOEF, AP, SS, PHI);
+      } else if (e == 1 && rmom1 < 0.001f) {
+        hybrid_sweeps(s, e, [&](int nswp) { GAUSS_SEIDEL_SOR(m, nswp, s.OMEGA, ACOEF, AP, SS, PHI); });
+      } else {
+        hybrid_sweeps(s, e, [&](int nswp) { GAUSS_SEIDEL(m, nswp, ACOEF, AP, SS, PHI); });
+      }
+      break;
+    case SOLV_SIP:
+      SIP5(m, s.NSWP(e), ACOEF, AP, SS, PHI);
+      break;
+    case SOLV_ICCG:
+      if (e == 1) ICCG5(m, s.NSWP(e), ACOEF, AP, SS, PHI);
+      else SIP5(m, s.NSWP(e), ACOEF, AP, SS, PHI);
+      break;
+    case SOLV_ICCGSTAB:
+      if (e == 1) ICCG5(m, s.NSWP(e), ACOEF, AP, SS, PHI);
+      else ICCGSTAB5(m, s.NSWP(e), ACOEF, AP, SS, PHI);
+      break;
+    default:
+      DIAG_PRINT_ERROR("Invalid matrix solver option: ", fmt_i0(s.ISOLV));
+  }
+
+  // A solution that is not finite is a failed solve; in debug mode the first such
+  // cell is reported.
+  int first_bad = INT_MAX;
+#pragma omp parallel for schedule(static) reduction(min : first_bad)
+  for (int i = 1; i <= n; ++i)
+    if (!std::isfinite(phi[i - 1]) && i < first_bad) first_bad = i;
+  if (first_bad <= n) {
+    s.ICONV = ICONV_DIVERGED;
+    if (m.diag.DEBUGMODE) {
+      diag_write_screen({(ListDirected() << "isnan(phi(i))").str()});
+      SOLV_FAILURE_REPORT(m, first_bad, e);
+    }
+  }
+}

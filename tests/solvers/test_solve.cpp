@@ -1,0 +1,377 @@
+// SOLVE with every solver option against a direct sparse solve, on Cartesian,
+// telescoping and triangle-mesh grids, and the bookkeeping of the solver entry:
+// relaxation, residuals, failure reports, option fallbacks, cards and defaults.
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "input/card_stream.h"
+#include "main/model.h"
+#include "solvers/solv_def.h"
+#include "solvers/solver_fixtures.h"
+#include "solvers/solvers.h"
+#include "support/test_support.h"
+#include "utilities/free_format.h"
+
+namespace sf = solver_fixtures;
+
+namespace {
+
+enum class Grid { Cartesian, Telescoping, Mesh };
+
+void build(Model& m, Grid grid) {
+  switch (grid) {
+    case Grid::Cartesian: sf::build_cartesian(m, 20, 15); break;
+    case Grid::Telescoping: sf::build_telescoping(m); break;
+    case Grid::Mesh: sf::build_triangles(m, 10, 9); break;
+  }
+}
+
+const char* grid_name(Grid g) { return g == Grid::Cartesian ? "cartesian" : g == Grid::Telescoping ? "telescoping" : "mesh"; }
+const char* eq_name(sf::Equation e) {
+  return e == sf::Equation::Poisson ? "poisson" : e == sf::Equation::Anisotropic ? "anisotropic" : "convdiff";
+}
+
+// Sets up the solver for an option the way the run does: defaults, option, storage,
+// sweep counts.
+void setup_solver(Model& m, int isolv) {
+  SOLV_DEFAULT(m);
+  m.solv.ISOLV = isolv;
+  SOLV_INIT(m);
+  SOLV_SWEEP_DEFAULTS(m);
+}
+
+struct SolveCase {
+  int isolv;
+  Grid grid;
+  sf::Equation eq;
+};
+
+class SolveAgainstDirect : public ::testing::TestWithParam<SolveCase> {};
+
+// Outer iterations as an equation's step runs them: the source is refilled before
+// every SOLVE. The pressure-correction slot (no relaxation) serves the symmetric
+// systems, the u slot (relaxation 0.8) the convection-diffusion system.
+TEST_P(SolveAgainstDirect, repeated_solves_reach_the_direct_solution) {
+  const SolveCase c = GetParam();
+  CapturedMessages cap;
+  Model m;
+  build(m, c.grid);
+  Array1<float>& phi = m.flow.PP;
+  sf::assemble_system(m, c.eq, phi, c.eq == sf::Equation::Poisson ? 0.0f : 0.05f);
+  setup_solver(m, c.isolv);
+  const int e = c.eq == sf::Equation::ConvectionDiffusion ? 2 : 1;
+  const Array1<float> su0 = m.flow.SU;
+  const std::vector<double> ref = sf::direct_solve(m, m.flow.ACOEF, su0, m.flow.SP, phi);
+
+  std::vector<float> rmom;
+  double err = 1.0;
+  for (int call = 0; call < 400 && err > 1e-4; ++call) {
+    m.flow.SU = su0;
+    SOLVE(m, m.flow.ACOEF, m.flow.SU, m.flow.SP, m.flow.RSP, phi, e);
+    ASSERT_NE(m.solv.ICONV, ICONV_DIVERGED) << "call " << call;
+    rmom.push_back(m.solv.RMOM(e));
+    err = sf::relative_error(phi, ref);
+  }
+  EXPECT_LE(err, 1e-4);
+  // Each of the first calls reduces the residual the next call measures.
+  for (std::size_t k = 1; k < rmom.size() && k < 4; ++k) {
+    if (rmom[k - 1] > 1e-5f) {
+      EXPECT_LT(rmom[k], rmom[k - 1]) << "call " << k;
+    }
+  }
+  // Ghost cells keep their boundary values.
+  for (int g = m.geo.NCELLS + 1; g <= m.geo.NCELLSD; ++g)
+    ASSERT_FLOAT_EQ(phi(g), 1.0f + m.geo.XC(g) / 10.0f + std::sin(m.geo.YC(g) / 3.0f));
+}
+
+std::vector<SolveCase> all_cases() {
+  std::vector<SolveCase> v;
+  for (int opt = 1; opt <= 8; ++opt)
+    for (Grid g : {Grid::Cartesian, Grid::Telescoping, Grid::Mesh})
+      for (sf::Equation e : {sf::Equation::Poisson, sf::Equation::Anisotropic, sf::Equation::ConvectionDiffusion})
+        v.push_back({opt, g, e});
+  return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOption, SolveAgainstDirect, ::testing::ValuesIn(all_cases()),
+                         [](const ::testing::TestParamInfo<SolveCase>& p) {
+                           return "option" + std::to_string(p.param.isolv) + "_" + grid_name(p.param.grid) + "_" +
+                                  eq_name(p.param.eq);
+                         });
+
+TEST(Solve, krylov_solvers_converge_on_one_to_four_threads) {
+  for (int isolv : {SOLV_GMRES, SOLV_BICGSTAB}) {
+    for (int threads : {1, 2, 4}) {
+      omp_set_num_threads(threads);
+      Model m;
+      sf::build_telescoping(m);
+      sf::assemble_system(m, sf::Equation::ConvectionDiffusion, m.flow.U, 0.05f);
+      setup_solver(m, isolv);
+      const Array1<float> su0 = m.flow.SU;
+      const std::vector<double> ref = sf::direct_solve(m, m.flow.ACOEF, su0, m.flow.SPU, m.flow.U);
+      for (int call = 0; call < 30 && sf::relative_error(m.flow.U, ref) > 1e-4; ++call) {
+        m.flow.SU = su0;
+        SOLVE(m, m.flow.ACOEF, m.flow.SU, m.flow.SPU, m.flow.RSU, m.flow.U, 2);
+      }
+      EXPECT_LE(sf::relative_error(m.flow.U, ref), 1e-4) << "option " << isolv << ", " << threads << " threads";
+    }
+  }
+  omp_set_num_threads(1);
+}
+
+// The residual SOLVE stores is (b - A phi)(i) / AP(i) of the relaxed system, computed
+// here from the assembled matrix in double precision.
+TEST(Solve, adi_relaxes_and_measures_the_residual_without_solving) {
+  CapturedMessages cap;
+  Model m;
+  sf::build_cartesian(m, 4, 3);
+  sf::assemble_system(m, sf::Equation::ConvectionDiffusion, m.flow.V, 0.3f);
+  setup_solver(m, SOLV_ADI);
+  const GEO_DEF& g = m.geo;
+  for (int c = 1; c <= g.NCELLS; ++c) m.flow.V(c) = 0.1f * c;
+  m.flow.IWET(5) = 0;                      // dry cell
+  for (int k = 1; k <= 4; ++k) m.flow.ACOEF(k, 7) = 0.0f;  // cell without a diagonal
+  m.flow.SP(7) = 0.0f;
+  const Array1<float> v0 = m.flow.V;
+  m.flow.SV = m.flow.SU;
+  const Array1<float> base = m.flow.SV;
+  SOLVE(m, m.flow.ACOEF, m.flow.SV, m.flow.SPV, m.flow.RSV, m.flow.V, 3);
+
+  const float R = 0.8f;
+  double sumsq = 0.0;
+  for (int c = 1; c <= g.NCELLS; ++c) {
+    EXPECT_EQ(m.flow.V(c), v0(c));
+    double ap0 = -m.flow.SPV(c), nb = 0.0;
+    for (int k = 1; k <= 4; ++k) {
+      ap0 += m.flow.ACOEF(k, c);
+      nb += static_cast<double>(m.flow.ACOEF(k, c)) * m.flow.V(g.CELL2CELL(k, c));
+    }
+    const double ap = ap0 / R;
+    EXPECT_NEAR(m.flow.SV(c), base(c) + (1.0 - R) * ap * v0(c), 1e-5);
+    double res = 0.0;
+    if (c != 5 && c != 7) res = (base(c) - ap0 * v0(c) + nb) / ap;
+    EXPECT_NEAR(m.flow.RSV(c), res, 1e-5) << "cell " << c;
+    EXPECT_TRUE(std::isfinite(m.flow.RSV(c)));
+    sumsq += res * res;
+  }
+  EXPECT_NEAR(m.solv.RMOM(3), std::sqrt(sumsq / g.NCELLS), 1e-5);
+  EXPECT_EQ(m.solv.ICONV, ICONV_GO_ON);
+}
+
+TEST(Solve, solved_iterate_measures_zero_residual) {
+  Model m;
+  sf::build_cartesian(m, 6, 5);
+  sf::assemble_system(m, sf::Equation::Poisson, m.flow.PP);
+  setup_solver(m, SOLV_ADI);
+  const std::vector<double> ref = sf::direct_solve(m, m.flow.ACOEF, m.flow.SU, m.flow.SP, m.flow.PP);
+  for (int c = 1; c <= m.geo.NCELLS; ++c) m.flow.PP(c) = static_cast<float>(ref[c - 1]);
+  SOLVE(m, m.flow.ACOEF, m.flow.SU, m.flow.SP, m.flow.RSP, m.flow.PP, 1);
+  EXPECT_LT(m.solv.RMOM(1), 1e-5f);
+}
+
+TEST(Solve, non_finite_solution_fails_the_solve_and_debug_mode_reports_the_first_cell) {
+  for (bool debug : {false, true}) {
+    CapturedMessages cap;
+    Model m;
+    sf::build_cartesian(m, 4, 4);
+    sf::assemble_system(m, sf::Equation::Poisson, m.flow.PP);
+    setup_solver(m, SOLV_ADI);
+    m.diag.DEBUGMODE = debug;
+    m.flow.PP(6) = std::numeric_limits<float>::quiet_NaN();
+    m.flow.PP(9) = std::numeric_limits<float>::infinity();
+    SOLVE(m, m.flow.ACOEF, m.flow.SU, m.flow.SP, m.flow.RSP, m.flow.PP, 1);
+    EXPECT_EQ(m.solv.ICONV, ICONV_DIVERGED);
+    const std::string screen = cap.screen();
+    if (debug) {
+      EXPECT_EQ(screen, " isnan(phi(i))\nERROR in solving the pressure equation\n");
+      EXPECT_EQ(cap.diag_file(), "ERROR in solving the pressure equation\n");
+    } else {
+      EXPECT_EQ(screen, "");
+    }
+  }
+}
+
+TEST(Solve, hybrid_sweep_step_scales_counts_and_restores_the_flow_counts) {
+  Model m;
+  sf::build_cartesian(m, 6, 5);
+  sf::assemble_system(m, sf::Equation::Poisson, m.flow.PP);
+  setup_solver(m, SOLV_HYBRID);
+  const std::vector<double> ref = sf::direct_solve(m, m.flow.ACOEF, m.flow.SU, m.flow.SP, m.flow.PP);
+  for (int c = 1; c <= m.geo.NCELLS; ++c) m.flow.PP(c) = static_cast<float>(ref[c - 1]);
+  SOLVE(m, m.flow.ACOEF, m.flow.SU, m.flow.SP, m.flow.RSP, m.flow.PP, 1);  // residual below 1e-4: sweeps
+  EXPECT_EQ(m.solv.NSWP(1), 20);
+  EXPECT_EQ(m.solv.NSWP(2), 5);
+  EXPECT_EQ(m.solv.NSWP(3), 5);
+  EXPECT_EQ(m.solv.NSWP(4), 15);  // 3 x the velocity count, not the sediment count
+  EXPECT_EQ(m.solv.NSWP(5), 15);
+  EXPECT_LE(sf::relative_error(m.flow.PP, ref), 1e-5);
+}
+
+TEST(Solve, zero_matrix_keeps_every_solver_finite) {
+  // Every coefficient and every diagonal zero: no solver may produce a value that is
+  // not finite (the sweeps divide by the diagonal and are left out).
+  for (int isolv : {SOLV_BICGSTAB, SOLV_GMRES, SOLV_SIP, SOLV_ICCG, SOLV_ICCGSTAB}) {
+    Model m;
+    sf::build_cartesian(m, 5, 4);
+    sf::assemble_system(m, sf::Equation::Poisson, m.flow.U);
+    m.flow.ACOEF.fill(0.0f);
+    setup_solver(m, isolv);
+    SOLVE(m, m.flow.ACOEF, m.flow.SU, m.flow.SPU, m.flow.RSU, m.flow.U, 2);
+    EXPECT_NE(m.solv.ICONV, ICONV_DIVERGED) << "option " << isolv;
+    for (int c = 1; c <= m.geo.NCELLS; ++c) ASSERT_TRUE(std::isfinite(m.flow.U(c))) << "option " << isolv;
+    EXPECT_EQ(m.solv.RMOM(2), 0.0f);
+  }
+}
+
+TEST(SolveInit, five_point_options_fall_back_to_gmres_off_cartesian_grids) {
+  struct Case {
+    Grid grid;
+    int isolv;
+    bool falls_back;
+  };
+  for (const Case& c : {Case{Grid::Telescoping, SOLV_SIP, true}, Case{Grid::Telescoping, SOLV_ICCGSTAB, true},
+                        Case{Grid::Mesh, SOLV_ICCG, true}, Case{Grid::Cartesian, SOLV_SIP, false},
+                        Case{Grid::Cartesian, SOLV_ICCGSTAB, false}}) {
+    CapturedMessages cap;
+    Model m;
+    build(m, c.grid);
+    SOLV_DEFAULT(m);
+    m.solv.ISOLV = c.isolv;
+    SOLV_INIT(m);
+    const std::string screen = cap.screen();
+    if (c.falls_back) {
+      EXPECT_EQ(m.solv.ISOLV, SOLV_GMRES);
+      EXPECT_NE(screen.find("WARNING: "), std::string::npos);
+      EXPECT_NE(screen.find("needs a Cartesian grid of four-face cells"), std::string::npos);
+      EXPECT_NE(screen.find("  Using matrix solver GMRES"), std::string::npos);
+      EXPECT_TRUE(m.solv.AA_MATRIX.allocated());
+      EXPECT_EQ(m.solv.LFIL, 8);
+    } else {
+      EXPECT_EQ(m.solv.ISOLV, c.isolv);
+      EXPECT_EQ(screen, "");
+      EXPECT_FALSE(m.solv.AA_MATRIX.allocated());
+    }
+  }
+  // A Cartesian grid whose faces are not listed north, east, south, west is not served.
+  Model m;
+  sf::build_cartesian(m, 3, 3);
+  EXPECT_TRUE(SOLV_FIVEPOINT_GRID(m.geo));
+  std::swap(m.geo.CELL2CELL(1, 5), m.geo.CELL2CELL(3, 5));
+  EXPECT_FALSE(SOLV_FIVEPOINT_GRID(m.geo));
+}
+
+TEST(SolveInit, storage_follows_the_option) {
+  Model m;
+  sf::build_cartesian(m, 4, 4);
+  for (int isolv : {SOLV_ADI, SOLV_GAUSS_SEIDEL, SOLV_GAUSS_SEIDEL_SOR, SOLV_SIP, SOLV_ICCG, SOLV_ICCGSTAB}) {
+    Model k;
+    sf::build_cartesian(k, 4, 4);
+    setup_solver(k, isolv);
+    EXPECT_FALSE(k.solv.AA_MATRIX.allocated()) << isolv;
+  }
+  setup_solver(m, SOLV_BICGSTAB);
+  EXPECT_TRUE(m.solv.AA_MATRIX.allocated());
+  EXPECT_EQ(m.solv.LFIL, 35);
+}
+
+TEST(SolveInit, solver_called_without_its_storage_stops_the_run) {
+  CapturedMessages cap;
+  Model m;
+  sf::build_cartesian(m, 4, 4);
+  sf::assemble_system(m, sf::Equation::Poisson, m.flow.PP);
+  setup_solver(m, SOLV_ADI);
+  m.solv.ISOLV = SOLV_GMRES;
+  EXPECT_THROW(SOLVE(m, m.flow.ACOEF, m.flow.SU, m.flow.SP, m.flow.RSP, m.flow.PP, 1), RunStop);
+  EXPECT_THROW(SOLVE(m, m.flow.ACOEF, m.flow.SU, m.flow.SP, m.flow.RSP, m.flow.PP, 6), RunStop);
+}
+
+TEST(SolveSettings, defaults_and_sweep_table) {
+  Model m;
+  SOLV_DEFAULT(m);
+  EXPECT_EQ(m.solv.ISOLV, SOLV_GMRES);
+  EXPECT_EQ(m.solv.ASOLV(5), std::string("HYBRID") + std::string(26, ' '));
+  EXPECT_EQ(m.solv.RELAX(1), 1.0f);
+  EXPECT_EQ(m.solv.RELAX(8), 1.0f);
+  EXPECT_EQ(m.solv.RELAX(2), 0.8f);
+  EXPECT_EQ(m.solv.OMEGA, 1.8f);
+  EXPECT_EQ(m.solv.SOLVSET(2).RELAX, 1.0f);
+  struct Row {
+    int isolv;
+    int expect[5];
+  };
+  for (const Row& r : {Row{0, {40, 10, 10, 10, 10}}, Row{1, {100, 30, 30, 15, 15}}, Row{2, {80, 20, 20, 15, 15}},
+                       Row{3, {15, 5, 5, 5, 5}}, Row{4, {20, 5, 5, 3, 3}}, Row{6, {30, 7, 7, 5, 5}}}) {
+    SOLV_DEFAULT(m);
+    m.solv.ISOLV = r.isolv;
+    m.solv.NSWP(4) = m.solv.NSWP0(4) = 9;  // a sediment card keeps its count
+    SOLV_SWEEP_DEFAULTS(m);
+    for (int e = 1; e <= 5; ++e) {
+      const int want = e == 4 ? 9 : r.expect[e - 1];
+      EXPECT_EQ(m.solv.NSWP(e), want) << "option " << r.isolv << " e " << e;
+      EXPECT_EQ(m.solv.NSWP0(e), want);
+    }
+  }
+}
+
+TEST(SolveSettings, solver_cards_set_their_settings_and_unknown_names_warn) {
+  CapturedMessages cap;
+  Model m;
+  SOLV_DEFAULT(m);
+  CardStream cards;
+  cards.assign({"MATRIX_SOLVER ICCG", "VEL_ITER 12", "PRES_RELAX 0.7", "SOR_CONSTANT 1.5", "VELOCITY_RELAX 0.6",
+                "SOLVER_TYPE PCG", "PRESSURE_ITERATIONS", "GRID_ANGLE 3"});
+  std::string line;
+  std::vector<bool> known;
+  while (cards.read_line(line)) {
+    FreeReader rd(line);
+    rd.read(cards.CARDNAME);
+    known.push_back(SOLV_CARDS(m, cards));
+  }
+  EXPECT_EQ(known, (std::vector<bool>{true, true, true, true, true, true, true, false}));
+  EXPECT_EQ(m.solv.ISOLV, SOLV_ICCG);
+  EXPECT_EQ(m.solv.NSWP(2), 12);
+  EXPECT_EQ(m.solv.NSWP0(3), 12);
+  EXPECT_EQ(m.solv.NSWP(1), 0);
+  EXPECT_FLOAT_EQ(m.solv.RELAX(8), 0.7f);
+  EXPECT_FLOAT_EQ(m.solv.RELAX(3), 0.6f);
+  EXPECT_FLOAT_EQ(m.solv.OMEGA, 1.5f);
+  const std::string screen = cap.screen();
+  EXPECT_NE(screen.find("WARNING: Unknown matrix solver on card SOLVER_TYPE: PCG"), std::string::npos);
+  EXPECT_NE(screen.find("  Matrix solver kept: ICCG"), std::string::npos);
+  EXPECT_NE(screen.find("WARNING: Could not read TAV-Flow Control file card:\nPRESSURE_ITERATIONS\n"), std::string::npos);
+}
+
+TEST(SolveSettings, solver_block_reads_its_record_and_ends_after_ten_lines) {
+  CapturedMessages cap;
+  Model m;
+  SOLV_DEFAULT(m);
+  SOLV_SETTINGS rec;
+  CardStream cards;
+  cards.assign({"MATRIX_SOLVER SIP", "! comment", "RELAXATION 0.5", "SOR 1.2", "ITERATIONS 17", "SOLVER_END",
+                "MATRIX_SOLVER ADI"});
+  SOLV_BLOCK(m, cards, rec);
+  EXPECT_EQ(rec.ISOLV, SOLV_SIP);
+  EXPECT_FLOAT_EQ(rec.RELAX, 0.5f);
+  EXPECT_FLOAT_EQ(rec.OMEGA, 1.2f);
+  EXPECT_EQ(rec.NSWP, 17);
+  EXPECT_EQ(rec.NSWP0, 17);
+  std::string next;
+  ASSERT_TRUE(cards.read_line(next));
+  EXPECT_EQ(next, "MATRIX_SOLVER ADI");
+
+  SOLV_SETTINGS rec2;
+  std::vector<std::string> lines(12, "UNKNOWN_CARD 1");
+  lines[0] = "MATRIX_SOLVER NOPE";
+  lines[11] = "ITERATIONS 99";
+  cards.assign(lines);
+  SOLV_BLOCK(m, cards, rec2);
+  EXPECT_EQ(rec2.ISOLV, SOLV_GMRES);
+  EXPECT_EQ(rec2.NSWP, 0);
+  EXPECT_NE(cap.screen().find("Unknown matrix solver on card MATRIX_SOLVER: NOPE"), std::string::npos);
+}
+
+}  // namespace
