@@ -11,6 +11,7 @@
 #include "steering/steer_def.h"
 #include "utilities/diag_lib.h"
 #include "utilities/tav_def.h"
+#include "utilities/watch_lib.h"
 
 struct Model {
   TAV_DEF tav;    // run-level state
@@ -22,4 +23,5 @@ struct Model {
   SOLV_DEF solv;  // linear-solver settings and storage
   STEER_DEF steer;  // flow-wave coupling settings
   TIME_DEF time;    // time state of the run
+  WATCH_DEF watch;  // stopwatches
 };
