@@ -169,9 +169,14 @@ void BACKWARDS_CELL_TO_CELL(Model& m) {
   for (int i = 1; i <= g.NCELLSD; ++i)
     for (int k = 1; k <= g.NCFACE(i); ++k) {
       const int nb = g.CELL2CELL(k, i);
+      // The neighbour's face that points back and joins the same two nodes: two cells
+      // may share more than one face.
+      const int a = g.CELL2NODE(k, i), b = face_end(g, k, cell_nodes(g, i), i);
       if (nb >= 1)
-        for (int j = 1; j <= g.NCFACE(nb); ++j)
-          if (g.CELL2CELL(j, nb) == i) g.LLEC2LLEC(k, i) = j;
+        for (int j = 1; j <= g.NCFACE(nb); ++j) {
+          const int c = g.CELL2NODE(j, nb), d = face_end(g, j, cell_nodes(g, nb), nb);
+          if (g.CELL2CELL(j, nb) == i && ((a == c && b == d) || (a == d && b == c))) g.LLEC2LLEC(k, i) = j;
+        }
       if (g.LLEC2LLEC(k, i) == 0)
         DIAG_PRINT_ERROR("Problem calculating backwards cell to cell connectivity",
                          (ListDirected() << "  Cell: " << i).str(), (ListDirected() << "  Neighbor: " << nb).str());

@@ -32,6 +32,7 @@ void FORWARD_CELL_TO_CELL(Model& m);
 // their output switches are on.
 void UNASSIGNED_BND(Model& m);
 
-// Builds LLEC2LLEC; a face whose neighbour does not point back stops the run (a
-// nodestring along an interior edge, two nodestrings on one segment).
+// Builds LLEC2LLEC, matching the neighbour's face by its cell and its two nodes (two
+// cells may share more than one face); a face whose neighbour does not point back
+// stops the run (a nodestring along an interior edge, two nodestrings on one segment).
 void BACKWARDS_CELL_TO_CELL(Model& m);

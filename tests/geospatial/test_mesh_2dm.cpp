@@ -33,7 +33,13 @@ void expect_mesh_invariants(const GEO_DEF& g, bool simply_connected = true) {
       const int nb = g.CELL2CELL(k, i);
       ASSERT_GE(nb, 1);
       ASSERT_LE(nb, g.NCELLSD);
-      EXPECT_EQ(g.CELL2CELL(g.LLEC2LLEC(k, i), nb), i);
+      const int kk = g.LLEC2LLEC(k, i);
+      EXPECT_EQ(g.CELL2CELL(kk, nb), i);
+      // ... across the same face: the same two nodes.
+      const int wn = nb <= g.NCELLS ? g.NCFACE(nb) : 2;
+      const std::set<int> here = {g.CELL2NODE(k, i), g.CELL2NODE(k < g.NCFACE(i) ? k + 1 : 1, i)};
+      const std::set<int> there = {g.CELL2NODE(kk, nb), g.CELL2NODE(kk < wn ? kk + 1 : 1, nb)};
+      EXPECT_EQ(here, there) << "cell " << i << " face " << k;
       if (nb > g.NCELLS) ++owners[nb];
       ++face_slots;
     }
@@ -202,6 +208,19 @@ TEST(Mesh2dm, mixed_mesh_with_elements_in_any_order) {
   EXPECT_EQ(g.NCELLSD, id + 14);
   EXPECT_EQ(g.CELL2NODE(1, id + 1), 16);
   EXPECT_EQ(g.CELL2NODE(2, id + 1), 11);
+  expect_mesh_invariants(g);
+}
+
+TEST(Mesh2dm, two_cells_sharing_two_faces_know_each_face_apart) {
+  // Node 3 lies inside the square and belongs to the two quadrilaterals only.
+  MeshRun r;
+  r.read("E4Q 1 1 2 3 4\nE4Q 2 2 5 4 3\nND 1 0 0 1\nND 2 4 0 1\nND 3 0.8 0.8 1\nND 4 0 4 1\nND 5 4 4 1\n");
+  const GEO_DEF& g = r.m.geo;
+  // Face 2 of cell 1 (nodes 2, 3) is face 4 of cell 2; face 3 (nodes 3, 4) is face 3.
+  EXPECT_EQ(g.LLEC2LLEC(2, 1), 4);
+  EXPECT_EQ(g.LLEC2LLEC(3, 1), 3);
+  EXPECT_EQ(g.LLEC2LLEC(4, 2), 2);
+  EXPECT_EQ(g.LLEC2LLEC(3, 2), 3);
   expect_mesh_invariants(g);
 }
 
