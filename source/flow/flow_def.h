@@ -22,4 +22,5 @@ struct FLOW_DEF {
 
   Array2<float> FLUX;                 // (NMAXFACES, NCELLSD) volume flux out of cell i through face k (m3/s)
   Array1<int> IWET;                   // 0 dry, 1 wet
+  float PRESSURE_TARGET_RESIDUAL = 1e-4f;  // pressure-correction residual a step aims at
 };

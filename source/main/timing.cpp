@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "main/time_def.h"
+#include "main/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int SOLVER_STATE_REDUCE_STEP = 3;
 constexpr int FIRST_REPORT_STEP = 11;
 
 // Progress since the last report: simulated time, clock time, speed and the clock time
@@ -41,7 +40,7 @@ void TIMING_STEP(TIME_DEF& t, int solver_state, float residual, float target) {
   // sixteenth of the card step; one doubling back after two well converged steps
   // (four fairly converged ones) when the doubled step lands on its own time grid.
   double dt = t.STEP_DT;
-  if (solver_state == SOLVER_STATE_REDUCE_STEP && t.STEP_DT_CARD / t.STEP_DT <= 10.0) {
+  if (solver_state == ICONV_REDUCE_STEP && t.STEP_DT_CARD / t.STEP_DT <= 10.0) {
     diag_write_screen({(ListDirected() << "Time Step Reduced").str()});
     t.STEP_LEVEL += 1;
     dt = t.STEP_DT_CARD / std::pow(2.0, t.STEP_LEVEL);
@@ -72,4 +71,8 @@ void TIMING_STEP(TIME_DEF& t, int solver_state, float residual, float target) {
   t.TIME_ORDER = (t.STEP_COUNT > 1 && t.TIME_WEIGHT > 1e-4f && std::fabs(t.STEP_DT_SP - t.STEP_DT_PREV_SP) < 1e-4f)
                      ? 2
                      : 1;
+}
+
+void TIMING(Model& m) {
+  TIMING_STEP(m.time, m.solv.ICONV, m.solv.RMOM(1), m.flow.PRESSURE_TARGET_RESIDUAL);
 }

@@ -5,7 +5,12 @@
 // scheme.
 #pragma once
 
+struct Model;
 struct TIME_DEF;
+
+// Opens every step of the implicit time loop, with the convergence state the solver
+// and the pressure-correction residual of the last flow step left.
+void TIMING(Model& m);
 
 // One step of the control with what the convergence check of the last flow step left:
 // `solver_state` 3 when its outer iterations ended short of the target residual,

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "main/time_def.h"
+#include "main/model.h"
 #include "main/timing.h"
 #include "support/test_support.h"
 
@@ -143,4 +143,20 @@ TEST(TimeStepControl, progress_lines_at_step_11_and_every_20th_step) {
     for (int k = 1; k <= 20; ++k) TIMING_STEP(t, GO_ON, 1.0f, TARGET);
     EXPECT_EQ(cap.screen(), "");
   }
+}
+
+TEST(TimeStepControl, each_step_reads_the_solver_state_of_the_last_flow_step) {
+  CapturedMessages cap;
+  Model m;
+  m.time = started();
+  m.solv.ICONV = ICONV_REDUCE_STEP;
+  TIMING(m);
+  EXPECT_DOUBLE_EQ(m.time.STEP_DT, 30.0);
+  m.solv.ICONV = ICONV_CONVERGED;
+  for (int k = 0; k < 2; ++k) {
+    m.solv.RMOM(1) = 0.5f * m.flow.PRESSURE_TARGET_RESIDUAL / 100.0f;
+    TIMING(m);
+  }
+  EXPECT_DOUBLE_EQ(m.time.STEP_DT, 60.0);
+  EXPECT_DOUBLE_EQ(m.time.SIM_TIME_SEC, 120.0);
 }
