@@ -22,5 +22,7 @@ struct FLOW_DEF {
 
   Array2<float> FLUX;                 // (NMAXFACES, NCELLSD) volume flux out of cell i through face k (m3/s)
   Array1<int> IWET;                   // 0 dry, 1 wet
+  Array1<int> IWET1;                  // wet flags of the previous time level
+  bool SKEWNESS_CORRECTION = true;    // card SKEWNESS_CORRECTION; off on grids without joint or polygon cells
   float PRESSURE_TARGET_RESIDUAL = 1e-4f;  // pressure-correction residual a step aims at
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "boundaries/bnd_def.h"
+#include "derivatives/der_def.h"
 #include "flow/flow_def.h"
 #include "geospatial/geo_def.h"
 #include "solvers/solv_def.h"
@@ -24,4 +25,5 @@ struct Model {
   STEER_DEF steer;  // flow-wave coupling settings
   TIME_DEF time;    // time state of the run
   WATCH_DEF watch;  // stopwatches
+  DER_DEF der;      // spatial derivatives
 };
