@@ -16,15 +16,14 @@
 static_assert(std::is_same_v<PrlId, hid_t>, "binding identifiers are HDF5 identifiers");
 static_assert(std::is_same_v<PrlSize, hsize_t>, "binding sizes are HDF5 sizes");
 
+std::string prlpText(std::string_view s) { return rtrim(s); }
+std::string prlpFileName(std::string_view s) { return native_path(rtrim(s)); }
+
 namespace {
 
-struct Enter {
-  Enter() { prlpEnsureStarted(); }
-};
-
-// An input text up to its last non-blank character.
-std::string text(std::string_view s) { return rtrim(s); }
-std::string file_name(std::string_view s) { return native_path(rtrim(s)); }
+using Enter = PrlpEnter;
+std::string text(std::string_view s) { return prlpText(s); }
+std::string file_name(std::string_view s) { return prlpFileName(s); }
 
 }  // namespace
 

@@ -193,3 +193,209 @@ void PRL_GET_SCALAR_DATASET_PATHS(PrlId group, int count, int maxlen, std::vecto
                                   PrlStatus& error);
 void PRL_GET_VECTOR_DATASET_PATHS(PrlId group, int count, int maxlen, std::vector<std::string>& paths,
                                   PrlStatus& error);
+
+// ---- Meshes ----
+void PRL_CREATE_GROUP_FOR_MESH(PrlId parent, std::string_view path, PrlId& mesh, PrlStatus& error);
+void PRL_SET_NUMBER_OF_ELEMENTS(PrlId mesh, int n, PrlStatus& error);
+void PRL_SET_ALL_ELEMS_SAME_TYPE(PrlId mesh, int type, PrlStatus& error);
+void PRL_WRITE_ELEM_TYPES(PrlId mesh, int n, const int* types, int compression, PrlStatus& error);
+void PRL_WRITE_ELEM_NODE_IDS(PrlId mesh, int n, int m, const int* ids, int compression, PrlStatus& error);
+void PRL_SET_NUMBER_OF_NODES(PrlId mesh, int n, PrlStatus& error);
+void PRL_WRITE_X_NODE_LOCATIONS(PrlId mesh, int n, const double* x, int compression, PrlStatus& error);
+void PRL_WRITE_Y_NODE_LOCATIONS(PrlId mesh, int n, const double* y, PrlStatus& error);
+void PRL_WRITE_Z_NODE_LOCATIONS(PrlId mesh, int n, const double* z, PrlStatus& error);
+void PRL_GET_NUMBER_OF_ELEMENTS(PrlId mesh, int& n, PrlStatus& error);
+void PRL_ARE_ALL_ELEMS_SAME_TYPE(PrlId mesh, bool& same, PrlStatus& error);
+void PRL_READ_ELEM_TYPES_SINGLE_VALUE(PrlId mesh, int& type, PrlStatus& error);
+void PRL_READ_ELEM_TYPES(PrlId mesh, int n, int* types, PrlStatus& error);
+void PRL_GET_MAX_NODES_IN_ELEM(PrlId mesh, int& m, PrlStatus& error);
+void PRL_READ_ELEM_NODE_IDS(PrlId mesh, int n, int m, int* ids, PrlStatus& error);
+void PRL_GET_NUMBER_OF_NODES(PrlId mesh, int& n, PrlStatus& error);
+void PRL_READ_X_NODE_LOCATIONS(PrlId mesh, int n, double* x, PrlStatus& error);
+void PRL_READ_Y_NODE_LOCATIONS(PrlId mesh, int n, double* y, PrlStatus& error);
+void PRL_READ_Z_NODE_LOCATIONS(PrlId mesh, int n, double* z, PrlStatus& error);
+// Property groups: both routines of a pair open the group, creating it when missing.
+void PRL_CREATE_MESH_PROPERTY_GROUP(PrlId mesh, PrlId& group, PrlStatus& error);
+void PRL_GET_MESH_PROPERTY_GROUP(PrlId mesh, PrlId& group, PrlStatus& error);
+void PRL_CREATE_MESH_NODE_PROP_GRP(PrlId mesh, PrlId& group, PrlStatus& error);
+void PRL_GET_MESH_NODE_PROPERTY_GROUP(PrlId mesh, PrlId& group, PrlStatus& error);
+void PRL_CREATE_MESH_ELEM_PROP_GRP(PrlId mesh, PrlId& group, PrlStatus& error);
+void PRL_GET_MESH_ELEM_PROP_GRP(PrlId mesh, PrlId& group, PrlStatus& error);
+
+// ---- Structured grids ----
+void PRL_CREATE_GROUP_FOR_GRID(PrlId parent, std::string_view path, PrlId& grid, PrlStatus& error);
+void PRL_SET_GRID_TYPE(PrlId grid, int type, PrlStatus& error);
+void PRL_SET_NUMBER_OF_DIMENSIONS(PrlId grid, int ndims, PrlStatus& error);
+void PRL_SET_EXTRUSION_TYPE(PrlId grid, int type, PrlStatus& error);
+void PRL_SET_ORIENTATION(PrlId grid, int orientation, PrlStatus& error);
+void PRL_SET_ORIGIN(PrlId grid, double x, double y, double z, PrlStatus& error);
+void PRL_SET_BEARING(PrlId grid, double angle, PrlStatus& error);
+void PRL_SET_DIP(PrlId grid, double angle, PrlStatus& error);
+void PRL_SET_ROLL(PrlId grid, double angle, PrlStatus& error);
+void PRL_SET_COMPUTATIONAL_ORIGIN(PrlId grid, int origin, PrlStatus& error);
+void PRL_SET_U_DIRECTION(PrlId grid, int direction, PrlStatus& error);
+void PRL_SET_NUMBER_CELLS_IN_I(PrlId grid, int n, PrlStatus& error);
+void PRL_SET_NUMBER_CELLS_IN_J(PrlId grid, int n, PrlStatus& error);
+void PRL_SET_NUMBER_CELLS_IN_K(PrlId grid, int n, PrlStatus& error);
+void PRL_SET_GRID_COORDS_I(PrlId grid, int n, const double* coords, PrlStatus& error);
+void PRL_SET_GRID_COORDS_J(PrlId grid, int n, const double* coords, PrlStatus& error);
+void PRL_SET_GRID_COORDS_K(PrlId grid, int n, const double* coords, PrlStatus& error);
+void PRL_WRITE_EXTRUDE_LAYER_DATA(PrlId grid, int layers, int count, const double* values, PrlStatus& error);
+void PRL_GET_GRID_TYPE(PrlId grid, int& type, PrlStatus& error);
+void PRL_GET_EXTRUSION_TYPE(PrlId grid, int& type, PrlStatus& error);
+void PRL_GET_NUMBER_OF_DIMENSIONS(PrlId grid, int& ndims, PrlStatus& error);
+void PRL_GET_ORIGIN(PrlId grid, double& x, double& y, double& z, PrlStatus& error);
+void PRL_GET_ORIENTATION(PrlId grid, int& orientation, PrlStatus& error);
+void PRL_GET_BEARING(PrlId grid, double& angle, PrlStatus& error);
+void PRL_GET_DIP(PrlId grid, double& angle, PrlStatus& error);
+void PRL_GET_ROLL(PrlId grid, double& angle, PrlStatus& error);
+void PRL_GET_COMPUTATIONAL_ORIGIN(PrlId grid, int& origin, PrlStatus& error);
+void PRL_GET_U_DIRECTION(PrlId grid, int& direction, PrlStatus& error);
+void PRL_GET_NUMBER_CELLS_IN_I(PrlId grid, int& n, PrlStatus& error);
+void PRL_GET_NUMBER_CELLS_IN_J(PrlId grid, int& n, PrlStatus& error);
+void PRL_GET_NUMBER_CELLS_IN_K(PrlId grid, int& n, PrlStatus& error);
+void PRL_GET_GRID_COORDS_I(PrlId grid, int n, double* coords, PrlStatus& error);
+void PRL_GET_GRID_COORDS_J(PrlId grid, int n, double* coords, PrlStatus& error);
+void PRL_GET_GRID_COORDS_K(PrlId grid, int n, double* coords, PrlStatus& error);
+void PRL_GET_EXTRUDE_NUM_LAYERS(PrlId grid, int& layers, PrlStatus& error);
+void PRL_GET_EXTRUDE_VALUES(PrlId grid, int count, double* values, PrlStatus& error);
+void PRL_ORIGIN_DEFINED(PrlId grid, bool& defined, PrlStatus& error);
+void PRL_BEARING_DEFINED(PrlId grid, bool& defined, PrlStatus& error);
+void PRL_DIP_DEFINED(PrlId grid, bool& defined, PrlStatus& error);
+void PRL_ROLL_DEFINED(PrlId grid, bool& defined, PrlStatus& error);
+void PRL_COMPUTATIONAL_ORIGIN_DEFINED(PrlId grid, bool& defined, PrlStatus& error);
+void PRL_GET_U_DIRECTION_DEFINED(PrlId grid, bool& defined, PrlStatus& error);
+void PRL_CREATE_GRID_PROPERTY_GROUP(PrlId grid, PrlId& group, PrlStatus& error);
+void PRL_GET_GRID_PROPERTY_GROUP(PrlId grid, PrlId& group, PrlStatus& error);
+void PRL_CREATE_GRID_CELL_PROP_GRP(PrlId grid, PrlId& group, PrlStatus& error);
+void PRL_GET_GRID_CELL_PROPERTY_GROUP(PrlId grid, PrlId& group, PrlStatus& error);
+void PRL_CREATE_GRID_NODE_PROP_GRP(PrlId grid, PrlId& group, PrlStatus& error);
+void PRL_GET_GRID_NODE_PROPERTY_GROUP(PrlId grid, PrlId& group, PrlStatus& error);
+
+// ---- Geometric paths ----
+void PRL_CREATE_GEOMETRIC_PATH_GROUP(PrlId parent, std::string_view path, std::string_view guid, int compression,
+                                     PrlId& group, double nullvalue, PrlStatus& error);
+void PRL_WRITE_PARTICLE_TIMESTEP(PrlId group, int ndims, double time, int npaths, const double* locations,
+                                 PrlStatus& error);
+void PRL_GET_PATH_NULL_VAL(PrlId group, double& nullvalue, PrlStatus& error);
+void PRL_GET_NUMBER_OF_PATHS(PrlId group, int& npaths, PrlStatus& error);
+void PRL_GET_NUMBER_OF_TIMES(PrlId group, int& ntimes, PrlStatus& error);
+void PRL_GET_PATH_DIMENSIONALITY(PrlId group, int& ndims, PrlStatus& error);
+void PRL_GET_PATH_TIMES_ARRAY(PrlId group, int count, double* times, PrlStatus& error);
+void PRL_READ_PATH_LOCATIONS_AT_TIME(PrlId group, int step, int firstpath, int npaths, double* locations,
+                                     PrlStatus& error);
+void PRL_READ_PATH_LOCS_FOR_PART(PrlId group, int path, int firststep, int nsteps, double* locations,
+                                 PrlStatus& error);
+void PRL_READ_PATH_LOCS_FOR_PARTS(PrlId group, int count, const int* paths, int firststep, int nsteps,
+                                  double* locations, PrlStatus& error);
+
+// ---- Multi-dataset groups ----
+// Create code 1 makes the file anew; 2 empties the target group of an existing file;
+// any other value adds to the existing file. A file that exists but is no PRYL file is
+// reported, never replaced.
+void PRL_SETUP_TO_WRITE_DATASETS(std::string_view file, std::string_view mdpath, std::string_view inner,
+                                 std::string_view guid, int create, PrlId& fileid, PrlId& groupid,
+                                 PrlStatus& error);
+void PRL_CREATE_MULTI_DATASETS_GROUP(PrlId parent, std::string_view path, std::string_view guid, PrlId& group,
+                                     PrlStatus& error);
+void PRL_OPEN_MULTI_DATASETS_GROUP(PrlId meshorgrid, PrlId& group, PrlStatus& error);
+void PRL_GET_DATASETS_SDO_GUID(PrlId group, std::string& guid, PrlStatus& error);
+void PRL_GET_GRP_PTHS_SZ_MLT_DSETS(PrlId file, int& count, int& maxlen, PrlStatus& error);
+void PRL_GET_ALL_GRP_PATHS_MLT_DSETS(PrlId file, int count, int maxlen, std::vector<std::string>& paths,
+                                     PrlStatus& error);
+
+// ---- Cross-section sets ----
+// Numbered items take the number of their cross section (or material enumeration),
+// counted from 0 as the subgroups are named. A counted text is `count` texts of
+// `length` characters each, blanks included; getters return the texts with their
+// stored size (length + 1).
+void PRL_CREATE_GROUP_FOR_XSEC(PrlId parent, std::string_view path, PrlId& set, PrlStatus& error);
+void PRL_SET_NUM_OF_XSECTS(PrlId set, int count, int compression, PrlStatus& error);
+void PRL_GET_NUM_OF_XSECTS(PrlId set, int& count, PrlStatus& error);
+void PRL_SET_XSECT_LINE_ENUM_GROUP(PrlId set, int count, int compression, PrlStatus& error);
+void PRL_GET_XSECT_LINE_ENUM_GROUP(PrlId set, int& count, PrlStatus& error);
+void PRL_SET_CS_ID(PrlId set, int n, const int* values, int compression, PrlStatus& error);
+void PRL_GET_CS_ID(PrlId set, int& n, std::vector<int>& values, PrlStatus& error);
+void PRL_SET_CS_NAME(PrlId set, int count, std::string_view text, int length, int unused, PrlStatus& error);
+void PRL_GET_CS_NAME(PrlId set, int& count, int& length, std::vector<std::string>& texts, PrlStatus& error);
+void PRL_GET_CS_NAME_LEN(PrlId set, int& count, int& length, PrlStatus& error);
+void PRL_SET_REACH_NAME(PrlId set, int count, std::string_view text, int length, PrlStatus& error);
+void PRL_GET_REACH_NAME(PrlId set, int& count, int& length, std::vector<std::string>& texts, PrlStatus& error);
+void PRL_GET_REACH_NAME_LEN(PrlId set, int& count, int& length, PrlStatus& error);
+void PRL_SET_TOPO_ID(PrlId set, int count, std::string_view text, int length, int unused, PrlStatus& error);
+void PRL_GET_TOPO_ID(PrlId set, int& count, int& length, std::vector<std::string>& texts, PrlStatus& error);
+void PRL_GET_TOPO_ID_LEN(PrlId set, int& count, int& length, PrlStatus& error);
+void PRL_SET_STATION(PrlId set, int n, const double* values, int compression, PrlStatus& error);
+void PRL_GET_STATION(PrlId set, int& n, std::vector<double>& values, PrlStatus& error);
+void PRL_SET_TYPE(PrlId set, int n, const int* values, int compression, PrlStatus& error);
+void PRL_GET_TYPE(PrlId set, int& n, std::vector<int>& values, PrlStatus& error);
+void PRL_SET_PTYPE(PrlId set, int n, const int* values, int compression, PrlStatus& error);
+void PRL_GET_PTYPE(PrlId set, int& n, std::vector<int>& values, PrlStatus& error);
+void PRL_SET_P_CS_DB_LINK(PrlId set, int n, const int* values, int compression, PrlStatus& error);
+void PRL_GET_P_CS_DB_LINK(PrlId set, int& n, std::vector<int>& values, PrlStatus& error);
+void PRL_SET_NOTE(PrlId set, int count, std::string_view text, int length, int unused, PrlStatus& error);
+void PRL_GET_NOTE(PrlId set, int& count, int& length, std::vector<std::string>& texts, PrlStatus& error);
+void PRL_GET_NOTE_LEN(PrlId set, int& count, int& length, PrlStatus& error);
+void PRL_SET_XSECT_GEOM_X(PrlId set, int number, int n, const double* values, int compression, PrlStatus& error);
+void PRL_GET_XSECT_GEOM_X(PrlId set, int number, int& n, std::vector<double>& values, PrlStatus& error);
+void PRL_SET_XSECT_GEOM_Y(PrlId set, int number, int n, const double* values, int compression, PrlStatus& error);
+void PRL_GET_XSECT_GEOM_Y(PrlId set, int number, int& n, std::vector<double>& values, PrlStatus& error);
+void PRL_SET_XSECT_GEOM_D(PrlId set, int number, int n, const double* values, int compression, PrlStatus& error);
+void PRL_GET_XSECT_GEOM_D(PrlId set, int number, int& n, std::vector<double>& values, PrlStatus& error);
+void PRL_SET_XSECT_GEOM_Z(PrlId set, int number, int n, const double* values, int compression, PrlStatus& error);
+void PRL_GET_XSECT_GEOM_Z(PrlId set, int number, int& n, std::vector<double>& values, PrlStatus& error);
+void PRL_SET_XSECT_LINE_FROM(PrlId set, int number, int n, const double* values, int compression, PrlStatus& error);
+void PRL_GET_XSECT_LINE_FROM(PrlId set, int number, int& n, std::vector<double>& values, PrlStatus& error);
+void PRL_SET_XSECT_LINE_TO(PrlId set, int number, int n, const double* values, int compression, PrlStatus& error);
+void PRL_GET_XSECT_LINE_TO(PrlId set, int number, int& n, std::vector<double>& values, PrlStatus& error);
+void PRL_SET_XSECT_LINE_TYPE(PrlId set, int number, int n, const int* values, int compression, PrlStatus& error);
+void PRL_GET_XSECT_LINE_TYPE(PrlId set, int number, int& n, std::vector<int>& values, PrlStatus& error);
+void PRL_SET_XSECT_LINE_IVALUE(PrlId set, int number, int n, const int* values, int compression, PrlStatus& error);
+void PRL_GET_XSECT_LINE_IVALUE(PrlId set, int number, int& n, std::vector<int>& values, PrlStatus& error);
+void PRL_SET_XSECT_LINE_FVALUE(PrlId set, int number, int n, const double* values, int compression, PrlStatus& error);
+void PRL_GET_XSECT_LINE_FVALUE(PrlId set, int number, int& n, std::vector<double>& values, PrlStatus& error);
+void PRL_SET_XSECT_LINE_ID(PrlId set, int n, const int* values, int compression, PrlStatus& error);
+void PRL_GET_XSECT_LINE_ID(PrlId set, int& n, std::vector<int>& values, PrlStatus& error);
+void PRL_SET_XSECT_LINE_NAME(PrlId set, int count, std::string_view text, int length, int unused, PrlStatus& error);
+void PRL_GET_XSECT_LINE_NAME(PrlId set, int& count, int& length, std::vector<std::string>& texts, PrlStatus& error);
+void PRL_GET_XSECT_LINE_NAME_LEN(PrlId set, int& count, int& length, PrlStatus& error);
+void PRL_SET_XSECT_LINE_DESC(PrlId set, int count, std::string_view text, int length, int unused, PrlStatus& error);
+void PRL_GET_XSECT_LINE_DESC(PrlId set, int& count, int& length, std::vector<std::string>& texts, PrlStatus& error);
+void PRL_GET_XSECT_LINE_DESC_LEN(PrlId set, int& count, int& length, PrlStatus& error);
+void PRL_SET_XSECT_LINE_CATEGORY(PrlId set, int n, const int* values, int compression, PrlStatus& error);
+void PRL_GET_XSECT_LINE_CATEGORY(PrlId set, int& n, std::vector<int>& values, PrlStatus& error);
+void PRL_SET_XSECT_LINE_EXCLUSIVE(PrlId set, int n, const int* values, int compression, PrlStatus& error);
+void PRL_GET_XSECT_LINE_EXCLUSIVE(PrlId set, int& n, std::vector<int>& values, PrlStatus& error);
+void PRL_SET_XSECT_LINE_DEFAULT(PrlId set, int n, const double* values, int compression, PrlStatus& error);
+void PRL_GET_XSECT_LINE_DEFAULT(PrlId set, int& n, std::vector<double>& values, PrlStatus& error);
+void PRL_SET_XSECT_LINE_ENUM(PrlId set, int number, int n, const int* values, int compression, PrlStatus& error);
+void PRL_GET_XSECT_LINE_ENUM(PrlId set, int number, int& n, std::vector<int>& values, PrlStatus& error);
+void PRL_SET_XSECT_LINE_ENUM_ID(PrlId set, int number, int n, const int* values, int compression, PrlStatus& error);
+void PRL_GET_XSECT_LINE_ENUM_ID(PrlId set, int number, int& n, std::vector<int>& values, PrlStatus& error);
+void PRL_SET_XSECT_LINE_ENUM_MAT_ID(PrlId set, int number, int n, const int* values, int compression, PrlStatus& error);
+void PRL_GET_XSECT_LINE_ENUM_MAT_ID(PrlId set, int number, int& n, std::vector<int>& values, PrlStatus& error);
+void PRL_SET_XSECT_LINE_ENUM_NAME(PrlId set, int number, int count, std::string_view text, int length,
+                                  PrlStatus& error);
+void PRL_GET_XSECT_LINE_ENUM_NAME(PrlId set, int number, int& count, int& length, std::vector<std::string>& texts,
+                                  PrlStatus& error);
+void PRL_GET_XSECT_LINE_ENUM_NAME_LEN(PrlId set, int number, int& count, int& length, PrlStatus& error);
+void PRL_SET_XSECT_POINT_MEASURE(PrlId set, int number, int n, const double* values, int compression, PrlStatus& error);
+void PRL_GET_XSECT_POINT_MEASURE(PrlId set, int number, int& n, std::vector<double>& values, PrlStatus& error);
+void PRL_SET_XSECT_POINT_TYPE(PrlId set, int number, int n, const int* values, int compression, PrlStatus& error);
+void PRL_GET_XSECT_POINT_TYPE(PrlId set, int number, int& n, std::vector<int>& values, PrlStatus& error);
+void PRL_SET_XSECT_POINT_ID(PrlId set, int n, const int* values, int compression, PrlStatus& error);
+void PRL_GET_XSECT_POINT_ID(PrlId set, int& n, std::vector<int>& values, PrlStatus& error);
+void PRL_SET_XSECT_POINT_NAME(PrlId set, int count, std::string_view text, int length, int unused, PrlStatus& error);
+void PRL_GET_XSECT_POINT_NAME(PrlId set, int& count, int& length, std::vector<std::string>& texts, PrlStatus& error);
+void PRL_GET_XSECT_POINT_NAME_LEN(PrlId set, int& count, int& length, PrlStatus& error);
+void PRL_SET_XSECT_POINT_DESC(PrlId set, int count, std::string_view text, int length, int unused, PrlStatus& error);
+void PRL_GET_XSECT_POINT_DESC(PrlId set, int& count, int& length, std::vector<std::string>& texts, PrlStatus& error);
+void PRL_GET_XSECT_POINT_DESC_LEN(PrlId set, int& count, int& length, PrlStatus& error);
+void PRL_SET_XSECT_POINT_EXCLUSIVE(PrlId set, int n, const int* values, int compression, PrlStatus& error);
+void PRL_GET_XSECT_POINT_EXCLUSIVE(PrlId set, int& n, std::vector<int>& values, PrlStatus& error);
+void PRL_SET_XSECT_TOPO_NAME(PrlId set, int count, std::string_view text, int length, int unused, PrlStatus& error);
+void PRL_GET_XSECT_TOPO_NAME(PrlId set, int& count, int& length, std::vector<std::string>& texts, PrlStatus& error);
+void PRL_GET_XSECT_TOPO_NAME_LEN(PrlId set, int& count, int& length, PrlStatus& error);
+void PRL_SET_XSECT_TOPO_DESC(PrlId set, int count, std::string_view text, int length, int unused, PrlStatus& error);
+void PRL_GET_XSECT_TOPO_DESC(PrlId set, int& count, int& length, std::vector<std::string>& texts, PrlStatus& error);
+void PRL_GET_XSECT_TOPO_DESC_LEN(PrlId set, int& count, int& length, PrlStatus& error);

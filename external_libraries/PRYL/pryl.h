@@ -167,3 +167,130 @@ int prlUseReftime(hid_t dset, bool* used);
 int prlCalendarToJulian(bool era, int year, int month, int day, int hour, int minute, int second, double* julian);
 int prlJulianToCalendar(bool* era, int* year, int* month, int* day, int* hour, int* minute, int* second,
                         double julian);
+
+// ---- Meshes ----
+hid_t prlCreateGroupForMesh(hid_t parent, const char* path, hid_t* id);
+int prlSetNumberOfNodes(hid_t mesh, int n);
+int prlSetNumberOfElements(hid_t mesh, int n);
+int prlGetNumberOfNodes(hid_t mesh, int* n);
+int prlGetNumberOfElements(hid_t mesh, int* n);
+int prlSetAllElemsSameType(hid_t mesh, int type);
+int prlWriteElemTypes(hid_t mesh, int n, const int* types, int compression);
+int prlWriteElemNodeIds(hid_t mesh, int n, int m, const int* ids, int compression);
+int prlWriteXNodeLocations(hid_t mesh, int n, const double* x, int compression);
+int prlWriteYNodeLocations(hid_t mesh, int n, const double* y);
+int prlWriteZNodeLocations(hid_t mesh, int n, const double* z);
+int prlReadXNodeLocations(hid_t mesh, int n, double* x);
+int prlReadYNodeLocations(hid_t mesh, int n, double* y);
+int prlReadZNodeLocations(hid_t mesh, int n, double* z);
+int prlAreAllElemsSameType(hid_t mesh, bool* same);
+int prlReadElemTypes(hid_t mesh, int n, int* types);
+int prlReadElemTypesSingleValue(hid_t mesh, int* type);
+int prlGetMaxNodesInElem(hid_t mesh, int* m);
+int prlReadElemNodeIds(hid_t mesh, int n, int m, int* ids);
+// Property groups of a mesh or grid, opened or else created.
+hid_t prlGetGridPropertyGroup(hid_t parent, hid_t* id);
+hid_t prlGetMeshNodePropertyGroup(hid_t parent, hid_t* id);
+hid_t prlGetMeshElemPropGrp(hid_t parent, hid_t* id);
+hid_t prlGetGridCellPropertyGroup(hid_t parent, hid_t* id);
+hid_t prlGetGridNodePropertyGroup(hid_t parent, hid_t* id);
+
+// ---- Structured grids ----
+hid_t prlCreateGroupForGrid(hid_t parent, const char* path, hid_t* id);
+int prlSetGridType(hid_t grid, int type);
+int prlSetNumberOfDimensions(hid_t grid, int ndims);
+int prlSetNumberCellsInI(hid_t grid, int n);
+int prlSetNumberCellsInJ(hid_t grid, int n);
+int prlSetNumberCellsInK(hid_t grid, int n);
+int prlSetExtrusionType(hid_t grid, int type);
+int prlSetOrigin(hid_t grid, double x, double y, double z);
+int prlSetOrientation(hid_t grid, int orientation);
+int prlSetBearing(hid_t grid, double angle);
+int prlSetDip(hid_t grid, double angle);
+int prlSetRoll(hid_t grid, double angle);
+int prlSetComputationalOrigin(hid_t grid, int origin);
+int prlSetUDirection(hid_t grid, int direction);
+int prlSetGridCoordsI(hid_t grid, int n, const double* values);
+int prlSetGridCoordsJ(hid_t grid, int n, const double* values);
+int prlSetGridCoordsK(hid_t grid, int n, const double* values);
+int prlWriteExtrudeLayerData(hid_t grid, int layers, int count, const double* values);
+int prlGetGridType(hid_t grid, int* type);
+int prlGetNumberOfDimensions(hid_t grid, int* ndims);
+int prlGetNumberCellsInI(hid_t grid, int* n);
+int prlGetNumberCellsInJ(hid_t grid, int* n);
+int prlGetNumberCellsInK(hid_t grid, int* n);
+int prlGetExtrusionType(hid_t grid, int* type);
+int prlGetOrigin(hid_t grid, double* x, double* y, double* z);
+int prlGetOrientation(hid_t grid, int* orientation);
+int prlGetBearing(hid_t grid, double* angle);
+int prlGetDip(hid_t grid, double* angle);
+int prlGetRoll(hid_t grid, double* angle);
+int prlGetComputationalOrigin(hid_t grid, int* origin);
+int prlGetUDirection(hid_t grid, int* direction);
+int prlGetGridCoordsI(hid_t grid, int n, double* values);
+int prlGetGridCoordsJ(hid_t grid, int n, double* values);
+int prlGetGridCoordsK(hid_t grid, int n, double* values);
+int prlGetExtrudeNumLayers(hid_t grid, int* layers);
+int prlGetExtrudeValues(hid_t grid, int count, double* values);
+int prlOriginDefined(hid_t grid, bool* defined);
+int prlBearingDefined(hid_t grid, bool* defined);
+int prlDipDefined(hid_t grid, bool* defined);
+int prlRollDefined(hid_t grid, bool* defined);
+int prlComputationalOriginDefined(hid_t grid, bool* defined);
+int prlGetUDirectionDefined(hid_t grid, bool* defined);
+
+// ---- Cross-section sets ----
+// A set holds the member groups "XSECS", "CrossSectionGeometry", "LineProperties",
+// "PointProperties" and "Profiles". Items of one cross section (or one material enum
+// group) live in numbered subgroups, counted from 0. Text items are `count` texts of
+// `length` characters laid at a stride of length + 1 bytes. Getters give the number of
+// values (and for texts the stored size) with the values, sized from the file.
+hid_t prlCreateGroupForXsec(hid_t parent, const char* path, hid_t* id);
+int prlSetNumOfXsects(hid_t set, int count, int compression);
+int prlGetNumOfXsects(hid_t set, int* count);
+int prlSetXsectLineEnumGroup(hid_t set, int count, int compression);
+int prlGetXsectLineEnumGroup(hid_t set, int* count);
+
+// The items, each a property of one member group (numbered ones take the number).
+enum class PrlXsecItem {
+  CsId, CsName, ReachName, TopoId, Station, Type, Ptype, CsDbLink, Note,             // "XSECS"
+  GeomX, GeomY, GeomD, GeomZ,                                                       // geometry, numbered
+  LineId, LineName, LineDesc, LineCategory, LineDefault, LineExclusive,             // line properties
+  LineFrom, LineTo, LineFvalue, LineType, LineIvalue,                               // line properties, numbered
+  LineEnum, LineEnumId, LineEnumMatId, LineEnumName,                                // material enums, numbered
+  PointId, PointName, PointDesc, PointExclusive,                                    // point properties
+  PointMeasure, PointType,                                                          // point properties, numbered
+  TopoName, TopoDesc,                                                               // profiles
+};
+bool prlXsecItemNumbered(PrlXsecItem item);
+int prlSetXsecInt(hid_t set, PrlXsecItem item, int number, int n, const int* values, int compression);
+int prlSetXsecDouble(hid_t set, PrlXsecItem item, int number, int n, const double* values, int compression);
+int prlSetXsecText(hid_t set, PrlXsecItem item, int number, int count, int length, const char* texts);
+int prlGetXsecInt(hid_t set, PrlXsecItem item, int number, int* n, std::vector<int>& values);
+int prlGetXsecDouble(hid_t set, PrlXsecItem item, int number, int* n, std::vector<double>& values);
+int prlGetXsecText(hid_t set, PrlXsecItem item, int number, int* count, int* length, std::vector<std::string>& texts);
+int prlGetXsecTextLen(hid_t set, PrlXsecItem item, int number, int* count, int* length);
+
+// ---- Geometric paths ----
+hid_t prlCreateGeometricPathGroup(hid_t parent, const char* path, const char* guid, int compression, hid_t* id,
+                                  double nullvalue);
+int prlWriteParticleTimestep(hid_t group, int ndims, double time, int npaths, const double* locations);
+int prlGetNumberOfPaths(hid_t group, int* npaths);
+int prlGetNumberOfTimes(hid_t group, int* ntimes);
+int prlGetPathDimensionality(hid_t group, int* ndims);
+int prlGetPathNullVal(hid_t group, double* nullvalue);
+int prlGetPathTimesArray(hid_t group, int count, double* times);
+int prlReadPathLocationsAtTime(hid_t group, int step, int firstpath, int npaths, double* locations);
+int prlReadPathLocsForPart(hid_t group, int path, int firststep, int nsteps, double* locations);
+int prlReadPathLocsForParts(hid_t group, int count, const int* paths, int firststep, int nsteps, double* locations);
+
+// ---- Multi-dataset groups ----
+hid_t prlCreateMultiDatasetsGroup(hid_t parent, const char* path, const char* guid, hid_t* id);
+hid_t prlOpenMultiDatasetsGroup(hid_t meshorgrid, hid_t* id);
+int prlGetDatasetsSdoGuid(hid_t group, std::string& guid);
+// Opens (or creates) a file and the group below its multi-dataset group that datasets
+// are written to. Option 1 creates the file anew, 2 empties the target group of an
+// existing file, any other value adds to it. A file that exists but cannot be opened
+// as a PRYL file is reported, never replaced.
+int prlSetupToWriteDatasets(const char* file, const char* mdpath, const char* inner, const char* guid, int option,
+                            hid_t* fileid, hid_t* groupid);

@@ -199,9 +199,11 @@ int prlGetLibraryVersionFile(hid_t file, float* version) {
 hid_t prlpOpenOrCreateGroup(hid_t parent, const char* path, const char* kind) {
   const std::string p = path ? path : "";
   if (p.empty() || p[0] == '/') {
-    // No component: the parent itself must be of the kind.
+    // No component: the parent itself must be of the kind. It is handed back as an
+    // identifier of its own, so that the caller may close it like any other.
     std::string k;
-    return prlpGroupKind(parent, k) && k == kind ? parent : ERROR_WRONG_KIND_OR_SHAPE;
+    if (!prlpGroupKind(parent, k) || k != kind) return ERROR_WRONG_KIND_OR_SHAPE;
+    return H5Gopen2(parent, ".", H5P_DEFAULT);
   }
   PrlpHandle current;  // the group reached so far (empty: the parent)
   bool created = false;

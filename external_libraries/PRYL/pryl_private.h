@@ -34,6 +34,14 @@ hid_t prlpDoubleFileType();  // IEEE 64-bit little-endian float
 void prlpEnsureStarted();
 // Forgets the start after HDF5 was shut down, so that the next use starts it again.
 void prlpMarkShutDown();
+// Held by every routine of the binding for its duration: the library is started.
+struct PrlpEnter {
+  PrlpEnter() { prlpEnsureStarted(); }
+};
+// An input text of the binding up to its last non-blank character.
+std::string prlpText(std::string_view s);
+// A file name of the binding: trimmed, with "\" accepted as a directory separator.
+std::string prlpFileName(std::string_view s);
 
 // ---- Message stack ----
 void prlpPushError(std::string_view text);

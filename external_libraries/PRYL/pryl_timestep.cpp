@@ -288,6 +288,17 @@ int prltSelectPoints(hid_t dset, int rank, hsize_t npoints, const hsize_t* coord
     *space = -1;
     return ERROR_WRONG_KIND_OR_SHAPE;
   }
+  // Every point inside the extent (HDF5's own validity test lets a point on the upper
+  // bound through).
+  std::vector<hsize_t> dims(static_cast<std::size_t>(rank));
+  H5Sget_simple_extent_dims(*space, dims.data(), nullptr);
+  for (hsize_t p = 0; p < npoints; ++p)
+    for (int a = 0; a < rank; ++a)
+      if (coords[p * static_cast<hsize_t>(rank) + static_cast<hsize_t>(a)] >= dims[static_cast<std::size_t>(a)]) {
+        H5Sclose(*space);
+        *space = -1;
+        return ERROR_INCORRECT_SIZE;
+      }
   const herr_t st = H5Sselect_elements(*space, H5S_SELECT_SET, npoints, coords);
   if (st < 0) {
     H5Sclose(*space);

@@ -173,8 +173,9 @@ TEST(PrylGroups, typed_search_descends_untyped_and_generic_groups_only) {
     g = make_scalar(f.id, p);
     PRL_CLOSE_GROUP(g, st);
   }
-  const PrlId mesh = prlpOpenOrCreateGroup(f.id, "mesh", "MESH");
-  ASSERT_GT(mesh, 0);
+  PrlId mesh;
+  PRL_CREATE_GROUP_FOR_MESH(f.id, "mesh", mesh, st);
+  ASSERT_GT(st, 0);
   g = make_scalar(mesh, "hidden");
   PRL_CLOSE_GROUP(g, st);
   int count = 0, maxlen = 0;
