@@ -6,6 +6,7 @@
 #include "derivatives/der_def.h"
 #include "flow/flow_def.h"
 #include "geospatial/geo_def.h"
+#include "interpolation/interp_def.h"
 #include "solvers/solv_def.h"
 #include "main/time_def.h"
 #include "output/out_def.h"
@@ -18,6 +19,7 @@ struct Model {
   TAV_DEF tav;    // run-level state
   DIAG_DEF diag;  // diagnostics settings and message buffers
   GEO_DEF geo;    // grid
+  INTERP_DEF interp;  // face and node interpolation weights
   OUT_DEF out;    // output settings
   BND_DEF bnd;    // open boundaries
   FLOW_DEF flow;  // flow fields and the shared linear system

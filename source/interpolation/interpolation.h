@@ -1,0 +1,20 @@
+// The interpolation component: set-up of the face and node weights, and the
+// Green-Gauss gradient from interpolated face values.
+//
+// Set-up order: after GEO_INIT and FLOW_INIT, INTERP_INIT runs before DER_INIT, whose
+// Green-Gauss operator builders read FINTP.
+#pragma once
+
+#include "utilities/array.h"
+
+struct Model;
+
+// Builds FINTP on every grid and, on a grid with polygon cells, the inverse-area
+// cell-to-node weights WC2N.
+void INTERP_INIT(Model& m);
+
+// Allocates FINTP (NMAXFACES, NCELLSD), clears it and fills it for the simple,
+// joint and polygon cells: the neighbour's weight on a face is the share of the
+// centre-to-centre distance on the cell's own side.
+void INTERP_COEF_CELL2FACE(Model& m);
+
