@@ -1,0 +1,161 @@
+// Face values of cell scalars: linear interpolation between the two centres of a face
+// with the wet-dry rules of each field, and the skewness correction
+//   phi_f += (1 - f) grad phi_i . rp_i + f grad phi_nb . rp_nb,
+// which moves the value from the point where the line of centres crosses the face to
+// the face centre on joint (telescoping) and polygon cells.
+#include <algorithm>
+
+#include "interpolation/interp_lib.h"
+#include "main/model.h"
+
+namespace {
+
+// What the first stage put on a face: the linear value, a cell's own centre value, or
+// a value that is already final at the face (an extrapolation or a fixed 0).
+enum class FaceKind { LINEAR, OWN_I, OWN_NB, FINAL, NONE };
+
+FaceKind stage1_face(int mode, bool wi, bool wn, bool nb_ghost) {
+  switch (mode) {
+    case 0:
+      return FaceKind::LINEAR;
+    case 1:
+      if (wi && wn) return FaceKind::LINEAR;
+      if (wi) return FaceKind::OWN_I;
+      if (wn) return FaceKind::OWN_NB;
+      return FaceKind::FINAL;
+    case 2:
+      return nb_ghost && !wn ? FaceKind::OWN_I : FaceKind::LINEAR;
+    case 3:
+      return wi && wn ? FaceKind::LINEAR : FaceKind::FINAL;
+    case -1:
+      return wi && wn ? FaceKind::LINEAR : FaceKind::FINAL;
+    default:
+      return FaceKind::NONE;
+  }
+}
+
+float clip(float v, float a, float b) { return std::min(std::max(v, std::min(a, b)), std::max(a, b)); }
+
+void cell2face(Model& m, const Array1<float>& PHI, int MODE, Array2<float>& PHIK, const Array1<float>* DPHIX,
+               const Array1<float>* DPHIY) {
+  const GEO_DEF& g = m.geo;
+  const Array2<float>& FINTP = m.interp.FINTP;
+  const Array1<int>& IWET = m.flow.IWET;
+  const int nc = g.NCELLS;
+  const bool gradients = DPHIX != nullptr && DPHIY != nullptr;
+  const bool skew = gradients && m.flow.SKEWNESS_CORRECTION;
+  if (MODE == -1 && !gradients)
+    DIAG_PRINT_ERROR("Face values by extrapolation need the cell gradients", "  INTERP_SCAL_CELL2FACE, mode -1");
+
+#pragma omp parallel
+  {
+    // Stage 1: the linear or wet-dry value of every owned face, on both sides.
+#pragma omp for schedule(static)
+    for (int i = 1; i <= nc; ++i) {
+      for (int j = 1; j <= g.NXYFACE(i); ++j) {
+        const int k = g.KXYFACE(j, i);
+        const int nb = g.CELL2CELL(k, i);
+        const int kk = g.LLEC2LLEC(k, i);
+        const float f = FINTP(k, i);
+        const bool wi = IWET(i) == 1, wn = IWET(nb) == 1;
+        const float lin = (1.0f - f) * PHI(i) + f * PHI(nb);
+        float v;
+        switch (MODE) {
+          case 0:
+            v = lin;
+            break;
+          case 1:
+            v = wi && wn ? lin : wi ? PHI(i) : wn ? PHI(nb) : 0.5f * (PHI(i) + PHI(nb));
+            break;
+          case 2:
+            v = nb > nc && !wn ? PHI(i) : lin;
+            break;
+          case 3:
+            v = wi && wn ? lin : 0.0f;
+            break;
+          case -1: {
+            const float ei = PHI(i) + (*DPHIX)(i) * g.RX(k, i) + (*DPHIY)(i) * g.RY(k, i);
+            const float en = PHI(nb) + (*DPHIX)(nb) * g.RX(kk, nb) + (*DPHIY)(nb) * g.RY(kk, nb);
+            if (wi && wn)
+              v = clip((1.0f - f) * ei + f * en, PHI(i), PHI(nb));
+            else if (wi)
+              v = ei;
+            else if (wn)
+              v = en;
+            else
+              v = 0.5f * (PHI(i) + PHI(nb));
+            break;
+          }
+          default:
+            continue;
+        }
+        PHIK(k, i) = v;
+        PHIK(kk, nb) = v;
+      }
+    }
+
+    if (skew) {
+      const Array1<float>& GX = *DPHIX;
+      const Array1<float>& GY = *DPHIY;
+      // Joint cells: an east or west face is corrected along y, a north or south face
+      // along x; the result stays within the two cell values.
+#pragma omp for schedule(static)
+      for (int jc = 1; jc <= g.NCELLSJOINT; ++jc) {
+        const int i = g.IDCELLJOINT(jc);
+        for (int j = 1; j <= g.NXYFACE(i); ++j) {
+          const int k = g.KXYFACE(j, i);
+          const int nb = g.CELL2CELL(k, i);
+          const int kk = g.LLEC2LLEC(k, i);
+          const float f = FINTP(k, i);
+          const bool ew = std::abs(g.FNX(k, i)) > 0.999f;
+          const Array1<float>& G = ew ? GY : GX;
+          const Array2<float>& R = ew ? g.RPY : g.RPX;
+          const float v = clip(PHIK(k, i) + (1.0f - f) * G(i) * R(k, i) + f * G(nb) * R(kk, nb), PHI(i), PHI(nb));
+          PHIK(k, i) = v;
+          PHIK(kk, nb) = v;
+        }
+      }
+
+      // Polygon cells: the full correction between wet cells; beside a dry cell the
+      // wet cell's value is carried from its centre to the face centre when the first
+      // stage put that centre value on the face.
+#pragma omp for schedule(static)
+      for (int i = 1; i <= g.NCELLSPOLY; ++i) {
+        for (int j = 1; j <= g.NXYFACE(i); ++j) {
+          const int k = g.KXYFACE(j, i);
+          const int nb = g.CELL2CELL(k, i);
+          const int kk = g.LLEC2LLEC(k, i);
+          const float f = FINTP(k, i);
+          const bool wi = IWET(i) == 1, wn = IWET(nb) == 1;
+          const FaceKind kind = stage1_face(MODE, wi, wn, nb > nc);
+          float v = PHIK(k, i);
+          const float skew_term = (1.0f - f) * (GX(i) * g.RPX(k, i) + GY(i) * g.RPY(k, i)) +
+                                  f * (GX(nb) * g.RPX(kk, nb) + GY(nb) * g.RPY(kk, nb));
+          if (wi && wn) {
+            v = clip(v + skew_term, PHI(i), PHI(nb));
+          } else if (wi || wn) {
+            if (kind == FaceKind::OWN_I)
+              v = v + GX(i) * g.RX(k, i) + GY(i) * g.RY(k, i);
+            else if (kind == FaceKind::OWN_NB)
+              v = v + GX(nb) * g.RX(kk, nb) + GY(nb) * g.RY(kk, nb);
+            else if (kind == FaceKind::LINEAR || kind == FaceKind::NONE)
+              v = clip(v + skew_term, PHI(i), PHI(nb));
+          }
+          PHIK(k, i) = v;
+          PHIK(kk, nb) = v;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void INTERP_SCAL_CELL2FACE(Model& m, const Array1<float>& PHI, int MODE, Array2<float>& PHIK) {
+  cell2face(m, PHI, MODE, PHIK, nullptr, nullptr);
+}
+
+void INTERP_SCAL_CELL2FACE(Model& m, const Array1<float>& PHI, int MODE, Array2<float>& PHIK,
+                           const Array1<float>& DPHIX, const Array1<float>& DPHIY) {
+  cell2face(m, PHI, MODE, PHIK, &DPHIX, &DPHIY);
+}
