@@ -11,4 +11,6 @@ cmake --build build-test -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export OMP_NUM_THREADS=2
+# Tests run side by side: idle threads sleep instead of spinning.
+export OMP_WAIT_POLICY=passive
 ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 600
