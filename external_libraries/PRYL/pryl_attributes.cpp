@@ -37,19 +37,25 @@ bool attribute_shape(hid_t attr, hssize_t& npoints, H5T_class_t& cls) {
   return npoints >= 0;
 }
 
-// The checks shared by the numeric attribute readers: class, simple rank-1 space, count.
+// The checks shared by the numeric readers: the type class, then a simple
+// one-dimensional space of exactly n values; the codes differ for attributes and
+// properties.
+int check_numeric(hid_t type, hid_t space, H5T_class_t want, int n, int not_simple, int wrong_count) {
+  if (H5Tget_class(type) != want) return ERROR_INCORRECT_DATATYPE;
+  if (space < 0 || H5Sget_simple_extent_type(space) != H5S_SIMPLE || H5Sget_simple_extent_ndims(space) != 1)
+    return not_simple;
+  if (n < 0 || H5Sget_simple_extent_npoints(space) != n) return wrong_count;
+  return 0;
+}
+
 int read_numeric_attribute(hid_t loc, const char* name, H5T_class_t want, hid_t mtype, int n, void* out) {
   PrlpHandle attr = prlp_attr(H5Aopen(loc, name, H5P_DEFAULT));
   if (!attr.ok()) return prlp_status(attr.get());
   PrlpHandle type = prlp_type(H5Aget_type(attr.get()));
   if (!type.ok()) return prlp_status(type.get());
-  if (H5Tget_class(type.get()) != want) return ERROR_INCORRECT_DATATYPE;
   PrlpHandle space = prlp_space(H5Aget_space(attr.get()));
-  if (!space.ok() || H5Sget_simple_extent_type(space.get()) != H5S_SIMPLE ||
-      H5Sget_simple_extent_ndims(space.get()) != 1)
-    return ERROR_ATTRIBUTE_NOT_SIMPLE;
-  if (n <= 0 || H5Sget_simple_extent_npoints(space.get()) != n) return ERROR_INCORRECT_SIZE;
-  return H5Aread(attr.get(), mtype, out);
+  const int st = check_numeric(type.get(), space.get(), want, n, ERROR_ATTRIBUTE_NOT_SIMPLE, ERROR_INCORRECT_SIZE);
+  return st < 0 ? st : H5Aread(attr.get(), mtype, out);
 }
 
 hid_t property_file_type(hid_t native) {
@@ -68,18 +74,15 @@ int write_numeric_property(hid_t group, const char* name, hid_t mtype, int n, co
   return prlpWriteWholeDataset(group, name, property_file_type(mtype), mtype, 1, dims, dcpl.get(), values);
 }
 
-// Property read checks: class, then a simple one-dimensional space of exactly n values.
 int read_numeric_property(hid_t group, const char* name, H5T_class_t want, hid_t mtype, int n, void* out) {
   PrlpHandle dset = prlp_dataset(H5Dopen2(group, name, H5P_DEFAULT));
   if (!dset.ok()) return prlp_status(dset.get());
   PrlpHandle type = prlp_type(H5Dget_type(dset.get()));
   if (!type.ok()) return prlp_status(type.get());
-  if (H5Tget_class(type.get()) != want) return ERROR_INCORRECT_DATATYPE;
   PrlpHandle space = prlp_space(H5Dget_space(dset.get()));
-  if (!space.ok() || H5Sget_simple_extent_type(space.get()) != H5S_SIMPLE ||
-      H5Sget_simple_extent_ndims(space.get()) != 1 || n < 0 || H5Sget_simple_extent_npoints(space.get()) != n)
-    return ERROR_WRONG_KIND_OR_SHAPE;
-  if (n == 0) return 0;
+  const int st =
+      check_numeric(type.get(), space.get(), want, n, ERROR_WRONG_KIND_OR_SHAPE, ERROR_WRONG_KIND_OR_SHAPE);
+  if (st < 0 || n == 0) return st;
   return H5Dread(dset.get(), mtype, H5S_ALL, H5S_ALL, H5P_DEFAULT, out);
 }
 
@@ -134,7 +137,12 @@ int prlpReadStrings(hid_t obj, bool is_attr, hid_t space, const PrlpStringInfo& 
 
 // ---- Attributes ----
 
-int prlpWriteIntAttribute(hid_t loc, const char* name, int n, const int* values) {
+namespace {
+
+// Writes n values over an existing attribute of the same count and class, or replaces
+// the attribute, or creates it.
+int overwrite_numeric_attribute(hid_t loc, const char* name, hid_t ftype, hid_t mtype, H5T_class_t want, int n,
+                                const void* values) {
   if (n <= 0) return ERROR_INCORRECT_SIZE;
   bool exists = false;
   prlpAttributeExists(loc, name, &exists);
@@ -143,14 +151,18 @@ int prlpWriteIntAttribute(hid_t loc, const char* name, int n, const int* values)
     if (!attr.ok()) return prlp_status(attr.get());
     hssize_t npoints = 0;
     H5T_class_t cls = H5T_NO_CLASS;
-    // An attribute of the same size is overwritten in place; any other is replaced.
-    if (attribute_shape(attr.get(), npoints, cls) && npoints == n && cls == H5T_INTEGER)
-      return H5Awrite(attr.get(), H5T_NATIVE_INT, values);
+    if (attribute_shape(attr.get(), npoints, cls) && npoints == n && cls == want)
+      return H5Awrite(attr.get(), mtype, values);
     attr.reset();
-    const herr_t st = H5Adelete(loc, name);
-    if (st < 0) return st;
+    if (const herr_t st = H5Adelete(loc, name); st < 0) return st;
   }
-  return create_numeric_attribute(loc, name, H5T_STD_I32LE, H5T_NATIVE_INT, n, values);
+  return create_numeric_attribute(loc, name, ftype, mtype, n, values);
+}
+
+}  // namespace
+
+int prlpWriteIntAttribute(hid_t loc, const char* name, int n, const int* values) {
+  return overwrite_numeric_attribute(loc, name, H5T_STD_I32LE, H5T_NATIVE_INT, H5T_INTEGER, n, values);
 }
 
 int prlpWriteFloatAttribute(hid_t loc, const char* name, int n, const float* values) {
@@ -162,18 +174,7 @@ int prlpWriteDoubleAttribute(hid_t loc, const char* name, int n, const double* v
 }
 
 int prlpOverwriteDoubleAttribute(hid_t loc, const char* name, int n, const double* values) {
-  bool exists = false;
-  prlpAttributeExists(loc, name, &exists);
-  if (exists) {
-    PrlpHandle attr = prlp_attr(H5Aopen(loc, name, H5P_DEFAULT));
-    if (!attr.ok()) return prlp_status(attr.get());
-    hssize_t npoints = 0;
-    H5T_class_t cls = H5T_NO_CLASS;
-    if (!attribute_shape(attr.get(), npoints, cls) || npoints != n || cls != H5T_FLOAT)
-      return ERROR_INCORRECT_SIZE;
-    return H5Awrite(attr.get(), H5T_NATIVE_DOUBLE, values);
-  }
-  return prlpWriteDoubleAttribute(loc, name, n, values);
+  return overwrite_numeric_attribute(loc, name, prlpDoubleFileType(), H5T_NATIVE_DOUBLE, H5T_FLOAT, n, values);
 }
 
 int prlpWriteStringAttribute(hid_t loc, const char* name, const char* text) {

@@ -9,20 +9,11 @@
 
 #include "PRYL/pryl_private.h"
 
-namespace {
-
-int set_int(hid_t g, const char* name, int v) { return prlpWriteIntAttribute(g, name, 1, &v); }
-int get_int(hid_t g, const char* name, int* v) { return prlpReadIntAttribute(g, name, 1, v); }
-int set_double(hid_t g, const char* name, double v) { return prlpWriteDoubleAttribute(g, name, 1, &v); }
-int get_double(hid_t g, const char* name, double* v) { return prlpReadDoubleAttribute(g, name, 1, v); }
-
-}  // namespace
-
 int prlCreateCoordinateGroup(hid_t parent, hid_t* id) {
   const hid_t g = prlpOpenOrCreateGroup(parent, pryl_names::COORDINATES, pryl_names::COORDINATES);
   *id = g;
   if (g < 0) return static_cast<int>(g);
-  const int st = set_int(g, "Version", 2);
+  const int st = prlpWriteInt1(g, "Version", 2);
   if (st < 0) {
     H5Gclose(g);
     *id = st;
@@ -36,40 +27,40 @@ hid_t prlOpenCoordinateGroup(hid_t parent, hid_t* id) {
   return *id;
 }
 
-int prlSetHorizDatum(hid_t g, int v) { return set_int(g, "HorizontalDatum", v); }
-int prlGetHorizDatum(hid_t g, int* v) { return get_int(g, "HorizontalDatum", v); }
-int prlSetHorizUnits(hid_t g, int v) { return set_int(g, "HorizontalUnits", v); }
-int prlGetHorizUnits(hid_t g, int* v) { return get_int(g, "HorizontalUnits", v); }
-int prlSetVertDatum(hid_t g, int v) { return set_int(g, "VerticalDatum", v); }
-int prlGetVertDatum(hid_t g, int* v) { return get_int(g, "VerticalDatum", v); }
-int prlSetVertUnits(hid_t g, int v) { return set_int(g, "VerticalUnits", v); }
-int prlGetVertUnits(hid_t g, int* v) { return get_int(g, "VerticalUnits", v); }
-int prlSetLat(hid_t g, int v) { return set_int(g, "Latitude", v); }
-int prlGetLat(hid_t g, int* v) { return get_int(g, "Latitude", v); }
-int prlSetLon(hid_t g, int v) { return set_int(g, "Longitude", v); }
-int prlGetLon(hid_t g, int* v) { return get_int(g, "Longitude", v); }
-int prlSetUtmZone(hid_t g, int v) { return set_int(g, "UtmZone", v); }
-int prlGetUtmZone(hid_t g, int* v) { return get_int(g, "UtmZone", v); }
-int prlSetSpcZone(hid_t g, int v) { return set_int(g, "SpcZone", v); }
-int prlGetSpcZone(hid_t g, int* v) { return get_int(g, "SpcZone", v); }
-int prlSetHpgnArea(hid_t g, int v) { return set_int(g, "HpgnArea", v); }
-int prlGetHpgnArea(hid_t g, int* v) { return get_int(g, "HpgnArea", v); }
-int prlSetEllipse(hid_t g, int v) { return set_int(g, "Ellipse", v); }
-int prlGetEllipse(hid_t g, int* v) { return get_int(g, "Ellipse", v); }
-int prlSetMajorR(hid_t g, double v) { return set_double(g, "MajorR", v); }
-int prlGetMajorR(hid_t g, double* v) { return get_double(g, "MajorR", v); }
-int prlSetMinorR(hid_t g, double v) { return set_double(g, "MinorR", v); }
-int prlGetMinorR(hid_t g, double* v) { return get_double(g, "MinorR", v); }
-int prlSetCppLat(hid_t g, double v) { return set_double(g, "Latitude", v); }
-int prlGetCppLat(hid_t g, double* v) { return get_double(g, "Latitude", v); }
-int prlSetCppLon(hid_t g, double v) { return set_double(g, "Longitude", v); }
-int prlGetCppLon(hid_t g, double* v) { return get_double(g, "Longitude", v); }
+int prlSetHorizDatum(hid_t g, int v) { return prlpWriteInt1(g, "HorizontalDatum", v); }
+int prlGetHorizDatum(hid_t g, int* v) { return prlpReadInt1(g, "HorizontalDatum", v); }
+int prlSetHorizUnits(hid_t g, int v) { return prlpWriteInt1(g, "HorizontalUnits", v); }
+int prlGetHorizUnits(hid_t g, int* v) { return prlpReadInt1(g, "HorizontalUnits", v); }
+int prlSetVertDatum(hid_t g, int v) { return prlpWriteInt1(g, "VerticalDatum", v); }
+int prlGetVertDatum(hid_t g, int* v) { return prlpReadInt1(g, "VerticalDatum", v); }
+int prlSetVertUnits(hid_t g, int v) { return prlpWriteInt1(g, "VerticalUnits", v); }
+int prlGetVertUnits(hid_t g, int* v) { return prlpReadInt1(g, "VerticalUnits", v); }
+int prlSetLat(hid_t g, int v) { return prlpWriteInt1(g, "Latitude", v); }
+int prlGetLat(hid_t g, int* v) { return prlpReadInt1(g, "Latitude", v); }
+int prlSetLon(hid_t g, int v) { return prlpWriteInt1(g, "Longitude", v); }
+int prlGetLon(hid_t g, int* v) { return prlpReadInt1(g, "Longitude", v); }
+int prlSetUtmZone(hid_t g, int v) { return prlpWriteInt1(g, "UtmZone", v); }
+int prlGetUtmZone(hid_t g, int* v) { return prlpReadInt1(g, "UtmZone", v); }
+int prlSetSpcZone(hid_t g, int v) { return prlpWriteInt1(g, "SpcZone", v); }
+int prlGetSpcZone(hid_t g, int* v) { return prlpReadInt1(g, "SpcZone", v); }
+int prlSetHpgnArea(hid_t g, int v) { return prlpWriteInt1(g, "HpgnArea", v); }
+int prlGetHpgnArea(hid_t g, int* v) { return prlpReadInt1(g, "HpgnArea", v); }
+int prlSetEllipse(hid_t g, int v) { return prlpWriteInt1(g, "Ellipse", v); }
+int prlGetEllipse(hid_t g, int* v) { return prlpReadInt1(g, "Ellipse", v); }
+int prlSetMajorR(hid_t g, double v) { return prlpWriteDouble1(g, "MajorR", v); }
+int prlGetMajorR(hid_t g, double* v) { return prlpReadDouble1(g, "MajorR", v); }
+int prlSetMinorR(hid_t g, double v) { return prlpWriteDouble1(g, "MinorR", v); }
+int prlGetMinorR(hid_t g, double* v) { return prlpReadDouble1(g, "MinorR", v); }
+int prlSetCppLat(hid_t g, double v) { return prlpWriteDouble1(g, "Latitude", v); }
+int prlGetCppLat(hid_t g, double* v) { return prlpReadDouble1(g, "Latitude", v); }
+int prlSetCppLon(hid_t g, double v) { return prlpWriteDouble1(g, "Longitude", v); }
+int prlGetCppLon(hid_t g, double* v) { return prlpReadDouble1(g, "Longitude", v); }
 
 int prlGetCoordVersion(hid_t g, int* version) {
   PrlpQuiet quiet;
   bool exists = false;
   prlpAttributeExists(g, "Version", &exists);
-  if (!exists || get_int(g, "Version", version) < 0) {
+  if (!exists || prlpReadInt1(g, "Version", version) < 0) {
     *version = 1;  // groups written before the version was recorded
     return 0;
   }
@@ -92,8 +83,8 @@ int prlGetWkt(hid_t g, std::string& wkt) {
 
 // ---- Reference time ----
 
-int prlWriteReftime(hid_t dset, double julian) { return set_double(dset, "Reftime", julian); }
-int prlGetDatasetReftime(hid_t dset, double* julian) { return get_double(dset, "Reftime", julian); }
+int prlWriteReftime(hid_t dset, double julian) { return prlpWriteDouble1(dset, "Reftime", julian); }
+int prlGetDatasetReftime(hid_t dset, double* julian) { return prlpReadDouble1(dset, "Reftime", julian); }
 
 int prlUseReftime(hid_t dset, bool* used) {
   prlpAttributeExists(dset, "Reftime", used);

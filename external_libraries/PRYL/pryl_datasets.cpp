@@ -410,7 +410,6 @@ int read_step_indexed(hid_t dset, hsize_t row, int n, int ncomp, float* values) 
   return st;
 }
 
-int read_int_attr(hid_t dset, const char* name, int* v) { return prlpReadIntAttribute(dset, name, 1, v); }
 
 hid_t create_dataset_group(hid_t parent, const char* path, const char* kind, const char* units,
                            const char* timeunits, int compression, hid_t* id) {
@@ -717,22 +716,22 @@ int prlVectorsInLocalCoords(hid_t dset) {
   return prlpWriteIntAttribute(dset, "LocalCoords", 1, &one);
 }
 
-int prlGetScalarDataLoc(hid_t dset, int* loc) { return read_int_attr(dset, "DatasetLocation", loc); }
+int prlGetScalarDataLoc(hid_t dset, int* loc) { return prlpReadInt1(dset, "DatasetLocation", loc); }
 
 int prlGetVector2dDataLocs(hid_t dset, int* loci, int* locj) {
-  const int st = read_int_attr(dset, "DatasetLocationI", loci);
-  return st < 0 ? st : read_int_attr(dset, "DatasetLocationJ", locj);
+  const int st = prlpReadInt1(dset, "DatasetLocationI", loci);
+  return st < 0 ? st : prlpReadInt1(dset, "DatasetLocationJ", locj);
 }
 
 int prlGetVector3dDataLocs(hid_t dset, int* loci, int* locj, int* lock) {
   const int st = prlGetVector2dDataLocs(dset, loci, locj);
-  return st < 0 ? st : read_int_attr(dset, "DatasetLocationK", lock);
+  return st < 0 ? st : prlpReadInt1(dset, "DatasetLocationK", lock);
 }
 
 int prlAreVectorsInLocalCoords(hid_t dset, bool* local) {
   PrlpQuiet quiet;
   int v = 0;
-  const int st = read_int_attr(dset, "LocalCoords", &v);
+  const int st = prlpReadInt1(dset, "LocalCoords", &v);
   *local = st >= 0 && v == 1;
   return st;
 }

@@ -240,10 +240,6 @@ hid_t prlGetGridNodePropertyGroup(hid_t parent, hid_t* id) { return property_gro
 
 namespace {
 
-int set_int(hid_t g, const char* name, int v) { return prlpWriteIntAttribute(g, name, 1, &v); }
-int get_int(hid_t g, const char* name, int* v) { return prlpReadIntAttribute(g, name, 1, v); }
-int set_double(hid_t g, const char* name, double v) { return prlpWriteDoubleAttribute(g, name, 1, &v); }
-int get_double(hid_t g, const char* name, double* v) { return prlpReadDoubleAttribute(g, name, 1, v); }
 int defined(hid_t g, const char* name, bool* v) { return prlpAttributeExists(g, name, v); }
 
 int set_coords(hid_t grid, const char* name, int n, const double* values) {
@@ -266,21 +262,21 @@ hid_t prlCreateGroupForGrid(hid_t parent, const char* path, hid_t* id) {
 
 int prlSetGridType(hid_t g, int type) {
   if (type < 0 || type > 3) return ERROR_GRID_ENUM_RANGE;
-  return set_int(g, "Gridtype", type);
+  return prlpWriteInt1(g, "Gridtype", type);
 }
 
 int prlSetNumberOfDimensions(hid_t g, int ndims) {
   if (ndims != 2 && ndims != 3) return ERROR_GRID_DIMENSIONS;
-  return set_int(g, "Numdimensions", ndims);
+  return prlpWriteInt1(g, "Numdimensions", ndims);
 }
 
-int prlSetNumberCellsInI(hid_t g, int n) { return set_int(g, "NumI", n); }
-int prlSetNumberCellsInJ(hid_t g, int n) { return set_int(g, "NumJ", n); }
-int prlSetNumberCellsInK(hid_t g, int n) { return set_int(g, "NumK", n); }
+int prlSetNumberCellsInI(hid_t g, int n) { return prlpWriteInt1(g, "NumI", n); }
+int prlSetNumberCellsInJ(hid_t g, int n) { return prlpWriteInt1(g, "NumJ", n); }
+int prlSetNumberCellsInK(hid_t g, int n) { return prlpWriteInt1(g, "NumK", n); }
 
 int prlSetExtrusionType(hid_t g, int type) {
   if (type < 0 || type > 3) return ERROR_GRID_ENUM_RANGE;
-  return set_int(g, "Extrudetype", type);
+  return prlpWriteInt1(g, "Extrudetype", type);
 }
 
 int prlSetOrigin(hid_t g, double x, double y, double z) {
@@ -290,34 +286,34 @@ int prlSetOrigin(hid_t g, double x, double y, double z) {
 
 int prlSetOrientation(hid_t g, int orientation) {
   if (orientation != 0 && orientation != 1) return ERROR_GRID_ENUM_RANGE;
-  return set_int(g, "Orientation", orientation);
+  return prlpWriteInt1(g, "Orientation", orientation);
 }
 
-int prlSetBearing(hid_t g, double a) { return set_double(g, "Bearing", a); }
-int prlSetDip(hid_t g, double a) { return set_double(g, "Dip", a); }
-int prlSetRoll(hid_t g, double a) { return set_double(g, "Roll", a); }
-int prlSetComputationalOrigin(hid_t g, int o) { return set_int(g, "CompOrigin", o); }
-int prlSetUDirection(hid_t g, int d) { return set_int(g, "Direction", d); }
+int prlSetBearing(hid_t g, double a) { return prlpWriteDouble1(g, "Bearing", a); }
+int prlSetDip(hid_t g, double a) { return prlpWriteDouble1(g, "Dip", a); }
+int prlSetRoll(hid_t g, double a) { return prlpWriteDouble1(g, "Roll", a); }
+int prlSetComputationalOrigin(hid_t g, int o) { return prlpWriteInt1(g, "CompOrigin", o); }
+int prlSetUDirection(hid_t g, int d) { return prlpWriteInt1(g, "Direction", d); }
 int prlSetGridCoordsI(hid_t g, int n, const double* v) { return set_coords(g, "CoordsI", n, v); }
 int prlSetGridCoordsJ(hid_t g, int n, const double* v) { return set_coords(g, "CoordsJ", n, v); }
 
 int prlSetGridCoordsK(hid_t g, int n, const double* v) {
   int ndims = 0;
-  if (get_int(g, "Numdimensions", &ndims) < 0 || ndims != 3) return ERROR_GRID_DIMENSIONS;
+  if (prlpReadInt1(g, "Numdimensions", &ndims) < 0 || ndims != 3) return ERROR_GRID_DIMENSIONS;
   return set_coords(g, "CoordsK", n, v);
 }
 
 int prlWriteExtrudeLayerData(hid_t g, int layers, int count, const double* values) {
   int type = 0;
-  if (const int st = get_int(g, "Extrudetype", &type); st < 0) return st;
+  if (const int st = prlpReadInt1(g, "Extrudetype", &type); st < 0) return st;
   long long need = 0;
   int ni = 0, nj = 0;
   switch (type) {
     case 0: need = layers; break;
     case 2:
     case 3: {
-      if (const int st = get_int(g, "NumI", &ni); st < 0) return st;
-      if (const int st = get_int(g, "NumJ", &nj); st < 0) return st;
+      if (const int st = prlpReadInt1(g, "NumI", &ni); st < 0) return st;
+      if (const int st = prlpReadInt1(g, "NumJ", &nj); st < 0) return st;
       need = type == 2 ? static_cast<long long>(layers) * (ni + 1LL) * (nj + 1LL)
                        : static_cast<long long>(layers) * ni * nj;
       break;
@@ -325,16 +321,16 @@ int prlWriteExtrudeLayerData(hid_t g, int layers, int count, const double* value
     default: return ERROR_GRID_EXTRUDE_TYPE;
   }
   if (layers < 0 || count != need) return ERROR_GRID_EXTRUDE_COUNT;
-  if (const int st = set_int(g, "Extrudelayers", layers); st < 0) return st;
+  if (const int st = prlpWriteInt1(g, "Extrudelayers", layers); st < 0) return st;
   return set_coords(g, "Extrudevals", count, values);
 }
 
-int prlGetGridType(hid_t g, int* v) { return get_int(g, "Gridtype", v); }
-int prlGetNumberOfDimensions(hid_t g, int* v) { return get_int(g, "Numdimensions", v); }
-int prlGetNumberCellsInI(hid_t g, int* v) { return get_int(g, "NumI", v); }
-int prlGetNumberCellsInJ(hid_t g, int* v) { return get_int(g, "NumJ", v); }
-int prlGetNumberCellsInK(hid_t g, int* v) { return get_int(g, "NumK", v); }
-int prlGetExtrusionType(hid_t g, int* v) { return get_int(g, "Extrudetype", v); }
+int prlGetGridType(hid_t g, int* v) { return prlpReadInt1(g, "Gridtype", v); }
+int prlGetNumberOfDimensions(hid_t g, int* v) { return prlpReadInt1(g, "Numdimensions", v); }
+int prlGetNumberCellsInI(hid_t g, int* v) { return prlpReadInt1(g, "NumI", v); }
+int prlGetNumberCellsInJ(hid_t g, int* v) { return prlpReadInt1(g, "NumJ", v); }
+int prlGetNumberCellsInK(hid_t g, int* v) { return prlpReadInt1(g, "NumK", v); }
+int prlGetExtrusionType(hid_t g, int* v) { return prlpReadInt1(g, "Extrudetype", v); }
 
 int prlGetOrigin(hid_t g, double* x, double* y, double* z) {
   double v[3];
@@ -347,16 +343,16 @@ int prlGetOrigin(hid_t g, double* x, double* y, double* z) {
   return st;
 }
 
-int prlGetOrientation(hid_t g, int* v) { return get_int(g, "Orientation", v); }
-int prlGetBearing(hid_t g, double* v) { return get_double(g, "Bearing", v); }
-int prlGetDip(hid_t g, double* v) { return get_double(g, "Dip", v); }
-int prlGetRoll(hid_t g, double* v) { return get_double(g, "Roll", v); }
-int prlGetComputationalOrigin(hid_t g, int* v) { return get_int(g, "CompOrigin", v); }
-int prlGetUDirection(hid_t g, int* v) { return get_int(g, "Direction", v); }
+int prlGetOrientation(hid_t g, int* v) { return prlpReadInt1(g, "Orientation", v); }
+int prlGetBearing(hid_t g, double* v) { return prlpReadDouble1(g, "Bearing", v); }
+int prlGetDip(hid_t g, double* v) { return prlpReadDouble1(g, "Dip", v); }
+int prlGetRoll(hid_t g, double* v) { return prlpReadDouble1(g, "Roll", v); }
+int prlGetComputationalOrigin(hid_t g, int* v) { return prlpReadInt1(g, "CompOrigin", v); }
+int prlGetUDirection(hid_t g, int* v) { return prlpReadInt1(g, "Direction", v); }
 int prlGetGridCoordsI(hid_t g, int n, double* v) { return get_coords(g, "CoordsI", n, v); }
 int prlGetGridCoordsJ(hid_t g, int n, double* v) { return get_coords(g, "CoordsJ", n, v); }
 int prlGetGridCoordsK(hid_t g, int n, double* v) { return get_coords(g, "CoordsK", n, v); }
-int prlGetExtrudeNumLayers(hid_t g, int* v) { return get_int(g, "Extrudelayers", v); }
+int prlGetExtrudeNumLayers(hid_t g, int* v) { return prlpReadInt1(g, "Extrudelayers", v); }
 int prlGetExtrudeValues(hid_t g, int count, double* v) { return get_coords(g, "Extrudevals", count, v); }
 int prlOriginDefined(hid_t g, bool* v) { return defined(g, "Origin", v); }
 int prlBearingDefined(hid_t g, bool* v) { return defined(g, "Bearing", v); }

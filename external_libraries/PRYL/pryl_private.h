@@ -116,7 +116,7 @@ inline int prlp_status(long long v) { return v < 0 ? (v < -2147483647LL ? -1 : s
 int prlpWriteIntAttribute(hid_t loc, const char* name, int n, const int* values);
 int prlpWriteFloatAttribute(hid_t loc, const char* name, int n, const float* values);
 int prlpWriteDoubleAttribute(hid_t loc, const char* name, int n, const double* values);
-// Overwrites an existing float64 attribute of n values, or creates it.
+// Writes a float64 attribute of n values over an existing one, or creates it.
 int prlpOverwriteDoubleAttribute(hid_t loc, const char* name, int n, const double* values);
 int prlpWriteStringAttribute(hid_t loc, const char* name, const char* text);
 int prlpReadIntAttribute(hid_t loc, const char* name, int n, int* out);
@@ -125,6 +125,15 @@ int prlpReadDoubleAttribute(hid_t loc, const char* name, int n, double* out);
 int prlpReadStringAttribute(hid_t loc, const char* name, int n, std::vector<std::string>& out);
 int prlpReadStringAttribute1(hid_t loc, const char* name, std::string& out);
 int prlpAttributeExists(hid_t loc, const char* name, bool* exists);
+// One-value forms of the above.
+inline int prlpWriteInt1(hid_t loc, const char* name, int v) { return prlpWriteIntAttribute(loc, name, 1, &v); }
+inline int prlpReadInt1(hid_t loc, const char* name, int* v) { return prlpReadIntAttribute(loc, name, 1, v); }
+inline int prlpWriteDouble1(hid_t loc, const char* name, double v) {
+  return prlpWriteDoubleAttribute(loc, name, 1, &v);
+}
+inline int prlpReadDouble1(hid_t loc, const char* name, double* v) {
+  return prlpReadDoubleAttribute(loc, name, 1, v);
+}
 // Probes silently whether an object (group or dataset) is linked at `name`.
 bool prlpLinkExists(hid_t loc, const char* name);
 // "Grouptype" of a group, read silently; false when it is absent or unreadable.

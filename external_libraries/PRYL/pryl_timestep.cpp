@@ -66,69 +66,72 @@ int prltIncrementNumTimes(hid_t group) {
 
 namespace {
 
+// A dataset about to grow along its time axis by `rows`: opened, simple, of the given
+// rank, with room for the rows. `start` is the first row after the valid steps (the step
+// in progress not counted), `stored` the sizes on disk.
+struct Growing {
+  PrlpHandle dset;
+  hsize_t start = 0;
+  std::vector<hsize_t> stored;
+  std::vector<hsize_t> view;
+};
+
+int open_growing(hid_t group, const char* name, int want_rank, hsize_t rows, Growing& g) {
+  g.dset = prlp_dataset(H5Dopen2(group, name, H5P_DEFAULT));
+  if (!g.dset.ok()) return prlp_status(g.dset.get());
+  PrlpHandle space = prlp_space(H5Dget_space(g.dset.get()));
+  if (!space.ok()) return prlp_status(space.get());
+  if (!is_simple(space.get())) return ERROR_WRONG_KIND_OR_SHAPE;
+  int rank = 0;
+  std::vector<hsize_t> maxdims;
+  if (const int st = prltGetSimpleDataspaceInfoFromName(group, name, true, &rank, g.view, maxdims); st < 0) return st;
+  if (rank != want_rank) return ERROR_WRONG_KIND_OR_SHAPE;
+  g.start = g.view[0];
+  if (maxdims[0] != H5S_UNLIMITED && g.start + rows > maxdims[0]) return ERROR_WRONG_KIND_OR_SHAPE;
+  g.stored.assign(static_cast<std::size_t>(rank), 0);
+  H5Sget_simple_extent_dims(space.get(), g.stored.data(), nullptr);
+  return 0;
+}
+
+// The stored class of a dataset.
+H5T_class_t stored_class(hid_t dset) {
+  PrlpHandle type = prlp_type(H5Dget_type(dset));
+  return type.ok() ? H5Tget_class(type.get()) : H5T_NO_CLASS;
+}
+
+// Extends the time axis to hold `rows` more rows after the valid ones; never shrinks.
+herr_t grow_rows(Growing& g, hsize_t rows) {
+  if (g.start + rows <= g.stored[0]) return 0;
+  std::vector<hsize_t> extent = g.stored;
+  extent[0] = g.start + rows;
+  return H5Dset_extent(g.dset.get(), extent.data());
+}
+
 // Appends count values after the valid entries of a one-dimensional floating dataset.
 int append_1d(hid_t group, const char* name, hsize_t count, hid_t mtype, const void* values) {
-  PrlpHandle dset = prlp_dataset(H5Dopen2(group, name, H5P_DEFAULT));
-  if (!dset.ok()) return prlp_status(dset.get());
-  {
-    PrlpHandle space = prlp_space(H5Dget_space(dset.get()));
-    if (!space.ok()) return prlp_status(space.get());
-    if (!is_simple(space.get())) return ERROR_WRONG_KIND_OR_SHAPE;
-  }
-  int rank = 0;
-  std::vector<hsize_t> dims, maxdims;
-  if (const int st = prltGetSimpleDataspaceInfoFromName(group, name, true, &rank, dims, maxdims); st < 0) return st;
-  if (rank != 1) return ERROR_WRONG_KIND_OR_SHAPE;
-  const hsize_t start = dims[0];
-  const hsize_t newsize = start + count;
-  if (maxdims[0] != H5S_UNLIMITED && newsize > maxdims[0]) return ERROR_WRONG_KIND_OR_SHAPE;
-  PrlpHandle type = prlp_type(H5Dget_type(dset.get()));
-  if (!type.ok() || H5Tget_class(type.get()) != H5T_FLOAT) return ERROR_WRONG_KIND_OR_SHAPE;
-  hsize_t stored[1] = {0};
-  {
-    PrlpHandle space = prlp_space(H5Dget_space(dset.get()));
-    H5Sget_simple_extent_dims(space.get(), stored, nullptr);
-  }
-  const hsize_t extent[1] = {std::max(newsize, stored[0])};
-  if (extent[0] != stored[0] && H5Dset_extent(dset.get(), extent) < 0) return ERROR_WRONG_KIND_OR_SHAPE;
-  PrlpHandle fspace = prlp_space(H5Dget_space(dset.get()));
+  Growing g;
+  if (const int st = open_growing(group, name, 1, count, g); st < 0) return st;
+  if (stored_class(g.dset.get()) != H5T_FLOAT) return ERROR_WRONG_KIND_OR_SHAPE;
+  if (grow_rows(g, count) < 0) return ERROR_WRONG_KIND_OR_SHAPE;
+  PrlpHandle fspace = prlp_space(H5Dget_space(g.dset.get()));
   if (!fspace.ok()) return prlp_status(fspace.get());
-  const hsize_t off[1] = {start}, cnt[1] = {count};
+  const hsize_t off[1] = {g.start}, cnt[1] = {count};
   if (const herr_t st = H5Sselect_hyperslab(fspace.get(), H5S_SELECT_SET, off, nullptr, cnt, nullptr); st < 0)
     return st;
   PrlpHandle mspace = prlp_space(H5Screate_simple(1, cnt, nullptr));
   if (!mspace.ok()) return prlp_status(mspace.get());
-  return H5Dwrite(dset.get(), mtype, mspace.get(), fspace.get(), H5P_DEFAULT, values);
+  return H5Dwrite(g.dset.get(), mtype, mspace.get(), fspace.get(), H5P_DEFAULT, values);
 }
 
 // Grows the time axis of a two- or three-dimensional dataset by `rows` without writing.
 int extend_nd(hid_t group, const char* name, int want_rank, hsize_t rows, const hsize_t* rest, hid_t type,
               bool pass_failure) {
-  PrlpHandle dset = prlp_dataset(H5Dopen2(group, name, H5P_DEFAULT));
-  if (!dset.ok()) return prlp_status(dset.get());
-  {
-    PrlpHandle space = prlp_space(H5Dget_space(dset.get()));
-    if (!space.ok()) return prlp_status(space.get());
-    if (!is_simple(space.get())) return ERROR_WRONG_KIND_OR_SHAPE;
-  }
-  int rank = 0;
-  std::vector<hsize_t> dims, maxdims;
-  if (const int st = prltGetSimpleDataspaceInfoFromName(group, name, true, &rank, dims, maxdims); st < 0) return st;
-  if (rank != want_rank) return ERROR_WRONG_KIND_OR_SHAPE;
-  const hsize_t newfirst = dims[0] + rows;
-  if (maxdims[0] != H5S_UNLIMITED && newfirst > maxdims[0]) return ERROR_WRONG_KIND_OR_SHAPE;
-  for (int k = 1; k < rank; ++k)
-    if (dims[static_cast<std::size_t>(k)] != rest[k - 1]) return ERROR_WRONG_KIND_OR_SHAPE;
-  PrlpHandle stored_type = prlp_type(H5Dget_type(dset.get()));
-  if (!stored_type.ok() || H5Tget_class(stored_type.get()) != H5Tget_class(type)) return ERROR_WRONG_KIND_OR_SHAPE;
-  std::vector<hsize_t> stored(static_cast<std::size_t>(rank));
-  {
-    PrlpHandle space = prlp_space(H5Dget_space(dset.get()));
-    H5Sget_simple_extent_dims(space.get(), stored.data(), nullptr);
-  }
-  if (newfirst <= stored[0]) return 0;
-  stored[0] = newfirst;
-  const herr_t st = H5Dset_extent(dset.get(), stored.data());
+  Growing g;
+  if (const int st = open_growing(group, name, want_rank, rows, g); st < 0) return st;
+  for (int k = 1; k < want_rank; ++k)
+    if (g.view[static_cast<std::size_t>(k)] != rest[k - 1]) return ERROR_WRONG_KIND_OR_SHAPE;
+  if (stored_class(g.dset.get()) != H5Tget_class(type)) return ERROR_WRONG_KIND_OR_SHAPE;
+  const herr_t st = grow_rows(g, rows);
   if (st < 0) return pass_failure ? st : ERROR_WRONG_KIND_OR_SHAPE;
   return 0;
 }

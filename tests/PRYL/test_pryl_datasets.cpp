@@ -452,3 +452,48 @@ TEST(PrylScalar, recreating_a_dataset_replaces_it) {
   EXPECT_EQ(num_times(ds), 1);
   EXPECT_EQ(times_of(ds, 1), std::vector<double>{4.0});
 }
+
+namespace {
+
+// The part of an "h5dump -H -p" listing that describes one dataset.
+std::string dump_block(const std::string& dump, const std::string& name) {
+  const std::size_t at = dump.find("DATASET \"" + name + "\"");
+  if (at == std::string::npos) return std::string();
+  return dump.substr(at, dump.find("DATASET \"", at + 1) - at);
+}
+
+}  // namespace
+
+TEST(PrylScalar, layout_as_h5dump_reads_it) {
+  PRYL_NEED_H5DUMP();
+  ScratchPryl f("h5dump");
+  PrlId ds = make_scalar(f.id, "Datasets/wse", 1);
+  PrlStatus st;
+  const float v[3] = {0.5f, 1.5f, 2.5f};
+  PRL_WRITE_SCALAR_TIMESTEP(ds, 0.0, 3, v, st);
+  PRL_WRITE_SCALAR_TIMESTEP(ds, 0.5, 3, v, st);
+  f.close();
+  const CommandResult r = run_command(h5dump_program() + " -H -p '" + f.path.string() + "'");
+  ASSERT_EQ(r.status, 0) << r.out;
+  struct Case {
+    const char* dataset;
+    std::vector<const char*> parts;
+  };
+  const Case cases[] = {
+      {"File Type", {"STRSIZE 5;", "STRPAD H5T_STR_NULLTERM;", "SIMPLE { ( 1 ) / ( 1 ) }", "CONTIGUOUS", "NONE"}},
+      {"File Version", {"H5T_IEEE_F32LE", "SIMPLE { ( 1 ) / ( 1 ) }", "CONTIGUOUS"}},
+      {"Times", {"H5T_IEEE_F64LE", "SIMPLE { ( 2 ) / ( H5S_UNLIMITED ) }", "CHUNKED ( 10 )", "DEFLATE { LEVEL 1 }"}},
+      {"Values",
+       {"H5T_IEEE_F32LE", "SIMPLE { ( 2, 3 ) / ( H5S_UNLIMITED, 3 ) }", "CHUNKED ( 1, 3 )", "DEFLATE { LEVEL 1 }"}},
+      {"Mins", {"H5T_IEEE_F32LE", "SIMPLE { ( 2 ) / ( H5S_UNLIMITED ) }", "CHUNKED ( 10 )", "DEFLATE { LEVEL 1 }"}},
+      {"Maxs", {"H5T_IEEE_F32LE", "CHUNKED ( 10 )"}},
+  };
+  for (const Case& c : cases) {
+    const std::string block = dump_block(r.out, c.dataset);
+    ASSERT_FALSE(block.empty()) << c.dataset;
+    for (const char* p : c.parts) EXPECT_NE(block.find(p), std::string::npos) << c.dataset << ": " << p;
+    EXPECT_EQ(block.find("SHUFFLE"), std::string::npos) << c.dataset;
+  }
+  EXPECT_NE(r.out.find("ATTRIBUTE \"DatasetCompression\" {\n            DATATYPE  H5T_STD_I32LE"),
+            std::string::npos);
+}

@@ -60,6 +60,9 @@ TEST(PrylFile, open_failures_have_their_codes) {
   PRYL_NEED_H5PY();
   const fs::path dir = scratch_dir("openfail");
   write_file(dir / "notes.txt", "not an HDF5 file\r\n");
+  std::string binary(4096, '\0');
+  for (std::size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>((i * 37) % 251);
+  write_file(dir / "binary.h5", binary);
   h5py_make("notpryl", dir / "plain.h5");
   h5py_make("othertype", dir / "other.h5");
   h5py_make("vlentype", dir / "vlen.h5");
@@ -78,7 +81,7 @@ TEST(PrylFile, open_failures_have_their_codes) {
     PrlStatus expected;
   };
   const Case cases[] = {
-      {"missing.h5", ERROR_FILE_NOT_HDF5}, {"notes.txt", ERROR_FILE_NOT_HDF5},
+      {"missing.h5", ERROR_FILE_NOT_HDF5}, {"notes.txt", ERROR_FILE_NOT_HDF5}, {"binary.h5", ERROR_FILE_NOT_HDF5},
       {"plain.h5", ERROR_FILE_NOT_PRYL},   {"other.h5", ERROR_FILE_NOT_PRYL},
       {"truncated.h5", ERROR_FILE_NOT_PRYL},
   };
