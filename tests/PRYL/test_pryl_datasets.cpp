@@ -89,6 +89,12 @@ TEST(PrylScalar, stored_layout_of_a_dataset_group) {
   PRL_WRITE_SCALAR_TIMESTEP(b, 0.0, 7, v.data(), st);
   PRL_SCALAR_DATA_LOCATION(a, 0, st);
   PRL_DATASET_REFTIME(a, 2457754.5, st);
+  const std::vector<unsigned char> flags(7, 1);
+  PRL_WRITE_ACTIVITY_TIMESTEP(a, 7, flags.data(), st);
+  PrlId vec;
+  PRL_CREATE_VECTOR_DATASET(f.id, "vector", "m/s", "Hours", 4, vec, st);
+  const std::vector<float> uv(14, 0.5f);
+  PRL_WRITE_VECTOR_TIMESTEP(vec, 0.0, 7, 2, uv.data(), st);
   f.close();
   const auto lines = h5py_dump(f.path);
   const std::vector<std::string> expected = {
@@ -105,6 +111,10 @@ TEST(PrylScalar, stored_layout_of_a_dataset_group) {
       "D|/deflated/Maxs|f32le|(2,)|(None,)|(10,)|gzip1",
       "D|/plain/Times|f64le|(1,)|(None,)|(10,)|none",
       "D|/plain/Values|f32le|(1, 7)|(None, 7)|(1, 7)|none",
+      "D|/deflated/Active|u8le|(1, 7)|(None, 7)|(1, 7)|gzip1",
+      "A|/vector|Grouptype|str15:nullterm|(1,)|[DATASET VECTOR]",
+      "D|/vector/Values|f32le|(1, 7, 2)|(None, 7, 2)|(1, 7, 2)|gzip4",
+      "D|/vector/Mins|f32le|(1,)|(None,)|(10,)|gzip4",
   };
   for (const auto& e : expected) EXPECT_TRUE(has_line(lines, e)) << e;
   EXPECT_EQ(line_starting(lines, "A|/deflated|NumTimes"), "");
