@@ -278,30 +278,41 @@ inline void assemble_system(Model& m, Equation eq, Array1<float>& PHI, float rea
   }
 }
 
-// Solution of AP phi - sum ACOEF phi_nb = SU with AP = sum ACOEF - SP (no relaxation),
-// ghost neighbours moved to the right-hand side, by sparse LU in double precision.
-inline std::vector<double> direct_solve(const Model& m, const Array2<float>& ACOEF, const Array1<float>& SU,
-                                        const Array1<float>& SP, const Array1<float>& PHI) {
+// The matrix of AP phi - sum ACOEF phi_nb = SU with AP = sum ACOEF - SP (no
+// relaxation) over the active cells, ghost neighbours moved to the right-hand side.
+template <class Scalar, int Options>
+void system_matrix(const Model& m, const Array2<float>& ACOEF, const Array1<float>& SU, const Array1<float>& SP,
+                   const Array1<float>& PHI, Eigen::SparseMatrix<Scalar, Options>& A,
+                   Eigen::Matrix<Scalar, Eigen::Dynamic, 1>& b) {
   const GEO_DEF& g = m.geo;
   const int n = g.NCELLS;
-  std::vector<Eigen::Triplet<double>> t;
-  Eigen::VectorXd b(n);
+  std::vector<Eigen::Triplet<Scalar>> t;
+  t.reserve(static_cast<std::size_t>(n) * (g.NMAXFACES + 1));
+  b.resize(n);
   for (int c = 1; c <= n; ++c) {
     double ap = -SP(c), rhs = SU(c);
     for (int k = 1; k <= g.NCFACE(c); ++k) {
       const int nb = g.CELL2CELL(k, c);
       ap += ACOEF(k, c);
-      if (nb <= n) t.emplace_back(c - 1, nb - 1, -static_cast<double>(ACOEF(k, c)));
+      if (nb <= n) t.emplace_back(c - 1, nb - 1, static_cast<Scalar>(-ACOEF(k, c)));
       else rhs += static_cast<double>(ACOEF(k, c)) * PHI(nb);
     }
-    t.emplace_back(c - 1, c - 1, ap);
-    b(c - 1) = rhs;
+    t.emplace_back(c - 1, c - 1, static_cast<Scalar>(ap));
+    b(c - 1) = static_cast<Scalar>(rhs);
   }
-  Eigen::SparseMatrix<double> A(n, n);
+  A.resize(n, n);
   A.setFromTriplets(t.begin(), t.end());
+}
+
+// Solution of the system by sparse LU in double precision.
+inline std::vector<double> direct_solve(const Model& m, const Array2<float>& ACOEF, const Array1<float>& SU,
+                                        const Array1<float>& SP, const Array1<float>& PHI) {
+  Eigen::SparseMatrix<double> A;
+  Eigen::VectorXd b;
+  system_matrix(m, ACOEF, SU, SP, PHI, A, b);
   Eigen::SparseLU<Eigen::SparseMatrix<double>> lu(A);
   Eigen::VectorXd x = lu.solve(b);
-  return std::vector<double>(x.data(), x.data() + n);
+  return std::vector<double>(x.data(), x.data() + b.size());
 }
 
 // Largest difference between the active cells of PHI and a reference, relative to the
