@@ -10,10 +10,16 @@ namespace {
 
 // Active cell of full-grid cell mf whose value is written: every active cell with
 // MODE 1, otherwise the wet ones only; 0 when none.
-int written_cell(const GEO_DEF& g, int mf, int mode, const Array1<int>& iwet) {
-  const int n = g.IDMAP(mf);
+int written_cell(const Model& m, int mf, int mode) {
+  const int n = m.geo.IDMAP(mf);
   if (n == 0 || mode == 1) return n;
-  return iwet(n) == 1 ? n : 0;
+  return m.flow.IWET(n) == 1 ? n : 0;
+}
+
+// The wet-only maps need the wet flags of every cell.
+void require_wet_flags(const Model& m, int mode) {
+  if (mode != 1 && m.flow.IWET.size() < m.geo.NCELLS)
+    DIAG_PRINT_ERROR("Wet cells are not known yet: full-grid output of wet cells only is not possible");
 }
 
 }  // namespace
@@ -30,24 +36,25 @@ void MAP_CELL_FULL2ACTIVE(Model& m, int N, Array1<int>& CELLS) {
   }
 }
 
-void MAP_SCAL_ACTIVE2FULL(Model& m, const Array1<float>& VAR, Array1<float>& SCALOUT, int MODE,
-                          const Array1<int>& IWET) {
+void MAP_SCAL_ACTIVE2FULL(Model& m, const Array1<float>& VAR, Array1<float>& SCALOUT, int MODE) {
   const GEO_DEF& g = m.geo;
+  require_wet_flags(m, MODE);
   if (SCALOUT.size() != g.NCELLSFULL) SCALOUT.allocate(g.NCELLSFULL);
   SCALOUT.fill(CONST_DEF::UNDEFINED);
   for (int mf = 1; mf <= g.NCELLSFULL; ++mf) {
-    const int n = written_cell(g, mf, MODE, IWET);
+    const int n = written_cell(m, mf, MODE);
     if (n != 0) SCALOUT(mf) = VAR(n);
   }
 }
 
 void MAP_VEC_ACTIVE2FULL(Model& m, const Array1<float>& VARX, const Array1<float>& VARY, Array2<float>& VECOUT,
-                         int MODE, const Array1<int>& IWET) {
+                         int MODE) {
   const GEO_DEF& g = m.geo;
+  require_wet_flags(m, MODE);
   if (VECOUT.size1() != 2 || VECOUT.size2() != g.NCELLSFULL) VECOUT.allocate(2, g.NCELLSFULL);
   VECOUT.fill(CONST_DEF::UNDEFINED);
   for (int mf = 1; mf <= g.NCELLSFULL; ++mf) {
-    const int n = written_cell(g, mf, MODE, IWET);
+    const int n = written_cell(m, mf, MODE);
     if (n == 0) continue;
     VECOUT(1, mf) = VARX(n);
     VECOUT(2, mf) = VARY(n);

@@ -3,6 +3,7 @@
 #include "geospatial/geospatial.h"
 
 #include "geospatial/geo_text.h"
+#include "geospatial/mesh_geometry.h"
 #include "input/card_parsers.h"
 #include "main/model.h"
 #include "utilities/fileparts.h"
@@ -37,10 +38,6 @@ float read_scalar(CardStream& cards, const char* unit) {
   CARD_SCALAR(cards, unit, unit, v, status);
   return v;
 }
-
-// The model parameters file, in which latitude and longitude datasets given by their
-// path only are found.
-std::string params_file(const Model& m) { return rtrim(m.tav.FLOWPATH) + rtrim(m.tav.CASENAME) + "_mp.h5"; }
 
 bool is_one_of(const std::string& key, std::initializer_list<std::string_view> names) {
   for (auto n : names)
@@ -107,9 +104,10 @@ bool GEO_CARDS(Model& m, CardStream& cards) {
   } else if (key == "GRID_ORIGIN_Y") {
     g.YORIGIN = read_scalar(cards, "m");
   } else if (key == "CELL_LATITUDES") {
-    CARD_DATASET(cards, params_file(m), m.tav.FLOWPATH, g.LATFILE, g.LATPATH);
+    // A dataset path alone lies in the model parameters file.
+    CARD_DATASET(cards, m.tav.PARAMS_FILE, m.tav.FLOWPATH, g.LATFILE, g.LATPATH);
   } else if (key == "CELL_LONGITUDES") {
-    CARD_DATASET(cards, params_file(m), m.tav.FLOWPATH, g.LONFILE, g.LONPATH);
+    CARD_DATASET(cards, m.tav.PARAMS_FILE, m.tav.FLOWPATH, g.LONFILE, g.LONPATH);
   } else if (is_one_of(key, {"AVERAGE_LATITUDE", "LATITUDE_AVERAGE"})) {
     g.AVGLAT = read_scalar(cards, "deg");
   } else if (key == "AVERAGE_LONGITUDE") {
@@ -126,9 +124,10 @@ bool GEO_CARDS(Model& m, CardStream& cards) {
 
 void GEO_INIT(Model& m) {
   GEO_DEF& g = m.geo;
-  if (g.IGRIDTYPE > GRID_TELESCOPING)
-    DIAG_PRINT_ERROR("Unsupported Input Grid Type", "  Mesh geometry cannot be built: " + g.GRDFILE);
-  GEO_INIT_CART(m);
+  if (g.IGRIDTYPE <= GRID_TELESCOPING)
+    GEO_INIT_CART(m);
+  else
+    GEO_INIT_POLY(m);
   if (g.BATHYUPDATE)
     DIAG_PRINT_ERROR("Bathymetry update datasets cannot be applied: ", "  " + g.BATHYUPDFILE,
                      "  Remove the card BATHYMETRY_UPDATE_DATASET");

@@ -7,6 +7,9 @@
 // component initialisations), GEO_PRINT with the other settings summaries.
 #pragma once
 
+#include <string>
+
+#include "geospatial/proj_def.h"
 #include "utilities/array.h"
 
 struct Model;
@@ -39,14 +42,19 @@ void GEO_INIT_CART(Model& m);
 
 // Projection of a PRYL grid file's coordinate group into GRIDPROJ and the texts.
 void GET_COORD_INFO(Model& m);
+// Coordinate system, zone and datum of a well-known projection text: UTM names give
+// system 1 and their zone number, NAD83 and NAD27 state plane names system 2 and the
+// zone's FIPS code; the texts come back for the projection line. A zone that cannot be
+// read stops the run naming `file`.
+void wkt_projection(const std::string& wkt, const std::string& file, PROJECTION& proj, std::string& datum,
+                    std::string& system, std::string& zone);
 
 // Maps between the full index space of files and the active cells. MODE 1 maps every
-// active cell; any other MODE only the wet ones (IWET = 1, the flow block's wet flags),
-// so dry cells stay at the fill value -999.
+// active cell; any other MODE only the wet ones (IWET = 1 in the flow block), so dry
+// cells stay at the fill value -999.
 void MAP_CELL_FULL2ACTIVE(Model& m, int N, Array1<int>& CELLS);
-void MAP_SCAL_ACTIVE2FULL(Model& m, const Array1<float>& VAR, Array1<float>& SCALOUT, int MODE,
-                          const Array1<int>& IWET);
+void MAP_SCAL_ACTIVE2FULL(Model& m, const Array1<float>& VAR, Array1<float>& SCALOUT, int MODE);
 void MAP_VEC_ACTIVE2FULL(Model& m, const Array1<float>& VARX, const Array1<float>& VARY, Array2<float>& VECOUT,
-                         int MODE, const Array1<int>& IWET);
+                         int MODE);
 void MAP_SCAL_FULL2ACTIVE(Model& m, const Array1<float>& VTEMP, Array1<float>& VAR);
 void MAP_VEC_FULL2ACTIVE(Model& m, const Array2<float>& VTEMP, Array1<float>& VECX, Array1<float>& VECY);

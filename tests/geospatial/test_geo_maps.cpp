@@ -20,8 +20,8 @@ TEST(GridMaps, cell_fields_expand_to_the_full_grid_with_the_fill_value) {
   auto m = cart_model(dir, CART_3X3_HOLE);
   const GEO_DEF& g = m->geo;
   const Array1<float> v = cell_values(g), w = cell_values(g, -1.0f);
-  Array1<int> wet(g.NCELLSD, 1);
-  wet(3) = 0;
+  m->flow.IWET.allocate(1, g.NCELLSD, 1);
+  m->flow.IWET(3) = 0;
 
   // Full index order: cells 1..4, the dry middle, cells 5..8.
   const float all[] = {10, 20, 30, 40, -999, 50, 60, 70, 80};
@@ -30,9 +30,9 @@ TEST(GridMaps, cell_fields_expand_to_the_full_grid_with_the_fill_value) {
     SCOPED_TRACE(mode);
     const float* want = mode == 1 ? all : wet_only;
     Array1<float> full;
-    MAP_SCAL_ACTIVE2FULL(*m, v, full, mode, wet);
+    MAP_SCAL_ACTIVE2FULL(*m, v, full, mode);
     Array2<float> vec;
-    MAP_VEC_ACTIVE2FULL(*m, v, w, vec, mode, wet);
+    MAP_VEC_ACTIVE2FULL(*m, v, w, vec, mode);
     ASSERT_EQ(full.size(), 9);
     for (int mf = 1; mf <= 9; ++mf) {
       EXPECT_FLOAT_EQ(full(mf), want[mf - 1]) << mf;
@@ -67,7 +67,7 @@ TEST(GridMaps, telescoping_records_map_to_cells_and_land_records_stay_empty) {
   const auto dir = scratch_dir("maps");
   auto m = tel_model(dir, TEL_STEP);
   Array1<float> full;
-  MAP_SCAL_ACTIVE2FULL(*m, cell_values(m->geo), full, 1, Array1<int>(m->geo.NCELLSD, 1));
+  MAP_SCAL_ACTIVE2FULL(*m, cell_values(m->geo), full, 1);
   ASSERT_EQ(full.size(), 4);
   const float want[] = {10, 20, 30, -999};
   for (int k = 1; k <= 4; ++k) EXPECT_FLOAT_EQ(full(k), want[k - 1]);

@@ -1,0 +1,43 @@
+// The grid-type rule after the card pass and the choice of the grid reader.
+#include "geospatial/geo_text.h"
+#include "geospatial/geospatial.h"
+#include "geospatial/mesh_2dm.h"
+#include "main/model.h"
+#include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
+
+void GEO_SET_GRIDTYPE(Model& m) {
+  GEO_DEF& g = m.geo;
+  // A telescoping file beside the cards makes the grid telescoping, whatever GRID_FILE says.
+  if (!g.TELFILE.empty() && file_exists(g.TELFILE)) g.IGRIDTYPE = GRID_TELESCOPING;
+}
+
+void GEO_READ_GRID(Model& m) {
+  GEO_DEF& g = m.geo;
+  diag_write_screen({(ListDirected() << "Reading Grid").str()});
+  switch (g.IGRIDTYPE) {
+    case GRID_CARTESIAN: {
+      const std::string ext = lower_ext(g.GRDFILE);
+      if (ext.compare(0, 2, "h5") == 0) {
+        READ_GRID_PRYL(m);
+      } else if (ext.compare(0, 4, "cart") == 0) {
+        READ_GRID_CART(m);
+      } else {
+        DIAG_PRINT_ERROR("Unknown grid file type: ", "  " + g.GRDFILE,
+                         "  Cartesian grids are read from .h5 or .cart files");
+      }
+      break;
+    }
+    case GRID_TELESCOPING:
+      // A GRID_FILE naming the telescoping file stands in for a missing TELFILE.
+      if (!file_exists(g.TELFILE) && lower_ext(g.GRDFILE).compare(0, 3, "tel") == 0) g.TELFILE = g.GRDFILE;
+      READ_TEL(m);
+      break;
+    case GRID_MESH:
+      READ_2DM(m);
+      break;
+    default:
+      DIAG_PRINT_ERROR("Unsupported Input Grid Type");
+  }
+}
+
