@@ -1,4 +1,4 @@
-// Cell-to-node weights of meshes.
+// Cell-to-node weights of meshes and the transfers between cells, mesh nodes and faces.
 #include <cmath>
 
 #include "interpolation/interp_lib.h"
@@ -34,3 +34,158 @@ void INTERP_COEF_CELL2NODE_INVAREA(int NNODES, const Array1<int>& NNC, int NMAXC
   }
 }
 
+void INTERP_COEF_CELL2NODE_INVDIST(int NNODES, const Array1<int>& NNC, int NMAXC, const Array2<int>& N2C,
+                                   const Array1<float>& XN, const Array1<float>& YN, int NCELLS, int NCELLSD,
+                                   const Array1<float>& XC, const Array1<float>& YC, float POWER,
+                                   Array2<float>& WC2N) {
+  for (int n = 1; n <= NNODES; ++n) {
+    for (int j = 1; j <= NMAXC; ++j) WC2N(j, n) = 0.0f;
+    float s = 0.0f;
+    int coincident = 0;
+    for (int j = 1; j <= NNC(n); ++j) {
+      const int c = N2C(j, n);
+      if (c < 1 || c > NCELLS) continue;
+      const float dx = XN(n) - XC(c), dy = YN(n) - YC(c);
+      const float d = std::sqrt(dx * dx + dy * dy);
+      if (!(d > 0.0f)) {
+        if (coincident == 0) coincident = j;
+        continue;
+      }
+      const float w = std::pow(d, -POWER);
+      WC2N(j, n) = w;
+      s += w;
+    }
+    if (coincident > 0) {
+      // The node's value is that of the cell whose centre it is.
+      for (int j = 1; j <= NMAXC; ++j) WC2N(j, n) = 0.0f;
+      WC2N(coincident, n) = 1.0f;
+      continue;
+    }
+    normalise_node(WC2N, NMAXC, n, s);
+  }
+}
+
+void INTERP_COEF_CELL2NODE_LSTSQRS(int NNODES, const Array1<int>& NNC, int NMAXC, const Array2<int>& N2C,
+                                   const Array1<float>& XN, const Array1<float>& YN, int NCELLS, int NCELLSD,
+                                   const Array1<float>& XC, const Array1<float>& YC, Array2<float>& WC2N) {
+  // Fallback weights of nodes without a plane of cells.
+  Array2<float> wid(NMAXC, NNODES, 0.0f);
+  INTERP_COEF_CELL2NODE_INVDIST(NNODES, NNC, NMAXC, N2C, XN, YN, NCELLS, NCELLSD, XC, YC, 1.0f, wid);
+  for (int n = 1; n <= NNODES; ++n) {
+    for (int j = 1; j <= NMAXC; ++j) WC2N(j, n) = 0.0f;
+    // Moments of the cell offsets from the node.
+    float sx = 0.0f, sy = 0.0f, sxx = 0.0f, syy = 0.0f, sxy = 0.0f;
+    for (int j = 1; j <= NNC(n); ++j) {
+      const int c = N2C(j, n);
+      if (c < 1 || c > NCELLS) continue;
+      const float dx = XN(n) - XC(c), dy = YN(n) - YC(c);
+      sx += dx;
+      sy += dy;
+      sxx += dx * dx;
+      syy += dy * dy;
+      sxy += dx * dy;
+    }
+    // Sxx a + Sxy b = -Sx, Sxy a + Syy b = -Sy: the weighted offsets vanish, so a
+    // linear field is reproduced at the node.
+    const float d = sxx * syy - sxy * sxy;
+    bool ok = std::fabs(d) > 1e-6f * (sxx * syy) && d != 0.0f;
+    float s = 0.0f;
+    if (ok) {
+      const float a = (sxy * sy - syy * sx) / d;
+      const float b = (sxy * sx - sxx * sy) / d;
+      for (int j = 1; j <= NNC(n); ++j) {
+        const int c = N2C(j, n);
+        if (c < 1 || c > NCELLS) continue;
+        const float w = 1.0f + a * (XN(n) - XC(c)) + b * (YN(n) - YC(c));
+        WC2N(j, n) = w;
+        s += w;
+      }
+      ok = std::isfinite(s) && std::fabs(s) > 1e-6f;
+    }
+    if (ok) {
+      for (int j = 1; j <= NMAXC; ++j) WC2N(j, n) = WC2N(j, n) / s;
+    } else {
+      for (int j = 1; j <= NMAXC; ++j) WC2N(j, n) = wid(j, n);
+    }
+  }
+}
+
+void INTERP_SCAL_CELL2NODE(Model& m, const Array1<float>& VAR, Array1<float>& SCALOUT, int IALLCELLS) {
+  const GEO_DEF& g = m.geo;
+  const Array2<float>& W = m.interp.WC2N;
+  for (int n = 1; n <= g.NNODES; ++n) {
+    float v = 0.0f, s = 0.0f;
+    for (int j = 1; j <= g.NNCELL(n); ++j) {
+      const int c = g.NODE2CELL(j, n);
+      if (IALLCELLS == 1) {
+        v += W(j, n) * VAR(c);
+        s += W(j, n);
+      } else if (c <= g.NCELLS && m.flow.IWET(c) == 1) {
+        v += VAR(c) * W(j, n);
+        s += W(j, n);
+      }
+    }
+    // All cells: the weights of a node already sum to one; a node without an active
+    // cell has none and gets no value.
+    if (IALLCELLS == 1)
+      SCALOUT(n) = s > 0.0f ? v : -999.0f;
+    else
+      SCALOUT(n) = s > 1.0e-5f ? v / s : -999.0f;
+  }
+}
+
+void INTERP_VEC_CELL2NODE(Model& m, const Array1<float>& VARX, const Array1<float>& VARY, Array2<float>& VECOUT,
+                          int IALLCELLS) {
+  const GEO_DEF& g = m.geo;
+  const Array2<float>& W = m.interp.WC2N;
+  for (int n = 1; n <= g.NNODES; ++n) {
+    float vx = 0.0f, vy = 0.0f, s = 0.0f;
+    for (int j = 1; j <= g.NNCELL(n); ++j) {
+      const int c = g.NODE2CELL(j, n);
+      if (IALLCELLS == 1 || (c <= g.NCELLS && m.flow.IWET(c) == 1)) {
+        vx += W(j, n) * VARX(c);
+        vy += W(j, n) * VARY(c);
+        s += W(j, n);
+      }
+    }
+    const bool has = IALLCELLS == 1 ? s > 0.0f : s > 1.0e-5f;
+    const float div = IALLCELLS == 1 ? 1.0f : s;
+    VECOUT(1, n) = has ? vx / div : -999.0f;
+    VECOUT(2, n) = has ? vy / div : -999.0f;
+  }
+}
+
+void INTERP_SCAL_NODE2CELL(Model& m, const Array1<float>& VAR, Array1<float>& VTEMP) {
+  const GEO_DEF& g = m.geo;
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    float v = 0.0f;
+    for (int j = 1; j <= g.NCFACE(i); ++j) v += VAR(g.CELL2NODE(j, i));
+    VTEMP(i) = v / static_cast<float>(g.NCFACE(i));
+  }
+}
+
+void INTERP_VEC_NODE2CELL(Model& m, const Array2<float>& VTEMP, Array1<float>& VARX, Array1<float>& VARY) {
+  const GEO_DEF& g = m.geo;
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    float vx = 0.0f, vy = 0.0f;
+    for (int j = 1; j <= g.NCFACE(i); ++j) {
+      vx += VTEMP(1, g.CELL2NODE(j, i));
+      vy += VTEMP(2, g.CELL2NODE(j, i));
+    }
+    const float r = 1.0f / static_cast<float>(g.NCFACE(i));
+    VARX(i) = vx * r;
+    VARY(i) = vy * r;
+  }
+}
+
+void INTERP_SCAL_NODE2FACE(Model& m, const Array1<float>& VTEMP, Array2<float>& VARK) {
+  const GEO_DEF& g = m.geo;
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    const int nf = g.NCFACE(i);
+    for (int k = 1; k <= nf; ++k) {
+      const int p = g.CELL2NODE(k, i);
+      const int q = g.CELL2NODE(k < nf ? k + 1 : 1, i);
+      VARK(k, i) = (VTEMP(p) + VTEMP(q)) * 0.5f;
+    }
+  }
+}
