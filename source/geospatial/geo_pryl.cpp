@@ -16,7 +16,9 @@
 
 namespace {
 
+// Largest column or row count, and largest number of full-grid cells, of a grid file.
 constexpr int MAX_PRYL_COUNT = 10000000;
+constexpr int MAX_PRYL_CELLS = 100000000;
 
 // The group part of a dataset path: up to and including its last "/".
 std::string group_of(const std::string& path) {
@@ -40,7 +42,7 @@ int property_count(PrlId group, const char* name, const std::string& group_name,
   PrlStatus st = 0;
   PRL_GET_PROPERTY_NUMBER(group, name, n, st);
   if (st < 0) pryl_error("Could not read grid property " + std::string(name), "Group: " + group_name, file);
-  if (n < 1 || n > MAX_PRYL_COUNT * 10)
+  if (n < 1 || n > MAX_PRYL_CELLS)
     pryl_error("Grid property " + std::string(name) + " has " + fmt_i0(n) + " values", "Group: " + group_name, file);
   return n;
 }

@@ -37,7 +37,7 @@ void GEO_READ_GRID(Model& m) {
       READ_2DM(m);
       break;
     default:
-      DIAG_PRINT_ERROR("Unsupported Input Grid Type");
+      DIAG_PRINT_ERROR("Unsupported Input Grid Type", "  Grid type " + fmt_i0(g.IGRIDTYPE) + " of " + g.GRDFILE);
   }
 }
 

@@ -1,6 +1,7 @@
 // Helpers of the grid component's file readers.
 #include "geospatial/geo_text.h"
 
+#include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
 
@@ -12,3 +13,7 @@ std::string lower_ext(const std::string& name) {
 
 std::string file_line(const std::string& name) { return "  File: " + name; }
 std::string line_line(int line) { return "  Line: " + fmt_i0(line); }
+
+void missing_card_value(const std::string& line) {
+  DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Missing Card Value");
+}

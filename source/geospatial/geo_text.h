@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "input/card_stream.h"
@@ -32,6 +34,16 @@ bool read_free_list(CardStream& s, A& out, int first, int n) {
   }
   return true;
 }
+
+// A card keyword against the spellings of one card.
+inline bool is_one_of(const std::string& key, std::initializer_list<std::string_view> names) {
+  for (auto n : names)
+    if (key == n) return true;
+  return false;
+}
+
+// A card line without the value its keyword needs stops the run.
+[[noreturn]] void missing_card_value(const std::string& line);
 
 // Extension after the last "." of a file name, lower-cased.
 std::string lower_ext(const std::string& name);

@@ -22,13 +22,9 @@ FreeReader reread(CardStream& cards) {
   return rd;
 }
 
-[[noreturn]] void missing_value(const CardStream& cards) {
-  DIAG_PRINT_ERROR("Invalid Card Specification: ", cards.current_line(), "  Missing Card Value");
-}
-
 std::string read_text(CardStream& cards, FreeReader& rd) {
   std::string v;
-  if (!rd.read(v) || v.empty()) missing_value(cards);
+  if (!rd.read(v) || v.empty()) missing_card_value(cards.current_line());
   return v;
 }
 
@@ -37,12 +33,6 @@ float read_scalar(CardStream& cards, const char* unit) {
   int status = 0;
   CARD_SCALAR(cards, unit, unit, v, status);
   return v;
-}
-
-bool is_one_of(const std::string& key, std::initializer_list<std::string_view> names) {
-  for (auto n : names)
-    if (key == n) return true;
-  return false;
 }
 
 }  // namespace
@@ -72,7 +62,7 @@ bool GEO_CARDS(Model& m, CardStream& cards) {
   if (key == "GRID_MODIFICATION_NUMBER") {
     FreeReader rd = reread(cards);
     int v = 0;
-    if (!rd.read(v)) missing_value(cards);
+    if (!rd.read(v)) missing_card_value(cards.current_line());
     g.GRIDMODNUM = v;
   } else if (key == "GRID_FILE") {
     FreeReader rd = reread(cards);

@@ -2,6 +2,7 @@
 // plane zone names with their FIPS codes.
 #include <utility>
 
+#include "geospatial/geo_text.h"
 #include "geospatial/proj_def.h"
 #include "input/card_stream.h"
 #include "utilities/diag_lib.h"
@@ -30,12 +31,6 @@ int find_code(const std::array<std::string_view, N>& table, int first, int last,
   return -1;
 }
 
-bool is_one_of(const std::string& key, std::initializer_list<std::string_view> names) {
-  for (auto n : names)
-    if (key == n) return true;
-  return false;
-}
-
 // The value word of the current block line; a line without one stops the run.
 std::string block_value(CardStream& cards) {
   cards.backspace();
@@ -43,8 +38,7 @@ std::string block_value(CardStream& cards) {
   cards.read_line(line);
   FreeReader rd(line);
   rd.read(key);
-  if (!rd.read(value) || value.empty())
-    DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Missing Card Value");
+  if (!rd.read(value) || value.empty()) missing_card_value(line);
   return value;
 }
 
