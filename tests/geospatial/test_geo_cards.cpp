@@ -307,3 +307,24 @@ TEST(GridSummary, telescoping_summary_counts_regular_and_joint_cells_and_shows_t
   // Telescoping grids have no column and row sizes for an ASCII copy.
   EXPECT_FALSE(fs::exists(dir / "bay_grid.cart"));
 }
+
+TEST(GridSummary, set_up_sequence_reads_the_grid_a_card_file_names_and_prints_its_summary) {
+  // The card file and its grid lie in a directory other than the working one.
+  const auto dir = scratch_dir("setup");
+  fs::create_directories(dir / "grids");
+  write_file(dir / "grids" / "bay.cart", CART_3X3_HOLE);
+  auto m = card_model(dir);
+  m->geo.GRDFILE = dir.string() + "/bay_grid.h5";
+  m->geo.TELFILE = dir.string() + "/bay.tel";
+  CapturedMessages cap;
+  feed(*m, {"GRID_FILE grids/bay.cart", "GRID_ANGLE 45"});
+  GEO_SET_GRIDTYPE(*m);
+  GEO_READ_GRID(*m);
+  GEO_INIT(*m);
+  GEO_PRINT(*m);
+  EXPECT_EQ(m->geo.NCELLS, 8);
+  const std::string screen = cap.screen();
+  EXPECT_NE(screen.find(" Reading Grid\n\nGrid\n  Grid File:                    bay.cart\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("  Orientation:                   45.000 deg\n"), std::string::npos) << screen;
+  EXPECT_NE(cap.diag_file().find("  Active cells:                8\n"), std::string::npos);
+}
