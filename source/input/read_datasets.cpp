@@ -1,0 +1,342 @@
+// PRYL dataset readers: one time step of a dataset onto the active cells, and float
+// property arrays.
+//
+// Each reader opens the file read-only and the dataset group, reads into a buffer over
+// the full index space, closes both (on every path, a stop of the run included) and
+// only then hands the values to the cells, so a failed read leaves the caller's arrays
+// as they were.
+#include "input/read_datasets.h"
+
+#include <cmath>
+#include <vector>
+
+#include "PRYL/prl_binding.h"
+#include "geospatial/geospatial.h"
+#include "interpolation/interp_lib.h"
+#include "main/model.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
+
+namespace {
+
+constexpr float MISSING_TIME = -999.0f;
+
+std::string file_line(const std::string& file) { return (ListDirected() << "  File: " << file).str(); }
+std::string path_line(const std::string& path) { return (ListDirected() << "  Path: " << path).str(); }
+std::string step_line(int step) { return (ListDirected() << "  Time step: " << step).str(); }
+
+// A file and one of its groups open for reading; both are closed when the object goes
+// out of scope.
+class OpenGroup {
+ public:
+  // A file that cannot be opened stops the run.
+  OpenGroup(const std::string& file, const std::string& path) : file_(rtrim(file)), path_(rtrim(path)) {
+    PrlStatus st = 0;
+    PRL_OPEN_FILE(file_, true, fid_, st);
+    if (st < 0) {
+      fid_ = -1;
+      DIAG_PRINT_ERROR("Could not open file: ", file_);
+    }
+    PRL_OPEN_GROUP(fid_, path_, gid_, st);
+    if (st < 0) gid_ = -1;
+  }
+  ~OpenGroup() {
+    PrlStatus st = 0;
+    if (gid_ > 0) PRL_CLOSE_GROUP(gid_, st);
+    if (fid_ > 0) PRL_CLOSE_FILE(fid_, st);
+  }
+  OpenGroup(const OpenGroup&) = delete;
+  OpenGroup& operator=(const OpenGroup&) = delete;
+
+  bool ok() const { return gid_ > 0; }
+  PrlId id() const { return gid_; }
+  const std::string& file() const { return file_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string file_, path_;
+  PrlId fid_ = -1, gid_ = -1;
+};
+
+// A dataset group with its full-index buffer and the reads of one step.
+class DatasetReader {
+ public:
+  DatasetReader(Model& m, const std::string& file, const std::string& path, int ncomp)
+      : m_(m), g_(file, path), ncomp_(ncomp) {}
+
+  bool group_ok() const { return g_.ok(); }
+  const std::string& file() const { return g_.file(); }
+  const std::string& path() const { return g_.path(); }
+
+  // A dataset whose values per step differ from the grid's full index space belongs to
+  // another grid. (A dataset without steps has no values yet; its step read fails.)
+  void check_grid() {
+    int n = 0;
+    PrlStatus st = 0;
+    PRL_GET_DATASET_NUMVALS(g_.id(), n, st);
+    const int full = m_.geo.NCELLSFULL;
+    if (st >= 0 && n > 0 && n != full)
+      DIAG_PRINT_ERROR("Dataset does not match the grid:", file_line(file()), path_line(path()),
+                       (ListDirected() << "  Values per time step:" << n).str(),
+                       (ListDirected() << "  Grid positions:" << full).str());
+  }
+
+  // Values of one step into the full-index buffer; the library's status.
+  PrlStatus read_step(int step) {
+    const int full = m_.geo.NCELLSFULL;
+    PrlStatus st = -1;
+    if (ncomp_ == 1) {
+      scal_.allocate(full);
+      PRL_READ_SCALAR_VALUES_TIMESTEP(g_.id(), step, full, scal_.data(), st);
+    } else {
+      vec_.allocate(2, full);
+      PRL_READ_VECTOR_VALUES_TIMESTEP(g_.id(), step, full, 2, vec_.data(), st);
+    }
+    return st;
+  }
+
+  // Number of steps; false when it cannot be read.
+  bool num_times(int& n) {
+    PrlStatus st = 0;
+    int k = 0;
+    PRL_GET_DATASET_NUM_TIMES(g_.id(), k, st);
+    if (st < 0 || k < 0) return false;
+    n = k;
+    return true;
+  }
+
+  // The times of all steps; false when they cannot be read.
+  bool times(std::vector<double>& t) {
+    int n = 0;
+    if (!num_times(n) || n < 1) return false;
+    t.assign(static_cast<std::size_t>(n), 0.0);
+    PrlStatus st = 0;
+    PRL_GET_DATASET_TIMES(g_.id(), n, t.data(), st);
+    return st >= 0;
+  }
+
+  // The reference time, or the missing marker after a warning.
+  double reftime() {
+    double rt = 0.0;
+    PrlStatus st = 0;
+    PRL_GET_DATASET_REFTIME(g_.id(), rt, st);
+    if (st >= 0) return rt;
+    DIAG_PRINT_WARNING("Could not read reference time from", file_line(file()), path_line(path()));
+    return MISSING_TIME;
+  }
+
+  // The step's values onto the active cells: corner-node means on meshes, the full-grid
+  // map elsewhere.
+  void to_cells(Array1<float>& values) {
+    const GEO_DEF& g = m_.geo;
+    if (values.size() < g.NCELLSD) values.resize(g.NCELLSD);
+    if (g.NCELLSPOLY > 0)
+      INTERP_SCAL_NODE2CELL(m_, scal_, values);
+    else
+      MAP_SCAL_FULL2ACTIVE(m_, scal_, values);
+  }
+  void to_cells(Array1<float>& x, Array1<float>& y) {
+    const GEO_DEF& g = m_.geo;
+    if (x.size() < g.NCELLSD) x.resize(g.NCELLSD);
+    if (y.size() < g.NCELLSD) y.resize(g.NCELLSD);
+    if (g.NCELLSPOLY > 0)
+      INTERP_VEC_NODE2CELL(m_, vec_, x, y);
+    else
+      MAP_VEC_FULL2ACTIVE(m_, vec_, x, y);
+  }
+
+ private:
+  Model& m_;
+  OpenGroup g_;
+  int ncomp_;
+  Array1<float> scal_;
+  Array2<float> vec_;
+};
+
+// Step 1 of a dataset that must be in the file.
+template <class... Out>
+void read_first(Model& m, const std::string& file, const std::string& path, int& status, Out&... out) {
+  const int ncomp = static_cast<int>(sizeof...(Out));
+  DatasetReader d(m, file, path, ncomp);
+  if (!d.group_ok()) DIAG_PRINT_ERROR("Could not open dataset from", file_line(d.file()), path_line(d.path()));
+  d.check_grid();
+  const PrlStatus st = d.read_step(1);
+  if (st < 0) {
+    if (ncomp == 1) {
+      status = static_cast<int>(st);
+      return;
+    }
+    DIAG_PRINT_ERROR("Could not read vector dataset from", file_line(d.file()), path_line(d.path()));
+  }
+  d.to_cells(out...);
+  status = 0;
+}
+
+// A given step and its time.
+template <class... Out>
+void read_step(Model& m, const std::string& file, const std::string& path, int step, float& time, int& status,
+               Out&... out) {
+  const int ncomp = static_cast<int>(sizeof...(Out));
+  DatasetReader d(m, file, path, ncomp);
+  if (!d.group_ok()) {
+    status = -2;
+    return;
+  }
+  d.check_grid();
+  if (d.read_step(step) < 0) {
+    if (ncomp == 2)
+      DIAG_PRINT_WARNING("Could not vector time step values", file_line(d.file()), path_line(d.path()),
+                         step_line(step));
+    status = 3;
+    return;
+  }
+  std::vector<double> t;
+  if (d.times(t) && step >= 1 && step <= static_cast<int>(t.size())) {
+    time = static_cast<float>(t[static_cast<std::size_t>(step - 1)]);
+  } else {
+    time = MISSING_TIME;
+    if (ncomp == 1)
+      DIAG_PRINT_WARNING("Could not read time stamp from", file_line(d.file()), path_line(d.path()));
+    else
+      DIAG_PRINT_WARNING("Could not read time stamp from", file_line(d.file()), path_line(d.path()), step_line(step));
+  }
+  d.to_cells(out...);
+  status = 0;
+}
+
+[[noreturn]] void last_step_error(const DatasetReader& d, int ncomp, int step) {
+  DIAG_PRINT_ERROR(ncomp == 1 ? "Could not read last time step scalar values from"
+                              : "Could not read last time step vector values from",
+                   file_line(d.file()), path_line(d.path()), step_line(step));
+}
+
+int steps_or_stop(DatasetReader& d) {
+  int n = 0;
+  if (!d.num_times(n))
+    DIAG_PRINT_ERROR("Could not read number of times from", file_line(d.file()), path_line(d.path()));
+  return n;
+}
+
+// The last step with the number of steps, its time and the reference time.
+template <class... Out>
+void read_last(Model& m, const std::string& file, const std::string& path, int& nsteps, double& reftime, float& time,
+               int& status, Out&... out) {
+  const int ncomp = static_cast<int>(sizeof...(Out));
+  DatasetReader d(m, file, path, ncomp);
+  if (!d.group_ok()) {
+    status = -2;
+    return;
+  }
+  d.check_grid();
+  const int n = steps_or_stop(d);
+  if (n < 1 || d.read_step(n) < 0) last_step_error(d, ncomp, n);
+  std::vector<double> t;
+  if (d.times(t) && static_cast<int>(t.size()) >= n) {
+    time = static_cast<float>(t[static_cast<std::size_t>(n - 1)]);
+  } else {
+    time = MISSING_TIME;
+    DIAG_PRINT_WARNING("Could not read times from", file_line(d.file()), path_line(d.path()), step_line(n));
+  }
+  reftime = d.reftime();
+  nsteps = n;
+  d.to_cells(out...);
+  status = 0;
+}
+
+// The step nearest a time, with the reference time.
+template <class... Out>
+void read_nearest(Model& m, const std::string& file, const std::string& path, double want, double& reftime,
+                  int& status, Out&... out) {
+  const int ncomp = static_cast<int>(sizeof...(Out));
+  DatasetReader d(m, file, path, ncomp);
+  if (!d.group_ok()) {
+    status = -2;
+    return;
+  }
+  d.check_grid();
+  const int n = steps_or_stop(d);
+  std::vector<double> t;
+  if (!d.times(t)) {
+    // Without times no step can be chosen.
+    DIAG_PRINT_WARNING("Could not read times from", file_line(d.file()), path_line(d.path()), step_line(n));
+    last_step_error(d, ncomp, n);
+  }
+  // Nearest step: ties go to the earliest.
+  int best = 1;
+  double dbest = 1.0e9;
+  for (int k = 1; k <= static_cast<int>(t.size()); ++k) {
+    const double dk = std::fabs(t[static_cast<std::size_t>(k - 1)] - want);
+    if (dk < dbest) {
+      dbest = dk;
+      best = k;
+    }
+  }
+  if (dbest > 0.001)
+    DIAG_PRINT_WARNING("Could not find time: ", file_line(d.file()), path_line(d.path()),
+                       (ListDirected() << "  Time: " << static_cast<float>(want) << " hrs").str());
+  if (d.read_step(best) < 0) last_step_error(d, ncomp, n);
+  reftime = d.reftime();
+  d.to_cells(out...);
+  status = 0;
+}
+
+}  // namespace
+
+void READSCALH5(Model& m, const std::string& file, const std::string& path, Array1<float>& values, int& status) {
+  read_first(m, file, path, status, values);
+}
+
+void READVECH5(Model& m, const std::string& file, const std::string& path, Array1<float>& x, Array1<float>& y,
+               int& status) {
+  read_first(m, file, path, status, x, y);
+}
+
+void READSCALSTEPH5(Model& m, const std::string& file, const std::string& path, int step, float& time,
+                    Array1<float>& values, int& status) {
+  read_step(m, file, path, step, time, status, values);
+}
+
+void READVECSTEPH5(Model& m, const std::string& file, const std::string& path, int step, float& time,
+                   Array1<float>& x, Array1<float>& y, int& status) {
+  read_step(m, file, path, step, time, status, x, y);
+}
+
+void READSCALLASTH5(Model& m, const std::string& file, const std::string& path, int& nsteps, Array1<float>& values,
+                    double& reftime, float& time, int& status) {
+  read_last(m, file, path, nsteps, reftime, time, status, values);
+}
+
+void READVECLASTH5(Model& m, const std::string& file, const std::string& path, int& nsteps, Array1<float>& x,
+                   Array1<float>& y, double& reftime, float& time, int& status) {
+  read_last(m, file, path, nsteps, reftime, time, status, x, y);
+}
+
+void READSCALTIMEH5(Model& m, const std::string& file, const std::string& path, double time, Array1<float>& values,
+                    double& reftime, int& status) {
+  read_nearest(m, file, path, time, reftime, status, values);
+}
+
+void READVECTIMEH5(Model& m, const std::string& file, const std::string& path, double time, Array1<float>& x,
+                   Array1<float>& y, double& reftime, int& status) {
+  read_nearest(m, file, path, time, reftime, status, x, y);
+}
+
+void READ_DATASETH5(const std::string& file, const std::string& group, const std::string& name, int& count,
+                    Array1<float>& values) {
+  OpenGroup g(file, group);
+  if (!g.ok()) DIAG_PRINT_ERROR("Could not open dataset from", file_line(g.file()), path_line(g.path()));
+  auto fail = [&] {
+    DIAG_PRINT_ERROR("Could not read property from", file_line(g.file()), path_line(g.path()),
+                     (ListDirected() << "  Property: " << name).str());
+  };
+  int n = 0;
+  PrlStatus st = 0;
+  PRL_GET_PROPERTY_NUMBER(g.id(), name, n, st);
+  if (st < 0 || n < 0) fail();
+  Array1<float> read(n);
+  PRL_READ_PROPERTY_FLOAT(g.id(), name, n, read.data(), st);
+  if (st < 0) fail();
+  count = n;
+  values = std::move(read);
+}
