@@ -65,13 +65,14 @@ class DatasetReader {
   DatasetReader(Model& m, const std::string& file, const std::string& path, int ncomp)
       : m_(m), g_(file, path), ncomp_(ncomp) {}
 
-  bool group_ok() const { return g_.ok(); }
   const std::string& file() const { return g_.file(); }
   const std::string& path() const { return g_.path(); }
 
-  // A dataset whose values per step differ from the grid's full index space belongs to
-  // another grid. (A dataset without steps has no values yet; its step read fails.)
-  void check_grid() {
+  // True when the dataset group is in the file. A dataset whose values per step differ
+  // from the grid's full index space belongs to another grid and stops the run (one
+  // without steps has no values yet; its step read fails).
+  bool present() {
+    if (!g_.ok()) return false;
     int n = 0;
     PrlStatus st = 0;
     PRL_GET_DATASET_NUMVALS(g_.id(), n, st);
@@ -80,6 +81,7 @@ class DatasetReader {
       DIAG_PRINT_ERROR("Dataset does not match the grid:", file_line(file()), path_line(path()),
                        (ListDirected() << "  Values per time step:" << n).str(),
                        (ListDirected() << "  Grid positions:" << full).str());
+    return true;
   }
 
   // Values of one step into the full-index buffer; the library's status.
@@ -159,8 +161,7 @@ template <class... Out>
 void read_first(Model& m, const std::string& file, const std::string& path, int& status, Out&... out) {
   const int ncomp = static_cast<int>(sizeof...(Out));
   DatasetReader d(m, file, path, ncomp);
-  if (!d.group_ok()) DIAG_PRINT_ERROR("Could not open dataset from", file_line(d.file()), path_line(d.path()));
-  d.check_grid();
+  if (!d.present()) DIAG_PRINT_ERROR("Could not open dataset from", file_line(d.file()), path_line(d.path()));
   const PrlStatus st = d.read_step(1);
   if (st < 0) {
     if (ncomp == 1) {
@@ -179,11 +180,10 @@ void read_step(Model& m, const std::string& file, const std::string& path, int s
                Out&... out) {
   const int ncomp = static_cast<int>(sizeof...(Out));
   DatasetReader d(m, file, path, ncomp);
-  if (!d.group_ok()) {
+  if (!d.present()) {
     status = -2;
     return;
   }
-  d.check_grid();
   if (d.read_step(step) < 0) {
     if (ncomp == 2)
       DIAG_PRINT_WARNING("Could not vector time step values", file_line(d.file()), path_line(d.path()),
@@ -224,11 +224,10 @@ void read_last(Model& m, const std::string& file, const std::string& path, int& 
                int& status, Out&... out) {
   const int ncomp = static_cast<int>(sizeof...(Out));
   DatasetReader d(m, file, path, ncomp);
-  if (!d.group_ok()) {
+  if (!d.present()) {
     status = -2;
     return;
   }
-  d.check_grid();
   const int n = steps_or_stop(d);
   if (n < 1 || d.read_step(n) < 0) last_step_error(d, ncomp, n);
   std::vector<double> t;
@@ -250,11 +249,10 @@ void read_nearest(Model& m, const std::string& file, const std::string& path, do
                   int& status, Out&... out) {
   const int ncomp = static_cast<int>(sizeof...(Out));
   DatasetReader d(m, file, path, ncomp);
-  if (!d.group_ok()) {
+  if (!d.present()) {
     status = -2;
     return;
   }
-  d.check_grid();
   const int n = steps_or_stop(d);
   std::vector<double> t;
   if (!d.times(t)) {
