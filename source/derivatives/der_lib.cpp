@@ -1,5 +1,6 @@
 // Gradient operator records: allocation, compaction of candidate weights into record
-// columns, and the finite-difference operator of Cartesian grids.
+// columns, and the operator builders: cell-based Green-Gauss with its cell-reconstruction
+// stage, weighted least squares, and finite differences on Cartesian grids.
 #include "derivatives/der_lib.h"
 
 #include <algorithm>
@@ -7,6 +8,36 @@
 
 #include "main/model.h"
 #include "utilities/fortran_format.h"
+
+namespace {
+
+// Offset along a face from the centre of a cell (centre y, size dy along the face) to
+// the centre of the face it shares with a neighbour (yn, dyn): the middle of the
+// overlap of their two sides.
+float face_centre_offset(float y, float dy, float yn, float dyn) {
+  const float lo = std::max(y - 0.5f * dy, yn - 0.5f * dyn);
+  const float hi = std::min(y + 0.5f * dy, yn + 0.5f * dyn);
+  return 0.5f * (lo + hi) - y;
+}
+
+// A constant field has no gradient: the kept weights of each direction are shifted to
+// sum to zero.
+void zero_sum_shift(GRAD_OPERATOR& op, int c) {
+  if (op.NCX(c) > 0) {
+    float s = 0.0f;
+    for (int mm = 1; mm <= op.NCX(c); ++mm) s += op.WCX(mm, c);
+    const float shift = s / static_cast<float>(op.NCX(c));
+    for (int mm = 1; mm <= op.NCX(c); ++mm) op.WCX(mm, c) -= shift;
+  }
+  if (op.NCY(c) > 0) {
+    float s = 0.0f;
+    for (int mm = 1; mm <= op.NCY(c); ++mm) s += op.WCY(mm, c);
+    const float shift = s / static_cast<float>(op.NCY(c));
+    for (int mm = 1; mm <= op.NCY(c); ++mm) op.WCY(mm, c) -= shift;
+  }
+}
+
+}  // namespace
 
 void DER_GRAD_ALLOC(Model& m, GRAD_OPERATOR& op) {
   const GEO_DEF& g = m.geo;
@@ -90,27 +121,6 @@ void SCREEN_WEIGHTS(int N, const Array1<float>& WXT, const Array1<float>& WYT, c
     }
   }
 }
-
-namespace {
-
-// A constant field has no gradient: the kept weights of each direction are shifted to
-// sum to zero.
-void zero_sum_shift(GRAD_OPERATOR& op, int c) {
-  if (op.NCX(c) > 0) {
-    float s = 0.0f;
-    for (int mm = 1; mm <= op.NCX(c); ++mm) s += op.WCX(mm, c);
-    const float shift = s / static_cast<float>(op.NCX(c));
-    for (int mm = 1; mm <= op.NCX(c); ++mm) op.WCX(mm, c) -= shift;
-  }
-  if (op.NCY(c) > 0) {
-    float s = 0.0f;
-    for (int mm = 1; mm <= op.NCY(c); ++mm) s += op.WCY(mm, c);
-    const float shift = s / static_cast<float>(op.NCY(c));
-    for (int mm = 1; mm <= op.NCY(c); ++mm) op.WCY(mm, c) -= shift;
-  }
-}
-
-}  // namespace
 
 void DER_GRAD_CBFD(Model& m, GRAD_OPERATOR& op, int NLIST, const Array1<int>& IDLIST) {
   const GEO_DEF& g = m.geo;
@@ -197,5 +207,240 @@ void DER_GRAD_CBFD(Model& m, GRAD_OPERATOR& op, int NLIST, const Array1<int>& ID
 
     SCREEN_WEIGHTS(4, wcxt, wcyt, icel, icel, op.NMAXC, op.NCX(c), op.NCY(c), op.ICX, op.ICY, op.WCX, op.WCY, c);
     zero_sum_shift(op, c);
+  }
+}
+
+void DER_GRAD_CBGG(Model& m, GRAD_OPERATOR& op, int NLIST, const Array1<int>& IDLIST) {
+  const GEO_DEF& g = m.geo;
+  const Array2<float>& fintp = m.interp.FINTP;
+  const Array1<int>& iwet = m.flow.IWET;
+  const int nf = g.NMAXFACES;
+  // Candidates 0..NMAXFACES: the cell itself, then the neighbour across each face.
+  Array1<float> wcxt(0, nf, 0.0f), wcyt(0, nf, 0.0f);
+  Array1<int> icxt(0, nf, 0);
+
+  for (int p = 1; p <= NLIST; ++p) {
+    const int c = IDLIST(p);
+    if (op.IDOP == 1 && iwet(c) == 0) {
+      op.NCX(c) = 0;
+      op.NCY(c) = 0;
+      continue;
+    }
+    icxt(0) = c;
+    wcxt.fill(0.0f);
+    wcyt.fill(0.0f);
+
+    // Face values: interpolated between the cell and its neighbour; towards a
+    // neighbour that is not wet, in the wet operator, the cell's own value.
+    for (int k = 1; k <= g.NCFACE(c); ++k) {
+      const int n = g.CELL2CELL(k, c);
+      icxt(k) = n;
+      if (op.IDOP != 0 && iwet(n) != 1) {
+        wcxt(0) += g.DSX(k, c);
+        wcyt(0) += g.DSY(k, c);
+      } else {
+        const float f = fintp(k, c);
+        wcxt(0) += (1.0f - f) * g.DSX(k, c);
+        wcxt(k) = f * g.DSX(k, c);
+        wcyt(0) += (1.0f - f) * g.DSY(k, c);
+        wcyt(k) = f * g.DSY(k, c);
+      }
+    }
+    for (int j = 0; j <= nf; ++j) {
+      wcxt(j) /= g.AREAP(c);
+      wcyt(j) /= g.AREAP(c);
+    }
+
+    // A closed cell's face vectors cancel.
+    float sx = 0.0f, sy = 0.0f;
+    for (int j = 0; j <= nf; ++j) {
+      sx += wcxt(j);
+      sy += wcyt(j);
+    }
+    if (std::fabs(sx) > 1e-5f || std::fabs(sy) > 1e-5f) {
+      ListDirected lx, ly;
+      lx << "wcxt: ";
+      ly << "wcyt: ";
+      for (int j = 0; j <= nf; ++j) {
+        lx << wcxt(j);
+        ly << wcyt(j);
+      }
+      DIAG_PRINT_ERROR("Problem calculating gradient coefficients", (ListDirected() << c << sx << sy).str(), lx.str(),
+                       ly.str());
+    }
+
+    SCREEN_WEIGHTS(nf, wcxt, wcyt, icxt, icxt, op.NMAXC, op.NCX(c), op.NCY(c), op.ICX, op.ICY, op.WCX, op.WCY, c);
+    zero_sum_shift(op, c);
+  }
+}
+
+void DER_GRAD_CBGGCR(Model& m, GRAD_OPERATOR& op, int NLIST, const Array1<int>& IDLIST) {
+  const GEO_DEF& g = m.geo;
+  const Array2<float>& fintp = m.interp.FINTP;
+  const Array1<int>& iwet = m.flow.IWET;
+  const int nf = g.NMAXFACES;
+  Array1<float> wgxxt(0, nf, 0.0f), wgxyt(0, nf, 0.0f), wgyxt(0, nf, 0.0f), wgyyt(0, nf, 0.0f);
+  Array1<int> igt(0, nf, 0);
+  // Ghost cells have no gradient of their own and never enter.
+  auto used = [&](int j) { return j <= g.NCELLS && (op.IDOP == 0 || iwet(j) != 0); };
+
+  for (int p = 1; p <= NLIST; ++p) {
+    const int i = IDLIST(p);
+    if (op.IDOP == 1 && iwet(i) == 0) {
+      op.NGX(i) = 0;
+      op.NGY(i) = 0;
+      continue;
+    }
+    const float a = g.AREAP(i);
+
+    if (g.NCELLSJOINT == 0) {
+      // Polygon cells: the face value of each side carried from the line of centres
+      // to the face centre along RP, with the full gradient of that side.
+      wgxxt(0) = wgxyt(0) = wgyxt(0) = wgyyt(0) = 0.0f;
+      op.NGX(i) = 1;
+      op.NGY(i) = 1;
+      op.IGX(1, i) = i;
+      op.IGY(1, i) = i;
+      for (int k = 1; k <= g.NCFACE(i); ++k) {
+        const int j = g.CELL2CELL(k, i);
+        if (!used(j)) continue;
+        const int kk = g.LLEC2LLEC(k, i), nx = ++op.NGX(i), ny = ++op.NGY(i);
+        const float f = fintp(k, i);
+        op.IGX(nx, i) = j;
+        op.IGY(ny, i) = j;
+        wgxxt(0) += (1.0f - f) * g.DSX(k, i) * g.RPX(k, i) / a;
+        wgxyt(0) += (1.0f - f) * g.DSX(k, i) * g.RPY(k, i) / a;
+        wgyxt(0) += (1.0f - f) * g.DSY(k, i) * g.RPX(k, i) / a;
+        wgyyt(0) += (1.0f - f) * g.DSY(k, i) * g.RPY(k, i) / a;
+        op.WGXX(nx, i) = f * g.DSX(k, i) * g.RPX(kk, j) / a;
+        op.WGXY(nx, i) = f * g.DSX(k, i) * g.RPY(kk, j) / a;
+        op.WGYX(ny, i) = f * g.DSY(k, i) * g.RPX(kk, j) / a;
+        op.WGYY(ny, i) = f * g.DSY(k, i) * g.RPY(kk, j) / a;
+      }
+      op.WGXX(1, i) = wgxxt(0);
+      op.WGXY(1, i) = wgxyt(0);
+      op.WGYX(1, i) = wgyxt(0);
+      op.WGYY(1, i) = wgyyt(0);
+      continue;
+    }
+
+    // Joint cells: across a change of cell size the line of centres meets the face
+    // away from its centre. Each side's value is carried along the face, with its
+    // gradient component along the face, from its centre level to the face centre:
+    // x-faces take the y gradient into the x derivative, y-faces the x gradient into
+    // the y derivative. Every face of the cell enters its own Green-Gauss sum.
+    igt(0) = i;
+    wgxyt.fill(0.0f);
+    wgyxt.fill(0.0f);
+    for (int k = 1; k <= g.NCFACE(i); ++k) {
+      const int j = g.CELL2CELL(k, i), d = g.IDIRFACE(k, i);
+      igt(k) = j;
+      if (!used(j)) continue;
+      const float f = fintp(k, i);
+      if (d == 2 || d == 4) {
+        if (std::fabs(g.DY(i) / g.DY(j) - 1.0f) < 0.1f) continue;
+        const float ri = face_centre_offset(g.Y(i), g.DY(i), g.Y(j), g.DY(j));
+        const float rj = face_centre_offset(g.Y(j), g.DY(j), g.Y(i), g.DY(i));
+        wgxyt(0) += (1.0f - f) * g.DSX(k, i) * ri / a;
+        wgxyt(k) = f * g.DSX(k, i) * rj / a;
+      } else {
+        if (std::fabs(g.DX(i) / g.DX(j) - 1.0f) < 0.1f) continue;
+        const float ri = face_centre_offset(g.X(i), g.DX(i), g.X(j), g.DX(j));
+        const float rj = face_centre_offset(g.X(j), g.DX(j), g.X(i), g.DX(i));
+        wgyxt(0) += (1.0f - f) * g.DSY(k, i) * ri / a;
+        wgyxt(k) = f * g.DSY(k, i) * rj / a;
+      }
+    }
+    SCREEN_WEIGHTS(nf, wgxyt, wgyxt, igt, igt, op.NMAXG, op.NGX(i), op.NGY(i), op.IGX, op.IGY, op.WGXY, op.WGYX, i);
+  }
+}
+
+void DER_GRAD_CBWLSFS(Model& m, GRAD_OPERATOR& op, int NLIST, const Array1<int>& IDLIST) {
+  const GEO_DEF& g = m.geo;
+  const Array1<int>& iwet = m.flow.IWET;
+  const int ipow = m.der.IPOW, nc = op.NMAXC;
+  const bool ext = g.NCELLSPOLY > 0;
+  const bool has_map = g.IGRIDTYPE != GRID_MESH && g.MAPID.allocated();
+  // Members 1..NC-1 (face neighbours, then the extended stencil); candidates 0..NC-1.
+  Array1<float> delx(std::max(nc - 1, 0), 0.0f), dely(std::max(nc - 1, 0), 0.0f), w(std::max(nc - 1, 0), 0.0f);
+  Array1<int> use(std::max(nc - 1, 0), 0);
+  Array1<float> wcxt(0, nc - 1, 0.0f), wcyt(0, nc - 1, 0.0f);
+  Array1<int> ict(0, nc - 1, 0);
+  Array1<int> single(1, 0);
+
+  for (int q = 1; q <= NLIST; ++q) {
+    const int i = IDLIST(q);
+    if (op.IDOP == 1 && iwet(i) == 0) {
+      op.NCX(i) = 0;
+      op.NCY(i) = 0;
+      continue;
+    }
+    const int nface = g.NCFACE(i), nmem = nface + (ext ? g.NCNODE(i) : 0);
+    if (nmem > nc - 1)
+      DIAG_PRINT_ERROR("Gradient operator stencil is too small", (ListDirected() << "  Cell:" << i).str(),
+                       (ListDirected() << "  Entries:" << nmem + 1 << "  Capacity:" << nc).str());
+    auto member = [&](int s) { return s <= nface ? g.CELL2CELL(s, i) : g.CELL2EXTCELL(s - nface, i); };
+
+    // Gathering: weighted offsets of the members that take part. A member at the
+    // cell's own centre carries no offset to fit and is left out.
+    ict(0) = i;
+    float sxx = 0.0f, syy = 0.0f, sxy = 0.0f;
+    for (int s = 1; s <= nmem; ++s) {
+      const int j = member(s);
+      use(s) = 0;
+      if (op.IDOP != 0 && iwet(j) != 1) continue;
+      const float dx = g.X(j) - g.X(i), dy = g.Y(j) - g.Y(i);
+      const float d = std::sqrt(dx * dx + dy * dy);
+      if (!(d > 0.0f)) continue;
+      use(s) = 1;
+      w(s) = ipow == 0 ? 1.0f : ipow == 1 ? 1.0f / d : 1.0f / (d * d);
+      delx(s) = w(s) * dx;
+      dely(s) = w(s) * dy;
+      sxx += delx(s) * delx(s);
+      syy += dely(s) * dely(s);
+      sxy += delx(s) * dely(s);
+    }
+
+    // Ill-conditioned normal equations: Green-Gauss for this cell.
+    const float det = syy * sxx - sxy * sxy;
+    if (std::fabs(det) < 1e-10f) {
+      const std::string cell = (ListDirected() << "  Cell: " << (has_map ? g.MAPID(i) : i)).str();
+      DIAG_PRINT_WARNING("Problem in Cell-based weighted least-squares method", "  Ill conditioned matrix", cell,
+                         "  Calculating using CBGG");
+      single(1) = i;
+      DER_GRAD_CBGG(m, op, 1, single);
+      continue;
+    }
+
+    // Solution of the normal equations as weights on the member values; the cell's own
+    // weight is minus their sum.
+    const float r = 1.0f / det;
+    wcxt.fill(0.0f);
+    wcyt.fill(0.0f);
+    for (int s = 1; s <= nmem; ++s) {
+      if (use(s) == 0) continue;
+      wcxt(s) = (syy * delx(s) - sxy * dely(s)) * (w(s) * r);
+      wcxt(0) -= wcxt(s);
+      wcyt(s) = (sxx * dely(s) - sxy * delx(s)) * (w(s) * r);
+      wcyt(0) -= wcyt(s);
+      ict(s) = member(s);
+    }
+
+    float sx = 0.0f, sy = 0.0f, mx = 0.0f, my = 0.0f;
+    for (int j = 0; j <= nc - 1; ++j) {
+      sx += wcxt(j);
+      sy += wcyt(j);
+      mx = std::max(mx, std::fabs(wcxt(j)));
+      my = std::max(my, std::fabs(wcyt(j)));
+    }
+    if ((mx > 0.0f && std::fabs(sx / mx) > 1e-5f) || (my > 0.0f && std::fabs(sy / my) > 1e-5f)) {
+      ListDirected lw;
+      for (int j = 0; j <= nc - 1; ++j) lw << wcxt(j);
+      for (int j = 0; j <= nc - 1; ++j) lw << wcyt(j);
+      DIAG_PRINT_ERROR("Problem calculating gradient coefficients", (ListDirected() << i << sx << sy).str(), lw.str());
+    }
+
+    SCREEN_WEIGHTS(nc - 1, wcxt, wcyt, ict, ict, op.NMAXC, op.NCX(i), op.NCY(i), op.ICX, op.ICY, op.WCX, op.WCY, i);
+    zero_sum_shift(op, i);
   }
 }

@@ -33,6 +33,17 @@ void SCREEN_WEIGHTS(int N, const Array1<float>& WXT, const Array1<float>& WYT, c
 
 // ---- Builders ---------------------------------------------------------------------
 
+// Cell-based Green-Gauss first stage: the face values interpolated with FINTP, summed
+// with the face-length vectors over the cell area. In the wet record a dry cell is
+// empty and a face towards a neighbour that is not wet takes the cell's own value.
+void DER_GRAD_CBGG(Model& m, GRAD_OPERATOR& op, int NLIST, const Array1<int>& IDLIST);
+// Cell-reconstruction second stage: each side's face value carried with its gradient
+// from the line of centres to the face centre.
+void DER_GRAD_CBGGCR(Model& m, GRAD_OPERATOR& op, int NLIST, const Array1<int>& IDLIST);
+// Weighted least-squares first stage over the face neighbours (and the extended
+// stencil on meshes) with inverse-distance weights of power IPOW; an ill-conditioned
+// cell gets the Green-Gauss column with a warning.
+void DER_GRAD_CBWLSFS(Model& m, GRAD_OPERATOR& op, int NLIST, const Array1<int>& IDLIST);
 // Finite-difference first stage on Cartesian grids: central, one-sided or no
 // difference in each direction by the usable neighbours.
 void DER_GRAD_CBFD(Model& m, GRAD_OPERATOR& op, int NLIST, const Array1<int>& IDLIST);

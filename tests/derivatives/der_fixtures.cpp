@@ -1,14 +1,31 @@
 #include "derivatives/der_fixtures.h"
 
+#include <gtest/gtest.h>
+#include <omp.h>
+
 #include <algorithm>
 #include <cmath>
 #include <sstream>
 
+#include "derivatives/derivatives.h"
 #include "geospatial/geospatial.h"
 #include "geospatial/mesh_2dm.h"
 #include "geospatial/mesh_geometry.h"
+#include "interpolation/interpolation.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The tests run on one thread unless they compare thread counts themselves: the
+// fixtures are small and a loaded machine makes every barrier expensive.
+class OneThread : public testing::Environment {
+ public:
+  void SetUp() override { omp_set_num_threads(1); }
+};
+const testing::Environment* const one_thread = testing::AddGlobalTestEnvironment(new OneThread);
+
+}  // namespace
 
 std::unique_ptr<Model> grid_model(const fs::path& dir, const std::string& name, const std::string& text) {
   auto m = std::make_unique<Model>();
@@ -149,4 +166,13 @@ Array1<float> sample(const GEO_DEF& g, const std::function<double(double, double
   Array1<float> v(g.NCELLSD, 0.0f);
   for (int i = 1; i <= g.NCELLSD; ++i) v(i) = static_cast<float>(f(g.X(i), g.Y(i)));
   return v;
+}
+
+void setup_derivatives(Model& m, int scheme, int ilim, int ipow) {
+  INTERP_INIT(m);
+  DER_DEFAULT(m);
+  m.der.IDER = scheme;
+  m.der.ILIM = ilim;
+  m.der.IPOW = ipow;
+  DER_INIT(m);
 }

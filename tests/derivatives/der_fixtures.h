@@ -28,5 +28,9 @@ std::string tel_text(int nx, int ny, float h, int i0, int i1, int j0, int j1);
 // sizes in a fixed pseudo-random pattern.
 std::string tri_mesh_text(int n, float side, float jitter);
 
+// Face weights and both gradient operators of the scheme, with the limiter code and
+// inverse-distance power given.
+void setup_derivatives(Model& m, int scheme, int ilim = 0, int ipow = 1);
+
 // A field sampled at every cell centre, ghosts included.
 Array1<float> sample(const GEO_DEF& g, const std::function<double(double, double)>& f);
