@@ -37,6 +37,37 @@ void zero_sum_shift(GRAD_OPERATOR& op, int c) {
   }
 }
 
+// Weights of the cell (w0), its forward (wf, distance hf) and backward (wb, distance
+// hb) neighbours in the first derivative along a grid line: the three-point difference
+// on unequal spacing when both neighbours may be used, else the one-sided difference
+// towards the usable one, else none.
+void line_weights(bool fwd, bool back, float hf, float hb, float& w0, float& wf, float& wb) {
+  if (fwd && back) {
+    wf = hb / (hf * (hf + hb));
+    wb = -hf / (hb * (hf + hb));
+    w0 = -(wb + wf);
+  } else if (fwd) {
+    wb = 0.0f;
+    wf = 1.0f / hf;
+    w0 = -wf;
+  } else if (back) {
+    wf = 0.0f;
+    wb = -1.0f / hb;
+    w0 = -wb;
+  } else {
+    w0 = wf = wb = 0.0f;
+  }
+}
+
+// In the wet record a dry cell gets an empty first stage; nothing else of its column
+// is touched.
+bool empty_if_dry(GRAD_OPERATOR& op, const Array1<int>& iwet, int c) {
+  if (op.IDOP != 1 || iwet(c) != 0) return false;
+  op.NCX(c) = 0;
+  op.NCY(c) = 0;
+  return true;
+}
+
 }  // namespace
 
 void DER_GRAD_ALLOC(Model& m, GRAD_OPERATOR& op) {
@@ -135,11 +166,7 @@ void DER_GRAD_CBFD(Model& m, GRAD_OPERATOR& op, int NLIST, const Array1<int>& ID
 
   for (int p = 1; p <= NLIST; ++p) {
     const int c = IDLIST(p);
-    if (op.IDOP == 1 && iwet(c) == 0) {
-      op.NCX(c) = 0;
-      op.NCY(c) = 0;
-      continue;
-    }
+    if (empty_if_dry(op, iwet, c)) continue;
     const int n = g.CELL2CELL(1, c), e = g.CELL2CELL(2, c), s = g.CELL2CELL(3, c), w = g.CELL2CELL(4, c);
     icel(0) = c;
     icel(1) = n;
@@ -149,41 +176,9 @@ void DER_GRAD_CBFD(Model& m, GRAD_OPERATOR& op, int NLIST, const Array1<int>& ID
     wcxt(1) = wcxt(3) = 0.0f;
     wcyt(2) = wcyt(4) = 0.0f;
 
-    // x: three-point first derivative on unequal spacing, else one-sided.
-    const float he = g.X(e) - g.X(c), hw = g.X(c) - g.X(w);
-    if (wet(e) && wet(w)) {
-      wcxt(2) = hw / (he * (he + hw));
-      wcxt(4) = -he / (hw * (he + hw));
-      wcxt(0) = -(wcxt(4) + wcxt(2));
-    } else if (iwet(e) == 1) {
-      wcxt(4) = 0.0f;
-      wcxt(2) = 1.0f / he;
-      wcxt(0) = -wcxt(2);
-    } else if (iwet(w) == 1) {
-      wcxt(2) = 0.0f;
-      wcxt(4) = -1.0f / hw;
-      wcxt(0) = -wcxt(4);
-    } else {
-      wcxt(0) = wcxt(2) = wcxt(4) = 0.0f;
-    }
-
-    // y: the same along the north-south line.
-    const float hn = g.Y(n) - g.Y(c), hs = g.Y(c) - g.Y(s);
-    if (wet(n) && wet(s)) {
-      wcyt(1) = hs / (hn * (hn + hs));
-      wcyt(3) = -hn / (hs * (hn + hs));
-      wcyt(0) = -(wcyt(3) + wcyt(1));
-    } else if (iwet(n) == 1) {
-      wcyt(3) = 0.0f;
-      wcyt(1) = 1.0f / hn;
-      wcyt(0) = -wcyt(1);
-    } else if (iwet(s) == 1) {
-      wcyt(1) = 0.0f;
-      wcyt(3) = -1.0f / hs;
-      wcyt(0) = -wcyt(3);
-    } else {
-      wcyt(0) = wcyt(1) = wcyt(3) = 0.0f;
-    }
+    // x along the east-west line, y along the north-south line.
+    line_weights(wet(e), wet(w), g.X(e) - g.X(c), g.X(c) - g.X(w), wcxt(0), wcxt(2), wcxt(4));
+    line_weights(wet(n), wet(s), g.Y(n) - g.Y(c), g.Y(c) - g.Y(s), wcyt(0), wcyt(1), wcyt(3));
 
     // The weights of each direction must cancel, relative to their largest magnitude.
     float sx = 0.0f, sy = 0.0f, mx = 0.0f, my = 0.0f;
@@ -221,11 +216,7 @@ void DER_GRAD_CBGG(Model& m, GRAD_OPERATOR& op, int NLIST, const Array1<int>& ID
 
   for (int p = 1; p <= NLIST; ++p) {
     const int c = IDLIST(p);
-    if (op.IDOP == 1 && iwet(c) == 0) {
-      op.NCX(c) = 0;
-      op.NCY(c) = 0;
-      continue;
-    }
+    if (empty_if_dry(op, iwet, c)) continue;
     icxt(0) = c;
     wcxt.fill(0.0f);
     wcyt.fill(0.0f);
@@ -370,11 +361,7 @@ void DER_GRAD_CBWLSFS(Model& m, GRAD_OPERATOR& op, int NLIST, const Array1<int>&
 
   for (int q = 1; q <= NLIST; ++q) {
     const int i = IDLIST(q);
-    if (op.IDOP == 1 && iwet(i) == 0) {
-      op.NCX(i) = 0;
-      op.NCY(i) = 0;
-      continue;
-    }
+    if (empty_if_dry(op, iwet, i)) continue;
     const int nface = g.NCFACE(i), nmem = nface + (ext ? g.NCNODE(i) : 0);
     if (nmem > nc - 1)
       DIAG_PRINT_ERROR("Gradient operator stencil is too small", (ListDirected() << "  Cell:" << i).str(),

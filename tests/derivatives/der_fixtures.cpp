@@ -74,6 +74,12 @@ std::string cart_uniform_text(int nx, int ny, float h) {
   return cart_text(std::vector<float>(nx, h), std::vector<float>(ny, h));
 }
 
+const char* const TEL_STEP3 =
+    "step\n0 0 0 3\n"
+    "1 10 10 20 20  0 0 2 3  0 0 0 0  1.0\n"
+    "2 25 15 10 10  0 0 0 0  3 0 1 0  1.0\n"
+    "3 25  5 10 10  2 0 0 0  0 0 1 0  1.0\n";
+
 namespace {
 
 struct Rect {
@@ -175,4 +181,20 @@ void setup_derivatives(Model& m, int scheme, int ilim, int ipow) {
   m.der.ILIM = ilim;
   m.der.IPOW = ipow;
   DER_INIT(m);
+}
+
+Column column(const GRAD_OPERATOR& op, int c) {
+  Column col;
+  for (int k = 1; k <= op.NCX(c); ++k) col.x.push_back({op.ICX(k, c), op.WCX(k, c)});
+  for (int k = 1; k <= op.NCY(c); ++k) col.y.push_back({op.ICY(k, c), op.WCY(k, c)});
+  return col;
+}
+
+void expect_entries(const std::vector<std::pair<int, float>>& got, const std::vector<std::pair<int, float>>& want,
+                    const std::string& what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (std::size_t j = 0; j < want.size(); ++j) {
+    EXPECT_EQ(got[j].first, want[j].first) << what << " entry " << j;
+    EXPECT_NEAR(got[j].second, want[j].second, 1e-6) << what << " entry " << j;
+  }
 }

@@ -8,8 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "derivatives/der_def.h"
 #include "main/model.h"
 #include "support/test_support.h"
+
+// A grid file with the gradient scheme a test runs on it.
+struct GridCase {
+  std::string name, file, text;
+  int scheme = 0;
+};
+
+// Telescoping patch: a 20 m cell B centred at (10, 10) with the 10 m cells S1 (north
+// half, centre (25, 15)) and S2 (south half, centre (25, 5)) along its east side.
+extern const char* const TEL_STEP3;
 
 // A model whose grid file `name` (".cart", ".tel" or ".2dm") holds `text`, read and
 // with its geometry built; every cell wet at both time levels.
@@ -34,3 +45,12 @@ void setup_derivatives(Model& m, int scheme, int ilim = 0, int ipow = 1);
 
 // A field sampled at every cell centre, ghosts included.
 Array1<float> sample(const GEO_DEF& g, const std::function<double(double, double)>& f);
+
+// The x and y entries of a record column as (cell, weight) pairs, and their check
+// against a list worked out by hand.
+struct Column {
+  std::vector<std::pair<int, float>> x, y;
+};
+Column column(const GRAD_OPERATOR& op, int c);
+void expect_entries(const std::vector<std::pair<int, float>>& got, const std::vector<std::pair<int, float>>& want,
+                    const std::string& what);

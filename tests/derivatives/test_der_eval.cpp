@@ -14,10 +14,6 @@
 
 namespace {
 
-struct GridCase {
-  std::string name, file, text;
-  int scheme;
-};
 const std::vector<GridCase>& cases() {
   static const std::vector<GridCase> c = {
       {"cartesian", "g.cart", cart_text({3, 5, 2, 4, 2}, {4, 2, 5, 3}), DER_CBGG},

@@ -13,10 +13,6 @@
 
 namespace {
 
-struct GridCase {
-  std::string name, file, text;
-  int scheme;
-};
 const std::vector<GridCase>& cases() {
   static const std::vector<GridCase> c = {
       {"cartesian", "g.cart", cart_text({3, 5, 2, 4, 2}, {4, 2, 5, 3}), DER_CBGG},
@@ -166,11 +162,7 @@ TEST(DerLimiters, a_joint_cell_takes_the_neighbour_farther_from_its_value_on_a_s
   // under a ratio limiter B's x slope is bounded by the east neighbour whose value
   // differs more from B's.
   CapturedMessages cap;
-  auto m = grid_model(cap.dir(), "g.tel",
-                      "step\n0 0 0 3\n"
-                      "1 10 10 20 20  0 0 2 3  0 0 0 0  1.0\n"
-                      "2 25 15 10 10  0 0 0 0  3 0 1 0  1.0\n"
-                      "3 25  5 10 10  2 0 0 0  0 0 1 0  1.0\n");
+  auto m = grid_model(cap.dir(), "g.tel", TEL_STEP3);
   setup_derivatives(*m, DER_CBGGCR, 1);
   const GEO_DEF& g = m->geo;
   Array1<float> phi(g.NCELLSD, 0.0f);

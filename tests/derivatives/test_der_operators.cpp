@@ -21,17 +21,6 @@ void build_fd(Model& m, GRAD_OPERATOR& op, int idop) {
   DER_GRAD_CBFD(m, op, m.geo.NCELLS, list);
 }
 
-// The x and y entries of a column as (cell, weight) maps.
-struct Column {
-  std::vector<std::pair<int, float>> x, y;
-};
-Column column(const GRAD_OPERATOR& op, int c) {
-  Column col;
-  for (int k = 1; k <= op.NCX(c); ++k) col.x.push_back({op.ICX(k, c), op.WCX(k, c)});
-  for (int k = 1; k <= op.NCY(c); ++k) col.y.push_back({op.ICY(k, c), op.WCY(k, c)});
-  return col;
-}
-
 }  // namespace
 
 TEST(DerScreen, keeps_weights_above_the_threshold_in_candidate_order) {
@@ -120,16 +109,8 @@ TEST(DerFiniteDifference, one_sided_differences_next_to_dry_cells) {
     GRAD_OPERATOR op;
     build_fd(*m, op, 1);
     const Column col = column(op, c);
-    ASSERT_EQ(col.x.size(), k.x.size());
-    ASSERT_EQ(col.y.size(), k.y.size());
-    for (std::size_t j = 0; j < k.x.size(); ++j) {
-      EXPECT_EQ(col.x[j].first, k.x[j].first);
-      EXPECT_FLOAT_EQ(col.x[j].second, k.x[j].second);
-    }
-    for (std::size_t j = 0; j < k.y.size(); ++j) {
-      EXPECT_EQ(col.y[j].first, k.y[j].first);
-      EXPECT_FLOAT_EQ(col.y[j].second, k.y[j].second);
-    }
+    expect_entries(col.x, k.x, "x");
+    expect_entries(col.y, k.y, "y");
     // The wetness-blind record keeps central differences whatever is dry.
     GRAD_OPERATOR all;
     build_fd(*m, all, 0);

@@ -13,11 +13,6 @@
 
 namespace {
 
-struct GridCase {
-  std::string name, file;
-  std::string text;
-};
-
 const GridCase& cart_varied() {
   static const GridCase c{"cartesian", "g.cart", cart_text({3, 5, 2, 4, 6, 3}, {4, 2, 5, 3, 2})};
   return c;
@@ -46,26 +41,6 @@ bool interior(const GEO_DEF& g, int i) {
   for (int k = 1; k <= g.NCFACE(i); ++k)
     if (g.CELL2CELL(k, i) > g.NCELLS) return false;
   return true;
-}
-
-// The x and y entries of a column as (cell, weight) pairs.
-struct Column {
-  std::vector<std::pair<int, float>> x, y;
-};
-Column column(const GRAD_OPERATOR& op, int c) {
-  Column col;
-  for (int k = 1; k <= op.NCX(c); ++k) col.x.push_back({op.ICX(k, c), op.WCX(k, c)});
-  for (int k = 1; k <= op.NCY(c); ++k) col.y.push_back({op.ICY(k, c), op.WCY(k, c)});
-  return col;
-}
-
-void expect_entries(const std::vector<std::pair<int, float>>& got, const std::vector<std::pair<int, float>>& want,
-                    const std::string& what) {
-  ASSERT_EQ(got.size(), want.size()) << what;
-  for (std::size_t j = 0; j < want.size(); ++j) {
-    EXPECT_EQ(got[j].first, want[j].first) << what << " entry " << j;
-    EXPECT_NEAR(got[j].second, want[j].second, 1e-6) << what << " entry " << j;
-  }
 }
 
 }  // namespace
@@ -257,11 +232,7 @@ TEST(DerSchemes, reconstruction_at_a_refinement_step) {
   // cancel, and each small cell carries B's y gradient with
   // FINTP * DSX * (face centre - B's centre) / AREAP = (1/3)(-10)(+-5)/100.
   CapturedMessages cap;
-  auto m = grid_model(cap.dir(), "g.tel",
-                      "step\n0 0 0 3\n"
-                      "1 10 10 20 20  0 0 2 3  0 0 0 0  1.0\n"
-                      "2 25 15 10 10  0 0 0 0  3 0 1 0  1.0\n"
-                      "3 25  5 10 10  2 0 0 0  0 0 1 0  1.0\n");
+  auto m = grid_model(cap.dir(), "g.tel", TEL_STEP3);
   ASSERT_EQ(m->geo.NCELLSJOINT, 3);
   setup_derivatives(*m, DER_CBGGCR);
   const GRAD_OPERATOR& op = m->der.GRADOP_ALL;

@@ -13,9 +13,6 @@
 
 namespace {
 
-struct GridCase {
-  std::string name, file, text;
-};
 const std::vector<GridCase>& grids() {
   static const std::vector<GridCase> g = {
       {"cartesian", "g.cart", cart_text({3, 5, 2, 4}, {4, 2, 5, 3})},
