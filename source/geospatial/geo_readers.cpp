@@ -8,8 +8,18 @@
 
 void GEO_SET_GRIDTYPE(Model& m) {
   GEO_DEF& g = m.geo;
-  // A telescoping file beside the cards makes the grid telescoping, whatever GRID_FILE says.
-  if (!g.TELFILE.empty() && file_exists(g.TELFILE)) g.IGRIDTYPE = GRID_TELESCOPING;
+  // An existing telescoping file makes the grid telescoping, except a file of the
+  // case's default name that merely lies beside the cards while GRID_FILE names
+  // another grid: that one is reported and left alone.
+  if (g.TELFILE.empty() || !file_exists(g.TELFILE)) return;
+  const std::string stem = m.tav.FLOWPATH + m.tav.CASENAME;
+  const bool other_grid_named = g.GRDFILE != stem + "_grid.h5" && lower_ext(g.GRDFILE).compare(0, 3, "tel") != 0;
+  if (g.TELFILE == stem + ".tel" && other_grid_named) {
+    DIAG_PRINT_WARNING("Telescoping grid file found beside the card file: ", "  " + g.TELFILE,
+                       "  It is not used: GRID_FILE names the grid " + g.GRDFILE);
+    return;
+  }
+  g.IGRIDTYPE = GRID_TELESCOPING;
 }
 
 void GEO_READ_GRID(Model& m) {
