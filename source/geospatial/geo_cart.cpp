@@ -11,7 +11,6 @@
 
 #include "geospatial/geo_text.h"
 #include "geospatial/geospatial.h"
-#include "input/card_parsers.h"
 #include "main/model.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
@@ -60,13 +59,6 @@ void skip_line(CardStream& s) {
   s.read_line(line);
 }
 
-float card_value(CardStream& s, const char* unit) {
-  float v = 0.0f;
-  int status = 0;
-  CARD_SCALAR(s, unit, unit, v, status);
-  return v;
-}
-
 bool same_file(const std::string& a, const std::string& b) {
   std::error_code ec;
   return file_exists(a) && file_exists(b) && std::filesystem::equivalent(native_path(a), native_path(b), ec);
@@ -96,11 +88,11 @@ void READ_GRID_CART(Model& m) {
     if (!rd.read(key) || key.empty()) continue;
     s.CARDNAME = key;
     if (key == "GRID_ANGLE") {
-      g.GRIDANGLE = 360.0f - card_value(s, "deg");
+      g.GRIDANGLE = 360.0f - card_scalar(s, "deg");
     } else if (key == "GRID_ORIGIN_X") {
-      g.XORIGIN = card_value(s, "m");
+      g.XORIGIN = card_scalar(s, "m");
     } else if (key == "GRID_ORIGIN_Y") {
-      g.YORIGIN = card_value(s, "m");
+      g.YORIGIN = card_scalar(s, "m");
     } else if (key == "GRID_NUMBER_CELLS_X") {
       g.NCOLS = read_count(s, rd);
     } else if (key == "GRID_NUMBER_CELLS_Y") {
@@ -118,7 +110,7 @@ void READ_GRID_CART(Model& m) {
       const bool x = key == "GRID_RESOLUTION_X";
       const int n = x ? g.NCOLS : g.NROWS;
       require_count(n, x ? "GRID_NUMBER_CELLS_X" : "GRID_NUMBER_CELLS_Y", key, s);
-      const float w = card_value(s, "m");
+      const float w = card_scalar(s, "m");
       Array1<float>& edges = x ? g.DXX : g.DYY;
       edges.allocate(n, 0.0f);
       for (int i = 1; i <= n; ++i) edges(i) = static_cast<float>(i) * w;

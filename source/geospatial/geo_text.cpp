@@ -1,6 +1,7 @@
 // Helpers of the grid component's file readers.
 #include "geospatial/geo_text.h"
 
+#include "input/card_parsers.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
@@ -16,4 +17,11 @@ std::string line_line(int line) { return "  Line: " + fmt_i0(line); }
 
 void missing_card_value(const std::string& line) {
   DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Missing Card Value");
+}
+
+float card_scalar(CardStream& cards, const char* unit) {
+  float v = 0.0f;
+  int status = 0;
+  CARD_SCALAR(cards, unit, unit, v, status);
+  return v;
 }

@@ -42,6 +42,10 @@ inline bool is_one_of(const std::string& key, std::initializer_list<std::string_
   return false;
 }
 
+// The number of the current card line in `unit`, or converted from the unit written
+// after it.
+float card_scalar(CardStream& cards, const char* unit);
+
 // A card line without the value its keyword needs stops the run.
 [[noreturn]] void missing_card_value(const std::string& line);
 

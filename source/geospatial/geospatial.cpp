@@ -28,13 +28,6 @@ std::string read_text(CardStream& cards, FreeReader& rd) {
   return v;
 }
 
-float read_scalar(CardStream& cards, const char* unit) {
-  float v = 0.0f;
-  int status = 0;
-  CARD_SCALAR(cards, unit, unit, v, status);
-  return v;
-}
-
 }  // namespace
 
 void GEO_DEFAULT(Model& m) {
@@ -88,18 +81,18 @@ bool GEO_CARDS(Model& m, CardStream& cards) {
     FreeReader rd = reread(cards);
     g.TYPESPATH = read_text(cards, rd);
   } else if (key == "GRID_ANGLE") {
-    g.GRIDANGLE = 360.0f - read_scalar(cards, "deg");
+    g.GRIDANGLE = 360.0f - card_scalar(cards, "deg");
   } else if (key == "GRID_ORIGIN_X") {
-    g.XORIGIN = read_scalar(cards, "m");
+    g.XORIGIN = card_scalar(cards, "m");
   } else if (key == "GRID_ORIGIN_Y") {
-    g.YORIGIN = read_scalar(cards, "m");
+    g.YORIGIN = card_scalar(cards, "m");
   } else if (key == "CELL_LATITUDES") {
     // A dataset path alone lies in the model parameters file.
     CARD_DATASET(cards, m.tav.PARAMS_FILE, m.tav.FLOWPATH, g.LATFILE, g.LATPATH);
   } else if (key == "CELL_LONGITUDES") {
     CARD_DATASET(cards, m.tav.PARAMS_FILE, m.tav.FLOWPATH, g.LONFILE, g.LONPATH);
   } else if (is_one_of(key, {"AVERAGE_LATITUDE", "LATITUDE_AVERAGE"})) {
-    g.AVGLAT = read_scalar(cards, "deg");
+    g.AVGLAT = card_scalar(cards, "deg");
   } else if (key == "AVERAGE_LONGITUDE") {
     // Accepted for older card files; the longitude plays no part.
   } else if (is_one_of(key, {"HORIZONTAL_PROJECTION_BEGIN", "HORIZ_PROJ_BEGIN"})) {
