@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 
+#include "boundaries/bnd_def.h"
 #include "geospatial/geom_lib.h"
 #include "utilities/array.h"
 
@@ -157,3 +158,93 @@ void INTERP_CURV2PTS(int NI, int NJ, int NPTS, const Array2<int>& IJNTP, const A
 bool INTERP_SOURCE_LIST_VALID(const Array2<int>& INTP, const Array2<float>& CNTP, int NTARGETS, int NSRC);
 bool INTERP_GRID_CORNER_VALID(const Array2<int>& INTP, const Array2<float>& CNTP, int NTARGETS, int NI, int NJ);
 bool INTERP_NODE_BLOCK_VALID(const Array2<int>& IJNTP, const Array3<float>& CNTP, int NTARGETS, int NI, int NJ);
+
+// ---- Weight set builders -----------------------------------------------------------------
+// Each builder runs once at set-up, serially, and settles every target by the first of
+// its tests that succeeds, scanning candidates in index order. Grids lie at an origin
+// (X0, Y0) with an angle in degrees, the counter-clockwise rotation of their local x
+// axis. Extrapolated targets carry the taper XTRAPFUNC(d, DMAX) of the distance d to
+// their nearest source; DMAX must be positive. Outputs are allocated by the builders
+// (source-list sets as INTP(0:NMAX, targets)), except those of the curvilinear
+// builders, which keep what the caller passes for the targets they do not settle.
+
+// Cartesian or telescoping flow cells to the NI x NJ points of a regular grid (source
+// list, NMAX 4): a centre at the point (1), the rectangle of four regular centres (4),
+// a triangle of a centre and two face neighbours (3); beyond them the nearest cell: on
+// a boundary string code 0, else code -1 with the nearest ghost. Column of point (i, j):
+// i + (j - 1) NI.
+void INTERP_COEF_TEL2CART(int NCELLS, int NCELLSD, int MAXFACES, float X0, float Y0, float ANGLE,
+                          const Array1<float>& XTEL, const Array1<float>& YTEL, const Array1<float>& DXTEL,
+                          const Array1<float>& DYTEL, const Array2<int>& C2CF, const Array2<int>& IDF,
+                          const Array1<int>& NCF, int NI, int NJ, float X0W, float Y0W, float ANGLEW,
+                          const Array1<float>& XI, const Array1<float>& YJ, float DMAX, int NSTR,
+                          const Array1<BND_STR_RECORD>& BNDSTR, Array2<int>& INTP, Array2<float>& CNTP);
+
+// Points of a regular NI x NJ grid (cells DXWAV x DYWAV about them) to N targets (grid
+// corner, extents ND): a point at the target, the rectangle of four points, the cell of
+// a point, else the nearest point of the grid's perimeter. The grid needs two points in
+// each direction. Targets are cell centres in a flow grid's frame (CART2TEL) or points
+// in global coordinates (CART2PTS).
+void INTERP_COEF_CART2TEL(int NI, int NJ, float X0W, float Y0W, float ANGLEW, const Array1<float>& XI,
+                          const Array1<float>& YJ, const Array1<float>& DXWAV, const Array1<float>& DYWAV, int N,
+                          int ND, float X0F, float Y0F, float ANGLEF, const Array1<float>& XF,
+                          const Array1<float>& YF, float DMAX, Array2<int>& INTP, Array2<float>& CNTP);
+void INTERP_COEF_CART2PTS(int NI, int NJ, float X0W, float Y0W, float ANGLEW, const Array1<float>& XI,
+                          const Array1<float>& YJ, const Array1<float>& DXWAV, const Array1<float>& DYWAV, int ND,
+                          int N, const Array1<float>& XPTS, const Array1<float>& YPTS, float DMAX,
+                          Array2<int>& INTP, Array2<float>& CNTP);
+
+// The first N1 cells of a Cartesian or telescoping grid (local frame at X0, Y0, THETA)
+// to M points in outer coordinates (TEL2PTS), or to the listed cells of a second such
+// grid (TEL2TEL): a centre within 0.001 (1), the rectangle of four regular centres (4),
+// a triangle of the fan of the first cell whose box holds the target (3), else the
+// nearest centre (0). Source-list sets INTP(0:4, M), CNTP(4, M).
+void INTERP_COEF_TEL2PTS(int N1, int ND, int MF, float X0, float Y0, float THETA, const Array1<float>& XTEL,
+                         const Array1<float>& YTEL, const Array1<float>& DXTEL, const Array1<float>& DYTEL,
+                         const Array2<int>& C2CF, const Array2<int>& IDF, const Array1<int>& NCF, int M,
+                         const Array1<float>& XPTS, const Array1<float>& YPTS, float DMAX, Array2<int>& INTP,
+                         Array2<float>& CNTP);
+void INTERP_COEF_TEL2TEL(int N1, int ND, int MF, float X0, float Y0, float THETA, const Array1<float>& XTEL,
+                         const Array1<float>& YTEL, const Array1<float>& DXTEL, const Array1<float>& DYTEL,
+                         const Array2<int>& C2CF, const Array2<int>& IDF, const Array1<int>& NCF, int N2, int ND2,
+                         float X02, float Y02, float THETA2, const Array1<float>& XTEL2, const Array1<float>& YTEL2,
+                         float DMAX, int M, const Array1<int>& IINTPCELLS, Array2<int>& INTP, Array2<float>& CNTP);
+
+// Nodes of a triangle mesh (elements E2N(3, NE)) to M points (TRI2PTS, INTP(0:3, M)) or
+// to the listed cells of a Cartesian or telescoping grid (TRI2TEL, INTP(0:4, M)): the
+// first element holding the target (3), else the nearest node (0).
+void INTERP_COEF_TRI2PTS(int NE, int NN, const Array1<float>& XN, const Array1<float>& YN, const Array2<int>& E2N,
+                         int M, const Array1<float>& XPTS, const Array1<float>& YPTS, float DMAX, Array2<int>& INTP,
+                         Array2<float>& CNTP);
+void INTERP_COEF_TRI2TEL(int NE, int NN, const Array1<float>& XN, const Array1<float>& YN, const Array2<int>& E2N,
+                         int ND, float X0, float Y0, float THETA, const Array1<float>& XTEL,
+                         const Array1<float>& YTEL, float DMAX, int M, const Array1<int>& IINTPCELLS,
+                         Array2<int>& INTP, Array2<float>& CNTP);
+
+// Polygon-mesh cell centres (global coordinates) to the NI x NJ points of a regular grid
+// (source list, NMAX the node capacity): a centre within a tenth of the smallest cell
+// size (1), a triangle of a centre and two face neighbours (3), the polygon of the
+// active cells around a node (its cell count), else the nearest cell (0). Prints a
+// progress table; in debug mode writes the method of every point to
+// "<output prefix>_Poly2cart.xyz".
+void INTERP_COEF_POLY2CART(Model& m, int NCELLS, int NCELLSD, int MAXFACES, const Array1<float>& XC,
+                           const Array1<float>& YC, const Array1<int>& NCF, const Array2<int>& C2CF, int NNODES,
+                           int NMAX, const Array1<int>& NNC, const Array2<int>& N2C, int NI, int NJ, float X0,
+                           float Y0, float ANGLE, const Array1<float>& XI, const Array1<float>& YJ, float DMAX,
+                           Array2<int>& INTP, Array2<float>& CNTP);
+// Inverse-distance weights W(1..NP) of the polygon corners at (XI, YI), measured in the
+// polygon's bounding box scaled to the unit square; W(NP+1..NMAX) = 0.
+void INTERP_COEF_POLY(float XI, float YI, int NMAX, int NP, const Array1<float>& XP, const Array1<float>& YP,
+                      Array1<float>& W);
+
+// Nodes of a curvilinear NI x NJ grid to points (CURV2PTS, targets 1..NPTS) or to listed
+// cells of a rotated Cartesian or telescoping grid (CURV2TEL, column m for list entry m):
+// the quadrilateral cell holding the target with area-ratio weights of its corners,
+// searched first around the previous target's cell. A point in no cell is warned about
+// and tied to the nearest node (CURV2PTS); a listed cell in no cell is reported and
+// left without weights (CURV2TEL). Outputs IJNTP(2, N), CNTP(2, 2, N).
+void INTERP_COEF_CURV2PTS(int NI, int NJ, const Array2<float>& XCURV, const Array2<float>& YCURV, int N, int NPTS,
+                          const Array1<float>& XP, const Array1<float>& YP, Array2<int>& IJNTP, Array3<float>& CNTP);
+void INTERP_COEF_CURV2TEL(int NI, int NJ, const Array2<float>& XCURV, const Array2<float>& YCURV, int N, float X0,
+                          float Y0, float ANGLE, const Array1<float>& XTEL, const Array1<float>& YTEL, int NINTP,
+                          const Array1<int>& IINTPCELLS, Array2<int>& IJNTP, Array3<float>& CNTP);

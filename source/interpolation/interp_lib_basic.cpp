@@ -4,25 +4,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "interpolation/interp_build_common.h"
 #include "interpolation/interp_lib.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 
+using interp_build::ld_list;
+using interp_build::ld_value;
+
 namespace {
-
-template <std::size_t N>
-std::string ld_list(const char* label, const std::array<float, N>& v) {
-  ListDirected l;
-  l << label;
-  for (float x : v) l << x;
-  return l.str();
-}
-
-std::string ld_value(const char* label, float v) {
-  ListDirected l;
-  l << label << v;
-  return l.str();
-}
 
 // min(t, 1) then max(t, 0); a quotient that is not a number takes the upper bound.
 float clamp01(float t) {

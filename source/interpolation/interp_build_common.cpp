@@ -1,0 +1,65 @@
+// Helpers shared by the weight set builders.
+#include "interpolation/interp_build_common.h"
+
+#include "utilities/diag_lib.h"
+#include "utilities/fortran_format.h"
+
+namespace interp_build {
+
+void progress_line(float percent) { diag_write_screen({"  Percent complete: " + fmt_f(percent, 6, 2)}); }
+
+Array1<int> rectangle_corners(int N, int ND, const Array2<int>& C2CF, const Array2<int>& IDF, const Array1<int>& NCF) {
+  Array1<int> flag(ND > N ? ND : N, 0);
+  auto count = [&](int c, int dir) {
+    int n = 0;
+    for (int f = 1; f <= NCF(c); ++f) n += IDF(f, c) == dir ? 1 : 0;
+    return n;
+  };
+  for (int k = 1; k <= N; ++k) {
+    if (count(k, 1) != 1 || count(k, 2) != 1) continue;
+    const int ke = C2CF(2, k);
+    if (ke < 1 || ke > ND) continue;
+    if (count(ke, 1) != 1 || C2CF(1, ke) <= 0) continue;
+    flag(k) = 1;
+  }
+  return flag;
+}
+
+bool fan_triangle(int k, float x, float y, int NSRC, const Array1<int>& NCF, const Array2<int>& C2CF,
+                  const Array1<float>& XC, const Array1<float>& YC, int& KA, int& KB, TRI_XY& XT, TRI_XY& YT) {
+  const int nf = NCF(k);
+  for (int f = 1; f <= nf; ++f) {
+    const int ka = C2CF(f, k);
+    const int kb = C2CF(f < nf ? f + 1 : 1, k);
+    if (ka < 1 || ka > NSRC || kb < 1 || kb > NSRC) continue;
+    XT = {XC(k), XC(ka), XC(kb)};
+    YT = {YC(k), YC(ka), YC(kb)};
+    if (INTRIANGLE(x, y, XT, YT)) {
+      KA = ka;
+      KB = kb;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string ld_value(const char* label, float v) {
+  ListDirected l;
+  l << label << v;
+  return l.str();
+}
+
+std::string ld_list(const char* label, const Array1<float>& v, int n) {
+  ListDirected l;
+  l << label;
+  for (int k = 1; k <= n; ++k) l << v(k);
+  return l.str();
+}
+
+void check_extent(const std::string& who, const std::string& what, int have, int need) {
+  if (have < need)
+    DIAG_PRINT_ERROR("Interpolation weights: an array is shorter than its count", "  " + who,
+                     "  " + what + ": " + fmt_i0(have) + " entries for " + fmt_i0(need));
+}
+
+}  // namespace interp_build

@@ -1,0 +1,55 @@
+// Helpers shared by the weight set builders: grid placement, the search distance, the
+// progress lines, the regular-corner flags of Cartesian and telescoping cells and the
+// triangle fan of a cell.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "geospatial/geom_lib.h"
+#include "utilities/array.h"
+
+namespace interp_build {
+
+// Cosine and sine of a grid angle in degrees, with the single-precision factor of
+// degrees to radians.
+struct Rotation {
+  float c, s;
+  explicit Rotation(float degrees)
+      : c(std::cos(degrees * 0.017453292f)), s(std::sin(degrees * 0.017453292f)) {}
+};
+
+// Distance of the nearest-point searches.
+inline float search_distance(float dx, float dy) { return std::sqrt(dx * dx + 1e-15f + dy * dy); }
+
+// "  Percent complete: " with the percentage in two decimals, console only.
+void progress_line(float percent);
+
+// Flags of the cells 1..N that are the south-west corner of a rectangle of regular
+// centres: one north and one east face, an east neighbour with one north face of its
+// own and a cell north of that. Faces 1 and 2 of such a cell are its north and east
+// faces.
+Array1<int> rectangle_corners(int N, int ND, const Array2<int>& C2CF, const Array2<int>& IDF, const Array1<int>& NCF);
+
+// The first triangle of the fan of cell k (its centre and the centres of two
+// consecutive face neighbours, the last pair closing on the first face) that holds
+// (x, y), skipping pairs with a neighbour outside 1..NSRC. On success the corners are
+// in XT, YT and the neighbours in KA, KB.
+bool fan_triangle(int k, float x, float y, int NSRC, const Array1<int>& NCF, const Array2<int>& C2CF,
+                  const Array1<float>& XC, const Array1<float>& YC, int& KA, int& KB, TRI_XY& XT, TRI_XY& YT);
+
+// Free-format report lines: a label and its values, as list-directed output writes them.
+std::string ld_value(const char* label, float v);
+std::string ld_list(const char* label, const Array1<float>& v, int n);
+template <std::size_t N>
+std::string ld_list(const char* label, const std::array<float, N>& v) {
+  Array1<float> a(static_cast<int>(N), 0.0f);
+  for (std::size_t k = 0; k < N; ++k) a(static_cast<int>(k) + 1) = v[k];
+  return ld_list(label, a, static_cast<int>(N));
+}
+
+// Stops the run when an array is shorter than the count it must hold.
+void check_extent(const std::string& who, const std::string& what, int have, int need);
+
+}  // namespace interp_build
