@@ -40,26 +40,17 @@ void write_node2cell(const Model& m) {
   }
 }
 
-void write_cell2node(const Model& m) {
-  const GEO_DEF& g = m.geo;
-  std::ofstream f = open_inspection(inspection_name(m, "_cell2node.txt"));
-  f << "i,(cell2node(j,i),j=1,ncface(i))\n";
-  for (int i = 1; i <= g.NCELLSD; ++i) {
+// One line per cell, ghosts included: the cell and the first `count(i)` entries of
+// its column of `table`, in free format.
+template <class Count>
+void write_cell_table(const Model& m, const char* suffix, const char* header, const Array2<int>& table,
+                      Count count) {
+  std::ofstream f = open_inspection(inspection_name(m, suffix));
+  f << header << '\n';
+  for (int i = 1; i <= m.geo.NCELLSD; ++i) {
     ListDirected line;
     line << i;
-    for (int j = 1; j <= cell_nodes(g, i); ++j) line << g.CELL2NODE(j, i);
-    f << line.str() << '\n';
-  }
-}
-
-void write_cell2cell(const Model& m) {
-  const GEO_DEF& g = m.geo;
-  std::ofstream f = open_inspection(inspection_name(m, "_cell2cell.txt"));
-  f << "i,(cell2cell(j,i),j=1,ncface(i))\n";
-  for (int i = 1; i <= g.NCELLSD; ++i) {
-    ListDirected line;
-    line << i;
-    for (int j = 1; j <= g.NCFACE(i); ++j) line << g.CELL2CELL(j, i);
+    for (int j = 1; j <= count(i); ++j) line << table(j, i);
     f << line.str() << '\n';
   }
 }
@@ -159,8 +150,13 @@ void UNASSIGNED_BND(Model& m) {
         g.CELL2NODE(2, gh) = face_end(g, k, g.NCFACE(i), i);
       }
   }
-  if (m.out.CELL_TO_NODE_OUTPUT) write_cell2node(m);
-  if (m.out.CELL_TO_CELL_OUTPUT) write_cell2cell(m);
+  // Nodes of each cell (two for a ghost), then the neighbours before back-connectivity.
+  if (m.out.CELL_TO_NODE_OUTPUT)
+    write_cell_table(m, "_cell2node.txt", "i,(cell2node(j,i),j=1,ncface(i))", g.CELL2NODE,
+                     [&g](int i) { return cell_nodes(g, i); });
+  if (m.out.CELL_TO_CELL_OUTPUT)
+    write_cell_table(m, "_cell2cell.txt", "i,(cell2cell(j,i),j=1,ncface(i))", g.CELL2CELL,
+                     [&g](int i) { return g.NCFACE(i); });
 }
 
 void BACKWARDS_CELL_TO_CELL(Model& m) {
