@@ -71,3 +71,37 @@ void INTERP_COEF_CELL2FACE(Model& m) {
     }
   }
 }
+
+void INTERP2FACEGRAD(Model& m, const Array1<float>& PHI, Array1<float>& DPHIX, Array1<float>& DPHIY,
+                     Array2<float>& PHIK) {
+  const GEO_DEF& g = m.geo;
+  const Array2<float>& FINTP = m.interp.FINTP;
+  const Array1<int>& IWET = m.flow.IWET;
+  const int nc = g.NCELLS;
+
+  // Face values: interpolated towards a wet neighbour, the owner's value towards a dry
+  // one; both sides of each owned face.
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nc; ++i) {
+    for (int j = 1; j <= g.NXYFACE(i); ++j) {
+      const int k = g.KXYFACE(j, i);
+      const int nb = g.CELL2CELL(k, i);
+      const float v = IWET(nb) == 1 ? FINTP(k, i) * PHI(nb) + (1.0f - FINTP(k, i)) * PHI(i) : PHI(i);
+      PHIK(k, i) = v;
+      PHIK(g.LLEC2LLEC(k, i), nb) = v;
+    }
+  }
+
+  // Green-Gauss: the face values times the outward face vectors, over the cell area.
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nc; ++i) {
+    DPHIX(i) = 0.0f;
+    DPHIY(i) = 0.0f;
+    for (int k = 1; k <= g.NCFACE(i); ++k) {
+      DPHIX(i) += g.DSX(k, i) * PHIK(k, i);
+      DPHIY(i) += g.DSY(k, i) * PHIK(k, i);
+    }
+    DPHIX(i) = DPHIX(i) / g.AREAP(i);
+    DPHIY(i) = DPHIY(i) / g.AREAP(i);
+  }
+}

@@ -18,3 +18,9 @@ void INTERP_INIT(Model& m);
 // centre-to-centre distance on the cell's own side.
 void INTERP_COEF_CELL2FACE(Model& m);
 
+
+// Face values of PHI (the neighbour's value only when it is wet, the owner's value
+// otherwise) into PHIK, then the Green-Gauss gradient of every active cell from them:
+// grad phi = sum_k PHIK(k) DS(k) / AREAP.
+void INTERP2FACEGRAD(Model& m, const Array1<float>& PHI, Array1<float>& DPHIX, Array1<float>& DPHIY,
+                     Array2<float>& PHIK);
