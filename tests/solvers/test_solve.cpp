@@ -20,6 +20,14 @@ namespace sf = solver_fixtures;
 
 namespace {
 
+// The model runs on one thread unless a card asks for more; the tests that exercise
+// thread counts set their own.
+class OneThread : public ::testing::Environment {
+ public:
+  void SetUp() override { omp_set_num_threads(1); }
+};
+const ::testing::Environment* const kOneThread = ::testing::AddGlobalTestEnvironment(new OneThread);
+
 enum class Grid { Cartesian, Telescoping, Mesh };
 
 void build(Model& m, Grid grid) {
