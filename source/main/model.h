@@ -7,6 +7,7 @@
 #include "flow/flow_def.h"
 #include "geospatial/geo_def.h"
 #include "interpolation/interp_def.h"
+#include "meteorological/met_def.h"
 #include "solvers/solv_def.h"
 #include "main/time_def.h"
 #include "output/out_def.h"
@@ -20,6 +21,7 @@ struct Model {
   DIAG_DEF diag;  // diagnostics settings and message buffers
   GEO_DEF geo;    // grid
   INTERP_DEF interp;  // face and node interpolation weights
+  MET_DEF met;        // meteorological forcing
   OUT_DEF out;    // output settings
   BND_DEF bnd;    // open boundaries
   FLOW_DEF flow;  // flow fields and the shared linear system
