@@ -2,6 +2,7 @@
 // the grid type, and the grid summary.
 #include "geospatial/geospatial.h"
 
+#include "geospatial/bathy_update.h"
 #include "geospatial/geo_text.h"
 #include "geospatial/mesh_geometry.h"
 #include "input/card_parsers.h"
@@ -111,9 +112,7 @@ void GEO_INIT(Model& m) {
     GEO_INIT_CART(m);
   else
     GEO_INIT_POLY(m);
-  if (g.BATHYUPDATE)
-    DIAG_PRINT_ERROR("Bathymetry update datasets cannot be applied: ", "  " + g.BATHYUPDFILE,
-                     "  Remove the card BATHYMETRY_UPDATE_DATASET");
+  if (g.BATHYUPDATE) GEO_INIT_BATHYDATA(m);
 }
 
 void GEO_PRINT(Model& m) {

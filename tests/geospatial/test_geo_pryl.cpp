@@ -227,3 +227,21 @@ TEST(PrylGrid, well_known_text_gives_system_zone_and_datum) {
   EXPECT_NE(r.screen.find("Unknown state plane zone in the grid file projection:\nAtlantis_Zone"), std::string::npos)
       << r.screen;
 }
+
+TEST(PrylGrid, grid_set_up_starts_the_bathymetry_update_when_its_card_was_given) {
+  const auto dir = scratch_dir("pryl");
+  auto m = pryl_model(write_pryl_grid(dir, {}));
+  m->geo.BATHYUPDATE = true;
+  m->geo.BATHYUPDFILE = m->geo.GRDFILE;
+  m->geo.BATHYUPDPATH = m->geo.GRDPATH;
+  READ_GRID_PRYL(*m);
+  GEO_INIT(*m);
+  const GEO_DEF& g = m->geo;
+  ASSERT_TRUE(g.DEPTH1.allocated());
+  ASSERT_TRUE(g.ZB0.allocated());
+  // The update series is the grid's own depth dataset: depth 1..9 by full index.
+  for (int n = 1; n <= g.NCELLS; ++n) {
+    EXPECT_FLOAT_EQ(g.DEPTH1(n), static_cast<float>(g.MAPID(n)));
+    EXPECT_FLOAT_EQ(g.ZB0(n), -static_cast<float>(g.MAPID(n)));
+  }
+}
