@@ -6,6 +6,11 @@
 #include "derivatives/der_def.h"
 #include "flow/flow_def.h"
 #include "geospatial/geo_def.h"
+#include "hot_start/hot_def.h"
+#include "dredge/dredge_def.h"
+#include "sediment/sediment_def.h"
+#include "salinity/salinity_def.h"
+#include "temperature/temperature_def.h"
 #include "interpolation/interp_def.h"
 #include "meteorological/met_def.h"
 #include "solvers/solv_def.h"
@@ -30,4 +35,9 @@ struct Model {
   TIME_DEF time;    // time state of the run
   WATCH_DEF watch;  // stopwatches
   DER_DEF der;      // spatial derivatives
+  HOT_DEF hot;      // start mode and hot-start output
+  SED_DEF sed;      // sediment transport
+  SAL_DEF sal;      // salinity
+  HEAT_DEF heat;    // temperature
+  DREDGE_DEF dredge;  // dredging
 };

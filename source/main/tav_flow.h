@@ -3,8 +3,12 @@
 
 struct Model;
 
-// Reads the card file through the card loop of the components that exist so far
-// (grid, solution scheme, diagnostics, the version and coupling cards), reports every
-// card no component knows and writes the run summary and the diagnostic settings.
-// The grid reading, the flow components and the time loop join as they are built.
+// The set-up (PRESTART), the start banner, the output of the initial state, the time
+// loop and the end banner. Each step: TIMING (step size, time, ramp, progress lines),
+// the implicit flow step FLOW_IMP, output and statistics once the time is past the
+// time of the initial condition, and FLOW_UPDATE. The loop runs while the run duration
+// exceeds the simulation time (single precision); the last step is not shortened.
+// FLOW_IMP does not move the water yet, and the wave coupling, sediment, salinity,
+// temperature, dredging and hot-start steps are not built (none of them can be
+// switched on by the cards yet); the output writers write nothing yet.
 void TAV_FLOW(Model& m);

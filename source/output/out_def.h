@@ -12,4 +12,6 @@ struct OUT_DEF {
   bool NODE_TO_CELL_OUTPUT = false;      // "_node2cell.txt"
   bool CELL_TO_NODE_OUTPUT = false;      // "_cell2node.txt"
   bool CELL_TO_CELL_OUTPUT = false;      // "_cell2cell.txt"
+  bool OBS_CELLS = false;                // observation cells were given
+  bool SAVE_POINTS = false;              // save points were given
 };

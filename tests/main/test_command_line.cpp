@@ -20,6 +20,10 @@ class CommandLine : public ::testing::Test {
     d_ = dir_.string() + "/";
     fs::create_directories(dir_ / "waves");
     write_file(dir_ / "case.tavcards", "GRID_FILE case.cart\nEND_PARAMETERS\n");
+    // The grid the cards name: a run reads it during the set-up.
+    write_file(dir_ / "case.cart",
+               "GRID_NUMBER_CELLS_X 2\nGRID_NUMBER_CELLS_Y 1\nGRID_RESOLUTION_X 10\nGRID_RESOLUTION_Y 10\n"
+               "GRID_DEPTHS_BEGIN\n1 1\nGRID_DEPTHS_END\n");
     write_file(dir_ / "CASE.TAVCARDS", "GRID_FILE case.cart\n");
     write_file(dir_ / "other.tavcards", "GRID_FILE case.cart\n");
     write_file(dir_ / "interval.tavcards", "STEERING_INTERVAL 2\n");

@@ -19,10 +19,15 @@ struct CaseRun {
   std::string diag;
 };
 
-// Runs the program on one card file in a fresh case directory.
+// Runs the program on one card file in a fresh case directory. The set-up reads a
+// grid, so the case has a small "bay.cart", named first when the cards name no grid.
 CaseRun run_case(const std::string& cards, const std::vector<std::string>& extra_args = {}) {
   const fs::path dir = scratch_dir("entry");
-  write_file(dir / "bay.tavcards", cards);
+  write_file(dir / "bay.cart",
+             "GRID_NUMBER_CELLS_X 2\nGRID_NUMBER_CELLS_Y 2\nGRID_RESOLUTION_X 10\nGRID_RESOLUTION_Y 10\n"
+             "GRID_DEPTHS_BEGIN\n1 1\n1 1\nGRID_DEPTHS_END\n");
+  const bool names_grid = cards.find("GRID_FILE") != std::string::npos;
+  write_file(dir / "bay.tavcards", (names_grid ? "" : "GRID_FILE bay.cart\n") + cards);
   write_file(dir / "bay.sim", "sim\n");
   std::vector<std::string> args{"bay.tavcards"};
   args.insert(args.end(), extra_args.begin(), extra_args.end());

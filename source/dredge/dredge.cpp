@@ -1,0 +1,10 @@
+// Dredging: defaults and the (still empty) card reader.
+#include "dredge/dredge.h"
+
+#include "main/model.h"
+
+void DREDGE_DEFAULT(Model& m) { m.dredge = DREDGE_DEF{}; }
+
+bool DREDGE_CARDS(Model&, CardStream&) { return false; }
+
+void DREDGE_PRINT(Model&) {}

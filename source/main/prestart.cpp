@@ -1,0 +1,187 @@
+// Set-up sequence of a flow run.
+#include "main/prestart.h"
+
+#include <filesystem>
+
+#include "boundaries/boundaries.h"
+#include "derivatives/der_lib.h"
+#include "derivatives/derivatives.h"
+#include "dredge/dredge.h"
+#include "flow/flow.h"
+#include "friction/friction.h"
+#include "geospatial/geospatial.h"
+#include "hot_start/hot_start.h"
+#include "input/card_parsers.h"
+#include "interpolation/interp_lib.h"
+#include "interpolation/interpolation.h"
+#include "main/banners.h"
+#include "main/ignr_cards.h"
+#include "main/model.h"
+#include "meteorological/meteorological.h"
+#include "output/output.h"
+#include "roller/roller.h"
+#include "salinity/salinity.h"
+#include "sediment/sediment.h"
+#include "statistics/statistics.h"
+#include "structures/structures.h"
+#include "temperature/temperature.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
+#include "utilities/free_format.h"
+#include "waves/waves.h"
+
+namespace {
+
+void screen_note(const std::string& text) { diag_write_screen({(ListDirected() << text).str()}); }
+
+// Version of the card file: the number on the first "TAV_VERSION" card, 0 without
+// one or when the number cannot be read.
+void read_input_version(Model& m) {
+  m.tav.INPUTVERSION = 0.0f;
+  CardStream cards;
+  if (!cards.open(m.tav.FLOWFILE)) return;
+  std::string line, word;
+  while (cards.read_line(line)) {
+    if (!card_keyword(line, word) || word.compare(0, 11, "TAV_VERSION") != 0) continue;
+    FreeReader rd(line);
+    rd.skip();
+    float v = 0.0f;
+    if (rd.read(v)) m.tav.INPUTVERSION = v;
+    return;
+  }
+}
+
+// A cold start that writes hot-start files would overwrite an old hot-start file. No
+// hot-start writer exists yet, so no file there can be one this model wrote: the run
+// stops and nothing is deleted.
+void check_old_hot_start(Model& m) {
+  if (!m.hot.COLDSTART || !m.hot.HOTSTART_OUTPUT || !file_exists(m.hot.HOTSTART_FILE)) return;
+  DIAG_PRINT_ERROR("Hot start output file exists and is not a hot start file written by this model:",
+                   "  " + m.hot.HOTSTART_FILE, "  The file is not deleted");
+}
+
+void component_defaults(Model& m) {
+  GEO_DEFAULT(m);
+  FLOW_DEFAULT(m);
+  SOLV_DEFAULT(m);
+  FRIC_DEFAULT(m);
+  BND_DEFAULT(m);
+  STRUCT_DEFAULT(m);
+  HOT_DEFAULT(m);
+  SED_DEFAULT(m);
+  SAL_DEFAULT(m);
+  HEAT_DEFAULT(m);
+  MET_DEFAULT(m);
+  ROL_DEFAULT(m);
+  OUT_DEFAULT(m);
+  STAT_DEFAULT(m);
+  DER_DEFAULT(m);
+  DIAG_DEFAULT(m);
+  WAVE_DEFAULT(m);
+  DREDGE_DEFAULT(m);
+}
+
+// Components whose set-up or step is not built yet cannot be switched on by any card;
+// should one be on, the run stops rather than go on without it.
+void refuse_missing(bool on, const char* what) {
+  if (on) DIAG_PRINT_ERROR(std::string(what) + " is not available in this version of the model");
+}
+
+}  // namespace
+
+bool PRESTART_OFFER_CARD(Model& m, CardStream& cards) {
+  return IGNR_CARDS(m, cards) || GEO_CARDS(m, cards) || FLOW_CARDS(m, cards) || BND_CARDS(m, cards) ||
+         STRUCT_CARDS(m, cards) || FRIC_CARDS(m, cards) || HOT_CARDS(m, cards) || SED_CARDS(m, cards) ||
+         SAL_CARDS(m, cards) || HEAT_CARDS(m, cards) || MET_CARDS(m, cards) || ROL_CARDS(m, cards) ||
+         OUT_CARDS(m, cards) || DIAG_CARDS(m, cards) || WAVE_CARDS(m, cards) || DREDGE_CARDS(m, cards) ||
+         DER_CARDS(m, cards) || STAT_CARDS(m, cards);
+}
+
+void PRESTART_CARD_LOOP(Model& m, const std::string& file) {
+  CardStream cards;
+  if (!cards.open(file)) DIAG_PRINT_ERROR("Could not find file: ", file);
+  std::string line, word;
+  while (cards.read_line(line)) {
+    if (!card_keyword(line, word)) continue;
+    if (word.compare(0, 14, "END_PARAMETERS") == 0) break;
+    if (word[0] == '!' || word[0] == '#' || word[0] == '*') continue;
+    cards.CARDNAME = word;
+    if (PRESTART_OFFER_CARD(m, cards)) continue;
+    diag_write_block({rtrim(word) + " not found"});
+  }
+}
+
+void PRESTART(Model& m) {
+  read_input_version(m);
+  screen_note("Setting Module Defaults");
+  component_defaults(m);
+
+  std::string dir, name, ext;
+  FILEPARTS(m.tav.FLOWFILE, dir, name, ext);
+  screen_note("Reading TAV-Flow Card File: " + rtrim(name) + "." + rtrim(ext));
+  PRESTART_CARD_LOOP(m, m.tav.FLOWFILE);
+  check_old_hot_start(m);
+  refuse_missing(!m.hot.COLDSTART, "Starting from an initial condition or hot start file");
+  refuse_missing(m.sed.SEDTRANS, "Sediment transport");
+  refuse_missing(m.sal.SALTRANS, "Salinity transport");
+  refuse_missing(m.heat.HEATTRANS, "Temperature transport");
+  refuse_missing(m.dredge.DREDGING, "Dredging");
+
+  // Grid: the telescoping file overrides the grid type, then the reader of the type
+  // (it writes "Reading Grid" and stops on an unknown type or extension).
+  GEO_SET_GRIDTYPE(m);
+  GEO_READ_GRID(m);
+
+  screen_note("Initializing Modules");
+  GEO_INIT(m);
+  BND_INIT(m);
+  STRUCT_INIT(m);
+  SOLV_INIT(m);
+  FLOW_INIT(m);
+  INTERP_INIT(m);
+  DER_INIT(m);
+  FRIC_INIT(m);
+  MET_INIT(m);
+  OUT_INIT(m);
+  STAT_INIT(m);
+
+  TAV_PRINT(m);
+  DIAG_PRINT(m);
+  GEO_PRINT(m);
+  FLOW_PRINT(m);
+  BND_PRINT(m);
+  STRUCT_PRINT(m);
+  FRIC_PRINT(m);
+  MET_PRINT(m);
+  SED_PRINT(m);
+  SAL_PRINT(m);
+  HEAT_PRINT(m);
+  OUT_PRINT(m);
+  STAT_PRINT(m);
+  ROL_PRINT(m);
+  HOT_PRINT(m);
+
+  WAVE_INIT(m);
+
+  // Wetting and drying; a grid left entirely dry ponds its water.
+  FLOW_WETDRY(m, 0);
+  FLOW_DEF& f = m.flow;
+  int dry = 0;
+  for (int i = 1; i <= m.geo.NCELLS; ++i) dry += 1 - f.IWET(i);
+  if (dry == m.geo.NCELLS) {
+    f.WATER_PONDING = true;
+    FLOW_WETDRY(m, 0);
+  }
+  f.IWET1 = f.IWET;
+  f.ETA.allocate(f.IWET.size(), 0.0f);
+  for (int i = 1; i <= f.IWET.size(); ++i)
+    f.ETA(i) = f.P(i) * f.GRAVINV * static_cast<float>(f.IWET(i)) - 999.0f * static_cast<float>(1 - f.IWET(i));
+
+  // Bed slopes and face values of the bed.
+  GEO_DEF& g = m.geo;
+  if (g.DZBX.size() != g.NCELLSD) g.DZBX.allocate(g.NCELLSD, 0.0f);
+  if (g.DZBY.size() != g.NCELLSD) g.DZBY.allocate(g.NCELLSD, 0.0f);
+  DER_GRAD_EVAL(m, m.der.GRADOP_ALL, 0, g.ZB, g.DZBX, g.DZBY);
+  INTERP_SCAL_CELL2FACE(m, g.ZB, 0, g.ZBK, g.DZBX, g.DZBY);
+}

@@ -1,0 +1,28 @@
+// Set-up of a flow run: defaults of every component, the card loop, the grid, the
+// component initialisations, the settings summaries and the initial state.
+#pragma once
+
+#include <string>
+
+#include "input/card_stream.h"
+
+struct Model;
+
+// The whole set-up, once per run, before the first time step. The initial state is
+// the cold start (no hot-start reader exists yet); wetting and drying, the water level
+// ETA, the old wet flags IWET1 and the bed slopes and face values of the bed follow.
+// Not run yet because they are not built: face values and gradients of the flow
+// fields, face fluxes from the velocities, bottom friction and eddy viscosity (all
+// zero for a basin at rest).
+void PRESTART(Model& m);
+
+// The card loop over the card file `file`: every record up to one whose first token
+// begins with "END_PARAMETERS", or to the end of the file; comments ("!", "#", "*")
+// and blank records are passed over; each keyword is offered to the card readers in
+// their fixed order and the first that knows it takes it; a keyword none knows is
+// reported "<card> not found" on the screen and in the diagnostic file.
+void PRESTART_CARD_LOOP(Model& m, const std::string& file);
+
+// The card readers in the order the loop offers a card to them; true when one of
+// them took it.
+bool PRESTART_OFFER_CARD(Model& m, CardStream& cards);

@@ -1,0 +1,10 @@
+// Surface roller: empty defaults, card reader, set-up and summary.
+#include "roller/roller.h"
+
+void ROL_DEFAULT(Model&) {}
+
+bool ROL_CARDS(Model&, CardStream&) { return false; }
+
+void ROL_INIT(Model&) {}
+
+void ROL_PRINT(Model&) {}

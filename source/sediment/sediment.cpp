@@ -1,0 +1,10 @@
+// Sediment transport: defaults and the (still empty) card reader.
+#include "sediment/sediment.h"
+
+#include "main/model.h"
+
+void SED_DEFAULT(Model& m) { m.sed = SED_DEF{}; }
+
+bool SED_CARDS(Model&, CardStream&) { return false; }
+
+void SED_PRINT(Model&) {}

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "flow/flow.h"
+#include "main/model.h"
+#include "main/prestart.h"
+#include "main/tav_flow.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const BASIN_CART =
+    "GRID_NUMBER_CELLS_X 3\n"
+    "GRID_NUMBER_CELLS_Y 2\n"
+    "GRID_RESOLUTION_X 50.0\n"
+    "GRID_RESOLUTION_Y 50.0\n"
+    "GRID_DEPTHS_BEGIN\n2 3 2\n2 -999 2\nGRID_DEPTHS_END\n";
+
+int count(const std::string& s, const std::string& what) {
+  int n = 0;
+  for (std::size_t p = s.find(what); p != std::string::npos; p = s.find(what, p + 1)) ++n;
+  return n;
+}
+
+// A case directory with the small basin and a card file of the given cards.
+fs::path basin_case(const std::string& tag, const std::string& cards) {
+  const fs::path dir = scratch_dir(tag);
+  write_file(dir / "basin.cart", BASIN_CART);
+  write_file(dir / "basin.tavcards", "GRID_FILE basin.cart\n" + cards + "END_PARAMETERS\n");
+  return dir;
+}
+
+void point_at(Model& m, const fs::path& dir) {
+  m.tav.FLOWPATH = dir.string() + "/";
+  m.tav.CASENAME = "basin";
+  m.tav.FLOWFILE = (dir / "basin.tavcards").string();
+}
+
+}  // namespace
+
+TEST(CardLoop, comments_crlf_unknown_cards_and_the_end_of_the_cards) {
+  CapturedMessages cap;
+  std::string text;
+  for (int i = 0; i < 1200; ++i) text += (i % 3 == 0 ? "! note\r\n" : i % 3 == 1 ? "   # note\r\n" : "* note\r\n");
+  text +=
+      "\r\n"
+      "HYDRO_TIMESTEP 30.0 sec\r\n"
+      "NO_SUCH_CARD 1\r\n"
+      "hydro_timestep 5.0\r\n"
+      "A!B 1\r\n"
+      "TAV_VERSION 5.0\r\n"
+      "STEERING_INTERVAL 3600\r\n"
+      "DURATION_RUN 3.0 hrs\r\n"
+      "END_PARAMETERS_2\r\n"
+      "DURATION_RAMP 2.0 hrs\r\n"
+      "LATE_CARD 1\r\n";
+  const fs::path file = cap.dir() / "c.tavcards";
+  write_file(file, text);
+  Model m;
+  FLOW_DEFAULT(m);
+  PRESTART_CARD_LOOP(m, file.string());
+  EXPECT_DOUBLE_EQ(m.time.STEP_DT_CARD, 30.0);
+  EXPECT_FLOAT_EQ(m.time.RUN_DURATION_SEC, 10800.0f);
+  EXPECT_FLOAT_EQ(m.time.RAMP_HOURS, 0.0f);  // after the end of the cards
+  const std::string screen = cap.screen();
+  EXPECT_EQ(count(screen, " not found"), 3) << screen;
+  for (const char* line : {"NO_SUCH_CARD not found", "hydro_timestep not found", "A!B not found"}) {
+    EXPECT_NE(screen.find(line), std::string::npos) << line;
+    EXPECT_NE(cap.diag_file().find(line), std::string::npos) << line;
+  }
+  EXPECT_EQ(screen.find("LATE_CARD"), std::string::npos);
+  EXPECT_EQ(screen.find("note"), std::string::npos);
+}
+
+TEST(CardLoop, a_file_without_the_end_card_is_read_to_its_end) {
+  CapturedMessages cap;
+  const fs::path file = cap.dir() / "c.tavcards";
+  write_file(file, "HYDRO_TIMESTEP 20.0\nDURATION_RUN 1.0");
+  Model m;
+  FLOW_DEFAULT(m);
+  PRESTART_CARD_LOOP(m, file.string());
+  EXPECT_DOUBLE_EQ(m.time.STEP_DT_CARD, 20.0);
+  EXPECT_FLOAT_EQ(m.time.RUN_DURATION_SEC, 3600.0f);
+}
+
+TEST(SetUp, grid_read_wet_flags_water_level_and_cold_start) {
+  const fs::path dir = basin_case("prestart", "TAV_VERSION 5.5\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\n");
+  CapturedMessages cap;
+  Model m;
+  point_at(m, dir);
+  PRESTART(m);
+  EXPECT_FLOAT_EQ(m.tav.INPUTVERSION, 5.5f);
+  EXPECT_EQ(m.geo.NCELLS, 5);
+  EXPECT_TRUE(m.hot.COLDSTART);
+  EXPECT_FALSE(m.hot.HOTSTART_OUTPUT);
+  EXPECT_FLOAT_EQ(m.hot.TIME_INIT_COND, -1.0f);
+  EXPECT_EQ(m.hot.HOTSTART_FILE, m.tav.FLOWPATH + "Hot_Start.h5");
+  ASSERT_EQ(m.flow.IWET.size(), m.geo.NCELLSD);
+  for (int i = 1; i <= m.geo.NCELLSD; ++i) {
+    EXPECT_EQ(m.flow.IWET1(i), m.flow.IWET(i));
+    EXPECT_FLOAT_EQ(m.flow.ETA(i), m.flow.IWET(i) ? 0.0f : -999.0f) << i;
+  }
+  for (int i = 1; i <= m.geo.NCELLS; ++i) EXPECT_EQ(m.flow.IWET(i), 1) << i;
+  EXPECT_EQ(m.flow.FLUX.size1(), m.geo.NMAXFACES);
+  EXPECT_EQ(m.flow.FLUX1.size2(), m.geo.NCELLSD);
+  const std::string screen = cap.screen();
+  EXPECT_EQ(screen.find("not found"), std::string::npos) << screen;
+  for (const char* note : {" Setting Module Defaults", " Reading TAV-Flow Card File: basin.tavcards", " Reading Grid",
+                           " Initializing Modules"})
+    EXPECT_NE(screen.find(note), std::string::npos) << note;
+}
+
+TEST(SetUp, a_grid_file_of_unknown_extension_stops_naming_the_file) {
+  const fs::path dir = scratch_dir("prestart_ext");
+  write_file(dir / "basin.grd", BASIN_CART);
+  write_file(dir / "basin.tavcards", "GRID_FILE basin.grd\nEND_PARAMETERS\n");
+  CapturedMessages cap;
+  Model m;
+  point_at(m, dir);
+  EXPECT_THROW(PRESTART(m), RunStop);
+  EXPECT_NE(cap.screen().find("basin.grd"), std::string::npos);
+}
+
+// Steps of the time loop: the loop runs while the duration exceeds the time, and the
+// last step is not shortened.
+TEST(TimeLoop, step_count_for_durations_that_are_and_are_not_multiples_of_the_step) {
+  struct Case {
+    const char* duration;
+    int steps;
+    double end_time;
+  };
+  for (const Case c : {Case{"0.5", 30, 1800.0}, Case{"0.51", 31, 1860.0}, Case{"0.0", 0, 0.0}}) {
+    const fs::path dir = basin_case("timeloop", std::string("HYDRO_TIMESTEP 60.0\nDURATION_RUN ") + c.duration + "\n");
+    CapturedMessages cap;
+    Model m;
+    point_at(m, dir);
+    TAV_FLOW(m);
+    EXPECT_EQ(m.time.STEP_COUNT, c.steps) << c.duration;
+    EXPECT_NEAR(m.time.SIM_TIME_SEC, c.end_time, 1e-6) << c.duration;
+    EXPECT_FALSE(m.flow.U.allocated());  // freed at the end of the run
+  }
+}
+
+TEST(TimeLoop, the_shipped_example_runs_to_the_end) {
+  const fs::path dir = scratch_dir("example");
+  const fs::path src = fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples" / "closed_basin";
+  for (const auto& e : fs::directory_iterator(src)) fs::copy_file(e.path(), dir / e.path().filename());
+  const ProcessResult r = run_tav({"closed_basin.tavcards"}, dir);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("not found"), std::string::npos) << r.out;
+}
