@@ -56,6 +56,26 @@ std::string ld_list(const char* label, const Array1<float>& v, int n) {
   return l.str();
 }
 
+void set_rectangle(Array2<int>& INTP, Array2<float>& CNTP, int t, int k, int ke, int kne, int kn, float s, float tt) {
+  INTP(0, t) = 4;
+  INTP(1, t) = k;
+  INTP(2, t) = ke;
+  INTP(3, t) = kne;
+  INTP(4, t) = kn;
+  CNTP(1, t) = (1.0f - s) * (1.0f - tt);
+  CNTP(2, t) = s * (1.0f - tt);
+  CNTP(3, t) = s * tt;
+  CNTP(4, t) = (1.0f - s) * tt;
+}
+
+void set_triangle(Array2<int>& INTP, Array2<float>& CNTP, int t, int k, int ka, int kb, const TRI_XY& W) {
+  INTP(0, t) = 3;
+  INTP(1, t) = k;
+  INTP(2, t) = ka;
+  INTP(3, t) = kb;
+  for (int q = 0; q < 3; ++q) CNTP(q + 1, t) = W[q];
+}
+
 void check_extent(const std::string& who, const std::string& what, int have, int need) {
   if (have < need)
     DIAG_PRINT_ERROR("Interpolation weights: an array is shorter than its count", "  " + who,

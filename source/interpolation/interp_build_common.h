@@ -49,6 +49,12 @@ std::string ld_list(const char* label, const std::array<float, N>& v) {
   return ld_list(label, a, static_cast<int>(N));
 }
 
+// Column t of a source-list set: the rectangle of corner cells k, its east, north-east
+// and north neighbours with the bilinear weights of (s, t) in it; the triangle of k and
+// its face neighbours ka, kb with the weights W.
+void set_rectangle(Array2<int>& INTP, Array2<float>& CNTP, int t, int k, int ke, int kne, int kn, float s, float tt);
+void set_triangle(Array2<int>& INTP, Array2<float>& CNTP, int t, int k, int ka, int kb, const TRI_XY& W);
+
 // Stops the run when an array is shorter than the count it must hold.
 void check_extent(const std::string& who, const std::string& what, int have, int need);
 

@@ -6,6 +6,7 @@
 
 #include "interpolation/interp_build_common.h"
 #include "interpolation/interp_lib.h"
+#include "interpolation/plagr_lib.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 
@@ -98,15 +99,7 @@ void INTERP_LINEAR_FIT(int NX, std::span<const float> X, float XI, int& ISTART, 
     // Only a table that is not increasing gets here: bisection for the last point at
     // or before XI.
     diag_write_screen({"WARNING: Problem calculating starting location in plagr_fit", "  Using Bisection search"});
-    int lower = 1, upper = NX;
-    while (upper > lower + 1) {
-      const int mid = (lower + upper) / 2;
-      if (x(mid) <= XI)
-        lower = mid;
-      else
-        upper = mid;
-    }
-    i = lower;
+    i = PLAGR_BISECTION(NX, 1, X, XI);
   }
   ISTART = i;
   const float t = clamp01((XI - x(i)) / (x(i + 1) - x(i)));

@@ -145,15 +145,7 @@ void INTERP_COEF_TEL2CART(int NCELLS, int NCELLSD, int MAXFACES, float X0, float
         if (!(XTEL(k) <= x && x <= XTEL(ke) && YTEL(k) <= y && y <= YTEL(kn))) continue;
         const float s = unit((x - XTEL(k)) / (XTEL(ke) - XTEL(k)));
         const float tt = unit((y - YTEL(k)) / (YTEL(kn) - YTEL(k)));
-        INTP(0, t) = 4;
-        INTP(1, t) = k;
-        INTP(2, t) = ke;
-        INTP(3, t) = kne;
-        INTP(4, t) = kn;
-        CNTP(1, t) = (1.0f - s) * (1.0f - tt);
-        CNTP(2, t) = s * (1.0f - tt);
-        CNTP(3, t) = s * tt;
-        CNTP(4, t) = (1.0f - s) * tt;
+        set_rectangle(INTP, CNTP, t, k, ke, kne, kn, s, tt);
         done = true;
       }
       // A triangle of the fan of a cell that holds the point.
@@ -164,11 +156,7 @@ void INTERP_COEF_TEL2CART(int NCELLS, int NCELLSD, int MAXFACES, float X0, float
         TRI_XY xt, yt, w;
         if (!fan_triangle(k, x, y, NCELLS, NCF, C2CF, XTEL, YTEL, ka, kb, xt, yt)) continue;
         INTERP_COEF_TRI(x, y, xt, yt, w);
-        INTP(0, t) = 3;
-        INTP(1, t) = k;
-        INTP(2, t) = ka;
-        INTP(3, t) = kb;
-        for (int q = 0; q < 3; ++q) CNTP(q + 1, t) = w[q];
+        set_triangle(INTP, CNTP, t, k, ka, kb, w);
         done = true;
       }
       if (done) continue;

@@ -192,11 +192,7 @@ void INTERP_COEF_POLY2CART(Model& m, int NCELLS, int NCELLSD, int MAXFACES, cons
         TRI_XY xt, yt, w;
         if (!fan_triangle(k, x, y, NCELLS, NCF, C2CF, XC, YC, ka, kb, xt, yt)) continue;
         INTERP_COEF_TRI(x, y, xt, yt, w);
-        INTP(0, t) = 3;
-        INTP(1, t) = k;
-        INTP(2, t) = ka;
-        INTP(3, t) = kb;
-        for (int q = 0; q < 3; ++q) CNTP(q + 1, t) = w[q];
+        set_triangle(INTP, CNTP, t, k, ka, kb, w);
         code = 2;
       }
       // The polygon of the active cells around a node.

@@ -44,15 +44,7 @@ void locate(const TelSource& g, float x, float y, float DMAX, int p, Array2<int>
       continue;
     const float s = (x - g.XTEL(c)) / (g.XTEL(ce) - g.XTEL(c));
     const float t = (y - g.YTEL(c)) / (g.YTEL(cn) - g.YTEL(c));
-    INTP(0, p) = 4;
-    INTP(1, p) = c;
-    INTP(2, p) = ce;
-    INTP(3, p) = cne;
-    INTP(4, p) = cn;
-    CNTP(1, p) = (1.0f - s) * (1.0f - t);
-    CNTP(2, p) = s * (1.0f - t);
-    CNTP(3, p) = s * t;
-    CNTP(4, p) = (1.0f - s) * t;
+    set_rectangle(INTP, CNTP, p, c, ce, cne, cn, s, t);
     return;
   }
   // The fan of the first cell whose box holds the target; only that cell is tried.
@@ -63,11 +55,7 @@ void locate(const TelSource& g, float x, float y, float DMAX, int p, Array2<int>
     TRI_XY xt, yt, w;
     if (fan_triangle(k, x, y, g.N1, g.NCF, g.C2CF, g.XTEL, g.YTEL, a, b, xt, yt)) {
       INTERP_COEF_TRI(x, y, xt, yt, w);
-      INTP(0, p) = 3;
-      INTP(1, p) = k;
-      INTP(2, p) = a;
-      INTP(3, p) = b;
-      for (int q = 0; q < 3; ++q) CNTP(q + 1, p) = w[q];
+      set_triangle(INTP, CNTP, p, k, a, b, w);
       return;
     }
     break;

@@ -81,18 +81,7 @@ void PLAGR_FIT(int NX, std::span<const float> X, float XI, int N, std::span<floa
     if (!found) diag_write_screen({START_WARNING, "  Using Bisection search"});
   }
   if (!found) {
-    // Bisection for the last point at or before XI, at most NX - m.
-    int lower = 1, upper = NX - m + 1;
-    if (upper > 2) {
-      while (upper > lower + 1) {
-        const int mid = (lower + upper) / 2;
-        if (x(mid) <= XI)
-          lower = mid;
-        else
-          upper = mid;
-      }
-    }
-    l = lower;
+    l = PLAGR_BISECTION(NX, m, X, XI);
     if (!good(l)) diag_write_screen({START_WARNING});
   }
   ISTART = l;
@@ -108,6 +97,18 @@ void PLAGR_FIT(int NX, std::span<const float> X, float XI, int N, std::span<floa
   float s = 0.0f;
   for (int k = 1; k <= m + 1; ++k) s += lb(k);
   for (int k = 1; k <= N; ++k) lb(k) = lb(k) / s;
+}
+
+int PLAGR_BISECTION(int NX, int M, std::span<const float> X, float XI) {
+  int lower = 1, upper = NX - M + 1;
+  while (upper > lower + 1) {
+    const int mid = (lower + upper) / 2;
+    if (X[static_cast<std::size_t>(mid - 1)] <= XI)
+      lower = mid;
+    else
+      upper = mid;
+  }
+  return lower;
 }
 
 float PLAGR_EVAL(int NY, std::span<const float> Y, int N, std::span<const float> LB, int ORD, int ISTART) {

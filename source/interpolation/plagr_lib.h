@@ -22,5 +22,9 @@ void PLAGR_CHECK_SERIES(const std::string& what, int NX, std::span<const float> 
 void PLAGR_FIT(int NX, std::span<const float> X, float XI, int N, std::span<float> LB, int MAXORD, int& ORD,
                int& ISTART);
 
+// Window start of order M by bisection: the last table point at or before XI, but not
+// above NX - M.
+int PLAGR_BISECTION(int NX, int M, std::span<const float> X, float XI);
+
 // Sum over k = 0..ORD of Y(ISTART+k) LB(k+1); 0 when ORD < 0.
 float PLAGR_EVAL(int NY, std::span<const float> Y, int N, std::span<const float> LB, int ORD, int ISTART);

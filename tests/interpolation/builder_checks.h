@@ -1,8 +1,12 @@
-// Checks shared by the weight-builder tests: a field linear in the global coordinates
-// and the value a weight set gives for it.
+// Checks shared by the weight-builder tests: a field linear in the global coordinates,
+// the value a weight set gives for it, and the error stops.
 #pragma once
 
 #include <cmath>
+#include <functional>
+#include <string>
+
+#include "support/test_support.h"
 
 #include "utilities/array.h"
 
@@ -36,4 +40,15 @@ Weighted source_list_value(const Array2<int>& INTP, const Array2<float>& CNTP, i
     w.value += CNTP(k, t) * src_value(INTP(k, t));
   }
   return w;
+}
+
+// True when f stops the run with an error whose first line is `first`.
+inline bool stops(const std::function<void()>& f, const std::string& first) {
+  CapturedMessages cap;
+  try {
+    f();
+  } catch (const RunStop&) {
+    return cap.screen().find("ERROR: " + first) != std::string::npos;
+  }
+  return false;
 }

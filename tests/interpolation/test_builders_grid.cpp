@@ -24,16 +24,6 @@ struct WaveGrid {
   }
 };
 
-bool stops(const std::function<void()>& f, const std::string& first) {
-  CapturedMessages cap;
-  try {
-    f();
-  } catch (const RunStop&) {
-    return cap.screen().find("ERROR: " + first) != std::string::npos;
-  }
-  return false;
-}
-
 }  // namespace
 
 TEST(Tel2Cart, wave_points_inside_the_flow_grid_get_weights_that_reproduce_a_linear_field) {

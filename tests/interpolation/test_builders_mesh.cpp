@@ -36,16 +36,6 @@ struct TriMesh {
   }
 };
 
-bool stops(const std::function<void()>& f, const std::string& first) {
-  CapturedMessages cap;
-  try {
-    f();
-  } catch (const RunStop&) {
-    return cap.screen().find("ERROR: " + first) != std::string::npos;
-  }
-  return false;
-}
-
 }  // namespace
 
 TEST(Tri2Pts, points_in_the_mesh_reproduce_a_linear_field_and_outside_take_the_nearest_node) {
