@@ -34,6 +34,7 @@ struct FLOW_DEF {
   float GRAV = 9.81f;                 // gravity (m/s2)
   float GRAVINV = 1.0f / 9.81f;       // its inverse
   float HMIN = 0.05f;                 // drying depth (m)
+  float HDRY = 0.05f;                 // drying depth (m) of the card DRYING_DEPTH
   bool WATER_PONDING = false;         // card WATER_PONDING
   bool ADAPTIVE_TIMESTEP = true;      // card VARIABLE_TIMESTEP
 };

@@ -1,8 +1,13 @@
 // Bathymetry update datasets: the two steps that bracket the current time, their
-// interpolation in time and the ramp blend with the bed of the grid file.
+// interpolation in time and the ramp blend with the bed of the grid file; the water
+// depth and velocities after a bed change.
 #include "geospatial/bathy_update.h"
 
+#include <algorithm>
+
+#include "derivatives/der_lib.h"
 #include "input/read_datasets.h"
+#include "interpolation/interp_lib.h"
 #include "main/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
@@ -30,6 +35,15 @@ bool read_step(Model& m, int step, Array1<float>& depth, float& hours) {
   if (t == -999.0f) dataset_error(m, "Bathymetry update step has no time", step);
   hours = t / 3600.0f;
   return true;
+}
+
+// f(cell, ghost) for every face of every open boundary string, in string order.
+template <class F>
+void each_boundary_ghost(const Model& m, F f) {
+  for (int k = 1; k <= m.bnd.NBNDSTR; ++k) {
+    const BND_STR_RECORD& str = m.bnd.BND_STR(k);
+    for (int j = 1; j <= str.NCELLS; ++j) f(str.CELLS(j), m.geo.CELL2CELL(str.FACES(j), str.CELLS(j)));
+  }
 }
 
 void copy_cells(const Array1<float>& from, Array1<float>& to) {
@@ -84,14 +98,7 @@ void blend(Model& m, Array1<float>& out, int sign, float u) {
   const int n = g.NCELLS;
 #pragma omp parallel for schedule(static)
   for (int i = 1; i <= n; ++i) out(i) = w0 * g.ZB0(i) + w1 * g.DEPTH1(i) + w2 * g.DEPTH2(i);
-
-  for (int k = 1; k <= m.bnd.NBNDSTR; ++k) {
-    const BND_STR_RECORD& str = m.bnd.BND_STR(k);
-    for (int j = 1; j <= str.NCELLS; ++j) {
-      const int c = str.CELLS(j);
-      out(g.CELL2CELL(str.FACES(j), c)) = out(c);
-    }
-  }
+  each_boundary_ghost(m, [&out](int c, int gh) { out(gh) = out(c); });
 }
 
 }  // namespace
@@ -121,4 +128,25 @@ void GEO_INIT_BATHYDATA(Model& m) {
 void GEO_BATHY_UPDATE(Model& m, Array1<float>& ZBED, int sign) {
   const float u = bracket_time(m);
   blend(m, ZBED, sign, u);
+}
+
+void GEO_FLOWDEPTH_UPDATE(Model& m) {
+  GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  DER_GRAD_EVAL(m, m.der.GRADOP_ALL, 0, g.ZB, g.DZBX, g.DZBY);
+  INTERP_SCAL_CELL2FACE(m, g.ZB, 0, g.ZBK, g.DZBX, g.DZBY);
+
+  // New depth under the same level; the unit discharges h u and h v are kept.
+  const int n = g.NCELLS;
+  const float hdry = f.HDRY, ginv = f.GRAVINV;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= n; ++i) {
+    const float h0 = f.H(i);
+    const float h = std::max(hdry, f.P(i) * ginv - g.ZB(i));
+    f.H(i) = h;
+    const float scale = h > 0.0f ? h0 / h : 0.0f;
+    f.U(i) = scale * f.U(i);
+    f.V(i) = scale * f.V(i);
+  }
+  each_boundary_ghost(m, [&](int, int gh) { f.H(gh) = std::max(f.HMIN, f.P(gh) * ginv - g.ZB(gh)); });
 }

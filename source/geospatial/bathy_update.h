@@ -24,3 +24,10 @@ void GEO_INIT_BATHYDATA(Model& m);
 // elevation. A time before the first step holds the first step, a time after the
 // last holds the last.
 void GEO_BATHY_UPDATE(Model& m, Array1<float>& ZBED, int sign);
+
+// After a bed change: bed slopes DZBX, DZBY (GRADOP_ALL, no limiter) and face beds
+// ZBK from ZB; the water depth H from the level P at the active cells, no less than
+// the drying depth HDRY, with the velocities rescaled so that the unit discharges H U,
+// H V are kept (a cell left without water keeps no velocity); the ghost cells behind
+// the open boundary strings take their depth from their own level, no less than HMIN.
+void GEO_FLOWDEPTH_UPDATE(Model& m);

@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "PRYL/prl_binding.h"
+#include "derivatives/derivatives.h"
 #include "geospatial/bathy_update.h"
 #include "geospatial/geo_test_grids.h"
+#include "geospatial/mesh_geometry.h"
+#include "geospatial/mesh_test_fixture.h"
+#include "interpolation/interpolation.h"
 
 namespace {
 
@@ -179,4 +183,58 @@ TEST(BathyUpdate, a_dataset_that_cannot_be_followed_stops_the_run) {
     EXPECT_NE(r.cap.screen().find("  File: " + r.file + "\n"), std::string::npos) << r.cap.screen();
     EXPECT_NE(r.cap.screen().find("  Path: " + c.path + "\n"), std::string::npos);
   }
+}
+
+// The flow depth after a bed change on a mesh with a planar bed.
+TEST(BathyUpdate, flow_depth_follows_the_bed_and_keeps_the_unit_discharge) {
+  MeshRun r;
+  r.read(quad_patch(3, 3));
+  GEO_INIT_POLY(r.m);
+  Model& m = r.m;
+  GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  const int nd = g.NCELLSD;
+  f.IWET.allocate(nd, 1);
+  f.IWET1.allocate(nd, 1);
+  INTERP_INIT(m);
+  DER_DEFAULT(m);
+  DER_INIT(m);
+
+  // Level 1 m everywhere; bed 0.1 x - 0.2 y - 0.5, above the level in cell 9 (the
+  // corner x, y = 2..3) only when raised there below.
+  auto bed = [](float x, float y) { return 0.1f * x - 0.2f * y - 0.5f; };
+  for (int i = 1; i <= nd; ++i) g.ZB(i) = bed(g.X(i), g.Y(i));
+  g.ZB(9) = 1.2f;
+  f.H.allocate(nd, 2.0f);
+  f.P.allocate(nd, 1.0f / f.GRAVINV);
+  f.U.allocate(nd, 1.0f);
+  f.V.allocate(nd, -0.5f);
+  f.HDRY = 0.0f;  // a drying depth of zero: the dry cell must not divide by it
+  // One open string over the west face of cell 1.
+  m.bnd.NBNDSTR = 1;
+  m.bnd.BND_STR.allocate(1);
+  BND_STR_RECORD& s = m.bnd.BND_STR(1);
+  s.NCELLS = 1;
+  s.CELLS.allocate(1, 1);
+  s.FACES.allocate(1, 4);
+  const int gw = g.CELL2CELL(4, 1);
+  g.ZB(gw) = 0.98f;  // 2 cm of water: the minimum depth holds
+
+  GEO_FLOWDEPTH_UPDATE(m);
+
+  // The centre cell sees the plane through all its neighbours.
+  EXPECT_NEAR(g.DZBX(5), 0.1f, 1e-5f);
+  EXPECT_NEAR(g.DZBY(5), -0.2f, 1e-5f);
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    if (i == 9) continue;
+    EXPECT_NEAR(f.H(i), 1.0f - g.ZB(i), 1e-5f) << i;
+    EXPECT_NEAR(f.H(i) * f.U(i), 2.0f * 1.0f, 1e-5f) << i;
+    EXPECT_NEAR(f.H(i) * f.V(i), 2.0f * -0.5f, 1e-5f) << i;
+  }
+  EXPECT_EQ(f.H(9), 0.0f);
+  EXPECT_EQ(f.U(9), 0.0f);
+  EXPECT_EQ(f.V(9), 0.0f);
+  EXPECT_FLOAT_EQ(f.H(gw), f.HMIN);
+  for (int gh = g.NCELLS + 1; gh <= nd; ++gh)
+    if (gh != gw) EXPECT_EQ(f.H(gh), 2.0f);
 }
