@@ -76,6 +76,15 @@ void set_triangle(Array2<int>& INTP, Array2<float>& CNTP, int t, int k, int ka, 
   for (int q = 0; q < 3; ++q) CNTP(q + 1, t) = W[q];
 }
 
+int listed_cell(const std::string& who, const Array1<int>& LIST, int p, int n, const Array1<float>& X,
+                const Array1<float>& Y) {
+  const int q = LIST(p);
+  if (q < 1 || q > n || q > X.size() || q > Y.size())
+    DIAG_PRINT_ERROR("Interpolation weights: a listed cell is not a cell of the grid", "  " + who,
+                     "  List entry " + fmt_i0(p) + ": cell " + fmt_i0(q));
+  return q;
+}
+
 void check_extent(const std::string& who, const std::string& what, int have, int need) {
   if (have < need)
     DIAG_PRINT_ERROR("Interpolation weights: an array is shorter than its count", "  " + who,

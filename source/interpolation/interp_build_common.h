@@ -55,6 +55,11 @@ std::string ld_list(const char* label, const std::array<float, N>& v) {
 void set_rectangle(Array2<int>& INTP, Array2<float>& CNTP, int t, int k, int ke, int kne, int kn, float s, float tt);
 void set_triangle(Array2<int>& INTP, Array2<float>& CNTP, int t, int k, int ka, int kb, const TRI_XY& W);
 
+// The cell of list entry p, stopped when it lies outside 1..n or beyond the centre
+// arrays of the listed grid.
+int listed_cell(const std::string& who, const Array1<int>& LIST, int p, int n, const Array1<float>& X,
+                const Array1<float>& Y);
+
 // Stops the run when an array is shorter than the count it must hold.
 void check_extent(const std::string& who, const std::string& what, int have, int need);
 

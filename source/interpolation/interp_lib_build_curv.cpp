@@ -156,10 +156,7 @@ void INTERP_COEF_CURV2TEL(int NI, int NJ, const Array2<float>& XCURV, const Arra
   const Rotation r(ANGLE);
   int win[4] = {1, NI - 1, 1, NJ - 1};
   for (int m = 1; m <= NINTP; ++m) {
-    const int c = IINTPCELLS(m);
-    if (c < 1 || c > std::min({N, XTEL.size(), YTEL.size()}))
-      DIAG_PRINT_ERROR("Interpolation weights: a listed cell is not a cell of the grid", std::string("  ") + who,
-                       "  List entry " + fmt_i0(m) + ": cell " + fmt_i0(c));
+    const int c = listed_cell(who, IINTPCELLS, m, N, XTEL, YTEL);
     const float x = X0 + XTEL(c) * r.c - YTEL(c) * r.s;
     const float y = Y0 + XTEL(c) * r.s + YTEL(c) * r.c;
     int i = 0, j = 0;

@@ -102,10 +102,7 @@ void INTERP_COEF_TRI2TEL(int NE, int NN, const Array1<float>& XN, const Array1<f
     ae(e) = TRIANGLE_AREA(xt, yt);
   }
   for (int p = 1; p <= M; ++p) {
-    const int q = IINTPCELLS(p);
-    if (q < 1 || q > std::min(ND, std::min(XTEL.size(), YTEL.size())))
-      DIAG_PRINT_ERROR("Interpolation weights: a listed cell is not a cell of the grid", "  INTERP_COEF_TRI2TEL",
-                       "  List entry " + fmt_i0(p) + ": cell " + fmt_i0(q));
+    const int q = listed_cell("INTERP_COEF_TRI2TEL", IINTPCELLS, p, ND, XTEL, YTEL);
     const float x = X0 + r.c * XTEL(q) - r.s * YTEL(q);
     const float y = Y0 + r.s * XTEL(q) + r.c * YTEL(q);
     locate_in_triangles(NE, NN, XN, YN, E2N, &ae, x, y, DMAX, p, INTP, CNTP);

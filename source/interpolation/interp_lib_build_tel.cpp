@@ -109,10 +109,7 @@ void INTERP_COEF_TEL2TEL(int N1, int ND, int MF, float X0, float Y0, float THETA
   check_extent("INTERP_COEF_TEL2TEL", "cell list", IINTPCELLS.size(), M);
   const Rotation r(THETA), r2(THETA2);
   for (int p = 1; p <= M; ++p) {
-    const int q = IINTPCELLS(p);
-    if (q < 1 || q > std::min(ND2, std::min(XTEL2.size(), YTEL2.size())))
-      DIAG_PRINT_ERROR("Interpolation weights: a listed cell is not a cell of the grid", "  INTERP_COEF_TEL2TEL",
-                       "  List entry " + fmt_i0(p) + ": cell " + fmt_i0(q));
+    const int q = listed_cell("INTERP_COEF_TEL2TEL", IINTPCELLS, p, ND2, XTEL2, YTEL2);
     // The target centre in outer coordinates, then in the source grid's frame.
     const float xo = X02 + r2.c * XTEL2(q) - r2.s * YTEL2(q);
     const float yo = Y02 + r2.s * XTEL2(q) + r2.c * YTEL2(q);

@@ -9,6 +9,7 @@
 #include "geospatial/geospatial.h"
 #include "geospatial/mesh_2dm.h"
 #include "geospatial/mesh_geometry.h"
+#include "interpolation/interpolation.h"
 #include "main/model.h"
 #include "support/test_support.h"
 
@@ -112,5 +113,13 @@ inline std::unique_ptr<Model> read_mesh(const std::filesystem::path& dir, const 
   m->geo.IGRIDTYPE = GRID_MESH;
   READ_2DM(*m);
   GEO_INIT_POLY(*m);
+  return m;
+}
+
+// Every cell wet and the interpolation weights built, as after the flow and
+// interpolation set-up.
+inline std::unique_ptr<Model> with_weights(std::unique_ptr<Model> m) {
+  m->flow.IWET.allocate(m->geo.NCELLSD, 1);
+  INTERP_INIT(*m);
   return m;
 }

@@ -4,19 +4,9 @@
 #include "interpolation/interp_test_grids.h"
 #include "interpolation/interpolation.h"
 
-namespace {
-
-std::unique_ptr<Model> prepared(std::unique_ptr<Model> m) {
-  m->flow.IWET.allocate(m->geo.NCELLSD, 1);
-  INTERP_INIT(*m);
-  return m;
-}
-
-}  // namespace
-
 TEST(FaceGradient, linear_field_gives_its_gradient_where_the_neighbours_are_wet_and_a_constant_none) {
   CapturedMessages cap;
-  auto m = prepared(read_cart(cap.dir(), cart_uniform(4, 4, 5.0f)));
+  auto m = with_weights(read_cart(cap.dir(), cart_uniform(4, 4, 5.0f)));
   const GEO_DEF& g = m->geo;
   Array1<float> phi(g.NCELLSD, 0.0f), gx(g.NCELLSD, 0.0f), gy(g.NCELLSD, 0.0f);
   Array2<float> phik(g.NMAXFACES, g.NCELLSD, 0.0f);
@@ -37,7 +27,7 @@ TEST(FaceGradient, linear_field_gives_its_gradient_where_the_neighbours_are_wet_
 
 TEST(FaceGradient, a_wet_dry_face_depends_on_which_cell_owns_it_and_meshes_close_their_cells) {
   CapturedMessages cap;
-  auto m = prepared(read_cart(cap.dir(), cart_uniform(2, 1, 10.0f)));
+  auto m = with_weights(read_cart(cap.dir(), cart_uniform(2, 1, 10.0f)));
   const GEO_DEF& g = m->geo;
   bool owns = false;
   for (int j = 1; j <= g.NXYFACE(1); ++j) owns = owns || g.KXYFACE(j, 1) == 2;
@@ -58,7 +48,7 @@ TEST(FaceGradient, a_wet_dry_face_depends_on_which_cell_owns_it_and_meshes_close
   EXPECT_FLOAT_EQ(phik(2, 1), 4.0f);
 
   CapturedMessages cap2;
-  auto q = prepared(read_mesh(cap2.dir(), MESH_FAN));
+  auto q = with_weights(read_mesh(cap2.dir(), MESH_FAN));
   const GEO_DEF& h = q->geo;
   Array1<float> c(h.NCELLSD, 3.0f), qx(h.NCELLSD, 0.0f), qy(h.NCELLSD, 0.0f);
   Array2<float> ck(h.NMAXFACES, h.NCELLSD, 0.0f);

@@ -16,12 +16,6 @@ struct Linear {
   float operator()(float x, float y) const { return a + b * x + c * y; }
 };
 
-// Flow fields of a finished grid: every cell wet, the weights built.
-void prepare(Model& m) {
-  m.flow.IWET.allocate(m.geo.NCELLSD, 1);
-  INTERP_INIT(m);
-}
-
 struct Field {
   Array1<float> phi, gx, gy;
   Array2<float> phik;
@@ -43,8 +37,7 @@ float clip(float v, float a, float b) { return std::min(std::max(v, std::min(a, 
 
 TEST(FaceValues, linear_field_is_exact_on_every_face_of_a_cartesian_grid_and_both_sides_agree) {
   CapturedMessages cap;
-  auto m = read_cart(cap.dir(), CART_3X3_VARIED);
-  prepare(*m);
+  auto m = with_weights(read_cart(cap.dir(), CART_3X3_VARIED));
   const GEO_DEF& g = m->geo;
   const Linear lin{3.0f, 0.25f, -0.5f};
   for (int mode : {0, 1, 2}) {
@@ -62,8 +55,7 @@ TEST(FaceValues, linear_field_is_exact_on_every_face_of_a_cartesian_grid_and_bot
 TEST(FaceValues, wet_dry_modes_follow_their_rules_at_an_interior_face) {
   // Two 10 m cells side by side: cell values 2 and 6, the linear face value 4.
   CapturedMessages cap;
-  auto m = read_cart(cap.dir(), cart_uniform(2, 1, 10.0f));
-  prepare(*m);
+  auto m = with_weights(read_cart(cap.dir(), cart_uniform(2, 1, 10.0f)));
   const GEO_DEF& g = m->geo;
   ASSERT_EQ(g.CELL2CELL(2, 1), 2);
   const float keep = 99.0f;
@@ -95,8 +87,7 @@ TEST(FaceValues, wet_dry_modes_follow_their_rules_at_an_interior_face) {
 
 TEST(FaceValues, mode_two_keeps_the_cells_value_towards_a_dry_ghost_only) {
   CapturedMessages cap;
-  auto m = read_cart(cap.dir(), cart_uniform(2, 1, 10.0f));
-  prepare(*m);
+  auto m = with_weights(read_cart(cap.dir(), cart_uniform(2, 1, 10.0f)));
   const GEO_DEF& g = m->geo;
   const int ghost = g.CELL2CELL(4, 1);  // west of cell 1
   ASSERT_GT(ghost, g.NCELLS);
@@ -116,8 +107,7 @@ TEST(FaceValues, mode_two_keeps_the_cells_value_towards_a_dry_ghost_only) {
 
 TEST(FaceValues, extrapolation_mode_blends_the_two_sides_and_clips_only_between_wet_cells) {
   CapturedMessages cap;
-  auto m = read_cart(cap.dir(), cart_uniform(2, 1, 10.0f));
-  prepare(*m);
+  auto m = with_weights(read_cart(cap.dir(), cart_uniform(2, 1, 10.0f)));
   const GEO_DEF& g = m->geo;
   Array1<float> phi(g.NCELLSD, 0.0f), gx(g.NCELLSD, 0.0f), gy(g.NCELLSD, 0.0f);
   phi(1) = 2.0f;
@@ -152,8 +142,7 @@ TEST(FaceValues, extrapolation_mode_blends_the_two_sides_and_clips_only_between_
 
 TEST(FaceValues, telescoping_joint_faces_are_exact_for_a_field_along_x_and_stay_within_the_cell_values) {
   CapturedMessages cap;
-  auto m = read_tel(cap.dir(), TEL_STEP3);
-  prepare(*m);
+  auto m = with_weights(read_tel(cap.dir(), TEL_STEP3));
   const GEO_DEF& g = m->geo;
   ASSERT_TRUE(m->flow.SKEWNESS_CORRECTION);
   // A field along x is linear along every line of centres and has no y-gradient to
@@ -189,8 +178,7 @@ TEST(FaceValues, telescoping_joint_faces_are_exact_for_a_field_along_x_and_stay_
 
 TEST(FaceValues, mesh_faces_between_wet_cells_take_the_linear_value_at_the_face_midpoint) {
   CapturedMessages cap;
-  auto m = read_mesh(cap.dir(), MESH_FAN);
-  prepare(*m);
+  auto m = with_weights(read_mesh(cap.dir(), MESH_FAN));
   const GEO_DEF& g = m->geo;
   const Linear lin{2.0f, 0.3f, -0.7f};
   Field f = linear_field(g, lin);

@@ -7,20 +7,9 @@
 #include "interpolation/interp_test_grids.h"
 #include "interpolation/interpolation.h"
 
-namespace {
-
-std::unique_ptr<Model> mesh(const std::filesystem::path& dir, const char* text) {
-  auto m = read_mesh(dir, text);
-  m->flow.IWET.allocate(m->geo.NCELLSD, 1);
-  INTERP_INIT(*m);
-  return m;
-}
-
-}  // namespace
-
 TEST(CellToNode, inverse_area_means_with_all_cells_or_the_wet_ones) {
   CapturedMessages cap;
-  auto m = mesh(cap.dir(), MESH_TWO_QUADS);
+  auto m = with_weights(read_mesh(cap.dir(), MESH_TWO_QUADS));
   const GEO_DEF& g = m->geo;
   Array1<float> var(g.NCELLSD, 500.0f), out(g.NNODES, 0.0f);
   var(1) = 2.0f;   // area 1
@@ -54,7 +43,7 @@ TEST(CellToNode, inverse_area_means_with_all_cells_or_the_wet_ones) {
 
 TEST(CellToNode, a_node_without_active_cells_gets_no_value_in_either_mode) {
   CapturedMessages cap;
-  auto m = mesh(cap.dir(), MESH_TWO_QUADS);
+  auto m = with_weights(read_mesh(cap.dir(), MESH_TWO_QUADS));
   GEO_DEF& g = m->geo;
   // Node 1 listed with a ghost cell only.
   g.NNCELL(1) = 1;
@@ -72,7 +61,7 @@ TEST(CellToNode, a_node_without_active_cells_gets_no_value_in_either_mode) {
 
 TEST(NodeToCell, cells_take_the_mean_of_their_nodes_and_faces_the_mean_of_their_ends) {
   CapturedMessages cap;
-  auto m = mesh(cap.dir(), MESH_FAN);
+  auto m = with_weights(read_mesh(cap.dir(), MESH_FAN));
   const GEO_DEF& g = m->geo;
   auto lin = [](float x, float y) { return 1.0f + 2.0f * x - 3.0f * y; };
   Array1<float> nv(g.NNODES, 0.0f);
@@ -98,7 +87,7 @@ TEST(NodeToCell, cells_take_the_mean_of_their_nodes_and_faces_the_mean_of_their_
       EXPECT_NEAR(fk(k, i), lin(g.X(i) + g.RX(k, i), g.Y(i) + g.RY(k, i)), 1e-5) << i << " " << k;
 
   CapturedMessages cap2;
-  auto q = mesh(cap2.dir(), MESH_TWO_QUADS);
+  auto q = with_weights(read_mesh(cap2.dir(), MESH_TWO_QUADS));
   Array1<float> xv(q->geo.NNODES, 0.0f), qc(q->geo.NCELLSD, 0.0f);
   for (int n = 1; n <= q->geo.NNODES; ++n) xv(n) = q->geo.XN(n);
   INTERP_SCAL_NODE2CELL(*q, xv, qc);
@@ -137,7 +126,7 @@ TEST(NodeWeights, inverse_distance_weights_follow_the_power_and_a_coincident_cen
 
 TEST(NodeWeights, least_squares_weights_reproduce_a_linear_field_and_fall_back_where_they_cannot) {
   CapturedMessages cap;
-  auto m = mesh(cap.dir(), MESH_FAN);
+  auto m = with_weights(read_mesh(cap.dir(), MESH_FAN));
   const GEO_DEF& g = m->geo;
   Array2<float> w(g.NMAXNODECELLS, g.NNODES, 0.0f);
   INTERP_COEF_CELL2NODE_LSTSQRS(g.NNODES, g.NNCELL, g.NMAXNODECELLS, g.NODE2CELL, g.XN, g.YN, g.NCELLS, g.NCELLSD,
