@@ -1,6 +1,8 @@
 // Small ".2dm" meshes written into a scratch directory and read into a fresh Model.
 #pragma once
 
+#include "support/mesh_text.h"
+
 #include <filesystem>
 #include <string>
 
@@ -37,23 +39,5 @@ struct MeshRun {
   }
 };
 
-// A structured patch of nx by ny unit quadrilaterals, nodes numbered row by row from
-// the lower left, cells likewise; node z is the node number (a depth).
-inline std::string quad_patch(int nx, int ny) {
-  std::string s = "MESH2D\n";
-  int id = 0;
-  for (int j = 0; j < ny; ++j)
-    for (int i = 0; i < nx; ++i) {
-      const int n1 = j * (nx + 1) + i + 1;
-      s += "E4Q " + std::to_string(++id) + " " + std::to_string(n1) + " " + std::to_string(n1 + 1) + " " +
-           std::to_string(n1 + nx + 2) + " " + std::to_string(n1 + nx + 1) + " 1\n";
-    }
-  id = 0;
-  for (int j = 0; j <= ny; ++j)
-    for (int i = 0; i <= nx; ++i) {
-      ++id;
-      s += "ND " + std::to_string(id) + " " + std::to_string(i) + " " + std::to_string(j) + " " +
-           std::to_string(id) + "\n";
-    }
-  return s;
-}
+// A structured patch of nx by ny unit quadrilaterals; node z is the node number (a depth).
+inline std::string quad_patch(int nx, int ny) { return quad_mesh_2dm(nx, ny, 1.0f, true); }

@@ -2,6 +2,8 @@
 // files in a scratch directory and read with the model's own readers.
 #pragma once
 
+#include "support/mesh_text.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -85,23 +87,8 @@ inline const char* const MESH_FAN =
     "ND 1 0 0 1\nND 2 2 0 1\nND 3 2 2 1\nND 4 0 2 1\nND 5 1 1.2 1\n"
     "ND 6 3.5 0.5 1\nND 7 3 2.5 1\n";
 
-// A patch of nx by ny square quadrilaterals of side h, nodes and cells row by row from
-// the lower left.
-inline std::string quad_mesh_text(int nx, int ny, float h) {
-  std::string s = "MESH2D\n";
-  int id = 0;
-  for (int j = 0; j < ny; ++j)
-    for (int i = 0; i < nx; ++i) {
-      const int n1 = j * (nx + 1) + i + 1;
-      s += "E4Q " + std::to_string(++id) + " " + std::to_string(n1) + " " + std::to_string(n1 + 1) + " " +
-           std::to_string(n1 + nx + 2) + " " + std::to_string(n1 + nx + 1) + " 1\n";
-    }
-  id = 0;
-  for (int j = 0; j <= ny; ++j)
-    for (int i = 0; i <= nx; ++i)
-      s += "ND " + std::to_string(++id) + " " + std::to_string(h * i) + " " + std::to_string(h * j) + " 1\n";
-  return s;
-}
+// A patch of nx by ny square quadrilaterals of side h.
+inline std::string quad_mesh_text(int nx, int ny, float h) { return quad_mesh_2dm(nx, ny, h, false); }
 
 inline std::unique_ptr<Model> read_mesh(const std::filesystem::path& dir, const std::string& text) {
   auto m = std::make_unique<Model>();
