@@ -20,6 +20,7 @@ struct TIME_DEF {
   float STEP_DT_PREV_SP = 0.0f;    // size of the previous step
   int STEP_LEVEL = 0;              // reduction level k of STEP_DT = STEP_DT_CARD / 2^k
   int STEPS_AT_LEVEL = 0;          // steps since the step size last changed, this one included
+  bool DT_REDUCE_REQUEST = false;  // the last flow step ended unconverged: halve the coming step
   float RAMP_FACTOR = 0.0f;        // start-up ramp, 0..1
   float RAMP_HOURS = 0.0f;         // ramp duration (hours)
   float TIME_WEIGHT = -1.0f;       // weighting of the three-level time scheme

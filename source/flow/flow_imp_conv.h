@@ -1,0 +1,72 @@
+// What runs around the outer iterations of the implicit flow step: the convergence
+// check and the recalculation of a divergent step with a halved time step, rainfall
+// and evaporation, the water balance and the volume residual of each cell, the debug
+// checks of the assembled systems, and the cross-diffusion source of the viscous
+// stresses.
+//
+// Shared state:
+//   CONV_STATE is the solver block's ICONV (m.solv.ICONV, values ICONV_DIVERGED 0,
+//   ICONV_GO_ON 1, ICONV_CONVERGED 2, ICONV_REDUCE_STEP 3): SOLVE, CHECK_CONV and the
+//   debug checks write it.
+//   The time-step state shared with TIMING lives in the time block (m.time):
+//     DT_BASE = STEP_DT_CARD, DTSEC = STEP_DT, DT = STEP_DT_SP,
+//     DT_HALVINGS = STEP_LEVEL, STEPS_SINCE_DT_CHANGE = STEPS_AT_LEVEL,
+//     TIMESEC = SIM_TIME_SEC, TIMEHRS = SIM_TIME_HOURS, TIME_START = START_TIME_SEC,
+//     TIME_LEVELS = TIME_ORDER, RAMP = RAMP_FACTOR.
+//   The request to halve the next step is a flag of its own, m.time.DT_REDUCE_REQUEST,
+//   set by CHECK_CONV when a step ends unconverged at its last iteration and taken by
+//   TIMING; the transport solves that run after the flow step rewrite ICONV but cannot
+//   touch it.
+#pragma once
+
+#include "utilities/array.h"
+
+struct Model;
+
+// End-of-iteration decision from the residual norms RMOM(1..3) of the last pressure
+// correction, u and v solves: sets CONV_STATE to diverged, go on, converged or (with
+// the variable time step, at the last iteration) shorten the next step. Residuals
+// that are not finite, or flow fields that are not finite, are divergence in every
+// mode; debug mode adds the absolute residual, velocity and water-level limits and
+// writes a numbered line at each decision.
+void CHECK_CONV(Model& m);
+
+// Undoes a divergent attempt: one more halving of the step (the run stops with "Model
+// is divergent" when the step would fall to 1/256 of the card step), the time of the
+// last accepted step plus the new step, the fields of the previous time level put
+// back, wet flags, gradient operator, face values, face depths, friction and eddy
+// viscosity recomputed for the restored state. The caller then computes the step
+// again.
+void FLOW_RECALCULATE(Model& m);
+
+// Rain and evaporation of one accepted step added to the water level, with the depth
+// and the depth-integrated momentum kept consistent. The rates come from the hourly
+// records of the rain file (record n covers simulated hour n; a step that spans two
+// hours takes each record for its share of the step) or from the constant cards.
+void FLOW_RAINEVAP(Model& m);
+
+// Water balance of the step just completed: storage change, net outflow through the
+// faces and through the open boundaries, precipitation and evaporation really
+// applied, for the step and accumulated, with the percent mass errors, as one message
+// block.
+void FLOW_BALANCE(Model& m);
+
+// Volume left unexplained by the last step in each active cell (m3): storage change
+// plus outflow minus the net rain that the step applied there. RES(1..NCELLS) is
+// written; ghost entries are left as they are.
+void FLOW_VOLRES(Model& m, Array1<float>& RES);
+
+// Debug checks of an assembled system before its solve: values that are not numbers
+// in the u and v systems, and faces with a dry side that still carry flux or
+// coupling (CHECK_MOMENTUM); values that are not numbers in a pressure-correction or
+// transport system of equation index `index` (CHECK_VARIABLES). Each finding is
+// reported with the cell's variable dump and sets CONV_STATE to 0; the debug
+// datasets are written once per call.
+void CHECK_MOMENTUM(Model& m);
+void CHECK_VARIABLES(Model& m, int index);
+
+// Cross-derivative terms of the horizontal viscous stresses, times the cell area,
+// added to SU and SV of the active cells. Nothing in the step calls it.
+void FLOW_CROSSDIFF(Model& m);
+// Empty member of the same family; nothing calls it.
+void FLOW_PRED(Model& m);
