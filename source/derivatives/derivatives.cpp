@@ -145,7 +145,7 @@ void DER_INIT(Model& m) {
 
   // The cell reconstruction corrects skewed faces only; without joint or polygon
   // cells, or with the skewness correction off, the plain Green-Gauss rule is used.
-  if (d.IDER == DER_CBGGCR && ((g.NCELLSJOINT == 0 && g.NCELLSPOLY == 0) || !m.flow.SKEWNESS_CORRECTION))
+  if (d.IDER == DER_CBGGCR && ((g.NCELLSJOINT == 0 && g.NCELLSPOLY == 0) || !m.flow.SKEWNESS_CORR_ON))
     d.IDER = DER_CBGG;
   if (!has_builder(d.IDER))
     DIAG_PRINT_ERROR("Spatial derivative scheme not available: " + std::string(ADER.at(std::clamp(d.IDER, 0, 8))));

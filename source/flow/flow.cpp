@@ -26,9 +26,9 @@ void FLOW_DEFAULT(Model& m) {
   f.GRAV = 9.81f;
   f.GRAVINV = 1.0f / 9.81f;
   f.HMIN = 0.05f;
-  f.WATER_PONDING = false;
-  f.ADAPTIVE_TIMESTEP = true;
-  f.PRESSURE_TARGET_RESIDUAL = 1e-4f;
+  f.PONDING = false;
+  f.VARIABLE_TIMESTEP_ON = true;
+  f.PRES_TARGET_RES = 1e-4f;
   m.tav.nfsch = 0;
   TIME_DEF& t = m.time;
   t.START_TIME_SEC = 0.0f;
@@ -53,12 +53,12 @@ bool FLOW_CARDS(Model& m, CardStream& cards) {
     t.RAMP_HOURS = scalar(cards, "hrs", "hrs");
   } else if (c == "VARIABLE_TIMESTEP" || c == "ADAPTATIVE_TIMESTEP") {
     int status = 0;
-    CARD_BOOLEAN(cards, m.flow.ADAPTIVE_TIMESTEP, status);
+    CARD_BOOLEAN(cards, m.flow.VARIABLE_TIMESTEP_ON, status);
   } else if (c == "PRESSURE_TARGET_RESIDUAL" || c == "PRES_TARGET_RES") {
-    m.flow.PRESSURE_TARGET_RESIDUAL = scalar(cards, "none", "none");
+    m.flow.PRES_TARGET_RES = scalar(cards, "none", "none");
   } else if (c == "WATER_PONDING") {
     int status = 0;
-    CARD_BOOLEAN(cards, m.flow.WATER_PONDING, status);
+    CARD_BOOLEAN(cards, m.flow.PONDING, status);
   } else {
     return FLOW_SCHEME_CARDS(m, cards);
   }

@@ -1,40 +1,157 @@
-// The flow block: the fields of the implicit hydrodynamics.
+// The flow block: every hydrodynamic field of the run and the flow settings.
 //
-// For now it holds the linear system that every implicit equation fills before it is
-// solved (off-diagonal coefficients per face, sources and linearised sources per cell,
-// the residual arrays the solver writes), the unknowns of the flow equations, the face
-// fluxes and the wet flags. Cell arrays have NCELLSD entries, face arrays are
-// (NMAXFACES, NCELLSD).
+// Cell arrays have NCELLSD entries (active cells 1..NCELLS, then ghosts); face arrays
+// are (NMAXFACES, NCELLSD), face k of cell i first. FLUX(k,i) is the volume flux out of
+// cell i through face k, and FLUX(LLEC2LLEC(k,i), CELL2CELL(k,i)) = -FLUX(k,i).
+// An array that a run does not need (another solution scheme, the two-level time
+// scheme, no mixing-length model, no water balance) stays unallocated.
+//
+// The linear system that every implicit equation fills in turn before it is solved:
+//   (sum_k ACOEF(k,P) - SP(P)) phi(P) = sum_k ACOEF(k,P) phi(CELL2CELL(k,P)) + SU(P)
+// (SV replaces SU for the v equation, SPU and SPV replace SP for u and v).
+//
+// Settings kept by other blocks, so that each has one home:
+//   time step and clock (TIME_DEF, m.time): time step in force STEP_DT_SP (single) and
+//     STEP_DT (double), step of the card STEP_DT_CARD, simulation time SIM_TIME_SEC,
+//     its single copy SIM_TIME_SEC_SP and SIM_TIME_HOURS, steps taken STEP_COUNT,
+//     halvings STEP_LEVEL, steps since the last change STEPS_AT_LEVEL, ramp duration
+//     RAMP_HOURS and factor RAMP_FACTOR, start time START_TIME_SEC, progress-line step
+//     interval REPORT_EVERY, elapsed-time interval REPORT_INTERVAL_SEC, weighting factor
+//     of the three-level scheme TIME_WEIGHT, time levels of the step TIME_ORDER (1 two-
+//     level, 2 three-level), run duration RUN_DURATION_SEC;
+//   solution scheme (TAV_DEF, m.tav): nfsch, 0 implicit, 1 explicit, 2 semi-implicit;
+//   linear solver (SOLV_DEF, m.solv): solver ISOLV, sweeps NSWP, sweeps given on the
+//     cards NSWP0, relaxation RELAX (2, 3 velocity, 8 water level), residual norms RMOM,
+//     over-relaxation constant OMEGA.
 #pragma once
 
 #include "utilities/array.h"
 
 struct FLOW_DEF {
-  // Linear system shared by every equation: AP(i) phi(i) = sum_k ACOEF(k,i) phi(nb) + S(i),
-  // with AP = sum_k ACOEF - SP (then under-relaxed by the solver).
-  Array2<float> ACOEF;                // (NMAXFACES, NCELLSD) coefficient of the neighbour across face k
-  Array1<float> SU, SV;               // sources: SV for the v equation, SU for all others
-  Array1<float> SP, SPU, SPV;         // linearised sources: pressure correction and scalars, u, v
-  Array1<float> RSU, RSV, RSP;        // diagonal-normalised, wet-masked residuals of the u, v, p' solves
-
-  // Unknowns: velocities and the pressure correction; ghost entries hold boundary values.
-  Array1<float> U, V, PP;
-
-  // Time levels 1 (previous step) and 2 (the step before) of the transported fields,
-  // the water-surface pressure P = g * water level, the total depth H, the water level
-  // ETA (-999 in dry cells) and the gradients of the pressure correction (NCELLSD).
-  Array1<float> U1, V1, U2, V2, P, P1, P2, H, H1, H2, ETA, DPPX, DPPY;
-  Array2<float> FLUX1;                // (NMAXFACES, NCELLSD) face fluxes of the previous step
-
-  Array2<float> FLUX;                 // (NMAXFACES, NCELLSD) volume flux out of cell i through face k (m3/s)
+  // ---- Fields of every scheme ----
   Array1<int> IWET;                   // 0 dry, 1 wet
-  Array1<int> IWET1;                  // wet flags of the previous time level
-  bool SKEWNESS_CORRECTION = true;    // card SKEWNESS_CORRECTION; off on grids without joint or polygon cells
-  float PRESSURE_TARGET_RESIDUAL = 1e-4f;  // pressure-correction residual a step aims at
-  float GRAV = 9.81f;                 // gravity (m/s2)
-  float GRAVINV = 1.0f / 9.81f;       // its inverse
-  float HMIN = 0.05f;                 // drying depth (m)
-  float HDRY = 0.05f;                 // drying depth (m) of the card DRYING_DEPTH
-  bool WATER_PONDING = false;         // card WATER_PONDING
-  bool ADAPTIVE_TIMESTEP = true;      // card VARIABLE_TIMESTEP
+  Array1<int> IWET1;                  // IWET of the previous step
+  Array1<int> ICORNER;                // corner flag of the wet/dry update, read by the eddy viscosity
+  Array2<float> FLUX;                 // volume flux out of cell i through face k (m3/s)
+  Array2<float> FLUX1;                // FLUX of the previous step
+  Array1<float> P;                    // water-surface pressure GRAV * level (m2/s2)
+  Array1<float> P1;                   // P of the previous step
+  Array2<float> PK;                   // P at the faces
+  Array1<float> DPX, DPY;             // gradient of P (m/s2)
+  Array1<float> ETA;                  // water level P * GRAVINV on wet cells, -999 on dry cells (m)
+  Array1<float> UV;                   // current speed relative to the wave mass-flux velocity (m/s)
+  Array1<float> H;                    // total depth (m)
+  Array1<float> H1;                   // H of the previous step
+  Array2<float> HK;                   // depth at face k of cell i (m)
+  Array1<float> U, V;                 // depth-averaged velocity (m/s)
+  Array1<float> U1, V1;               // U, V of the previous step
+  Array1<float> DUX, DUY, DVX, DVY;   // velocity gradients (1/s)
+  Array1<float> SU, SV, SP;           // sources of the current system (SV: v equation), linearised source
+
+  // Water balance only (WATER_BALANCE_ON).
+  Array1<float> HBAL0;                // start depth, no less than HMIN
+
+  // ---- Implicit scheme ----
+  Array2<float> ACOEF;                // coefficient of the neighbour across face k
+  Array1<float> ACTIVE_WORK;          // (NCELLS) work array of the active cells
+  Array1<float> SPU, SPV;             // linearised sources of the u and v systems
+  Array1<float> SSU0, SSV0;           // step-constant sources of the u and v equations
+  Array1<float> SSPP0;                // step-constant source of the pressure correction
+  Array1<float> SPUV0;                // step-constant linearised coefficient of u and v
+  Array1<float> SPPP0;                // step-constant linearised coefficient of the pressure correction
+  Array1<float> PP;                   // pressure correction (m2/s2)
+  Array1<float> DPPX, DPPY;           // gradient of PP
+  Array1<float> SUMU;                 // sum of the momentum neighbour coefficients, scaled like APUAREAP
+  Array1<float> APUAREAP;             // momentum-interpolation weight of the face fluxes
+  Array1<float> DAPUAREAPX, DAPUAREAPY;  // gradient of APUAREAP
+  Array1<float> HU, DHUX, DHUY;       // x velocity plus the pressure-gradient term, and its gradient
+  Array1<float> HV, DHVX, DHVY;       // the same for y
+  Array1<float> RSP, RSU, RSV;        // normalised residuals of the p', u, v solves
+  Array1<float> U2, V2, P2, H2;       // level before the previous step (three-level scheme only)
+
+  // ---- Explicit and semi-implicit schemes (work arrays; DETAX, DETAY are written out) ----
+  Array2<float> EXP_FACE_WORK1, EXP_FACE_WORK2;
+  Array1<float> DETAX, DETAY;
+  Array1<float> EXP_CELL_WORK1, EXP_CELL_WORK2;  // explicit scheme
+  Array1<float> SEMI_CELL_WORK1, SEMI_CELL_WORK2, SEMI_CELL_WORK3, SEMI_CELL_WORK4, SEMI_CELL_WORK5,
+      SEMI_CELL_WORK6;                // semi-implicit scheme
+  Array2<float> SEMI_FACE_WORK;
+
+  // ---- Every run ----
+  Array1<float> VIS;                  // horizontal eddy viscosity (m2/s)
+  Array2<float> VISKFL;               // face eddy viscosity of the transport equations (copy of VISK)
+  Array2<float> VISK;                 // face eddy viscosity (m2/s)
+  Array1<float> DISWALL;              // distance to the nearest dry cell (mixing-length model only) (m)
+  Array1<float> US, VS;               // wave mass-flux velocity (m/s)
+  Array1<float> FC;                   // Coriolis parameter (1/s)
+
+  // ---- Settings ----
+  float GRAV = 9.81f;                 // gravity (m/s2), "GRAVITY"
+  float GRAVINV = 0.10193679f;        // 1/GRAV (derived)
+  float GRAVSQRT = 3.132092f;         // sqrt(GRAV) (derived)
+  float RHOW = 1025.0f;               // water density (kg/m3), "WATER_DENSITY"
+  int RHOW_METHOD = 2;                // 0 card, 1 Ekart, 2 UNESCO, 3 Fofonoff
+  float TEMPW = 15.0f;                // water temperature (deg C), "WATER_TEMPERATURE"
+  float SALW = 35.0f;                 // salinity of the water properties (ppt)
+  float VISKIN = 1.1812e-6f;          // kinematic viscosity (m2/s)
+  int VISKIN_METHOD = 2;              // 0 card, 1 of temperature, 2 dynamic viscosity / RHOW
+  float HMIN = 0.05f;                 // minimum depth (m); HDRY after the set-up
+  float HDRY = 0.05f;                 // drying depth (m)
+  float HDRY1 = 0.25f;                // drying depth of one-cell-wide channels (m)
+  float HDRY2 = 0.1f;                 // drying depth of two-cell-wide channels (m)
+  bool PONDING = false;               // ponded water stays wet, "WATER_PONDING"
+  bool NARROW_CHANNELS = false;       // narrow channels keep their card drying depths
+  int CORIOLIS_METHOD = 1;            // 1 f-plane, 2 beta-plane
+  float FCORI0 = 0.0f;                // Coriolis parameter at the reference latitude (1/s, derived)
+
+  // Start date and time and duration of the cards (the clock itself is in TIME_DEF).
+  int START_YEAR = 0, START_MONTH = 0, START_DAY = 0, START_HOUR = 0, START_MINUTE = 0, START_SECOND = 0;
+  double START_DAYNUMBER = 0.0;       // days since 1899-12-30 with the fraction of the day
+  double START_HOURS = 0.0;           // 24 * START_DAYNUMBER
+  double START_HOUR_OF_YEAR = 0.0;    // hours since 1 January 00:00 of the start year
+  float SIMULATION_DURATION = 0.0f;   // run duration (hours)
+
+  // Weights of levels 0, 1, 2 of the three-level time derivative (derived).
+  float THETA_NEW = 0.0f, THETA_OLD1 = 0.0f, THETA_OLD2 = 0.0f;
+
+  int ADVECTION_SCHEME_CODE = 4;      // index into the scheme names (4 EXPONENTIAL)
+  bool SKEWNESS_CORR_ON = true;       // skewness terms; off on grids without joint or polygon cells
+  int HYDRO_MAX_ITER = 0;             // most outer iterations per step
+  int HYDRO_MAX_ITER_GIVEN = 0;       // its card value, 0 when none was given
+  int ITER_PRINT_INTERVAL = 10;       // outer-iteration interval of the iteration lines
+  bool VARIABLE_TIMESTEP_ON = true;   // halve and recompute a divergent step
+  float PRES_COR_FAC = 0.2f;          // pressure-correction factor
+  float PRES_MAX_RES = 0.001f, PRES_TARGET_RES = 1e-4f, PRES_MIN_RES = 1e-8f;  // pressure residual limits
+  float VEL_MAX_RES = 0.01f, VEL_TARGET_RES = 0.001f, VEL_MIN_RES = 1e-7f;     // momentum residual limits
+  float PRES_RES_RATIO = 0.5f, VEL_RES_RATIO = 1.0f;  // residual-ratio limits of the convergence check
+  Array1<float> RMOM0 = Array1<float>(5);  // reference residuals of the convergence check, by equation
+  float VEL_MAX = 10.0f;              // velocity limit of the divergence test (m/s)
+  float WSE_MAX_P = 196.2f;           // water-level limit of the divergence test, level * GRAV (m2/s2)
+
+  // Turbulence.
+  int TURB_MODEL = 5;                 // 0 CONSTANT, 1 FALCONER, 2 PARABOLIC, 3 SUBGRID-WU, 4 MIXING-LENGTH, 5 SUBGRID
+  float EDDY_VIS_CONST = 1e-6f;       // background eddy viscosity (m2/s)
+  float EDDY_VIS_BOTTOM = 0.0667f;    // bottom-shear coefficient
+  float EDDY_VIS_HORIZ = 0.2f;        // horizontal-shear coefficient
+  float EDDY_VIS_WAVE = 0.5f;         // wave orbital coefficient
+  float EDDY_VIS_BREAKING = 0.1f;     // wave-breaking coefficient
+  float EDDY_VIS_MAX = 20.0f;         // upper limit of the eddy viscosity (m2/s)
+  float SUBGRID_LM2 = 0.0f, SUBGRID_LM4 = 0.0f;  // EDDY_VIS_HORIZ^2 * AREAP_MEAN and its square (derived)
+  bool EDDY_VIS_CROSSDIFF = false;    // cross-diffusion switch
+
+  // Remaining switches.
+  bool WAVE_MASS_FLUX_ON = false;     // wave mass flux in the flow
+  bool WATER_BALANCE_ON = false;      // water balance after every step
+  bool VOLUME_CORRECTION_ON = false;  // volume correction switch (stored only)
+  bool PREDICTOR_CORRECTOR_ON = false;  // read by the output set-up only
+  int SPINUP_ITERATIONS = 0;          // stored only
+  bool MAKE_FLOW_1D_ON = false;       // one-dimensional flow (card value other than 0)
+  int NUM_THREADS = 1;                // threads of the parallel loops
+  int MAX_THREADS = 0;                // the run time's maximum, recorded when a thread card is read
+  int EXPLICIT_ORDER = 1;             // order of the explicit scheme
+  int RIEMANN_SOLVER_CODE = 2;        // Riemann solver of the explicit scheme (1 ROE, 2 HLL, 3 HLLC)
+
+  // Water-balance totals (m3).
+  float BAL_STORAGE_CUM = 0.0f, BAL_BNDFLUX_CUM = 0.0f, BAL_EFFLUX_CUM = 0.0f, BAL_PRECIP_CUM = 0.0f,
+        BAL_EVAP_CUM = 0.0f, BAL_STORAGE_MAX = 0.0f;
 };

@@ -43,7 +43,7 @@ void cell2face(Model& m, const Array1<float>& PHI, int MODE, Array2<float>& PHIK
   const Array1<int>& IWET = m.flow.IWET;
   const int nc = g.NCELLS;
   const bool gradients = DPHIX != nullptr && DPHIY != nullptr;
-  const bool skew = gradients && m.flow.SKEWNESS_CORRECTION;
+  const bool skew = gradients && m.flow.SKEWNESS_CORR_ON;
   if (MODE == -1 && !gradients)
     DIAG_PRINT_ERROR("Face values by extrapolation need the cell gradients", "  INTERP_SCAL_CELL2FACE, mode -1");
 

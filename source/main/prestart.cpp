@@ -170,7 +170,7 @@ void PRESTART(Model& m) {
   int dry = 0;
   for (int i = 1; i <= m.geo.NCELLS; ++i) dry += 1 - f.IWET(i);
   if (dry == m.geo.NCELLS) {
-    f.WATER_PONDING = true;
+    f.PONDING = true;
     FLOW_WETDRY(m, 0);
   }
   f.IWET1 = f.IWET;

@@ -74,5 +74,5 @@ void TIMING_STEP(TIME_DEF& t, int solver_state, float residual, float target) {
 }
 
 void TIMING(Model& m) {
-  TIMING_STEP(m.time, m.solv.ICONV, m.solv.RMOM(1), m.flow.PRESSURE_TARGET_RESIDUAL);
+  TIMING_STEP(m.time, m.solv.ICONV, m.solv.RMOM(1), m.flow.PRES_TARGET_RES);
 }

@@ -123,7 +123,7 @@ TEST(DerSetup, reconstruction_falls_back_to_green_gauss_without_skewed_cells_or_
   for (const Case& c : cases) {
     CapturedMessages cap;
     auto m = grid_model(cap.dir(), grids()[c.grid].file, grids()[c.grid].text);
-    m->flow.SKEWNESS_CORRECTION = c.skewness;
+    m->flow.SKEWNESS_CORR_ON = c.skewness;
     setup_derivatives(*m, DER_CBGGCR);
     EXPECT_EQ(m->der.IDER, c.scheme) << grids()[c.grid].name;
     EXPECT_EQ(m->der.GRADOP_WET.ISCHEME, c.scheme);

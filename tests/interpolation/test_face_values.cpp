@@ -144,7 +144,7 @@ TEST(FaceValues, telescoping_joint_faces_are_exact_for_a_field_along_x_and_stay_
   CapturedMessages cap;
   auto m = with_weights(read_tel(cap.dir(), TEL_STEP3));
   const GEO_DEF& g = m->geo;
-  ASSERT_TRUE(m->flow.SKEWNESS_CORRECTION);
+  ASSERT_TRUE(m->flow.SKEWNESS_CORR_ON);
   // A field along x is linear along every line of centres and has no y-gradient to
   // correct with.
   const Linear lx{1.0f, 0.5f, 0.0f};

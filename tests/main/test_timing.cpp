@@ -154,7 +154,7 @@ TEST(TimeStepControl, each_step_reads_the_solver_state_of_the_last_flow_step) {
   EXPECT_DOUBLE_EQ(m.time.STEP_DT, 30.0);
   m.solv.ICONV = ICONV_CONVERGED;
   for (int k = 0; k < 2; ++k) {
-    m.solv.RMOM(1) = 0.5f * m.flow.PRESSURE_TARGET_RESIDUAL / 100.0f;
+    m.solv.RMOM(1) = 0.5f * m.flow.PRES_TARGET_RES / 100.0f;
     TIMING(m);
   }
   EXPECT_DOUBLE_EQ(m.time.STEP_DT, 60.0);
