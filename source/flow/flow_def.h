@@ -84,6 +84,12 @@ struct FLOW_DEF {
   Array1<float> DISWALL;              // distance to the nearest dry cell (mixing-length model only) (m)
   Array1<float> US, VS;               // wave mass-flux velocity (m/s)
   Array1<float> FC;                   // Coriolis parameter (1/s)
+  Array1<int> IPOND;                  // work of the ponding sweeps: 1 reached and wet (NCELLSD)
+  Array1<float> UWET, VWET, VISWET;   // work: start values of newly wet cells in one pass (NCELLS)
+
+  // Extremes of the last step over the wet active cells, with their cells (full-grid ids).
+  float PMAX_STEP = 0.0f, UMAX_STEP = 0.0f, VMAX_STEP = 0.0f, CRMAX_STEP = 0.0f;
+  int IPMAX_STEP = 1, IUMAX_STEP = 1, IVMAX_STEP = 1, ICRMAX_STEP = 1;
 
   // ---- Settings ----
   float GRAV = 9.81f;                 // gravity (m/s2), "GRAVITY"
