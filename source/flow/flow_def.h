@@ -67,6 +67,7 @@ struct FLOW_DEF {
   Array1<float> HU, DHUX, DHUY;       // x velocity plus the pressure-gradient term, and its gradient
   Array1<float> HV, DHVX, DHVY;       // the same for y
   Array1<float> RSP, RSU, RSV;        // normalised residuals of the p', u, v solves
+  Array2<float> FCORR;                // skewness flux of the pressure-correction source (work array)
   Array1<float> U2, V2, P2, H2;       // level before the previous step (three-level scheme only)
 
   // ---- Explicit and semi-implicit schemes (work arrays; DETAX, DETAY are written out) ----
@@ -125,6 +126,7 @@ struct FLOW_DEF {
   int HYDRO_MAX_ITER = 0;             // most outer iterations per step
   int HYDRO_MAX_ITER_GIVEN = 0;       // its card value, 0 when none was given
   int ITER_PRINT_INTERVAL = 10;       // outer-iteration interval of the iteration lines
+  int HYDRO_ITER = 0;                 // outer iteration of the step being computed
   bool VARIABLE_TIMESTEP_ON = true;   // halve and recompute a divergent step
   float PRES_COR_FAC = 0.2f;          // pressure-correction factor
   float PRES_MAX_RES = 0.001f, PRES_TARGET_RES = 1e-4f, PRES_MIN_RES = 1e-8f;  // pressure residual limits
