@@ -133,6 +133,9 @@ struct FLOW_DEF {
   float VEL_MAX_RES = 0.01f, VEL_TARGET_RES = 0.001f, VEL_MIN_RES = 1e-7f;     // momentum residual limits
   float PRES_RES_RATIO = 0.5f, VEL_RES_RATIO = 1.0f;  // residual-ratio limits of the convergence check
   Array1<float> RMOM0 = Array1<float>(5);  // reference residuals of the convergence check, by equation
+  Array1<float> RMOM_LAST = Array1<float>(5);  // residuals at the last stagnation check, by equation
+  float CONV_RATIO_P = 0.0f, CONV_RATIO_UV = 0.0f;  // last residual ratios r_p, r_uv of the convergence check
+  float CONV_DECR_P = 0.0f, CONV_DECR_UV = 0.0f;    // last residual decreases d_p, d_uv of the stagnation check
   float VEL_MAX = 10.0f;              // velocity limit of the divergence test (m/s)
   float WSE_MAX_P = 196.2f;           // water-level limit of the divergence test, level * GRAV (m2/s2)
 

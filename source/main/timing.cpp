@@ -74,5 +74,9 @@ void TIMING_STEP(TIME_DEF& t, int solver_state, float residual, float target) {
 }
 
 void TIMING(Model& m) {
-  TIMING_STEP(m.time, m.solv.ICONV, m.solv.RMOM(1), m.flow.PRES_TARGET_RES);
+  // The halving request of the flow step is a flag of its own: the transport solves
+  // after the flow step rewrite the solver state.
+  const int state = m.time.DT_REDUCE_REQUEST ? ICONV_REDUCE_STEP : ICONV_GO_ON;
+  m.time.DT_REDUCE_REQUEST = false;
+  TIMING_STEP(m.time, state, m.solv.RMOM(1), m.flow.PRES_TARGET_RES);
 }
