@@ -28,4 +28,5 @@ struct BND_DEF {
   Array1<BC_STR_RECORD> BC_STR;   // (NBCSTR)
   int NBNDSTR = 0;                // all open boundary strings
   Array1<BND_STR_RECORD> BND_STR; // (NBNDSTR)
+  BND_STR_RECORD WALL_STR;        // closed-boundary faces: active cell and face k towards a ghost no string claims
 };

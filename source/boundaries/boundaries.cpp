@@ -7,6 +7,6 @@ void BND_DEFAULT(Model& m) { m.bnd = BND_DEF{}; }
 
 bool BND_CARDS(Model&, CardStream&) { return false; }
 
-void BND_INIT(Model&) {}
+void BND_INIT(Model& m) { BND_WALL_FACES(m); }
 
 void BND_PRINT(Model&) {}

@@ -11,6 +11,9 @@ struct Model;
 void BND_DEFAULT(Model& m);
 // Recognises no card yet: always false.
 bool BND_CARDS(Model& m, CardStream& cards);
-// Nothing to attach to the grid while no boundary string is given.
+// Lists the closed-boundary faces (BND_WALL_FACES); no string is set up yet.
 void BND_INIT(Model& m);
+// Builds WALL_STR from the grid and the open strings of BND_STR; a string face without
+// a neighbour stops the run with " Problem at boundary cell: " and its cell.
+void BND_WALL_FACES(Model& m);
 void BND_PRINT(Model& m);

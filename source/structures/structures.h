@@ -4,6 +4,7 @@
 #pragma once
 
 #include "input/card_stream.h"
+#include "utilities/array.h"
 
 struct Model;
 
@@ -12,3 +13,10 @@ void STRUCT_DEFAULT(Model& m);
 bool STRUCT_CARDS(Model& m, CardStream& cards);
 void STRUCT_INIT(Model& m);
 void STRUCT_PRINT(Model& m);
+// Wet flags of the tide-gate and weir cells in the wet/dry update. With no structure
+// read yet there is no structure cell, so no flag changes.
+void STRUCT_WETDRY(Model& m);
+// Ponding seeds of the structures: each tide-gate and weir cell and its wet
+// neighbours, and both end cells of each culvert, are marked as reached in ipond. With
+// no structure read yet nothing is seeded.
+void STRUCT_POND(Model& m, const Array1<int>& iwet, Array1<int>& ipond);
