@@ -145,14 +145,18 @@ TEST(TimeStepControl, progress_lines_at_step_11_and_every_20th_step) {
   }
 }
 
-TEST(TimeStepControl, each_step_reads_the_solver_state_of_the_last_flow_step) {
+TEST(TimeStepControl, each_step_reads_the_halving_request_of_the_last_flow_step) {
   CapturedMessages cap;
   Model m;
   m.time = started();
-  m.solv.ICONV = ICONV_REDUCE_STEP;
+  // A transport solve after the flow step rewrites the solver state; the request stands.
+  m.time.DT_REDUCE_REQUEST = true;
+  m.solv.ICONV = ICONV_GO_ON;
   TIMING(m);
   EXPECT_DOUBLE_EQ(m.time.STEP_DT, 30.0);
-  m.solv.ICONV = ICONV_CONVERGED;
+  EXPECT_FALSE(m.time.DT_REDUCE_REQUEST);
+  // The solver state alone no longer halves the step.
+  m.solv.ICONV = ICONV_REDUCE_STEP;
   for (int k = 0; k < 2; ++k) {
     m.solv.RMOM(1) = 0.5f * m.flow.PRES_TARGET_RES / 100.0f;
     TIMING(m);
