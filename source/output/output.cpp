@@ -15,3 +15,5 @@ void OUT_INIT(Model&) {}
 void OUT_PRINT(Model&) {}
 
 void WRITE_OUTPUT(Model&) {}
+
+void WRITE_DEBUG(Model&) {}

@@ -16,3 +16,8 @@ void OUT_PRINT(Model& m);
 // Writes whatever output is due at the current time. No writer exists yet: nothing is
 // written and the time state is left as it is.
 void WRITE_OUTPUT(Model& m);
+// Debug datasets of the flow fields (names ending in "_Debug", group "_diag/" of the
+// solution file), asked for on divergence and by the debug checks of the assembled
+// systems. The solution file is not written yet, so they have nowhere to go: nothing
+// is written.
+void WRITE_DEBUG(Model& m);
