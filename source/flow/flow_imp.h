@@ -1,0 +1,59 @@
+// The implicit flow step and its pieces.
+//
+// One step advances the depth-averaged shallow-water equations by a pressure-correction
+// scheme of the SIMPLE family on the collocated cell grid. After the preparation (wet
+// flags, gradient operator, forcing, step-constant sources) each outer iteration
+//   1. assembles and solves the u and v momentum equations with the pressure gradient
+//      of the current level,
+//   2. predicts the face fluxes by momentum interpolation and assembles the
+//      pressure-correction equation that makes them satisfy continuity,
+//        A (h - h_old)/dt + sum_k FLUX_k = 0,  linearised in the correction PP of P,
+//   3. corrects P, depth, velocities and fluxes, and refreshes gradients, face values,
+//      friction and eddy viscosity,
+// until the convergence check ends the iterations. A diverged step is undone, the step
+// halved and the whole step computed again.
+//
+// Every cell-based system is (sum_k ACOEF(k,P) - SP(P)) phi(P) = sum_k ACOEF(k,P)
+// phi(CELL2CELL(k,P)) + SU(P), with SV, SPU, SPV in place of SU, SP for u and v.
+#pragma once
+
+struct Model;
+
+// One implicit flow step (called once per step by the time loop after TIMING).
+void FLOW_IMP(Model& m);
+
+// Refuses, at set-up, settings under which the implicit step cannot solve anything: no
+// positive time step, fewer than one outer iteration, the solver option that solves
+// nothing, or a relaxation factor that is not above 0; a relaxation factor above 1 is
+// lowered to 1 with a warning. Also allocates the work arrays of the step. Called by
+// FLOW_INIT for the implicit scheme.
+void FLOW_IMP_SETUP(Model& m);
+
+// Terms of the step that stay fixed during its outer iterations: the old time levels
+// of the time derivatives with the coefficient of the new level, and the wave forcing.
+void FLOW_SRCSNK_STATIC(Model& m);
+
+// A convection-diffusion coefficient function: conductance D, outward face flux F.
+using FlowCoefFunction = float (*)(float D, float F);
+// Assembles the u and v momentum equations (shared ACOEF and SP, sources SU and SV)
+// from the current iterate; `coef` gives each face's neighbour coefficient.
+void COEFFSOURCESINK_UV(Model& m, FlowCoefFunction coef);
+
+// Assembles the pressure-correction equation: velocity response APUAREAP and SUMU, the
+// pseudo-velocities HU, HV, the coefficients of PP, the predicted face fluxes, and the
+// volume imbalance of each cell as its source.
+void COEFSOURCESINK_PP(Model& m);
+
+// Applies the solved pressure correction to P, H, U, V and FLUX.
+void PVFC(Model& m);
+
+// Velocity gradients, P at the faces, the pressure gradient and the face depths.
+void FLOW_GRAD_INTERP(Model& m);
+// The last stage of FLOW_GRAD_INTERP alone: the Green-Gauss gradient of P from the face
+// values PK and the face depths HK = max(HMIN, PK/g - ZBK) over the active cells.
+void FLOW_PRES_GRAD_FACE_DEPTH(Model& m);
+
+// Closes a step: water level ETA, the velocity of wet cells kept within the range its
+// faces carry, current speed, the rest state of dry cells and the face viscosity of the
+// transport equations.
+void VELFACE_ETA(Model& m);

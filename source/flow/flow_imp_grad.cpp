@@ -1,0 +1,90 @@
+// Gradients and face values of the flow fields, and the close of an implicit step.
+//
+// The surface-slope term of the momentum equations is the Green-Gauss gradient of
+// P = g * level over the cell boundary, dP/dx = (1/A) sum_k DSX_k PK_k, from face values
+// PK that follow the wet cells; the face depth HK = PK/g - ZBK carries the fluxes and the
+// face diffusion.
+#include <algorithm>
+#include <cmath>
+
+#include "boundaries/bnd_terms.h"
+#include "derivatives/der_lib.h"
+#include "flow/flow_imp.h"
+#include "interpolation/interp_lib.h"
+#include "main/model.h"
+
+namespace {
+
+constexpr float DRY_LEVEL = -999.0f;  // water level written for dry cells
+constexpr float BOUND_START = 1.0e6f;  // start of the face-velocity range of a cell
+
+}  // namespace
+
+void FLOW_PRES_GRAD_FACE_DEPTH(Model& m) {
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  const float hmin = f.HMIN, gi = f.GRAVINV;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    float dx = 0.0f, dy = 0.0f;
+    for (int k = 1; k <= g.NCFACE(i); ++k) {
+      dx += g.DSX(k, i) * f.PK(k, i);
+      dy += g.DSY(k, i) * f.PK(k, i);
+      f.HK(k, i) = std::max(hmin, f.PK(k, i) * gi - g.ZBK(k, i));
+    }
+    f.DPX(i) = dx / g.AREAP(i);
+    f.DPY(i) = dy / g.AREAP(i);
+  }
+}
+
+void FLOW_GRAD_INTERP(Model& m) {
+  FLOW_DEF& f = m.flow;
+  const int lim = m.der.ILIM;
+  DER_GRADVEC_EVAL(m, m.der.GRADOP_WET, lim, f.U, f.V, f.DUX, f.DUY, f.DVX, f.DVY);
+  // The gradients of the previous pass, limited, move the face values of skewed faces.
+  if (lim > 0) SLOPELIM(m, f.P, lim, f.DPX, f.DPY);
+  INTERP_SCAL_CELL2FACE(m, f.P, 1, f.PK, f.DPX, f.DPY);
+  FLOW_PRES_GRAD_FACE_DEPTH(m);
+}
+
+void VELFACE_ETA(Model& m) {
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  const bool poly = g.NCELLSPOLY > 0;
+  const float hmin = f.HMIN;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    if (f.H(i) > hmin && f.IWET(i) == 1) {
+      if (!poly) {
+        // Keep the cell velocity within the range of the normal velocities its faces
+        // carry; lower bound first, then upper.
+        float amin = BOUND_START, amax = -BOUND_START, bmin = BOUND_START, bmax = -BOUND_START;
+        for (int k = 1; k <= g.NCFACE(i); ++k) {
+          const float w = f.FLUX(k, i) / (f.HK(k, i) * g.DS(k, i));
+          const float a = g.FNX(k, i) * w, b = g.FNY(k, i) * w;
+          amin = std::min(amin, a);
+          amax = std::max(amax, a);
+          bmin = std::min(bmin, b);
+          bmax = std::max(bmax, b);
+        }
+        f.U(i) = std::min(std::max(f.U(i), amin), amax);
+        f.V(i) = std::min(std::max(f.V(i), bmin), bmax);
+      }
+      f.ETA(i) = f.P(i) * f.GRAVINV;
+      const float du = f.U(i) - f.US(i), dv = f.V(i) - f.VS(i);
+      f.UV(i) = std::sqrt(du * du + dv * dv);
+    } else {
+      // Rest state of a dry or too shallow cell.
+      f.H(i) = std::max(hmin, f.H(i));
+      f.U(i) = 0.0f;
+      f.V(i) = 0.0f;
+      f.US(i) = 0.0f;
+      f.VS(i) = 0.0f;
+      f.UV(i) = 0.0f;
+      f.ETA(i) = DRY_LEVEL;
+    }
+    for (int k = 1; k <= g.NCFACE(i); ++k) f.VISKFL(k, i) = f.VISK(k, i);
+  }
+  // Flux boundaries would be checked against their discharge here and the structures
+  // set their face velocities; a grid with closed boundaries only has neither.
+}

@@ -1,0 +1,249 @@
+// Pressure correction of the implicit flow step.
+//
+// The corrected face fluxes must satisfy continuity for every wet cell:
+//   A_i (P_i - P_i^old)/(g dt) + sum_k FLUX_ik = 0.
+// A correction PP of P changes the velocity of a cell by -c dPP/dx (c = H APUAREAP /
+// (1 - SUMU), the SIMPLEC response of the momentum equation) and the flux through face k
+// by -ACOEF(k,i) (PP(nb) - PP(i)); linearising continuity in PP gives one symmetric
+// system whose source is the volume imbalance of the predicted fluxes.
+#include <algorithm>
+#include <cmath>
+
+#include "boundaries/bnd_terms.h"
+#include "derivatives/der_lib.h"
+#include "flow/flow_imp.h"
+#include "flow/flow_imp_flux.h"
+#include "main/model.h"
+
+namespace {
+
+constexpr float DIAG_FLOOR = 1e-6f;     // floor of the momentum diagonal
+constexpr float SUMU_FLOOR = 1e-6f;     // floor of 1 - SUMU
+constexpr float OFFSET_MIN = 1e-6f;     // skewness offsets at most this large count as zero
+constexpr float SKEW_SOURCE_FRACTION = 0.2f;  // share of the skewness flux taken into the source
+
+// 1 - SUMU, floored: SUMU stays below 1 while the momentum diagonal has a negative
+// linearised source and the relaxation is at most 1, but a positive source (or a
+// rounding at the limit) must not turn the coefficients negative or infinite.
+inline float one_minus_sumu(float sumu) { return std::max(1.0f - sumu, SUMU_FLOOR); }
+
+// Skewness flux of an x-face (offset RPY, gradient DPPY) or a y-face (RPX, DPPX) of a
+// joint cell, from the own cell's offset when it has one, else the neighbour's; the
+// flux correction adds it, the source term takes it with the opposite sign. `written`
+// tells whether either offset applies.
+inline float joint_skew(const Model& m, const Array1<float>& DPP, const Array2<float>& R, int k, int i, int nb,
+                        bool& written) {
+  const int kk = m.geo.LLEC2LLEC(k, i);
+  written = true;
+  if (std::fabs(R(k, i)) > OFFSET_MIN) return m.flow.ACOEF(k, i) * DPP(i) * R(k, i);
+  if (std::fabs(R(kk, nb)) > OFFSET_MIN) return -m.flow.ACOEF(k, i) * DPP(nb) * R(kk, nb);
+  written = false;
+  return 0.0f;
+}
+
+// Difference of the PP extrapolations to the face point of a polygon face, own side
+// minus neighbour side.
+inline float poly_skew(const Model& m, int k, int i, int nb) {
+  const GEO_DEF& g = m.geo;
+  const FLOW_DEF& f = m.flow;
+  const int kk = g.LLEC2LLEC(k, i);
+  return f.ACOEF(k, i) * (f.DPPX(i) * g.RPX(k, i) + f.DPPY(i) * g.RPY(k, i) - f.DPPX(nb) * g.RPX(kk, nb) -
+                          f.DPPY(nb) * g.RPY(kk, nb));
+}
+
+}  // namespace
+
+void COEFSOURCESINK_PP(Model& m) {
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  const int nc = g.NCELLS;
+  const float alpha = m.solv.RELAX(2);
+  const Array2<float>& W = m.interp.FINTP;
+
+#pragma omp parallel
+  {
+    // Velocity response of each cell to a pressure gradient, from the momentum system
+    // still held in ACOEF and SP.
+#pragma omp for schedule(static)
+    for (int i = 1; i <= nc; ++i) {
+      float A = 0.0f;
+      for (int k = 1; k <= g.NCFACE(i); ++k) A += f.ACOEF(k, i);
+      const float t = alpha * static_cast<float>(f.IWET(i)) / std::max(A - f.SP(i), DIAG_FLOOR);
+      f.APUAREAP(i) = g.AREAP(i) * t;
+      f.SUMU(i) = A * t;
+      const float wet = static_cast<float>(f.IWET(i));
+      f.HU(i) = wet * (f.U(i) + f.APUAREAP(i) * f.DPX(i) * f.H(i));
+      f.HV(i) = wet * (f.V(i) + f.APUAREAP(i) * f.DPY(i) * f.H(i));
+    }
+    // Coefficients of PP on every owned face, mirrored to the neighbour (symmetric).
+#pragma omp for schedule(static)
+    for (int i = 1; i <= nc; ++i) {
+      for (int j = 1; j <= g.NXYFACE(i); ++j) {
+        const int k = g.KXYFACE(j, i);
+        const int nb = g.CELL2CELL(k, i);
+        float a = 0.0f;
+        if (f.IWET(i) * f.IWET(nb) != 0) {
+          const float hk2 = f.HK(k, i) * f.HK(k, i);
+          if (nb > nc) {
+            a = f.APUAREAP(i) * hk2 * g.DS(k, i) / one_minus_sumu(f.SUMU(i)) / g.DN(k, i);
+          } else {
+            const float w = W(k, i);
+            const float apf = w * f.APUAREAP(nb) + (1.0f - w) * f.APUAREAP(i);
+            const float sumuf = w * f.SUMU(nb) + (1.0f - w) * f.SUMU(i);
+            a = hk2 * g.DS(k, i) * apf / one_minus_sumu(sumuf) / g.DN(k, i);
+          }
+        }
+        f.ACOEF(k, i) = a;
+        f.ACOEF(g.LLEC2LLEC(k, i), nb) = a;
+      }
+    }
+  }
+
+  // Predicted face fluxes, then the prescribed fluxes of river and cross-shore faces.
+  if (f.SKEWNESS_CORR_ON) FLOW_IMP_FLUX_SKEW(m);
+  else FLOW_IMP_FLUX_NOSKEW(m);
+  BNDFLUX(m);
+
+  const bool three = m.time.TIME_ORDER != 1;
+  const float wnew = three ? f.THETA_NEW : 1.0f;
+  const bool skew = f.SKEWNESS_CORR_ON;
+  Array2<float>& FCORR = f.FCORR;
+#pragma omp parallel
+  {
+    // Storage term and volume imbalance of the predicted fluxes.
+#pragma omp for schedule(static)
+    for (int i = 1; i <= nc; ++i) {
+      f.SP(i) = f.SPPP0(i);
+      float F = 0.0f;
+      for (int k = 1; k <= g.NCFACE(i); ++k) F += f.FLUX(k, i);
+      f.SU(i) = wnew * f.SPPP0(i) * f.P(i) + f.SSPP0(i) - F;
+    }
+    if (skew) {
+      // The part of the correction flux a two-point difference misses on a skewed face,
+      // from the PP gradient of the previous iteration, taken into the source.
+#pragma omp for schedule(static)
+      for (int p = 1; p <= g.NCELLSJOINT; ++p) {
+        const int c = g.IDCELLJOINT(p);
+        for (int k = 1; k <= g.NCFACE(c); ++k) FCORR(k, c) = 0.0f;
+      }
+#pragma omp for schedule(static)
+      for (int i = 1; i <= g.NCELLSPOLY; ++i)
+        for (int k = 1; k <= g.NCFACE(i); ++k) FCORR(k, i) = 0.0f;
+#pragma omp for schedule(static)
+      for (int p = 1; p <= g.NCELLSJOINT; ++p) {
+        const int c = g.IDCELLJOINT(p);
+        if (f.IWET(c) == 0) continue;
+        for (int j = 1; j <= g.NXFACE(c) + g.NYFACE(c); ++j) {
+          const bool xface = j <= g.NXFACE(c);
+          const int k = xface ? g.KXFACE(j, c) : g.KYFACE(j - g.NXFACE(c), c);
+          const int nb = g.CELL2CELL(k, c);
+          if (f.IWET(nb) == 0) continue;
+          bool written = false;
+          const float v = -joint_skew(m, xface ? f.DPPY : f.DPPX, xface ? g.RPY : g.RPX, k, c, nb, written);
+          if (!written) continue;
+          FCORR(k, c) = v;
+          FCORR(g.LLEC2LLEC(k, c), nb) = -v;
+        }
+      }
+#pragma omp for schedule(static)
+      for (int i = 1; i <= g.NCELLSPOLY; ++i) {
+        if (f.IWET(i) == 0) continue;
+        for (int j = 1; j <= g.NXYFACE(i); ++j) {
+          const int k = g.KXYFACE(j, i);
+          const int nb = g.CELL2CELL(k, i);
+          if (f.IWET(nb) == 0) continue;
+          const float v = -poly_skew(m, k, i, nb);
+          FCORR(k, i) = v;
+          FCORR(g.LLEC2LLEC(k, i), nb) = -v;
+        }
+      }
+#pragma omp for schedule(static)
+      for (int p = 1; p <= g.NCELLSJOINT; ++p) {
+        const int c = g.IDCELLJOINT(p);
+        float s = 0.0f;
+        for (int k = 1; k <= g.NCFACE(c); ++k) s += FCORR(k, c);
+        f.SU(c) += SKEW_SOURCE_FRACTION * s;
+      }
+#pragma omp for schedule(static)
+      for (int i = 1; i <= g.NCELLSPOLY; ++i) {
+        float s = 0.0f;
+        for (int k = 1; k <= g.NCFACE(i); ++k) s += FCORR(k, i);
+        f.SU(i) += SKEW_SOURCE_FRACTION * s;
+      }
+    }
+  }
+}
+
+void PVFC(Model& m) {
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  const int nc = g.NCELLS;
+
+  // Zero normal change of PP at closed boundaries (and at flux and cross-shore
+  // boundaries, whose ghosts copy the inner cell the same way).
+  BND_COPY_TO_CLOSED_GHOSTS(m, f.PP);
+  DER_GRAD_EVAL(m, m.der.GRADOP_WET, m.der.ILIM, f.PP, f.DPPX, f.DPPY);
+
+  const bool skew = f.SKEWNESS_CORR_ON;
+  const float relax_p = m.solv.RELAX(8);
+  const float pcf = f.PRES_COR_FAC;
+  const int nd = g.NCELLSD;
+#pragma omp parallel
+  {
+    // Velocities of wet cells and fluxes of faces between wet cells.
+#pragma omp for schedule(static)
+    for (int i = 1; i <= nc; ++i) {
+      if (f.IWET(i) == 0) continue;
+      const float c = f.H(i) * f.APUAREAP(i) / one_minus_sumu(f.SUMU(i));
+      f.U(i) -= f.DPPX(i) * c;
+      f.V(i) -= f.DPPY(i) * c;
+      for (int j = 1; j <= g.NXYFACE(i); ++j) {
+        const int k = g.KXYFACE(j, i);
+        const int nb = g.CELL2CELL(k, i);
+        if (f.IWET(nb) == 0) continue;
+        f.FLUX(k, i) -= (f.PP(nb) - f.PP(i)) * f.ACOEF(k, i);
+        f.FLUX(g.LLEC2LLEC(k, i), nb) = -f.FLUX(k, i);
+      }
+    }
+    if (skew) {
+      // Skewness terms of the flux correction: joint cells one-sided, polygons both sides.
+#pragma omp for schedule(static)
+      for (int p = 1; p <= g.NCELLSJOINT; ++p) {
+        const int i = g.IDCELLJOINT(p);
+        if (f.IWET(i) == 0) continue;
+        for (int j = 1; j <= g.NXFACE(i) + g.NYFACE(i); ++j) {
+          const bool xface = j <= g.NXFACE(i);
+          const int k = xface ? g.KXFACE(j, i) : g.KYFACE(j - g.NXFACE(i), i);
+          const int nb = g.CELL2CELL(k, i);
+          if (nb > nc || f.IWET(nb) == 0) continue;
+          bool written = false;
+          const float v = joint_skew(m, xface ? f.DPPY : f.DPPX, xface ? g.RPY : g.RPX, k, i, nb, written);
+          if (!written) continue;
+          f.FLUX(k, i) += v;
+          f.FLUX(g.LLEC2LLEC(k, i), nb) = -f.FLUX(k, i);
+        }
+      }
+#pragma omp for schedule(static)
+      for (int i = 1; i <= g.NCELLSPOLY; ++i) {
+        if (f.IWET(i) == 0) continue;
+        for (int j = 1; j <= g.NXYFACE(i); ++j) {
+          const int k = g.KXYFACE(j, i);
+          const int nb = g.CELL2CELL(k, i);
+          if (nb > nc || f.IWET(nb) == 0) continue;
+          f.FLUX(k, i) += poly_skew(m, k, i, nb);
+          f.FLUX(g.LLEC2LLEC(k, i), nb) = -f.FLUX(k, i);
+        }
+      }
+    }
+    // Level and depth of every cell, and the share of PP carried to the next solve.
+#pragma omp for schedule(static)
+    for (int i = 1; i <= nd; ++i) {
+      f.P(i) += relax_p * f.PP(i);
+      f.H(i) = std::max(f.P(i) * f.GRAVINV - g.ZB(i), f.HMIN);
+      f.PP(i) *= pcf;
+    }
+  }
+
+  // Ghosts of closed boundaries take the level of their inner cell.
+  BND_COPY_TO_CLOSED_GHOSTS(m, f.P);
+}
