@@ -1,0 +1,84 @@
+// Momentum equations of the implicit flow step.
+//
+// The depth-integrated momentum balance of a cell of area A and depth h, for u:
+//   A (h_old u - h_old u_old)/dt + sum_k [convection + diffusion]_k
+//     = (f v - dP/dx) h A - A CMB CFRICT UELWC u + forcing,
+// with P = g * level. The time derivative uses the old depth (non-conservative form), so
+// it puts -h_old A/dt on the linearised source and h_old u_old A/dt into the source; these
+// stay fixed during the step. Coriolis and the surface slope are explicit in the current
+// iterate, the linearised bottom friction is implicit in the unknown. One set of
+// neighbour coefficients ACOEF and one SP serve both components.
+#include "flow/flow_imp.h"
+#include "main/model.h"
+
+void FLOW_SRCSNK_STATIC(Model& m) {
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  const float r = 1.0f / m.time.STEP_DT_SP;
+  const float rg = 1.0f / (f.GRAV * m.time.STEP_DT_SP);
+  const bool three = m.time.TIME_ORDER == 2;
+  const float t1 = f.THETA_OLD1, t2 = f.THETA_OLD2;
+  // Time-level terms of momentum and continuity.
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    const float A = g.AREAP(i);
+    if (!three) {
+      const float a = r * A * f.H1(i);
+      f.SPUV0(i) = -a;
+      f.SSU0(i) = a * f.U1(i);
+      f.SSV0(i) = a * f.V1(i);
+      f.SPPP0(i) = -A * rg;
+      f.SSPP0(i) = f.P1(i) * A * rg;
+    } else {
+      const float a1 = t1 * f.H1(i) * r * A;
+      const float a2 = t2 * f.H2(i) * r * A;
+      f.SPUV0(i) = a2 - a1;
+      f.SSU0(i) = a1 * f.U1(i) - a2 * f.U2(i);
+      f.SSV0(i) = a1 * f.V1(i) - a2 * f.V2(i);
+      f.SPPP0(i) = -A * rg;
+      f.SSPP0(i) = (t1 * f.P1(i) - t2 * f.P2(i)) * A * rg;
+    }
+  }
+  // Wave forcing (radiation-stress gradients and roller) of a run with wave fields.
+  const WAVE_FLOWGRID_DEF& w = m.wavfl;
+  if (m.tav.noptset >= RUNMODE_FLOW_WAVE_INLINE && w.WAVESTRX.allocated() && w.WAVESTRY.allocated()) {
+#pragma omp parallel for schedule(static)
+    for (int i = 1; i <= g.NCELLS; ++i) {
+      f.SSU0(i) += w.WAVESTRX(i) * g.AREAP(i);
+      f.SSV0(i) += w.WAVESTRY(i) * g.AREAP(i);
+    }
+  }
+  // The wind stress of the absolute frame joins these sources once the wind fields
+  // exist.
+}
+
+void COEFFSOURCESINK_UV(Model& m, FlowCoefFunction coef) {
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  FRIC_DEF& fr = m.fric;
+#pragma omp parallel for schedule(static)
+  for (int p = 1; p <= g.NCELLS; ++p) {
+    const float ha = f.H(p) * g.AREAP(p);
+    // Coriolis and surface slope, explicit in the current iterate.
+    f.SU(p) = (f.V(p) * f.FC(p) - f.DPX(p)) * ha + f.SSU0(p);
+    f.SV(p) = ha * (-f.FC(p) * f.U(p) - f.DPY(p)) + f.SSV0(p);
+    // Linearised bottom friction, implicit in the unknown.
+    fr.CBCFUWCAP(p) = g.AREAP(p) * fr.CMB(p) * fr.CFRICT(p) * fr.UELWC(p);
+    f.SP(p) = f.SPUV0(p) - fr.CBCFUWCAP(p);
+    // Convection and diffusion through each face.
+    for (int k = 1; k <= g.NCFACE(p); ++k) {
+      const float D = f.VISK(k, p) * f.HK(k, p) * g.DSXY(k, p);
+      f.ACOEF(k, p) = coef(D, f.FLUX(k, p));
+    }
+  }
+  // With waves, bottom friction acts on the velocity relative to the wave mass flux.
+  if (m.tav.noptset >= RUNMODE_FLOW_WAVE_INLINE && f.WAVE_MASS_FLUX_ON) {
+#pragma omp parallel for schedule(static)
+    for (int p = 1; p <= g.NCELLS; ++p) {
+      f.SU(p) += f.US(p) * fr.CBCFUWCAP(p);
+      f.SV(p) += f.VS(p) * fr.CBCFUWCAP(p);
+    }
+  }
+  // The wind relative to the current and the atmospheric pressure gradient join here
+  // once the wind and pressure fields exist.
+}
