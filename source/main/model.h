@@ -20,6 +20,7 @@
 #include "utilities/diag_lib.h"
 #include "utilities/tav_def.h"
 #include "utilities/watch_lib.h"
+#include "waves/wave_flowgrid_def.h"
 
 struct Model {
   TAV_DEF tav;    // run-level state
@@ -40,4 +41,5 @@ struct Model {
   SAL_DEF sal;      // salinity
   HEAT_DEF heat;    // temperature
   DREDGE_DEF dredge;  // dredging
+  WAVE_FLOWGRID_DEF wavfl;  // wave fields on the flow grid
 };
