@@ -90,15 +90,22 @@ void refuse_missing(bool on, const char* what) {
 
 }  // namespace
 
-bool PRESTART_OFFER_CARD(Model& m, CardStream& cards) {
-  return IGNR_CARDS(m, cards) || GEO_CARDS(m, cards) || FLOW_CARDS(m, cards) || BND_CARDS(m, cards) ||
-         STRUCT_CARDS(m, cards) || FRIC_CARDS(m, cards) || HOT_CARDS(m, cards) || SED_CARDS(m, cards) ||
-         SAL_CARDS(m, cards) || HEAT_CARDS(m, cards) || MET_CARDS(m, cards) || ROL_CARDS(m, cards) ||
-         OUT_CARDS(m, cards) || DIAG_CARDS(m, cards) || WAVE_CARDS(m, cards) || DREDGE_CARDS(m, cards) ||
-         DER_CARDS(m, cards) || STAT_CARDS(m, cards);
+const std::array<CardReader, 18> PRESTART_CARD_READERS = {{
+    {"IGNR_CARDS", IGNR_CARDS},     {"GEO_CARDS", GEO_CARDS},       {"FLOW_CARDS", FLOW_CARDS},
+    {"BND_CARDS", BND_CARDS},       {"STRUCT_CARDS", STRUCT_CARDS}, {"FRIC_CARDS", FRIC_CARDS},
+    {"HOT_CARDS", HOT_CARDS},       {"SED_CARDS", SED_CARDS},       {"SAL_CARDS", SAL_CARDS},
+    {"HEAT_CARDS", HEAT_CARDS},     {"MET_CARDS", MET_CARDS},       {"ROL_CARDS", ROL_CARDS},
+    {"OUT_CARDS", OUT_CARDS},       {"DIAG_CARDS", DIAG_CARDS},     {"WAVE_CARDS", WAVE_CARDS},
+    {"DREDGE_CARDS", DREDGE_CARDS}, {"DER_CARDS", DER_CARDS},       {"STAT_CARDS", STAT_CARDS},
+}};
+
+bool PRESTART_OFFER_CARD(Model& m, CardStream& cards, std::span<const CardReader> readers) {
+  for (const CardReader& r : readers)
+    if (r.read(m, cards)) return true;
+  return false;
 }
 
-void PRESTART_CARD_LOOP(Model& m, const std::string& file) {
+void PRESTART_CARD_LOOP(Model& m, const std::string& file, std::span<const CardReader> readers) {
   CardStream cards;
   if (!cards.open(file)) DIAG_PRINT_ERROR("Could not find file: ", file);
   std::string line, word;
@@ -107,7 +114,7 @@ void PRESTART_CARD_LOOP(Model& m, const std::string& file) {
     if (word.compare(0, 14, "END_PARAMETERS") == 0) break;
     if (word[0] == '!' || word[0] == '#' || word[0] == '*') continue;
     cards.CARDNAME = word;
-    if (PRESTART_OFFER_CARD(m, cards)) continue;
+    if (PRESTART_OFFER_CARD(m, cards, readers)) continue;
     diag_write_block({rtrim(word) + " not found"});
   }
 }

@@ -2,11 +2,23 @@
 // component initialisations, the settings summaries and the initial state.
 #pragma once
 
+#include <array>
+#include <span>
 #include <string>
 
 #include "input/card_stream.h"
 
 struct Model;
+
+// One card reader of the card loop: true when it knew cards.CARDNAME and took its
+// values from the card file.
+struct CardReader {
+  const char* name;
+  bool (*read)(Model&, CardStream&);
+};
+
+// The card readers in the fixed order the card loop offers a card to them.
+extern const std::array<CardReader, 18> PRESTART_CARD_READERS;
 
 // The whole set-up, once per run, before the first time step. The initial state is
 // the cold start (no hot-start reader exists yet); wetting and drying, the water level
@@ -21,8 +33,9 @@ void PRESTART(Model& m);
 // and blank records are passed over; each keyword is offered to the card readers in
 // their fixed order and the first that knows it takes it; a keyword none knows is
 // reported "<card> not found" on the screen and in the diagnostic file.
-void PRESTART_CARD_LOOP(Model& m, const std::string& file);
+void PRESTART_CARD_LOOP(Model& m, const std::string& file,
+                        std::span<const CardReader> readers = PRESTART_CARD_READERS);
 
-// The card readers in the order the loop offers a card to them; true when one of
-// them took it.
-bool PRESTART_OFFER_CARD(Model& m, CardStream& cards);
+// Offers the card to the readers in their order; the first that knows it takes it and
+// the readers after it are not asked. True when one of them took it.
+bool PRESTART_OFFER_CARD(Model& m, CardStream& cards, std::span<const CardReader> readers = PRESTART_CARD_READERS);

@@ -6,7 +6,9 @@
 #include "flow/flow.h"
 #include "main/model.h"
 #include "main/prestart.h"
+#include "main/ignr_cards.h"
 #include "main/tav_flow.h"
+#include "steering/steering.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -85,6 +87,37 @@ TEST(CardLoop, a_file_without_the_end_card_is_read_to_its_end) {
   PRESTART_CARD_LOOP(m, file.string());
   EXPECT_DOUBLE_EQ(m.time.STEP_DT_CARD, 20.0);
   EXPECT_FLOAT_EQ(m.time.RUN_DURATION_SEC, 3600.0f);
+}
+
+TEST(CardLoop, a_card_two_readers_know_goes_to_the_first_in_the_order_only) {
+  // The coupling-card reader and the ignore list both know the wave dataset cards:
+  // whichever comes first takes the card, and the other never sees it.
+  CapturedMessages cap;
+  const fs::path file = cap.dir() / "c.tavcards";
+  write_file(file, "WAVE_HEIGHT_DATASET waves.h5 height\nEND_PARAMETERS\n");
+  const CardReader ignore{"IGNR_CARDS", IGNR_CARDS}, coupling{"STEERING_CARDS", STEERING_CARDS};
+  struct Case {
+    std::array<CardReader, 2> readers;
+    std::string path;
+    int noptset;
+  };
+  const Case cases[] = {{{ignore, coupling}, "", RUNMODE_FLOW_ALONE},
+                        {{coupling, ignore}, "height", RUNMODE_FLOW_WAVE_DATASETS}};
+  for (const auto& c : cases) {
+    Model m;
+    m.tav.noptset = RUNMODE_FLOW_ALONE;
+    PRESTART_CARD_LOOP(m, file.string(), c.readers);
+    EXPECT_EQ(m.steer.WAVE_HEIGHT_PATH, c.path) << c.readers[0].name;
+    EXPECT_EQ(m.tav.noptset, c.noptset) << c.readers[0].name;
+  }
+  EXPECT_EQ(cap.screen().find("not found"), std::string::npos);
+
+  // The loop's own order.
+  const char* const order[] = {"IGNR_CARDS", "GEO_CARDS",  "FLOW_CARDS", "BND_CARDS",  "STRUCT_CARDS", "FRIC_CARDS",
+                               "HOT_CARDS",  "SED_CARDS",  "SAL_CARDS",  "HEAT_CARDS", "MET_CARDS",    "ROL_CARDS",
+                               "OUT_CARDS",  "DIAG_CARDS", "WAVE_CARDS", "DREDGE_CARDS", "DER_CARDS",  "STAT_CARDS"};
+  for (std::size_t k = 0; k < PRESTART_CARD_READERS.size(); ++k)
+    EXPECT_STREQ(PRESTART_CARD_READERS[k].name, order[k]) << k;
 }
 
 TEST(SetUp, grid_read_wet_flags_water_level_and_cold_start) {
