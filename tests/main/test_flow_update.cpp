@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "flow/flow.h"
 #include "main/flow_update.h"
 #include "main/model.h"
@@ -10,6 +12,7 @@ namespace {
 void two_cells(Model& m) {
   m.geo.NCELLSD = 2;
   m.geo.NMAXFACES = 2;
+  m.time.TIME_WEIGHT = 1.0f;  // the level-2 arrays exist
   FLOW_ALLOC(m);
   FLOW_DEF& f = m.flow;
   for (int i = 1; i <= 2; ++i) {
@@ -53,6 +56,65 @@ TEST(FlowUpdate, shifts_the_levels_by_the_weighting_and_the_scheme) {
       EXPECT_FLOAT_EQ(f.H2(i), c.level2_written ? 40.0f * i : -1.0f);
       EXPECT_FLOAT_EQ(f.PP(i), c.pp_after);
       EXPECT_FLOAT_EQ(f.DPPY(i), c.pp_after);
+    }
+  }
+}
+
+TEST(FlowUpdate, sediment_salinity_and_temperature_levels_follow_their_switches) {
+  // Current values are 1, level 1 holds 2 and level 2 holds 3 in every array; after the
+  // shift a level that moved holds the value of the level above it.
+  struct Case {
+    const char* what;
+    bool on;
+    float weight;
+    int btk_method;
+    bool single;
+    float ctk1, ctk2, btk1, btk2, pbk1, db1, sal1, sal2;
+  };
+  const Case cases[] = {
+      {"components off", false, 1.0f, 1, false, 2, 3, 2, 3, 2, 2, 2, 3},
+      {"two levels, varying factor, sorting bed", true, -1.0f, 1, false, 1, 3, 1, 3, 1, 1, 1, 3},
+      {"three levels, varying factor, sorting bed", true, 1.0f, 2, false, 1, 2, 1, 2, 1, 1, 1, 2},
+      {"three levels, constant factor, one grain size", true, 1.0f, 0, true, 1, 2, 2, 3, 2, 2, 1, 2},
+  };
+  for (const auto& c : cases) {
+    Model m;
+    two_cells(m);
+    m.time.TIME_WEIGHT = c.weight;
+    const int n = 2, nsed = 2, nlay = 3;
+    SED_DEF& d = m.sed;
+    d.SEDTRANS = c.on;
+    d.IBTKMETHOD = c.btk_method;
+    d.SINGLE_GRAIN_SIZE = c.single;
+    d.NSED = nsed;
+    d.NLAY = nlay;
+    m.geo.ZB.allocate(n, 1.0f);
+    d.ZB1.allocate(n, 2.0f);
+    for (auto [a, v] : {std::pair{&d.CTK, 1.0f}, {&d.CTK1, 2.0f}, {&d.CTK2, 3.0f}, {&d.BTK, 1.0f}, {&d.BTK1, 2.0f},
+                        {&d.BTK2, 3.0f}, {&d.PBK1, 2.0f}})
+      a->allocate(n, nsed, v);
+    d.PBK.allocate(n, nsed, nlay, 1.0f);
+    d.DB.allocate(n, nlay, 1.0f);
+    d.DB1.allocate(n, nlay, 2.0f);
+    m.sal.SALTRANS = m.heat.HEATTRANS = c.on;
+    for (auto* lv : {&m.sal.SAL, &m.heat.HEAT}) lv->allocate(n, 1.0f);
+    for (auto* lv : {&m.sal.SAL1, &m.heat.HEAT1}) lv->allocate(n, 2.0f);
+    for (auto* lv : {&m.sal.SAL2, &m.heat.HEAT2}) lv->allocate(n, 3.0f);
+    FLOW_UPDATE(m);
+    for (int i = 1; i <= n; ++i) {
+      EXPECT_FLOAT_EQ(d.ZB1(i), c.on ? 1.0f : 2.0f) << c.what;
+      for (int ks = 1; ks <= nsed; ++ks) {
+        EXPECT_FLOAT_EQ(d.CTK1(i, ks), c.ctk1) << c.what;
+        EXPECT_FLOAT_EQ(d.CTK2(i, ks), c.ctk2) << c.what;
+        EXPECT_FLOAT_EQ(d.BTK1(i, ks), c.btk1) << c.what;
+        EXPECT_FLOAT_EQ(d.BTK2(i, ks), c.btk2) << c.what;
+        EXPECT_FLOAT_EQ(d.PBK1(i, ks), c.pbk1) << c.what;
+      }
+      for (int l = 1; l <= nlay; ++l) EXPECT_FLOAT_EQ(d.DB1(i, l), c.db1) << c.what;
+      EXPECT_FLOAT_EQ(m.sal.SAL1(i), c.sal1) << c.what;
+      EXPECT_FLOAT_EQ(m.sal.SAL2(i), c.sal2) << c.what;
+      EXPECT_FLOAT_EQ(m.heat.HEAT1(i), c.sal1) << c.what;
+      EXPECT_FLOAT_EQ(m.heat.HEAT2(i), c.sal2) << c.what;
     }
   }
 }
