@@ -1,6 +1,8 @@
 // The implicit time loop of a flow run.
 #include "main/tav_flow.h"
 
+#include <cmath>
+
 #include "flow/flow.h"
 #include "main/banners.h"
 #include "main/flow_update.h"
@@ -29,4 +31,37 @@ void TAV_FLOW(Model& m) {
   }
   SIM_END_PRINT(m);
   FLOW_CLEANUP(m);
+}
+
+void CLEANUP(Model& m) { FLOW_CLEANUP(m); }
+
+void MAKEFLOW1D(Model& m) {
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  if (!m.flow.MAKE_FLOW_1D_ON || g.IGRIDTYPE != GRID_CARTESIAN) return;
+  const int nx = g.NCOLS, ny = g.NROWS;
+  for (int i = 1; i <= nx; ++i) {
+    double su = 0.0, sv = 0.0, sp = 0.0;
+    int active = 0;
+    for (int j = 1; j <= ny; ++j) {
+      const int c = g.IDMAP(i + (j - 1) * nx);
+      if (c == 0) continue;
+      su += f.U(c);
+      sv += f.V(c);
+      sp += f.P(c);
+      ++active;
+    }
+    if (active == 0) continue;
+    const float um = static_cast<float>(su / active), vm = static_cast<float>(sv / active);
+    const float pm = static_cast<float>(sp / active);
+    const float speed = std::sqrt(um * um + vm * vm);
+    for (int j = 1; j <= ny; ++j) {
+      const int c = g.IDMAP(i + (j - 1) * nx);
+      if (c == 0) continue;
+      f.U(c) = um;
+      f.V(c) = vm;
+      f.P(c) = pm;
+      f.UV(c) = speed;
+    }
+  }
 }

@@ -12,3 +12,11 @@ struct Model;
 // temperature, dredging and hot-start steps are not built (none of them can be
 // switched on by the cards yet); the output writers write nothing yet.
 void TAV_FLOW(Model& m);
+
+// Frees the flow fields (FLOW_CLEANUP); TAV_FLOW ends with the same clean-up.
+void CLEANUP(Model& m);
+
+// With the flow card MAKE_FLOW_1D on a Cartesian grid: every column of the full grid
+// (fixed x index) gets the mean U, V and P of its active cells, and UV the speed of the
+// mean velocity; inactive positions take no part in the mean. Does nothing otherwise.
+void MAKEFLOW1D(Model& m);

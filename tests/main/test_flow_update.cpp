@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <utility>
 
 #include "flow/flow.h"
 #include "main/flow_update.h"
+#include "main/tav_flow.h"
 #include "main/model.h"
 
 namespace {
@@ -133,4 +135,41 @@ TEST(FlowWetDry, a_cell_is_wet_when_its_depth_exceeds_the_drying_depth) {
   EXPECT_EQ(m.flow.IWET(2), 0);
   EXPECT_EQ(m.flow.IWET(3), 0);
   EXPECT_NEAR(m.flow.H(1), 1.0f, 1e-6f);
+}
+
+TEST(FlowOneDimensional, each_column_takes_the_mean_of_its_active_cells) {
+  // Columns of a 2 x 3 Cartesian grid; full position (2, 2) is inactive, so column 2
+  // averages its two active cells.
+  Model m;
+  GEO_DEF& g = m.geo;
+  g.IGRIDTYPE = GRID_CARTESIAN;
+  g.NCOLS = 2;
+  g.NROWS = 3;
+  g.IDMAP.allocate(6, 0);
+  const int active[6] = {1, 2, 3, 0, 4, 5};  // full index i + (j-1) nx -> cell
+  for (int k = 1; k <= 6; ++k) g.IDMAP(k) = active[k - 1];
+  FLOW_DEF& f = m.flow;
+  for (Array1<float>* a : {&f.U, &f.V, &f.P, &f.UV}) a->allocate(5, 0.0f);
+  const float u[5] = {1, 3, 2, 6, 4}, v[5] = {0, 4, 3, 0, 5}, p[5] = {9, 9, 12, 6, 3};
+  for (int c = 1; c <= 5; ++c) f.U(c) = u[c - 1], f.V(c) = v[c - 1], f.P(c) = p[c - 1];
+
+  MAKEFLOW1D(m);  // card off: nothing changes
+  EXPECT_FLOAT_EQ(f.U(1), 1.0f);
+  EXPECT_FLOAT_EQ(f.UV(1), 0.0f);
+
+  f.MAKE_FLOW_1D_ON = true;
+  MAKEFLOW1D(m);
+  // Column 1: cells 1, 3, 4 -> U 3, V 1, P 9; column 2: cells 2, 5 -> U 3.5, V 4.5, P 6.
+  for (int c : {1, 3, 4}) {
+    EXPECT_FLOAT_EQ(f.U(c), 3.0f);
+    EXPECT_FLOAT_EQ(f.V(c), 1.0f);
+    EXPECT_FLOAT_EQ(f.P(c), 9.0f);
+    EXPECT_FLOAT_EQ(f.UV(c), std::sqrt(10.0f));
+  }
+  for (int c : {2, 5}) {
+    EXPECT_FLOAT_EQ(f.U(c), 3.5f);
+    EXPECT_FLOAT_EQ(f.V(c), 4.5f);
+    EXPECT_FLOAT_EQ(f.P(c), 6.0f);
+    EXPECT_FLOAT_EQ(f.UV(c), std::sqrt(3.5f * 3.5f + 4.5f * 4.5f));
+  }
 }
