@@ -1,0 +1,111 @@
+// Water balance of the implicit step and the volume residual of each cell.
+//
+// Over a step of length dt the stored volume of the domain changes by what flows out
+// through its faces and what rain and evaporation bring:
+//   S + E - Pr - Ev = 0,   S = sum_i (dh_i/dt)_scheme * A_i * dt,  E = sum of outflows * dt,
+// with Ev <= 0 the evaporated volume. The balance reports each term for the step and
+// accumulated since the start, with the outflow counted once over every face of the
+// active cells (Ef) and once over the faces of the open boundary strings (Eb); the two
+// differ where flow leaves through faces that belong to no string. Rain and evaporation
+// are the volumes the rain step really applied: rain on every active cell, evaporation
+// only where the cell was wet.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "flow/flow_imp_conv.h"
+#include "main/model.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fortran_format.h"
+
+namespace {
+
+// Storage term of cell i: depth change of the time scheme in force, times the area.
+float storage(const Model& m, int i) {
+  const FLOW_DEF& f = m.flow;
+  const float a = m.geo.AREAP(i);
+  if (m.time.TIME_ORDER == 1) return (f.H(i) - f.H1(i)) * a;
+  return (f.THETA_NEW * f.H(i) - f.THETA_OLD1 * f.H1(i) + f.THETA_OLD2 * f.H2(i)) * a;
+}
+
+float net_outflow(const Model& m, int i) {
+  float q = 0.0f;
+  for (int k = 1; k <= m.geo.NCFACE(i); ++k) q += m.flow.FLUX(k, i);
+  return q;
+}
+
+// Net rain depth the rain step added to cell i (m).
+float applied_rain_depth(const Model& m, int i) {
+  const MET_DEF& met = m.met;
+  return m.flow.IWET(i) == 1 ? met.RAIN_DEPTH_STEP - met.EVAP_DEPTH_STEP : met.RAIN_DEPTH_STEP;
+}
+
+// Numbers of the balance block: d.dddE+ee in 10 columns.
+std::string num(float v) { return fmt_es(v, 10, 3); }
+
+std::string row(const char* title, float a, float b, float c, float d, float e) {
+  return std::string(title) + " " + num(a) + "  " + num(b) + "  " + num(c) + "    " + num(d) + "  " + num(e);
+}
+
+}  // namespace
+
+void FLOW_BALANCE(Model& m) {
+  FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  const float DT = m.time.STEP_DT_SP;
+
+  // Storage and face efflux, serial sums in cell order.
+  float S = 0.0f, Ef = 0.0f;
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    S += storage(m, i);
+    Ef += net_outflow(m, i) * DT;
+  }
+  f.BAL_STORAGE_CUM += S;
+  f.BAL_EFFLUX_CUM += Ef;
+
+  // Outflow through the open boundary strings.
+  float Eb = 0.0f;
+  for (int s = 1; s <= m.bnd.NBNDSTR; ++s) {
+    const BND_STR_RECORD& str = m.bnd.BND_STR(s);
+    for (int j = 1; j <= str.NCELLS; ++j) Eb += f.FLUX(str.FACES(j), str.CELLS(j)) * DT;
+  }
+  f.BAL_BNDFLUX_CUM += Eb;
+
+  // Rain and evaporation as the rain step applied them.
+  float Pr = 0.0f, Ev = 0.0f;
+  if (m.met.PRECIPEVAP) {
+    for (int i = 1; i <= g.NCELLS; ++i) {
+      Pr += g.AREAP(i) * m.met.RAIN_DEPTH_STEP;
+      if (f.IWET(i) == 1) Ev -= g.AREAP(i) * m.met.EVAP_DEPTH_STEP;
+    }
+    f.BAL_PRECIP_CUM += Pr;
+    f.BAL_EVAP_CUM += Ev;
+  }
+  f.BAL_STORAGE_MAX = std::max(f.BAL_STORAGE_MAX, std::fabs(f.BAL_STORAGE_CUM));
+
+  const float Bb = S + Eb - Pr - Ev;
+  const float Bf = S + Ef - Pr - Ev;
+  const float cBb = f.BAL_STORAGE_CUM + f.BAL_BNDFLUX_CUM - f.BAL_PRECIP_CUM - f.BAL_EVAP_CUM;
+  const float cBf = f.BAL_STORAGE_CUM + f.BAL_EFFLUX_CUM - f.BAL_PRECIP_CUM - f.BAL_EVAP_CUM;
+  const float err = 100.0f * Bb / std::max(std::fabs(S) + std::fabs(Eb) - Ev + Pr, 1.0e-10f);
+  const float cerr = 100.0f * cBb / std::max(f.BAL_STORAGE_MAX, 1.0e-10f);
+
+  DIAG_PRINT_MESSAGE(" ", "              Storage, Net Efflux, Evaporation, Precipitation, Balance    ",
+                     row(" Current   ", S, Ef, Ev, Pr, Bf),
+                     row(" Cumulative", f.BAL_STORAGE_CUM, f.BAL_BNDFLUX_CUM, f.BAL_EVAP_CUM, f.BAL_PRECIP_CUM, cBb),
+                     row(" Cumulative", f.BAL_STORAGE_CUM, f.BAL_EFFLUX_CUM, f.BAL_EVAP_CUM, f.BAL_PRECIP_CUM, cBf),
+                     " Current Water Percent Mass Error: " + std::string(" ") + num(err),
+                     " Cumulative Water Percent Mass Error: " + std::string(" ") + num(cerr));
+}
+
+void FLOW_VOLRES(Model& m, Array1<float>& RES) {
+  const int n = m.geo.NCELLS;
+  const float DT = m.time.STEP_DT_SP;
+  const bool rain = m.met.PRECIPEVAP;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= n; ++i) {
+    float r = storage(m, i) + net_outflow(m, i) * DT;
+    if (rain) r -= m.geo.AREAP(i) * applied_rain_depth(m, i);
+    RES(i) = r;
+  }
+}

@@ -1,0 +1,60 @@
+// Rainfall and evaporation of an accepted step.
+//
+// Rain r and evaporation e (m/hr) change the water column of a wet cell by
+// (r - e) dt / 3600 and that of a dry cell by r dt / 3600 (a dry cell does not
+// evaporate), both scaled by the start-up ramp. The level P = g * eta takes the change
+// directly; the depth follows from the level, and the velocities (and the salinity of
+// the previous level) are rescaled by old depth / new depth so that the depth-integrated
+// momentum and salt content of the cell are unchanged.
+#include <algorithm>
+#include <cmath>
+
+#include "flow/flow_imp_conv.h"
+#include "main/model.h"
+#include "meteorological/meteorological.h"
+
+void FLOW_RAINEVAP(Model& m) {
+  FLOW_DEF& f = m.flow;
+  MET_DEF& met = m.met;
+  const TIME_DEF& t = m.time;
+  const GEO_DEF& g = m.geo;
+
+  // Mean rates over the step, each hour of it taking its own record.
+  const double t1 = t.SIM_TIME_SEC - static_cast<double>(t.START_TIME_SEC);
+  const double t0 = t1 - t.STEP_DT;
+  RAINEVAP_RATES(m, t0, t1, met.RAINRATE, met.EVAPRATE);
+  met.RAINCLOCK = static_cast<float>(std::fmod(std::max(t1, 0.0), 3600.0));
+
+  // Increments of P over the step, and the depths the water balance counts.
+  const float DT = t.STEP_DT_SP;
+  const float RAMP = t.RAMP_FACTOR;
+  const float w = DT * f.GRAV * RAMP;
+  const float e_wet = (met.RAINRATE - met.EVAPRATE) * w / 3600.0f;
+  const float e_dry = met.RAINRATE * w / 3600.0f;
+  met.RAIN_DEPTH_STEP = met.RAINRATE * DT * RAMP / 3600.0f;
+  met.EVAP_DEPTH_STEP = met.EVAPRATE * DT * RAMP / 3600.0f;
+
+  const int nd = g.NCELLSD;
+  const float hmin = f.HMIN;
+  const float gravinv = f.GRAVINV;
+  auto column = [&](int i) {
+    f.P(i) += f.IWET(i) == 1 ? e_wet : e_dry;
+    f.ETA(i) = f.P(i) * gravinv;
+    const float h_old = f.H(i);
+    f.H(i) = std::max(hmin, f.ETA(i) - g.ZB(i));
+    f.U(i) = h_old * f.U(i) / f.H(i);
+    f.V(i) = h_old * f.V(i) / f.H(i);
+    return h_old;
+  };
+  if (m.sal.SALTRANS && m.sal.SAL1.size() >= nd) {
+    Array1<float>& sal1 = m.sal.SAL1;
+#pragma omp parallel for schedule(static)
+    for (int i = 1; i <= nd; ++i) {
+      const float h_old = column(i);
+      sal1(i) = h_old * sal1(i) / f.H(i);
+    }
+  } else {
+#pragma omp parallel for schedule(static)
+    for (int i = 1; i <= nd; ++i) column(i);
+  }
+}
