@@ -67,6 +67,7 @@ struct GEO_DEF {
   Array1<int> NXYFACE, NXFACE, NYFACE;
   Array2<int> KXYFACE, KXFACE, KYFACE;
   Array1<int> IDCELLSIMPLE, IDCELLJOINT;
+  Array2<int> CELL2UPWDCELL;  // (NMAXFACES, NCELLSD) far-upwind cell of face k when i is upwind, 0 none
 
   // Meshes.
   Array2<int> CELL2NODE;          // (NMAXFACES, NCELLSD)

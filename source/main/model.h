@@ -10,6 +10,7 @@
 #include "dredge/dredge_def.h"
 #include "sediment/sediment_def.h"
 #include "salinity/salinity_def.h"
+#include "schemes/momentum_def.h"
 #include "temperature/temperature_def.h"
 #include "interpolation/interp_def.h"
 #include "meteorological/met_def.h"
@@ -31,6 +32,7 @@ struct Model {
   OUT_DEF out;    // output settings
   BND_DEF bnd;    // open boundaries
   FLOW_DEF flow;  // flow fields and the shared linear system
+  MOMADV_DEF momadv;  // work arrays of the momentum advection corrections
   SOLV_DEF solv;  // linear-solver settings and storage
   STEER_DEF steer;  // flow-wave coupling settings
   TIME_DEF time;    // time state of the run
