@@ -1,37 +1,35 @@
-// The flow component as far as it exists: defaults, the cards of the time stepping,
-// the allocation of the flow fields with the start of the time state, the wet/dry
-// flags and the freeing of the fields.
-//
-// Not built yet: the hydrodynamics summary (FLOW_PRINT writes nothing), the face
-// values and gradients of the flow fields, the face fluxes from the velocities, the
-// eddy viscosity and the implicit flow step itself. FLOW_IMP is a placeholder that
-// leaves every flow field as it is, so a closed basin at rest stays at rest and every
-// other case does not move either.
+// The flow component: defaults, the flow cards, the set-up of the flow block with the
+// water properties, time scheme, drying depths, Coriolis parameter, solver counts and
+// thread count, the allocation and release of the flow fields, and the hydrodynamics
+// summary. FLOW_IMP is a placeholder of the implicit step that changes nothing.
 #pragma once
 
 #include "input/card_stream.h"
 
 struct Model;
 
-// Gravity 9.81 and its inverse, drying depth 0.05 m, water ponding off, implicit
-// scheme, start time, ramp and ramp factor 0, progress lines every 20 steps and every
-// 21600 s, time weighting -1, adaptive time step on, first-order time scheme,
-// pressure-correction target residual 1e-4.
+// Every flow setting to its default (the initial values of FLOW_DEF), the implicit
+// scheme and the time-state defaults: no ramp, progress lines every 20 steps and every
+// 21600 s, time weighting -1 (two-level scheme). The solver defaults are SOLV_DEFAULT's.
 void FLOW_DEFAULT(Model& m);
-// The cards of the time stepping: "HYDRO_TIMESTEP" (s), "DURATION_RUN" /
-// "SIMULATION_DURATION" (hours), "DURATION_RAMP" / "RAMP_DURATION" (hours),
-// "VARIABLE_TIMESTEP" / "ADAPTATIVE_TIMESTEP", "PRESSURE_TARGET_RESIDUAL" /
-// "PRES_TARGET_RES", "WATER_PONDING", and "SOLUTION_SCHEME" through
-// FLOW_SCHEME_CARDS. True when the card was one of them.
+// The flow cards, each with its aliases, as one table in the order they are tried;
+// true when the card was one of them. A value missing from the card's line, or a
+// plain number that is not one, stops the run naming the card. The solver cards go
+// on to SOLV_CARDS, "SOLUTION_SCHEME" to FLOW_SCHEME_CARDS.
 bool FLOW_CARDS(Model& m, CardStream& cards);
-// FLOW_ALLOC, then the start values of the time state: counters 0, the simulation
-// time from the start time, the time-scheme order, the progress-line interval, the
-// ramp raised to at least one step, and the inverse of gravity.
+// Set-up after the cards and the grid: gravity terms, water density and salinity or
+// viscosity, ramp, clock and time scheme, FLOW_ALLOC, drying depths, first wet flags,
+// old time levels, latitude and Coriolis parameter FC, subgrid lengths, turbulence,
+// advection and solver repairs, solver sweeps and outer-iteration limit, thread
+// count, skewness switch. A card density below that of fresh water stops the run.
 void FLOW_INIT(Model& m);
-// Allocates the flow fields: cell arrays NCELLSD, face arrays (NMAXFACES, NCELLSD),
-// all 0 (the basin starts at rest with the water level 0); the depth is -ZB.
+// Creates the flow fields for the solution scheme, time scheme, turbulence model and
+// water balance in force: cell arrays NCELLSD, face arrays (NMAXFACES, NCELLSD), wet
+// flags 1, everything else 0 (DISWALL 1e8). The semi-implicit scheme, which runs the
+// implicit driver, gets the implicit arrays too.
 void FLOW_ALLOC(Model& m);
-// Hydrodynamics summary: not written yet.
+// The "Hydrodynamics" block of the settings summary, to the screen and then the
+// diagnostic file.
 void FLOW_PRINT(Model& m);
 // Wet/dry flags of every cell: wet when the depth H = P/g - ZB exceeds the drying
 // depth. Ponding is not applied yet. Every caller passes option 0.
@@ -39,5 +37,6 @@ void FLOW_WETDRY(Model& m, int option);
 // Placeholder of the implicit flow step: changes nothing, neither the flow fields nor
 // the solver state the time-step control reads.
 void FLOW_IMP(Model& m);
-// Frees the flow fields of FLOW_ALLOC.
+// Releases the flow fields at the end of an implicit run; FC, US, VS, HBAL0 and the
+// semi-implicit work arrays stay to the end of the process.
 void FLOW_CLEANUP(Model& m);

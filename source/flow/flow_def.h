@@ -25,6 +25,9 @@
 //     over-relaxation constant OMEGA.
 #pragma once
 
+#include <array>
+#include <string_view>
+
 #include "utilities/array.h"
 
 struct FLOW_DEF {
@@ -166,3 +169,13 @@ struct FLOW_DEF {
   float BAL_STORAGE_CUM = 0.0f, BAL_BNDFLUX_CUM = 0.0f, BAL_EFFLUX_CUM = 0.0f, BAL_PRECIP_CUM = 0.0f,
         BAL_EVAP_CUM = 0.0f, BAL_STORAGE_MAX = 0.0f;
 };
+
+// Names printed by the summary and matched by the cards: turbulence models (0..5),
+// advection schemes (0..18) and the Riemann solvers of the explicit scheme (1..3,
+// stored from index 0).
+inline constexpr std::array<std::string_view, 6> ATURB = {"CONSTANT",      "FALCONER", "PARABOLIC", "SUBGRID-WU",
+                                                          "MIXING-LENGTH", "SUBGRID"};
+inline constexpr std::array<std::string_view, 19> ADVSC = {
+    "NONE",  "UPWIND", "HYBRID", "POWERLAW", "EXPONENTIAL", "HLPA",   "GAMMA",  "CUBISTA",    "ALVSMART", "HOAB",
+    "MINMOD", "MUSCL", "CHARM",  "HCUS",     "HQUICK",      "OSPRE",  "KOREN",  "VAN_ALBADA", "SMART"};
+inline constexpr std::array<std::string_view, 3> ARIEM = {"ROE", "HLL", "HLLC"};

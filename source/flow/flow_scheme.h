@@ -8,5 +8,5 @@ struct Model;
 
 // True when cards.CARDNAME is "SOLUTION_SCHEME". The first three characters of the
 // value decide, as written: "IMP" 0, "EXP" 1, "SEM" 2; any other value leaves the
-// scheme as it was; a missing value warns and leaves it too.
+// scheme as it was; a missing value stops the run naming the card.
 bool FLOW_SCHEME_CARDS(Model& m, CardStream& cards);

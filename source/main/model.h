@@ -17,6 +17,7 @@
 #include "solvers/solv_def.h"
 #include "main/time_def.h"
 #include "output/out_def.h"
+#include "roller/roller_def.h"
 #include "steering/steer_def.h"
 #include "utilities/diag_lib.h"
 #include "utilities/tav_def.h"
@@ -43,5 +44,6 @@ struct Model {
   SAL_DEF sal;      // salinity
   HEAT_DEF heat;    // temperature
   DREDGE_DEF dredge;  // dredging
+  ROL_DEF rol;        // surface roller
   WAVE_FLOWGRID_DEF wavfl;  // wave fields on the flow grid
 };

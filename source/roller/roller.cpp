@@ -1,7 +1,9 @@
 // Surface roller: empty defaults, card reader, set-up and summary.
 #include "roller/roller.h"
 
-void ROL_DEFAULT(Model&) {}
+#include "main/model.h"
+
+void ROL_DEFAULT(Model& m) { m.rol = ROL_DEF{}; }
 
 bool ROL_CARDS(Model&, CardStream&) { return false; }
 

@@ -6,6 +6,7 @@
 #include "utilities/array.h"
 
 struct HEAT_DEF {
+  float HEATIC = 10.0f;              // constant initial water temperature (deg C); the flow card WATER_TEMPERATURE sets it too
   bool HEATTRANS = false;            // Temperature transport is computed
   Array1<float> HEAT, HEAT1, HEAT2;  // water temperature (deg C) now, at the previous step and the step before
 };
