@@ -14,6 +14,7 @@
 #include "temperature/temperature_def.h"
 #include "interpolation/interp_def.h"
 #include "meteorological/met_def.h"
+#include "schemes/scheme_def.h"
 #include "solvers/solv_def.h"
 #include "main/time_def.h"
 #include "output/out_def.h"
@@ -45,5 +46,6 @@ struct Model {
   HEAT_DEF heat;    // temperature
   DREDGE_DEF dredge;  // dredging
   ROL_DEF rol;        // surface roller
+  SCHEME_DEF scheme;  // work storage of the scalar deferred corrections
   WAVE_FLOWGRID_DEF wavfl;  // wave fields on the flow grid
 };

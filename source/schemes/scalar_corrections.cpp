@@ -1,0 +1,374 @@
+// Deferred corrections of the transported scalars (see scalar_corrections.h).
+//
+// Every routine runs in one parallel region: the correction fluxes FNORM of the
+// active cells are zeroed, the face passes fill them (each pass finished by all
+// threads before the next begins, a face keeping the values of the last pass that
+// evaluates it), and each cell's source is lowered by the sum of its entries in
+// ascending face order. All arithmetic is single precision.
+#include "schemes/scalar_corrections.h"
+
+#include <cmath>
+
+#include "derivatives/der_lib.h"
+#include "main/model.h"
+#include "utilities/diag_lib.h"
+
+namespace {
+
+constexpr float TINY_REGULAR = 1.0e-20f;  // |phiD - phiU| below which t is not formed
+constexpr float TINY_GRADIENT = 1.0e-10f; // |g| below which t is not formed
+constexpr float TINY_OFFSET = 1.0e-6f;    // offset component that counts on a joint face
+
+enum : int { PASS_NONE = 0, PASS_SIMPLE = 1, PASS_JOINT = 2, PASS_POLY = 3 };
+
+// The work arrays fit the grid; the pass of each cell follows the grid's cell lists.
+// Sized at the first call on a grid, so the outer iterations allocate nothing.
+void workspace(Model& m) {
+  const GEO_DEF& g = m.geo;
+  SCHEME_DEF& s = m.scheme;
+  if (s.FNORM.size1() == g.NMAXFACES && s.FNORM.size2() == g.NCELLSD && s.IPASS.size() == g.NCELLSD) return;
+  s.FNORM.allocate(g.NMAXFACES, g.NCELLSD, 0.0f);
+  s.IPASS.allocate(1, g.NCELLSD, PASS_NONE);
+  if (g.IGRIDTYPE == GRID_MESH) {
+    for (int i = 1; i <= g.NCELLSPOLY; ++i) s.IPASS(i) = PASS_POLY;
+  } else {
+    for (int j = 1; j <= g.NCELLSSIMPLE; ++j) s.IPASS(g.IDCELLSIMPLE(j)) = PASS_SIMPLE;
+    for (int j = 1; j <= g.NCELLSJOINT; ++j) s.IPASS(g.IDCELLJOINT(j)) = PASS_JOINT;
+  }
+}
+
+// Cell across the face of cell c that faces direction d (1 north .. 4 west), 0 if none.
+int across(const GEO_DEF& g, int c, int d) {
+  if (d <= g.NCFACE(c) && g.IDIRFACE(d, c) == d) return g.CELL2CELL(d, c);
+  for (int k = 1; k <= g.NCFACE(c); ++k)
+    if (g.IDIRFACE(k, c) == d) return g.CELL2CELL(k, c);
+  return 0;
+}
+
+inline bool is_xface(const GEO_DEF& g, int k, int i) {
+  const int d = g.IDIRFACE(k, i);
+  return d == 2 || d == 4;
+}
+
+// The side of a joint face whose value is carried along the face to its reference
+// point: 1 cell i, 2 the neighbour, 0 neither (no offset above 1e-6). The grid gives
+// both cells of a size change an offset (to the level of the other centre); only the
+// larger cell's centre lies off the normal line through the face centre, so where both
+// sides have one, the larger cell along the face is carried.
+inline int offset_side(const GEO_DEF& g, bool xf, int i, int nb, float rpi, float rpn) {
+  const bool oi = std::fabs(rpi) > TINY_OFFSET, on = std::fabs(rpn) > TINY_OFFSET;
+  if (oi && on) {
+    const float si = xf ? g.DY(i) : g.DX(i), sn = xf ? g.DY(nb) : g.DX(nb);
+    return sn > si ? 2 : 1;
+  }
+  return oi ? 1 : on ? 2 : 0;
+}
+
+// Higher-order parts of a face with upwind cell C and downwind cell D, for 0 < t < 1.
+// pi and pn are the (possibly shifted) values of cell i and of its neighbour.
+struct HlpaPart {
+  float operator()(float t, float F, float pC, float pD, float, float, int, int) const {
+    return (F * (pD - pC)) * t;
+  }
+};
+struct NvdPart {
+  NvdFunction fn;
+  const Array2<float>& FINTP;
+  float operator()(float t, float F, float pC, float, float pi, float pn, int k, int i) const {
+    const float w = FINTP(k, i);
+    const float plin = w * pn + (1.0f - w) * pi;
+    return ((plin - pC) * F) * fn(t);
+  }
+};
+
+// Zero the correction fluxes of the active cells; to be called inside the region.
+void zero_fluxes(const GEO_DEF& g, Array2<float>& FNORM) {
+#pragma omp for schedule(static)
+  for (int i = 1; i <= g.NCELLS; ++i)
+    for (int k = 1; k <= g.NCFACE(i); ++k) FNORM(k, i) = 0.0f;
+}
+
+// Each cell's source lowered by its net correction flux; inside the region.
+void apply_fluxes(const GEO_DEF& g, const Array2<float>& FNORM, Array1<float>& SSPHI) {
+#pragma omp for schedule(static)
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    float sum = 0.0f;
+    for (int k = 1; k <= g.NCFACE(i); ++k) sum += FNORM(k, i);
+    SSPHI(i) -= sum;
+  }
+}
+
+// The neighbour across face k of a wet cell i when the face is corrected at all (an
+// active wet cell), else 0.
+inline int wet_neighbour(const Model& m, int k, int i) {
+  const int nb = m.geo.CELL2CELL(k, i);
+  return (nb >= 1 && nb <= m.geo.NCELLS && m.flow.IWET(nb) != 0) ? nb : 0;
+}
+
+// Regular grid: one pass over all cells, the far-upwind cell across the face opposite.
+// With `far_wet` a ghost or dry far-upwind cell leaves the face upwind.
+template <class Part>
+void regular_correction(Model& m, const Part& part, bool far_wet, const Array1<float>& PHI, Array1<float>& SSPHI,
+                        const char* name) {
+  const GEO_DEF& g = m.geo;
+  if (!DEFCOR_REGULAR_GRID(g))
+    DIAG_PRINT_ERROR(std::string(name) + " needs a Cartesian or telescoping grid of simple cells",
+                     "  Use the gradient form of the correction on this grid");
+  workspace(m);
+  Array2<float>& FNORM = m.scheme.FNORM;
+  const Array1<int>& IWET = m.flow.IWET;
+  const Array2<float>& FLUX = m.flow.FLUX;
+  const int nc = g.NCELLS;
+#pragma omp parallel
+  {
+    zero_fluxes(g, FNORM);
+#pragma omp for schedule(static)
+    for (int i = 1; i <= nc; ++i) {
+      if (IWET(i) == 0) continue;
+      for (int k = 1; k <= g.NCFACE(i); ++k) {
+        const int nb = wet_neighbour(m, k, i);
+        if (nb == 0 || nb > i) continue;  // the higher-numbered cell writes the pair
+        const int kk = g.LLEC2LLEC(k, i), d = g.IDIRFACE(k, i);
+        const float F = FLUX(k, i);
+        // Upwind cell C, downwind D, far-upwind u one cell further upstream.
+        const bool iup = F >= 0.0f;
+        const int c = iup ? i : nb, dn = iup ? nb : i;
+        const int u = iup ? across(g, i, GEO_DEF::KKFACE[d - 1]) : across(g, nb, d);
+        if (u == 0) continue;
+        if (far_wet && (u > nc || IWET(u) == 0)) continue;
+        const float pC = PHI(c), pD = PHI(dn), pU = PHI(u);
+        if (!(std::fabs(pD - pU) > TINY_REGULAR)) continue;
+        const float t = (pC - pU) / (pD - pU);
+        if (!(t > 0.0f && t < 1.0f)) continue;  // local extremum or flat: stays upwind
+        const float S = part(t, F, pC, pD, PHI(i), PHI(nb), k, i);
+        FNORM(k, i) = S;
+        FNORM(kk, nb) = -S;
+      }
+    }
+    apply_fluxes(g, FNORM, SSPHI);
+  }
+}
+
+// Higher-order part from the gradient: g is the gradient of the upwind cell along its
+// distance vector across the face, so the far-upwind value is phiD - 2g.
+template <class Part>
+inline float gradient_part(const Part& part, int k, int i, float F, float pi, float pn, float gx, float gy,
+                           float dx, float dy) {
+  const bool iup = F > 0.0f;
+  const float pC = iup ? pi : pn, pD = iup ? pn : pi;
+  const float grad = gx * dx + gy * dy;
+  if (!(std::fabs(grad) > TINY_GRADIENT)) return 0.0f;
+  const float t = 1.0f - (0.5f * (pD - pC)) / grad;
+  if (!(t > 0.0f && t < 1.0f)) return 0.0f;
+  return part(t, F, pC, pD, pi, pn, k, i);
+}
+
+// Gradient forms: simple- and joint-cell passes on Cartesian and telescoping grids,
+// the polygon pass on meshes.
+template <class Part>
+void gradient_correction(Model& m, const Part& part, const Array1<float>& PHI, const Array1<float>& DPHIX,
+                         const Array1<float>& DPHIY, Array1<float>& SSPHI) {
+  workspace(m);
+  const GEO_DEF& g = m.geo;
+  Array2<float>& FNORM = m.scheme.FNORM;
+  const Array1<int>& IPASS = m.scheme.IPASS;
+  const Array1<int>& IWET = m.flow.IWET;
+  const Array2<float>& FLUX = m.flow.FLUX;
+  const Array2<float>& ACOEF = m.flow.ACOEF;
+  const bool mesh = g.IGRIDTYPE == GRID_MESH;
+  const int nsimple = mesh ? 0 : g.NCELLSSIMPLE, njoint = mesh ? 0 : g.NCELLSJOINT, npoly = mesh ? g.NCELLSPOLY : 0;
+#pragma omp parallel
+  {
+    zero_fluxes(g, FNORM);
+
+    // Simple cells: faces between two simple cells, the normal gradient component only.
+#pragma omp for schedule(static)
+    for (int j = 1; j <= nsimple; ++j) {
+      const int i = g.IDCELLSIMPLE(j);
+      if (IWET(i) == 0) continue;
+      for (int k = 1; k <= g.NCFACE(i); ++k) {
+        const int nb = wet_neighbour(m, k, i);
+        if (nb == 0 || IPASS(nb) != PASS_SIMPLE || nb > i) continue;
+        const int kk = g.LLEC2LLEC(k, i);
+        const float F = FLUX(k, i);
+        const int c = F > 0.0f ? i : nb, kc = F > 0.0f ? k : kk;
+        const bool xf = is_xface(g, k, i);
+        const float S = xf ? gradient_part(part, k, i, F, PHI(i), PHI(nb), DPHIX(c), 0.0f, g.DNX(kc, c), 0.0f)
+                           : gradient_part(part, k, i, F, PHI(i), PHI(nb), 0.0f, DPHIY(c), 0.0f, g.DNY(kc, c));
+        FNORM(k, i) = S;
+        FNORM(kk, nb) = -S;
+      }
+    }
+
+    // Joint cells: one side's value first moved along the face to the face's offset
+    // point (the other component of the gradient), then the higher-order part.
+#pragma omp for schedule(static)
+    for (int j = 1; j <= njoint; ++j) {
+      const int i = g.IDCELLJOINT(j);
+      if (IWET(i) == 0) continue;
+      for (int k = 1; k <= g.NCFACE(i); ++k) {
+        const int nb = wet_neighbour(m, k, i);
+        if (nb == 0 || (IPASS(nb) == PASS_JOINT && nb > i)) continue;
+        const int kk = g.LLEC2LLEC(k, i);
+        const float F = FLUX(k, i), A = ACOEF(k, i);
+        const bool xf = is_xface(g, k, i);
+        const float rpi = xf ? g.RPY(k, i) : g.RPX(k, i), rpn = xf ? g.RPY(kk, nb) : g.RPX(kk, nb);
+        const Array1<float>& DALONG = xf ? DPHIY : DPHIX;
+        float pi = PHI(i), pn = PHI(nb), S0 = 0.0f;
+        const int side = offset_side(g, xf, i, nb, rpi, rpn);
+        if (side == 1) {
+          const float d = DALONG(i) * rpi;
+          pi += d;
+          S0 = (A + F) * d;
+        } else if (side == 2) {
+          const float d = DALONG(nb) * rpn;
+          pn += d;
+          S0 = -A * d;
+        }
+        const int c = F > 0.0f ? i : nb, kc = F > 0.0f ? k : kk;
+        const float H = xf ? gradient_part(part, k, i, F, pi, pn, DPHIX(c), 0.0f, g.DNX(kc, c), 0.0f)
+                           : gradient_part(part, k, i, F, pi, pn, 0.0f, DPHIY(c), 0.0f, g.DNY(kc, c));
+        const float S = S0 + H;
+        FNORM(k, i) = S;
+        FNORM(kk, nb) = -S;
+      }
+    }
+
+    // Polygon cells: both values carried to the face's offset points, the full
+    // gradient along the upwind cell's distance vector.
+#pragma omp for schedule(static)
+    for (int i = 1; i <= npoly; ++i) {
+      if (IWET(i) == 0) continue;
+      for (int k = 1; k <= g.NCFACE(i); ++k) {
+        const int nb = wet_neighbour(m, k, i);
+        if (nb == 0 || nb > i) continue;
+        const int kk = g.LLEC2LLEC(k, i);
+        const float F = FLUX(k, i), A = ACOEF(k, i);
+        const float ri = DPHIX(i) * g.RPX(k, i) + DPHIY(i) * g.RPY(k, i);
+        const float rn = DPHIX(nb) * g.RPX(kk, nb) + DPHIY(nb) * g.RPY(kk, nb);
+        const float S0 = (A + F) * ri - A * rn;
+        const int c = F > 0.0f ? i : nb, kc = F > 0.0f ? k : kk;
+        const float H =
+            gradient_part(part, k, i, F, PHI(i) + ri, PHI(nb) + rn, DPHIX(c), DPHIY(c), g.DNX(kc, c), g.DNY(kc, c));
+        const float S = S0 + H;
+        FNORM(k, i) = S;
+        FNORM(kk, nb) = -S;
+      }
+    }
+
+    apply_fluxes(g, FNORM, SSPHI);
+  }
+}
+
+}  // namespace
+
+bool DEFCOR_REGULAR_GRID(const GEO_DEF& g) { return g.IGRIDTYPE != GRID_MESH && g.NCELLSSIMPLE == g.NCELLS; }
+
+void DEFCORHLPA(Model& m, const Array1<float>& PHI, Array1<float>& SSPHI) {
+  regular_correction(m, HlpaPart{}, false, PHI, SSPHI, "DEFCORHLPA");
+}
+
+void DEFCORHLPAGRAD(Model& m, const Array1<float>& PHI, const Array1<float>& DPHIX, const Array1<float>& DPHIY,
+                    Array1<float>& SSPHI) {
+  gradient_correction(m, HlpaPart{}, PHI, DPHIX, DPHIY, SSPHI);
+}
+
+void DEFCORGAMMA(Model& m, NvdFunction FN, const Array1<float>& PHI, Array1<float>& SSPHI) {
+  regular_correction(m, NvdPart{FN, m.interp.FINTP}, true, PHI, SSPHI, "DEFCORGAMMA");
+}
+
+void DEFCORGAMMAGRAD(Model& m, NvdFunction FN, const Array1<float>& PHI, const Array1<float>& DPHIX,
+                     const Array1<float>& DPHIY, Array1<float>& SSPHI) {
+  gradient_correction(m, NvdPart{FN, m.interp.FINTP}, PHI, DPHIX, DPHIY, SSPHI);
+}
+
+void DEFCORPARAGRAD(Model& m, const Array1<float>& DPHIX, const Array1<float>& DPHIY, Array1<float>& SSPHI) {
+  workspace(m);
+  const GEO_DEF& g = m.geo;
+  Array2<float>& FSKEW = m.scheme.FNORM;
+  const Array1<int>& IPASS = m.scheme.IPASS;
+  const Array1<int>& IWET = m.flow.IWET;
+  const Array2<float>& FLUX = m.flow.FLUX;
+  const Array2<float>& ACOEF = m.flow.ACOEF;
+  const bool mesh = g.IGRIDTYPE == GRID_MESH;
+  const int njoint = mesh ? 0 : g.NCELLSJOINT, npoly = mesh ? g.NCELLSPOLY : 0;
+  if (njoint == 0 && npoly == 0) return;
+#pragma omp parallel
+  {
+    zero_fluxes(g, FSKEW);
+
+    // Joint cells: the offset component along the face, on one side of the face.
+#pragma omp for schedule(static)
+    for (int j = 1; j <= njoint; ++j) {
+      const int i = g.IDCELLJOINT(j);
+      if (IWET(i) == 0) continue;
+      for (int k = 1; k <= g.NCFACE(i); ++k) {
+        const int nb = wet_neighbour(m, k, i);
+        if (nb == 0 || (IPASS(nb) == PASS_JOINT && nb > i)) continue;
+        const int kk = g.LLEC2LLEC(k, i);
+        const float F = FLUX(k, i), A = ACOEF(k, i);
+        const bool xf = is_xface(g, k, i);
+        const float rpi = xf ? g.RPY(k, i) : g.RPX(k, i), rpn = xf ? g.RPY(kk, nb) : g.RPX(kk, nb);
+        const Array1<float>& DALONG = xf ? DPHIY : DPHIX;
+        const int side = offset_side(g, xf, i, nb, rpi, rpn);
+        if (side == 0) continue;
+        const float S = side == 1 ? ((A + F) * DALONG(i)) * rpi : ((-A) * DALONG(nb)) * rpn;
+        FSKEW(k, i) = S;
+        FSKEW(kk, nb) = -S;
+      }
+    }
+
+    // Polygon cells: both sides carried to the face's offset points.
+#pragma omp for schedule(static)
+    for (int i = 1; i <= npoly; ++i) {
+      if (IWET(i) == 0) continue;
+      for (int k = 1; k <= g.NCFACE(i); ++k) {
+        const int nb = wet_neighbour(m, k, i);
+        if (nb == 0 || nb > i) continue;
+        const int kk = g.LLEC2LLEC(k, i);
+        const float F = FLUX(k, i), A = ACOEF(k, i);
+        const float di = DPHIX(i) * g.RPX(k, i) + DPHIY(i) * g.RPY(k, i);
+        const float dn = DPHIX(nb) * g.RPX(kk, nb) + DPHIY(nb) * g.RPY(kk, nb);
+        const float S = (F + A) * di - A * dn;
+        FSKEW(k, i) = S;
+        FSKEW(kk, nb) = -S;
+      }
+    }
+
+    apply_fluxes(g, FSKEW, SSPHI);
+  }
+}
+
+void DEFCORPARA(Model& m, const Array1<float>& PHI, Array1<float>& SSPHI) {
+  SCHEME_DEF& s = m.scheme;
+  if (s.GX.size() != m.geo.NCELLSD) {
+    s.GX.allocate(1, m.geo.NCELLSD, 0.0f);
+    s.GY.allocate(1, m.geo.NCELLSD, 0.0f);
+  }
+  DER_GRAD_EVAL_RECON(m, m.der.GRADOP_ALL, m.der.ILIM, PHI, s.GX, s.GY);
+  DEFCORPARAGRAD(m, s.GX, s.GY, SSPHI);
+}
+
+bool SCALAR_DEFCOR_NEEDS_GRADIENT(const Model& m, int IADVSC) {
+  if (DEFCOR_REGULAR_GRID(m.geo)) return false;
+  return (IADVSC >= 5 && IADVSC <= 9) || m.flow.SKEWNESS_CORR_ON;
+}
+
+void SCALAR_DEFCOR(Model& m, int IADVSC, const Array1<float>& PHI, const Array1<float>& DPHIX,
+                   const Array1<float>& DPHIY, Array1<float>& SSPHI) {
+  const bool regular = DEFCOR_REGULAR_GRID(m.geo);
+  const NvdFunction fn = NVD_FUNCTION(IADVSC);
+  if (IADVSC == 5) {
+    if (regular)
+      DEFCORHLPA(m, PHI, SSPHI);
+    else
+      DEFCORHLPAGRAD(m, PHI, DPHIX, DPHIY, SSPHI);
+  } else if (fn != nullptr) {
+    if (regular)
+      DEFCORGAMMA(m, fn, PHI, SSPHI);
+    else
+      DEFCORGAMMAGRAD(m, fn, PHI, DPHIX, DPHIY, SSPHI);
+  } else if (!regular && m.flow.SKEWNESS_CORR_ON) {
+    DEFCORPARAGRAD(m, DPHIX, DPHIY, SSPHI);
+  }
+}
