@@ -5,6 +5,7 @@
 #include "boundaries/bnd_def.h"
 #include "derivatives/der_def.h"
 #include "flow/flow_def.h"
+#include "friction/fric_def.h"
 #include "geospatial/geo_def.h"
 #include "hot_start/hot_def.h"
 #include "dredge/dredge_def.h"
@@ -34,6 +35,7 @@ struct Model {
   OUT_DEF out;    // output settings
   BND_DEF bnd;    // open boundaries
   FLOW_DEF flow;  // flow fields and the shared linear system
+  FRIC_DEF fric;  // bottom and wall friction
   MOMADV_DEF momadv;  // work arrays of the momentum advection corrections
   SOLV_DEF solv;  // linear-solver settings and storage
   STEER_DEF steer;  // flow-wave coupling settings
