@@ -1,0 +1,197 @@
+// The implicit flow step: preparation, outer iterations and the close of the step.
+//
+// Each outer iteration solves u and v with the surface slope of the current level,
+// predicts the face fluxes, solves the pressure correction that restores continuity and
+// applies it; the convergence check then decides whether to go on. A divergence, found
+// by a solver or by the check, undoes the attempt and computes the step again with half
+// the time step when the variable time step is on, and ends the run otherwise.
+#include "flow/flow_imp.h"
+
+#include <cmath>
+#include <string>
+
+#include "boundaries/bnd_terms.h"
+#include "derivatives/derivatives.h"
+#include "flow/flow_eddyvis.h"
+#include "flow/flow_imp_conv.h"
+#include "flow/flow_lib.h"
+#include "flow/flow_stats.h"
+#include "flow/flow_wetdry.h"
+#include "friction/friction.h"
+#include "main/model.h"
+#include "output/output.h"
+#include "schemes/comp_lib.h"
+#include "schemes/momentum_corrections.h"
+#include "solvers/solv_def.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
+
+namespace {
+
+const char* const HEADER = " Flow: iter    p_res          U_res          V_res";
+
+// " nnnnnnnn   d.ddddE+ee   d.ddddE+ee   d.ddddE+ee": an iteration number and RMOM(1..3).
+std::string iteration_line(const Model& m, int iter) {
+  std::string s = " " + fmt_i(iter, 8);
+  for (int e = 1; e <= 3; ++e) s += "   " + fmt_es(m.solv.RMOM(e), 12, 4);
+  return s;
+}
+
+std::string step_line(const Model& m) {
+  return "ntime=" + fmt_i(m.time.STEP_COUNT, 8) + ",  dt=" + fmt_f(m.time.STEP_DT_SP, 8, 3) +
+         ", time=" + fmt_es(m.time.SIM_TIME_SEC, 12, 5) + ", Active Cells=" + fmt_i0(NUMBER_WET_CELLS(m));
+}
+
+[[noreturn]] void divergent_stop() {
+  DIAG_PRINT_ERROR("Model is divergent", "  Please check model setup and restart run");
+}
+
+bool on_interval(const Model& m, int iter) {
+  const int n = m.flow.ITER_PRINT_INTERVAL;
+  return n > 0 && iter % n == 0;
+}
+
+// Outcome of one attempt at the step.
+enum class Attempt { DONE, RETRY };
+
+// After a solve: a divergence found by the solver either asks for a retry (variable time
+// step) or ends the run with the last iteration line, the step maxima and the message.
+bool solver_diverged(Model& m) {
+  if (m.solv.ICONV != ICONV_DIVERGED) return false;
+  if (m.flow.VARIABLE_TIMESTEP_ON) return true;
+  if (!on_interval(m, m.flow.HYDRO_ITER)) DIAG_PRINT_MESSAGE(iteration_line(m, m.flow.HYDRO_ITER));
+  FLOW_STEP_STAT(m, 1);
+  WRITE_DEBUG(m);
+  divergent_stop();
+}
+
+// Preparation of the step: wet flags for the new step, the gradient operator around
+// changed flags, the step line and the sources that stay fixed during the iterations.
+void prepare(Model& m) {
+  // Boundary values of the new time, wave fields after wetting and drying, wind and
+  // pressure fields join here with the open boundaries and the forcing; a closed basin
+  // has none of them.
+  FLOW_WETDRY(m, 0);
+  DER_UPDATE(m);
+  DIAG_PRINT_MESSAGE(" ", step_line(m), HEADER);
+  FLOW_SRCSNK_STATIC(m);
+}
+
+Attempt outer_iterations(Model& m) {
+  FLOW_DEF& f = m.flow;
+  SOLV_DEF& s = m.solv;
+  const bool debug = m.diag.DEBUGMODE;
+  const FlowCoefFunction coef = MOMENTUM_COEF_FUNCTION(f.ADVECTION_SCHEME_CODE);
+  f.HYDRO_ITER = 1;
+  const int nmax = f.HYDRO_MAX_ITER;
+  while (f.HYDRO_ITER <= nmax) {
+    const int it = f.HYDRO_ITER;
+    // Momentum: assembly, higher-order corrections, boundary terms, the u and v solves.
+    BNDRIVER_VEL(m);
+    COEFFSOURCESINK_UV(m, coef);
+    MOMADV_DEFCOR(m);
+    BOUND_UV(m);
+    if (debug) CHECK_MOMENTUM(m);
+    SOLVE(m, f.ACOEF, f.SU, f.SPU, f.RSU, f.U, 2);
+    if (solver_diverged(m)) return Attempt::RETRY;
+    SOLVE(m, f.ACOEF, f.SV, f.SPV, f.RSV, f.V, 3);
+    if (solver_diverged(m)) return Attempt::RETRY;
+
+    // Continuity: the pressure-correction system, its solve and the corrections.
+    COEFSOURCESINK_PP(m);
+    BOUND_PP(m);
+    if (debug) CHECK_VARIABLES(m, 1);
+    SOLVE(m, f.ACOEF, f.SU, f.SP, f.RSP, f.PP, 1);
+    if (solver_diverged(m)) return Attempt::RETRY;
+    PVFC(m);
+
+    // Fields the next iteration reads.
+    FLOW_GRAD_INTERP(m);
+    BNDRIVER_VEL(m);
+    BNDFLUX(m);
+    FRIC_EVAL(m);
+    FLOW_EDDYVIS(m);
+    if (debug) FLOW_STEP_STAT(m, 0);
+
+    if (it == 2) diag_write_screen({iteration_line(m, 1)});
+    if (on_interval(m, it)) diag_write_screen({iteration_line(m, it)});
+
+    CHECK_CONV(m);
+    const std::string line = iteration_line(m, it);
+    switch (s.ICONV) {
+      case ICONV_DIVERGED:
+        if (!on_interval(m, it)) diag_write_screen({line});
+        diag_write_file({line});
+        FLOW_STEP_STAT(m, 1);
+        WRITE_DEBUG(m);
+        if (f.VARIABLE_TIMESTEP_ON) return Attempt::RETRY;
+        divergent_stop();
+      case ICONV_CONVERGED:
+        if (!on_interval(m, it) && !debug) diag_write_screen({line});
+        diag_write_file({line});
+        return Attempt::DONE;
+      default:
+        if (it == nmax) {
+          if (!on_interval(m, it)) diag_write_screen({line});
+          diag_write_file({line});
+        }
+        f.HYDRO_ITER = it + 1;
+    }
+  }
+  return Attempt::DONE;
+}
+
+// After the iterations: rain, the new level and face velocities, friction of the final
+// fields, the step maxima and the water balance.
+void close_step(Model& m) {
+  if (m.met.PRECIPEVAP) FLOW_RAINEVAP(m);
+  VELFACE_ETA(m);
+  FRIC_EVAL(m);
+  // The structure discharges of the step are summed here once structures exist.
+  FLOW_STEP_STAT(m, 1);
+  if (m.flow.WATER_BALANCE_ON) FLOW_BALANCE(m);
+}
+
+}  // namespace
+
+void FLOW_IMP(Model& m) {
+  // A divergent attempt is undone and the step computed again from its preparation;
+  // FLOW_RECALCULATE ends the run once the step would fall below its last allowed size.
+  for (;;) {
+    prepare(m);
+    if (outer_iterations(m) == Attempt::DONE) break;
+    FLOW_RECALCULATE(m);
+  }
+  close_step(m);
+}
+
+void FLOW_IMP_SETUP(Model& m) {
+  if (m.tav.nfsch != 0) return;
+  const FLOW_DEF& f = m.flow;
+  SOLV_DEF& s = m.solv;
+  const double dt = m.time.STEP_DT_CARD;
+  if (!(dt > 0.0) || !std::isfinite(dt))
+    DIAG_PRINT_ERROR("Invalid time step:" + (ListDirected() << dt).str(),
+                     "  Card HYDRO_TIMESTEP must give a positive time step");
+  if (s.ISOLV == SOLV_ADI)
+    DIAG_PRINT_ERROR("Invalid matrix solver: " + rtrim(s.ASOLV(SOLV_ADI)),
+                     "  This solver option solves no equation");
+  if (f.HYDRO_MAX_ITER < 1)
+    DIAG_PRINT_ERROR("Invalid number of outer iterations: " + fmt_i0(f.HYDRO_MAX_ITER),
+                     "  Each time step needs at least one iteration");
+  // Relaxation factors: above 0, at most 1.
+  for (int e = 1; e <= s.RELAX.size(); ++e) {
+    const float r = s.RELAX(e);
+    if (!(r > 0.0f) || !std::isfinite(r))
+      DIAG_PRINT_ERROR("Invalid relaxation factor:" + (ListDirected() << r).str(),
+                       "  Entry " + fmt_i0(e) + " must lie above 0 and at most at 1");
+    if (r > 1.0f) {
+      DIAG_PRINT_WARNING("Relaxation factor above 1:" + (ListDirected() << r).str(),
+                         "  Entry " + fmt_i0(e) + " set to 1");
+      s.RELAX(e) = 1.0f;
+    }
+  }
+  // Work array of the skewness source of the pressure correction.
+  if (f.SKEWNESS_CORR_ON) m.flow.FCORR.allocate(m.geo.NMAXFACES, m.geo.NCELLSD, 0.0f);
+}

@@ -1,0 +1,259 @@
+// Closed basins driven through the implicit flow step: still water, volume, the seiche
+// period of long-wave theory, divergence handling and the refusal of settings that
+// cannot solve anything.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "boundaries/bnd_terms.h"
+#include "flow/flow_imp.h"
+#include "flow/flow_wetdry.h"
+#include "main/flow_update.h"
+#include "main/model.h"
+#include "main/prestart.h"
+#include "main/timing.h"
+#include "support/mesh_text.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+
+// Cartesian grid of nx by ny square cells of side d; depth(i, j) for column i, row j
+// (both from 1, rows from the south).
+template <class Depth>
+std::string cart_text(int nx, int ny, float d, Depth depth) {
+  std::string s = "GRID_NUMBER_CELLS_X " + std::to_string(nx) + "\nGRID_NUMBER_CELLS_Y " + std::to_string(ny) +
+                  "\nGRID_RESOLUTION_X " + std::to_string(d) + "\nGRID_RESOLUTION_Y " + std::to_string(d) +
+                  "\nGRID_DEPTHS_BEGIN\n";
+  for (int j = ny; j >= 1; --j) {
+    for (int i = 1; i <= nx; ++i) s += std::to_string(depth(i, j)) + " ";
+    s += "\n";
+  }
+  return s + "GRID_DEPTHS_END\n";
+}
+
+// A quadrilateral mesh whose node depths are depth(x, y).
+template <class Depth>
+std::string mesh_text(int nx, int ny, float d, Depth depth) {
+  std::string in = quad_mesh_2dm(nx, ny, d, false), out;
+  std::size_t pos = 0;
+  while (pos < in.size()) {
+    const std::size_t end = in.find('\n', pos);
+    std::string line = in.substr(pos, end - pos);
+    if (line.rfind("ND ", 0) == 0) {
+      int id = 0;
+      float x = 0, y = 0, z = 0;
+      std::sscanf(line.c_str(), "ND %d %f %f %f", &id, &x, &y, &z);
+      line = "ND " + std::to_string(id) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+             std::to_string(depth(x, y));
+    }
+    out += line + "\n";
+    pos = end + 1;
+  }
+  return out;
+}
+
+// Telescoping basin: a 20 m cell on the west beside four 10 m cells, depths varying.
+const char* const TEL_BASIN =
+    "telescoping basin\n"
+    "0.0 0.0 0.0 5\n"
+    "1  10 10 20 20   0 0  4 2  0 0  0 0   3.0\n"
+    "2  25  5 10 10   4 0  3 0  0 0  1 0   2.0\n"
+    "3  35  5 10 10   5 0  0 0  0 0  2 0   1.5\n"
+    "4  25 15 10 10   0 0  5 0  2 0  1 0   2.5\n"
+    "5  35 15 10 10   0 0  0 0  3 0  4 0   1.0\n";
+
+struct Grid {
+  const char* kind;
+  std::string file;
+  std::string text;
+  double length = 0.0;  // extent of the basin in x (m)
+};
+
+// A model set up from a case directory holding the grid and a card file.
+std::unique_ptr<Model> set_up(const std::string& tag, const Grid& grid, const std::string& cards) {
+  const fs::path dir = scratch_dir(tag);
+  write_file(dir / grid.file, grid.text);
+  write_file(dir / "basin.tavcards", "GRID_FILE " + grid.file + "\n" + cards + "END_PARAMETERS\n");
+  auto m = std::make_unique<Model>();
+  m->tav.FLOWPATH = dir.string() + "/";
+  m->tav.CASENAME = "basin";
+  m->tav.FLOWFILE = (dir / "basin.tavcards").string();
+  PRESTART(*m);
+  return m;
+}
+
+// Starts the basin from the water level eta(x, y) at rest.
+template <class Level>
+void start_level(Model& m, Level eta) {
+  FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  for (int i = 1; i <= g.NCELLS; ++i) f.P(i) = f.GRAV * static_cast<float>(eta(g.X(i), g.Y(i)));
+  BND_COPY_TO_CLOSED_GHOSTS(m, f.P);
+  FLOW_WETDRY(m, 0);
+  f.P1 = f.P;
+  f.H1 = f.H;
+  f.IWET1 = f.IWET;
+  FLOW_GRAD_INTERP(m);
+}
+
+void step(Model& m) {
+  TIMING(m);
+  FLOW_IMP(m);
+  FLOW_UPDATE(m);
+}
+
+double volume(const Model& m) {
+  double v = 0.0;
+  for (int i = 1; i <= m.geo.NCELLS; ++i) v += static_cast<double>(m.flow.H(i)) * m.geo.AREAP(i);
+  return v;
+}
+
+std::vector<Grid> uneven_basins() {
+  auto bed = [](int i, int j) { return 4.0f + 0.5f * static_cast<float>((i * 7 + j * 3) % 5); };
+  auto node_bed = [](float x, float y) { return 2.0f + 0.01f * x + 0.02f * y; };
+  return {{"cartesian", "basin.cart", cart_text(6, 4, 50.0f, bed), 300.0},
+          {"mesh", "basin.2dm", mesh_text(6, 4, 50.0f, node_bed), 300.0},
+          {"telescoping", "basin.tel", TEL_BASIN, 40.0}};
+}
+
+const char* const STEP_CARDS = "HYDRO_TIMESTEP 10.0\nDURATION_RUN 1.0\n";
+
+}  // namespace
+
+// A level surface over an uneven bed is a state of rest: the pressure gradient that
+// drives the flow is the gradient of the level alone, so nothing may start to move.
+TEST(ImplicitStep, still_water_stays_still_over_an_uneven_bed) {
+  for (const Grid& grid : uneven_basins()) {
+    CapturedMessages cap;
+    auto m = set_up("imp_still", grid, STEP_CARDS);
+    start_level(*m, [](float, float) { return 0.5; });
+    for (int n = 0; n < 20; ++n) step(*m);
+    const FLOW_DEF& f = m->flow;
+    for (int i = 1; i <= m->geo.NCELLS; ++i) {
+      ASSERT_EQ(f.IWET(i), 1) << grid.kind << " cell " << i;
+      // Round-off of a uniform level (relative 1e-7 of P) over 200 s moves water by
+      // less than 1e-5 m/s.
+      EXPECT_NEAR(f.U(i), 0.0f, 1e-5f) << grid.kind << " cell " << i;
+      EXPECT_NEAR(f.V(i), 0.0f, 1e-5f) << grid.kind << " cell " << i;
+      EXPECT_NEAR(f.ETA(i), 0.5f, 1e-5f) << grid.kind << " cell " << i;
+    }
+  }
+}
+
+// A closed basin keeps its water: a sloping surface sets it sloshing, yet the volume
+// stays what it was while the level moves by decimetres.
+TEST(ImplicitStep, closed_basin_conserves_its_volume) {
+  for (const Grid& grid : uneven_basins()) {
+    CapturedMessages cap;
+    auto m = set_up("imp_volume", grid, STEP_CARDS);
+    start_level(*m, [&](float x, float) { return 0.2 * std::cos(PI * x / grid.length); });
+    const double v0 = volume(*m);
+    const Array1<float> start = m->flow.P;
+    double moved = 0.0;  // largest level change seen, to show the basin did move
+    for (int n = 0; n < 30; ++n) {
+      step(*m);
+      for (int i = 1; i <= m->geo.NCELLS; ++i)
+        moved = std::max(moved, static_cast<double>(std::fabs(m->flow.P(i) - start(i)) / m->flow.GRAV));
+      // The depths are single-precision values of a few metres, good to about 1e-7 of
+      // themselves; a volume within 1e-6 of the start is conserved to that precision.
+      EXPECT_NEAR(volume(*m), v0, 1e-6 * v0) << grid.kind << " step " << n;
+    }
+    EXPECT_GT(moved, 0.005) << grid.kind;
+  }
+}
+
+// The first seiche mode of a closed rectangular basin of length L and depth h has the
+// period T = 2L / sqrt(g h). With 20 cells along the basin the discrete wave speed of
+// the first mode differs from sqrt(g h) by (pi/20)^2/24, about 0.1 %, and the implicit
+// time step of 1/100 of the period shifts the frequency by (omega dt)^2/3, about
+// 0.1 %; a tolerance of 1.5 % leaves room for the weak damping of the scheme.
+TEST(ImplicitStep, surface_hump_oscillates_at_the_long_wave_period) {
+  struct Case {
+    Grid grid;
+    double length, depth;
+  };
+  const std::vector<Case> cases = {
+      {{"cartesian", "seiche.cart", cart_text(20, 2, 50.0f, [](int, int) { return 10.0f; }), 1000.0}, 1000.0, 10.0},
+      {{"mesh", "seiche.2dm", mesh_text(20, 2, 50.0f, [](float, float) { return 10.0f; }), 1000.0}, 1000.0, 10.0},
+  };
+  for (const Case& c : cases) {
+    CapturedMessages cap;
+    const double period = 2.0 * c.length / std::sqrt(9.81 * c.depth);
+    const double dt = 2.0;
+    auto m = set_up("imp_seiche", c.grid, "HYDRO_TIMESTEP 2.0\nDURATION_RUN 1.0\n");
+    // Cell centres lie at x0 + (n - 1/2) d along the basin whatever the origin.
+    double xmin = 1e30;
+    for (int i = 1; i <= m->geo.NCELLS; ++i) xmin = std::min(xmin, static_cast<double>(m->geo.X(i)));
+    const double x0 = xmin - 25.0;
+    const double amp = 0.01;
+    start_level(*m, [&](float x, float) { return amp * std::cos(PI * (x - x0) / c.length); });
+    // The level of the westmost cells crosses zero at T/4, 3T/4, 5T/4, ...
+    int west = 1;
+    for (int i = 1; i <= m->geo.NCELLS; ++i)
+      if (m->geo.X(i) < m->geo.X(west)) west = i;
+    std::vector<double> crossings;
+    double prev = m->flow.P(west), t = 0.0;
+    while (t < 1.4 * period) {
+      step(*m);
+      t += dt;
+      const double now = m->flow.P(west);
+      if ((prev > 0.0) != (now > 0.0)) crossings.push_back(t - dt * now / (now - prev));
+      prev = now;
+    }
+    ASSERT_GE(crossings.size(), 3u) << c.grid.kind;
+    const double measured = crossings[2] - crossings[0];
+    EXPECT_NEAR(measured / period, 1.0, 0.015) << c.grid.kind << " measured " << measured << " s, theory " << period;
+    EXPECT_NEAR(crossings[0] / period, 0.25, 0.02) << c.grid.kind;
+  }
+}
+
+// A state that cannot be computed (a level that is not a number) makes every attempt
+// diverge: with the variable time step the step is halved and recomputed down to 1/128
+// of the card step before the run stops; without it the first divergence stops it.
+TEST(ImplicitStep, a_divergent_step_is_halved_and_retried_before_the_run_stops) {
+  struct Case {
+    const char* variable;
+    int retries;
+  };
+  const Grid grid = uneven_basins()[0];
+  for (const Case c : {Case{"ON", 7}, Case{"OFF", 0}}) {
+    CapturedMessages cap;
+    auto m = set_up("imp_diverge", grid, std::string(STEP_CARDS) + "VARIABLE_TIMESTEP " + c.variable + "\n");
+    start_level(*m, [](float, float) { return 0.5; });
+    m->flow.P(3) = m->flow.P1(3) = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_THROW(step(*m), RunStop) << c.variable;
+    const std::string screen = cap.screen();
+    int n = 0;
+    for (std::size_t p = screen.find("Recalculating"); p != std::string::npos; p = screen.find("Recalculating", p + 1))
+      ++n;
+    EXPECT_EQ(n, c.retries) << c.variable;
+    EXPECT_NE(screen.find("ERROR: Model is divergent"), std::string::npos) << c.variable;
+    if (c.retries > 0) EXPECT_NEAR(m->time.STEP_DT, 10.0 / 256.0, 1e-12) << c.variable;
+  }
+}
+
+// Settings under which the implicit step could not solve anything stop the set-up.
+TEST(ImplicitStep, settings_that_solve_nothing_are_refused_at_set_up) {
+  struct Case {
+    const char* cards;
+    const char* message;
+  };
+  const Grid grid = uneven_basins()[0];
+  for (const Case c : {Case{"HYDRO_TIMESTEP 0.0\n", "Invalid time step"},
+                       Case{"HYDRO_TIMESTEP 10.0\nHYDRO_MAX_ITERATIONS -1\n", "Invalid number of outer iterations"},
+                       Case{"HYDRO_TIMESTEP 10.0\nMATRIX_SOLVER ADI\n", "Invalid matrix solver"},
+                       Case{"HYDRO_TIMESTEP 10.0\nVELOCITY_RELAXATION 0.0\n", "Invalid relaxation factor"}}) {
+    CapturedMessages cap;
+    EXPECT_THROW(set_up("imp_refuse", grid, c.cards), RunStop) << c.cards;
+    EXPECT_NE(cap.screen().find(c.message), std::string::npos) << c.cards << cap.screen();
+  }
+}
