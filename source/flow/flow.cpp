@@ -580,6 +580,8 @@ void FLOW_INIT(Model& m) {
   // Regular Cartesian cells have no skewness.
   if (g.NCELLSJOINT == 0 && g.NCELLSPOLY == 0) f.SKEWNESS_CORR_ON = false;
 
+  // Settings the implicit step cannot solve with are refused here.
+  FLOW_IMP_SETUP(m);
 }
 
 void FLOW_PRINT(Model& m) {
@@ -698,8 +700,6 @@ void FLOW_WETDRY(Model& m, int) {
     f.IWET(i) = f.H(i) > f.HMIN ? 1 : 0;
   }
 }
-
-void FLOW_IMP(Model&) {}
 
 void FLOW_CLEANUP(Model& m) {
   FLOW_DEF& f = m.flow;
