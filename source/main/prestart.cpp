@@ -20,6 +20,7 @@
 #include "meteorological/meteorological.h"
 #include "output/output.h"
 #include "roller/roller.h"
+#include "schemes/momentum_corrections.h"
 #include "salinity/salinity.h"
 #include "sediment/sediment.h"
 #include "statistics/statistics.h"
@@ -148,6 +149,7 @@ void PRESTART(Model& m) {
   FLOW_INIT(m);
   INTERP_INIT(m);
   DER_INIT(m);
+  MOMADV_INIT(m);
   FRIC_INIT(m);
   MET_INIT(m);
   OUT_INIT(m);
