@@ -257,3 +257,17 @@ TEST(ImplicitStep, settings_that_solve_nothing_are_refused_at_set_up) {
     EXPECT_NE(cap.screen().find(c.message), std::string::npos) << c.cards << cap.screen();
   }
 }
+
+// The shipped mesh basin runs through the program to its end and stays at rest.
+TEST(ImplicitStep, the_shipped_mesh_basin_runs_through_the_program) {
+  const fs::path dir = scratch_dir("imp_example_mesh");
+  const fs::path src =
+      fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples" / "closed_basin_mesh";
+  for (const auto& e : fs::directory_iterator(src)) fs::copy_file(e.path(), dir / e.path().filename());
+  const ProcessResult r = run_tav({"closed_basin_mesh.tavcards"}, dir);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("not found"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("ntime=     120,  dt=  60.000, time= 7.20000E+03, Active Cells=20"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("END OF SIMULATION"), std::string::npos);
+}
