@@ -277,33 +277,30 @@ void FRIC_WAVCURMEAN_GM79(const FRIC_DEF& f, float rho, float Cd, float z0, floa
   wavcur_table_model(f, rho, Cd, z0, u, v, us, vs, Uw, T, thw, UV, UELWC, BSXY);
 }
 
+namespace {
+
+// The parameterisation's fitted term k X^e1 (1 - X)^e2, each coefficient linear in
+// c = |cos phi|^exponent and in L = log10(fw/Cd): k = k1 + k2 c + (k3 + k4 c) L.
+float fitted_term(const std::array<float, 4>& k, const std::array<float, 4>& e1, const std::array<float, 4>& e2,
+                  float exponent, float phi, float fw, float Cd, float X) {
+  const float c = std::pow(std::fabs(std::cos(phi)), exponent);
+  const float L = std::log10(fw / Cd);
+  auto coef = [&](const std::array<float, 4>& t) { return t[0] + t[1] * c + (t[2] + t[3] * c) * L; };
+  return coef(k) * std::pow(X, coef(e1)) * std::pow(1.0f - X, coef(e2));
+}
+
+}  // namespace
+
 float FRIC_WAVCURMEAN_FAC(const FRIC_DEF& f, float tc, float tw, float Cd, float fw, float phi) {
   if (tc < 1.0e-15f) return 1.0f;
-  const float c = std::pow(std::fabs(std::cos(phi)), f.WAVCUR_EXPJ);
-  const float L = std::log10(fw / Cd);
   const float X = tc / (tc + tw);
-  const auto& b = f.WAVCUR_B;
-  const auto& p = f.WAVCUR_P;
-  const auto& q = f.WAVCUR_Q;
-  const float bb = b[0] + b[1] * c + (b[2] + b[3] * c) * L;
-  const float pp = p[0] + p[1] * c + (p[2] + p[3] * c) * L;
-  const float qq = q[0] + q[1] * c + (q[2] + q[3] * c) * L;
-  return 1.0f + bb * std::pow(X, pp) * std::pow(1.0f - X, qq);
+  return 1.0f + fitted_term(f.WAVCUR_B, f.WAVCUR_P, f.WAVCUR_Q, f.WAVCUR_EXPJ, phi, fw, Cd, X);
 }
 
 float FRIC_WAVCURMAX(const FRIC_DEF& f, float tc, float tw, float Cd, float fw, float phi) {
   const float t = tc + tw;
   if (!(t > 0.0f)) return 0.0f;
-  const float c = std::pow(std::fabs(std::cos(phi)), f.WAVCUR_EXPI);
-  const float L = std::log10(fw / Cd);
-  const float X = tc / t;
-  const auto& a = f.WAVCUR_A;
-  const auto& mm = f.WAVCUR_M;
-  const auto& n = f.WAVCUR_N;
-  const float aa = a[0] + a[1] * c + (a[2] + a[3] * c) * L;
-  const float em = mm[0] + mm[1] * c + (mm[2] + mm[3] * c) * L;
-  const float en = n[0] + n[1] * c + (n[2] + n[3] * c) * L;
-  return t * (1.0f + aa * std::pow(X, em) * std::pow(1.0f - X, en));
+  return t * (1.0f + fitted_term(f.WAVCUR_A, f.WAVCUR_M, f.WAVCUR_N, f.WAVCUR_EXPI, phi, fw, Cd, tc / t));
 }
 
 float FRIC_WAVCURMAX_SOULSBY(float tm, float tw, float phi) {

@@ -317,30 +317,29 @@ void FRIC_PRINT(Model& m) {
       // FRIC_INIT has refused linear friction that is not constant.
       lines.push_back("    Constant Linear Friction Coeff: " + fmt_f(c, 6, 3) + " ");
       break;
-    case FRIC_KIND_ROUGHNESS:
-      if (f.FRIC_IS_CONSTANT) {
-        lines.push_back("    Constant Roughness Height: " + fmt_f(1000.0f * c, 6, 3) + " mm");
-      } else {
-        lines.push_back("    Roughness Height File:     " + shown);
-        lines.push_back("    Roughness Height Path:     " + path);
-      }
-      break;
-    case FRIC_KIND_MANNING:
-      if (f.FRIC_IS_CONSTANT) {
-        lines.push_back("    Constant Mannings N:       " + fmt_f(c, 6, 3) + " ");
-      } else {
-        lines.push_back("    Mannings N File:           " + shown);
-        lines.push_back("    Mannings N Path:           " + path);
-      }
-      break;
     case FRIC_KIND_DRAG:
+    case FRIC_KIND_MANNING:
+    case FRIC_KIND_ROUGHNESS: {
+      // The constant (roughness heights in millimetres) or the dataset file and path.
+      struct InputLines {
+        const char *constant, *unit, *file, *path;
+        float scale;
+      };
+      static const InputLines kinds[] = {
+          {"    Constant Friction Coeff    ", " ", "    Friction Coeff File:       ", "    Friction Coeff Path:       ", 1.0f},
+          {"    Constant Mannings N:       ", " ", "    Mannings N File:           ", "    Mannings N Path:           ", 1.0f},
+          {"    Constant Roughness Height: ", " mm", "    Roughness Height File:     ", "    Roughness Height Path:     ",
+           1000.0f},
+      };
+      const InputLines& k = kinds[f.FRIC_INPUT_KIND - FRIC_KIND_DRAG];
       if (f.FRIC_IS_CONSTANT) {
-        lines.push_back("    Constant Friction Coeff    " + fmt_f(c, 6, 3) + " ");
+        lines.push_back(k.constant + fmt_f(k.scale * c, 6, 3) + k.unit);
       } else {
-        lines.push_back("    Friction Coeff File:       " + shown);
-        lines.push_back("    Friction Coeff Path:       " + path);
+        lines.push_back(k.file + shown);
+        lines.push_back(k.path + path);
       }
       break;
+    }
     case FRIC_KIND_DYNAMIC:
       lines.push_back("    Dynamic bottom friction:    ON");
       if (f.WAVE_RIPPLE_METHOD_CODE == 1) lines.push_back("    Wave-ripple method:         VAN_RIJN");
@@ -530,6 +529,8 @@ void FRIC_ROUGH_EVAL(Model& m) {
   const FLOW_DEF& fl = m.flow;
   const bool waves = waves_on(m);
   const float dt = m.time.STEP_DT_SP;
+  // The bedform arrays and grain sizes exist for the dynamic input only.
+  if (f.RIPHGT.size() < m.geo.NCELLS || m.sed.D50.size() < m.geo.NCELLS) return;
   for (int i = 1; i <= m.geo.NCELLS; ++i) {
     const float uw = waves ? m.wavfl.WORBREP(i) : 0.0f;
     const float per = waves ? m.wavfl.WPER(i) : 8.0f;

@@ -158,6 +158,13 @@ TEST(FrictionEvaluation, dynamic_input_allocates_bedforms_and_grain_sizes) {
   FRIC_INIT(g);
   EXPECT_FLOAT_EQ(g.sed.D50(2), 0.0003f);
   EXPECT_FLOAT_EQ(g.sed.D90(2), 0.00045f);
+  // The bedform driver: current ripples of 1000 D50 and the roughness length of all five heights.
+  m->flow.UV.fill(0.6f);
+  FRIC_ROUGH_EVAL(*m);
+  const FRIC_DEF& f = m->fric;
+  EXPECT_FLOAT_EQ(f.RIPLEN(1), 0.2f);
+  EXPECT_GT(f.RKSG(1), 0.0f);
+  EXPECT_NEAR(f.Z0(1), (f.RKSR(1) + f.RKSMR(1) + f.RKSD(1) + f.RKSG(1) + f.RKSTC(1)) / 30.0f, 1e-9f);
   // With a given input nothing of the bedform predictors is allocated.
   auto c = friction_on_grid(cap.dir(), {"MANNINGS_N_CONSTANT 0.02"});
   EXPECT_EQ(c->fric.RIPHGT.size(), 0);
