@@ -98,11 +98,51 @@ void apply_fluxes(const GEO_DEF& g, const Array2<float>& FNORM, Array1<float>& S
   }
 }
 
-// The neighbour across face k of a wet cell i when the face is corrected at all (an
-// active wet cell), else 0.
-inline int wet_neighbour(const Model& m, int k, int i) {
-  const int nb = m.geo.CELL2CELL(k, i);
-  return (nb >= 1 && nb <= m.geo.NCELLS && m.flow.IWET(nb) != 0) ? nb : 0;
+// Every face that one pass writes, once: for the wet cells cell_at(1..n) of the pass,
+// the faces towards wet active cells, from the higher-numbered cell when both cells
+// belong to the pass and from the pass's own cell when the neighbour belongs to a
+// later pass; the simple-cell pass leaves faces towards joint cells to the joint
+// pass. body(i, k, nb, kk) stores both entries of the face. Work-shared; inside the
+// region.
+template <class CellAt, class Body>
+void pass_faces(const Model& m, int pass, int n, CellAt cell_at, Body body) {
+  const GEO_DEF& g = m.geo;
+  const Array1<int>& IWET = m.flow.IWET;
+  const Array1<int>& IPASS = m.scheme.IPASS;
+#pragma omp for schedule(static)
+  for (int j = 1; j <= n; ++j) {
+    const int i = cell_at(j);
+    if (IWET(i) == 0) continue;
+    for (int k = 1; k <= g.NCFACE(i); ++k) {
+      const int nb = g.CELL2CELL(k, i);
+      if (nb < 1 || nb > g.NCELLS || IWET(nb) == 0) continue;  // ghost or dry: stays as assembled
+      if (IPASS(nb) == pass ? nb > i : pass == PASS_SIMPLE) continue;
+      body(i, k, nb, g.LLEC2LLEC(k, i));
+    }
+  }
+}
+
+// The shift of a joint face: d = (gradient component along the face) x (offset) of
+// the carried side (1 cell i, 2 the neighbour, 0 none).
+struct JointShift {
+  int side;
+  float d;
+};
+inline JointShift joint_shift(const GEO_DEF& g, int k, int i, int kk, int nb, const Array1<float>& DPHIX,
+                              const Array1<float>& DPHIY) {
+  const bool xf = is_xface(g, k, i);
+  const float rpi = xf ? g.RPY(k, i) : g.RPX(k, i), rpn = xf ? g.RPY(kk, nb) : g.RPX(kk, nb);
+  const Array1<float>& along = xf ? DPHIY : DPHIX;
+  switch (offset_side(g, xf, i, nb, rpi, rpn)) {
+    case 1: return {1, along(i) * rpi};
+    case 2: return {2, along(nb) * rpn};
+    default: return {0, 0.0f};
+  }
+}
+
+// The shift of a polygon face's side: the full gradient times the offset of face k of c.
+inline float poly_shift(const GEO_DEF& g, int k, int c, const Array1<float>& DPHIX, const Array1<float>& DPHIY) {
+  return DPHIX(c) * g.RPX(k, c) + DPHIY(c) * g.RPY(k, c);
 }
 
 // Regular grid: one pass over all cells, the far-upwind cell across the face opposite.
@@ -122,29 +162,23 @@ void regular_correction(Model& m, const Part& part, bool far_wet, const Array1<f
 #pragma omp parallel
   {
     zero_fluxes(g, FNORM);
-#pragma omp for schedule(static)
-    for (int i = 1; i <= nc; ++i) {
-      if (IWET(i) == 0) continue;
-      for (int k = 1; k <= g.NCFACE(i); ++k) {
-        const int nb = wet_neighbour(m, k, i);
-        if (nb == 0 || nb > i) continue;  // the higher-numbered cell writes the pair
-        const int kk = g.LLEC2LLEC(k, i), d = g.IDIRFACE(k, i);
-        const float F = FLUX(k, i);
-        // Upwind cell C, downwind D, far-upwind u one cell further upstream.
-        const bool iup = F >= 0.0f;
-        const int c = iup ? i : nb, dn = iup ? nb : i;
-        const int u = iup ? across(g, i, GEO_DEF::KKFACE[d - 1]) : across(g, nb, d);
-        if (u == 0) continue;
-        if (far_wet && (u > nc || IWET(u) == 0)) continue;
-        const float pC = PHI(c), pD = PHI(dn), pU = PHI(u);
-        if (!(std::fabs(pD - pU) > TINY_REGULAR)) continue;
-        const float t = (pC - pU) / (pD - pU);
-        if (!(t > 0.0f && t < 1.0f)) continue;  // local extremum or flat: stays upwind
-        const float S = part(t, F, pC, pD, PHI(i), PHI(nb), k, i);
-        FNORM(k, i) = S;
-        FNORM(kk, nb) = -S;
-      }
-    }
+    pass_faces(m, PASS_SIMPLE, nc, [](int j) { return j; }, [&](int i, int k, int nb, int kk) {
+      const int d = g.IDIRFACE(k, i);
+      const float F = FLUX(k, i);
+      // Upwind cell C, downwind D, far-upwind u one cell further upstream.
+      const bool iup = F >= 0.0f;
+      const int c = iup ? i : nb, dn = iup ? nb : i;
+      const int u = iup ? across(g, i, GEO_DEF::KKFACE[d - 1]) : across(g, nb, d);
+      if (u == 0) return;
+      if (far_wet && (u > nc || IWET(u) == 0)) return;
+      const float pC = PHI(c), pD = PHI(dn), pU = PHI(u);
+      if (!(std::fabs(pD - pU) > TINY_REGULAR)) return;
+      const float t = (pC - pU) / (pD - pU);
+      if (!(t > 0.0f && t < 1.0f)) return;  // local extremum or flat: stays upwind
+      const float S = part(t, F, pC, pD, PHI(i), PHI(nb), k, i);
+      FNORM(k, i) = S;
+      FNORM(kk, nb) = -S;
+    });
     apply_fluxes(g, FNORM, SSPHI);
   }
 }
@@ -163,98 +197,81 @@ inline float gradient_part(const Part& part, int k, int i, float F, float pi, fl
   return part(t, F, pC, pD, pi, pn, k, i);
 }
 
-// Gradient forms: simple- and joint-cell passes on Cartesian and telescoping grids,
-// the polygon pass on meshes.
+// Higher-order part of a Cartesian or telescoping face from the gradient component
+// normal to it.
+template <class Part>
+inline float normal_part(const GEO_DEF& g, const Part& part, int k, int i, int kk, int nb, float F, float pi,
+                         float pn, const Array1<float>& DPHIX, const Array1<float>& DPHIY) {
+  const int c = F > 0.0f ? i : nb, kc = F > 0.0f ? k : kk;
+  return is_xface(g, k, i) ? gradient_part(part, k, i, F, pi, pn, DPHIX(c), 0.0f, g.DNX(kc, c), 0.0f)
+                           : gradient_part(part, k, i, F, pi, pn, 0.0f, DPHIY(c), 0.0f, g.DNY(kc, c));
+}
+
+// The passes of a grid kind: simple and joint cells on Cartesian and telescoping
+// grids, polygon cells on meshes; no pass walks a list its grid does not build.
+struct Passes {
+  int nsimple, njoint, npoly;
+};
+inline Passes passes_of(const GEO_DEF& g) {
+  if (g.IGRIDTYPE == GRID_MESH) return {0, 0, g.NCELLSPOLY};
+  return {g.NCELLSSIMPLE, g.NCELLSJOINT, 0};
+}
+
 template <class Part>
 void gradient_correction(Model& m, const Part& part, const Array1<float>& PHI, const Array1<float>& DPHIX,
                          const Array1<float>& DPHIY, Array1<float>& SSPHI) {
   workspace(m);
   const GEO_DEF& g = m.geo;
   Array2<float>& FNORM = m.scheme.FNORM;
-  const Array1<int>& IPASS = m.scheme.IPASS;
-  const Array1<int>& IWET = m.flow.IWET;
   const Array2<float>& FLUX = m.flow.FLUX;
   const Array2<float>& ACOEF = m.flow.ACOEF;
-  const bool mesh = g.IGRIDTYPE == GRID_MESH;
-  const int nsimple = mesh ? 0 : g.NCELLSSIMPLE, njoint = mesh ? 0 : g.NCELLSJOINT, npoly = mesh ? g.NCELLSPOLY : 0;
+  const Passes p = passes_of(g);
+  auto simple_at = [&](int j) { return g.IDCELLSIMPLE(j); };
+  auto joint_at = [&](int j) { return g.IDCELLJOINT(j); };
+  auto poly_at = [](int j) { return j; };
 #pragma omp parallel
   {
     zero_fluxes(g, FNORM);
 
-    // Simple cells: faces between two simple cells, the normal gradient component only.
-#pragma omp for schedule(static)
-    for (int j = 1; j <= nsimple; ++j) {
-      const int i = g.IDCELLSIMPLE(j);
-      if (IWET(i) == 0) continue;
-      for (int k = 1; k <= g.NCFACE(i); ++k) {
-        const int nb = wet_neighbour(m, k, i);
-        if (nb == 0 || IPASS(nb) != PASS_SIMPLE || nb > i) continue;
-        const int kk = g.LLEC2LLEC(k, i);
-        const float F = FLUX(k, i);
-        const int c = F > 0.0f ? i : nb, kc = F > 0.0f ? k : kk;
-        const bool xf = is_xface(g, k, i);
-        const float S = xf ? gradient_part(part, k, i, F, PHI(i), PHI(nb), DPHIX(c), 0.0f, g.DNX(kc, c), 0.0f)
-                           : gradient_part(part, k, i, F, PHI(i), PHI(nb), 0.0f, DPHIY(c), 0.0f, g.DNY(kc, c));
-        FNORM(k, i) = S;
-        FNORM(kk, nb) = -S;
-      }
-    }
+    // Simple cells: the higher-order part alone.
+    pass_faces(m, PASS_SIMPLE, p.nsimple, simple_at, [&](int i, int k, int nb, int kk) {
+      const float S = normal_part(g, part, k, i, kk, nb, FLUX(k, i), PHI(i), PHI(nb), DPHIX, DPHIY);
+      FNORM(k, i) = S;
+      FNORM(kk, nb) = -S;
+    });
 
-    // Joint cells: one side's value first moved along the face to the face's offset
-    // point (the other component of the gradient), then the higher-order part.
-#pragma omp for schedule(static)
-    for (int j = 1; j <= njoint; ++j) {
-      const int i = g.IDCELLJOINT(j);
-      if (IWET(i) == 0) continue;
-      for (int k = 1; k <= g.NCFACE(i); ++k) {
-        const int nb = wet_neighbour(m, k, i);
-        if (nb == 0 || (IPASS(nb) == PASS_JOINT && nb > i)) continue;
-        const int kk = g.LLEC2LLEC(k, i);
-        const float F = FLUX(k, i), A = ACOEF(k, i);
-        const bool xf = is_xface(g, k, i);
-        const float rpi = xf ? g.RPY(k, i) : g.RPX(k, i), rpn = xf ? g.RPY(kk, nb) : g.RPX(kk, nb);
-        const Array1<float>& DALONG = xf ? DPHIY : DPHIX;
-        float pi = PHI(i), pn = PHI(nb), S0 = 0.0f;
-        const int side = offset_side(g, xf, i, nb, rpi, rpn);
-        if (side == 1) {
-          const float d = DALONG(i) * rpi;
-          pi += d;
-          S0 = (A + F) * d;
-        } else if (side == 2) {
-          const float d = DALONG(nb) * rpn;
-          pn += d;
-          S0 = -A * d;
-        }
-        const int c = F > 0.0f ? i : nb, kc = F > 0.0f ? k : kk;
-        const float H = xf ? gradient_part(part, k, i, F, pi, pn, DPHIX(c), 0.0f, g.DNX(kc, c), 0.0f)
-                           : gradient_part(part, k, i, F, pi, pn, 0.0f, DPHIY(c), 0.0f, g.DNY(kc, c));
-        const float S = S0 + H;
-        FNORM(k, i) = S;
-        FNORM(kk, nb) = -S;
+    // Joint cells: one side's value first carried along the face to the face's
+    // reference point, the change of the assembled face term being the offset part;
+    // then the higher-order part from the carried values.
+    pass_faces(m, PASS_JOINT, p.njoint, joint_at, [&](int i, int k, int nb, int kk) {
+      const float F = FLUX(k, i), A = ACOEF(k, i);
+      const JointShift sh = joint_shift(g, k, i, kk, nb, DPHIX, DPHIY);
+      float pi = PHI(i), pn = PHI(nb), S0 = 0.0f;
+      if (sh.side == 1) {
+        pi += sh.d;
+        S0 = (A + F) * sh.d;
+      } else if (sh.side == 2) {
+        pn += sh.d;
+        S0 = -A * sh.d;
       }
-    }
+      const float S = S0 + normal_part(g, part, k, i, kk, nb, F, pi, pn, DPHIX, DPHIY);
+      FNORM(k, i) = S;
+      FNORM(kk, nb) = -S;
+    });
 
-    // Polygon cells: both values carried to the face's offset points, the full
+    // Polygon cells: both values carried to the face's reference points, the full
     // gradient along the upwind cell's distance vector.
-#pragma omp for schedule(static)
-    for (int i = 1; i <= npoly; ++i) {
-      if (IWET(i) == 0) continue;
-      for (int k = 1; k <= g.NCFACE(i); ++k) {
-        const int nb = wet_neighbour(m, k, i);
-        if (nb == 0 || nb > i) continue;
-        const int kk = g.LLEC2LLEC(k, i);
-        const float F = FLUX(k, i), A = ACOEF(k, i);
-        const float ri = DPHIX(i) * g.RPX(k, i) + DPHIY(i) * g.RPY(k, i);
-        const float rn = DPHIX(nb) * g.RPX(kk, nb) + DPHIY(nb) * g.RPY(kk, nb);
-        const float S0 = (A + F) * ri - A * rn;
-        const int c = F > 0.0f ? i : nb, kc = F > 0.0f ? k : kk;
-        const float H =
-            gradient_part(part, k, i, F, PHI(i) + ri, PHI(nb) + rn, DPHIX(c), DPHIY(c), g.DNX(kc, c), g.DNY(kc, c));
-        const float S = S0 + H;
-        FNORM(k, i) = S;
-        FNORM(kk, nb) = -S;
-      }
-    }
+    pass_faces(m, PASS_POLY, p.npoly, poly_at, [&](int i, int k, int nb, int kk) {
+      const float F = FLUX(k, i), A = ACOEF(k, i);
+      const float ri = poly_shift(g, k, i, DPHIX, DPHIY), rn = poly_shift(g, kk, nb, DPHIX, DPHIY);
+      const float S0 = (A + F) * ri - A * rn;
+      const int c = F > 0.0f ? i : nb, kc = F > 0.0f ? k : kk;
+      const float H =
+          gradient_part(part, k, i, F, PHI(i) + ri, PHI(nb) + rn, DPHIX(c), DPHIY(c), g.DNX(kc, c), g.DNY(kc, c));
+      const float S = S0 + H;
+      FNORM(k, i) = S;
+      FNORM(kk, nb) = -S;
+    });
 
     apply_fluxes(g, FNORM, SSPHI);
   }
@@ -283,58 +300,39 @@ void DEFCORGAMMAGRAD(Model& m, NvdFunction FN, const Array1<float>& PHI, const A
 }
 
 void DEFCORPARAGRAD(Model& m, const Array1<float>& DPHIX, const Array1<float>& DPHIY, Array1<float>& SSPHI) {
-  workspace(m);
   const GEO_DEF& g = m.geo;
+  const Passes p = passes_of(g);
+  if (p.njoint == 0 && p.npoly == 0) return;
+  workspace(m);
   Array2<float>& FSKEW = m.scheme.FNORM;
-  const Array1<int>& IPASS = m.scheme.IPASS;
-  const Array1<int>& IWET = m.flow.IWET;
   const Array2<float>& FLUX = m.flow.FLUX;
   const Array2<float>& ACOEF = m.flow.ACOEF;
-  const bool mesh = g.IGRIDTYPE == GRID_MESH;
-  const int njoint = mesh ? 0 : g.NCELLSJOINT, npoly = mesh ? g.NCELLSPOLY : 0;
-  if (njoint == 0 && npoly == 0) return;
+  auto joint_at = [&](int j) { return g.IDCELLJOINT(j); };
+  auto poly_at = [](int j) { return j; };
 #pragma omp parallel
   {
     zero_fluxes(g, FSKEW);
 
     // Joint cells: the offset component along the face, on one side of the face.
-#pragma omp for schedule(static)
-    for (int j = 1; j <= njoint; ++j) {
-      const int i = g.IDCELLJOINT(j);
-      if (IWET(i) == 0) continue;
-      for (int k = 1; k <= g.NCFACE(i); ++k) {
-        const int nb = wet_neighbour(m, k, i);
-        if (nb == 0 || (IPASS(nb) == PASS_JOINT && nb > i)) continue;
-        const int kk = g.LLEC2LLEC(k, i);
-        const float F = FLUX(k, i), A = ACOEF(k, i);
-        const bool xf = is_xface(g, k, i);
-        const float rpi = xf ? g.RPY(k, i) : g.RPX(k, i), rpn = xf ? g.RPY(kk, nb) : g.RPX(kk, nb);
-        const Array1<float>& DALONG = xf ? DPHIY : DPHIX;
-        const int side = offset_side(g, xf, i, nb, rpi, rpn);
-        if (side == 0) continue;
-        const float S = side == 1 ? ((A + F) * DALONG(i)) * rpi : ((-A) * DALONG(nb)) * rpn;
-        FSKEW(k, i) = S;
-        FSKEW(kk, nb) = -S;
-      }
-    }
+    pass_faces(m, PASS_JOINT, p.njoint, joint_at, [&](int i, int k, int nb, int kk) {
+      const float F = FLUX(k, i), A = ACOEF(k, i);
+      const JointShift sh = joint_shift(g, k, i, kk, nb, DPHIX, DPHIY);
+      if (sh.side == 0) return;
+      const float S = sh.side == 1 ? (A + F) * sh.d : -A * sh.d;
+      FSKEW(k, i) = S;
+      FSKEW(kk, nb) = -S;
+    });
 
-    // Polygon cells: both sides carried to the face's offset points.
-#pragma omp for schedule(static)
-    for (int i = 1; i <= npoly; ++i) {
-      if (IWET(i) == 0) continue;
-      for (int k = 1; k <= g.NCFACE(i); ++k) {
-        const int nb = wet_neighbour(m, k, i);
-        if (nb == 0 || nb > i) continue;
-        const int kk = g.LLEC2LLEC(k, i);
-        const float F = FLUX(k, i), A = ACOEF(k, i);
-        const float di = DPHIX(i) * g.RPX(k, i) + DPHIY(i) * g.RPY(k, i);
-        const float dn = DPHIX(nb) * g.RPX(kk, nb) + DPHIY(nb) * g.RPY(kk, nb);
-        const float S = (F + A) * di - A * dn;
-        FSKEW(k, i) = S;
-        FSKEW(kk, nb) = -S;
-      }
-    }
+    // Polygon cells: both sides carried to the face's reference points.
+    pass_faces(m, PASS_POLY, p.npoly, poly_at, [&](int i, int k, int nb, int kk) {
+      const float F = FLUX(k, i), A = ACOEF(k, i);
+      const float S = (F + A) * poly_shift(g, k, i, DPHIX, DPHIY) - A * poly_shift(g, kk, nb, DPHIX, DPHIY);
+      FSKEW(k, i) = S;
+      FSKEW(kk, nb) = -S;
+    });
 
+    // Every active cell takes its sum, so the simple neighbour of a joint cell receives
+    // the opposite of what the joint cell gives up and the scalar is conserved.
     apply_fluxes(g, FSKEW, SSPHI);
   }
 }

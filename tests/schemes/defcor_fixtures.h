@@ -33,21 +33,23 @@ inline const char* grid_name(Grid k) {
   return "";
 }
 
-// Cartesian grid with the given column widths and row heights, depth 1.
-inline std::string cart_sizes(const std::vector<float>& dx, const std::vector<float>& dy) {
-  std::ostringstream s;
-  s << "GRID_TYPE RECTILINEAR\nGRID_NUMBER_CELLS_X " << dx.size() << "\nGRID_NUMBER_CELLS_Y " << dy.size()
-    << "\nGRID_RESOLUTION_X_BEGIN\n";
-  for (float w : dx) s << w << "\n";
-  s << "GRID_RESOLUTION_X_END\nGRID_RESOLUTION_Y_BEGIN\n";
-  for (float h : dy) s << h << "\n";
-  s << "GRID_RESOLUTION_Y_END\nGRID_DEPTHS_BEGIN\n";
-  for (std::size_t j = 0; j < dy.size(); ++j) {
-    for (std::size_t i = 0; i < dx.size(); ++i) s << "1 ";
-    s << "\n";
+// The uniform Cartesian grid with its column widths and row heights replaced.
+inline std::string cart_varied(const std::vector<float>& dx, const std::vector<float>& dy) {
+  std::istringstream in(cart_uniform(static_cast<int>(dx.size()), static_cast<int>(dy.size()), 1.0f));
+  std::ostringstream out;
+  std::string line;
+  const std::vector<float>* sizes = nullptr;
+  std::size_t n = 0;
+  while (std::getline(in, line)) {
+    if (line.find("_END") != std::string::npos) sizes = nullptr;
+    if (sizes != nullptr)
+      out << (*sizes)[n++] << "\n";
+    else
+      out << line << "\n";
+    if (line == "GRID_RESOLUTION_X_BEGIN") sizes = &dx, n = 0;
+    if (line == "GRID_RESOLUTION_Y_BEGIN") sizes = &dy, n = 0;
   }
-  s << "GRID_DEPTHS_END\n";
-  return s.str();
+  return out.str();
 }
 
 // Telescoping channel one coarse row high: nx coarse cells of side 2h, of which the
@@ -142,9 +144,7 @@ inline std::unique_ptr<Model> make_grid(Grid kind, const std::string& tag) {
   std::unique_ptr<Model> m;
   switch (kind) {
     case Grid::CartUniform: m = read_cart(dir, cart_uniform(8, 6, 10.0f)); break;
-    case Grid::CartVaried:
-      m = read_cart(dir, cart_sizes({10, 14, 20, 8, 12, 10, 25}, {6, 10, 15, 10, 7, 12}));
-      break;
+    case Grid::CartVaried: m = read_cart(dir, cart_varied({10, 14, 20, 8, 12, 10, 25}, {6, 10, 15, 10, 7, 12})); break;
     case Grid::Tel: m = read_tel(dir, tel_channel(9, 5.0f, 3, 5)); break;
     case Grid::QuadMesh: m = read_mesh(dir, quad_mesh_text(8, 5, 10.0f)); break;
     case Grid::ShearedMesh: m = read_mesh(dir, sheared_mesh(7, 5, 10.0f, 0.35f)); break;

@@ -69,10 +69,14 @@ TEST_F(Restore1Thread, corrections_conserve_skip_dry_cells_and_agree_across_thre
         ASSERT_EQ(su1(i), su4(i)) << what << " cell " << i;
         net += su1(i);
         gross += std::fabs(su1(i));
-        if (i > g.NCELLS || m->flow.IWET(i) == 0) EXPECT_EQ(su1(i), 0.0f) << what << " cell " << i;
+        if (i > g.NCELLS || m->flow.IWET(i) == 0) {
+          EXPECT_EQ(su1(i), 0.0f) << what << " cell " << i;
+        }
       }
       const bool offsets = kind == Grid::Tel || kind == Grid::ShearedMesh;
-      if (!r.skewness || offsets) EXPECT_GT(gross, 0.0) << what;
+      if (!r.skewness || offsets) {
+        EXPECT_GT(gross, 0.0) << what;
+      }
       EXPECT_NEAR(net, 0.0, 1.0e-5 * gross) << what;
     }
   }
