@@ -142,6 +142,5 @@ void SOLVE(Model& m, const Array2<float>& ACOEF, Array1<float>& SS, const Array1
            Array1<float>& PHI, int e);
 
 // Report of a failed solve at active cell i for equation index e, written in debug
-// mode. For now it writes the heading line of the equation; the full cell report
-// joins it from the diagnostics component.
+// mode: the failure report of the cell (DIAG_PRINT_VAR).
 void SOLV_FAILURE_REPORT(Model& m, int i, int e);

@@ -13,6 +13,7 @@
 #include "solvers/solv_kernels.h"
 #include "solvers/solvers.h"
 #include "utilities/fileparts.h"
+#include "utilities/diag_var.h"
 #include "utilities/fortran_format.h"
 #include "utilities/free_format.h"
 
@@ -33,12 +34,6 @@ constexpr int kSweepDefaults[9][5] = {
     {30, 7, 7, 5, 5},       // ICCG
     {30, 7, 7, 5, 5},       // ICCGSTAB
 };
-
-// Headings of the failed-solve report by equation index.
-constexpr const char* kFailureHeadings[6] = {
-    "ERROR in solving the pressure equation",          "ERROR in solving the U-momentum equation",
-    "ERROR in solving the V-momentum equation",        "ERROR in solving the sediment transport equation",
-    "ERROR in solving the salinity transport equation", "ERROR in solving the temperature transfer equation"};
 
 std::string trim_right(std::string_view s) {
   std::size_t e = s.size();
@@ -270,11 +265,7 @@ void SOLV_SWEEP_DEFAULTS(Model& m) {
   }
 }
 
-void SOLV_FAILURE_REPORT(Model& m, int i, int e) {
-  (void)m;
-  (void)i;
-  if (e >= 1 && e <= 6) diag_write_block({kFailureHeadings[e - 1]});
-}
+void SOLV_FAILURE_REPORT(Model& m, int i, int e) { DIAG_PRINT_VAR(m, i, e); }
 
 namespace {
 

@@ -195,8 +195,11 @@ TEST(Solve, non_finite_solution_fails_the_solve_and_debug_mode_reports_the_first
     EXPECT_EQ(m.solv.ICONV, ICONV_DIVERGED);
     const std::string screen = cap.screen();
     if (debug) {
-      EXPECT_EQ(screen, " isnan(phi(i))\nERROR in solving the pressure equation\n");
-      EXPECT_EQ(cap.diag_file(), "ERROR in solving the pressure equation\n");
+      // The failure report of the first bad cell (6) follows the screen note.
+      const std::string head = "\n ERROR in solving the pressure equation\n Flow Iteration:           0\n"
+                               " Cell ID:           6\n";
+      EXPECT_EQ(screen.substr(0, 15 + head.size()), " isnan(phi(i))\n" + head);
+      EXPECT_EQ(cap.diag_file(), screen.substr(15));
     } else {
       EXPECT_EQ(screen, "");
     }
