@@ -19,7 +19,7 @@ class CommandLine : public ::testing::Test {
     dir_ = scratch_dir("cmdline");
     d_ = dir_.string() + "/";
     fs::create_directories(dir_ / "waves");
-    write_file(dir_ / "case.tavcards", "GRID_FILE case.cart\nEND_PARAMETERS\n");
+    write_file(dir_ / "case.tavcards", "GRID_FILE case.cart\nHYDRO_TIMESTEP 60\nEND_PARAMETERS\n");
     // The grid the cards name: a run reads it during the set-up.
     write_file(dir_ / "case.cart",
                "GRID_NUMBER_CELLS_X 2\nGRID_NUMBER_CELLS_Y 1\nGRID_RESOLUTION_X 10\nGRID_RESOLUTION_Y 10\n"

@@ -27,7 +27,7 @@ CaseRun run_case(const std::string& cards, const std::vector<std::string>& extra
              "GRID_NUMBER_CELLS_X 2\nGRID_NUMBER_CELLS_Y 2\nGRID_RESOLUTION_X 10\nGRID_RESOLUTION_Y 10\n"
              "GRID_DEPTHS_BEGIN\n1 1\n1 1\nGRID_DEPTHS_END\n");
   const bool names_grid = cards.find("GRID_FILE") != std::string::npos;
-  write_file(dir / "bay.tavcards", (names_grid ? "" : "GRID_FILE bay.cart\n") + cards);
+  write_file(dir / "bay.tavcards", std::string(names_grid ? "" : "GRID_FILE bay.cart\n") + "HYDRO_TIMESTEP 60\n" + cards);
   write_file(dir / "bay.sim", "sim\n");
   std::vector<std::string> args{"bay.tavcards"};
   args.insert(args.end(), extra_args.begin(), extra_args.end());
