@@ -2,6 +2,7 @@
 // offered to the flow card reader as the card loop offers them, and small grids.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +11,19 @@
 #include "input/card_parsers.h"
 #include "interpolation/interp_test_grids.h"
 #include "main/model.h"
+#include "main/prestart.h"
 #include "solvers/solv_def.h"
+
+// A model through the whole set-up of the case in `dir`, whose card file
+// "basin.tavcards" names the grid beside it.
+inline std::unique_ptr<Model> prestart_basin(const std::filesystem::path& dir) {
+  auto m = std::make_unique<Model>();
+  m->tav.FLOWPATH = dir.string() + "/";
+  m->tav.CASENAME = "basin";
+  m->tav.FLOWFILE = (dir / "basin.tavcards").string();
+  PRESTART(*m);
+  return m;
+}
 
 inline std::unique_ptr<Model> flow_model() {
   auto m = std::make_unique<Model>();

@@ -12,10 +12,10 @@
 
 #include "boundaries/bnd_terms.h"
 #include "flow/flow_imp.h"
+#include "flow/flow_test_support.h"
 #include "flow/flow_wetdry.h"
 #include "main/flow_update.h"
 #include "main/model.h"
-#include "main/prestart.h"
 #include "main/timing.h"
 #include "support/mesh_text.h"
 #include "support/test_support.h"
@@ -83,12 +83,7 @@ std::unique_ptr<Model> set_up(const std::string& tag, const Grid& grid, const st
   const fs::path dir = scratch_dir(tag);
   write_file(dir / grid.file, grid.text);
   write_file(dir / "basin.tavcards", "GRID_FILE " + grid.file + "\n" + cards + "END_PARAMETERS\n");
-  auto m = std::make_unique<Model>();
-  m->tav.FLOWPATH = dir.string() + "/";
-  m->tav.CASENAME = "basin";
-  m->tav.FLOWFILE = (dir / "basin.tavcards").string();
-  PRESTART(*m);
-  return m;
+  return prestart_basin(dir);
 }
 
 // Starts the basin from the water level eta(x, y) at rest.
