@@ -1,0 +1,252 @@
+// Convergence of the outer iterations and recalculation of a divergent step.
+//
+// The outer iterations of a step drive the residual norms of the pressure-correction
+// and momentum solves down. CHECK_CONV compares them with the norms of the first two
+// iterations of the attempt (RMOM0): a pressure ratio r_p = R1/RMOM0(1) or velocity
+// ratio r_uv that grows tenfold beyond its limit is divergence; small absolute
+// residuals, or residuals that stopped decreasing in the second half of the
+// iterations, are convergence; a step that reaches its last iteration between the
+// target and the maximum residuals is accepted and the next step halved.
+//
+// FLOW_RECALCULATE undoes a divergent attempt: the step is halved (DT_BASE/2^k), the
+// time set back to the last accepted step plus the new step, and the fields of the
+// previous time level restored, so that the step can be computed again from there.
+#include "flow/flow_imp_conv.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "boundaries/bnd_terms.h"
+#include "derivatives/der_lib.h"
+#include "derivatives/derivatives.h"
+#include "flow/flow.h"
+#include "flow/flow_eddyvis.h"
+#include "flow/flow_imp.h"
+#include "friction/friction.h"
+#include "interpolation/interp_lib.h"
+#include "main/model.h"
+#include "output/output.h"
+#include "solvers/solv_def.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fortran_format.h"
+#include "utilities/time_lib.h"
+
+namespace {
+
+constexpr float RES_ABS_LIMIT = 5.0f;      // residual norm that is divergence at any iteration
+constexpr float RES_DEBUG_LIMIT = 0.1f;    // the same, debug mode, from the sixth iteration
+constexpr float RES_FLOOR = 1e-15f;        // floor of the reference norms
+constexpr int FIRST_DECISION_ITER = 6;     // no decision but divergence before this iteration
+
+// True when U, V and P of every wet active cell are finite numbers.
+bool wet_fields_finite(const Model& m) {
+  const FLOW_DEF& f = m.flow;
+  const int n = m.geo.NCELLS;
+  int bad = 0;
+#pragma omp parallel for schedule(static) reduction(+ : bad)
+  for (int i = 1; i <= n; ++i)
+    if (f.IWET(i) == 1 && !(std::isfinite(f.U(i)) && std::isfinite(f.V(i)) && std::isfinite(f.P(i)))) ++bad;
+  return bad == 0;
+}
+
+// Debug line of a decision: code in 3 columns, iteration in 5, then each value after
+// three blanks as d.dddddE+ee in 12 columns.
+void decision_line(const Model& m, int code, std::initializer_list<float> values) {
+  if (!m.diag.DEBUGMODE) return;
+  std::string line = fmt_i(code, 3) + " " + fmt_i(m.flow.HYDRO_ITER, 5);
+  for (float v : values) line += "   " + fmt_es(v, 12, 5);
+  DIAG_PRINT_MESSAGE(line);
+}
+
+}  // namespace
+
+void CHECK_CONV(Model& m) {
+  FLOW_DEF& f = m.flow;
+  SOLV_DEF& s = m.solv;
+  int& CONV_STATE = s.ICONV;
+  const int i = f.HYDRO_ITER;
+  const int N = f.HYDRO_MAX_ITER;
+  const float R1 = s.RMOM(1);
+  const float Ruv = std::fmax(s.RMOM(2), s.RMOM(3));
+  const float Rmax = std::fmax(R1, Ruv);
+
+  auto diverged = [&] { CONV_STATE = ICONV_DIVERGED; };
+  auto go_on = [&] { CONV_STATE = ICONV_GO_ON; };
+  auto converged = [&] { CONV_STATE = ICONV_CONVERGED; };
+  // Not converged by the last iteration: accept the step and shorten the next one,
+  // or, with a fixed step, give up.
+  auto shorten = [&] {
+    if (f.VARIABLE_TIMESTEP_ON) {
+      CONV_STATE = ICONV_REDUCE_STEP;
+      m.time.DT_REDUCE_REQUEST = true;
+    } else {
+      CONV_STATE = ICONV_DIVERGED;
+    }
+  };
+
+  // A residual or a field that is not a number never passes a comparison, so it has
+  // to be caught before any of them, in every mode.
+  if (!std::isfinite(s.RMOM(1)) || !std::isfinite(s.RMOM(2)) || !std::isfinite(s.RMOM(3))) return diverged();
+  if (!wet_fields_finite(m)) return diverged();
+
+  // Reference norms of the attempt.
+  if (i <= 2) {
+    for (int e = 1; e <= 3; ++e) f.RMOM0(e) = std::fmax(s.RMOM(e), RES_FLOOR);
+    for (int e = 1; e <= 5; ++e) f.RMOM_LAST(e) = f.RMOM0(e);
+    if (Rmax > RES_ABS_LIMIT) return diverged();
+    return go_on();
+  }
+  if (Rmax > RES_ABS_LIMIT) return diverged();
+  if (i < FIRST_DECISION_ITER) return go_on();
+
+  // Debug mode: absolute limits on the residuals and on the extremes of this
+  // iteration's fields (left by the step statistics).
+  if (m.diag.DEBUGMODE && (Rmax > RES_DEBUG_LIMIT || std::fabs(f.UMAX_STEP) > f.VEL_MAX ||
+                           std::fabs(f.VMAX_STEP) > f.VEL_MAX || std::fabs(f.PMAX_STEP) > f.WSE_MAX_P))
+    return diverged();
+
+  const float r_p = R1 / f.RMOM0(1);
+  const float r_uv = std::fmax(s.RMOM(2) / f.RMOM0(2), s.RMOM(3) / f.RMOM0(3));
+  f.CONV_RATIO_P = r_p;
+  f.CONV_RATIO_UV = r_uv;
+
+  if ((r_p >= 10.0f * f.PRES_RES_RATIO || r_uv >= 10.0f * f.VEL_RES_RATIO) && R1 > f.PRES_TARGET_RES) {
+    decision_line(m, 2, {r_p, r_uv, R1});
+    return diverged();
+  }
+
+  const bool minimum_reached = R1 <= f.PRES_MIN_RES && Ruv <= f.VEL_MIN_RES;
+  if (i == N) {
+    if ((r_p >= f.PRES_RES_RATIO || r_uv >= f.VEL_RES_RATIO) && R1 > f.PRES_MAX_RES) {
+      decision_line(m, 4, {r_p, r_uv, R1});
+      return diverged();
+    }
+    if ((r_p >= f.PRES_RES_RATIO / 5.0f || r_uv >= f.VEL_RES_RATIO / 5.0f) && R1 > f.PRES_TARGET_RES) {
+      decision_line(m, 12, {r_p, r_uv, R1});
+      return shorten();
+    }
+    if (minimum_reached) {
+      decision_line(m, 5, {R1, Ruv});
+      return converged();
+    }
+    if (R1 > f.PRES_MAX_RES || Ruv > f.VEL_MAX_RES) {
+      decision_line(m, 8, {R1, Ruv});
+      return diverged();
+    }
+    if (R1 > f.PRES_TARGET_RES || Ruv > f.VEL_TARGET_RES) {
+      decision_line(m, 13, {r_p, r_uv, R1, Ruv});
+      return shorten();
+    }
+  } else if (minimum_reached) {
+    decision_line(m, 5, {R1, Ruv});
+    return converged();
+  }
+
+  // Stagnation: in the second half of the iterations, at even iterations, residuals
+  // that no longer decrease measurably are as good as they get.
+  if (i <= N / 2 || i % 2 != 0) return go_on();
+  const float d_p = f.RMOM_LAST(1) - R1;
+  const float d_uv = std::fmax(f.RMOM_LAST(2), f.RMOM_LAST(3)) - Ruv;
+  f.CONV_DECR_P = d_p;
+  f.CONV_DECR_UV = d_uv;
+  if (d_p < 0.0f || d_uv < 0.0f) return go_on();
+  if (d_p <= f.PRES_MIN_RES && d_uv <= f.VEL_MIN_RES) {
+    decision_line(m, 9, {d_p, d_uv, R1, Ruv});
+    return converged();
+  }
+  for (int e = 1; e <= 5; ++e) f.RMOM_LAST(e) = s.RMOM(e);
+  return go_on();
+}
+
+void FLOW_RECALCULATE(Model& m) {
+  TIME_DEF& t = m.time;
+  FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  double& DT_BASE = t.STEP_DT_CARD;
+  double& DTSEC = t.STEP_DT;
+  double& TIMESEC = t.SIM_TIME_SEC;
+  int& DT_HALVINGS = t.STEP_LEVEL;
+
+  // The retried step uses the two-level time scheme and starts a new run of steps.
+  t.TIME_ORDER = 1;
+  t.STEPS_AT_LEVEL = 1;
+
+  // One more halving; the time of the last accepted step plus the new step.
+  DT_HALVINGS += 1;
+  const double dt_new = DT_BASE / std::pow(2.0, DT_HALVINGS);
+  TIMESEC = std::fmax(static_cast<double>(t.START_TIME_SEC), TIMESEC - DTSEC) + dt_new;
+  DTSEC = dt_new;
+  t.STEP_DT_SP = static_cast<float>(dt_new);
+  t.SIM_TIME_SEC_SP = static_cast<float>(TIMESEC);
+  t.SIM_TIME_HOURS = t.SIM_TIME_SEC_SP / 3600.0f;
+  // The start-up ramp of the new end time, as the time-step control computes it.
+  t.RAMP_FACTOR = RAMP_FUNC(t.SIM_TIME_HOURS, t.RAMP_HOURS);
+
+  if (DT_BASE / 256.0 >= static_cast<double>(t.STEP_DT_SP)) {
+    WRITE_DEBUG(m);
+    DIAG_PRINT_ERROR("Model is divergent", "  Please check model setup and restart run");
+  }
+  diag_write_screen({"", (ListDirected() << "Time Step Reduced. Recalculating ...").str()});
+
+  // The gradient operator follows the wet flags of the failed attempt. With the flags
+  // exchanged, IWET holds the accepted flags and IWET1 those of the attempt, so the
+  // refresh rebuilds every column the attempt changed.
+  std::swap(f.IWET, f.IWET1);
+  DER_UPDATE(m);
+
+  // Previous time level back into the current one, ghosts included.
+  const int nd = g.NCELLSD;
+  const int nf = f.FLUX.size1();
+  const bool sed = m.sed.SEDTRANS && m.sed.ZB1.size() >= nd;
+  const bool sal = m.sal.SALTRANS && m.sal.SAL1.size() >= nd;
+  const bool heat = m.heat.HEATTRANS && m.heat.HEAT1.size() >= nd;
+  GEO_DEF& gw = m.geo;
+  SED_DEF& sd = m.sed;
+#pragma omp parallel
+  {
+#pragma omp for schedule(static)
+    for (int i = 1; i <= nd; ++i) {
+      f.U(i) = f.U1(i);
+      f.V(i) = f.V1(i);
+      f.P(i) = f.P1(i);
+      f.H(i) = f.H1(i);
+      f.IWET1(i) = f.IWET(i);
+      for (int k = 1; k <= nf; ++k) f.FLUX(k, i) = f.FLUX1(k, i);
+      f.PP(i) = 0.0f;
+      f.DPPX(i) = 0.0f;
+      f.DPPY(i) = 0.0f;
+    }
+    if (sed) {
+#pragma omp for schedule(static)
+      for (int i = 1; i <= nd; ++i) {
+        gw.ZB(i) = sd.ZB1(i);
+        for (int j = 1; j <= sd.NSED; ++j) {
+          sd.CTK(i, j) = sd.CTK1(i, j);
+          sd.BTK(i, j) = sd.BTK1(i, j);
+          sd.PBK(i, j, 1) = sd.PBK1(i, j);
+        }
+        for (int l = 1; l <= sd.NLAY; ++l) sd.DB(i, l) = sd.DB1(i, l);
+      }
+    }
+    if (sal) {
+#pragma omp for schedule(static)
+      for (int i = 1; i <= nd; ++i) m.sal.SAL(i) = m.sal.SAL1(i);
+    }
+    if (heat) {
+#pragma omp for schedule(static)
+      for (int i = 1; i <= nd; ++i) m.heat.HEAT(i) = m.heat.HEAT1(i);
+    }
+  }
+
+  // Depths and wet flags of the restored level, the operator for that wet set, and
+  // the derived fields the first iteration of the retry reads.
+  FLOW_WETDRY(m, 0);
+  DER_UPDATE(m);
+  BNDFLUX(m);
+  DER_GRADVEC_EVAL(m, m.der.GRADOP_WET, m.der.ILIM, f.U, f.V, f.DUX, f.DUY, f.DVX, f.DVY);
+  INTERP_SCAL_CELL2FACE(m, f.P, 1, f.PK);
+  FLOW_PRES_GRAD_FACE_DEPTH(m);
+  FRIC_EVAL(m);
+  FLOW_EDDYVIS(m);
+}
