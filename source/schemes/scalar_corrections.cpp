@@ -22,19 +22,10 @@ constexpr float TINY_OFFSET = 1.0e-6f;    // offset component that counts on a j
 enum : int { PASS_NONE = 0, PASS_SIMPLE = 1, PASS_JOINT = 2, PASS_POLY = 3 };
 
 // The work arrays fit the grid; the pass of each cell follows the grid's cell lists.
-// Sized at the first call on a grid, so the outer iterations allocate nothing.
 void workspace(Model& m) {
   const GEO_DEF& g = m.geo;
-  SCHEME_DEF& s = m.scheme;
-  if (s.FNORM.size1() == g.NMAXFACES && s.FNORM.size2() == g.NCELLSD && s.IPASS.size() == g.NCELLSD) return;
-  s.FNORM.allocate(g.NMAXFACES, g.NCELLSD, 0.0f);
-  s.IPASS.allocate(1, g.NCELLSD, PASS_NONE);
-  if (g.IGRIDTYPE == GRID_MESH) {
-    for (int i = 1; i <= g.NCELLSPOLY; ++i) s.IPASS(i) = PASS_POLY;
-  } else {
-    for (int j = 1; j <= g.NCELLSSIMPLE; ++j) s.IPASS(g.IDCELLSIMPLE(j)) = PASS_SIMPLE;
-    for (int j = 1; j <= g.NCELLSJOINT; ++j) s.IPASS(g.IDCELLJOINT(j)) = PASS_JOINT;
-  }
+  const SCHEME_DEF& s = m.scheme;
+  if (s.FNORM.size1() != g.NMAXFACES || s.FNORM.size2() != g.NCELLSD || s.IPASS.size() != g.NCELLSD) DEFCOR_INIT(m);
 }
 
 // Cell across the face of cell c that faces direction d (1 north .. 4 west), 0 if none.
@@ -279,6 +270,21 @@ void gradient_correction(Model& m, const Part& part, const Array1<float>& PHI, c
 
 }  // namespace
 
+void DEFCOR_INIT(Model& m) {
+  const GEO_DEF& g = m.geo;
+  SCHEME_DEF& s = m.scheme;
+  s.FNORM.allocate(g.NMAXFACES, g.NCELLSD, 0.0f);
+  s.GX.allocate(1, g.NCELLSD, 0.0f);
+  s.GY.allocate(1, g.NCELLSD, 0.0f);
+  s.IPASS.allocate(1, g.NCELLSD, PASS_NONE);
+  if (g.IGRIDTYPE == GRID_MESH) {
+    for (int i = 1; i <= g.NCELLSPOLY; ++i) s.IPASS(i) = PASS_POLY;
+  } else {
+    for (int j = 1; j <= g.NCELLSSIMPLE; ++j) s.IPASS(g.IDCELLSIMPLE(j)) = PASS_SIMPLE;
+    for (int j = 1; j <= g.NCELLSJOINT; ++j) s.IPASS(g.IDCELLJOINT(j)) = PASS_JOINT;
+  }
+}
+
 bool DEFCOR_REGULAR_GRID(const GEO_DEF& g) { return g.IGRIDTYPE != GRID_MESH && g.NCELLSSIMPLE == g.NCELLS; }
 
 void DEFCORHLPA(Model& m, const Array1<float>& PHI, Array1<float>& SSPHI) {
@@ -338,11 +344,8 @@ void DEFCORPARAGRAD(Model& m, const Array1<float>& DPHIX, const Array1<float>& D
 }
 
 void DEFCORPARA(Model& m, const Array1<float>& PHI, Array1<float>& SSPHI) {
+  workspace(m);
   SCHEME_DEF& s = m.scheme;
-  if (s.GX.size() != m.geo.NCELLSD) {
-    s.GX.allocate(1, m.geo.NCELLSD, 0.0f);
-    s.GY.allocate(1, m.geo.NCELLSD, 0.0f);
-  }
   DER_GRAD_EVAL_RECON(m, m.der.GRADOP_ALL, m.der.ILIM, PHI, s.GX, s.GY);
   DEFCORPARAGRAD(m, s.GX, s.GY, SSPHI);
 }

@@ -36,6 +36,11 @@
 struct Model;
 struct GEO_DEF;
 
+// Work storage of the corrections (m.scheme) sized for the grid and the pass of each
+// cell taken from its cell lists; at set-up, after the grid. A correction called on a
+// grid the storage does not fit runs it first.
+void DEFCOR_INIT(Model& m);
+
 // True on Cartesian and telescoping grids whose active cells are all simple: the grids
 // of the regular forms.
 bool DEFCOR_REGULAR_GRID(const GEO_DEF& g);

@@ -163,7 +163,8 @@ TEST_F(OneThread, linear_scalar_gets_its_exact_face_values) {
 
 // With no flux the assembled face term is D (phi(i) - phi(nb)); the skewness
 // correction carries both values along the face to points on the face normal, so for
-// a linear scalar the corrected term is the orthogonal flux -D DN (grad phi . n).
+// a linear scalar the corrected term is the orthogonal flux -D DN (grad phi . n). The
+// same holds where the correction evaluates the gradient itself and it is exact.
 TEST_F(OneThread, skewness_restores_the_orthogonal_diffusion_flux_of_a_linear_scalar) {
   const float ax = 0.07f, ay = -0.11f;
   const auto lin = [&](float x, float y) { return 1.0f + ax * x + ay * y; };
@@ -175,21 +176,31 @@ TEST_F(OneThread, skewness_restores_the_orthogonal_diffusion_flux_of_a_linear_sc
     set_coefficients(*m, UPWINDCOEF, [&](int, int) { return cond(gen); });
     const Array1<float> phi = sample(g, lin);
     const Array1<float> gx(1, g.NCELLSD, ax), gy(1, g.NCELLSD, ay);
-    Array1<float> su(1, g.NCELLSD, 0.0f);
-    DEFCORPARAGRAD(*m, gx, gy, su);
+    add_gradient_operators(*m);
     bool offset_seen = false;
-    for (int i = 1; i <= g.NCELLS; ++i) {
-      double corrected = -su(i), orthogonal = 0.0, scale = 1.0e-6;
-      for (int k = 1; k <= g.NCFACE(i); ++k) {
-        const int nb = g.CELL2CELL(k, i);
-        if (nb < 1 || nb > g.NCELLS) continue;
-        const float A = m->flow.ACOEF(k, i);
-        corrected += A * (phi(i) - phi(nb));
-        orthogonal -= A * g.DN(k, i) * (ax * g.FNX(k, i) + ay * g.FNY(k, i));
-        scale += std::fabs(A * (phi(i) - phi(nb)));
-        offset_seen = offset_seen || std::fabs(g.RPX(k, i)) + std::fabs(g.RPY(k, i)) > 1.0f;
+    // The gradient given, and the gradient the correction evaluates itself.
+    for (bool own : {false, true}) {
+      Array1<float> su(1, g.NCELLSD, 0.0f);
+      if (own)
+        DEFCORPARA(*m, phi, su);
+      else
+        DEFCORPARAGRAD(*m, gx, gy, su);
+      for (int i = 1; i <= g.NCELLS; ++i) {
+        // The operator's gradient is exact for a linear scalar away from the ghosts.
+        if (own && !deep_interior(g, i)) continue;
+        double corrected = -su(i), orthogonal = 0.0, scale = 1.0e-6;
+        for (int k = 1; k <= g.NCFACE(i); ++k) {
+          const int nb = g.CELL2CELL(k, i);
+          if (nb < 1 || nb > g.NCELLS) continue;
+          const float A = m->flow.ACOEF(k, i);
+          corrected += A * (phi(i) - phi(nb));
+          orthogonal -= A * g.DN(k, i) * (ax * g.FNX(k, i) + ay * g.FNY(k, i));
+          scale += std::fabs(A * (phi(i) - phi(nb)));
+          offset_seen = offset_seen || std::fabs(g.RPX(k, i)) + std::fabs(g.RPY(k, i)) > 1.0f;
+        }
+        EXPECT_NEAR(corrected, orthogonal, 1.0e-5 * scale) << grid_name(kind) << (own ? " own gradient" : "")
+                                                           << " cell " << i;
       }
-      EXPECT_NEAR(corrected, orthogonal, 1.0e-5 * scale) << grid_name(kind) << " cell " << i;
     }
     EXPECT_TRUE(offset_seen) << grid_name(kind);
   }
