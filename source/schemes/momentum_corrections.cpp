@@ -124,6 +124,38 @@ void sum_pass(const GEO_DEF& g, const MOMADV_DEF& w, int n, CellAt cell_at, Arra
   }
 }
 
+// The three passes over all active cells, every wet cell evaluating its faces: the form
+// of the corrections that walk the cells in one face pass.
+template <class Eval>
+void single_face_pass(Model& m, Eval eval, Array1<float>& SSU, Array1<float>& SSV) {
+  const GEO_DEF& g = m.geo;
+  const Array1<int>& IWET = m.flow.IWET;
+  MOMADV_DEF& w = m.momadv;
+  auto all = [](int j) { return j; };
+  auto wet = [&](int c) { return IWET(c) != 0; };
+#pragma omp parallel default(shared)
+  {
+    clear_pass(g, w, g.NCELLS, all);
+    face_pass(g, IWET, w, g.NCELLS, all, wet, eval);
+    sum_pass(g, w, g.NCELLS, all, SSU, SSV);
+  }
+}
+
+// The two sides' values carried along their face offsets with the cell gradients,
+// rP.grad(phi) on the visiting cell's side and rN.grad(phi) on the neighbour's, for u
+// and for v.
+struct Carried {
+  float uP, uN, vP, vN;
+};
+inline Carried carried(const GEO_DEF& g, const Array1<float>& DUDX, const Array1<float>& DUDY,
+                       const Array1<float>& DVDX, const Array1<float>& DVDY, int P, int k, int N, int kn) {
+  return {DUDX(P) * g.RPX(k, P) + DUDY(P) * g.RPY(k, P), DUDX(N) * g.RPX(kn, N) + DUDY(N) * g.RPY(kn, N),
+          DVDX(P) * g.RPX(k, P) + DVDY(P) * g.RPY(k, P), DVDX(N) * g.RPX(kn, N) + DVDY(N) * g.RPY(kn, N)};
+}
+
+// Skewness term of a face with both sides carried: (A + F) dP - A dN.
+inline float skew_term(float A, float F, float dP, float dN) { return (A + F) * dP - A * dN; }
+
 // ---- Face rules ----------------------------------------------------------------------
 
 // Normalised upwind value from the upwind cell's gradient projected on the centre
@@ -234,15 +266,12 @@ void general_correction(Model& m, const Term& term, const Array1<float>& U, cons
     const bool p_up = F > 0.0f;
     const int C = p_up ? P : N;
     const float dx = p_up ? g.DNX(k, P) : g.DNX(kn, N), dy = p_up ? g.DNY(k, P) : g.DNY(kn, N);
-    const float dPu = DUDX(P) * g.RPX(k, P) + DUDY(P) * g.RPY(k, P);
-    const float dNu = DUDX(N) * g.RPX(kn, N) + DUDY(N) * g.RPY(kn, N);
-    const float dPv = DVDX(P) * g.RPX(k, P) + DVDY(P) * g.RPY(k, P);
-    const float dNv = DVDX(N) * g.RPX(kn, N) + DVDY(N) * g.RPY(kn, N);
-    const float Su = (A + F) * dPu - A * dNu, Sv = (A + F) * dPv - A * dNv;
+    const Carried d = carried(g, DUDX, DUDY, DVDX, DVDY, P, k, N, kn);
+    const float Su = skew_term(A, F, d.uP, d.uN), Sv = skew_term(A, F, d.vP, d.vN);
     const float gu = DUDX(C) * dx + DUDY(C) * dy, gv = DVDX(C) * dx + DVDY(C) * dy;
     float h;
-    cu = term(U(P) + dPu, U(N) + dNu, p_up, gu, F, wt, h) ? Su + h : Su;
-    cv = term(V(P) + dPv, V(N) + dNv, p_up, gv, F, wt, h) ? Sv + h : Sv;
+    cu = term(U(P) + d.uP, U(N) + d.uN, p_up, gu, F, wt, h) ? Su + h : Su;
+    cv = term(V(P) + d.vP, V(N) + d.vN, p_up, gv, F, wt, h) ? Sv + h : Sv;
     return true;
   };
 
@@ -273,7 +302,6 @@ void regular_correction(Model& m, bool skip_outside_far_upwind, const FaceTerm& 
                         const Array1<float>& V, Array1<float>& SSU, Array1<float>& SSV) {
   const GEO_DEF& g = m.geo;
   const FLOW_DEF& f = m.flow;
-  MOMADV_DEF& w = m.momadv;
   const Array1<int>& IWET = f.IWET;
   const Array2<int>& BEHIND = g.CELL2UPWDCELL;
 
@@ -290,15 +318,7 @@ void regular_correction(Model& m, bool skip_outside_far_upwind, const FaceTerm& 
     cv = far_upwind_t(V(C), V(D), V(UU), t) ? face_term(V, P, k, N, C, D, F, t, false) : 0.0f;
     return true;
   };
-  auto all = [](int j) { return j; };
-  auto wet = [&](int c) { return IWET(c) != 0; };
-
-#pragma omp parallel default(shared)
-  {
-    clear_pass(g, w, g.NCELLS, all);
-    face_pass(g, IWET, w, g.NCELLS, all, wet, face);
-    sum_pass(g, w, g.NCELLS, all, SSU, SSV);
-  }
+  single_face_pass(m, face, SSU, SSV);
 }
 
 }  // namespace
@@ -392,12 +412,9 @@ void DEFCORPARAGRADVEC(Model& m, const Array1<float>& DUDX, const Array1<float>&
   // Polygon faces: both offsets in full.
   auto polygon_face = [&](int P, int k, int N, int kn, float& cu, float& cv) {
     const float A = f.ACOEF(k, P), F = f.FLUX(k, P);
-    const float uP = DUDX(P) * g.RPX(k, P) + DUDY(P) * g.RPY(k, P);
-    const float uN = DUDX(N) * g.RPX(kn, N) + DUDY(N) * g.RPY(kn, N);
-    const float vP = DVDX(P) * g.RPX(k, P) + DVDY(P) * g.RPY(k, P);
-    const float vN = DVDX(N) * g.RPX(kn, N) + DVDY(N) * g.RPY(kn, N);
-    cu = (A + F) * uP - A * uN;
-    cv = (A + F) * vP - A * vN;
+    const Carried d = carried(g, DUDX, DUDY, DVDX, DVDY, P, k, N, kn);
+    cu = skew_term(A, F, d.uP, d.uN);
+    cv = skew_term(A, F, d.vP, d.vN);
     return true;
   };
 
@@ -475,21 +492,16 @@ void DEFCORHLPAGRADVECNEW(Model& m, const Array1<float>& U, const Array1<float>&
   require_setup(m, "DEFCORHLPAGRADVECNEW", false);
   const GEO_DEF& g = m.geo;
   const FLOW_DEF& f = m.flow;
-  MOMADV_DEF& w = m.momadv;
-  const Array1<int>& IWET = f.IWET;
   const Array2<int>& MAP = g.CELL2UPWDCELL;
 
   auto face = [&](int P, int k, int N, int kn, float& cu, float& cv) {
     const float F = f.FLUX(k, P), A = f.ACOEF(k, P);
-    const float dPu = DUDX(P) * g.RPX(k, P) + DUDY(P) * g.RPY(k, P);
-    const float dNu = DUDX(N) * g.RPX(kn, N) + DUDY(N) * g.RPY(kn, N);
-    const float dPv = DVDX(P) * g.RPX(k, P) + DVDY(P) * g.RPY(k, P);
-    const float dNv = DVDX(N) * g.RPX(kn, N) + DVDY(N) * g.RPY(kn, N);
+    const Carried d = carried(g, DUDX, DUDY, DVDX, DVDY, P, k, N, kn);
     // Skewness term unless the visiting cell has a far-upwind cell for the face.
     float Tu = 0.0f, Tv = 0.0f;
     if (MAP(k, P) == 0) {
-      Tu = (A + F) * dPu - A * dNu;
-      Tv = (A + F) * dPv - A * dNv;
+      Tu = skew_term(A, F, d.uP, d.uN);
+      Tv = skew_term(A, F, d.vP, d.vN);
     }
     const bool p_up = F > 0.0f;
     const int C = p_up ? P : N, D = p_up ? N : P;
@@ -502,7 +514,7 @@ void DEFCORHLPAGRADVECNEW(Model& m, const Array1<float>& U, const Array1<float>&
     } else {
       // Gradient rule on the values carried along the offsets.
       const float dx = p_up ? g.DNX(k, P) : g.DNX(kn, N), dy = p_up ? g.DNY(k, P) : g.DNY(kn, N);
-      const float uP = U(P) + dPu, uN = U(N) + dNu, vP = V(P) + dPv, vN = V(N) + dNv;
+      const float uP = U(P) + d.uP, uN = U(N) + d.uN, vP = V(P) + d.vP, vN = V(N) + d.vN;
       const float uC = p_up ? uP : uN, uD = p_up ? uN : uP, vC = p_up ? vP : vN, vD = p_up ? vN : vP;
       if (gradient_t(uC, uD, DUDX(C) * dx + DUDY(C) * dy, t)) Tu += ((uD - uC) * F) * t;
       if (gradient_t(vC, vD, DVDX(C) * dx + DVDY(C) * dy, t)) Tv += ((vD - vC) * F) * t;
@@ -511,13 +523,5 @@ void DEFCORHLPAGRADVECNEW(Model& m, const Array1<float>& U, const Array1<float>&
     cv = Tv;
     return true;
   };
-  auto all = [](int j) { return j; };
-  auto wet = [&](int c) { return IWET(c) != 0; };
-
-#pragma omp parallel default(shared)
-  {
-    clear_pass(g, w, g.NCELLS, all);
-    face_pass(g, IWET, w, g.NCELLS, all, wet, face);
-    sum_pass(g, w, g.NCELLS, all, SSU, SSV);
-  }
+  single_face_pass(m, face, SSU, SSV);
 }
