@@ -8,6 +8,8 @@
 #include "derivatives/derivatives.h"
 #include "dredge/dredge.h"
 #include "flow/flow.h"
+#include "flow/flow_eddyvis.h"
+#include "flow/flow_imp.h"
 #include "friction/friction.h"
 #include "geospatial/geospatial.h"
 #include "hot_start/hot_start.h"
@@ -193,4 +195,10 @@ void PRESTART(Model& m) {
   if (g.DZBY.size() != g.NCELLSD) g.DZBY.allocate(g.NCELLSD, 0.0f);
   DER_GRAD_EVAL(m, m.der.GRADOP_ALL, 0, g.ZB, g.DZBX, g.DZBY);
   INTERP_SCAL_CELL2FACE(m, g.ZB, 0, g.ZBK, g.DZBX, g.DZBY);
+
+  // Gradients and face values of the flow fields, then friction and eddy viscosity of
+  // that state, as the first step expects them.
+  FLOW_GRAD_INTERP(m);
+  FRIC_EVAL(m);
+  FLOW_EDDYVIS(m);
 }

@@ -8,9 +8,9 @@ struct Model;
 // the implicit flow step FLOW_IMP, output and statistics once the time is past the
 // time of the initial condition, and FLOW_UPDATE. The loop runs while the run duration
 // exceeds the simulation time (single precision); the last step is not shortened.
-// FLOW_IMP does not move the water yet, and the wave coupling, sediment, salinity,
-// temperature, dredging and hot-start steps are not built (none of them can be
-// switched on by the cards yet); the output writers write nothing yet.
+// The wave coupling, sediment, salinity, temperature, dredging and hot-start steps are
+// not built (none of them can be switched on by the cards yet), and the output writers
+// write nothing yet.
 void TAV_FLOW(Model& m);
 
 // Frees the flow fields (FLOW_CLEANUP); TAV_FLOW ends with the same clean-up.
