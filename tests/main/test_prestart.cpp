@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "flow/flow.h"
 #include "main/model.h"
 #include "main/prestart.h"
+#include "flow/flow_eddyvis.h"
+#include "friction/friction.h"
 #include "main/ignr_cards.h"
 #include "main/tav_flow.h"
 #include "steering/steering.h"
@@ -140,6 +143,21 @@ TEST(SetUp, grid_read_wet_flags_water_level_and_cold_start) {
   for (int i = 1; i <= m.geo.NCELLS; ++i) EXPECT_EQ(m.flow.IWET(i), 1) << i;
   EXPECT_EQ(m.flow.FLUX.size1(), m.geo.NMAXFACES);
   EXPECT_EQ(m.flow.FLUX1.size2(), m.geo.NCELLSD);
+  // Friction and eddy viscosity are those of the initial state, as the first step
+  // expects them: evaluating them again from that state changes nothing.
+  Model again = m;
+  again.flow.VIS.fill(0.0f);
+  again.fric.CFRICT.fill(0.0f);
+  FRIC_EVAL(again);
+  FLOW_EDDYVIS(again);
+  float vis_max = 0.0f;
+  for (int i = 1; i <= m.geo.NCELLS; ++i) {
+    EXPECT_FLOAT_EQ(m.flow.VIS(i), again.flow.VIS(i)) << i;
+    EXPECT_FLOAT_EQ(m.fric.CFRICT(i), again.fric.CFRICT(i)) << i;
+    EXPECT_GT(m.fric.CFRICT(i), 0.0f) << i;
+    vis_max = std::max(vis_max, m.flow.VIS(i));
+  }
+  EXPECT_GT(vis_max, 0.0f);
   const std::string screen = cap.screen();
   EXPECT_EQ(screen.find("not found"), std::string::npos) << screen;
   for (const char* note : {" Setting Module Defaults", " Reading TAV-Flow Card File: basin.tavcards", " Reading Grid",
