@@ -150,7 +150,7 @@ TEST_F(FlowSetup, solver_repairs_and_iteration_defaults_by_solver) {
   };
   const std::vector<Case> cases = {
       {false, {"MATRIX_SOLVER GAUSS-SEIDEL"}, SOLV_GAUSS_SEIDEL, 100, 30},
-      {false, {"MATRIX_SOLVER ADI"}, SOLV_ADI, 40, 0},
+      {false, {"MATRIX_SOLVER GAUSS-SEIDEL-SOR"}, SOLV_GAUSS_SEIDEL_SOR, 80, 30},
       {false, {"MATRIX_SOLVER BICGSTAB", "PRES_ITER 9", "HYDRO_MAX_ITER 7"}, SOLV_BICGSTAB, 9, 7},
       // Joint cells do not serve the incomplete Cholesky solver.
       {true, {"MATRIX_SOLVER ICCG"}, SOLV_GMRES, 20, 20},
@@ -172,8 +172,13 @@ TEST_F(FlowSetup, turbulence_and_advection_fall_back_without_their_coefficients)
   auto m = read_cart(dir_, cart_uniform(2, 2, 10.0f));
   set_up(*m, {"HYDRO_TIMESTEP 30", "TURBULENCE_MODEL MIXING-LENGTH", "EDDY_VISCOSITY_HORIZONTAL 0"});
   EXPECT_EQ(m->flow.TURB_MODEL, 2);
-  EXPECT_TRUE(m->flow.DISWALL.allocated());  // created for the model asked for
-  EXPECT_FLOAT_EQ(m->flow.DISWALL(1), 1.0e8f);
+  EXPECT_EQ(m->flow.DISWALL.size(), m->geo.NCELLSD);  // created for the model asked for
+  Model a;
+  a.geo.NCELLSD = 3;
+  a.geo.NMAXFACES = 4;
+  a.flow.TURB_MODEL = 4;
+  FLOW_ALLOC(a);
+  for (int i = 1; i <= 3; ++i) EXPECT_FLOAT_EQ(a.flow.DISWALL(i), 1.0e8f);
 
   auto n = read_cart(dir_, cart_uniform(2, 2, 10.0f));
   set_up(*n, {"HYDRO_TIMESTEP 30", "USE_MIXING_TERMS OFF", "ADVECTION_SCHEME POWERLAW"});
@@ -237,4 +242,15 @@ TEST_F(FlowSetup, water_balance_and_cleanup_of_the_fields) {
   // The Coriolis parameter and the wave mass-flux velocity stay with the process.
   EXPECT_TRUE(f.FC.allocated());
   EXPECT_TRUE(f.US.allocated());
+}
+
+TEST(FlowAlloc, a_grid_without_cells_gives_empty_fields) {
+  Model m;
+  m.geo.NMAXFACES = 4;
+  m.time.TIME_WEIGHT = 1.0f;
+  EXPECT_NO_THROW(FLOW_ALLOC(m));
+  EXPECT_EQ(m.flow.H.size(), 0);
+  EXPECT_EQ(m.flow.U2.size(), 0);
+  EXPECT_EQ(m.flow.FLUX.size(), 0);
+  EXPECT_NO_THROW(FLOW_CLEANUP(m));
 }
