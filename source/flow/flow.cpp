@@ -691,16 +691,6 @@ void FLOW_PRINT(Model& m) {
   diag_write_file(l);
 }
 
-void FLOW_WETDRY(Model& m, int) {
-  FLOW_DEF& f = m.flow;
-  const int n = f.IWET.size();
-  for (int i = 1; i <= n; ++i) {
-    const float zb = i <= m.geo.ZB.size() ? m.geo.ZB(i) : 0.0f;
-    f.H(i) = f.P(i) * f.GRAVINV - zb;
-    f.IWET(i) = f.H(i) > f.HMIN ? 1 : 0;
-  }
-}
-
 void FLOW_CLEANUP(Model& m) {
   FLOW_DEF& f = m.flow;
   f.IWET.deallocate();

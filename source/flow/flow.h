@@ -4,6 +4,7 @@
 // summary. FLOW_IMP is a placeholder of the implicit step that changes nothing.
 #pragma once
 
+#include "flow/flow_wetdry.h"
 #include "input/card_stream.h"
 
 struct Model;
@@ -31,9 +32,6 @@ void FLOW_ALLOC(Model& m);
 // The "Hydrodynamics" block of the settings summary, to the screen and then the
 // diagnostic file.
 void FLOW_PRINT(Model& m);
-// Wet/dry flags of every cell: wet when the depth H = P/g - ZB exceeds the drying
-// depth. Ponding is not applied yet. Every caller passes option 0.
-void FLOW_WETDRY(Model& m, int option);
 // Placeholder of the implicit flow step: changes nothing, neither the flow fields nor
 // the solver state the time-step control reads.
 void FLOW_IMP(Model& m);

@@ -130,6 +130,7 @@ TEST(FlowWetDry, a_cell_is_wet_when_its_depth_exceeds_the_drying_depth) {
   m.geo.ZB(2) = -0.04f;  // below the drying depth
   m.geo.ZB(3) = 0.5f;    // above the water
   FLOW_ALLOC(m);
+  m.flow.PONDING = true;  // no open boundary: ponding would dry every cell
   FLOW_WETDRY(m, 0);
   EXPECT_EQ(m.flow.IWET(1), 1);
   EXPECT_EQ(m.flow.IWET(2), 0);

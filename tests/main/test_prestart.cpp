@@ -124,7 +124,9 @@ TEST(CardLoop, a_card_two_readers_know_goes_to_the_first_in_the_order_only) {
 }
 
 TEST(SetUp, grid_read_wet_flags_water_level_and_cold_start) {
-  const fs::path dir = basin_case("prestart", "TAV_VERSION 5.5\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\n");
+  // The U-shaped basin is one cell wide: only with narrow channels allowed does it hold water.
+  const fs::path dir =
+      basin_case("prestart", "TAV_VERSION 5.5\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\nNARROW_CHANNELS ON\n");
   CapturedMessages cap;
   Model m;
   point_at(m, dir);

@@ -1,0 +1,323 @@
+// Wetting and drying of the implicit flow and the face fluxes of the initial state.
+//
+// The update runs in a fixed order: depth and wet flag of every cell from the water
+// level, dry ghosts behind walls, structure cells, removal of cells that cannot carry
+// a flow (isolated cells, dead ends and shallow narrow strips), ponds, corner flags,
+// start values of newly wet cells, wall distance, and the faces: a face with a dry
+// side carries neither flux nor face viscosity, a face that has just become wet is
+// seeded from the cell velocities the way the initial fluxes are.
+#include "flow/flow_wetdry.h"
+
+#include <algorithm>
+
+#include "boundaries/bnd_terms.h"
+#include "flow/flow_eddyvis.h"
+#include "main/model.h"
+#include "structures/structures.h"
+
+namespace {
+
+// Face directions of regular and telescoping cells.
+constexpr int NORTH = 1, EAST = 2, SOUTH = 3, WEST = 4;
+
+int opposite(int d) { return GEO_DEF::KKFACE[static_cast<std::size_t>(d - 1)]; }
+
+// Wet flag of the cell across face k of cell i; a face without a neighbour counts dry.
+int wet_across(const Model& m, int k, int i) {
+  const int j = m.geo.CELL2CELL(k, i);
+  return j >= 1 ? m.flow.IWET(j) : 0;
+}
+
+// Flux through face k of cell i interpolated from the two cell velocities:
+//   F = DS * HK * ((1 - w) n.u_i + w n.u_j),  w = FINTP(k, i),
+// with n the outward normal of the face.
+float interpolated_face_flux(const Model& m, int k, int i) {
+  const GEO_DEF& g = m.geo;
+  const FLOW_DEF& f = m.flow;
+  const int j = g.CELL2CELL(k, i);
+  const float w = m.interp.FINTP(k, i);
+  const float ui = g.FNX(k, i) * f.U(i) + g.FNY(k, i) * f.V(i);
+  const float uj = g.FNX(k, i) * f.U(j) + g.FNY(k, i) * f.V(j);
+  return g.DS(k, i) * f.HK(k, i) * ((1.0f - w) * ui + w * uj);
+}
+
+// Both sides of face k of cell i at rest: no flux, no face viscosity.
+void clear_face(Model& m, int k, int i) {
+  FLOW_DEF& f = m.flow;
+  const int j = m.geo.CELL2CELL(k, i), kk = m.geo.LLEC2LLEC(k, i);
+  f.FLUX(k, i) = 0.0f;
+  f.VISK(k, i) = 0.0f;
+  f.FLUX(kk, j) = 0.0f;
+  f.VISK(kk, j) = 0.0f;
+}
+
+// A face that has just become wet: flux from the cell velocities and the face
+// viscosity interpolated with the same weight, written on both sides.
+void seed_face(Model& m, int k, int i) {
+  FLOW_DEF& f = m.flow;
+  const int j = m.geo.CELL2CELL(k, i), kk = m.geo.LLEC2LLEC(k, i);
+  const float w = m.interp.FINTP(k, i);
+  f.FLUX(k, i) = interpolated_face_flux(m, k, i);
+  f.VISK(k, i) = w * f.VIS(j) + (1.0f - w) * f.VIS(i);
+  f.FLUX(kk, j) = -f.FLUX(k, i);
+  f.VISK(kk, j) = f.VISK(k, i);
+}
+
+// Depth of every cell from the water level; mode 0 sets the flag both ways, mode 1
+// only dries. A dry cell keeps at least the minimum depth.
+void depth_and_flags(Model& m, int mode) {
+  FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  const int nd = g.NCELLSD;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nd; ++i) {
+    const float h = f.P(i) * f.GRAVINV - g.ZB(i);
+    f.H(i) = h;
+    if (f.HDRY > h) {
+      f.H(i) = std::max(h, f.HMIN);
+      f.IWET(i) = 0;
+    } else if (mode == 0) {
+      f.IWET(i) = 1;
+    }
+  }
+}
+
+// Ghost cells behind closed boundaries never carry water.
+void dry_wall_ghosts(Model& m) {
+  const BND_STR_RECORD& w = m.bnd.WALL_STR;
+  for (int n = 1; n <= w.NCELLS; ++n) m.flow.IWET(m.geo.CELL2CELL(w.FACES(n), w.CELLS(n))) = 0;
+}
+
+// Sum of the wet flags across the faces of cell i that face direction d.
+int wet_towards(const Model& m, int i, int d) {
+  const GEO_DEF& g = m.geo;
+  int s = 0;
+  for (int k = 1; k <= g.NCFACE(i); ++k)
+    if (g.IDIRFACE(k, i) == d) s += wet_across(m, k, i);
+  return s;
+}
+
+// Two-cell-wide strip on side d: the cells across side d and the cells two steps away
+// on the opposite side are all dry. A ghost cell on the opposite side has no cells
+// beyond it, so that side cannot show a strip.
+bool two_cell_strip(const Model& m, int i, int d) {
+  const GEO_DEF& g = m.geo;
+  const int dd = opposite(d);
+  int s = wet_towards(m, i, d);
+  for (int k = 1; k <= g.NCFACE(i); ++k) {
+    if (g.IDIRFACE(k, i) != dd) continue;
+    const int j = g.CELL2CELL(k, i);
+    if (j < 1 || j > g.NCELLS) return false;
+    s += wet_towards(m, j, dd);
+  }
+  return s == 0;
+}
+
+// The tests of a regular or telescoping grid: at most one wet neighbour, a one-cell
+// strip (no wet neighbour north-south or east-west) shallower than HDRY1, or a
+// two-cell strip on any side shallower than HDRY2.
+bool cannot_carry_flow_regular(const Model& m, int i, bool has_directions) {
+  const FLOW_DEF& f = m.flow;
+  int wet = 0;
+  for (int k = 1; k <= m.geo.NCFACE(i); ++k) wet += wet_across(m, k, i);
+  if (wet <= 1) return true;
+  if (!has_directions) return false;
+  const int ns = wet_towards(m, i, NORTH) + wet_towards(m, i, SOUTH);
+  const int ew = wet_towards(m, i, EAST) + wet_towards(m, i, WEST);
+  if ((ns == 0 || ew == 0) && f.H(i) < f.HDRY1) return true;
+  if (f.H(i) < f.HDRY2)
+    for (const int d : {NORTH, SOUTH, EAST, WEST})
+      if (two_cell_strip(m, i, d)) return true;
+  return false;
+}
+
+// The tests of a mesh: at most one wet neighbour, or a quadrilateral without wet
+// neighbours across one pair of opposite faces.
+bool cannot_carry_flow_polygon(const Model& m, int i) {
+  const int nf = m.geo.NCFACE(i);
+  int wet = 0;
+  for (int k = 1; k <= nf; ++k) wet += wet_across(m, k, i);
+  if (wet <= 1) return true;
+  if (nf != 4) return false;
+  return wet_across(m, 1, i) + wet_across(m, 3, i) == 0 || wet_across(m, 2, i) + wet_across(m, 4, i) == 0;
+}
+
+// Removes cells that cannot carry a flow, pass after pass until a pass dries none.
+// With narrow channels allowed only cells without a wet neighbour dry; such a cell is
+// no neighbour of any wet cell, so the passes read no flag another thread writes and
+// the outcome does not depend on the order. Otherwise the cells are visited in
+// increasing number, each seeing the cells dried before it in the same pass.
+void remove_isolated(Model& m, bool polygon_tests) {
+  FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  const int nc = g.NCELLS;
+  const bool has_directions = g.IDIRFACE.allocated();
+  int ndried = 0;
+  do {
+    ndried = 0;
+    if (f.NARROW_CHANNELS) {
+#pragma omp parallel for schedule(static) reduction(+ : ndried)
+      for (int i = 1; i <= nc; ++i) {
+        if (f.IWET(i) == 0) continue;
+        int wet = 0;
+        for (int k = 1; k <= g.NCFACE(i); ++k) wet += wet_across(m, k, i);
+        if (wet == 0) {
+          f.IWET(i) = 0;
+          ++ndried;
+        }
+      }
+    } else {
+      for (int i = 1; i <= nc; ++i) {
+        if (f.IWET(i) == 0) continue;
+        const bool dry = polygon_tests ? cannot_carry_flow_polygon(m, i)
+                                       : cannot_carry_flow_regular(m, i, has_directions);
+        if (dry) {
+          f.IWET(i) = 0;
+          ++ndried;
+        }
+      }
+    }
+  } while (ndried > 0);
+}
+
+// A wet cell with at least two dry neighbours (ghosts behind walls included) is a
+// corner cell for the eddy viscosity. Meshes keep their flags.
+void corner_flags(Model& m) {
+  FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  if (g.NCELLSPOLY > 0) return;
+  const int nc = g.NCELLS;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nc; ++i) {
+    f.ICORNER(i) = 0;
+    if (f.IWET(i) != 1) continue;
+    int dry = 0;
+    for (int k = 1; k <= g.NCFACE(i); ++k) {
+      const int j = g.CELL2CELL(k, i);
+      if (j >= 1 && f.IWET(j) == 0) ++dry;
+    }
+    if (dry >= 2) f.ICORNER(i) = 1;
+  }
+}
+
+// Start values of cells that have just become wet: five passes, each giving such a cell
+// the mean velocity (damped by 1/1.25) and the mean viscosity of its wet neighbours as
+// they stood after the previous pass, so that values spread into clusters of newly wet
+// cells. A cell without a wet neighbour starts at rest with zero viscosity.
+void seed_newly_wet(Model& m) {
+  FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  const int nc = g.NCELLS;
+  if (f.UWET.size() != nc) {
+    f.UWET.allocate(nc, 0.0f);
+    f.VWET.allocate(nc, 0.0f);
+    f.VISWET.allocate(nc, 0.0f);
+  }
+  bool any = false;
+  for (int i = 1; i <= nc && !any; ++i) any = f.IWET(i) == 1 && f.IWET1(i) == 0;
+  if (!any) return;
+  for (int pass = 1; pass <= 5; ++pass) {
+#pragma omp parallel for schedule(static)
+    for (int i = 1; i <= nc; ++i) {
+      if (f.IWET(i) != 1 || f.IWET1(i) != 0) continue;
+      float su = 0.0f, sv = 0.0f, svis = 0.0f;
+      int n = 0;
+      for (int k = 1; k <= g.NCFACE(i); ++k) {
+        const int j = g.CELL2CELL(k, i);
+        if (j < 1 || f.IWET(j) != 1) continue;
+        su += f.U(j);
+        sv += f.V(j);
+        svis += f.VIS(j);
+        ++n;
+      }
+      const float rn = n > 0 ? 1.0f / static_cast<float>(n) : 0.0f;
+      f.UWET(i) = su * rn / 1.25f;
+      f.VWET(i) = sv * rn / 1.25f;
+      f.VISWET(i) = svis * rn;
+    }
+#pragma omp parallel for schedule(static)
+    for (int i = 1; i <= nc; ++i) {
+      if (f.IWET(i) != 1 || f.IWET1(i) != 0) continue;
+      f.U(i) = f.UWET(i);
+      f.V(i) = f.VWET(i);
+      f.VIS(i) = f.VISWET(i);
+    }
+  }
+}
+
+// Steps after the depth test and the boundary flags, shared by both forms of the
+// update up to the face step.
+void isolation_to_wall_distance(Model& m, bool polygon_tests) {
+  FLOW_DEF& f = m.flow;
+  STRUCT_WETDRY(m);
+  remove_isolated(m, polygon_tests);
+  if (!f.PONDING) FLOW_POND(m);
+  corner_flags(m);
+  seed_newly_wet(m);
+  if (f.TURB_MODEL == 4) DISTANCE2WALL(m, f.DISWALL);
+}
+
+}  // namespace
+
+void FLOW_WETDRY(Model& m, int mode) {
+  FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  if (mode == 0 || mode == 1) depth_and_flags(m, mode);
+  dry_wall_ghosts(m);
+  isolation_to_wall_distance(m, g.NCELLSPOLY > 0);
+
+  // Faces: cleared wherever a side is dry, seeded where both sides have just become
+  // wet together; faces wet now and before keep their values.
+  for (int i = 1; i <= g.NCELLS; ++i)
+    for (int n = 1; n <= g.NXYFACE(i); ++n) {
+      const int k = g.KXYFACE(n, i), j = g.CELL2CELL(k, i);
+      if (f.IWET(i) * f.IWET(j) == 0)
+        clear_face(m, k, i);
+      else if (f.IWET1(i) * f.IWET1(j) == 0)
+        seed_face(m, k, i);
+    }
+}
+
+void FLOW_WETDRY0(Model& m) {
+  FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  depth_and_flags(m, 0);
+  dry_wall_ghosts(m);
+  // The ghost beyond an open boundary face carries the flag of the cell in front of it.
+  for (int s = 1; s <= m.bnd.NBNDSTR; ++s) {
+    const BND_STR_RECORD& b = m.bnd.BND_STR(s);
+    for (int n = 1; n <= b.NCELLS; ++n) {
+      const int c = b.CELLS(n), ghost = g.CELL2CELL(b.FACES(n), c);
+      if (ghost >= 1) f.IWET(ghost) = f.IWET(c);
+    }
+  }
+  isolation_to_wall_distance(m, false);
+
+  // Faces: only a change of the wet state since the previous step touches a face.
+  for (int i = 1; i <= g.NCELLS; ++i)
+    for (int n = 1; n <= g.NXYFACE(i); ++n) {
+      const int k = g.KXYFACE(n, i), j = g.CELL2CELL(k, i);
+      const int p = f.IWET(i) * f.IWET(j), p1 = f.IWET1(i) * f.IWET1(j);
+      if (p == p1) continue;
+      if (p == 0)
+        clear_face(m, k, i);
+      else
+        seed_face(m, k, i);
+    }
+}
+
+void FLOW_CONVFLUX(Model& m) {
+  FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  const int nc = g.NCELLS;
+  // Every face is listed once, in one of its cells, so each side has one writer.
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nc; ++i)
+    for (int n = 1; n <= g.NXYFACE(i); ++n) {
+      const int k = g.KXYFACE(n, i), j = g.CELL2CELL(k, i);
+      const float flux = f.IWET(i) * f.IWET(j) != 0 ? interpolated_face_flux(m, k, i) : 0.0f;
+      f.FLUX(k, i) = flux;
+      f.FLUX(g.LLEC2LLEC(k, i), j) = -flux;
+    }
+  BNDFLUX(m);
+}

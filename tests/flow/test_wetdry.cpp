@@ -1,0 +1,299 @@
+// Wetting and drying: the sloping beach drying and flooding on a Cartesian grid and a
+// mesh, the strip and isolation rules, walls, the dry-only mode, corner flags and the
+// start values of newly wet cells.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "flow/wetdry_grids.h"
+
+namespace {
+
+// A beach 120 m long and 30 m wide, open to the sea on its west side, whose bed rises
+// 1.5 cm per metre from -0.925 m at the first cell centre to 0.725 m at the last.
+float beach_bed(float x, float) { return -1.0f + 0.015f * x; }
+
+enum class GridKind { cartesian, mesh };
+
+std::unique_ptr<Model> beach(GridKind kind) {
+  const auto dir = scratch_dir(kind == GridKind::cartesian ? "wetdry_beach_cart" : "wetdry_beach_mesh");
+  auto m = kind == GridKind::cartesian ? cart_grid(dir, 12, 3, 10.0f) : quad_mesh(dir, 12, 3, 10.0f);
+  prepare_flow(*m, beach_bed);
+  set_boundaries(*m, true);
+  return m;
+}
+
+bool deep_enough(const Model& m, int i, float eta) { return eta - m.geo.ZB(i) >= m.flow.HDRY; }
+
+// Every face with a dry side carries neither flux nor face viscosity, seen from either
+// side, and every face holds opposite fluxes on its two sides.
+void expect_faces_consistent(const Model& m) {
+  const GEO_DEF& g = m.geo;
+  const FLOW_DEF& f = m.flow;
+  for (int i = 1; i <= g.NCELLS; ++i)
+    for (int k = 1; k <= g.NCFACE(i); ++k) {
+      const int j = g.CELL2CELL(k, i), kk = g.LLEC2LLEC(k, i);
+      EXPECT_EQ(f.FLUX(kk, j), -f.FLUX(k, i)) << "cell " << i << " face " << k;
+      if (f.IWET(i) * f.IWET(j) == 0) {
+        EXPECT_EQ(f.FLUX(k, i), 0.0f) << "cell " << i << " face " << k;
+        EXPECT_EQ(f.VISK(k, i), 0.0f) << "cell " << i << " face " << k;
+        EXPECT_EQ(f.VISK(kk, j), 0.0f) << "cell " << i << " face " << k;
+      }
+    }
+}
+
+class SlopingBeach : public ::testing::TestWithParam<GridKind> {};
+
+TEST_P(SlopingBeach, cells_wet_and_dry_with_the_tide_without_velocity_spikes) {
+  auto mp = beach(GetParam());
+  Model& m = *mp;
+  FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  const float u_sea = 0.3f;  // onshore current of the wet cells
+  const std::vector<float> levels = {-0.5f, -0.2f, 0.1f, 0.4f, 0.1f, -0.5f};
+
+  for (std::size_t step = 0; step < levels.size(); ++step) {
+    const float eta = levels[step];
+    // The water as the previous step left it: wet cells flowing onshore with a viscosity,
+    // every face carrying a flux; cells that stay dry at this level still hold the velocity
+    // of an earlier flood, cells about to flood lie at rest.
+    for (int i = 1; i <= g.NCELLSD; ++i) {
+      const bool was_wet = f.IWET1(i) == 1, stays_dry = !deep_enough(m, i, eta);
+      f.U(i) = was_wet ? u_sea : (stays_dry ? 3.0f : 0.0f);
+      f.V(i) = 0.0f;
+      f.VIS(i) = was_wet ? 0.5f : (stays_dry ? 50.0f : 0.0f);
+    }
+    set_face_fluxes(m, 1.0f);
+    f.VISK.fill(1.0f);
+    set_level(m, eta);
+    FLOW_WETDRY(m, 0);
+
+    for (int i = 1; i <= g.NCELLS; ++i) {
+      SCOPED_TRACE("level " + std::to_string(eta) + " cell " + std::to_string(i));
+      ASSERT_GT(std::fabs(eta - g.ZB(i) - f.HDRY), 1e-3f);  // no cell sits on the threshold
+      const bool wet = deep_enough(m, i, eta);
+      EXPECT_EQ(f.IWET(i), wet ? 1 : 0);
+      EXPECT_FLOAT_EQ(f.H(i), wet ? eta - g.ZB(i) : f.HDRY);
+      if (step > 0 && wet && f.IWET1(i) == 0) {
+        // Newly flooded: a share of the neighbouring current, never more.
+        EXPECT_GE(f.U(i), 0.0f);
+        EXPECT_LE(f.U(i), u_sea / 1.25f + 1e-6f);
+        EXPECT_EQ(f.V(i), 0.0f);
+        EXPECT_LE(f.VIS(i), 0.5f + 1e-6f);
+      } else if (f.IWET1(i) == 1) {
+        EXPECT_EQ(f.U(i), u_sea);  // wet cells, and cells that just dried, keep their velocity
+      }
+    }
+    expect_faces_consistent(m);
+    // A face flooded on both sides is seeded with the onshore flux between the
+    // velocities of its cells; a face wet before keeps its flux.
+    for (int i = 1; i <= g.NCELLS; ++i)
+      for (int n = 1; n <= g.NXYFACE(i); ++n) {
+        const int k = g.KXYFACE(n, i), j = g.CELL2CELL(k, i);
+        if (f.IWET(i) * f.IWET(j) == 0) continue;
+        if (f.IWET1(i) * f.IWET1(j) == 1) {
+          EXPECT_EQ(f.FLUX(k, i), 1.0f);
+        } else {
+          const float un = g.FNX(k, i) * std::max(f.U(i), f.U(j));
+          EXPECT_LE(std::fabs(f.FLUX(k, i)), g.DS(k, i) * std::fabs(un) + 1e-5f);
+          EXPECT_GE(f.FLUX(k, i) * g.FNX(k, i), 0.0f);
+        }
+      }
+    end_step(m);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(GridKinds, SlopingBeach, ::testing::Values(GridKind::cartesian, GridKind::mesh));
+
+// Wet ('~') and dry ('.') cells of a Cartesian grid of 10 m cells, rows from north to
+// south; water cells are `depth` deep under a level of 0, land lies 1 m above it.
+struct StripCase {
+  const char* name;
+  std::vector<std::string> map;
+  float depth;
+  bool narrow_channels;
+  std::vector<std::string> expected;
+};
+
+TEST(WetDry, isolated_cells_dead_ends_and_shallow_strips_dry) {
+  const std::vector<std::string> channel = {"~~~~~", "~~~~~", "..~..", "..~..", "..~..", "~~~~~", "~~~~~"};
+  const std::vector<std::string> channel_dry = {"~~~~~", "~~~~~", ".....", ".....", ".....", "~~~~~", "~~~~~"};
+  const std::vector<std::string> dead_end = {"..~..", "..~..", "..~..", "~~~~~", "~~~~~"};
+  const std::vector<std::string> dead_end_dry = {".....", ".....", ".....", "~~~~~", "~~~~~"};
+  const std::vector<std::string> strip_ew = {"......", "~~~~~~", "~~~~~~", "......"};
+  const std::vector<std::string> strip_ns = {".~~.", ".~~.", ".~~.", ".~~.", ".~~."};
+  const std::vector<std::string> strip_3 = {"......", "~~~~~~", "~~~~~~", "~~~~~~", "......"};
+  const std::vector<std::string> lone = {"~~...", "....~", "....."};
+  const std::vector<std::string> lone_dry = {"~~...", ".....", "....."};
+  auto all_dry = [](const std::vector<std::string>& map) {
+    std::vector<std::string> d = map;
+    for (auto& row : d) row.assign(row.size(), '.');
+    return d;
+  };
+  const std::vector<StripCase> cases = {
+      {"one-cell channel below the one-cell depth", channel, 0.2f, false, channel_dry},
+      {"one-cell channel above the one-cell depth", channel, 0.3f, false, channel},
+      {"dead-end channel of any depth", dead_end, 0.3f, false, dead_end_dry},
+      {"two-cell strip east-west, shallow", strip_ew, 0.08f, false, all_dry(strip_ew)},
+      {"two-cell strip east-west, deep enough", strip_ew, 0.12f, false, strip_ew},
+      {"two-cell strip north-south, shallow", strip_ns, 0.08f, false, all_dry(strip_ns)},
+      {"two-cell strip north-south, deep enough", strip_ns, 0.12f, false, strip_ns},
+      {"three-cell strip, shallow", strip_3, 0.08f, false, strip_3},
+      {"narrow channels: one wet neighbour is enough", lone, 0.2f, true, lone_dry},
+      {"narrow channels: shallow one-cell channel stays", channel, 0.08f, true, channel},
+  };
+  for (const StripCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int ny = static_cast<int>(c.map.size()), nx = static_cast<int>(c.map[0].size());
+    auto mp = cart_grid(scratch_dir("wetdry_strips"), nx, ny, 10.0f);
+    Model& m = *mp;
+    const float ytop = m.geo.Y(cell_at(m, -1e6f, 1e6f)), xleft = m.geo.X(cell_at(m, -1e6f, 1e6f));
+    auto cell_of = [&](int row, int col) { return cell_at(m, xleft + 10.0f * col, ytop - 10.0f * row); };
+    prepare_flow(m, [](float, float) { return 1.0f; });
+    for (int row = 0; row < ny; ++row)
+      for (int col = 0; col < nx; ++col)
+        if (c.map[row][col] == '~') m.geo.ZB(cell_of(row, col)) = -c.depth;
+    m.flow.PONDING = true;
+    m.flow.NARROW_CHANNELS = c.narrow_channels;
+    set_boundaries(m, false);
+    set_level(m, 0.0f);
+    FLOW_WETDRY(m, 0);
+    for (int row = 0; row < ny; ++row) {
+      std::string got;
+      for (int col = 0; col < nx; ++col) got += m.flow.IWET(cell_of(row, col)) == 1 ? '~' : '.';
+      EXPECT_EQ(got, c.expected[row]) << "row " << row;
+    }
+    // Cells dried by these rules keep the depth of their water.
+    for (int row = 0; row < ny; ++row)
+      for (int col = 0; col < nx; ++col)
+        if (c.map[row][col] == '~') EXPECT_FLOAT_EQ(m.flow.H(cell_of(row, col)), c.depth);
+  }
+}
+
+TEST(WetDry, walls_stay_dry_corners_are_flagged_and_the_dry_only_mode_never_wets) {
+  auto mp = cart_grid(scratch_dir("wetdry_walls"), 3, 3, 10.0f);
+  Model& m = *mp;
+  prepare_flow(m, [](float, float) { return -2.0f; });
+  m.flow.PONDING = true;
+  m.flow.NARROW_CHANNELS = true;  // a 3 by 3 basin is all narrow strips otherwise
+  set_boundaries(m, false);
+  FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  const int centre = cell_at(m, 15.0f, 15.0f), corner = cell_at(m, 0.0f, 0.0f), edge = cell_at(m, 15.0f, 0.0f);
+
+  // Deep water everywhere, ghosts included: the ghosts behind the walls are still dry.
+  set_level(m, 0.0f);
+  FLOW_WETDRY(m, 0);
+  ASSERT_EQ(m.bnd.WALL_STR.NCELLS, 12);
+  for (int i = g.NCELLS + 1; i <= g.NCELLSD; ++i) EXPECT_EQ(f.IWET(i), 0) << "ghost " << i;
+  for (int i = 1; i <= g.NCELLS; ++i) EXPECT_EQ(f.IWET(i), 1);
+  EXPECT_EQ(f.ICORNER(corner), 1);
+  EXPECT_EQ(f.ICORNER(edge), 0);
+  EXPECT_EQ(f.ICORNER(centre), 0);
+
+  // The dry-only mode: a dry cell stays dry however deep, a shallow cell dries.
+  f.IWET(centre) = 0;
+  f.P(edge) = f.GRAV * (-1.99f);
+  FLOW_WETDRY(m, 1);
+  EXPECT_EQ(f.IWET(centre), 0);
+  EXPECT_EQ(f.IWET(edge), 0);
+  EXPECT_FLOAT_EQ(f.H(edge), f.HDRY);
+  EXPECT_FLOAT_EQ(f.H(centre), 2.0f);
+  FLOW_WETDRY(m, 0);
+  EXPECT_EQ(f.IWET(centre), 1);
+
+  // With the centre dry every cell around it has a second dry side; the corners a third.
+  f.P(edge) = 0.0f;
+  f.P(centre) = f.GRAV * (-2.5f);
+  FLOW_WETDRY(m, 0);
+  EXPECT_EQ(f.IWET(centre), 0);
+  EXPECT_EQ(f.ICORNER(edge), 1);
+  EXPECT_EQ(f.ICORNER(centre), 0);
+}
+
+TEST(WetDry, the_mixing_length_model_gets_the_distance_to_the_new_dry_cells) {
+  for (const int model : {4, 5}) {
+    auto mp = cart_grid(scratch_dir("wetdry_wall_distance"), 3, 3, 10.0f);
+    Model& m = *mp;
+    prepare_flow(m, [](float, float) { return -2.0f; });
+    m.flow.PONDING = true;
+    m.flow.NARROW_CHANNELS = true;
+    m.flow.TURB_MODEL = model;
+    m.flow.DISWALL.allocate(m.geo.NCELLSD, 1.0e8f);
+    set_boundaries(m, false);
+    const int centre = cell_at(m, 15.0f, 15.0f), edge = cell_at(m, 15.0f, 0.0f);
+    set_level(m, 0.0f);
+    m.flow.P(centre) = m.flow.GRAV * (-2.5f);
+    FLOW_WETDRY(m, 0);
+    ASSERT_EQ(m.flow.IWET(centre), 0);
+    // 10 m between the centres, less half the side of the dry cell; other models keep it.
+    EXPECT_FLOAT_EQ(m.flow.DISWALL(edge), model == 4 ? 5.0f : 1.0e8f) << model;
+  }
+}
+
+TEST(WetDry, meshes_keep_their_corner_flags) {
+  auto mp = quad_mesh(scratch_dir("wetdry_mesh_corner"), 3, 3, 10.0f);
+  Model& m = *mp;
+  prepare_flow(m, [](float, float) { return -2.0f; });
+  m.flow.PONDING = true;
+  set_boundaries(m, false);
+  m.flow.ICORNER.fill(7);
+  set_level(m, 0.0f);
+  FLOW_WETDRY(m, 0);
+  for (int i = 1; i <= m.geo.NCELLS; ++i) EXPECT_EQ(m.flow.ICORNER(i), 7);
+}
+
+// A cell that has just become wet, in the middle of a 3 by 3 grid, with its four face
+// neighbours wet or dry as the case says and every other cell wet for a while.
+struct NewlyWetCase {
+  const char* name;
+  int wet[4];
+  float u[4];
+  float vis[4];
+  float u_expected;
+  float vis_expected;
+};
+
+TEST(WetDry, newly_wet_cells_start_from_the_mean_of_their_wet_neighbours) {
+  const std::vector<NewlyWetCase> cases = {
+      {"four wet neighbours", {1, 1, 1, 1}, {1.0f, 1.0f, 0.0f, 0.0f}, {2.0f, 2.0f, 4.0f, 4.0f}, 0.4f, 3.0f},
+      {"a dry neighbour holding a velocity does not count",
+       {1, 1, 1, 0},
+       {1.0f, 1.0f, 0.0f, 7.0f},
+       {3.0f, 3.0f, 3.0f, 100.0f},
+       2.0f / 3.0f / 1.25f,
+       3.0f},
+  };
+  for (const NewlyWetCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto mp = cart_grid(scratch_dir("wetdry_newly_wet"), 3, 3, 10.0f);
+    Model& m = *mp;
+    prepare_flow(m, [](float, float) { return -2.0f; });
+    m.flow.PONDING = true;
+    m.flow.NARROW_CHANNELS = true;
+    set_boundaries(m, false);
+    FLOW_DEF& f = m.flow;
+    const int centre = cell_at(m, 15.0f, 15.0f);
+    f.IWET(centre) = 1;
+    f.IWET1(centre) = 0;
+    f.U(centre) = f.V(centre) = f.VIS(centre) = 0.0f;
+    for (int k = 1; k <= 4; ++k) {
+      const int j = m.geo.CELL2CELL(k, centre);
+      f.IWET(j) = c.wet[k - 1];
+      f.IWET1(j) = c.wet[k - 1];
+      f.U(j) = c.u[k - 1];
+      f.V(j) = -c.u[k - 1];
+      f.VIS(j) = c.vis[k - 1];
+    }
+    FLOW_WETDRY(m, 2);  // flags as they stand
+    ASSERT_EQ(f.IWET(centre), 1);
+    EXPECT_NEAR(f.U(centre), c.u_expected, 1e-6f);
+    EXPECT_NEAR(f.V(centre), -c.u_expected, 1e-6f);
+    EXPECT_NEAR(f.VIS(centre), c.vis_expected, 1e-6f);
+  }
+}
+
+}  // namespace
