@@ -7,5 +7,6 @@
 
 struct SAL_DEF {
   bool SALTRANS = false;          // Salinity transport is computed
+  float SALIC = 35.0f;            // constant initial salinity (ppt), card "WATER_SALINITY"
   Array1<float> SAL, SAL1, SAL2;  // salinity (ppt) now, at the previous step and the step before
 };

@@ -1,5 +1,5 @@
-// Temperature transport: the part the set-up and the time loop need before the component exists. No
-// card of the component is read yet (each is reported as not found), so it stays off;
+// Temperature transport: the part the set-up and the time loop need before the component exists. Only
+// the card of the initial water temperature is read yet (the others are reported as not found), so it stays off;
 // its set-up and its step are not built.
 #pragma once
 
@@ -9,7 +9,8 @@ struct Model;
 
 // Switches the component off.
 void HEAT_DEFAULT(Model& m);
-// Recognises no card yet: always false.
+// "WATER_HEAT" (deg C): the initial water temperature, which is also the temperature of
+// the flow's water properties; every other card of the component is not read yet (false).
 bool HEAT_CARDS(Model& m, CardStream& cards);
 // Summary: nothing to write yet.
 void HEAT_PRINT(Model& m);

@@ -5,6 +5,9 @@
 
 #include "flow/flow_lib.h"
 #include "flow/flow_test_support.h"
+#include "main/prestart.h"
+#include "salinity/salinity.h"
+#include "temperature/temperature.h"
 #include "support/test_support.h"
 
 namespace {
@@ -253,4 +256,26 @@ TEST(FlowAlloc, a_grid_without_cells_gives_empty_fields) {
   EXPECT_EQ(m.flow.U2.size(), 0);
   EXPECT_EQ(m.flow.FLUX.size(), 0);
   EXPECT_NO_THROW(FLOW_CLEANUP(m));
+}
+
+TEST_F(FlowSetup, salinity_and_temperature_cards_of_other_components_reach_the_water_properties) {
+  auto m = read_cart(dir_, cart_uniform(2, 2, 10.0f));
+  FLOW_DEFAULT(*m);
+  SOLV_DEFAULT(*m);
+  SAL_DEFAULT(*m);
+  HEAT_DEFAULT(*m);
+  CardStream cards;
+  cards.assign({"HYDRO_TIMESTEP 30", "WATER_SALINITY 30", "WATER_TEMPERATURE 25", "WATER_HEAT 20"});
+  std::string line;
+  while (cards.read_line(line)) {
+    ASSERT_TRUE(card_keyword(line, cards.CARDNAME));
+    EXPECT_TRUE(PRESTART_OFFER_CARD(*m, cards)) << line;
+  }
+  // The last temperature card in file order wins for both components.
+  EXPECT_FLOAT_EQ(m->flow.TEMPW, 20.0f);
+  EXPECT_FLOAT_EQ(m->heat.HEATIC, 20.0f);
+  EXPECT_FLOAT_EQ(m->sal.SALIC, 30.0f);
+  FLOW_INIT(*m);
+  EXPECT_FLOAT_EQ(m->flow.SALW, 30.0f);
+  EXPECT_FLOAT_EQ(m->flow.RHOW, WATER_DENSITY_UNESCO(20.0f, 30.0f));
 }
