@@ -95,4 +95,24 @@ TEST(StepStats, a_silent_call_still_keeps_the_extremes) {
   EXPECT_FLOAT_EQ(f.VMAX_STEP, -1.5f);
 }
 
+TEST(StepStats, a_mesh_takes_the_square_root_of_the_cell_area_as_its_size) {
+  // Quadrilaterals of 4 by 1 m: the Courant number uses 2 m, not the 1 m or 4 m sides.
+  const std::string mesh =
+      "MESH2D\nE4Q 1 1 2 5 4 1\nE4Q 2 2 3 6 5 1\n"
+      "ND 1 0 0 1\nND 2 4 0 1\nND 3 8 0 1\nND 4 0 1 1\nND 5 4 1 1\nND 6 8 1 1\n";
+  auto mp = read_mesh(scratch_dir("step_stats_mesh"), mesh);
+  Model& m = *mp;
+  prepare_flow(m, [](float, float) { return -1.0f; });
+  ASSERT_EQ(m.geo.NCELLSSIMPLE, 0);
+  FLOW_DEF& f = m.flow;
+  f.H.fill(0.4f);
+  f.U(1) = 0.1f;
+  f.V(2) = -1.0f;
+  m.time.STEP_DT_SP = 2.0f;
+  FLOW_STEP_STAT(m, 0);
+  EXPECT_EQ(f.ICRMAX_STEP, 2);
+  EXPECT_NEAR(f.CRMAX_STEP, 2.0f * (1.0f + std::sqrt(9.81f * 0.4f)) / 2.0f, 1e-5f);
+  EXPECT_EQ(f.IVMAX_STEP, 2);
+}
+
 }  // namespace
