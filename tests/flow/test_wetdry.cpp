@@ -205,7 +205,7 @@ TEST(WetDry, walls_stay_dry_corners_are_flagged_and_the_dry_only_mode_never_wets
   FLOW_WETDRY(m, 0);
   EXPECT_EQ(f.IWET(centre), 1);
 
-  // With the centre dry every cell around it has a second dry side; the corners a third.
+  // With the centre dry each edge cell beside it has a second dry side.
   f.P(edge) = 0.0f;
   f.P(centre) = f.GRAV * (-2.5f);
   FLOW_WETDRY(m, 0);
@@ -231,6 +231,49 @@ TEST(WetDry, the_mixing_length_model_gets_the_distance_to_the_new_dry_cells) {
     ASSERT_EQ(m.flow.IWET(centre), 0);
     // 10 m between the centres, less half the side of the dry cell; other models keep it.
     EXPECT_FLOAT_EQ(m.flow.DISWALL(edge), model == 4 ? 5.0f : 1.0e8f) << model;
+  }
+}
+
+TEST(WetDry, the_earlier_form_copies_boundary_flags_and_clears_only_newly_dry_faces) {
+  auto mp = cart_grid(scratch_dir("wetdry_earlier"), 3, 3, 10.0f);
+  Model& m = *mp;
+  prepare_flow(m, [](float, float) { return -2.0f; });
+  m.flow.NARROW_CHANNELS = true;
+  set_boundaries(m, true);
+  FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  const BND_STR_RECORD& sea = m.bnd.BND_STR(1);
+  // The first sea cell is deep, the ghost beyond it too shallow on its own; the second
+  // sea cell is shallow, its ghost deep.
+  const int c1 = sea.CELLS(1), c2 = sea.CELLS(2);
+  const int g1 = g.CELL2CELL(sea.FACES(1), c1), g2 = g.CELL2CELL(sea.FACES(2), c2);
+  const int east = cell_at(m, 25.0f, 15.0f), north_east = cell_at(m, 25.0f, 25.0f);
+  int k_dry = 0;  // the face between two cells that were dry and stay dry
+  for (int k = 1; k <= g.NCFACE(east); ++k)
+    if (g.CELL2CELL(k, east) == north_east) k_dry = k;
+  ASSERT_NE(k_dry, 0);
+  for (const bool earlier : {true, false}) {
+    SCOPED_TRACE(earlier ? "earlier form" : "current form");
+    set_level(m, 0.0f);
+    f.P(g1) = f.GRAV * -1.99f;
+    f.P(c2) = f.GRAV * -1.99f;
+    for (const int c : {east, north_east}) f.P(c) = f.GRAV * -2.5f;
+    f.IWET1.fill(1);
+    f.IWET1(east) = f.IWET1(north_east) = 0;
+    set_face_fluxes(m, 0.0f);
+    f.FLUX(k_dry, east) = 5.0f;
+    f.FLUX(g.LLEC2LLEC(k_dry, east), north_east) = -5.0f;
+    set_face_fluxes_between(m, c2, 2.0f);
+    if (earlier)
+      FLOW_WETDRY0(m);
+    else
+      FLOW_WETDRY(m, 0);
+    EXPECT_EQ(f.IWET(c1), 1);
+    EXPECT_EQ(f.IWET(c2), 0);
+    EXPECT_EQ(f.IWET(g1), earlier ? 1 : 0);
+    EXPECT_EQ(f.IWET(g2), earlier ? 0 : 1);
+    EXPECT_EQ(f.FLUX(k_dry, east), earlier ? 5.0f : 0.0f);
+    for (int k = 1; k <= g.NCFACE(c2); ++k) EXPECT_EQ(f.FLUX(k, c2), 0.0f) << k;  // just dried: cleared
   }
 }
 

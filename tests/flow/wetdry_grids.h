@@ -103,6 +103,15 @@ inline void set_face_fluxes(Model& m, float q) {
     }
 }
 
+// Every face of cell c carries the flux q out of it.
+inline void set_face_fluxes_between(Model& m, int c, float q) {
+  const GEO_DEF& g = m.geo;
+  for (int k = 1; k <= g.NCFACE(c); ++k) {
+    m.flow.FLUX(k, c) = q;
+    m.flow.FLUX(g.LLEC2LLEC(k, c), g.CELL2CELL(k, c)) = -q;
+  }
+}
+
 // An nx by ny Cartesian grid of square cells of side h.
 inline std::unique_ptr<Model> cart_grid(const std::filesystem::path& dir, int nx, int ny, float h) {
   return read_cart(dir, cart_uniform(nx, ny, h));
