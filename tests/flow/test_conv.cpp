@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "derivatives/derivatives.h"
+#include "flow/flow_test_support.h"
 #include "flow/flow_imp_conv.h"
 #include "main/flow_update.h"
 #include "main/model.h"
@@ -201,12 +202,7 @@ std::unique_ptr<Model> basin(const fs::path& dir) {
                                      depths + "GRID_DEPTHS_END\n");
   write_file(dir / "basin.tavcards",
              "GRID_FILE basin.cart\nHYDRO_TIMESTEP 64.0 sec\nDURATION_RUN 1.0 hrs\nEND_PARAMETERS\n");
-  auto m = std::make_unique<Model>();
-  m->tav.FLOWPATH = dir.string() + "/";
-  m->tav.CASENAME = "basin";
-  m->tav.FLOWFILE = (dir / "basin.tavcards").string();
-  PRESTART(*m);
-  return m;
+  return prestart_basin(dir);
 }
 
 // What a failed attempt leaves: fields moved away from the previous level and one
@@ -403,4 +399,47 @@ TEST(SystemChecks, not_a_number_in_a_pressure_or_transport_system) {
   EXPECT_NE(ac, std::string::npos) << screen;
   EXPECT_LT(sp, ac);
   EXPECT_EQ(screen.find("su(i)=NaN"), std::string::npos);
+}
+
+// ---- Cross-diffusion source ---------------------------------------------------------
+
+// Stresses linear in x and y have constant divergence: with nu h = q, du/dx = x,
+// dv/dx = y, du/dy = 0 and dv/dy = -y the u source gains A (q + q) and the v source
+// A (0 - q) at every cell whose stencil lies among active wet cells. A dry member
+// counts with the cell's own value, which halves the central difference across it.
+TEST(CrossDiffusion, linear_stresses_give_their_divergence_times_the_area) {
+  CapturedMessages cap;
+  auto mp = basin(cap.dir());
+  Model& m = *mp;
+  FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  const float q = 0.8f;
+  m.der.GRADOP_WET = rebuilt_wet_operator(m);  // every column for the wet flags of the basin
+  for (int i = 1; i <= g.NCELLSD; ++i) {
+    f.VIS(i) = 0.4f;
+    f.H(i) = 2.0f;
+    f.DUX(i) = g.XC(i);
+    f.DVX(i) = g.YC(i);
+    f.DUY(i) = 0.0f;
+    f.DVY(i) = -g.YC(i);
+    f.SU(i) = 1.0f;
+    f.SV(i) = -1.0f;
+  }
+  // Interior cells of the 4 x 3 basin: 6 and 7 (second row, second and third column).
+  const float a = g.AREAP(6);
+  FLOW_CROSSDIFF(m);
+  for (int i : {6, 7}) {
+    EXPECT_NEAR(f.SU(i), 1.0f + a * 2.0f * q, 1e-3f * a) << i;
+    EXPECT_NEAR(f.SV(i), -1.0f - a * q, 1e-3f * a) << i;
+  }
+  // Added to, not replaced: a second call adds the same again.
+  FLOW_CROSSDIFF(m);
+  EXPECT_NEAR(f.SU(6), 1.0f + 2.0f * a * 2.0f * q, 2e-3f * a);
+
+  // Cell 7 dry: the x difference of cell 6 sees its own value on the east side.
+  for (int i = 1; i <= g.NCELLSD; ++i) f.SU(i) = f.SV(i) = 0.0f;
+  f.IWET(7) = 0;
+  FLOW_CROSSDIFF(m);
+  EXPECT_NEAR(f.SU(6), a * (0.5f * q + q), 1e-3f * a);
+  EXPECT_NEAR(f.SV(6), -a * q, 1e-3f * a);
 }

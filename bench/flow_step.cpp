@@ -1,0 +1,211 @@
+// The implicit flow step on closed Cartesian basins of 10^4, 10^5 and 10^6 cells.
+//
+// Each basin (square cells of 10 m, uniform depth 5 m, closed on every side, a
+// Gaussian hump of 0.1 m on the surface so that the step has work to do) is set up
+// through the run's own set-up sequence from a card file and a grid written by this
+// harness into a scratch directory, and then advanced by the time loop's calls
+// (TIMING, FLOW_IMP, FLOW_UPDATE) at 1, 2, 4 and 8 threads. Every size runs in a child
+// process of its own so that the peak resident memory (VmHWM of /proc/self/status)
+// belongs to that size alone. The table printed at the end gives the wall time per
+// step per cell, the speed-up and parallel efficiency against one thread, and the
+// peak memory per cell.
+//
+//   bench_flow_step                 all sizes
+//   bench_flow_step --max-cells N   the sizes up to N cells
+//   bench_flow_step --cells N       one size, in this process
+#include <omp.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "flow/flow.h"
+#include "flow/flow_imp.h"
+#include "main/flow_update.h"
+#include "main/model.h"
+#include "main/prestart.h"
+#include "main/timing.h"
+#include "utilities/diag_lib.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int THREADS[] = {1, 2, 4, 8};
+constexpr double CELL_SIZE = 10.0;  // m
+constexpr double DEPTH = 5.0;       // m
+constexpr double HUMP = 0.1;        // m
+
+// Columns and rows of a basin of `cells` cells, as square as the count allows.
+void shape(int cells, int& nx, int& ny) {
+  nx = static_cast<int>(std::lround(std::sqrt(static_cast<double>(cells))));
+  while (cells % nx != 0) --nx;
+  ny = cells / nx;
+}
+
+fs::path write_case(int cells) {
+  int nx = 0, ny = 0;
+  shape(cells, nx, ny);
+  const fs::path dir = fs::temp_directory_path() / ("tav_bench_flow_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  {
+    std::ofstream g(dir / "basin.cart");
+    g << "GRID_TYPE RECTILINEAR\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\nGRID_ANGLE 0.0\n"
+      << "GRID_NUMBER_CELLS_X " << nx << "\nGRID_NUMBER_CELLS_Y " << ny << "\nGRID_RESOLUTION_X " << CELL_SIZE
+      << "\nGRID_RESOLUTION_Y " << CELL_SIZE << "\nGRID_DEPTHS_BEGIN\n";
+    std::string row;
+    for (int i = 0; i < nx; ++i) row += "5.0 ";
+    row += "\n";
+    for (int j = 0; j < ny; ++j) g << row;
+    g << "GRID_DEPTHS_END\n";
+  }
+  {
+    std::ofstream c(dir / "basin.tavcards");
+    c << "SOLUTION_SCHEME IMPLICIT\nGRID_FILE basin.cart\nHYDRO_TIMESTEP 20.0 sec\nDURATION_RUN 10000.0 hrs\n"
+      << "NUM_THREADS 8\nEND_PARAMETERS\n";
+  }
+  return dir;
+}
+
+// The surface hump at the basin centre, at both time levels, with the depths that
+// go with it.
+void raise_hump(Model& m) {
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  double xmax = 0.0, ymax = 0.0;
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    xmax = std::max(xmax, static_cast<double>(g.XC(i)));
+    ymax = std::max(ymax, static_cast<double>(g.YC(i)));
+  }
+  const double x0 = 0.5 * xmax, y0 = 0.5 * ymax, r = 0.1 * std::min(xmax, ymax) + CELL_SIZE;
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    const double dx = g.XC(i) - x0, dy = g.YC(i) - y0;
+    const float eta = static_cast<float>(HUMP * std::exp(-(dx * dx + dy * dy) / (r * r)));
+    f.P(i) = f.P1(i) = f.GRAV * eta;
+    f.H(i) = f.H1(i) = eta - g.ZB(i);
+  }
+}
+
+long peak_memory_kb() {
+  std::ifstream s("/proc/self/status");
+  for (std::string line; std::getline(s, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return -1;
+}
+
+// Set-up and timed steps of one size; prints one "result" line per thread count and
+// one "memory" line.
+int run_size(int cells) {
+  std::ostringstream sink;
+  diag_sink().screen = &sink;
+  const fs::path dir = write_case(cells);
+  Model m;
+  m.tav.FLOWPATH = dir.string() + "/";
+  m.tav.CASENAME = "basin";
+  m.tav.FLOWFILE = (dir / "basin.tavcards").string();
+  diag_sink().DIAGFILE = (dir / "TAV_DIAG.txt").string();
+  diag_sink().DIAGUNIT = 9;
+  int status = 0;
+  try {
+    PRESTART(m);
+    raise_hump(m);
+    const int steps = cells >= 1000000 ? 3 : cells >= 100000 ? 6 : 30;
+    for (int t : THREADS) {
+      omp_set_num_threads(t);
+      // One step untimed: first touch of the work arrays at this thread count.
+      TIMING(m);
+      FLOW_IMP(m);
+      FLOW_UPDATE(m);
+      sink.str("");
+      const auto t0 = std::chrono::steady_clock::now();
+      for (int s = 0; s < steps; ++s) {
+        TIMING(m);
+        FLOW_IMP(m);
+        FLOW_UPDATE(m);
+        sink.str("");
+      }
+      const double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      std::printf("result %d %d %.6e %d\n", m.geo.NCELLS, t, sec / steps, m.flow.HYDRO_ITER);
+      std::fflush(stdout);
+    }
+  } catch (const RunStop& e) {
+    std::fprintf(stderr, "run stopped: %s\n%s\n", e.what(), sink.str().c_str());
+    status = 1;
+  }
+  std::printf("memory %d %ld\n", m.geo.NCELLS, peak_memory_kb());
+  diag_sink().screen = nullptr;
+  fs::remove_all(dir);
+  return status;
+}
+
+struct SizeResult {
+  int cells = 0;
+  std::map<int, double> step_sec;
+  std::map<int, int> iters;
+  long peak_kb = -1;
+};
+
+SizeResult run_child(const std::string& self, int cells) {
+  SizeResult r;
+  r.cells = cells;
+  const std::string cmd = "\"" + self + "\" --cells " + std::to_string(cells);
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (p == nullptr) return r;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p) != nullptr) {
+    std::istringstream in(buf);
+    std::string tag;
+    in >> tag;
+    if (tag == "result") {
+      int n = 0, t = 0, it = 0;
+      double sec = 0.0;
+      in >> n >> t >> sec >> it;
+      r.cells = n;
+      r.step_sec[t] = sec;
+      r.iters[t] = it;
+    } else if (tag == "memory") {
+      in >> r.cells >> r.peak_kb;
+    }
+  }
+  ::pclose(p);
+  return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--cells") return run_size(std::atoi(argv[2]));
+  const long max_cells = argc == 3 && std::string(argv[1]) == "--max-cells" ? std::atol(argv[2]) : 1000000;
+
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  std::vector<SizeResult> results;
+  for (int cells : {10000, 100000, 1000000})
+    if (cells <= max_cells) results.push_back(run_child(self, cells));
+
+  std::printf("\nImplicit flow step, closed Cartesian basin (wall time per step; outer iterations of the last step)\n");
+  std::printf("%9s %7s %12s %14s %8s %10s %6s %14s\n", "cells", "threads", "ms/step", "ns/(step*cell)", "speed-up",
+              "efficiency", "iters", "peak B/cell");
+  for (const SizeResult& r : results) {
+    const auto one = r.step_sec.find(1);
+    for (int t : THREADS) {
+      const auto it = r.step_sec.find(t);
+      if (it == r.step_sec.end()) {
+        std::printf("%9d %7d %12s\n", r.cells, t, "failed");
+        continue;
+      }
+      const double speed = one != r.step_sec.end() ? one->second / it->second : 0.0;
+      std::printf("%9d %7d %12.3f %14.2f %8.2f %9.0f%% %6d %14.0f\n", r.cells, t, 1e3 * it->second,
+                  1e9 * it->second / r.cells, speed, 100.0 * speed / t, r.iters.at(t),
+                  r.peak_kb > 0 ? 1024.0 * static_cast<double>(r.peak_kb) / r.cells : 0.0);
+    }
+  }
+  return 0;
+}
