@@ -14,6 +14,7 @@
 #include "schemes/computational.h"
 #include "solvers/solv_def.h"
 #include "utilities/diag_lib.h"
+#include "utilities/diag_var.h"
 #include "utilities/fortran_format.h"
 
 namespace {
@@ -30,7 +31,7 @@ void CHECK_MOMENTUM(Model& m) {
   auto finding = [&](int i, int index, const char* line1, const char* line2) {
     if (line2 != nullptr) DIAG_PRINT_WARNING(line1, line2);
     else DIAG_PRINT_WARNING(line1);
-    SOLV_FAILURE_REPORT(m, i, index);  // the cell's variable report
+    DIAG_PRINT_VAR(m, i, index);
     CONV_STATE = ICONV_DIVERGED;
   };
   for (int i = 1; i <= g.NCELLS; ++i) {
@@ -60,7 +61,7 @@ void CHECK_VARIABLES(Model& m, int index) {
   bool written = false;
   auto finding = [&](int i, const char* what) {
     diag_write_screen({(ListDirected() << what).str()});
-    SOLV_FAILURE_REPORT(m, i, index);  // the cell's variable report
+    DIAG_PRINT_VAR(m, i, index);
     CONV_STATE = ICONV_DIVERGED;
   };
   for (int i = 1; i <= g.NCELLS; ++i) {
