@@ -10,6 +10,7 @@
 #include "flow/flow.h"
 #include "flow/flow_eddyvis.h"
 #include "flow/flow_imp.h"
+#include "flow/flow_wetdry.h"
 #include "friction/friction.h"
 #include "geospatial/geospatial.h"
 #include "hot_start/hot_start.h"
@@ -196,9 +197,11 @@ void PRESTART(Model& m) {
   DER_GRAD_EVAL(m, m.der.GRADOP_ALL, 0, g.ZB, g.DZBX, g.DZBY);
   INTERP_SCAL_CELL2FACE(m, g.ZB, 0, g.ZBK, g.DZBX, g.DZBY);
 
-  // Gradients and face values of the flow fields, then friction and eddy viscosity of
-  // that state, as the first step expects them.
+  // Gradients and face values of the flow fields, the face fluxes of the initial
+  // velocities (unless a hot-start file supplied them), then friction and eddy
+  // viscosity of that state, as the first step expects them.
   FLOW_GRAD_INTERP(m);
+  if (m.hot.COLDSTART || !m.hot.FLUX_FROM_HOTSTART) FLOW_CONVFLUX(m);
   FRIC_EVAL(m);
   FLOW_EDDYVIS(m);
 }

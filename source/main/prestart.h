@@ -23,9 +23,8 @@ extern const std::array<CardReader, 18> PRESTART_CARD_READERS;
 // The whole set-up, once per run, before the first time step. The initial state is
 // the cold start (no hot-start reader exists yet); wetting and drying, the water level
 // ETA, the old wet flags IWET1, the bed slopes and face values of the bed, the
-// gradients and face values of the flow fields, bottom friction and eddy viscosity
-// follow. Not run yet because it is not built: face fluxes from the velocities (zero
-// for a basin at rest).
+// gradients and face values of the flow fields, the face fluxes of the initial
+// velocities, bottom friction and eddy viscosity follow.
 void PRESTART(Model& m);
 
 // The card loop over the card file `file`: every record up to one whose first token
