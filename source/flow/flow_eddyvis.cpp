@@ -108,16 +108,20 @@ void wall_pass(Model& m) {
         f.VIS(n) = f.VIS(i);
         continue;
       }
-      // Cartesian and telescoping cells: the mean excess over nu0 of the neighbours on
-      // the side opposite the wall (two on the coarse side of a refinement).
+      // Cartesian and telescoping cells: the mean excess over nu0 of the wet neighbours
+      // on the side opposite the wall (two on the coarse side of a refinement). Where
+      // that side is a wall or dry too (a channel one cell wide) there is no interior
+      // flow to take the value from, and the cell keeps its own.
       const int t = GEO_DEF::KKFACE[g.IDIRFACE(k, i) - 1];
       float c = 0.0f, s = 0.0f;
-      for (int q = 1; q <= g.NCFACE(i); ++q)
-        if (g.IDIRFACE(q, i) == t) {
+      for (int q = 1; q <= g.NCFACE(i); ++q) {
+        const int o = g.CELL2CELL(q, i);
+        if (g.IDIRFACE(q, i) == t && o <= g.NCELLS && f.IWET(o) == 1) {
           c += 1.0f;
-          s += f.VIS(g.CELL2CELL(q, i)) - nu0;
+          s += f.VIS(o) - nu0;
         }
-      f.VIS(i) = s / (c + TINY) + nu0;
+      }
+      if (c > 0.0f) f.VIS(i) = s / c + nu0;
       f.VIS(n) = f.VIS(i);
     }
   }

@@ -114,6 +114,25 @@ TEST(EddyViscosity, a_cell_beside_a_dry_cell_takes_the_value_across_from_it) {
     }
 }
 
+TEST(EddyViscosity, a_channel_one_cell_wide_keeps_its_model_values) {
+  // Walls on both sides of every cell: no interior value to borrow, and nothing below nu0.
+  CapturedMessages cap;
+  auto m = fric_test::flow_grid(cap.dir(), 5, 1, H);
+  INTERP_INIT(*m);
+  FLOW_DEF& f = m->flow;
+  f.TURB_MODEL = 2;
+  m->fric.CFRICT.allocate(m->geo.NCELLSD, CF);
+  m->fric.BSVEL.allocate(m->geo.NCELLSD, USTAR);
+  for (int i = 1; i <= m->geo.NCELLS; ++i) m->fric.BSVEL(i) = USTAR * static_cast<float>(i);
+  f.VIS.fill(-7.0f);  // whatever an earlier call left in the ghost cells
+  FLOW_EDDYVIS(*m);
+  auto model = [&](int i) { return 1.0e-6f + 0.0667f * USTAR * static_cast<float>(i) * H; };
+  for (int i = 2; i <= 4; ++i) EXPECT_NEAR(f.VIS(i), model(i), 1e-6f) << i;
+  // The end cells have a wall across from an inner cell too, and take that cell's value.
+  EXPECT_NEAR(f.VIS(1), model(2), 1e-6f);
+  EXPECT_NEAR(f.VIS(5), model(4), 1e-6f);
+}
+
 TEST(EddyViscosity, a_corner_cell_among_dry_cells_gets_the_background_value) {
   CapturedMessages cap;
   auto m = shear_flow(cap.dir(), 5, 0.05f);
