@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "friction/fric_lib.h"
 #include "input/card_parsers.h"
@@ -185,6 +186,17 @@ const FricCard FRIC_CARD_TABLE[] = {
      [](Model& m, CardStream& c) { card_onoff(c, m.fric.BED_SLOPE_FRICTION); }},
 };
 
+// The cell arrays of the bedform state and roughness heights and their point values.
+const std::pair<Array1<float> FRIC_DEF::*, float BEDFORM_POINT::*> BEDFORM_FIELDS[] = {
+    {&FRIC_DEF::RIPHGT, &BEDFORM_POINT::RIPHGT},         {&FRIC_DEF::RIPLEN, &BEDFORM_POINT::RIPLEN},
+    {&FRIC_DEF::RIPDIR, &BEDFORM_POINT::RIPDIR},         {&FRIC_DEF::MEGARIPHGT, &BEDFORM_POINT::MEGARIPHGT},
+    {&FRIC_DEF::MEGARIPLEN, &BEDFORM_POINT::MEGARIPLEN}, {&FRIC_DEF::DUNEHGT, &BEDFORM_POINT::DUNEHGT},
+    {&FRIC_DEF::DUNELEN, &BEDFORM_POINT::DUNELEN},       {&FRIC_DEF::RKSR, &BEDFORM_POINT::RKSR},
+    {&FRIC_DEF::RKSMR, &BEDFORM_POINT::RKSMR},           {&FRIC_DEF::RKSD, &BEDFORM_POINT::RKSD},
+    {&FRIC_DEF::RKSG, &BEDFORM_POINT::RKSG},             {&FRIC_DEF::RKSTC, &BEDFORM_POINT::RKSTC},
+};
+
+
 // ---- Set-up helpers ------------------------------------------------------------------
 
 // Reads one friction input dataset into `field`; a failed read stops the run, and so
@@ -286,9 +298,7 @@ void FRIC_INIT(Model& m) {
   if (f.WAVCUR_MEAN_MODEL > WAVCUR_QUAD) FRIC_WAVCUR_INIT(f);
 
   if (kind == FRIC_KIND_DYNAMIC) {
-    for (Array1<float>* a : {&f.RIPLEN, &f.RIPHGT, &f.RIPDIR, &f.DUNELEN, &f.DUNEHGT, &f.MEGARIPLEN, &f.MEGARIPHGT,
-                             &f.RKSR, &f.RKSMR, &f.RKSD, &f.RKSG, &f.RKSTC})
-      a->allocate(n, 0.0f);
+    for (const auto& [field, member] : BEDFORM_FIELDS) (f.*field).allocate(n, 0.0f);
     // Without sediment transport the grain sizes of the bedform predictors are one
     // value for the grid: the grain-size card (mm) or 0.2 mm.
     SED_DEF& sed = m.sed;
@@ -524,6 +534,7 @@ float FRIC_BED(Model& m, float h, float Cf, float z0, float u, float v, float us
 
 // ---- Bedform roughness driver ----------------------------------------------------------
 
+
 void FRIC_ROUGH_EVAL(Model& m) {
   FRIC_DEF& f = m.fric;
   const FLOW_DEF& fl = m.flow;
@@ -535,21 +546,11 @@ void FRIC_ROUGH_EVAL(Model& m) {
     const float uw = waves ? m.wavfl.WORBREP(i) : 0.0f;
     const float per = waves ? m.wavfl.WPER(i) : 8.0f;
     const float dir = waves ? wave_angle(m, i) : 0.0f;
-    BEDFORM_POINT b{f.RIPHGT(i), f.RIPLEN(i), f.RIPDIR(i), 0, 0, 0, 0, 0, 0, 0, 0, f.RKSTC(i)};
+    BEDFORM_POINT b;
+    for (const auto& [field, member] : BEDFORM_FIELDS) b.*member = (f.*field)(i);
     FRIC_ROUGHNESS(f, fl.GRAV, m.sed.SEDIMENT_DENSITY, m.sed.D50(i), m.sed.D90(i), fl.RHOW, fl.VISKIN, fl.H(i),
                    fl.UV(i), uw, per, dir, std::sqrt(m.geo.AREAP(i)), dt, b);
-    f.RIPHGT(i) = b.RIPHGT;
-    f.RIPLEN(i) = b.RIPLEN;
-    f.RIPDIR(i) = b.RIPDIR;
-    f.MEGARIPHGT(i) = b.MEGARIPHGT;
-    f.MEGARIPLEN(i) = b.MEGARIPLEN;
-    f.DUNEHGT(i) = b.DUNEHGT;
-    f.DUNELEN(i) = b.DUNELEN;
-    f.RKSR(i) = b.RKSR;
-    f.RKSMR(i) = b.RKSMR;
-    f.RKSD(i) = b.RKSD;
-    f.RKSG(i) = b.RKSG;
-    f.RKSTC(i) = b.RKSTC;
+    for (const auto& [field, member] : BEDFORM_FIELDS) (f.*field)(i) = b.*member;
     f.Z0(i) = (b.RKSR + b.RKSMR + b.RKSD + b.RKSG + b.RKSTC) / 30.0f;
   }
 }
