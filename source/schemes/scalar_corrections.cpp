@@ -28,6 +28,16 @@ void workspace(Model& m) {
   if (s.FNORM.size1() != g.NMAXFACES || s.FNORM.size2() != g.NCELLSD || s.IPASS.size() != g.NCELLSD) DEFCOR_INIT(m);
 }
 
+// The flow fields a correction reads must exist for this grid: a call before the
+// set-up would otherwise read outside them from every thread.
+void require_fields(const Model& m, bool coefficients, bool weights) {
+  const GEO_DEF& g = m.geo;
+  auto fits = [&](const Array2<float>& a) { return a.size1() >= g.NMAXFACES && a.size2() >= g.NCELLSD; };
+  const bool ok = fits(m.flow.FLUX) && m.flow.IWET.size() >= g.NCELLSD && (!coefficients || fits(m.flow.ACOEF)) &&
+                  (!weights || fits(m.interp.FINTP));
+  if (!ok) DIAG_PRINT_ERROR("Scalar advection correction called before the flow fields of the grid exist");
+}
+
 // Cell across the face of cell c that faces direction d (1 north .. 4 west), 0 if none.
 int across(const GEO_DEF& g, int c, int d) {
   if (d <= g.NCFACE(c) && g.IDIRFACE(d, c) == d) return g.CELL2CELL(d, c);
@@ -58,11 +68,13 @@ inline int offset_side(const GEO_DEF& g, bool xf, int i, int nb, float rpi, floa
 // Higher-order parts of a face with upwind cell C and downwind cell D, for 0 < t < 1.
 // pi and pn are the (possibly shifted) values of cell i and of its neighbour.
 struct HlpaPart {
+  static constexpr bool uses_weights = false;
   float operator()(float t, float F, float pC, float pD, float, float, int, int) const {
     return (F * (pD - pC)) * t;
   }
 };
 struct NvdPart {
+  static constexpr bool uses_weights = true;
   NvdFunction fn;
   const Array2<float>& FINTP;
   float operator()(float t, float F, float pC, float, float pi, float pn, int k, int i) const {
@@ -145,6 +157,7 @@ void regular_correction(Model& m, const Part& part, bool far_wet, const Array1<f
   if (!DEFCOR_REGULAR_GRID(g))
     DIAG_PRINT_ERROR(std::string(name) + " needs a Cartesian or telescoping grid of simple cells",
                      "  Use the gradient form of the correction on this grid");
+  require_fields(m, false, Part::uses_weights);
   workspace(m);
   Array2<float>& FNORM = m.scheme.FNORM;
   const Array1<int>& IWET = m.flow.IWET;
@@ -211,6 +224,7 @@ inline Passes passes_of(const GEO_DEF& g) {
 template <class Part>
 void gradient_correction(Model& m, const Part& part, const Array1<float>& PHI, const Array1<float>& DPHIX,
                          const Array1<float>& DPHIY, Array1<float>& SSPHI) {
+  require_fields(m, true, Part::uses_weights);
   workspace(m);
   const GEO_DEF& g = m.geo;
   Array2<float>& FNORM = m.scheme.FNORM;
@@ -309,6 +323,7 @@ void DEFCORPARAGRAD(Model& m, const Array1<float>& DPHIX, const Array1<float>& D
   const GEO_DEF& g = m.geo;
   const Passes p = passes_of(g);
   if (p.njoint == 0 && p.npoly == 0) return;
+  require_fields(m, true, false);
   workspace(m);
   Array2<float>& FSKEW = m.scheme.FNORM;
   const Array2<float>& FLUX = m.flow.FLUX;

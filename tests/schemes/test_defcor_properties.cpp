@@ -106,6 +106,18 @@ TEST(DeferredCorrections, regular_forms_refuse_grids_with_joint_or_polygon_cells
   }
 }
 
+// A correction called before the flow fields exist stops the run instead of reading
+// outside them.
+TEST(DeferredCorrections, refuse_a_grid_without_flow_fields) {
+  auto m = make_grid(Grid::Tel, "nofields");
+  m->flow.FLUX.deallocate();
+  const Array1<float> phi(1, m->geo.NCELLSD, 1.0f);
+  Array1<float> su(1, m->geo.NCELLSD, 0.0f);
+  CapturedMessages quiet;
+  EXPECT_THROW(DEFCORHLPAGRAD(*m, phi, phi, phi, su), RunStop);
+  EXPECT_THROW(DEFCORPARAGRAD(*m, phi, phi, su), RunStop);
+}
+
 // The scheme index picks the routine: the regular form on a Cartesian grid, the
 // gradient form elsewhere, the skewness correction for the low-order schemes on grids
 // that are not regular while it is switched on.
