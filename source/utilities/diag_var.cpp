@@ -49,23 +49,25 @@ class Section {
     }
     group(label, v);
   }
-  // Values of every face slot of the cell.
-  void faces(const char* label, const Array2<float>& a, int nf, int i) {
+  // Values 1..n of one group, value(k) giving the k-th or null when it does not exist;
+  // left out unless every one exists.
+  template <class Value>
+  void series(const char* label, int n, Value value) {
     ListDirected v;
-    for (int k = 1; k <= nf; ++k) {
-      if (!holds(a, k, i)) return;
-      v << a(k, i);
+    for (int k = 1; k <= n; ++k) {
+      const float* x = value(k);
+      if (x == nullptr) return;
+      v << *x;
     }
     group(label, v);
   }
+  // Values of every face slot of the cell.
+  void faces(const char* label, const Array2<float>& a, int nf, int i) {
+    series(label, nf, [&](int k) { return holds(a, k, i) ? &a(k, i) : nullptr; });
+  }
   // Per-class values of the cell (ks = 1..nsed).
   void classes(const char* label, const Array2<float>& a, int nsed, int i) {
-    ListDirected v;
-    for (int ks = 1; ks <= nsed; ++ks) {
-      if (!holds(a, i, ks)) return;
-      v << a(i, ks);
-    }
-    group(label, v);
+    series(label, nsed, [&](int ks) { return holds(a, i, ks) ? &a(i, ks) : nullptr; });
   }
   void write() const { diag_write_block(lines_); }
 
@@ -160,15 +162,7 @@ void sediment_groups(Model& m, int i) {
 
   const int nsed = d.NSED;
   s.cells("alphat(i)", {&d.ALPHAT}, i);
-  {
-    ListDirected v;
-    bool ok = true;
-    for (int ks = 1; ks <= nsed && ok; ++ks) {
-      ok = holds(d.WSFALL, ks);
-      if (ok) v << d.WSFALL(ks);
-    }
-    if (ok) s.group("(wsfall(ks),ks=1,nsed)", v);
-  }
+  s.series("(wsfall(ks),ks=1,nsed)", nsed, [&](int ks) { return holds(d.WSFALL, ks) ? &d.WSFALL(ks) : nullptr; });
   s.classes("(Sb(i,ks),ks=1,nsed)", d.SB, nsed, i);
   s.classes("(varsigma(i,ks),ks=1,nsed)", d.VARSIGMA, nsed, i);
   s.classes("(CtstarP(i,ks),ks=1,nsed)", d.CTSTARP, nsed, i);
@@ -180,15 +174,8 @@ void sediment_groups(Model& m, int i) {
   s.classes("(dzbk(i,ks),ks=1,nsed)", d.DZBK, nsed, i);
   // Bed fractions of the mixing layer and, when the bed has one, the second layer.
   static constexpr const char* kPbkLabels[2] = {"(pbk(i,ks,1),ks=1,nsed)", "(pbk(i,ks,2),ks=1,nsed)"};
-  for (int l = 1; l <= 2 && l <= d.NLAY; ++l) {
-    ListDirected v;
-    bool ok = true;
-    for (int ks = 1; ks <= nsed && ok; ++ks) {
-      ok = holds(d.PBK, i, ks, l);
-      if (ok) v << d.PBK(i, ks, l);
-    }
-    if (ok) s.group(kPbkLabels[l - 1], v);
-  }
+  for (int l = 1; l <= 2 && l <= d.NLAY; ++l)
+    s.series(kPbkLabels[l - 1], nsed, [&](int ks) { return holds(d.PBK, i, ks, l) ? &d.PBK(i, ks, l) : nullptr; });
   s.classes("(pbk1(i,ks),ks=1,nsed)", d.PBK1, nsed, i);
   static constexpr const char* kDbLabels[2] = {"db(i,1),db1(i,1)", "db(i,2),db1(i,2)"};
   for (int l = 1; l <= 2 && l <= d.NLAY; ++l)
