@@ -253,16 +253,33 @@ TEST(ImplicitStep, settings_that_solve_nothing_are_refused_at_set_up) {
   }
 }
 
-// The shipped mesh basin runs through the program to its end and stays at rest.
+// The shipped mesh basin runs through the program to its end (here after half an hour
+// instead of two, to keep the test short).
 TEST(ImplicitStep, the_shipped_mesh_basin_runs_through_the_program) {
   const fs::path dir = scratch_dir("imp_example_mesh");
   const fs::path src =
       fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples" / "closed_basin_mesh";
   for (const auto& e : fs::directory_iterator(src)) fs::copy_file(e.path(), dir / e.path().filename());
+  std::string cards = read_file(dir / "closed_basin_mesh.tavcards");
+  const std::size_t at = cards.find("DURATION_RUN");
+  ASSERT_NE(at, std::string::npos);
+  cards.replace(at, cards.find('\n', at) - at, "DURATION_RUN 0.5 hrs");
+  write_file(dir / "closed_basin_mesh.tavcards", cards);
   const ProcessResult r = run_tav({"closed_basin_mesh.tavcards"}, dir);
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out.find("not found"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("ntime=     120,  dt=  60.000, time= 7.20000E+03, Active Cells=20"), std::string::npos)
+  EXPECT_NE(r.out.find("ntime=      30,  dt=  60.000, time= 1.80000E+03, Active Cells=20"), std::string::npos)
       << r.out;
+  EXPECT_EQ(r.out.find("ntime=      31,"), std::string::npos);
   EXPECT_NE(r.out.find("END OF SIMULATION"), std::string::npos);
+}
+
+// A relaxation factor above 1 would over-relax the flow equations: it is lowered to 1
+// with a warning and the run goes on.
+TEST(ImplicitStep, a_relaxation_factor_above_one_is_lowered_to_one) {
+  CapturedMessages cap;
+  auto m = set_up("imp_relax", uneven_basins()[0], "HYDRO_TIMESTEP 10.0\nVELOCITY_RELAXATION 1.5\n");
+  EXPECT_FLOAT_EQ(m->solv.RELAX(2), 1.0f);
+  EXPECT_FLOAT_EQ(m->solv.RELAX(3), 1.0f);
+  EXPECT_NE(cap.screen().find("WARNING: Relaxation factor above 1"), std::string::npos) << cap.screen();
 }
