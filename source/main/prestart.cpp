@@ -177,14 +177,20 @@ void PRESTART(Model& m) {
   WAVE_INIT(m);
 
   // Wetting and drying; a grid left entirely dry ponds its water.
-  FLOW_WETDRY(m, 0);
   FLOW_DEF& f = m.flow;
+  const Array1<int> built_for = f.IWET;  // the wet flags the gradient operators were built for
+  FLOW_WETDRY(m, 0);
   int dry = 0;
   for (int i = 1; i <= m.geo.NCELLS; ++i) dry += 1 - f.IWET(i);
   if (dry == m.geo.NCELLS) {
     f.PONDING = true;
     FLOW_WETDRY(m, 0);
   }
+  // The wet operator follows the flags the set-up leaves (a closed basin dried before
+  // the operators were built and wetted again by ponding would otherwise keep empty
+  // columns, since the first step sees no change of its flags).
+  f.IWET1 = built_for;
+  DER_UPDATE(m);
   f.IWET1 = f.IWET;
   f.ETA.allocate(f.IWET.size(), 0.0f);
   for (int i = 1; i <= f.IWET.size(); ++i)

@@ -241,6 +241,17 @@ bool same_columns(const GRAD_OPERATOR& a, const GRAD_OPERATOR& b, int n) {
 
 }  // namespace
 
+// The closed basin dries as a pond before the operators are built and is wetted again
+// by ponding; the wet operator the set-up leaves must be that of the final wet set.
+TEST(StepRecalculation, set_up_leaves_the_wet_operator_of_its_wet_flags) {
+  CapturedMessages cap;
+  auto mp = basin(cap.dir());
+  const Model& m = *mp;
+  for (int i = 1; i <= m.geo.NCELLS; ++i) ASSERT_EQ(m.flow.IWET(i), 1);
+  for (int i = 1; i <= m.geo.NCELLS; ++i) EXPECT_GT(m.der.GRADOP_WET.NCX(i), 0) << i;
+  EXPECT_TRUE(same_columns(m.der.GRADOP_WET, rebuilt_wet_operator(m), m.geo.NCELLS));
+}
+
 TEST(StepRecalculation, restores_the_previous_level_and_the_wet_operator) {
   CapturedMessages cap;
   auto mp = basin(cap.dir());
@@ -249,8 +260,6 @@ TEST(StepRecalculation, restores_the_previous_level_and_the_wet_operator) {
   const int n = m.geo.NCELLS;
   ASSERT_GT(n, 0);
   for (int i = 1; i <= n; ++i) ASSERT_EQ(f.IWET(i), 1);
-  // Start from an operator that matches the wet flags everywhere, ghosts included.
-  m.der.GRADOP_WET = rebuilt_wet_operator(m);
 
   // Two accepted steps, then a third that fails.
   for (int s = 0; s < 2; ++s) {
@@ -414,7 +423,6 @@ TEST(CrossDiffusion, linear_stresses_give_their_divergence_times_the_area) {
   FLOW_DEF& f = m.flow;
   const GEO_DEF& g = m.geo;
   const float q = 0.8f;
-  m.der.GRADOP_WET = rebuilt_wet_operator(m);  // every column for the wet flags of the basin
   for (int i = 1; i <= g.NCELLSD; ++i) {
     f.VIS(i) = 0.4f;
     f.H(i) = 2.0f;
