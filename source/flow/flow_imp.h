@@ -26,7 +26,7 @@ void FLOW_IMP(Model& m);
 // positive time step, fewer than one outer iteration, the solver option that solves
 // nothing, or a relaxation factor that is not above 0; a relaxation factor above 1 is
 // lowered to 1 with a warning. Also allocates the work arrays of the step. Called by
-// FLOW_INIT for the implicit scheme.
+// FLOW_INIT for every scheme the implicit driver runs (all but the explicit one).
 void FLOW_IMP_SETUP(Model& m);
 
 // Terms of the step that stay fixed during its outer iterations: the old time levels

@@ -166,6 +166,24 @@ TEST(ImplicitStep, closed_basin_conserves_its_volume) {
   }
 }
 
+// The semi-implicit keyword runs the implicit driver: the same sloshing basin is
+// advanced by the implicit step, with every array that step uses, and keeps its water.
+TEST(ImplicitStep, semi_implicit_keyword_runs_the_implicit_step) {
+  const Grid grid = uneven_basins().front();
+  CapturedMessages cap;
+  auto m = set_up("imp_sem", grid, std::string(STEP_CARDS) + "SOLUTION_SCHEME SEMI-IMPLICIT\n");
+  ASSERT_EQ(m->tav.nfsch, 2);
+  start_level(*m, [&](float x, float) { return 0.2 * std::cos(PI * x / grid.length); });
+  const double v0 = volume(*m);
+  const Array1<float> start = m->flow.P;
+  for (int n = 0; n < 10; ++n) step(*m);
+  double moved = 0.0;
+  for (int i = 1; i <= m->geo.NCELLS; ++i)
+    moved = std::max(moved, static_cast<double>(std::fabs(m->flow.P(i) - start(i)) / m->flow.GRAV));
+  EXPECT_GT(moved, 0.005);
+  EXPECT_NEAR(volume(*m), v0, 1e-6 * v0);
+}
+
 // The first seiche mode of a closed rectangular basin of length L and depth h has the
 // period T = 2L / sqrt(g h). With 20 cells along the basin the discrete wave speed of
 // the first mode differs from sqrt(g h) by (pi/20)^2/24, about 0.1 %, and the implicit
