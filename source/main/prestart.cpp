@@ -24,6 +24,7 @@
 #include "output/output.h"
 #include "roller/roller.h"
 #include "schemes/momentum_corrections.h"
+#include "schemes/scalar_corrections.h"
 #include "salinity/salinity.h"
 #include "sediment/sediment.h"
 #include "statistics/statistics.h"
@@ -153,6 +154,7 @@ void PRESTART(Model& m) {
   INTERP_INIT(m);
   DER_INIT(m);
   MOMADV_INIT(m);
+  DEFCOR_INIT(m);
   FRIC_INIT(m);
   MET_INIT(m);
   OUT_INIT(m);
