@@ -1,7 +1,7 @@
 // The flow component: defaults, the flow cards, the set-up of the flow block with the
 // water properties, time scheme, drying depths, Coriolis parameter, solver counts and
 // thread count, the allocation and release of the flow fields, and the hydrodynamics
-// summary. FLOW_IMP is a placeholder of the implicit step that changes nothing.
+// summary. The implicit step itself is FLOW_IMP of flow/flow_imp.h.
 #pragma once
 
 #include "flow/flow_wetdry.h"
@@ -32,8 +32,7 @@ void FLOW_ALLOC(Model& m);
 // The "Hydrodynamics" block of the settings summary, to the screen and then the
 // diagnostic file.
 void FLOW_PRINT(Model& m);
-// Placeholder of the implicit flow step: changes nothing, neither the flow fields nor
-// the solver state the time-step control reads.
+// One implicit flow step (defined with its pieces in flow_imp.cpp).
 void FLOW_IMP(Model& m);
 // Releases the flow fields at the end of an implicit run; FC, US, VS, HBAL0 and the
 // semi-implicit work arrays stay to the end of the process.
