@@ -431,7 +431,7 @@ void release(std::initializer_list<Array2<float>*> arrays) {
 
 // The semi-implicit scheme runs the implicit driver: it gets the arrays of the
 // implicit step as well as its own.
-bool implicit_arrays(const Model& m) { return m.tav.nfsch == 0 || m.tav.nfsch == 2; }
+bool implicit_arrays(const Model& m) { return RUNS_IMPLICIT_STEP(m.tav); }
 
 // ---- Summary ----
 

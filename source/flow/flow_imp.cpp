@@ -167,7 +167,7 @@ void FLOW_IMP(Model& m) {
 }
 
 void FLOW_IMP_SETUP(Model& m) {
-  if (m.tav.nfsch == 1) return;  // the explicit driver has its own checks
+  if (!RUNS_IMPLICIT_STEP(m.tav)) return;  // the explicit driver has its own checks
   const FLOW_DEF& f = m.flow;
   SOLV_DEF& s = m.solv;
   const double dt = m.time.STEP_DT_CARD;

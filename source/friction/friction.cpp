@@ -262,8 +262,8 @@ void FRIC_INIT(Model& m) {
   f.UELWC.allocate(n, 0.0f);
   f.BSXY.allocate(n, 0.0f);
   f.BSVEL.allocate(n, 0.0f);
-  // The implicit driver (every scheme but the explicit one) uses the capped drag.
-  if (m.tav.nfsch != 1) f.CBCFUWCAP.allocate(n, 0.0f);
+  // The implicit step uses the capped drag.
+  if (RUNS_IMPLICIT_STEP(m.tav)) f.CBCFUWCAP.allocate(n, 0.0f);
 
   // The input field. Roughness heights are floored at KS_FLOOR and stored as the
   // roughness length ks/30 (Nikuradse); constants and datasets alike.

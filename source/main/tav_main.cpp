@@ -52,10 +52,10 @@ void MAIN__(Model& m, const std::vector<std::string>& args, std::istream& consol
   if (t.nfsch != 0 && t.nfsch != 1)
     diag_write_screen({(ListDirected() << "error in determnining flow mode (EXP or IMP)").str()});
   diag_write_screen({(ListDirected() << "solution scheme option nfsch = " << t.nfsch).str()});
-  if (t.nfsch == 1) {
-    TAV_FLOW_EXP_GRIDTYPE(m);
-  } else {
+  if (RUNS_IMPLICIT_STEP(t)) {
     TAV_FLOW(m);
+  } else {
+    TAV_FLOW_EXP_GRIDTYPE(m);
   }
 }
 

@@ -42,3 +42,6 @@ struct TAV_DEF {
   std::string BUILDDATE = "02/23/2017";
   double CPU_AT_START = 0.0;               // CPU seconds when the start banner was printed
 };
+
+// Every solution scheme but the explicit one runs the implicit driver and its step.
+inline bool RUNS_IMPLICIT_STEP(const TAV_DEF& t) { return t.nfsch != 1; }
