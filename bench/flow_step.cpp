@@ -4,24 +4,31 @@
 // Gaussian hump of 0.1 m on the surface so that the step has work to do) is set up
 // through the run's own set-up sequence from a card file and a grid written by this
 // harness into a scratch directory, and then advanced by the time loop's calls
-// (TIMING, FLOW_IMP, FLOW_UPDATE) at 1, 2, 4 and 8 threads. Every size runs in a child
-// process of its own so that the peak resident memory (VmHWM of /proc/self/status)
-// belongs to that size alone. The table printed at the end gives the wall time per
-// step per cell, the speed-up and parallel efficiency against one thread, and the
-// peak memory per cell.
+// (TIMING, FLOW_IMP, FLOW_UPDATE). For each thread count (1, 2, 4, 8) the card file
+// asks for that many threads, as a user's run would, and the basin is set up afresh,
+// so every thread count steps from the same state with the solver settings that
+// count gives (one block of the incomplete factorisation per thread). The set-up and
+// steps are repeated and the fastest repetition kept, since a shared machine slows
+// single repetitions at random. Every size runs in a child process of its own so that
+// the peak resident memory (VmHWM of /proc/self/status) belongs to that size alone.
+// The table printed at the end gives the wall time per step per cell, the speed-up and
+// parallel efficiency against one thread, and the peak memory per cell.
 //
 //   bench_flow_step                 all sizes
 //   bench_flow_step --max-cells N   the sizes up to N cells
 //   bench_flow_step --cells N       one size, in this process
+//   bench_flow_step --cells N --threads T [--repeat R]   one size at one thread count
 #include <omp.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -51,12 +58,12 @@ void shape(int cells, int& nx, int& ny) {
   ny = cells / nx;
 }
 
-fs::path write_case(int cells) {
+fs::path write_case(int cells, int threads) {
   int nx = 0, ny = 0;
   shape(cells, nx, ny);
   const fs::path dir = fs::temp_directory_path() / ("tav_bench_flow_" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  {
+  if (!fs::exists(dir / "basin.cart")) {
     std::ofstream g(dir / "basin.cart");
     g << "GRID_TYPE RECTILINEAR\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\nGRID_ANGLE 0.0\n"
       << "GRID_NUMBER_CELLS_X " << nx << "\nGRID_NUMBER_CELLS_Y " << ny << "\nGRID_RESOLUTION_X " << CELL_SIZE
@@ -70,7 +77,7 @@ fs::path write_case(int cells) {
   {
     std::ofstream c(dir / "basin.tavcards");
     c << "SOLUTION_SCHEME IMPLICIT\nGRID_FILE basin.cart\nHYDRO_TIMESTEP 20.0 sec\nDURATION_RUN 10000.0 hrs\n"
-      << "NUM_THREADS 8\nEND_PARAMETERS\n";
+      << "NUM_THREADS " << threads << "\nEND_PARAMETERS\n";
   }
   return dir;
 }
@@ -101,48 +108,61 @@ long peak_memory_kb() {
   return -1;
 }
 
-// Set-up and timed steps of one size; prints one "result" line per thread count and
-// one "memory" line.
-int run_size(int cells) {
-  std::ostringstream sink;
-  diag_sink().screen = &sink;
-  const fs::path dir = write_case(cells);
+// One repetition at one thread count: a fresh set-up, one untimed step (first touch of
+// the work arrays), then the timed steps. Returns the wall time per step.
+double run_once(int cells, int threads, int steps, std::ostringstream& sink, int& iters) {
+  const fs::path dir = write_case(cells, threads);
+  // The run may use as many threads as its card asks for.
+  omp_set_num_threads(threads);
   Model m;
   m.tav.FLOWPATH = dir.string() + "/";
   m.tav.CASENAME = "basin";
   m.tav.FLOWFILE = (dir / "basin.tavcards").string();
   diag_sink().DIAGFILE = (dir / "TAV_DIAG.txt").string();
   diag_sink().DIAGUNIT = 9;
+  PRESTART(m);
+  raise_hump(m);
+  TIMING(m);
+  FLOW_IMP(m);
+  FLOW_UPDATE(m);
+  sink.str("");
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int s = 0; s < steps; ++s) {
+    TIMING(m);
+    FLOW_IMP(m);
+    FLOW_UPDATE(m);
+    sink.str("");
+  }
+  const double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  iters = m.flow.HYDRO_ITER;
+  return sec / steps;
+}
+
+// Timed steps of one size at each thread count; prints one "result" line per thread
+// count and one "memory" line.
+int run_size(int cells, const std::vector<int>& threads, int repeat) {
+  std::ostringstream sink;
+  diag_sink().screen = &sink;
   int status = 0;
+  const int steps = cells >= 1000000 ? 3 : cells >= 100000 ? 6 : 30;
   try {
-    PRESTART(m);
-    raise_hump(m);
-    const int steps = cells >= 1000000 ? 3 : cells >= 100000 ? 6 : 30;
-    for (int t : THREADS) {
-      omp_set_num_threads(t);
-      // One step untimed: first touch of the work arrays at this thread count.
-      TIMING(m);
-      FLOW_IMP(m);
-      FLOW_UPDATE(m);
-      sink.str("");
-      const auto t0 = std::chrono::steady_clock::now();
-      for (int s = 0; s < steps; ++s) {
-        TIMING(m);
-        FLOW_IMP(m);
-        FLOW_UPDATE(m);
-        sink.str("");
+    for (int t : threads) {
+      double best = 0.0;
+      int iters = 0;
+      for (int r = 0; r < repeat; ++r) {
+        const double sec = run_once(cells, t, steps, sink, iters);
+        if (r == 0 || sec < best) best = sec;
       }
-      const double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      std::printf("result %d %d %.6e %d\n", m.geo.NCELLS, t, sec / steps, m.flow.HYDRO_ITER);
+      std::printf("result %d %d %.6e %d\n", cells, t, best, iters);
       std::fflush(stdout);
     }
   } catch (const RunStop& e) {
     std::fprintf(stderr, "run stopped: %s\n%s\n", e.what(), sink.str().c_str());
     status = 1;
   }
-  std::printf("memory %d %ld\n", m.geo.NCELLS, peak_memory_kb());
+  std::printf("memory %d %ld\n", cells, peak_memory_kb());
   diag_sink().screen = nullptr;
-  fs::remove_all(dir);
+  fs::remove_all(fs::temp_directory_path() / ("tav_bench_flow_" + std::to_string(::getpid())));
   return status;
 }
 
@@ -182,7 +202,15 @@ SizeResult run_child(const std::string& self, int cells) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "--cells") return run_size(std::atoi(argv[2]));
+  if (argc >= 3 && std::string(argv[1]) == "--cells") {
+    std::vector<int> threads(std::begin(THREADS), std::end(THREADS));
+    int repeat = 3;
+    for (int a = 3; a + 1 < argc; a += 2) {
+      if (std::string(argv[a]) == "--threads") threads = {std::atoi(argv[a + 1])};
+      if (std::string(argv[a]) == "--repeat") repeat = std::max(1, std::atoi(argv[a + 1]));
+    }
+    return run_size(std::atoi(argv[2]), threads, repeat);
+  }
   const long max_cells = argc == 3 && std::string(argv[1]) == "--max-cells" ? std::atol(argv[2]) : 1000000;
 
   const std::string self = fs::read_symlink("/proc/self/exe").string();
@@ -190,7 +218,7 @@ int main(int argc, char** argv) {
   for (int cells : {10000, 100000, 1000000})
     if (cells <= max_cells) results.push_back(run_child(self, cells));
 
-  std::printf("\nImplicit flow step, closed Cartesian basin (wall time per step; outer iterations of the last step)\n");
+  std::printf("\nImplicit flow step, closed Cartesian basin (best of 3 set-ups: wall time per step; outer iterations of the last step)\n");
   std::printf("%9s %7s %12s %14s %8s %10s %6s %14s\n", "cells", "threads", "ms/step", "ns/(step*cell)", "speed-up",
               "efficiency", "iters", "peak B/cell");
   for (const SizeResult& r : results) {

@@ -321,6 +321,7 @@ const std::vector<FlowCard>& flow_card_table() {
       {{"IMPLICIT_WEIGHTING_FACTOR"},
        [](Model& m, CardStream& c) { m.time.TIME_WEIGHT = std::max(std::min(plain_real(c), 1.0f), 0.0f); }},
       {{"NUM_THREADS", "OPENMP_THREADS"}, thread_count},
+      {{"PRECONDITIONER_BLOCKS"}, solver_count},
       {{"SKEWNESS_CORRECTION"}, [](Model& m, CardStream& c) { on_off(c, m.flow.SKEWNESS_CORR_ON); }},
       {{"VOLUME_CONSERVATION_CORRECTION", "VOLUME_CORRECTION", "WATER_VOLUME_CORRECTION"},
        [](Model& m, CardStream& c) { on_off(c, m.flow.VOLUME_CORRECTION_ON); }},

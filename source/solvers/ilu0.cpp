@@ -61,4 +61,5 @@ void ILU0(Model& m, int n) {
     for (int i = js; i <= jf; ++i) iw[jlu[i]] = 0;
   }
   s.PERMUTED = false;
+  s.FAC_BLOCKS = 1;
 }

@@ -14,6 +14,19 @@
 // Storage in modified sparse row form: ALU(1..n) inverse pivots, JLU(1..n+1) row
 // pointers; from position n+2 the L entries of row i at JLU(i)..JU(i)-1 and its U
 // entries at JU(i)..JLU(i+1)-1, columns in JLU.
+//
+// A parallel run factorises ILU_BLOCKS overlapping blocks of consecutive cells instead
+// (restricted additive Schwarz): block b owns the cells R0+1..R1 and factorises the
+// rows and columns LO..HI around them, a few rows of cells more on each side, leaving
+// out the couplings beyond that range. The solve gives each cell the value of the
+// block that owns it. The blocks are factorised and solved side by side, each in its
+// own storage and numbering; the overlap keeps most of the coupling between blocks, so
+// the Krylov solvers need few more iterations than with the factorisation of the whole
+// matrix. The system being solved is never changed.
+#include <omp.h>
+
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "main/model.h"
@@ -43,28 +56,45 @@ void QSPLIT(float* A, int* IND, int n, int ncut) {
   }
 }
 
-void ILUTP(Model& m, int n, int& status) {
-  SOLV_DEF& s = m.solv;
-  solv_require_storage(s.IA.size() == n + 2 && s.W.size() >= n + 2 && s.JW.size() >= 2 * n + 1 &&
-                           s.IPERM.size() >= 2 * n + 1 && s.JU.size() >= n + 1 && s.JLU.size() >= n + 2,
-                       "ILUTP");
-  // Index arrays have lower bound 0: a[p] is entry p, w[j] entry j.
-  const float* a = s.AA_MATRIX.data();
-  const int* ja = s.JA.data();
-  const int* ia = s.IA.data();
-  float* alu = s.ALU.data();
-  int* jlu = s.JLU.data();
-  int* ju = s.JU.data();
-  float* w = s.W.data();
-  int* jw = s.JW.data();
-  int* iperm = s.IPERM.data();
-  const long cap = s.ALU.size() - 1;  // last usable position
-  const int lfil = s.LFIL;
-  const float droptol = s.DROPTOL, permtol = s.PERMTOL;
+namespace {
+
+// The matrix rows and columns lo..hi, numbered 1..nl in the factors. With lo = 1 and
+// hi = n this is the factorisation of the whole matrix.
+struct IluRows {
+  const float* a;  // values, columns and row starts of the compressed-row matrix (entry 1 at [1])
+  const int* ja;
+  const int* ia;
+  int lo, hi;
+};
+
+struct IluFactors {
+  float* alu;  // inverse pivots, then the entries (position 1 at [1])
+  int* jlu;
+  int* ju;
+  int* iperm;  // (2 nl) column places and their inverse
+  float* w;    // working row (nl+1)
+  int* jw;     // its columns and positions (2 nl)
+  long cap;    // last usable position of alu and jlu
+};
+
+// ILUTP of the rows; returns the matrix row at which the storage ran out, or 0.
+int ilutp_rows(const IluRows& A, const IluFactors& F, int lfil, float droptol, float permtol, bool& permuted) {
+  const float* a = A.a;
+  const int* ja = A.ja;
+  const int* ia = A.ia;
+  const int off = A.lo - 1;  // matrix row of local row ii is ii + off
+  const int n = A.hi - off;
+  float* alu = F.alu;
+  int* jlu = F.jlu;
+  int* ju = F.ju;
+  float* w = F.w;
+  int* jw = F.jw;
+  int* iperm = F.iperm;
+  const long cap = F.cap;
 
   int ju0 = n + 2;
   jlu[1] = ju0;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (!omp_in_parallel())
   for (int j = 1; j <= n; ++j) {
     jw[n + j] = 0;
     iperm[j] = j;
@@ -73,7 +103,7 @@ void ILUTP(Model& m, int n, int& status) {
   bool exchanged = false;
 
   for (int ii = 1; ii <= n; ++ii) {
-    const int j1 = ia[ii], j2 = ia[ii + 1] - 1;
+    const int j1 = ia[ii + off], j2 = ia[ii + off + 1] - 1;
     // Row scale: mean magnitude of the stored entries.
     float tnorm = 0.0f;
     for (int k = j1; k <= j2; ++k) tnorm += std::fabs(a[k]);
@@ -85,7 +115,10 @@ void ILUTP(Model& m, int n, int& status) {
     w[ii] = 0.0f;
     jw[n + ii] = ii;
     for (int j = j1; j <= j2; ++j) {
-      const int k = iperm[n + ja[j]];
+      // Couplings to rows outside lo..hi are not part of this factorisation.
+      const int col = ja[j] - off;
+      if (col < 1 || col > n) continue;
+      const int k = iperm[n + col];
       const float t = a[j];
       if (k < ii) {
         ++lenl;
@@ -103,7 +136,7 @@ void ILUTP(Model& m, int n, int& status) {
       }
     }
 
-    // Eliminate the earlier rows, smallest column first.
+    // Eliminate the earlier rows, smallest column first. L columns are local rows.
     int jj = 0, len = 0;
     for (;;) {
       ++jj;
@@ -163,7 +196,7 @@ void ILUTP(Model& m, int n, int& status) {
     len = lenl < lfil ? lenl : lfil;
     if (len < 0) len = 0;
     QSPLIT(w + 1, jw + 1, lenl, len);
-    if (ju0 + len - 1 > cap) DIAG_PRINT_ERROR("Incomplete LU storage exhausted at row ", fmt_i0(ii));
+    if (ju0 + len - 1 > cap) return ii + off;
     for (int k = 1; k <= len; ++k) {
       alu[ju0] = w[k];
       jlu[ju0] = iperm[jw[k]];
@@ -206,7 +239,7 @@ void ILUTP(Model& m, int n, int& status) {
       iperm[n + iperm[j]] = j;
     }
 
-    if (ju0 + len - 2 > cap) DIAG_PRINT_ERROR("Incomplete LU storage exhausted at row ", fmt_i0(ii));
+    if (ju0 + len - 2 > cap) return ii + off;
     for (int k = ii + 1; k <= ii + len - 1; ++k) {
       jlu[ju0] = iperm[jw[k]];
       alu[ju0] = w[k];
@@ -224,15 +257,14 @@ void ILUTP(Model& m, int n, int& status) {
   // Column numbers of the factors in the final places of the permutation.
   if (exchanged)
     for (int k = jlu[1]; k < jlu[n + 1]; ++k) jlu[k] = iperm[n + jlu[k]];
-  s.PERMUTED = exchanged;
-  status = 0;
+  permuted = exchanged;
+  return 0;
 }
 
-void LUSOL(Model& m, int n, const float* y, float* X) {
-  SOLV_DEF& s = m.solv;
-  const float* alu = s.ALU.data();
-  const int* jlu = s.JLU.data();
-  const int* ju = s.JU.data();
+
+// Triangular solves of one set of factors on n values: x = (LU)^-1 y, in column
+// places; y and X point to entry 1 and may coincide.
+void lusol_rows(const float* alu, const int* jlu, const int* ju, int n, const float* y, float* X) {
   // Forward solve with the unit lower factor.
   for (int i = 1; i <= n; ++i) {
     float xi = y[i - 1];
@@ -245,11 +277,86 @@ void LUSOL(Model& m, int n, const float* y, float* X) {
     for (int p = ju[i]; p < jlu[i + 1]; ++p) xi -= alu[p] * X[jlu[p] - 1];
     X[i - 1] = alu[i] * xi;
   }
-  // Back from the permuted column places to the cell numbering: x(IPERM(j)) = z(j).
-  if (s.PERMUTED) {
-    float* z = s.LUWORK.data();
-    const int* iperm = s.IPERM.data();
-    for (int j = 0; j < n; ++j) z[j] = X[j];
-    for (int j = 1; j <= n; ++j) X[iperm[j] - 1] = z[j - 1];
+}
+
+}  // namespace
+
+void ILUTP(Model& m, int n, int& status) {
+  SOLV_DEF& s = m.solv;
+  status = 0;
+  const IluRows whole{s.AA_MATRIX.data(), s.JA.data(), s.IA.data(), 1, n};
+  if (s.ILU_BLOCKS <= 1) {
+    solv_require_storage(s.IA.size() == n + 2 && s.W.size() >= n + 2 && s.JW.size() >= 2 * n + 1 &&
+                             s.IPERM.size() >= 2 * n + 1 && s.JU.size() >= n + 1 && s.JLU.size() >= n + 2,
+                         "ILUTP");
+    // Index arrays have lower bound 0: a[p] is entry p, w[j] entry j.
+    const IluFactors F{s.ALU.data(), s.JLU.data(), s.JU.data(), s.IPERM.data(), s.W.data(), s.JW.data(),
+                       static_cast<long>(s.ALU.size()) - 1};
+    bool permuted = false;
+    const int row = ilutp_rows(whole, F, s.LFIL, s.DROPTOL, s.PERMTOL, permuted);
+    if (row > 0) DIAG_PRINT_ERROR("Incomplete LU storage exhausted at row ", fmt_i0(row));
+    s.PERMUTED = permuted;
+    s.FAC_BLOCKS = 1;
+    return;
+  }
+
+  // Overlapping blocks side by side; a block that runs out of storage is reported
+  // after the loop.
+  const int nb = s.ILU_BLOCKS;
+  solv_require_storage(s.IA.size() == n + 2 && s.ILUBLK.size() == nb && s.ILUBLK(nb).R1 == n, "ILUTP");
+  int failed_row = INT_MAX;
+#pragma omp parallel for schedule(static) reduction(min : failed_row)
+  for (int b = 1; b <= nb; ++b) {
+    ILU_BLOCK& k = s.ILUBLK(b);
+    const IluRows A{whole.a, whole.ja, whole.ia, k.LO, k.HI};
+    const IluFactors F{k.ALU.data(), k.JLU.data(), k.JU.data(), k.IPERM.data(), k.W.data(), k.JW.data(),
+                       static_cast<long>(k.ALU.size()) - 1};
+    const int row = ilutp_rows(A, F, s.LFIL, s.DROPTOL, s.PERMTOL, k.PERMUTED);
+    if (row > 0) failed_row = std::min(failed_row, row);
+  }
+  if (failed_row != INT_MAX) DIAG_PRINT_ERROR("Incomplete LU storage exhausted at row ", fmt_i0(failed_row));
+  s.PERMUTED = false;
+  s.FAC_BLOCKS = nb;
+}
+
+void LUSOL(Model& m, int n, const float* y, float* X) {
+  SOLV_DEF& s = m.solv;
+  if (s.FAC_BLOCKS <= 1) {
+    lusol_rows(s.ALU.data(), s.JLU.data(), s.JU.data(), n, y, X);
+    // Back from the permuted column places to the cell numbering: x(IPERM(j)) = z(j).
+    if (s.PERMUTED) {
+      float* z = s.LUWORK.data();
+      const int* iperm = s.IPERM.data();
+      for (int j = 0; j < n; ++j) z[j] = X[j];
+      for (int j = 1; j <= n; ++j) X[iperm[j] - 1] = z[j - 1];
+    }
+    return;
+  }
+
+  // Overlapping blocks: each takes y over its rows, solves with its own factors and
+  // gives the cells it owns their value (restricted additive Schwarz). Every block has
+  // read y before any block writes X, which may be y itself.
+  const int nb = s.FAC_BLOCKS;
+#pragma omp parallel
+  {
+#pragma omp for schedule(static)
+    for (int b = 1; b <= nb; ++b) {
+      ILU_BLOCK& k = s.ILUBLK(b);
+      float* z = k.Z.data();
+      for (int i = k.LO; i <= k.HI; ++i) z[i - k.LO] = y[i - 1];
+    }
+#pragma omp for schedule(static)
+    for (int b = 1; b <= nb; ++b) {
+      ILU_BLOCK& k = s.ILUBLK(b);
+      const int nl = k.HI - k.LO + 1;
+      float* z = k.Z.data();
+      lusol_rows(k.ALU.data(), k.JLU.data(), k.JU.data(), nl, z, z);
+      // x(c) = z(place of c), the place being the inverse permutation IPERM(nl + c).
+      const int* iperm = k.IPERM.data();
+      for (int i = k.R0 + 1; i <= k.R1; ++i) {
+        const int c = i - k.LO + 1;
+        X[i - 1] = z[(k.PERMUTED ? iperm[nl + c] : c) - 1];
+      }
+    }
   }
 }

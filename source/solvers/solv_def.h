@@ -61,6 +61,22 @@ struct SOLV_SETTINGS {
   float RELAX = 0.8f;
 };
 
+// One block of the parallel incomplete factorisation: the rows and columns LO..HI of
+// the compressed-row matrix, numbered 1..HI-LO+1 in its own factors, which serve the
+// cells R0+1..R1 it owns. Storage as in SOLV_DEF's factors.
+struct ILU_BLOCK {
+  int R0 = 0, R1 = 0;     // owned cells R0+1..R1
+  int LO = 1, HI = 0;     // rows factorised
+  bool PERMUTED = false;  // the latest factorisation exchanged columns
+  Array1<float> ALU;      // (0:cap) inverse pivots, then the entries
+  Array1<int> JLU;        // (0:cap) row pointers, then the columns
+  Array1<int> JU;         // (0:nl) start of the U entries of each row
+  Array1<int> IPERM;      // (0:2 nl) column places and their inverse
+  Array1<float> W;        // (0:nl+1) working row
+  Array1<int> JW;         // (0:2 nl) its columns and positions
+  Array1<float> Z;        // (nl) right-hand side and solution of the block
+};
+
 struct SOLV_DEF {
   // Settings.
   int ISOLV = SOLV_GMRES;                                       // solver option 0..8
@@ -103,6 +119,12 @@ struct SOLV_DEF {
   Array1<int> JW;              // ILUTP working columns and positions
   Array1<int> IW;              // ILU0 column positions
   Array1<float> LUWORK;        // permutation of the triangular-solve result
+  // Parallel runs: the factors of overlapping blocks (ILU_BLOCKS > 1, see ILU_BLOCK).
+  int ILU_BLOCKS = 1;          // blocks of the factorisation; 1: the whole matrix
+  int ILU_BLOCKS_CARD = 0;     // "PRECONDITIONER_BLOCKS"; 0: one block per thread of the run
+  int ILU_OVERLAP = 0;         // cells each block reaches past the cells it owns
+  int FAC_BLOCKS = 1;          // blocks of the factors now stored
+  Array1<ILU_BLOCK> ILUBLK;    // (ILU_BLOCKS)
 
   // Krylov work vectors: GMRES basis (NCELLS, 4) and preconditioned vector (NCELLSD);
   // BiCGStab vectors (NCELLS) and its preconditioned vector (NCELLSD).
@@ -128,6 +150,11 @@ int SOLV_FIND_NAME(const SOLV_DEF& s, std::string_view name);
 void SOLV_INIT(Model& m);
 // Sizes the incomplete-factor storage for the current LFIL.
 void SOLV_ILU_STORAGE(Model& m);
+// Sets the number of blocks of the incomplete factorisation (at least 1, at most one
+// per cell) and, for more than one, their cells, the cells each reaches past its own
+// (overlap; below 0: two bandwidths of the matrix) and their work storage;
+// SOLV_ILU_STORAGE then sizes the factors. Needs the compressed-row index (INDEXM).
+void SOLV_ILU_BLOCKS(Model& m, int nblocks, int overlap = -1);
 // True when the grid serves the five-point solvers.
 bool SOLV_FIVEPOINT_GRID(const GEO_DEF& g);
 // Completes NSWP from the default table of the solver option for every equation

@@ -101,6 +101,10 @@ void SOLV_DEFAULT(Model& m) {
   s.LFIL = 8;
   s.DROPTOL = 0.001f;
   s.PERMTOL = 0.5f;
+  s.ILU_BLOCKS = 1;
+  s.ILU_BLOCKS_CARD = 0;
+  s.ILU_OVERLAP = 0;
+  s.FAC_BLOCKS = 1;
   s.ICONV = ICONV_GO_ON;
   const float relax[10] = {1.0f, 0.8f, 0.8f, 0.8f, 0.8f, 0.6f, 0.6f, 1.0f, 0.6f, 0.6f};
   for (int k = 1; k <= 10; ++k) s.RELAX(k) = relax[k - 1];
@@ -146,6 +150,12 @@ bool SOLV_CARDS(Model& m, CardStream& cards) {
   } else if (is_one_of(key, {"SUCCESSIVE_OVER_RELAXATION_CONSTANT", "SOR_CONSTANT"})) {
     float w = 0.0f;
     if (read_value(cards, w)) s.OMEGA = w;
+  } else if (key == "PRECONDITIONER_BLOCKS") {
+    int nb = 0;
+    if (read_value(cards, nb)) {
+      if (nb >= 0) s.ILU_BLOCKS_CARD = nb;
+      else DIAG_PRINT_WARNING("Invalid number of blocks on card " + key + ": " + fmt_i0(nb), "  Card ignored");
+    }
   } else {
     return false;
   }
@@ -195,19 +205,92 @@ bool SOLV_FIVEPOINT_GRID(const GEO_DEF& g) {
   return true;
 }
 
+namespace {
+
+// Worst fill of ILUTP on n rows: row i keeps at most min(LFIL, i-1) L and
+// min(LFIL-1, n-i) U entries; with the n+1 pivots and pointers and the pattern ILU0
+// keeps (nnz entries in all), the last usable position.
+long ilu_capacity(long n, long lfil, long nnz) {
+  long worst = n + 1;
+  for (long i = 1; i <= n; ++i) worst += std::min(lfil, i - 1) + std::max(0L, std::min(lfil - 1, n - i));
+  const long pattern = n + 1 + std::max(0L, nnz - n);
+  return std::max(worst, pattern) + 1;
+}
+
+}  // namespace
+
 void SOLV_ILU_STORAGE(Model& m) {
   SOLV_DEF& s = m.solv;
   const long n = m.geo.NCELLS;
   const long lfil = std::max(s.LFIL, 0);
-  // Worst fill of ILUTP: row i keeps at most min(LFIL, i-1) L and min(LFIL-1, n-i) U entries.
-  long worst = n + 1;
-  for (long i = 1; i <= n; ++i) worst += std::min(lfil, i - 1) + std::max(0L, std::min(lfil - 1, n - i));
-  // ILU0 keeps the pattern of the matrix.
-  const long pattern = n + 1 + std::max(0, s.NNZ - static_cast<int>(n));
-  const long cap = std::max(worst, pattern) + 1;
-  if (cap > INT_MAX) DIAG_PRINT_ERROR("Incomplete LU storage too large for the fill limit: ", fmt_i0(s.LFIL));
-  s.ALU.allocate(0, static_cast<int>(cap), 0.0f);
-  s.JLU.allocate(0, static_cast<int>(cap), 0);
+  auto too_large = [&](long cap) {
+    if (cap > INT_MAX) DIAG_PRINT_ERROR("Incomplete LU storage too large for the fill limit: ", fmt_i0(s.LFIL));
+  };
+  if (s.ILU_BLOCKS <= 1) {
+    const long cap = ilu_capacity(n, lfil, s.NNZ);
+    too_large(cap);
+    s.ALU.allocate(0, static_cast<int>(cap), 0.0f);
+    s.JLU.allocate(0, static_cast<int>(cap), 0);
+    return;
+  }
+  // Each block holds the factors of its own rows; the whole-matrix factors are not kept.
+  s.ALU.deallocate();
+  s.JLU.deallocate();
+  for (int b = 1; b <= s.ILU_BLOCKS; ++b) {
+    ILU_BLOCK& k = s.ILUBLK(b);
+    const long nl = k.HI - k.LO + 1;
+    const long cap = ilu_capacity(nl, lfil, 0);
+    too_large(cap);
+    k.ALU.allocate(0, static_cast<int>(cap), 0.0f);
+    k.JLU.allocate(0, static_cast<int>(cap), 0);
+  }
+}
+
+void SOLV_ILU_BLOCKS(Model& m, int nblocks, int overlap) {
+  SOLV_DEF& s = m.solv;
+  const int n = m.geo.NCELLS;
+  const int nb = std::clamp(nblocks, 1, std::max(n, 1));
+  s.ILU_BLOCKS = nb;
+  s.FAC_BLOCKS = 1;
+  s.ILUBLK.deallocate();
+  if (nb == 1) return;
+  solv_require_storage(s.IA.size() == n + 2, "the parallel incomplete factorisation");
+
+  // Overlap: by default four bandwidths of the matrix, that is four rows of cells on a
+  // grid numbered row by row, but no more than half the cells a block owns.
+  if (overlap < 0) {
+    int bandwidth = 1;
+    for (int i = 1; i <= n; ++i)
+      for (int p = s.IA(i); p < s.IA(i + 1); ++p) bandwidth = std::max(bandwidth, std::abs(s.JA(p) - i));
+    constexpr long kOverlapBandwidths = 4;
+    overlap = static_cast<int>(std::min(kOverlapBandwidths * bandwidth, static_cast<long>(n) / (2L * nb)));
+  }
+  s.ILU_OVERLAP = std::clamp(overlap, 0, n);
+
+  // Owned cells: the two end blocks reach past their cells on one side only, so they
+  // own `overlap` cells more and every block factorises about as many rows. When the
+  // overlap covers most of the grid, the cells are shared out evenly.
+  const long ov = 2L * s.ILU_OVERLAP < n ? s.ILU_OVERLAP : 0;
+  s.ILUBLK.allocate(nb);
+  for (int b = 1; b <= nb; ++b) {
+    ILU_BLOCK& k = s.ILUBLK(b);
+    auto edge = [&](int e) -> int {  // last cell of block e
+      if (e <= 0) return 0;
+      if (e >= nb) return n;
+      return static_cast<int>(ov + (static_cast<long>(n) - 2 * ov) * e / nb);
+    };
+    k.R0 = edge(b - 1);
+    k.R1 = edge(b);
+    k.LO = std::max(1, k.R0 + 1 - s.ILU_OVERLAP);
+    k.HI = std::min(n, k.R1 + s.ILU_OVERLAP);
+    const int nl = k.HI - k.LO + 1;
+    k.PERMUTED = false;
+    k.JU.allocate(0, nl, 0);
+    k.IPERM.allocate(0, 2 * nl, 0);
+    k.W.allocate(0, nl + 1, 0.0f);
+    k.JW.allocate(0, 2 * nl, 0);
+    k.Z.allocate(nl, 0.0f);
+  }
 }
 
 void SOLV_INIT(Model& m) {
@@ -232,6 +315,13 @@ void SOLV_INIT(Model& m) {
   if (opt == SOLV_BICGSTAB || opt == SOLV_GMRES || opt == SOLV_HYBRID) {
     INDEXM(m);
     s.LFIL = opt == SOLV_GMRES ? 8 : 35;
+    // One block per thread of the run, each of at least kMinBlockCells cells, unless
+    // the card fixes the count.
+    constexpr int kMinBlockCells = 1000;
+    const int nblocks = s.ILU_BLOCKS_CARD > 0
+                            ? s.ILU_BLOCKS_CARD
+                            : std::min(std::max(m.flow.NUM_THREADS, 1), std::max(1, n / kMinBlockCells));
+    SOLV_ILU_BLOCKS(m, std::min(nblocks, std::max(n, 1)));
     SOLV_ILU_STORAGE(m);
     s.JU.allocate(0, n, 0);
     s.IPERM.allocate(0, 2 * n, 0);

@@ -166,6 +166,35 @@ TEST(ImplicitStep, closed_basin_conserves_its_volume) {
   }
 }
 
+// A run on several threads factorises blocks of the pressure and momentum systems
+// instead of the whole matrix. Only the preconditioner differs: the outer iterations
+// converge both runs to the same discrete equations each step, so the sloshing basin
+// follows the run with the whole factorisation to round-off, far inside 1e-5 m on a
+// 0.2 m slope.
+TEST(ImplicitStep, blocked_factorisation_follows_the_whole_factorisation) {
+  auto bed = [](int i, int j) { return 4.0f + 0.5f * static_cast<float>((i * 7 + j * 3) % 5); };
+  const Grid grid{"cartesian", "basin.cart", cart_text(40, 30, 50.0f, bed), 2000.0};
+  CapturedMessages cap;
+  auto whole = set_up("imp_whole", grid, STEP_CARDS);
+  auto blocked = set_up("imp_blocked", grid, std::string(STEP_CARDS) + "PRECONDITIONER_BLOCKS 4\n");
+  ASSERT_EQ(whole->solv.ILU_BLOCKS, 1);
+  ASSERT_EQ(blocked->solv.ILU_BLOCKS, 4);
+  for (Model* m : {whole.get(), blocked.get()}) {
+    start_level(*m, [&](float x, float) { return 0.2 * std::cos(PI * x / grid.length); });
+    for (int n = 0; n < 20; ++n) step(*m);
+  }
+  ASSERT_EQ(blocked->solv.FAC_BLOCKS, 4);
+  double dmax = 0.0, umax = 0.0, moved = 0.0;
+  for (int i = 1; i <= whole->geo.NCELLS; ++i) {
+    dmax = std::max(dmax, static_cast<double>(std::fabs(whole->flow.ETA(i) - blocked->flow.ETA(i))));
+    umax = std::max(umax, static_cast<double>(std::fabs(whole->flow.U(i) - blocked->flow.U(i))));
+    moved = std::max(moved, static_cast<double>(std::fabs(whole->flow.U(i))));
+  }
+  EXPECT_GT(moved, 0.01);
+  EXPECT_LT(dmax, 1e-5) << "level";
+  EXPECT_LT(umax, 1e-4 * moved) << "velocity";
+}
+
 // The semi-implicit keyword runs the implicit driver: the same sloshing basin is
 // advanced by the implicit step, with every array that step uses, and keeps its water.
 TEST(ImplicitStep, semi_implicit_keyword_runs_the_implicit_step) {

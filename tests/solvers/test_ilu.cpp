@@ -1,6 +1,7 @@
 // Compressed-row copy of the cell-based matrix, the incomplete factorisations and the
 // Krylov solvers' own rules.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cmath>
 #include <limits>
@@ -192,16 +193,20 @@ TEST(Ilutp, fill_limit_bounds_every_row) {
 }
 
 TEST(Ilutp, storage_too_small_for_the_fill_stops_cleanly) {
-  CapturedMessages cap;
-  Krylov k;
-  sf::build_cartesian(k.m, 12, 12);
-  setup(k, SOLV_GMRES, sf::Equation::Poisson);
-  k.m.solv.LFIL = 144;  // storage still sized for the fill limit 8
-  k.m.solv.DROPTOL = 0.0f;
-  COEF2CSR(k.m, k.m.flow.ACOEF, k.m.solv.AP);
-  int status = 0;
-  EXPECT_THROW(ILUTP(k.m, k.m.geo.NCELLS, status), RunStop);
-  EXPECT_NE(cap.screen().find("ERROR: Incomplete LU storage exhausted at row"), std::string::npos);
+  for (int blocks : {1, 3}) {
+    CapturedMessages cap;
+    Krylov k;
+    sf::build_cartesian(k.m, 12, 12);
+    setup(k, SOLV_GMRES, sf::Equation::Poisson);
+    SOLV_ILU_BLOCKS(k.m, blocks);
+    SOLV_ILU_STORAGE(k.m);
+    k.m.solv.LFIL = 144;  // storage still sized for the fill limit 8
+    k.m.solv.DROPTOL = 0.0f;
+    COEF2CSR(k.m, k.m.flow.ACOEF, k.m.solv.AP);
+    int status = 0;
+    EXPECT_THROW(ILUTP(k.m, k.m.geo.NCELLS, status), RunStop) << blocks;
+    EXPECT_NE(cap.screen().find("ERROR: Incomplete LU storage exhausted at row"), std::string::npos) << blocks;
+  }
 }
 
 TEST(Ilutp, zero_row_gets_a_unit_pivot) {
@@ -217,6 +222,136 @@ TEST(Ilutp, zero_row_gets_a_unit_pivot) {
   EXPECT_EQ(k.m.solv.ALU(z), 1.0f);
   ILU0(k.m, 16);
   EXPECT_EQ(k.m.solv.ALU(z), 1.0f);
+}
+
+// Blocks of the parallel factorisation. With unlimited fill and an overlap that takes
+// in the whole matrix every block holds the complete factorisation, so the solve
+// inverts the matrix whatever the block a cell belongs to; without overlap each block
+// inverts its own diagonal block, the couplings between blocks left out.
+struct BlockCase {
+  int grid;  // 0 Cartesian, 1 telescoping, 2 triangles, 3 the pivoting chain
+  int blocks;
+  bool whole_overlap;
+};
+
+void build_block_case(Krylov& k, int grid) {
+  if (grid == 0) sf::build_cartesian(k.m, 9, 7);
+  if (grid == 1) sf::build_telescoping(k.m);
+  if (grid == 2) sf::build_triangles(k.m, 6, 6);
+  if (grid == 3) sf::build_cartesian(k.m, 6, 1);
+  setup(k, SOLV_GMRES, grid == 3 ? sf::Equation::Poisson : sf::Equation::ConvectionDiffusion);
+  if (grid == 3) {
+    // Couplings to the east five times the diagonal: every row exchanges its pivot.
+    const int n = k.m.geo.NCELLS;
+    for (int c = 1; c <= n; ++c) {
+      for (int f = 1; f <= 4; ++f) k.m.flow.ACOEF(f, c) = 0.0f;
+      if (c < n) k.m.flow.ACOEF(2, c) = -5.0f + 0.1f * c;
+      if (c > 1) k.m.flow.ACOEF(4, c) = -1.0f;
+      k.m.flow.SP(c) = 0.0f;
+      k.m.solv.AP(c) = 1.0f + 0.2f * c;
+    }
+  }
+}
+
+TEST(IlutpBlocks, exact_blocks_invert_the_whole_or_their_own_block) {
+  for (const BlockCase c : {BlockCase{0, 3, true}, BlockCase{1, 4, true}, BlockCase{2, 5, true}, BlockCase{3, 3, true},
+                            BlockCase{0, 3, false}, BlockCase{1, 2, false}, BlockCase{2, 4, false},
+                            BlockCase{3, 3, false}}) {
+    Krylov k;
+    build_block_case(k, c.grid);
+    SOLV_DEF& s = k.m.solv;
+    const int n = k.m.geo.NCELLS;
+    s.LFIL = n;
+    s.DROPTOL = 0.0f;
+    SOLV_ILU_BLOCKS(k.m, c.blocks, c.whole_overlap ? n : 0);
+    SOLV_ILU_STORAGE(k.m);
+    COEF2CSR(k.m, k.m.flow.ACOEF, s.AP);
+    int status = -1;
+    ILUTP(k.m, n, status);
+    EXPECT_EQ(status, 0);
+    ASSERT_EQ(s.FAC_BLOCKS, c.blocks);
+    bool permuted = false;
+    for (int b = 1; b <= c.blocks; ++b) permuted = permuted || s.ILUBLK(b).PERMUTED;
+    EXPECT_EQ(permuted, c.grid == 3) << "grid " << c.grid;
+
+    // The matrix, assembled independently; with no overlap only the couplings inside a
+    // block of owned cells remain.
+    Eigen::SparseMatrix<double> A;
+    Eigen::VectorXd rhs;
+    sf::system_matrix(k.m, k.m.flow.ACOEF, k.m.flow.SU, k.m.flow.SP, k.phi, A, rhs);
+    if (c.grid == 3) {
+      std::vector<Eigen::Triplet<double>> t;
+      for (int i = 1; i <= n; ++i) {
+        t.emplace_back(i - 1, i - 1, s.AP(i));
+        if (i < n) t.emplace_back(i - 1, i, 5.0 - 0.1 * i);
+        if (i > 1) t.emplace_back(i - 1, i - 2, 1.0);
+      }
+      A.setFromTriplets(t.begin(), t.end());
+    }
+    std::vector<int> owner(n);
+    for (int b = 1; b <= c.blocks; ++b)
+      for (int i = s.ILUBLK(b).R0 + 1; i <= s.ILUBLK(b).R1; ++i) owner[i - 1] = b;
+    if (!c.whole_overlap) {
+      A.prune([&](int i, int j, double) { return owner[i] == owner[j]; });
+    }
+    const std::vector<float> x = test_vector(n);
+    Eigen::VectorXd xv(n);
+    for (int i = 0; i < n; ++i) xv(i) = x[i];
+    const Eigen::VectorXd yv = A * xv;
+    std::vector<float> y(yv.data(), yv.data() + n), z(n);
+    LUSOL(k.m, n, y.data(), z.data());
+    for (int i = 0; i < n; ++i)
+      ASSERT_NEAR(z[i], x[i], 2e-4) << "grid " << c.grid << ", " << c.blocks << " blocks, cell " << i + 1;
+    // In place gives the same result.
+    LUSOL(k.m, n, y.data(), y.data());
+    for (int i = 0; i < n; ++i) ASSERT_EQ(y[i], z[i]);
+  }
+}
+
+// The blocks depend on the grid alone: any thread count gives the same factors and
+// the same preconditioned vector, bit for bit.
+TEST(IlutpBlocks, thread_count_changes_nothing) {
+  std::vector<float> first;
+  for (int threads : {1, 2, 3, 4}) {
+    omp_set_num_threads(threads);
+    Krylov k;
+    sf::build_cartesian(k.m, 40, 30);
+    setup(k, SOLV_GMRES, sf::Equation::ConvectionDiffusion);
+    SOLV_ILU_BLOCKS(k.m, 4);
+    SOLV_ILU_STORAGE(k.m);
+    COEF2CSR(k.m, k.m.flow.ACOEF, k.m.solv.AP);
+    int status = 0;
+    ILUTP(k.m, k.m.geo.NCELLS, status);
+    std::vector<float> z(k.m.geo.NCELLS);
+    const std::vector<float> y = test_vector(k.m.geo.NCELLS);
+    LUSOL(k.m, k.m.geo.NCELLS, y.data(), z.data());
+    if (first.empty()) first = z;
+    for (std::size_t i = 0; i < z.size(); ++i) ASSERT_EQ(z[i], first[i]) << threads << " threads, cell " << i + 1;
+  }
+  omp_set_num_threads(1);
+}
+
+// With the default overlap the blocks keep the Krylov solvers close to the
+// factorisation of the whole matrix.
+TEST(IlutpBlocks, default_overlap_costs_few_gmres_cycles) {
+  auto cycles_to_converge = [](int blocks) {
+    Krylov k;
+    sf::build_cartesian(k.m, 60, 50);
+    setup(k, SOLV_GMRES, sf::Equation::Poisson);
+    SOLV_ILU_BLOCKS(k.m, blocks);
+    SOLV_ILU_STORAGE(k.m);
+    const std::vector<double> ref = sf::direct_solve(k.m, k.m.flow.ACOEF, k.m.flow.SU, k.m.flow.SP, k.phi);
+    int calls = 0;
+    while (calls < 200 && sf::relative_error(k.phi, ref) > 1e-5) {
+      PGMRES(k.m, 1, k.m.flow.ACOEF, k.m.solv.AP, k.m.flow.SU, k.phi);
+      ++calls;
+    }
+    return calls;
+  };
+  const int whole = cycles_to_converge(1);
+  const int blocked = cycles_to_converge(4);
+  ASSERT_LT(whole, 200);
+  EXPECT_LE(blocked, whole + whole / 2 + 1) << "whole " << whole << ", blocked " << blocked;
 }
 
 TEST(Ilu0, exact_on_a_chain_without_fill) {

@@ -131,6 +131,36 @@ TEST(Solve, krylov_solvers_converge_on_one_to_four_threads) {
   omp_set_num_threads(1);
 }
 
+// A parallel run factorises overlapping blocks; the solves still reach the solution of
+// the whole system on every grid kind.
+TEST(Solve, blocked_factorisation_reaches_the_direct_solution) {
+  for (int isolv : {SOLV_GMRES, SOLV_BICGSTAB}) {
+    for (Grid grid : {Grid::Cartesian, Grid::Telescoping, Grid::Mesh}) {
+      Model m;
+      build(m, grid);
+      Array1<float>& phi = m.flow.PP;
+      sf::assemble_system(m, sf::Equation::Anisotropic, phi, 0.05f);
+      SOLV_DEFAULT(m);
+      m.solv.ISOLV = isolv;
+      m.solv.ILU_BLOCKS_CARD = 3;
+      SOLV_INIT(m);
+      SOLV_SWEEP_DEFAULTS(m);
+      ASSERT_EQ(m.solv.ILU_BLOCKS, 3);
+      const Array1<float> su0 = m.flow.SU;
+      const std::vector<double> ref = sf::direct_solve(m, m.flow.ACOEF, su0, m.flow.SP, phi);
+      double err = 1.0;
+      for (int call = 0; call < 100 && err > 1e-4; ++call) {
+        m.flow.SU = su0;
+        SOLVE(m, m.flow.ACOEF, m.flow.SU, m.flow.SP, m.flow.RSP, phi, 1);
+        ASSERT_NE(m.solv.ICONV, ICONV_DIVERGED);
+        err = sf::relative_error(phi, ref);
+      }
+      EXPECT_LE(err, 1e-4) << "option " << isolv << ", " << grid_name(grid);
+      EXPECT_EQ(m.solv.FAC_BLOCKS, 3);
+    }
+  }
+}
+
 // The residual SOLVE stores is (b - A phi)(i) / AP(i) of the relaxed system, computed
 // here from the assembled matrix in double precision.
 TEST(Solve, adi_relaxes_and_measures_the_residual_without_solving) {
@@ -289,6 +319,48 @@ TEST(SolveInit, storage_follows_the_option) {
   EXPECT_EQ(m.solv.LFIL, 35);
 }
 
+// One block of the factorisation per thread of the run, each of at least a thousand
+// cells, unless the card fixes the count; the blocks own consecutive cells, reach four
+// rows of cells past them (at most half their own cells) and factorise about as many
+// rows each.
+TEST(SolveInit, factorisation_blocks_follow_the_threads_of_the_run_or_the_card) {
+  struct Row {
+    int ni, nj, threads, card, isolv, blocks;
+  };
+  for (const Row r : {Row{100, 50, 4, 0, SOLV_GMRES, 4}, Row{100, 50, 8, 0, SOLV_GMRES, 5},
+                      Row{100, 50, 1, 0, SOLV_GMRES, 1}, Row{20, 15, 4, 0, SOLV_GMRES, 1},
+                      Row{20, 15, 1, 3, SOLV_GMRES, 3}, Row{100, 50, 2, 0, SOLV_BICGSTAB, 2}}) {
+    Model m;
+    sf::build_cartesian(m, r.ni, r.nj);
+    SOLV_DEFAULT(m);
+    m.solv.ISOLV = r.isolv;
+    m.solv.ILU_BLOCKS_CARD = r.card;
+    m.flow.NUM_THREADS = r.threads;
+    SOLV_INIT(m);
+    const SOLV_DEF& s = m.solv;
+    const int n = m.geo.NCELLS;
+    ASSERT_EQ(s.ILU_BLOCKS, r.blocks) << r.ni << "x" << r.nj << ", " << r.threads << " threads";
+    if (r.blocks == 1) {
+      EXPECT_TRUE(s.ALU.allocated());
+      EXPECT_EQ(s.ILUBLK.size(), 0);
+      continue;
+    }
+    EXPECT_FALSE(s.ALU.allocated());
+    const int ov = std::min(4 * r.ni, n / (2 * r.blocks));
+    EXPECT_EQ(s.ILU_OVERLAP, ov);
+    int next = 1;
+    for (int b = 1; b <= r.blocks; ++b) {
+      const ILU_BLOCK& k = s.ILUBLK(b);
+      EXPECT_EQ(k.R0 + 1, next);
+      EXPECT_EQ(k.LO, std::max(1, k.R0 + 1 - ov));
+      EXPECT_EQ(k.HI, std::min(n, k.R1 + ov));
+      EXPECT_NEAR(k.HI - k.LO + 1, (n + 2 * ov * (r.blocks - 1)) / r.blocks, 1) << "block " << b;
+      next = k.R1 + 1;
+    }
+    EXPECT_EQ(next, n + 1);
+  }
+}
+
 TEST(SolveInit, solver_called_without_its_storage_stops_the_run) {
   CapturedMessages cap;
   Model m;
@@ -334,7 +406,8 @@ TEST(SolveSettings, solver_cards_set_their_settings_and_unknown_names_warn) {
   SOLV_DEFAULT(m);
   CardStream cards;
   cards.assign({"MATRIX_SOLVER ICCG", "VEL_ITER 12", "PRES_RELAX 0.7", "SOR_CONSTANT 1.5", "VELOCITY_RELAX 0.6",
-                "SOLVER_TYPE PCG", "PRESSURE_ITERATIONS", "GRID_ANGLE 3"});
+                "SOLVER_TYPE PCG", "PRESSURE_ITERATIONS", "PRECONDITIONER_BLOCKS 6", "PRECONDITIONER_BLOCKS -2",
+                "GRID_ANGLE 3"});
   std::string line;
   std::vector<bool> known;
   while (cards.read_line(line)) {
@@ -342,7 +415,8 @@ TEST(SolveSettings, solver_cards_set_their_settings_and_unknown_names_warn) {
     rd.read(cards.CARDNAME);
     known.push_back(SOLV_CARDS(m, cards));
   }
-  EXPECT_EQ(known, (std::vector<bool>{true, true, true, true, true, true, true, false}));
+  EXPECT_EQ(known, (std::vector<bool>{true, true, true, true, true, true, true, true, true, false}));
+  EXPECT_EQ(m.solv.ILU_BLOCKS_CARD, 6);
   EXPECT_EQ(m.solv.ISOLV, SOLV_ICCG);
   EXPECT_EQ(m.solv.NSWP(2), 12);
   EXPECT_EQ(m.solv.NSWP0(3), 12);
@@ -354,6 +428,7 @@ TEST(SolveSettings, solver_cards_set_their_settings_and_unknown_names_warn) {
   EXPECT_NE(screen.find("WARNING: Unknown matrix solver on card SOLVER_TYPE: PCG"), std::string::npos);
   EXPECT_NE(screen.find("  Matrix solver kept: ICCG"), std::string::npos);
   EXPECT_NE(screen.find("WARNING: Could not read TAV-Flow Control file card:\nPRESSURE_ITERATIONS\n"), std::string::npos);
+  EXPECT_NE(screen.find("WARNING: Invalid number of blocks on card PRECONDITIONER_BLOCKS: -2"), std::string::npos);
 }
 
 TEST(SolveSettings, solver_block_reads_its_record_and_ends_after_ten_lines) {
