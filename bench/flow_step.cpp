@@ -8,8 +8,9 @@
 // asks for that many threads, as a user's run would, and the basin is set up afresh,
 // so every thread count steps from the same state with the solver settings that
 // count gives (one block of the incomplete factorisation per thread). The set-up and
-// steps are repeated and the fastest repetition kept, since a shared machine slows
-// single repetitions at random. Every size runs in a child process of its own so that
+// steps are repeated, going round the thread counts each time, and the fastest
+// repetition of each count kept, since a shared machine slows single repetitions at
+// random. Every size runs in a child process of its own so that
 // the peak resident memory (VmHWM of /proc/self/status) belongs to that size alone.
 // The table printed at the end gives the wall time per step per cell, the speed-up and
 // parallel efficiency against one thread, and the peak memory per cell.
@@ -146,16 +147,18 @@ int run_size(int cells, const std::vector<int>& threads, int repeat) {
   int status = 0;
   const int steps = cells >= 1000000 ? 3 : cells >= 100000 ? 6 : 30;
   try {
-    for (int t : threads) {
-      double best = 0.0;
-      int iters = 0;
-      for (int r = 0; r < repeat; ++r) {
-        const double sec = run_once(cells, t, steps, sink, iters);
-        if (r == 0 || sec < best) best = sec;
+    // Repetitions go round the thread counts, so that a slow spell of the machine
+    // falls on every count alike rather than on one.
+    std::map<int, double> best;
+    std::map<int, int> iters;
+    for (int r = 0; r < repeat; ++r) {
+      for (int t : threads) {
+        const double sec = run_once(cells, t, steps, sink, iters[t]);
+        if (r == 0 || sec < best[t]) best[t] = sec;
       }
-      std::printf("result %d %d %.6e %d\n", cells, t, best, iters);
-      std::fflush(stdout);
     }
+    for (int t : threads) std::printf("result %d %d %.6e %d\n", cells, t, best[t], iters[t]);
+    std::fflush(stdout);
   } catch (const RunStop& e) {
     std::fprintf(stderr, "run stopped: %s\n%s\n", e.what(), sink.str().c_str());
     status = 1;
@@ -164,6 +167,27 @@ int run_size(int cells, const std::vector<int>& threads, int repeat) {
   diag_sink().screen = nullptr;
   fs::remove_all(fs::temp_directory_path() / ("tav_bench_flow_" + std::to_string(::getpid())));
   return status;
+}
+
+// Memory bandwidth of the machine at each thread count: the best of 20 passes of
+// a = b + s c over 10^7 values (120 MB, far beyond the caches). Most loops of the step
+// stream their fields like this, so the speed-up of this loop bounds theirs.
+std::map<int, double> stream_bandwidth() {
+  const long n = 10000000;
+  std::vector<float> a(n, 1.0f), b(n, 2.0f), c(n, 3.0f);
+  std::map<int, double> gbs;
+  for (int t : THREADS) {
+    omp_set_num_threads(t);
+    double best = 1e30;
+    for (int r = 0; r < 20; ++r) {
+      const double t0 = omp_get_wtime();
+#pragma omp parallel for schedule(static)
+      for (long i = 0; i < n; ++i) a[i] = b[i] + 0.5f * c[i];
+      best = std::min(best, omp_get_wtime() - t0);
+    }
+    gbs[t] = 12.0 * static_cast<double>(n) / best / 1e9;
+  }
+  return gbs;
 }
 
 struct SizeResult {
@@ -235,5 +259,9 @@ int main(int argc, char** argv) {
                   r.peak_kb > 0 ? 1024.0 * static_cast<double>(r.peak_kb) / r.cells : 0.0);
     }
   }
+  const std::map<int, double> gbs = stream_bandwidth();
+  std::printf("\nMemory bandwidth of this machine (a = b + s c over 10^7 values)\n%7s %10s %8s\n", "threads", "GB/s",
+              "speed-up");
+  for (int t : THREADS) std::printf("%7d %10.1f %8.2f\n", t, gbs.at(t), gbs.at(t) / gbs.at(1));
   return 0;
 }
