@@ -171,7 +171,7 @@ int run_size(int cells, const std::vector<int>& threads, int repeat) {
 
 // Memory bandwidth of the machine at each thread count: the best of 20 passes of
 // a = b + s c over 10^7 values (120 MB, far beyond the caches). Most loops of the step
-// stream their fields like this, so the speed-up of this loop bounds theirs.
+// stream their fields like this; the speed-up of this loop is the reference for theirs.
 std::map<int, double> stream_bandwidth() {
   const long n = 10000000;
   std::vector<float> a(n, 1.0f), b(n, 2.0f), c(n, 3.0f);

@@ -261,7 +261,6 @@ int ilutp_rows(const IluRows& A, const IluFactors& F, int lfil, float droptol, f
   return 0;
 }
 
-
 // Triangular solves of one set of factors on n values: x = (LU)^-1 y, in column
 // places; y and X point to entry 1 and may coincide.
 void lusol_rows(const float* alu, const int* jlu, const int* ju, int n, const float* y, float* X) {

@@ -148,11 +148,13 @@ int SOLV_FIND_NAME(const SOLV_DEF& s, std::string_view name);
 // Settles the solver option for the grid and allocates the storage it needs. The
 // five-point options fall back to GMRES, with a warning, unless FIVEPOINT holds.
 void SOLV_INIT(Model& m);
-// Sizes the incomplete-factor storage for the current LFIL.
+// Sizes the incomplete-factor storage and the factorisations' work rows for the
+// current LFIL and block count: the whole matrix's, or each block's.
 void SOLV_ILU_STORAGE(Model& m);
 // Sets the number of blocks of the incomplete factorisation (at least 1, at most one
 // per cell) and, for more than one, their cells, the cells each reaches past its own
-// (overlap; below 0: two bandwidths of the matrix) and their work storage;
+// (overlap; below 0: four bandwidths of the matrix, at most half a block's own cells)
+// and their work storage;
 // SOLV_ILU_STORAGE then sizes the factors. Needs the compressed-row index (INDEXM).
 void SOLV_ILU_BLOCKS(Model& m, int nblocks, int overlap = -1);
 // True when the grid serves the five-point solvers.

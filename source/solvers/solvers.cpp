@@ -226,16 +226,25 @@ void SOLV_ILU_STORAGE(Model& m) {
   auto too_large = [&](long cap) {
     if (cap > INT_MAX) DIAG_PRINT_ERROR("Incomplete LU storage too large for the fill limit: ", fmt_i0(s.LFIL));
   };
+  s.PERMUTED = false;
   if (s.ILU_BLOCKS <= 1) {
     const long cap = ilu_capacity(n, lfil, s.NNZ);
     too_large(cap);
+    const int nc = static_cast<int>(n);
     s.ALU.allocate(0, static_cast<int>(cap), 0.0f);
     s.JLU.allocate(0, static_cast<int>(cap), 0);
+    s.JU.allocate(0, nc, 0);
+    s.IPERM.allocate(0, 2 * nc, 0);
+    s.W.allocate(0, nc + 1, 0.0f);
+    s.JW.allocate(0, 2 * nc, 0);
+    s.IW.allocate(0, nc, 0);
+    s.LUWORK.allocate(nc, 0.0f);
     return;
   }
-  // Each block holds the factors of its own rows; the whole-matrix factors are not kept.
-  s.ALU.deallocate();
-  s.JLU.deallocate();
+  // Each block holds the factors and work rows of its own rows; the whole-matrix
+  // storage is not kept.
+  for (Array1<int>* a : {&s.JLU, &s.JU, &s.IPERM, &s.JW, &s.IW}) a->deallocate();
+  for (Array1<float>* a : {&s.ALU, &s.W, &s.LUWORK}) a->deallocate();
   for (int b = 1; b <= s.ILU_BLOCKS; ++b) {
     ILU_BLOCK& k = s.ILUBLK(b);
     const long nl = k.HI - k.LO + 1;
@@ -321,15 +330,8 @@ void SOLV_INIT(Model& m) {
     const int nblocks = s.ILU_BLOCKS_CARD > 0
                             ? s.ILU_BLOCKS_CARD
                             : std::min(std::max(m.flow.NUM_THREADS, 1), std::max(1, n / kMinBlockCells));
-    SOLV_ILU_BLOCKS(m, std::min(nblocks, std::max(n, 1)));
+    SOLV_ILU_BLOCKS(m, nblocks);
     SOLV_ILU_STORAGE(m);
-    s.JU.allocate(0, n, 0);
-    s.IPERM.allocate(0, 2 * n, 0);
-    s.W.allocate(0, n + 1, 0.0f);
-    s.JW.allocate(0, 2 * n, 0);
-    s.IW.allocate(0, n, 0);
-    s.LUWORK.allocate(n, 0.0f);
-    s.PERMUTED = false;
     if (opt == SOLV_GMRES) {
       s.VV.allocate(std::max(n, 1), 4, 0.0f);
       s.RHS.allocate(nd, 0.0f);
