@@ -13,14 +13,7 @@
 namespace {
 
 // Offers one card line to the derivative reader; false when it is not a derivative card.
-bool read_card(Model& m, const std::string& line) {
-  CardStream cards;
-  cards.assign({line});
-  std::string l;
-  cards.read_line(l);
-  cards.CARDNAME = l.substr(0, l.find(' '));
-  return DER_CARDS(m, cards);
-}
+bool read_card(Model& m, const std::string& line) { return offer_card_line(m, line, DER_CARDS); }
 
 // The first line of the error a card stops the run with, or "" when it is accepted.
 std::string card_error(Model& m, const std::string& line) {

@@ -15,14 +15,7 @@
 
 namespace {
 
-bool read_card(Model& m, const std::string& line) {
-  CardStream cards;
-  cards.assign({line});
-  std::string l;
-  cards.read_line(l);
-  cards.CARDNAME = l.substr(0, l.find(' '));
-  return MET_CARDS(m, cards);
-}
+bool read_card(Model& m, const std::string& line) { return offer_card_line(m, line, MET_CARDS); }
 
 // Cell 1 wet (bed -2 m, level 0, u = 1 m/s), cell 2 dry (bed +1 m, level 0.5 m below
 // the bed kept in P), ghost 3 dry; step dt from time 0, no ramp.

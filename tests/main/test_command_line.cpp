@@ -228,14 +228,7 @@ TEST_F(CommandLine, a_card_file_named_without_directory_keeps_its_names_relative
 
 namespace {
 // Offers one card line to the coupling card reader as the pre-read does.
-bool steering_card(Model& m, const std::string& line) {
-  CardStream cs;
-  cs.assign({line});
-  std::string l;
-  cs.read_line(l);
-  card_keyword(l, cs.CARDNAME);
-  return STEERING_CARDS(m, cs);
-}
+bool steering_card(Model& m, const std::string& line) { return offer_card_line(m, line, STEERING_CARDS); }
 }  // namespace
 
 TEST(CouplingCards, method_words_and_values) {

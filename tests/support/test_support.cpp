@@ -7,7 +7,24 @@
 #include <cstdio>
 #include <fstream>
 
+#include "input/card_parsers.h"
+#include "input/card_stream.h"
+
 namespace fs = std::filesystem;
+
+bool offer_card_line(Model& m, CardStream& cards, const std::string& line, bool (*reader)(Model&, CardStream&)) {
+  cards.assign({line});
+  std::string l;
+  cards.read_line(l);
+  cards.CARDNAME.clear();
+  card_keyword(l, cards.CARDNAME);
+  return reader(m, cards);
+}
+
+bool offer_card_line(Model& m, const std::string& line, bool (*reader)(Model&, CardStream&)) {
+  CardStream cards;
+  return offer_card_line(m, cards, line, reader);
+}
 
 fs::path scratch_dir(const std::string& tag) {
   static std::atomic<int> counter{0};

@@ -9,6 +9,9 @@
 
 #include "utilities/diag_lib.h"
 
+struct Model;
+class CardStream;
+
 // Redirects the message sink's screen to a string and its diagnostic file to a file
 // in a fresh scratch directory for the life of the object.
 class CapturedMessages {
@@ -31,6 +34,12 @@ class CapturedMessages {
 std::filesystem::path scratch_dir(const std::string& tag);
 std::string read_file(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, const std::string& text);
+
+// Offers one card line to a component's card reader as the card loop does: the line
+// becomes the current record of `cards` and its first token the card name. Returns
+// what the reader returns (true when the card was its own).
+bool offer_card_line(Model& m, CardStream& cards, const std::string& line, bool (*reader)(Model&, CardStream&));
+bool offer_card_line(Model& m, const std::string& line, bool (*reader)(Model&, CardStream&));
 
 struct ProcessResult {
   int status = -1;

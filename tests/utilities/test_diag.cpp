@@ -62,14 +62,7 @@ TEST(Messages, messages_before_the_diagnostic_file_is_named_go_to_the_screen) {
 }
 
 namespace {
-bool offer(Model& m, CardStream& cs, const std::string& line) {
-  cs.assign({line});
-  std::string l;
-  cs.read_line(l);
-  FreeReader rd(l);
-  rd.read(cs.CARDNAME);
-  return DIAG_CARDS(m, cs);
-}
+bool offer(Model& m, CardStream& cs, const std::string& line) { return offer_card_line(m, cs, line, DIAG_CARDS); }
 }  // namespace
 
 TEST(DiagnosticCards, switches_file_and_level) {
