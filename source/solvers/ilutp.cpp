@@ -333,29 +333,39 @@ void LUSOL(Model& m, int n, const float* y, float* X) {
   }
 
   // Overlapping blocks: each takes y over its rows, solves with its own factors and
-  // gives the cells it owns their value (restricted additive Schwarz). Every block has
-  // read y before any block writes X, which may be y itself.
+  // gives the cells it owns their value (restricted additive Schwarz). When X is y
+  // itself, every block reads y before any block writes X.
   const int nb = s.FAC_BLOCKS;
+  auto take = [&](int b) {
+    ILU_BLOCK& k = s.ILUBLK(b);
+    float* z = k.Z.data();
+    for (int i = k.LO; i <= k.HI; ++i) z[i - k.LO] = y[i - 1];
+  };
+  auto solve_and_give = [&](int b) {
+    ILU_BLOCK& k = s.ILUBLK(b);
+    const int nl = k.HI - k.LO + 1;
+    float* z = k.Z.data();
+    lusol_rows(k.ALU.data(), k.JLU.data(), k.JU.data(), nl, z, z);
+    // x(c) = z(place of c), the place being the inverse permutation IPERM(nl + c).
+    const int* iperm = k.IPERM.data();
+    for (int i = k.R0 + 1; i <= k.R1; ++i) {
+      const int c = i - k.LO + 1;
+      X[i - 1] = z[(k.PERMUTED ? iperm[nl + c] : c) - 1];
+    }
+  };
+  if (X != y) {
+#pragma omp parallel for schedule(static)
+    for (int b = 1; b <= nb; ++b) {
+      take(b);
+      solve_and_give(b);
+    }
+    return;
+  }
 #pragma omp parallel
   {
 #pragma omp for schedule(static)
-    for (int b = 1; b <= nb; ++b) {
-      ILU_BLOCK& k = s.ILUBLK(b);
-      float* z = k.Z.data();
-      for (int i = k.LO; i <= k.HI; ++i) z[i - k.LO] = y[i - 1];
-    }
+    for (int b = 1; b <= nb; ++b) take(b);
 #pragma omp for schedule(static)
-    for (int b = 1; b <= nb; ++b) {
-      ILU_BLOCK& k = s.ILUBLK(b);
-      const int nl = k.HI - k.LO + 1;
-      float* z = k.Z.data();
-      lusol_rows(k.ALU.data(), k.JLU.data(), k.JU.data(), nl, z, z);
-      // x(c) = z(place of c), the place being the inverse permutation IPERM(nl + c).
-      const int* iperm = k.IPERM.data();
-      for (int i = k.R0 + 1; i <= k.R1; ++i) {
-        const int c = i - k.LO + 1;
-        X[i - 1] = z[(k.PERMUTED ? iperm[nl + c] : c) - 1];
-      }
-    }
+    for (int b = 1; b <= nb; ++b) solve_and_give(b);
   }
 }

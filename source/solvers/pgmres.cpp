@@ -10,6 +10,7 @@
 
 #include "main/model.h"
 #include "schemes/computational.h"
+#include "schemes/kernel_blocks.h"
 #include "solvers/solv_kernels.h"
 #include "solvers/solvers.h"
 
@@ -58,17 +59,40 @@ void PGMRES(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<float>&
     int i = 0;
     for (;;) {
       ++i;
-      // New direction A M^-1 v_i, orthogonalised against the basis.
+      // New direction A M^-1 v_i, orthogonalised against the basis by modified
+      // Gram-Schmidt. Each pass removes the component along v_j and forms the product
+      // with v_(j+1) (after the last, the squared norm) from the updated values, as the
+      // separate kernels would, so one pass over the vectors serves both.
       LUSOL(m, n, vv(i), rhs);
       float* vn = vv(i + 1);
-#pragma omp parallel for schedule(static)
-      for (int c = 1; c <= n; ++c) vn[c - 1] = ap[c - 1] * rhs[c - 1] - op.nbsum(c, rhs);
+      const float* v1 = vv(1);
+      float t = reduce_blocks<kDotBlock>(n, [=](int c) {
+        const float r = ap[c] * rhs[c] - op.nbsum(c + 1, rhs);
+        vn[c] = r;
+        return v1[c] * r;
+      });
+      float norm2 = 0.0f;
       for (int j = 1; j <= i; ++j) {
-        const float t = ADBK(n, vv(j), vn);
         hh[j][i] = t;
-        AESMBPAK(n, -t, vv(j), vn);
+        const float sj = -t;
+        const float* vj = vv(j);
+        auto remove = [=](int c) {  // vn = sj vj + vn, untouched when sj = 0
+          if (sj != 0.0f) vn[c] = vj[c] * sj + vn[c];
+        };
+        if (j < i) {
+          const float* vnext = vv(j + 1);
+          t = reduce_blocks<kDotBlock>(n, [=](int c) {
+            remove(c);
+            return vnext[c] * vn[c];
+          });
+        } else {
+          norm2 = reduce_blocks<kNormBlock>(n, [=](int c) {
+            remove(c);
+            return vn[c] * vn[c];
+          });
+        }
       }
-      const float t = std::sqrt(ADAK(n, vn) + 1e-15f);
+      t = std::sqrt(norm2 + 1e-15f);
       hh[i + 1][i] = t;
       AESMAK(n, 1.0f / t, vn);
       // Earlier rotations on the new column, then the rotation that removes hh(i+1,i).
