@@ -4,21 +4,20 @@
 // Gaussian hump of 0.1 m on the surface so that the step has work to do) is set up
 // through the run's own set-up sequence from a card file and a grid written by this
 // harness into a scratch directory, and then advanced by the time loop's calls
-// (TIMING, FLOW_IMP, FLOW_UPDATE). For each thread count (1, 2, 4, 8) the card file
-// asks for that many threads, as a user's run would, and the basin is set up afresh,
-// so every thread count steps from the same state with the solver settings that
-// count gives (one block of the incomplete factorisation per thread). The set-up and
-// steps are repeated, going round the thread counts each time, and the fastest
-// repetition of each count kept, since a shared machine slows single repetitions at
-// random. Every size runs in a child process of its own so that
-// the peak resident memory (VmHWM of /proc/self/status) belongs to that size alone.
-// The table printed at the end gives the wall time per step per cell, the speed-up and
-// parallel efficiency against one thread, and the peak memory per cell.
+// (TIMING, FLOW_IMP, FLOW_UPDATE). Every set-up at every thread count (1, 2, 4, 8) is a
+// process of its own whose card file asks for that many threads, as a user's run
+// would, so every count steps from the same state with the solver settings that count
+// gives (one block of the incomplete factorisation per thread), and the peak resident
+// memory (VmHWM of /proc/self/status) is that of one run. The set-ups go round the
+// thread counts several times and the fastest of each count is kept, since a shared
+// machine slows single runs at random. The table printed at the end gives the wall
+// time per step per cell, the speed-up and parallel efficiency against one thread, and
+// the peak memory per cell.
 //
 //   bench_flow_step                 all sizes
 //   bench_flow_step --max-cells N   the sizes up to N cells
-//   bench_flow_step --cells N       one size, in this process
-//   bench_flow_step --cells N --threads T [--repeat R]   one size at one thread count
+//   bench_flow_step --repeat R      R set-ups of each size and thread count (default 3)
+//   bench_flow_step --cells N [--threads T] [--repeat R]   one size, in this process
 #include <omp.h>
 #include <unistd.h>
 
@@ -192,17 +191,18 @@ std::map<int, double> stream_bandwidth() {
 
 struct SizeResult {
   int cells = 0;
-  std::map<int, double> step_sec;
+  std::map<int, double> step_sec;  // fastest run of each thread count
   std::map<int, int> iters;
-  long peak_kb = -1;
+  std::map<int, long> peak_kb;     // largest peak of each thread count
 };
 
-SizeResult run_child(const std::string& self, int cells) {
-  SizeResult r;
-  r.cells = cells;
-  const std::string cmd = "\"" + self + "\" --cells " + std::to_string(cells);
+// One run of `cells` cells on `threads` threads in a child process; its result and
+// memory lines are merged into r.
+void run_child(const std::string& self, int cells, int threads, SizeResult& r) {
+  const std::string cmd =
+      "\"" + self + "\" --cells " + std::to_string(cells) + " --threads " + std::to_string(threads) + " --repeat 1";
   FILE* p = ::popen(cmd.c_str(), "r");
-  if (p == nullptr) return r;
+  if (p == nullptr) return;
   char buf[512];
   while (std::fgets(buf, sizeof buf, p) != nullptr) {
     std::istringstream in(buf);
@@ -212,37 +212,49 @@ SizeResult run_child(const std::string& self, int cells) {
       int n = 0, t = 0, it = 0;
       double sec = 0.0;
       in >> n >> t >> sec >> it;
-      r.cells = n;
-      r.step_sec[t] = sec;
+      const auto old = r.step_sec.find(t);
+      if (old == r.step_sec.end() || sec < old->second) r.step_sec[t] = sec;
       r.iters[t] = it;
     } else if (tag == "memory") {
-      in >> r.cells >> r.peak_kb;
+      int n = 0;
+      long kb = -1;
+      in >> n >> kb;
+      r.peak_kb[threads] = std::max(r.peak_kb.count(threads) ? r.peak_kb[threads] : -1L, kb);
     }
   }
   ::pclose(p);
-  return r;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 3 && std::string(argv[1]) == "--cells") {
-    std::vector<int> threads(std::begin(THREADS), std::end(THREADS));
-    int repeat = 3;
-    for (int a = 3; a + 1 < argc; a += 2) {
-      if (std::string(argv[a]) == "--threads") threads = {std::atoi(argv[a + 1])};
-      if (std::string(argv[a]) == "--repeat") repeat = std::max(1, std::atoi(argv[a + 1]));
-    }
-    return run_size(std::atoi(argv[2]), threads, repeat);
+  std::vector<int> threads(std::begin(THREADS), std::end(THREADS));
+  int repeat = 3;
+  long cells = 0, max_cells = 1000000;
+  for (int a = 1; a + 1 < argc; a += 2) {
+    const std::string opt = argv[a];
+    if (opt == "--cells") cells = std::atol(argv[a + 1]);
+    if (opt == "--max-cells") max_cells = std::atol(argv[a + 1]);
+    if (opt == "--threads") threads = {std::atoi(argv[a + 1])};
+    if (opt == "--repeat") repeat = std::max(1, std::atoi(argv[a + 1]));
   }
-  const long max_cells = argc == 3 && std::string(argv[1]) == "--max-cells" ? std::atol(argv[2]) : 1000000;
+  if (cells > 0) return run_size(static_cast<int>(cells), threads, repeat);
 
+  // Runs go round the thread counts, so that a slow spell of the machine falls on
+  // every count alike rather than on one.
   const std::string self = fs::read_symlink("/proc/self/exe").string();
   std::vector<SizeResult> results;
-  for (int cells : {10000, 100000, 1000000})
-    if (cells <= max_cells) results.push_back(run_child(self, cells));
+  for (int n : {10000, 100000, 1000000}) {
+    if (n > max_cells) continue;
+    SizeResult r;
+    r.cells = n;
+    for (int rep = 0; rep < repeat; ++rep)
+      for (int t : THREADS) run_child(self, n, t, r);
+    results.push_back(r);
+  }
 
-  std::printf("\nImplicit flow step, closed Cartesian basin (best of 3 set-ups: wall time per step; outer iterations of the last step)\n");
+  std::printf("\nImplicit flow step, closed Cartesian basin (fastest of %d runs: wall time per step; outer iterations of the last step)\n",
+              repeat);
   std::printf("%9s %7s %12s %14s %8s %10s %6s %14s\n", "cells", "threads", "ms/step", "ns/(step*cell)", "speed-up",
               "efficiency", "iters", "peak B/cell");
   for (const SizeResult& r : results) {
@@ -254,9 +266,10 @@ int main(int argc, char** argv) {
         continue;
       }
       const double speed = one != r.step_sec.end() ? one->second / it->second : 0.0;
+      const long kb = r.peak_kb.count(t) ? r.peak_kb.at(t) : -1;
       std::printf("%9d %7d %12.3f %14.2f %8.2f %9.0f%% %6d %14.0f\n", r.cells, t, 1e3 * it->second,
                   1e9 * it->second / r.cells, speed, 100.0 * speed / t, r.iters.at(t),
-                  r.peak_kb > 0 ? 1024.0 * static_cast<double>(r.peak_kb) / r.cells : 0.0);
+                  kb > 0 ? 1024.0 * static_cast<double>(kb) / r.cells : 0.0);
     }
   }
   const std::map<int, double> gbs = stream_bandwidth();

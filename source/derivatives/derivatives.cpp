@@ -180,17 +180,20 @@ void DER_UPDATE(Model& m) {
 
   // A column depends on the wet flags of its cell, its face neighbours (ghosts
   // included) and, for the least-squares fit on meshes, its extended stencil: rebuild
-  // every active cell one of these changed at.
+  // every active cell one of these changed at. The marks are set side by side and then
+  // listed in increasing cell order.
   auto changed = [&](int c) { return iwet(c) != iwet1(c); };
-  d.NLISTCW = 0;
+#pragma omp parallel for schedule(static)
   for (int i = 1; i <= nc; ++i) {
     bool mark = changed(i);
     for (int k = 1; k <= g.NCFACE(i) && !mark; ++k) mark = changed(g.CELL2CELL(k, i));
     if (ext)
       for (int n = 1; n <= g.NCNODE(i) && !mark; ++n) mark = changed(g.CELL2EXTCELL(n, i));
     d.ICHG(i) = mark ? 1 : 0;
-    if (mark) d.ILISTCW(++d.NLISTCW) = i;
   }
+  d.NLISTCW = 0;
+  for (int i = 1; i <= nc; ++i)
+    if (d.ICHG(i) == 1) d.ILISTCW(++d.NLISTCW) = i;
 
   d.NLISTGW = 0;
   if (d.IDER == DER_CBGGCR) {

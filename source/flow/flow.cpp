@@ -482,6 +482,7 @@ void FLOW_ALLOC(Model& m) {
   f.IWET.allocate(n, 1);
   f.IWET1.allocate(n, 1);
   f.ICORNER.allocate(n, 0);
+  f.IWALLCELL.allocate(n, 0);
   alloc_faces(nf, n, {&f.FLUX, &f.FLUX1, &f.PK, &f.HK});
   alloc_cells(n, 0.0f, {&f.P, &f.P1, &f.DPX, &f.DPY, &f.ETA, &f.UV, &f.H, &f.H1, &f.U, &f.U1, &f.DUX, &f.DUY, &f.V,
                         &f.V1, &f.DVX, &f.DVY, &f.SU, &f.SV, &f.SP});
@@ -697,6 +698,7 @@ void FLOW_CLEANUP(Model& m) {
   f.IWET.deallocate();
   f.IWET1.deallocate();
   f.ICORNER.deallocate();
+  f.IWALLCELL.deallocate();
   release({&f.ETA, &f.UV});
   release({&f.FLUX, &f.FLUX1});
   release({&f.H, &f.H1});

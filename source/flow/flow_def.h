@@ -35,6 +35,7 @@ struct FLOW_DEF {
   Array1<int> IWET;                   // 0 dry, 1 wet
   Array1<int> IWET1;                  // IWET of the previous step
   Array1<int> ICORNER;                // corner flag of the wet/dry update, read by the eddy viscosity
+  Array1<int> IWALLCELL;              // work of the eddy viscosity: 1 for a wet cell with a face to a dry or ghost cell
   Array2<float> FLUX;                 // volume flux out of cell i through face k (m3/s)
   Array2<float> FLUX1;                // FLUX of the previous step
   Array1<float> P;                    // water-surface pressure GRAV * level (m2/s2)

@@ -18,6 +18,7 @@
 
 #include "interpolation/interp_lib.h"
 #include "main/model.h"
+#include "utilities/diag_lib.h"
 
 namespace {
 
@@ -92,18 +93,34 @@ void copy_to_boundary_ghosts(Model& m) {
   }
 }
 
-// Wall pass, in increasing cell order (later cells read the values earlier ones set).
 // A wall face looks onto a dry or a ghost cell.
+bool wall_face(const Model& m, int k, int i) {
+  const int n = m.geo.CELL2CELL(k, i);
+  return n > m.geo.NCELLS || m.flow.IWET(n) == 0;
+}
+
+// Wall pass, in increasing cell order (later cells read the values earlier ones set).
+// The wet cells with a wall face are marked side by side first; only they take part in
+// the ordered pass.
 void wall_pass(Model& m) {
   FLOW_DEF& f = m.flow;
   const GEO_DEF& g = m.geo;
   const float nu0 = f.EDDY_VIS_CONST;
   const bool mesh = g.NCELLSPOLY > 0;
-  for (int i = 1; i <= g.NCELLS; ++i) {
-    if (f.IWET(i) != 1) continue;
+  const int ncells = g.NCELLS;
+  if (f.IWALLCELL.size() < ncells) DIAG_PRINT_ERROR("Eddy viscosity called before the flow arrays were allocated");
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= ncells; ++i) {
+    int wall = 0;
+    if (f.IWET(i) == 1)
+      for (int k = 1; k <= g.NCFACE(i) && wall == 0; ++k) wall = wall_face(m, k, i) ? 1 : 0;
+    f.IWALLCELL(i) = wall;
+  }
+  for (int i = 1; i <= ncells; ++i) {
+    if (f.IWALLCELL(i) == 0) continue;
     for (int k = 1; k <= g.NCFACE(i); ++k) {
+      if (!wall_face(m, k, i)) continue;
       const int n = g.CELL2CELL(k, i);
-      if (n <= g.NCELLS && f.IWET(n) != 0) continue;
       if (mesh) {
         f.VIS(n) = f.VIS(i);
         continue;

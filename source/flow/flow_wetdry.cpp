@@ -146,7 +146,10 @@ bool cannot_carry_flow_polygon(const Model& m, int i) {
 // With narrow channels allowed only cells without a wet neighbour dry; such a cell is
 // no neighbour of any wet cell, so the passes read no flag another thread writes and
 // the outcome does not depend on the order. Otherwise the cells are visited in
-// increasing number, each seeing the cells dried before it in the same pass.
+// increasing number, each seeing the cells dried before it in the same pass. Up to the
+// first cell that dries, such a pass sees the flags as they stood at its start, so
+// that first cell is found side by side and the ordered pass starts there (a pass that
+// would dry nothing is not walked at all).
 void remove_isolated(Model& m, bool polygon_tests) {
   FLOW_DEF& f = m.flow;
   const GEO_DEF& g = m.geo;
@@ -167,11 +170,16 @@ void remove_isolated(Model& m, bool polygon_tests) {
         }
       }
     } else {
-      for (int i = 1; i <= nc; ++i) {
+      auto cannot_carry_flow = [&](int i) {
+        return polygon_tests ? cannot_carry_flow_polygon(m, i) : cannot_carry_flow_regular(m, i, has_directions);
+      };
+      int first = nc + 1;
+#pragma omp parallel for schedule(static) reduction(min : first)
+      for (int i = 1; i <= nc; ++i)
+        if (i < first && f.IWET(i) != 0 && cannot_carry_flow(i)) first = i;
+      for (int i = first; i <= nc; ++i) {
         if (f.IWET(i) == 0) continue;
-        const bool dry = polygon_tests ? cannot_carry_flow_polygon(m, i)
-                                       : cannot_carry_flow_regular(m, i, has_directions);
-        if (dry) {
+        if (cannot_carry_flow(i)) {
           f.IWET(i) = 0;
           ++ndried;
         }
@@ -213,9 +221,11 @@ void seed_newly_wet(Model& m) {
     f.VWET.allocate(nc, 0.0f);
     f.VISWET.allocate(nc, 0.0f);
   }
-  bool any = false;
-  for (int i = 1; i <= nc && !any; ++i) any = f.IWET(i) == 1 && f.IWET1(i) == 0;
-  if (!any) return;
+  int any = 0;
+#pragma omp parallel for schedule(static) reduction(max : any)
+  for (int i = 1; i <= nc; ++i)
+    if (f.IWET(i) == 1 && f.IWET1(i) == 0) any = 1;
+  if (any == 0) return;
   for (int pass = 1; pass <= 5; ++pass) {
 #pragma omp parallel for schedule(static)
     for (int i = 1; i <= nc; ++i) {
@@ -267,8 +277,11 @@ void FLOW_WETDRY(Model& m, int mode) {
   isolation_to_wall_distance(m, g.NCELLSPOLY > 0);
 
   // Faces: cleared wherever a side is dry, seeded where both sides have just become
-  // wet together; faces wet now and before keep their values.
-  for (int i = 1; i <= g.NCELLS; ++i)
+  // wet together; faces wet now and before keep their values. Each face is listed once,
+  // in the first cell of its pair, so the cells can go side by side.
+  const int nc = g.NCELLS;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nc; ++i)
     for (int n = 1; n <= g.NXYFACE(i); ++n) {
       const int k = g.KXYFACE(n, i), j = g.CELL2CELL(k, i);
       if (f.IWET(i) * f.IWET(j) == 0)
@@ -294,7 +307,9 @@ void FLOW_WETDRY0(Model& m) {
   isolation_to_wall_distance(m, false);
 
   // Faces: only a change of the wet state since the previous step touches a face.
-  for (int i = 1; i <= g.NCELLS; ++i)
+  const int nc = g.NCELLS;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nc; ++i)
     for (int n = 1; n <= g.NXYFACE(i); ++n) {
       const int k = g.KXYFACE(n, i), j = g.CELL2CELL(k, i);
       const int p = f.IWET(i) * f.IWET(j), p1 = f.IWET1(i) * f.IWET1(j);

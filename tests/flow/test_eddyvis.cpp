@@ -1,9 +1,11 @@
 // Horizontal eddy viscosity: every model on a uniform shear flow against its closed
 // form, the cap, the wave terms, the wall and corner passes beside dry cells, the face
-// values and the wall distance.
+// values, the same values on any number of threads, and the wall distance.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cmath>
+#include <vector>
 
 #include "flow/flow_eddyvis.h"
 #include "friction/fric_fixtures.h"
@@ -143,6 +145,40 @@ TEST(EddyViscosity, a_corner_cell_among_dry_cells_gets_the_background_value) {
   FLOW_EDDYVIS(*m);
   EXPECT_FLOAT_EQ(f.VIS(13), 0.01f);
   for (int k = 1; k <= m->geo.NCFACE(13); ++k) EXPECT_EQ(f.VISK(k, 13), 0.0f);
+}
+
+TEST(EddyViscosity, wall_and_corner_passes_give_the_same_values_on_any_thread_count) {
+  // A 12 x 10 grid with a quarter of its cells dry at scattered places: wall cells next
+  // to each other read the values set before them in the ordered pass.
+  auto run = [](int threads) {
+    const int saved = omp_get_max_threads();
+    omp_set_num_threads(threads);
+    CapturedMessages cap;
+    auto m = fric_test::flow_grid(cap.dir(), 12, 10, H);
+    INTERP_INIT(*m);
+    const GEO_DEF& g = m->geo;
+    FLOW_DEF& f = m->flow;
+    f.TURB_MODEL = 5;
+    f.SUBGRID_LM2 = 1.0f;
+    m->fric.CFRICT.allocate(g.NCELLSD, CF);
+    m->fric.BSVEL.allocate(g.NCELLSD, USTAR);
+    for (int i = 1; i <= g.NCELLS; ++i) {
+      f.DUY(i) = 0.003f * static_cast<float>(i % 13);
+      if ((i * 7) % 4 == 0 && i % 3 != 0) f.IWET(i) = 0;
+    }
+    for (int i = 1; i <= g.NCELLS; ++i) {
+      int dry = 0;
+      for (int k = 1; k <= g.NCFACE(i); ++k) dry += f.IWET(g.CELL2CELL(k, i)) == 0 ? 1 : 0;
+      f.ICORNER(i) = f.IWET(i) == 1 && dry >= 2 ? 1 : 0;
+    }
+    FLOW_EDDYVIS(*m);
+    omp_set_num_threads(saved);
+    std::vector<float> out(f.VIS.data(), f.VIS.data() + f.VIS.size());
+    out.insert(out.end(), f.VISK.data(), f.VISK.data() + f.VISK.size());
+    return out;
+  };
+  const std::vector<float> one = run(1);
+  for (int threads : {2, 3, 4}) EXPECT_TRUE(run(threads) == one) << threads << " threads";
 }
 
 TEST(EddyViscosity, wall_distance_to_the_nearest_dry_cell_is_never_negative) {

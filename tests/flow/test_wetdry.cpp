@@ -1,7 +1,8 @@
 // Wetting and drying: the sloping beach drying and flooding on a Cartesian grid and a
 // mesh, the strip and isolation rules, walls, the dry-only mode, corner flags and the
-// start values of newly wet cells.
+// start values of newly wet cells, and the same outcome on any number of threads.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -340,3 +341,62 @@ TEST(WetDry, newly_wet_cells_start_from_the_mean_of_their_wet_neighbours) {
 }
 
 }  // namespace
+
+namespace {
+
+// Everything the wet/dry update writes, for comparing two runs of it.
+struct WetDryState {
+  std::vector<int> iwet, icorner;
+  std::vector<float> u, v, vis, flux, visk;
+  bool operator==(const WetDryState&) const = default;
+};
+
+WetDryState state_of(const Model& m) {
+  const FLOW_DEF& f = m.flow;
+  auto cells = [](const auto& a) { return std::vector(a.data(), a.data() + a.size()); };
+  return {cells(f.IWET), cells(f.ICORNER), cells(f.U), cells(f.V), cells(f.VIS), cells(f.FLUX), cells(f.VISK)};
+}
+
+// A 40 by 30 shore whose bed scatters between 0.3 m below and 0.15 m above the level,
+// so that cells dry alone, in strips and in chains that dry one after the other; the
+// level then rises 0.1 m and floods part of it again.
+WetDryState ragged_shore(int threads, int& dried_deep) {
+  const int saved = omp_get_max_threads();
+  omp_set_num_threads(threads);
+  auto mp = cart_grid(scratch_dir("wetdry_ragged"), 40, 30, 10.0f);
+  Model& m = *mp;
+  prepare_flow(m, [](float x, float y) {
+    const float r = std::sin(x * 12.9898f + y * 78.233f) * 43758.547f;
+    return -0.3f + 0.45f * (r - std::floor(r));
+  });
+  set_boundaries(m, false);
+  FLOW_DEF& f = m.flow;
+  for (int i = 1; i <= m.geo.NCELLS; ++i) {
+    f.U(i) = 0.01f * static_cast<float>(i % 17);
+    f.V(i) = -0.02f * static_cast<float>(i % 5);
+    f.VIS(i) = 0.1f + 0.001f * static_cast<float>(i % 11);
+  }
+  set_level(m, 0.0f);
+  FLOW_WETDRY(m, 0);
+  dried_deep = 0;
+  for (int i = 1; i <= m.geo.NCELLS; ++i) dried_deep += f.IWET(i) == 0 && f.H(i) >= f.HDRY ? 1 : 0;
+  end_step(m);
+  set_level(m, 0.1f);
+  FLOW_WETDRY(m, 0);
+  omp_set_num_threads(saved);
+  return state_of(m);
+}
+
+}  // namespace
+
+TEST(WetDry, a_ragged_shore_dries_and_floods_alike_on_any_thread_count) {
+  int dried_deep = 0;
+  const WetDryState one = ragged_shore(1, dried_deep);
+  // The strip and isolation rules had cells to remove that were deep enough by depth.
+  EXPECT_GT(dried_deep, 20);
+  for (int threads : {2, 3, 4}) {
+    int deep = 0;
+    EXPECT_TRUE(ragged_shore(threads, deep) == one) << threads << " threads";
+    EXPECT_EQ(deep, dried_deep) << threads << " threads";
+  }
+}

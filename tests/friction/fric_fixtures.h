@@ -48,6 +48,7 @@ inline std::unique_ptr<Model> flow_grid(const std::filesystem::path& dir, int nx
   f.IWET.allocate(n, 1);
   for (int i = md.geo.NCELLS + 1; i <= n; ++i) f.IWET(i) = 0;
   f.ICORNER.allocate(n, 0);
+  f.IWALLCELL.allocate(n, 0);
   f.VISK.allocate(md.geo.NMAXFACES, n, 0.0f);
   if (md.geo.DZBX.size() != n) md.geo.DZBX.allocate(n, 0.0f);
   if (md.geo.DZBY.size() != n) md.geo.DZBY.allocate(n, 0.0f);
