@@ -318,54 +318,88 @@ void ILUTP(Model& m, int n, int& status) {
   s.FAC_BLOCKS = nb;
 }
 
+namespace {
+
+// The whole matrix's factors: X = M^-1 y, then back from the permuted column places to
+// the cell numbering, x(IPERM(j)) = z(j).
+void lusol_whole(SOLV_DEF& s, int n, const float* y, float* X) {
+  lusol_rows(s.ALU.data(), s.JLU.data(), s.JU.data(), n, y, X);
+  if (s.PERMUTED) {
+    float* z = s.LUWORK.data();
+    const int* iperm = s.IPERM.data();
+    for (int j = 0; j < n; ++j) z[j] = X[j];
+    for (int j = 1; j <= n; ++j) X[iperm[j] - 1] = z[j - 1];
+  }
+}
+
+// Overlapping blocks: each takes y over its rows, solves with its own factors and gives
+// the cells it owns their value (restricted additive Schwarz).
+void block_take(SOLV_DEF& s, int b, const float* y) {
+  ILU_BLOCK& k = s.ILUBLK(b);
+  float* z = k.Z.data();
+  for (int i = k.LO; i <= k.HI; ++i) z[i - k.LO] = y[i - 1];
+}
+
+void block_solve_give(SOLV_DEF& s, int b, float* X) {
+  ILU_BLOCK& k = s.ILUBLK(b);
+  const int nl = k.HI - k.LO + 1;
+  float* z = k.Z.data();
+  lusol_rows(k.ALU.data(), k.JLU.data(), k.JU.data(), nl, z, z);
+  // x(c) = z(place of c), the place being the inverse permutation IPERM(nl + c).
+  const int* iperm = k.IPERM.data();
+  for (int i = k.R0 + 1; i <= k.R1; ++i) {
+    const int c = i - k.LO + 1;
+    X[i - 1] = z[(k.PERMUTED ? iperm[nl + c] : c) - 1];
+  }
+}
+
+}  // namespace
+
 void LUSOL(Model& m, int n, const float* y, float* X) {
   SOLV_DEF& s = m.solv;
   if (s.FAC_BLOCKS <= 1) {
-    lusol_rows(s.ALU.data(), s.JLU.data(), s.JU.data(), n, y, X);
-    // Back from the permuted column places to the cell numbering: x(IPERM(j)) = z(j).
-    if (s.PERMUTED) {
-      float* z = s.LUWORK.data();
-      const int* iperm = s.IPERM.data();
-      for (int j = 0; j < n; ++j) z[j] = X[j];
-      for (int j = 1; j <= n; ++j) X[iperm[j] - 1] = z[j - 1];
-    }
+    lusol_whole(s, n, y, X);
     return;
   }
-
-  // Overlapping blocks: each takes y over its rows, solves with its own factors and
-  // gives the cells it owns their value (restricted additive Schwarz). When X is y
-  // itself, every block reads y before any block writes X.
+  // When X is y itself, every block reads y before any block writes X.
   const int nb = s.FAC_BLOCKS;
-  auto take = [&](int b) {
-    ILU_BLOCK& k = s.ILUBLK(b);
-    float* z = k.Z.data();
-    for (int i = k.LO; i <= k.HI; ++i) z[i - k.LO] = y[i - 1];
-  };
-  auto solve_and_give = [&](int b) {
-    ILU_BLOCK& k = s.ILUBLK(b);
-    const int nl = k.HI - k.LO + 1;
-    float* z = k.Z.data();
-    lusol_rows(k.ALU.data(), k.JLU.data(), k.JU.data(), nl, z, z);
-    // x(c) = z(place of c), the place being the inverse permutation IPERM(nl + c).
-    const int* iperm = k.IPERM.data();
-    for (int i = k.R0 + 1; i <= k.R1; ++i) {
-      const int c = i - k.LO + 1;
-      X[i - 1] = z[(k.PERMUTED ? iperm[nl + c] : c) - 1];
-    }
-  };
   if (X != y) {
 #pragma omp parallel for schedule(static)
     for (int b = 1; b <= nb; ++b) {
-      take(b);
-      solve_and_give(b);
+      block_take(s, b, y);
+      block_solve_give(s, b, X);
     }
     return;
   }
 #pragma omp parallel
   {
 #pragma omp for schedule(static)
-    for (int b = 1; b <= nb; ++b) take(b);
+    for (int b = 1; b <= nb; ++b) block_take(s, b, y);
 #pragma omp for schedule(static)
-    for (int b = 1; b <= nb; ++b) solve_and_give(b);
+    for (int b = 1; b <= nb; ++b) block_solve_give(s, b, X);
   }
+}
+
+void LUSOL_TEAM(Model& m, int n, const float* y, float* X) {
+  SOLV_DEF& s = m.solv;
+  // y is complete before anyone reads it.
+#pragma omp barrier
+  if (s.FAC_BLOCKS <= 1) {
+#pragma omp single
+    lusol_whole(s, n, y, X);
+    return;
+  }
+  const int nb = s.FAC_BLOCKS;
+  if (X != y) {
+#pragma omp for schedule(static)
+    for (int b = 1; b <= nb; ++b) {
+      block_take(s, b, y);
+      block_solve_give(s, b, X);
+    }
+    return;
+  }
+#pragma omp for schedule(static)
+  for (int b = 1; b <= nb; ++b) block_take(s, b, y);
+#pragma omp for schedule(static)
+  for (int b = 1; b <= nb; ++b) block_solve_give(s, b, X);
 }

@@ -130,6 +130,7 @@ struct SOLV_DEF {
   // BiCGStab vectors (NCELLS) and its preconditioned vector (NCELLSD).
   Array2<float> VV;
   Array1<float> RHS;
+  Array1<float> TEAMSUM;       // GMRES: two rows of per-thread partial sums (solv_kernels.h)
   Array1<float> R, R0, PK, UK, VK, ZZK;
 
   // Five-point solvers (options 6, 7, 8), every vector (NCELLSD).

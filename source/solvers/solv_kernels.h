@@ -50,3 +50,31 @@ struct CellOperator {
 
 // Fails the run when a solver is called without the work arrays SOLV_INIT allocates.
 void solv_require_storage(bool ok, const char* solver);
+
+// Sums over the threads of one parallel region, for solvers that run a whole solve in a
+// single region. Each thread puts its part in its own slot (a cache line apart) of one
+// of two rows; after a barrier every thread adds the row in thread order, so every
+// thread holds the same sum, whatever the timing. The rows alternate: a row is written
+// again only after the next barrier, which every thread reaches after reading it.
+constexpr int kTeamSlot = 16;  // floats per thread slot
+
+class TeamSum {
+ public:
+  // rows: 2 * nthreads * kTeamSlot floats shared by the team.
+  TeamSum(float* rows, int nthreads, int thread) : rows_(rows), nthreads_(nthreads), thread_(thread) {}
+  float operator()(float part) {
+    float* row = rows_ + static_cast<std::size_t>(row_) * nthreads_ * kTeamSlot;
+    row[static_cast<std::size_t>(thread_) * kTeamSlot] = part;
+#pragma omp barrier
+    float sum = 0.0f;
+    for (int q = 0; q < nthreads_; ++q) sum += row[static_cast<std::size_t>(q) * kTeamSlot];
+    row_ ^= 1;
+    return sum;
+  }
+
+ private:
+  float* rows_;
+  int nthreads_;
+  int thread_;
+  int row_ = 0;
+};

@@ -2,6 +2,8 @@
 #include "solvers/solv_def.h"
 
 
+#include <omp.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -335,6 +337,7 @@ void SOLV_INIT(Model& m) {
     if (opt == SOLV_GMRES) {
       s.VV.allocate(std::max(n, 1), 4, 0.0f);
       s.RHS.allocate(nd, 0.0f);
+      s.TEAMSUM.allocate(2 * kTeamSlot * std::max(omp_get_max_threads(), 1), 0.0f);
     } else {
       for (Array1<float>* v : {&s.R, &s.R0, &s.PK, &s.UK, &s.VK}) v->allocate(n, 0.0f);
       s.ZZK.allocate(nd, 0.0f);

@@ -47,6 +47,9 @@ void ILUTP(Model& m, int n, int& status);
 void QSPLIT(float* A, int* IND, int n, int ncut);
 // X = M^-1 y with the incomplete factors; y and X point to entry 1 and may coincide.
 void LUSOL(Model& m, int n, const float* y, float* X);
+// The same called by every thread of a parallel region: it waits for y to be complete
+// and returns when X is.
+void LUSOL_TEAM(Model& m, int n, const float* y, float* X);
 // Incomplete LU without fill on the pattern of the matrix.
 void ILU0(Model& m, int n);
 

@@ -1,5 +1,6 @@
 // Vector kernels and NaN tests: sums and updates against double-precision references
-// at lengths around every block length, on one to eight threads.
+// at lengths around every block length, on one to eight threads; team sums of one
+// parallel region.
 #include <gtest/gtest.h>
 #include <omp.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "schemes/computational.h"
+#include "solvers/solv_kernels.h"
 
 namespace {
 
@@ -101,3 +103,27 @@ TEST(VectorKernels, nan_tests_separate_nan_from_infinity) {
 }
 
 }  // namespace
+
+// Successive team sums in one parallel region: every thread gets every sum exactly
+// (small integers add without rounding), however far ahead some threads run. A single
+// row of slots would let a fast thread overwrite its part before a slow one has read it.
+TEST(VectorKernels, team_sums_reach_every_thread_in_one_region) {
+  for (int threads : {1, 2, 3, 4, 8}) {
+    std::vector<float> rows(2 * kTeamSlot * threads, 0.0f);
+    int wrong = 0;
+#pragma omp parallel num_threads(threads) reduction(+ : wrong)
+    {
+      const int nt = omp_get_num_threads(), me = omp_get_thread_num();
+      TeamSum team_sum(rows.data(), nt, me);
+      for (int round = 0; round < 2000; ++round) {
+        // Uneven work between the sums keeps the threads out of step.
+        volatile float spin = 0.0f;
+        for (int k = 0; k < ((round + me) % 7) * 50; ++k) spin = spin + 1.0f;
+        const float sum = team_sum(static_cast<float>(me + round % 5));
+        const float expected = static_cast<float>(nt * (nt - 1) / 2 + nt * (round % 5));
+        if (sum != expected) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << threads << " threads";
+  }
+}
