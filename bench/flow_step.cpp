@@ -16,7 +16,7 @@
 //
 //   bench_flow_step                 all sizes
 //   bench_flow_step --max-cells N   the sizes up to N cells
-//   bench_flow_step --repeat R      R set-ups of each size and thread count (default 3)
+//   bench_flow_step --repeat R      R set-ups of each size and thread count (default 5)
 //   bench_flow_step --cells N [--threads T] [--repeat R]   one size, in this process
 #include <omp.h>
 #include <unistd.h>
@@ -229,7 +229,7 @@ void run_child(const std::string& self, int cells, int threads, SizeResult& r) {
 
 int main(int argc, char** argv) {
   std::vector<int> threads(std::begin(THREADS), std::end(THREADS));
-  int repeat = 3;
+  int repeat = 5;
   long cells = 0, max_cells = 1000000;
   for (int a = 1; a + 1 < argc; a += 2) {
     const std::string opt = argv[a];
