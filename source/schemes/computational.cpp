@@ -4,18 +4,55 @@
 #include <cmath>
 #include <vector>
 
-#include "schemes/kernel_blocks.h"
+namespace {
+
+// Splits n entries into a serial head of n mod K entries and whole blocks of K.
+template <int K>
+struct Blocks {
+  explicit Blocks(int n) : head(n > 0 ? n % K : 0), count(n > 0 ? n / K : 0) {}
+  int head;
+  int count;
+};
+
+// Reducing kernel: the head on the calling thread, then the blocks in parallel.
+template <int K, class Term>
+float reduce_blocks(int n, Term term) {
+  const Blocks<K> b(n);
+  float sum = 0.0f;
+  for (int i = 0; i < b.head; ++i) sum += term(i);
+  float part = 0.0f;
+#pragma omp parallel for schedule(static) reduction(+ : part)
+  for (int blk = 0; blk < b.count; ++blk) {
+    const int i0 = b.head + blk * K;
+    for (int j = 0; j < K; ++j) part += term(i0 + j);
+  }
+  return sum + part;
+}
+
+// Updating kernel: each entry written by exactly one thread.
+template <int K, class Op>
+void update_blocks(int n, Op op) {
+  const Blocks<K> b(n);
+  for (int i = 0; i < b.head; ++i) op(i);
+#pragma omp parallel for schedule(static)
+  for (int blk = 0; blk < b.count; ++blk) {
+    const int i0 = b.head + blk * K;
+    for (int j = 0; j < K; ++j) op(i0 + j);
+  }
+}
+
+}  // namespace
 
 float ADBK(int n, const float* a, const float* b) {
-  return reduce_blocks<kDotBlock>(n, [=](int i) { return a[i] * b[i]; });
+  return reduce_blocks<5>(n, [=](int i) { return a[i] * b[i]; });
 }
 
 float ADAK(int n, const float* a) {
-  return reduce_blocks<kNormBlock>(n, [=](int i) { return a[i] * a[i]; });
+  return reduce_blocks<7>(n, [=](int i) { return a[i] * a[i]; });
 }
 
 float SUMABSK(int n, const float* a) {
-  return reduce_blocks<kNormBlock>(n, [=](int i) { return std::fabs(a[i]); });
+  return reduce_blocks<7>(n, [=](int i) { return std::fabs(a[i]); });
 }
 
 void CEAMBK(int n, const float* a, const float* b, float* c) {

@@ -356,28 +356,12 @@ void block_solve_give(SOLV_DEF& s, int b, float* X) {
 }  // namespace
 
 void LUSOL(Model& m, int n, const float* y, float* X) {
-  SOLV_DEF& s = m.solv;
-  if (s.FAC_BLOCKS <= 1) {
-    lusol_whole(s, n, y, X);
-    return;
-  }
-  // When X is y itself, every block reads y before any block writes X.
-  const int nb = s.FAC_BLOCKS;
-  if (X != y) {
-#pragma omp parallel for schedule(static)
-    for (int b = 1; b <= nb; ++b) {
-      block_take(s, b, y);
-      block_solve_give(s, b, X);
-    }
+  if (m.solv.FAC_BLOCKS <= 1) {
+    lusol_whole(m.solv, n, y, X);
     return;
   }
 #pragma omp parallel
-  {
-#pragma omp for schedule(static)
-    for (int b = 1; b <= nb; ++b) block_take(s, b, y);
-#pragma omp for schedule(static)
-    for (int b = 1; b <= nb; ++b) block_solve_give(s, b, X);
-  }
+  LUSOL_TEAM(m, n, y, X);
 }
 
 void LUSOL_TEAM(Model& m, int n, const float* y, float* X) {
@@ -389,6 +373,7 @@ void LUSOL_TEAM(Model& m, int n, const float* y, float* X) {
     lusol_whole(s, n, y, X);
     return;
   }
+  // When X is y itself, every block reads y before any block writes X.
   const int nb = s.FAC_BLOCKS;
   if (X != y) {
 #pragma omp for schedule(static)
