@@ -21,6 +21,7 @@
 #include "output/out_def.h"
 #include "roller/roller_def.h"
 #include "steering/steer_def.h"
+#include "structures/struct_def.h"
 #include "utilities/diag_lib.h"
 #include "utilities/tav_def.h"
 #include "utilities/watch_lib.h"
@@ -35,6 +36,7 @@ struct Model {
   OUT_DEF out;    // output settings
   BND_DEF bnd;    // open boundaries
   FLOW_DEF flow;  // flow fields and the shared linear system
+  STRUCT_DEF strc;  // hydraulic structures
   FRIC_DEF fric;  // bottom and wall friction
   MOMADV_DEF momadv;  // work arrays of the momentum advection corrections
   SOLV_DEF solv;  // linear-solver settings and storage
