@@ -1,0 +1,125 @@
+// The structure summary line by line, and a run with structures of every kind through
+// the program: it prints the summaries and stops, since the structure hydraulics of the
+// flow step are not built yet.
+#include <gtest/gtest.h>
+
+#include "struct_fixtures.h"
+
+namespace fs = std::filesystem;
+using struct_test::read_cards;
+
+namespace {
+
+// The summary block of a model read from `cards`, as the screen and the diagnostic
+// file show it.
+std::pair<std::string, std::string> summary(const std::string& cards, int mounds = 0) {
+  CapturedMessages cap;
+  Model m;
+  STRUCT_DEFAULT(m);
+  read_cards(m, cards);
+  if (mounds > 0) m.strc.NUMRUBMOUND = mounds;
+  cap.clear_screen();
+  STRUCT_PRINT(m);
+  return {cap.screen(), cap.diag_file()};
+}
+
+const char* const CULVERT_HEADINGS =
+    "                                                 Loss Coefficients                     Outflow\n"
+    "                                     Elevation    Exit      Entry     Friction         Angles\n"
+    "    ID, Type, Width, Height, Length, Bay, Sea,  Bay, Sea, Bay, Sea, Darcy, Mannings, Bay,    Sea\n";
+
+}  // namespace
+
+TEST(StructPrint, summary_lines_by_kind) {
+  struct Case {
+    const char* what;
+    std::string cards;
+    int mounds;
+    std::string block;
+  };
+  const Case cases[] = {
+      {"no structures", "", 0, "  Structures:                   OFF\n"},
+      {"rubble mounds only", "", 2, "  Structures:                   ON\n"},
+      {"three tide gates", "TIDE_GATE 3 0 0 0  1 1 1 1 0 1  1 1 1 1 0 1  1 1 1 1 0 1\n", 0,
+       "  Structures:                   ON\n    Number of Tidal Gates:        3\n"},
+      {"weirs", "WEIR 1 0 1 1 1 1 0 1\n", 0, "  Structures:                   ON\n    Number of Weirs:        1\n"},
+      {"culverts",
+       "CULVERT 3\n"
+       " 1 2 1 0 1.2 1.2 -1.0 -1.2 25 0.5 1.0 0.5 1.0 0.04 0.02 0 180\n"
+       " 3 4 2 1 2.0 1.5 -0.5 -0.7 100000 0.5 0.5 0.5 0.5 0.04 0.02 90 -90\n"
+       " 5 6 2 0 1.0 1.0 0.0 0.0 12.345 0.126 0.5 0.5 0.5 0.0126 0.0315 45.007 270\n",
+       0,
+       std::string("  Structures:                   ON\n    Number of Culverts:            3\n") + CULVERT_HEADINGS +
+           "    1    1    1.200  1.200   25.00  -1.00 -1.20 1.00 1.00 0.50 0.50 0.040   0.020     0.00 180.00\n"
+           "    2    2    2.000  1.500 *******  -0.50 -0.70 0.50 0.50 0.50 0.50 0.040   0.020    90.00 -90.00\n"
+           "    3    2    1.000  1.000   12.35   0.00  0.00 0.50 0.50 0.13 0.50 0.013   0.032    45.01 270.00\n"},
+  };
+  for (const Case& c : cases) {
+    const auto [screen, diag] = summary(c.cards, c.mounds);
+    EXPECT_EQ(screen, c.block) << c.what;
+    EXPECT_EQ(diag, c.block) << c.what;
+  }
+}
+
+// A card file with structures of every kind: tide gates with their schedule, a weir,
+// a culvert and a rubble mound. The program prints the summaries, with the structures
+// between the flow and the friction summaries, and stops with status 1 and the message
+// that the structure hydraulics are not built, without waiting for a key.
+TEST(StructProgram, every_kind_prints_the_summary_and_stops) {
+  const fs::path dir = scratch_dir("structrun");
+  write_file(dir / "basin.cart", std::string(struct_test::GRID_3X3));
+  write_file(dir / "case.tavcards",
+             "GRID_FILE basin.cart\n"
+             "HYDRO_TIMESTEP 60.0\n"
+             "DURATION_RUN 1.0\n"
+             "TIDE_GATE_BEGIN\n"
+             "  NUMBER_TIDE_GATE 2\n"
+             "  NUM_CELL_TIDE_GATE 1 1\n"
+             "  CELLS 4 6\n"
+             "  DISTRIBUTION_COEFFICIENT 1 1\n"
+             "  ORIENTATION 1 1\n"
+             "  FLOW_COEFFICIENT 0.6 0.6 0.6 0.6\n"
+             "  OPEN_HEIGHT 1 1\n"
+             "  BOTTOM_ELEVATION -1.5 -1.5\n"
+             "  METH 1 2\n"
+             "  SCHEDULE_BEGIN\n"
+             "    OPERATION_TYPE EBB REGULAR\n"
+             "    NUM_CONTROL_ELEMENT 0 3\n"
+             "    REG_START_TIME 0\n"
+             "    REG_OPEN_FREQUENCY 12\n"
+             "    REG_OPEN_DURATION 2\n"
+             "  SCHEDULE_END\n"
+             "TIDE_GATE_END\n"
+             "WEIR 1 1 5 1.0 1 1 0.6 0.6 -1.0 1\n"
+             "CULVERT_BEGIN\n"
+             "  NUMBER_CULVERTS 1\n"
+             "  CELLS 1 9\n"
+             "  TYPE CIRCULAR\n"
+             "  WIDTH 1.2\n"
+             "  LENGTH 25\n"
+             "  INVERT_ELEVATIONS -1.0 -1.2\n"
+             "  EXIT_HEAD_LOSSES 1.0 1.0\n"
+             "  OUTFLOW_ANGLES 0 180\n"
+             "CULVERT_END\n"
+             "RUBBLE_MOUND 1 1 8\n"
+             "  0.5 0.4 2\n"
+             "END_PARAMETERS\n");
+  const ProcessResult r = run_tav({"case.tavcards"}, dir);
+  EXPECT_EQ(r.status, 1) << r.out;
+  const std::string diag = read_file(dir / "TAV_DIAG.txt");
+  const std::string block = std::string("  Structures:                   ON\n    Number of Tidal Gates:        2\n") +
+                            "    Number of Weirs:        1\n    Number of Culverts:            1\n" +
+                            CULVERT_HEADINGS +
+                            "    1    1    1.200  1.200   25.00  -1.00 -1.20 1.00 1.00 0.50 0.50 0.040   0.020"
+                            "     0.00 180.00\n  Bottom and Wall Friction\n";
+  const std::string stop = "ERROR: Structure hydraulics are not available in this version of the model";
+  for (const std::string& out : {r.out, diag}) {
+    EXPECT_NE(out.find(block), std::string::npos) << out;
+    EXPECT_NE(out.find(stop), std::string::npos) << out;
+    EXPECT_LT(out.find("Hydrodynamics"), out.find(block));
+    EXPECT_LT(out.find(block), out.find(stop));
+    EXPECT_EQ(out.find("not found"), std::string::npos) << out;
+    EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+  }
+  EXPECT_EQ(r.out.find("Press any key"), std::string::npos);
+}
