@@ -35,6 +35,8 @@ struct GEO_DEF {
   float GRIDANGLE = 0.0f;  // degrees: 360 minus the card's grid angle
   float XORIGIN = 0.0f, YORIGIN = 0.0f;
   float AVGLAT = 0.0f;
+  bool AVGLAT_CARD = false;    // the average latitude was given on a card
+  bool AVGLAT_WARNED = false;  // a UTM conversion has warned that it was not
   int GRIDMODNUM = 0;
   float AREAPMIN = 0.0f, AREAPMAX = 0.0f, AREAPAVG = 0.0f;
   PROJECTION GRIDPROJ;      // horizontal and vertical projection of the grid

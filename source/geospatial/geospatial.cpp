@@ -43,6 +43,7 @@ void GEO_DEFAULT(Model& m) {
   g.IGRIDTYPE = GRID_CARTESIAN;
   g.GRIDMODNUM = 0;
   g.AVGLAT = 0.0f;
+  g.AVGLAT_CARD = g.AVGLAT_WARNED = false;
   g.LATPATH.clear();
   g.LONPATH.clear();
   PROJ_DEFAULT(g.GRIDPROJ);
@@ -94,6 +95,7 @@ bool GEO_CARDS(Model& m, CardStream& cards) {
     CARD_DATASET(cards, m.tav.PARAMS_FILE, m.tav.FLOWPATH, g.LONFILE, g.LONPATH);
   } else if (is_one_of(key, {"AVERAGE_LATITUDE", "LATITUDE_AVERAGE"})) {
     g.AVGLAT = card_scalar(cards, "deg");
+    g.AVGLAT_CARD = true;
   } else if (key == "AVERAGE_LONGITUDE") {
     // Accepted for older card files; the longitude plays no part.
   } else if (is_one_of(key, {"HORIZONTAL_PROJECTION_BEGIN", "HORIZ_PROJ_BEGIN"})) {

@@ -13,6 +13,7 @@
 #include <string_view>
 
 class CardStream;
+struct Model;
 
 struct PROJECTION {
   int HORIZ_DATUM = 0;
@@ -42,8 +43,13 @@ inline constexpr std::array<std::string_view, 10> AVERTDATUM = {"SWL", "MSL", "M
 // Vertical units are numbered from 1; entry 0 is no unit.
 inline constexpr std::array<std::string_view, 5> AVERTUNITS = {"", "FEET", "METERS", "US_FEET", "INTL_FEET"};
 
-inline constexpr int PROJ_LOCAL_SYSTEM = 22;
+inline constexpr int PROJ_NAD27 = 0;
+inline constexpr int PROJ_NAD83 = 1;
+inline constexpr int PROJ_LOCAL_DATUM = 2;
+inline constexpr int PROJ_GEOGRAPHIC = 0;
+inline constexpr int PROJ_UTM = 1;
 inline constexpr int PROJ_STATE_PLANE = 2;
+inline constexpr int PROJ_LOCAL_SYSTEM = 22;
 inline constexpr int PROJ_METERS = 2;
 
 // Names of the codes of a record; blank for a code outside its table.
@@ -56,9 +62,18 @@ std::string_view proj_name(const std::array<std::string_view, N>& table, int cod
 // Local datum and system in metres, local vertical datum in metres, no offset; the
 // zone keeps its value.
 void PROJ_DEFAULT(PROJECTION& proj);
+// Every field but the zone set to `code` (the offset to its real value).
+void PROJ_UNDEF(int code, PROJECTION& proj);
+
+// One line naming a record's datum, system, zone and units ("NAD83, UTM, zone 17,
+// METERS"), for messages.
+std::string proj_describe(const PROJECTION& proj);
 
 // Read the lines of a projection block that follow its begin card (at most ten lines,
 // comment lines included) into the record; the stream is left after the last line read.
+// A horizontal block ends with a state plane system that has a zone, or a UTM system
+// whose zone is 1..60; a zone that is not an integer stops the run, and a datum,
+// system or unit name that is not in its table is reported and leaves the field.
 void PROJ_HORIZ_BLOCK(CardStream& cards, PROJECTION& proj);
 void PROJ_VERT_BLOCK(CardStream& cards, PROJECTION& proj);
 
@@ -66,3 +81,14 @@ void PROJ_VERT_BLOCK(CardStream& cards, PROJECTION& proj);
 // between the words, any letter case). Leaves `afip` unchanged when the name is not
 // a zone of the table.
 void ZONE2FIP(std::string_view azone, std::string& afip);
+
+// Converts the horizontal coordinates of n points in place from the projection of
+// `from` to that of `to` (x easting or longitude in degrees, y northing or latitude).
+// Both records must have the same datum; a local datum leaves the points as they are.
+// On NAD83 geographic (degrees, positive east), UTM and state plane coordinates (m)
+// convert into each other through REPROJECT83, on NAD27 every system of the
+// transformation package through REPROJECT27. A pair of systems without a route, or a
+// point that cannot be converted, stops the run naming both records.
+void PROJ_HORIZ_CONV(Model& m, const PROJECTION& from, const PROJECTION& to, int n, float* x, float* y);
+void REPROJECT83(Model& m, const PROJECTION& from, const PROJECTION& to, int n, float* x, float* y);
+void REPROJECT27(Model& m, const PROJECTION& from, const PROJECTION& to, int n, float* x, float* y);

@@ -1,5 +1,6 @@
 // Projection records: presets, the horizontal and vertical card blocks, and the state
 // plane zone names with their FIPS codes.
+#include <limits>
 #include <utility>
 
 #include "geospatial/geo_text.h"
@@ -7,6 +8,7 @@
 #include "input/card_stream.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
 #include "utilities/free_format.h"
 
 namespace {
@@ -50,6 +52,12 @@ bool block_keyword(CardStream& cards, std::string& key) {
   FreeReader rd(line);
   rd.read(key);
   return true;
+}
+
+// A horizontal name that is in no table leaves its field and is reported.
+void unknown_name(const char* what, const std::string& value, std::string_view kept) {
+  DIAG_PRINT_WARNING(std::string("Unknown horizontal ") + what + ": " + value,
+                     "  Kept: " + (kept.empty() ? std::string("none") : std::string(kept)));
 }
 
 struct Zone {
@@ -120,24 +128,53 @@ void PROJ_DEFAULT(PROJECTION& proj) {
   proj.VERT_OFFSET = 0.0f;
 }
 
+void PROJ_UNDEF(int code, PROJECTION& proj) {
+  proj.HORIZ_DATUM = proj.HORIZ_COORD_SYSTEM = proj.HORIZ_UNITS = code;
+  proj.VERT_DATUM = proj.VERT_UNITS = code;
+  proj.VERT_OFFSET = static_cast<float>(code);
+}
+
+std::string proj_describe(const PROJECTION& proj) {
+  const auto name = [](std::string_view n, int code) {
+    return n.empty() ? "code " + std::to_string(code) : std::string(n);
+  };
+  return name(proj_name(AHORIZDATUM, proj.HORIZ_DATUM), proj.HORIZ_DATUM) + ", " +
+         name(proj_name(AHORIZCOORDSYSTEM, proj.HORIZ_COORD_SYSTEM), proj.HORIZ_COORD_SYSTEM) + ", zone " +
+         fmt_i0(proj.HORIZ_ZONE) + ", " + name(proj_name(AHORIZUNITS, proj.HORIZ_UNITS), proj.HORIZ_UNITS);
+}
+
 void PROJ_HORIZ_BLOCK(CardStream& cards, PROJECTION& proj) {
   std::string key;
   for (int n = 0; n < BLOCK_LINES; ++n) {
     if (!block_keyword(cards, key)) break;
     if (key.empty() || key[0] == '!' || key[0] == '#') continue;
     if (is_one_of(key, {"COORDINATE_DATUM", "HORIZONTAL_DATUM", "DATUM"})) {
-      const int code = find_code(AHORIZDATUM, 0, 2, block_value(cards), 5);
-      if (code >= 0) proj.HORIZ_DATUM = code;
+      const std::string value = block_value(cards);
+      const int code = find_code(AHORIZDATUM, 0, 2, value, 5);
+      if (code >= 0)
+        proj.HORIZ_DATUM = code;
+      else
+        unknown_name("datum", value, proj_name(AHORIZDATUM, proj.HORIZ_DATUM));
     } else if (is_one_of(key, {"COORDINATE_SYSTEM", "COORD_SYSTEM", "SYSTEM", "HORIZONTAL_COORDINATE_SYSTEM"})) {
-      const int code = find_code(AHORIZCOORDSYSTEM, 0, 22, block_value(cards), 40);
-      if (code >= 0) proj.HORIZ_COORD_SYSTEM = code;
+      const std::string value = block_value(cards);
+      const int code = find_code(AHORIZCOORDSYSTEM, 0, 22, value, 40);
+      if (code >= 0)
+        proj.HORIZ_COORD_SYSTEM = code;
+      else
+        unknown_name("coordinate system", value, proj_name(AHORIZCOORDSYSTEM, proj.HORIZ_COORD_SYSTEM));
     } else if (is_one_of(key, {"COORDINATE_ZONE", "ZONE"})) {
       const auto zone = parse_fortran_int(block_value(cards));
-      proj.HORIZ_ZONE = zone ? static_cast<int>(*zone) : 0;
+      if (!zone || *zone < std::numeric_limits<int>::min() || *zone > std::numeric_limits<int>::max())
+        DIAG_PRINT_ERROR("Invalid Card Specification: ", cards.current_line(), "  Zone must be an integer");
+      proj.HORIZ_ZONE = static_cast<int>(*zone);
     } else if (is_one_of(key, {"COORDINATE_UNITS", "HORIZONTAL_UNITS", "UNITS"})) {
       // Only the units of the transformation package (codes 0..4) can be chosen.
-      const int code = find_code(AHORIZUNITS, 0, 4, block_value(cards), 15);
-      if (code >= 0) proj.HORIZ_UNITS = code;
+      const std::string value = block_value(cards);
+      const int code = find_code(AHORIZUNITS, 0, 4, value, 15);
+      if (code >= 0)
+        proj.HORIZ_UNITS = code;
+      else
+        unknown_name("units", value, proj_name(AHORIZUNITS, proj.HORIZ_UNITS));
     } else if (is_one_of(key, {"HORIZONTAL_PROJECTION_END", "HORIZ_PROJ_END", "END"})) {
       break;
     } else if (is_one_of(key, {"HORIZONTAL_PROJECTION_BEGIN", "HORIZ_PROJ_BEGIN"})) {
@@ -147,6 +184,8 @@ void PROJ_HORIZ_BLOCK(CardStream& cards, PROJECTION& proj) {
   if (proj.HORIZ_COORD_SYSTEM == PROJ_STATE_PLANE && proj.HORIZ_ZONE == 0)
     DIAG_PRINT_ERROR("Invalid horizontal projection specified",
                      "  Zone must be specified for State Plane Coordinate System");
+  if (proj.HORIZ_COORD_SYSTEM == PROJ_UTM && (proj.HORIZ_ZONE < 1 || proj.HORIZ_ZONE > 60))
+    DIAG_PRINT_ERROR("Invalid horizontal projection specified", "  UTM zone must be 1 to 60: " + fmt_i0(proj.HORIZ_ZONE));
 }
 
 void PROJ_VERT_BLOCK(CardStream& cards, PROJECTION& proj) {

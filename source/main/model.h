@@ -19,6 +19,7 @@
 #include "solvers/solv_def.h"
 #include "main/time_def.h"
 #include "output/out_def.h"
+#include "proj_conv/proj_conv_def.h"
 #include "roller/roller_def.h"
 #include "steering/steer_def.h"
 #include "structures/struct_def.h"
@@ -52,4 +53,5 @@ struct Model {
   ROL_DEF rol;        // surface roller
   SCHEME_DEF scheme;  // work storage of the scalar deferred corrections
   WAVE_FLOWGRID_DEF wavfl;  // wave fields on the flow grid
+  PROJ_CONV_DEF projconv;   // state of the cartographic transformation package
 };

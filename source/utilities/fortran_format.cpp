@@ -97,6 +97,15 @@ std::string fmt_e(double v, int w, int d, int e) {
   return right(s, w);
 }
 
+std::string fmt_d(double v, int w, int d) {
+  std::string s = fmt_e(v, w, d);
+  if (std::isfinite(v)) {
+    const std::size_t k = s.find('E');
+    if (k != std::string::npos) s[k] = 'D';
+  }
+  return s;
+}
+
 std::string fmt_es(double v, int w, int d, int e) {
   if (std::isnan(v)) return right("NaN", w);
   if (std::isinf(v)) return right(v < 0 ? "-Infinity" : "Infinity", w);

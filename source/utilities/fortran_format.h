@@ -18,6 +18,8 @@ std::string fmt_i0(long long v);
 std::string fmt_f(double v, int w, int d);
 // Ew.d (exponent digits e): 0.ddddE+ee; an exponent of three digits drops the E.
 std::string fmt_e(double v, int w, int d, int e = 2);
+// Dw.d: as Ew.d with the exponent letter D.
+std::string fmt_d(double v, int w, int d);
 // ESw.d: scientific, d.ddddE+ee.
 std::string fmt_es(double v, int w, int d, int e = 2);
 // Aw: the leftmost w characters, or the text right-aligned in w columns; w = 0 is A.

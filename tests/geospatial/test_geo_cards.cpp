@@ -170,10 +170,10 @@ TEST(GridCards, projection_values_match_on_their_leading_characters) {
   const Case cases[] = {
       // Names as written only; a datum needs its first five characters.
       {{"DATUM NAD83_HARN", "UNITS US_FEET"}, 1, 22, 0, 2},
-      {{"DATUM nad83", "UNITS meters", "SYSTEM UTM", "ZONE 17a"}, 2, 1, 0, 2},
+      {{"DATUM nad83", "UNITS meters", "SYSTEM UTM", "ZONE 17"}, 2, 1, 17, 2},
       {{"COORDINATE_SYSTEM GEOGRAPHIC", "COORDINATE_UNITS DEGREES", "COORDINATE_ZONE 5"}, 2, 0, 5, 4},
       // A comment uses one of the ten lines; the eleventh line is not the block's.
-      {{"! comment", "SYSTEM UTM", "x", "x", "x", "x", "x", "x", "x", "x", "ZONE 9"}, 2, 1, 0, 2},
+      {{"! comment", "SYSTEM MERCATOR", "x", "x", "x", "x", "x", "x", "x", "x", "ZONE 9"}, 2, 5, 0, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.block.front());
@@ -206,6 +206,14 @@ TEST(GridCards, faulty_projection_blocks_stop_the_run) {
       {{"VERTICAL_PROJECTION_BEGIN", "VERT_PROJ_BEGIN"},
        "ERROR: Found a vertical projection block within another\n  vertical projection block"},
       {{"VERTICAL_PROJECTION_BEGIN", "DATUM"}, "ERROR: Invalid Card Specification:\nDATUM\n  Missing Card Value"},
+      // A zone is an integer, and a UTM zone one of the 60.
+      {{"HORIZ_PROJ_BEGIN", "SYSTEM MERCATOR", "ZONE 17a", "HORIZ_PROJ_END"},
+       "ERROR: Invalid Card Specification:\nZONE 17a\n  Zone must be an integer"},
+      {{"HORIZ_PROJ_BEGIN", "COORDINATE_ZONE 1.5"}, "ERROR: Invalid Card Specification:\nCOORDINATE_ZONE 1.5"},
+      {{"HORIZ_PROJ_BEGIN", "SYSTEM UTM", "HORIZ_PROJ_END"},
+       "ERROR: Invalid horizontal projection specified\n  UTM zone must be 1 to 60: 0"},
+      {{"HORIZ_PROJ_BEGIN", "SYSTEM UTM", "ZONE -17", "HORIZ_PROJ_END"}, "UTM zone must be 1 to 60: -17"},
+      {{"HORIZ_PROJ_BEGIN", "ZONE 61", "SYSTEM UTM"}, "UTM zone must be 1 to 60: 61"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -214,6 +222,40 @@ TEST(GridCards, faulty_projection_blocks_stop_the_run) {
     EXPECT_TRUE(r.stopped);
     EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
   }
+}
+
+TEST(GridCards, unknown_horizontal_names_warn_and_keep_the_field) {
+  struct Case {
+    std::string card, warning, kept;
+  };
+  const Case cases[] = {
+      {"DATUM nad83", "WARNING: Unknown horizontal datum: nad83", "  Kept: LOCAL"},
+      {"SYSTEM UTM_ZONE", "WARNING: Unknown horizontal coordinate system: UTM_ZONE", "  Kept: LOCAL"},
+      {"UNITS US_FEET", "WARNING: Unknown horizontal units: US_FEET", "  Kept: METERS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.card);
+    auto m = card_model(scratch_dir("cards"));
+    const StopResult r = run_captured([&] { feed(*m, {"HORIZ_PROJ_BEGIN", c.card, "HORIZ_PROJ_END"}); });
+    EXPECT_FALSE(r.stopped);
+    EXPECT_NE(r.screen.find(c.warning + "\n" + c.kept), std::string::npos) << r.screen;
+    const PROJECTION& p = m->geo.GRIDPROJ;
+    EXPECT_EQ(p.HORIZ_DATUM, 2);
+    EXPECT_EQ(p.HORIZ_COORD_SYSTEM, 22);
+    EXPECT_EQ(p.HORIZ_UNITS, 2);
+  }
+}
+
+TEST(GridCards, undefined_record_takes_the_code_everywhere_but_the_zone) {
+  PROJECTION p{1, 2, 3104, 2, 7, 3, 1.5f};
+  PROJ_UNDEF(-999, p);
+  EXPECT_EQ(p.HORIZ_DATUM, -999);
+  EXPECT_EQ(p.HORIZ_COORD_SYSTEM, -999);
+  EXPECT_EQ(p.HORIZ_ZONE, 3104);
+  EXPECT_EQ(p.HORIZ_UNITS, -999);
+  EXPECT_EQ(p.VERT_DATUM, -999);
+  EXPECT_EQ(p.VERT_UNITS, -999);
+  EXPECT_EQ(p.VERT_OFFSET, -999.0f);
 }
 
 TEST(GridCards, state_plane_zone_names_give_their_fips_codes) {
