@@ -29,12 +29,19 @@ constexpr int GRS80 = 3;  // ellipsoid code of the NAD83 UTM routines
                    proj_name(AHORIZCOORDSYSTEM, to.HORIZ_COORD_SYSTEM));
 }
 
+// A coordinate as list-directed output writes it, without the blanks around it.
+std::string number(float v) {
+  const std::string s = ld_real(v);
+  const std::size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
+  return a == std::string::npos ? s : s.substr(a, b - a + 1);
+}
+
 // A point that could not be converted: the records, the point and the reason.
 [[noreturn]] void point_failed(const PROJECTION& from, const PROJECTION& to, int i, int n, float x, float y,
                                const std::string& code) {
   DIAG_PRINT_ERROR("Could not convert the coordinates of point " + fmt_i0(i) + " of " + fmt_i0(n),
                    "  From: " + proj_describe(from), "  To:   " + proj_describe(to),
-                   "  Point: " + ld_real(x) + "," + ld_real(y), "  Code: " + code);
+                   "  Point: " + number(x) + ", " + number(y), "  Code: " + code);
 }
 
 [[noreturn]] void zone_refused(const PROJECTION& from, const PROJECTION& to, const std::string& what) {
