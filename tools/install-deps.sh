@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build libhdf5-dev zlib1g-dev libfmt-dev libgtest-dev libgmock-dev)
 if [ "${1:-}" = "--tests" ]; then
-  pkgs+=(hdf5-tools python3-h5py python3-numpy libeigen3-dev libbenchmark-dev)
+  pkgs+=(hdf5-tools python3-h5py python3-numpy libeigen3-dev libbenchmark-dev proj-bin)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -54,8 +54,17 @@ bool block_keyword(CardStream& cards, std::string& key) {
   return true;
 }
 
-// A horizontal name that is in no table leaves its field and is reported.
-void unknown_name(const char* what, const std::string& value, std::string_view kept) {
+// A horizontal field from the first of its codes 0..last whose name the value spells
+// on n characters; a name in no table leaves the field and is reported.
+template <std::size_t N>
+void set_by_name(int& field, const std::array<std::string_view, N>& table, int last, const std::string& value,
+                 std::size_t n, const char* what) {
+  const int code = find_code(table, 0, last, value, n);
+  if (code >= 0) {
+    field = code;
+    return;
+  }
+  const std::string_view kept = proj_name(table, field);
   DIAG_PRINT_WARNING(std::string("Unknown horizontal ") + what + ": " + value,
                      "  Kept: " + (kept.empty() ? std::string("none") : std::string(kept)));
 }
@@ -149,19 +158,9 @@ void PROJ_HORIZ_BLOCK(CardStream& cards, PROJECTION& proj) {
     if (!block_keyword(cards, key)) break;
     if (key.empty() || key[0] == '!' || key[0] == '#') continue;
     if (is_one_of(key, {"COORDINATE_DATUM", "HORIZONTAL_DATUM", "DATUM"})) {
-      const std::string value = block_value(cards);
-      const int code = find_code(AHORIZDATUM, 0, 2, value, 5);
-      if (code >= 0)
-        proj.HORIZ_DATUM = code;
-      else
-        unknown_name("datum", value, proj_name(AHORIZDATUM, proj.HORIZ_DATUM));
+      set_by_name(proj.HORIZ_DATUM, AHORIZDATUM, 2, block_value(cards), 5, "datum");
     } else if (is_one_of(key, {"COORDINATE_SYSTEM", "COORD_SYSTEM", "SYSTEM", "HORIZONTAL_COORDINATE_SYSTEM"})) {
-      const std::string value = block_value(cards);
-      const int code = find_code(AHORIZCOORDSYSTEM, 0, 22, value, 40);
-      if (code >= 0)
-        proj.HORIZ_COORD_SYSTEM = code;
-      else
-        unknown_name("coordinate system", value, proj_name(AHORIZCOORDSYSTEM, proj.HORIZ_COORD_SYSTEM));
+      set_by_name(proj.HORIZ_COORD_SYSTEM, AHORIZCOORDSYSTEM, 22, block_value(cards), 40, "coordinate system");
     } else if (is_one_of(key, {"COORDINATE_ZONE", "ZONE"})) {
       const auto zone = parse_fortran_int(block_value(cards));
       if (!zone || *zone < std::numeric_limits<int>::min() || *zone > std::numeric_limits<int>::max())
@@ -169,12 +168,7 @@ void PROJ_HORIZ_BLOCK(CardStream& cards, PROJECTION& proj) {
       proj.HORIZ_ZONE = static_cast<int>(*zone);
     } else if (is_one_of(key, {"COORDINATE_UNITS", "HORIZONTAL_UNITS", "UNITS"})) {
       // Only the units of the transformation package (codes 0..4) can be chosen.
-      const std::string value = block_value(cards);
-      const int code = find_code(AHORIZUNITS, 0, 4, value, 15);
-      if (code >= 0)
-        proj.HORIZ_UNITS = code;
-      else
-        unknown_name("units", value, proj_name(AHORIZUNITS, proj.HORIZ_UNITS));
+      set_by_name(proj.HORIZ_UNITS, AHORIZUNITS, 4, block_value(cards), 15, "units");
     } else if (is_one_of(key, {"HORIZONTAL_PROJECTION_END", "HORIZ_PROJ_END", "END"})) {
       break;
     } else if (is_one_of(key, {"HORIZONTAL_PROJECTION_BEGIN", "HORIZ_PROJ_BEGIN"})) {

@@ -429,35 +429,33 @@ void zone_inverse(const SPCS_ZONE& z, double NORTHING, double EASTING, double& L
 
 }  // namespace
 
+namespace {
+
+// Each code of a list up to the first 0, with its row; the first failure is returned.
+template <class F>
+int each_zone(const std::array<int, 3>& codes, char lead, F&& convert) {
+  int status = SPCS_OK;
+  for (int code : codes) {
+    if (code == 0) break;
+    if (const SPCS_ZONE* z = lookup(code, lead, status)) convert(*z);
+  }
+  return status;
+}
+
+}  // namespace
+
 int GEO2STPL(double LON, double LAT, const std::array<int, 3>& ZONE_CODES, bool EAST_LONGITUDE, double& NORTHING,
              double& EASTING) {
   const double phi = LAT / DEG_PER_RAD;
   double lam = LON / DEG_PER_RAD;
   if (EAST_LONGITUDE) lam = 360.0 / DEG_PER_RAD - lam;
-  int status = SPCS_OK;
-  for (int code : ZONE_CODES) {
-    if (code == 0) break;
-    const SPCS_ZONE* z = lookup(code, ' ', status);
-    if (z) zone_forward(*z, phi, lam, NORTHING, EASTING);
-  }
-  return status;
+  return each_zone(ZONE_CODES, ' ', [&](const SPCS_ZONE& z) { zone_forward(z, phi, lam, NORTHING, EASTING); });
 }
 
 int STPL2GEO(double NORTHING, double EASTING, const std::array<int, 3>& ZONE_CODES, double& LAT, double& LON) {
-  int status = SPCS_OK;
-  for (int code : ZONE_CODES) {
-    if (code == 0) break;
-    const SPCS_ZONE* z = lookup(code, '0', status);
-    if (z) zone_inverse(*z, NORTHING, EASTING, LAT, LON);
-  }
-  return status;
+  return each_zone(ZONE_CODES, '0', [&](const SPCS_ZONE& z) { zone_inverse(z, NORTHING, EASTING, LAT, LON); });
 }
 
 int CHECK_ZONE_CODE(const std::array<int, 3>& ZONE_CODES) {
-  int status = SPCS_OK;
-  for (int code : ZONE_CODES) {
-    if (code == 0) break;
-    lookup(code, '0', status);
-  }
-  return status == SPCS_OK ? 0 : -1;
+  return each_zone(ZONE_CODES, '0', [](const SPCS_ZONE&) {}) == SPCS_OK ? 0 : -1;
 }

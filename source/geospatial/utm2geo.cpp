@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "proj_conv/proj_conv.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 
@@ -50,21 +51,17 @@ int int_of(double v) {
   return static_cast<int>(v);
 }
 
-// sqrt((1+e)^(1+e) (1-e)^(1-e)) of the polar stereographic.
-double polar_constant(double e) { return std::sqrt(std::pow(1.0 + e, 1.0 + e) * std::pow(1.0 - e, 1.0 - e)); }
-
-// Radius of the polar stereographic at latitude phi (north pole as centre).
+// Radius of the polar stereographic at latitude phi (north pole as centre), from
+// Snyder's t and the constant sqrt((1+e)^(1+e) (1-e)^(1-e)).
 double ups_rho(const Ellipsoid& el, double phi) {
-  const double s = std::sin(phi), e = el.e;
-  const double t = std::sqrt((1.0 - s) / (1.0 + s) * std::pow((1.0 + e * s) / (1.0 - e * s), e));
-  return 2.0 * el.a * K0_UPS * t / polar_constant(e);
+  return 2.0 * el.a * K0_UPS * TSFNZ0(el.e, phi, std::sin(phi)) / E3FNZ0(el.e);
 }
 
 // Latitude from the polar distance rho: the conformal-latitude series, refined by the
 // exact relation. False when the refinement does not settle.
 bool ups_latitude(const Ellipsoid& el, double rho, double& phi) {
   const double e = el.e, e2 = el.e2, e4 = e2 * e2, e6 = e4 * e2, e8 = e4 * e4;
-  const double t = rho * polar_constant(e) / (2.0 * el.a * K0_UPS);
+  const double t = rho * E3FNZ0(e) / (2.0 * el.a * K0_UPS);
   const double chi = PI / 2.0 - 2.0 * std::atan(t);
   double p = chi + (e2 / 2.0 + 5.0 * e4 / 24.0 + e6 / 12.0 + 13.0 * e8 / 360.0) * std::sin(2.0 * chi) +
              (7.0 * e4 / 48.0 + 29.0 * e6 / 240.0 + 811.0 * e8 / 11520.0) * std::sin(4.0 * chi) +
