@@ -84,7 +84,8 @@ void ZONE2FIP(std::string_view azone, std::string& afip);
 
 // Converts the horizontal coordinates of n points in place from the projection of
 // `from` to that of `to` (x easting or longitude in degrees, y northing or latitude).
-// Both records must have the same datum; a local datum leaves the points as they are.
+// Both records must have the same datum; a local datum leaves the points as they are
+// unless exactly one side is geographic.
 // On NAD83 geographic (degrees, positive east), UTM and state plane coordinates (m)
 // convert into each other through REPROJECT83, on NAD27 every system of the
 // transformation package through REPROJECT27. A pair of systems without a route, or a

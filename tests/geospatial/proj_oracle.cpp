@@ -1,26 +1,50 @@
-// Running cs2cs on scratch files of points.
+// One gie script for all jobs. Each point is given an expectation no projection can
+// meet, so that gie reports it with the coordinates it got, under the script line of
+// the expectation.
 #include "geospatial/proj_oracle.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <future>
+#include <map>
 #include <sstream>
 
 #include "support/test_support.h"
 
-bool cs2cs_available() { return std::system("command -v cs2cs > /dev/null 2>&1") == 0; }
+bool proj_oracle_available() {
+  return std::system("command -v gie > /dev/null 2>&1") == 0;
+}
 
-namespace {
-
-bool run_one(Cs2csJob& job, const std::filesystem::path& file, std::string& why) {
+bool run_proj_oracle(std::vector<ProjJob>& jobs, std::string& why) {
+  const auto file = scratch_dir("proj_oracle") / "points.gie";
+  std::map<int, std::pair<std::size_t, std::size_t>> point_of_line;  // expect line -> job, point
   {
     std::ofstream o(file);
     o.precision(17);
-    for (const Pt& p : job.in) o << p[0] << ' ' << p[1] << '\n';
+    int line = 0;
+    const auto put = [&](const std::string& s) {
+      o << s << '\n';
+      ++line;
+    };
+    put("<gie>");
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+      put("crs_src " + jobs[j].src);
+      put("crs_dst " + jobs[j].dst);
+      put("tolerance 0 mm");
+      for (std::size_t k = 0; k < jobs[j].in.size(); ++k) {
+        std::ostringstream a;
+        a.precision(17);
+        a << "accept " << jobs[j].in[k][0] << ' ' << jobs[j].in[k][1];
+        put(a.str());
+        put("expect 123456789 987654321");
+        point_of_line[line] = {j, k};
+      }
+      jobs[j].out.assign(jobs[j].in.size(), Pt{std::nan(""), std::nan("")});
+    }
+    put("</gie>");
   }
-  const std::string cmd = "cs2cs -f %.9f " + job.systems + " < " + file.string() + " 2>&1";
+  const std::string cmd = "gie " + file.string() + " 2>&1";
   FILE* f = popen(cmd.c_str(), "r");
   if (!f) {
     why = "cannot start: " + cmd;
@@ -29,45 +53,34 @@ bool run_one(Cs2csJob& job, const std::filesystem::path& file, std::string& why)
   std::string text;
   char buf[4096];
   while (std::size_t k = std::fread(buf, 1, sizeof buf, f)) text.append(buf, k);
-  const int rc = pclose(f);
+  pclose(f);
+  // "FAILURE in points.gie(LINE):" ... "got:      X   Y"
   std::istringstream lines(text);
-  std::string line;
-  job.out.clear();
-  while (std::getline(lines, line)) {
-    std::istringstream ls(line);
-    Pt p;
-    if (!(ls >> p[0] >> p[1])) {
-      why = "unreadable output of " + cmd + ": " + line;
-      return false;
+  std::string l;
+  int at = -1;
+  std::size_t found = 0;
+  while (std::getline(lines, l)) {
+    const auto p = l.find("FAILURE in points.gie(");
+    if (p != std::string::npos) {
+      at = std::atoi(l.c_str() + p + 22);
+      continue;
     }
-    job.out.push_back(p);
+    const auto g = l.find("got:");
+    if (g != std::string::npos && point_of_line.count(at)) {
+      std::istringstream v(l.substr(g + 4));
+      const auto [j, k] = point_of_line[at];
+      if (!(v >> jobs[j].out[k][0] >> jobs[j].out[k][1])) {
+        why = "unreadable oracle line: " + l;
+        return false;
+      }
+      ++found;
+      at = -1;
+    }
   }
-  if (rc != 0 || job.out.size() != job.in.size()) {
-    why = "failed: " + cmd + "\n" + text;
+  if (found != point_of_line.size()) {
+    why = "the oracle converted " + std::to_string(found) + " of " + std::to_string(point_of_line.size()) +
+          " points:\n" + text;
     return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-bool run_cs2cs(std::vector<Cs2csJob>& jobs, std::string& why) {
-  const auto dir = scratch_dir("cs2cs");
-  constexpr std::size_t batch = 8;
-  for (std::size_t first = 0; first < jobs.size(); first += batch) {
-    std::vector<std::future<bool>> runs;
-    std::vector<std::string> whys(jobs.size());
-    for (std::size_t j = first; j < std::min(jobs.size(), first + batch); ++j)
-      runs.push_back(std::async(std::launch::async, [&, j] {
-        return run_one(jobs[j], dir / ("points" + std::to_string(j) + ".txt"), whys[j]);
-      }));
-    bool ok = true;
-    for (auto& r : runs) ok = r.get() && ok;
-    if (!ok) {
-      for (const auto& w : whys)
-        if (!w.empty()) why = w;
-      return false;
-    }
   }
   return true;
 }

@@ -1,5 +1,5 @@
-// UTM, UPS and SPCS83 state plane coordinates of single points on GRS 80, against the
-// cs2cs program of PROJ as oracle, with the zone rules and the reports of the routines.
+// UTM, UPS and SPCS83 state plane coordinates of single points on GRS 80, against
+// PROJ as oracle, with the zone rules and the reports of the routines.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,9 +16,6 @@ namespace {
 constexpr double PI = 3.141592653589793;
 constexpr double D2R = PI / 180.0;
 constexpr double M_PER_DEG = 111000.0;  // metres per degree of latitude, near enough for tolerances
-
-#define NEED_CS2CS() \
-  if (!cs2cs_available()) GTEST_SKIP() << "cs2cs (Debian package proj-bin) is not installed; it is the oracle here"
 
 // Angular distance of two points in metres on the ground, roughly.
 double ground_distance(double lon1, double lat1, double lon2, double lat2) {
@@ -45,21 +42,21 @@ double utm_round_trip_tolerance(double dlon, double lat) {
 }
 
 TEST(Nad83Utm, transverse_mercator_within_a_millimetre_of_the_oracle_and_back) {
-  NEED_CS2CS();
+  NEED_PROJ_ORACLE();
   // Points within 3 degrees of their zone's meridian, north and south, up to the UTM
   // limits of 84 N and 80 S.
   const UtmPoint pts[] = {{18, -75.0, 40.0},  {18, -73.6, 40.0},  {18, -77.9, 10.0}, {17, -81.0, 0.2},
                           {17, -79.0, 60.0},  {33, 17.5, 70.0},   {60, 179.0, 83.9}, {1, -178.0, -38.0},
                           {23, -42.1, -79.9}, {56, 150.0, -33.9}, {31, 0.5, -0.3},   {45, 84.5, 25.0},
                           {10, -123.4, 47.5}, {21, -58.5, -60.0}};
-  std::vector<Cs2csJob> jobs;
+  std::vector<ProjJob> jobs;
   for (const UtmPoint& p : pts)
-    jobs.push_back({"+proj=longlat +ellps=GRS80 +to +proj=utm +zone=" + std::to_string(p.zone) +
-                        (p.lat < 0 ? " +south" : "") + " +ellps=GRS80",
+    jobs.push_back({"+proj=longlat +ellps=GRS80",
+                    "+proj=utm +zone=" + std::to_string(p.zone) + (p.lat < 0 ? " +south" : "") + " +ellps=GRS80",
                     {{p.lon, p.lat}},
                     {}});
   std::string why;
-  ASSERT_TRUE(run_cs2cs(jobs, why)) << why;
+  ASSERT_TRUE(run_proj_oracle(jobs, why)) << why;
   CapturedMessages cap;
   for (std::size_t k = 0; k < std::size(pts); ++k) {
     const UtmPoint& p = pts[k];
@@ -84,16 +81,16 @@ TEST(Nad83Utm, transverse_mercator_within_a_millimetre_of_the_oracle_and_back) {
 }
 
 TEST(Nad83Utm, polar_stereographic_beyond_the_utm_latitudes_matches_the_oracle_and_returns) {
-  NEED_CS2CS();
+  NEED_PROJ_ORACLE();
   const Pt north[] = {{30.0, 87.0}, {-120.0, 84.5}, {179.0, 89.9}, {-45.0, 88.0}};
   const Pt south[] = {{45.0, -80.5}, {-100.0, -85.0}, {10.0, -89.99}, {170.0, -82.0}};
-  std::vector<Cs2csJob> jobs = {
-      {"+proj=longlat +ellps=GRS80 +to +proj=ups +ellps=GRS80", {std::begin(north), std::end(north)}, {}},
-      {"+proj=longlat +ellps=GRS80 +to +proj=ups +south +ellps=GRS80", {std::begin(south), std::end(south)}, {}}};
+  std::vector<ProjJob> jobs = {
+      {"+proj=longlat +ellps=GRS80", "+proj=ups +ellps=GRS80", {std::begin(north), std::end(north)}, {}},
+      {"+proj=longlat +ellps=GRS80", "+proj=ups +south +ellps=GRS80", {std::begin(south), std::end(south)}, {}}};
   std::string why;
-  ASSERT_TRUE(run_cs2cs(jobs, why)) << why;
+  ASSERT_TRUE(run_proj_oracle(jobs, why)) << why;
   CapturedMessages cap;
-  for (const Cs2csJob& job : jobs) {
+  for (const ProjJob& job : jobs) {
     const bool is_north = &job == &jobs[0];
     // The band beyond 84 N (21) or 80 S (-1) makes the inverse polar.
     const GRID_ZONE gz{31, is_north ? 21 : -1};
@@ -274,20 +271,20 @@ std::vector<Pt> zone_points(const SPCS_ZONE& z) {
 }  // namespace
 
 TEST(Nad83StatePlane, every_coded_zone_within_two_millimetres_of_its_epsg_definition) {
-  NEED_CS2CS();
-  std::vector<Cs2csJob> jobs;
+  NEED_PROJ_ORACLE();
+  std::vector<ProjJob> jobs;
   std::vector<const SPCS_ZONE*> zones;
   for (const SPCS_ZONE& z : TBLSPC()) {
     if (z.ICODE == 0 || z.AP == 'N') continue;
     ASSERT_EQ(EPSG_OF.count(z.ICODE), 1u) << z.ICODE;
-    Cs2csJob job{"EPSG:4269 EPSG:" + std::to_string(EPSG_OF.at(z.ICODE)), {}, {}};
+    ProjJob job{"EPSG:4269", "EPSG:" + std::to_string(EPSG_OF.at(z.ICODE)), {}, {}};
     for (const Pt& p : zone_points(z)) job.in.push_back({p[1], p[0]});  // NAD83 geographic: latitude first
     jobs.push_back(job);
     zones.push_back(&z);
   }
   EXPECT_EQ(jobs.size(), EPSG_OF.size());
   std::string why;
-  ASSERT_TRUE(run_cs2cs(jobs, why)) << why;
+  ASSERT_TRUE(run_proj_oracle(jobs, why)) << why;
   CapturedMessages cap;
   for (std::size_t j = 0; j < jobs.size(); ++j) {
     const SPCS_ZONE& z = *zones[j];
