@@ -10,32 +10,6 @@ namespace fs = std::filesystem;
 
 namespace pryl_test {
 
-CommandResult run_command(const std::string& cmd) {
-  CommandResult r;
-  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int rc = ::pclose(p);
-  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  return r;
-}
-
-const std::string& h5py_python() {
-  static const std::string found = [] {
-    for (const char* py : {"/usr/bin/python3", "python3"})
-      if (run_command(std::string(py) + " -c 'import h5py, numpy'").status == 0) return std::string(py);
-    return std::string();
-  }();
-  return found;
-}
-
-const std::string& h5dump_program() {
-  static const std::string found = run_command("command -v h5dump").status == 0 ? "h5dump" : "";
-  return found;
-}
-
 namespace {
 
 std::string oracle(const std::string& args) {

@@ -13,16 +13,11 @@
 
 namespace pryl_test {
 
-struct CommandResult {
-  int status = -1;
-  std::string out;
-};
-CommandResult run_command(const std::string& cmd);
-
-// A Python interpreter that has h5py, or empty when none is installed.
-const std::string& h5py_python();
-// h5dump, or empty when hdf5-tools is absent.
-const std::string& h5dump_program();
+// The shell and the HDF5 oracles of the shared test support.
+using CommandResult = ProcessResult;
+using ::h5dump_program;
+using ::h5py_python;
+using ::run_command;
 
 // The oracle's listing of a file (see h5_oracle.py), one entry per line.
 std::vector<std::string> h5py_dump(const std::filesystem::path& file);

@@ -49,3 +49,10 @@ struct ProcessResult {
 // `stdin_text` (closed when empty) and returns the exit status and standard output.
 ProcessResult run_tav(const std::vector<std::string>& args, const std::filesystem::path& cwd,
                       const std::string& stdin_text = "");
+
+// Runs a shell command with its standard error joined to its standard output.
+ProcessResult run_command(const std::string& cmd);
+// The test-only HDF5 oracles: a Python interpreter that has h5py and numpy, and h5dump;
+// each empty when it is not installed.
+const std::string& h5py_python();
+const std::string& h5dump_program();
