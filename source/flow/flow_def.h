@@ -120,6 +120,7 @@ struct FLOW_DEF {
   double START_DAYNUMBER = 0.0;       // days since 1899-12-30 with the fraction of the day
   double START_HOURS = 0.0;           // 24 * START_DAYNUMBER
   double START_HOUR_OF_YEAR = 0.0;    // hours since 1 January 00:00 of the start year
+  double REFTIME = 0.0;               // astronomical Julian date of the start (set by OUT_INIT; 0 without a start date)
   float SIMULATION_DURATION = 0.0f;   // run duration (hours)
 
   // Weights of levels 0, 1, 2 of the three-level time derivative (derived).

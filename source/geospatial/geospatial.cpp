@@ -157,7 +157,7 @@ void GEO_PRINT(Model& m) {
   }
 
   // ASCII copy of a Cartesian grid.
-  if (m.out.WRITE_ASCII_INPUT_FILES && g.IGRIDTYPE == GRID_CARTESIAN) {
+  if (m.out.WRITE_ASCII_INPUT && g.IGRIDTYPE == GRID_CARTESIAN) {
     DIAG_PRINT_MESSAGE("Writing ASCII grid file");
     GRID_CART_WRITE_ASCII(m);
   }

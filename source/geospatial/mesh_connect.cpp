@@ -93,7 +93,7 @@ void CONNECT_NODE_TO_CELL(Model& m) {
       g.NODE2CELL(++g.NNCELL(k), k) = i;
     }
   }
-  if (m.out.NODE_TO_CELL_OUTPUT) write_node2cell(m);
+  if (m.out.OUT_NODE2CELL) write_node2cell(m);
 }
 
 void FORWARD_CELL_TO_CELL(Model& m) {
@@ -151,10 +151,10 @@ void UNASSIGNED_BND(Model& m) {
       }
   }
   // Nodes of each cell (two for a ghost), then the neighbours before back-connectivity.
-  if (m.out.CELL_TO_NODE_OUTPUT)
+  if (m.out.OUT_CELL2NODE)
     write_cell_table(m, "_cell2node.txt", "i,(cell2node(j,i),j=1,ncface(i))", g.CELL2NODE,
                      [&g](int i) { return cell_nodes(g, i); });
-  if (m.out.CELL_TO_CELL_OUTPUT)
+  if (m.out.OUT_CELL2CELL)
     write_cell_table(m, "_cell2cell.txt", "i,(cell2cell(j,i),j=1,ncface(i))", g.CELL2CELL,
                      [&g](int i) { return g.NCFACE(i); });
 }

@@ -171,5 +171,5 @@ void GEO_INIT_POLY(Model& m) {
     }
   }
 
-  if (m.out.GEOMETRY_OUTPUT) write_geometry_file(m);
+  if (m.out.OUT_GEO_CELLS) write_geometry_file(m);
 }

@@ -1,19 +1,305 @@
-// Output defaults and the (still empty) card reader, set-up, summary and writer.
+// Output defaults and set-up: the save-point variable table, the reference time of the
+// datasets, the output file names, which solution groups the run writes and at which
+// times, the dataset switches that fit the components that are on, the clean-up of
+// the output files of an earlier run and the cell areas.
 #include "output/output.h"
 
-#include "main/model.h"
+#include <filesystem>
 
-void OUT_DEFAULT(Model& m) {
-  m.out.OBS_CELLS = false;
-  m.out.SAVE_POINTS = false;
+#include "PRYL/prl_binding.h"
+#include "main/model.h"
+#include "output/out_lib.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fileparts.h"
+
+namespace {
+
+struct SavePointTable {
+  const char* name;
+  std::vector<const char*> vars, units;
+  std::vector<int> kinds;  // 1 scalar, 2 vector
+};
+
+// The variables of the five save-point groups.
+const SavePointTable SAVEPT_TABLE[OUT_NSAVEPTGROUPS] = {
+    {"HYDRO", {"eta", "uv", "flux", "totdep"}, {"m", "m/sec", "m^2/sec", "m"}, {1, 2, 2, 1}},
+    {"SEDIMENT", {"susp_conc", "trans", "susp_epsv", "susp_beta"}, {"kg/m^3", "kg/m/sec", "m^2/sec", "-"}, {1, 2, 1, 1}},
+    {"SALINITY", {"salt"}, {"ppt"}, {1}},
+    {"WAVES", {"height", "period", "hgt-vec", "diss"}, {"m", "sec", "m", "N/m/s"}, {1, 1, 2, 1}},
+    {"Morhology", {"depth", "morph"}, {"m", "m"}, {1, 1}},
+};
+
+// Group names and the suffixes of their own files.
+struct GroupName {
+  const char* name;
+  const char* suffix;
+};
+const GroupName GROUP_NAMES[OUT_NGROUPS] = {
+    {"WSE", "_wse.h5"},       {"VEL", "_vel.h5"},         {"EDDY", "_visc.h5"},   {"SED", "_sed.h5"},
+    {"MORPH", "_morph.h5"},   {"SALT", "_salt.h5"},       {"WAVE", "_wave.h5"},   {"MET", "_met.h5"},
+    {"TRANS", "_trans.h5"},   {"BEDCOMP", "_bedcomp.h5"}, {"SEDFRAC", "_sedfrac.h5"}, {"WAVEADV", "_wave.h5"},
+    {"FRIC", "_fric.h5"},     {"TEMPERATUR", "_temp.h5"},
+};
+
+// Inputs of other components that the output set-up asks about but that no card can
+// give in this version: a surface roller, wind from stations, curves or gridded files,
+// and atmospheric pressure from a curve or a gridded file.
+bool roller_on(const Model&) { return false; }
+bool wind_input(const Model&) { return false; }
+bool pressure_input(const Model&) { return false; }
+
+void refuse_unbuilt(bool on, const char* what) {
+  if (on) DIAG_PRINT_ERROR(std::string(what) + " is not available in this version of the model");
 }
 
-bool OUT_CARDS(Model&, CardStream&) { return false; }
+bool is_absolute(const std::string& name) {
+  return !name.empty() && (name[0] == '/' || name[0] == '\\' || (name.size() > 1 && name[1] == ':'));
+}
 
-void OUT_INIT(Model&) {}
+// An output file named without a directory lies in the card-file directory; one whose
+// relative directory does not exist as given, too.
+std::string resolve_output_name(const Model& m, const std::string& name) {
+  std::string dir, base, ext;
+  FILEPARTS(name, dir, base, ext);
+  std::error_code ec;
+  if (dir.empty() || (!is_absolute(name) && !std::filesystem::is_directory(native_path(dir), ec)))
+    return rtrim(m.tav.FLOWPATH) + name;
+  return name;
+}
+
+// Groups that take over the whole record of another, after their own settings.
+void follow(OUT_GROUP& follower, const OUT_GROUP& leader) { follower = leader; }
+
+// The morphology file receives the bed at the water-level times when dredging is on
+// and the morphology group has no time list of its own.
+bool morph_with_water_level(const Model& m) {
+  const OUT_DEF& o = m.out;
+  return m.dredge.DREDGING && !o.OUTLIST(OUT_GROUP_MORPH).ISON && o.OUTLIST(OUT_GROUP_WSE).ISON;
+}
+
+// A PRYL file: HDF5 with the "File Type" "Pryl" of the files this system writes.
+bool is_pryl_file(const std::string& name) {
+  PrlId id = -1;
+  PrlStatus st = 0;
+  PRL_OPEN_FILE(name, PRYLDEFS::OPEN_READ_ONLY, id, st);
+  if (st <= 0) return false;
+  PRL_CLOSE_FILE(id, st);
+  return true;
+}
+
+bool is_run_input(const Model& m, const std::string& name) {
+  std::error_code ec;
+  for (const std::string& in : OUT_RUN_INPUT_FILES(m))
+    if (file_exists(in) && std::filesystem::equivalent(native_path(in), native_path(name), ec)) return true;
+  return false;
+}
+
+// Old output files. The files the run writes must not be inputs of the run, and where
+// one exists already it must be a PRYL file; a cold start deletes these, and the
+// common solution file, and every run the debug file, when they are PRYL files that
+// no input of the run is. Everything is checked before anything is deleted.
+void clean_old_files(Model& m) {
+  OUT_DEF& o = m.out;
+  std::vector<std::string> written;
+  for (int k = 1; k <= OUT_NGROUPS; ++k)
+    if (o.OUTLIST(k).ISON) written.push_back(o.OUTLIST(k).FILE);
+  if (morph_with_water_level(m)) written.push_back(o.OUTLIST(OUT_GROUP_MORPH).FILE);
+  if (o.OUT_AREA) written.push_back(o.SOL_FILE);
+  if (m.diag.DEBUGMODE) written.push_back(o.DEBUG_FILE);
+
+  std::vector<std::string> cleaned;
+  if (m.hot.COLDSTART) {
+    cleaned = written;
+    cleaned.push_back(o.SOL_FILE);
+  }
+  cleaned.push_back(o.DEBUG_FILE);
+
+  for (const std::string& f : written) {
+    if (!file_exists(f)) continue;
+    if (is_run_input(m, f))
+      DIAG_PRINT_ERROR("Output file is an input of this run: ", f, "  The file is left as it is");
+    if (!is_pryl_file(f))
+      DIAG_PRINT_ERROR("Output file exists and is not a PRYL file written by this model: ", f,
+                       "  The file is not deleted");
+  }
+  std::vector<std::string> doomed;
+  for (const std::string& f : cleaned)
+    if (file_exists(f) && !is_run_input(m, f) && is_pryl_file(f)) doomed.push_back(f);
+  for (const std::string& f : doomed) {
+    std::error_code ec;
+    if (file_exists(f) && !std::filesystem::remove(native_path(f), ec))
+      DIAG_PRINT_ERROR("Could not access output file ", f);
+  }
+}
+
+}  // namespace
+
+void OUT_DEFAULT(Model& m) {
+  OUT_DEF& o = m.out;
+  o = OUT_DEF{};
+  if (!trim(m.tav.FLOWPATH).empty()) o.OUTPATH = m.tav.FLOWPATH;
+  o.OUTPREFIX = rtrim(o.OUTPATH) + rtrim(m.tav.CASENAME);
+  for (int k = 1; k <= OUT_NSAVEPTGROUPS; ++k) {
+    const SavePointTable& t = SAVEPT_TABLE[k - 1];
+    SAVEPT_GROUP& s = o.SAVEPT(k);
+    s.NAME = t.name;
+    s.NVARS = static_cast<int>(t.vars.size());
+    s.NAMES.allocate(s.NVARS);
+    s.OUNIT.allocate(s.NVARS);
+    s.VALS.allocate(s.NVARS);
+    for (int i = 1; i <= s.NVARS; ++i) {
+      const auto j = static_cast<std::size_t>(i - 1);
+      s.NAMES(i) = t.vars[j];
+      s.OUNIT(i) = t.units[j];
+      s.VALS(i) = t.kinds[j];
+    }
+  }
+}
+
+std::vector<std::string> OUT_RUN_INPUT_FILES(const Model& m) {
+  const GEO_DEF& g = m.geo;
+  std::vector<std::string> files = {m.tav.FLOWFILE,        m.tav.PARAMS_FILE, g.GRDFILE,         g.TELFILE,
+                                    g.LATFILE,             g.LONFILE,         g.BATHYUPDFILE,    m.fric.FRIC_DATASET_FILE,
+                                    m.met.RAINEVAPFILE,    m.met.RAINFILE,    m.met.EVAPFILE};
+  if (!m.tav.WAVEFILE.empty()) files.push_back(m.tav.WAVEPATH + m.tav.WAVEFILE);
+  std::erase_if(files, [](const std::string& f) { return trim(f).empty(); });
+  return files;
+}
+
+void OUT_INIT(Model& m) {
+  OUT_DEF& o = m.out;
+  refuse_unbuilt(o.WRITE_TECPLOT, "Tecplot output");
+  refuse_unbuilt(o.WRITE_SUPER, "QEL super-file output");
+
+  // Reference time of every dataset: the astronomical Julian date of the start; a
+  // start date the calendar refuses (none given) leaves 0.
+  FLOW_DEF& f = m.flow;
+  f.REFTIME = 0.0;
+  double jd = 0.0;
+  PrlStatus st = 0;
+  PRL_CALENDAR_TO_JULIAN(true, f.START_YEAR, f.START_MONTH, f.START_DAY, f.START_HOUR, f.START_MINUTE,
+                         f.START_SECOND, jd, st);
+  if (st > 0) f.REFTIME = jd;
+
+  // Fixed names, then the file of each group: its own file, or the common one for
+  // card files of versions before 3.8 and on request.
+  o.OUTPREFIX = rtrim(o.OUTPATH) + rtrim(m.tav.CASENAME);
+  o.TECPLOT_HIS_FILE = o.OUTPREFIX + "_tecplot.his";
+  o.TECPLOT_DAT_FILE = o.OUTPREFIX + "_tecplot.dat";
+  o.SOL_FILE = o.OUTPREFIX + "_sol.h5";
+  o.DEBUG_FILE = o.OUTPREFIX + "_diag.h5";
+  for (int k = 1; k <= OUT_NGROUPS; ++k)
+    if (o.OUTLIST(k).DEFAULT_FILE) o.OUTLIST(k).FILE = o.OUTPREFIX + GROUP_NAMES[k - 1].suffix;
+  if (m.tav.INPUTVERSION < 3.8f || o.USE_COMMON_FILE)
+    for (int k = 1; k <= OUT_NGROUPS; ++k) o.OUTLIST(k).FILE = o.SOL_FILE;
+  for (int k = 1; k <= OUT_NGROUPS; ++k) {
+    OUT_GROUP& g = o.OUTLIST(k);
+    g.NAME = GROUP_NAMES[k - 1].name;
+    g.ISON = false;
+    g.ITIME = 1;
+  }
+
+  // Groups and datasets of the components that are on.
+  auto series = [&o](int k) -> int& { return o.OUTLIST(k).SERIES; };
+  if (!f.PREDICTOR_CORRECTOR_ON) o.OUT_PRED_DEPTH = o.OUT_PRED_WSE = o.OUT_PRED_VEL = false;
+  const bool sed = m.sed.SEDTRANS, bathy = m.geo.BATHYUPDATE;
+  if (!sed) {
+    series(OUT_GROUP_SED) = series(OUT_GROUP_BEDCOMP) = series(OUT_GROUP_SEDFRAC) = 0;
+    if (!bathy) series(OUT_GROUP_MORPH) = 0;
+  } else if (m.sed.SINGLE_GRAIN_SIZE) {
+    series(OUT_GROUP_BEDCOMP) = series(OUT_GROUP_SEDFRAC) = 0;
+  } else if (series(OUT_GROUP_BEDCOMP) == 0) {
+    series(OUT_GROUP_BEDCOMP) = series(OUT_GROUP_MORPH);
+  }
+  if (!m.sal.SALTRANS) series(OUT_GROUP_SALT) = 0;
+  if (!m.heat.HEATTRANS) series(OUT_GROUP_TEMP) = 0;
+  if (!sed) {
+    if (!m.sal.SALTRANS) series(OUT_GROUP_TRANS) = 0;
+    o.OUT_MORPH = false;
+    if (!bathy) series(OUT_GROUP_MORPH) = 0;
+  }
+  if (m.tav.noptset <= RUNMODE_FLOW_ALONE) {
+    series(OUT_GROUP_WAVE) = series(OUT_GROUP_WAVEADV) = 0;
+    o.OUT_WAVE_DETAILS = o.OUT_WAVE_DISS = o.OUT_WAVE_RAD_STRESS = o.OUT_WAVE_ORB_VEL = o.OUT_WAVE_LENGTH = false;
+    o.OUT_WAVE_VEL = o.OUT_WAVE_VEL_MAG = o.OUT_ROLLER_ENERGY = o.OUT_ROLLER_STRESS = false;
+  } else {
+    if (o.OUT_WAVE_DETAILS) {
+      o.OUT_WAVE_DISS = o.OUT_WAVE_BREAK = o.OUT_WAVE_RAD_STRESS = o.OUT_WAVE_ORB_VEL = o.OUT_WAVE_LENGTH = true;
+      o.OUT_ROLLER_ENERGY = o.OUT_ROLLER_STRESS = true;
+    }
+    if (!roller_on(m)) o.OUT_ROLLER_ENERGY = o.OUT_ROLLER_STRESS = o.OUT_ROLLER_DISS = false;
+    if (!f.WAVE_MASS_FLUX_ON) o.OUT_WAVE_VEL = o.OUT_WAVE_VEL_MAG = false;
+  }
+  if (!wind_input(m)) {
+    series(OUT_GROUP_MET) = 0;
+    o.OUT_WIND_MAG = o.OUT_WIND_STRESS = o.OUT_WIND_STRESS_MAG = false;
+  }
+  if (!pressure_input(m)) o.OUT_ATM_PRES = o.OUT_ATM_PRES_GRAD = false;
+  if (m.tav.nfsch == 0 && m.diag.DEBUGMODE) o.OUT_PRES_RES = o.OUT_VEL_RES = true;
+  if (m.tav.nfsch > 0) o.OUT_PRES_RES = o.OUT_VEL_RES = false;
+  // Friction datasets asked for without a list of their own follow the velocity group.
+  if ((o.OUT_MEAN_SHEAR || o.OUT_NORM_ROUGH || o.OUT_NORM_APP_ROUGH) && series(OUT_GROUP_FRIC) == 0)
+    follow(o.OUTLIST(OUT_GROUP_FRIC), o.OUTLIST(OUT_GROUP_VEL));
+  if (series(OUT_GROUP_FRIC) > 0)
+    o.OUT_ROUGH_TOTAL = o.OUT_ROUGH_RIPPLE = o.OUT_ROUGH_MEGARIPPLE = o.OUT_ROUGH_DUNE = o.OUT_ROUGH_GRAIN =
+        o.OUT_ROUGH_TRANSPORT = o.OUT_MANNING = true;
+
+  // Output times of each group; times already reached at set-up are passed over.
+  const double now = m.time.SIM_TIME_HOURS;
+  for (int k = 1; k <= OUT_NGROUPS; ++k) {
+    OUT_GROUP& g = o.OUTLIST(k);
+    if (g.SERIES == 0) {
+      g.ISON = false;
+      g.NTIMES = 0;
+      continue;
+    }
+    const OUT_SERIES& s = o.OUTSERIES(g.SERIES);
+    g.NTIMES = s.NTIMES;
+    if (g.NTIMES == 0) {
+      g.ISON = false;
+      continue;
+    }
+    g.TIMES = s.TIMES;
+    g.ITIME = 1;
+    g.ISON = true;
+    while (g.ITIME <= g.NTIMES && now > g.TIMES(g.ITIME) + 0.0001) g.ITIME += 1;
+    g.FILE = resolve_output_name(m, g.FILE);
+  }
+  if (morph_with_water_level(m)) {
+    OUT_GROUP& g = o.OUTLIST(OUT_GROUP_MORPH);
+    g.FILE = resolve_output_name(m, g.FILE);
+  }
+
+  // Groups that follow another group's times and file.
+  if (series(OUT_GROUP_TRANS) > 0) {
+    const OUT_GROUP& trans = o.OUTLIST(OUT_GROUP_TRANS);
+    if (series(OUT_GROUP_SED) == 0 && sed) follow(o.OUTLIST(OUT_GROUP_SED), trans);
+    if (series(OUT_GROUP_SALT) == 0 && m.sal.SALTRANS) follow(o.OUTLIST(OUT_GROUP_SALT), trans);
+    if (series(OUT_GROUP_TEMP) == 0 && m.heat.HEATTRANS) follow(o.OUTLIST(OUT_GROUP_TEMP), trans);
+  }
+  if (series(OUT_GROUP_WAVE) > 0 && series(OUT_GROUP_WAVEADV) == 0 && o.OUT_WAVE_DETAILS && m.tav.WAVEFLAG)
+    follow(o.OUTLIST(OUT_GROUP_WAVEADV), o.OUTLIST(OUT_GROUP_WAVE));
+
+  // Total flux velocity only with the wave mass flux.
+  if (!f.WAVE_MASS_FLUX_ON) o.OUT_TOTAL_VEL = o.OUT_TOTAL_VEL_MAG = o.OUT_WAVE_VEL = o.OUT_WAVE_VEL_MAG = false;
+  if (!o.OUT_TOTAL_VEL) o.OUT_TOTAL_VEL_MAG = false;
+
+  clean_old_files(m);
+
+  // Work storage of the writers. The morphology change is counted from the bed at
+  // set-up; the grid keeps that bed itself only for bathymetry updates.
+  GEO_DEF& g = m.geo;
+  if (!g.ZB0.allocated()) g.ZB0 = g.ZB;
+  o.WORK_FULL.allocate(g.NCELLSFULL);
+  o.WORK_VEC.allocate(2, g.NCELLSFULL);
+  o.VECX.allocate(g.NCELLSD);
+  o.VECY.allocate(g.NCELLSD);
+  o.VAL.allocate(g.NCELLSD);
+
+  // Cell areas, once, into the common solution file.
+  if (o.OUT_AREA) WRITESCALH5(m, o.SOL_FILE, rtrim(o.SIMLABEL) + "/", "Cell_Area", g.AREAP, "m^2", m.time.SIM_TIME_HOURS, 1);
+}
 
 void OUT_PRINT(Model&) {}
-
-void WRITE_OUTPUT(Model&) {}
 
 void WRITE_DEBUG(Model&) {}

@@ -294,7 +294,7 @@ TEST(GridSummary, cartesian_summary_goes_to_screen_and_file_and_writes_the_ascii
   auto m = cart_model(dir, "GRID_ANGLE 30\nGRID_ORIGIN_X 100\nGRID_ORIGIN_Y -50\n" + std::string(CART_3X3_HOLE));
   m->geo.GRDPATH = "Datasets/Depth";
   m->geo.AVGLAT = 35.5f;
-  m->out.WRITE_ASCII_INPUT_FILES = true;
+  m->out.WRITE_ASCII_INPUT = true;
   m->out.OUTPREFIX = (dir / "bay").string();
   CapturedMessages cap;
   GEO_PRINT(*m);
@@ -324,7 +324,7 @@ TEST(GridSummary, telescoping_summary_counts_regular_and_joint_cells_and_shows_t
   auto m = tel_model(dir, TEL_STEP, false);
   m->geo.GRIDPROJ = {1, 1, 17, 2, 9, 2, 0.0f};
   GEO_INIT_CART(*m);
-  m->out.WRITE_ASCII_INPUT_FILES = true;
+  m->out.WRITE_ASCII_INPUT = true;
   m->out.OUTPREFIX = (dir / "bay").string();
   CapturedMessages cap;
   GEO_PRINT(*m);

@@ -142,7 +142,7 @@ TEST(Mesh2dm, quadrilaterals_fill_their_columns_and_raise_the_face_capacity) {
 
 TEST(Mesh2dm, a_nodestring_continued_over_lines_closing_the_whole_boundary) {
   MeshRun r;
-  r.m.out.NODE_TO_CELL_OUTPUT = r.m.out.CELL_TO_NODE_OUTPUT = r.m.out.CELL_TO_CELL_OUTPUT = true;
+  r.m.out.OUT_NODE2CELL = r.m.out.OUT_CELL2NODE = r.m.out.OUT_CELL2CELL = true;
   r.read(quad_patch(3, 3) + "NS 1 2 3 4 8 12 16 15 14 13\nNS 9 5 -1\n");
   const GEO_DEF& g = r.m.geo;
   ASSERT_EQ(r.m.bnd.NBCSTR, 1);
@@ -315,7 +315,7 @@ TEST(Mesh2dm, a_missing_file_stops_the_run) {
 
 TEST(Mesh2dm, inspection_files_show_the_tables_with_their_ghosts) {
   MeshRun r;
-  r.m.out.NODE_TO_CELL_OUTPUT = r.m.out.CELL_TO_NODE_OUTPUT = r.m.out.CELL_TO_CELL_OUTPUT = true;
+  r.m.out.OUT_NODE2CELL = r.m.out.OUT_CELL2NODE = r.m.out.OUT_CELL2CELL = true;
   r.read(kTwoTriangles + "NS 1 -2\n");
   // Cells of each node: the two triangles, ghost 3 of the string (nodes 1, 2) and the
   // ghosts 4 (nodes 3, 1), 5 (2, 4), 6 (4, 3) of the other boundary faces.

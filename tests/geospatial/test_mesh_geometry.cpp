@@ -292,7 +292,7 @@ TEST(MeshGeometry, geometry_file_only_when_switched_on) {
   EXPECT_FALSE(std::filesystem::exists(off.path("case_geo.txt")));
 
   MeshRun r;
-  r.m.out.GEOMETRY_OUTPUT = true;
+  r.m.out.OUT_GEO_CELLS = true;
   r.read("E4Q 1 1 2 3 4\nND 1 0 0 1\nND 2 1 0 2\nND 3 1 1 3\nND 4 0 1 6\n");
   GEO_INIT_POLY(r.m);
   std::istringstream in(read_file(r.path("case_geo.txt")));

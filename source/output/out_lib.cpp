@@ -1,0 +1,195 @@
+// The PRYL dataset writers.
+#include "output/out_lib.h"
+
+#include "geospatial/geospatial.h"
+#include "interpolation/interp_lib.h"
+#include "main/model.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
+
+namespace {
+
+constexpr float NULL_VALUE = PRYLDEFS::OUTPUT_NULL_VALUE;
+
+// A PRYL file open for one write: closed on every way out, so that a run stopped by a
+// failed write leaves no handle behind.
+class OutputFile {
+ public:
+  explicit OutputFile(const std::string& name) : name_(name) {}
+  ~OutputFile() {
+    if (id_ > 0) {
+      PrlStatus st;
+      PRL_CLOSE_FILE(id_, st);
+    }
+  }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // An existing file is opened for writing; a missing one is created. A file that is
+  // there but cannot serve stops the run with what is wrong with it.
+  void open_or_create() {
+    PrlStatus st = 0;
+    if (file_exists(name_)) {
+      PRL_OPEN_FILE(name_, PRYLDEFS::OPEN_READ_WRITE, id_, st);
+      if (st == ERRORDEFINITIONS::ERROR_FILE_NOT_HDF5)
+        stop("Output file exists and is not an HDF5 file: ", name_, "  The file is left as it is");
+      if (st == ERRORDEFINITIONS::ERROR_FILE_NOT_PRYL)
+        stop("Output file exists and is not a PRYL file: ", name_, "  The file is left as it is");
+      if (st < 0) stop("Could not open output file: ", name_, status_line(st));
+    } else {
+      PRL_CREATE_FILE(name_, PRYLDEFS::CREATE_NO_OVERWRITE, id_, st);
+      if (st <= 0) stop("Could not create output file: ", name_, status_line(st));
+    }
+  }
+  // Closes the file; a failed close may leave it incomplete, which stops the run.
+  void close() {
+    PrlStatus st = 0;
+    const PrlId id = id_;
+    id_ = -1;
+    PRL_CLOSE_FILE(id, st);
+    if (st < 0) stop("Could not close output file: ", name_, status_line(st));
+  }
+  PrlId id() const { return id_; }
+
+  static std::string status_line(PrlStatus st) { return "  PRYL status " + fmt_i0(st); }
+
+ private:
+  [[noreturn]] void stop(const std::string& what, const std::string& name, const std::string& why) {
+    if (id_ > 0) {
+      PrlStatus st;
+      PRL_CLOSE_FILE(id_, st);
+      id_ = -1;
+    }
+    DIAG_PRINT_ERROR(what, name, why);
+  }
+  std::string name_;
+  PrlId id_ = -1;
+};
+
+// A failed step of a dataset of `file`: the run stops naming both.
+[[noreturn]] void dataset_failure(const std::string& what, const std::string& path, const std::string& file,
+                                  PrlStatus st) {
+  DIAG_PRINT_ERROR(what, path, "  File: " + file, OutputFile::status_line(st));
+}
+
+void check(PrlStatus st, const char* what, const std::string& path, const std::string& file) {
+  if (st < 0) dataset_failure(what, path, file, st);
+}
+
+// A field must hold a value for every cell the file positions are built from: every
+// cell with its ghosts on a mesh, the active cells elsewhere. A field the run does not
+// compute (never allocated) stops the run naming the dataset.
+void check_values(const Model& m, const Array1<float>& v, const std::string& path, const std::string& file) {
+  const GEO_DEF& g = m.geo;
+  const int need = g.NCELLSPOLY > 0 ? g.NCELLSD : g.NCELLS;
+  if (v.lbound() != 1 || v.size() < need)
+    DIAG_PRINT_ERROR("Could not write dataset: ", path, "  File: " + file,
+                     "  The field holds " + fmt_i0(v.size()) + " values for " + fmt_i0(need) +
+                         " cells (it is not computed in this run)");
+}
+
+void close_group(PrlId id, const std::string& path, const std::string& file) {
+  PrlStatus st = 0;
+  PRL_CLOSE_GROUP(id, st);
+  check(st, "Could not close dataset: ", path, file);
+}
+
+}  // namespace
+
+void OPEN_CREATE_DATASET(Model& m, PrlId fileid, const std::string& path, PrlId& dset, int kind,
+                         std::string_view units, PrlStatus& status, const std::string& filename) {
+  if (kind != OUT_DATASET_SCALAR && kind != OUT_DATASET_VECTOR) return;
+  PRL_OPEN_GROUP(fileid, path, dset, status);
+  if (status > 0) return;
+
+  const bool scalar = kind == OUT_DATASET_SCALAR;
+  if (scalar)
+    PRL_CREATE_SCALAR_DATASET(fileid, path, units, "Hours", m.out.PRYL_COMPRESS, dset, status);
+  else
+    PRL_CREATE_VECTOR_DATASET(fileid, path, units, "Hours", m.out.PRYL_COMPRESS, dset, status);
+  if (status <= 0)
+    dataset_failure(scalar ? "Could not create scalar dataset: " : "Could not create vector dataset: ", path,
+                    filename, status);
+
+  // Attributes of the new dataset: reference time, null value and data locations.
+  PRL_DATASET_REFTIME(dset, m.flow.REFTIME, status);
+  check(status, "Could not write the reference time of dataset: ", path, filename);
+  PrlId props = -1;
+  PRL_CREATE_PROPERTY_GROUP(dset, props, status);
+  check(status, "Could not create the properties of dataset: ", path, filename);
+  const float null_value = NULL_VALUE;
+  PRL_WRITE_PROPERTY_FLOAT(props, "nullvalue", 1, &null_value, PRYLDEFS::COMPRESSION_NONE, status);
+  check(status, "Could not write the null value of dataset: ", path, filename);
+  PRL_CLOSE_GROUP(props, status);
+  check(status, "Could not close the properties of dataset: ", path, filename);
+  if (scalar) {
+    PRL_SCALAR_DATA_LOCATION(dset, PRYLDEFS::DATA_LOCATION_CELL, status);
+  } else {
+    PRL_VECTORS_IN_LOCAL_COORDS(dset, status);
+    check(status, "Could not mark the local coordinates of dataset: ", path, filename);
+    PRL_VECTOR_2D_DATA_LOCS(dset, PRYLDEFS::DATA_LOCATION_CELL, PRYLDEFS::DATA_LOCATION_CELL, status);
+  }
+  check(status, "Could not write the data location of dataset: ", path, filename);
+}
+
+void WRITESCALH5(Model& m, const std::string& file, const std::string& group, const std::string& name,
+                 const Array1<float>& values, std::string_view units, float time, int mode) {
+  const std::string path = rtrim(group) + rtrim(name);
+  const std::string fname = rtrim(file);
+  check_values(m, values, path, fname);
+
+  // The field in the positions of the file.
+  OUT_DEF& o = m.out;
+  const GEO_DEF& g = m.geo;
+  if (o.WORK_FULL.size() != g.NCELLSFULL) o.WORK_FULL.allocate(g.NCELLSFULL);
+  if (g.NCELLSPOLY > 0)
+    INTERP_SCAL_CELL2NODE(m, values, o.WORK_FULL, mode);
+  else
+    MAP_SCAL_ACTIVE2FULL(m, values, o.WORK_FULL, mode);
+
+  OutputFile f(fname);
+  f.open_or_create();
+  PrlId dset = -1;
+  PrlStatus st = 0;
+  OPEN_CREATE_DATASET(m, f.id(), path, dset, OUT_DATASET_SCALAR, units, st, fname);
+  PRL_WRITE_SCALAR_TIMESTEP(dset, static_cast<double>(time), g.NCELLSFULL, o.WORK_FULL.data(), st);
+  if (st < 0) {
+    PrlStatus ignored;
+    PRL_CLOSE_GROUP(dset, ignored);
+    dataset_failure("Could not write time step of dataset: ", path, fname, st);
+  }
+  close_group(dset, path, fname);
+  f.close();
+}
+
+void WRITEVECH5(Model& m, const std::string& file, const std::string& group, const std::string& name,
+                const Array1<float>& xvalues, const Array1<float>& yvalues, std::string_view units, float time,
+                int mode) {
+  const std::string path = rtrim(group) + rtrim(name);
+  const std::string fname = rtrim(file);
+  check_values(m, xvalues, path, fname);
+  check_values(m, yvalues, path, fname);
+
+  OUT_DEF& o = m.out;
+  const GEO_DEF& g = m.geo;
+  if (o.WORK_VEC.size1() != 2 || o.WORK_VEC.size2() != g.NCELLSFULL) o.WORK_VEC.allocate(2, g.NCELLSFULL);
+  if (g.NCELLSPOLY > 0)
+    INTERP_VEC_CELL2NODE(m, xvalues, yvalues, o.WORK_VEC, mode);
+  else
+    MAP_VEC_ACTIVE2FULL(m, xvalues, yvalues, o.WORK_VEC, mode);
+
+  OutputFile f(fname);
+  f.open_or_create();
+  PrlId dset = -1;
+  PrlStatus st = 0;
+  OPEN_CREATE_DATASET(m, f.id(), path, dset, OUT_DATASET_VECTOR, units, st, fname);
+  PRL_WRITE_VECTOR_TIMESTEP(dset, static_cast<double>(time), g.NCELLSFULL, 2, o.WORK_VEC.data(), st);
+  if (st < 0) {
+    PrlStatus ignored;
+    PRL_CLOSE_GROUP(dset, ignored);
+    dataset_failure("Could not write time step of dataset: ", path, fname, st);
+  }
+  close_group(dset, path, fname);
+  f.close();
+}

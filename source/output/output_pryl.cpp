@@ -1,0 +1,271 @@
+// Output dispatch of the time loop and the PRYL solution files.
+//
+// Every solution group is written when its own time list makes it due; its datasets
+// go to the group's file under "<label>/". Water level, velocities, depths and the
+// residuals are written for wet cells only (dry cells hold -999); the bed, the
+// pressure and its gradients for every active cell. Derived fields are built in the
+// block's work arrays VECX, VECY and VAL over the active cells.
+#include <cmath>
+#include <string>
+
+#include "derivatives/der_lib.h"
+#include "flow/flow_imp_conv.h"
+#include "flow/flow_lib.h"
+#include "friction/fric_lib.h"
+#include "main/model.h"
+#include "output/out_lib.h"
+#include "output/output.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
+#include "utilities/time_lib.h"
+
+namespace {
+
+constexpr int WET_ONLY = 0, ALL_CELLS = 1;
+
+// The datasets of one due group: its file, the label group and the output time.
+struct GroupWriter {
+  Model& m;
+  std::string file;
+  std::string group;
+  GroupWriter(Model& model, int k) : m(model), file(model.out.OUTLIST(k).FILE), group(rtrim(model.out.SIMLABEL) + "/") {}
+  void scal(const char* name, const Array1<float>& v, const char* units, int mode) {
+    WRITESCALH5(m, file, group, name, v, units, m.time.SIM_TIME_HOURS, mode);
+  }
+  void vec(const char* name, const Array1<float>& x, const Array1<float>& y, const char* units, int mode) {
+    WRITEVECH5(m, file, group, name, x, y, units, m.time.SIM_TIME_HOURS, mode);
+  }
+};
+
+// A field that the run computes over every active cell.
+bool computed(const Model& m, const Array1<float>& a) { return a.size() >= m.geo.NCELLS; }
+
+[[noreturn]] void unbuilt_group(const char* what) {
+  DIAG_PRINT_ERROR(std::string(what) + " output is not available in this version of the model");
+}
+
+void write_wse(Model& m, bool& header) {
+  PRINT_OUTPUT_HEADER(m, header);
+  OUT_DEF& o = m.out;
+  FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  GroupWriter w(m, OUT_GROUP_WSE);
+  w.scal("Water_Elevation", f.ETA, "m", WET_ONLY);
+  if (o.OUT_PRES_RES) w.scal("Pres_Norm_Res", f.RSP, "none", WET_ONLY);
+  if (o.OUT_PRESSURE) w.scal("Pressure", f.P, "m^2/s^2", ALL_CELLS);
+  if (o.OUT_DEPTH) w.scal("Total_Water_Depth", f.H, "m", WET_ONLY);
+  if (o.OUT_WSE_GRAD) {
+    // Slopes of the water surface: the pressure gradient over g.
+    if (m.tav.nfsch == 0) {
+      for (int i = 1; i <= g.NCELLS; ++i) {
+        o.VECX(i) = f.DPX(i) * f.GRAVINV;
+        o.VECY(i) = f.DPY(i) * f.GRAVINV;
+      }
+      w.scal("detax", o.VECX, "none", WET_ONLY);
+      w.scal("detay", o.VECY, "none", WET_ONLY);
+    } else {
+      w.scal("detax", f.DETAX, "none", WET_ONLY);
+      w.scal("detay", f.DETAY, "none", WET_ONLY);
+    }
+  }
+  if (o.OUT_PRES_GRAD) {
+    w.scal("dpx", f.DPX, "none", ALL_CELLS);
+    w.scal("dpy", f.DPY, "none", ALL_CELLS);
+  }
+  if (o.OUT_PRESCOR) w.scal("Pressure_Correction", f.PP, "m^2/s^2", ALL_CELLS);
+  if (o.OUT_PRESCOR_GRAD) {
+    w.scal("dppx", f.DPPX, "m/s^2", ALL_CELLS);
+    w.scal("dppy", f.DPPY, "m/s^2", ALL_CELLS);
+  }
+  if (o.OUT_VOL_RES) {
+    // Volume error of each wet cell in percent of its water volume.
+    FLOW_VOLRES(m, o.VAL);
+    for (int i = 1; i <= g.NCELLS; ++i) {
+      const float vol = f.H(i) * g.AREAP(i);
+      o.VAL(i) = vol > 0.0f ? 100.0f * o.VAL(i) / vol : 0.0f;
+    }
+    w.scal("Vol_Per_Err", o.VAL, "", WET_ONLY);
+  }
+  // With dredging on and no morphology list of its own, the bed goes to the
+  // morphology file at the water-level times.
+  if (!o.OUTLIST(OUT_GROUP_MORPH).ISON && m.dredge.DREDGING) {
+    GroupWriter b(m, OUT_GROUP_MORPH);
+    for (int i = 1; i <= g.NCELLS; ++i) o.VAL(i) = -g.ZB(i);
+    b.scal("Depth", o.VAL, "m", ALL_CELLS);
+    for (int i = 1; i <= g.NCELLS; ++i) o.VAL(i) = g.ZB(i) - g.ZB0(i);
+    b.scal("Morphology_Change", o.VAL, "m", ALL_CELLS);
+  }
+}
+
+void write_vel(Model& m, bool& header) {
+  PRINT_OUTPUT_HEADER(m, header);
+  OUT_DEF& o = m.out;
+  FLOW_DEF& f = m.flow;
+  const int n = m.geo.NCELLS;
+  GroupWriter w(m, OUT_GROUP_VEL);
+  if (o.OUT_VEL_MAG) w.scal("Current_Magnitude", f.UV, "m/s", WET_ONLY);
+  if (f.WAVE_MASS_FLUX_ON) {
+    // The current is the depth-averaged velocity less the wave mass-flux velocity.
+    for (int i = 1; i <= n; ++i) {
+      o.VECX(i) = f.U(i) - f.US(i);
+      o.VECY(i) = f.V(i) - f.VS(i);
+    }
+    w.vec("Current_Velocity", o.VECX, o.VECY, "m/s", WET_ONLY);
+    if (o.OUT_TOTAL_VEL) {
+      w.vec("Total_Flux_Velocity", f.U, f.V, "m/s", WET_ONLY);
+      if (o.OUT_TOTAL_VEL_MAG) {
+        for (int i = 1; i <= n; ++i) o.VAL(i) = std::sqrt(f.U(i) * f.U(i) + f.V(i) * f.V(i));
+        w.scal("Total_Flux_Velocity_Magnitude", o.VAL, "m/s", WET_ONLY);
+      }
+    }
+  } else {
+    w.vec("Current_Velocity", f.U, f.V, "m/s", WET_ONLY);
+  }
+  if (o.OUT_VEL_GRAD) {
+    w.scal("dux", f.DUX, "none", WET_ONLY);
+    w.scal("duy", f.DUY, "none", WET_ONLY);
+    w.scal("dvx", f.DVX, "none", WET_ONLY);
+    w.scal("dvy", f.DVY, "none", WET_ONLY);
+  }
+  if (o.OUT_VEL_CURV) {
+    CURVXY(m, m.der.GRADOP_WET, f.DUX, f.DUY, o.VECX, o.VECY);
+    w.scal("d2udx2", o.VECX, "1/m/s", WET_ONLY);
+    w.scal("d2udy2", o.VECY, "1/m/s", WET_ONLY);
+    CURVXY(m, m.der.GRADOP_WET, f.DVX, f.DVY, o.VECX, o.VECY);
+    w.scal("d2vdx2", o.VECX, "1/m/s", WET_ONLY);
+    w.scal("d2vdy2", o.VECY, "1/m/s", WET_ONLY);
+  }
+  if (o.OUT_STREAM_CURV) {
+    // Curvature of the streamlines of the current (1/m): the cross product of the
+    // current with its change along the flow, over the cube of the speed.
+    const bool wave_flux = f.US.size() >= n && f.VS.size() >= n;
+    for (int i = 1; i <= n; ++i) {
+      const float u = f.U(i) - (wave_flux ? f.US(i) : 0.0f), v = f.V(i) - (wave_flux ? f.VS(i) : 0.0f);
+      o.VAL(i) = STREAMWISE_CURVATURE(u, v, u * u + v * v, f.DUX(i), f.DUY(i), f.DVX(i), f.DVY(i));
+    }
+    w.scal("Streamwise_Curvature", o.VAL, "1/m", WET_ONLY);
+  }
+  if (o.OUT_VEL_RES) {
+    w.scal("Vx_Norm_Res", f.RSU, "none", WET_ONLY);
+    w.scal("Vy_Norm_Res", f.RSV, "none", WET_ONLY);
+  }
+}
+
+void write_morph(Model& m, bool& header) {
+  PRINT_OUTPUT_HEADER(m, header);
+  OUT_DEF& o = m.out;
+  const GEO_DEF& g = m.geo;
+  GroupWriter w(m, OUT_GROUP_MORPH);
+  for (int i = 1; i <= g.NCELLS; ++i) o.VAL(i) = -g.ZB(i);
+  w.scal("Depth", o.VAL, "m", ALL_CELLS);
+  if (o.OUT_MORPH) {
+    for (int i = 1; i <= g.NCELLS; ++i) o.VAL(i) = g.ZB(i) - g.ZB0(i);
+    w.scal("Morphology_Change", o.VAL, "m", ALL_CELLS);
+  }
+}
+
+void write_wave(Model& m, bool& header) {
+  PRINT_OUTPUT_HEADER(m, header);
+  OUT_DEF& o = m.out;
+  const WAVE_FLOWGRID_DEF& wf = m.wavfl;
+  const FLOW_DEF& f = m.flow;
+  const int n = m.geo.NCELLS;
+  GroupWriter w(m, OUT_GROUP_WAVE);
+  w.scal("Wave_Height", wf.WHGT, "m", WET_ONLY);
+  w.scal("Wave_Period", wf.WPER, "s", WET_ONLY);
+  if (!computed(m, wf.WUNITX) || !computed(m, wf.WUNITY)) unbuilt_group("Wave direction");
+  for (int i = 1; i <= n; ++i) {
+    o.VECX(i) = wf.WHGT(i) * wf.WUNITX(i);
+    o.VECY(i) = wf.WHGT(i) * wf.WUNITY(i);
+  }
+  w.vec("Wave_Height_Vec", o.VECX, o.VECY, "m", WET_ONLY);
+  if (o.OUT_WAVE_DISS) w.scal("Wave_Dissipation", wf.WAVEDISS, "none", WET_ONLY);
+  if (o.OUT_WAVE_BREAK) unbuilt_group("Wave breaking index");
+  if (o.OUT_WAVE_RAD_STRESS) {
+    w.vec("Wave_Rad_Str", wf.WAVESTRX, wf.WAVESTRY, "none", WET_ONLY);
+    for (int i = 1; i <= n; ++i) o.VAL(i) = std::sqrt(wf.WAVESTRX(i) * wf.WAVESTRX(i) + wf.WAVESTRY(i) * wf.WAVESTRY(i));
+    w.scal("Wave_Rad_Str_Mag", o.VAL, "none", WET_ONLY);
+  }
+  if (o.OUT_WAVE_ORB_VEL) w.scal("Wave_Bot_Orb_Vel", wf.WORB, "m/s", WET_ONLY);
+  if (o.OUT_WAVE_LENGTH) w.scal("Wave_Length", wf.WLEN, "m", WET_ONLY);
+  if (o.OUT_WAVE_VEL) {
+    w.vec("Wave_Flux_Velocity", f.US, f.VS, "m/s", WET_ONLY);
+    if (o.OUT_WAVE_VEL_MAG) {
+      for (int i = 1; i <= n; ++i) o.VAL(i) = std::sqrt(f.US(i) * f.US(i) + f.VS(i) * f.VS(i));
+      w.scal("Wave_Flux_Velocity_Magnitude", o.VAL, "m/s", WET_ONLY);
+    }
+  }
+  if (o.OUT_ROLLER_ENERGY || o.OUT_ROLLER_STRESS || o.OUT_ROLLER_DISS) unbuilt_group("Surface roller");
+}
+
+void write_fric(Model& m) {
+  OUT_DEF& o = m.out;
+  const FRIC_DEF& fr = m.fric;
+  const FLOW_DEF& f = m.flow;
+  const int n = m.geo.NCELLS;
+  GroupWriter w(m, OUT_GROUP_FRIC);
+  if (o.OUT_MEAN_SHEAR) w.scal("Bed_Shear_Stress_Mean", fr.BSXY, "Pa", WET_ONLY);
+  if (o.OUT_NORM_APP_ROUGH) {
+    for (int i = 1; i <= n; ++i) o.VAL(i) = FRIC_NORMAPPROUGH(fr.UELWC(i), f.UV(i), fr.CFRICT(i));
+    w.scal("Norm_App_Rough", o.VAL, "-", WET_ONLY);
+  }
+  if (o.OUT_NORM_ROUGH) {
+    for (int i = 1; i <= n; ++i) o.VAL(i) = f.H(i) > 0.0f ? fr.Z0(i) / f.H(i) : 0.0f;
+    w.scal("Norm_Rough", o.VAL, "-", WET_ONLY);
+  }
+  if (o.OUT_ROUGH_TOTAL) {
+    for (int i = 1; i <= n; ++i) o.VAL(i) = 30.0f * fr.Z0(i);
+    w.scal("Roughness_Height_Total", o.VAL, "-", WET_ONLY);
+  }
+  // The bedform roughness heights exist where the friction follows the bed (no
+  // friction input given); other inputs have none to write.
+  const struct {
+    bool on;
+    const char* name;
+    const Array1<float>& field;
+  } heights[] = {{o.OUT_ROUGH_RIPPLE, "Roughness_Height_Ripple", fr.RKSR},
+                 {o.OUT_ROUGH_MEGARIPPLE, "Roughness_Height_Megaripple", fr.RKSMR},
+                 {o.OUT_ROUGH_DUNE, "Roughness_Height_Dune", fr.RKSD},
+                 {o.OUT_ROUGH_GRAIN, "Roughness_Height_Grain", fr.RKSG},
+                 {o.OUT_ROUGH_TRANSPORT, "Roughness_Height_Transport_Current", fr.RKSTC}};
+  for (const auto& h : heights)
+    if (h.on && computed(m, h.field)) w.scal(h.name, h.field, "-", WET_ONLY);
+  if (o.OUT_MANNING) w.scal("Mannings_Coefficient", fr.COEFMAN, "-", WET_ONLY);
+}
+
+}  // namespace
+
+void PRINT_OUTPUT_HEADER(Model& m, bool& HEADER_DONE) {
+  if (HEADER_DONE) return;
+  std::string t = TIME_SEC2STR(m.time.SIM_TIME_SEC, 50);
+  DIAG_PRINT_MESSAGE(" ", " WRITING GLOBAL OUTPUT - " + t);
+  HEADER_DONE = true;
+}
+
+void WRITE_OUTPUT_PRYL(Model& m, bool& HEADER_DONE) {
+  if (CHECK_TIME_LIST(m, OUT_GROUP_WSE)) write_wse(m, HEADER_DONE);
+  if (CHECK_TIME_LIST(m, OUT_GROUP_VEL)) write_vel(m, HEADER_DONE);
+  if (CHECK_TIME_LIST(m, OUT_GROUP_EDDY)) {
+    PRINT_OUTPUT_HEADER(m, HEADER_DONE);
+    GroupWriter(m, OUT_GROUP_EDDY).scal("Eddy_Viscosity", m.flow.VIS, "m^2/s", WET_ONLY);
+  }
+  if (CHECK_TIME_LIST(m, OUT_GROUP_SED)) unbuilt_group("Sediment");
+  if (CHECK_TIME_LIST(m, OUT_GROUP_MORPH)) write_morph(m, HEADER_DONE);
+  if (CHECK_TIME_LIST(m, OUT_GROUP_SALT)) GroupWriter(m, OUT_GROUP_SALT).scal("Salinity", m.sal.SAL, "ppt", WET_ONLY);
+  if (CHECK_TIME_LIST(m, OUT_GROUP_TEMP))
+    GroupWriter(m, OUT_GROUP_TEMP).scal("Temperature", m.heat.HEAT, "c", WET_ONLY);
+  if (CHECK_TIME_LIST(m, OUT_GROUP_WAVE)) write_wave(m, HEADER_DONE);
+  if (CHECK_TIME_LIST(m, OUT_GROUP_MET)) unbuilt_group("Wind and atmospheric pressure");
+  if (CHECK_TIME_LIST(m, OUT_GROUP_BEDCOMP)) unbuilt_group("Bed composition");
+  if (CHECK_TIME_LIST(m, OUT_GROUP_FRIC)) write_fric(m);
+}
+
+void WRITE_OUTPUT(Model& m) {
+  bool header = false;
+  if (m.out.WRITE_GLOBAL_PRYL) WRITE_OUTPUT_PRYL(m, header);
+  // The writers wrote at the listed times; the clock goes on from the time reached.
+  TIME_DEF& t = m.time;
+  t.SIM_TIME_SEC_SP = static_cast<float>(t.SIM_TIME_SEC);
+  t.SIM_TIME_HOURS = t.SIM_TIME_SEC_SP / 3600.0f;
+}

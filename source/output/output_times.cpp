@@ -1,0 +1,117 @@
+// Output time lists: the merged times of a "TIME_LIST_k" card, and the test of each
+// step whether a solution group is due.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "main/model.h"
+#include "output/output.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fortran_format.h"
+#include "utilities/free_format.h"
+#include "utilities/unitconv_lib.h"
+
+namespace {
+
+// More output times than this in one series is a card written wrong (a year of
+// output every three seconds), not a list to build.
+constexpr long long MAX_OUTPUT_TIMES = 10000000;
+
+struct Triple {
+  double start = 0.0, end = 0.0, inc = 0.0;
+  long long count = 0;  // times the triple gives
+  long long next = 1;   // merge cursor: the next of its times not yet merged
+  double time(long long j) const { return static_cast<double>(j - 1) * inc + start; }
+};
+
+}  // namespace
+
+void READ_TIME_LIST(Model& m, CardStream& cards, int k) {
+  cards.backspace();
+  std::string line;
+  cards.read_line(line);
+  const std::string key = cards.CARDNAME;
+  auto invalid = [&](const std::string& why) { DIAG_PRINT_ERROR("Invalid time list: " + key, line, why); };
+
+  // The count, then its triples, all on the card's own line, before anything is built.
+  FreeReader rd(line);
+  rd.skip();
+  long long n = 0;
+  if (!rd.read(n) || n < 0) invalid("  The count of triples must be a whole number of 0 or more");
+  long long numbers = 0;
+  for (std::size_t i = rd.position(); i < rd.tokens().size(); ++i, ++numbers)
+    if (rd.tokens()[i].quoted || !parse_fortran_real(rd.tokens()[i].text)) break;
+  if (numbers / 3 < n)
+    invalid("  Start, end and increment expected for each of " + fmt_i0(n) + " triples, " + fmt_i0(numbers) +
+            " numbers found");
+  std::vector<Triple> tl(static_cast<std::size_t>(n));
+  for (Triple& t : tl) {
+    rd.read(t.start);
+    rd.read(t.end);
+    rd.read(t.inc);
+    if (!std::isfinite(t.start) || !std::isfinite(t.end) || !std::isfinite(t.inc))
+      invalid("  Times and increments must be finite numbers");
+  }
+  std::string unit = "hrs";
+  if (std::string u; rd.read(u) && !u.empty() && u[0] != '!' && u[0] != '#') unit = u;
+
+  int cat = 0, hrs_cat = 0, idx = 0, st = 0, hrs_st = 0;
+  UNITCODES(unit, cat, idx, st);
+  UNITCODES("hrs", hrs_cat, idx, hrs_st);
+  if (st != 0 || cat != hrs_cat) invalid("  Not a time unit: " + unit);
+  float factor = 1.0f, offset = 0.0f;
+  UNITCONV_VAR(unit, "hrs", factor, offset);
+
+  // Times of each triple: the start alone when the increment is not positive, and
+  // none when the end lies more than one increment below the start.
+  long long total = 0;
+  for (Triple& t : tl) {
+    t.count = 1;
+    if (t.inc > 0.0) {
+      const double q = std::trunc((t.end - t.start) / t.inc);
+      if (q >= static_cast<double>(MAX_OUTPUT_TIMES)) invalid("  More than " + fmt_i0(MAX_OUTPUT_TIMES) + " times");
+      t.count = std::max(0LL, static_cast<long long>(q) + 1);
+    }
+    total += t.count;
+    if (total > MAX_OUTPUT_TIMES) invalid("  More than " + fmt_i0(MAX_OUTPUT_TIMES) + " times");
+  }
+
+  // Merge: the smallest next time of all triples (the later triple on a tie), kept
+  // unless it lies within a hundredth of its increment of the time kept before it.
+  std::vector<double> kept;
+  kept.reserve(static_cast<std::size_t>(total));
+  for (long long it = 0; it < total; ++it) {
+    double best = static_cast<double>(1.0e25f);
+    Triple* chosen = nullptr;
+    for (Triple& t : tl)
+      if (t.next <= t.count && t.time(t.next) <= best) {
+        best = t.time(t.next);
+        chosen = &t;
+      }
+    if (kept.empty() || std::fabs(best - kept.back()) > 0.01 * chosen->inc) kept.push_back(best);
+    chosen->next += 1;
+  }
+
+  OUT_SERIES& s = m.out.OUTSERIES(k);
+  s.NTIMES = static_cast<int>(kept.size());
+  s.TIMES.deallocate();
+  if (s.NTIMES > 0) s.TIMES.allocate(s.NTIMES);
+  for (int i = 1; i <= s.NTIMES; ++i)
+    s.TIMES(i) = kept[static_cast<std::size_t>(i - 1)] * static_cast<double>(factor) + static_cast<double>(offset);
+}
+
+bool CHECK_TIME_LIST(Model& m, int id) {
+  OUT_GROUP& g = m.out.OUTLIST(id);
+  if (!g.ISON || g.ITIME > g.NTIMES) return false;
+  TIME_DEF& t = m.time;
+  // A third of the step on the implicit scheme, half of it otherwise (hours).
+  const float tol = m.tav.nfsch == 0 ? t.STEP_DT_SP / 10800.0f : t.STEP_DT_SP / 7200.0f;
+  while (g.ITIME < g.NTIMES && static_cast<double>(t.SIM_TIME_HOURS) > g.TIMES(g.ITIME) + tol) g.ITIME += 1;
+  const float listed = static_cast<float>(g.TIMES(g.ITIME));
+  if (tol > std::fabs(t.SIM_TIME_HOURS - listed)) {
+    t.SIM_TIME_HOURS = listed;
+    t.SIM_TIME_SEC_SP = 3600.0f * listed;
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,131 @@
+// Solution files of whole runs: a closed basin at rest writes its water level and
+// velocities at the times of its list into PRYL files that h5py and h5dump read.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "output/out_fixtures.h"
+#include "output/output.h"
+
+namespace fs = std::filesystem;
+using namespace out_test;
+
+namespace {
+
+const std::string HOURLY_FROM_NOON =
+    "STARTING_DATE_TIME 2000-01-01 12:00:00\nTIME_LIST_1 1 0 6 1\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n";
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+// Water at rest: level 0 in every cell of the basin, -999 on the land cells.
+void expect_still_water_steps(const H5View& d, int steps) {
+  for (int s = 1; s <= steps; ++s) {
+    const std::vector<double> v = numbers(d.at("values" + std::to_string(s)));
+    ASSERT_EQ(v.size(), static_cast<std::size_t>(BASIN_FULL_CELLS));
+    for (int mf = 1; mf <= BASIN_FULL_CELLS; ++mf) {
+      const bool land = std::find(BASIN_DRY_LAND.begin(), BASIN_DRY_LAND.end(), mf) != BASIN_DRY_LAND.end();
+      EXPECT_EQ(v[mf - 1], land ? -999.0 : 0.0) << "step " << s << " cell " << mf;
+    }
+  }
+}
+
+}  // namespace
+
+TEST(OutputRun, a_six_hour_run_at_rest_writes_level_and_velocity_every_hour) {
+  const fs::path dir = scratch_dir("out_run6");
+  write_basin(dir, "TAV_VERSION 4\n" + HOURLY_FROM_NOON);
+  const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("not found"), std::string::npos) << r.out;
+  // One header a time, after a blank line, though two groups are written.
+  EXPECT_EQ(count(r.out, "WRITING GLOBAL OUTPUT"), 7) << r.out;
+  EXPECT_EQ(count(r.out, "\n\n WRITING GLOBAL OUTPUT - "), 7);
+  EXPECT_NE(r.out.find(" WRITING GLOBAL OUTPUT - 6 hrs, 0 min,   0.000 s"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir / "basin_wse.h5") && fs::exists(dir / "basin_vel.h5"));
+  EXPECT_FALSE(fs::exists(dir / "basin_sol.h5"));
+
+  if (!h5dump_program().empty()) {
+    const ProcessResult dump = run_command(h5dump_program() + " -H '" + (dir / "basin_wse.h5").string() + "'");
+    EXPECT_EQ(dump.status, 0) << dump.out;
+    EXPECT_NE(dump.out.find("GROUP \"Water_Elevation\""), std::string::npos) << dump.out;
+  }
+  OUT_NEED_H5PY();
+  const H5View d = h5_dataset(dir / "basin_wse.h5", "Simulation/Water_Elevation");
+  EXPECT_EQ(d.at("filetype"), "Pryl");
+  EXPECT_EQ(numbers(d.at("times")), (std::vector<double>{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(d.at("shape"), "7,12");
+  EXPECT_EQ(numbers(d.at("attr.Reftime")), std::vector<double>{2451545.0});
+  EXPECT_EQ(d.at("attr.DatasetUnits"), "m");
+  expect_still_water_steps(d, 7);
+  EXPECT_EQ(d.at("mins"), d.at("numpy_mins"));
+  EXPECT_EQ(d.at("maxs"), d.at("numpy_maxs"));
+  const std::vector<H5View> vel =
+      h5_datasets(dir / "basin_vel.h5", {"Simulation/Current_Velocity", "Simulation/Current_Magnitude"});
+  EXPECT_EQ(vel[0].at("shape"), "7,12,2");
+  EXPECT_EQ(vel[0].at("attr.Grouptype"), "DATASET VECTOR");
+  expect_still_water_steps(vel[1], 7);
+}
+
+// Without the version card every group writes the common file; a second cold start
+// replaces the file of the first instead of adding to it.
+TEST(OutputRun, without_a_version_card_every_group_writes_the_common_solution_file) {
+  const fs::path dir = scratch_dir("out_runsol");
+  write_basin(dir, HOURLY_FROM_NOON + "WSE_OUT_FILE levels.h5\nDURATION_RUN 2 hrs\n");
+  for (int run = 1; run <= 2; ++run) {
+    const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+  }
+  EXPECT_FALSE(fs::exists(dir / "basin_wse.h5") || fs::exists(dir / "levels.h5"));
+  OUT_NEED_H5PY();
+  const std::string list = h5_dataset(dir / "basin_sol.h5", "").at("dataset");
+  for (const char* ds : {"Simulation/Water_Elevation", "Simulation/Current_Velocity", "Simulation/Current_Magnitude"})
+    EXPECT_NE(list.find(ds), std::string::npos) << list;
+  EXPECT_EQ(numbers(h5_dataset(dir / "basin_sol.h5", "Simulation/Water_Elevation").at("times")),
+            (std::vector<double>{0, 1, 2}));
+}
+
+TEST(OutputRun, an_output_card_naming_the_grid_file_stops_the_run_and_leaves_the_grid) {
+  const fs::path dir = scratch_dir("out_rungrid");
+  write_basin(dir, "TAV_VERSION 4\n" + HOURLY_FROM_NOON + "VEL_OUT_FILE basin.cart\n");
+  const std::string grid = read_file(dir / "basin.cart");
+  const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("ERROR: Output file is an input of this run:"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Output file is an input of this run:\nbasin.cart\n"), std::string::npos) << r.out;
+  EXPECT_EQ(read_file(dir / "basin.cart"), grid);
+  EXPECT_FALSE(fs::exists(dir / "basin_wse.h5"));
+}
+
+// With dredging on and no morphology list, the bed goes to the morphology file at the
+// water-level times; the written time is the list time, and the clock goes on from
+// where the step ended.
+TEST(OutputRun, with_dredging_the_bed_is_written_at_the_water_level_times) {
+  const fs::path dir = scratch_dir("out_dredge");
+  write_basin(dir, "TAV_VERSION 4\n" + HOURLY_FROM_NOON);
+  CapturedMessages cap;
+  auto m = prestart_basin(dir);
+  m->dredge.DREDGING = true;
+  OUT_INIT(*m);
+  TIME_DEF& t = m->time;
+  t.SIM_TIME_SEC = 3590.0;
+  t.SIM_TIME_SEC_SP = 3590.0f;
+  t.SIM_TIME_HOURS = 3590.0f / 3600.0f;
+  WRITE_OUTPUT(*m);
+  EXPECT_EQ(t.SIM_TIME_SEC_SP, 3590.0f);
+  EXPECT_EQ(t.SIM_TIME_HOURS, 3590.0f / 3600.0f);
+  OUT_NEED_H5PY();
+  const std::vector<H5View> bed =
+      h5_datasets(dir / "basin_morph.h5", {"Simulation/Depth", "Simulation/Morphology_Change"});
+  EXPECT_EQ(numbers(bed[0].at("times")), std::vector<double>{1.0});
+  const std::vector<double> depth = numbers(bed[0].at("values1")), change = numbers(bed[1].at("values1"));
+  // The grid's depths, full-grid cell by cell (land -999), and no change of the bed.
+  const std::vector<double> grid = {-999, 3, 3, 2, 2, 3, 3, 2, 2, 2, 2, -999};
+  EXPECT_EQ(depth, grid);
+  for (int mf = 1; mf <= BASIN_FULL_CELLS; ++mf) EXPECT_EQ(change[mf - 1], grid[mf - 1] == -999 ? -999.0 : 0.0);
+  EXPECT_EQ(numbers(h5_dataset(dir / "basin_wse.h5", "Simulation/Water_Elevation").at("times")),
+            std::vector<double>{1.0});
+}
