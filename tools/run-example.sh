@@ -11,3 +11,4 @@ cp -r "$case_dir"/. "$work"/
 echo "Running the example in $work"
 ./build/tav "$work/closed_basin.tavcards"
 echo "Diagnostic file: $work/TAV_DIAG.txt"
+echo "Solution files:  $work/closed_basin_wse.h5, $work/closed_basin_vel.h5 (h5dump -H lists their datasets)"

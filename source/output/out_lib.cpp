@@ -95,6 +95,29 @@ void close_group(PrlId id, const std::string& path, const std::string& file) {
   check(st, "Could not close dataset: ", path, file);
 }
 
+// One step of the values in file positions (x, y pairs for a vector) appended to the
+// dataset at `path`, made when it is new; the file is closed again.
+void append_step(Model& m, const std::string& fname, const std::string& path, int kind, std::string_view units,
+                 float time, const float* values) {
+  OutputFile f(fname);
+  f.open_or_create();
+  PrlId dset = -1;
+  PrlStatus st = 0;
+  OPEN_CREATE_DATASET(m, f.id(), path, dset, kind, units, st, fname);
+  const double t = static_cast<double>(time);
+  if (kind == OUT_DATASET_SCALAR)
+    PRL_WRITE_SCALAR_TIMESTEP(dset, t, m.geo.NCELLSFULL, values, st);
+  else
+    PRL_WRITE_VECTOR_TIMESTEP(dset, t, m.geo.NCELLSFULL, 2, values, st);
+  if (st < 0) {
+    PrlStatus ignored;
+    PRL_CLOSE_GROUP(dset, ignored);
+    dataset_failure("Could not write time step of dataset: ", path, fname, st);
+  }
+  close_group(dset, path, fname);
+  f.close();
+}
+
 }  // namespace
 
 void OPEN_CREATE_DATASET(Model& m, PrlId fileid, const std::string& path, PrlId& dset, int kind,
@@ -148,19 +171,7 @@ void WRITESCALH5(Model& m, const std::string& file, const std::string& group, co
   else
     MAP_SCAL_ACTIVE2FULL(m, values, o.WORK_FULL, mode);
 
-  OutputFile f(fname);
-  f.open_or_create();
-  PrlId dset = -1;
-  PrlStatus st = 0;
-  OPEN_CREATE_DATASET(m, f.id(), path, dset, OUT_DATASET_SCALAR, units, st, fname);
-  PRL_WRITE_SCALAR_TIMESTEP(dset, static_cast<double>(time), g.NCELLSFULL, o.WORK_FULL.data(), st);
-  if (st < 0) {
-    PrlStatus ignored;
-    PRL_CLOSE_GROUP(dset, ignored);
-    dataset_failure("Could not write time step of dataset: ", path, fname, st);
-  }
-  close_group(dset, path, fname);
-  f.close();
+  append_step(m, fname, path, OUT_DATASET_SCALAR, units, time, o.WORK_FULL.data());
 }
 
 void WRITEVECH5(Model& m, const std::string& file, const std::string& group, const std::string& name,
@@ -179,17 +190,5 @@ void WRITEVECH5(Model& m, const std::string& file, const std::string& group, con
   else
     MAP_VEC_ACTIVE2FULL(m, xvalues, yvalues, o.WORK_VEC, mode);
 
-  OutputFile f(fname);
-  f.open_or_create();
-  PrlId dset = -1;
-  PrlStatus st = 0;
-  OPEN_CREATE_DATASET(m, f.id(), path, dset, OUT_DATASET_VECTOR, units, st, fname);
-  PRL_WRITE_VECTOR_TIMESTEP(dset, static_cast<double>(time), g.NCELLSFULL, 2, o.WORK_VEC.data(), st);
-  if (st < 0) {
-    PrlStatus ignored;
-    PRL_CLOSE_GROUP(dset, ignored);
-    dataset_failure("Could not write time step of dataset: ", path, fname, st);
-  }
-  close_group(dset, path, fname);
-  f.close();
+  append_step(m, fname, path, OUT_DATASET_VECTOR, units, time, o.WORK_VEC.data());
 }

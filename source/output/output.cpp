@@ -201,7 +201,8 @@ void OUT_INIT(Model& m) {
 
   // Groups and datasets of the components that are on.
   auto series = [&o](int k) -> int& { return o.OUTLIST(k).SERIES; };
-  if (!f.PREDICTOR_CORRECTOR_ON) o.OUT_PRED_DEPTH = o.OUT_PRED_WSE = o.OUT_PRED_VEL = false;
+  // No predictor stage fills predicted fields, with "PREDICTOR_CORRECTOR" or without.
+  o.OUT_PRED_DEPTH = o.OUT_PRED_WSE = o.OUT_PRED_VEL = false;
   const bool sed = m.sed.SEDTRANS, bathy = m.geo.BATHYUPDATE;
   if (!sed) {
     series(OUT_GROUP_SED) = series(OUT_GROUP_BEDCOMP) = series(OUT_GROUP_SEDFRAC) = 0;

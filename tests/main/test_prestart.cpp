@@ -205,4 +205,5 @@ TEST(TimeLoop, the_shipped_example_runs_to_the_end) {
   const ProcessResult r = run_tav({"closed_basin.tavcards"}, dir);
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out.find("not found"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::exists(dir / "closed_basin_wse.h5") && fs::exists(dir / "closed_basin_vel.h5"));
 }
