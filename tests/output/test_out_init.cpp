@@ -30,7 +30,9 @@ std::unique_ptr<Model> out_model(const fs::path& dir, const std::vector<std::str
   cards.assign(lines, "bay.tavcards");
   std::string line;
   while (cards.read_line(line))
-    if (card_keyword(line, cards.CARDNAME)) EXPECT_TRUE(OUT_CARDS(*m, cards)) << line;
+    if (card_keyword(line, cards.CARDNAME)) {
+      EXPECT_TRUE(OUT_CARDS(*m, cards)) << line;
+    }
   return m;
 }
 
@@ -256,7 +258,9 @@ TEST(OutputInit, a_cold_start_deletes_only_old_pryl_outputs_that_are_no_input) {
       stopped = true;
     }
     EXPECT_EQ(stopped, *c.message != '\0') << cap.screen();
-    if (stopped) EXPECT_NE(cap.screen().find(c.message), std::string::npos) << cap.screen();
+    if (stopped) {
+      EXPECT_NE(cap.screen().find(c.message), std::string::npos) << cap.screen();
+    }
     for (const std::string& f : c.deleted) EXPECT_FALSE(fs::exists(dir / f)) << f;
     for (const std::string& f : c.kept) EXPECT_TRUE(fs::exists(dir / f)) << f;
   }

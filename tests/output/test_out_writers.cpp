@@ -187,8 +187,12 @@ TEST(OutputWriters, every_failed_write_stops_the_run_naming_file_and_dataset) {
         << c.file;
     EXPECT_NE(screen.find(c.message), std::string::npos) << screen;
     EXPECT_NE(screen.find(c.file), std::string::npos) << screen;
-    if (c.file == vec_file || c.name == "Unset") EXPECT_NE(screen.find("Simulation/" + c.name), std::string::npos);
-    if (c.file != vec_file && fs::is_regular_file(c.file)) EXPECT_EQ(read_file(c.file), before) << c.file;
+    if (c.file == vec_file || c.name == "Unset") {
+      EXPECT_NE(screen.find("Simulation/" + c.name), std::string::npos);
+    }
+    if (c.file != vec_file && fs::is_regular_file(c.file)) {
+      EXPECT_EQ(read_file(c.file), before) << c.file;
+    }
   }
   EXPECT_FALSE(fs::exists(dir / "new.h5"));
 }
