@@ -31,7 +31,7 @@ inline void write_basin(const std::filesystem::path& dir, const std::string& car
   write_file(dir / "basin.cart", BASIN_CART);
   std::string text = cards;
   if (cards.find("GRID_FILE") == std::string::npos) text = "GRID_FILE basin.cart\n" + text;
-  if (cards.find("HYDRO_TIMESTEP") == std::string::npos) text += "HYDRO_TIMESTEP 1800 sec\n";
+  if (cards.find("HYDRO_TIMESTEP") == std::string::npos) text += "HYDRO_TIMESTEP 3600 sec\n";
   if (cards.find("DURATION_RUN") == std::string::npos) text += "DURATION_RUN 6 hrs\n";
   write_file(dir / "basin.tavcards", text + "END_PARAMETERS\n");
 }
