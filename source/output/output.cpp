@@ -161,6 +161,9 @@ std::vector<std::string> OUT_RUN_INPUT_FILES(const Model& m) {
   std::vector<std::string> files = {m.tav.FLOWFILE,        m.tav.PARAMS_FILE, g.GRDFILE,         g.TELFILE,
                                     g.LATFILE,             g.LONFILE,         g.BATHYUPDFILE,    m.fric.FRIC_DATASET_FILE,
                                     m.met.RAINEVAPFILE,    m.met.RAINFILE,    m.met.EVAPFILE};
+  const STRUCT_DEF& s = m.strc;
+  for (const std::string* f : {&s.RUBMOUNDFILE, &s.ROCKDIAMFILE, &s.STRUCTPOROFILE, &s.STRUCTBASEDFILE, &s.STRUCTMETHFILE})
+    files.push_back(*f);
   if (!m.tav.WAVEFILE.empty()) files.push_back(m.tav.WAVEPATH + m.tav.WAVEFILE);
   std::erase_if(files, [](const std::string& f) { return trim(f).empty(); });
   return files;
