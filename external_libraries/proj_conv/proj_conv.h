@@ -38,6 +38,10 @@ void GTRNZ0(PROJ_CONV_DEF& pc, const std::array<double, 2>& COORD_IN, int SYS_IN
 inline constexpr std::array<int, PROJ_SYSTEMS> SYSUNT = {0, 2, 1, 2, 2, 2, 2, 2, 2, 2, 2,
                                                          2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
 
+// What a projection routine's error code means, in a few words; empty for a code no
+// routine sets.
+std::string PROJ_ERROR_TEXT(int code);
+
 // The routine a driver uses for a system (made on first use); null when none exists.
 PROJ_ROUTINE* PROJ_ROUTINE_OF(PROJ_CONV_DEF& pc, int routine);
 
@@ -86,3 +90,21 @@ void PROJ_PRINT_LISTING(PROJ_CONV_DEF& pc, const std::vector<std::string>& lines
 // (32-bit integer), 15 doubles and the closing length (unformatted sequential form).
 // False at the end of the file or on a record of another length.
 bool PROJ_READ_PARAM_RECORD(std::istream& unit, int& zone, PROJ_PARAMS& params);
+
+// Alaska state plane zones on NAD27 (feet; longitude and latitude in radians, the
+// longitude negative west on output and taken by its absolute value on input).
+// Direction 0: plane to geographic; any other value: geographic to plane. AL29Z0 is
+// for zones 2 to 9, given by number.
+void AL01Z0(const std::array<double, 2>& in, std::array<double, 2>& out, int direction);
+void AL29Z0(const std::array<double, 2>& in, std::array<double, 2>& out, int zone, int direction);
+
+// One row (1..131) of the NAD27 state plane zone table: zone code, 32-character name
+// (16 of the state, 16 of the zone) and type (0 transverse Mercator, 1 Lambert, 2 the
+// Alaska zones 1 to 9).
+struct SPCS27_ROW {
+  int ITEM;
+  std::string_view ID;
+  int TYPE;
+};
+inline constexpr int SPCS27_ROWS = 131;
+SPCS27_ROW SPCS27_TABLE_ROW(int row);

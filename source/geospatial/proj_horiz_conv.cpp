@@ -78,7 +78,10 @@ std::string driver_reason(int status) {
     case 1008: why = "output zone code 60 or below for a system other than UTM"; break;
     case PROJ_NO_ROUTINE: why = "the transformation has no routine for this system"; break;
     case PROJ_BAD_LONGITUDE: why = "longitude not finite"; break;
-    default: why = "projection error"; break;
+    default: {
+      const std::string text = PROJ_ERROR_TEXT(status);
+      return fmt_i0(status) + ", " + (text.empty() ? "projection error" : text);
+    }
   }
   return fmt_i0(status) + ", " + why;
 }

@@ -293,9 +293,9 @@ void TMGRID(double phi, double lam, double lamc, double fe, double fn, double k0
   EASTING = fe + A1 * L * (1.0 + L2 * (A3 + L2 * (A5 + A7 * L2)));
 }
 
-TM_INVERSE_CONST TCONPC(double k0, double phi0, double a, double e2) {
+TM_INVERSE_CONST TCONPC(double k0, double phi0, double a, double e2, double b_over_a) {
   TM_INVERSE_CONST c{};
-  const double b = 0.9966471893188177 * a;  // b/a of GRS 80
+  const double b = b_over_a * a;
   const double n = (a - b) / (a + b), n2 = n * n, n3 = n2 * n, n4 = n2 * n2;
   c.EP2 = e2 / (1.0 - e2);
   c.R = a * (1.0 - n) * (1.0 - n2) * (1.0 + 9.0 * n2 / 4.0 + 225.0 * n4 / 64.0);
@@ -418,7 +418,7 @@ void zone_inverse(const SPCS_ZONE& z, double NORTHING, double EASTING, double& L
     LAMR1(NORTHING, EASTING, lamc, k[1], k[2], c, LAT, LON);
   } else if (z.AP == 'T') {
     const double k0 = scale_factor(z, k[3]);
-    const TM_INVERSE_CONST c = TCONPC(k0, k[2] / DEG_PER_RAD, SEMI_MAJOR_AXIS, ECC_SQUARED);
+    const TM_INVERSE_CONST c = TCONPC(k0, k[2] / DEG_PER_RAD, SEMI_MAJOR_AXIS, ECC_SQUARED, SPCS83_B_OVER_A);
     TMGEOD(NORTHING, EASTING, lamc, k[1], k[4], k0, SEMI_MAJOR_AXIS, ECC_SQUARED, c, LAT, LON);
   } else {
     const OBLIQUE_CONST c =

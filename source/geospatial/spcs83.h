@@ -64,7 +64,9 @@ void LAMR1(double NORTHING, double EASTING, double lamc, double fe, double nb, c
 TM_FORWARD_CONST TCONST(double a, double inv_f, double k0, double phi0);
 void TMGRID(double phi, double lam, double lamc, double fe, double fn, double k0, double a, const TM_FORWARD_CONST& c,
             double& NORTHING, double& EASTING);
-TM_INVERSE_CONST TCONPC(double k0, double phi0, double a, double e2);
+// b_over_a is the ratio of the semi-minor to the semi-major axis (GRS 80: SPCS83_B_OVER_A).
+TM_INVERSE_CONST TCONPC(double k0, double phi0, double a, double e2, double b_over_a);
+inline constexpr double SPCS83_B_OVER_A = 0.9966471893188177;
 void TMGEOD(double NORTHING, double EASTING, double lamc, double fe, double fn, double k0, double a, double e2,
             const TM_INVERSE_CONST& c, double& LAT, double& LON);
 OBLIQUE_CONST OCONST(double a, double e2, double k0, double alpha, double phic, double lamc);

@@ -10,6 +10,7 @@
 #include "geospatial/proj_def.h"
 #include "geospatial/spcs83.h"
 #include "geospatial/utm2geo.h"
+#include "support/proj_oracle.h"
 
 namespace {
 
@@ -246,9 +247,11 @@ TEST(ProjHorizConv, a_point_that_cannot_be_converted_stops_the_run_naming_it) {
        "ERROR: Could not convert the coordinates of point 2 of 3\n  From: NAD83, GEOGRAPHIC, zone 0, DEGREES\n"
        "  To:   NAD83, UTM, zone 17, METERS\n  Point: NaN, 10.0000000\n"
        "  Code: result is not a finite number", 2},
-      // NAD27: the driver's status and its meaning.
-      {rec(0, 1, 17, 2), GEO27, 500000.0f, 0.0f, "  Code: 1009, the transformation has no routine for this system"},
-      {GEO27, rec(0, 2, 3301, 1), -100.0f, 47.0f, "  Code: 1009, the transformation has no routine for this system"},
+      // NAD27: the driver's or the routine's status and its meaning. A record has no
+      // projection parameters, so a transverse Mercator of its own has no scale.
+      {GEO27, rec(0, 9, 61, 2), -81.0f, 30.0f, "  Code: 96, projection parameters undefined"},
+      {GEO27, rec(0, 2, 9999, 1), -100.0f, 47.0f, "  Code: 21, illegal state plane zone"},
+      {GEO27, rec(0, 5, 61, 2), 0.0f, 90.0f, "  Code: 53, point cannot be projected", 2},
       {rec(0, 9, 30, 2), GEO27, 0.0f, 0.0f, "  Code: 1007, input zone code 60 or below for a system other than UTM"},
       {GEO27, rec(0, 9, 30, 2), 0.0f, 0.0f, "  Code: 1008, output zone code 60 or below for a system other than UTM"},
       {rec(0, 2, 3301, 4), GEO27, 0.0f, 0.0f, "  Code: 1005, input units do not suit the input system"},
@@ -285,4 +288,53 @@ TEST(ProjHorizConv, nad27_geographic_units_convert_through_the_driver) {
   EXPECT_EQ(q.screen, "");
   EXPECT_FLOAT_EQ(sx[0], 1.0f);
   EXPECT_FLOAT_EQ(sy[0], -1.5f);
+}
+
+TEST(ProjHorizConv, nad27_utm_and_state_plane_convert_through_the_transformation_package) {
+  NEED_PROJ_ORACLE();
+  // North Dakota north (SPCS27 zone 3301, US feet) and UTM zone 14 on NAD27.
+  const std::vector<Pt> geo = {{-100.5, 47.5}, {-99.0, 48.25}, {-101.75, 46.875}};  // single precision exactly
+  std::vector<ProjJob> jobs = {{"EPSG:4267", "EPSG:32020", {}, {}}, {"EPSG:4267", "EPSG:26714", {}, {}}};
+  for (const Pt& p : geo) {
+    jobs[0].in.push_back({p[1], p[0]});
+    jobs[1].in.push_back({p[1], p[0]});
+  }
+  std::string why;
+  ASSERT_TRUE(run_proj_oracle(jobs, why)) << why;
+  // UTM coordinates as the model holds them, in single precision, to the state plane.
+  std::vector<ProjJob> more = {{"EPSG:26714", "EPSG:32020", {}, {}}, {"EPSG:32020", "EPSG:4267", {}, {}}};
+  float ux[3], uy[3], sx[3], sy[3];
+  for (int i = 0; i < 3; ++i) {
+    ux[i] = static_cast<float>(jobs[1].out[i][0]);
+    uy[i] = static_cast<float>(jobs[1].out[i][1]);
+    sx[i] = static_cast<float>(jobs[0].out[i][0]);
+    sy[i] = static_cast<float>(jobs[0].out[i][1]);
+    more[0].in.push_back({ux[i], uy[i]});
+    more[1].in.push_back({sx[i], sy[i]});
+  }
+  ASSERT_TRUE(run_proj_oracle(more, why)) << why;
+  auto m = model(47.0f);
+  float gx[3], gy[3];
+  for (int i = 0; i < 3; ++i) gx[i] = static_cast<float>(geo[i][0]), gy[i] = static_cast<float>(geo[i][1]);
+  const StopResult r = run_captured([&] {
+    PROJ_HORIZ_CONV(*m, GEO27, rec(0, 2, 3301, 1), 3, gx, gy);
+    PROJ_HORIZ_CONV(*m, rec(0, 1, 14, 2), rec(0, 2, 3301, 1), 3, ux, uy);
+    PROJ_HORIZ_CONV(*m, rec(0, 2, 3301, 1), GEO27, 3, sx, sy);
+  });
+  ASSERT_FALSE(r.stopped) << r.screen;
+  // Each result is the oracle's, rounded once to single precision; from UTM the
+  // package's transverse Mercator series add their few centimetres.
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_LE(ulps(gx[i], jobs[0].out[i][0]), 1.0);
+    EXPECT_LE(ulps(gy[i], jobs[0].out[i][1]), 1.0);
+    EXPECT_NEAR(ux[i], more[0].out[i][0], 0.05 * 3.28 + 0.25);
+    EXPECT_NEAR(uy[i], more[0].out[i][1], 0.05 * 3.28 + 0.25);
+    EXPECT_LE(ulps(sx[i], more[1].out[i][1]), 1.0);  // the oracle gives latitude first
+    EXPECT_LE(ulps(sy[i], more[1].out[i][0]), 1.0);
+  }
+  // The routines list their zones once, at the first point of a conversion.
+  const auto first = r.screen.find(" ZONE = NORTH DAKOTA    NORTH           \n");
+  ASSERT_NE(first, std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find(" INITIALIZATION PARAMETERS (U T M PROJECTION)\n ZONE =  14\n"), std::string::npos);
 }

@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "geospatial/proj_oracle.h"
+#include "support/proj_oracle.h"
 #include "geospatial/spcs83.h"
 #include "geospatial/utm2geo.h"
 #include "support/test_support.h"
@@ -321,9 +321,9 @@ TEST(Nad83StatePlane, zone_table_holds_each_code_once_with_its_projection_type) 
   EXPECT_EQ(types['L'], 69);
   EXPECT_EQ(types['O'], 1);
   EXPECT_EQ(types['N'], 9);
-  // The inverse constants' fixed axis ratio is that of GRS 80.
+  // The inverse constants' axis ratio of the zones is that of GRS 80.
   const TM_FORWARD_CONST f = TCONST(6378137.0, 298.257222101, 0.9999, 0.5);
-  const TM_INVERSE_CONST i = TCONPC(0.9999, 0.5, 6378137.0, f.E2);
+  const TM_INVERSE_CONST i = TCONPC(0.9999, 0.5, 6378137.0, f.E2, SPCS83_B_OVER_A);
   EXPECT_NEAR(i.EP2, f.EP2, 1e-15);
   EXPECT_NEAR(i.R, f.R, 1e-6);
 }

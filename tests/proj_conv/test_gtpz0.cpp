@@ -1,5 +1,5 @@
 // The transformation drivers: argument checks and their statuses, the unit shortcut,
-// systems without a routine, and how a projection routine is driven (spheroid
+// and how a projection routine is driven (spheroid
 // selection, the UTM parameters, the re-initialisation rule, error codes and units),
 // shown with a small test projection plugged into the package state.
 #include <gtest/gtest.h>
@@ -84,9 +84,7 @@ TEST(Gtpz0, rejected_arguments_leave_the_output_untouched) {
       {{0, 0, 5, 0}, {0, 0, 4, 0}, 1003, 3},     {{0, 0, 4, 0}, {0, 0, 6, 0}, 1004, 4},
       {{2, 3301, 4, 0}, {0, 0, 4, 0}, 1005, 5},  {{0, 0, 4, 0}, {0, 0, 2, 0}, 1006, 6},
       {{9, 30, 2, 0}, {0, 0, 4, 0}, 1007, 7},    {{0, 0, 4, 0}, {9, 30, 2, 0}, 1008, 8},
-      {{0, 0, 0, 0}, {18, -61, 2, 0}, 1008, 8},  {{18, 61, 2, 0}, {0, 0, 0, 0}, PROJ_NO_ROUTINE, 9},
-      {{0, 0, 4, 0}, {9, 61, 2, 0}, PROJ_NO_ROUTINE, 9}, {{1, 17, 2, 0}, {0, 0, 4, 0}, PROJ_NO_ROUTINE, 9},
-      {{0, 0, 4, 0}, {2, 3301, 1, 0}, PROJ_NO_ROUTINE, 9},
+      {{0, 0, 0, 0}, {18, -61, 2, 0}, 1008, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
@@ -119,8 +117,12 @@ TEST(Gtpz0, units_alone_take_the_shortcut) {
   EXPECT_EQ(convert(pc, {-81.5, 30.0}, {0, 0, 4, 0}, {0, 0, 0, 0}, out, pin, pout), 0);
   EXPECT_DOUBLE_EQ(out[0], -81.5 * 0.0174532925199433);
   EXPECT_DOUBLE_EQ(out[1], 30.0 * 0.0174532925199433);
-  // Other spheroids on the two sides: no shortcut, so the system's routine is asked for.
-  EXPECT_EQ(convert(pc, {1000.0, 0.0}, {2, 3301, 1, 0}, {2, 3301, 2, 8}, out, pin, pout), PROJ_NO_ROUTINE);
+  // Other spheroids on the two sides: no shortcut, the point goes through the zone's
+  // routine and back.
+  EXPECT_EQ(convert(pc, {1000.0, 0.0}, {2, 3301, 1, 0}, {2, 3301, 2, 8}, out, pin, pout), 0);
+  EXPECT_NE(pc.ROUTINES[2].P, nullptr);
+  EXPECT_NEAR(out[0], 1000.0 * 0.3048006096012192, 1e-4);
+  EXPECT_NEAR(out[1], 0.0, 1e-4);
   // The spheroid codes are replaced by their absolute values.
   int sph_in = -8, sph_out = -3, status = -1;
   GTPZ0(pc, {0.0, 0.0}, 0, 0, pin, 0, sph_in, 1, 1, out, 0, 0, pout, 0, sph_out, status);

@@ -1,7 +1,7 @@
 // One gie script for all jobs. Each point is given an expectation no projection can
 // meet, so that gie reports it with the coordinates it got, under the script line of
 // the expectation.
-#include "geospatial/proj_oracle.h"
+#include "support/proj_oracle.h"
 
 #include <cmath>
 #include <cstdio>
