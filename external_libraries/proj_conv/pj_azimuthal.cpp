@@ -124,7 +124,7 @@ class PJ_AZIMUTHAL : public PJ_ROUTINE<PJ_AZIMUTHAL> {
       default: {
         const double r = rho / c_.r, p = c_.p;
         if (r > std::sqrt((p - 1.0) / (p + 1.0))) return fail(pc, range, PJ_INPUT_ERROR);
-        const double root = std::sqrt(std::max(0.0, 1.0 - r * r * (p + 1.0) / (p - 1.0)));
+        const double root = PJ_SQRT(1.0 - r * r * (p + 1.0) / (p - 1.0));
         z = r > 0.0 ? PJ_ASIN((p - root) / ((p - 1.0) / r + r / (p - 1.0))) : 0.0;
       }
     }

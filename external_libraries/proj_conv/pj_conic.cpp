@@ -56,7 +56,7 @@ class PJ_CONIC : public PJ_ROUTINE<PJ_CONIC> {
         const double q0 = QSFNZ0(c.e, sin0), q1 = QSFNZ0(c.e, sin1), q2 = QSFNZ0(c.e, sin2);
         c.ns = one ? sin1 : (m1 * m1 - m2 * m2) / (q2 - q1);
         c.cc = m1 * m1 + c.ns * q1;
-        c.rh = c.a * std::sqrt(std::max(0.0, c.cc - c.ns * q0)) / c.ns;
+        c.rh = c.a * PJ_SQRT(c.cc - c.ns * q0) / c.ns;
       } else {
         const double t1 = TSFNZ0(c.e, lat1, sin1), t2 = TSFNZ0(c.e, lat2, sin2), t0 = TSFNZ0(c.e, lat0, sin0);
         c.ns = one ? sin1 : std::log(m1 / m2) / std::log(t1 / t2);
@@ -116,7 +116,7 @@ class PJ_CONIC : public PJ_ROUTINE<PJ_CONIC> {
     double rho = 0.0;
     if (sys_ == 3) {
       const double q = QSFNZ0(c_.e, std::sin(lat));
-      rho = c_.a * std::sqrt(std::max(0.0, c_.cc - c_.ns * q)) / c_.ns;
+      rho = c_.a * PJ_SQRT(c_.cc - c_.ns * q) / c_.ns;
     } else if (!pole) {
       rho = c_.a * c_.cc * std::pow(TSFNZ0(c_.e, lat, std::sin(lat)), c_.ns);
     } else if (lat * c_.ns <= 0.0) {

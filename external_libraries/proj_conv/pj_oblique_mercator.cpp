@@ -58,7 +58,7 @@ class PJ20Z0 : public PJ_ROUTINE<PJ20Z0> {
     c.al = c.a * c.bl * c.k0 * com / con;
     const double ts0 = TSFNZ0(c.e, c.lat0, sinphi);
     const double d = c.bl * com / (cosphi * std::sqrt(con));
-    const double f = d + std::copysign(std::sqrt(std::max(d * d - 1.0, 0.0)), c.lat0);
+    const double f = d + std::copysign(PJ_SQRT(d * d - 1.0), c.lat0);
     c.el = f * std::pow(ts0, c.bl);
     double gamma = 0.0, alpha = 0.0;
     if (two_points) {

@@ -86,7 +86,9 @@ class PJ21Z0 : public PJ_ROUTINE<PJ21Z0> {
 
   void FWD(PROJ_CONV_DEF& pc, const std::array<double, 2>& geog, std::array<double, 2>& proj) const {
     constexpr double LIMIT = 1.570796;
-    const double lat = std::max(-LIMIT, std::min(LIMIT, geog[1]));
+    double lat = geog[1];  // a NaN stays NaN
+    if (lat > LIMIT) lat = LIMIT;
+    if (lat < -LIMIT) lat = -LIMIT;
     const double dlon = geog[0] - lon0_;
     double lamdp = lat < 0.0 ? 1.5 * PJ_PI : (end_of_path_ != 0.0 ? 2.5 * PJ_PI : PJ_HALF_PI);
     const double tanlat = std::tan(lat);
@@ -164,7 +166,7 @@ class PJ21Z0 : public PJ_ROUTINE<PJ21Z0> {
     const double phidp =
         2.0 * (std::atan(std::exp(std::sqrt(1.0 + sd * sd / (xj_ * xj_)) * (y - c1_ * s - c3_ * s3))) - PJ_QUARTER_PI);
     const double p = std::sin(phidp), p2 = p * p;
-    const double root = std::sqrt(std::max(0.0, (1.0 + q_ * s * s) * (1.0 - p2) - u_ * p2));
+    const double root = PJ_SQRT((1.0 + q_ * s * s) * (1.0 - p2) - u_ * p2);
     double lamt = std::atan(((1.0 - p2 / (1.0 - es_)) * ca_ * std::tan(lamdp) - sa_ * p * root / c) /
                             (1.0 - p2 * (1.0 + u_)));
     if (c < 0.0) lamt += lamt >= 0.0 ? -PJ_PI : PJ_PI;

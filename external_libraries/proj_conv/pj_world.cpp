@@ -109,10 +109,10 @@ class PJ_WORLD : public PJ_ROUTINE<PJ_WORLD> {
     const double g = costh / (sinth + costh - 1.0);
     const double p = g * (2.0 / sinth - 1.0), psq = p * p;
     const double gp = g - psq;
-    const double root = std::sqrt(std::max(0.0, asq * gp * gp - (psq + asq) * (g * g - psq)));
+    const double root = PJ_SQRT(asq * gp * gp - (psq + asq) * (g * g - psq));
     const double con = std::copysign(pr * (al * gp + root) / (psq + asq), dlon);
     const double xr = std::fabs(con / pr);
-    return {con, std::copysign(pr * std::sqrt(std::max(0.0, 1.0 - xr * xr - 2.0 * al * xr)), lat)};
+    return {con, std::copysign(pr * PJ_SQRT(1.0 - xr * xr - 2.0 * al * xr), lat)};
   }
 
   void vdg_inverse(PROJ_CONV_DEF& pc, double x, double y, std::array<double, 2>& geog) const {

@@ -60,6 +60,8 @@ inline bool PJ_ADJUST(PROJ_CONV_DEF& pc, double& lon) {
 // Arcsine and arccosine of an argument that rounding may carry just past +-1.
 inline double PJ_ASIN(double v) { return std::asin(v > 1.0 ? 1.0 : (v < -1.0 ? -1.0 : v)); }
 inline double PJ_ACOS(double v) { return std::acos(v > 1.0 ? 1.0 : (v < -1.0 ? -1.0 : v)); }
+// Square root of a value that rounding may carry just below 0; a NaN stays NaN.
+inline double PJ_SQRT(double v) { return std::sqrt(v < 0.0 ? 0.0 : v); }
 // True when |v| lies beyond 1 by more than rounding explains.
 inline bool PJ_BEYOND_ONE(double v) { return !(std::fabs(v) <= 1.0 + PJ_EPSLN); }
 

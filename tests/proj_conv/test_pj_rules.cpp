@@ -552,3 +552,22 @@ TEST(ProjectionRules, special_points_of_the_formulas) {
   }
   EXPECT_EQ(cap.screen(), "");
 }
+
+TEST(ProjectionRules, a_latitude_that_is_not_a_number_never_projects_to_a_finite_point) {
+  CapturedMessages cap;
+  for (int sys = 1; sys <= 21; ++sys) {
+    SCOPED_TRACE(sys);
+    PROJ_CONV_DEF pc;
+    PROJ_ROUTINE& r = routine(pc, sys);
+    pc.MSG_FLAG = 1;
+    PROJ_PARAMS p;
+    p(3) = sys == 15 ? 1.0e6 : (sys == 9 || sys == 20 ? 1.0 : pk(33)), p(4) = pk(45), p(6) = pk(40);
+    p(9) = sys == 21 ? 103.2669323 : pk(-80), p(10) = pk(35), p(11) = pk(-70), p(12) = pk(45);
+    r.INIT(pc, sys == 1 ? 17 : (sys == 2 ? 3301 : 61), p);
+    ASSERT_EQ(pc.PROJ_ERROR, 0);
+    std::array<double, 2> out = {0.0, 0.0};
+    r.FORWARD(pc, {-80 * D2R, NaN}, out);
+    EXPECT_TRUE(pc.PROJ_ERROR != 0 || !std::isfinite(out[0]) || !std::isfinite(out[1]))
+        << out[0] << " " << out[1];
+  }
+}
