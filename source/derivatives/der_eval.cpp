@@ -1,7 +1,11 @@
 // Evaluation of the gradient operators for scalar and vector cell fields, and the
 // derivatives at single cells.
 //
-// First stage: dphi/dx(i) = sum_m WCX(m,i) phi(ICX(m,i)) at every active cell. Second
+// First stage: dphi/dx(i) = sum_m WCX(m,i) phi(ICX(m,i)) at every active cell, summed as
+// sum_m WCX(m,i) (phi(ICX(m,i)) - phi(i)). The weights of a column sum to zero, so the
+// two forms are the same operator, but only the second gives a uniform field a gradient
+// of exactly zero at any datum: single-precision weights cancel only to about 1e-7 of
+// their size, which a level of tens of metres would turn into a spurious slope. Second
 // stage (cell reconstruction): the gradients the caller's arrays hold on entry, saved
 // before the first stage overwrites them, corrected into the joint and polygon cells.
 #include <array>
@@ -10,6 +14,16 @@
 #include "main/model.h"
 
 namespace {
+
+// One direction of the first stage at cell i: the column's weights times the
+// differences from the cell's own value.
+inline float column_sum(const Array1<int>& n, const Array2<int>& ic, const Array2<float>& w, int i,
+                        const Array1<float>& v) {
+  const float vi = v(i);
+  float s = 0.0f;
+  for (int mm = 1; mm <= n(i); ++mm) s += w(mm, i) * (v(ic(mm, i)) - vi);
+  return s;
+}
 
 // Work arrays of the saved entry gradients, sized once for the grid.
 void ensure_work(DER_DEF& d, int nd) {
@@ -48,12 +62,8 @@ void grad_eval(Model& m, const GRAD_OPERATOR& op, const std::array<const Array1<
     for (int p = 1; p <= nfirst; ++p) {
       const int i = joint_only ? g.IDCELLJOINT(p) : p;
       for (int f = 0; f < NF; ++f) {
-        const Array1<float>& v = *var[f];
-        float sx = 0.0f, sy = 0.0f;
-        for (int mm = 1; mm <= op.NCX(i); ++mm) sx += op.WCX(mm, i) * v(op.ICX(mm, i));
-        for (int mm = 1; mm <= op.NCY(i); ++mm) sy += op.WCY(mm, i) * v(op.ICY(mm, i));
-        (*gx[f])(i) = sx;
-        (*gy[f])(i) = sy;
+        (*gx[f])(i) = column_sum(op.NCX, op.ICX, op.WCX, i, *var[f]);
+        (*gy[f])(i) = column_sum(op.NCY, op.ICY, op.WCY, i, *var[f]);
       }
     }
 
@@ -125,15 +135,11 @@ void DER_GRADVEC_EVAL_RECON(Model& m, const GRAD_OPERATOR& op, int ILIM, const A
 }
 
 float DX2D(const GRAD_OPERATOR& op, int i, const Array1<float>& VAR) {
-  float s = 0.0f;
-  for (int k = 1; k <= op.NCX(i); ++k) s += op.WCX(k, i) * VAR(op.ICX(k, i));
-  return s;
+  return column_sum(op.NCX, op.ICX, op.WCX, i, VAR);
 }
 
 float DY2D(const GRAD_OPERATOR& op, int i, const Array1<float>& VAR) {
-  float s = 0.0f;
-  for (int k = 1; k <= op.NCY(i); ++k) s += op.WCY(k, i) * VAR(op.ICY(k, i));
-  return s;
+  return column_sum(op.NCY, op.ICY, op.WCY, i, VAR);
 }
 
 void DXY2D(const GRAD_OPERATOR& op, int i, const Array1<float>& VAR, float& DVARX, float& DVARY) {

@@ -60,7 +60,9 @@ struct FLOW_DEF {
   Array1<float> ACTIVE_WORK;          // (NCELLS) work array of the active cells
   Array1<float> SPU, SPV;             // linearised sources of the u and v systems
   Array1<float> SSU0, SSV0;           // step-constant sources of the u and v equations
-  Array1<float> SSPP0;                // step-constant source of the pressure correction
+  Array1<float> SSPP0;                // step-constant source of the pressure correction: the
+                                      // old-level storage change THETA_OLD2 (P1 - P2) A/(g dt)
+                                      // of the three-level scheme, 0 in the two-level one
   Array1<float> SPUV0;                // step-constant linearised coefficient of u and v
   Array1<float> SPPP0;                // step-constant linearised coefficient of the pressure correction
   Array1<float> PP;                   // pressure correction (m2/s2)

@@ -1,9 +1,12 @@
 // Gradients and face values of the flow fields, and the close of an implicit step.
 //
 // The surface-slope term of the momentum equations is the Green-Gauss gradient of
-// P = g * level over the cell boundary, dP/dx = (1/A) sum_k DSX_k PK_k, from face values
-// PK that follow the wet cells; the face depth HK = PK/g - ZBK carries the fluxes and the
-// face diffusion.
+// P = g * level over the cell boundary, dP/dx = (1/A) sum_k DSX_k (PK_k - P_i), from face
+// values PK that follow the wet cells; the face depth HK = PK/g - ZBK carries the fluxes
+// and the face diffusion. The face vectors of a closed cell sum to zero, so subtracting
+// the cell's own level changes nothing in exact arithmetic; in single precision they
+// close only to about 1e-7 of their length, and a level tens of metres above datum
+// would otherwise give still water a slope.
 #include <algorithm>
 #include <cmath>
 
@@ -26,10 +29,12 @@ void FLOW_PRES_GRAD_FACE_DEPTH(Model& m) {
   const float hmin = f.HMIN, gi = f.GRAVINV;
 #pragma omp parallel for schedule(static)
   for (int i = 1; i <= g.NCELLS; ++i) {
+    const float pi = f.P(i);
     float dx = 0.0f, dy = 0.0f;
     for (int k = 1; k <= g.NCFACE(i); ++k) {
-      dx += g.DSX(k, i) * f.PK(k, i);
-      dy += g.DSY(k, i) * f.PK(k, i);
+      const float dp = f.PK(k, i) - pi;
+      dx += g.DSX(k, i) * dp;
+      dy += g.DSY(k, i) * dp;
       f.HK(k, i) = std::max(hmin, f.PK(k, i) * gi - g.ZBK(k, i));
     }
     f.DPX(i) = dx / g.AREAP(i);

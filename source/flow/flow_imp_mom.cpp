@@ -18,7 +18,10 @@ void FLOW_SRCSNK_STATIC(Model& m) {
   const float rg = 1.0f / (f.GRAV * m.time.STEP_DT_SP);
   const bool three = m.time.TIME_ORDER == 2;
   const float t1 = f.THETA_OLD1, t2 = f.THETA_OLD2;
-  // Time-level terms of momentum and continuity.
+  // Time-level terms of momentum and continuity. The storage change of continuity,
+  // (THETA_NEW (P - P1) - THETA_OLD2 (P1 - P2)) A/(g dt) (the weights of the new and
+  // old levels sum to zero), is kept as differences of levels, so that water at rest
+  // has none at any datum; SSPP0 holds its old-level part.
 #pragma omp parallel for schedule(static)
   for (int i = 1; i <= g.NCELLS; ++i) {
     const float A = g.AREAP(i);
@@ -28,7 +31,7 @@ void FLOW_SRCSNK_STATIC(Model& m) {
       f.SSU0(i) = a * f.U1(i);
       f.SSV0(i) = a * f.V1(i);
       f.SPPP0(i) = -A * rg;
-      f.SSPP0(i) = f.P1(i) * A * rg;
+      f.SSPP0(i) = 0.0f;
     } else {
       const float a1 = t1 * f.H1(i) * r * A;
       const float a2 = t2 * f.H2(i) * r * A;
@@ -36,7 +39,7 @@ void FLOW_SRCSNK_STATIC(Model& m) {
       f.SSU0(i) = a1 * f.U1(i) - a2 * f.U2(i);
       f.SSV0(i) = a1 * f.V1(i) - a2 * f.V2(i);
       f.SPPP0(i) = -A * rg;
-      f.SSPP0(i) = (t1 * f.P1(i) - t2 * f.P2(i)) * A * rg;
+      f.SSPP0(i) = t2 * (f.P1(i) - f.P2(i)) * A * rg;
     }
   }
   // Wave forcing (radiation-stress gradients and roller) of a run with wave fields.

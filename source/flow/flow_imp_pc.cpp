@@ -116,7 +116,7 @@ void COEFSOURCESINK_PP(Model& m) {
       f.SP(i) = f.SPPP0(i);
       float F = 0.0f;
       for (int k = 1; k <= g.NCFACE(i); ++k) F += f.FLUX(k, i);
-      f.SU(i) = wnew * f.SPPP0(i) * f.P(i) + f.SSPP0(i) - F;
+      f.SU(i) = wnew * f.SPPP0(i) * (f.P(i) - f.P1(i)) + f.SSPP0(i) - F;
     }
     if (skew) {
       // The part of the correction flux a two-point difference misses on a skewed face,

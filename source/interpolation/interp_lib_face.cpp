@@ -58,7 +58,9 @@ void cell2face(Model& m, const Array1<float>& PHI, int MODE, Array2<float>& PHIK
         const int kk = g.LLEC2LLEC(k, i);
         const float f = FINTP(k, i);
         const bool wi = IWET(i) == 1, wn = IWET(nb) == 1;
-        const float lin = (1.0f - f) * PHI(i) + f * PHI(nb);
+        // The cell value plus the weighted difference: equal cell values give exactly
+        // that value on the face, whatever the weight.
+        const float lin = PHI(i) + f * (PHI(nb) - PHI(i));
         float v;
         switch (MODE) {
           case 0:

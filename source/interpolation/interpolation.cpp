@@ -86,20 +86,22 @@ void INTERP2FACEGRAD(Model& m, const Array1<float>& PHI, Array1<float>& DPHIX, A
     for (int j = 1; j <= g.NXYFACE(i); ++j) {
       const int k = g.KXYFACE(j, i);
       const int nb = g.CELL2CELL(k, i);
-      const float v = IWET(nb) == 1 ? FINTP(k, i) * PHI(nb) + (1.0f - FINTP(k, i)) * PHI(i) : PHI(i);
+      const float v = IWET(nb) == 1 ? PHI(i) + FINTP(k, i) * (PHI(nb) - PHI(i)) : PHI(i);
       PHIK(k, i) = v;
       PHIK(g.LLEC2LLEC(k, i), nb) = v;
     }
   }
 
-  // Green-Gauss: the face values times the outward face vectors, over the cell area.
+  // Green-Gauss: the face values, less the cell's own (the face vectors of a closed cell
+  // sum to zero, but in single precision only to rounding), times the outward face
+  // vectors, over the cell area.
 #pragma omp parallel for schedule(static)
   for (int i = 1; i <= nc; ++i) {
     DPHIX(i) = 0.0f;
     DPHIY(i) = 0.0f;
     for (int k = 1; k <= g.NCFACE(i); ++k) {
-      DPHIX(i) += g.DSX(k, i) * PHIK(k, i);
-      DPHIY(i) += g.DSY(k, i) * PHIK(k, i);
+      DPHIX(i) += g.DSX(k, i) * (PHIK(k, i) - PHI(i));
+      DPHIY(i) += g.DSY(k, i) * (PHIK(k, i) - PHI(i));
     }
     DPHIX(i) = DPHIX(i) / g.AREAP(i);
     DPHIY(i) = DPHIY(i) / g.AREAP(i);

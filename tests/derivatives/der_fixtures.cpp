@@ -12,6 +12,7 @@
 #include "geospatial/mesh_2dm.h"
 #include "geospatial/mesh_geometry.h"
 #include "interpolation/interpolation.h"
+#include "support/mesh_text.h"
 
 namespace fs = std::filesystem;
 
@@ -145,27 +146,7 @@ std::string tel_text(int nx, int ny, float h, int i0, int i1, int j0, int j1) {
 }
 
 std::string tri_mesh_text(int n, float side, float jitter) {
-  const double h = side / n;
-  std::ostringstream s;
-  s << "MESH2D\n";
-  int id = 0;
-  auto node = [&](int i, int j) { return j * (n + 1) + i + 1; };
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) {
-      s << "E3T " << ++id << " " << node(i, j) << " " << node(i + 1, j) << " " << node(i + 1, j + 1) << " 1\n";
-      s << "E3T " << ++id << " " << node(i, j) << " " << node(i + 1, j + 1) << " " << node(i, j + 1) << " 1\n";
-    }
-  s.precision(9);
-  for (int j = 0; j <= n; ++j)
-    for (int i = 0; i <= n; ++i) {
-      double x = i * h, y = j * h;
-      if (i > 0 && i < n && j > 0 && j < n) {
-        x += jitter * h * std::sin(12.9898 * i + 78.233 * j);
-        y += jitter * h * std::cos(39.3468 * i + 11.135 * j);
-      }
-      s << "ND " << node(i, j) << " " << x << " " << y << " 1.0\n";
-    }
-  return s.str();
+  return tri_mesh_2dm(n, n, side / n, jitter, false);
 }
 
 Array1<float> sample(const GEO_DEF& g, const std::function<double(double, double)>& f) {

@@ -40,10 +40,10 @@ std::string cart_text(int nx, int ny, float d, Depth depth) {
   return s + "GRID_DEPTHS_END\n";
 }
 
-// A quadrilateral mesh whose node depths are depth(x, y).
+// The mesh text `in` with the node depths depth(x, y).
 template <class Depth>
-std::string mesh_text(int nx, int ny, float d, Depth depth) {
-  std::string in = quad_mesh_2dm(nx, ny, d, false), out;
+std::string with_node_depths(const std::string& in, Depth depth) {
+  std::string out;
   std::size_t pos = 0;
   while (pos < in.size()) {
     const std::size_t end = in.find('\n', pos);
@@ -59,6 +59,12 @@ std::string mesh_text(int nx, int ny, float d, Depth depth) {
     pos = end + 1;
   }
   return out;
+}
+
+// A quadrilateral mesh whose node depths are depth(x, y).
+template <class Depth>
+std::string mesh_text(int nx, int ny, float d, Depth depth) {
+  return with_node_depths(quad_mesh_2dm(nx, ny, d, false), depth);
 }
 
 // Telescoping basin: a 20 m cell on the west beside four 10 m cells, depths varying.
@@ -142,6 +148,35 @@ TEST(ImplicitStep, still_water_stays_still_over_an_uneven_bed) {
       EXPECT_NEAR(f.ETA(i), 0.5f, 1e-5f) << grid.kind << " cell " << i;
     }
   }
+}
+
+// Still water over an uneven bed stays still at any height above datum, on an
+// irregular triangle mesh, in both time schemes. The surface slope is the gradient of
+// the level alone, and a uniform level has none: no current may start and no level may
+// change, whether the surface lies at 0.37 m or 50 m above datum (where the face
+// vectors of a cell, closing only to single-precision rounding, would otherwise turn
+// the level itself into a slope).
+TEST(ImplicitStep, still_water_stays_still_at_any_datum_on_a_triangle_mesh) {
+  auto bed = [](float x, float y) { return 3.0f + 2.0f * std::sin(0.013f * x) * std::cos(0.02f * y); };
+  for (const double lift : {0.0, 5.0, 50.0})
+    for (const char* scheme : {"TWO-LEVEL", "THREE-LEVEL"}) {
+      const Grid grid{"triangles", "basin.2dm",
+                      with_node_depths(tri_mesh_2dm(6, 3, 50.0, 0.2, true),
+                                       [&](float x, float y) { return bed(x, y) - static_cast<float>(lift); })};
+      CapturedMessages cap;
+      auto m = set_up("imp_still_datum", grid,
+                      "HYDRO_TIMESTEP 600.0\nDURATION_RUN 2.0\nTEMPORAL_SCHEME " + std::string(scheme) + "\n");
+      start_level(*m, [&](float, float) { return lift + 0.37; });
+      const Array1<float> start = m->flow.P;
+      for (int n = 0; n < 12; ++n) step(*m);  // 2 h
+      const FLOW_DEF& f = m->flow;
+      for (int i = 1; i <= m->geo.NCELLS; ++i) {
+        ASSERT_EQ(f.IWET(i), 1) << lift << " " << scheme << " cell " << i;
+        EXPECT_LT(std::fabs(f.U(i)), 1e-6f) << lift << " " << scheme << " cell " << i;
+        EXPECT_LT(std::fabs(f.V(i)), 1e-6f) << lift << " " << scheme << " cell " << i;
+        EXPECT_LT(std::fabs(f.P(i) - start(i)) / f.GRAV, 1e-6f) << lift << " " << scheme << " cell " << i;
+      }
+    }
 }
 
 // A closed basin keeps its water: a sloping surface sets it sloshing, yet the volume

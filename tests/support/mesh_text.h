@@ -1,8 +1,10 @@
-// Text of a ".2dm" mesh for tests: a structured patch of nx by ny square
-// quadrilaterals of side h, nodes and cells numbered row by row from the lower left.
-// Node depths are the node numbers when depth_is_node_id is set, else 1.
+// Texts of ".2dm" meshes for tests, nodes and cells numbered row by row from the lower
+// left: a structured patch of nx by ny square quadrilaterals of side h, and the same
+// patch with each square cut into two triangles.
 #pragma once
 
+#include <cmath>
+#include <sstream>
 #include <string>
 
 inline std::string quad_mesh_2dm(int nx, int ny, float h, bool depth_is_node_id) {
@@ -22,4 +24,38 @@ inline std::string quad_mesh_2dm(int nx, int ny, float h, bool depth_is_node_id)
            (depth_is_node_id ? std::to_string(id) : std::string("1")) + "\n";
     }
   return s;
+}
+
+// nx by ny squares of side h, each cut into two triangles. `alternate`: the cutting
+// diagonal turns from square to square like a chessboard, so that the faces between
+// rows join triangles whose centres are level with each other; otherwise every square
+// is cut from its lower left to its upper right corner. Interior nodes are moved by up
+// to `jitter` h in x and y (a fixed pattern, the same in every run). Node depths are 1.
+inline std::string tri_mesh_2dm(int nx, int ny, double h, double jitter, bool alternate) {
+  std::ostringstream s;
+  s << "MESH2D\n";
+  int id = 0;
+  auto node = [&](int i, int j) { return j * (nx + 1) + i + 1; };
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const int a = node(i, j), b = node(i + 1, j), c = node(i + 1, j + 1), d = node(i, j + 1);
+      if (alternate && (i + j) % 2 == 1) {
+        s << "E3T " << ++id << " " << a << " " << b << " " << d << " 1\n";
+        s << "E3T " << ++id << " " << b << " " << c << " " << d << " 1\n";
+      } else {
+        s << "E3T " << ++id << " " << a << " " << b << " " << c << " 1\n";
+        s << "E3T " << ++id << " " << a << " " << c << " " << d << " 1\n";
+      }
+    }
+  s.precision(9);
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) {
+      double x = i * h, y = j * h;
+      if (i > 0 && i < nx && j > 0 && j < ny) {
+        x += jitter * h * std::sin(12.9898 * i + 78.233 * j);
+        y += jitter * h * std::cos(39.3468 * i + 11.135 * j);
+      }
+      s << "ND " << node(i, j) << " " << x << " " << y << " 1.0\n";
+    }
+  return s.str();
 }
