@@ -1,7 +1,9 @@
 // Pressure correction of the implicit flow step.
 //
 // The corrected face fluxes must satisfy continuity for every wet cell:
-//   A_i (P_i - P_i^old)/(g dt) + sum_k FLUX_ik = 0.
+//   A_i (w_new (P_i - P1_i) - w_old2 (P1_i - P2_i))/(g dt) + sum_k FLUX_ik = 0,
+// with the weights 1 and 0 of the two-level scheme, 1 + theta/2 and theta/2 of the
+// three-level one.
 // A correction PP of P changes the velocity of a cell by -c dPP/dx (c = H APUAREAP /
 // (1 - SUMU), the SIMPLEC response of the momentum equation) and the flux through face k
 // by -ACOEF(k,i) (PP(nb) - PP(i)); linearising continuity in PP gives one symmetric
@@ -110,10 +112,12 @@ void COEFSOURCESINK_PP(Model& m) {
   Array2<float>& FCORR = f.FCORR;
 #pragma omp parallel
   {
-    // Storage term and volume imbalance of the predicted fluxes.
+    // Storage term and volume imbalance of the predicted fluxes. A correction PP changes
+    // the stored volume by the weight of the new level times A PP/(g dt), so the
+    // diagonal carries that weight as the imbalance does.
 #pragma omp for schedule(static)
     for (int i = 1; i <= nc; ++i) {
-      f.SP(i) = f.SPPP0(i);
+      f.SP(i) = wnew * f.SPPP0(i);
       float F = 0.0f;
       for (int k = 1; k <= g.NCFACE(i); ++k) F += f.FLUX(k, i);
       f.SU(i) = wnew * f.SPPP0(i) * (f.P(i) - f.P1(i)) + f.SSPP0(i) - F;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "boundaries/bnd_terms.h"
 #include "flow/flow_imp.h"
+#include "flow/flow_imp_conv.h"
 #include "flow/flow_test_support.h"
 #include "flow/flow_wetdry.h"
 #include "main/flow_update.h"
@@ -201,6 +203,41 @@ TEST(ImplicitStep, closed_basin_conserves_its_volume) {
   }
 }
 
+// The pressure correction linearises continuity in the correction of the level: the
+// stored volume of a cell changes by the weight of the new level (1 in the two-level
+// scheme, 3/2 in the three-level one) times A PP/(g dt), the face fluxes by the
+// coefficients of the system. A single outer iteration must therefore leave every cell
+// of a sloshing basin in balance, up to the linear solver's tolerance (it reduces the
+// residual a thousandfold): storage change plus net outflow of the step under one
+// percent of the storage change. A storage coefficient without the weight of the new
+// level would leave a third of the imbalance.
+TEST(ImplicitStep, one_outer_iteration_restores_continuity_in_both_time_schemes) {
+  const Grid grid = uneven_basins().front();
+  for (const char* scheme : {"TWO-LEVEL", "THREE-LEVEL"}) {
+    CapturedMessages cap;
+    auto m = set_up("imp_one_iter", grid, std::string(STEP_CARDS) + "TEMPORAL_SCHEME " + scheme + "\n");
+    start_level(*m, [&](float x, float) { return 0.2 * std::cos(PI * x / grid.length); });
+    for (int n = 0; n < 3; ++n) step(*m);
+    m->flow.HYDRO_MAX_ITER = 1;
+    TIMING(*m);
+    ASSERT_EQ(m->time.TIME_ORDER, std::string(scheme) == "TWO-LEVEL" ? 1 : 2);
+    FLOW_IMP(*m);
+    const GEO_DEF& g = m->geo;
+    const FLOW_DEF& f = m->flow;
+    Array1<float> res(g.NCELLSD, 0.0f);
+    FLOW_VOLRES(*m, res);
+    double residual = 0.0, storage = 0.0;
+    const bool three = m->time.TIME_ORDER == 2;
+    for (int i = 1; i <= g.NCELLS; ++i) {
+      residual += std::fabs(res(i));
+      const double dh = three ? 1.5 * (f.H(i) - f.H1(i)) - 0.5 * (f.H1(i) - f.H2(i)) : f.H(i) - f.H1(i);
+      storage += std::fabs(dh) * g.AREAP(i);
+    }
+    EXPECT_GT(storage, 1.0) << scheme;  // m3: the basin does move
+    EXPECT_LT(residual, 0.01 * storage) << scheme;
+  }
+}
+
 // A run on several threads factorises blocks of the pressure and momentum systems
 // instead of the whole matrix. Only the preconditioner differs: the outer iterations
 // converge both runs to the same discrete equations each step, so the sloshing basin
@@ -290,6 +327,80 @@ TEST(ImplicitStep, surface_hump_oscillates_at_the_long_wave_period) {
     const double measured = crossings[2] - crossings[0];
     EXPECT_NEAR(measured / period, 1.0, 0.015) << c.grid.kind << " measured " << measured << " s, theory " << period;
     EXPECT_NEAR(crossings[0] / period, 0.25, 0.02) << c.grid.kind;
+  }
+}
+
+// A frictionless seiche without mixing loses amplitude only through its time scheme.
+// The first mode of a closed basin is an oscillator of angular frequency w = 2 pi / T:
+// backward Euler (the two-level scheme) multiplies it by 1/(1 + i w dt) per step, the
+// second-order backward difference (the three-level scheme) by the root z of
+// (3/2 - i w dt) z^2 - 2 z + 1/2 = 0 that tends to 1. Measured between two extremes of
+// the mode one period apart, after the first step (which the three-level scheme takes
+// with one old level), the amplitude kept must be that of the ideal oscillator within
+// 1 %. With 20 cells along the basin the discrete mode's frequency lies 0.1 % from w,
+// which moves these factors by far less.
+TEST(ImplicitStep, seiche_keeps_the_amplitude_of_its_ideal_time_scheme) {
+  struct Case {
+    Grid grid;
+    const char* scheme;
+  };
+  const double length = 1000.0, depth = 10.0, amp = 0.01, dt = 4.0;
+  const std::string cart = cart_text(20, 2, 50.0f, [](int, int) { return 10.0f; });
+  const std::string quads = mesh_text(20, 2, 50.0f, [](float, float) { return 10.0f; });
+  const std::vector<Case> cases = {{{"cartesian", "seiche.cart", cart}, "TWO-LEVEL"},
+                                   {{"cartesian", "seiche.cart", cart}, "THREE-LEVEL"},
+                                   {{"mesh", "seiche.2dm", quads}, "TWO-LEVEL"},
+                                   {{"mesh", "seiche.2dm", quads}, "THREE-LEVEL"}};
+  const double period = 2.0 * length / std::sqrt(9.81 * depth);
+  const double wdt = 2.0 * PI / period * dt;
+  const double backward_euler = 1.0 / std::abs(std::complex<double>(1.0, wdt));
+  const std::complex<double> a(1.5, -wdt);
+  const std::complex<double> root = (2.0 + std::sqrt(4.0 - 2.0 * a)) / (2.0 * a);
+  const double bdf2 = std::abs(root);
+  for (const Case& c : cases) {
+    CapturedMessages cap;
+    auto m = set_up("imp_seiche_amp", c.grid,
+                    "HYDRO_TIMESTEP 4.0\nDURATION_RUN 1.0\nUSE_MIXING_TERMS OFF\nMANNINGS_N_CONSTANT 0.0\n"
+                    "TEMPORAL_SCHEME " + std::string(c.scheme) + "\n");
+    const GEO_DEF& g = m->geo;
+    double xmin = 1e30;
+    for (int i = 1; i <= g.NCELLS; ++i) xmin = std::min(xmin, static_cast<double>(g.X(i)));
+    const double x0 = xmin - 25.0;
+    std::vector<double> shape(g.NCELLS + 1);
+    double norm = 0.0;
+    for (int i = 1; i <= g.NCELLS; ++i) {
+      shape[i] = std::cos(PI * (g.X(i) - x0) / length);
+      norm += shape[i] * shape[i] * g.AREAP(i);
+    }
+    start_level(*m, [&](float x, float) { return amp * std::cos(PI * (x - x0) / length); });
+    // Amplitude of the mode: the level projected on its shape.
+    auto mode = [&] {
+      double s = 0.0;
+      for (int i = 1; i <= g.NCELLS; ++i) s += m->flow.P(i) / m->flow.GRAV * shape[i] * g.AREAP(i);
+      return s / norm;
+    };
+    std::vector<double> a_n;
+    step(*m);
+    a_n.push_back(mode());
+    while (static_cast<double>(a_n.size()) * dt < 1.8 * period) {
+      step(*m);
+      a_n.push_back(mode());
+    }
+    // Extremes of the sampled mode, placed by the parabola through three samples.
+    std::vector<double> t_ext, a_ext;
+    for (std::size_t n = 1; n + 1 < a_n.size(); ++n) {
+      const double y0 = a_n[n - 1], y1 = a_n[n], y2 = a_n[n + 1];
+      if ((y1 - y0) * (y2 - y1) >= 0.0) continue;
+      const double p = 0.5 * (y0 - y2) / (y0 - 2.0 * y1 + y2);
+      t_ext.push_back((static_cast<double>(n) + p) * dt);
+      a_ext.push_back(std::fabs(y1 - 0.25 * (y0 - y2) * p));
+    }
+    ASSERT_GE(a_ext.size(), 3u) << c.grid.kind << " " << c.scheme;
+    const double steps = (t_ext[2] - t_ext[0]) / dt;
+    EXPECT_NEAR(steps * dt / period, 1.0, 0.02) << c.grid.kind << " " << c.scheme;
+    const double ideal = std::pow(std::string(c.scheme) == "TWO-LEVEL" ? backward_euler : bdf2, steps);
+    EXPECT_NEAR(a_ext[2] / a_ext[0] / ideal, 1.0, 0.01)
+        << c.grid.kind << " " << c.scheme << ": kept " << a_ext[2] / a_ext[0] << " per period, ideal " << ideal;
   }
 }
 
