@@ -1,4 +1,5 @@
-// The implicit flow step on closed Cartesian basins of 10^4, 10^5 and 10^6 cells.
+// The implicit flow step on closed Cartesian basins of 10^4, 10^5 and 10^6 cells, in the
+// two-level and the three-level time scheme.
 //
 // Each basin (square cells of 10 m, uniform depth 5 m, closed on every side, a
 // Gaussian hump of 0.1 m on the surface so that the step has work to do) is set up
@@ -11,13 +12,16 @@
 // memory (VmHWM of /proc/self/status) is that of one run. The set-ups go round the
 // thread counts several times and the fastest of each count is kept, since a shared
 // machine slows single runs at random. The table printed at the end gives the wall
-// time per step per cell, the speed-up and parallel efficiency against one thread, and
-// the peak memory per cell.
+// time per step per cell, the speed-up and parallel efficiency against one thread, the
+// outer iterations per step (the mean over the timed steps) and the peak memory per cell.
+// The three-level scheme takes its first step with one old level, as every run does;
+// the timed steps that follow use both.
 //
-//   bench_flow_step                 all sizes
+//   bench_flow_step                 all sizes, both time schemes
 //   bench_flow_step --max-cells N   the sizes up to N cells
 //   bench_flow_step --repeat R      R set-ups of each size and thread count (default 5)
-//   bench_flow_step --cells N [--threads T] [--repeat R]   one size, in this process
+//   bench_flow_step --scheme S      one time scheme: 2 two-level, 3 three-level
+//   bench_flow_step --cells N [--threads T] [--scheme S] [--repeat R]   one size, in this process
 #include <omp.h>
 #include <unistd.h>
 
@@ -47,6 +51,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int THREADS[] = {1, 2, 4, 8};
+constexpr int SCHEMES[] = {2, 3};   // time levels of the scheme: two-level, three-level
 constexpr double CELL_SIZE = 10.0;  // m
 constexpr double DEPTH = 5.0;       // m
 constexpr double HUMP = 0.1;        // m
@@ -58,7 +63,7 @@ void shape(int cells, int& nx, int& ny) {
   ny = cells / nx;
 }
 
-fs::path write_case(int cells, int threads) {
+fs::path write_case(int cells, int threads, int scheme) {
   int nx = 0, ny = 0;
   shape(cells, nx, ny);
   const fs::path dir = fs::temp_directory_path() / ("tav_bench_flow_" + std::to_string(::getpid()));
@@ -77,6 +82,7 @@ fs::path write_case(int cells, int threads) {
   {
     std::ofstream c(dir / "basin.tavcards");
     c << "SOLUTION_SCHEME IMPLICIT\nGRID_FILE basin.cart\nHYDRO_TIMESTEP 20.0 sec\nDURATION_RUN 10000.0 hrs\n"
+      << (scheme == 3 ? "TEMPORAL_SCHEME THREE-LEVEL\n" : "")
       << "NUM_THREADS " << threads << "\nEND_PARAMETERS\n";
   }
   return dir;
@@ -109,9 +115,10 @@ long peak_memory_kb() {
 }
 
 // One repetition at one thread count: a fresh set-up, one untimed step (first touch of
-// the work arrays), then the timed steps. Returns the wall time per step.
-double run_once(int cells, int threads, int steps, std::ostringstream& sink, int& iters) {
-  const fs::path dir = write_case(cells, threads);
+// the work arrays), then the timed steps. Returns the wall time per step; `iters` gets
+// the mean outer iterations per timed step.
+double run_once(int cells, int threads, int scheme, int steps, std::ostringstream& sink, double& iters) {
+  const fs::path dir = write_case(cells, threads, scheme);
   // The run may use as many threads as its card asks for.
   omp_set_num_threads(threads);
   Model m;
@@ -126,21 +133,23 @@ double run_once(int cells, int threads, int steps, std::ostringstream& sink, int
   FLOW_IMP(m);
   FLOW_UPDATE(m);
   sink.str("");
+  long outer = 0;
   const auto t0 = std::chrono::steady_clock::now();
   for (int s = 0; s < steps; ++s) {
     TIMING(m);
     FLOW_IMP(m);
+    outer += std::min(m.flow.HYDRO_ITER, m.flow.HYDRO_MAX_ITER);
     FLOW_UPDATE(m);
     sink.str("");
   }
   const double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  iters = m.flow.HYDRO_ITER;
+  iters = static_cast<double>(outer) / steps;
   return sec / steps;
 }
 
 // Timed steps of one size at each thread count; prints one "result" line per thread
 // count and one "memory" line.
-int run_size(int cells, const std::vector<int>& threads, int repeat) {
+int run_size(int cells, const std::vector<int>& threads, int scheme, int repeat) {
   std::ostringstream sink;
   diag_sink().screen = &sink;
   int status = 0;
@@ -148,15 +157,14 @@ int run_size(int cells, const std::vector<int>& threads, int repeat) {
   try {
     // Repetitions go round the thread counts, so that a slow spell of the machine
     // falls on every count alike rather than on one.
-    std::map<int, double> best;
-    std::map<int, int> iters;
+    std::map<int, double> best, iters;
     for (int r = 0; r < repeat; ++r) {
       for (int t : threads) {
-        const double sec = run_once(cells, t, steps, sink, iters[t]);
+        const double sec = run_once(cells, t, scheme, steps, sink, iters[t]);
         if (r == 0 || sec < best[t]) best[t] = sec;
       }
     }
-    for (int t : threads) std::printf("result %d %d %.6e %d\n", cells, t, best[t], iters[t]);
+    for (int t : threads) std::printf("result %d %d %.6e %.2f\n", cells, t, best[t], iters[t]);
     std::fflush(stdout);
   } catch (const RunStop& e) {
     std::fprintf(stderr, "run stopped: %s\n%s\n", e.what(), sink.str().c_str());
@@ -191,16 +199,17 @@ std::map<int, double> stream_bandwidth() {
 
 struct SizeResult {
   int cells = 0;
+  int scheme = 2;
   std::map<int, double> step_sec;  // fastest run of each thread count
-  std::map<int, int> iters;
+  std::map<int, double> iters;     // outer iterations per step of that run
   std::map<int, long> peak_kb;     // largest peak of each thread count
 };
 
 // One run of `cells` cells on `threads` threads in a child process; its result and
 // memory lines are merged into r.
 void run_child(const std::string& self, int cells, int threads, SizeResult& r) {
-  const std::string cmd =
-      "\"" + self + "\" --cells " + std::to_string(cells) + " --threads " + std::to_string(threads) + " --repeat 1";
+  const std::string cmd = "\"" + self + "\" --cells " + std::to_string(cells) + " --threads " + std::to_string(threads) +
+                          " --scheme " + std::to_string(r.scheme) + " --repeat 1";
   FILE* p = ::popen(cmd.c_str(), "r");
   if (p == nullptr) return;
   char buf[512];
@@ -209,12 +218,14 @@ void run_child(const std::string& self, int cells, int threads, SizeResult& r) {
     std::string tag;
     in >> tag;
     if (tag == "result") {
-      int n = 0, t = 0, it = 0;
-      double sec = 0.0;
+      int n = 0, t = 0;
+      double sec = 0.0, it = 0.0;
       in >> n >> t >> sec >> it;
       const auto old = r.step_sec.find(t);
-      if (old == r.step_sec.end() || sec < old->second) r.step_sec[t] = sec;
-      r.iters[t] = it;
+      if (old == r.step_sec.end() || sec < old->second) {
+        r.step_sec[t] = sec;
+        r.iters[t] = it;
+      }
     } else if (tag == "memory") {
       int n = 0;
       long kb = -1;
@@ -229,7 +240,7 @@ void run_child(const std::string& self, int cells, int threads, SizeResult& r) {
 
 int main(int argc, char** argv) {
   std::vector<int> threads(std::begin(THREADS), std::end(THREADS));
-  int repeat = 5;
+  int repeat = 5, scheme = 0;
   long cells = 0, max_cells = 1000000;
   for (int a = 1; a + 1 < argc; a += 2) {
     const std::string opt = argv[a];
@@ -237,37 +248,42 @@ int main(int argc, char** argv) {
     if (opt == "--max-cells") max_cells = std::atol(argv[a + 1]);
     if (opt == "--threads") threads = {std::atoi(argv[a + 1])};
     if (opt == "--repeat") repeat = std::max(1, std::atoi(argv[a + 1]));
+    if (opt == "--scheme") scheme = std::atoi(argv[a + 1]);
   }
-  if (cells > 0) return run_size(static_cast<int>(cells), threads, repeat);
+  if (cells > 0) return run_size(static_cast<int>(cells), threads, scheme == 3 ? 3 : 2, repeat);
 
   // Runs go round the thread counts, so that a slow spell of the machine falls on
   // every count alike rather than on one.
   const std::string self = fs::read_symlink("/proc/self/exe").string();
   std::vector<SizeResult> results;
-  for (int n : {10000, 100000, 1000000}) {
-    if (n > max_cells) continue;
-    SizeResult r;
-    r.cells = n;
-    for (int rep = 0; rep < repeat; ++rep)
-      for (int t : THREADS) run_child(self, n, t, r);
-    results.push_back(r);
+  for (int sc : SCHEMES) {
+    if (scheme != 0 && sc != scheme) continue;
+    for (int n : {10000, 100000, 1000000}) {
+      if (n > max_cells) continue;
+      SizeResult r;
+      r.cells = n;
+      r.scheme = sc;
+      for (int rep = 0; rep < repeat; ++rep)
+        for (int t : THREADS) run_child(self, n, t, r);
+      results.push_back(r);
+    }
   }
 
-  std::printf("\nImplicit flow step, closed Cartesian basin (fastest of %d runs: wall time per step; outer iterations of the last step)\n",
+  std::printf("\nImplicit flow step, closed Cartesian basin (fastest of %d runs: wall time per step; outer iterations per step of that run)\n",
               repeat);
-  std::printf("%9s %7s %12s %14s %8s %10s %6s %14s\n", "cells", "threads", "ms/step", "ns/(step*cell)", "speed-up",
-              "efficiency", "iters", "peak B/cell");
+  std::printf("%6s %9s %7s %12s %14s %8s %10s %6s %14s\n", "levels", "cells", "threads", "ms/step", "ns/(step*cell)",
+              "speed-up", "efficiency", "iters", "peak B/cell");
   for (const SizeResult& r : results) {
     const auto one = r.step_sec.find(1);
     for (int t : THREADS) {
       const auto it = r.step_sec.find(t);
       if (it == r.step_sec.end()) {
-        std::printf("%9d %7d %12s\n", r.cells, t, "failed");
+        std::printf("%6d %9d %7d %12s\n", r.scheme, r.cells, t, "failed");
         continue;
       }
       const double speed = one != r.step_sec.end() ? one->second / it->second : 0.0;
       const long kb = r.peak_kb.count(t) ? r.peak_kb.at(t) : -1;
-      std::printf("%9d %7d %12.3f %14.2f %8.2f %9.0f%% %6d %14.0f\n", r.cells, t, 1e3 * it->second,
+      std::printf("%6d %9d %7d %12.3f %14.2f %8.2f %9.0f%% %6.2f %14.0f\n", r.scheme, r.cells, t, 1e3 * it->second,
                   1e9 * it->second / r.cells, speed, 100.0 * speed / t, r.iters.at(t),
                   kb > 0 ? 1024.0 * static_cast<double>(kb) / r.cells : 0.0);
     }
