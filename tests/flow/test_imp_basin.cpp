@@ -337,14 +337,16 @@ TEST(ImplicitStep, surface_hump_oscillates_at_the_long_wave_period) {
 // (3/2 - i w dt) z^2 - 2 z + 1/2 = 0 that tends to 1. Measured between two extremes of
 // the mode one period apart, after the first step (which the three-level scheme takes
 // with one old level), the amplitude kept must be that of the ideal oscillator within
-// 1 %. With 20 cells along the basin the discrete mode's frequency lies 0.1 % from w,
-// which moves these factors by far less.
+// 1 %, and the period that of the oscillator, 2 pi dt / arg(factor), within 1 %. With 20
+// cells along the basin the discrete mode runs a few tenths of a percent slower than w
+// (the centred cell gradients span two cells), which moves the period by as much and
+// the amplitude factors by less; 25 steps a period place the extremes to 1e-4.
 TEST(ImplicitStep, seiche_keeps_the_amplitude_of_its_ideal_time_scheme) {
   struct Case {
     Grid grid;
     const char* scheme;
   };
-  const double length = 1000.0, depth = 10.0, amp = 0.01, dt = 4.0;
+  const double length = 1000.0, depth = 10.0, amp = 0.01, dt = 8.0;
   const std::string cart = cart_text(20, 2, 50.0f, [](int, int) { return 10.0f; });
   const std::string quads = mesh_text(20, 2, 50.0f, [](float, float) { return 10.0f; });
   const std::vector<Case> cases = {{{"cartesian", "seiche.cart", cart}, "TWO-LEVEL"},
@@ -353,14 +355,13 @@ TEST(ImplicitStep, seiche_keeps_the_amplitude_of_its_ideal_time_scheme) {
                                    {{"mesh", "seiche.2dm", quads}, "THREE-LEVEL"}};
   const double period = 2.0 * length / std::sqrt(9.81 * depth);
   const double wdt = 2.0 * PI / period * dt;
-  const double backward_euler = 1.0 / std::abs(std::complex<double>(1.0, wdt));
+  const std::complex<double> backward_euler = 1.0 / std::complex<double>(1.0, wdt);
   const std::complex<double> a(1.5, -wdt);
-  const std::complex<double> root = (2.0 + std::sqrt(4.0 - 2.0 * a)) / (2.0 * a);
-  const double bdf2 = std::abs(root);
+  const std::complex<double> bdf2 = (2.0 + std::sqrt(4.0 - 2.0 * a)) / (2.0 * a);
   for (const Case& c : cases) {
     CapturedMessages cap;
     auto m = set_up("imp_seiche_amp", c.grid,
-                    "HYDRO_TIMESTEP 4.0\nDURATION_RUN 1.0\nUSE_MIXING_TERMS OFF\nMANNINGS_N_CONSTANT 0.0\n"
+                    "HYDRO_TIMESTEP 8.0\nDURATION_RUN 1.0\nUSE_MIXING_TERMS OFF\nMANNINGS_N_CONSTANT 0.0\n"
                     "TEMPORAL_SCHEME " + std::string(c.scheme) + "\n");
     const GEO_DEF& g = m->geo;
     double xmin = 1e30;
@@ -382,7 +383,7 @@ TEST(ImplicitStep, seiche_keeps_the_amplitude_of_its_ideal_time_scheme) {
     std::vector<double> a_n;
     step(*m);
     a_n.push_back(mode());
-    while (static_cast<double>(a_n.size()) * dt < 1.8 * period) {
+    while (static_cast<double>(a_n.size()) * dt < 1.65 * period) {
       step(*m);
       a_n.push_back(mode());
     }
@@ -396,9 +397,10 @@ TEST(ImplicitStep, seiche_keeps_the_amplitude_of_its_ideal_time_scheme) {
       a_ext.push_back(std::fabs(y1 - 0.25 * (y0 - y2) * p));
     }
     ASSERT_GE(a_ext.size(), 3u) << c.grid.kind << " " << c.scheme;
+    const std::complex<double> z = std::string(c.scheme) == "TWO-LEVEL" ? backward_euler : bdf2;
     const double steps = (t_ext[2] - t_ext[0]) / dt;
-    EXPECT_NEAR(steps * dt / period, 1.0, 0.02) << c.grid.kind << " " << c.scheme;
-    const double ideal = std::pow(std::string(c.scheme) == "TWO-LEVEL" ? backward_euler : bdf2, steps);
+    EXPECT_NEAR(steps / (2.0 * PI / std::fabs(std::arg(z))), 1.0, 0.01) << c.grid.kind << " " << c.scheme;
+    const double ideal = std::pow(std::abs(z), steps);
     EXPECT_NEAR(a_ext[2] / a_ext[0] / ideal, 1.0, 0.01)
         << c.grid.kind << " " << c.scheme << ": kept " << a_ext[2] / a_ext[0] << " per period, ideal " << ideal;
   }
