@@ -2,6 +2,7 @@
 #include "boundaries/bnd_terms.h"
 
 #include "main/model.h"
+#include "structures/structures.h"
 
 namespace {
 
@@ -39,11 +40,13 @@ void BOUND_UV(Model& m) {
     for (int k = 1; k <= g.NCFACE(i); ++k)
       if (f.IWET(g.CELL2CELL(k, i)) != 1) f.ACOEF(k, i) = 0.0f;
   }
+  STRUCT_UV(m);
 }
 
 void BOUND_PP(Model& m) {
   FLOW_DEF& f = m.flow;
   for_wall_faces(m, [&](int c, int k, int) { f.ACOEF(k, c) = 0.0f; });
+  STRUCT_PP(m);
 }
 
 void BNDFLUX(Model& m) {
@@ -53,6 +56,7 @@ void BNDFLUX(Model& m) {
     f.FLUX(k, c) = 0.0f;
     f.FLUX(g.LLEC2LLEC(k, c), ghost) = 0.0f;
   });
+  STRUCT_FLUX(m);
 }
 
 void BND_COPY_TO_CLOSED_GHOSTS(Model& m, Array1<float>& field) {

@@ -18,6 +18,7 @@
 
 #include "interpolation/interp_lib.h"
 #include "main/model.h"
+#include "structures/structures.h"
 #include "utilities/diag_lib.h"
 
 namespace {
@@ -169,9 +170,10 @@ void FLOW_EDDYVIS(Model& m) {
   copy_to_boundary_ghosts(m);
   wall_pass(m);
   corner_pass(m);
-  // Face values between wet cells; zero on every face that touches a dry cell. Rubble-
-  // mound structures, once they exist, zero the faces of their cells after this.
+  // Face values between wet cells; zero on every face that touches a dry cell, and on
+  // every face of a rubble-mound cell.
   INTERP_SCAL_CELL2FACE(m, m.flow.VIS, 3, m.flow.VISK);
+  STRUCT_VIS(m);
 }
 
 void DISTANCE2WALL(Model& m, Array1<float>& d) {

@@ -22,6 +22,7 @@
 #include "output/output.h"
 #include "schemes/comp_lib.h"
 #include "schemes/momentum_corrections.h"
+#include "structures/structures.h"
 #include "solvers/solv_def.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
@@ -143,12 +144,12 @@ Attempt outer_iterations(Model& m) {
 }
 
 // After the iterations: rain, the new level and face velocities, friction of the final
-// fields, the step maxima and the water balance.
+// fields, the structure flow totals, the step maxima and the water balance.
 void close_step(Model& m) {
   if (m.met.PRECIPEVAP) FLOW_RAINEVAP(m);
   VELFACE_ETA(m);
   FRIC_EVAL(m);
-  // The structure discharges of the step are summed here once structures exist.
+  FLUXTHRUSTRUCTURE(m);
   FLOW_STEP_STAT(m, 1);
   if (m.flow.WATER_BALANCE_ON) FLOW_BALANCE(m);
 }

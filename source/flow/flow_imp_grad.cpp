@@ -15,6 +15,7 @@
 #include "flow/flow_imp.h"
 #include "interpolation/interp_lib.h"
 #include "main/model.h"
+#include "structures/structures.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ void VELFACE_ETA(Model& m) {
     }
     for (int k = 1; k <= g.NCFACE(i); ++k) f.VISKFL(k, i) = f.VISK(k, i);
   }
-  // Flux boundaries would be checked against their discharge here and the structures
-  // set their face velocities; a grid with closed boundaries only has neither.
+  // Flux boundaries would be checked against their discharge here; a grid with closed
+  // boundaries has none. The cells beside gates and weirs take their velocities.
+  STRUCT_VELBND(m);
 }

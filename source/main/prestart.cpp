@@ -175,7 +175,6 @@ void PRESTART(Model& m) {
   STAT_PRINT(m);
   ROL_PRINT(m);
   HOT_PRINT(m);
-  STRUCT_REFUSE_UNBUILT(m);
 
   WAVE_INIT(m);
 

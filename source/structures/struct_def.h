@@ -109,6 +109,9 @@ struct STRUCT_DEF {
   // marks, rock diameter, porosity, base depth and Forchheimer method.
   Array1<float> PERMEABILITY, ROCKDIAM, STRUCTPORO, STRUCTBASED, STRUCTMETH;
 
+  // Flow totals files "fort.107", "fort.207", "fort.108", "fort.208" started by this run.
+  bool TOTALS_STARTED[4] = {false, false, false, false};
+
   // The card word that defined each kind (empty: not defined); a kind is defined once.
   std::string TIDEGATE_CARD, SCHEDULE_CARD, WEIR_CARD, CULVERT_CARD, RUBMOUND_CARD;
 };

@@ -21,12 +21,6 @@ bool STRUCT_ANY(const Model& m) {
   return s.NUMTIDEGATE > 0 || s.NUMWEIR > 0 || s.NUMCULVERT > 0 || s.NUMRUBMOUND > 0;
 }
 
-void STRUCT_REFUSE_UNBUILT(const Model& m) {
-  if (STRUCT_ANY(m))
-    DIAG_PRINT_ERROR("Structure hydraulics are not available in this version of the model",
-                     "  The structures are read and set up; a run with structures cannot go on");
-}
-
 // ---- Summary ---------------------------------------------------------------------------
 
 namespace {
@@ -155,4 +149,3 @@ void STRUCT_WETDRY(Model& m) {
     for (int j = s.NWEIR(i - 1) + 1; j <= s.NWEIR(i); ++j) structure_cell_flag(m, s.IDWEIR(j), s.METHWEIR(i) == 2);
 }
 
-void STRUCT_POND(Model&, const Array1<int>&, Array1<int>&) {}

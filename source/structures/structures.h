@@ -1,7 +1,9 @@
 // Hydraulic structures: tide gates with operation schedules, weirs, culverts and rubble
 // mounds. The set-up reads them from the cards (flat cards or blocks), places them on
 // the grid and prints their summary; at every wet/dry update the gates open or close by
-// their schedules and the structure cells get their wet flags.
+// their schedules and the structure cells get their wet flags; in every outer iteration
+// the discharges are evaluated and enter the momentum and pressure-correction systems;
+// after each step their totals are written.
 #pragma once
 
 #include "input/card_stream.h"
@@ -27,14 +29,28 @@ void STRUCT_PRINT(Model& m);
 // structures (gates while open) beside a wet neighbour standing above their bed by more
 // than the minimum depth. Serial: each cell sees the flags of the cells before it.
 void STRUCT_WETDRY(Model& m);
-// Ponding seeds of the structures: each tide-gate and weir cell and its wet
-// neighbours, and both end cells of each culvert, are marked as reached in ipond. The
-// structure hydraulics are not built yet, and a run with structures stops before its
-// first wet/dry update, so nothing is seeded.
+// Ponding seeds of the structures: each tide-gate and weir cell takes its own wet flag
+// and marks its wet neighbours, and both end cells of each culvert take their flags, so
+// water on either side of a structure counts as connected through it.
 void STRUCT_POND(Model& m, const Array1<int>& iwet, Array1<int>& ipond);
+
+// Discharges of the method-1 tide gates and weirs per cell and of the culverts, with
+// their level derivatives, from the current levels (last step of BNDFLUX).
+void STRUCT_FLUX(Model& m);
+// Structure terms of the pressure-correction system (last step of BOUND_PP).
+void STRUCT_PP(Model& m);
+// Structure terms of the u and v systems (last step of BOUND_UV).
+void STRUCT_UV(Model& m);
+// Zero face eddy viscosity on every face of every rubble-mound cell (last step of
+// FLOW_EDDYVIS).
+void STRUCT_VIS(Model& m);
+// Doubles the normal velocity of the cells across the bay and sea faces of method-1
+// gate and weir cells (last step of VELFACE_ETA).
+void STRUCT_VELBND(Model& m);
+// Once per accepted step: the gate and weir totals to "fort.107" (gates, method 1),
+// "fort.207" (gates, method 2), "fort.108" and "fort.208" (weirs) in the working
+// directory, and one message line per culvert.
+void FLUXTHRUSTRUCTURE(Model& m);
 
 // True when any structure of any kind stands on the grid.
 bool STRUCT_ANY(const Model& m);
-// The discharges and terms of the structures in the flow step are not built yet: a run
-// with structures stops here, after the settings summaries.
-void STRUCT_REFUSE_UNBUILT(const Model& m);

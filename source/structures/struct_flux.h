@@ -1,0 +1,58 @@
+// Discharge laws of the structures, with the derivatives of each discharge by the
+// water levels on its two sides (the pressure correction takes them implicitly).
+//
+// Discharges are positive from the bay side to the sea side. Tide gates and weirs give
+// a discharge per unit width of their cell (m2/s) and derivatives by the upstream
+// (higher) and downstream level; a culvert gives its whole discharge (m3/s) and the
+// derivatives by the levels of its bay-end and sea-end cells. Every derivative is the
+// exact one of its law, except that a square root of the head difference is
+// differentiated at a head of at least STRUCT_DH_FLOOR: at equal levels the derivative
+// of sqrt(dh) has no bound, and such a diagonal would pin the neighbours' corrections.
+// Pure functions in single precision.
+#pragma once
+
+#include "structures/struct_def.h"
+
+// Head below which the square-root laws take their derivative at this head (m).
+inline constexpr float STRUCT_DH_FLOOR = 1e-3f;
+
+// A gate or weir cell's discharge per unit width and its derivatives by the upstream
+// and downstream level (Q carries the sign of the flow, as do the derivatives).
+struct LineDischarge {
+  float q = 0.0f, dq_up = 0.0f, dq_down = 0.0f;
+};
+
+// Gate as an orifice under its opening: with eu, ed the upstream and downstream levels
+// (the bay side counts as upstream on equal levels), h = max(0, eu - zb) the upstream
+// depth over the cell bed zb,
+//   Q = s Cg Clat min(h, Ho) r2 sqrt(2 g (eu - ed)),  r2 = min(1, h / (eu - zgate)),
+// s = +1 from bay to sea (coefficient cg_bay), -1 the other way (cg_sea). Zero when the
+// opening height is not above 0 or the upstream depth is 0.
+LineDischarge TIDEGATE_DISCHARGE(float eta_bay, float eta_sea, float zb, float zgate, float ho, float cg_bay,
+                                 float cg_sea, float clat, float g);
+// Weir over its crest (the cell bed zb): with h = max(0, eu - zb) the head over the crest,
+//   Q = s (1 - exp(-8.5 dh / h)) Cw Clat sqrt(g) h^1.5,  dh = eu - ed;
+// free overflow (dh much larger than h) tends to Cw Clat sqrt(g) h^1.5.
+LineDischarge WEIR_DISCHARGE(float eta_bay, float eta_sea, float zb, float cw_bay, float cw_sea, float clat, float g);
+
+// Regime of a culvert discharge.
+enum class CulvertRegime { NONE, FULL, INLET, PART_FRICTION, PART_CRITICAL };
+
+// A culvert's new (unrelaxed) discharge, its derivatives by the bay-end and sea-end
+// levels, the mean barrel velocity and the regime that gave them. `carries` is false
+// when the culvert cannot pass water (upstream level not above the higher invert plus
+// the minimum depth, or a flap gate against flow from the sea end): then everything is 0.
+struct CulvertDischarge {
+  float q = 0.0f, dq_bay = 0.0f, dq_sea = 0.0f, uv = 0.0f;
+  bool carries = true;
+  CulvertRegime regime = CulvertRegime::NONE;
+};
+// Culvert k of the block at the bay-end level eb and the sea-end level es:
+//   full barrel (outlet soffit under water): Q = A sqrt(2 g (eu - ed) / K),
+//     K = Ken + Kex + f L / (4 R);
+//   inlet submerged (upstream above 1.5 D over the inlet invert): Q = A sqrt(2 g (eu - zd - D) / K),
+//     K = Ken + 1 + f L / (4 R);
+//   part full at depth y = max(0.6666 (eu - zu), ed - zd): the smaller of the friction
+//     discharge A sqrt(2 g (eu - ed) / (Ken + Kex + 2 g L n^2 / R^1.3333)) (when the
+//     tailwater stands above the outlet invert) and the critical discharge A sqrt(g A / T).
+CulvertDischarge CULVERT_DISCHARGE(const STRUCT_DEF& s, int k, float eb, float es, float g, float hmin);

@@ -1,0 +1,101 @@
+// Flow totals of the structures after each accepted step: the discharge through every
+// tide gate and weir, appended with the time to the file of its kind and method, and a
+// message line per culvert.
+//
+// A method-1 structure passes its discharge per unit width through its bay-side faces;
+// a method-2 structure carries its flow in the grid, so its total is the face flux that
+// enters its cells through their bay-side faces. Both count bay to sea as positive.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "main/model.h"
+#include "structures/structures.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fortran_format.h"
+#include "utilities/free_format.h"
+
+namespace {
+
+const char* const TOTALS_FILES[4] = {"fort.107", "fort.207", "fort.108", "fort.208"};
+
+// An existing file may be replaced only when it is a totals file of an earlier run:
+// every line empty or two numbers.
+bool is_totals_file(const std::string& name) {
+  std::ifstream in(name);
+  if (!in) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::vector<FreeToken> t = free_tokens(line);
+    if (t.empty()) continue;
+    if (t.size() != 2) return false;
+    for (const FreeToken& tok : t) {
+      const std::string& v = tok.text;
+      char* end = nullptr;
+      std::strtod(v.c_str(), &end);
+      if (end == v.c_str() || *end != '\0') return false;
+    }
+  }
+  return true;
+}
+
+// Appends the records of one file; the first write of the run starts the file anew.
+void append_records(STRUCT_DEF& s, int which, const std::vector<std::string>& records) {
+  if (records.empty()) return;
+  const std::string name = TOTALS_FILES[which];
+  const bool first = !s.TOTALS_STARTED[which];
+  if (first && std::filesystem::exists(name) && !is_totals_file(name))
+    DIAG_PRINT_ERROR("Structure flow totals: the file " + name + " exists and is not a file of flow totals",
+                     "  It is left as it is; remove or rename it to run with these structures");
+  std::ofstream out(name, first ? std::ios::trunc : std::ios::app);
+  if (!out) DIAG_PRINT_ERROR("Could not open the structure flow totals file " + name);
+  for (const std::string& r : records) out << r << '\n';
+  out.close();
+  if (!out) DIAG_PRINT_ERROR("Could not write the structure flow totals file " + name);
+  s.TOTALS_STARTED[which] = true;
+}
+
+// Total of a line structure through the bay faces of its (open) cells.
+float line_total(const Model& m, int meth, int bay, int first, int last, const Array1<int>& ids,
+                 const Array1<float>& q, const Array1<int>* open) {
+  const GEO_DEF& g = m.geo;
+  float total = 0.0f;
+  for (int j = first; j <= last; ++j) {
+    if (open && (*open)(j) != 1) continue;
+    const int c = ids(j);
+    for (int k = 1; k <= g.NCFACE(c); ++k) {
+      if (g.IDIRFACE(k, c) != bay) continue;
+      total += meth == 1 ? q(j) * g.DS(k, c) : -m.flow.FLUX(k, c);
+    }
+  }
+  return total;
+}
+
+std::string record(float hours, float q) { return (ListDirected() << hours << q).str(); }
+
+}  // namespace
+
+void FLUXTHRUSTRUCTURE(Model& m) {
+  STRUCT_DEF& s = m.strc;
+  const float hours = m.time.SIM_TIME_SEC_SP / 3600.0f;
+  std::vector<std::string> rec[4];
+  for (int i = 1; i <= s.NUMTIDEGATE; ++i) {
+    const int meth = s.METHTIDEGATE(i);
+    if (meth != 1 && meth != 2) continue;
+    s.QTOTTIDEGATE(i) = line_total(m, meth, s.ORIENTTGBAY(i), s.NTIDEGATE(i - 1) + 1, s.NTIDEGATE(i), s.IDTIDEGATE,
+                                   s.QTIDEGATE, &s.OPENTIDEGATE);
+    rec[meth - 1].push_back(record(hours, s.QTOTTIDEGATE(i)));
+  }
+  for (int i = 1; i <= s.NUMWEIR; ++i) {
+    const int meth = s.METHWEIR(i);
+    if (meth != 1 && meth != 2) continue;
+    s.QTOTWEIR(i) =
+        line_total(m, meth, s.ORIENTWEIRBAY(i), s.NWEIR(i - 1) + 1, s.NWEIR(i), s.IDWEIR, s.QWEIR, nullptr);
+    rec[2 + meth - 1].push_back(record(hours, s.QTOTWEIR(i)));
+  }
+  for (int w = 0; w < 4; ++w) append_records(s, w, rec[w]);
+  for (int i = 1; i <= s.NUMCULVERT; ++i)
+    DIAG_PRINT_MESSAGE("   Culvert " + fmt_i(i, 4) + " Flow" + fmt_f(s.QCULVERT(i), 12, 5) + " m^3/s");
+}
