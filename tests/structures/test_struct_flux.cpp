@@ -1,0 +1,299 @@
+// Discharge laws of the structures against their closed forms and hand values, every
+// derivative against a central difference of its discharge, and the relaxation, wet
+// product and flap gate of the culvert pass.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "main/model.h"
+#include "structures/struct_flux.h"
+#include "structures/structures.h"
+
+namespace {
+
+constexpr double G = 9.81;
+
+// Central difference of q by one level, with a step small against the heads of the
+// cases (>= 5 cm) yet large against single-precision rounding of the levels.
+double central(const std::function<float(float)>& q, float x) {
+  const float h = 2e-3f;
+  return (static_cast<double>(q(x + h)) - q(x - h)) / (2.0 * h);
+}
+
+// A culvert block of one culvert with the given barrel.
+STRUCT_DEF one_culvert(int type, float width, float height, float length, int flap) {
+  STRUCT_DEF s;
+  s.NUMCULVERT = 1;
+  for (Array1<float>* a : {&s.CULVERTRAD, &s.CULVERTWIDTH, &s.CULVERTHEIGHT, &s.CULVERTELEVBAY, &s.CULVERTELEVSEA,
+                           &s.CULVERTLENGTH, &s.CVHEADLOSSBAYENTR, &s.CVHEADLOSSBAYEXIT, &s.CVHEADLOSSSEAENTR,
+                           &s.CVHEADLOSSSEAEXIT, &s.CULVERTFRICT, &s.CULVERTMANN, &s.ANGLECULVERTBAY,
+                           &s.ANGLECULVERTSEA, &s.QCULVERT, &s.DQCVDZUP, &s.DQCVDZDOWN, &s.UVCULVERT})
+    a->allocate(1, 0.0f);
+  s.ICULVERTTYPE.allocate(1, type);
+  s.ICULVERTFLAP.allocate(1, flap);
+  s.IDCULVERT.allocate(1, 2, 0);
+  s.CULVERTWIDTH(1) = width;
+  s.CULVERTRAD(1) = 0.5f * width;
+  s.CULVERTHEIGHT(1) = height;
+  s.CULVERTLENGTH(1) = length;
+  s.CULVERTFRICT(1) = 0.02f;
+  s.CULVERTMANN(1) = 0.01f;
+  s.CVHEADLOSSBAYENTR(1) = 0.5f;
+  s.CVHEADLOSSSEAEXIT(1) = 1.0f;
+  s.CVHEADLOSSSEAENTR(1) = 0.4f;
+  s.CVHEADLOSSBAYEXIT(1) = 0.8f;
+  return s;
+}
+
+}  // namespace
+
+// The two worked examples: a full box barrel and a part-full circular barrel at
+// critical flow. The full barrel: A = 2, R = 1/3, K = 0.5 + 1 + 0.02 * 10 / (4/3) = 1.65.
+TEST(StructFlux, culvert_worked_examples) {
+  STRUCT_DEF box = one_culvert(2, 2.0f, 1.0f, 10.0f, 0);
+  const CulvertDischarge f = CULVERT_DISCHARGE(box, 1, 2.0f, 1.5f, 9.81f, 0.05f);
+  const double C = 2.0 * std::sqrt(2.0 * G / 1.65);
+  EXPECT_EQ(f.regime, CulvertRegime::FULL);
+  EXPECT_NEAR(f.q, C * std::sqrt(0.5), 1e-5 * C);
+  EXPECT_NEAR(f.q, 4.88, 0.005);
+  EXPECT_NEAR(f.dq_bay, 0.5 * C / std::sqrt(0.5), 1e-5 * C);
+  EXPECT_NEAR(f.dq_sea, -0.5 * C / std::sqrt(0.5), 1e-5 * C);
+  EXPECT_NEAR(f.uv, 2.44, 0.005);
+
+  // Circle r0 = 0.5 m, L = 20 m, n = 0.01, levels 0.8 and 0.3 m over inverts at 0: the
+  // depth is 0.6666 * 0.8 m, and the critical discharge A sqrt(g A / T) is below the
+  // friction discharge.
+  STRUCT_DEF circ = one_culvert(1, 1.0f, 1.0f, 20.0f, 0);
+  const CulvertDischarge c = CULVERT_DISCHARGE(circ, 1, 0.8f, 0.3f, 9.81f, 0.05f);
+  EXPECT_EQ(c.regime, CulvertRegime::PART_CRITICAL);
+  const double r0 = 0.5, y = 0.6666 * 0.8, delta = y - r0, b = std::sqrt(r0 * r0 - delta * delta);
+  const double alpha = M_PI - std::acos(delta / r0);
+  const double A = alpha * r0 * r0 - (r0 - y) * b, T = 2.0 * b;
+  EXPECT_NEAR(A, 0.43, 0.005);
+  EXPECT_NEAR(c.q, A * std::sqrt(G * A / T), 1e-4);
+  EXPECT_NEAR(c.q, 0.87, 0.005);
+  // Critical flow depends on the upstream level alone, through the depth 0.6666 (eu - zu).
+  EXPECT_EQ(c.dq_sea, 0.0f);
+  const double dqdy = 0.5 * std::sqrt(G * A / (T * T * T)) * (3.0 * T * T - A * 2.0 * (r0 - y) / b);
+  EXPECT_NEAR(dqdy, 3.13, 0.01);
+  EXPECT_NEAR(c.dq_bay, 0.6666 * dqdy, 1e-3);
+}
+
+// Each regime in both directions, with and without the flap gate, against the closed
+// forms; the flap gate stops flow from the sea end only.
+TEST(StructFlux, culvert_regimes_both_ways_and_the_flap_gate) {
+  // Box W 2 m, D 1 m, L 10 m, inverts at 0 m. Losses: bay entry 0.5, sea exit 1.0 (bay
+  // to sea); sea entry 0.4, bay exit 0.8 (sea to bay). R = 1/3, f L / (4 R) = 0.15.
+  struct Case {
+    const char* what;
+    float up, down;  // upstream and downstream levels
+    CulvertRegime regime;
+    double closed;  // magnitude from the closed form, for the bay-to-sea direction
+    double closed_back;
+  };
+  const double A = 2.0, fr = 0.15;
+  auto full = [&](double ken, double kex, double dh) { return A * std::sqrt(2.0 * G * dh / (ken + kex + fr)); };
+  auto inlet = [&](double ken, double head) { return A * std::sqrt(2.0 * G * head / (ken + 1.0 + fr)); };
+  // Part full with a free outfall (tailwater below the invert): critical flow of a
+  // rectangle at depth y, W y sqrt(g y).
+  auto critical = [&](double eu) {
+    const double y = 0.6666 * eu;
+    return 2.0 * y * std::sqrt(G * y);
+  };
+  const Case cases[] = {
+      {"full barrel", 2.0f, 1.5f, CulvertRegime::FULL, full(0.5, 1.0, 0.5), full(0.4, 0.8, 0.5)},
+      {"inlet submerged", 2.0f, 0.5f, CulvertRegime::INLET, inlet(0.5, 1.0), inlet(0.4, 1.0)},
+      {"part full, free outfall", 0.9f, -0.5f, CulvertRegime::PART_CRITICAL, critical(0.9), critical(0.9)},
+  };
+  for (const Case& c : cases)
+    for (int flap = 0; flap <= 1; ++flap) {
+      STRUCT_DEF s = one_culvert(2, 2.0f, 1.0f, 10.0f, flap);
+      s.CULVERTELEVBAY(1) = s.CULVERTELEVSEA(1) = 0.0f;
+      const CulvertDischarge fw = CULVERT_DISCHARGE(s, 1, c.up, c.down, 9.81f, 0.05f);
+      EXPECT_TRUE(fw.carries) << c.what;
+      EXPECT_EQ(fw.regime, c.regime) << c.what;
+      EXPECT_NEAR(fw.q, c.closed, 1e-5 * c.closed) << c.what << " bay to sea, flap " << flap;
+      const CulvertDischarge bw = CULVERT_DISCHARGE(s, 1, c.down, c.up, 9.81f, 0.05f);
+      if (flap == 1) {
+        EXPECT_FALSE(bw.carries) << c.what;
+        EXPECT_EQ(bw.q, 0.0f);
+        EXPECT_EQ(bw.dq_bay, 0.0f);
+        EXPECT_EQ(bw.dq_sea, 0.0f);
+        EXPECT_EQ(bw.uv, 0.0f);
+      } else {
+        EXPECT_EQ(bw.regime, c.regime) << c.what;
+        EXPECT_NEAR(bw.q, -c.closed_back, 1e-5 * c.closed_back) << c.what << " sea to bay";
+        EXPECT_LT(bw.uv, 0.0f) << c.what;
+      }
+    }
+}
+
+// Every culvert derivative against a central difference of its discharge, by each
+// end's level, in every regime and both directions, for box and circular barrels.
+TEST(StructFlux, culvert_derivatives_are_those_of_the_discharge) {
+  struct Case {
+    const char* what;
+    int type;
+    float eb, es;
+    CulvertRegime regime;
+  };
+  const Case cases[] = {
+      {"box full", 2, 2.0f, 1.5f, CulvertRegime::FULL},
+      {"box full, from the sea", 2, 1.4f, 2.1f, CulvertRegime::FULL},
+      {"box inlet", 2, 2.0f, 0.5f, CulvertRegime::INLET},
+      {"box inlet, from the sea", 2, 0.4f, 1.9f, CulvertRegime::INLET},
+      {"box friction", 2, 0.9f, 0.8f, CulvertRegime::PART_FRICTION},
+      {"box friction, tailwater depth", 2, 0.68f, 0.6f, CulvertRegime::PART_FRICTION},
+      {"box friction, from the sea", 2, 0.8f, 0.9f, CulvertRegime::PART_FRICTION},
+      {"box critical", 2, 0.9f, 0.1f, CulvertRegime::PART_CRITICAL},
+      {"box critical, from the sea", 2, 0.1f, 0.9f, CulvertRegime::PART_CRITICAL},
+      {"circle full", 1, 2.0f, 1.5f, CulvertRegime::FULL},
+      {"circle friction", 1, 0.8f, 0.7f, CulvertRegime::PART_FRICTION},
+      {"circle friction, from the sea", 1, 0.55f, 0.7f, CulvertRegime::PART_FRICTION},
+      {"circle critical", 1, 0.8f, 0.3f, CulvertRegime::PART_CRITICAL},
+  };
+  for (const Case& c : cases) {
+    STRUCT_DEF s = one_culvert(c.type, c.type == 1 ? 1.0f : 2.0f, 1.0f, 20.0f, 0);
+    const CulvertDischarge d = CULVERT_DISCHARGE(s, 1, c.eb, c.es, 9.81f, 0.05f);
+    ASSERT_EQ(d.regime, c.regime) << c.what;
+    const double db = central([&](float x) { return CULVERT_DISCHARGE(s, 1, x, c.es, 9.81f, 0.05f).q; }, c.eb);
+    const double ds = central([&](float x) { return CULVERT_DISCHARGE(s, 1, c.eb, x, 9.81f, 0.05f).q; }, c.es);
+    const double scale = std::max(std::fabs(db), std::fabs(ds));
+    EXPECT_NEAR(d.dq_bay, db, 1e-3 * scale) << c.what;
+    EXPECT_NEAR(d.dq_sea, ds, 1e-3 * scale) << c.what;
+  }
+}
+
+// Guards where the laws leave their domain: at nearly equal levels the square-root law
+// takes its derivative at the 1 mm floor (the discharge itself unchanged); an inlet
+// standing 1.5 D over water whose outlet soffit lies above the upstream level flows
+// part full; a culvert with its upstream level not above the higher invert plus the
+// minimum depth carries nothing.
+TEST(StructFlux, culvert_guards) {
+  STRUCT_DEF s = one_culvert(2, 2.0f, 1.0f, 10.0f, 0);
+  const CulvertDischarge near = CULVERT_DISCHARGE(s, 1, 1.5f + 1e-5f, 1.5f, 9.81f, 0.05f);
+  const double C = 2.0 * std::sqrt(2.0 * G / 1.65);
+  EXPECT_EQ(near.regime, CulvertRegime::FULL);
+  EXPECT_NEAR(near.dq_bay, 0.5 * C / std::sqrt(1e-3), 1e-4 * C);
+  EXPECT_NEAR(near.q, C * std::sqrt(1.0 * (1.5f + 1e-5f - 1.5f)), 1e-3 * near.q);
+
+  STRUCT_DEF high = one_culvert(2, 2.0f, 1.0f, 10.0f, 0);
+  high.CULVERTELEVSEA(1) = 1.5f;  // outlet soffit at 2.5 m
+  const CulvertDischarge part = CULVERT_DISCHARGE(high, 1, 2.0f, 1.0f, 9.81f, 0.05f);
+  EXPECT_TRUE(std::isfinite(part.q));
+  EXPECT_TRUE(part.regime == CulvertRegime::PART_CRITICAL || part.regime == CulvertRegime::PART_FRICTION);
+  EXPECT_GT(part.q, 0.0f);
+
+  STRUCT_DEF dry = one_culvert(2, 2.0f, 1.0f, 10.0f, 0);
+  dry.CULVERTELEVSEA(1) = 0.3f;
+  EXPECT_FALSE(CULVERT_DISCHARGE(dry, 1, 0.35f, 0.1f, 9.81f, 0.05f).carries);  // 0.35 = 0.3 + 0.05
+  EXPECT_TRUE(CULVERT_DISCHARGE(dry, 1, 0.36f, 0.1f, 9.81f, 0.05f).carries);
+}
+
+// The weir in free overflow follows the broad-crested law: with Cw = (2/3)^1.5,
+// q = Cw sqrt(g) h^1.5 = 1.705 h^1.5; the worked example of a submerged weir; the
+// gate passes Cg min(h, Ho) sqrt(2 g dh), the worked example among them.
+TEST(StructFlux, weir_and_gate_against_their_closed_forms) {
+  const float cw = std::pow(2.0f / 3.0f, 1.5f);
+  for (const float h : {0.1f, 0.5f, 1.0f, 2.0f}) {
+    const LineDischarge w = WEIR_DISCHARGE(h, -10.0f, 0.0f, cw, cw, 1.0f, 9.81f);
+    EXPECT_NEAR(w.q, 1.705 * std::pow(h, 1.5), 1e-3 * 1.705 * std::pow(h, 1.5)) << h;
+    const LineDischarge back = WEIR_DISCHARGE(-10.0f, h, 0.0f, cw, 0.5f * cw, 1.0f, 9.81f);
+    EXPECT_NEAR(back.q, -0.5 * 1.705 * std::pow(h, 1.5), 1e-3 * 1.705 * std::pow(h, 1.5)) << h;
+  }
+  const LineDischarge w = WEIR_DISCHARGE(0.5f, 0.3f, 0.0f, 0.55f, 0.3f, 1.0f, 9.81f);
+  const double f = 1.0 - std::exp(-8.5 * 0.2 / 0.5);
+  EXPECT_NEAR(w.q, f * 0.55 * std::sqrt(G) * std::pow(0.5, 1.5), 1e-5);
+  EXPECT_NEAR(w.q, 0.59, 0.005);
+  EXPECT_NEAR(w.dq_down, -0.35, 0.005);
+  EXPECT_NEAR(w.dq_up, 1.97, 0.005);
+  // Equal levels: no flow, finite derivatives.
+  const LineDischarge still = WEIR_DISCHARGE(0.5f, 0.5f, 0.0f, 0.55f, 0.3f, 1.0f, 9.81f);
+  EXPECT_EQ(still.q, 0.0f);
+  EXPECT_NEAR(still.dq_up, 8.5 * 0.55 * std::sqrt(G) * std::sqrt(0.5), 1e-4);
+
+  struct GateCase {
+    float bay, sea, ho;
+    double open;  // wetted opening min(h, Ho)
+    float cg;     // coefficient of the flow direction
+  };
+  const GateCase gates[] = {{2.0f, 1.9f, 1.0f, 1.0, 0.8f},   // submerged orifice, the worked example
+                            {1.9f, 2.0f, 1.0f, 1.0, 0.6f},   // the same from the sea
+                            {0.6f, 0.2f, 1.0f, 0.6, 0.8f}};  // depth below the opening
+  for (const GateCase& c : gates) {
+    const LineDischarge q = TIDEGATE_DISCHARGE(c.bay, c.sea, 0.0f, 0.0f, c.ho, 0.8f, 0.6f, 1.0f, 9.81f);
+    const double dh = std::fabs(c.bay - c.sea);
+    const double sign = c.bay >= c.sea ? 1.0 : -1.0;
+    EXPECT_NEAR(q.q, sign * c.cg * c.open * std::sqrt(2.0 * G * dh), 1e-3 * std::fabs(q.q)) << c.bay << " " << c.sea;
+  }
+  const LineDischarge q = TIDEGATE_DISCHARGE(2.0f, 1.9f, 0.0f, 0.0f, 1.0f, 0.8f, 0.6f, 1.0f, 9.81f);
+  EXPECT_NEAR(q.q, 1.12, 0.005);
+  EXPECT_NEAR(q.dq_up, 5.60, 0.01);
+  EXPECT_NEAR(q.dq_down, -5.60, 0.01);
+  // Equal gate levels: no flow, the derivative of the 1 mm head.
+  const LineDischarge eq = TIDEGATE_DISCHARGE(2.0f, 2.0f, 0.0f, 0.0f, 1.0f, 0.8f, 0.6f, 1.0f, 9.81f);
+  EXPECT_EQ(eq.q, 0.0f);
+  EXPECT_NEAR(eq.dq_up, 0.8 * std::sqrt(2.0 * G) * 0.5 / std::sqrt(1e-3), 1e-3 * eq.dq_up);
+}
+
+// Gate and weir derivatives by the upstream and downstream level against central
+// differences, from both sides, with the bed above the gate bottom and the water below
+// the opening where the wetted opening moves with the level.
+TEST(StructFlux, weir_and_gate_derivatives_are_those_of_the_discharge) {
+  struct Case {
+    float bay, sea, zb;
+  };
+  const Case cases[] = {{0.5f, 0.3f, 0.0f}, {0.3f, 0.5f, 0.0f}, {1.2f, 0.2f, 0.1f},
+                        {2.0f, 1.9f, 0.3f}, {0.45f, 0.4f, 0.0f}, {0.2f, 0.8f, 0.1f}};
+  for (const Case& c : cases) {
+    const bool bay_up = c.bay >= c.sea;
+    auto check = [&](const char* what, const std::function<LineDischarge(float, float)>& law) {
+      const LineDischarge d = law(c.bay, c.sea);
+      const double db = central([&](float x) { return law(x, c.sea).q; }, c.bay);
+      const double ds = central([&](float x) { return law(c.bay, x).q; }, c.sea);
+      const double up = bay_up ? db : ds, down = bay_up ? ds : db;
+      const double scale = std::max(std::fabs(up), std::fabs(down));
+      EXPECT_NEAR(d.dq_up, up, 1e-3 * scale) << what << " " << c.bay << " " << c.sea;
+      EXPECT_NEAR(d.dq_down, down, 1e-3 * scale) << what << " " << c.bay << " " << c.sea;
+    };
+    check("weir", [&](float b, float s) { return WEIR_DISCHARGE(b, s, c.zb, 0.55f, 0.4f, 0.8f, 9.81f); });
+    check("gate", [&](float b, float s) { return TIDEGATE_DISCHARGE(b, s, c.zb, 0.0f, 1.0f, 0.8f, 0.6f, 0.9f, 9.81f); });
+  }
+}
+
+// The culvert pass moves the discharge half way from its last value at every call,
+// passes nothing through a dry end while the barrel velocity stays, and with equal
+// levels halves the discharge towards 0.
+TEST(StructFlux, culvert_pass_relaxes_and_needs_both_ends_wet) {
+  Model m;
+  m.strc = one_culvert(2, 2.0f, 1.0f, 10.0f, 0);
+  m.strc.IDCULVERT(1, 1) = 1;
+  m.strc.IDCULVERT(1, 2) = 2;
+  m.flow.IWET.allocate(2, 1);
+  m.flow.P.allocate(2, 0.0f);
+  m.flow.P(1) = 2.0f * m.flow.GRAV;
+  m.flow.P(2) = 1.5f * m.flow.GRAV;
+  const float q = CULVERT_DISCHARGE(m.strc, 1, 2.0f, 1.5f, m.flow.GRAV, m.flow.HMIN).q;
+  STRUCT_FLUX(m);
+  EXPECT_FLOAT_EQ(m.strc.QCULVERT(1), 0.5f * q);
+  STRUCT_FLUX(m);
+  EXPECT_FLOAT_EQ(m.strc.QCULVERT(1), 0.75f * q);
+  EXPECT_GT(m.strc.DQCVDZUP(1), 0.0f);
+  m.flow.IWET(2) = 0;
+  STRUCT_FLUX(m);
+  EXPECT_EQ(m.strc.QCULVERT(1), 0.0f);
+  EXPECT_EQ(m.strc.DQCVDZUP(1), 0.0f);
+  EXPECT_EQ(m.strc.DQCVDZDOWN(1), 0.0f);
+  EXPECT_NEAR(m.strc.UVCULVERT(1), q / 2.0f, 1e-5f);
+  m.flow.IWET(2) = 1;
+  m.strc.QCULVERT(1) = 1.0f;
+  m.flow.P(2) = m.flow.P(1);
+  STRUCT_FLUX(m);
+  EXPECT_EQ(m.strc.QCULVERT(1), 0.5f);
+  STRUCT_FLUX(m);
+  EXPECT_EQ(m.strc.QCULVERT(1), 0.25f);
+  EXPECT_EQ(m.strc.DQCVDZUP(1), 0.0f);
+  EXPECT_EQ(m.strc.UVCULVERT(1), 0.0f);
+}

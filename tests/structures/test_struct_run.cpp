@@ -1,0 +1,240 @@
+// Structures through the program on closed basins.
+//
+// Two basins of 5 x 3 cells of 20 m, joined only by a structure through the land
+// column between them: basin A (west, bed -2 m) and basin B (east, bed +0.4 m, dry at
+// the start). The first hour evaporates water from the wet basin A only; the second
+// rains 1 m on both, which fills B to a higher level than A; from 2 h on, with neither
+// rain nor evaporation, the structure alone moves water from B to A. The water levels
+// are read from the solution file with h5py, the discharges from the culvert lines and
+// the flow totals files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double G = 9.81;
+constexpr int NX = 11;
+constexpr double CELL_AREA = 400.0;
+
+// Full-grid id of column i, row j (both from 1; rows from the south).
+int id(int i, int j) { return (j - 1) * NX + i; }
+double bed(int mf) {
+  const int i = (mf - 1) % NX + 1;
+  return i < 6 ? -2.0 : 0.4;
+}
+
+// The grid with the middle cell of the land column given the depth `gap` (-999: land).
+std::string grid(const std::string& gap) {
+  std::string land = "2 2 2 2 2 -999 -0.4 -0.4 -0.4 -0.4 -0.4\n";
+  std::string mid = "2 2 2 2 2 " + gap + " -0.4 -0.4 -0.4 -0.4 -0.4\n";
+  return "GRID_NUMBER_CELLS_X 11\nGRID_NUMBER_CELLS_Y 3\nGRID_RESOLUTION_X 20.0\nGRID_RESOLUTION_Y 20.0\n"
+         "GRID_DEPTHS_BEGIN\n" +
+         land + mid + land + "GRID_DEPTHS_END\n";
+}
+
+struct Levels {
+  double t;
+  std::vector<double> eta;  // by full-grid id - 1
+};
+
+struct BasinRun {
+  ProcessResult r;
+  fs::path dir;
+  std::vector<Levels> levels;                // every quarter hour
+  std::map<long, double> culvert;            // step end time (s) -> culvert line flow
+  std::vector<std::pair<double, double>> totals;  // (hours, m3/s) records of the totals file
+};
+
+// Runs the two basins for 4 h with steps of 60 s, evaporating `evap` m in the first
+// hour, with the structure `cards` and the gap cell `gap`; `totals` names the totals
+// file to read.
+BasinRun run_basins(const std::string& tag, const std::string& gap, const std::string& cards, float evap,
+               const std::string& totals = "") {
+  BasinRun run;
+  run.dir = scratch_dir(tag);
+  write_file(run.dir / "basins.cart", grid(gap));
+  std::ostringstream rain;
+  rain << "rain evaporation (m/hr)\n0.0 " << evap << "\n1.0 0.0\n0 0\n0 0\n0 0\n";
+  write_file(run.dir / "rain.txt", rain.str());
+  write_file(run.dir / "basins.tavcards", "TAV_VERSION 4\nGRID_FILE basins.cart\nHYDRO_TIMESTEP 60.0\n"
+                                          "DURATION_RUN 4.0\nRAIN_EVAP_INPUT_CURVE rain.txt\n"
+                                          "TIME_LIST_1 1 0.0 4.0 0.25\nWSE_OUT_TIMES_LIST 1\n" +
+                                              cards + "END_PARAMETERS\n");
+  run.r = run_tav({"basins.tavcards"}, run.dir);
+  if (run.r.status != 0 || h5py_python().empty()) return run;
+
+  const ProcessResult dump = run_command(h5py_python() + " '" + std::string(TAV_TEST_SOURCE_DIR) +
+                                         "/tests/structures/wse_levels.py' '" + (run.dir / "basins_wse.h5").string() +
+                                         "'");
+  EXPECT_EQ(dump.status, 0) << dump.out;
+  std::istringstream in(dump.out);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream ls(line);
+    Levels l;
+    ls >> l.t;
+    for (double v; ls >> v;) l.eta.push_back(v);
+    run.levels.push_back(l);
+  }
+  // The culvert line of each step follows its step line.
+  const std::regex step(R"(, time=\s*([-+0-9.E]+))"), flow(R"(^   Culvert    1 Flow\s+([-0-9.]+) m\^3/s$)");
+  std::istringstream out(run.r.out);
+  long now = -1;
+  while (std::getline(out, line)) {
+    std::smatch mt;
+    if (line.rfind("ntime=", 0) == 0 && std::regex_search(line, mt, step)) now = std::lround(std::stod(mt[1]));
+    if (std::regex_search(line, mt, flow)) run.culvert[now] = std::stod(mt[1]);
+  }
+  if (!totals.empty()) {
+    std::istringstream tf(read_file(run.dir / totals));
+    for (double t, q; tf >> t >> q;) run.totals.emplace_back(t, q);
+  }
+  return run;
+}
+
+// Volume of water in the basin whose columns are [i0, i1].
+double volume(const Levels& l, int i0, int i1) {
+  double v = 0.0;
+  for (int mf = 1; mf <= static_cast<int>(l.eta.size()); ++mf) {
+    const int i = (mf - 1) % NX + 1;
+    if (i < i0 || i > i1 || l.eta[mf - 1] == -999.0) continue;
+    v += (l.eta[mf - 1] - bed(mf)) * CELL_AREA;
+  }
+  return v;
+}
+
+// The totals record of the step ending at `hours`.
+double total_at(const BasinRun& run, double hours) {
+  for (const auto& [t, q] : run.totals)
+    if (std::fabs(t - hours) < 1e-4) return q;
+  ADD_FAILURE() << "no totals record at " << hours << " h";
+  return 0.0;
+}
+
+#define NEED_H5PY() \
+  if (h5py_python().empty()) GTEST_SKIP() << "python3-h5py is not installed"
+
+// The levels of the exchange phase (2 h to 4 h), with the total volume of both basins
+// kept: the single-precision levels of a few metres hold about 1e-7 of themselves.
+void expect_volume_kept(const BasinRun& run) {
+  ASSERT_EQ(run.levels.size(), 17u);
+  const double v0 = volume(run.levels[8], 1, NX);
+  for (std::size_t n = 8; n < run.levels.size(); ++n)
+    EXPECT_NEAR(volume(run.levels[n], 1, NX), v0, 1e-6 * v0) << run.levels[n].t << " h";
+}
+
+}  // namespace
+
+// A box culvert of 0.3 m by 0.3 m, 20 m long, from a cell of B (bay end, invert at
+// B's bed) to a cell of A (sea end, invert -1 m): its outlet stays under water, so it
+// runs full, Q = A sqrt(2 g dh / K) with K = 0.5 + 1 + f L / (4 R), R = A / (2 (W + D)).
+// The discharge of the culvert lines follows the closed form of its end levels, the
+// water B loses is what the culvert carried, and the two basins together keep their
+// water.
+TEST(StructRun, a_culvert_joins_two_basins_at_the_full_barrel_discharge) {
+  const BasinRun run = run_basins("struct_run_culvert", "-999",
+                             "CULVERT 1\n " + std::to_string(id(8, 2)) + " " + std::to_string(id(4, 2)) +
+                                 " 2 0 0.3 0.3 0.4 -1.0 20 0.5 1.0 0.5 1.0 0.02 0.015 0 180\n",
+                             0.3f);
+  ASSERT_EQ(run.r.status, 0) << run.r.out;
+  EXPECT_EQ(run.r.out.find("not found"), std::string::npos) << run.r.out;
+  EXPECT_EQ(run.r.out.find("WARNING"), std::string::npos) << run.r.out;
+  EXPECT_GE(run.culvert.size(), 240u);  // a step may be halved while basin B wets
+  NEED_H5PY();
+  expect_volume_kept(run);
+
+  const double area = 0.09, R = area / (2.0 * 0.6), K = 0.5 + 1.0 + 0.02 * 20.0 / (4.0 * R);
+  const int bay = id(8, 2), sea = id(4, 2);
+  for (std::size_t n = 9; n < run.levels.size(); ++n) {
+    const Levels& l = run.levels[n];
+    const double dh = l.eta[bay - 1] - l.eta[sea - 1];
+    ASSERT_GT(dh, 0.01) << l.t << " h";
+    const double closed = area * std::sqrt(2.0 * G * dh / K);
+    const long s = std::lround(l.t * 3600.0);
+    ASSERT_TRUE(run.culvert.count(s)) << l.t << " h";
+    EXPECT_NEAR(run.culvert.at(s), closed, 0.01 * closed) << l.t << " h";
+  }
+  // What basin B lost over the exchange is the sum of the step discharges times the step.
+  double carried = 0.0;
+  for (const auto& [t, q] : run.culvert)
+    if (t > 7200) carried += q * 60.0;
+  const double lost = volume(run.levels[8], 7, NX) - volume(run.levels[16], 7, NX);
+  EXPECT_GT(carried, 100.0);
+  EXPECT_NEAR(lost, carried, 0.01 * carried);
+}
+
+// A weir of method 1 in the gap, crest at 0.5 m, facing the sea (A) to the west. A
+// first evaporates 1.5 m, so it stays below the crest: the weir overflows freely and
+// passes the broad-crested discharge Clat Cw sqrt(g) h^1.5 L, with Cw = (2/3)^1.5 that
+// is 1.705 h^1.5 per metre of crest, h the head of B's cell beside the weir.
+TEST(StructRun, a_weir_in_free_overflow_passes_the_broad_crested_discharge) {
+  const std::string cw = "0.5443311";  // (2/3)^1.5
+  const BasinRun run = run_basins("struct_run_weir", "2",
+                             "WEIR 1 1 " + std::to_string(id(6, 2)) + " 0.05\n 4 1 " + cw + " " + cw + " 0.5 1\n",
+                             1.5f, "fort.108");
+  ASSERT_EQ(run.r.status, 0) << run.r.out;
+  EXPECT_GE(run.totals.size(), 240u);
+  NEED_H5PY();
+  expect_volume_kept(run);
+  const int up = id(7, 2), down = id(5, 2);
+  // From the first output after the rain: the rain of a step comes after its discharges.
+  for (std::size_t n = 9; n < run.levels.size(); ++n) {
+    const Levels& l = run.levels[n];
+    const double h = l.eta[up - 1] - 0.5;
+    ASSERT_GT(h, 0.02) << l.t << " h";
+    ASSERT_LT(l.eta[down - 1], 0.5) << l.t << " h";
+    const double closed = 0.05 * 1.705 * std::pow(h, 1.5) * 20.0;
+    EXPECT_NEAR(total_at(run, l.t), closed, 0.01 * closed) << l.t << " h";
+  }
+  EXPECT_LT(volume(run.levels[16], 7, NX), volume(run.levels[8], 7, NX) - 500.0);
+}
+
+// A tide gate of method 1 opened on the ebb (the bay side above the sea side) passes
+// flow from its bay side only. With B on its bay side it drains B into A as an orifice
+// under its 0.3 m opening, Cg Clat Ho sqrt(2 g dh) per metre; with B on its sea side
+// it never opens and the two basins keep their levels.
+TEST(StructRun, an_ebb_tide_gate_passes_flow_one_way_only) {
+  for (const int orient : {4, 2}) {
+    const bool passes = orient == 4;  // sea side to the west: A
+    const BasinRun run = run_basins(passes ? "struct_run_gate" : "struct_run_gate_shut", "2",
+                               "TIDE_GATE 1 1 " + std::to_string(id(6, 2)) + " 0.02\n " + std::to_string(orient) +
+                                   " 0.6 0.6 0.3 -1.0 1\nTIDE_GATE_OPERATION_SCHEDULE 3 0\n",
+                               0.3f, "fort.107");
+    ASSERT_EQ(run.r.status, 0) << run.r.out;
+    EXPECT_GE(run.totals.size(), 240u);
+    NEED_H5PY();
+    expect_volume_kept(run);
+    const int b = id(7, 2), a = id(5, 2);
+    int compared = 0;
+    for (std::size_t n = 9; n < run.levels.size(); ++n) {
+      const Levels& l = run.levels[n];
+      const double dh = l.eta[b - 1] - l.eta[a - 1];
+      if (passes) {
+        if (dh < 0.01) continue;  // drained: the orifice law's head is lost in the rounding
+        ++compared;
+        const double closed = 0.6 * 0.02 * 0.3 * std::sqrt(2.0 * G * dh) * 20.0;
+        EXPECT_NEAR(total_at(run, l.t), closed, 0.01 * closed) << l.t << " h";
+      } else {
+        EXPECT_EQ(total_at(run, l.t), 0.0) << l.t << " h";
+        // B stands 0.3 m above A and stays there.
+        EXPECT_NEAR(dh, 0.3, 0.02) << l.t << " h";
+        for (std::size_t mf = 1; mf <= l.eta.size(); ++mf)
+          EXPECT_NEAR(l.eta[mf - 1], run.levels[8].eta[mf - 1], 1e-5) << l.t << " h, cell " << mf;
+      }
+    }
+    const double moved = volume(run.levels[8], 7, NX) - volume(run.levels[16], 7, NX);
+    if (passes) EXPECT_GE(compared, 3);
+    if (passes) EXPECT_GT(moved, 100.0);
+    else EXPECT_NEAR(moved, 0.0, 1e-6 * volume(run.levels[8], 1, NX));
+  }
+}
