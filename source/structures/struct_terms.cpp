@@ -254,7 +254,7 @@ void STRUCT_POND(Model& m, const Array1<int>& iwet, Array1<int>& ipond) {
     ipond(c) = iwet(c);
     for (int k = 1; k <= g.NCFACE(c); ++k) {
       const int nb = g.CELL2CELL(k, c);
-      if (iwet(nb) == 1) ipond(nb) = 1;
+      if (nb >= 1 && iwet(nb) == 1) ipond(nb) = 1;
     }
   };
   for (int j = 1; s.NUMTIDEGATE > 0 && j <= s.NTIDEGATE(s.NUMTIDEGATE); ++j) seed(s.IDTIDEGATE(j));
