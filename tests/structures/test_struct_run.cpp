@@ -238,3 +238,35 @@ TEST(StructRun, an_ebb_tide_gate_passes_flow_one_way_only) {
     else EXPECT_NEAR(moved, 0.0, 1e-6 * volume(run.levels[8], 1, NX));
   }
 }
+
+// A tide gate opened a quarter of an hour every hour from 2.5 h passes flow only while
+// it is open: its totals are 0 at every step it is shut, and the basins keep their
+// levels between the openings.
+TEST(StructRun, a_regularly_opened_tide_gate_passes_flow_only_while_open) {
+  const BasinRun run = run_basins("struct_run_gate_regular", "2",
+                                  "TIDE_GATE 1 1 " + std::to_string(id(6, 2)) + " 0.02\n 4 0.6 0.6 0.3 -1.0 1\n"
+                                      "TIDE_GATE_OPERATION_SCHEDULE 1 3\n 2.5 1.0 0.25\n",
+                                  0.3f, "fort.107");
+  ASSERT_EQ(run.r.status, 0) << run.r.out;
+  int open = 0, shut = 0;
+  for (const auto& [t, q] : run.totals) {
+    if (t <= 2.0) continue;  // before the basins are filled
+    const double s = std::fmod(t - 2.5 + 10.0, 1.0);  // hours since the latest opening
+    if (s > 0.02 && s < 0.23) {
+      EXPECT_GT(q, 0.0) << t << " h";
+      ++open;
+    } else if (s > 0.27 && s < 0.98) {
+      EXPECT_EQ(q, 0.0) << t << " h";
+      ++shut;
+    }
+  }
+  EXPECT_GT(open, 10);
+  EXPECT_GT(shut, 40);
+  NEED_H5PY();
+  expect_volume_kept(run);
+  // Shut from 2 h to 2.5 h and from 2.75 h to 3.5 h: the levels stand still.
+  const int b = id(7, 2);
+  EXPECT_NEAR(run.levels[9].eta[b - 1], run.levels[8].eta[b - 1], 1e-5);   // 2.25 h and 2 h
+  EXPECT_NEAR(run.levels[13].eta[b - 1], run.levels[12].eta[b - 1], 1e-5); // 3.25 h and 3 h
+  EXPECT_LT(run.levels[11].eta[b - 1], run.levels[10].eta[b - 1] - 0.005); // 2.75 h below 2.5 h
+}
