@@ -111,6 +111,12 @@ void read_block(ListReader& f, int ncomp, const char* what, Rec& rec) {
       break;
     }
   }
+  // A count line may stand anywhere in the block; the record keeps the layout of the
+  // values read, so a count after the steps must agree with it.
+  if (rec.ND < 0) fail((ListDirected() << "  Invalid number of data points:" << rec.ND).str());
+  if (rec.NC < 0) fail((ListDirected() << "  Invalid number of cells:" << rec.NC).str());
+  if (rec.NT > 0 && rec.ND != nd_steps)
+    fail((ListDirected() << "  Number of data points changes after the time steps:" << nd_steps << rec.ND).str());
   // The steps go into the record's arrays.
   rec.TIME.allocate(rec.NT);
   for (int t = 1; t <= rec.NT; ++t) rec.TIME(t) = s.time[t - 1];

@@ -169,6 +169,18 @@ TEST(ReadDat, faults_inside_a_block_stop_with_the_name_read_so_far) {
        "changes between time steps"},
       {"BEGSCL\nND 1\nTS 0 0.0\n1\nTS 1 1.0\n1\n2\nENDDS\n", "Problem reading scalar dataset",
        "changes between time steps"},
+      // A count after the last step would re-size the record beyond the values read.
+      {"BEGSCL\nND 1\nTS 0 0.0\n1\nND 500\nENDDS\n", "Problem reading scalar dataset",
+       "changes after the time steps"},
+      {"BEGSCL\nND 2\nTS 0 0.0\n1 2\nTS 0 1.0\n3 4\nND 1\nENDDS\n", "Problem reading scalar dataset",
+       "changes after the time steps"},
+      {"BEGVEC\nND 1\nTS 0 0.0\n1 2\nND 300\nENDDS\n", "Problem reading vector dataset",
+       "changes after the time steps"},
+      {"BEGSCL\nND 1\nTS 1 0.0\n1\n5\nND 40\nENDDS\n", "Problem reading scalar dataset",
+       "changes after the time steps"},
+      {"BEGSCL\nND 1\nTS 0 0.0\n1\nND -1\nENDDS\n", "Problem reading scalar dataset",
+       "Invalid number of data points"},
+      {"BEGSCL\nNC -4\nND 1\nTS 0 0.0\n1\nENDDS\n", "Problem reading scalar dataset", "Invalid number of cells"},
   };
   for (const auto& c : cases) {
     const auto p = text_file("datbad", "bad.dat", c.text);
@@ -186,4 +198,7 @@ TEST(ReadDat, faults_inside_a_block_stop_with_the_name_read_so_far) {
   int n = 0;
   Array1<SCALVEC_DATASET> dat;
   expect_stop([&] { READ_DATNEW(p.string(), n, dat); }, {"Problem reading dataset", "v"}, "READ_DATNEW");
+  const auto q = text_file("datnewnd", "late.dat", "BEGVEC\nNAME w\nND 1\nTS 0 0\n1 2\nND 9\nENDDS\n");
+  expect_stop([&] { READ_DATNEW(q.string(), n, dat); }, {"Problem reading dataset", "w", "changes after the time steps"},
+              "READ_DATNEW count after the steps");
 }
