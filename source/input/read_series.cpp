@@ -121,12 +121,19 @@ void READ_TSD(const std::string& file, std::string& title, std::string& name, in
     f.begin();
     float ti = 0.0f;
     bool ok = f.next(ti);
+    const int row_line = f.last_line();
     for (int j = 1; ok && j <= nval; ++j) {
       float vj = 0.0f;
       ok = f.next(vj);
       if (ok) vals.push_back(vj);
     }
     f.finish();
+    // Without a row count the rows are lines: a row short of a value would take the
+    // next row's time and shift every row after it.
+    if (!counted && f.last_line() != row_line)
+      DIAG_PRINT_ERROR("Problem reading data in TSD file: ", fname, (ListDirected() << "  at line" << row_line).str(),
+                       "  The row holds fewer than " + fmt_i0(nval + 1) + " values (time and " + fmt_i0(nval) +
+                           " values)");
     if (!ok)
       DIAG_PRINT_ERROR("Problem reading data in TSD file: ", fname, (ListDirected() << "  at line" << f.last_line()).str());
     times.push_back(ti);

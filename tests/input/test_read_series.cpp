@@ -167,6 +167,11 @@ TEST(ReadTsd, faults_stop_with_the_file_and_line) {
       {h2 + "0 1 2\n1 1 2\n2 1 2\n3 x 2\n4 1 2\n", {"Problem reading data in TSD file", "  at line +6\n"}},
       // A short last row and a row count beyond the file.
       {h2 + "0 1 2\n1 1\n", {"Problem reading data in TSD file"}},
+      // Without a row count a row is a line: one short of a value would take the next
+      // row's time, so it stops naming its own line.
+      {h2 + "0 1 2\n1 1\n2 1 2\n3 1 2\n", {"Problem reading data in TSD file", "  at line +4\n", "fewer than 3 values"}},
+      {h2 + "0 1 2\n1\n2 1 2\n3 1 2\n", {"  at line +4\n", "fewer than 3 values"}},
+      {"\"T\" \"N\" 4 0 \"01/05/2010 13:02:09\"\n0 1 2 3\n1 1 2\n", {"  at line +3\n", "fewer than 4 values"}},
       {"\"T\" \"N\" 3 2000000000 \"01/05/2010 13:02:09\"\n0 1 2\n", {"Problem reading data in TSD file"}},
       {"\"T\" \"N\" 3 1 \"2010-01-05 13:02:09\"\n0 1 2\n", {"Problem reading reference date in TSD file"}},
   };
