@@ -2,7 +2,9 @@
 #include "utilities/free_format.h"
 
 #include <cerrno>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -91,6 +93,8 @@ std::optional<double> parse_fortran_real(std::string_view s) {
   char* end = nullptr;
   const double v = std::strtod(t.c_str(), &end);
   if (end == nullptr || *end != '\0') return std::nullopt;
+  // A number too large for double precision is no number.
+  if (!std::isfinite(v)) return std::nullopt;
   return v;
 }
 
@@ -140,11 +144,20 @@ bool FreeReader::read(int& out) {
   });
 }
 bool FreeReader::read(long long& out) { return read_number(out, parse_fortran_int); }
-bool FreeReader::read(float& out) { return read_number(out, parse_fortran_real); }
+bool FreeReader::read(float& out) {
+  // A value beyond single precision would become an infinity: not a number of this kind.
+  return read_number(out, parse_fortran_float);
+}
 bool FreeReader::read(double& out) { return read_number(out, parse_fortran_real); }
 
 bool FreeReader::skip() {
   if (at_end()) return false;
   ++pos_;
   return true;
+}
+
+std::optional<float> parse_fortran_float(std::string_view s) {
+  const auto v = parse_fortran_real(s);
+  if (!v || std::fabs(*v) > static_cast<double>(FLT_MAX)) return std::nullopt;
+  return static_cast<float>(*v);
 }

@@ -25,8 +25,11 @@ std::vector<FreeToken> free_tokens(std::string_view line);
 
 // Numeric conversions with Fortran input rules: an optional sign, digits, an optional
 // point and an exponent introduced by E, D, e or d. A token that is not a whole number
-// of the kind asked for gives no value.
+// of the kind asked for gives no value, and so does a real too large for double
+// precision (the float readers below also refuse one too large for single precision).
 std::optional<double> parse_fortran_real(std::string_view s);
+// The same for single precision: a number that would overflow a float gives no value.
+std::optional<float> parse_fortran_float(std::string_view s);
 std::optional<long long> parse_fortran_int(std::string_view s);
 
 // Sequential reading of the tokens of one line.

@@ -41,6 +41,23 @@ TEST(FreeFormat, numbers_follow_fortran_input_rules) {
   EXPECT_FALSE(parse_fortran_real("1e"));
   EXPECT_FALSE(parse_fortran_real("1.0m"));
   EXPECT_FALSE(parse_fortran_real("."));
+  // Numbers too large for their kind give no value instead of an infinity.
+  EXPECT_FALSE(parse_fortran_real("1e400"));
+  EXPECT_FALSE(parse_fortran_real("-2D999"));
+  EXPECT_EQ(parse_fortran_real("1e39").value(), 1e39);
+  EXPECT_FALSE(parse_fortran_float("1e39"));
+  EXPECT_FALSE(parse_fortran_float("-3.5e38"));
+  EXPECT_EQ(parse_fortran_float("3.4e38").value(), 3.4e38f);
+  EXPECT_EQ(parse_fortran_float("1e-50").value(), 0.0f);
+  {
+    FreeReader big("1e39 1e39");
+    float f = 1.0f;
+    double d = 0.0;
+    EXPECT_FALSE(big.read(f));
+    EXPECT_EQ(f, 1.0f);
+    EXPECT_TRUE(big.read(d));
+    EXPECT_EQ(d, 1e39);
+  }
   EXPECT_EQ(parse_fortran_int("+42").value(), 42);
   EXPECT_FALSE(parse_fortran_int("4.0"));
   EXPECT_FALSE(parse_fortran_int("-"));
