@@ -1,12 +1,14 @@
 // Card value parsers.
 #include "input/card_parsers.h"
 
+#include <cfloat>
 #include <cmath>
 #include <vector>
 
 #include "boundaries/bndpath2id.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
 #include "utilities/free_format.h"
 #include "utilities/unitconv_lib.h"
 
@@ -38,6 +40,32 @@ bool is_absolute(const std::string& name) {
 [[noreturn]] void missing_value(const std::string& line, const char* why = "  Missing Card Value") {
   DIAG_PRINT_ERROR("Invalid Card Specification: ", line, why);
 }
+
+// A value for a message: a whole number as an integer, else as list-directed output
+// writes it in single precision, without blanks around it.
+std::string fmt_ldo(double v) {
+  if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15) return fmt_i0(static_cast<long long>(v));
+  std::string s = ld_real(static_cast<float>(v));
+  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+[[noreturn]] void not_finite(const CardStream& cards, const std::string& line, const std::string& value) {
+  DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Card value is not a finite number: " + value,
+                   card_where(cards));
+}
+
+[[noreturn]] void out_of_range(const CardStream& cards, const std::string& line, const std::string& value,
+                               const std::string& lo, const std::string& hi) {
+  // An empty bound is no bound.
+  const std::string allowed = hi.empty() ? lo + " or more" : lo.empty() ? hi + " or less" : lo + " to " + hi;
+  DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Card value out of range: " + value,
+                   "  Allowed: " + allowed, card_where(cards));
+}
+
+// A bound for the range message; empty for the end of single precision.
+std::string bound(double b) { return std::fabs(b) >= FLT_MAX ? std::string() : fmt_ldo(b); }
 
 // Column past the keyword of a raw card line.
 std::size_t keyword_end(const std::string& line) {
@@ -113,11 +141,64 @@ void CARD_SCALAR(CardStream& cards, std::string_view defunit, std::string_view i
   // -9999 is the missing-value marker; written without a unit it counts as missing.
   if (!number || (units.empty() && std::fabs(static_cast<float>(*number) - MISSING_VALUE) < 1e-5f))
     missing_value(line);
+  if (std::fabs(*number) > FLT_MAX) not_finite(cards, line, toks[1].text);
 
-  value = static_cast<float>(*number);
+  float v = static_cast<float>(*number);
   status = 0;
   if (units.empty()) units = std::string(defunit);
-  UNITCONV_SCAL(units, intunit, value);
+  card_check_units(cards, units, intunit);
+  UNITCONV_SCAL(units, intunit, v);
+  if (!std::isfinite(v)) not_finite(cards, line, toks[1].text + " " + units);
+  value = v;
+}
+
+float CARD_REAL(CardStream& cards, float lo, float hi) {
+  const std::string line = reread_line(cards);
+  const std::vector<FreeToken> toks = free_tokens(line);
+  if (!has_token(toks, 1) || toks[1].text.empty()) missing_value(line);
+  const auto v = toks[1].quoted ? std::nullopt : parse_fortran_real(toks[1].text);
+  if (!v) missing_value(line, ("  Card value is not a number: " + toks[1].text).c_str());
+  if (std::fabs(*v) > FLT_MAX) not_finite(cards, line, toks[1].text);
+  const float f = static_cast<float>(*v);
+  if (f < lo || f > hi) out_of_range(cards, line, toks[1].text, bound(lo), bound(hi));
+  return f;
+}
+
+int CARD_INT(CardStream& cards, int lo, int hi) {
+  const std::string line = reread_line(cards);
+  const std::vector<FreeToken> toks = free_tokens(line);
+  if (!has_token(toks, 1) || toks[1].text.empty()) missing_value(line);
+  const auto v = toks[1].quoted ? std::nullopt : parse_fortran_int(toks[1].text);
+  if (!v) missing_value(line, ("  Card value is not an integer: " + toks[1].text).c_str());
+  if (*v < lo || *v > hi) out_of_range(cards, line, toks[1].text, fmt_i0(lo), fmt_i0(hi));
+  return static_cast<int>(*v);
+}
+
+std::string card_where(const CardStream& cards) {
+  std::string s = "  Card: " + cards.CARDNAME + ", line " + fmt_i0(cards.line_number());
+  if (!cards.filename().empty()) s += " of " + cards.filename();
+  return s;
+}
+
+void card_check_units(CardStream& cards, std::string_view from, std::string_view to) {
+  int cf = 0, jf = 0, sf = 0, ct = 0, jt = 0, st = 0;
+  UNITCODES(from, cf, jf, sf);
+  UNITCODES(to, ct, jt, st);
+  if (sf != 0)
+    DIAG_PRINT_ERROR("Invalid Card Specification: ", reread_line(cards), "  Unknown unit: " + rtrim(from),
+                     card_where(cards));
+  if (st == 0 && cf != ct)
+    DIAG_PRINT_ERROR("Invalid Card Specification: ", reread_line(cards),
+                     "  Unit " + rtrim(from) + " does not convert to " + rtrim(to), card_where(cards));
+}
+
+void card_check_finite(CardStream& cards, double value) {
+  if (!std::isfinite(value) || std::fabs(value) > FLT_MAX) not_finite(cards, reread_line(cards), fmt_ldo(value));
+}
+
+void card_check_range(CardStream& cards, double value, double lo, double hi) {
+  card_check_finite(cards, value);
+  if (value < lo || value > hi) out_of_range(cards, reread_line(cards), fmt_ldo(value), bound(lo), bound(hi));
 }
 
 void CARD_BOOLEAN(CardStream& cards, bool& flag, int& status) {

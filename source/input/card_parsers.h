@@ -3,6 +3,8 @@
 // is never taken from the next one.
 #pragma once
 
+#include <cfloat>
+#include <climits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,9 +14,34 @@
 // A number with an optional unit, converted to the component's internal unit. A bare
 // number (or one followed by a "!" or "#" comment) is in `defunit`; a two-word unit
 // ("deg C", "cu m/s") is the third and fourth token. A missing or unreadable number,
-// and -9999 without a unit, stop the run with "Invalid Card Specification: ".
+// -9999 without a unit, and a value that is not finite in single precision (before or
+// after the conversion) stop the run with "Invalid Card Specification: ".
 // Status is 0 on return.
 void CARD_SCALAR(CardStream& cards, std::string_view defunit, std::string_view intunit, float& value, int& status);
+
+// Checked plain values of a card, for every card reader. Each reads the first value
+// after the keyword from the card's own line; a missing value, one that is not a
+// number of the kind asked for, one that is not finite in single precision, and one
+// outside [lo, hi] stop the run with "Invalid Card Specification: " and the card's line.
+float CARD_REAL(CardStream& cards, float lo = -FLT_MAX, float hi = FLT_MAX);
+int CARD_INT(CardStream& cards, int lo = INT_MIN, int hi = INT_MAX);
+// The most iterations, sweeps or cycles any count card may ask for.
+constexpr int CARD_MAX_ITERATIONS = 10000;
+// A count card: an integer in [lo, CARD_MAX_ITERATIONS].
+inline int CARD_COUNT(CardStream& cards, int lo = 0) { return CARD_INT(cards, lo, CARD_MAX_ITERATIONS); }
+
+// Checks of a value a reader took from the current card by other means: a value that
+// is not finite or lies outside [lo, hi] stops the run as above, naming the card.
+void card_check_finite(CardStream& cards, double value);
+void card_check_range(CardStream& cards, double value, double lo, double hi);
+
+// A unit given on the current card: one the unit table does not know, or one that
+// does not convert to `to`, stops the run naming the card and its line.
+void card_check_units(CardStream& cards, std::string_view from, std::string_view to);
+
+// Where the current card stands, for a message line: "  Card: <name>, line <n> of
+// <file>" (the file left out for a stream without a name).
+std::string card_where(const CardStream& cards);
 
 // "ON"/"OFF" switch. Status 0 on success, -1 when the line holds no value (warning,
 // the switch keeps its value), -2 when the value is neither ON nor OFF (warning).

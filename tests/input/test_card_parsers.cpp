@@ -90,14 +90,101 @@ TEST(CardScalar, a_missing_value_stops_naming_the_card_and_never_reads_the_next_
   }
 }
 
-TEST(CardScalar, an_unknown_unit_stops_the_run) {
+TEST(CardScalar, a_unit_that_does_not_convert_is_an_error_block_naming_the_card_and_line) {
+  struct Case {
+    std::string line, defunit, intunit, why;
+  };
+  const Case cases[] = {
+      {"X 1.0 furlongs", "m", "m", "  Unknown unit: furlongs"},
+      {"X 1.0 sec", "m", "m", "  Unit sec does not convert to m"},
+      {"X 1.0", "sec", "m", "  Unit sec does not convert to m"},
+  };
+  for (const Case& c : cases) {
+    const std::string msg = stop_message([&] {
+      CardStream cs = card(c.line);
+      float v = 0.0f;
+      int status = 0;
+      CARD_SCALAR(cs, c.defunit, c.intunit, v, status);
+    });
+    EXPECT_EQ(msg, "\nERROR: Invalid Card Specification:\n" + c.line + "\n" + c.why +
+                       "\n  Card: X, line 1 of test.tavcards\n")
+        << c.line;
+  }
+}
+
+TEST(CardScalar, values_that_are_not_finite_in_single_precision_stop_the_run) {
+  // Beyond single precision as written, or after the conversion to the internal unit.
+  for (const std::string line : {"DURATION_RUN 1e39", "DURATION_RUN -4e38", "DURATION_RUN 1e400",
+                                 "DURATION_RUN 3e38 days"}) {
+    const std::string msg = stop_message([&] {
+      CardStream cs = card(line);
+      float v = 0.0f;
+      int status = 0;
+      CARD_SCALAR(cs, "hrs", "hrs", v, status);
+    });
+    EXPECT_NE(msg.find("ERROR: Invalid Card Specification:\n" + line + "\n"), std::string::npos) << msg;
+    if (line.find("e400") != std::string::npos) {
+      // Beyond double precision the token is no number at all.
+      EXPECT_NE(msg.find("  Missing Card Value"), std::string::npos) << msg;
+      continue;
+    }
+    EXPECT_NE(msg.find("  Card value is not a finite number: "), std::string::npos) << msg;
+    EXPECT_NE(msg.find("Card: DURATION_RUN, line 1 of test.tavcards"), std::string::npos) << msg;
+  }
+  // The largest finite single-precision values still read.
+  CardStream cs = card("X 3.4e38");
+  float v = 0.0f;
+  int status = 0;
+  CARD_SCALAR(cs, "m", "m", v, status);
+  EXPECT_FLOAT_EQ(v, 3.4e38f);
+}
+
+TEST(CardValues, plain_values_are_checked_for_kind_finiteness_and_range) {
+  struct Case {
+    std::string line;
+    int kind;  // 0 real in [-1, 1], 1 integer in [-5, 5], 2 count
+    std::string why;  // empty: the value reads
+  };
+  const Case cases[] = {
+      {"X 0.5", 0, ""},
+      {"X -1", 0, ""},
+      {"X 1.5", 0, "  Card value out of range: 1.5"},
+      {"X 1e39", 0, "  Card value is not a finite number: 1e39"},
+      {"X NaN", 0, "  Card value is not a number: NaN"},
+      {"X 'one'", 0, "  Card value is not a number: one"},
+      {"X", 0, "  Missing Card Value"},
+      {"X 5", 1, ""},
+      {"X -6", 1, "  Card value out of range: -6"},
+      {"X 2.0", 1, "  Card value is not an integer: 2.0"},
+      {"X 99999999999999999999", 1, "  Card value is not an integer: 99999999999999999999"},
+      {"X 10000", 2, ""},
+      {"X 10001", 2, "  Card value out of range: 10001"},
+      {"X -1", 2, "  Card value out of range: -1"},
+  };
+  for (const Case& c : cases) {
+    auto read = [&] {
+      CardStream cs = card(c.line, "0.1");
+      if (c.kind == 0) return static_cast<double>(CARD_REAL(cs, -1.0f, 1.0f));
+      if (c.kind == 1) return static_cast<double>(CARD_INT(cs, -5, 5));
+      return static_cast<double>(CARD_COUNT(cs));
+    };
+    if (c.why.empty()) {
+      CapturedMessages cap;
+      EXPECT_EQ(read(), std::stod(c.line.substr(2))) << c.line;
+      continue;
+    }
+    const std::string msg = stop_message(read);
+    EXPECT_EQ(msg.rfind("\nERROR: Invalid Card Specification:\n" + c.line + "\n" + c.why + "\n", 0), 0u)
+        << c.line << "\n" << msg;
+  }
+  // Range messages give the allowed range and where the card stands.
   const std::string msg = stop_message([] {
-    CardStream cs = card("X 1.0 furlongs");
-    float v = 0.0f;
-    int status = 0;
-    CARD_SCALAR(cs, "m", "m", v, status);
+    CardStream cs = card("PRESSURE_ITERATIONS 100000000");
+    CARD_COUNT(cs);
   });
-  EXPECT_NE(msg.find("Unknown \"from\" unit type: furlongs"), std::string::npos);
+  EXPECT_NE(msg.find("  Allowed: 0 to 10000\n  Card: PRESSURE_ITERATIONS, line 1 of test.tavcards\n"),
+            std::string::npos)
+      << msg;
 }
 
 TEST(CardBoolean, switch_values_by_their_prefix) {
