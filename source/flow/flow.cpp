@@ -5,6 +5,8 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -45,23 +47,10 @@ FreeToken first_value(CardStream& cards, std::string& line) {
   return toks[1];
 }
 
-// A plain number (no unit). A value that is not a number stops the run.
-float plain_real(CardStream& cards) {
-  std::string line;
-  const FreeToken t = first_value(cards, line);
-  const auto v = t.quoted ? std::nullopt : parse_fortran_real(t.text);
-  if (!v) DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Card value is not a number: " + t.text);
-  return static_cast<float>(*v);
-}
+// A plain number (no unit), finite in single precision; anything else stops the run.
+float plain_real(CardStream& cards) { return CARD_REAL(cards); }
 
-int plain_int(CardStream& cards) {
-  std::string line;
-  const FreeToken t = first_value(cards, line);
-  const auto v = t.quoted ? std::nullopt : parse_fortran_int(t.text);
-  if (!v || *v < INT32_MIN || *v > INT32_MAX)
-    DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Card value is not an integer: " + t.text);
-  return static_cast<int>(*v);
-}
+int plain_int(CardStream& cards) { return CARD_INT(cards); }
 
 // A word, the whole token (a slash inside it belongs to it).
 std::string word(CardStream& cards) {
@@ -160,7 +149,7 @@ void time_step(Model& m, CardStream& cards) {
   const float dt = scalar(cards, "sec", "sec");
   t.STEP_DT_SP = t.STEP_DT_PREV_SP = dt;
   t.STEP_DT = t.STEP_DT_CARD = dt;
-  if (dt < 1e-6f) DIAG_PRINT_ERROR("Invalid time step: ", ld_real(dt));
+  if (dt < 1e-6f) DIAG_PRINT_ERROR("Invalid time step: ", ld_real(dt), card_where(cards));
 }
 
 // The solver cards fill the solver block through its own reader; the number or name
@@ -248,12 +237,19 @@ const std::vector<FlowCard>& flow_card_table() {
        }},
       {{"DURATION_RUN", "SIMULATION_DURATION"},
        [](Model& m, CardStream& c) {
-         m.flow.SIMULATION_DURATION = scalar(c, "hrs", "hrs");
-         m.time.RUN_DURATION_SEC = 3600.0f * m.flow.SIMULATION_DURATION;
+         const float hours = scalar(c, "hrs", "hrs");
+         // A negative duration is a typing mistake; a duration of zero runs no step.
+         card_check_range(c, hours, 0.0, FLT_MAX / 3600.0);
+         if (hours == 0.0f)
+           DIAG_PRINT_WARNING("Simulation duration is zero on card: " + c.CARDNAME, "  No time steps will be run");
+         m.flow.SIMULATION_DURATION = hours;
+         m.time.RUN_DURATION_SEC = 3600.0f * hours;
        }},
       {{"DURATION_RAMP", "RAMP_DURATION"}, [](Model& m, CardStream& c) { m.time.RAMP_HOURS = scalar(c, "days", "hrs"); }},
       {{"SPIN_UP_ITERATIONS", "SPINUP_ITERATIONS"},
-       [](Model& m, CardStream& c) { m.flow.SPINUP_ITERATIONS = std::max(plain_int(c), 0); }},
+       [](Model& m, CardStream& c) {
+         m.flow.SPINUP_ITERATIONS = std::max(CARD_INT(c, INT_MIN, CARD_MAX_ITERATIONS), 0);
+       }},
       {{"PREDICTOR_CORRECTOR_SCHEME", "PREDICTOR_CORRECTOR"},
        [](Model& m, CardStream& c) { on_off(c, m.flow.PREDICTOR_CORRECTOR_ON); }},
       // Advection, mixing and turbulence.
@@ -293,7 +289,7 @@ const std::vector<FlowCard>& flow_card_table() {
       {{"EXPLICIT_ORDER", "EXPLICIT_SOLUTION_ORDER"},
        [](Model& m, CardStream& c) { m.flow.EXPLICIT_ORDER = std::clamp(plain_int(c), 1, 2); }},
       {{"HYDRO_MAX_ITERATIONS", "HYDRO_MAX_ITER", "SOLVER_MAX_ITER"},
-       [](Model& m, CardStream& c) { m.flow.HYDRO_MAX_ITER = m.flow.HYDRO_MAX_ITER_GIVEN = plain_int(c); }},
+       [](Model& m, CardStream& c) { m.flow.HYDRO_MAX_ITER = m.flow.HYDRO_MAX_ITER_GIVEN = CARD_COUNT(c); }},
       {{"MATRIX_SOLVER", "SOLVER_TYPE"}, solver_name},
       {{"PRESSURE_CORRECTION_FACTOR", "PRES_CORR_FAC", "PRES_COR_FAC"},
        [](Model& m, CardStream& c) { m.flow.PRES_COR_FAC = plain_real(c); }},

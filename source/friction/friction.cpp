@@ -33,21 +33,10 @@ constexpr float MANNING_HCAP = 10.0f; // depth cap of the Manning conversions (m
 
 // ---- Values of a card, read from its own line --------------------------------------
 
-const std::string& card_line(CardStream& cards) { return cards.current_line(); }
 
-float card_real(CardStream& cards) {
-  const std::string w = card_words(cards, 1)[0];
-  const auto v = parse_fortran_real(w);
-  if (!v) DIAG_PRINT_ERROR("Invalid Card Specification: ", card_line(cards), "  Value must be a number");
-  return static_cast<float>(*v);
-}
+float card_real(CardStream& cards) { return CARD_REAL(cards); }
 
-int card_int(CardStream& cards) {
-  const std::string w = card_words(cards, 1)[0];
-  const auto v = parse_fortran_int(w);
-  if (!v) DIAG_PRINT_ERROR("Invalid Card Specification: ", card_line(cards), "  Value must be an integer");
-  return static_cast<int>(*v);
-}
+int card_int(CardStream& cards) { return CARD_INT(cards); }
 
 std::string card_word(CardStream& cards) { return card_words(cards, 1)[0]; }
 
@@ -134,14 +123,14 @@ const FricCard FRIC_CARD_TABLE[] = {
     {{"MANNINGS_N_DATASET", "MANNING_N_DATASET", "MANNINGS_DATASET", "MANNNING_DATASET"},
      [](Model& m, CardStream& c) { set_dataset(m, c, FRIC_KIND_MANNING); }},
     {{"MANNINGS_N_CONSTANT", "MANNINGS_N_VALUE"},
-     [](Model& m, CardStream& c) { set_constant(m, card_real(c), FRIC_KIND_MANNING); }},
+     [](Model& m, CardStream& c) { set_constant(m, CARD_REAL(c, 0.0f), FRIC_KIND_MANNING); }},
     {{"BOTTOM_FRICTION_COEF_DATASET", "BOTTOM_FRICTION_DATASET", "FRICTION_COEFFICIENT_DATASET"},
      [](Model& m, CardStream& c) { set_dataset(m, c, FRIC_KIND_DRAG); }},
     {{"BOTTOM_FRICTION_COEF_CONSTANT", "BOTTOM_FRICTION_CONSTANT", "FRICTION_COEFFICIENT_CONSTANT",
       "BOTTOM_FRICTION_COEF_VALUE", "BOTTOM_FRICTION_VALUE", "FRICTION_COEFFICIENT_VALUE"},
-     [](Model& m, CardStream& c) { set_constant(m, card_real(c), FRIC_KIND_DRAG); }},
+     [](Model& m, CardStream& c) { set_constant(m, CARD_REAL(c, 0.0f), FRIC_KIND_DRAG); }},
     {{"LINEAR_BOTTOM_FRICTION_COEF_CONSTANT", "LINEAR_FRICTION_COEF_CONSTANT"},
-     [](Model& m, CardStream& c) { set_constant(m, card_real(c), FRIC_KIND_LINEAR); }},
+     [](Model& m, CardStream& c) { set_constant(m, CARD_REAL(c, 0.0f), FRIC_KIND_LINEAR); }},
     {{"ROUGHNESS_HEIGHT_DATASET", "ROUGHNESS_DATASET"},
      [](Model& m, CardStream& c) { set_dataset(m, c, FRIC_KIND_ROUGHNESS); }},
     {{"ROUGHNESS_HEIGHT_CONSTANT", "ROUGHNESS_CONSTANT", "ROUGHNESS_HEIGHT_VALUE", "ROUGHNESS_VALUE"},

@@ -95,6 +95,7 @@ bool GEO_CARDS(Model& m, CardStream& cards) {
     CARD_DATASET(cards, m.tav.PARAMS_FILE, m.tav.FLOWPATH, g.LONFILE, g.LONPATH);
   } else if (is_one_of(key, {"AVERAGE_LATITUDE", "LATITUDE_AVERAGE"})) {
     g.AVGLAT = card_scalar(cards, "deg");
+    card_check_range(cards, g.AVGLAT, -90.0, 90.0);
     g.AVGLAT_CARD = true;
   } else if (key == "AVERAGE_LONGITUDE") {
     // Accepted for older card files; the longitude plays no part.

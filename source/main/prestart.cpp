@@ -41,7 +41,8 @@ namespace {
 void screen_note(const std::string& text) { diag_write_screen({(ListDirected() << text).str()}); }
 
 // Version of the card file: the number on the first "TAV_VERSION" card, 0 without
-// one or when the number cannot be read.
+// one. A version card whose value is no number, or a negative one, stops the run
+// naming the card: the version decides the layout of the output files.
 void read_input_version(Model& m) {
   m.tav.INPUTVERSION = 0.0f;
   CardStream cards;
@@ -49,10 +50,8 @@ void read_input_version(Model& m) {
   std::string line, word;
   while (cards.read_line(line)) {
     if (!card_keyword(line, word) || word.compare(0, 11, "TAV_VERSION") != 0) continue;
-    FreeReader rd(line);
-    rd.skip();
-    float v = 0.0f;
-    if (rd.read(v)) m.tav.INPUTVERSION = v;
+    cards.CARDNAME = word;
+    m.tav.INPUTVERSION = CARD_REAL(cards, 0.0f);
     return;
   }
 }

@@ -53,9 +53,10 @@ int int_value(CardStream& cards) {
 
 float real_value(CardStream& cards) {
   const std::string w = text_value(cards);
-  const auto v = parse_fortran_real(w);
+  // A number too large for single precision is refused like any other non-number.
+  const auto v = parse_fortran_float(w);
   if (!v) DIAG_PRINT_ERROR("Invalid Card Specification: ", line_of(cards), "  Card value is not a number: " + w);
-  return static_cast<float>(*v);
+  return *v;
 }
 
 // ---- Handlers ----

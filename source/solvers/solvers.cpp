@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "input/card_stream.h"
+#include "input/card_parsers.h"
 #include "main/model.h"
 #include "schemes/computational.h"
 #include "solvers/solv_kernels.h"
@@ -86,6 +87,12 @@ bool read_value(CardStream& cards, T& v) {
   return false;
 }
 
+// A sweep or iteration count: 0 (the solver's default) up to the card limit.
+int checked_count(CardStream& cards, int n) {
+  card_check_range(cards, n, 0, CARD_MAX_ITERATIONS);
+  return n;
+}
+
 }  // namespace
 
 void solv_require_storage(bool ok, const char* solver) {
@@ -139,10 +146,10 @@ bool SOLV_CARDS(Model& m, CardStream& cards) {
     if (read_value(cards, name)) set_solver_from_name(s, key, name, s.ISOLV);
   } else if (is_one_of(key, {"PRESSURE_ITERATIONS", "PRESSURE_ITER", "PRES_ITER", "PRESS_ITER"})) {
     int n = 0;
-    if (read_value(cards, n)) s.NSWP(1) = s.NSWP0(1) = n;
+    if (read_value(cards, n)) s.NSWP(1) = s.NSWP0(1) = checked_count(cards, n);
   } else if (is_one_of(key, {"VELOCITY_ITERATIONS", "VELOCITY_ITER", "VEL_ITER"})) {
     int n = 0;
-    if (read_value(cards, n)) s.NSWP(2) = s.NSWP(3) = s.NSWP0(2) = s.NSWP0(3) = n;
+    if (read_value(cards, n)) s.NSWP(2) = s.NSWP(3) = s.NSWP0(2) = s.NSWP0(3) = checked_count(cards, n);
   } else if (is_one_of(key, {"VELOCITY_RELAXATION", "VELOCITY_RELAX", "VEL_RELAX"})) {
     float r = 0.0f;
     if (read_value(cards, r)) s.RELAX(2) = s.RELAX(3) = r;
@@ -182,7 +189,7 @@ void SOLV_BLOCK(Model& m, CardStream& cards, SOLV_SETTINGS& rec) {
     } else if (is_one_of(key, {"SUCCESSIVE_OVER_RELAXATION_CONSTANT", "SOR_CONSTANT", "SOR"})) {
       if (!rd.read(rec.OMEGA)) warn_unreadable(cards);
     } else if (key == "ITERATIONS") {
-      if (rd.read(rec.NSWP)) rec.NSWP0 = rec.NSWP;
+      if (rd.read(rec.NSWP)) rec.NSWP0 = rec.NSWP = checked_count(cards, rec.NSWP);
       else warn_unreadable(cards);
     } else if (is_one_of(key, {"SOLVER_END", "END"})) {
       return;
