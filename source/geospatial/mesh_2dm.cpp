@@ -113,6 +113,16 @@ void READ_2DM(Model& m) {
     }
   }
 
+  // A file without elements or nodes (empty, not a mesh, or with lines ended by
+  // carriage returns alone) holds no grid to run on.
+  if (g.NCELLSPOLY == 0 || g.NNODES == 0) {
+    const bool cr_only = std::any_of(f.lines.begin(), f.lines.end(),
+                                     [](const std::string& l) { return l.find('\r') != std::string::npos; });
+    const char* what = g.NCELLSPOLY == 0 ? "No elements in 2dm file" : "No nodes in 2dm file";
+    const char* need = "  A mesh needs E3T or E4Q element lines and ND node lines";
+    if (cr_only) DIAG_PRINT_ERROR(what, need, "  File: " + f.name, "  Its lines end in carriage returns alone");
+    DIAG_PRINT_ERROR(what, need, "  File: " + f.name);
+  }
   g.NCELLS = g.NCELLSSIMPLE + g.NCELLSJOINT + g.NCELLSPOLY;
   g.NCELLSD = g.NCELLS + nsegments;
   for (int s = 1; s <= m.bnd.NBCSTR; ++s) {
@@ -140,9 +150,15 @@ void READ_2DM(Model& m) {
       const int nv = kw == "E3T" ? 3 : 4;
       int id = 0;
       int nodes[4] = {0, 0, 0, 0};
+      // The id, the nodes of the kind and the material id; a line short of one would
+      // take the material id for a node. Columns after the material id are allowed.
+      int material = 0;
       bool ok = rd.read(id);
       for (int k = 0; k < nv && ok; ++k) ok = rd.read(nodes[k]);
-      if (!ok) line_error(f, ln, "Could not read element line of 2dm file");
+      if (ok) ok = rd.read(material);
+      if (!ok)
+        line_error(f, ln, "Could not read element line of 2dm file",
+                   "  An " + kw + " line holds the element id, " + fmt_i0(nv) + " node ids and the material id");
       if (id < 1 || id > g.NCELLS)
         line_error(f, ln, "Element id out of range in 2dm file",
                    (ListDirected() << "  Element:" << id << " Number of elements:" << g.NCELLS).str());

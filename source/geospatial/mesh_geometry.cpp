@@ -16,8 +16,22 @@
 
 namespace {
 
-[[noreturn]] void cell_error(int i, const std::string& reason) {
-  DIAG_PRINT_ERROR("Invalid mesh cell geometry", (ListDirected() << "  Element:" << i).str(), reason);
+[[noreturn]] void cell_error(const GEO_DEF& g, int i, const std::string& reason) {
+  DIAG_PRINT_ERROR("Invalid mesh cell geometry", (ListDirected() << "  Element:" << i).str(), reason,
+                   "  File: " + g.GRDFILE);
+}
+
+// Twice the signed area of cell i from its node coordinates: positive when the nodes
+// run counter-clockwise.
+double signed_area2(const GEO_DEF& g, int i) {
+  const int n = g.NCFACE(i);
+  const double x0 = g.XN(g.CELL2NODE(1, i)), y0 = g.YN(g.CELL2NODE(1, i));
+  double a = 0.0;
+  for (int k = 1; k <= n; ++k) {
+    const int p = g.CELL2NODE(k, i), q = g.CELL2NODE(k < n ? k + 1 : 1, i);
+    a += (g.XN(p) - x0) * (g.YN(q) - y0) - (g.XN(q) - x0) * (g.YN(p) - y0);
+  }
+  return a;
 }
 
 void write_geometry_file(const Model& m) {
@@ -64,12 +78,16 @@ void GEO_INIT_POLY(Model& m) {
       yni(k) = g.YN(node);
     }
     const int status = POLYVAR(nf, n, xni, yni, g.AREAP(i), g.X(i), g.Y(i), fi);
-    if (status == POLYVAR_FEW_VERTICES) cell_error(i, "  The cell has fewer than three vertices");
-    if (status == POLYVAR_ZERO_AREA) cell_error(i, "  The cell has no area");
+    if (status == POLYVAR_FEW_VERTICES) cell_error(g, i, "  The cell has fewer than three vertices");
+    if (status == POLYVAR_ZERO_AREA) cell_error(g, i, "  The cell has no area");
     if (status > 0)
-      cell_error(i, (ListDirected() << "  Zero-length face from node" << g.CELL2NODE(status, i) << "to node"
+      cell_error(g, i, (ListDirected() << "  Zero-length face from node" << g.CELL2NODE(status, i) << "to node"
                                     << g.CELL2NODE(status < n ? status + 1 : 1, i))
                         .str());
+    // Element nodes run counter-clockwise; a cell whose signed area is not positive is
+    // ordered the wrong way round or twisted (a node out of place).
+    if (!(signed_area2(g, i) > 0.0))
+      cell_error(g, i, "  The cell's nodes do not run counter-clockwise (signed area not positive)");
     g.ZB(i) = zsum / static_cast<float>(n);
     for (int k = 1; k <= n; ++k) {
       g.FNX(k, i) = fi.CNX(k);
@@ -121,7 +139,7 @@ void GEO_INIT_POLY(Model& m) {
       const float dn = std::sqrt(g.RNX(k, i) * g.RNX(k, i) + g.RNY(k, i) * g.RNY(k, i)) +
                        std::sqrt(g.RNX(kk, nb) * g.RNX(kk, nb) + g.RNY(kk, nb) * g.RNY(kk, nb));
       if (!(dn > 0.0f))
-        cell_error(i <= g.NCELLS ? i : g.CELL2CELL(1, i),
+        cell_error(g, i <= g.NCELLS ? i : g.CELL2CELL(1, i),
                    (ListDirected() << "  Face" << (i <= g.NCELLS ? k : g.LLEC2LLEC(1, i))
                                    << "passes through the centres of both of its cells")
                        .str());

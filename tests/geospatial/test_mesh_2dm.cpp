@@ -214,7 +214,7 @@ TEST(Mesh2dm, mixed_mesh_with_elements_in_any_order) {
 TEST(Mesh2dm, two_cells_sharing_two_faces_know_each_face_apart) {
   // Node 3 lies inside the square and belongs to the two quadrilaterals only.
   MeshRun r;
-  r.read("E4Q 1 1 2 3 4\nE4Q 2 2 5 4 3\nND 1 0 0 1\nND 2 4 0 1\nND 3 0.8 0.8 1\nND 4 0 4 1\nND 5 4 4 1\n");
+  r.read("E4Q 1 1 2 3 4 1\nE4Q 2 2 5 4 3 1\nND 1 0 0 1\nND 2 4 0 1\nND 3 0.8 0.8 1\nND 4 0 4 1\nND 5 4 4 1\n");
   const GEO_DEF& g = r.m.geo;
   // Face 2 of cell 1 (nodes 2, 3) is face 4 of cell 2; face 3 (nodes 3, 4) is face 3.
   EXPECT_EQ(g.LLEC2LLEC(2, 1), 4);
@@ -229,7 +229,7 @@ TEST(Mesh2dm, node_valence_is_sized_from_the_mesh) {
   // belongs to nine cells, ghosts included.
   std::string text = "MESH2D\n";
   for (int t = 1; t <= 7; ++t)
-    text += "E3T " + std::to_string(t) + " 1 " + std::to_string(t + 1) + " " + std::to_string(t + 2) + "\n";
+    text += "E3T " + std::to_string(t) + " 1 " + std::to_string(t + 1) + " " + std::to_string(t + 2) + " 1\n";
   text += "ND 1 0 0 1\n";
   for (int k = 0; k <= 7; ++k) {
     const double a = 3.14159265358979 * k / 7.0;
@@ -246,7 +246,7 @@ TEST(Mesh2dm, node_valence_is_sized_from_the_mesh) {
 
 TEST(Mesh2dm, out_of_sequence_nodes_warn_and_are_stored_under_their_ids) {
   MeshRun r;
-  r.read("E3T 1 1 2 3\nE3T 2 3 2 4\nND 1 0 0 1\nND 2 1 0 2\nND 4 1 1 4\nND 3 0 1 3\n");
+  r.read("E3T 1 1 2 3 1\nE3T 2 3 2 4 1\nND 1 0 0 1\nND 2 1 0 2\nND 4 1 1 4\nND 3 0 1 3\n");
   const std::string screen = r.cap.screen();
   EXPECT_NE(screen.find("WARNING: Node out of sequence in 2dm file\n" + (ListDirected() << 4 << 3).str() + "\n"),
             std::string::npos);
@@ -266,18 +266,22 @@ TEST(Mesh2dm, malformed_files_stop_the_run_naming_the_line) {
   };
   const std::string nodes = "ND 1 0 0 1\nND 2 1 0 1\nND 3 0 1 1\nND 4 1 1 1\n";
   const Case cases[] = {
-      {"E3T 1 1 2 3\nE4R 2 1 2 4 3 1\n" + nodes, "Unsupported element type in 2dm file: E4R", 2},
+      {"E3T 1 1 2 3 1\nE4R 2 1 2 4 3 1\n" + nodes, "Unsupported element type in 2dm file: E4R", 2},
       {"E5J 1 1 2 3 4 1 1\n" + nodes, "Unsupported element type in 2dm file: E5J", 1},
-      {"E3T 1 1 2 3\nE6T 2 1 2 3 4 1 2 1\n" + nodes, "Unsupported element type in 2dm file: E6T", 2},
-      {"E3T 1 1 2 3\nE3T 2 3 2 9\n" + nodes, "Element refers to an undefined node in 2dm file", 2},
-      {"E3T 1 1 2 3\nE3T 2 3 2 0\n" + nodes, "Element refers to an undefined node in 2dm file", 2},
-      {"E3T 1 1 2 3\nE3T 3 3 2 4\n" + nodes, "Element id out of range in 2dm file", 2},
-      {"E3T 1 1 2 3\nE3T 1 3 2 4\n" + nodes, "Element defined twice in 2dm file", 2},
-      {"E3T 1 1 2 2\n" + nodes, "Element repeats a node in 2dm file", 1},
+      {"E3T 1 1 2 3 1\nE6T 2 1 2 3 4 1 2 1\n" + nodes, "Unsupported element type in 2dm file: E6T", 2},
+      {"E3T 1 1 2 3 1\nE3T 2 3 2 9 1\n" + nodes, "Element refers to an undefined node in 2dm file", 2},
+      {"E3T 1 1 2 3 1\nE3T 2 3 2 0 1\n" + nodes, "Element refers to an undefined node in 2dm file", 2},
+      {"E3T 1 1 2 3 1\nE3T 3 3 2 4 1\n" + nodes, "Element id out of range in 2dm file", 2},
+      {"E3T 1 1 2 3 1\nE3T 1 3 2 4 1\n" + nodes, "Element defined twice in 2dm file", 2},
+      {"E3T 1 1 2 2 1\n" + nodes, "Element repeats a node in 2dm file", 1},
       {"E3T 1 1 2\n" + nodes, "Could not read element line of 2dm file", 1},
-      {"E3T 1 1 2 3\nND 1 0 0 1\nND 2 1 x 1\nND 3 0 1 1\n", "Could not read node line of 2dm file", 3},
-      {"E3T 1 1 2 3\nND 1 0 0 1\nND 5 1 0 1\nND 3 0 1 1\n", "Node id out of range in 2dm file", 3},
-      {"E3T 1 1 2 3\nND 1 0 0 1\nND 1 1 0 1\nND 3 0 1 1\n", "Node defined twice in 2dm file", 3},
+      // A line short of its material id would take the material for a node.
+      {"E3T 1 1 2 3 1\nE3T 2 3 2 1\n" + nodes, "Could not read element line of 2dm file", 2},
+      {"E4Q 1 1 2 4 3\n" + nodes, "Could not read element line of 2dm file", 1},
+      {"E3T 1 1 2 3 x\n" + nodes, "Could not read element line of 2dm file", 1},
+      {"E3T 1 1 2 3 1\nND 1 0 0 1\nND 2 1 x 1\nND 3 0 1 1\n", "Could not read node line of 2dm file", 3},
+      {"E3T 1 1 2 3 1\nND 1 0 0 1\nND 5 1 0 1\nND 3 0 1 1\n", "Node id out of range in 2dm file", 3},
+      {"E3T 1 1 2 3 1\nND 1 0 0 1\nND 1 1 0 1\nND 3 0 1 1\n", "Node defined twice in 2dm file", 3},
       {kTwoTriangles + "NS 1 2\nNS -4\n", "Nodestring line ends before the string's end mark in 2dm file", 8},
       {kTwoTriangles + "NS 1 2 4 3 1 2 4 3 1 2\n", "Nodestring without end mark in 2dm file", 8},
       {kTwoTriangles + "NS 1 2 a -4\n", "Could not read nodestring node id in 2dm file", 8},
@@ -291,6 +295,34 @@ TEST(Mesh2dm, malformed_files_stop_the_run_naming_the_line) {
     EXPECT_NE(r.cap.screen().find("ERROR: " + c.error + "\n"), std::string::npos) << r.cap.screen();
     EXPECT_NE(r.cap.screen().find("  Line: " + std::to_string(c.line) + "\n"), std::string::npos) << r.cap.screen();
     EXPECT_NE(r.cap.screen().find("case.2dm"), std::string::npos);
+  }
+}
+
+TEST(Mesh2dm, trailing_columns_after_the_material_id_are_allowed) {
+  MeshRun r;
+  r.read("MESH2D\nE3T 1 1 2 3 1 0.5 extra\nE3T 2 3 2 4 7 9\nND 1 0 0 1\nND 2 1 0 1\nND 3 0 1 1\nND 4 1 1 1\n");
+  EXPECT_EQ(r.m.geo.NCELLS, 2);
+  EXPECT_EQ(r.m.geo.CELL2NODE(3, 2), 4);
+}
+
+TEST(Mesh2dm, a_file_without_elements_or_nodes_holds_no_grid) {
+  struct Case {
+    std::string text, error, more;
+  };
+  const Case cases[] = {
+      {"", "No elements in 2dm file", ""},
+      {"MESH2D\n", "No elements in 2dm file", ""},
+      {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "No elements in 2dm file", ""},
+      {"MESH2D\rE3T 1 1 2 3 1\rND 1 0 0 1\rND 2 1 0 1\rND 3 0 1 1\r", "No elements in 2dm file",
+       "  Its lines end in carriage returns alone\n"},
+      {"MESH2D\nE3T 1 1 2 3 1\n", "No nodes in 2dm file", ""},
+  };
+  for (const auto& c : cases) {
+    MeshRun r;
+    EXPECT_EQ(r.read_error(c.text), c.error) << c.text;
+    EXPECT_NE(r.cap.screen().find("  File: " + r.path("case.2dm").string() + "\n"), std::string::npos)
+        << r.cap.screen();
+    if (!c.more.empty()) EXPECT_NE(r.cap.screen().find(c.more), std::string::npos) << r.cap.screen();
   }
 }
 

@@ -92,7 +92,7 @@ const std::string kDartMesh =
 std::string fan(int n) {
   std::string s = "MESH2D\n";
   for (int t = 1; t <= n; ++t)
-    s += "E3T " + std::to_string(t) + " 1 " + std::to_string(t + 1) + " " + std::to_string(t < n ? t + 2 : 2) + "\n";
+    s += "E3T " + std::to_string(t) + " 1 " + std::to_string(t + 1) + " " + std::to_string(t < n ? t + 2 : 2) + " 1\n";
   s += "ND 1 0 0 1\n";
   for (int k = 0; k < n; ++k) {
     const double a = 2.0 * 3.14159265358979 * k / n;
@@ -112,7 +112,7 @@ int count_of(const std::string& text, const std::string& what) {
 
 TEST(MeshGeometry, unit_square_cell_and_its_mirrored_ghosts) {
   MeshRun r;
-  r.read("E4Q 1 1 2 3 4\nND 1 0 0 1\nND 2 1 0 2\nND 3 1 1 3\nND 4 0 1 6\n");
+  r.read("E4Q 1 1 2 3 4 1\nND 1 0 0 1\nND 2 1 0 2\nND 3 1 1 3\nND 4 0 1 6\n");
   GEO_INIT_POLY(r.m);
   const GEO_DEF& g = r.m.geo;
   EXPECT_FLOAT_EQ(g.AREAP(1), 1.0f);
@@ -147,7 +147,7 @@ TEST(MeshGeometry, unit_square_cell_and_its_mirrored_ghosts) {
 
 TEST(MeshGeometry, two_triangles_list_the_shared_face_once) {
   MeshRun r;
-  r.read("E3T 1 1 2 3\nE3T 2 3 2 4\nND 1 0 0 1\nND 2 1 0 1\nND 3 0 1 1\nND 4 1 1 1\n");
+  r.read("E3T 1 1 2 3 1\nE3T 2 3 2 4 1\nND 1 0 0 1\nND 2 1 0 1\nND 3 0 1 1\nND 4 1 1 1\n");
   GEO_INIT_POLY(r.m);
   const GEO_DEF& g = r.m.geo;
   EXPECT_EQ(g.NXYFACE(1), 3);
@@ -264,11 +264,16 @@ TEST(MeshGeometry, degenerate_cells_stop_the_run_naming_the_element) {
     std::string text;
     std::string reason;
   };
-  const std::string good = "E3T 1 1 2 3\n";
+  const std::string good = "E3T 1 1 2 3 1\n";
   const Case cases[] = {
-      {good + "E3T 2 3 2 4\nND 1 0 0 1\nND 2 1 0 1\nND 3 0 1 1\nND 4 1 0 1\n",
+      {good + "E3T 2 3 2 4 1\nND 1 0 0 1\nND 2 1 0 1\nND 3 0 1 1\nND 4 1 0 1\n",
        (ListDirected() << "  Zero-length face from node" << 2 << "to node" << 4).str()},
-      {good + "E3T 2 2 4 3\nND 1 0 0 1\nND 2 1 0 1\nND 3 0 1 1\nND 4 0.5 0.5 1\n", "  The cell has no area"},
+      {good + "E3T 2 2 4 3 1\nND 1 0 0 1\nND 2 1 0 1\nND 3 0 1 1\nND 4 0.5 0.5 1\n", "  The cell has no area"},
+      // Nodes listed clockwise, in a triangle and in a quadrilateral.
+      {good + "E3T 2 3 2 4 1\nND 1 0 0 1\nND 2 1 0 1\nND 3 0 1 1\nND 4 0.2 0.2 1\n",
+       "  The cell's nodes do not run counter-clockwise (signed area not positive)"},
+      {good + "E4Q 2 2 3 5 4 1\nND 1 0 0 1\nND 2 1 0 1\nND 3 0 1 1\nND 4 2 0.2 1\nND 5 2.2 1.5 1\n",
+       "  The cell's nodes do not run counter-clockwise (signed area not positive)"},
   };
   for (const auto& c : cases) {
     MeshRun r;
@@ -287,13 +292,13 @@ TEST(MeshGeometry, degenerate_cells_stop_the_run_naming_the_element) {
 
 TEST(MeshGeometry, geometry_file_only_when_switched_on) {
   MeshRun off;
-  off.read("E4Q 1 1 2 3 4\nND 1 0 0 1\nND 2 1 0 2\nND 3 1 1 3\nND 4 0 1 6\n");
+  off.read("E4Q 1 1 2 3 4 1\nND 1 0 0 1\nND 2 1 0 2\nND 3 1 1 3\nND 4 0 1 6\n");
   GEO_INIT_POLY(off.m);
   EXPECT_FALSE(std::filesystem::exists(off.path("case_geo.txt")));
 
   MeshRun r;
   r.m.out.OUT_GEO_CELLS = true;
-  r.read("E4Q 1 1 2 3 4\nND 1 0 0 1\nND 2 1 0 2\nND 3 1 1 3\nND 4 0 1 6\n");
+  r.read("E4Q 1 1 2 3 4 1\nND 1 0 0 1\nND 2 1 0 2\nND 3 1 1 3\nND 4 0 1 6\n");
   GEO_INIT_POLY(r.m);
   std::istringstream in(read_file(r.path("case_geo.txt")));
   std::vector<std::string> lines;
