@@ -6,7 +6,9 @@
 // coordinates DXX, DYY of each column and row in the local frame (origin at the outer
 // corner of column 1 and row 1), and per full-grid cell m = (j-1)*NCOLS + i the depth
 // Z (positive down, -999 without water) and the cell type (positive = active).
+#include <cmath>
 #include <filesystem>
+#include <type_traits>
 #include <fstream>
 
 #include "geospatial/geo_text.h"
@@ -21,8 +23,20 @@ namespace {
 constexpr int MAX_CART_COUNT = 10000000;
 constexpr long long MAX_CART_CELLS = 100000000;
 
-[[noreturn]] void cart_error(const std::string& what, const CardStream& s) {
-  DIAG_PRINT_ERROR(what, file_line(s.filename()), line_line(s.line_number()));
+[[noreturn]] void cart_error(const std::string& what, const CardStream& s, const std::string& detail = "",
+                             const std::string& more = "") {
+  if (detail.empty()) DIAG_PRINT_ERROR(what, file_line(s.filename()), line_line(s.line_number()));
+  if (more.empty()) DIAG_PRINT_ERROR(what, detail, file_line(s.filename()), line_line(s.line_number()));
+  DIAG_PRINT_ERROR(what, detail, more, file_line(s.filename()), line_line(s.line_number()));
+}
+
+bool is_comment(const std::string& word) { return !word.empty() && (word[0] == '!' || word[0] == '#'); }
+
+// Nothing but a comment may follow the values of a keyword line.
+void require_line_end(FreeReader& rd, const CardStream& s) {
+  std::string extra;
+  if (rd.read(extra) && !is_comment(extra))
+    cart_error("Unexpected value on grid file line: " + extra, s, "  The line " + s.current_line() + " holds one value");
 }
 
 // A count after the keyword of the current line.
@@ -30,6 +44,7 @@ int read_count(const CardStream& s, FreeReader& rd) {
   int n = 0;
   if (!rd.read(n)) cart_error("Invalid number of grid cells", s);
   if (n < 1 || n > MAX_CART_COUNT) cart_error("Number of grid cells out of range 1.." + fmt_i0(MAX_CART_COUNT), s);
+  require_line_end(rd, s);
   return n;
 }
 
@@ -38,25 +53,57 @@ void require_count(int n, const char* count_card, const std::string& key, const 
   if (n < 1) cart_error(std::string(count_card) + " must come before " + key, s);
 }
 
-// Edge coordinates from one size per line, each the first value of its line.
-void read_sizes(CardStream& s, Array1<float>& edges, int n, const char* fail) {
-  edges.allocate(n, 0.0f);
-  float sum = 0.0f;
+// The values of a block, opened by its "..._BEGIN" line: exactly `n` finite values on
+// the lines up to the block's end card, which must follow them.
+template <class A>
+void read_block(CardStream& s, A& out, int n, const std::string& begin, const std::string& fail) {
+  using T = std::remove_reference_t<decltype(out(1))>;
+  const std::string end = begin.substr(0, begin.size() - 5) + "END";
+  const std::string count = "  The block must hold " + fmt_i0(n) + " values before " + end;
+  int k = 0;
   std::string line;
-  for (int i = 1; i <= n; ++i) {
-    float w = 0.0f;
-    if (!s.read_line(line)) cart_error(fail, s);
+  while (true) {
+    if (!s.read_line(line)) cart_error(fail, s, "  The file ends before " + end);
     FreeReader rd(line);
-    if (!rd.read(w) || !std::isfinite(w)) cart_error(fail, s);
-    sum += w;
-    edges(i) = sum;
+    if (rd.at_end()) continue;
+    if (rd.tokens()[0].text == end) {
+      if (k < n) cart_error(fail, s, "  Values read: " + fmt_i0(k), count);
+      return;
+    }
+    while (!rd.at_end()) {
+      if (k == n) {
+        const std::string& t = rd.tokens()[rd.position()].text;
+        if (parse_fortran_real(t)) cart_error(fail, s, "  More values than the count of the block", count);
+        cart_error(fail, s, "  Expected " + end + ", found " + t, count);
+      }
+      T v{};
+      if (!rd.read(v)) cart_error(fail, s, "  Not a number: " + rd.tokens()[rd.position()].text);
+      if constexpr (std::is_floating_point_v<T>)
+        if (!std::isfinite(v)) cart_error(fail, s, "  Not a finite number");
+      out(++k) = v;
+    }
   }
 }
 
-// The end line of a block.
-void skip_line(CardStream& s) {
-  std::string line;
-  s.read_line(line);
+// Edge coordinates from a block of sizes.
+void read_sizes(CardStream& s, Array1<float>& edges, int n, const std::string& begin, const char* fail) {
+  edges.allocate(n, 0.0f);
+  read_block(s, edges, n, begin, fail);
+  for (int i = 2; i <= n; ++i) edges(i) += edges(i - 1);
+}
+
+// A number with an optional unit after the keyword: the number must be finite.
+float grid_scalar(CardStream& s, FreeReader rd, const char* unit) {
+  float v = 0.0f;
+  if (rd.at_end() || !rd.read(v))
+    cart_error("Invalid value in grid file for " + s.CARDNAME, s,
+               rd.at_end() ? "  Missing value" : "  Not a finite number: " + rd.tokens()[rd.position()].text);
+  return card_scalar(s, unit);
+}
+
+// Keywords of a grid file that carry nothing the model keeps.
+bool ignored_keyword(const std::string& key) {
+  return key == "GRID_TYPE" || key == "GRID_VERSION" || key == "GRID_MODIFICATION_NUMBER";
 }
 
 bool same_file(const std::string& a, const std::string& b) {
@@ -85,45 +132,41 @@ void READ_GRID_CART(Model& m) {
   while (s.read_line(line)) {
     FreeReader rd(line);
     std::string key;
-    if (!rd.read(key) || key.empty()) continue;
+    if (!rd.read(key) || key.empty() || is_comment(key)) continue;
     s.CARDNAME = key;
     if (key == "GRID_ANGLE") {
-      g.GRIDANGLE = 360.0f - card_scalar(s, "deg");
+      g.GRIDANGLE = 360.0f - grid_scalar(s, rd, "deg");
     } else if (key == "GRID_ORIGIN_X") {
-      g.XORIGIN = card_scalar(s, "m");
+      g.XORIGIN = grid_scalar(s, rd, "m");
     } else if (key == "GRID_ORIGIN_Y") {
-      g.YORIGIN = card_scalar(s, "m");
+      g.YORIGIN = grid_scalar(s, rd, "m");
     } else if (key == "GRID_NUMBER_CELLS_X") {
       g.NCOLS = read_count(s, rd);
     } else if (key == "GRID_NUMBER_CELLS_Y") {
       g.NROWS = read_count(s, rd);
     } else if (key == "GRID_RESOLUTION_X_BEGIN") {
       require_count(g.NCOLS, "GRID_NUMBER_CELLS_X", key, s);
-      read_sizes(s, g.DXX, g.NCOLS, fail_x);
-      skip_line(s);
+      read_sizes(s, g.DXX, g.NCOLS, key, fail_x);
     } else if (key == "GRID_RESOLUTION_Y_BEGIN") {
       require_count(g.NROWS, "GRID_NUMBER_CELLS_Y", key, s);
-      read_sizes(s, g.DYY, g.NROWS, fail_y);
-      skip_line(s);
+      read_sizes(s, g.DYY, g.NROWS, key, fail_y);
     } else if (key == "GRID_RESOLUTION_X" || key == "GRID_RESOLUTION_Y") {
       // One size for every column (row) of a regular grid.
       const bool x = key == "GRID_RESOLUTION_X";
       const int n = x ? g.NCOLS : g.NROWS;
       require_count(n, x ? "GRID_NUMBER_CELLS_X" : "GRID_NUMBER_CELLS_Y", key, s);
-      const float w = card_scalar(s, "m");
+      const float w = grid_scalar(s, rd, "m");
       Array1<float>& edges = x ? g.DXX : g.DYY;
       edges.allocate(n, 0.0f);
       for (int i = 1; i <= n; ++i) edges(i) = static_cast<float>(i) * w;
     } else if (key == "GRID_COORDSI_BEGIN" || key == "GRID_COORDS_I_BEGIN") {
       require_count(g.NCOLS, "GRID_NUMBER_CELLS_X", key, s);
       g.DXX.allocate(g.NCOLS, 0.0f);
-      if (!read_free_list(s, g.DXX, 1, g.NCOLS)) cart_error(fail_x, s);
-      skip_line(s);
+      read_block(s, g.DXX, g.NCOLS, key, fail_x);
     } else if (key == "GRID_COORDSJ_BEGIN" || key == "GRID_COORDS_J_BEGIN") {
       require_count(g.NROWS, "GRID_NUMBER_CELLS_Y", key, s);
       g.DYY.allocate(g.NROWS, 0.0f);
-      if (!read_free_list(s, g.DYY, 1, g.NROWS)) cart_error(fail_y, s);
-      skip_line(s);
+      read_block(s, g.DYY, g.NROWS, key, fail_y);
     } else if (key == "GRID_DEPTHS_BEGIN" || key == "GRID_ACTIVITY_BEGIN" || key == "GRID_ACTIVE_BEGIN") {
       require_count(g.NCOLS, "GRID_NUMBER_CELLS_X", key, s);
       require_count(g.NROWS, "GRID_NUMBER_CELLS_Y", key, s);
@@ -132,12 +175,14 @@ void READ_GRID_CART(Model& m) {
       g.NCELLSFULL = g.NCOLS * g.NROWS;
       if (key == "GRID_DEPTHS_BEGIN") {
         g.Z.allocate(g.NCELLSFULL, 0.0f);
-        if (!read_free_list(s, g.Z, 1, g.NCELLSFULL)) cart_error("Problem reading water depths", s);
+        read_block(s, g.Z, g.NCELLSFULL, key, "Problem reading water depths");
       } else {
         g.CELL_TYPE.allocate(1, g.NCELLSFULL, 0);
-        if (!read_free_list(s, g.CELL_TYPE, 1, g.NCELLSFULL)) cart_error("Problem reading cell activity", s);
+        read_block(s, g.CELL_TYPE, g.NCELLSFULL, key, "Problem reading cell activity");
       }
-      skip_line(s);
+    } else if (!ignored_keyword(key)) {
+      // A typing mistake in a keyword would leave the grid at its defaults.
+      cart_error("Unknown keyword in grid file: " + key, s);
     }
   }
 

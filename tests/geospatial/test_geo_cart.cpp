@@ -84,8 +84,8 @@ TEST(CartGrid, edge_lists_regular_lines_and_activity_blocks_describe_the_same_gr
       {"activity block", counts + "GRID_RESOLUTION_X 10.0\n" + rows + full +
                              "GRID_ACTIVITY_BEGIN\n1 1 1\n1 -1 1\n1 1 1\nGRID_ACTIVITY_END\n",
        8, 24, {10, 20, 30}, 30 * 15 - 50},
-      // Keywords in any order once the counts are known; comments and unknown lines ignored.
-      {"reordered", "! comment\n" + counts + full + rows + "UNKNOWN_CARD 3\nGRID_RESOLUTION_X 10.0\n", 9, 21,
+      // Keywords in any order once the counts are known; comments ignored.
+      {"reordered", "! comment\n" + counts + full + rows + "GRID_TYPE REGULAR\nGRID_RESOLUTION_X 10.0\n", 9, 21,
        {10, 20, 30}, 30 * 15},
   };
   for (const Case& c : cases) {
@@ -198,7 +198,7 @@ TEST(CartGrid, malformed_files_stop_the_run_naming_the_fault_and_the_file) {
       {"zero columns", "GRID_NUMBER_CELLS_X 0\n", "Number of grid cells out of range"},
       {"negative rows", "GRID_NUMBER_CELLS_X 2\nGRID_NUMBER_CELLS_Y -4\n", "Number of grid cells out of range"},
       {"count without value", "GRID_NUMBER_CELLS_X\n", "Invalid number of grid cells"},
-      {"angle without value", "GRID_ANGLE\n", "Invalid Card Specification", false},
+      {"angle without value", "GRID_ANGLE\n", "Invalid value in grid file for GRID_ANGLE"},
       {"no counts at all", "GRID_TYPE REGULAR\n", "Missing number of grid cells"},
       {"only dry cells", counts + sizes + "GRID_DEPTHS_BEGIN\n-999 -999\nGRID_DEPTHS_END\n", "Grid has no active cells"},
       {"counts changed after the depths", counts + sizes + depths + "GRID_NUMBER_CELLS_X 3\n",
@@ -213,6 +213,57 @@ TEST(CartGrid, malformed_files_stop_the_run_naming_the_fault_and_the_file) {
     if (c.names_file) {
       EXPECT_NE(r.screen.find((dir / "grid.cart").string()), std::string::npos) << r.screen;
     }
+  }
+}
+
+// Typing mistakes in a grid file: every one stops the run naming the file and the line
+// where the reader met it.
+TEST(CartGrid, blocks_hold_exactly_their_count_and_every_keyword_is_known) {
+  const std::string counts = "GRID_NUMBER_CELLS_X 2\nGRID_NUMBER_CELLS_Y 1\n";
+  const std::string sizes = "GRID_RESOLUTION_X 10\nGRID_RESOLUTION_Y 10\n";
+  const std::string depths = "GRID_DEPTHS_BEGIN\n1 2\nGRID_DEPTHS_END\n";
+  struct Case {
+    const char* what;
+    std::string text, first, detail;
+    int line;
+  };
+  const Case cases[] = {
+      {"depths fewer than the count", counts + sizes + "GRID_DEPTHS_BEGIN\n1\nGRID_DEPTHS_END\n",
+       "Problem reading water depths", "  Values read: 1", 7},
+      {"depths more than the count", counts + sizes + "GRID_DEPTHS_BEGIN\n1 2 3\nGRID_DEPTHS_END\n",
+       "Problem reading water depths", "  More values than the count of the block", 6},
+      {"depths running on past the count", counts + sizes + "GRID_DEPTHS_BEGIN\n1 2\n3\nGRID_DEPTHS_END\n",
+       "Problem reading water depths", "  More values than the count of the block", 7},
+      {"depth block without its end", counts + sizes + "GRID_DEPTHS_BEGIN\n1 2\nGRID_ACTIVITY_BEGIN\n1 1\n",
+       "Problem reading water depths", "  Expected GRID_DEPTHS_END, found GRID_ACTIVITY_BEGIN", 7},
+      {"activity block with the wrong end", counts + sizes + depths + "GRID_ACTIVITY_BEGIN\n1 1\nGRID_DEPTHS_END\n",
+       "Problem reading cell activity", "  Expected GRID_ACTIVITY_END, found GRID_DEPTHS_END", 10},
+      {"widths more than the count", counts + "GRID_RESOLUTION_X_BEGIN\n10\n10\n10\nGRID_RESOLUTION_X_END\n",
+       "Problem reading grid resolution in x-direction", "  More values than the count of the block", 6},
+      {"two values on a width line", counts + "GRID_RESOLUTION_X_BEGIN\n10 10\n10\nGRID_RESOLUTION_X_END\n",
+       "Problem reading grid resolution in x-direction", "  More values than the count of the block", 5},
+      {"extra value on a count line", "GRID_NUMBER_CELLS_X 2 3\n", "Unexpected value on grid file line: 3", "", 1},
+      {"misspelt origin card", counts + sizes + depths + "GRID_ORIGN_X 100\n", "Unknown keyword in grid file: GRID_ORIGN_X",
+       "", 8},
+      {"infinite angle", "GRID_ANGLE 1e39\n" + counts + sizes + depths, "Invalid value in grid file for GRID_ANGLE",
+       "  Not a finite number: 1e39", 1},
+      {"origin that is no number", "GRID_ORIGIN_X Infinity\n" + counts + sizes + depths,
+       "Invalid value in grid file for GRID_ORIGIN_X", "  Not a finite number: Infinity", 1},
+      {"resolution without value", counts + "GRID_RESOLUTION_X\n", "Invalid value in grid file for GRID_RESOLUTION_X",
+       "  Missing value", 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto dir = scratch_dir("cart");
+    const StopResult r = run_captured([&] { cart_model(dir, c.text, false); });
+    EXPECT_TRUE(r.stopped);
+    EXPECT_NE(r.screen.find("ERROR: " + c.first + "\n"), std::string::npos) << r.screen;
+    if (!c.detail.empty()) EXPECT_NE(r.screen.find(c.detail + "\n"), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find((dir / "grid.cart").string()), std::string::npos) << r.screen;
+    const std::string at = "line " + std::to_string(c.line), at2 = "Line: " + std::to_string(c.line);
+    EXPECT_TRUE(r.screen.find(at + " ") != std::string::npos || r.screen.find(at + "\n") != std::string::npos ||
+                r.screen.find(at2 + "\n") != std::string::npos)
+        << r.screen;
   }
 }
 
