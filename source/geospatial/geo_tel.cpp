@@ -71,6 +71,11 @@ void READ_TEL(Model& m) {
     rec.fill(std::string());
     if (!read_free_list(s, rec, 1, TEL_RECORD_VALUES))
       tel_error("Telescoping file ended before all cell records were read", file, k);
+    // The neighbour slots refer to record ids, so the ids must be 1..N in file order.
+    const auto id = parse_fortran_int(rec(1));
+    if (!id || *id != k)
+      tel_error("Record id out of order in telescoping file", file, k,
+                "  Id: " + rec(1) + " (records are numbered 1.." + fmt_i0(N) + " in order)");
     float v[5];
     const int real_field[5] = {2, 3, 4, 5, 14};
     for (int f = 0; f < 5; ++f) {

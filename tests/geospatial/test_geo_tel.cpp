@@ -164,6 +164,13 @@ TEST(TelGrid, malformed_files_stop_the_run_naming_the_record) {
       {"text for a number", "t\n0 0 0 1\n1 five 5 10 10 0 0 0 0 0 0 0 0 1\n",
        {"Value is not a number: five", "  Record: 1"}},
       {"no header", "t\n", {"Missing header with the number of cells"}},
+      // Slots name records by id, so records out of order would be another topology.
+      {"records out of order", "t\n0 0 0 2\n2 5 5 10 10 0 0 2 0 0 0 0 0 1\n1 15 5 10 10 0 0 0 0 0 0 1 0 1\n",
+       {"Record id out of order in telescoping file", "  Record: 1", "  Id: 2"}},
+      {"record id skipped", "t\n0 0 0 2\n1 5 5 10 10 0 0 2 0 0 0 0 0 1\n3 15 5 10 10 0 0 0 0 0 0 1 0 1\n",
+       {"Record id out of order in telescoping file", "  Record: 2", "  Id: 3"}},
+      {"record id no integer", "t\n0 0 0 1\n1.5 5 5 10 10 0 0 0 0 0 0 0 0 1\n",
+       {"Record id out of order in telescoping file", "  Record: 1", "  Id: 1.5"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
