@@ -4,6 +4,7 @@
 #include "geospatial/bathy_update.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "derivatives/der_lib.h"
 #include "input/read_datasets.h"
@@ -22,6 +23,9 @@ constexpr float kNoEnd = 3.4028235e38f;  // no last step found yet
                    (ListDirected() << "  Time step: " << step).str());
 }
 
+// Largest depth (or height above datum) an update may give a cell (m).
+constexpr float MAX_UPDATE_DEPTH = 1.0e5f;
+
 // Reads one step of the update dataset into `depth` (active cells) with its time in
 // hours as stored; false when the dataset has no such step.
 bool read_step(Model& m, int step, Array1<float>& depth, float& hours) {
@@ -33,6 +37,13 @@ bool read_step(Model& m, int step, Array1<float>& depth, float& hours) {
   if (status != 0) dataset_error(m, "Could not read bathymetry update dataset", step);
   // A step without its time cannot be placed in the series.
   if (t == -999.0f) dataset_error(m, "Bathymetry update step has no time", step);
+  // A depth beyond any on Earth is a fault of the dataset, not a bed.
+  for (int i = 1; i <= m.geo.NCELLS; ++i)
+    if (std::fabs(depth(i)) > MAX_UPDATE_DEPTH)
+      DIAG_PRINT_ERROR("Bathymetry update depth out of range:", "  File: " + m.geo.BATHYUPDFILE,
+                       "  Path: " + m.geo.BATHYUPDPATH, (ListDirected() << "  Time step: " << step).str(),
+                       (ListDirected() << "  Cell:" << i << " Depth:" << depth(i)).str(),
+                       (ListDirected() << "  Depths lie within +/-" << MAX_UPDATE_DEPTH << "m").str());
   hours = t / 3600.0f;
   return true;
 }

@@ -6,6 +6,8 @@
 // and "CoordsJ" of the group of BATHYMETRY_DATASET, and the depths as time step 1 of
 // that dataset. Every call of the library is checked; a failure names the file and the
 // group, property or dataset it concerns.
+#include <cmath>
+
 #include "PRYL/prl_binding.h"
 #include "geospatial/geo_text.h"
 #include "geospatial/geospatial.h"
@@ -108,6 +110,15 @@ void READ_GRID_PRYL(Model& m) {
 
   PRL_CLOSE_FILE(fid, st);
   if (st < 0) DIAG_PRINT_ERROR("Could not close file: ", file);
+  // Edge coordinates and depths must be numbers.
+  auto check_finite = [&](const Array1<float>& a, const std::string& what, const std::string& where) {
+    for (int k = 1; k <= a.size(); ++k)
+      if (!std::isfinite(a(k)))
+        pryl_error(what + " value " + fmt_i0(k) + " is not a finite number", where, file);
+  };
+  check_finite(g.DXX, "Grid property CoordsI", "Group: " + g.GRDGROUP);
+  check_finite(g.DYY, "Grid property CoordsJ", "Group: " + g.GRDGROUP);
+  check_finite(g.Z, "Depth of cell", "Dataset: " + g.GRDPATH);
   GEO_CART(m);
 }
 

@@ -84,18 +84,30 @@ class DatasetReader {
     return true;
   }
 
-  // Values of one step into the full-index buffer; the library's status.
+  // Values of one step into the full-index buffer; the library's status. A value that
+  // is not finite stops the run naming the first position that holds one.
   PrlStatus read_step(int step) {
     const int full = m_.geo.NCELLSFULL;
     PrlStatus st = -1;
     if (ncomp_ == 1) {
       scal_.allocate(full);
       PRL_READ_SCALAR_VALUES_TIMESTEP(g_.id(), step, full, scal_.data(), st);
+      if (st >= 0) check_finite(scal_.data(), full, 1, step);
     } else {
       vec_.allocate(2, full);
       PRL_READ_VECTOR_VALUES_TIMESTEP(g_.id(), step, full, 2, vec_.data(), st);
+      if (st >= 0) check_finite(vec_.data(), full, 2, step);
     }
     return st;
+  }
+
+  void check_finite(const float* v, int n, int ncomp, int step) const {
+    for (int k = 0; k < n * ncomp; ++k) {
+      if (std::isfinite(v[k])) continue;
+      const bool nodes = m_.geo.NCELLSPOLY > 0;
+      DIAG_PRINT_ERROR("Dataset value is not a finite number:", file_line(file()), path_line(path()), step_line(step),
+                       (ListDirected() << (nodes ? "  Node:" : "  Cell:") << k / ncomp + 1).str());
+    }
   }
 
   // Number of steps; false when it cannot be read.
@@ -108,14 +120,22 @@ class DatasetReader {
     return true;
   }
 
-  // The times of all steps; false when they cannot be read.
+  // The times of all steps; false when they cannot be read. Times that are not finite
+  // or do not increase from step to step stop the run.
   bool times(std::vector<double>& t) {
     int n = 0;
     if (!num_times(n) || n < 1) return false;
     t.assign(static_cast<std::size_t>(n), 0.0);
     PrlStatus st = 0;
     PRL_GET_DATASET_TIMES(g_.id(), n, t.data(), st);
-    return st >= 0;
+    if (st < 0) return false;
+    for (int k = 1; k <= n; ++k) {
+      const double tk = t[static_cast<std::size_t>(k - 1)];
+      if (!std::isfinite(tk) || (k > 1 && !(tk > t[static_cast<std::size_t>(k - 2)])))
+        DIAG_PRINT_ERROR("Dataset times must be finite and increase from step to step:", file_line(file()),
+                         path_line(path()), step_line(k), (ListDirected() << "  Time:" << tk).str());
+    }
+    return true;
   }
 
   // The reference time, or the missing marker after a warning.

@@ -48,5 +48,10 @@ void READ_LAT_DATASET(Model& m) {
   }
   // The value stored for the first cell is not used.
   if (g.NCELLSFULL >= 2) lats(1) = lats(2);
+  for (int k = 1; k <= g.NCELLSFULL; ++k)
+    if (!(lats(k) >= -90.0f && lats(k) <= 90.0f))
+      DIAG_PRINT_ERROR("Latitude out of range -90 to 90 degrees:", (ListDirected() << "  File: " << rtrim(g.LATFILE)).str(),
+                       (ListDirected() << "  Path: " << g.LATPATH).str(),
+                       (ListDirected() << "  Cell:" << k << " Latitude:" << lats(k)).str());
   MAP_SCAL_FULL2ACTIVE(m, lats, g.LAT);
 }

@@ -3,12 +3,14 @@
 // model never writes, through h5py.
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <regex>
 
 #include "PRYL/prl_binding.h"
 #include "input/read_datasets.h"
 #include "input/read_lat.h"
 #include "main/model.h"
+#include "utilities/fortran_format.h"
 #include "reader_test_helpers.h"
 
 namespace fs = std::filesystem;
@@ -313,6 +315,43 @@ TEST(ReadPrylDataset, faults_of_files_and_values_stop_naming_file_and_path) {
   EXPECT_EQ(as_vector(v), std::vector<float>(6, kPreset));
 }
 
+TEST(ReadPrylDataset, values_that_are_not_numbers_and_times_that_do_not_increase_stop_the_run) {
+  Model m;
+  small_grid(m);
+  Array1<float> v(6, kPreset), x(6, kPreset), y(6, kPreset);
+  float t = 0.0f;
+  int n = 0, status = 0;
+  double ref = 0.0;
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+
+  // A NaN roughness or depth anywhere in the step, named by its full-grid position.
+  const fs::path nan3 = write_dataset("rnan", "ds", 1, {{0.0}, {{1, 2, nan, 4, nan, 6}}});
+  expect_stop([&] { READSCALH5(m, nan3.string(), "ds", v, status); },
+              {"Dataset value is not a finite number:", "File: " + nan3.string(), "Path: ds", (ListDirected() << "  Cell:" << 3).str()},
+              "NaN in the first step");
+  // Even at a position no active cell takes (full-grid cell 2 maps to no cell).
+  const fs::path nan2 = write_dataset("rnan2", "ds", 1, {{0.0}, {{1, nan, 3, 4, 5, 6}}});
+  expect_stop([&] { READSCALH5(m, nan2.string(), "ds", v, status); }, {(ListDirected() << "  Cell:" << 2).str()}, "NaN off the grid");
+  const fs::path vinf = write_dataset("rinf", "vel", 2, {{0.0, 1.0}, {kPairs, {1, 1, 2, 2, 3, inf, 4, 4, 5, 5, 6, 6}}});
+  expect_stop([&] { READVECSTEPH5(m, vinf.string(), "vel", 2, t, x, y, status); },
+              {"Dataset value is not a finite number:", (ListDirected() << "  Time step: " << 2).str(), (ListDirected() << "  Cell:" << 3).str()},
+              "infinite y component");
+  EXPECT_EQ(as_vector(v), std::vector<float>(6, kPreset));
+  EXPECT_EQ(as_vector(x), std::vector<float>(6, kPreset));
+
+  // Times running backwards or standing still.
+  for (const std::vector<double>& times : {std::vector<double>{0.0, 2.0, 1.0}, std::vector<double>{0.0, 1.0, 1.0}}) {
+    const fs::path back = write_dataset("rback", "ds", 1, {times, {kFull1, kFull2, kFull1}});
+    expect_stop([&] { READSCALSTEPH5(m, back.string(), "ds", 1, t, v, status); },
+                {"Dataset times must be finite and increase from step to step:", "Path: ds", (ListDirected() << "  Time step: " << 3).str()},
+                "times out of order, step reader");
+    expect_stop([&] { READSCALTIMEH5(m, back.string(), "ds", 1.0, v, ref, status); },
+                {"Dataset times must be finite and increase"}, "times out of order, nearest-time reader");
+    expect_stop([&] { READSCALLASTH5(m, back.string(), "ds", n, v, ref, t, status); },
+                {"Dataset times must be finite and increase"}, "times out of order, last-step reader");
+  }
+}
+
 TEST(ReadPrylDataset, file_written_elsewhere_without_times_or_step_count) {
   if (!have_h5py()) GTEST_SKIP() << "python3-h5py is not installed";
   Model m;
@@ -431,6 +470,22 @@ TEST(ReadLatitudes, latitudes_of_the_active_cells_in_full_grid_order) {
   // Full-grid cell 1 takes the value stored for cell 2.
   EXPECT_EQ(as_vector(m.geo.LAT), expected_cells({30.5f, 30.5f, 31, 32, 33, 34}));
   EXPECT_TRUE(file_closed(f));
+}
+
+TEST(ReadLatitudes, latitudes_beyond_the_poles_stop_the_run_naming_the_cell) {
+  if (!have_h5py()) GTEST_SKIP() << "python3-h5py is not installed";
+  for (const std::string lats : {"[30, 30, 31, 5000, 33, 34]", "[30, 30, 31, 32, -90.5, 34]",
+                                 "[30, 30, np.nan, 32, 33, 34]"}) {
+    const fs::path f = scratch_dir("latrange") / "case_mp.h5";
+    h5py_write(f, "    f.create_dataset('Grid/PROPERTIES/Lats', data=np.array(" + lats + ", dtype='<f4'))\n");
+    Model m;
+    small_grid(m);
+    m.geo.LATFILE = f.string();
+    m.geo.LATPATH = "Grid/PROPERTIES/Cell Latitudes";
+    m.geo.LAT.allocate(6, kPreset);
+    expect_stop([&] { READ_LAT_DATASET(m); }, {"Latitude out of range -90 to 90 degrees:", f.string(), "Cell:"}, lats);
+    EXPECT_TRUE(file_closed(f));
+  }
 }
 
 TEST(ReadLatitudes, a_failed_read_warns_and_keeps_the_card_latitude_with_the_file_closed) {
