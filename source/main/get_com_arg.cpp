@@ -157,6 +157,11 @@ void GET_COM_ARG(Model& m, const std::vector<std::string>& args, std::istream& c
     t.noptset = RUNMODE_FLOW_ALONE;
   }
 
+  // A simulation file named on the cards must exist, as one named on the command line
+  // must: the card alone would switch the coupling on.
+  if (t.WAVEFLAG && t.noptset == RUNMODE_FLOW_WAVE_INLINE && !file_exists(native_path(t.WAVEPATH + t.WAVEFILE)))
+    command_error("ERROR: TAV-Wave Sim File named on the cards does not exist: " + t.WAVEPATH + t.WAVEFILE);
+
   // Coupling interval and methods. In inline coupling an interval below zero means
   // "not set" and takes the default of 3 hours; an interval of zero is refused.
   const bool inline_coupling = t.noptset == RUNMODE_FLOW_WAVE_INLINE;

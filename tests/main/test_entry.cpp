@@ -94,9 +94,13 @@ TEST(Entry, runs_the_model_cannot_make_stop_with_an_error) {
   fs::remove_all(dir);
 }
 
-TEST(Entry, a_coupled_run_prints_the_coupling_in_its_summary) {
+TEST(Entry, a_coupled_run_prints_the_coupling_in_its_summary_and_stops_before_the_flow_runs_alone) {
   const CaseRun run = run_case("GRID_FILE bay.cart\n", {"bay.sim", "1.5", "1", "0", "0"});
-  EXPECT_EQ(run.r.status, 0) << run.r.out;
+  // The coupling with the wave model is not built: the run stops instead of running
+  // the flow alone as if it were coupled.
+  EXPECT_EQ(run.r.status, 1) << run.r.out;
+  EXPECT_NE(run.r.out.find("ERROR: Coupling with the spectral wave model is not available"), std::string::npos)
+      << run.r.out;
   EXPECT_NE(run.diag.find("Steering Interval:              1.500 hrs\n"), std::string::npos) << run.diag;
   EXPECT_NE(run.diag.find("    Bed Elevation: \n      zb(wave_grid) = zb(wave_grid)\n"), std::string::npos);
 }
