@@ -1,0 +1,135 @@
+// A new user's typing mistakes in the card file and the files it names, run through the
+// program: each ends with exit status 1 and one error block that names the card (or
+// the file and line), never with a run on half-read data, a hang or a crash.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A 2 x 2 Cartesian basin, 1 m deep, run for one 60 s step unless the cards say else.
+const char* const BAY_CART =
+    "GRID_NUMBER_CELLS_X 2\nGRID_NUMBER_CELLS_Y 2\nGRID_RESOLUTION_X 10\nGRID_RESOLUTION_Y 10\n"
+    "GRID_DEPTHS_BEGIN\n1 1\n1 1\nGRID_DEPTHS_END\n";
+
+struct Files {
+  std::string name, text;
+};
+
+struct CaseRun {
+  ProcessResult r;
+  std::string diag;
+};
+
+// Runs "bay.tavcards" (the given cards after a grid and a step card, unless they name
+// their own) in a fresh case directory with the extra files written beside it.
+CaseRun run_cards(const std::string& cards, const std::vector<Files>& extra = {}) {
+  const fs::path dir = scratch_dir("badinput");
+  write_file(dir / "bay.cart", BAY_CART);
+  for (const Files& f : extra) write_file(dir / f.name, f.text);
+  std::string text;
+  if (cards.find("GRID_FILE") == std::string::npos) text += "GRID_FILE bay.cart\n";
+  if (cards.find("HYDRO_TIMESTEP") == std::string::npos) text += "HYDRO_TIMESTEP 60\n";
+  if (cards.find("DURATION_RUN") == std::string::npos) text += "DURATION_RUN 0.0166667\n";
+  write_file(dir / "bay.tavcards", text + cards + "END_PARAMETERS\n");
+  CaseRun run{run_tav({"bay.tavcards"}, dir), read_file(dir / "TAV_DIAG.txt")};
+  fs::remove_all(dir);
+  return run;
+}
+
+}  // namespace
+
+TEST(BadInput, mistakes_on_the_cards_stop_the_run_naming_the_card) {
+  struct Case {
+    std::string cards;
+    std::vector<std::string> words;  // every one must stand in the error block
+    std::vector<Files> extra = {};
+  };
+  // The card under test stands on line 3: after the grid card and the step or the
+  // duration card it does not replace.
+  const Case cases[] = {
+      // Values that overflow single precision would run for ever.
+      {"DURATION_RUN 1e39\n", {"ERROR: Invalid Card Specification:", "DURATION_RUN 1e39", "not a finite number"}},
+      {"DURATION_RUN 1e38 days\n", {"ERROR: Invalid Card Specification:", "not a finite number", "DURATION_RUN"}},
+      {"DURATION_RUN -2\n", {"ERROR: Invalid Card Specification:", "Card value out of range: -2", "DURATION_RUN"}},
+      {"HYDRO_TIMESTEP 1e300\n", {"ERROR: Invalid Card Specification:", "HYDRO_TIMESTEP 1e300", "not a finite number"}},
+      // Counts of iterations have an upper bound.
+      {"PRESSURE_ITERATIONS 100000000\n",
+       {"ERROR: Invalid Card Specification:", "PRESSURE_ITERATIONS 100000000", "out of range", "Allowed: 0 to 10000"}},
+      {"VELOCITY_ITERATIONS 99999999\n", {"ERROR: Invalid Card Specification:", "VELOCITY_ITERATIONS", "out of range"}},
+      {"HYDRO_MAX_ITERATIONS 100000000\n", {"ERROR: Invalid Card Specification:", "HYDRO_MAX_ITERATIONS", "out of range"}},
+      {"HYDRO_MAX_ITERATIONS 20x\n", {"ERROR: Invalid Card Specification:", "not an integer: 20x"}},
+      // A version that is no number would pick the wrong output layout.
+      {"TAV_VERSION five\n", {"ERROR: Invalid Card Specification:", "TAV_VERSION five", "not a number: five"}},
+      // A unit the table does not know is an ordinary error naming card and line.
+      {"DURATION_RUN 5 furlongs\n",
+       {"ERROR: Invalid Card Specification:", "DURATION_RUN 5 furlongs", "Unknown unit: furlongs",
+        "Card: DURATION_RUN, line 3 of"}},
+      {"DURATION_RUN 5 m\n", {"ERROR: Invalid Card Specification:", "Unit m does not convert to hrs", "line 3"}},
+      {"HYDRO_TIMESTEP 0.0000001\n", {"ERROR: Invalid time step:", "Card: HYDRO_TIMESTEP, line 3 of"}},
+      {"MANNINGS_N_CONSTANT -0.02\n", {"ERROR: Invalid Card Specification:", "MANNINGS_N_CONSTANT", "out of range"}},
+      {"AVERAGE_LATITUDE 5000\n", {"ERROR: Invalid Card Specification:", "AVERAGE_LATITUDE", "Allowed: -90 to 90"}},
+      // A wave simulation file that is not there, and coupling that is not built.
+      {"TAV_WAVE_SIM_FILE nowhere.sim\n", {"ERROR: TAV-Wave Sim File named on the cards does not exist:", "nowhere.sim"}},
+      {"TAV_WAVE_SIM_FILE bay.sim\n",
+       {"ERROR: Coupling with the spectral wave model is not available in this version of TAV", "bay.sim"},
+       {{"bay.sim", "sim\n"}}},
+      {"WAVE_HEIGHT_DATASET waves.h5 Datasets/Height\n",
+       {"ERROR: Wave fields from wave datasets are not available in this version of TAV"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cards);
+    const CaseRun run = run_cards(c.cards, c.extra);
+    EXPECT_EQ(run.r.status, 1) << run.r.out;
+    for (const std::string& w : c.words) EXPECT_NE(run.r.out.find(w), std::string::npos) << w << "\n" << run.r.out;
+    EXPECT_EQ(run.r.out.find("Simulation Complete"), std::string::npos) << run.r.out;
+  }
+}
+
+TEST(BadInput, a_run_of_zero_duration_warns_and_ends_normally) {
+  const CaseRun run = run_cards("DURATION_RUN 0\n");
+  EXPECT_EQ(run.r.status, 0) << run.r.out;
+  EXPECT_NE(run.r.out.find("WARNING: Simulation duration is zero on card: DURATION_RUN"), std::string::npos)
+      << run.r.out;
+  EXPECT_NE(run.diag.find("Simulation duration is zero on card: DURATION_RUN"), std::string::npos);
+}
+
+TEST(BadInput, broken_grid_files_stop_the_run_naming_the_file) {
+  struct Case {
+    const char* what;
+    std::string name, text;
+    std::vector<std::string> words;
+  };
+  const std::string nodes = "ND 1 0 0 1\nND 2 10 0 1\nND 3 0 10 1\nND 4 10 10 1\n";
+  const Case cases[] = {
+      {"empty mesh", "bay.2dm", "", {"ERROR: No elements in 2dm file", "bay.2dm"}},
+      {"bytes that are no mesh", "bay.2dm", std::string("\x7f\x45\x4c\x46\x02\x01\x01\x00\x8b\x13", 10),
+       {"ERROR: No elements in 2dm file", "bay.2dm"}},
+      {"lines ended by CR alone", "bay.2dm",
+       "MESH2D\rE3T 1 1 2 3 1\rE3T 2 2 4 3 1\rND 1 0 0 1\rND 2 10 0 1\rND 3 0 10 1\rND 4 10 10 1\r",
+       {"ERROR: No elements in 2dm file", "carriage returns alone"}},
+      {"mesh without nodes", "bay.2dm", "MESH2D\nE3T 1 1 2 3 1\n", {"ERROR: No nodes in 2dm file", "bay.2dm"}},
+      {"element short of a node", "bay.2dm", "MESH2D\nE3T 1 1 2 3 1\nE3T 2 2 4 1\n" + nodes,
+       {"ERROR: Could not read element line of 2dm file", "Line: 3", "bay.2dm"}},
+      {"element nodes clockwise", "bay.2dm", "MESH2D\nE3T 1 1 2 3 1\nE3T 2 2 3 4 1\n" + nodes,
+       {"ERROR: Invalid mesh cell geometry", "Element:", "counter-clockwise", "bay.2dm"}},
+      {"misspelt keyword in a cart file", "bay.cart", std::string(BAY_CART) + "GRID_ORIGN_X 5\n",
+       {"ERROR: Unknown keyword in grid file: GRID_ORIGN_X", "bay.cart", "Line: 9"}},
+      {"depth block longer than its count", "bay.cart",
+       "GRID_NUMBER_CELLS_X 2\nGRID_NUMBER_CELLS_Y 2\nGRID_RESOLUTION_X 10\nGRID_RESOLUTION_Y 10\n"
+       "GRID_DEPTHS_BEGIN\n1 1\n1 1 1\nGRID_DEPTHS_END\n",
+       {"ERROR: Problem reading water depths", "More values than the count", "Line: 7"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CaseRun run = run_cards("GRID_FILE " + c.name + "\n", {{c.name, c.text}});
+    EXPECT_EQ(run.r.status, 1) << run.r.out;
+    for (const std::string& w : c.words) EXPECT_NE(run.r.out.find(w), std::string::npos) << w << "\n" << run.r.out;
+  }
+}
