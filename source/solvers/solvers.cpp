@@ -93,6 +93,14 @@ int checked_count(CardStream& cards, int n) {
   return n;
 }
 
+// A relaxation factor must lie above 0 (values above 1 are lowered to 1 at set-up).
+float checked_relaxation(CardStream& cards, float r) {
+  if (!(r > 0.0f) || !std::isfinite(r))
+    DIAG_PRINT_ERROR("Invalid relaxation factor:" + (ListDirected() << r).str(), "  It must lie above 0 and at most at 1",
+                     card_where(cards));
+  return r;
+}
+
 }  // namespace
 
 void solv_require_storage(bool ok, const char* solver) {
@@ -152,10 +160,10 @@ bool SOLV_CARDS(Model& m, CardStream& cards) {
     if (read_value(cards, n)) s.NSWP(2) = s.NSWP(3) = s.NSWP0(2) = s.NSWP0(3) = checked_count(cards, n);
   } else if (is_one_of(key, {"VELOCITY_RELAXATION", "VELOCITY_RELAX", "VEL_RELAX"})) {
     float r = 0.0f;
-    if (read_value(cards, r)) s.RELAX(2) = s.RELAX(3) = r;
+    if (read_value(cards, r)) s.RELAX(2) = s.RELAX(3) = checked_relaxation(cards, r);
   } else if (is_one_of(key, {"PRESSURE_RELAXATION", "PRESSURE_RELAX", "PRES_RELAX"})) {
     float r = 0.0f;
-    if (read_value(cards, r)) s.RELAX(8) = r;
+    if (read_value(cards, r)) s.RELAX(8) = checked_relaxation(cards, r);
   } else if (is_one_of(key, {"SUCCESSIVE_OVER_RELAXATION_CONSTANT", "SOR_CONSTANT"})) {
     float w = 0.0f;
     if (read_value(cards, w)) s.OMEGA = w;
@@ -185,7 +193,8 @@ void SOLV_BLOCK(Model& m, CardStream& cards, SOLV_SETTINGS& rec) {
       if (rd.read(name)) set_solver_from_name(m.solv, key, name, rec.ISOLV);
       else warn_unreadable(cards);
     } else if (key == "RELAXATION") {
-      if (!rd.read(rec.RELAX)) warn_unreadable(cards);
+      if (rd.read(rec.RELAX)) checked_relaxation(cards, rec.RELAX);
+      else warn_unreadable(cards);
     } else if (is_one_of(key, {"SUCCESSIVE_OVER_RELAXATION_CONSTANT", "SOR_CONSTANT", "SOR"})) {
       if (!rd.read(rec.OMEGA)) warn_unreadable(cards);
     } else if (key == "ITERATIONS") {

@@ -431,6 +431,60 @@ TEST(SolveSettings, solver_cards_set_their_settings_and_unknown_names_warn) {
   EXPECT_NE(screen.find("WARNING: Invalid number of blocks on card PRECONDITIONER_BLOCKS: -2"), std::string::npos);
 }
 
+TEST(SolveSettings, counts_beyond_the_limit_and_relaxation_of_zero_or_less_stop_naming_the_card) {
+  struct Case {
+    std::vector<std::string> lines;  // the last line is the faulty one
+    bool block;                      // read by SOLV_BLOCK rather than SOLV_CARDS
+    std::string why;
+  };
+  const Case cases[] = {
+      {{"PRESSURE_ITERATIONS 100000000"}, false, "  Card value out of range: 100000000"},
+      {{"VEL_ITER 10001"}, false, "  Card value out of range: 10001"},
+      {{"PRES_ITER -3"}, false, "  Card value out of range: -3"},
+      {{"PRES_RELAX 0"}, false, "  It must lie above 0 and at most at 1"},
+      {{"VELOCITY_RELAX -0.5"}, false, "  It must lie above 0 and at most at 1"},
+      {{"MATRIX_SOLVER SIP", "ITERATIONS 50000"}, true, "  Card value out of range: 50000"},
+      {{"MATRIX_SOLVER SIP", "RELAXATION 0.0"}, true, "  It must lie above 0 and at most at 1"},
+  };
+  for (const Case& c : cases) {
+    CapturedMessages cap;
+    Model m;
+    SOLV_DEFAULT(m);
+    CardStream cards;
+    cards.assign(c.lines, "case.tavcards");
+    SOLV_SETTINGS rec;
+    EXPECT_THROW(
+        {
+          if (c.block) {
+            SOLV_BLOCK(m, cards, rec);
+          } else {
+            std::string line;
+            cards.read_line(line);
+            FreeReader rd(line);
+            rd.read(cards.CARDNAME);
+            SOLV_CARDS(m, cards);
+          }
+        },
+        RunStop)
+        << c.lines.back();
+    const std::string key = c.lines.back().substr(0, c.lines.back().find(' '));
+    const std::string where = "  Card: " + key + ", line " + std::to_string(c.lines.size()) + " of case.tavcards\n";
+    EXPECT_NE(cap.screen().find(c.why + "\n"), std::string::npos) << cap.screen();
+    EXPECT_NE(cap.screen().find(where), std::string::npos) << cap.screen();
+  }
+  // The limit itself is allowed.
+  CapturedMessages cap;
+  Model m;
+  SOLV_DEFAULT(m);
+  CardStream cards;
+  cards.assign({"PRES_ITER 10000"});
+  std::string line;
+  cards.read_line(line);
+  cards.CARDNAME = "PRES_ITER";
+  EXPECT_TRUE(SOLV_CARDS(m, cards));
+  EXPECT_EQ(m.solv.NSWP(1), 10000);
+}
+
 TEST(SolveSettings, solver_block_reads_its_record_and_ends_after_ten_lines) {
   CapturedMessages cap;
   Model m;
