@@ -83,8 +83,9 @@ TEST(FrictionEvaluation, roughness_heights_become_lengths_with_one_floor_for_con
   const auto bad = roughness_file(cap.dir(), {0.3f, -0.1f, 0.06f, 0.03f, 0.03f, 0.03f});
   expect_stop([&] { friction_on_grid(cap.dir(), {"ROUGHNESS_DATASET \"" + bad.string() + "\" Datasets/ks"}); },
               {"Negative value in bottom friction dataset", "Datasets/ks"}, "negative dataset");
-  expect_stop([&] { friction_on_grid(cap.dir(), {"MANNINGS_N_CONSTANT -0.02"}); }, {"Negative bottom friction value"},
-              "negative constant");
+  // The constant is refused by its card, which the message names.
+  expect_stop([&] { friction_on_grid(cap.dir(), {"MANNINGS_N_CONSTANT -0.02"}); },
+              {"Card value out of range: -0.02", "Card: MANNINGS_N_CONSTANT"}, "negative constant");
 }
 
 TEST(FrictionEvaluation, linear_friction_from_rest_is_finite_and_then_exactly_linear) {
