@@ -40,16 +40,17 @@ void READ_TIME_LIST(Model& m, CardStream& cards, int k) {
   if (!rd.read(n) || n < 0) invalid("  The count of triples must be a whole number of 0 or more");
   long long numbers = 0;
   for (std::size_t i = rd.position(); i < rd.tokens().size(); ++i, ++numbers)
-    if (rd.tokens()[i].quoted || !parse_fortran_real(rd.tokens()[i].text)) break;
+    if (rd.tokens()[i].quoted ||
+        !(parse_fortran_real(rd.tokens()[i].text) || fortran_real_overflows(rd.tokens()[i].text)))
+      break;
   if (numbers / 3 < n)
     invalid("  Start, end and increment expected for each of " + fmt_i0(n) + " triples, " + fmt_i0(numbers) +
             " numbers found");
   std::vector<Triple> tl(static_cast<std::size_t>(n));
   for (Triple& t : tl) {
-    rd.read(t.start);
-    rd.read(t.end);
-    rd.read(t.inc);
-    if (!std::isfinite(t.start) || !std::isfinite(t.end) || !std::isfinite(t.inc))
+    // The numbers are there; a read fails only on one beyond double precision.
+    const bool read = rd.read(t.start) && rd.read(t.end) && rd.read(t.inc);
+    if (!read || !std::isfinite(t.start) || !std::isfinite(t.end) || !std::isfinite(t.inc))
       invalid("  Times and increments must be finite numbers");
   }
   std::string unit = "hrs";

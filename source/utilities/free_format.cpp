@@ -58,7 +58,10 @@ std::vector<FreeToken> free_tokens(std::string_view line) {
   return out;
 }
 
-std::optional<double> parse_fortran_real(std::string_view s) {
+namespace {
+
+// A real in the Fortran input rules, infinite when it overflows double precision.
+std::optional<double> parse_real_any(std::string_view s) {
   std::string t;
   t.reserve(s.size());
   std::size_t i = 0;
@@ -93,9 +96,21 @@ std::optional<double> parse_fortran_real(std::string_view s) {
   char* end = nullptr;
   const double v = std::strtod(t.c_str(), &end);
   if (end == nullptr || *end != '\0') return std::nullopt;
-  // A number too large for double precision is no number.
-  if (!std::isfinite(v)) return std::nullopt;
   return v;
+}
+
+}  // namespace
+
+std::optional<double> parse_fortran_real(std::string_view s) {
+  // A number too large for double precision is no number.
+  const auto v = parse_real_any(s);
+  if (!v || !std::isfinite(*v)) return std::nullopt;
+  return v;
+}
+
+bool fortran_real_overflows(std::string_view s) {
+  const auto v = parse_real_any(s);
+  return v && !std::isfinite(*v);
 }
 
 std::optional<long long> parse_fortran_int(std::string_view s) {

@@ -30,6 +30,9 @@ std::vector<FreeToken> free_tokens(std::string_view line);
 std::optional<double> parse_fortran_real(std::string_view s);
 // The same for single precision: a number that would overflow a float gives no value.
 std::optional<float> parse_fortran_float(std::string_view s);
+// True when the token is written as a real but lies beyond double precision, so that a
+// reader can tell a number too large from a token that is no number.
+bool fortran_real_overflows(std::string_view s);
 std::optional<long long> parse_fortran_int(std::string_view s);
 
 // Sequential reading of the tokens of one line.

@@ -45,6 +45,9 @@ TEST(FreeFormat, numbers_follow_fortran_input_rules) {
   EXPECT_FALSE(parse_fortran_real("1e400"));
   EXPECT_FALSE(parse_fortran_real("-2D999"));
   EXPECT_EQ(parse_fortran_real("1e39").value(), 1e39);
+  EXPECT_TRUE(fortran_real_overflows("1e400"));
+  EXPECT_FALSE(fortran_real_overflows("1e39"));
+  EXPECT_FALSE(fortran_real_overflows("abc"));
   EXPECT_FALSE(parse_fortran_float("1e39"));
   EXPECT_FALSE(parse_fortran_float("-3.5e38"));
   EXPECT_EQ(parse_fortran_float("3.4e38").value(), 3.4e38f);
