@@ -19,6 +19,7 @@
 #include "flow/flow_wetdry.h"
 #include "friction/friction.h"
 #include "main/model.h"
+#include "meteorological/meteorological.h"
 #include "output/output.h"
 #include "schemes/comp_lib.h"
 #include "schemes/momentum_corrections.h"
@@ -70,11 +71,13 @@ bool solver_diverged(Model& m) {
 // Preparation of the step: wet flags for the new step, the gradient operator around
 // changed flags, the step line and the sources that stay fixed during the iterations.
 void prepare(Model& m) {
-  // Boundary values of the new time, wave fields after wetting and drying, wind and
-  // pressure fields join here with the open boundaries and the forcing; a closed basin
-  // has none of them.
+  // Boundary values of the new time and the wave fields after wetting and drying join
+  // here with the open boundaries and the wave coupling; a closed basin has none.
   FLOW_WETDRY(m, 0);
   DER_UPDATE(m);
+  // Wind and atmospheric pressure of the new time (the pressure curve changes the
+  // boundary water levels just set).
+  MET_EVAL_STEP(m);
   DIAG_PRINT_MESSAGE(" ", step_line(m), HEADER);
   FLOW_SRCSNK_STATIC(m);
 }
@@ -90,6 +93,7 @@ Attempt outer_iterations(Model& m) {
     const int it = f.HYDRO_ITER;
     // Momentum: assembly, higher-order corrections, boundary terms, the u and v solves.
     BNDRIVER_VEL(m);
+    if (m.met.WNDLAGR == 1) WIND_LAGRANGIAN_UPDATE(m);
     COEFFSOURCESINK_UV(m, coef);
     MOMADV_DEFCOR(m);
     BOUND_UV(m);

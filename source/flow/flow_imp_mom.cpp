@@ -7,7 +7,10 @@
 // it puts -h_old A/dt on the linearised source and h_old u_old A/dt into the source; these
 // stay fixed during the step. Coriolis and the surface slope are explicit in the current
 // iterate, the linearised bottom friction is implicit in the unknown. One set of
-// neighbour coefficients ACOEF and one SP serve both components.
+// neighbour coefficients ACOEF and one SP serve both components. The wind stress enters
+// the step-constant sources (absolute frame) or, in the Lagrangian frame, each iteration
+// as a drag on the velocity relative to the wind; a gridded atmospheric pressure adds
+// -h A (dp_atm/dx)/rho.
 #include "flow/flow_imp.h"
 #include "main/model.h"
 
@@ -51,8 +54,25 @@ void FLOW_SRCSNK_STATIC(Model& m) {
       f.SSV0(i) += w.WAVESTRY(i) * g.AREAP(i);
     }
   }
-  // The wind stress of the absolute frame joins these sources once the wind fields
-  // exist.
+  // Wind stress of the absolute frame: the curve's one stress, or the cell stresses of
+  // fields and stations.
+  const MET_DEF& met = m.met;
+  if (met.WNDLAGR == 0) {
+    if (met.WNDCURVE) {
+      const float tx = met.TAUXCRV, ty = met.TAUYCRV;
+#pragma omp parallel for schedule(static)
+      for (int i = 1; i <= g.NCELLS; ++i) {
+        f.SSU0(i) += tx * g.AREAP(i);
+        f.SSV0(i) += ty * g.AREAP(i);
+      }
+    } else if ((met.WNDFIELD || met.METSTAWIND) && met.TAUWINDX.allocated()) {
+#pragma omp parallel for schedule(static)
+      for (int i = 1; i <= g.NCELLS; ++i) {
+        f.SSU0(i) += met.TAUWINDX(i) * g.AREAP(i);
+        f.SSV0(i) += met.TAUWINDY(i) * g.AREAP(i);
+      }
+    }
+  }
 }
 
 void COEFFSOURCESINK_UV(Model& m, FlowCoefFunction coef) {
@@ -82,6 +102,33 @@ void COEFFSOURCESINK_UV(Model& m, FlowCoefFunction coef) {
       f.SV(p) += f.VS(p) * fr.CBCFUWCAP(p);
     }
   }
-  // The wind relative to the current and the atmospheric pressure gradient join here
-  // once the wind and pressure fields exist.
+  // Lagrangian frame: the drag CDWNDAREAP times the wind less the current (relative to
+  // the wave mass flux), implicit in the unknown.
+  const MET_DEF& met = m.met;
+  const bool waves = f.US.allocated() && f.VS.allocated();
+  if (met.WNDLAGR == 1 && met.CDWNDAREAP.allocated()) {
+    const bool curve = met.WNDCURVE;
+    const bool cells = (met.WNDFIELD || met.METSTAWIND) && met.UWIND.allocated();
+    if (curve || cells) {
+#pragma omp parallel for schedule(static)
+      for (int p = 1; p <= g.NCELLS; ++p) {
+        const float cd = met.CDWNDAREAP(p);
+        const float us = waves ? f.US(p) : 0.0f, vs = waves ? f.VS(p) : 0.0f;
+        f.SU(p) += (us + (curve ? met.UWNDCRV : met.UWIND(p))) * cd;
+        f.SV(p) += (vs + (curve ? met.VWNDCRV : met.VWIND(p))) * cd;
+        f.SP(p) -= cd;
+      }
+    }
+  }
+  // Atmospheric pressure gradient of fields: -h A (dp_atm/dx)/rho (a uniform curve has
+  // none).
+  if ((met.PRESFIELD || met.METSTAPRES) && met.PRESSATMDX.allocated() && met.PRESSATMDY.allocated()) {
+    const float r = 1.0f / f.RHOW;
+#pragma omp parallel for schedule(static)
+    for (int p = 1; p <= g.NCELLS; ++p) {
+      const float ha = f.H(p) * g.AREAP(p);
+      f.SU(p) -= met.PRESSATMDX(p) * r * ha;
+      f.SV(p) -= met.PRESSATMDY(p) * r * ha;
+    }
+  }
 }

@@ -1,86 +1,182 @@
-// Meteorological forcing: rainfall and evaporation cards, the record file and the mean
-// rates of a time step.
+// Meteorological forcing: defaults, cards, set-up, the order of the evaluators in a
+// step, the Lagrangian drag, the settings summary, and the rainfall and evaporation
+// records with the mean rates of a time step.
 #include "meteorological/meteorological.h"
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "input/card_parsers.h"
 #include "main/model.h"
+#include "meteorological/met_cards.h"
+#include "meteorological/met_lib.h"
 #include "utilities/diag_lib.h"
+#include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
 #include "utilities/free_format.h"
 
 namespace {
 
-// Card words of the rain forcing, each card with its aliases.
-constexpr std::string_view RAINEVAP_FILE_CARDS[] = {"RAIN_EVAP_INPUT_CURVE", "PRECIP_EVAP_INPUT_CURVE",
-                                                    "RAIN_EVAP_CURVE", "PRECIP_EVAP_CURVE"};
-constexpr std::string_view RAIN_FILE_CARDS[] = {"RAIN_INPUT_CURVE", "PRECIPITATION_INPUT_CURVE", "RAIN_CURVE",
-                                                "PRECIPITATION_CURVE"};
-constexpr std::string_view EVAP_FILE_CARDS[] = {"EVAP_INPUT_CURVE", "EVAPORATION_INPUT_CURVE", "EVAP_CURVE",
-                                                "EVAPORATION_CURVE"};
-constexpr std::string_view RAIN_VALUE_CARDS[] = {"RAIN_VALUE", "RAIN", "RAIN_CONSTANT", "PRECIPITATION_CONSTANT",
-                                                 "PRECIPITATION_VALUE"};
-constexpr std::string_view EVAP_VALUE_CARDS[] = {"EVAPORATION_VALUE", "EVAPORATION", "EVAPORATION_CONSTANT"};
-
-template <std::size_t N>
-bool one_of(const std::string& word, const std::string_view (&cards)[N]) {
-  return std::find(std::begin(cards), std::end(cards), word) != std::end(cards);
-}
-
 constexpr double HOUR = 3600.0;
 
-}  // namespace
+using MetCardFn = std::function<void(Model&, CardStream&)>;
+struct MetCard {
+  std::vector<std::string_view> words;
+  MetCardFn read;
+};
 
-void MET_DEFAULT(Model& m) {
+// The field-file cards: their inputs are read by the gridded-field set-up.
+void field_card(Model& m, CardStream& c, bool wind, int pres, int type) {
   MET_DEF& t = m.met;
-  t.PRECIPEVAP = false;
-  t.RAINRATE = t.EVAPRATE = 0.0f;
-  t.RAINCLOCK = 0.0f;
-  t.RAINEVAPFILE.clear();
-  t.RAINFILE.clear();
-  t.EVAPFILE.clear();
-  t.NRAINREC = 0;
-  t.RAINREC_HELD = false;
-  t.RAIN_DEPTH_STEP = t.EVAP_DEPTH_STEP = 0.0f;
-}
-
-bool MET_CARDS(Model& m, CardStream& cards) {
-  MET_DEF& t = m.met;
-  const std::string& c = cards.CARDNAME;
-  int status = 0;
-  if (one_of(c, RAINEVAP_FILE_CARDS)) {
-    t.RAINEVAPFILE = resolve_card_file(m.tav.FLOWPATH, card_words(cards, 1).front());
-  } else if (one_of(c, RAIN_FILE_CARDS)) {
-    t.RAINFILE = card_words(cards, 1).front();
-  } else if (one_of(c, EVAP_FILE_CARDS)) {
-    t.EVAPFILE = card_words(cards, 1).front();
-  } else if (one_of(c, RAIN_VALUE_CARDS)) {
-    CARD_SCALAR(cards, "m/hr", "m/hr", t.RAINRATE, status);
-  } else if (one_of(c, EVAP_VALUE_CARDS)) {
-    CARD_SCALAR(cards, "m/hr", "m/hr", t.EVAPRATE, status);
-  } else {
-    return false;
+  t.FIELD_CARD = c.CARDNAME;
+  if (wind) {
+    t.WNDFILE = card_words(c, 1).front();
+    t.WNDFIELD = true;
   }
-  t.PRECIPEVAP = true;
-  return true;
+  if (pres == 1) t.PRESFIELD = true;
+  if (pres == -1) t.PRESFIELD = false;
+  if (type >= 0) t.WNDFILETYPE = type;
 }
 
-void MET_INIT(Model& m) {
-  MET_DEF& t = m.met;
-  t.RAINCLOCK = 0.0f;
-  t.RAINREC_HELD = false;
-  t.NRAINREC = 0;
-  // Without a record file the constant rates of the cards hold for the whole run.
-  if (!t.PRECIPEVAP || t.RAINEVAPFILE.empty()) return;
+// Every card of the component with its aliases, in the order they are tried.
+const std::vector<MetCard>& met_card_table() {
+  static const std::vector<MetCard> table = {
+      {{"WIND_OUT_TIMES_LIST"},
+       [](Model& m, CardStream& c) {
+         const int k = met_card_int(c);
+         if (k < 0 || k > OUT_NSERIES)
+           DIAG_PRINT_ERROR("Invalid output time series on card " + c.CARDNAME + ": " + fmt_i0(k),
+                            "  The series must be 1 to 4, or 0 for none");
+         m.out.OUTLIST(OUT_GROUP_MET).SERIES = k;
+       }},
+      {{"WIND_REFERENCE_FRAME", "WIND_RELATIVE_VELOCITY"}, met_card_frame},
+      {{"WIND_DRAG_COEFFICIENT"}, [](Model& m, CardStream& c) { m.met.WNDDRAGCOEF = met_card_real(c); }},
+      {{"WIND_DRAG_SCALE_FACTOR"}, [](Model& m, CardStream& c) { m.met.WNDDRAGCOEF = 0.4f * met_card_real(c); }},
+      {{"WIND_FACTOR", "WIND_VELOCITY_FACTOR"}, [](Model& m, CardStream& c) { m.met.METWNDFAC = met_card_real(c); }},
+      {{"ANEMOMETER_HEIGHT"}, met_card_anemometer},
+      {{"AMBIENT_ATM_PRESSURE", "AMBIENT_ATMOSPHERIC_PRESSURE", "ATMOSPHERIC_PRESSURE", "AMB_ATM_PRESSURE",
+        "AMB_ATM_PRES"},
+       met_card_ambient},
+      {{"WIND_INPUT_CURVE"},
+       [](Model& m, CardStream& c) {
+         CARD_DATASET(c, m.tav.PARAMS_FILE, m.tav.FLOWPATH, m.met.WNDFILE, m.met.WNDPATH);
+         m.met.WNDCURVE = true;
+       }},
+      {{"WIND_SPEED_CURVE"},
+       [](Model& m, CardStream& c) {
+         const std::vector<std::string> w = card_words(c, 1);
+         m.met.WNDFILE = w[0];
+         if (FILEEXT(w[0]).compare(0, 2, "h5") == 0 && w.size() > 1) m.met.WNDPATH = w[1];
+         m.met.WNDCURVE = true;
+       }},
+      {{"WIND_DIRECTION_CURVE"},
+       [](Model& m, CardStream& c) {
+         const std::vector<std::string> w = card_words(c, 1);
+         if (FILEEXT(w[0]).compare(0, 2, "h5") == 0) {
+           m.met.WNDFILE = w[0];
+           if (w.size() > 1) m.met.WNDPATH = w[1];
+         } else {
+           m.met.WNDPATH = w[0];
+         }
+         m.met.WNDCURVE = true;
+       }},
+      {{"WIND_CURVE_BEGIN"}, WINDCURVE_BLOCK},
+      {{"ATM_PRESSURE_INPUT_CURVE", "ATM_PRESSURE_CURVE", "PRESSURE_INPUT_CURVE", "PRESSURE_CURVE"},
+       [](Model& m, CardStream& c) {
+         // The file is looked for by the pressure-curve set-up, which names it.
+         const std::vector<std::string> w = card_words(c, 1);
+         m.met.PRESFILE = w[0];
+         m.met.PRESPATH = w.size() > 1 ? w[1] : std::string();
+         m.met.PRESCURVE = true;
+       }},
+      {{"OCEANWEATHER_WIND_FILE"}, [](Model& m, CardStream& c) { field_card(m, c, true, 0, 0); }},
+      {{"OCEANWEATHER_PRES_FILE", "OCEANWEATHER_PRESSURE_FILE"},
+       [](Model& m, CardStream& c) {
+         m.met.PRESFILE = card_words(c, 1).front();
+         field_card(m, c, false, 1, 0);
+       }},
+      {{"OCEANWEATHER_XY_FILE"},
+       [](Model& m, CardStream& c) {
+         m.met.WNDXYFILE = card_words(c, 1).front();
+         m.met.WNDXY = true;
+         m.met.WNDFILETYPE = 0;
+       }},
+      {{"OCEANWEATHER_BEGIN"}, [](Model& m, CardStream& c) { met_skip_block(m, c, {"OCEANWEATHER_END", "END"}); }},
+      {{"WIND_FLEET_FILE"}, [](Model& m, CardStream& c) { field_card(m, c, true, -1, 3); }},
+      {{"WIND_PRESSURE_SINGLE_FILE", "WIND_PRESSURE_FLEET_FILE", "WIND_AND_PRESSURE_FILE"},
+       [](Model& m, CardStream& c) { field_card(m, c, true, 1, 6); }},
+      {{"STRESS_PRESSURE_SINGLE_FILE"}, [](Model& m, CardStream& c) { field_card(m, c, true, 1, 7); }},
+      {{"WIND_PRESSURE_XY_FILE", "WIND_PRES_XY_FILE", "WIND_PRESSURE_COORDINATES_FILE"},
+       [](Model& m, CardStream& c) {
+         m.met.WNDXYFILE = card_words(c, 1).front();
+         m.met.WNDXY = true;
+       }},
+      {{"WIND_PRESSURE_GRID_PARAM", "WIND_GRID_PARAMETERS", "STRESS_PRESSURE_GRID_PARAMETERS"}, met_card_grid},
+      {{"WIND_PRESSURE_TIME_INCREMENT", "WIND_TIME_INCREMENT", "STRESS_PRESSURE_TIME_INCREMENT"},
+       [](Model& m, CardStream& c) {
+         int status = 0;
+         CARD_SCALAR(c, "sec", "hrs", m.met.WNDTIMEINC, status);
+       }},
+      {{"WIND_PRESSURE_SINGLE_BEGIN", "WIND_PRESSURE_BEGIN"},
+       [](Model& m, CardStream& c) {
+         met_skip_block(m, c, {"WIND_PRESSURE_SINGLE_END", "WIND_PRESSURE_END", "END"});
+       }},
+      {{"MET_STATION_BEGIN", "METEOROLOGICAL_STATION_BEGIN", "MET_STA_BEGIN"}, METSTA_BLOCK},
+      {{"OUTPUT_WIND_PRESSURE_GRID"},
+       [](Model& m, CardStream& c) {
+         int status = 0;
+         CARD_BOOLEAN(c, m.met.WNDGRIDOUT, status);
+       }},
+      {{"OUTPUT_WIND_PRESSURE_GRID_FILE"},
+       [](Model& m, CardStream& c) {
+         m.met.WNDGRIDFILE = card_words(c, 1).front();
+         m.met.WNDGRIDOUT = true;
+       }},
+      {{"WIND_SPATIAL_SMOOTHING_ITERATIONS", "WIND_SPATIAL_SMOOTH_ITER"},
+       [](Model& m, CardStream& c) { m.met.NSMOOTHWND = std::clamp(met_card_int(c), 0, 100); }},
+      {{"ATM_PRES_SPATIAL_SMOOTHING_ITERATIONS", "ATM_PRES_SPATIAL_SMOOTH_ITER"},
+       [](Model& m, CardStream& c) { m.met.NSMOOTHPRES = std::clamp(met_card_int(c), 0, 100); }},
+      {{"RAIN_EVAP_INPUT_CURVE", "PRECIP_EVAP_INPUT_CURVE", "RAIN_EVAP_CURVE", "PRECIP_EVAP_CURVE"},
+       [](Model& m, CardStream& c) {
+         m.met.RAINEVAPFILE = resolve_card_file(m.tav.FLOWPATH, card_words(c, 1).front());
+         m.met.PRECIPEVAP = true;
+       }},
+      // Rates are read from the combined rainfall/evaporation file only: a rain-only or
+      // evaporation-only file would be taken for forcing that never reaches the flow.
+      {{"RAIN_INPUT_CURVE", "PRECIPITATION_INPUT_CURVE", "RAIN_CURVE", "PRECIPITATION_CURVE", "EVAP_INPUT_CURVE",
+        "EVAPORATION_INPUT_CURVE", "EVAP_CURVE", "EVAPORATION_CURVE"},
+       [](Model&, CardStream& c) {
+         DIAG_PRINT_ERROR("Card not available in this version of the model: " + c.CARDNAME,
+                          "  Rainfall and evaporation rates are read from a file of both",
+                          "  (card RAIN_EVAP_INPUT_CURVE) or given as constants (RAIN_VALUE,",
+                          "  EVAPORATION_VALUE)");
+       }},
+      {{"RAIN_VALUE", "RAIN", "RAIN_CONSTANT", "PRECIPITATION_CONSTANT", "PRECIPITATION_VALUE"},
+       [](Model& m, CardStream& c) {
+         int status = 0;
+         CARD_SCALAR(c, "m/hr", "m/hr", m.met.RAINRATE, status);
+         m.met.PRECIPEVAP = true;
+       }},
+      {{"EVAPORATION_VALUE", "EVAPORATION", "EVAPORATION_CONSTANT"},
+       [](Model& m, CardStream& c) {
+         int status = 0;
+         CARD_SCALAR(c, "m/hr", "m/hr", m.met.EVAPRATE, status);
+         m.met.PRECIPEVAP = true;
+       }},
+  };
+  return table;
+}
 
+// Rainfall/evaporation file: one header line, then two free-form numbers per record.
+void read_rainevap_file(Model& m) {
+  MET_DEF& t = m.met;
   const std::string& file = t.RAINEVAPFILE;
-  std::ifstream in(file);
+  std::ifstream in(native_path(file));
   if (!in) DIAG_PRINT_ERROR("Could not open the rainfall/evaporation file: " + file);
   std::string line;
   std::getline(in, line);  // header
@@ -111,17 +207,161 @@ void MET_INIT(Model& m) {
   t.EVAPRATE = t.EVAPREC(1);
 }
 
+}  // namespace
+
+void MET_DEFAULT(Model& m) {
+  MET_DEF& t = m.met;
+  const int filetype = t.WNDFILETYPE;
+  const float inc = t.WNDTIMEINC, y0 = t.YWND0, x0 = t.XWND0, dy = t.DYWND, dx = t.DXWND;
+  t = MET_DEF{};
+  // The field-file kind, time increment and grid origin and spacing keep their values.
+  t.WNDFILETYPE = filetype;
+  t.WNDTIMEINC = inc;
+  t.YWND0 = y0;
+  t.XWND0 = x0;
+  t.DYWND = dy;
+  t.DXWND = dx;
+  PROJ_DEFAULT(t.PROJMET);
+}
+
+bool MET_CARDS(Model& m, CardStream& cards) {
+  const std::string& c = cards.CARDNAME;
+  for (const MetCard& card : met_card_table()) {
+    if (std::find(card.words.begin(), card.words.end(), c) == card.words.end()) continue;
+    card.read(m, cards);
+    return true;
+  }
+  return false;
+}
+
+void MET_INIT(Model& m) {
+  MET_DEF& t = m.met;
+  const int nd = m.geo.NCELLSD;
+
+  // Inputs that are not built stop the run before anything is prepared.
+  if (t.WNDFIELD || t.PRESFIELD)
+    DIAG_PRINT_ERROR("Wind and pressure fields are not available in this version of the model",
+                     "  Card: " + t.FIELD_CARD);
+  if (t.METSTAPRES) {
+    std::string names;
+    for (const METSTA_REC& s : t.METSTA)
+      if (s.PRESSURE_CARD) names += (names.empty() ? "" : ", ") + (s.STANAME.empty() ? std::string("(no name)") : s.STANAME);
+    DIAG_PRINT_ERROR("Station pressure is not available in this version of the model",
+                     "  Card PRESSURE_INPUT_CURVE of Met Station: " + names,
+                     "  No input would give the pressure gradient it switches on");
+  }
+
+  // 1-3. Cell arrays of the inputs that write cell winds, and the Lagrangian drag.
+  if (t.WNDFIELD && t.WNDFILETYPE == 7) t.WNDLAGR = 0;
+  if (t.WNDFIELD || t.METSTAWIND || t.METSTAPRES) {
+    t.UWIND.allocate(nd, 0.0f);
+    t.VWIND.allocate(nd, 0.0f);
+    if (t.WNDLAGR == 0) {
+      t.TAUWINDX.allocate(nd, 0.0f);
+      t.TAUWINDY.allocate(nd, 0.0f);
+    }
+  }
+  if (t.WNDLAGR == 1) t.CDWNDAREAP.allocate(nd, 0.001f);
+
+  // 4-6. Stations, wind curve, pressure curve.
+  if (t.METSTAWIND || t.METSTAPRES) METSTA_INIT(m);
+  if (t.WNDCURVE) WINDCURVE_INIT(m);
+  if (t.PRESCURVE) PRESCURVE_INIT(m);
+
+  // 8. Rainfall and evaporation: without a record file the constant rates of the cards
+  // hold for the whole run.
+  t.RAINCLOCK = 0.0f;
+  t.RAINREC_HELD = false;
+  t.NRAINREC = 0;
+  if (t.PRECIPEVAP && !t.RAINEVAPFILE.empty()) read_rainevap_file(m);
+
+  // 9. One evaluation at the start time.
+  MET_EVAL_STEP(m);
+}
+
+void MET_EVAL_STEP(Model& m) {
+  const MET_DEF& t = m.met;
+  if (t.WNDCURVE) WINDCURVE_EVAL(m);
+  if (t.PRESCURVE) PRESCURVE_EVAL(m);
+  if (t.METSTAWIND || t.METSTAPRES) METSTA_EVAL(m);
+}
+
+void WIND_LAGRANGIAN_UPDATE(Model& m) {
+  MET_DEF& t = m.met;
+  const GEO_DEF& g = m.geo;
+  const FLOW_DEF& f = m.flow;
+  const bool curve = t.WNDCURVE;
+  const bool cells = (t.WNDFIELD || t.METSTAWIND) && t.UWIND.allocated();
+  if (!curve && !cells) return;
+  const bool waves = f.US.allocated() && f.VS.allocated();
+  const float ramp = m.time.RAMP_FACTOR;
+  const float a = t.WNDDRAGCOEF;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    const float us = waves ? f.US(i) : 0.0f, vs = waves ? f.VS(i) : 0.0f;
+    const float wx = (curve ? t.UWNDCRV : t.UWIND(i)) - f.U(i) + us;
+    const float wy = (curve ? t.VWNDCRV : t.VWIND(i)) - f.V(i) + vs;
+    const float W = std::sqrt(wx * wx + wy * wy);
+    t.CDWNDAREAP(i) = ramp * t.RHOAIRWAT * W * WIND_DRAG_HSU(W, a) * g.AREAP(i);
+  }
+}
+
 void MET_PRINT(Model& m) {
   const MET_DEF& t = m.met;
-  if (!t.PRECIPEVAP) return;
   DiagFileHold hold;
   diag_write_line("");
-  diag_write_line("Precipitation/Evaporation:      ON");
-  if (!t.RAINEVAPFILE.empty()) {
-    diag_write_line("  File:                      " + std::string(" ") + t.RAINEVAPFILE);
-  } else {
-    diag_write_line("  Precipitation:          " + fmt_f(t.RAINRATE, 10, 2) + " m/hr");
-    diag_write_line("  Evaporation:            " + fmt_f(t.EVAPRATE, 10, 2) + " m/hr");
+  const bool wind = t.WNDCURVE || t.WNDFIELD || t.METSTAWIND;
+  diag_write_line(std::string("Wind Forcing:                   ") + (wind ? "ON" : "OFF"));
+  const std::string frame = std::string("  Reference frame:              ") + (t.WNDLAGR == 1 ? "LAGRANGIAN" : "EULERIAN");
+  if (t.WNDCURVE) {
+    const std::string ext = FILEEXT(t.WNDFILE);
+    if (ext.empty()) {
+      diag_write_line("  Met Station Name:            " + std::string(" ") + t.WNDFILE);
+      if (!t.WNDPATH.empty()) diag_write_line("  Met Station Path:            " + std::string(" ") + t.WNDPATH);
+    } else if (ext.compare(0, 3, "xys") == 0) {
+      diag_write_line("  Wind Speed:                  " + std::string(" ") + t.WNDFILE);
+      diag_write_line("  Wind Direction:              " + std::string(" ") + t.WNDPATH);
+    } else {
+      diag_write_line("  Wind Curve:                  " + std::string(" ") + t.WNDPATH);
+    }
+    diag_write_line("    Length of Wind Data:       " + fmt_i(t.NWNDCRV, 8));
+  }
+  if (t.WNDCURVE || t.WNDFIELD) {
+    diag_write_line("  Anemometer Height:         " + fmt_f(t.METANEMHGT, 9, 3) + " m");
+    diag_write_line("  Drag Coefficient Factor:   " + fmt_f(t.WNDDRAGCOEF / 0.4f, 8, 3));
+    diag_write_line(frame);
+  }
+  if (t.METSTAWIND) {
+    diag_write_line(frame);
+    diag_write_line("  Number of Met Stations:    " + fmt_i(t.NMETSTA, 8));
+    for (const METSTA_REC& s : t.METSTA) {
+      diag_write_line("  Met Station:                  " + s.STANAME);
+      diag_write_line("    Anemometer Height:       " + fmt_f(s.ANEMHGT, 9, 3) + " m");
+      diag_write_line("    Wind Scaling Factor:     " + fmt_f(s.WNDFAC, 8, 3));
+      diag_write_line("    Coordinates:             " + fmt_f(s.XSTA, 12, 3) + fmt_f(s.YSTA, 12, 3) + " m");
+      diag_write_line("    Power Parameter:         " + fmt_f(s.POWERPAR, 8, 3));
+      diag_write_line("    Time Series Length:      " + fmt_i(s.NTIMES, 8));
+      if (!s.METFILE.empty()) {
+        diag_write_line("    File:                       " + s.METFILE);
+        diag_write_line("    Path:                       " + s.METPATH);
+      }
+    }
+  }
+  if (t.PRESCURVE) {
+    diag_write_line("");
+    diag_write_line("Atm Pressure Forcing:           ON");
+    diag_write_line("  Pressure Curve:              " + std::string(" ") + t.PRESFILE);
+    diag_write_line("  Ambient Atm Pressure:        " + fmt_f(t.PRESAMB, 10, 2) + " Pa");
+  }
+  if (t.PRECIPEVAP) {
+    diag_write_line("");
+    diag_write_line("Precipitation/Evaporation:      ON");
+    if (!t.RAINEVAPFILE.empty()) {
+      diag_write_line("  File:                      " + std::string(" ") + t.RAINEVAPFILE);
+    } else {
+      diag_write_line("  Precipitation:          " + fmt_f(t.RAINRATE, 10, 2) + " m/hr");
+      diag_write_line("  Evaporation:            " + fmt_f(t.EVAPRATE, 10, 2) + " m/hr");
+    }
   }
 }
 

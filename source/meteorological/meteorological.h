@@ -1,24 +1,62 @@
-// Meteorological forcing: the part the flow run needs before the component is complete.
-// Of its cards only those of rainfall and evaporation are read; every other card of the
-// component is reported as not found. The set-up reads the rainfall/evaporation record
-// file, and the summary reports the rain forcing.
+// Meteorological forcing: the cards, the set-up and the evaluators of wind and
+// atmospheric pressure (uniform curves and stations), the drag of the Lagrangian wind
+// frame, and rainfall and evaporation.
+//
+// Each step the flow step calls, after the boundary values and wetting and drying,
+// WINDCURVE_EVAL, PRESCURVE_EVAL and METSTA_EVAL by their switches (MET_EVAL_STEP);
+// then the step-constant sources take the stress of the curve (TAUXCRV, TAUYCRV) or of
+// the cells (TAUWINDX, TAUWINDY), and in the Lagrangian frame every outer iteration
+// refreshes CDWNDAREAP before the momentum assembly.
 #pragma once
 
 #include "input/card_stream.h"
 
 struct Model;
 
-// Rain and evaporation off, rates 0.
+// Every setting to its default; PROJMET to the projection defaults.
 void MET_DEFAULT(Model& m);
-// The rainfall and evaporation cards; true when the card was one of them.
+// The meteorological cards and the blocks of the wind curve and the stations; true when
+// the card was one of them. The rain-only and evaporation-only curve cards, which no
+// input reads, stop the run naming the card.
 bool MET_CARDS(Model& m, CardStream& cards);
-// With rain or evaporation on and a rainfall/evaporation file named: reads its hourly
-// records (one header line, then two free-form numbers per record: rain and
-// evaporation in m/hr) and takes the rates of the first. A file that cannot be opened,
-// holds no record or a record that is not two numbers stops the run.
+// Set-up in its order: cell arrays, stations, wind curve, pressure curve, rain file,
+// then one evaluation. Gridded field files and station pressure stop the run as not
+// available.
 void MET_INIT(Model& m);
-// The rain forcing lines of the settings summary.
+// The meteorological settings summary.
 void MET_PRINT(Model& m);
+
+// The evaluators of one step, in their order, each by its switch.
+void MET_EVAL_STEP(Model& m);
+// CDWNDAREAP of the active cells from the wind relative to U - US, V - VS.
+void WIND_LAGRANGIAN_UPDATE(Model& m);
+
+// Wind curve block ("WIND_CURVE_BEGIN" read): the lines up to its end card.
+void WINDCURVE_BLOCK(Model& m, CardStream& cards);
+// Reads the wind curve by the extension of WNDFILE ("h5", "txt", "tsd", "xys") and
+// turns speed and direction into grid components at 10 m. Another extension stops the
+// run naming the file.
+void WINDCURVE_INIT(Model& m);
+// UWNDCRV, VWNDCRV at the current time and, outside the Lagrangian frame, the ramped
+// stress TAUXCRV, TAUYCRV.
+void WINDCURVE_EVAL(Model& m);
+// Reads the pressure curve ("xys" or "tsd").
+void PRESCURVE_INIT(Model& m);
+// The pressure of the current time and its ramped inverse-barometer change
+// PRESCRV_DETA = RAMP (PRESAMB - p) / (RHOW GRAV); adds it to the boundary water levels
+// through BND_PRESSURE_WSE_HOOK.
+void PRESCURVE_EVAL(Model& m);
+// The place where the change of the water levels of the tidal and single water-level
+// boundary strings is applied, once their values of the step exist. Open boundaries
+// are not built, so there is nothing to change yet.
+void BND_PRESSURE_WSE_HOOK(Model& m, float deta);
+
+// One station block (its begin card read).
+void METSTA_BLOCK(Model& m, CardStream& cards);
+// Positions, series and weights of every station.
+void METSTA_INIT(Model& m);
+// Station winds of the current time, spread over the active cells, and their stress.
+void METSTA_EVAL(Model& m);
 
 // Mean rates of the simulated interval (t0, t1] (s since the start of the run, t1 >
 // t0): with records, each hour n of the interval takes record n for its share of the

@@ -41,12 +41,13 @@ const GroupName GROUP_NAMES[OUT_NGROUPS] = {
     {"FRIC", "_fric.h5"},     {"TEMPERATUR", "_temp.h5"},
 };
 
-// Inputs of other components that the output set-up asks about but that no card can
-// give in this version: a surface roller, wind from stations, curves or gridded files,
-// and atmospheric pressure from a curve or a gridded file.
+// Inputs of other components that the output set-up asks about. No card can give a
+// surface roller in this version. Wind comes from a curve, stations or gridded files;
+// the atmospheric pressure field exists with gridded pressure only (a pressure curve is
+// uniform and acts on the boundary water levels alone).
 bool roller_on(const Model&) { return false; }
-bool wind_input(const Model&) { return false; }
-bool pressure_input(const Model&) { return false; }
+bool wind_input(const Model& m) { return m.met.WNDCURVE || m.met.WNDFIELD || m.met.METSTAWIND; }
+bool pressure_input(const Model& m) { return m.met.PRESFIELD && m.met.PRESSATM.allocated(); }
 
 void refuse_unbuilt(bool on, const char* what) {
   if (on) DIAG_PRINT_ERROR(std::string(what) + " is not available in this version of the model");

@@ -234,6 +234,53 @@ void write_fric(Model& m) {
   if (o.OUT_MANNING) w.scal("Mannings_Coefficient", fr.COEFMAN, "-", WET_ONLY);
 }
 
+// Wind and atmospheric pressure. Cell winds (fields, stations) are written as they
+// are, with their stress in N/m^2 (the block holds stress over water density); a wind
+// curve gives uniform wind and speed fields.
+void write_met(Model& m, bool& header) {
+  OUT_DEF& o = m.out;
+  const MET_DEF& t = m.met;
+  const int n = m.geo.NCELLS;
+  GroupWriter w(m, OUT_GROUP_MET);
+  const bool cells = (t.WNDFIELD || t.METSTAWIND) && t.UWIND.allocated();
+  if (cells || t.WNDCURVE) PRINT_OUTPUT_HEADER(m, header);
+  if (cells) {
+    if (!(t.WNDFIELD && t.WNDFILETYPE == 7)) {
+      w.vec("Wind_Velocity", t.UWIND, t.VWIND, "m/s", ALL_CELLS);
+      if (o.OUT_WIND_MAG) {
+        for (int i = 1; i <= n; ++i) o.VAL(i) = std::sqrt(t.UWIND(i) * t.UWIND(i) + t.VWIND(i) * t.VWIND(i));
+        w.scal("Wind_Magnitude", o.VAL, "m/s", ALL_CELLS);
+      }
+    }
+    if (t.TAUWINDX.allocated() && (o.OUT_WIND_STRESS || o.OUT_WIND_STRESS_MAG)) {
+      const float rho = m.flow.RHOW;
+      for (int i = 1; i <= n; ++i) {
+        o.VECX(i) = rho * t.TAUWINDX(i);
+        o.VECY(i) = rho * t.TAUWINDY(i);
+      }
+      if (o.OUT_WIND_STRESS) w.vec("Wind_Stress", o.VECX, o.VECY, "N/m^2", ALL_CELLS);
+      if (o.OUT_WIND_STRESS_MAG) {
+        for (int i = 1; i <= n; ++i) o.VAL(i) = std::sqrt(o.VECX(i) * o.VECX(i) + o.VECY(i) * o.VECY(i));
+        w.scal("Wind_Stress_Magnitude", o.VAL, "N/m^2", ALL_CELLS);
+      }
+    }
+  } else if (t.WNDCURVE) {
+    const float speed = std::sqrt(t.UWNDCRV * t.UWNDCRV + t.VWNDCRV * t.VWNDCRV);
+    for (int i = 1; i <= n; ++i) {
+      o.VECX(i) = t.UWNDCRV;
+      o.VECY(i) = t.VWNDCRV;
+      o.VAL(i) = speed;
+    }
+    w.vec("Wind_Velocity", o.VECX, o.VECY, "m/s", ALL_CELLS);
+    w.scal("Wind_Magnitude", o.VAL, "m/s", ALL_CELLS);
+  }
+  if (t.PRESSATM.allocated() && o.OUT_ATM_PRES) w.scal("Atm_Pressure", t.PRESSATM, "Pa", ALL_CELLS);
+  if (t.PRESSATMDX.allocated() && o.OUT_ATM_PRES_GRAD) {
+    w.scal("Atm_Pressure_GradX", t.PRESSATMDX, "Pa/m", ALL_CELLS);
+    w.scal("Atm_Pressure_GradY", t.PRESSATMDY, "Pa/m", ALL_CELLS);
+  }
+}
+
 }  // namespace
 
 void PRINT_OUTPUT_HEADER(Model& m, bool& HEADER_DONE) {
@@ -256,7 +303,7 @@ void WRITE_OUTPUT_PRYL(Model& m, bool& HEADER_DONE) {
   if (CHECK_TIME_LIST(m, OUT_GROUP_TEMP))
     GroupWriter(m, OUT_GROUP_TEMP).scal("Temperature", m.heat.HEAT, "c", WET_ONLY);
   if (CHECK_TIME_LIST(m, OUT_GROUP_WAVE)) write_wave(m, HEADER_DONE);
-  if (CHECK_TIME_LIST(m, OUT_GROUP_MET)) unbuilt_group("Wind and atmospheric pressure");
+  if (CHECK_TIME_LIST(m, OUT_GROUP_MET)) write_met(m, HEADER_DONE);
   if (CHECK_TIME_LIST(m, OUT_GROUP_BEDCOMP)) unbuilt_group("Bed composition");
   if (CHECK_TIME_LIST(m, OUT_GROUP_FRIC)) write_fric(m);
 }

@@ -1,0 +1,135 @@
+// Meteorological library: drag laws, sea-surface roughness, height correction and the
+// yearly station-file reader.
+#include "meteorological/met_lib.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <vector>
+
+#include "input/card_stream.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
+#include "utilities/free_format.h"
+#include "utilities/time_lib.h"
+
+float WIND_DRAG_HSU(float W, float a) {
+  if (W <= 30.0f) {
+    const float d = a / (14.56f - 2.0f * std::log(std::max(W, 0.01f)));
+    return d * d;
+  }
+  return std::max(0.00386f - 0.00004f * W, 0.0015f);
+}
+
+float WIND_DRAG_TEETER(float W, float b) {
+  const float d = 0.4f / (16.11f - 0.5f * std::log(std::max(b, 0.001f)) - 2.48f * std::log(std::max(W, 0.01f)));
+  return d * d;
+}
+
+float WIND_DRAG_COEFF_SMITH_BANKE(float W, float W1, float W2, float C1, float C2) {
+  if (W <= W1) return C1;
+  if (W <= W2) return C1 + (C2 - C1) * (W - W1) / (W2 - W1);
+  return C2;
+}
+
+float WIND_DRAG_GARRATT(float W) { return std::clamp((0.75f + 0.067f * W) * 0.001f, 0.00075f, 0.00264f); }
+
+float WIND_DRAG_LARGE_POND(float W) { return std::clamp((0.49f + 0.065f * W) * 0.001f, 0.00075f, 0.00264f); }
+
+float WIND_NORMROUGH(float u, float v, float a) {
+  const float cd = WIND_DRAG_HSU(std::sqrt(u * u + v * v), a);
+  return std::exp(1.0f - 0.4f / std::sqrt(cd));
+}
+
+float WIND_HEIGHTCORR(float z, float zref, float p) { return std::pow(zref / std::max(z, 0.01f), p); }
+
+namespace {
+
+// One record of a station file: five integers and eight reals.
+struct StationRecord {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0;
+  float wdir = 0.0f, wspd = 0.0f, pres = 0.0f;
+};
+
+bool read_record(const std::string& line, StationRecord& r) {
+  FreeReader rd(line);
+  float skip = 0.0f;
+  if (!rd.read(r.year) || !rd.read(r.month) || !rd.read(r.day) || !rd.read(r.hour) || !rd.read(r.minute))
+    return false;
+  if (!rd.read(r.wdir) || !rd.read(r.wspd)) return false;
+  for (int k = 0; k < 5; ++k)
+    if (!rd.read(skip)) return false;
+  if (!rd.read(r.pres)) return false;
+  return r.month >= 1 && r.month <= 12 && r.day >= 1 && r.day <= 31 && r.hour >= 0 && r.hour <= 24 &&
+         r.minute >= 0 && r.minute < 60 && std::isfinite(r.wdir) && std::isfinite(r.wspd);
+}
+
+}  // namespace
+
+void READ_STDMETFILE(const std::string& station, const std::string& directory, double start, double end, int& n,
+                     Array1<float>& times, Array1<float>& wspd, Array1<float>& wdir, Array1<float>* pres) {
+  int y1 = 0, y2 = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  JULIAN2CALENDAR(start, y1, mo, d, h, mi, s);
+  JULIAN2CALENDAR(end, y2, mo, d, h, mi, s);
+  const std::string stem = rtrim(station);
+  auto no_data = [&]() {
+    DIAG_PRINT_ERROR("No valid data found for Met Station: ", stem, " Remove station or replace with another");
+  };
+  if (y2 < y1) no_data();
+
+  // Records within an hour of the period; the arrays grow with the records read.
+  const double lo = start - 0.041667, hi = end + 0.041667;
+  std::vector<float> t, sp, dr, pr;
+  for (int year = y1; year <= y2; ++year) {
+    const std::string file = rtrim(directory) + stem + "h" + fmt_i(year, 4) + ".txt";
+    if (!file_exists(native_path(file))) DIAG_PRINT_ERROR("Could not find Met Station File: ", file);
+    std::vector<std::string> lines;
+    if (!read_text_lines(native_path(file), lines)) DIAG_PRINT_ERROR("Could not open Met Station File: ", file);
+    for (std::size_t k = 2; k < lines.size(); ++k) {
+      const std::string& line = lines[k];
+      if (line.find_first_not_of(" \t") == std::string::npos) continue;
+      StationRecord r;
+      if (!read_record(line, r)) {
+        DIAG_PRINT_WARNING("Could not read the record of Met Station File: " + file,
+                           "  Line " + fmt_i0(static_cast<int>(k + 1)) + ": " + line, "  The line is skipped");
+        continue;
+      }
+      if (std::fabs(r.wdir - 999.0f) < 0.0001f || std::fabs(r.wspd - 99.0f) < 0.0001f) continue;
+      const double tj = CALENDAR2JULIAN(r.year, r.month, r.day, r.hour, r.minute, 0);
+      if (tj > hi) break;
+      if (tj < lo) continue;
+      const float th = static_cast<float>(std::max(0.0, (tj - start) * 24.0));
+      // Two records at one time (the hour before the start and the start itself both
+      // map to 0): the later one stands.
+      if (!t.empty() && th < t.back()) {
+        DIAG_PRINT_WARNING("Record out of time order in Met Station File: " + file,
+                           "  Line " + fmt_i0(static_cast<int>(k + 1)) + ": " + line, "  The line is skipped");
+        continue;
+      }
+      if (!t.empty() && th == t.back()) {
+        sp.back() = r.wspd;
+        dr.back() = r.wdir;
+        pr.back() = r.pres;
+        continue;
+      }
+      t.push_back(th);
+      sp.push_back(r.wspd);
+      dr.push_back(r.wdir);
+      pr.push_back(r.pres);
+    }
+  }
+  if (t.empty()) no_data();
+  n = static_cast<int>(t.size());
+  times.allocate(n);
+  wspd.allocate(n);
+  wdir.allocate(n);
+  if (pres) pres->allocate(n);
+  for (int k = 1; k <= n; ++k) {
+    const auto i = static_cast<std::size_t>(k - 1);
+    times(k) = t[i];
+    wspd(k) = sp[i];
+    wdir(k) = dr[i];
+    if (pres) (*pres)(k) = pr[i];
+  }
+}
