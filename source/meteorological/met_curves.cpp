@@ -40,7 +40,7 @@ void tsd_series(const Model& m, const std::string& file, int columns, int& n, Ar
   int ncols = 0;
   double ref = 0.0;
   READ_TSD(file, title, name, ncols, n, ref, times, data);
-  if (ncols - 1 < columns)
+  if (ncols < columns)  // value columns after the time
     DIAG_PRINT_ERROR("Invalid Number of Colums in TSD File: " + file,
                      "  Must be equal or greater than " + fmt_i0(columns + 1));
   const double shift = (ref - m.flow.START_DAYNUMBER) * 24.0;

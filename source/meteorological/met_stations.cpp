@@ -84,7 +84,7 @@ void read_series(Model& m, METSTA_REC& s, int j) {
     double ref = 0.0;
     Array2<float> data;
     READ_TSD(s.METFILE, title, name, ncols, s.NTIMES, ref, s.TIMES, data);
-    if (ncols < 3)
+    if (ncols < 2)  // value columns after the time
       DIAG_PRINT_ERROR("Invalid Number of Colums in TSD File: " + s.METFILE, "  Must be equal or greater than 3");
     const double shift = 24.0 * (ref - m.flow.START_DAYNUMBER);
     s.WNDVALSX.allocate(s.NTIMES);

@@ -1,0 +1,170 @@
+// Wind and pressure acting on a closed basin, checked against the steady balances.
+//
+// A closed basin under a steady uniform wind comes to rest with a surface slope that
+// balances the wind stress: g h d(eta)/dx = tau, tau = rho_a/rho_w Cd(W) W^2 (the water
+// is at rest, so the bed takes no stress). A uniform atmospheric pressure has no
+// gradient and leaves the basin still; a pressure gradient tilts the surface by the
+// inverse barometer, eta + p_atm/(rho g) = const.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "flow/flow_imp.h"
+#include "main/flow_update.h"
+#include "main/timing.h"
+#include "meteorological/met_lib.h"
+#include "output/out_fixtures.h"
+
+namespace fs = std::filesystem;
+using namespace out_test;
+
+namespace {
+
+constexpr int NX = 25;        // cells a side
+constexpr double DX = 400.0;  // m: a 10 km square
+constexpr double DEPTH = 10.0;
+
+void write_square(const fs::path& dir, const std::string& cards) {
+  std::string g = "GRID_NUMBER_CELLS_X " + std::to_string(NX) + "\nGRID_NUMBER_CELLS_Y " + std::to_string(NX) +
+                  "\nGRID_RESOLUTION_X " + std::to_string(DX) + "\nGRID_RESOLUTION_Y " + std::to_string(DX) +
+                  "\nGRID_DEPTHS_BEGIN\n";
+  for (int j = 0; j < NX; ++j) {
+    for (int i = 0; i < NX; ++i) g += std::to_string(DEPTH) + " ";
+    g += "\n";
+  }
+  write_file(dir / "square.cart", g + "GRID_DEPTHS_END\n");
+  write_file(dir / "square.tavcards", "TAV_VERSION 5\nGRID_FILE square.cart\nHYDRO_TIMESTEP 600 sec\n"
+                                      "DURATION_RUN 24 hrs\nSTARTING_DATE_TIME 2000-01-01 00:00:00\n" +
+                                          cards + "END_PARAMETERS\n");
+}
+
+// Least-squares slope in x of a full-grid field stored row by row, x fastest.
+double x_slope(const std::vector<double>& eta) {
+  double sx = 0, se = 0, sxx = 0, sxe = 0;
+  const double n = static_cast<double>(eta.size());
+  for (std::size_t k = 0; k < eta.size(); ++k) {
+    const double x = (static_cast<double>(k % NX) + 0.5) * DX;
+    sx += x;
+    se += eta[k];
+    sxx += x * x;
+    sxe += x * eta[k];
+  }
+  return (n * sxe - sx * se) / (n * sxx - sx * sx);
+}
+
+double y_spread_of_rows(const std::vector<double>& eta) {
+  // Largest difference between two cells of one column: a wind along x leaves none.
+  double worst = 0.0;
+  for (int i = 0; i < NX; ++i)
+    for (int j = 1; j < NX; ++j)
+      worst = std::max(worst, std::fabs(eta[static_cast<std::size_t>(j * NX + i)] - eta[static_cast<std::size_t>(i)]));
+  return worst;
+}
+
+}  // namespace
+
+TEST(MetRun, a_steady_wind_sets_up_the_slope_that_balances_its_stress) {
+  // 10 m/s from the west (direction 270) at 10 m, a time series in seconds from the
+  // start date; the ramp is a single step.
+  const double W = 10.0;
+  const double cd = std::pow(0.4 / (14.56 - 2.0 * std::log(W)), 2);  // Hsu at 10 m/s
+  const double tau = 0.0012 * cd * W * W;                              // m2/s2
+  const double expected = tau / (9.81 * DEPTH);
+  for (const char* frame : {"EULERIAN", "LAGRANGIAN"}) {
+    const fs::path dir = scratch_dir("met_setup");
+    write_file(dir / "wind.tsd",
+               "TIME_SERIES\n\"west wind\" \"m/s\" 3 2 \"01/01/2000 00:00:00\"\n0 10 270\n172800 10 270\n");
+    write_square(dir, "WIND_INPUT_CURVE wind.tsd\nWIND_REFERENCE_FRAME " + std::string(frame) +
+                          "\nGRAVITY 9.81\nTIME_LIST_1 1 22 24 1 hrs\nWSE_OUT_TIMES_LIST 1\nWIND_OUT_TIMES_LIST 1\n");
+    const ProcessResult r = run_tav({"square.tavcards"}, dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("Wind Forcing:                   ON"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(std::string("  Reference frame:              ") + frame), std::string::npos) << r.out;
+    OUT_NEED_H5PY();
+    const std::vector<H5View> v =
+        h5_datasets(dir / "square_wse.h5", {"Simulation/Water_Elevation"});
+    const std::vector<double> e23 = numbers(v[0].at("values2")), e24 = numbers(v[0].at("values3"));
+    ASSERT_EQ(e24.size(), static_cast<std::size_t>(NX * NX));
+    const double s24 = x_slope(e24), s23 = x_slope(e23);
+    // Steady: the slope no longer changes from one hour to the next.
+    EXPECT_NEAR(s24, s23, 1e-3 * expected) << frame;
+    // The balance g h d(eta)/dx = tau: the depth is h + eta, within 0.1 % of h here;
+    // the linear surface is what the finite volumes represent exactly.
+    EXPECT_NEAR(s24, expected, 0.02 * expected) << frame << ": slope " << s24 << ", expected " << expected;
+    EXPECT_LT(y_spread_of_rows(e24), 1e-3 * expected * NX * DX) << frame;
+    // The basin keeps its volume: the mean level stays 0.
+    double mean = 0.0;
+    for (double x : e24) mean += x / static_cast<double>(e24.size());
+    EXPECT_NEAR(mean, 0.0, 1e-3 * expected * NX * DX) << frame;
+
+    // The wind written beside the level: 10 m/s towards +x in every cell.
+    const std::vector<H5View> w =
+        h5_datasets(dir / "square_met.h5", {"Simulation/Wind_Velocity", "Simulation/Wind_Magnitude"});
+    const std::vector<double> uv = numbers(w[0].at("values3")), mag = numbers(w[1].at("values3"));
+    ASSERT_EQ(uv.size(), static_cast<std::size_t>(2 * NX * NX));
+    for (std::size_t k = 0; k < mag.size(); ++k) {
+      EXPECT_NEAR(uv[2 * k], 10.0, 1e-5);
+      EXPECT_NEAR(uv[2 * k + 1], 0.0, 1e-5);
+      EXPECT_NEAR(mag[k], 10.0, 1e-5);
+    }
+  }
+}
+
+TEST(MetRun, a_uniform_pressure_change_leaves_a_closed_basin_still) {
+  const fs::path dir = scratch_dir("met_prescurve");
+  write_file(dir / "pres.xys", "XYS 1 3 pressure\n0 101325\n6 100325\n24 100325\n");
+  write_square(dir, "PRESSURE_CURVE pres.xys\nTIME_LIST_1 1 0 24 6 hrs\nWSE_OUT_TIMES_LIST 1\n");
+  const ProcessResult r = run_tav({"square.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Atm Pressure Forcing:           ON"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  Ambient Atm Pressure:         101325.00 Pa"), std::string::npos) << r.out;
+  OUT_NEED_H5PY();
+  const H5View d = h5_dataset(dir / "square_wse.h5", "Simulation/Water_Elevation");
+  EXPECT_EQ(d.at("shape"), "5,625");
+  for (int s = 1; s <= 5; ++s)
+    for (double x : numbers(d.at("values" + std::to_string(s)))) ASSERT_EQ(x, 0.0) << "output " << s;
+}
+
+// No input gives an atmospheric pressure gradient yet (gridded pressure fields come
+// later), so the field is laid on the cells directly: 1000 Pa over the 10 km.
+TEST(MetRun, a_pressure_gradient_tilts_the_basin_by_the_inverse_barometer) {
+  const fs::path dir = scratch_dir("met_presgrad");
+  write_square(dir, "WATER_DENSITY 1025\nGRAVITY 9.81\n");
+  auto m = std::make_unique<Model>();
+  m->tav.FLOWPATH = dir.string() + "/";
+  m->tav.CASENAME = "square";
+  m->tav.FLOWFILE = (dir / "square.tavcards").string();
+  m->tav.noptset = RUNMODE_FLOW_ALONE;
+  CapturedMessages cap;
+  PRESTART(*m);
+  MET_DEF& t = m->met;
+  const GEO_DEF& g = m->geo;
+  const double dpdx = 1000.0 / (NX * DX);
+  t.PRESFIELD = true;
+  t.PRESSATM.allocate(g.NCELLSD, 0.0f);
+  t.PRESSATMDX.allocate(g.NCELLSD, static_cast<float>(dpdx));
+  t.PRESSATMDY.allocate(g.NCELLSD, 0.0f);
+  for (int i = 1; i <= g.NCELLSD; ++i) t.PRESSATM(i) = static_cast<float>(101325.0 + dpdx * (g.XC(i) - 0.5 * NX * DX));
+  for (int n = 0; n < 144; ++n) {  // 24 hours
+    TIMING(*m);
+    FLOW_IMP(*m);
+    FLOW_UPDATE(*m);
+  }
+  const double rg = 1025.0 * 9.81;
+  const double range = 1000.0 / rg;  // 0.0995 m over the basin
+  double lo = 1e9, hi = -1e9;
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    const double level = m->flow.P(i) / m->flow.GRAV + t.PRESSATM(i) / rg;  // the inverse-barometer sum
+    lo = std::min(lo, level);
+    hi = std::max(hi, level);
+  }
+  // eta + p/(rho g) is one value over the basin, to 1 % of the tilt.
+  EXPECT_LT(hi - lo, 0.01 * range) << "spread " << hi - lo << " of " << range;
+  std::vector<double> eta;
+  for (int i = 1; i <= g.NCELLS; ++i) eta.push_back(m->flow.P(i) / m->flow.GRAV);
+  // The cells run row by row with x fastest on this full grid.
+  EXPECT_NEAR(x_slope(eta), -dpdx / rg, 0.01 * dpdx / rg);
+}
