@@ -121,11 +121,15 @@ void WINDCURVE_INIT(Model& m) {
       DIAG_PRINT_ERROR("Wind curve datasets of different lengths in file: " + t.WNDFILE, "  Path: " + t.WNDPATH);
   } else if (ext == "txt") {
     // The station stem is the file name up to its first "h": "ABCh2008.txt" gives ABC.
+    // The stem is taken from the name without its directory, and a file named with a
+    // directory is looked for there.
     std::string name = t.WNDFILE;
     name.erase(0, name.find_first_not_of(' '));
-    const std::size_t h = name.find('h');
-    const std::string station = h == std::string::npos ? std::string() : name.substr(0, h);
-    READ_STDMETFILE(station, t.WNDPATH, m.flow.START_DAYNUMBER,
+    std::string dir, base, e;
+    FILEPARTS(name, dir, base, e);
+    const std::size_t h = base.find('h');
+    const std::string station = h == std::string::npos ? std::string() : base.substr(0, h);
+    READ_STDMETFILE(station, dir.empty() ? t.WNDPATH : dir, m.flow.START_DAYNUMBER,
                     m.flow.START_DAYNUMBER + m.flow.SIMULATION_DURATION / 24.0, t.NWNDCRV, t.WNDCRVTIMES,
                     t.WNDVALSX, t.WNDVALSY);
   } else if (ext == "tsd") {

@@ -108,7 +108,7 @@ TEST(RainEvaporation, ramp_scales_and_constant_rates_hold_without_a_file) {
   MET_DEFAULT(m);
   ASSERT_TRUE(read_card(m, "RAIN 0.1 ft/hr"));
   ASSERT_TRUE(read_card(m, "EVAPORATION_VALUE 0.0036"));
-  ASSERT_FALSE(read_card(m, "WIND_SPEED_CURVE wind.txt"));
+  ASSERT_FALSE(read_card(m, "RAIN_RATE 0.2"));  // not a card of the component
   EXPECT_TRUE(m.met.PRECIPEVAP);
   MET_INIT(m);
   columns(m, 600.0);

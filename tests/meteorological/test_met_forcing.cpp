@@ -299,3 +299,52 @@ TEST(MetSetUp, inputs_that_would_pass_for_calm_or_for_metres_stop_the_set_up) {
     }
   }
 }
+
+TEST(MetSummary, the_summary_lists_each_input_with_its_settings) {
+  {
+    auto m = std::make_unique<Model>();
+    MET_DEFAULT(*m);
+    CapturedMessages cap;
+    MET_PRINT(*m);
+    EXPECT_EQ(cap.screen(), "\nWind Forcing:                   OFF\n");
+  }
+  const fs::path dir = scratch_dir("met_summary");
+  std::vector<std::array<float, 3>> pts;
+  for (int k = 0; k < 25; ++k) pts.push_back({static_cast<float>(k), 5.0f, 90.0f});
+  write_file(dir / "pres.xys", "XYS 1 1 pressure\n0 101000\n");
+  auto m = set_up(dir, wind_curve(dir, pts) + "WIND_DRAG_SCALE_FACTOR 1.5\nPRESSURE_CURVE pres.xys\nRAIN_VALUE 0.001\n");
+  CapturedMessages cap;
+  MET_PRINT(*m);
+  const std::string expected = std::string("\n") +
+                               "Wind Forcing:                   ON\n"
+                               "  Wind Speed:                   speed.xys\n"
+                               "  Wind Direction:               dir.xys\n"
+                               "    Length of Wind Data:             25\n"
+                               "  Anemometer Height:            10.000 m\n"
+                               "  Drag Coefficient Factor:      1.500\n"
+                               "  Reference frame:              EULERIAN\n"
+                               "\n"
+                               "Atm Pressure Forcing:           ON\n"
+                               "  Pressure Curve:               " + (dir / "pres.xys").string() + "\n" +
+                               "  Ambient Atm Pressure:         101325.00 Pa\n"
+                               "\n"
+                               "Precipitation/Evaporation:      ON\n"
+                               "  Precipitation:                0.00 m/hr\n"
+                               "  Evaporation:                  0.00 m/hr\n";
+  EXPECT_EQ(cap.screen(), expected);
+}
+
+TEST(WindCurve, a_curve_from_yearly_station_files_reads_every_year_of_the_run) {
+  const fs::path dir = scratch_dir("wcurve_txt");
+  const std::string head = "#YY  MM DD hh mm WDIR WSPD GST  WVHT   DPD   APD MWD   PRES\n#yr  mo dy hr mn degT m/s\n";
+  write_file(dir / "ABCh2008.txt", head + "2008 12 31 12 00 270 10.0 9 99 99 99 999 1010\n");
+  write_file(dir / "ABCh2009.txt", head + "2009 01 01 12 00 180  6.0 9 99 99 99 999 1010\n");
+  auto m = set_up(dir, "WIND_INPUT_CURVE ABCh2008.txt\n");
+  const MET_DEF& t = m->met;
+  ASSERT_EQ(t.NWNDCRV, 2);
+  EXPECT_FLOAT_EQ(t.WNDCRVTIMES(2), 24.0f);
+  at(*m, 12.0f, 1.0f);
+  WINDCURVE_EVAL(*m);
+  EXPECT_NEAR(t.UWNDCRV, 5.0f, 1e-4f);
+  EXPECT_NEAR(t.VWNDCRV, 3.0f, 1e-4f);
+}
