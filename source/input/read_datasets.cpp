@@ -240,7 +240,7 @@ int steps_or_stop(DatasetReader& d) {
 
 // The last step with the number of steps, its time and the reference time.
 template <class... Out>
-void read_last(Model& m, const std::string& file, const std::string& path, int& nsteps, double& reftime, float& time,
+void read_last(Model& m, const std::string& file, const std::string& path, int& nsteps, double& reftime, double& time,
                int& status, Out&... out) {
   const int ncomp = static_cast<int>(sizeof...(Out));
   DatasetReader d(m, file, path, ncomp);
@@ -252,7 +252,7 @@ void read_last(Model& m, const std::string& file, const std::string& path, int& 
   if (n < 1 || d.read_step(n) < 0) last_step_error(d, ncomp, n);
   std::vector<double> t;
   if (d.times(t) && static_cast<int>(t.size()) >= n) {
-    time = static_cast<float>(t[static_cast<std::size_t>(n - 1)]);
+    time = t[static_cast<std::size_t>(n - 1)];
   } else {
     time = MISSING_TIME;
     DIAG_PRINT_WARNING("Could not read times from", file_line(d.file()), path_line(d.path()), step_line(n));
@@ -321,13 +321,27 @@ void READVECSTEPH5(Model& m, const std::string& file, const std::string& path, i
 }
 
 void READSCALLASTH5(Model& m, const std::string& file, const std::string& path, int& nsteps, Array1<float>& values,
-                    double& reftime, float& time, int& status) {
+                    double& reftime, double& time, int& status) {
   read_last(m, file, path, nsteps, reftime, time, status, values);
 }
 
 void READVECLASTH5(Model& m, const std::string& file, const std::string& path, int& nsteps, Array1<float>& x,
-                   Array1<float>& y, double& reftime, float& time, int& status) {
+                   Array1<float>& y, double& reftime, double& time, int& status) {
   read_last(m, file, path, nsteps, reftime, time, status, x, y);
+}
+
+void READSCALLASTH5(Model& m, const std::string& file, const std::string& path, int& nsteps, Array1<float>& values,
+                    double& reftime, float& time, int& status) {
+  double t = time;
+  read_last(m, file, path, nsteps, reftime, t, status, values);
+  time = static_cast<float>(t);
+}
+
+void READVECLASTH5(Model& m, const std::string& file, const std::string& path, int& nsteps, Array1<float>& x,
+                   Array1<float>& y, double& reftime, float& time, int& status) {
+  double t = time;
+  read_last(m, file, path, nsteps, reftime, t, status, x, y);
+  time = static_cast<float>(t);
 }
 
 void READSCALTIMEH5(Model& m, const std::string& file, const std::string& path, double time, Array1<float>& values,

@@ -34,6 +34,11 @@ void READSCALLASTH5(Model& m, const std::string& file, const std::string& path, 
                     double& reftime, float& time, int& status);
 void READVECLASTH5(Model& m, const std::string& file, const std::string& path, int& nsteps, Array1<float>& x,
                    Array1<float>& y, double& reftime, float& time, int& status);
+// The same with the stored time as the double the file holds.
+void READSCALLASTH5(Model& m, const std::string& file, const std::string& path, int& nsteps, Array1<float>& values,
+                    double& reftime, double& time, int& status);
+void READVECLASTH5(Model& m, const std::string& file, const std::string& path, int& nsteps, Array1<float>& x,
+                   Array1<float>& y, double& reftime, double& time, int& status);
 // The step whose time is nearest `time` (ties to the earlier step); a warning when none
 // lies within 0.001 of it.
 void READSCALTIMEH5(Model& m, const std::string& file, const std::string& path, double time, Array1<float>& values,

@@ -98,13 +98,13 @@ void close_group(PrlId id, const std::string& path, const std::string& file) {
 // One step of the values in file positions (x, y pairs for a vector) appended to the
 // dataset at `path`, made when it is new; the file is closed again.
 void append_step(Model& m, const std::string& fname, const std::string& path, int kind, std::string_view units,
-                 float time, const float* values) {
+                 double time, const float* values) {
   OutputFile f(fname);
   f.open_or_create();
   PrlId dset = -1;
   PrlStatus st = 0;
   OPEN_CREATE_DATASET(m, f.id(), path, dset, kind, units, st, fname);
-  const double t = static_cast<double>(time);
+  const double t = time;
   if (kind == OUT_DATASET_SCALAR)
     PRL_WRITE_SCALAR_TIMESTEP(dset, t, m.geo.NCELLSFULL, values, st);
   else
@@ -158,6 +158,17 @@ void OPEN_CREATE_DATASET(Model& m, PrlId fileid, const std::string& path, PrlId&
 
 void WRITESCALH5(Model& m, const std::string& file, const std::string& group, const std::string& name,
                  const Array1<float>& values, std::string_view units, float time, int mode) {
+  WRITESCALH5_D(m, file, group, name, values, units, static_cast<double>(time), mode);
+}
+
+void WRITEVECH5(Model& m, const std::string& file, const std::string& group, const std::string& name,
+                const Array1<float>& xvalues, const Array1<float>& yvalues, std::string_view units, float time,
+                int mode) {
+  WRITEVECH5_D(m, file, group, name, xvalues, yvalues, units, static_cast<double>(time), mode);
+}
+
+void WRITESCALH5_D(Model& m, const std::string& file, const std::string& group, const std::string& name,
+                   const Array1<float>& values, std::string_view units, double time, int mode) {
   const std::string path = rtrim(group) + rtrim(name);
   const std::string fname = rtrim(file);
   check_values(m, values, path, fname);
@@ -174,9 +185,9 @@ void WRITESCALH5(Model& m, const std::string& file, const std::string& group, co
   append_step(m, fname, path, OUT_DATASET_SCALAR, units, time, o.WORK_FULL.data());
 }
 
-void WRITEVECH5(Model& m, const std::string& file, const std::string& group, const std::string& name,
-                const Array1<float>& xvalues, const Array1<float>& yvalues, std::string_view units, float time,
-                int mode) {
+void WRITEVECH5_D(Model& m, const std::string& file, const std::string& group, const std::string& name,
+                  const Array1<float>& xvalues, const Array1<float>& yvalues, std::string_view units, double time,
+                  int mode) {
   const std::string path = rtrim(group) + rtrim(name);
   const std::string fname = rtrim(file);
   check_values(m, xvalues, path, fname);

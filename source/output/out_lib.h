@@ -36,6 +36,14 @@ void WRITEVECH5(Model& m, const std::string& file, const std::string& group, con
                 const Array1<float>& xvalues, const Array1<float>& yvalues, std::string_view units, float time,
                 int mode);
 
+// The same with the time of the step as a double (hours): files whose times must carry
+// the clock exactly (hot starts) pass SIM_TIME_SEC / 3600.
+void WRITESCALH5_D(Model& m, const std::string& file, const std::string& group, const std::string& name,
+                   const Array1<float>& values, std::string_view units, double time, int mode);
+void WRITEVECH5_D(Model& m, const std::string& file, const std::string& group, const std::string& name,
+                  const Array1<float>& xvalues, const Array1<float>& yvalues, std::string_view units, double time,
+                  int mode);
+
 // On an open PRYL file: opens the dataset group at `path`, or creates it as a scalar
 // (kind 1) or vector (kind 2) dataset with the writers' attributes; any other kind
 // does nothing. `status` is the last library status. A failure to create the dataset
