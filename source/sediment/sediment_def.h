@@ -7,6 +7,12 @@
 
 #include "utilities/array.h"
 
+// The bed-layer input record of the cards: so far the geometric standard deviation of
+// the layer's grain sizes (-999 when not given).
+struct BEDLAY_RECORD {
+  float SIGMA = -999.0f;
+};
+
 struct SED_DEF {
   bool SEDTRANS = false;          // Sediment transport is computed
   int NSED = 1;                   // size classes
@@ -36,4 +42,14 @@ struct SED_DEF {
   bool CONSTANT_GRAIN_SPECIFIED = false;  // the grain size came from the card CONSTANT_GRAIN_SIZE
   bool MORPH_ACTIVE = false;              // the bed morphology is updated in this step
   Array1<float> D50, D90;                 // (NCELLSD) median and 90th-percentile grain size of the bed surface (m)
+
+  // Size classes and bed layers.
+  Array1<float> DIAM;                     // (NSED) characteristic diameter of each class (m)
+  Array1<float> DIAMLIM;                  // (NSED + 1) class limits, class k from DIAMLIM(k) to DIAMLIM(k + 1) (m)
+  Array1<float> LOGDIAMLIM;               // (NSED + 1) their natural logarithms
+  Array1<BEDLAY_RECORD> BEDLAY;           // (NLAY) bed-layer input records
+  float BED_LAYERS_MAX_THICKNESS = 0.5f;  // largest thickness of a bed layer (m)
+  float MIXING_LAYER_CONSTANT_THICKNESS = 0.01f;  // constant mixing-layer thickness (m)
+  int TRANSPORT_FORMULA = 1;              // 1 LUND-VORK, 2 VAN_RIJN, 3 WATANABE, 4 SOULSBY, 5 WU
+  int HIDING_EXPOSURE_FORMULA = 0;        // 0 NONE, 1 EGIAZAROFF, 2 PARKER, 3 WU, 4 ASHIDA_MICHIUE, 5 HAYASHI
 };
