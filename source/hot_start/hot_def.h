@@ -1,13 +1,51 @@
-// The start-mode block: cold start or a start from an initial condition or hot-start
-// file, and the hot-start output of a run.
+// The hot-start block: how a run starts (cold, or from an initial-condition file that
+// may be a hot-start or solution file of an earlier run, or an ASCII dataset file),
+// what the reader of that file found, and the hot-start files the run writes.
+//
+// Times are hours of simulation time. ICTIME and LASTOUTTIME are the single-precision
+// values the summaries and tests show; their double companions carry the times the
+// files store (doubles) to the run's clock, so a continued run starts on the clock
+// time at which the earlier run wrote its state.
 #pragma once
 
 #include <string>
 
+#include "utilities/array.h"
+
 struct HOT_DEF {
-  bool COLDSTART = true;          // the run starts without an initial condition or hot-start file
-  bool HOTSTART_OUTPUT = false;   // hot-start files are written during the run
-  bool FLUX_FROM_HOTSTART = false;  // the hot-start file supplied the face fluxes
-  std::string HOTSTART_FILE;      // hot-start output file, "<FLOWPATH>Hot_Start.h5" by default
-  float TIME_INIT_COND = -1.0f;   // time (hours) of the state read from a file, -1 when none
+  bool COLD_START = true;          // the run starts without an initial-condition file
+  std::string ICFILE = "Initial_Cond_File.h5";  // initial-condition file, "NONE" after a card asking a cold start
+  std::string ICPATH = "Datasets/";  // group path of the datasets in a PRYL initial-condition file
+  float ICTIME = -999.0f;          // time of the initial condition (hours); -999 unknown
+  double ICTIME_D = -999.0;        // the same time as a double (the file's own value when read)
+  double ICREFTIME = 0.0;          // reference time (Julian day) of the datasets read
+  float LASTOUTTIME = -1.0f;       // last time in the run's existing solution file (hours), -1 none
+  double LASTOUTTIME_D = -1.0;     // the same as a double
+  float HOTSTARTTIME = 0.0f;       // time the run starts from (hours), set by HOT_INIT
+
+  // "INITIAL_CONDITION_DATE_TIME": the date read, converted to ICTIME after the card
+  // loop with the start date the cards leave.
+  bool ICDATE_GIVEN = false;
+  int ICDATE_YEAR = 0, ICDATE_MONTH = 0, ICDATE_DAY = 0, ICDATE_HOUR = 0, ICDATE_MINUTE = 0, ICDATE_SECOND = 0;
+
+  std::string HOTFILE;             // hot-start output file, "<FLOWPATH>Hot_Start.h5" by default
+  std::string HOTPATH = "Datasets/";  // group path of the datasets in the hot-start file
+  bool HOTOUT = false;             // hot-start output on
+  bool HOTTIMEON = false;          // one hot-start output time is set
+  float HOTTIME = 0.0f;            // that time (hours)
+  bool HOTINTON = false;           // a recurring hot-start interval is set
+  float HOTINTERVAL = 0.0f;        // that interval (hours)
+
+  // What the reader of a PRYL initial-condition file found.
+  bool WSEREAD = false;            // a water level
+  bool PRESREAD = false;           // the water pressure
+  bool VELREAD = false;            // the current velocity
+  bool WETREAD = false;            // the wet/dry states
+  bool FLUXREAD = false;           // every cell-face flux
+  bool CONCEQUIL = false;          // no sediment concentrations: start from the equilibrium ones
+
+  Array1<float> WORK;              // (NCELLSD) one field of the writer and the reader
 };
+
+// Tolerance of the hot-start due times on the clock (s).
+inline constexpr double HOT_DUE_TOLERANCE_SEC = 1.0e-3;

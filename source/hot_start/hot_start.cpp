@@ -1,13 +1,234 @@
-// Start mode of a run: the cold start.
+// Start mode of a run and its hot-start settings: defaults, the hot-start and
+// initial-condition cards, the checks after the card loop and the summary.
 #include "hot_start/hot_start.h"
 
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "PRYL/prl_binding.h"
+#include "input/card_parsers.h"
 #include "main/model.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
+#include "utilities/free_format.h"
+#include "utilities/time_lib.h"
+
+namespace {
+
+std::string reread(CardStream& cards) {
+  cards.backspace();
+  std::string line;
+  cards.read_line(line);
+  return line;
+}
+
+// A bare name lies in the card file's directory.
+std::string with_card_dir(const Model& m, const std::string& name) {
+  std::string dir, base, ext;
+  FILEPARTS(name, dir, base, ext);
+  return dir.empty() ? rtrim(m.tav.FLOWPATH) + name : name;
+}
+
+// "INITIAL_STARTUP_FILE", "INITIAL_CONDITION_FILE": the file (and for ".h5" files the
+// dataset path); "NONE" or "DEFAULT" as the name written on the card asks a cold start.
+void initial_condition_file(Model& m, CardStream& cards) {
+  HOT_DEF& h = m.hot;
+  const std::string written = card_words(cards, 1)[0];
+  if (FILEEXT(written).empty()) {
+    // A value without an extension is both the file and the dataset path.
+    h.ICFILE = written;
+    h.ICPATH = written;
+  } else {
+    CARD_DATASET(cards, h.ICFILE, m.tav.FLOWPATH, h.ICFILE, h.ICPATH);
+  }
+  std::string dir, base, ext;
+  FILEPARTS(written, dir, base, ext);
+  const std::string name = upper(base + (ext.empty() ? "" : "." + ext));
+  if (name.compare(0, 7, "DEFAULT") == 0 || name.compare(0, 4, "NONE") == 0) {
+    h.ICFILE = "NONE";
+    h.COLD_START = true;
+    return;
+  }
+  h.COLD_START = false;
+  h.ICFILE = with_card_dir(m, h.ICFILE);
+}
+
+float hours(CardStream& cards) {
+  float v = 0.0f;
+  int status = 0;
+  CARD_SCALAR(cards, "hrs", "hrs", v, status);
+  return v;
+}
+
+// The interval cards take hours as written and ignore anything after the number.
+float interval_hours(CardStream& cards) {
+  const std::string line = reread(cards);
+  const std::vector<FreeToken> toks = free_tokens(line);
+  if (toks.size() < 2 || toks[1].empty || toks[1].text.empty())
+    DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Missing Card Value");
+  const auto v = toks[1].quoted ? std::nullopt : parse_fortran_real(toks[1].text);
+  if (!v || !std::isfinite(*v))
+    DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Card value is not a number: " + toks[1].text);
+  return static_cast<float>(*v);
+}
+
+struct HotCard {
+  std::vector<std::string_view> keys;
+  std::function<void(Model&, CardStream&)> read;
+};
+
+const std::vector<HotCard>& hot_card_table() {
+  static const std::vector<HotCard> table = {
+      {{"INITIAL_STARTUP_FILE", "INITIAL_CONDITION_FILE"}, initial_condition_file},
+      {{"INITIAL_CONDITION_TIME"},
+       [](Model& m, CardStream& c) {
+         m.hot.ICTIME = hours(c);
+         m.hot.ICTIME_D = m.hot.ICTIME;
+         m.hot.COLD_START = false;
+       }},
+      {{"INITIAL_CONDITION_DATE_TIME"},
+       [](Model& m, CardStream& c) {
+         HOT_DEF& h = m.hot;
+         CARD_DATETIME(c, h.ICDATE_YEAR, h.ICDATE_MONTH, h.ICDATE_DAY, h.ICDATE_HOUR, h.ICDATE_MINUTE,
+                       h.ICDATE_SECOND);
+         h.ICDATE_GIVEN = true;
+       }},
+      {{"HOT_START_OUTPUT_FILE", "HOT_START_FILE"},
+       [](Model& m, CardStream& c) { m.hot.HOTFILE = with_card_dir(m, card_words(c, 1)[0]); }},
+      {{"HOT_START_TIME"},
+       [](Model& m, CardStream& c) {
+         m.hot.HOTTIME = hours(c);
+         m.hot.HOTTIMEON = m.hot.HOTOUT = true;
+       }},
+      {{"AUTO_HOT_START_INTERVAL", "HOT_START_INTERVAL", "HOT_START_OUTPUT_INTERVAL"},
+       [](Model& m, CardStream& c) {
+         m.hot.HOTINTERVAL = interval_hours(c);
+         m.hot.HOTINTON = m.hot.HOTOUT = true;
+       }},
+  };
+  return table;
+}
+
+// The writer's mark on the dataset group of a hot-start file.
+constexpr const char* MARK_NAME = "File Contents";
+constexpr const char* MARK_VALUE = "Hot start";
+
+}  // namespace
 
 void HOT_DEFAULT(Model& m) {
   m.hot = HOT_DEF{};
-  m.hot.HOTSTART_FILE = m.tav.FLOWPATH + "Hot_Start.h5";
+  m.hot.HOTFILE = rtrim(m.tav.FLOWPATH) + "Hot_Start.h5";
 }
 
-bool HOT_CARDS(Model&, CardStream&) { return false; }
+bool HOT_CARDS(Model& m, CardStream& cards) {
+  const std::string& c = cards.CARDNAME;
+  for (const HotCard& card : hot_card_table())
+    for (std::string_view key : card.keys)
+      if (c == key) {
+        card.read(m, cards);
+        return true;
+      }
+  return false;
+}
 
-void HOT_PRINT(Model&) {}
+bool HOT_IS_HOT_START_FILE(const std::string& file, const std::string& path) {
+  PrlId fid = -1, gid = -1, pid = -1;
+  PrlStatus st = 0;
+  PRL_OPEN_FILE(file, PRYLDEFS::OPEN_READ_ONLY, fid, st);
+  if (st <= 0) return false;
+  bool marked = false;
+  std::string group = rtrim(path);
+  if (!group.empty() && group.back() == '/') group.pop_back();
+  PRL_OPEN_GROUP(fid, group, gid, st);
+  if (st > 0) {
+    PRL_OPEN_PROPERTY_GROUP(gid, pid, st);
+    if (st > 0) {
+      bool exists = false;
+      PRL_DOES_PROP_W_NAME_EXIST(pid, MARK_NAME, exists, st);
+      int count = 0, length = 0;
+      if (st >= 0 && exists) PRL_GET_PROPERTY_STRING_LENGTH(pid, MARK_NAME, count, length, st);
+      std::vector<std::string> texts;
+      if (st >= 0 && exists && count == 1 && length > 0 && length < 1000) {
+        PRL_READ_PROPERTY_STRING(pid, MARK_NAME, count, length, texts, st);
+        marked = st >= 0 && texts.size() == 1 && rtrim(texts[0]) == MARK_VALUE;
+      }
+      PRL_CLOSE_GROUP(pid, st);
+    }
+    PRL_CLOSE_GROUP(gid, st);
+  }
+  PRL_CLOSE_FILE(fid, st);
+  return marked;
+}
+
+// Marks the dataset group `path` of the open file as a hot start of this system; the
+// library status of the last call.
+PrlStatus HOT_MARK_FILE(PrlId fid, const std::string& path) {
+  std::string group = rtrim(path);
+  if (!group.empty() && group.back() == '/') group.pop_back();
+  PrlId gid = -1, pid = -1;
+  PrlStatus st = 0;
+  PRL_OPEN_GROUP(fid, group, gid, st);
+  if (st <= 0) return st < 0 ? st : -1;
+  PRL_CREATE_PROPERTY_GROUP(gid, pid, st);
+  if (st > 0) {
+    PRL_WRITE_PROPERTY_STRING(pid, MARK_NAME, MARK_VALUE, st);
+    PrlStatus cl = 0;
+    PRL_CLOSE_GROUP(pid, cl);
+    if (st >= 0) st = cl;
+  } else if (st == 0) {
+    st = -1;
+  }
+  PrlStatus cl = 0;
+  PRL_CLOSE_GROUP(gid, cl);
+  return st < 0 ? st : cl;
+}
+
+void HOT_CARDS_END(Model& m) {
+  HOT_DEF& h = m.hot;
+  if (h.ICDATE_GIVEN) {
+    const double day = CALENDAR2JULIAN(h.ICDATE_YEAR, h.ICDATE_MONTH, h.ICDATE_DAY, h.ICDATE_HOUR, h.ICDATE_MINUTE,
+                                       h.ICDATE_SECOND);
+    h.ICTIME_D = (day - m.flow.START_DAYNUMBER) * 24.0;
+    h.ICTIME = static_cast<float>(h.ICTIME_D);
+  }
+
+  // A cold start that writes hot starts replaces an old hot-start file of this system;
+  // any other file at that name is left alone and the run stops.
+  if (!h.COLD_START || !h.HOTOUT || !file_exists(h.HOTFILE)) return;
+  if (!HOT_IS_HOT_START_FILE(h.HOTFILE, h.HOTPATH))
+    DIAG_PRINT_ERROR("Hot start output file exists and is not a hot start file written by this model:",
+                     "  " + h.HOTFILE, "  The file is not deleted");
+  std::error_code ec;
+  if (!std::filesystem::remove(native_path(h.HOTFILE), ec) || ec)
+    DIAG_PRINT_ERROR("Could not delete the old hot start file: ", h.HOTFILE, "  " + ec.message());
+}
+
+void HOT_PRINT(Model& m) {
+  const HOT_DEF& h = m.hot;
+  std::vector<std::string> lines;
+  lines.emplace_back("");
+  lines.push_back(std::string("Start Mode:                     ") + (h.COLD_START ? "COLD" : "HOT"));
+  if (h.HOTOUT) {
+    lines.emplace_back("Hot Start Output: ");
+    lines.push_back("  File:                         " + rtrim(h.HOTFILE));
+    if (h.HOTTIMEON) lines.push_back("  Time:                      " + fmt_f(h.HOTTIME, 10, 2) + " hrs");
+    if (h.HOTINTON) lines.push_back("  Recurring Interval:          " + fmt_f(h.HOTINTERVAL, 6, 2) + " hrs");
+  }
+  DiagFileHold hold;
+  for (const std::string& l : lines) diag_write_line(l);
+}
+
+bool HOT_DUE(const Model& m, double tsec) {
+  const HOT_DEF& h = m.hot;
+  if (h.HOTTIMEON && std::fabs(tsec - 3600.0 * static_cast<double>(h.HOTTIME)) <= HOT_DUE_TOLERANCE_SEC) return true;
+  if (h.HOTINTON && h.HOTINTERVAL > 0.0f) {
+    const double p = 3600.0 * static_cast<double>(h.HOTINTERVAL);
+    const double r = std::fmod(std::fabs(tsec), p);
+    if (std::min(r, p - r) <= HOT_DUE_TOLERANCE_SEC) return true;
+  }
+  return false;
+}

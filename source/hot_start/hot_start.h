@@ -1,16 +1,70 @@
-// Start mode of a run. For now only the cold start exists: no card of the hot-start
-// group is read yet (each is reported as not found), so a run always starts cold and
-// writes no hot-start files. The hot-start reader, writer and initialisation follow.
+// Hot start: the start mode of a run, the reading of an initial condition, the
+// initialisation of a continued run and the hot-start files a run writes.
+//
+// Set-up order: HOT_DEFAULT with the other defaults; HOT_CARDS in the card loop;
+// HOT_CARDS_END right after the loop (the date card's conversion and the old hot-start
+// file of a cold start); HOT_PRINT after the other summaries; unless the start is
+// cold, HOT_READ after the summaries and HOT_INIT after the wave coupling starts. In
+// the time loop HOT_WRITE runs after every step while HOTOUT is on.
 #pragma once
 
+#include <string>
+
+#include "PRYL/prl_binding.h"
 #include "input/card_stream.h"
 
 struct Model;
 
-// Cold start on, hot-start output off, output file "<FLOWPATH>Hot_Start.h5", no state
-// time (-1), no fluxes from a file.
+// Cold start, no hot-start output, "Initial_Cond_File.h5", "Datasets/", the hot-start
+// file "<FLOWPATH>Hot_Start.h5", no times (ICTIME -999, LASTOUTTIME -1), flags off.
 void HOT_DEFAULT(Model& m);
-// Recognises no card yet: always false.
+// True when the current card is one of the hot-start cards; its values are then read.
 bool HOT_CARDS(Model& m, CardStream& cards);
-// Start-mode summary: nothing to write yet.
+// After the card loop: the "INITIAL_CONDITION_DATE_TIME" date becomes ICTIME with the
+// start date of the cards, wherever the cards stand; at a cold start with hot-start
+// output an existing HOTFILE is deleted when it is a hot-start file of this system and
+// refused (the run stops, the file untouched) otherwise.
+void HOT_CARDS_END(Model& m);
+// Start mode and hot-start output summary.
 void HOT_PRINT(Model& m);
+
+// True when `file` is a hot-start file this system wrote (a PRYL file with the
+// writer's mark on its dataset group `path`).
+bool HOT_IS_HOT_START_FILE(const std::string& file, const std::string& path);
+// Puts that mark on the dataset group `path` of the open PRYL file `fid`; the library
+// status (negative on failure).
+PrlStatus HOT_MARK_FILE(PrlId fid, const std::string& path);
+
+// True when a hot-start file is due at the clock time `tsec` (s): within 1 ms of the
+// set time, or of a multiple of the interval (min(r, P - r) <= 1 ms with r the
+// remainder of tsec by the interval P > 0).
+bool HOT_DUE(const Model& m, double tsec);
+// After a step: when due, replaces HOTFILE with the present state (HOT_WRITE_PRYL).
+void HOT_WRITE(Model& m);
+// The present state into HOTFILE at the clock time: the datasets go to a new file
+// beside it, which is renamed over HOTFILE once complete; a failure removes the new
+// file, keeps the old one and stops the run naming the file.
+void HOT_WRITE_PRYL(Model& m);
+
+// Reads the initial condition: stops when ICFILE does not exist; a file whose extension
+// begins "h5" is a PRYL file (HOT_READ_PRYL), any other an ASCII dataset file
+// (HOT_READ_DAT).
+void HOT_READ(Model& m);
+// Flow, wet/dry, face-flux, sediment and bed, salinity and temperature datasets of a
+// PRYL file under ICPATH, each at its last time step, read in place (read-only); then
+// the last output time of the run's own solution files.
+void HOT_READ_PRYL(Model& m);
+// The sediment and bed datasets (sediment transport on), inside HOT_READ_PRYL.
+void HOT_READ_SED(Model& m);
+// The water level and velocity (with status flags) of an ASCII dataset file.
+void HOT_READ_DAT(Model& m);
+// The last output time of the run's solution files into LASTOUTTIME.
+void HOT_LAST_OUTPUT_TIME(Model& m);
+
+// Completes the starting state of a continued run: the clock, the report, depth and
+// wet/dry state from the pressure, the earlier time level, the ghost cells behind the
+// boundary strings and the equilibrium concentrations when the file had none.
+void HOT_INIT(Model& m);
+// The equilibrium concentrations of a start without concentrations: CTKSTAR = PBK of
+// the mixing layer times CTSTARP, CTK = CTK1 = CTKSTAR.
+void HOT_EQUILIBRIUM_CONC(Model& m);

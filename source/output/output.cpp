@@ -109,7 +109,7 @@ void clean_old_files(Model& m) {
   if (m.diag.DEBUGMODE) written.push_back(o.DEBUG_FILE);
 
   std::vector<std::string> cleaned;
-  if (m.hot.COLDSTART) {
+  if (m.hot.COLD_START) {
     cleaned = written;
     cleaned.push_back(o.SOL_FILE);
   }

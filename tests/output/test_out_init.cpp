@@ -239,7 +239,7 @@ TEST(OutputInit, a_cold_start_deletes_only_old_pryl_outputs_that_are_no_input) {
        "", {"bay_morph.h5"}, {}},
       // A warm start appends to the solution files; the debug file goes in every run.
       {"warm start", {}, [](const fs::path& d, Model& m) {
-         m.hot.COLDSTART = false;
+         m.hot.COLD_START = false;
          make_pryl(d / "bay_wse.h5");
          make_pryl(d / "bay_diag.h5");
        },

@@ -1,0 +1,119 @@
+// Hot-start file writer: the state of the run at a due time, one time step per
+// dataset under HOTPATH, in the order
+//   Water_Pressure, Water_Elevation, Current_Velocity;
+//   with sediment: Depth, then Concentration (one class) or Concentration_NN for every
+//   class and, per bed layer k, "Thickness (k)" and "Fraction_NN (k)" for every class;
+//   Salinity; Temperature.
+// Every active cell carries its value, wet or dry. The file holds one state: the new
+// one is written completely beside the old file and then renamed over it, so at every
+// moment HOTFILE is either the previous hot start or the new one.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "hot_start/hot_start.h"
+#include "main/model.h"
+#include "output/out_lib.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Class and layer labels of the dataset names: "_01" and " (1)", " (10)".
+std::string class_label(int n) { return "_" + fmt_i(n, 2, 2); }
+std::string layer_label(int k) { return " (" + fmt_i0(k) + ")"; }
+
+// A name beside `file` that no file has: the new hot start is written there.
+std::string fresh_name(const std::string& file) {
+  for (int n = 0;; ++n) {
+    const std::string name = file + ".writing." + fmt_i0(static_cast<long long>(getpid())) + "." + fmt_i0(n);
+    if (!file_exists(name)) return name;
+  }
+}
+
+void column(const Array2<float>& a, int k, Array1<float>& out) {
+  for (int i = 1; i <= out.size(); ++i) out(i) = a(i, k);
+}
+
+// Every dataset of the state into `file` at `hours`.
+void write_state(Model& m, const std::string& file, double hours) {
+  HOT_DEF& h = m.hot;
+  const std::string& g = h.HOTPATH;
+  FLOW_DEF& f = m.flow;
+  WRITESCALH5_D(m, file, g, "Water_Pressure", f.P, "m^2/s^2", hours, 1);
+  WRITESCALH5_D(m, file, g, "Water_Elevation", f.ETA, "m", hours, 1);
+  WRITEVECH5_D(m, file, g, "Current_Velocity", f.U, f.V, "m/s", hours, 1);
+
+  const int nd = m.geo.NCELLSD;
+  if (h.WORK.size() != nd) h.WORK.allocate(nd, 0.0f);
+  Array1<float>& w = h.WORK;
+  if (m.sed.SEDTRANS) {
+    const SED_DEF& s = m.sed;
+    for (int i = 1; i <= nd; ++i) w(i) = -m.geo.ZB(i);
+    WRITESCALH5_D(m, file, g, "Depth", w, "m", hours, 1);
+    if (s.NSED == 1) {
+      column(s.CTK, 1, w);
+      WRITESCALH5_D(m, file, g, "Concentration", w, "kg/m^3", hours, 1);
+    } else {
+      for (int n = 1; n <= s.NSED; ++n) {
+        column(s.CTK, n, w);
+        WRITESCALH5_D(m, file, g, "Concentration" + class_label(n), w, "kg/m^3", hours, 1);
+      }
+      for (int k = 1; k <= s.NLAY; ++k) {
+        column(s.DB, k, w);
+        WRITESCALH5_D(m, file, g, "Thickness" + layer_label(k), w, "m", hours, 1);
+        for (int n = 1; n <= s.NSED; ++n) {
+          for (int i = 1; i <= nd; ++i) w(i) = s.PBK(i, n, k);
+          WRITESCALH5_D(m, file, g, "Fraction" + class_label(n) + layer_label(k), w, "none", hours, 1);
+        }
+      }
+    }
+  }
+  if (m.sal.SALTRANS) WRITESCALH5_D(m, file, g, "Salinity", m.sal.SAL, "ppt", hours, 1);
+  if (m.heat.HEATTRANS) WRITESCALH5_D(m, file, g, "Temperature", m.heat.HEAT, "c", hours, 1);
+
+  // The mark that tells a later cold start this file may be replaced.
+  PrlId fid = -1;
+  PrlStatus st = 0;
+  PRL_OPEN_FILE(file, PRYLDEFS::OPEN_READ_WRITE, fid, st);
+  if (st <= 0) DIAG_PRINT_ERROR("Could not open hot start file: ", file, "  PRYL status " + fmt_i0(st));
+  const PrlStatus mark = HOT_MARK_FILE(fid, g);
+  PRL_CLOSE_FILE(fid, st);
+  if (mark < 0 || st < 0)
+    DIAG_PRINT_ERROR("Could not complete hot start file: ", file, "  PRYL status " + fmt_i0(mark < 0 ? mark : st));
+}
+
+}  // namespace
+
+void HOT_WRITE(Model& m) {
+  const double tsec = m.time.SIM_TIME_SEC;
+  if (!HOT_DUE(m, tsec)) return;
+  DIAG_PRINT_MESSAGE("", "Writing Hotstart File at: " + fmt_f(tsec / 3600.0, 13, 4) + " hrs");
+  HOT_WRITE_PRYL(m);
+}
+
+void HOT_WRITE_PRYL(Model& m) {
+  const std::string target = rtrim(m.hot.HOTFILE);
+  const std::string part = fresh_name(target);
+  const double hours = m.time.SIM_TIME_SEC / 3600.0;
+  try {
+    write_state(m, part, hours);
+  } catch (...) {
+    std::error_code ec;
+    fs::remove(native_path(part), ec);
+    throw;
+  }
+  std::error_code ec;
+  fs::rename(native_path(part), native_path(target), ec);
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(native_path(part), ignored);
+    DIAG_PRINT_ERROR("Could not write hot start file: ", target, "  " + ec.message(),
+                     "  The previous hot start file is left as it was");
+  }
+}
