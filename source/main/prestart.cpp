@@ -56,15 +56,6 @@ void read_input_version(Model& m) {
   }
 }
 
-// A cold start that writes hot-start files would overwrite an old hot-start file. No
-// hot-start writer exists yet, so no file there can be one this model wrote: the run
-// stops and nothing is deleted.
-void check_old_hot_start(Model& m) {
-  if (!m.hot.COLDSTART || !m.hot.HOTSTART_OUTPUT || !file_exists(m.hot.HOTSTART_FILE)) return;
-  DIAG_PRINT_ERROR("Hot start output file exists and is not a hot start file written by this model:",
-                   "  " + m.hot.HOTSTART_FILE, "  The file is not deleted");
-}
-
 void component_defaults(Model& m) {
   GEO_DEFAULT(m);
   FLOW_DEFAULT(m);
@@ -132,8 +123,7 @@ void PRESTART(Model& m) {
   FILEPARTS(m.tav.FLOWFILE, dir, name, ext);
   screen_note("Reading TAV-Flow Card File: " + rtrim(name) + "." + rtrim(ext));
   PRESTART_CARD_LOOP(m, m.tav.FLOWFILE);
-  check_old_hot_start(m);
-  refuse_missing(!m.hot.COLDSTART, "Starting from an initial condition or hot start file");
+  HOT_CARDS_END(m);
   refuse_missing(m.sed.SEDTRANS, "Sediment transport");
   refuse_missing(m.sal.SALTRANS, "Salinity transport");
   refuse_missing(m.heat.HEATTRANS, "Temperature transport");
@@ -175,11 +165,15 @@ void PRESTART(Model& m) {
   ROL_PRINT(m);
   HOT_PRINT(m);
 
-  WAVE_INIT(m);
-
-  // Wetting and drying; a grid left entirely dry ponds its water.
+  // The initial condition of a continued run, the wave coupling, and the state of the
+  // continued run made consistent.
   FLOW_DEF& f = m.flow;
   const Array1<int> built_for = f.IWET;  // the wet flags the gradient operators were built for
+  if (!m.hot.COLD_START) HOT_READ(m);
+  WAVE_INIT(m);
+  if (!m.hot.COLD_START) HOT_INIT(m);
+
+  // Wetting and drying; a grid left entirely dry ponds its water.
   FLOW_WETDRY(m, 0);
   int dry = 0;
   for (int i = 1; i <= m.geo.NCELLS; ++i) dry += 1 - f.IWET(i);
@@ -208,7 +202,7 @@ void PRESTART(Model& m) {
   // velocities (unless a hot-start file supplied them), then friction and eddy
   // viscosity of that state, as the first step expects them.
   FLOW_GRAD_INTERP(m);
-  if (m.hot.COLDSTART || !m.hot.FLUX_FROM_HOTSTART) FLOW_CONVFLUX(m);
+  if (m.hot.COLD_START || !m.hot.FLUXREAD) FLOW_CONVFLUX(m);
   FRIC_EVAL(m);
   FLOW_EDDYVIS(m);
 }

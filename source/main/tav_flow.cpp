@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "flow/flow.h"
+#include "hot_start/hot_start.h"
 #include "main/banners.h"
 #include "main/flow_update.h"
 #include "main/model.h"
@@ -16,14 +17,17 @@ void TAV_FLOW(Model& m) {
   PRESTART(m);
   SIM_START_PRINT(m);
   TIME_DEF& t = m.time;
-  if (t.SIM_TIME_HOURS > m.hot.TIME_INIT_COND) {
+  // A continued run writes output and statistics only after the last time its
+  // solution files already hold.
+  if (t.SIM_TIME_HOURS > m.hot.LASTOUTTIME) {
     WRITE_OUTPUT(m);
     STAT_UPDATE(m);
   }
   while (t.RUN_DURATION_SEC > t.SIM_TIME_SEC_SP) {
     TIMING(m);
     FLOW_IMP(m);
-    if (t.SIM_TIME_HOURS > m.hot.TIME_INIT_COND) {
+    if (m.hot.HOTOUT) HOT_WRITE(m);
+    if (t.SIM_TIME_HOURS > m.hot.LASTOUTTIME) {
       WRITE_OUTPUT(m);
       STAT_UPDATE(m);
     }

@@ -1,0 +1,113 @@
+// Hot-start initialisation: turns the fields an initial-condition file gave into a
+// consistent starting state of a continued run.
+//
+// The clock starts at the time of the initial condition (the file's or the cards'),
+// else at the last output time of the run's solution file, else at 0. Depth and wet
+// state follow from the pressure: a cell is wet when
+//   H = P / g - ZB >= HMIN + 1e-5,
+// a dry one gets the depth HMIN, no velocity, the level -999 and, when the file gave
+// no pressure, the pressure of a level just below the wet threshold. The ghost cell
+// behind each boundary face copies its boundary cell, and the earlier time level
+// copies the new one.
+#include <cmath>
+
+#include "hot_start/hot_start.h"
+#include "main/flow_update.h"
+#include "main/model.h"
+#include "sediment/sed_bed.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fortran_format.h"
+#include "utilities/time_lib.h"
+
+void HOT_EQUILIBRIUM_CONC(Model& m) {
+  SED_DEF& s = m.sed;
+  const int nd = s.CTSTARP.size1(), nsed = s.CTSTARP.size2();
+  if (s.CTKSTAR.size1() != nd || s.CTKSTAR.size2() != nsed) s.CTKSTAR.allocate(nd, nsed, 0.0f);
+  for (int k = 1; k <= nsed; ++k)
+    for (int i = 1; i <= nd; ++i) s.CTKSTAR(i, k) = s.PBK(i, k, 1) * s.CTSTARP(i, k);
+  s.CTK = s.CTKSTAR;
+  s.CTK1 = s.CTK;
+}
+
+void HOT_INIT(Model& m) {
+  HOT_DEF& h = m.hot;
+  TIME_DEF& t = m.time;
+  FLOW_DEF& f = m.flow;
+  GEO_DEF& g = m.geo;
+
+  // Start time: the clock takes the double the file or the cards hold, to the
+  // millisecond, so a run continued from a hot start stands on the clock time at which
+  // the earlier run wrote it.
+  double t0 = 0.0;
+  if (h.ICTIME > -1.0e-20f)
+    t0 = h.ICTIME_D;
+  else if (h.LASTOUTTIME > -1.0e-20f)
+    t0 = h.LASTOUTTIME_D;
+  const double tsec = std::round(t0 * 3600.0 * 1000.0) / 1000.0;
+  t.SIM_TIME_SEC = tsec;
+  t.SIM_TIME_SEC_SP = static_cast<float>(tsec);
+  t.SIM_TIME_HOURS = t.SIM_TIME_SEC_SP / 3600.0f;
+  t.START_TIME_SEC = t.SIM_TIME_SEC_SP;
+  t.SIM_TIME_AT_REPORT = t.SIM_TIME_SEC_SP;
+  if (t.RAMP_FACTOR < 1.0f) t.RAMP_FACTOR = RAMP_FUNC(t.SIM_TIME_HOURS, t.RAMP_HOURS);
+  h.HOTSTARTTIME = static_cast<float>(t0);
+
+  DIAG_PRINT_MESSAGE("", "   Hot Start Time:   " + fmt_f(t0, 10, 3) + " hours",
+                     "   Last Output Time: " + fmt_f(h.LASTOUTTIME, 10, 3) + " hours");
+
+  // The statistics read-back belongs to the statistics component, which keeps no
+  // statistics yet.
+
+  // Depth and wet state from the pressure, and the earlier level.
+  const float hmin = f.HMIN;
+  for (int i = 1; i <= g.NCELLSD; ++i) {
+    const float eta = f.P(i) * f.GRAVINV;
+    f.H(i) = eta - g.ZB(i);
+    if (f.H(i) >= hmin + 1.0e-5f) {
+      f.IWET(i) = 1;
+      f.ETA(i) = eta;
+    } else {
+      f.H(i) = hmin;
+      f.IWET(i) = 0;
+      f.U(i) = 0.0f;
+      f.V(i) = 0.0f;
+      f.ETA(i) = -999.0f;
+      if (!h.PRESREAD) f.P(i) = f.GRAV * (g.ZB(i) + hmin - 1.0e-4f);
+    }
+    f.UV(i) = std::sqrt(f.U(i) * f.U(i) + f.V(i) * f.V(i));
+    f.U1(i) = f.U(i);
+    f.V1(i) = f.V(i);
+    f.H1(i) = f.H(i);
+    f.P1(i) = f.P(i);
+    f.IWET1(i) = f.IWET(i);
+  }
+
+  // Ghost cells behind the boundary faces of every string.
+  for (int s = 1; s <= m.bnd.NBNDSTR; ++s) {
+    const BND_STR_RECORD& b = m.bnd.BND_STR(s);
+    for (int j = 1; j <= b.NCELLS; ++j) {
+      const int i = b.CELLS(j), k = g.CELL2CELL(b.FACES(j), i);
+      f.U(k) = f.U(i);
+      f.V(k) = f.V(i);
+      f.P(k) = f.P(i);
+      f.ETA(k) = f.ETA(i);
+      g.ZB(k) = g.ZB(i);
+      f.H(i) = std::max(hmin, f.P(i) * f.GRAVINV - g.ZB(i));
+      f.H(k) = f.H(i);
+    }
+  }
+
+  FLOW_UPDATE(m);
+
+  if (h.CONCEQUIL && m.sed.SEDTRANS) {
+    SED_HIDING_EXPOSURE(m);
+    SED_CAPACITY(m);
+    HOT_EQUILIBRIUM_CONC(m);
+  }
+
+  // The initial values of the water-level, velocity, salinity and temperature
+  // boundaries follow the state at their cells once those boundaries exist; the
+  // boundary block holds no such strings yet.
+
+  DIAG_PRINT_MESSAGE("*** Hot Start Initialization Complete ***");
+}

@@ -1,0 +1,226 @@
+// Initial-condition reader: the choice between the PRYL and the ASCII form, and the
+// PRYL form.
+//
+// A PRYL initial-condition file (a hot start or solution file of an earlier run, or a
+// file prepared elsewhere) holds its datasets under ICPATH. Each quantity has a list of
+// accepted names and a fallback when none is there; every dataset is taken at its last
+// time step. The file is read in place and read-only: nothing beside it is made,
+// changed or deleted, so the run's own hot-start output may name the same file.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "PRYL/prl_binding.h"
+#include "hot_start/hot_start.h"
+#include "input/read_datasets.h"
+#include "main/model.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
+
+namespace {
+
+// The last step of a scalar dataset under ICPATH; true when found.
+struct IcRead {
+  explicit IcRead(Model& model) : m(model) {}
+  Model& m;
+  int nsteps = 0;
+  double reftime = 0.0, time = -999.0;
+  std::string path;
+
+  bool scalar(const std::string& name, Array1<float>& field) {
+    path = rtrim(m.hot.ICPATH) + name;
+    int status = -1;
+    READSCALLASTH5(m, m.hot.ICFILE, path, nsteps, field, reftime, time, status);
+    return status >= 0;
+  }
+  bool vector(const std::string& name, Array1<float>& x, Array1<float>& y) {
+    path = rtrim(m.hot.ICPATH) + name;
+    int status = -1;
+    READVECLASTH5(m, m.hot.ICFILE, path, nsteps, x, y, reftime, time, status);
+    return status >= 0;
+  }
+};
+
+// The time of a flow dataset read becomes the initial-condition time.
+void take_time(Model& m, const IcRead& r) {
+  m.hot.ICTIME_D = r.time;
+  m.hot.ICTIME = static_cast<float>(r.time);
+  m.hot.ICREFTIME = r.reftime;
+}
+
+// A file the data library cannot read as a PRYL file stops the run before any read,
+// naming the file and what is wrong with it.
+void check_pryl_file(const std::string& file) {
+  PrlId fid = -1;
+  PrlStatus st = 0;
+  PRL_OPEN_FILE(file, PRYLDEFS::OPEN_READ_ONLY, fid, st);
+  if (st > 0) {
+    PRL_CLOSE_FILE(fid, st);
+    return;
+  }
+  if (st == ERRORDEFINITIONS::ERROR_FILE_NOT_HDF5)
+    DIAG_PRINT_ERROR("Initial condition file is not an HDF5 file (damaged or of another kind): ", file);
+  if (st == ERRORDEFINITIONS::ERROR_FILE_NOT_PRYL)
+    DIAG_PRINT_ERROR("Initial condition file is not a PRYL file: ", file);
+  DIAG_PRINT_ERROR("Could not open file: ", file, "  PRYL status " + fmt_i0(st));
+}
+
+void flow_datasets(Model& m) {
+  HOT_DEF& h = m.hot;
+  FLOW_DEF& f = m.flow;
+  const int nd = m.geo.NCELLSD;
+  IcRead r(m);
+
+  // Water level under the first of its names that the file holds.
+  for (const char* name : {"Water_Elevation", "Water_Surface_Elevation", "Water_Level", "eta", "wse"}) {
+    if (!r.scalar(name, f.ETA)) continue;
+    h.WSEREAD = true;
+    DIAG_PRINT_MESSAGE("Read water level: " + r.path);
+    for (int i = 1; i <= nd; ++i) f.P(i) = f.GRAV * f.ETA(i);
+    take_time(m, r);
+    if (r.nsteps > 1) DIAG_PRINT_MESSAGE("Found multiple time steps in: " + h.ICFILE, "  Using last time step");
+    break;
+  }
+
+  if (r.scalar("Water_Pressure", f.P)) {
+    h.PRESREAD = true;
+    DIAG_PRINT_MESSAGE("Read water pressure: " + r.path, "   Water level calculated from water pressure");
+    if (!h.WSEREAD)
+      for (int i = 1; i <= nd; ++i) f.ETA(i) = f.P(i) * f.GRAVINV;
+    take_time(m, r);
+  }
+
+  // Velocity: the vector, or its two components.
+  bool vel = r.vector("Current_Velocity", f.U, f.V);
+  if (!vel && r.scalar("u", f.U)) vel = r.scalar("v", f.V);
+  h.VELREAD = vel;
+  if (vel) {
+    DIAG_PRINT_MESSAGE("Read current velocity: " + r.path);
+    take_time(m, r);
+  } else {
+    DIAG_PRINT_WARNING("Unable to find current velocities ", "    Use one of the following paths and names: ",
+                       "      \"Datasets\\Current_Velocity\" ", "      \"Datasets\\u\" ", "      \"Datasets\\v\" ",
+                       "   Setting current velocities to zero");
+    for (int i = 1; i <= f.U.size(); ++i) f.U(i) = 0.0f;
+    for (int i = 1; i <= f.V.size(); ++i) f.V(i) = 0.0f;
+  }
+
+  // Wet/dry states and face fluxes: values of the active cells.
+  Array1<float>& w = h.WORK;
+  const int n = m.geo.NCELLS;
+  for (int i = 1; i <= nd; ++i) w(i) = static_cast<float>(f.IWET(i));
+  if (r.scalar("Wet", w)) {
+    h.WETREAD = true;
+    DIAG_PRINT_MESSAGE("   Read wet/dry states: " + r.path);
+    for (int i = 1; i <= n; ++i) f.IWET(i) = static_cast<int>(w(i));
+  }
+  for (int k = 1; k <= m.geo.NMAXFACES; ++k) {
+    for (int i = 1; i <= nd; ++i) w(i) = f.FLUX(k, i);
+    if (!r.scalar("Flux" + fmt_i0(k), w)) {
+      h.FLUXREAD = false;
+      break;
+    }
+    h.FLUXREAD = true;
+    DIAG_PRINT_MESSAGE("   Read cell-face fluxes: " + r.path);
+    for (int i = 1; i <= n; ++i) f.FLUX(k, i) = w(i);
+  }
+}
+
+void salinity_temperature(Model& m) {
+  IcRead r(m);
+  if (m.sal.SALTRANS) {
+    if (r.scalar("Salinity", m.sal.SAL)) {
+      DIAG_PRINT_MESSAGE(" Read salinity concentrations: " + r.path);
+    } else {
+      DIAG_PRINT_WARNING("Unable to find initial salinity concentrations", "   Setting salinity concentrations to zero");
+      for (int i = 1; i <= m.sal.SAL.size(); ++i) m.sal.SAL(i) = 0.0f;
+    }
+  }
+  if (m.heat.HEATTRANS) {
+    if (r.scalar("Temperature", m.heat.HEAT)) {
+      DIAG_PRINT_MESSAGE(" Read temperatures: " + r.path);
+    } else {
+      DIAG_PRINT_WARNING("Unable to find initial temperatures", "   Setting temperatures to 15 deg");
+      for (int i = 1; i <= m.heat.HEAT.size(); ++i) m.heat.HEAT(i) = 15.0f;
+    }
+  }
+}
+
+// The last time of one dataset group of a solution file; false when the group is not
+// there. Times that cannot be read stop the run: output would be appended to a file
+// whose contents are unknown.
+bool last_time_of(const std::string& file, const std::string& path, double& last) {
+  PrlId fid = -1, gid = -1;
+  PrlStatus st = 0;
+  PRL_OPEN_FILE(file, PRYLDEFS::OPEN_READ_ONLY, fid, st);
+  if (st <= 0) DIAG_PRINT_ERROR("Could not open solution file: ", file, "  PRYL status " + fmt_i0(st));
+  PRL_OPEN_GROUP(fid, path, gid, st);
+  if (st <= 0) {
+    PRL_CLOSE_FILE(fid, st);
+    return false;
+  }
+  int n = 0;
+  PRL_GET_DATASET_NUM_TIMES(gid, n, st);
+  std::vector<double> t;
+  if (st >= 0 && n > 0) {
+    t.resize(static_cast<std::size_t>(n));
+    PRL_GET_DATASET_TIMES(gid, n, t.data(), st);
+  }
+  const bool ok = st >= 0 && n >= 0;
+  PrlStatus cl = 0;
+  PRL_CLOSE_GROUP(gid, cl);
+  PRL_CLOSE_FILE(fid, cl);
+  if (!ok) DIAG_PRINT_ERROR("Could not read times from", "  File: " + file, "  Path: " + path);
+  last = t.empty() ? -1.0 : t.back();
+  return true;
+}
+
+}  // namespace
+
+void HOT_READ(Model& m) {
+  HOT_DEF& h = m.hot;
+  if (!file_exists(h.ICFILE)) DIAG_PRINT_ERROR("Unable to find Initial Condition File: ", h.ICFILE);
+  if (FILEEXT(h.ICFILE).compare(0, 2, "h5") == 0)
+    HOT_READ_PRYL(m);
+  else
+    HOT_READ_DAT(m);
+}
+
+void HOT_READ_PRYL(Model& m) {
+  check_pryl_file(m.hot.ICFILE);
+  if (m.hot.WORK.size() != m.geo.NCELLSD) m.hot.WORK.allocate(m.geo.NCELLSD, 0.0f);
+  DIAG_PRINT_MESSAGE("*** Reading Hot Start File ***");
+  flow_datasets(m);
+  if (m.sed.SEDTRANS) HOT_READ_SED(m);
+  salinity_temperature(m);
+  HOT_LAST_OUTPUT_TIME(m);
+}
+
+void HOT_LAST_OUTPUT_TIME(Model& m) {
+  HOT_DEF& h = m.hot;
+  h.LASTOUTTIME = -1.0f;
+  h.LASTOUTTIME_D = -1.0;
+  // The water level, else the velocity, in the file each group writes.
+  const std::string label = rtrim(m.out.SIMLABEL);
+  const struct {
+    std::string file, path;
+  } sources[] = {{m.out.OUTLIST(OUT_GROUP_WSE).FILE, label + "/Water_Elevation"},
+                 {m.out.OUTLIST(OUT_GROUP_VEL).FILE, label + "/Current_Velocity"},
+                 {m.out.SOL_FILE, label + "/Water_Elevation"},
+                 {m.out.SOL_FILE, label + "/Current_Velocity"}};
+  bool any_file = false;
+  for (const auto& s : sources) {
+    if (s.file.empty() || !file_exists(s.file)) continue;
+    any_file = true;
+    double last = -1.0;
+    if (!last_time_of(s.file, s.path, last)) continue;
+    h.LASTOUTTIME_D = last;
+    h.LASTOUTTIME = static_cast<float>(last);
+    return;
+  }
+  if (!any_file)
+    DIAG_PRINT_MESSAGE(" Solution file is missing", "  Will create new solution file");
+  else
+    DIAG_PRINT_MESSAGE(" Solution file holds no water level or velocity", "  Writing from the start time");
+}
