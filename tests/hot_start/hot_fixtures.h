@@ -1,0 +1,115 @@
+// Shared pieces of the hot-start tests: a closed Cartesian basin with its card file,
+// an ASCII initial condition with a tilted water level, a model through the whole
+// set-up, and the h5py views of PRYL files.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "main/model.h"
+#include "main/prestart.h"
+#include "support/test_support.h"
+
+namespace hot_test {
+
+// nx x ny square cells of `dx` metres, 10 m deep.
+inline std::string basin_cart(int nx, int ny, double dx) {
+  const std::string d = std::to_string(dx);
+  std::string t = "GRID_NUMBER_CELLS_X " + std::to_string(nx) + "\nGRID_NUMBER_CELLS_Y " + std::to_string(ny) +
+                  "\nGRID_RESOLUTION_X " + d + "\nGRID_RESOLUTION_Y " + d + "\nGRID_DEPTHS_BEGIN\n";
+  for (int j = 0; j < ny; ++j) {
+    for (int i = 0; i < nx; ++i) t += "10.0 ";
+    t += "\n";
+  }
+  return t + "GRID_DEPTHS_END\n";
+}
+
+// The case "basin" in `dir`: the grid and a card file of the given cards.
+inline void write_case(const std::filesystem::path& dir, const std::string& cards, int nx = 10, int ny = 10,
+                       double dx = 100.0) {
+  write_file(dir / "basin.cart", basin_cart(nx, ny, dx));
+  write_file(dir / "basin.tavcards", "GRID_FILE basin.cart\n" + cards + "END_PARAMETERS\n");
+}
+
+// Level a x (col - 0.5) / nx - a / 2 along x: a tilt of `a` metres over the basin, in
+// full-grid order (rows of nx cells), with still water and every cell flagged wet.
+inline std::string tilt_dat(int nx, int ny, float a) {
+  std::ostringstream s;
+  s << "DATASET\nOBJTYPE \"grid2d\"\nBEGSCL\nND " << nx * ny << "\nNC " << nx * ny
+    << "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 1 0.0\n";
+  for (int p = 0; p < nx * ny; ++p) s << "1\n";
+  for (int j = 0; j < ny; ++j)
+    for (int i = 1; i <= nx; ++i) s << a * (static_cast<float>(i) - 0.5f) / static_cast<float>(nx) - a / 2 << "\n";
+  s << "ENDDS\nBEGVEC\nND " << nx * ny << "\nNAME \"Current_Velocity\"\nTS 0 0.0\n";
+  for (int p = 0; p < nx * ny; ++p) s << "0 0\n";
+  s << "ENDDS\n";
+  return s.str();
+}
+
+inline std::unique_ptr<Model> prestart_case(const std::filesystem::path& dir) {
+  auto m = std::make_unique<Model>();
+  m->tav.FLOWPATH = dir.string() + "/";
+  m->tav.CASENAME = "basin";
+  m->tav.FLOWFILE = (dir / "basin.tavcards").string();
+  m->tav.noptset = RUNMODE_FLOW_ALONE;
+  PRESTART(*m);
+  return m;
+}
+
+using H5View = std::map<std::string, std::string>;
+
+// h5py views of datasets (as the output tests read them); with no paths the list of
+// every dataset of the file under "dataset".
+inline std::vector<H5View> h5_datasets(const std::filesystem::path& file, const std::vector<std::string>& paths) {
+  std::string cmd = h5py_python() + " '" + std::string(TAV_TEST_SOURCE_DIR) + "/tests/output/h5_dataset.py' '" +
+                    file.string() + "'";
+  for (const std::string& p : paths) cmd += " '" + p + "'";
+  const ProcessResult r = run_command(cmd);
+  EXPECT_EQ(r.status, 0) << r.out;
+  std::vector<H5View> views(1);
+  std::string filetype;
+  std::istringstream in(r.out);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    if (key == "filetype") filetype = value;
+    if (key == "path" && views.back().count("path")) views.emplace_back();
+    H5View& v = views.back();
+    v["filetype"] = filetype;
+    v[key] = v.count(key) ? v[key] + ";" + value : value;
+  }
+  views.resize(std::max<std::size_t>(paths.size(), 1));
+  return views;
+}
+inline H5View h5_dataset(const std::filesystem::path& file, const std::string& path) {
+  return h5_datasets(file, path.empty() ? std::vector<std::string>{} : std::vector<std::string>{path})[0];
+}
+inline std::vector<double> numbers(const std::string& list) {
+  std::vector<double> v;
+  std::istringstream in(list);
+  std::string item;
+  while (std::getline(in, item, ',')) v.push_back(std::stod(item));
+  return v;
+}
+
+// An initial-condition file written by h5py alone (tests/hot_start/make_ic.py).
+inline void make_ic(const std::filesystem::path& file, const std::vector<std::string>& datasets) {
+  std::string cmd = h5py_python() + " '" + std::string(TAV_TEST_SOURCE_DIR) + "/tests/hot_start/make_ic.py' '" +
+                    file.string() + "'";
+  for (const std::string& d : datasets) cmd += " '" + d + "'";
+  const ProcessResult r = run_command(cmd);
+  ASSERT_EQ(r.status, 0) << r.out;
+}
+
+}  // namespace hot_test
+
+#define HOT_NEED_H5PY() \
+  if (h5py_python().empty()) GTEST_SKIP() << "python3-h5py is not installed"

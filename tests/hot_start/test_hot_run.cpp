@@ -1,0 +1,163 @@
+// Hot start through the program: a run that writes its state at a set time, a second
+// run continued from that file, and the same span run in one go; damaged or foreign
+// initial-condition files stop the run naming the file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "hot_fixtures.h"
+
+namespace fs = std::filesystem;
+using namespace hot_test;
+
+namespace {
+
+const std::string COMMON =
+    "TAV_VERSION 4\nHYDRO_TIMESTEP 60 sec\nSTARTING_DATE_TIME 2000-01-01 00:00:00\n"
+    "TIME_LIST_1 1 0 2 0.25\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n";
+
+// Largest difference of two steps of values, and whether any lies beyond `tol`.
+double max_diff(const std::vector<double>& a, const std::vector<double>& b) {
+  EXPECT_EQ(a.size(), b.size());
+  double d = 0.0;
+  for (std::size_t k = 0; k < std::min(a.size(), b.size()); ++k) d = std::max(d, std::fabs(a[k] - b[k]));
+  return d;
+}
+
+// The 10 x 10 basin of 1 km cells from the tilted level at rest.
+fs::path started_case(const std::string& tag, const std::string& cards) {
+  const fs::path dir = scratch_dir(tag);
+  write_file(dir / "ic.dat", tilt_dat(10, 10, 0.1f));
+  write_case(dir, COMMON + "INITIAL_CONDITION_FILE ic.dat\n" + cards, 10, 10, 1000.0);
+  return dir;
+}
+
+double max_abs(const std::vector<double>& a) {
+  double m = 0.0;
+  for (double v : a) m = std::max(m, std::fabs(v));
+  return m;
+}
+
+}  // namespace
+
+// 0-2 h in one run against 0-1 h with a hot start at 1 h and a run continued from it
+// to 2 h, in a basin of 10 km whose seiche (period about 2000 s) still moves after 2 h.
+// The continued run starts from the stored level and velocity; its first face fluxes
+// are those of the velocities (the file keeps no fluxes), where the run in one go
+// carries the fluxes of its last pressure correction. The outer iterations of the first
+// step remove that difference down to their convergence tolerance, a relative residual
+// of 1e-4: both runs agree to 1e-4 of the largest level and velocity of each output
+// time after 1 h (and within the 1e-4 m and m/s asked of a continued run).
+TEST(HotStartRun, a_run_continued_from_its_hot_start_matches_the_run_in_one_go) {
+  HOT_NEED_H5PY();
+  const fs::path whole = started_case("hot_whole", "DURATION_RUN 2 hrs\n");
+  const ProcessResult a = run_tav({"basin.tavcards"}, whole);
+  ASSERT_EQ(a.status, 0) << a.out;
+
+  const fs::path split = started_case("hot_split", "DURATION_RUN 1 hrs\nHOT_START_TIME 1\n");
+  const ProcessResult b = run_tav({"basin.tavcards"}, split);
+  ASSERT_EQ(b.status, 0) << b.out;
+  EXPECT_NE(b.out.find("Start Mode:                     HOT"), std::string::npos) << b.out;
+  EXPECT_NE(b.out.find("  Time:                            1.00 hrs"), std::string::npos) << b.out;
+  EXPECT_NE(b.out.find("Writing Hotstart File at:        1.0000 hrs"), std::string::npos) << b.out;
+
+  // The file: the three flow datasets, one step each at 1.0 h, marked as a hot start;
+  // its level and velocity are bit for bit the state the solution files hold at 1 h.
+  const fs::path hot = split / "Hot_Start.h5";
+  ASSERT_TRUE(fs::exists(hot));
+  EXPECT_EQ(h5_dataset(hot, "").at("dataset"),
+            "Datasets/Current_Velocity;Datasets/Water_Elevation;Datasets/Water_Pressure");
+  const std::vector<H5View> hv =
+      h5_datasets(hot, {"Datasets/Water_Pressure", "Datasets/Water_Elevation", "Datasets/Current_Velocity"});
+  for (const H5View& v : hv) {
+    EXPECT_EQ(v.at("times"), "1.0");
+    EXPECT_EQ(v.at("filetype"), "Pryl");
+  }
+  EXPECT_EQ(hv[0].at("attr.DatasetUnits"), "m^2/s^2");
+  const H5View wse1 = h5_dataset(split / "basin_wse.h5", "Simulation/Water_Elevation");
+  const H5View vel1 = h5_dataset(split / "basin_vel.h5", "Simulation/Current_Velocity");
+  EXPECT_EQ(numbers(wse1.at("times")).back(), 1.0);
+  EXPECT_EQ(hv[1].at("values1"), wse1.at("values5"));
+  EXPECT_EQ(hv[2].at("values1"), vel1.at("values5"));
+  // The level is the pressure over gravity.
+  const std::vector<double> p = numbers(hv[0].at("values1")), eta = numbers(hv[1].at("values1"));
+  for (std::size_t k = 0; k < p.size(); ++k) EXPECT_NEAR(eta[k], p[k] / 9.81, 1e-6) << k;
+
+  // The continued run, in the same directory and into the same solution files.
+  write_case(split, COMMON + "INITIAL_CONDITION_FILE Hot_Start.h5\nDURATION_RUN 2 hrs\n", 10, 10, 1000.0);
+  const ProcessResult c = run_tav({"basin.tavcards"}, split);
+  ASSERT_EQ(c.status, 0) << c.out;
+  EXPECT_NE(c.out.find("Read water level: Datasets/Water_Elevation"), std::string::npos) << c.out;
+  EXPECT_NE(c.out.find("   Hot Start Time:        1.000 hours"), std::string::npos) << c.out;
+  EXPECT_NE(c.out.find("   Last Output Time:      1.000 hours"), std::string::npos) << c.out;
+  EXPECT_NE(c.out.find("*** Hot Start Initialization Complete ***"), std::string::npos) << c.out;
+  EXPECT_EQ(c.out.find("Writing Hotstart File"), std::string::npos);
+
+  const std::vector<double> list = {0, 0.25, 0.5, 0.75, 1, 1.25, 1.5, 1.75, 2};
+  for (const char* f : {"basin_wse.h5", "basin_vel.h5"}) {
+    const std::string path = std::string(f) == "basin_wse.h5" ? "Simulation/Water_Elevation" : "Simulation/Current_Velocity";
+    const H5View one = h5_dataset(whole / f, path), two = h5_dataset(split / f, path);
+    EXPECT_EQ(numbers(one.at("times")), list) << f;
+    // No time at or before 1 h is written twice.
+    EXPECT_EQ(numbers(two.at("times")), list) << f;
+    for (int s = 1; s <= 9; ++s) {
+      const std::string k = "values" + std::to_string(s);
+      const std::vector<double> v1 = numbers(one.at(k)), v2 = numbers(two.at(k));
+      const double d = max_diff(v1, v2);
+      if (s <= 5) {
+        EXPECT_EQ(d, 0.0) << f << " step " << s;
+      } else {
+        // The water still moves, so the comparison shows something.
+        EXPECT_GT(max_abs(v1), 5e-4) << f << " step " << s;
+        EXPECT_LT(d, 1e-4 * max_abs(v1)) << f << " step " << s;
+      }
+    }
+  }
+}
+
+// Files that cannot serve as an initial condition stop the run before anything is
+// written, with a message naming the file.
+TEST(HotStartRun, a_damaged_or_foreign_initial_condition_file_stops_the_run_naming_it) {
+  HOT_NEED_H5PY();
+  // A hot start of this 10 x 10 basin to damage, and one of a 5 x 5 basin.
+  const fs::path src = started_case("hot_src", "DURATION_RUN 0.1 hrs\nHOT_START_INTERVAL 0.1\n");
+  ASSERT_EQ(run_tav({"basin.tavcards"}, src).status, 0);
+  const fs::path small = scratch_dir("hot_small");
+  write_file(small / "ic.dat", tilt_dat(5, 5, 0.1f));
+  write_case(small, COMMON + "INITIAL_CONDITION_FILE ic.dat\nDURATION_RUN 0.1 hrs\nHOT_START_INTERVAL 0.1\n", 5, 5);
+  ASSERT_EQ(run_tav({"basin.tavcards"}, small).status, 0);
+
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;  // writes "ic.h5" into the case directory
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"truncated",
+       [&](const fs::path& d) {
+         const std::string bytes = read_file(src / "Hot_Start.h5");
+         std::ofstream(d / "ic.h5", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+       },
+       ""},
+      {"text", [](const fs::path& d) { write_file(d / "ic.h5", "not a data file\n"); },
+       "Initial condition file is not an HDF5 file"},
+      {"other grid", [&](const fs::path& d) { fs::copy_file(small / "Hot_Start.h5", d / "ic.h5"); },
+       "Dataset does not match the grid:"},
+      {"missing", [](const fs::path&) {}, "Could not find file:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = scratch_dir("hot_bad");
+    c.make(dir);
+    write_case(dir, COMMON + "INITIAL_CONDITION_FILE ic.h5\nDURATION_RUN 1 hrs\n");
+    const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("ERROR: " + std::string(c.message)), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ic.h5"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(dir / "basin_wse.h5"));
+  }
+}

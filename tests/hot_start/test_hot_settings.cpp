@@ -1,0 +1,174 @@
+// Hot-start settings: the cards with their aliases, the conversion of the date card
+// after the card loop, the summary, and the due times of the hot-start output.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "hot_fixtures.h"
+#include "hot_start/hot_start.h"
+#include "flow/flow.h"
+#include "input/card_stream.h"
+
+namespace fs = std::filesystem;
+using namespace hot_test;
+
+namespace {
+
+std::unique_ptr<Model> defaults_in(const fs::path& dir) {
+  auto m = std::make_unique<Model>();
+  m->tav.FLOWPATH = dir.string() + "/";
+  HOT_DEFAULT(*m);
+  return m;
+}
+
+}  // namespace
+
+TEST(HotCards, every_card_and_alias_sets_its_fields) {
+  CapturedMessages cap;
+  const fs::path dir = cap.dir();
+  write_file(dir / "start.h5", "x");
+  write_file(dir / "none_of_it.h5", "x");
+  const std::string d = dir.string() + "/";
+  struct Case {
+    std::vector<std::string> lines;
+    std::function<void(const HOT_DEF&)> check;
+  };
+  const std::vector<Case> cases = {
+      {{"INITIAL_CONDITION_FILE start.h5 Hot/"},
+       [&](const HOT_DEF& h) {
+         EXPECT_FALSE(h.COLD_START);
+         EXPECT_EQ(h.ICFILE, d + "start.h5");
+         EXPECT_EQ(h.ICPATH, "Hot/");
+       }},
+      {{"INITIAL_STARTUP_FILE \"" + d + "start.h5\""},
+       [&](const HOT_DEF& h) {
+         EXPECT_FALSE(h.COLD_START);
+         EXPECT_EQ(h.ICFILE, d + "start.h5");
+         EXPECT_EQ(h.ICPATH, "Datasets/");
+       }},
+      // The words NONE and DEFAULT, in any case, and file names beginning with them.
+      {{"INITIAL_CONDITION_FILE start.h5", "INITIAL_CONDITION_FILE None"},
+       [](const HOT_DEF& h) {
+         EXPECT_TRUE(h.COLD_START);
+         EXPECT_EQ(h.ICFILE, "NONE");
+       }},
+      {{"INITIAL_CONDITION_FILE Default"}, [](const HOT_DEF& h) { EXPECT_TRUE(h.COLD_START); }},
+      {{"INITIAL_CONDITION_FILE none_of_it.h5"}, [](const HOT_DEF& h) { EXPECT_TRUE(h.COLD_START); }},
+      // The time card asks a continued run even after a cold-start file card.
+      {{"INITIAL_CONDITION_FILE NONE", "INITIAL_CONDITION_TIME 30 min"},
+       [](const HOT_DEF& h) {
+         EXPECT_FALSE(h.COLD_START);
+         EXPECT_FLOAT_EQ(h.ICTIME, 0.5f);
+       }},
+      {{"HOT_START_FILE restart.h5"},
+       [&](const HOT_DEF& h) {
+         EXPECT_EQ(h.HOTFILE, d + "restart.h5");
+         EXPECT_FALSE(h.HOTOUT);
+       }},
+      {{"HOT_START_OUTPUT_FILE sub/restart.h5"}, [](const HOT_DEF& h) { EXPECT_EQ(h.HOTFILE, "sub/restart.h5"); }},
+      {{"HOT_START_TIME 30 min"},
+       [](const HOT_DEF& h) {
+         EXPECT_TRUE(h.HOTOUT && h.HOTTIMEON && !h.HOTINTON);
+         EXPECT_FLOAT_EQ(h.HOTTIME, 0.5f);
+       }},
+      // The interval cards take hours and ignore what follows the number.
+      {{"HOT_START_INTERVAL 30 min"},
+       [](const HOT_DEF& h) {
+         EXPECT_TRUE(h.HOTOUT && h.HOTINTON && !h.HOTTIMEON);
+         EXPECT_FLOAT_EQ(h.HOTINTERVAL, 30.0f);
+       }},
+      {{"AUTO_HOT_START_INTERVAL 2"}, [](const HOT_DEF& h) { EXPECT_FLOAT_EQ(h.HOTINTERVAL, 2.0f); }},
+      {{"HOT_START_OUTPUT_INTERVAL 4"}, [](const HOT_DEF& h) { EXPECT_FLOAT_EQ(h.HOTINTERVAL, 4.0f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines.back());
+    auto m = defaults_in(dir);
+    try {
+      for (const std::string& l : c.lines) EXPECT_TRUE(offer_card_line(*m, l, HOT_CARDS));
+    } catch (const RunStop&) {
+      ADD_FAILURE() << cap.screen();
+      continue;
+    }
+    c.check(m->hot);
+  }
+  auto m = defaults_in(dir);
+  EXPECT_FALSE(offer_card_line(*m, "HOT_START 1", HOT_CARDS));
+}
+
+TEST(HotCards, an_interval_that_is_no_number_stops_naming_the_card) {
+  CapturedMessages cap;
+  auto m = defaults_in(cap.dir());
+  EXPECT_THROW(offer_card_line(*m, "HOT_START_INTERVAL often", HOT_CARDS), RunStop);
+  EXPECT_NE(cap.screen().find("HOT_START_INTERVAL often"), std::string::npos) << cap.screen();
+}
+
+// The date card takes the start date of the cards wherever it stands.
+TEST(HotCards, the_date_card_is_converted_with_the_start_date_after_the_card_loop) {
+  CapturedMessages cap;
+  const fs::path dir = cap.dir();
+  write_case(dir, "INITIAL_CONDITION_DATE_TIME 2000-01-02 06:00:00\nSTARTING_DATE_TIME 2000-01-01 00:00:00\n");
+  Model m;
+  m.tav.FLOWPATH = dir.string() + "/";
+  m.tav.FLOWFILE = (dir / "basin.tavcards").string();
+  FLOW_DEFAULT(m);
+  HOT_DEFAULT(m);
+  PRESTART_CARD_LOOP(m, m.tav.FLOWFILE);
+  HOT_CARDS_END(m);
+  EXPECT_DOUBLE_EQ(m.hot.ICTIME_D, 30.0);
+  EXPECT_FLOAT_EQ(m.hot.ICTIME, 30.0f);
+  EXPECT_TRUE(m.hot.COLD_START);
+}
+
+TEST(HotPrint, start_mode_and_the_output_block) {
+  CapturedMessages cap;
+  auto m = defaults_in(cap.dir());
+  HOT_PRINT(*m);
+  EXPECT_EQ(cap.screen(), "\nStart Mode:                     COLD\n");
+  cap.clear_screen();
+  m->hot.COLD_START = false;
+  m->hot.HOTOUT = m->hot.HOTTIMEON = m->hot.HOTINTON = true;
+  m->hot.HOTFILE = "/a/Hot_Start.h5";
+  m->hot.HOTTIME = 12.5f;
+  m->hot.HOTINTERVAL = 1000.0f;
+  HOT_PRINT(*m);
+  EXPECT_EQ(cap.screen(),
+            "\nStart Mode:                     HOT\nHot Start Output:\n"
+            "  File:                         /a/Hot_Start.h5\n"
+            "  Time:                           12.50 hrs\n"
+            "  Recurring Interval:          ****** hrs\n");
+  EXPECT_NE(cap.diag_file().find("Start Mode:                     HOT"), std::string::npos);
+}
+
+// Steps of `dt` seconds from 0 to `hours`: how many end on a due time.
+TEST(HotDue, due_times_on_the_clock_with_one_millisecond_tolerance) {
+  struct Case {
+    const char* what;
+    bool timeon;
+    float time;
+    bool inton;
+    float interval;
+    double dt, hours;
+    int due;
+  };
+  const std::vector<Case> cases = {
+      {"12 h at 60 s steps", true, 12.0f, false, 0.0f, 60.0, 24.0, 1},
+      {"a step jumping 12 h", true, 12.0f, false, 0.0f, 420.0, 24.0, 0},
+      {"0.1 h interval, 360 s steps", false, 0.0f, true, 0.1f, 360.0, 2.0, 20},
+      {"both triggers, 1 h and every 0.5 h", true, 1.0f, true, 0.5f, 360.0, 2.0, 4},
+      {"interval 0", false, 0.0f, true, 0.0f, 60.0, 2.0, 0},
+      {"time and interval never met", true, 0.99f, true, 0.7f, 3600.0, 2.0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model m;
+    m.hot.HOTTIMEON = c.timeon;
+    m.hot.HOTTIME = c.time;
+    m.hot.HOTINTON = c.inton;
+    m.hot.HOTINTERVAL = c.interval;
+    int due = 0;
+    for (double t = c.dt; t <= 3600.0 * c.hours + 1e-9; t += c.dt) due += HOT_DUE(m, t) ? 1 : 0;
+    EXPECT_EQ(due, c.due);
+  }
+}
