@@ -253,3 +253,45 @@ TEST(HotFiles, the_ascii_form_takes_level_velocity_and_status_flags) {
             std::string::npos)
       << cap.screen();
 }
+
+// Salinity and temperature go into the hot start when on; a file without them gives
+// 0 ppt and 15 deg C with a warning each.
+TEST(HotFiles, salinity_and_temperature_round_trip_and_their_fallbacks) {
+  HOT_NEED_H5PY();
+  CapturedMessages cap;
+  const fs::path dir = cap.dir();
+  auto m = small_basin(dir);
+  const int nd = m->geo.NCELLSD;
+  m->sal.SALTRANS = m->heat.HEATTRANS = true;
+  m->sal.SAL.allocate(nd, 0.0f);
+  m->heat.HEAT.allocate(nd, 0.0f);
+  for (int i = 1; i <= nd; ++i) {
+    m->sal.SAL(i) = 30.0f + 0.5f * i;
+    m->heat.HEAT(i) = 12.0f - 0.25f * i;
+  }
+  m->hot.HOTFILE = (dir / "Hot_Start.h5").string();
+  HOT_WRITE_PRYL(*m);
+  EXPECT_EQ(h5_dataset(dir / "Hot_Start.h5", "Datasets/Temperature").at("attr.DatasetUnits"), "c");
+
+  for (const bool present : {true, false}) {
+    SCOPED_TRACE(present ? "in the file" : "not in the file");
+    cap.clear_screen();
+    auto r = small_basin(dir);
+    r->sal.SALTRANS = r->heat.HEATTRANS = true;
+    r->sal.SAL.allocate(nd, -1.0f);
+    r->heat.HEAT.allocate(nd, -1.0f);
+    if (!present) make_ic(dir / "flow_only.h5", {"eta=" + list({0, 0, 0, 0, 0, 0})});
+    r->hot.ICFILE = (dir / (present ? "Hot_Start.h5" : "flow_only.h5")).string();
+    HOT_READ(*r);
+    for (int i = 1; i <= r->geo.NCELLS; ++i) {
+      EXPECT_EQ(r->sal.SAL(i), present ? m->sal.SAL(i) : 0.0f) << i;
+      EXPECT_EQ(r->heat.HEAT(i), present ? m->heat.HEAT(i) : 15.0f) << i;
+    }
+    const std::string out = cap.screen();
+    EXPECT_EQ(out.find("WARNING: Unable to find initial temperatures\n   Setting temperatures to 15 deg") !=
+                  std::string::npos,
+              !present)
+        << out;
+    EXPECT_EQ(out.find(" Read salinity concentrations: Datasets/Salinity") != std::string::npos, present) << out;
+  }
+}
