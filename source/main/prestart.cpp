@@ -123,6 +123,7 @@ void PRESTART(Model& m) {
   FILEPARTS(m.tav.FLOWFILE, dir, name, ext);
   screen_note("Reading TAV-Flow Card File: " + rtrim(name) + "." + rtrim(ext));
   PRESTART_CARD_LOOP(m, m.tav.FLOWFILE);
+  BND_CARDS_END(m);
   HOT_CARDS_END(m);
   refuse_missing(m.sed.SEDTRANS, "Sediment transport");
   refuse_missing(m.sal.SALTRANS, "Salinity transport");
