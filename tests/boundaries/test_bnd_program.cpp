@@ -1,0 +1,112 @@
+// Boundary cards through the program: every fault of a boundary block or card stops the
+// run with status 1 and a message naming the card or block; a card file with open
+// boundary strings stops after the card loop, since their set-up is not built yet.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const GRID_3X3 =
+    "GRID_NUMBER_CELLS_X 3\nGRID_NUMBER_CELLS_Y 3\nGRID_RESOLUTION_X 50.0\nGRID_RESOLUTION_Y 50.0\n"
+    "GRID_DEPTHS_BEGIN\n2 2 2\n2 2 2\n2 2 2\nGRID_DEPTHS_END\n";
+
+ProcessResult run_case(const std::string& cards, const std::string& tag) {
+  const fs::path dir = scratch_dir(tag);
+  write_file(dir / "basin.cart", GRID_3X3);
+  for (const char* f : {"cells.bid", "wse.h5", "parent.14", "parent.15"}) write_file(dir / f, "");
+  write_file(dir / "case.tavcards",
+             "GRID_FILE basin.cart\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\n" + cards + "END_PARAMETERS\n");
+  return run_tav({"case.tavcards"}, dir);
+}
+
+std::string blk(const std::string& body) { return "BOUNDARY_BEGIN\n CELLSTRING cells.bid 1\n" + body + "BOUNDARY_END\n"; }
+
+TEST(BndProgram, faults_stop_the_run_naming_the_card_or_block) {
+  struct Case {
+    std::string cards;
+    std::vector<std::string> expect;  // texts of the message, in order
+  };
+  const std::string block4 = "boundary block at line 4";  // the block of blk() begins on line 4
+  const std::vector<Case> cases = {
+      {blk(""), {"ERROR: No boundary forcing in boundary block at line 4"}},
+      {blk("WSE_BEGIN\n WSE_NEST\nWSE_END\n"), {"WSE_NEST or VEL_NEST without a parent simulation", block4}},
+      {blk("WSE_BEGIN\n WSE_CONSTITUENTS TIDAL_DATABASE\nWSE_END\n"),
+       {"TIDAL_DATABASE forcing without a tidal-database sub-block", block4}},
+      {blk("WSE_BEGIN\n WSE_DATA wse.h5 \"Run/WSE\"\n WSE_GRADIENTS 0.001 0\nWSE_END\n"),
+       {"ERROR: Cannot specify wse gradients for", block4 + " is of type 4"}},
+      {blk("WSE_BEGIN\n WSE_CONSTITUENTS TIDAL_DATABASE\nWSE_END\nTIDAL_DATABASE_BEGIN\n NAME TPXO7\nDATABASE_END\n"),
+       {"Tidal database TPXO7 cannot be read", block4}},
+      {blk("WSE_BEGIN\n WSE_CONSTANT 1.0\nWSE_END\nVEL_BEGIN\n VEL_DATA wse.h5 \"Run/V\"\nVEL_END\n"),
+       {"Found conflicing boundary specifications", block4}},
+      {blk("WSE_BEGIN\n WSE_CONSTANT 1.0\n"),
+       {"Card BOUNDARY_END at line 8 inside a boundary sub-block", "WSE_BEGIN sub-block (line 6)", "WSE_BOUNDARY_END"}},
+      {"BOUNDARY_BEGIN\n CELLSTRING cells.bid 1\n WSE_BEGIN\n WSE_CONSTANT 1.0\n WSE_END\n",
+       {"Card END_PARAMETERS at line", "inside a boundary block", "BOUNDARY_BEGIN block (line 4)"}},
+      {blk("FLUX_BEGIN\n FLUX_VALUE abc\nFLUX_END\n"), {"FLUX_VALUE abc", "Card value is not a number: abc"}},
+      {blk("FLUX_BEGIN\n FLUX_VALUE 10\n INFLOW_DIRECTION 45 rad\nFLUX_END\n"),
+       {"INFLOW_DIRECTION 45 rad", "Directions are given in degrees, not rad"}},
+      {blk("TIDAL_DATABASE_BEGIN\n CONSTITUENTS 3 M2 S2\nTIDAL_DATABASE_END\n"),
+       {"CONSTITUENTS 3 M2 S2", "The count 3 must equal the number of names on the line (2)"}},
+      {blk("TIDAL_DATABASE_BEGIN\n CONSTITUENTS -1\nTIDAL_DATABASE_END\n"), {"The count -1 must equal"}},
+      {blk("TIDAL_BEGIN\n CONSTITUENT m2 0.5 10\nTIDAL_END\n"), {"CONSTITUENT m2 0.5 10", "Unknown tidal constituent: m2"}},
+      {"TIDAL_CONSTITUENTS_BEGIN\nTIDAL_CONSTITUENT_X9 0.5 10\nTIDAL_CONSTITUENTS_END\n",
+       {"Line 5 of the card file: Unknown tidal constituent: X9"}},
+      {blk("STATION_BEGIN\n STATION_ID 3\nSTATION_END\n"), {"Could not find tidal station database file:"}},
+      {blk("WSE_BEGIN\n WSE_NEST\nWSE_END\nPARENT_BEGIN\n CONTROL_FILE parent.15\nPARENT_END\n"),
+       {"No start time for the ADCIRC parent simulation:", "STARTING_DATE_TIME or RELATIVE_START_TIME"}},
+      {blk("WSE_BEGIN\n WSE_NEST\n WSE_OUTPUT_FILE cells.bid\nWSE_END\nPARENT_BEGIN\n CONTROL_FILE parent.15\n"
+           " RELATIVE_START_TIME 0\nPARENT_END\n"),
+       {"Output file of a nested boundary is an input of the run:", "cells.bid"}},
+      {"TIDAL_CORRECTIONS ON\n", {"TIDAL_CORRECTIONS ON", "needs a tidal string before it"}},
+      {"TIDAL_CELLSTRING cells.bid 1\n", {"ERROR: Missing tidal constituents for cell string"}},
+      {blk("WSE_BEGIN\n WSE_CONSTITUENTS BOTH\nWSE_END\n"), {"Invalid value for card WSE_CONSTITUENTS", "BOTH"}},
+      {blk("FLUX_BEGIN\n FLUX_VALUE 10 gallons\nFLUX_END\n"), {"Unrecognized Flux Units", "gallons"}},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cards);
+    const ProcessResult r = run_case(c.cards, "bndfault" + std::to_string(++k));
+    EXPECT_EQ(r.status, 1) << r.out;
+    std::size_t at = 0;
+    for (const std::string& e : c.expect) {
+      const std::size_t p = r.out.find(e, at);
+      EXPECT_NE(p, std::string::npos) << "missing: " << e << "\n" << r.out;
+      if (p != std::string::npos) at = p;
+    }
+    EXPECT_EQ(r.out.find("Press any key"), std::string::npos);
+  }
+}
+
+// A well-formed tidal boundary is read (the start date stands after it), the missing
+// set-up of open strings stops the run, and the diagnostic file holds the same stop.
+TEST(BndProgram, a_boundary_string_stops_the_run_until_its_set_up_exists) {
+  const ProcessResult r = run_case(blk("TIDAL_BEGIN\n CONSTITUENT M2 0.5 10\nTIDAL_END\n") +
+                                       "STARTING_DATE_TIME 2017-03-01 00:00:00\n",
+                                   "bndnotbuilt");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("ERROR: Open boundary strings are not available yet: the boundary set-up is not built"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("The card file defines 1 open boundary string"), std::string::npos);
+  EXPECT_EQ(r.out.find("not found"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("no nodal factors"), std::string::npos) << r.out;
+}
+
+TEST(BndProgram, no_start_date_warns_with_the_year_used) {
+  const ProcessResult r = run_case(blk("TIDAL_BEGIN\n CONSTITUENT M2 0.5 10\nTIDAL_END\n"), "bndyear0");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("WARNING: Tidal constituents: no nodal factors for the year 0"), std::string::npos) << r.out;
+  const ProcessResult late = run_case(blk("TIDAL_BEGIN\n CONSTITUENT M2 0.5 10\nTIDAL_END\n") +
+                                          "STARTING_DATE_TIME 2070-03-01 00:00:00\n",
+                                      "bndyear2070");
+  EXPECT_NE(late.out.find("no nodal factors for the year 2070"), std::string::npos) << late.out;
+}
+
+}  // namespace
