@@ -25,7 +25,7 @@ bool BndLines::next(std::string& word) {
     if (std::find(ends_.begin(), ends_.end(), word) != ends_.end()) return false;
     if (bnd_is_comment(word)) continue;
     // The end of the enclosing block (or of the card parameters) before the end card.
-    const bool block_end = in_block_ && (word == "BOUNDARY_END" || word == "BOUNDARY_BEGIN");
+    const bool block_end = (in_block_ && word == "BOUNDARY_END") || word == "BOUNDARY_BEGIN";
     if (block_end || word.compare(0, 14, "END_PARAMETERS") == 0)
       DIAG_PRINT_ERROR("Card " + word + " at line " + fmt_i0(cards_.line_number()) + " inside a boundary " +
                            (in_block_ ? "sub-block" : "block"),

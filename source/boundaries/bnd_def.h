@@ -427,6 +427,7 @@ struct BND_DEF {
   Array1<BND_STR_RECORD> BND_STR;   // (NBNDSTR), grouped by type in type order
   bool TIDCONPEND = false;          // a one-line constituent list waits for its cellstring card
   bool TIDSTRPEND = false;          // a one-line tidal cellstring card waits for its list
+  int TIDPENDREC = 0;               // the TH_STR record that waits while a flag is on
   float BNDVELDAMP = 0.0f;          // boundary velocity damping, 0..100
   BND_STR_RECORD WALL_STR;          // closed-boundary faces: active cell and face k towards a ghost no string claims
 };

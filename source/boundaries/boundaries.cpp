@@ -37,11 +37,19 @@ void cellstring(Model& m, CardStream& cards, R& r) {
   r.STRKIND = 1;
 }
 
-// The cellstring card of a one-line tidal or harmonic pair.
+// The cellstring card of a one-line tidal or harmonic pair: it completes the waiting
+// list's record, or appends a record that waits for its list.
 void tidal_cellstring(Model& m, CardStream& cards, bool harmonic) {
   BND_DEF& b = m.bnd;
-  if (!b.TIDCONPEND) TIDAL_ALLOC(b);
-  TH_STR_RECORD& r = b.TH_STR(b.NTHSTR);
+  if (b.TIDSTRPEND)
+    DIAG_PRINT_ERROR("Missing tidal constituents for cell string",
+                     "  " + cards.CARDNAME + " at line " + fmt_i0(cards.line_number()) +
+                         " follows a cellstring card that has no constituent list");
+  if (!b.TIDCONPEND) {
+    TIDAL_ALLOC(b);
+    b.TIDPENDREC = b.NTHSTR;
+  }
+  TH_STR_RECORD& r = b.TH_STR(b.TIDPENDREC);
   cellstring(m, cards, r);
   b.TIDSTRPEND = !b.TIDCONPEND;
   b.TIDCONPEND = false;
@@ -49,18 +57,20 @@ void tidal_cellstring(Model& m, CardStream& cards, bool harmonic) {
 }
 
 // The record a constituent list goes to: the waiting cellstring's, or a new one.
-TH_STR_RECORD& list_record(BND_DEF& b) {
-  if (!b.TIDSTRPEND) TIDAL_ALLOC(b);
-  return b.TH_STR(b.NTHSTR);
+TH_STR_RECORD& list_record(BND_DEF& b, int first) {
+  if (b.TIDCONPEND)
+    DIAG_PRINT_ERROR("Missing cell string for tidal constituents",
+                     "  The list at line " + fmt_i0(first) + " follows a list that has no cellstring card");
+  if (!b.TIDSTRPEND) {
+    TIDAL_ALLOC(b);
+    b.TIDPENDREC = b.NTHSTR;
+  }
+  return b.TH_STR(b.TIDPENDREC);
 }
 
 void list_done(BND_DEF& b) {
-  if (b.TIDSTRPEND) {
-    b.TIDSTRPEND = false;
-    b.TIDCONPEND = false;
-  } else {
-    b.TIDCONPEND = true;
-  }
+  b.TIDCONPEND = !b.TIDSTRPEND;
+  b.TIDSTRPEND = false;
 }
 
 // The next line of a one-line list; the card file ending first stops the run.
@@ -109,7 +119,7 @@ void READ_TIDAL_CONST(Model& m, CardStream& cards) {
     phase.push_back(p);
   }
   BND_DEF& b = m.bnd;
-  TH_STR_RECORD& r = list_record(b);
+  TH_STR_RECORD& r = list_record(b, first);
   const int n = static_cast<int>(index.size());
   r.NCON = n;
   r.NAME.allocate(n);
@@ -149,7 +159,7 @@ void READ_HARMONICS(Model& m, CardStream& cards) {
     }
   }
   BND_DEF& b = m.bnd;
-  TH_STR_RECORD& r = list_record(b);
+  TH_STR_RECORD& r = list_record(b, first);
   const int n = static_cast<int>(speed.size());
   r.ISTIDAL = false;
   r.NCON = n;
@@ -267,10 +277,35 @@ void BND_CARDS_END(Model& m) {
   if (b.TIDSTRPEND) DIAG_PRINT_ERROR("Missing tidal constituents for cell string");
   if (b.TIDCONPEND) {
     DIAG_PRINT_WARNING("Missing cell string for tidal constituents", "  Tidal constituents will be ignored");
+    for (int k = b.TIDPENDREC; k < b.NTHSTR; ++k) b.TH_STR(k) = std::move(b.TH_STR(k + 1));
     --b.NTHSTR;
     b.TH_STR.resize(b.NTHSTR);
     b.TIDCONPEND = false;
+    b.TIDPENDREC = 0;
   }
+}
+
+std::vector<std::string> bnd_input_files(const BND_DEF& b) {
+  std::vector<std::string> f;
+  const auto each = [&](const auto& records, int n, auto&& add) {
+    for (int k = 1; k <= n; ++k) add(records(k));
+  };
+  each(b.Q_STR, b.NQSTR, [&](const Q_STR_RECORD& r) { f.insert(f.end(), {r.BIDFILE, r.QFILE}); });
+  each(b.TH_STR, b.NTHSTR, [&](const TH_STR_RECORD& r) { f.push_back(r.BIDFILE); });
+  each(b.H_STR, b.NHSTR, [&](const H_STR_RECORD& r) { f.insert(f.end(), {r.BIDFILE, r.WSEFILE}); });
+  each(b.MH_STR, b.NMHSTR, [&](const MH_STR_RECORD& r) { f.insert(f.end(), {r.BIDFILE, r.WSEFILE}); });
+  each(b.MHV_STR, b.NMHVSTR,
+       [&](const MHV_STR_RECORD& r) { f.insert(f.end(), {r.BIDFILE, r.WSEFILE, r.VELFILE}); });
+  each(b.CS_STR, b.NCSSTR, [&](const CS_STR_RECORD& r) { f.push_back(r.BIDFILE); });
+  each(b.NH_STR, b.NNHSTR, [&](const NH_STR_RECORD& r) { f.push_back(r.BIDFILE); });
+  each(b.NHV_STR, b.NNHVSTR, [&](const NHV_STR_RECORD& r) { f.push_back(r.BIDFILE); });
+  each(b.NTH_STR, b.NNTHSTR, [&](const NTH_STR_RECORD& r) { f.push_back(r.BIDFILE); });
+  each(b.NTHV_STR, b.NNTHVSTR, [&](const NTHV_STR_RECORD& r) { f.push_back(r.BIDFILE); });
+  each(b.PARSIM, b.NPARSIM, [&](const PARSIM_RECORD& r) {
+    f.insert(f.end(), {r.CTLFILEPAR, r.GRDFILEPAR, r.WSEFILEPAR, r.VELFILEPAR});
+  });
+  std::erase_if(f, [](const std::string& x) { return trim(x).empty(); });
+  return f;
 }
 
 int bnd_string_count(const BND_DEF& b) {

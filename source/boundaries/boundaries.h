@@ -7,6 +7,9 @@
 // a closed wall.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "boundaries/bnd_def.h"
 #include "input/card_stream.h"
 
@@ -27,6 +30,9 @@ void READ_HARMONICS(Model& m, CardStream& cards);
 // cellstring without constituents stops the run; a list without cellstring is dropped
 // with a warning).
 void BND_CARDS_END(Model& m);
+// The input files the boundary cards name (boundary-id files, series files, parent
+// files), for the check that no output replaces an input.
+std::vector<std::string> bnd_input_files(const BND_DEF& b);
 // Number of open boundary strings of all ten types.
 int bnd_string_count(const BND_DEF& b);
 // Stops the run when the cards define open boundary strings (their set-up is not built

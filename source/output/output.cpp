@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "PRYL/prl_binding.h"
+#include "boundaries/boundaries.h"
 #include "main/model.h"
 #include "output/out_lib.h"
 #include "utilities/diag_lib.h"
@@ -166,6 +167,7 @@ std::vector<std::string> OUT_RUN_INPUT_FILES(const Model& m) {
   for (const std::string* f : {&s.RUBMOUNDFILE, &s.ROCKDIAMFILE, &s.STRUCTPOROFILE, &s.STRUCTBASEDFILE, &s.STRUCTMETHFILE})
     files.push_back(*f);
   if (!m.tav.WAVEFILE.empty()) files.push_back(m.tav.WAVEPATH + m.tav.WAVEFILE);
+  for (const std::string& f : bnd_input_files(m.bnd)) files.push_back(f);
   std::erase_if(files, [](const std::string& f) { return trim(f).empty(); });
   return files;
 }

@@ -167,7 +167,7 @@ TEST(BndCards, every_string_type_of_a_block_fills_its_record) {
          const PARSIM_RECORD& p = m.bnd.PARSIM(1);
          EXPECT_EQ(p.IORDERPAR, 3);
          EXPECT_FALSE(p.USEVELPAR);
-         EXPECT_EQ(p.STARTHRSPAR, 12.0);
+         EXPECT_NEAR(p.STARTHRSPAR, 12.0, 1e-6);
          EXPECT_NE(p.GRDFILEPAR.find("parent.14"), std::string::npos);
        }},
       {"nested water level and velocity", block(WSE_NEST + VEL_NEST + PARENT),
@@ -323,10 +323,29 @@ TEST(BndCards, one_line_cards_and_their_pairing) {
   EXPECT_EQ(read_cards("BOUNDARY_VELOCITY_DAMPING -5\n")->bnd.BNDVELDAMP, 0.0f);
 }
 
+// A block between the two cards of a one-line pair keeps its own record; the pair
+// completes the record that waits.
+TEST(BndCards, a_block_between_the_cards_of_a_pair_keeps_its_record) {
+  const auto m = read_cards("TIDAL_CONSTITUENTS_BEGIN\nTIDAL_CONSTITUENT_S2 0.3 40\nTIDAL_CONSTITUENTS_END\n" +
+                            block("TIDAL_BEGIN\n CONSTITUENT M2 0.5 10\nTIDAL_END\n") +
+                            "TIDAL_CELLSTRING cells.bid 9\n");
+  const BND_DEF& b = m->bnd;
+  ASSERT_EQ(b.NTHSTR, 2);
+  EXPECT_EQ(b.TH_STR(1).NAME(1), "S2");
+  EXPECT_EQ(b.TH_STR(1).IDNUM, 9);
+  EXPECT_EQ(b.TH_STR(2).NAME(1), "M2");
+  EXPECT_EQ(b.TH_STR(2).IDNUM, 3);
+  EXPECT_FALSE(b.TIDCONPEND || b.TIDSTRPEND);
+}
+
 TEST(BndCards, a_list_without_cellstring_is_dropped_with_a_warning) {
   CapturedMessages cap;
-  const auto m = read_cards("TIDAL_CONSTITUENTS_BEGIN\nTIDAL_CONSTITUENT_M2 0.5 10\nTIDAL_CONSTITUENTS_END\n");
-  EXPECT_EQ(m->bnd.NTHSTR, 0);
+  const auto m = read_cards(block("HARMONIC_BEGIN\n HARMONIC 28.984 0.5 10.0\nHARMONIC_END\n") +
+                            "TIDAL_CONSTITUENTS_BEGIN\nTIDAL_CONSTITUENT_M2 0.5 10\nTIDAL_CONSTITUENTS_END\n" +
+                            block("TIDAL_BEGIN\n CONSTITUENT K1 0.5 10\nTIDAL_END\n"));
+  ASSERT_EQ(m->bnd.NTHSTR, 2);
+  EXPECT_FALSE(m->bnd.TH_STR(1).ISTIDAL);
+  EXPECT_EQ(m->bnd.TH_STR(2).NAME(1), "K1");
   EXPECT_NE(cap.screen().find("WARNING: Missing cell string for tidal constituents"), std::string::npos);
 }
 
@@ -376,6 +395,55 @@ TEST(BndCards, station_search_by_id_name_and_nearest_position) {
     EXPECT_EQ(station_of(" LONGITUDE " + std::to_string(lon) + "\n LATITUDE " + std::to_string(lat) + "\n"),
               std::make_pair(st[best].name, static_cast<int>(best) + 1));
   }
+}
+
+// Two nested blocks naming one parent grid share one parent record, which takes the
+// largest orders, the velocities of the type-8 string and the start of the later
+// block; the start is placed on the run's axis whatever the place of the run's own
+// start-date card.
+TEST(BndCards, nested_strings_share_their_parent_and_its_start) {
+  const std::string a = block(WSE_NEST +
+                                  "PARENT_BEGIN\n CONTROL_FILE parent.15\n STARTING_DATE_TIME 2010-01-01 12:00:00\n"
+                                  " ORDER 1\nPARENT_END\nWSE_BEGIN\n WSE_OUTPUT ON\nWSE_END\n",
+                              "CELLSTRING cells.bid 12\n");
+  const std::string b = block(WSE_NEST + VEL_NEST +
+                                  "PARENT_BEGIN\n GRID_FILE parent.14\n RELATIVE_START_TIME 6\n ORDER 3\nPARENT_END\n"
+                                  "WSE_BEGIN\n WSE_OUTPUT_FILE \"/tmp/nested_levels.tsd\"\nWSE_END\n",
+                              "CELLSTRING cells.bid 2\n");
+  const std::string start = "STARTING_DATE_TIME 2010-01-01 00:00:00\n";
+  {
+    const auto m = read_cards(a + start);
+    const PARSIM_RECORD& p = m->bnd.PARSIM(1);
+    EXPECT_NEAR(p.STARTHRSPAR, 12.0, 1e-6);
+    EXPECT_NEAR(p.STARTDAYPAR, m->flow.START_DAYNUMBER + 0.5, 1e-9);
+    EXPECT_EQ(m->bnd.NH_STR(1).WSEOUTFILE, m->tav.FLOWPATH + "Nest_bnd_wse12.tsd");
+    EXPECT_FALSE(p.USEVELPAR);
+  }
+  const auto m = read_cards(a + b + start);
+  const BND_DEF& bd = m->bnd;
+  ASSERT_EQ(bd.NPARSIM, 1);
+  ASSERT_EQ(bd.NNHSTR, 1);
+  ASSERT_EQ(bd.NNHVSTR, 1);
+  EXPECT_EQ(bd.NH_STR(1).IPARSIM, 1);
+  EXPECT_EQ(bd.NHV_STR(1).IPARSIM, 1);
+  EXPECT_EQ(bd.NHV_STR(1).WSEOUTFILE, "/tmp/nested_levels.tsd");
+  const PARSIM_RECORD& p = bd.PARSIM(1);
+  EXPECT_EQ(p.IORDERPAR, 3);
+  EXPECT_EQ(p.IORDERVELPAR, 2);
+  EXPECT_TRUE(p.USEVELPAR);
+  EXPECT_NEAR(p.STARTHRSPAR, 6.0, 1e-6);
+  EXPECT_NEAR(p.STARTDAYPAR, m->flow.START_DAYNUMBER + 0.25, 1e-9);
+  EXPECT_NE(p.CTLFILEPAR.find("parent.15"), std::string::npos);
+}
+
+TEST(BndCards, settings_without_effect_warn) {
+  CapturedMessages cap;
+  const auto m = read_cards(block("WSE_BEGIN\n WSE_CURVE wse.h5 \"Run/WSE\"\n INTERPOLATION_METHOD CUBIC_SPLINE\nWSE_END\n") +
+                            block(WSE_TDB + TDB + "VEL_BEGIN\n VEL_OUTPUT ON\nVEL_END\n"));
+  EXPECT_EQ(m->bnd.H_STR(1).INTERPMETHOD, 2);
+  EXPECT_TRUE(m->bnd.NTHV_STR(1).VELOUT);
+  EXPECT_NE(cap.screen().find("WARNING: INTERPOLATION_METHOD CUBIC_SPLINE has no effect"), std::string::npos);
+  EXPECT_NE(cap.screen().find("WARNING: Boundary output of a tidal-database string has no effect"), std::string::npos);
 }
 
 }  // namespace

@@ -66,6 +66,10 @@ TEST(BndProgram, faults_stop_the_run_naming_the_card_or_block) {
        {"Output file of a nested boundary is an input of the run:", "cells.bid"}},
       {"TIDAL_CORRECTIONS ON\n", {"TIDAL_CORRECTIONS ON", "needs a tidal string before it"}},
       {"TIDAL_CELLSTRING cells.bid 1\n", {"ERROR: Missing tidal constituents for cell string"}},
+      {"TIDAL_CELLSTRING cells.bid 1\nTIDAL_CELLSTRING cells.bid 2\n",
+       {"ERROR: Missing tidal constituents for cell string", "TIDAL_CELLSTRING at line 5 follows"}},
+      {"BOUNDARY_BEGIN\n CELLSTRING cells.bid 1\n TIDAL_BEGIN\n CONSTITUENT M2 0.5 10\n TIDAL_END\n" + blk(""),
+       {"Card BOUNDARY_BEGIN at line 9 inside a boundary block", "BOUNDARY_BEGIN block (line 4)"}},
       {blk("WSE_BEGIN\n WSE_CONSTITUENTS BOTH\nWSE_END\n"), {"Invalid value for card WSE_CONSTITUENTS", "BOTH"}},
       {blk("FLUX_BEGIN\n FLUX_VALUE 10 gallons\nFLUX_END\n"), {"Unrecognized Flux Units", "gallons"}},
   };
