@@ -1,0 +1,67 @@
+// Readers of the boundary set-up: the geometry of boundary strings (cells and open
+// faces from boundary-id files, PRYL cell lists and mesh nodestrings) and the forcing
+// series of the strings (PRYL groups, XY-series and time-series files).
+//
+// A string's geometry is a list of entries (cell, face): the active cell and the local
+// face k of that cell on the open boundary, so that CELL2CELL(k, cell) is the ghost cell
+// beyond it. A cell with several open faces occupies several consecutive entries.
+// Every fault stops the run with a message naming the string and the file.
+//
+// Series are returned in single precision with times in hours after the simulation's
+// start; per-cell tables are (time, string position), time first.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "utilities/array.h"
+
+struct Model;
+
+// How the messages name one boundary string: its kind and number among the strings of
+// its kind ("Flux string 2"), with the boundary-id file and id it was given by.
+struct BND_STRING_NAME {
+  std::string label;
+  std::string file;
+  std::string path;
+  // "  String: <label> (<file> <path>)".
+  std::string line() const;
+};
+
+// Stops the run with the lines, then the line naming the string (at most eight lines).
+[[noreturn]] void BND_STRING_ERROR(const BND_STRING_NAME& s, std::vector<std::string> lines);
+
+// The number a cell goes by in input files: its full-grid id where the grid has the map
+// (Cartesian and telescoping grids), else its cell number.
+int BND_CELL_ID(const Model& m, int cell);
+
+// ---- String geometry ----
+
+// Cells and open faces of one string. The extension of BIDFILE (any letter case)
+// chooses the source: "h5" a PRYL group with the integer property "Cells", "bid" a text
+// boundary-id file, "2dm" a nodestring of the mesh read as the grid. IDTYPE 1 lists
+// cells (full-grid ids), 2 mesh nodes. IDNUM 0 is read from BIDPATH first. Every entry
+// must lie on the open boundary (the cell beyond its face a ghost cell).
+void READ_BNDSTR(Model& m, const BND_STRING_NAME& s, int IDTYPE, int& IDNUM, int& NCELLS, Array1<int>& CELLS,
+                 Array1<int>& FACES);
+
+// String `id` of a text boundary-id file: the string count, then per string a count
+// line and its ids (the rest of each count line and of the line of the last id is
+// ignored). ids is created with n elements.
+void BND_READ_STR_BID(const BND_STRING_NAME& s, const std::string& file, int id, int& n, Array1<int>& ids);
+// The property "Cells" of the group `path` of a PRYL file.
+void READ_CELLSTR_H5(const BND_STRING_NAME& s, const std::string& file, const std::string& path, int& n,
+                     Array1<int>& ids);
+// Nodestring `id` of the mesh.
+void BND_READ_NODESTR_2DM(const Model& m, const BND_STRING_NAME& s, int id, int& n, Array1<int>& nodes);
+
+// Entries of a cell string from its active cells: the middle cells take each of their
+// open faces; an end cell takes, for each open face of its neighbour in the string, its
+// own first face of the same direction. A string of one cell takes its own open faces.
+// ICELLS and NCELLS are replaced by the entries; KFACES is created.
+void CELLSTR_BND(Model& m, const BND_STRING_NAME& s, int& NCELLS, Array1<int>& ICELLS, Array1<int>& KFACES);
+// Entries of a node string: one per pair of consecutive nodes, the first active cell
+// around the first node with a face joining the two. NCELLS = n - 1.
+void NODESTR_BND(Model& m, const BND_STRING_NAME& s, int n, const Array1<int>& JNODES, int& NCELLS, Array1<int>& ICELLS,
+                 Array1<int>& KFACES);
+
