@@ -65,3 +65,42 @@ void CELLSTR_BND(Model& m, const BND_STRING_NAME& s, int& NCELLS, Array1<int>& I
 void NODESTR_BND(Model& m, const BND_STRING_NAME& s, int n, const Array1<int>& JNODES, int& NCELLS, Array1<int>& ICELLS,
                  Array1<int>& KFACES);
 
+// ---- Forcing series ----
+//
+// The file kind comes from the extension (any letter case): "h5" a PRYL group, "xys" an
+// XY series (single series only), "tsd" a time series whose first column is seconds
+// after the file's start date; it becomes hours after the simulation's start date. A
+// file that is missing or of another kind, a missing group or property, times and
+// values of different lengths, a series without records and a time-series column count
+// that does not fit the string stop the run naming the file, the path and the string.
+
+// The message of a property that cannot be read, with the string.
+[[noreturn]] void ERROR_INVALID_DATASET(const BND_STRING_NAME& s, const std::string& file, const std::string& path,
+                                        const std::string& name);
+
+// Discharge series: "Times" and "Flow" of a PRYL group, the pairs of an XY series, or
+// the first value column of a time series. A rating curve (`stage_curve`: the first
+// series the stages, the second the discharges) is not read from a time series, whose
+// first column would be shifted as a time.
+void READ_FLUXDATA(Model& m, const BND_STRING_NAME& s, const std::string& file, const std::string& path, int& n,
+                   Array1<float>& times, Array1<float>& values, bool stage_curve = false);
+// Water-level series: "Times" and "WaterLevel" of a PRYL group, an XY series, or the
+// first value column of a time series.
+void READ_SNGLWSEDATA(Model& m, const BND_STRING_NAME& s, const std::string& file, const std::string& path, int& n,
+                      Array1<float>& times, Array1<float>& values);
+// One water-level series per string entry: in a PRYL group the times ("Times", or
+// "WSE_Times" from card-file version 5.0 on) and the subgroup "WSE" with
+// "WaterLevel_<id>" per entry (id: the full-grid id of the entry's cell); in a time
+// series one value column per entry. WSEDATA is (n, NCELLS).
+void READ_MULTIWSEDATA(Model& m, const BND_STRING_NAME& s, const std::string& file, const std::string& path, int NCELLS,
+                       const Array1<int>& ICELLS, int& n, Array1<float>& times, Array2<float>& WSEDATA);
+// One velocity series per string entry: in a PRYL group (READ_MULTIVELH5) the times
+// ("Times", or "Vel_Times" from version 5.0 on) and the subgroups "Left", "Right",
+// "Top" and "Bottom" with "Velocity_<id>": u is the mean of left and right, v of top
+// and bottom; in a time series the columns 2j-1 and 2j are u and v of entry j.
+void READ_MULTIVELDATA(Model& m, const BND_STRING_NAME& s, const std::string& file, const std::string& path, int NCELLS,
+                       const Array1<int>& ICELLS, int& n, Array1<float>& times, Array2<float>& UDATA,
+                       Array2<float>& VDATA);
+void READ_MULTIVELH5(Model& m, const BND_STRING_NAME& s, const std::string& file, const std::string& path, int NCELLS,
+                     const Array1<int>& ICELLS, int& n, Array1<float>& times, Array2<float>& UDATA,
+                     Array2<float>& VDATA);
