@@ -1,5 +1,6 @@
 // Open boundaries: defaults, the growers of string types 1 to 6, the boundary cards of
-// both styles, the completion of the records after the card loop, set-up and summary.
+// both styles, the completion of the records after the card loop and the summary (the
+// set-up is bnd_init.cpp).
 //
 // One-line style: a cellstring card per string ("QDRIVER_CELLSTRING", ...), and for a
 // tidal or harmonic string a cellstring card and a constituent list, in either order;
@@ -274,15 +275,7 @@ void BND_CARDS_END(Model& m) {
   }
 
   // One-line tidal pairs left open.
-  if (b.TIDSTRPEND) DIAG_PRINT_ERROR("Missing tidal constituents for cell string");
-  if (b.TIDCONPEND) {
-    DIAG_PRINT_WARNING("Missing cell string for tidal constituents", "  Tidal constituents will be ignored");
-    for (int k = b.TIDPENDREC; k < b.NTHSTR; ++k) b.TH_STR(k) = std::move(b.TH_STR(k + 1));
-    --b.NTHSTR;
-    b.TH_STR.resize(b.NTHSTR);
-    b.TIDCONPEND = false;
-    b.TIDPENDREC = 0;
-  }
+  BND_TIDAL_PAIRING(m);
 }
 
 std::vector<std::string> bnd_input_files(const BND_DEF& b) {
@@ -311,16 +304,6 @@ std::vector<std::string> bnd_input_files(const BND_DEF& b) {
 int bnd_string_count(const BND_DEF& b) {
   return b.NQSTR + b.NTHSTR + b.NHSTR + b.NMHSTR + b.NMHVSTR + b.NCSSTR + b.NNHSTR + b.NNHVSTR + b.NNTHSTR +
          b.NNTHVSTR;
-}
-
-void BND_INIT(Model& m) {
-  const BND_DEF& b = m.bnd;
-  const int n = bnd_string_count(b);
-  if (n > 0)
-    DIAG_PRINT_ERROR("Open boundary strings are not available yet: the boundary set-up is not built",
-                     "  The card file defines " + fmt_i0(n) + " open boundary string" + (n == 1 ? "" : "s"),
-                     "  (cells, faces and forcing data of boundary strings cannot be set up yet)");
-  BND_WALL_FACES(m);
 }
 
 void BND_PRINT(Model&) {}

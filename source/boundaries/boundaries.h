@@ -2,9 +2,9 @@
 //
 // The cards fill the string records of BND_DEF (bnd_def.h); BND_CARDS_END completes
 // them after the card loop, when the start date is known wherever its card stands.
-// The set-up of the strings' cells, faces and forcing data is not built yet: a card
-// file with open boundary strings stops at BND_INIT; without strings every boundary is
-// a closed wall.
+// BND_INIT sets up the strings; the flow step has no open-boundary terms yet, so a run
+// with open boundary strings stops after the summaries; without strings every boundary
+// is a closed wall.
 #pragma once
 
 #include <string>
@@ -35,10 +35,20 @@ void BND_CARDS_END(Model& m);
 std::vector<std::string> bnd_input_files(const BND_DEF& b);
 // Number of open boundary strings of all ten types.
 int bnd_string_count(const BND_DEF& b);
-// Stops the run when the cards define open boundary strings (their set-up is not built
-// yet); otherwise lists the closed-boundary faces (BND_WALL_FACES).
+// The one-line tidal pairs left open after the cards: a cellstring card without its
+// constituent list stops the run naming the string; a list without its cellstring card
+// is dropped with a warning, and with it only its own record (TIDPENDREC), never a
+// string of a boundary block.
+void BND_TIDAL_PAIRING(Model& m);
+// The boundary set-up after the cards and the grid: every string of the flux, tidal,
+// water-level and cross-shore types gets its cells, open faces, forcing series and
+// zeroed value arrays, in type order; then BND_STR in type order and the wall faces
+// (BND_WALL_FACES). Nested and tidal-database strings stop the run (not built yet).
 void BND_INIT(Model& m);
 // Builds WALL_STR from the grid and the open strings of BND_STR; a string face without
 // a neighbour stops the run with " Problem at boundary cell: " and its cell.
 void BND_WALL_FACES(Model& m);
 void BND_PRINT(Model& m);
+// The flow step has no open-boundary terms yet: a run with open boundary strings stops
+// after the summaries, saying so.
+void BND_REFUSE_UNBUILT(const Model& m);

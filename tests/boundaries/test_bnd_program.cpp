@@ -1,6 +1,6 @@
 // Boundary cards through the program: every fault of a boundary block or card stops the
 // run with status 1 and a message naming the card or block; a card file with open
-// boundary strings stops after the card loop, since their set-up is not built yet.
+// boundary strings stops after the set-up, since the flow step has no boundary terms yet.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,7 +20,9 @@ const char* const GRID_3X3 =
 ProcessResult run_case(const std::string& cards, const std::string& tag) {
   const fs::path dir = scratch_dir(tag);
   write_file(dir / "basin.cart", GRID_3X3);
-  for (const char* f : {"cells.bid", "wse.h5", "parent.14", "parent.15"}) write_file(dir / f, "");
+  for (const char* f : {"wse.h5", "parent.14", "parent.15"}) write_file(dir / f, "");
+  // One string: the south row of the grid.
+  write_file(dir / "cells.bid", "1\n3\n1 2 3\n");
   write_file(dir / "case.tavcards",
              "GRID_FILE basin.cart\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\n" + cards + "END_PARAMETERS\n");
   return run_tav({"case.tavcards"}, dir);
@@ -88,17 +90,17 @@ TEST(BndProgram, faults_stop_the_run_naming_the_card_or_block) {
   }
 }
 
-// A well-formed tidal boundary is read (the start date stands after it), the missing
-// set-up of open strings stops the run, and the diagnostic file holds the same stop.
-TEST(BndProgram, a_boundary_string_stops_the_run_until_its_set_up_exists) {
+// A well-formed tidal boundary is read (the start date stands after it) and set up; the
+// missing open-boundary terms of the flow step stop the run after the summaries, on the
+// screen and in the diagnostic file.
+TEST(BndProgram, a_boundary_string_stops_the_run_until_its_flow_terms_exist) {
   const ProcessResult r = run_case(blk("TIDAL_BEGIN\n CONSTITUENT M2 0.5 10\nTIDAL_END\n") +
                                        "STARTING_DATE_TIME 2017-03-01 00:00:00\n",
                                    "bndnotbuilt");
   EXPECT_EQ(r.status, 1) << r.out;
-  EXPECT_NE(r.out.find("ERROR: Open boundary strings are not available yet: the boundary set-up is not built"),
+  EXPECT_NE(r.out.find("ERROR: Open boundary flow terms are not available in this version of the model"),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("The card file defines 1 open boundary string"), std::string::npos);
   EXPECT_EQ(r.out.find("not found"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("no nodal factors"), std::string::npos) << r.out;
 }

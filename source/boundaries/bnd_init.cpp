@@ -1,0 +1,383 @@
+// Boundary set-up: the one pass after the cards and the grid that turns every boundary
+// string into a ready record.
+//
+// The string types are set up in a fixed order: flux, tidal and harmonic, single water
+// level, water level per cell, water level and velocity per cell, cross-shore; then
+// (not built yet) parent simulations, nested and tidal-database strings. Each string
+// gets its cells and open faces, its forcing series read and smoothed, and zeroed
+// arrays for the values of the run. The pass ends with the list of all strings in
+// type order and the list of the wall faces.
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "boundaries/bnd_lib.h"
+#include "boundaries/boundaries.h"
+#include "main/model.h"
+#include "schemes/computational.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
+
+namespace {
+
+// Discharge conversions: cubic metres per cubic foot.
+constexpr float CUBIC_FEET = 0.028316848f;
+
+// How the messages name the i-th string of a type.
+const char* const STRING_KIND[11] = {"",
+                                     "Flux string",
+                                     "Tidal string",
+                                     "Water level string",
+                                     "Multiple water level string",
+                                     "Multiple water level and velocity string",
+                                     "Cross-shore string",
+                                     "Nested water level string",
+                                     "Nested water level and velocity string",
+                                     "Tidal database water level string",
+                                     "Tidal database water level and velocity string"};
+
+template <class R>
+BND_STRING_NAME string_name(int type, int i, const R& r) {
+  return BND_STRING_NAME{std::string(STRING_KIND[type]) + " " + fmt_i0(i), r.BIDFILE, r.BIDPATH};
+}
+
+// Cells and open faces of a string record.
+template <class R>
+void read_cells(Model& m, const BND_STRING_NAME& s, R& r) {
+  READ_BNDSTR(m, s, r.STRKIND, r.IDNUM, r.NCELLS, r.CELLS, r.FACES);
+}
+
+// The reference position of measures along a string: NCELLS div 2, the first cell for
+// strings of fewer than two entries.
+int reference_position(int ncells) { return std::max(1, ncells / 2); }
+
+Array1<float> zeros(int n) { return Array1<float>(n, 0.0f); }
+
+// Time smoothing of a series in place (`width` may be raised to the next odd number).
+void smooth_time(int passes, int& width, int n, float* values) {
+  if (passes >= 1 && width >= 1) MOVING_AVERAGE(passes, width, n, values);
+}
+
+// Space smoothing of a per-entry table (time, entry) along the string, one time level
+// at a time.
+void smooth_space(int passes, int& width, int ntimes, int ncells, Array2<float>& table) {
+  if (passes < 1 || width < 3) return;
+  std::vector<float> level(static_cast<std::size_t>(ncells));
+  for (int t = 1; t <= ntimes; ++t) {
+    for (int j = 1; j <= ncells; ++j) level[j - 1] = table(t, j);
+    MOVING_AVERAGE(passes, width, ncells, level.data());
+    for (int j = 1; j <= ncells; ++j) table(t, j) = level[j - 1];
+  }
+}
+
+// Water-level variation along a string from its gradients, measured from the
+// reference cell.
+void gradient_variation(const Model& m, const Array1<int>& cells, int ncells, float gx, float gy, Array1<float>& var) {
+  const GEO_DEF& g = m.geo;
+  const int c0 = cells(reference_position(ncells));
+  for (int j = 1; j <= ncells; ++j) {
+    const int c = cells(j);
+    var(j) = (g.X(c) - g.X(c0)) * gx + (g.Y(c) - g.Y(c0)) * gy;
+  }
+}
+
+// ---- Before the strings ----
+
+// A water level per cell named by a water-level-and-velocity string as well (same
+// boundary-id file and path) is set by that string alone.
+void drop_duplicate_levels(Model& m) {
+  BND_DEF& b = m.bnd;
+  if (b.NMHVSTR == 0 || b.NMHSTR == 0) return;
+  std::vector<bool> keep(static_cast<std::size_t>(b.NMHSTR) + 1, true);
+  for (int j = 1; j <= b.NMHSTR; ++j) {
+    const MH_STR_RECORD& mh = b.MH_STR(j);
+    for (int i = 1; i <= b.NMHVSTR && keep[j]; ++i) {
+      const MHV_STR_RECORD& mhv = b.MHV_STR(i);
+      if (rtrim(mh.BIDPATH) != rtrim(mhv.BIDPATH) || rtrim(mh.BIDFILE) != rtrim(mhv.BIDFILE)) continue;
+      keep[j] = false;
+      DIAG_PRINT_WARNING(
+          std::string(STRING_KIND[4]) + " " + fmt_i0(j) + " is dropped",
+          "  " + std::string(STRING_KIND[5]) + " " + fmt_i0(i) + " has the same cells and sets their level",
+          "  Boundary ID file: " + rtrim(mh.BIDFILE), "  Boundary ID: " + rtrim(mh.BIDPATH));
+    }
+  }
+  Array1<MH_STR_RECORD> kept;
+  int n = 0;
+  for (int j = 1; j <= b.NMHSTR; ++j) n += keep[j] ? 1 : 0;
+  kept.allocate(n);
+  n = 0;
+  for (int j = 1; j <= b.NMHSTR; ++j)
+    if (keep[j]) kept(++n) = std::move(b.MH_STR(j));
+  b.MH_STR = std::move(kept);
+  b.NMHSTR = n;
+}
+
+}  // namespace
+
+// The one-line tidal cards come in pairs of a cellstring card and a constituent list;
+// TIDPENDREC is the record of the one left waiting.
+void BND_TIDAL_PAIRING(Model& m) {
+  BND_DEF& b = m.bnd;
+  const int waiting = b.TIDPENDREC >= 1 && b.TIDPENDREC <= b.NTHSTR ? b.TIDPENDREC : 0;
+  if (b.TIDSTRPEND) {
+    const std::vector<std::string> lines = {"Missing tidal constituents for cell string",
+                                            (ListDirected() << "Tread= " << true << "  Tide_read=" << false).str()};
+    if (waiting > 0) BND_STRING_ERROR(string_name(2, waiting, b.TH_STR(waiting)), lines);
+    DIAG_PRINT_ERROR(lines[0], lines[1]);
+  }
+  if (!b.TIDCONPEND) return;
+  b.TIDCONPEND = false;
+  b.TIDPENDREC = 0;
+  DIAG_PRINT_WARNING("Missing cell string for tidal constituents", "  Tidal constituents will be ignored");
+  if (waiting == 0) return;
+  for (int k = waiting; k < b.NTHSTR; ++k) b.TH_STR(k) = std::move(b.TH_STR(k + 1));
+  --b.NTHSTR;
+  b.TH_STR.resize(b.NTHSTR);
+}
+
+namespace {
+
+// ---- The string types ----
+
+// Flux strings: the inflow direction, the discharge of the whole string in m^3/s as a
+// constant or a series, or the rating curve as read.
+void setup_flux(Model& m, int i) {
+  const GEO_DEF& g = m.geo;
+  Q_STR_RECORD& q = m.bnd.Q_STR(i);
+  const BND_STRING_NAME s = string_name(1, i, q);
+  read_cells(m, s, q);
+
+  // Without a direction from the cards the inflow crosses the face of the reference
+  // position into the cell.
+  if (q.QANGLE < -900.0f) {
+    const int j = reference_position(q.NCELLS);
+    const int c = q.CELLS(j), k = q.FACES(j);
+    if (q.STRKIND == 1)
+      q.QANGLE = static_cast<float>((4 - g.IDIRFACE(k, c)) * 90);
+    else
+      q.QANGLE = std::atan2(g.RY(k, c), g.RX(k, c)) * 57.2957763671875f - 180.0f;
+  }
+
+  // Discharges per cell become discharges of the string, cubic feet cubic metres.
+  float fq = 1.0f;
+  switch (q.IUNITS) {
+    case 0:
+      fq = static_cast<float>(q.NCELLS);
+      break;
+    case 2:
+      fq = CUBIC_FEET;
+      break;
+    case 3:
+      fq = static_cast<float>(q.NCELLS) * CUBIC_FEET;
+      break;
+    default:
+      fq = 1.0f;
+      break;
+  }
+
+  if (q.QTYPE == 1) {
+    q.QCONST = q.QCONST * fq;
+  } else if (q.QTYPE == 2) {
+    READ_FLUXDATA(m, s, q.QFILE, q.QPATH, q.NTIMES, q.TIMES, q.QCURV);
+    q.IORDER = std::max(1, std::min(q.IORDER, q.NTIMES - 1));
+    smooth_time(q.SMOOTHITER, q.SMOOTHWIDTH, q.NTIMES, q.QCURV.data());
+    for (int t = 1; t <= q.NTIMES; ++t) q.QCURV(t) = q.QCURV(t) * fq;
+  } else if (q.QTYPE == 3) {
+    READ_FLUXDATA(m, s, q.QFILE, q.QPATH, q.NSTAGE, q.STAGE, q.RFLOW, true);
+  }
+}
+
+// Tidal and harmonic strings: the level variation from the gradients and the phase lag
+// of every constituent at every cell from the direction the tide arrives from.
+void setup_tidal(Model& m, int i) {
+  const GEO_DEF& g = m.geo;
+  TH_STR_RECORD& t = m.bnd.TH_STR(i);
+  const BND_STRING_NAME s = string_name(2, i, t);
+  read_cells(m, s, t);
+  const int n = t.NCELLS;
+  if (n < 3) t.WSEFORCECORR = false;
+  t.WSEBND0 = zeros(n);
+  t.WSEBND = zeros(n);
+  t.WSEVAR = zeros(n);
+  if (t.WSEFORCECORR) t.WSEADJ = zeros(n);
+  t.PSI.allocate(n, t.NCON, 0.0f);
+
+  // Mean depth of the string below the offset level: the speed of the tidal wave.
+  float h = 0.0f;
+  if (t.INCANGLE > -900.0f) {
+    float sum = 0.0f;
+    for (int j = 1; j <= n; ++j) sum += t.WSEOFFSET - g.ZB(t.CELLS(j));
+    h = sum / static_cast<float>(n);
+    if (!(h > 0.0f))
+      BND_STRING_ERROR(s, {"Tidal string has no depth below its offset level for the incident direction",
+                           "  Mean depth below WSE_OFFSET: " + trim(ld_real(h)) + " m",
+                           "  The phase lags need the shallow-water wave speed sqrt(g h)"});
+  }
+
+  const int c0 = t.CELLS(reference_position(n));
+  const float ct = std::cos(t.INCANGLE), st = std::sin(t.INCANGLE);
+  for (int j = 1; j <= n; ++j) {
+    const int c = t.CELLS(j);
+    const float dx = g.X(c) - g.X(c0), dy = g.Y(c) - g.Y(c0);
+    t.WSEVAR(j) = t.WSEGRADX * dx + t.WSEGRADY * dy;
+    if (t.INCANGLE > -900.0f) {
+      // Hours by which the tide reaches the cell before the reference cell.
+      const float tau = (dx * ct + dy * st) / std::sqrt(m.flow.GRAV * h) / 3600.0f;
+      for (int k = 1; k <= t.NCON; ++k) t.PSI(j, k) = t.PSI(j, k) + t.SPEED(k) * tau;
+    }
+  }
+}
+
+// Single water-level strings: a constant, or a series limited in order and smoothed in
+// time; the level variation from the gradients.
+void setup_single_level(Model& m, int i) {
+  H_STR_RECORD& h = m.bnd.H_STR(i);
+  const BND_STRING_NAME s = string_name(3, i, h);
+  read_cells(m, s, h);
+  const int n = h.NCELLS;
+  if (n < 3) h.WSEFORCECORR = false;
+  if (!rtrim(h.WSEFILE).empty()) {
+    READ_SNGLWSEDATA(m, s, h.WSEFILE, h.WSEPATH, h.NTIMES, h.TIMES, h.WSECURV);
+    h.IORDER = std::max(1, std::min(h.IORDER, h.NTIMES - 1));
+    smooth_time(h.SMOOTHITER, h.SMOOTHWIDTH, h.NTIMES, h.WSECURV.data());
+  }
+  h.WSEBND0 = zeros(n);
+  h.WSEBND = zeros(n);
+  h.WSEVAR = zeros(n);
+  if (h.WSEFORCECORR) h.WSEADJ = zeros(n);
+  if (std::fabs(h.WSEGRADX) > 1.0e-20f || std::fabs(h.WSEGRADY) > 1.0e-20f)
+    gradient_variation(m, h.CELLS, n, h.WSEGRADX, h.WSEGRADY, h.WSEVAR);
+}
+
+// Water level per cell: the series smoothed along the string, then in time.
+void setup_multi_level(Model& m, int i) {
+  MH_STR_RECORD& h = m.bnd.MH_STR(i);
+  const BND_STRING_NAME s = string_name(4, i, h);
+  read_cells(m, s, h);
+  const int n = h.NCELLS;
+  READ_MULTIWSEDATA(m, s, h.WSEFILE, h.WSEPATH, n, h.CELLS, h.NTIMES, h.TIMES, h.WSEDATA);
+  smooth_space(h.SPACEITER, h.SPACEWIDTH, h.NTIMES, n, h.WSEDATA);
+  for (int j = 1; j <= n; ++j) smooth_time(h.SMOOTHITER, h.SMOOTHWIDTH, h.NTIMES, &h.WSEDATA(1, j));
+  h.WSEBND = zeros(n);
+  h.WSEBND0 = zeros(n);
+}
+
+// Water level and velocity per cell: both smoothed along the string (u and v each on
+// its own), then in time.
+void setup_multi_level_velocity(Model& m, int i) {
+  MHV_STR_RECORD& h = m.bnd.MHV_STR(i);
+  const BND_STRING_NAME s = string_name(5, i, h);
+  read_cells(m, s, h);
+  const int n = h.NCELLS;
+  READ_MULTIWSEDATA(m, s, h.WSEFILE, h.WSEPATH, n, h.CELLS, h.NTIMES, h.TIMESWSE, h.WSEDATA);
+  READ_MULTIVELDATA(m, s, h.VELFILE, h.VELPATH, n, h.CELLS, h.NTIMESVEL, h.TIMESVEL, h.UDATA, h.VDATA);
+  smooth_space(h.SPACEITER, h.SPACEWIDTH, h.NTIMES, n, h.WSEDATA);
+  smooth_space(h.SPACEITERVEL, h.SPACEWIDTHVEL, h.NTIMESVEL, n, h.UDATA);
+  smooth_space(h.SPACEITERVEL, h.SPACEWIDTHVEL, h.NTIMESVEL, n, h.VDATA);
+  for (int j = 1; j <= n; ++j) smooth_time(h.SMOOTHITER, h.SMOOTHWIDTH, h.NTIMES, &h.WSEDATA(1, j));
+  for (int j = 1; j <= n; ++j) {
+    smooth_time(h.SMOOTHITERVEL, h.SMOOTHWIDTHVEL, h.NTIMESVEL, &h.UDATA(1, j));
+    smooth_time(h.SMOOTHITERVEL, h.SMOOTHWIDTHVEL, h.NTIMESVEL, &h.VDATA(1, j));
+  }
+  h.WSEBND = zeros(n);
+  h.WSEBND0 = zeros(n);
+  h.UBND = zeros(n);
+  h.UBND0 = zeros(n);
+  h.VBND = zeros(n);
+  h.VBND0 = zeros(n);
+}
+
+// Cross-shore strings run from their deeper end; the set-up and current arrays start
+// at zero.
+void setup_cross_shore(Model& m, int i) {
+  const GEO_DEF& g = m.geo;
+  CS_STR_RECORD& c = m.bnd.CS_STR(i);
+  const BND_STRING_NAME s = string_name(6, i, c);
+  read_cells(m, s, c);
+  const int n = c.NCELLS;
+  if (n < 2)
+    BND_STRING_ERROR(s, {"Cross-shore string has fewer than two cells",
+                         "  The current along the string is solved between its two ends"});
+  if (g.ZB(c.CELLS(1)) > g.ZB(c.CELLS(n))) {
+    for (int j = 1; j <= n / 2; ++j) {
+      std::swap(c.CELLS(j), c.CELLS(n + 1 - j));
+      std::swap(c.FACES(j), c.FACES(n + 1 - j));
+    }
+  }
+  c.WSECSH = zeros(n);
+  c.UCSH = zeros(n);
+  c.VCSH = zeros(n);
+}
+
+// Strings whose set-up is not built stop the run, saying which.
+void refuse_unbuilt(const Model& m) {
+  const BND_DEF& b = m.bnd;
+  if (b.NPARSIM > 0 || b.NNHSTR > 0 || b.NNHVSTR > 0)
+    DIAG_PRINT_ERROR("Nested boundary strings are not available in this version of the model",
+                     "  Their parent simulations cannot be set up");
+  if (b.NNTHSTR > 0 || b.NNTHVSTR > 0)
+    DIAG_PRINT_ERROR("Tidal database boundary strings are not available in this version of the model",
+                     "  The tidal databases cannot be read");
+}
+
+// ---- The list of all strings ----
+
+void copy2bnd(int& ibnd, int type, int ncells, const Array1<int>& cells, const Array1<int>& faces, BND_DEF& b) {
+  BND_STR_RECORD& e = b.BND_STR(++ibnd);
+  e.ITYPE = type;
+  e.NCELLS = ncells;
+  e.CELLS.allocate(std::max(ncells, 0));
+  e.FACES.allocate(std::max(ncells, 0));
+  for (int j = 1; j <= ncells; ++j) {
+    e.CELLS(j) = cells(j);
+    e.FACES(j) = faces(j);
+  }
+}
+
+template <class R>
+void copy_type(int& ibnd, int type, int count, const Array1<R>& records, BND_DEF& b) {
+  for (int i = 1; i <= count; ++i) copy2bnd(ibnd, type, records(i).NCELLS, records(i).CELLS, records(i).FACES, b);
+}
+
+void assemble_bnd_str(BND_DEF& b) {
+  b.NBNDSTR =
+      b.NQSTR + b.NTHSTR + b.NHSTR + b.NMHSTR + b.NMHVSTR + b.NCSSTR + b.NNHSTR + b.NNHVSTR + b.NNTHSTR + b.NNTHVSTR;
+  b.BND_STR.allocate(std::max(b.NBNDSTR, 0));
+  int ibnd = 0;
+  copy_type(ibnd, 1, b.NQSTR, b.Q_STR, b);
+  copy_type(ibnd, 2, b.NTHSTR, b.TH_STR, b);
+  copy_type(ibnd, 3, b.NHSTR, b.H_STR, b);
+  copy_type(ibnd, 4, b.NMHSTR, b.MH_STR, b);
+  copy_type(ibnd, 5, b.NMHVSTR, b.MHV_STR, b);
+  copy_type(ibnd, 6, b.NCSSTR, b.CS_STR, b);
+  copy_type(ibnd, 7, b.NNHSTR, b.NH_STR, b);
+  copy_type(ibnd, 8, b.NNHVSTR, b.NHV_STR, b);
+  copy_type(ibnd, 9, b.NNTHSTR, b.NTH_STR, b);
+  copy_type(ibnd, 10, b.NNTHVSTR, b.NTHV_STR, b);
+}
+
+}  // namespace
+
+void BND_INIT(Model& m) {
+  BND_DEF& b = m.bnd;
+  drop_duplicate_levels(m);
+  // The one-line tidal pairs were checked when the cards were complete (BND_CARDS_END).
+  for (int i = 1; i <= b.NQSTR; ++i) setup_flux(m, i);
+  for (int i = 1; i <= b.NTHSTR; ++i) setup_tidal(m, i);
+  for (int i = 1; i <= b.NHSTR; ++i) setup_single_level(m, i);
+  for (int i = 1; i <= b.NMHSTR; ++i) setup_multi_level(m, i);
+  for (int i = 1; i <= b.NMHVSTR; ++i) setup_multi_level_velocity(m, i);
+  if (m.geo.NCELLSPOLY > 0 && b.NCSSTR > 0) DIAG_PRINT_ERROR("Cross-shore boundary condition not supported");
+  for (int i = 1; i <= b.NCSSTR; ++i) setup_cross_shore(m, i);
+  refuse_unbuilt(m);
+  assemble_bnd_str(b);
+  BND_WALL_FACES(m);
+}
+
+void BND_REFUSE_UNBUILT(const Model& m) {
+  if (m.bnd.NBNDSTR > 0)
+    DIAG_PRINT_ERROR("Open boundary flow terms are not available in this version of the model",
+                     "  The boundary strings are read and set up; a run with open boundaries cannot go on");
+}
