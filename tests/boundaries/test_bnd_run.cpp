@@ -1,0 +1,92 @@
+// The boundary set-up through the program: a case with a river and a sea boundary is
+// set up and then stops at the missing open-boundary terms of the flow step; faults of
+// the strings' files stop the run with status 1 naming the file and the string.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The 5 by 4 grid of 10 m cells, 2 m deep; strings: 1 the west edge, 2 the east edge,
+// 3 three interior cells, 4 one cell of the south edge.
+ProcessResult run_case(const std::string& boundaries, const std::string& tag) {
+  const fs::path dir = scratch_dir(tag);
+  write_file(dir / "basin.cart",
+             "GRID_NUMBER_CELLS_X 5\nGRID_NUMBER_CELLS_Y 4\nGRID_RESOLUTION_X 10.0\nGRID_RESOLUTION_Y 10.0\n"
+             "GRID_DEPTHS_BEGIN\n2 2 2 2 2\n2 2 2 2 2\n2 2 2 2 2\n2 2 2 2 2\nGRID_DEPTHS_END\n");
+  write_file(dir / "cells.bid", "4 strings\n4\n1 6 11 16\n4\n5 10 15 20\n3\n7 8 9\n1\n3\n");
+  write_file(dir / "river.dat", "0.0 10.0\n");
+  write_file(dir / "text.h5", "not a PRYL file\n");
+  write_file(dir / "river.xys", "XYS 1 3 \"river\"\n0.0 10.0\n0.5 20.0\n1.0 15.0\n");
+  write_file(dir / "sea.TSD", "\"Sea\" \"WSE\" 2 3 \"01/01/2020 00:00:00\"\n0 0.0\n1800 0.1\n3600 0.2\n");
+  write_file(dir / "case.tavcards",
+             "GRID_FILE basin.cart\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\n"
+             "STARTING_DATE_TIME 2020-01-01 00:00:00\n" +
+                 boundaries + "END_PARAMETERS\n");
+  return run_tav({"case.tavcards"}, dir);
+}
+
+std::string block(int string, const std::string& body) {
+  return "BOUNDARY_BEGIN\n CELLSTRING cells.bid " + std::to_string(string) + "\n" + body + "BOUNDARY_END\n";
+}
+
+const std::string RIVER = block(1, " FLUX_BEGIN\n  FLUX_CURVE river.xys\n  FLUX_UNITS m^3/s/boundary\n FLUX_END\n");
+const std::string SEA = block(2, " WSE_BEGIN\n  WSE_CURVE sea.TSD\n WSE_END\n");
+
+TEST(BndRun, a_river_and_a_sea_are_set_up_and_the_run_stops_at_the_flow_terms) {
+  const ProcessResult r = run_case(RIVER + SEA, "bndrun_ok");
+  EXPECT_EQ(r.status, 1) << r.out;
+  const std::string stop = "ERROR: Open boundary flow terms are not available in this version of the model";
+  const std::size_t at = r.out.find(stop);
+  ASSERT_NE(at, std::string::npos) << r.out;
+  // The set-up itself raised nothing: the stop is the first message and comes after
+  // the summaries.
+  EXPECT_EQ(r.out.find("ERROR"), at) << r.out;
+  EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("not found"), std::string::npos) << r.out;
+  EXPECT_LT(r.out.find("Hydrodynamics"), at) << r.out;
+  EXPECT_EQ(r.out.find("Press any key"), std::string::npos);
+}
+
+TEST(BndRun, faults_of_the_strings_stop_the_run_naming_file_and_string) {
+  struct Case {
+    const char* what;
+    std::string boundaries;
+    std::vector<std::string> expect;  // texts of the message, in order
+  };
+  const std::vector<Case> cases = {
+      {"series file of no known kind", block(1, " FLUX_BEGIN\n  FLUX_CURVE river.dat\n FLUX_END\n"),
+       {"ERROR: Unsupported boundary forcing file type:", "river.dat", "  String: Flux string 1 (", "cells.bid 1)"}},
+      {"series file that is not a PRYL file", block(1, " FLUX_BEGIN\n  FLUX_CURVE text.h5 River\n FLUX_END\n"),
+       {"ERROR: Could not open PRYL boundary forcing file:", "text.h5", "  String: Flux string 1 ("}},
+      {"string off the open boundary", SEA + block(3, " WSE_BEGIN\n  WSE_CONSTANT 0.5\n WSE_END\n"),
+       {"ERROR: Cellstring has no cells at boundary edge", "  String: Water level string 2 (", "cells.bid 3)"}},
+      {"columns of a per-cell series", block(2, " WSE_BEGIN\n  WSE_DATA sea.TSD\n WSE_END\n"),
+       {"ERROR: Problem reading multiple wse data", "  Curves: 1  Boundary cells: 4",
+        "  String: Multiple water level string 1 ("}},
+      {"cross-shore string of one cell", "CROSS_SHORE_CELLSTRING cells.bid 4\n",
+       {"ERROR: Cross-shore string has fewer than two cells", "  String: Cross-shore string 1 ("}},
+      {"rating curve from a time series", block(1, " FLUX_BEGIN\n  RATING_CURVE sea.TSD\n FLUX_END\n"),
+       {"ERROR: A rating curve cannot be read from a time-series file:", "sea.TSD", "  String: Flux string 1 ("}},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProcessResult r = run_case(c.boundaries, "bndrun_fault" + std::to_string(++k));
+    EXPECT_EQ(r.status, 1) << r.out;
+    std::size_t at = 0;
+    for (const std::string& e : c.expect) {
+      const std::size_t p = r.out.find(e, at);
+      EXPECT_NE(p, std::string::npos) << "missing: " << e << "\n" << r.out;
+      if (p != std::string::npos) at = p;
+    }
+    EXPECT_EQ(r.out.find("Open boundary flow terms"), std::string::npos) << r.out;
+  }
+}
+
+}  // namespace
