@@ -7,6 +7,7 @@
 // gets its cells and open faces, its forcing series read and smoothed, and zeroed
 // arrays for the values of the run. The pass ends with the list of all strings in
 // type order and the list of the wall faces.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>

@@ -5,6 +5,7 @@
 // list maps from full-grid ids to active cells once, here.
 #include "boundaries/bnd_lib.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "boundaries/bnd_pryl.h"
