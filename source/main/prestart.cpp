@@ -148,6 +148,8 @@ void PRESTART(Model& m) {
   FRIC_INIT(m);
   MET_INIT(m);
   OUT_INIT(m);
+  if (m.out.OBS_CELLS_ON) OBS_CELL_INIT(m);
+  if (m.out.SAVE_POINTS_ON) SAVE_POINT_INIT(m);
   STAT_INIT(m);
 
   TAV_PRINT(m);

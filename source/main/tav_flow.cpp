@@ -33,6 +33,7 @@ void TAV_FLOW(Model& m) {
     }
     FLOW_UPDATE(m);
   }
+  if (m.out.SAVE_POINTS_ON) SAVE_POINT_CLOSE(m);
   SIM_END_PRINT(m);
   FLOW_CLEANUP(m);
 }

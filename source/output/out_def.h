@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "utilities/array.h"
 
@@ -173,6 +174,11 @@ struct OUT_DEF {
 
   Array1<OBS_KIND> OBS = Array1<OBS_KIND>(OUT_NOBSKINDS);
   Array1<SAVEPT_GROUP> SAVEPT = Array1<SAVEPT_GROUP>(OUT_NSAVEPTGROUPS);
+
+  // ---- Text files of the run ----
+  std::string SUPER_PREFIX;               // card-file directory and case name of the QEL files
+  std::vector<std::string> QEL_STARTED;   // QEL dataset files this run has written a step to
+  bool TECPLOT_HIS_STARTED = false;       // the Tecplot history file holds this run's first zone
 
   // ---- Work storage of the dataset writers, sized by OUT_INIT ----
   Array1<float> WORK_FULL;  // (NCELLSFULL) one scalar field in file positions

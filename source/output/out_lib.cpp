@@ -4,9 +4,11 @@
 #include "geospatial/geospatial.h"
 #include "interpolation/interp_lib.h"
 #include "main/model.h"
+#include "output/out_text.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
+#include "utilities/time_lib.h"
 
 namespace {
 
@@ -202,4 +204,34 @@ void WRITEVECH5_D(Model& m, const std::string& file, const std::string& group, c
     MAP_VEC_ACTIVE2FULL(m, xvalues, yvalues, o.WORK_VEC, mode);
 
   append_step(m, fname, path, OUT_DATASET_VECTOR, units, time, o.WORK_VEC.data());
+}
+
+void OPEN_TSD(Model& m, const std::string& file, const std::string& name1, const std::string& name2, int n, int rows,
+              float startday) {
+  OUT_CHECK_REPLACEABLE(m, file, "TIME_SERIES");
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  JULIAN2CALENDAR(static_cast<double>(startday), year, month, day, hour, minute, second);
+  const std::string date = fmt_i(month, 2, 2) + "/" + fmt_i(day, 2, 2) + "/" + fmt_i(year, 4) + fmt_x(1) +
+                           fmt_i(hour, 2, 2) + ":" + fmt_i(minute, 2, 2) + ":" + fmt_i(second, 2, 2);
+  TextOutFile f(file, TextOutFile::CREATE);
+  f.line("TIME_SERIES");
+  f.line("\"" + name1 + "\"" + fmt_x(2) + "\"" + name2 + "\"" + fmt_x(2) + fmt_i(n + 1, 6) + fmt_x(2) + fmt_i(rows, 6) +
+         fmt_x(2) + "\"" + date + "\"");
+  f.close();
+}
+
+void APPEND_TSD(Model&, const std::string& file, int n, float time, const Array1<float>& values) {
+  if (!file_exists(file)) DIAG_PRINT_ERROR("Could not find output file: " + rtrim(file));
+  constexpr int PER_LINE = 10000;
+  TextOutFile f(file, TextOutFile::APPEND);
+  std::string line = fmt_f(time, 13, 3) + fmt_x(1);
+  for (int i = 1; i <= n; ++i) {
+    if (i > 1 && (i - 1) % PER_LINE == 0) {
+      f.line(line);
+      line.clear();
+    }
+    line += fmt_f(values(i), 11, 4);
+  }
+  f.line(line);
+  f.close();
 }

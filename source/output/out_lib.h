@@ -51,3 +51,53 @@ void WRITEVECH5_D(Model& m, const std::string& file, const std::string& group, c
 // written or closed.
 void OPEN_CREATE_DATASET(Model& m, PrlId fileid, const std::string& path, PrlId& dset, int kind,
                          std::string_view units, PrlStatus& status, const std::string& filename = "");
+
+// Time-series (TSD) files of the nesting: "TIME_SERIES", then the two names in quotes,
+// the column count n + 1, the row count and the start date (MM/DD/YYYY HH:MM:SS of the
+// day number `startday`, day 0 = 1899-12-30) in quotes; then one record per call of
+// APPEND_TSD: the time (F13.3), a blank and the n values (F11.4 each, 10000 a line).
+// OPEN_TSD creates the file anew (an existing file must be a time-series file and no
+// input of the run); APPEND_TSD on a missing file stops the run.
+void OPEN_TSD(Model& m, const std::string& file, const std::string& name1, const std::string& name2, int n, int rows,
+              float startday);
+void APPEND_TSD(Model& m, const std::string& file, int n, float time, const Array1<float>& values);
+
+// QEL ASCII files. The super file "<prefix>_sol.sup" lists the xy file "<prefix>.xy"
+// (a scatter set of the cell centres in world coordinates, XC and YC of the grid
+// set-up, from the last cell down to cell 1) and one "DATA" line per dataset file
+// "<prefix>_<short>.dat". A dataset file holds its header, one "TS" block per write
+// (cells 1 to n; n the active cells, with the ghost cells in debug mode) and the
+// closing "ENDDS"; vectors are turned from grid axes into world axes by the rotation
+// of the cell centres, and a value that is not a number (either component of a
+// vector) is written as -999. The first write of a run creates the file with its
+// header on a cold start or when it is missing, and otherwise extends the file of the
+// earlier run, which must end with "ENDDS"; a missing "DATA" line is added then.
+// Every later write replaces "ENDDS" by its block and a new "ENDDS".
+void WRITE_SUP_FILE(Model& m, const std::string& prefix);
+void WRITE_XY_FILE(Model& m, const std::string& prefix, const std::string& name);
+void WRITE_SCAL_DAT_FILE(Model& m, const std::string& prefix, const std::string& name, const std::string& shortname,
+                         const Array1<float>& values);
+void WRITE_VEC_DAT_FILE(Model& m, const std::string& prefix, const std::string& name, const std::string& shortname,
+                        const Array1<float>& xvalues, const Array1<float>& yvalues);
+// The number of points of the QEL files (active cells; with ghost cells in debug mode).
+int QEL_POINT_COUNT(const Model& m);
+
+// Tecplot files: the snapshot "<prefix>_tecplot.dat" replaced at every call, and the
+// history "<prefix>_tecplot.his", one zone per call (the file is started anew by the
+// first zone of a cold start and appended to otherwise). Block packing, every cell
+// with the ghost cells.
+void WRITE_TECPLOT_DAT(Model& m);
+void WRITE_TECPLOT_HIS(Model& m);
+
+// Grid axes to world axes: the rotation by which the grid set-up places the cell
+// centres XC, YC (the grid angle GRIDANGLE), for every vector written in world axes.
+struct GridToWorld {
+  float c = 1.0f, s = 0.0f;
+  explicit GridToWorld(const Model& m);
+  float x(float u, float v) const { return c * u - s * v; }
+  float y(float u, float v) const { return s * u + c * v; }
+};
+// World coordinates of cell i: XC, YC where the grid set-up computes them (Cartesian
+// and telescoping grids), the cell centre X, Y elsewhere (meshes).
+float OUT_WORLD_X(const Model& m, int i);
+float OUT_WORLD_Y(const Model& m, int i);

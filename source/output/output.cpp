@@ -10,8 +10,10 @@
 #include "boundaries/boundaries.h"
 #include "main/model.h"
 #include "output/out_lib.h"
+#include "output/out_text.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
 
 namespace {
 
@@ -50,10 +52,6 @@ bool roller_on(const Model&) { return false; }
 bool wind_input(const Model& m) { return m.met.WNDCURVE || m.met.WNDFIELD || m.met.METSTAWIND; }
 bool pressure_input(const Model& m) { return m.met.PRESFIELD && m.met.PRESSATM.allocated(); }
 
-void refuse_unbuilt(bool on, const char* what) {
-  if (on) DIAG_PRINT_ERROR(std::string(what) + " is not available in this version of the model");
-}
-
 bool is_absolute(const std::string& name) {
   return !name.empty() && (name[0] == '/' || name[0] == '\\' || (name.size() > 1 && name[1] == ':'));
 }
@@ -89,12 +87,7 @@ bool is_pryl_file(const std::string& name) {
   return true;
 }
 
-bool is_run_input(const Model& m, const std::string& name) {
-  std::error_code ec;
-  for (const std::string& in : OUT_RUN_INPUT_FILES(m))
-    if (file_exists(in) && std::filesystem::equivalent(native_path(in), native_path(name), ec)) return true;
-  return false;
-}
+bool is_run_input(const Model& m, const std::string& name) { return OUT_IS_RUN_INPUT(m, name); }
 
 // Old output files. The files the run writes must not be inputs of the run, and where
 // one exists already it must be a PRYL file; a cold start deletes these, and the
@@ -174,8 +167,6 @@ std::vector<std::string> OUT_RUN_INPUT_FILES(const Model& m) {
 
 void OUT_INIT(Model& m) {
   OUT_DEF& o = m.out;
-  refuse_unbuilt(o.WRITE_TECPLOT, "Tecplot output");
-  refuse_unbuilt(o.WRITE_SUPER, "QEL super-file output");
 
   // Reference time of every dataset: the astronomical Julian date of the start; a
   // start date the calendar refuses (none given) leaves 0.
@@ -303,10 +294,89 @@ void OUT_INIT(Model& m) {
   o.VECY.allocate(g.NCELLSD);
   o.VAL.allocate(g.NCELLSD);
 
-  // Cell areas, once, into the common solution file.
+  // QEL super file and scatter set of the cell centres.
+  o.SUPER_PREFIX = rtrim(m.tav.FLOWPATH) + rtrim(m.tav.CASENAME);
+  o.QEL_STARTED.clear();
+  o.TECPLOT_HIS_STARTED = false;
+  if (o.WRITE_SUPER) {
+    WRITE_SUP_FILE(m, o.SUPER_PREFIX);
+    WRITE_XY_FILE(m, o.SUPER_PREFIX, rtrim(m.tav.CASENAME));
+  }
+
+  // Cell areas, once, into the common solution file (and a QEL dataset).
+  if (o.OUT_AREA && o.WRITE_SUPER) WRITE_SCAL_DAT_FILE(m, o.SUPER_PREFIX, "area", "area", g.AREAP);
   if (o.OUT_AREA) WRITESCALH5(m, o.SOL_FILE, rtrim(o.SIMLABEL) + "/", "Cell_Area", g.AREAP, "m^2", m.time.SIM_TIME_HOURS, 1);
 }
 
-void OUT_PRINT(Model&) {}
+void OUT_PRINT(Model& m) {
+  const OUT_DEF& o = m.out;
+  auto name_ext = [](const std::string& file) {
+    std::string dir, base, ext;
+    FILEPARTS(file, dir, base, ext);
+    return rtrim(base) + (trim(ext).empty() ? "" : "." + rtrim(ext));
+  };
+  auto left = [](std::string s, std::size_t w) {
+    s.resize(w, ' ');
+    return s;
+  };
+  std::vector<std::string> lines = {"", "Global Output"};
+  if (!trim(o.OUTPATH).empty()) lines.push_back("  Output Path:                 " + fmt_x(1) + rtrim(o.OUTPATH));
+  lines.push_back("  Simulation Label:            " + fmt_x(1) + rtrim(o.SIMLABEL));
+  struct FileLine {
+    bool on;
+    const char* label;
+    int group;
+  };
+  const bool sed = m.sed.SEDTRANS;
+  const FileLine files[] = {
+      {true, "  Water Level File:            ", OUT_GROUP_WSE},
+      {true, "  Current Velocity File:       ", OUT_GROUP_VEL},
+      {o.OUTLIST(OUT_GROUP_EDDY).ISON, "  Eddy Viscosity File:         ", OUT_GROUP_EDDY},
+      {sed || m.sal.SALTRANS || m.heat.HEATTRANS, "  Transport File:              ", OUT_GROUP_TRANS},
+      {sed, "  Morphology Change File:      ", OUT_GROUP_MORPH},
+      {o.OUTLIST(OUT_GROUP_WAVE).ISON, "  Wave File:                   ", OUT_GROUP_WAVE},
+      {o.OUTLIST(OUT_GROUP_MET).ISON, "  Meteorological File:         ", OUT_GROUP_MET},
+      {o.OUTLIST(OUT_GROUP_BEDCOMP).ISON, "  Bed Composition File:        ", OUT_GROUP_BEDCOMP},
+      {o.OUTLIST(OUT_GROUP_FRIC).ISON, "  Bed Friction/Roughness File: ", OUT_GROUP_FRIC},
+  };
+  for (const FileLine& f : files)
+    if (f.on) lines.push_back(f.label + fmt_x(1) + name_ext(o.OUTLIST(f.group).FILE));
+  if (o.WRITE_TECPLOT) lines.push_back("  Tecplot Snapshot File:       " + fmt_x(1) + o.TECPLOT_DAT_FILE);
+  if (m.diag.DEBUGMODE) lines.push_back("  Diagnostic File:             " + fmt_x(1) + o.DEBUG_FILE);
+  if (o.OBS_CELLS_ON) {
+    lines.push_back("Observation Cells:              ON");
+    const char* labels[OUT_NOBSKINDS] = {"  Time series increment:     ", "  Flow rate increment:       ",
+                                         "  Transport increment:       ", "  Bed increment:             "};
+    for (int k = 1; k <= OUT_NOBSKINDS; ++k)
+      if (o.OBS(k).ISON) lines.push_back(labels[k - 1] + fmt_f(o.OBS(k).INCREMENT, 8, 2) + " sec");
+  }
+  if (o.SAVE_POINTS_ON) {
+    lines.push_back("");
+    lines.push_back("Save Points:                    ON");
+    const GEO_DEF& g = m.geo;
+    for (int k = 1; k <= OUT_NSAVEPTGROUPS; ++k) {
+      const SAVEPT_GROUP& s = o.SAVEPT(k);
+      if (!s.ISON) continue;
+      lines.push_back("  Group:                        " + s.NAME);
+      lines.push_back("  Number of variables:          " + fmt_i(s.NVARS, 2));
+      lines.push_back("    Variable,   File,                                   Units");
+      for (int v = 1; v <= s.NVARS; ++v)
+        lines.push_back(fmt_x(4) + fmt_x(2) + left(s.NAMES(v), 10) + left(name_ext(s.FILES(v)), 40) + "'" +
+                        rtrim(s.OUNIT(v)) + "'");
+      lines.push_back("  Number of Points:            " + fmt_i(s.NPTS, 4));
+      lines.push_back("  Point ID, Point Name,          Cell ID,   X-Coordinate (m),  Y-Coordinate (m)");
+      for (int p = 1; p <= s.NPTS; ++p) {
+        const int c = s.CELL(p);
+        const int id = g.MAPID.allocated() && c >= 1 && c <= g.MAPID.size() ? g.MAPID(c) : c;
+        lines.push_back(fmt_x(2) + fmt_i(p, 6) + fmt_x(5) + left(s.ID(p), 20) + fmt_i(id, 6) + fmt_f(s.X(p), 12, 3) +
+                        fmt_x(7) + fmt_f(s.Y(p), 12, 3));
+      }
+    }
+  }
+  for (auto& l : lines) l = diag_trim_line(l);
+  DiagFileHold hold;
+  diag_write_screen(lines);
+  diag_write_file(lines);
+}
 
 void WRITE_DEBUG(Model&) {}

@@ -3,15 +3,19 @@
 //
 // Set-up order: OUT_DEFAULT before the card loop; OUT_CARDS in the card loop (after
 // the roller cards, before the diagnostic cards); OUT_INIT after the component
-// initialisations; OUT_PRINT with the other settings summaries. In the time loop
-// WRITE_OUTPUT writes, once per step, every solution group that its time list makes
-// due (WRITE_OUTPUT_PRYL).
+// initialisations, then OBS_CELL_INIT and SAVE_POINT_INIT; OUT_PRINT with the other
+// settings summaries. In the time loop WRITE_OUTPUT writes, once per step and in this
+// order: the Tecplot files by the step counter, every solution group that its time list
+// makes due into PRYL files (WRITE_OUTPUT_PRYL) and as QEL datasets (WRITE_OUTPUT_SUP),
+// the observation cells and the save points at their intervals. SAVE_POINT_CLOSE ends
+// the save-point files at the end of the run.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "input/card_stream.h"
+#include "utilities/array.h"
 
 struct Model;
 
@@ -48,8 +52,45 @@ std::vector<std::string> OUT_RUN_INPUT_FILES(const Model& m);
 void WRITE_OUTPUT(Model& m);
 // The solution groups due now, into their PRYL files.
 void WRITE_OUTPUT_PRYL(Model& m, bool& HEADER_DONE);
+// The solution groups due now as QEL ASCII datasets listed in the super file.
+void WRITE_OUTPUT_SUP(Model& m, bool& HEADER_DONE);
 // The line " WRITING GLOBAL OUTPUT - <time>" after a blank line, once per WRITE_OUTPUT.
 void PRINT_OUTPUT_HEADER(Model& m, bool& HEADER_DONE);
+
+// Observation cells. READ_OBS_CELLS reads the cell lines after a begin card of kind k
+// (1..4): up to 1000 lines, each giving one full-grid cell number first; the list ends
+// at the first line without a number (consumed), at a 0 (left for the card loop) or
+// after 1000 cells. OBS_CELL_INIT (set-up, when OBS_CELLS_ON) names the files, refuses
+// cells that are not active cells of the grid, writes the headers (anew on a cold
+// start, appended otherwise) and turns the cells into active cells. WRITE_OBS_CELL
+// writes every kind whose interval is due (less than 0.5 s past a multiple).
+void READ_OBS_CELLS(Model& m, CardStream& cards, int k);
+void OBS_CELL_INIT(Model& m);
+void WRITE_OBS_CELL(Model& m);
+// One line of file j of kind k: the time in hours and VAR at each of the kind's cells.
+void WRITE_OBS_VAR(Model& m, int k, int j, const Array1<float>& VAR);
+void WRITE_OBS_VELPRO(Model& m);
+
+// Save points. SAVEPT_BLOCK reads a save-point block (at most 10 lines after
+// "SAVE_POINT_BEGIN": "NAME"/"LABEL", "CELL", "COORDINATES", "GROUPS" and an end line)
+// and SAVEPT_CARD a one-line "SAVE_POINT" card (name, cell, x, y, up to five groups);
+// both add the point through SAVEPT_ADD to every group it names (unknown names are
+// passed over; each accepted name is blanked in `groups`). SAVE_POINT_INIT (set-up,
+// when SAVE_POINTS_ON) gives every point its nearest active cell, and on a cold start
+// removes the save-point files of an earlier run of the case and writes the index file
+// and the headers; a continuing run appends (after taking away a closing end line).
+// WRITE_SAVE_POINT writes every group whose interval is due; SAVE_POINT_CLOSE writes
+// the end line of every file at the end of the run.
+void SAVEPT_BLOCK(Model& m, CardStream& cards);
+void SAVEPT_CARD(Model& m, CardStream& cards);
+void SAVEPT_ADD(Model& m, const std::string& name, int cell, float x, float y, int count,
+                std::vector<std::string>& groups);
+void SAVEPT_ADD_GROUP(Model& m, int g, const std::string& name, int cell, float x, float y);
+void SAVE_POINT_INIT(Model& m);
+void WRITE_SAVE_POINT(Model& m);
+void WRITE_SAVEPT_SCALAR(Model& m, int g, int v, const Array1<float>& values);
+void WRITE_SAVEPT_VECTOR(Model& m, int g, int v, const Array1<float>& xvalues, const Array1<float>& yvalues);
+void SAVE_POINT_CLOSE(Model& m);
 
 // Debug datasets of the flow fields (names ending in "_Debug", group "_diag/" of the
 // debug file), asked for on divergence and by the debug checks of the assembled

@@ -164,10 +164,8 @@ void save_point_interval(Model& m, CardStream& cards, const OutCard& c) {
   CARD_SCALAR(cards, "hrs", "sec", m.out.SAVEPT(c.index).INTERVAL, status);
 }
 
-// Save points are written by a component of their own that this version does not hold.
-void save_points(Model&, CardStream& cards, const OutCard&) {
-  DIAG_PRINT_ERROR("Save points are not available in this version of the model", "  Card: " + cards.CARDNAME);
-}
+void save_point_block(Model& m, CardStream& cards, const OutCard&) { SAVEPT_BLOCK(m, cards); }
+void save_point_card(Model& m, CardStream& cards, const OutCard&) { SAVEPT_CARD(m, cards); }
 
 // The variables of each observation kind.
 struct ObsKindTable {
@@ -179,8 +177,7 @@ const ObsKindTable OBS_KINDS[OUT_NOBSKINDS] = {{"Time_Series", {"u", "v", "eta",
                                                {"Transport", {"Csus", "qtx", "qty", "sal", "Csuspro"}},
                                                {"Bed_Composition", {"bed"}}};
 
-// A begin card names the kind and its variables; the cells of the block are read by
-// the observation-cell component, which this version does not hold.
+// A begin card names the kind and its variables; the cell lines of the block follow.
 void obs_begin(Model& m, CardStream& cards, const OutCard& c) {
   OBS_KIND& k = m.out.OBS(c.index);
   const ObsKindTable& t = OBS_KINDS[c.index - 1];
@@ -189,8 +186,7 @@ void obs_begin(Model& m, CardStream& cards, const OutCard& c) {
   k.NVARS = static_cast<int>(t.vars.size());
   k.NAMES.allocate(k.NVARS);
   for (int i = 1; i <= k.NVARS; ++i) k.NAMES(i) = t.vars[static_cast<std::size_t>(i - 1)];
-  DIAG_PRINT_ERROR("Observation cells are not available in this version of the model",
-                   "  Card: " + cards.CARDNAME);
+  READ_OBS_CELLS(m, cards, c.index);
 }
 
 void obs_increment(Model& m, CardStream& cards, const OutCard& c) { m.out.OBS(c.index).INCREMENT = real_value(cards); }
@@ -343,8 +339,8 @@ const std::vector<OutCard>& out_card_table() {
 
       // Save points.
       {{"SAVE_POINT_LABEL"}, save_point_label},
-      {{"SAVE_POINT_BEGIN"}, save_points},
-      {{"SAVE_POINT"}, save_points},
+      {{"SAVE_POINT_BEGIN"}, save_point_block},
+      {{"SAVE_POINT"}, save_point_card},
       {{"HYDRO_OUTPUT_INTERVAL", "FLOW_OUTPUT_INTERVAL"}, save_point_interval, 1},
       {{"SEDIMENT_OUTPUT_INTERVAL"}, save_point_interval, 2},
       {{"SALINITY_OUTPUT_INTERVAL", "SALT_OUTPUT_INTERVAL"}, save_point_interval, 3},

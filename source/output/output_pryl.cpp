@@ -310,7 +310,17 @@ void WRITE_OUTPUT_PRYL(Model& m, bool& HEADER_DONE) {
 
 void WRITE_OUTPUT(Model& m) {
   bool header = false;
+  // Tecplot files follow the step counter: a snapshot every second step, a history
+  // zone every twelfth (the first opens the file).
+  if (m.out.WRITE_TECPLOT) {
+    const int nstep = m.time.STEP_COUNT;
+    if (nstep % 2 == 0) WRITE_TECPLOT_DAT(m);
+    if (nstep % 12 == 0) WRITE_TECPLOT_HIS(m);
+  }
   if (m.out.WRITE_GLOBAL_PRYL) WRITE_OUTPUT_PRYL(m, header);
+  if (m.out.WRITE_SUPER) WRITE_OUTPUT_SUP(m, header);
+  if (m.out.OBS_CELLS_ON) WRITE_OBS_CELL(m);
+  if (m.out.SAVE_POINTS_ON) WRITE_SAVE_POINT(m);
   // The writers wrote at the listed times; the clock goes on from the time reached.
   TIME_DEF& t = m.time;
   t.SIM_TIME_SEC_SP = static_cast<float>(t.SIM_TIME_SEC);

@@ -278,8 +278,6 @@ TEST(OutputCards, malformed_cards_stop_the_run_naming_the_card) {
       {{"TIME_SERIES_1 3 1 2"}, "3 times expected, 2 found before the end of the card file"},
       {{"TIME_SERIES_1 3 1 2", "WSE_OUT_TIMES_LIST 1"}, "Value is not a number: WSE_OUT_TIMES_LIST"},
       {{"TIME_SERIES_4 -2 1 2"}, "Invalid time list: TIME_SERIES_4"},
-      {{"ELEV_OBS_CELLS_BEGIN"}, "Observation cells are not available in this version of the model"},
-      {{"SAVE_POINT P1 120 500.0 600.0 HYDRO"}, "Save points are not available in this version of the model"},
   };
   for (const Case& c : cases) {
     auto m = out_model();

@@ -266,12 +266,3 @@ TEST(OutputInit, a_cold_start_deletes_only_old_pryl_outputs_that_are_no_input) {
   }
 }
 
-TEST(OutputInit, tecplot_and_super_files_are_refused_until_they_are_built) {
-  const fs::path dir = scratch_dir("out_refuse");
-  for (const char* card : {"GLOBAL_TECPLOT_FILES ON", "GLOBAL_SUPER_FILES ON"}) {
-    auto m = out_model(dir, {card});
-    CapturedMessages cap;
-    EXPECT_THROW(OUT_INIT(*m), RunStop) << card;
-    EXPECT_NE(cap.screen().find("is not available in this version of the model"), std::string::npos);
-  }
-}

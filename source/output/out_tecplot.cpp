@@ -1,0 +1,84 @@
+// Tecplot files in ASCII block packing: every value of one variable, then those of the
+// next, for every cell with the ghost cells. The snapshot holds the latest state; the
+// history collects one zone per call, each with its own header lines.
+#include <string>
+#include <vector>
+
+#include "main/model.h"
+#include "output/out_lib.h"
+#include "output/out_text.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fortran_format.h"
+
+namespace {
+
+constexpr const char* TECPLOT_SIGNATURE = " title=";
+constexpr int VALUES_PER_LINE = 5;
+
+struct Var {
+  const char* name;
+  const Array1<float>* values;  // nullptr: a field built in `work`
+};
+
+// Header and variable blocks of the fields the run computes.
+void write_zone(Model& m, TextOutFile& f, bool history) {
+  const GEO_DEF& g = m.geo;
+  const FLOW_DEF& fl = m.flow;
+  const int n = g.NCELLSD;
+  Array1<float>& zs = m.out.VAL;
+  for (int i = 1; i <= n; ++i) zs(i) = fl.P(i) * fl.GRAVINV;
+  std::vector<Var> vars = {{"x", &g.X},         {"y", &g.Y},          {"u", &fl.U},        {"v", &fl.V},
+                           {"uv", &fl.UV},      {"h", &fl.H},         {"zs", &zs},         {"zb", &g.ZB},
+                           {"taub", &m.fric.BSXY}, {"vis", &fl.VIS}};
+  std::string names = " \"uv\",\"h\",\"zs\",\"zb\",\"taub\",\"vis\",\"iwet\"";
+  if (m.sed.SEDTRANS || m.sal.SALTRANS || m.heat.HEATTRANS || m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE)
+    DIAG_PRINT_ERROR("Tecplot output of sediment, salinity, temperature and wave fields is not available in this "
+                     "version of the model");
+  for (const Var& v : vars)
+    if (v.values->size() < n)
+      DIAG_PRINT_ERROR(std::string("Tecplot variable ") + v.name + " is not available for every cell");
+  f.line(" title= \"TAV2D Results\"");
+  f.line(" variables = \"x\",\"y\",\"u\",\"v\",");
+  f.line(names);
+  if (history)
+    f.line((ListDirected() << "zone t=\"" << m.time.SIM_TIME_SEC_SP / 3600.0f << "\",    f=block,").str());
+  else
+    f.line(" zone f=block,");
+  f.line((ListDirected() << "i =" << n).str());
+  auto block = [&f, n](auto value) {
+    std::string line;
+    for (int i = 1; i <= n; ++i) {
+      line += value(i);
+      if (i % VALUES_PER_LINE == 0 || i == n) {
+        f.line(line);
+        line.clear();
+      }
+    }
+  };
+  for (const Var& v : vars) block([&v](int i) { return ld_real((*v.values)(i)); });
+  block([&fl](int i) { return ld_int(fl.IWET(i)); });
+}
+
+}  // namespace
+
+void WRITE_TECPLOT_DAT(Model& m) {
+  const std::string& file = m.out.TECPLOT_DAT_FILE;
+  OUT_CHECK_REPLACEABLE(m, file, TECPLOT_SIGNATURE);
+  TextOutFile f(file, TextOutFile::CREATE);
+  write_zone(m, f, false);
+  f.close();
+}
+
+void WRITE_TECPLOT_HIS(Model& m) {
+  OUT_DEF& o = m.out;
+  const std::string& file = o.TECPLOT_HIS_FILE;
+  // The first zone of a cold start begins the file anew; a continuing run adds to it.
+  const bool anew = !o.TECPLOT_HIS_STARTED && m.hot.COLDSTART;
+  if (anew) OUT_CHECK_REPLACEABLE(m, file, TECPLOT_SIGNATURE);
+  else if (!o.TECPLOT_HIS_STARTED && OUT_IS_RUN_INPUT(m, file))
+    DIAG_PRINT_ERROR("Output file is an input of this run: ", file, "  The file is left as it is");
+  TextOutFile f(file, anew ? TextOutFile::CREATE : TextOutFile::APPEND);
+  write_zone(m, f, true);
+  f.close();
+  o.TECPLOT_HIS_STARTED = true;
+}

@@ -1,0 +1,77 @@
+// Checked text output files.
+#include "output/out_text.h"
+
+#include <filesystem>
+
+#include "input/card_stream.h"
+#include "output/output.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fileparts.h"
+
+TextOutFile::TextOutFile(const std::string& name, Mode mode) : name_(name) {
+  out_.open(native_path(name), mode == CREATE ? std::ios::out | std::ios::trunc : std::ios::out | std::ios::app);
+  if (!out_) DIAG_PRINT_ERROR("Could not open output file: ", name_);
+  open_ = true;
+}
+
+TextOutFile::~TextOutFile() {
+  if (open_) out_.close();
+}
+
+void TextOutFile::line(std::string_view text) {
+  out_ << text << '\n';
+  if (!out_) fail("Could not write output file: ");
+}
+
+void TextOutFile::put(std::string_view text) {
+  out_ << text;
+  if (!out_) fail("Could not write output file: ");
+}
+
+void TextOutFile::close() {
+  out_.flush();
+  const bool written = static_cast<bool>(out_);
+  out_.close();
+  open_ = false;
+  if (!written || out_.fail()) fail("Could not write output file: ");
+}
+
+void TextOutFile::fail(const char* what) {
+  if (open_) out_.close();
+  open_ = false;
+  DIAG_PRINT_ERROR(what, name_);
+}
+
+bool OUT_IS_RUN_INPUT(const Model& m, const std::string& name) {
+  std::error_code ec;
+  for (const std::string& in : OUT_RUN_INPUT_FILES(m))
+    if (file_exists(in) && std::filesystem::equivalent(native_path(in), native_path(name), ec)) return true;
+  return false;
+}
+
+std::string OUT_TEXT_FIRST_LINE(const std::string& name) {
+  std::ifstream in(native_path(name));
+  std::string line;
+  if (!in || !std::getline(in, line)) return "";
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+std::string OUT_TEXT_LAST_LINE(const std::string& name) {
+  std::ifstream in(native_path(name));
+  std::string line, last;
+  while (in && std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!trim(line).empty()) last = line;
+  }
+  return last;
+}
+
+void OUT_CHECK_REPLACEABLE(const Model& m, const std::string& name, std::string_view signature) {
+  if (!file_exists(name)) return;
+  if (OUT_IS_RUN_INPUT(m, name))
+    DIAG_PRINT_ERROR("Output file is an input of this run: ", name, "  The file is left as it is");
+  if (!OUT_TEXT_FIRST_LINE(name).starts_with(signature))
+    DIAG_PRINT_ERROR("Output file exists and is not a file of its kind written by this model: ", name,
+                     "  The file is left as it is");
+}

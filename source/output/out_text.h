@@ -1,0 +1,53 @@
+// Text output files: the observation-cell series, the save-point files, the Tecplot
+// files, the QEL ASCII files and the time-series files of the nesting.
+//
+// A text file is opened for one write (created anew or appended to), written line by
+// line and closed; every open, write and close is checked, and a failure stops the run
+// naming the file. A file that a cold start would create anew over an existing one
+// must be an output of this model of the same kind (it begins with the first line of
+// its kind) and no input of the run; otherwise the run stops and the file is left as
+// it is.
+#pragma once
+
+#include <fstream>
+#include <string>
+#include <string_view>
+
+struct Model;
+
+class TextOutFile {
+ public:
+  enum Mode { CREATE, APPEND };
+  // Opens `name`: CREATE replaces the file (or makes it), APPEND adds at its end (and
+  // makes it when missing). A file that cannot be opened stops the run.
+  TextOutFile(const std::string& name, Mode mode);
+  ~TextOutFile();
+  TextOutFile(const TextOutFile&) = delete;
+  TextOutFile& operator=(const TextOutFile&) = delete;
+
+  // One line and its line end.
+  void line(std::string_view text);
+  // Text without a line end.
+  void put(std::string_view text);
+  // Flushes and closes; a failed write or close stops the run naming the file.
+  void close();
+  const std::string& name() const { return name_; }
+
+ private:
+  [[noreturn]] void fail(const char* what);
+  std::string name_;
+  std::ofstream out_;
+  bool open_ = false;
+};
+
+// True when `name` is a file that the run reads (card, grid, parameter, forcing files).
+bool OUT_IS_RUN_INPUT(const Model& m, const std::string& name);
+// The first line of a text file without its line end (empty when the file cannot be
+// read or is empty).
+std::string OUT_TEXT_FIRST_LINE(const std::string& name);
+// The last line of a text file that is not blank (empty when none).
+std::string OUT_TEXT_LAST_LINE(const std::string& name);
+// Before a cold start replaces or deletes `name`: when the file exists it must not be
+// an input of the run and must begin with `signature`; otherwise the run stops naming
+// the file, which is left as it is.
+void OUT_CHECK_REPLACEABLE(const Model& m, const std::string& name, std::string_view signature);

@@ -1,0 +1,149 @@
+// Observation cells: time series of flow and transport quantities at cells chosen on
+// the cards, one text file per quantity and one line per output time.
+//
+// Each of the four kinds (1 time series of u, v and level; 2 unit discharges; 3
+// suspended concentration, transport and salinity; 4 mixing-layer fractions) has its
+// cell list, read from the card file after its begin card, and its interval in
+// seconds. A file begins with the header "% time(hrs)" and the full-grid numbers of
+// the cells; every due time adds the time in hours and the value at each cell.
+#include <cmath>
+#include <string>
+
+#include "geospatial/geospatial.h"
+#include "main/model.h"
+#include "output/out_text.h"
+#include "output/output.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
+#include "utilities/free_format.h"
+
+namespace {
+
+constexpr int OBS_MAX_CELLS = 1000;
+constexpr const char* OBS_HEADER = "% time(hrs)";
+
+// The files of kind k that the run starts: in the transport kind the sediment files
+// only with sediment transport and the salinity file only with salinity.
+bool obs_file_used(const Model& m, int k, int j) {
+  if (k != 3) return true;
+  if (j <= 3) return m.sed.SEDTRANS;
+  if (j == 4) return m.sal.SALTRANS;
+  return true;
+}
+
+// A field the kind writes, computed over every cell the list may name.
+const Array1<float>& obs_field(const Model& m, const Array1<float>& a, const char* what) {
+  if (a.size() < m.geo.NCELLS) DIAG_PRINT_ERROR(std::string(what) + " at observation cells is not available in this version of the model");
+  return a;
+}
+
+}  // namespace
+
+void READ_OBS_CELLS(Model& m, CardStream& cards, int k) {
+  OBS_KIND& o = m.out.OBS(k);
+  std::vector<int> cells;
+  std::string line;
+  while (static_cast<int>(cells.size()) < OBS_MAX_CELLS && cards.read_line(line)) {
+    const std::vector<FreeToken> t = free_tokens(line);
+    if (t.empty()) continue;  // a blank record: the read goes on to the next line
+    const auto v = parse_fortran_int(t[0].text);
+    if (!v || *v < -2147483647LL || *v > 2147483647LL) break;  // the end card, consumed
+    if (*v == 0) {
+      cards.backspace();
+      break;
+    }
+    cells.push_back(static_cast<int>(*v));
+  }
+  o.NOBS = static_cast<int>(cells.size());
+  if (o.NOBS == 0) return;
+  m.out.OBS_CELLS_ON = true;
+  o.CELLS.allocate(o.NOBS);
+  o.IDENTIFIERS.allocate(o.NOBS);
+  for (int i = 1; i <= o.NOBS; ++i) o.CELLS(i) = cells[static_cast<std::size_t>(i - 1)];
+}
+
+void OBS_CELL_INIT(Model& m) {
+  OUT_DEF& out = m.out;
+  const float dt = static_cast<float>(m.time.STEP_DT_CARD);
+  for (int k = 1; k <= OUT_NOBSKINDS; ++k) {
+    OBS_KIND& o = out.OBS(k);
+    if (!o.ISON) {
+      o.INCREMENT = -1.0f;
+      continue;
+    }
+    o.INCREMENT = std::max(o.INCREMENT, dt);
+    o.UNITS.allocate(o.NVARS, 0);
+    o.FILES.allocate(o.NVARS);
+    for (int j = 1; j <= o.NVARS; ++j)
+      o.FILES(j) = rtrim(m.tav.FLOWPATH) + rtrim(m.tav.CASENAME) + "_" + rtrim(o.NAMES(j)) + ".txt";
+  }
+
+  // Every cell must be an active cell of the grid before any file is touched.
+  Array1<Array1<int>> active(OUT_NOBSKINDS);
+  for (int k = 1; k <= OUT_NOBSKINDS; ++k) {
+    OBS_KIND& o = out.OBS(k);
+    if (!o.ISON || o.NOBS == 0) continue;
+    active(k) = o.CELLS;
+    MAP_CELL_FULL2ACTIVE(m, o.NOBS, active(k));
+  }
+
+  // Headers: the cell numbers of the cards, ten columns each.
+  for (int k = 1; k <= OUT_NOBSKINDS; ++k) {
+    OBS_KIND& o = out.OBS(k);
+    if (!o.ISON) continue;
+    std::string header = OBS_HEADER;
+    for (int i = 1; i <= o.NOBS; ++i) header += fmt_i(o.CELLS(i), 10);
+    for (int j = 1; j <= o.NVARS; ++j) {
+      if (!obs_file_used(m, k, j)) continue;
+      if (m.hot.COLDSTART) OUT_CHECK_REPLACEABLE(m, o.FILES(j), OBS_HEADER);
+      else if (OUT_IS_RUN_INPUT(m, o.FILES(j)))
+        DIAG_PRINT_ERROR("Output file is an input of this run: ", o.FILES(j), "  The file is left as it is");
+      TextOutFile f(o.FILES(j), m.hot.COLDSTART ? TextOutFile::CREATE : TextOutFile::APPEND);
+      f.line(header);
+      f.close();
+    }
+  }
+  for (int k = 1; k <= OUT_NOBSKINDS; ++k)
+    if (out.OBS(k).ISON && out.OBS(k).NOBS > 0) out.OBS(k).CELLS = active(k);
+}
+
+void WRITE_OBS_VAR(Model& m, int k, int j, const Array1<float>& VAR) {
+  const OBS_KIND& o = m.out.OBS(k);
+  std::string line = " " + fmt_f(m.time.SIM_TIME_HOURS, 11, 4);
+  for (int i = 1; i <= o.NOBS; ++i) line += " " + fmt_es(VAR(o.CELLS(i)), 11, 4);
+  TextOutFile f(o.FILES(j), TextOutFile::APPEND);
+  f.line(line);
+  f.close();
+}
+
+// Velocity profiles exist only in the quasi-3D mode, which this version does not
+// hold: the "velpro" file keeps its header.
+void WRITE_OBS_VELPRO(Model&) {}
+
+void WRITE_OBS_CELL(Model& m) {
+  OUT_DEF& out = m.out;
+  const double t = m.time.SIM_TIME_SEC;
+  auto due = [t](const OBS_KIND& o) { return o.ISON && std::fmod(t, static_cast<double>(o.INCREMENT)) < 0.5; };
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  Array1<float>& work = out.VAL;
+
+  if (due(out.OBS(1))) {
+    WRITE_OBS_VAR(m, 1, 1, f.U);
+    WRITE_OBS_VAR(m, 1, 2, f.V);
+    WRITE_OBS_VAR(m, 1, 3, f.ETA);
+    WRITE_OBS_VELPRO(m);
+  }
+  if (due(out.OBS(2))) {
+    for (int i = 1; i <= g.NCELLSD; ++i) work(i) = f.U(i) * f.H(i);
+    WRITE_OBS_VAR(m, 2, 1, work);
+    for (int i = 1; i <= g.NCELLSD; ++i) work(i) = f.V(i) * f.H(i);
+    WRITE_OBS_VAR(m, 2, 2, work);
+  }
+  if (due(out.OBS(3))) {
+    if (m.sed.SEDTRANS) obs_field(m, Array1<float>(), "Sediment transport");
+    if (m.sal.SALTRANS) WRITE_OBS_VAR(m, 3, 4, obs_field(m, m.sal.SAL, "Salinity"));
+  }
+  if (due(out.OBS(4)) && m.sed.SEDTRANS) obs_field(m, Array1<float>(), "Bed composition");
+}

@@ -1,0 +1,445 @@
+// Save points: named points of the domain where the fields of a group are written at a
+// fixed interval into plain-text series, one file per variable.
+//
+// Points come from save-point blocks and one-line "SAVE_POINT" cards and belong to the
+// groups they name (1 hydrodynamics, 2 sediment, 3 salinity, 4 waves, 5 morphology).
+// At set-up every point takes the active cell nearest to it; a cold start removes the
+// files of an earlier run, writes the index file and a 20-line header into each
+// variable file. Each due time appends the time in hours and the value at every point
+// (both components of a vector, turned from grid axes into the projected frame by the
+// same rotation as the cell centres XC, YC); the end of the run closes each file with
+// its end line.
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "input/card_stream.h"
+#include "main/model.h"
+#include "output/out_lib.h"
+#include "output/out_text.h"
+#include "output/output.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
+#include "utilities/free_format.h"
+#include "utilities/time_lib.h"
+
+namespace {
+
+constexpr int SAVEPT_BLOCK_LINES = 10;
+constexpr int SAVEPT_VALUES_PER_LINE = 255;
+constexpr std::size_t SAVEPT_NAME_LENGTH = 35;  // the name within its two quotes fills 37 columns
+constexpr const char* SAVEPT_SIGNATURE = "SAVE_POINT_OUTPUT";
+constexpr const char* SAVEPT_INDEX_SIGNATURE = "TAV_FLOW_SAVE_PTS_FILENAMES";
+
+// The group a name given on the cards stands for (0 none).
+int savept_group_number(const std::string& name) {
+  static const std::vector<std::pair<const char*, int>> names = {
+      {"HYDRO", 1},    {"FLOW", 1}, {"SEDIMENT", 2}, {"SED", 2}, {"SALINITY", 3},   {"SAL", 3},
+      {"SALT", 3},     {"WAVE", 4}, {"WAVES", 4},    {"MORPH", 5}, {"MORPHOLOGY", 5}};
+  for (const auto& [n, g] : names)
+    if (name == n) return g;
+  return 0;
+}
+
+std::string keyword_col(std::string_view k) { return fmt_a(k, 0) + fmt_x(std::max(0, 20 - static_cast<int>(k.size()))); }
+
+std::string end_line(int kind) { return kind == 2 ? "VECTOR_TS_END" : "SCALAR_TS_END"; }
+
+void write_header(Model& m, TextOutFile& f, int g, int v) {
+  const SAVEPT_GROUP& s = m.out.SAVEPT(g);
+  const FLOW_DEF& fl = m.flow;
+  const DateTimeValues now = TIME_LOCAL_VALUES();
+  f.line(keyword_col("SAVE_POINT_OUTPUT") + rtrim(s.NAMES(v)));
+  f.line(keyword_col("REFERENCE_TIME") + fmt_i(fl.START_YEAR, 4, 4) + "-" + fmt_i(fl.START_MONTH, 2, 2) + "-" +
+         fmt_i(fl.START_DAY, 2, 2) + " " + fmt_i(fl.START_HOUR, 2, 2) + ":" + fmt_i(fl.START_MINUTE, 2, 2) +
+         ":00 UTC");
+  f.line(keyword_col("SAVE_POINT_LABEL") + "\"" + trim(m.out.SAVEPT_LABEL) + "\"");
+  f.line(keyword_col("CREATION_DATE") + fmt_i(now[0], 4, 4) + "-" + fmt_i(now[1], 2, 2) + "-" + fmt_i(now[2], 2, 2) +
+         " " + fmt_i(now[4], 2, 2) + ":" + fmt_i(now[5], 2, 2));
+  f.line(keyword_col("TAV_VERSION").substr(0, 19) + fmt_f(m.tav.VERSION, 5, 2) + "." + fmt_i(m.tav.REVISION, 2, 2));
+  f.line(keyword_col("HORIZ_PROJECTION") + trim(m.geo.AHORIZPROJ));
+  f.line(keyword_col("VERT_DATUM") + trim(m.geo.AVERTPROJ));
+  f.line(keyword_col("TIME_UNITS") + "hrs");
+  std::string unit = s.OUNIT(v);
+  unit.resize(std::max<std::size_t>(unit.size(), 10), ' ');
+  f.line(keyword_col("OUTPUT_UNITS") + unit);
+  f.line(keyword_col("NUMBER_POINTS") + fmt_i0(s.NPTS));
+  f.line(" ");
+  f.line("NAME_BEGIN");
+  for (int p = 1; p <= s.NPTS; ++p) f.line("  " + rtrim(s.ID(p)));
+  f.line("NAME_END");
+  f.line(" ");
+  f.line("XY_BEGIN");
+  for (int p = 1; p <= s.NPTS; ++p) f.line("  " + fmt_f(s.X(p), 12, 4) + " " + fmt_f(s.Y(p), 12, 4));
+  f.line("XY_END");
+  f.line(" ");
+  f.line(s.VALS(v) == 2 ? "VECTOR_TS_BEGIN    !Global space" : "SCALAR_TS_BEGIN");
+}
+
+// A continuing run appends its records after those of the earlier run: an end line
+// that closed the file is taken away first, so the file keeps one series.
+void reopen_series(const std::string& name) {
+  std::vector<std::string> lines;
+  {
+    std::ifstream in(native_path(name));
+    std::string l;
+    while (std::getline(in, l)) lines.push_back(l);
+    if (in.bad()) DIAG_PRINT_ERROR("Could not read output file: ", name);
+  }
+  while (!lines.empty() && trim(lines.back()).empty()) lines.pop_back();
+  if (lines.empty()) return;
+  const std::string last = trim(lines.back());
+  if (last != "SCALAR_TS_END" && last != "VECTOR_TS_END") return;
+  lines.pop_back();
+  const std::string tmp = name + ".part";
+  {
+    TextOutFile f(tmp, TextOutFile::CREATE);
+    for (const std::string& l : lines) f.line(l);
+    f.close();
+  }
+  std::error_code ec;
+  std::filesystem::rename(native_path(tmp), native_path(name), ec);
+  if (ec) DIAG_PRINT_ERROR("Could not write output file: ", name);
+}
+
+// One record: the time and the values, at most 255 values on a line.
+void write_record(Model& m, int g, int v, const std::vector<float>& values) {
+  const SAVEPT_GROUP& s = m.out.SAVEPT(g);
+  TextOutFile f(s.FILES(v), TextOutFile::APPEND);
+  std::string line = " " + fmt_es(m.time.SIM_TIME_HOURS, 11, 4);
+  int on_line = 0;
+  for (float x : values) {
+    if (on_line == SAVEPT_VALUES_PER_LINE) {
+      f.line(line);
+      line.clear();
+      on_line = 0;
+    }
+    line += " " + fmt_es(x, 11, 4);
+    ++on_line;
+  }
+  f.line(line);
+  f.close();
+}
+
+// Whether the component of group g runs, so that its fields exist.
+bool group_component_on(const Model& m, int g) {
+  switch (g) {
+    case 2: return m.sed.SEDTRANS;
+    case 3: return m.sal.SALTRANS;
+    case 4: return m.tav.noptset > RUNMODE_FLOW_ALONE;
+    default: return true;
+  }
+}
+
+float at(const Array1<float>& a, int i) { return a.allocated() ? a(i) : 0.0f; }
+
+}  // namespace
+
+void SAVEPT_ADD_GROUP(Model& m, int g, const std::string& name, int cell, float x, float y) {
+  SAVEPT_GROUP& s = m.out.SAVEPT(g);
+  const int n = s.NPTS + 1;
+  auto grow = [n](auto& a) {
+    auto old = a;
+    a.allocate(n);
+    for (int i = 1; i < n; ++i) a(i) = old(i);
+  };
+  grow(s.ID);
+  grow(s.CELL);
+  grow(s.X);
+  grow(s.Y);
+  std::string t = trim(name);
+  if (t.size() > SAVEPT_NAME_LENGTH) t.resize(SAVEPT_NAME_LENGTH);
+  s.ID(n) = "\"" + t + "\"";
+  s.CELL(n) = cell;
+  s.X(n) = x;
+  s.Y(n) = y;
+  s.NPTS = n;
+  s.ISON = true;
+}
+
+void SAVEPT_ADD(Model& m, const std::string& name, int cell, float x, float y, int count,
+                std::vector<std::string>& groups) {
+  for (int i = 0; i < count && i < static_cast<int>(groups.size()); ++i) {
+    std::string& gname = groups[static_cast<std::size_t>(i)];
+    if (trim(gname).empty()) continue;
+    const int g = savept_group_number(trim(gname));
+    if (g == 0) continue;
+    SAVEPT_ADD_GROUP(m, g, name, cell, x, y);
+    gname.clear();
+    m.out.SAVE_POINTS_ON = true;
+  }
+}
+
+void SAVEPT_BLOCK(Model& m, CardStream& cards) {
+  std::vector<std::string> groups(OUT_NSAVEPTGROUPS);
+  std::string name;
+  int cell = 0;
+  float x = 0.0f, y = 0.0f;
+  std::string line;
+  for (int n = 0; n < SAVEPT_BLOCK_LINES && cards.read_line(line); ++n) {
+    const std::string t = trim(line);
+    if (t.empty() || t[0] == '!' || t[0] == '#') continue;
+    const std::vector<FreeToken> tok = free_tokens(line);
+    if (tok.empty()) continue;
+    const std::string key = tok[0].text;
+    auto item = [&tok](std::size_t i) { return i < tok.size() ? tok[i].text : std::string(); };
+    if (key == "NAME" || key == "LABEL") {
+      name = item(1);
+      if (name.size() > 34) name.resize(34);
+    } else if (key == "CELL") {
+      const auto v = parse_fortran_int(item(1));
+      if (v && *v >= -2147483647LL && *v <= 2147483647LL) cell = static_cast<int>(*v);
+    } else if (key == "COORDINATES") {
+      const auto a = parse_fortran_real(item(1)), b = parse_fortran_real(item(2));
+      if (a) x = static_cast<float>(*a);
+      if (b) y = static_cast<float>(*b);
+    } else if (key == "GROUPS") {
+      std::string text = item(1);
+      if (text.size() > 100) text.resize(100);
+      const std::vector<FreeToken> names = free_tokens(text);
+      for (std::size_t i = 0; i < names.size() && i < groups.size(); ++i) groups[i] = names[i].text;
+    } else if (key == "SAVE_POINT_END" || key == "SAVEPOINT_END" || key == "END") {
+      break;
+    } else {
+      diag_write_screen({"WARNING: Card " + key + " not found in save point block",
+                         "  Check input TAV Card File. Skipping card."});
+    }
+  }
+  SAVEPT_ADD(m, name, cell, x, y, OUT_NSAVEPTGROUPS, groups);
+}
+
+void SAVEPT_CARD(Model& m, CardStream& cards) {
+  cards.backspace();
+  std::string line;
+  cards.read_line(line);
+  if (line.size() > 120) line.resize(120);
+  const std::vector<FreeToken> tok = free_tokens(line);
+  std::string name;
+  int cell = 0;
+  float x = 0.0f, y = 0.0f;
+  std::vector<std::string> groups(OUT_NSAVEPTGROUPS);
+  // Items in order, until the first that cannot be read.
+  std::size_t i = 1;
+  if (i < tok.size()) name = tok[i++].text;
+  if (name.size() > 37) name.resize(37);
+  bool ok = i < tok.size();
+  if (ok) {
+    const auto v = parse_fortran_int(tok[i].text);
+    ok = v && *v >= -2147483647LL && *v <= 2147483647LL;
+    if (ok) cell = static_cast<int>(*v), ++i;
+  }
+  for (float* r : {&x, &y}) {
+    ok = ok && i < tok.size();
+    if (!ok) break;
+    const auto v = parse_fortran_real(tok[i].text);
+    ok = v.has_value();
+    if (ok) *r = static_cast<float>(*v), ++i;
+  }
+  for (std::size_t gi = 0; ok && gi < groups.size() && i < tok.size(); ++gi, ++i) groups[gi] = tok[i].text;
+  SAVEPT_ADD(m, name, cell, x, y, OUT_NSAVEPTGROUPS, groups);
+}
+
+void SAVE_POINT_INIT(Model& m) {
+  OUT_DEF& o = m.out;
+  const GEO_DEF& geo = m.geo;
+  const std::string prefix = rtrim(m.tav.FLOWPATH) + rtrim(m.tav.CASENAME);
+  const std::string index = prefix + ".spx";
+  const float dt = static_cast<float>(m.time.STEP_DT_CARD);
+  for (int g = 1; g <= OUT_NSAVEPTGROUPS; ++g) {
+    SAVEPT_GROUP& s = o.SAVEPT(g);
+    s.INTERVAL = std::max(s.INTERVAL, dt);
+    s.FUNITS.allocate(s.NVARS);
+    s.FILES.allocate(s.NVARS);
+    for (int v = 1; v <= s.NVARS; ++v) {
+      s.FUNITS(v) = 50 + g * v;
+      s.FILES(v) = prefix + "_" + rtrim(s.NAMES(v)) + ".sp";
+    }
+    if (!s.ISON) s.INTERVAL = -1.0f;
+  }
+  if (!m.sed.SEDTRANS) {
+    o.SAVEPT(2).ISON = false;
+    if (!geo.BATHYUPDATE) o.SAVEPT(5).ISON = false;
+  }
+  if (!m.sal.SALTRANS) o.SAVEPT(3).ISON = false;
+  if (!group_component_on(m, 4)) o.SAVEPT(4).ISON = false;
+  // Groups whose component runs but whose fields this version does not compute.
+  if (o.SAVEPT(2).ISON) DIAG_PRINT_ERROR("Sediment save points are not available in this version of the model");
+  const WAVE_FLOWGRID_DEF& wv = m.wavfl;
+  if (o.SAVEPT(4).ISON && !(wv.WHGT.allocated() && wv.WPER.allocated() && wv.WUNITX.allocated() &&
+                            wv.WUNITY.allocated() && wv.WAVEDISS.allocated()))
+    DIAG_PRINT_ERROR("Wave save points are not available in this version of the model");
+
+  // Nearest active cell of every point, before any file is written.
+  const bool mesh = geo.NCELLSPOLY > 0;
+  auto cx = [&m](int i) { return OUT_WORLD_X(m, i); };
+  auto cy = [&m](int i) { return OUT_WORLD_Y(m, i); };
+  for (int g = 1; g <= OUT_NSAVEPTGROUPS; ++g) {
+    SAVEPT_GROUP& s = o.SAVEPT(g);
+    if (!s.ISON) continue;
+    for (int p = 1; p <= s.NPTS; ++p) {
+      float best = 1e10f;
+      int nearest = 1;
+      for (int i = 1; i <= geo.NCELLS; ++i) {
+        const float dx = cx(i) - s.X(p), dy = cy(i) - s.Y(p);
+        const float d = std::sqrt(dx * dx + dy * dy);
+        if (d < best) {
+          best = d;
+          nearest = i;
+        }
+      }
+      const int id = mesh || !geo.MAPID.allocated() ? nearest : geo.MAPID(nearest);
+      if (s.CELL(p) >= 1 && s.CELL(p) <= geo.NCELLS && s.CELL(p) != id)
+        DIAG_PRINT_WARNING("Specific cell ID for Save Point may be incorrect",
+                           " Specified Cell ID: " + fmt_i0(s.CELL(p)), " Calculated Cell ID: " + fmt_i0(id),
+                           " Calculated Coordinates: " + fmt_f(cx(nearest), 14, 3) + fmt_f(cy(nearest), 14, 3) + " m");
+      s.CELL(p) = nearest;
+    }
+  }
+
+  if (m.hot.COLDSTART) {
+    // Files of an earlier run of the case, of every group. Those this run writes
+    // anew must be save-point files (checked before anything is removed); of the
+    // other groups only save-point files that no input of the run is are removed.
+    OUT_CHECK_REPLACEABLE(m, index, SAVEPT_INDEX_SIGNATURE);
+    for (int g = 1; g <= OUT_NSAVEPTGROUPS; ++g)
+      if (o.SAVEPT(g).ISON)
+        for (int v = 1; v <= o.SAVEPT(g).NVARS; ++v) OUT_CHECK_REPLACEABLE(m, o.SAVEPT(g).FILES(v), SAVEPT_SIGNATURE);
+    for (int g = 1; g <= OUT_NSAVEPTGROUPS; ++g)
+      for (int v = 1; v <= o.SAVEPT(g).NVARS; ++v) {
+        const std::string& f = o.SAVEPT(g).FILES(v);
+        if (!file_exists(f) || OUT_IS_RUN_INPUT(m, f) || !OUT_TEXT_FIRST_LINE(f).starts_with(SAVEPT_SIGNATURE))
+          continue;
+        std::error_code ec;
+        if (!std::filesystem::remove(native_path(f), ec)) DIAG_PRINT_ERROR("Could not access output file ", f);
+      }
+    TextOutFile ix(index, TextOutFile::CREATE);
+    ix.line(SAVEPT_INDEX_SIGNATURE);
+    ix.line(keyword_col("SAVE_POINT_LABEL") + "\"" + trim(o.SAVEPT_LABEL) + "\"");
+    for (int g = 1; g <= OUT_NSAVEPTGROUPS; ++g) {
+      const SAVEPT_GROUP& s = o.SAVEPT(g);
+      if (!s.ISON) continue;
+      for (int v = 1; v <= s.NVARS; ++v) {
+        std::string name = s.FILES(v);
+        name.resize(std::max<std::size_t>(name.size(), 200), ' ');
+        ix.line(name);
+        TextOutFile f(s.FILES(v), TextOutFile::CREATE);
+        write_header(m, f, g, v);
+        f.close();
+      }
+    }
+    ix.close();
+  } else {
+    for (int g = 1; g <= OUT_NSAVEPTGROUPS; ++g) {
+      const SAVEPT_GROUP& s = o.SAVEPT(g);
+      if (!s.ISON) continue;
+      for (int v = 1; v <= s.NVARS; ++v) {
+        const std::string& name = s.FILES(v);
+        if (OUT_IS_RUN_INPUT(m, name))
+          DIAG_PRINT_ERROR("Output file is an input of this run: ", name, "  The file is left as it is");
+        if (file_exists(name)) {
+          OUT_CHECK_REPLACEABLE(m, name, SAVEPT_SIGNATURE);
+          reopen_series(name);
+        } else {
+          TextOutFile f(name, TextOutFile::CREATE);
+          write_header(m, f, g, v);
+          f.close();
+        }
+      }
+    }
+  }
+}
+
+void WRITE_SAVEPT_SCALAR(Model& m, int g, int v, const Array1<float>& values) {
+  const SAVEPT_GROUP& s = m.out.SAVEPT(g);
+  std::vector<float> out;
+  out.reserve(static_cast<std::size_t>(s.NPTS));
+  for (int p = 1; p <= s.NPTS; ++p) out.push_back(values(s.CELL(p)));
+  write_record(m, g, v, out);
+}
+
+void WRITE_SAVEPT_VECTOR(Model& m, int g, int v, const Array1<float>& xvalues, const Array1<float>& yvalues) {
+  const SAVEPT_GROUP& s = m.out.SAVEPT(g);
+  std::vector<float> out;
+  out.reserve(2 * static_cast<std::size_t>(s.NPTS));
+  for (int p = 1; p <= s.NPTS; ++p) {
+    out.push_back(xvalues(s.CELL(p)));
+    out.push_back(yvalues(s.CELL(p)));
+  }
+  write_record(m, g, v, out);
+}
+
+void WRITE_SAVE_POINT(Model& m) {
+  OUT_DEF& o = m.out;
+  const TIME_DEF& t = m.time;
+  if (!m.hot.COLDSTART && t.SIM_TIME_HOURS == t.START_TIME_SEC / 3600.0f) return;
+  const GEO_DEF& geo = m.geo;
+  const FLOW_DEF& f = m.flow;
+  const GridToWorld rot(m);
+  const int n = geo.NCELLSD;
+  Array1<float>& wx = o.VECX;
+  Array1<float>& wy = o.VECY;
+  Array1<float>& w = o.VAL;
+  for (int g = 1; g <= OUT_NSAVEPTGROUPS; ++g) {
+    const SAVEPT_GROUP& s = o.SAVEPT(g);
+    if (!s.ISON || !group_component_on(m, g)) continue;
+    const double r = std::fmod(t.SIM_TIME_SEC, static_cast<double>(s.INTERVAL));
+    if (std::fabs(r) >= 0.5) continue;
+    switch (g) {
+      case 1:
+        WRITE_SAVEPT_SCALAR(m, 1, 1, f.ETA);
+        for (int i = 1; i <= n; ++i) {
+          const float u = f.U(i) - at(f.US, i), v = f.V(i) - at(f.VS, i);
+          wx(i) = rot.x(u, v);
+          wy(i) = rot.y(u, v);
+        }
+        WRITE_SAVEPT_VECTOR(m, 1, 2, wx, wy);
+        for (int i = 1; i <= n; ++i) {
+          wx(i) *= f.H(i);
+          wy(i) *= f.H(i);
+        }
+        WRITE_SAVEPT_VECTOR(m, 1, 3, wx, wy);
+        WRITE_SAVEPT_SCALAR(m, 1, 4, f.H);
+        break;
+      case 3:
+        WRITE_SAVEPT_SCALAR(m, 3, 1, m.sal.SAL);
+        break;
+      case 4: {
+        const WAVE_FLOWGRID_DEF& wv = m.wavfl;
+        WRITE_SAVEPT_SCALAR(m, 4, 1, wv.WHGT);
+        WRITE_SAVEPT_SCALAR(m, 4, 2, wv.WPER);
+        for (int i = 1; i <= n; ++i) {
+          const float u = wv.WHGT(i) * wv.WUNITX(i), v = wv.WHGT(i) * wv.WUNITY(i);
+          wx(i) = rot.x(u, v);
+          wy(i) = rot.y(u, v);
+        }
+        WRITE_SAVEPT_VECTOR(m, 4, 3, wx, wy);
+        WRITE_SAVEPT_SCALAR(m, 4, 4, wv.WAVEDISS);
+        break;
+      }
+      case 5:
+        for (int i = 1; i <= n; ++i) w(i) = -geo.ZB(i);
+        WRITE_SAVEPT_SCALAR(m, 5, 1, w);
+        if (m.sed.SEDTRANS) {
+          for (int i = 1; i <= n; ++i) w(i) = geo.ZB(i) - geo.ZB0(i);
+          WRITE_SAVEPT_SCALAR(m, 5, 2, w);
+        }
+        break;
+      default: break;
+    }
+  }
+}
+
+void SAVE_POINT_CLOSE(Model& m) {
+  for (int g = 1; g <= OUT_NSAVEPTGROUPS; ++g) {
+    const SAVEPT_GROUP& s = m.out.SAVEPT(g);
+    if (!s.ISON) continue;
+    for (int v = 1; v <= s.NVARS; ++v) {
+      TextOutFile f(s.FILES(v), TextOutFile::APPEND);
+      f.line(end_line(s.VALS(v)));
+      f.close();
+    }
+  }
+}

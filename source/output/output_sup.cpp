@@ -1,0 +1,142 @@
+// Super-file solution output: the solution groups due now as QEL ASCII datasets, each
+// under its long name in a file named by its short name and listed in the super file.
+//
+// The groups follow the same time lists as the PRYL output of the step, with a smaller
+// set of datasets; values are written for every point of the QEL files, wet or dry.
+#include <cmath>
+#include <string>
+
+#include "derivatives/der_lib.h"
+#include "flow/flow_imp_conv.h"
+#include "flow/flow_lib.h"
+#include "main/model.h"
+#include "output/out_lib.h"
+#include "output/output.h"
+#include "utilities/diag_lib.h"
+
+namespace {
+
+struct SupWriter {
+  Model& m;
+  const std::string& prefix;
+  explicit SupWriter(Model& model) : m(model), prefix(model.out.SUPER_PREFIX) {}
+  void scal(const char* name, const char* shortname, const Array1<float>& v) {
+    WRITE_SCAL_DAT_FILE(m, prefix, name, shortname, v);
+  }
+  void vec(const char* name, const char* shortname, const Array1<float>& x, const Array1<float>& y) {
+    WRITE_VEC_DAT_FILE(m, prefix, name, shortname, x, y);
+  }
+};
+
+[[noreturn]] void unbuilt_group(const char* what) {
+  DIAG_PRINT_ERROR(std::string(what) + " output is not available in this version of the model");
+}
+
+void sup_wse(Model& m, bool& header) {
+  PRINT_OUTPUT_HEADER(m, header);
+  OUT_DEF& o = m.out;
+  FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  SupWriter w(m);
+  // Ghost cells carry the level of their pressure.
+  for (int i = g.NCELLS + 1; i <= g.NCELLSD; ++i) f.ETA(i) = f.P(i) * f.GRAVINV;
+  w.scal("Water_Elevation", "eta", f.ETA);
+  if (o.OUT_PRES_RES) w.scal("Pres_Norm_Res", "rsp", f.RSP);
+  if (o.OUT_PRESSURE) w.scal("Pressure", "p", f.P);
+  if (o.OUT_DEPTH) w.scal("Total_Water_Depth", "h", f.H);
+  if (o.OUT_WSE_GRAD) {
+    for (int i = 1; i <= g.NCELLSD; ++i) {
+      o.VECX(i) = f.DPX(i) * f.GRAVINV;
+      o.VECY(i) = f.DPY(i) * f.GRAVINV;
+    }
+    w.scal("detax", "detax", o.VECX);
+    w.scal("detay", "detay", o.VECY);
+  }
+  if (o.OUT_PRES_GRAD) {
+    w.scal("dpx", "dpx", f.DPX);
+    w.scal("dpy", "dpy", f.DPY);
+  }
+  if (o.OUT_PRESCOR) w.scal("Pressure_Correction", "pp", f.PP);
+  if (o.OUT_PRESCOR_GRAD) {
+    w.scal("dppx", "dppx", f.DPPX);
+    w.scal("dppy", "dppy", f.DPPY);
+  }
+}
+
+void sup_vel(Model& m, bool& header) {
+  PRINT_OUTPUT_HEADER(m, header);
+  OUT_DEF& o = m.out;
+  FLOW_DEF& f = m.flow;
+  const int n = m.geo.NCELLSD;
+  SupWriter w(m);
+  if (f.WAVE_MASS_FLUX_ON) {
+    for (int i = 1; i <= n; ++i) {
+      o.VECX(i) = f.U(i) - f.US(i);
+      o.VECY(i) = f.V(i) - f.VS(i);
+    }
+    w.vec("Current_Velocity", "vel", o.VECX, o.VECY);
+    if (o.OUT_TOTAL_VEL) w.vec("Total_Velocity", "totvel", f.U, f.V);
+  } else {
+    w.vec("Current_Velocity", "vel", f.U, f.V);
+  }
+  if (o.OUT_VEL_GRAD) {
+    w.scal("dux", "dux", f.DUX);
+    w.scal("duy", "duy", f.DUY);
+    w.scal("dvx", "dvx", f.DVX);
+    w.scal("dvy", "dvy", f.DVY);
+  }
+  if (o.OUT_VEL_CURV) {
+    CURVXY(m, m.der.GRADOP_WET, f.DUX, f.DUY, o.VECX, o.VECY);
+    w.scal("d2udx2", "d2udx2", o.VECX);
+    w.scal("d2udy2", "d2udy2", o.VECY);
+    CURVXY(m, m.der.GRADOP_WET, f.DVX, f.DVY, o.VECX, o.VECY);
+    w.scal("d2vdx2", "d2vdx2", o.VECX);
+    w.scal("d2vdy2", "d2vdy2", o.VECY);
+  }
+  if (o.OUT_STREAM_CURV) {
+    const bool wave_flux = f.US.size() >= n && f.VS.size() >= n;
+    for (int i = 1; i <= n; ++i) {
+      const float u = f.U(i) - (wave_flux ? f.US(i) : 0.0f), v = f.V(i) - (wave_flux ? f.VS(i) : 0.0f);
+      o.VAL(i) = STREAMWISE_CURVATURE(u, v, u * u + v * v, f.DUX(i), f.DUY(i), f.DVX(i), f.DVY(i));
+    }
+    w.scal("curv", "curv", o.VAL);
+  }
+  if (o.OUT_VEL_RES) {
+    w.scal("Vx_Norm_Res", "rsu", f.RSU);
+    w.scal("Vy_Norm_Res", "rsv", f.RSV);
+  }
+}
+
+void sup_morph(Model& m, bool& header) {
+  PRINT_OUTPUT_HEADER(m, header);
+  OUT_DEF& o = m.out;
+  const GEO_DEF& g = m.geo;
+  SupWriter w(m);
+  for (int i = 1; i <= g.NCELLSD; ++i) o.VAL(i) = -g.ZB(i);
+  w.scal("Depth", "dep", o.VAL);
+  if (o.OUT_MORPH) {
+    for (int i = 1; i <= g.NCELLSD; ++i) o.VAL(i) = g.ZB(i) - g.ZB0(i);
+    w.scal("Morphology_Change", "dzb", o.VAL);
+  }
+}
+
+}  // namespace
+
+void WRITE_OUTPUT_SUP(Model& m, bool& HEADER_DONE) {
+  if (CHECK_TIME_LIST(m, OUT_GROUP_WSE)) sup_wse(m, HEADER_DONE);
+  if (CHECK_TIME_LIST(m, OUT_GROUP_VEL)) sup_vel(m, HEADER_DONE);
+  if (CHECK_TIME_LIST(m, OUT_GROUP_EDDY)) {
+    PRINT_OUTPUT_HEADER(m, HEADER_DONE);
+    SupWriter(m).scal("Eddy_Viscosity", "vis", m.flow.VIS);
+  }
+  if (CHECK_TIME_LIST(m, OUT_GROUP_SED)) unbuilt_group("Sediment");
+  if (CHECK_TIME_LIST(m, OUT_GROUP_MORPH)) sup_morph(m, HEADER_DONE);
+  if (CHECK_TIME_LIST(m, OUT_GROUP_SALT)) SupWriter(m).scal("Salinity", "sal", m.sal.SAL);
+  if (CHECK_TIME_LIST(m, OUT_GROUP_TEMP)) SupWriter(m).scal("Temperature", "temp", m.heat.HEAT);
+  if (CHECK_TIME_LIST(m, OUT_GROUP_WAVE)) unbuilt_group("Wave ASCII");
+  if (CHECK_TIME_LIST(m, OUT_GROUP_MET)) unbuilt_group("Wind and atmospheric pressure");
+  // Bed composition, mixing-layer fractions and friction have no ASCII datasets.
+  CHECK_TIME_LIST(m, OUT_GROUP_BEDCOMP);
+  CHECK_TIME_LIST(m, OUT_GROUP_SEDFRAC);
+  CHECK_TIME_LIST(m, OUT_GROUP_FRIC);
+}

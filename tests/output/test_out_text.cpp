@@ -1,0 +1,396 @@
+// Text output of the closed basin: observation-cell series, save-point files, the
+// time-series files of the nesting and the output settings summary, written by whole
+// runs of the program and by the set-up and writers on a moving state, and read back
+// as text.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "input/card_parsers.h"
+#include "input/read_series.h"
+#include "output/out_fixtures.h"
+#include "output/out_lib.h"
+#include "output/output.h"
+#include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
+
+namespace fs = std::filesystem;
+using namespace out_test;
+
+namespace {
+
+std::vector<std::string> lines_of(const fs::path& p) {
+  std::vector<std::string> v;
+  std::istringstream in(read_file(p));
+  std::string l;
+  while (std::getline(in, l)) v.push_back(l);
+  return v;
+}
+
+std::vector<double> values_of(const std::string& line) {
+  std::vector<double> v;
+  std::istringstream in(line);
+  std::string w;
+  while (in >> w) v.push_back(std::stod(w));
+  return v;
+}
+
+// A state that moves: level, velocity and depth differ from cell to cell.
+void stir(Model& m) {
+  FLOW_DEF& f = m.flow;
+  for (int i = 1; i <= m.geo.NCELLSD; ++i) {
+    f.ETA(i) = 0.01f * static_cast<float>(i);
+    f.P(i) = f.ETA(i) * f.GRAV;
+    f.U(i) = 0.1f + 0.02f * static_cast<float>(i);
+    f.V(i) = -0.05f * static_cast<float>(i);
+    f.H(i) = 2.0f + 0.1f * static_cast<float>(i);
+  }
+}
+
+// Sets the clock of the model to t seconds.
+void at_time(Model& m, double t) {
+  m.time.SIM_TIME_SEC = t;
+  m.time.SIM_TIME_SEC_SP = static_cast<float>(t);
+  m.time.SIM_TIME_HOURS = static_cast<float>(t) / 3600.0f;
+}
+
+const std::string OBS_CARDS =
+    "TIME_SERIES_OBS_CELLS_BEGIN\n2\n6\n11  ! east\nELEV_OBS_CELLS_END\nTIME_SERIES_INCREMENT 3600\n"
+    "FLOW_OBS_CELLS_BEGIN\n7\nFLOW_OBS_CELLS_END\nFLOW_RATE_INCREMENT 1800\n";
+
+}  // namespace
+
+// A run of three hours with 10-minute steps: the files of u, v and eta start with the
+// full-grid numbers of the cards and hold the hours 0 to 3; the unit discharges every
+// half hour; the velocity-profile file its header only.
+TEST(ObservationCells, a_run_writes_headers_and_a_line_per_interval) {
+  const fs::path dir = scratch_dir("obs_run");
+  write_basin(dir, OBS_CARDS + "HYDRO_TIMESTEP 600 sec\nDURATION_RUN 3 hrs\n");
+  const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string header = "% time(hrs)         2         6        11";
+  for (const char* var : {"u", "v", "eta"}) {
+    const std::vector<std::string> l = lines_of(dir / (std::string("basin_") + var + ".txt"));
+    ASSERT_EQ(l.size(), 5u) << var;
+    EXPECT_EQ(l[0], header);
+    for (int h = 0; h <= 3; ++h) {
+      EXPECT_EQ(l[h + 1].substr(0, 12), " " + std::string(h < 10 ? "     " : "    ") + std::to_string(h) + ".0000");
+      EXPECT_EQ(values_of(l[h + 1]).size(), 4u) << l[h + 1];
+    }
+  }
+  EXPECT_EQ(lines_of(dir / "basin_eta.txt")[2], "      1.0000  0.0000E+00  0.0000E+00  0.0000E+00");
+  EXPECT_EQ(lines_of(dir / "basin_velpro.txt"), std::vector<std::string>{header});
+  EXPECT_EQ(lines_of(dir / "basin_Qx.txt").size(), 8u);
+  EXPECT_EQ(lines_of(dir / "basin_Qx.txt")[0], "% time(hrs)         7");
+  EXPECT_NE(r.out.find("Observation Cells:              ON"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  Time series increment:      3600.00 sec"), std::string::npos);
+  EXPECT_NE(r.out.find("  Flow rate increment:        1800.00 sec"), std::string::npos);
+}
+
+// On a moving state the observed values are the values of the PRYL water level and
+// velocity at those cells, and the discharges are velocity times depth.
+TEST(ObservationCells, values_are_those_of_the_solution_files) {
+  const fs::path dir = scratch_dir("obs_values");
+  write_basin(dir, OBS_CARDS + "TAV_VERSION 4\nTIME_LIST_1 1 0 6 1\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n");
+  auto m = prestart_basin(dir);
+  stir(*m);
+  at_time(*m, 7200.0);
+  WRITE_OUTPUT(*m);
+  const std::vector<int> full = {2, 6, 11};
+  const std::vector<double> eta = values_of(lines_of(dir / "basin_eta.txt").back());
+  const std::vector<double> u = values_of(lines_of(dir / "basin_u.txt").back());
+  ASSERT_EQ(eta.size(), 4u);
+  EXPECT_EQ(eta[0], 2.0);
+  for (std::size_t k = 0; k < full.size(); ++k) {
+    const int c = m->geo.IDMAP(full[k]);
+    EXPECT_NEAR(eta[k + 1], m->flow.ETA(c), 5e-5 * std::fabs(m->flow.ETA(c)));
+    EXPECT_NEAR(u[k + 1], m->flow.U(c), 5e-5 * std::fabs(m->flow.U(c)));
+  }
+  // Cell 7 at half-hourly discharge times.
+  const std::vector<double> qy = values_of(lines_of(dir / "basin_Qy.txt").back());
+  const int c7 = m->geo.IDMAP(7);
+  EXPECT_NEAR(qy[1], m->flow.V(c7) * m->flow.H(c7), 5e-5 * std::fabs(m->flow.V(c7) * m->flow.H(c7)));
+  OUT_NEED_H5PY();
+  const std::vector<double> pryl = numbers(h5_dataset(dir / "basin_wse.h5", "Simulation/Water_Elevation").at("values1"));
+  for (std::size_t k = 0; k < full.size(); ++k) EXPECT_NEAR(eta[k + 1], pryl[full[k] - 1], 1e-5) << full[k];
+}
+
+// A cell on land or beyond the grid stops the set-up before any observation file is
+// written; a restart adds a second header to the files of the first run.
+TEST(ObservationCells, cells_must_be_active_and_restarts_append) {
+  for (const char* bad : {"1", "13"}) {
+    const fs::path dir = scratch_dir("obs_bad");
+    write_basin(dir, std::string("TIME_SERIES_OBS_CELLS_BEGIN\n2\n") + bad + "\nELEV_OBS_CELLS_END\n");
+    const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("Problem mapping cell from full grid to active"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(dir / "basin_u.txt"));
+  }
+  const fs::path dir = scratch_dir("obs_restart");
+  write_basin(dir, OBS_CARDS);
+  auto m = prestart_basin(dir);
+  m->hot.COLDSTART = false;
+  m->out.OBS(1).CELLS = Array1<int>(3);
+  for (int i : {1, 2, 3}) m->out.OBS(1).CELLS(i) = std::vector<int>{2, 6, 11}[static_cast<std::size_t>(i - 1)];
+  OBS_CELL_INIT(*m);
+  const std::vector<std::string> l = lines_of(dir / "basin_u.txt");
+  ASSERT_EQ(l.size(), 2u);
+  EXPECT_EQ(l[0], l[1]);
+}
+
+// A file of the observation name that this model did not write is left as it is.
+TEST(ObservationCells, a_foreign_file_of_the_same_name_is_not_replaced) {
+  const fs::path dir = scratch_dir("obs_foreign");
+  write_basin(dir, OBS_CARDS);
+  write_file(dir / "basin_v.txt", "my notes\n");
+  const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("basin_v.txt"), std::string::npos) << r.out;
+  EXPECT_EQ(read_file(dir / "basin_v.txt"), "my notes\n");
+}
+
+// ---- Save points ----
+
+namespace {
+
+const std::string SAVEPT_CARDS =
+    "STARTING_DATE_TIME 2000-01-01 12:00:00\nSAVE_POINT_LABEL \"Basin test\"\n"
+    "SAVE_POINT_BEGIN\n  NAME \"North gauge\"\n  COORDINATES 150.0 75.0\n  GROUPS HYDRO\nSAVE_POINT_END\n"
+    "SAVE_POINT P2 0 250.0 125.0 FLOW\n"
+    "HYDRO_OUTPUT_INTERVAL 3600 sec\nHYDRO_TIMESTEP 600 sec\nDURATION_RUN 3 hrs\n";
+
+}  // namespace
+
+// Save points every hour with 10-minute steps: the 20 header lines, one record an hour
+// (hours 0 to 3) and one end line; the index file lists the four files.
+TEST(SavePoints, a_run_writes_headers_hourly_records_and_end_lines) {
+  const fs::path dir = scratch_dir("savept_run");
+  write_basin(dir, SAVEPT_CARDS);
+  const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::vector<std::string> eta = lines_of(dir / "basin_eta.sp");
+  const std::vector<std::string> uv = lines_of(dir / "basin_uv.sp");
+  const std::vector<std::string> ix = lines_of(dir / "basin.spx");
+  ASSERT_EQ(eta.size(), 20u + 2u + 4u + 1u);
+  ASSERT_EQ(uv.size(), eta.size());
+  // The grid's projection texts, as the set-up holds them (a set-up of its own).
+  const fs::path other = scratch_dir("savept_run_grid");
+  write_basin(other, SAVEPT_CARDS);
+  auto m = prestart_basin(other);
+  const std::vector<std::string> golden = {
+      "SAVE_POINT_OUTPUT   eta",
+      "REFERENCE_TIME      2000-01-01 12:00:00 UTC",
+      "SAVE_POINT_LABEL    \"Basin test\"",
+      "",
+      "TAV_VERSION         5.00.02",
+      "HORIZ_PROJECTION    " + trim(m->geo.AHORIZPROJ),
+      "VERT_DATUM          " + trim(m->geo.AVERTPROJ),
+      "TIME_UNITS          hrs",
+      "OUTPUT_UNITS        m         ",
+      "NUMBER_POINTS       2",
+      " ",
+      "NAME_BEGIN",
+      "  \"North gauge\"",
+      "  \"P2\"",
+      "NAME_END",
+      " ",
+      "XY_BEGIN",
+      "      150.0000      75.0000",
+      "      250.0000     125.0000",
+      "XY_END",
+      " ",
+      "SCALAR_TS_BEGIN",
+  };
+  for (std::size_t i = 0; i < golden.size(); ++i) {
+    if (i == 3) {
+      EXPECT_TRUE(std::regex_match(eta[i], std::regex("CREATION_DATE       \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d")))
+          << eta[i];
+      continue;
+    }
+    EXPECT_EQ(eta[i], golden[i]) << "line " << i + 1;
+  }
+  for (int h = 0; h <= 3; ++h) {
+    const std::vector<double> v = values_of(eta[22 + static_cast<std::size_t>(h)]);
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_EQ(v[0], h);
+  }
+  EXPECT_EQ(eta[22], "  0.0000E+00  0.0000E+00  0.0000E+00");
+  EXPECT_EQ(eta.back(), "SCALAR_TS_END");
+  EXPECT_EQ(uv[21], "VECTOR_TS_BEGIN    !Global space");
+  EXPECT_EQ(uv[8], "OUTPUT_UNITS        m/sec     ");
+  EXPECT_EQ(values_of(uv[23]).size(), 5u);
+  EXPECT_EQ(uv.back(), "VECTOR_TS_END");
+  ASSERT_EQ(ix.size(), 6u);
+  EXPECT_EQ(ix[0], "TAV_FLOW_SAVE_PTS_FILENAMES");
+  EXPECT_EQ(ix[1], "SAVE_POINT_LABEL    \"Basin test\"");
+  EXPECT_EQ(trim(ix[2]), "basin_eta.sp");  // the card-file directory is the working directory
+  EXPECT_EQ(ix[5].size(), 200u);
+  EXPECT_TRUE(fs::exists(dir / "basin_totdep.sp") && fs::exists(dir / "basin_flux.sp"));
+  EXPECT_FALSE(fs::exists(dir / "basin_salt.sp"));
+  // The summary lists the group, its files and points.
+  EXPECT_NE(r.out.find("Save Points:                    ON"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  Group:                        HYDRO"), std::string::npos);
+  EXPECT_NE(r.out.find("      eta       basin_eta.sp                            'm'"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  Number of Points:               2"), std::string::npos);
+}
+
+// On a grid turned by 30 degrees a point takes the cell whose centre XC, YC is
+// nearest, a wrong cell id on the card is reported, and a current along the grid's x
+// axis points in the save-point file the way the cell centres of a grid row run.
+TEST(SavePoints, points_and_vectors_use_the_cell_centres_of_the_world_frame) {
+  const fs::path dir = scratch_dir("savept_angle");
+  write_basin(dir, "GRID_ANGLE 30.0\nSAVE_POINT_LABEL x\nHYDRO_OUTPUT_INTERVAL 1 hrs\n");
+  auto m0 = prestart_basin(dir);
+  const GEO_DEF& g0 = m0->geo;
+  const int a = g0.IDMAP(6), b = g0.IDMAP(7);  // neighbours along grid x
+  const std::string cards = "GRID_ANGLE 30.0\nHYDRO_OUTPUT_INTERVAL 1 hrs\nSAVE_POINT A 3 " +
+                            std::to_string(g0.XC(a) + 5.0f) + " " + std::to_string(g0.YC(a) - 5.0f) + " HYDRO\n";
+  write_basin(dir, cards);
+  CapturedMessages cap;
+  auto m = prestart_basin(dir);
+  EXPECT_EQ(m->out.SAVEPT(1).CELL(1), a);
+  EXPECT_NE(cap.screen().find("Specific cell ID for Save Point may be incorrect"), std::string::npos) << cap.screen();
+  EXPECT_NE(cap.screen().find(" Calculated Cell ID: 6"), std::string::npos) << cap.screen();
+  for (int i = 1; i <= m->geo.NCELLSD; ++i) {
+    m->flow.U(i) = 1.0f;
+    m->flow.V(i) = 0.0f;
+  }
+  at_time(*m, 3600.0);
+  WRITE_SAVE_POINT(*m);
+  const std::vector<double> uv = values_of(lines_of(dir / "basin_uv.sp").back());
+  ASSERT_EQ(uv.size(), 3u);
+  const double ex = g0.XC(b) - g0.XC(a), ey = g0.YC(b) - g0.YC(a), len = std::hypot(ex, ey);
+  EXPECT_NEAR(uv[1], ex / len, 1e-4);
+  EXPECT_NEAR(uv[2], ey / len, 1e-4);
+  EXPECT_GT(std::fabs(uv[2]), 0.4);  // the grid is really turned
+}
+
+// A continuing run takes away the end line of the earlier run and appends; a record
+// of 300 values goes on a second line after 255.
+TEST(SavePoints, a_continuing_run_appends_after_the_earlier_records) {
+  const fs::path dir = scratch_dir("savept_continue");
+  write_basin(dir, SAVEPT_CARDS);
+  auto m = prestart_basin(dir);
+  stir(*m);
+  at_time(*m, 3600.0);
+  WRITE_SAVE_POINT(*m);
+  SAVE_POINT_CLOSE(*m);
+  m->hot.COLDSTART = false;
+  for (int p = 1; p <= 2; ++p) m->out.SAVEPT(1).CELL(p) = 0;
+  SAVE_POINT_INIT(*m);
+  at_time(*m, 7200.0);
+  WRITE_SAVE_POINT(*m);
+  SAVE_POINT_CLOSE(*m);
+  const std::vector<std::string> l = lines_of(dir / "basin_eta.sp");
+  ASSERT_EQ(l.size(), 22u + 3u);
+  EXPECT_EQ(values_of(l[22])[0], 1.0);
+  EXPECT_EQ(values_of(l[23])[0], 2.0);
+  EXPECT_EQ(l[24], "SCALAR_TS_END");
+  const int c = m->out.SAVEPT(1).CELL(1);
+  EXPECT_NEAR(values_of(l[23])[1], m->flow.ETA(c), 1e-4 * std::fabs(m->flow.ETA(c)));
+
+  for (int p = 3; p <= 300; ++p) SAVEPT_ADD_GROUP(*m, 1, "P", 1, 0.0f, 0.0f);
+  for (int p = 1; p <= 300; ++p) m->out.SAVEPT(1).CELL(p) = 1;
+  WRITE_SAVEPT_SCALAR(*m, 1, 4, m->flow.H);
+  const std::vector<std::string> d = lines_of(dir / "basin_totdep.sp");
+  EXPECT_EQ(values_of(d[d.size() - 2]).size(), 256u);
+  EXPECT_EQ(values_of(d.back()).size(), 45u);
+  EXPECT_EQ(d.back().substr(0, 12), " " + fmt_es(m->flow.H(1), 11, 4));
+}
+
+// The cards: names are cut before quoting, groups are read from one item, unknown and
+// lower-case groups are passed over and a block ends after ten lines.
+TEST(SavePoints, cards_and_blocks_define_points_of_the_groups_they_name) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::vector<int> npts;  // points of groups 1..5
+    std::string id;         // ID of the first point of the first group with points
+    int cell;
+    float x, y;
+  };
+  const std::string long_name(40, 'n');
+  const std::vector<Case> cases = {
+      {{"SAVE_POINT P1 120 500.0 600.0 HYDRO WAVES"}, {1, 0, 0, 1, 0}, "\"P1\"", 120, 500.0f, 600.0f},
+      {{"SAVE_POINT " + long_name + " 1 2 3 FLOW"}, {1, 0, 0, 0, 0}, "\"" + std::string(35, 'n') + "\"", 1, 2, 3},
+      {{"SAVE_POINT Q 7 1.0 2.0 hydro SED"}, {0, 1, 0, 0, 0}, "\"Q\"", 7, 1, 2},
+      {{"SAVE_POINT_BEGIN", "NAME B", "GROUPS HYDRO SEDIMENT", "SAVE_POINT_END"}, {1, 0, 0, 0, 0}, "\"B\"", 0, 0, 0},
+      {{"SAVE_POINT_BEGIN", "! gauge", "LABEL 'B two'", "CELL 4", "COORDINATES 1.5 2.5", "GROUPS 'HYDRO SAL MORPH'",
+        "END"},
+       {1, 0, 1, 0, 1}, "\"B two\"", 4, 1.5f, 2.5f},
+  };
+  for (const Case& c : cases) {
+    Model m;
+    OUT_DEFAULT(m);
+    CardStream cards;
+    cards.assign(c.lines, "x.tavcards");
+    std::string line;
+    cards.read_line(line);
+    ASSERT_TRUE(card_keyword(line, cards.CARDNAME));
+    ASSERT_TRUE(OUT_CARDS(m, cards));
+    int first = 0;
+    for (int g = 1; g <= 5; ++g) {
+      EXPECT_EQ(m.out.SAVEPT(g).NPTS, c.npts[static_cast<std::size_t>(g - 1)]) << c.lines[0] << " group " << g;
+      if (!first && m.out.SAVEPT(g).NPTS > 0) first = g;
+    }
+    ASSERT_GT(first, 0);
+    const SAVEPT_GROUP& s = m.out.SAVEPT(first);
+    EXPECT_EQ(s.ID(1), c.id);
+    EXPECT_EQ(s.CELL(1), c.cell);
+    EXPECT_EQ(s.X(1), c.x);
+    EXPECT_EQ(s.Y(1), c.y);
+    EXPECT_TRUE(m.out.SAVE_POINTS_ON);
+    EXPECT_TRUE(cards.at_end()) << c.lines[0];
+  }
+  // The eleventh line of a block is left to the card loop.
+  Model m;
+  OUT_DEFAULT(m);
+  CardStream cards;
+  std::vector<std::string> block = {"SAVE_POINT_BEGIN", "GROUPS HYDRO"};
+  for (int i = 0; i < 9; ++i) block.push_back("! note");
+  block.push_back("NAME late");
+  cards.assign(block, "x.tavcards");
+  std::string line;
+  cards.read_line(line);
+  ASSERT_TRUE(card_keyword(line, cards.CARDNAME));
+  OUT_CARDS(m, cards);
+  EXPECT_EQ(m.out.SAVEPT(1).ID(1), "\"\"");
+  ASSERT_TRUE(cards.read_line(line));
+  EXPECT_EQ(line, "NAME late");
+}
+
+// ---- Time-series files ----
+
+TEST(TimeSeriesFiles, header_and_records_read_back_as_a_series) {
+  const fs::path dir = scratch_dir("tsd");
+  Model m;
+  const std::string file = (dir / "nest_wse.tsd").string();
+  // 2010-01-15 is day 40193 after 1899-12-30.
+  OPEN_TSD(m, file, "Boundary WSE", "Unassigned", 3, 0, 40193.0f);
+  Array1<float> v(3);
+  for (int r = 0; r < 2; ++r) {
+    for (int i = 1; i <= 3; ++i) v(i) = 0.25f * static_cast<float>(i) - static_cast<float>(r);
+    APPEND_TSD(m, file, 3, 3600.0f * static_cast<float>(r), v);
+  }
+  const std::vector<std::string> l = lines_of(file);
+  ASSERT_EQ(l.size(), 4u);
+  EXPECT_EQ(l[0], "TIME_SERIES");
+  EXPECT_EQ(l[1], "\"Boundary WSE\"  \"Unassigned\"       4       0  \"01/15/2010 00:00:00\"");
+  EXPECT_EQ(l[3], "     3600.000     -0.7500    -0.5000    -0.2500");
+  std::string title, name;
+  int ncols = 0, rows = 0;
+  double ref = 0.0;
+  Array1<float> t;
+  Array2<float> vals;
+  READ_TSD(file, title, name, ncols, rows, ref, t, vals);
+  EXPECT_EQ(ncols, 3);  // value columns beside the time
+  ASSERT_EQ(rows, 2);
+  EXPECT_EQ(t(2), 3600.0f);
+  EXPECT_EQ(vals(2, 3), -0.25f);
+  EXPECT_EQ(ref, 40193.0);
+  CapturedMessages cap;
+  EXPECT_THROW(APPEND_TSD(m, (dir / "none.tsd").string(), 3, 0.0f, v), RunStop);
+  EXPECT_NE(cap.screen().find("Could not find output file: "), std::string::npos);
+}
