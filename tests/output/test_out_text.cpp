@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "input/card_parsers.h"
+#include "input/read_dat.h"
 #include "input/read_series.h"
 #include "output/out_fixtures.h"
 #include "output/out_lib.h"
@@ -393,4 +394,176 @@ TEST(TimeSeriesFiles, header_and_records_read_back_as_a_series) {
   CapturedMessages cap;
   EXPECT_THROW(APPEND_TSD(m, (dir / "none.tsd").string(), 3, 0.0f, v), RunStop);
   EXPECT_NE(cap.screen().find("Could not find output file: "), std::string::npos);
+}
+
+// ---- QEL ASCII and Tecplot files ----
+
+namespace {
+
+// The H5 and QEL output of one due water-level and velocity step.
+const std::string HOURLY_SUPER = "TAV_VERSION 4\nGLOBAL_SUPER_FILES ON\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n";
+
+int count_of(const std::vector<std::string>& lines, const std::string& first_word) {
+  int n = 0;
+  for (const std::string& l : lines)
+    if (l.rfind(first_word, 0) == 0) ++n;
+  return n;
+}
+
+}  // namespace
+
+// A run with hourly output, and one whose list starts at 1 h: every output time adds a
+// "TS" block, each file ends with "ENDDS", the super file lists each dataset once and
+// the dataset reader reads the files back.
+TEST(QelFiles, a_run_writes_super_xy_and_dataset_files_that_read_back) {
+  for (const char* list : {"TIME_LIST_1 1 0 6 1\n", "TIME_LIST_1 1 1 6 1\n"}) {
+    const fs::path dir = scratch_dir("qel_run");
+    write_basin(dir, HOURLY_SUPER + list + "STARTING_DATE_TIME 2000-01-01 12:00:00\n");
+    const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const int steps = list[14] == '0' ? 7 : 6;
+    const std::vector<std::string> eta = lines_of(dir / "basin_eta.dat");
+    EXPECT_EQ(count_of(eta, "TS "), steps) << list;
+    EXPECT_EQ(eta.back(), "ENDDS");
+    EXPECT_EQ(count_of(eta, "ENDDS"), 1);
+    const std::vector<std::string> head = {"DATASET",       "OBJTYPE \"scat2d\"", "BEGSCL",
+                                           "OBJID 17255",   "ND     10",          "NC     10",
+                                           "NAME \"Water_Elevation\"", "RT_JULIAN     2451545.000", "TIMEUNITS hours"};
+    for (std::size_t i = 0; i < head.size(); ++i) EXPECT_EQ(eta[i], head[i]) << i;
+    EXPECT_EQ(eta[9], list[14] == '0' ? "TS 0       0.0000" : "TS 0       1.0000");
+    const std::vector<std::string> sup = lines_of(dir / "basin_sol.sup");
+    ASSERT_EQ(sup.size(), 4u);
+    EXPECT_EQ(sup[0], "SUPER");
+    EXPECT_EQ(sup[1], "SCAT2D\t\"basin.xy\"");
+    EXPECT_EQ(count_of(sup, "DATA    \"basin_eta.dat\""), 1);
+    EXPECT_EQ(count_of(sup, "DATA    \"basin_vel.dat\""), 1);
+    const std::vector<std::string> xy = lines_of(dir / "basin.xy");
+    ASSERT_EQ(xy.size(), 17u);
+    EXPECT_EQ(xy[5], "IXY     10");
+    EXPECT_EQ(xy[6].substr(0, 8), "      10");
+    int ns = 0, nv = 0;
+    Array1<SCAL_DATASET> sd;
+    Array1<VEC_DATASET> vd;
+    READ_DAT((dir / "basin_eta.dat").string(), ns, sd, nv, vd);
+    ASSERT_EQ(ns, 1);
+    EXPECT_EQ(sd(1).NT, steps);
+    EXPECT_EQ(sd(1).ND, 10);
+    EXPECT_EQ(sd(1).NAME, "Water_Elevation");
+    READ_DAT((dir / "basin_vel.dat").string(), ns, sd, nv, vd);
+    ASSERT_EQ(nv, 1);
+    EXPECT_EQ(vd(1).NT, steps);
+  }
+}
+
+// On a moving state and a grid turned by 30 degrees: the ASCII water level is the
+// PRYL one, the xy points are the cell centres XC, YC, a current along grid x points
+// the same world way in the QEL and save-point files, and a value that is not a number
+// is written as -999.
+TEST(QelFiles, values_points_and_vectors_in_world_axes) {
+  const fs::path dir = scratch_dir("qel_angle");
+  write_basin(dir, HOURLY_SUPER + "TIME_LIST_1 1 0 6 1\nGRID_ANGLE 30.0\nSAVE_POINT A 0 150 75 HYDRO\n");
+  auto m = prestart_basin(dir);
+  stir(*m);
+  for (int i = 1; i <= m->geo.NCELLSD; ++i) {
+    m->flow.U(i) = 1.0f;
+    m->flow.V(i) = 0.0f;
+  }
+  m->flow.V(2) = std::nanf("");
+  at_time(*m, 0.0);
+  WRITE_OUTPUT(*m);
+  const GEO_DEF& g = m->geo;
+  // Points listed from the last cell down.
+  const std::vector<std::string> xy = lines_of(dir / "basin.xy");
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    const std::vector<double> p = values_of(xy[static_cast<std::size_t>(6 + g.NCELLS - i)]);
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(p[0], i);
+    EXPECT_NEAR(p[1], g.XC(i), 1e-3);
+    EXPECT_NEAR(p[2], g.YC(i), 1e-3);
+  }
+  // World direction of grid x: from one cell centre to the next of its row.
+  const int a = g.IDMAP(6), b = g.IDMAP(7);
+  const double ex = g.XC(b) - g.XC(a), ey = g.YC(b) - g.YC(a), len = std::hypot(ex, ey);
+  const std::vector<std::string> vel = lines_of(dir / "basin_vel.dat");
+  const std::vector<double> va = values_of(vel[static_cast<std::size_t>(9 + a)]);
+  EXPECT_NEAR(va[0], ex / len, 1e-4);
+  EXPECT_NEAR(va[1], ey / len, 1e-4);
+  EXPECT_EQ(vel[11], "       -999.        -999.");
+  const std::vector<double> sp = values_of(lines_of(dir / "basin_uv.sp").back());
+  ASSERT_EQ(sp.size(), 3u);
+  EXPECT_NEAR(sp[1], va[0], 1e-4);
+  EXPECT_NEAR(sp[2], va[1], 1e-4);
+  // Water level against the PRYL file, at the full-grid position of each cell.
+  const std::vector<std::string> eta = lines_of(dir / "basin_eta.dat");
+  OUT_NEED_H5PY();
+  const std::vector<double> pryl = numbers(h5_dataset(dir / "basin_wse.h5", "Simulation/Water_Elevation").at("values1"));
+  for (int i = 1; i <= g.NCELLS; ++i)
+    EXPECT_NEAR(std::stod(eta[static_cast<std::size_t>(9 + i)]), pryl[static_cast<std::size_t>(g.MAPID(i) - 1)], 1e-5);
+}
+
+// A continuing run extends a dataset that ends with "ENDDS", keeps the super file and
+// its lines, and refuses a dataset cut short.
+TEST(QelFiles, a_continuing_run_extends_only_complete_datasets) {
+  const fs::path dir = scratch_dir("qel_continue");
+  write_basin(dir, HOURLY_SUPER + "TIME_LIST_1 1 0 6 1\n");
+  auto m = prestart_basin(dir);
+  at_time(*m, 0.0);
+  WRITE_OUTPUT(*m);
+  // A second run of the case that continues from the first.
+  m->hot.COLDSTART = false;
+  OUT_INIT(*m);
+  at_time(*m, 3600.0);
+  WRITE_OUTPUT(*m);
+  const std::vector<std::string> eta = lines_of(dir / "basin_eta.dat");
+  EXPECT_EQ(count_of(eta, "TS "), 2);
+  EXPECT_EQ(count_of(eta, "DATASET"), 1);
+  EXPECT_EQ(eta.back(), "ENDDS");
+  EXPECT_EQ(lines_of(dir / "basin_sol.sup").size(), 4u);
+  // Cut short: the file is left as it is.
+  std::string text = read_file(dir / "basin_vel.dat");
+  text = text.substr(0, text.size() - 7);
+  write_file(dir / "basin_vel.dat", text);
+  OUT_INIT(*m);
+  at_time(*m, 7200.0);
+  CapturedMessages cap;
+  EXPECT_THROW(WRITE_OUTPUT(*m), RunStop);
+  EXPECT_NE(cap.screen().find("does not end with ENDDS"), std::string::npos) << cap.screen();
+  EXPECT_NE(cap.screen().find("basin_vel.dat"), std::string::npos);
+  EXPECT_EQ(read_file(dir / "basin_vel.dat"), text);
+}
+
+// Tecplot, flow only: 11 variables, every cell with the ghost cells, a snapshot of the
+// last even step and a history zone at step 0 and every twelfth step.
+TEST(TecplotFiles, flow_only_run_writes_snapshot_and_history) {
+  const fs::path dir = scratch_dir("tecplot_run");
+  write_basin(dir, "GLOBAL_TECPLOT_FILES ON\nHYDRO_TIMESTEP 600 sec\nDURATION_RUN 4 hrs\n");
+  const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::vector<std::string> dat = lines_of(dir / "basin_tecplot.dat");
+  ASSERT_GE(dat.size(), 5u);
+  EXPECT_EQ(dat[0], " title= \"TAV2D Results\"");
+  EXPECT_EQ(dat[1], " variables = \"x\",\"y\",\"u\",\"v\",");
+  EXPECT_EQ(dat[2], " \"uv\",\"h\",\"zs\",\"zb\",\"taub\",\"vis\",\"iwet\"");
+  EXPECT_EQ(dat[3], " zone f=block,");
+  // 4 + 7 names, n values of each.
+  const std::vector<double> i_line = values_of(dat[4].substr(dat[4].find('=') + 1));
+  ASSERT_EQ(i_line.size(), 1u);
+  const int n = static_cast<int>(i_line[0]);
+  EXPECT_EQ(n, 24);  // 12 full-grid cells and the ghost ring of the active ones
+  std::vector<double> all;
+  for (std::size_t i = 5; i < dat.size(); ++i)
+    for (double v : values_of(dat[i])) all.push_back(v);
+  ASSERT_EQ(all.size(), static_cast<std::size_t>(11 * n));
+  // Wet flags are 0 or 1; the levels of the basin at rest are 0.
+  for (int i = 0; i < n; ++i) {
+    EXPECT_TRUE(all[static_cast<std::size_t>(10 * n + i)] == 0.0 || all[static_cast<std::size_t>(10 * n + i)] == 1.0);
+  }
+  const std::vector<std::string> his = lines_of(dir / "basin_tecplot.his");
+  EXPECT_EQ(count_of(his, " title="), 3);
+  EXPECT_EQ(count_of(his, " zone t=\""), 3);
+  std::vector<std::string> zones;
+  for (const std::string& l : his)
+    if (l.rfind(" zone t=", 0) == 0) zones.push_back(l);
+  ASSERT_EQ(zones.size(), 3u);
+  EXPECT_TRUE(std::regex_match(zones[1], std::regex(" zone t=\" +2\\.0+ *\",    f=block,"))) << zones[1];
 }
