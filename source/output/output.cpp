@@ -378,5 +378,3 @@ void OUT_PRINT(Model& m) {
   diag_write_screen(lines);
   diag_write_file(lines);
 }
-
-void WRITE_DEBUG(Model&) {}

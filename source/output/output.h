@@ -92,7 +92,8 @@ void WRITE_SAVEPT_SCALAR(Model& m, int g, int v, const Array1<float>& values);
 void WRITE_SAVEPT_VECTOR(Model& m, int g, int v, const Array1<float>& xvalues, const Array1<float>& yvalues);
 void SAVE_POINT_CLOSE(Model& m);
 
-// Debug datasets of the flow fields (names ending in "_Debug", group "_diag/" of the
-// debug file), asked for on divergence and by the debug checks of the assembled
-// systems. No debug writer exists yet: nothing is written.
+// Debug datasets of the flow fields (names ending in "_Debug", group "<label>_diag/"
+// of the debug file "<prefix>_diag.h5"; on meshes with super-file output also QEL
+// ASCII datasets), written at a divergence and by the debug checks of the assembled
+// systems, in debug mode only.
 void WRITE_DEBUG(Model& m);

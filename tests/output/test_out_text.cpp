@@ -567,3 +567,34 @@ TEST(TecplotFiles, flow_only_run_writes_snapshot_and_history) {
   ASSERT_EQ(zones.size(), 3u);
   EXPECT_TRUE(std::regex_match(zones[1], std::regex(" zone t=\" +2\\.0+ *\",    f=block,"))) << zones[1];
 }
+
+// ---- Debug output ----
+
+// In debug mode a failed step leaves its fields in "<label>_diag" of the debug file: a
+// dry cell holds -999 in the wet-only datasets and its own value in the others. Out
+// of debug mode nothing is written.
+TEST(DebugOutput, fields_of_a_failed_step_go_to_the_debug_file_in_debug_mode) {
+  for (bool debug : {false, true}) {
+    const fs::path dir = scratch_dir("debug_out");
+    write_basin(dir, debug ? "DEBUG_MODE ON\n" : "");
+    auto m = prestart_basin(dir);
+    stir(*m);
+    const int dry = m->geo.IDMAP(2), wet = m->geo.IDMAP(6);
+    m->flow.IWET(dry) = 0;
+    at_time(*m, 1800.0);
+    WRITE_DEBUG(*m);
+    EXPECT_EQ(fs::exists(dir / "basin_diag.h5"), debug);
+    if (!debug) continue;
+    OUT_NEED_H5PY();
+    const std::vector<H5View> d = h5_datasets(
+        dir / "basin_diag.h5", {"Simulation_diag/Water_Elevation_Debug", "Simulation_diag/Pressure_Debug",
+                                "Simulation_diag/Wet_Debug", "Simulation_diag/Current_Velocity_Debug"});
+    const std::vector<double> eta = numbers(d[0].at("values1")), p = numbers(d[1].at("values1"));
+    EXPECT_EQ(numbers(d[0].at("times")), std::vector<double>{0.5});
+    EXPECT_EQ(eta[1], -999.0);  // full-grid cell 2
+    EXPECT_NEAR(eta[5], m->flow.P(wet) / m->flow.GRAV, 1e-6);
+    EXPECT_NEAR(p[1], m->flow.P(dry), 1e-6 * std::fabs(m->flow.P(dry)));
+    EXPECT_EQ(numbers(d[2].at("values1"))[1], 0.0);
+    EXPECT_EQ(d[3].at("shape"), "1,12,2");
+  }
+}

@@ -1,0 +1,113 @@
+// Debug output: the working fields of the flow at a failed step (divergence, a NaN in
+// the assembled equations), into the debug PRYL file under "<label>_diag/" and, on
+// meshes with super-file output, as QEL ASCII datasets. Debug-only files are written in
+// debug mode only.
+#include <cmath>
+#include <string>
+
+#include "main/model.h"
+#include "output/out_lib.h"
+#include "output/output.h"
+#include "utilities/fileparts.h"
+
+namespace {
+
+constexpr int WET_ONLY = 0, ALL_CELLS = 1;
+
+// A field the run holds for every active cell (optional fields may be missing).
+bool held(const Model& m, const Array1<float>& a) { return a.size() >= m.geo.NCELLS; }
+
+void debug_pryl(Model& m) {
+  OUT_DEF& o = m.out;
+  const FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  const std::string group = rtrim(o.SIMLABEL) + "_diag/";
+  const float t = m.time.SIM_TIME_HOURS;
+  const int nd = g.NCELLSD;
+  o.VECX.fill(0.0f);
+  o.VECY.fill(0.0f);
+  o.VAL.fill(0.0f);
+  auto scal = [&](const char* name, const Array1<float>& v, const char* units, int mode) {
+    if (held(m, v)) WRITESCALH5(m, o.DEBUG_FILE, group, name, v, units, t, mode);
+  };
+  auto vec = [&](const char* name, const Array1<float>& x, const Array1<float>& y, const char* units, int mode) {
+    if (held(m, x) && held(m, y)) WRITEVECH5(m, o.DEBUG_FILE, group, name, x, y, units, t, mode);
+  };
+  for (int i = 1; i <= nd; ++i) o.VAL(i) = -g.ZB(i);
+  scal("Depth_Debug", o.VAL, "m", ALL_CELLS);
+  for (int i = 1; i <= nd; ++i) o.VAL(i) = static_cast<float>(f.IWET(i));
+  scal("Wet_Debug", o.VAL, "m", ALL_CELLS);
+  scal("Total_Depth_Debug", f.H, "m", ALL_CELLS);
+  for (int i = 1; i <= nd; ++i) {
+    const float wet = static_cast<float>(f.IWET(i));
+    o.VAL(i) = wet * f.P(i) * f.GRAVINV + (1.0f - wet) * -999.0f;
+  }
+  scal("Water_Elevation_Debug", o.VAL, "m", WET_ONLY);
+  vec("Current_Velocity_Debug", f.U, f.V, "m/s", WET_ONLY);
+  scal("dux_Debug", f.DUX, "m/s", WET_ONLY);
+  scal("duy_Debug", f.DUY, "m/s", WET_ONLY);
+  scal("dvx_Debug", f.DVX, "m/s", WET_ONLY);
+  scal("dvy_Debug", f.DVY, "m/s", WET_ONLY);
+  scal("Current_Magnitude_Debug", f.UV, "m/s", WET_ONLY);
+  scal("Eddy_Viscosity_Debug", f.VIS, "m^2/s", WET_ONLY);
+  scal("Pressure_Debug", f.P, "m^2/s^2", ALL_CELLS);
+  scal("dpx_Debug", f.DPX, "m/s^2", ALL_CELLS);
+  scal("dpy_Debug", f.DPY, "m/s^2", ALL_CELLS);
+  scal("Pressure_Correction_Debug", f.PP, "m^2/s^2", ALL_CELLS);
+  scal("dppx_Debug", f.DPPX, "m/s^2", ALL_CELLS);
+  scal("dppy_Debug", f.DPPY, "m/s^2", ALL_CELLS);
+  scal("Vx_Norm_Res", f.RSU, "none", ALL_CELLS);
+  scal("Vy_Norm_Res", f.RSV, "none", ALL_CELLS);
+  scal("Pres_Norm_Res", f.RSP, "none", ALL_CELLS);
+
+  // Wave fields on the flow grid, while the wave coupling hands them over.
+  const WAVE_FLOWGRID_DEF& w = m.wavfl;
+  if (m.tav.noptset > RUNMODE_FLOW_ALONE && held(m, w.WHGT)) {
+    scal("Wave_Height_Debug", w.WHGT, "m", WET_ONLY);
+    scal("Wave_Period_Debug", w.WPER, "s", WET_ONLY);
+    if (held(m, w.WUNITX) && held(m, w.WUNITY)) {
+      for (int i = 1; i <= g.NCELLS; ++i) {
+        o.VECX(i) = w.WHGT(i) * w.WUNITX(i);
+        o.VECY(i) = w.WHGT(i) * w.WUNITY(i);
+      }
+      vec("Wave_Height_Vec", o.VECX, o.VECY, "m", WET_ONLY);
+    }
+    if (held(m, w.WAVESTRX) && held(m, w.WAVESTRY)) {
+      vec("Wave_Rad_Stress_Debug", w.WAVESTRX, w.WAVESTRY, "none", WET_ONLY);
+      for (int i = 1; i <= g.NCELLS; ++i)
+        o.VAL(i) = std::sqrt(w.WAVESTRX(i) * w.WAVESTRX(i) + w.WAVESTRY(i) * w.WAVESTRY(i));
+      scal("Wave_Rad_Str_Mag_Debug", o.VAL, "none", WET_ONLY);
+    }
+  }
+}
+
+void debug_sup(Model& m) {
+  OUT_DEF& o = m.out;
+  const FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  const std::string& prefix = o.SUPER_PREFIX;
+  const int n = QEL_POINT_COUNT(m);
+  auto scal = [&](const char* name, const char* shortname, const Array1<float>& v) {
+    if (v.size() >= n) WRITE_SCAL_DAT_FILE(m, prefix, name, shortname, v);
+  };
+  scal("Pressure_Debug", "pres", f.P);
+  scal("dpx_Debug", "dpx", f.DPX);
+  scal("dpy_Debug", "dpy", f.DPY);
+  scal("Pressure_Correction_Debug", "pp", f.PP);
+  for (int i = 1; i <= g.NCELLSD; ++i) o.VAL(i) = -g.ZB(i);
+  scal("Depth_Debug", "depth", o.VAL);
+  scal("Total_Depth_Debug", "totdepth", f.H);
+  scal("Eddy_Viscosity_Debug", "vis", f.VIS);
+  if (f.U.size() >= n && f.V.size() >= n) WRITE_VEC_DAT_FILE(m, prefix, "Current_Velocity_Debug", "vel", f.U, f.V);
+  scal("Vx_Norm_Res", "rsu", f.RSU);
+  scal("Vy_Norm_Res", "rsv", f.RSV);
+  scal("Pres_Norm_Res", "rsp", f.RSP);
+}
+
+}  // namespace
+
+void WRITE_DEBUG(Model& m) {
+  if (!m.diag.DEBUGMODE || m.out.DEBUG_FILE.empty() || !m.out.VAL.allocated()) return;
+  debug_pryl(m);
+  if (m.geo.NCELLSPOLY > 0 && m.out.WRITE_SUPER) debug_sup(m);
+}
