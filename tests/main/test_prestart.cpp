@@ -206,4 +206,14 @@ TEST(TimeLoop, the_shipped_example_runs_to_the_end) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out.find("not found"), std::string::npos) << r.out;
   EXPECT_TRUE(fs::exists(dir / "closed_basin_wse.h5") && fs::exists(dir / "closed_basin_vel.h5"));
+  for (const char* f : {"closed_basin_sol.sup", "closed_basin.xy", "closed_basin_eta.dat", "closed_basin_vel.dat",
+                        "closed_basin_tecplot.dat", "closed_basin_tecplot.his", "closed_basin_u.txt",
+                        "closed_basin_eta.txt", "closed_basin.spx", "closed_basin_eta.sp", "closed_basin_uv.sp"})
+    EXPECT_TRUE(fs::exists(dir / f)) << f;
+  // Hourly save-point records at 0, 1 and 2 h between header and end line.
+  const std::string sp = read_file(dir / "closed_basin_eta.sp");
+  EXPECT_NE(sp.find("SCALAR_TS_BEGIN\n  0.0000E+00"), std::string::npos) << sp;
+  EXPECT_NE(sp.find("\n  2.0000E+00"), std::string::npos) << sp;
+  EXPECT_EQ(sp.substr(sp.size() - 14), "SCALAR_TS_END\n");
+  EXPECT_NE(r.out.find("Save Points:                    ON"), std::string::npos);
 }
