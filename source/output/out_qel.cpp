@@ -56,18 +56,25 @@ void register_dataset(const std::string& prefix, const std::string& file) {
 // Cuts the closing "ENDDS" of a dataset file, so that the next block replaces it; a
 // file that does not end with it is no complete dataset and stops the run.
 void cut_dataset_end(const std::string& file) {
-  std::ifstream in(native_path(file), std::ios::binary);
+  std::ifstream in(native_path(file), std::ios::binary | std::ios::ate);
   if (!in) DIAG_PRINT_ERROR("Could not open output file: ", file);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Only the tail of the file is read: the last line and what precedes it.
+  const std::streamoff size = in.tellg();
+  const std::streamoff tail = std::min<std::streamoff>(size, 64);
+  std::string text(static_cast<std::size_t>(tail), '\0');
+  in.seekg(size - tail);
+  in.read(text.data(), tail);
+  if (!in) DIAG_PRINT_ERROR("Could not read output file: ", file);
   in.close();
   std::size_t end = text.size();
   while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r' || text[end - 1] == ' ')) --end;
-  const std::size_t start = text.rfind('\n', end == 0 ? 0 : end - 1);
+  const std::size_t start = end == 0 ? std::string::npos : text.rfind('\n', end - 1);
+  const bool whole_file = start == std::string::npos && tail == size;
   const std::size_t from = start == std::string::npos ? 0 : start + 1;
-  if (trim(text.substr(from, end - from)) != DATASET_END)
+  if ((start == std::string::npos && !whole_file) || trim(text.substr(from, end - from)) != DATASET_END)
     DIAG_PRINT_ERROR("QEL dataset file does not end with ENDDS: ", file, "  The file is left as it is");
   std::error_code ec;
-  std::filesystem::resize_file(native_path(file), from, ec);
+  std::filesystem::resize_file(native_path(file), static_cast<std::uintmax_t>(size - tail) + from, ec);
   if (ec) DIAG_PRINT_ERROR("Could not write output file: ", file);
 }
 

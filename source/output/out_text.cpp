@@ -57,16 +57,6 @@ std::string OUT_TEXT_FIRST_LINE(const std::string& name) {
   return line;
 }
 
-std::string OUT_TEXT_LAST_LINE(const std::string& name) {
-  std::ifstream in(native_path(name));
-  std::string line, last;
-  while (in && std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!trim(line).empty()) last = line;
-  }
-  return last;
-}
-
 void OUT_CHECK_REPLACEABLE(const Model& m, const std::string& name, std::string_view signature) {
   if (!file_exists(name)) return;
   if (OUT_IS_RUN_INPUT(m, name))

@@ -45,8 +45,6 @@ bool OUT_IS_RUN_INPUT(const Model& m, const std::string& name);
 // The first line of a text file without its line end (empty when the file cannot be
 // read or is empty).
 std::string OUT_TEXT_FIRST_LINE(const std::string& name);
-// The last line of a text file that is not blank (empty when none).
-std::string OUT_TEXT_LAST_LINE(const std::string& name);
 // Before a cold start replaces or deletes `name`: when the file exists it must not be
 // an input of the run and must begin with `signature`; otherwise the run stops naming
 // the file, which is left as it is.

@@ -85,7 +85,15 @@ void OBS_CELL_INIT(Model& m) {
     OBS_KIND& o = out.OBS(k);
     if (!o.ISON || o.NOBS == 0) continue;
     active(k) = o.CELLS;
-    MAP_CELL_FULL2ACTIVE(m, o.NOBS, active(k));
+    if (m.geo.IDMAP.allocated()) {
+      MAP_CELL_FULL2ACTIVE(m, o.NOBS, active(k));
+    } else {
+      // Meshes number their cells as the cards do.
+      for (int i = 1; i <= o.NOBS; ++i)
+        if (o.CELLS(i) < 1 || o.CELLS(i) > m.geo.NCELLS)
+          DIAG_PRINT_ERROR("Problem mapping cell from full grid to active", "  Cell: " + fmt_i0(o.CELLS(i)),
+                           "  Check all cell references including cell strings and structures.");
+    }
   }
 
   // Headers: the cell numbers of the cards, ten columns each.

@@ -598,3 +598,48 @@ TEST(DebugOutput, fields_of_a_failed_step_go_to_the_debug_file_in_debug_mode) {
     EXPECT_EQ(d[3].at("shape"), "1,12,2");
   }
 }
+
+// The shipped mesh basin with every text output on: the xy points are the cell centres
+// of the mesh, in debug mode with the ghost cells, and a save point on the mesh takes
+// the cell whose centre is nearest.
+TEST(QelFiles, the_mesh_basin_writes_its_text_output) {
+  const fs::path dir = scratch_dir("qel_mesh");
+  const fs::path src = fs::path(TAV_TEST_SOURCE_DIR) / "examples" / "closed_basin_mesh";
+  for (const auto& e : fs::directory_iterator(src)) fs::copy_file(e.path(), dir / e.path().filename());
+  std::string cards = read_file(dir / "closed_basin_mesh.tavcards");
+  const std::string extra =
+      "DURATION_RUN 0.5 hrs\nTIME_LIST_1 1 0 0.5 0.25\nWSE_OUT_TIMES_LIST 1\nGLOBAL_SUPER_FILES ON\n"
+      "GLOBAL_TECPLOT_FILES ON\nSAVE_POINT C 0 250 200 HYDRO\nHYDRO_OUTPUT_INTERVAL 900 sec\n"
+      "TIME_SERIES_OBS_CELLS_BEGIN\n3\n4\nELEV_OBS_CELLS_END\n";
+  cards.insert(cards.find("END_PARAMETERS"), extra);
+  write_file(dir / "closed_basin_mesh.tavcards", cards);
+  const ProcessResult r = run_tav({"closed_basin_mesh.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("not found"), std::string::npos) << r.out;
+  const std::vector<std::string> xy = lines_of(dir / "closed_basin_mesh.xy");
+  EXPECT_EQ(xy[5], "IXY     20");
+  EXPECT_EQ(count_of(lines_of(dir / "closed_basin_mesh_eta.dat"), "TS "), 3);
+  EXPECT_EQ(lines_of(dir / "closed_basin_mesh_eta.sp").size(), 20u + 3u + 1u);  // one point: 20 header lines
+  EXPECT_EQ(lines_of(dir / "closed_basin_mesh_u.txt")[0], "% time(hrs)         3         4");
+  EXPECT_TRUE(fs::exists(dir / "closed_basin_mesh_tecplot.his"));
+  // The saved point's cell is the one whose centre is nearest to (250, 200).
+  auto m = std::make_unique<Model>();
+  m->tav.FLOWPATH = scratch_dir("qel_mesh_grid").string() + "/";
+  for (const auto& e : fs::directory_iterator(src)) fs::copy_file(e.path(), m->tav.FLOWPATH + e.path().filename().string());
+  write_file(m->tav.FLOWPATH + "closed_basin_mesh.tavcards", cards);
+  m->tav.CASENAME = "closed_basin_mesh";
+  m->tav.FLOWFILE = m->tav.FLOWPATH + "closed_basin_mesh.tavcards";
+  m->tav.noptset = RUNMODE_FLOW_ALONE;
+  PRESTART(*m);
+  const GEO_DEF& g = m->geo;
+  int nearest = 1;
+  for (int i = 1; i <= g.NCELLS; ++i)
+    if (std::hypot(g.X(i) - 250.0, g.Y(i) - 200.0) < std::hypot(g.X(nearest) - 250.0, g.Y(nearest) - 200.0))
+      nearest = i;
+  EXPECT_EQ(m->out.SAVEPT(1).CELL(1), nearest);
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    const std::vector<double> p = values_of(xy[static_cast<std::size_t>(6 + g.NCELLS - i)]);
+    EXPECT_NEAR(p[1], g.X(i), 1e-3);
+    EXPECT_NEAR(p[2], g.Y(i), 1e-3);
+  }
+}
