@@ -1,6 +1,7 @@
 // Tecplot files in ASCII block packing: every value of one variable, then those of the
 // next, for every cell with the ghost cells. The snapshot holds the latest state; the
 // history collects one zone per call, each with its own header lines.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,15 +46,21 @@ void write_zone(Model& m, TextOutFile& f, bool history) {
   else
     f.line(" zone f=block,");
   f.line((ListDirected() << "i =" << n).str());
+  // The text of a block is composed in chunks of lines and written a chunk at a time.
   auto block = [&f, n](auto value) {
-    std::string line;
-    for (int i = 1; i <= n; ++i) {
-      line += value(i);
-      if (i % VALUES_PER_LINE == 0 || i == n) {
-        f.line(line);
-        line.clear();
+    const int nlines = (n + VALUES_PER_LINE - 1) / VALUES_PER_LINE;
+    const int nchunks = std::min(nlines, 256);
+    std::vector<std::string> parts(static_cast<std::size_t>(nchunks));
+    for (int c = 0; c < nchunks; ++c) {
+      const int first = c * nlines / nchunks, last = (c + 1) * nlines / nchunks;
+      std::string& text = parts[static_cast<std::size_t>(c)];
+      text.reserve(static_cast<std::size_t>(last - first) * (VALUES_PER_LINE * 17 + 1));
+      for (int l = first; l < last; ++l) {
+        for (int i = l * VALUES_PER_LINE + 1; i <= std::min(n, (l + 1) * VALUES_PER_LINE); ++i) text += value(i);
+        text += '\n';
       }
     }
+    for (const std::string& p : parts) f.put(p);
   };
   for (const Var& v : vars) block([&v](int i) { return ld_real((*v.values)(i)); });
   block([&fl](int i) { return ld_int(fl.IWET(i)); });

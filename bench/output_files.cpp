@@ -1,0 +1,174 @@
+// Output writers on a closed Cartesian basin of 10^6 cells: the time of one Tecplot
+// snapshot, of one step of the QEL water-level dataset and of one PRYL water-level and
+// velocity step, as the rate of bytes they add to their files and as a fraction of one
+// implicit flow step on the same basin.
+//
+// The basin (square cells of 10 m, depth 5 m, a Gaussian surface hump so that the
+// fields are not uniform) is set up through the run's own set-up sequence with Tecplot
+// and super-file output on, advanced by two implicit steps (the second timed), and
+// then each writer is timed on the state reached; the fastest of three calls counts.
+// The Tecplot snapshot is written every second step, so the target is a snapshot time
+// under half a step (a quarter of a step per step).
+//
+//   bench_output_files [--cells N]   (default 1000000)
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "flow/flow_imp.h"
+#include "main/flow_update.h"
+#include "main/model.h"
+#include "main/prestart.h"
+#include "main/timing.h"
+#include "output/out_lib.h"
+#include "output/output.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fileparts.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double CELL_SIZE = 10.0;
+
+fs::path write_case(int cells) {
+  int nx = static_cast<int>(std::lround(std::sqrt(static_cast<double>(cells))));
+  while (cells % nx != 0) --nx;
+  const int ny = cells / nx;
+  const fs::path dir = fs::temp_directory_path() / ("tav_bench_output_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream g(dir / "basin.cart");
+  g << "GRID_TYPE RECTILINEAR\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\nGRID_ANGLE 0.0\n"
+    << "GRID_NUMBER_CELLS_X " << nx << "\nGRID_NUMBER_CELLS_Y " << ny << "\nGRID_RESOLUTION_X " << CELL_SIZE
+    << "\nGRID_RESOLUTION_Y " << CELL_SIZE << "\nGRID_DEPTHS_BEGIN\n";
+  std::string row;
+  for (int i = 0; i < nx; ++i) row += "5.0 ";
+  row += "\n";
+  for (int j = 0; j < ny; ++j) g << row;
+  g << "GRID_DEPTHS_END\n";
+  g.close();
+  std::ofstream c(dir / "basin.tavcards");
+  c << "TAV_VERSION 5.0\nSOLUTION_SCHEME IMPLICIT\nGRID_FILE basin.cart\nHYDRO_TIMESTEP 20.0 sec\n"
+    << "DURATION_RUN 10000.0 hrs\nGLOBAL_SUPER_FILES ON\nGLOBAL_TECPLOT_FILES ON\nEND_PARAMETERS\n";
+  return dir;
+}
+
+void raise_hump(Model& m) {
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  double xmax = 0.0, ymax = 0.0;
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    xmax = std::max(xmax, static_cast<double>(g.XC(i)));
+    ymax = std::max(ymax, static_cast<double>(g.YC(i)));
+  }
+  const double x0 = 0.5 * xmax, y0 = 0.5 * ymax, r = 0.1 * std::min(xmax, ymax) + CELL_SIZE;
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    const double dx = g.XC(i) - x0, dy = g.YC(i) - y0;
+    const float eta = static_cast<float>(0.1 * std::exp(-(dx * dx + dy * dy) / (r * r)));
+    f.P(i) = f.P1(i) = f.GRAV * eta;
+    f.H(i) = f.H1(i) = eta - g.ZB(i);
+  }
+}
+
+double seconds(const std::function<void()>& f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double best_of(int n, const std::function<void()>& f) {
+  double best = 1e30;
+  for (int i = 0; i < n; ++i) best = std::min(best, seconds(f));
+  return best;
+}
+
+std::uintmax_t size_of(const fs::path& p) {
+  std::error_code ec;
+  const auto s = fs::file_size(p, ec);
+  return ec ? 0 : s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int cells = 1000000;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string(argv[i]) == "--cells") cells = std::atoi(argv[i + 1]);
+  std::ostringstream sink;
+  diag_sink().screen = &sink;
+  const fs::path dir = write_case(cells);
+  int status = 0;
+  try {
+    Model m;
+    m.tav.FLOWPATH = dir.string() + "/";
+    m.tav.CASENAME = "basin";
+    m.tav.FLOWFILE = (dir / "basin.tavcards").string();
+    m.tav.noptset = RUNMODE_FLOW_ALONE;
+    diag_sink().DIAGFILE = (dir / "TAV_DIAG.txt").string();
+    diag_sink().DIAGUNIT = 9;
+    PRESTART(m);
+    raise_hump(m);
+    auto step = [&m, &sink] {
+      TIMING(m);
+      FLOW_IMP(m);
+      FLOW_UPDATE(m);
+      sink.str("");
+    };
+    step();
+    const double t_step = best_of(2, step);
+
+    const fs::path snap = m.out.TECPLOT_DAT_FILE;
+    const double t_snap = best_of(3, [&m] { WRITE_TECPLOT_DAT(m); });
+    const double mb_snap = static_cast<double>(size_of(snap)) / 1e6;
+
+    const std::string prefix = m.out.SUPER_PREFIX;
+    const fs::path eta_dat = prefix + "_eta.dat";
+    WRITE_SCAL_DAT_FILE(m, prefix, "Water_Elevation", "eta", m.flow.ETA);
+    double t_qel = 1e30, mb_qel = 0.0;
+    for (int r = 0; r < 3; ++r) {
+      const auto before = size_of(eta_dat);
+      t_qel = std::min(t_qel, seconds([&] { WRITE_SCAL_DAT_FILE(m, prefix, "Water_Elevation", "eta", m.flow.ETA); }));
+      mb_qel = static_cast<double>(size_of(eta_dat) - before) / 1e6;
+    }
+
+    const std::string h5 = (dir / "basin_bench.h5").string();
+    const std::string group = "Simulation/";
+    double t_pryl = 1e30, mb_pryl = 0.0;
+    for (int r = 0; r < 3; ++r) {
+      const auto before = size_of(h5);
+      t_pryl = std::min(t_pryl, seconds([&] {
+                          WRITESCALH5(m, h5, group, "Water_Elevation", m.flow.ETA, "m", static_cast<float>(r), 0);
+                          WRITEVECH5(m, h5, group, "Current_Velocity", m.flow.U, m.flow.V, "m/s",
+                                     static_cast<float>(r), 0);
+                        }));
+      mb_pryl = static_cast<double>(size_of(h5) - before) / 1e6;
+    }
+
+    std::printf("Output writers on a closed basin of %d cells (%d with ghost cells)\n", m.geo.NCELLS, m.geo.NCELLSD);
+    std::printf("  implicit flow step:                 %9.4f s\n", t_step);
+    std::printf("  %-34s %9s %9s %9s %14s\n", "writer", "time (s)", "MB", "MB/s", "step fraction");
+    auto row = [t_step](const char* what, double t, double mb) {
+      std::printf("  %-34s %9.4f %9.2f %9.1f %14.3f\n", what, t, mb, mb / t, t / t_step);
+    };
+    row("Tecplot snapshot", t_snap, mb_snap);
+    row("QEL water-level step", t_qel, mb_qel);
+    row("PRYL water level and velocity step", t_pryl, mb_pryl);
+    std::printf("  Tecplot snapshot every second step: %.3f of a step per step (target below 0.25)\n",
+                0.5 * t_snap / t_step);
+  } catch (const RunStop& e) {
+    std::fprintf(stderr, "run stopped: %s\n%s\n", e.what(), sink.str().c_str());
+    status = 1;
+  }
+  diag_sink().screen = nullptr;
+  fs::remove_all(dir);
+  return status;
+}
