@@ -104,10 +104,10 @@ void OBS_CELL_INIT(Model& m) {
     for (int i = 1; i <= o.NOBS; ++i) header += fmt_i(o.CELLS(i), 10);
     for (int j = 1; j <= o.NVARS; ++j) {
       if (!obs_file_used(m, k, j)) continue;
-      if (m.hot.COLDSTART) OUT_CHECK_REPLACEABLE(m, o.FILES(j), OBS_HEADER);
+      if (m.hot.COLD_START) OUT_CHECK_REPLACEABLE(m, o.FILES(j), OBS_HEADER);
       else if (OUT_IS_RUN_INPUT(m, o.FILES(j)))
         DIAG_PRINT_ERROR("Output file is an input of this run: ", o.FILES(j), "  The file is left as it is");
-      TextOutFile f(o.FILES(j), m.hot.COLDSTART ? TextOutFile::CREATE : TextOutFile::APPEND);
+      TextOutFile f(o.FILES(j), m.hot.COLD_START ? TextOutFile::CREATE : TextOutFile::APPEND);
       f.line(header);
       f.close();
     }

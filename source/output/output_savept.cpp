@@ -299,7 +299,7 @@ void SAVE_POINT_INIT(Model& m) {
     }
   }
 
-  if (m.hot.COLDSTART) {
+  if (m.hot.COLD_START) {
     // Files of an earlier run of the case, of every group. Those this run writes
     // anew must be save-point files (checked before anything is removed); of the
     // other groups only save-point files that no input of the run is are removed.
@@ -374,7 +374,7 @@ void WRITE_SAVEPT_VECTOR(Model& m, int g, int v, const Array1<float>& xvalues, c
 void WRITE_SAVE_POINT(Model& m) {
   OUT_DEF& o = m.out;
   const TIME_DEF& t = m.time;
-  if (!m.hot.COLDSTART && t.SIM_TIME_HOURS == t.START_TIME_SEC / 3600.0f) return;
+  if (!m.hot.COLD_START && t.SIM_TIME_HOURS == t.START_TIME_SEC / 3600.0f) return;
   const GEO_DEF& geo = m.geo;
   const FLOW_DEF& f = m.flow;
   const GridToWorld rot(m);

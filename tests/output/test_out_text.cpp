@@ -133,7 +133,7 @@ TEST(ObservationCells, cells_must_be_active_and_restarts_append) {
   const fs::path dir = scratch_dir("obs_restart");
   write_basin(dir, OBS_CARDS);
   auto m = prestart_basin(dir);
-  m->hot.COLDSTART = false;
+  m->hot.COLD_START = false;
   m->out.OBS(1).CELLS = Array1<int>(3);
   for (int i : {1, 2, 3}) m->out.OBS(1).CELLS(i) = std::vector<int>{2, 6, 11}[static_cast<std::size_t>(i - 1)];
   OBS_CELL_INIT(*m);
@@ -279,7 +279,7 @@ TEST(SavePoints, a_continuing_run_appends_after_the_earlier_records) {
   at_time(*m, 3600.0);
   WRITE_SAVE_POINT(*m);
   SAVE_POINT_CLOSE(*m);
-  m->hot.COLDSTART = false;
+  m->hot.COLD_START = false;
   for (int p = 1; p <= 2; ++p) m->out.SAVEPT(1).CELL(p) = 0;
   SAVE_POINT_INIT(*m);
   at_time(*m, 7200.0);
@@ -510,7 +510,7 @@ TEST(QelFiles, a_continuing_run_extends_only_complete_datasets) {
   at_time(*m, 0.0);
   WRITE_OUTPUT(*m);
   // A second run of the case that continues from the first.
-  m->hot.COLDSTART = false;
+  m->hot.COLD_START = false;
   OUT_INIT(*m);
   at_time(*m, 3600.0);
   WRITE_OUTPUT(*m);
