@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 
+#include "boundaries/bnd_eval.h"
 #include "boundaries/bnd_terms.h"
 #include "derivatives/derivatives.h"
 #include "flow/flow_eddyvis.h"
@@ -71,8 +72,9 @@ bool solver_diverged(Model& m) {
 // Preparation of the step: wet flags for the new step, the gradient operator around
 // changed flags, the step line and the sources that stay fixed during the iterations.
 void prepare(Model& m) {
-  // Boundary values of the new time and the wave fields after wetting and drying join
-  // here with the open boundaries and the wave coupling; a closed basin has none.
+  // Boundary values of the new time first (again for a recomputed step, at its own
+  // time); the wave fields after wetting and drying join here with the wave coupling.
+  BND_EVAL(m);
   FLOW_WETDRY(m, 0);
   DER_UPDATE(m);
   // Wind and atmospheric pressure of the new time (the pressure curve changes the

@@ -19,6 +19,7 @@
 #include "main/flow_update.h"
 #include "main/model.h"
 #include "main/timing.h"
+#include "utilities/time_lib.h"
 #include "support/mesh_text.h"
 #include "support/test_support.h"
 
@@ -429,6 +430,27 @@ TEST(ImplicitStep, a_divergent_step_is_halved_and_retried_before_the_run_stops) 
     EXPECT_NE(screen.find("ERROR: Model is divergent"), std::string::npos) << c.variable;
     if (c.retries > 0) EXPECT_NEAR(m->time.STEP_DT, 10.0 / 256.0, 1e-12) << c.variable;
   }
+}
+
+// Every attempt of a step takes the boundary values of its own time: a discharge that
+// rises with time carries the time of the last retry, 1/128 of the card step, not that
+// of the first attempt.
+TEST(ImplicitStep, boundary_values_are_evaluated_again_for_every_retry) {
+  CapturedMessages cap;
+  auto m = set_up("imp_bnd_retry", uneven_basins()[0], std::string(STEP_CARDS) + "VARIABLE_TIMESTEP ON\n");
+  start_level(*m, [](float, float) { return 0.5; });
+  Q_STR_RECORD& q = FLUX_ALLOC(m->bnd);
+  q.QTYPE = 2;
+  q.NTIMES = 2;
+  q.IORDER = 1;
+  q.TIMES.allocate(2);
+  q.QCURV.allocate(2);
+  q.TIMES(1) = 0.0f, q.TIMES(2) = 1.0f;
+  q.QCURV(1) = 0.0f, q.QCURV(2) = 3600.0f;  // the discharge is the time in seconds
+  m->flow.P(3) = m->flow.P1(3) = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_THROW(step(*m), RunStop);
+  const float t_last = 10.0f / 128.0f;
+  EXPECT_NEAR(m->bnd.Q_STR(1).QBND, RAMP_FUNC(t_last / 3600.0f, m->time.RAMP_HOURS) * t_last, 1e-5);
 }
 
 // Settings under which the implicit step could not solve anything stop the set-up.

@@ -1,0 +1,181 @@
+// Boundary values of the new time level: series in time, rating curves, tidal and
+// harmonic sums, the constituents of tidal databases.
+//
+// Tides are sums of constituents,
+//   eta(t) = offset + sum_j f_j a_j cos(omega_j t_year + (V0+u)_j - g_j [+ psi_ij]),
+// with the nodal factor f and equilibrium argument V0+u of the start year counted from
+// 0 h on 1 January of that year; harmonic strings leave out f and V0+u and count their
+// phases from the start of the run.
+#include "boundaries/bnd_eval.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <span>
+
+#include "interpolation/plagr_lib.h"
+#include "main/model.h"
+#include "schemes/computational.h"
+#include "utilities/diag_lib.h"
+
+namespace {
+
+constexpr int STENCIL = 4;
+
+// Lagrange weights of T in the series X of N points, for one or more value columns.
+struct SeriesFit {
+  float w[STENCIL] = {0, 0, 0, 0};
+  int ord = -1;
+  int start = 1;
+  void fit(int N, const Array1<float>& X, float T, int MAXORD, int& ISTART) {
+    if (N <= 0) {
+      ord = -1;
+      return;
+    }
+    PLAGR_FIT(N, std::span<const float>(&X(1), static_cast<std::size_t>(N)), T, STENCIL, w, MAXORD, ord, ISTART);
+    start = ISTART;
+  }
+  // The fitted value of a column of N values starting at y.
+  float value(int N, const float* y) const {
+    if (ord < 0) return 0.0f;
+    return PLAGR_EVAL(N, std::span<const float>(y, static_cast<std::size_t>(N)), STENCIL, w, ord, start);
+  }
+};
+
+float ramped(float ramp, float target, float initial) { return ramp * target + (1.0f - ramp) * initial; }
+
+// cos of an argument in radians, reduced modulo 2 pi first.
+double cos_reduced(double arg) { return std::cos(std::fmod(arg, 2.0 * std::numbers::pi)); }
+
+void eval_flux(Model& m, Q_STR_RECORD& s, float T, float RAMP) {
+  float target = 0.0f;
+  switch (s.QTYPE) {
+    case 1:
+      target = s.QCONST;
+      break;
+    case 2:
+      target = bnd_series_value(s.NTIMES, s.TIMES, s.QCURV, T, s.IORDER, s.ITIME);
+      break;
+    case 3: {
+      // Stage: the mean total depth of the string's cells; linear in the rating table,
+      // searched afresh every step.
+      float stage = 0.0f;
+      for (int k = 1; k <= s.NCELLS; ++k) stage += m.flow.H(s.CELLS(k));
+      stage = stage / static_cast<float>(s.NCELLS);
+      int fresh = 0;
+      target = bnd_series_value(s.NSTAGE, s.STAGE, s.RFLOW, stage, 1, fresh);
+      break;
+    }
+    default:
+      break;
+  }
+  s.QBND = RAMP * target;
+}
+
+void eval_single_wse(H_STR_RECORD& s, float T, float RAMP) {
+  float level = s.NTIMES > 0 ? bnd_series_value(s.NTIMES, s.TIMES, s.WSECURV, T, s.IORDER, s.ITIME) : s.WSECONST;
+  level += s.WSEOFFSET;
+  for (int i = 1; i <= s.NCELLS; ++i) s.WSEBND(i) = ramped(RAMP, level + s.WSEVAR(i), s.WSEBND0(i));
+}
+
+void eval_multi_wse(MH_STR_RECORD& s, float T, float RAMP) {
+  SeriesFit fw;
+  fw.fit(s.NTIMES, s.TIMES, T, s.IORDER, s.ITIME);
+  for (int j = 1; j <= s.NCELLS; ++j) {
+    const float level = fw.value(s.NTIMES, &s.WSEDATA(1, j)) + s.WSEOFFSET;
+    s.WSEBND(j) = ramped(RAMP, level, s.WSEBND0(j));
+  }
+}
+
+void eval_multi_wse_vel(MHV_STR_RECORD& s, float T, float RAMP) {
+  SeriesFit fw, fv;
+  fw.fit(s.NTIMES, s.TIMESWSE, T, s.IORDER, s.ITIME);
+  fv.fit(s.NTIMESVEL, s.TIMESVEL, T, s.IORDERVEL, s.ITIMEVEL);
+  for (int j = 1; j <= s.NCELLS; ++j) {
+    const float level = fw.value(s.NTIMES, &s.WSEDATA(1, j)) + s.WSEOFFSET;
+    const float u = fv.value(s.NTIMESVEL, &s.UDATA(1, j));
+    const float v = fv.value(s.NTIMESVEL, &s.VDATA(1, j));
+    s.WSEBND(j) = ramped(RAMP, level, s.WSEBND0(j));
+    s.UBND(j) = ramped(RAMP, u, s.UBND0(j));
+    s.VBND(j) = ramped(RAMP, v, s.VBND0(j));
+  }
+}
+
+}  // namespace
+
+float bnd_series_value(int N, const Array1<float>& X, const Array1<float>& Y, float T, int MAXORD, int& ISTART) {
+  SeriesFit f;
+  f.fit(N, X, T, MAXORD, ISTART);
+  return N > 0 ? f.value(N, &Y(1)) : 0.0f;
+}
+
+void TH_STR_EVAL(TH_STR_RECORD& s, double T_RUN, double T_YEAR, float RAMP) {
+  for (int i = 1; i <= s.NCELLS; ++i) {
+    double sum = s.WSEOFFSET;
+    for (int j = 1; j <= s.NCON; ++j) {
+      if (s.ISTIDAL)
+        sum += static_cast<double>(s.F(j)) * s.AMP(j) *
+               cos_reduced(static_cast<double>(s.SPEED(j)) * T_YEAR + s.VU(j) - s.PHASE(j) + s.PSI(i, j));
+      else
+        sum += static_cast<double>(s.AMP(j)) *
+               cos_reduced(static_cast<double>(s.SPEED(j)) * T_RUN - s.PHASE(j) + s.PSI(i, j));
+    }
+    s.WSEBND(i) = ramped(RAMP, static_cast<float>(sum) + s.WSEVAR(i), s.WSEBND0(i));
+  }
+}
+
+void NTH_STR_EVAL(NTH_STR_RECORD& s, double T_YEAR, float RAMP) {
+  for (int i = 1; i <= s.NCELLS; ++i) {
+    double sum = s.WSEOFFSET;
+    for (int j = 1; j <= s.NCON; ++j)
+      sum += static_cast<double>(s.F(j)) * s.AMP(i, j) *
+             cos_reduced(static_cast<double>(s.SPEED(j)) * T_YEAR + s.VU(j) - s.PHASE(i, j));
+    s.WSEBND(i) = ramped(RAMP, static_cast<float>(sum), s.WSEBND0(i));
+  }
+}
+
+void NTHV_STR_EVAL(NTHV_STR_RECORD& s, double T_YEAR, float RAMP) {
+  const int n = s.NCELLS;
+  for (int i = 1; i <= n; ++i) {
+    double eta = s.WSEOFFSET, u = 0.0, v = 0.0;
+    for (int j = 1; j <= s.NCON; ++j) {
+      // The argument common to level and both current components.
+      const double a = static_cast<double>(s.SPEED(j)) * T_YEAR + s.VU(j);
+      const double f = s.F(j);
+      eta += f * s.AMP(i, j) * cos_reduced(a - s.PHASE(i, j));
+      u += f * s.AMPU(i, j) * cos_reduced(a - s.PHASEU(i, j));
+      v += f * s.AMPV(i, j) * cos_reduced(a - s.PHASEV(i, j));
+    }
+    s.WSEBND(i) = static_cast<float>(eta);
+    s.UBND(i) = static_cast<float>(u);
+    s.VBND(i) = static_cast<float>(v);
+  }
+  // East and north into the grid's axes.
+  if (n > 0) ROTATE_VECTOR(n, n, s.ROTANGLE, &s.UBND(1), &s.VBND(1));
+  for (int i = 1; i <= n; ++i) {
+    s.WSEBND(i) = ramped(RAMP, s.WSEBND(i), s.WSEBND0(i));
+    s.UBND(i) = ramped(RAMP, s.UBND(i), s.UBND0(i));
+    s.VBND(i) = ramped(RAMP, s.VBND(i), s.VBND0(i));
+  }
+}
+
+void BND_EVAL(Model& m) {
+  BND_DEF& b = m.bnd;
+  const float T = m.time.SIM_TIME_HOURS;
+  const float RAMP = m.time.RAMP_FACTOR;
+  // Hours since the start in double precision, for the tidal arguments.
+  const double t_run = m.time.SIM_TIME_SEC / 3600.0;
+  const double t_year = t_run + m.flow.START_HOUR_OF_YEAR;
+
+  for (int k = 1; k <= b.NQSTR; ++k) eval_flux(m, b.Q_STR(k), T, RAMP);
+  for (int k = 1; k <= b.NTHSTR; ++k) TH_STR_EVAL(b.TH_STR(k), t_run, t_year, RAMP);
+  for (int k = 1; k <= b.NHSTR; ++k) eval_single_wse(b.H_STR(k), T, RAMP);
+  for (int k = 1; k <= b.NMHSTR; ++k) eval_multi_wse(b.MH_STR(k), T, RAMP);
+  for (int k = 1; k <= b.NMHVSTR; ++k) eval_multi_wse_vel(b.MHV_STR(k), T, RAMP);
+  // Parent simulations and nested strings come between these and the tidal databases.
+  if (b.NPARSIM > 0 || b.NNHSTR > 0 || b.NNHVSTR > 0)
+    DIAG_PRINT_ERROR("Nested boundary strings are not built yet",
+                     "  Boundary values from parent simulations are missing");
+  for (int k = 1; k <= b.NNTHSTR; ++k) NTH_STR_EVAL(b.NTH_STR(k), t_year, RAMP);
+  for (int k = 1; k <= b.NNTHVSTR; ++k) NTHV_STR_EVAL(b.NTHV_STR(k), t_year, RAMP);
+}

@@ -1,0 +1,37 @@
+// Boundary values of the new time level, once per implicit step.
+//
+// Every open boundary string gets the values the boundary terms of the flow solver read:
+// the discharge QBND of flux strings, the level WSEBND of every water-level string and
+// the velocities UBND, VBND of strings that prescribe them. Targets follow the start-up
+// ramp: a level or velocity is RAMP * target + (1 - RAMP) * its initial value, a
+// discharge RAMP * target. Series are interpolated in time with Lagrange polynomials of
+// at most four points (degree limited by the string's order); the start of the
+// interpolation window is kept in the string from step to step.
+#pragma once
+
+#include "utilities/array.h"
+
+struct Model;
+struct TH_STR_RECORD;
+struct NTH_STR_RECORD;
+struct NTHV_STR_RECORD;
+
+// Evaluates the strings in the fixed order: flux, tidal and harmonic, single water
+// level, water level per cell, water level and velocity per cell, tidal-database water
+// level, tidal-database water level and velocity. Called first in every implicit step
+// and again when a step is recomputed with a smaller time step.
+void BND_EVAL(Model& m);
+
+// Value of the series (X, Y) of N points at time T: the Lagrange polynomial of degree
+// min(N - 1, 3, MAXORD) through the window that holds T, the end value outside the
+// series, 0 for an empty series. ISTART is the kept window start.
+float bnd_series_value(int N, const Array1<float>& X, const Array1<float>& Y, float T, int MAXORD, int& ISTART);
+
+// The tidal and harmonic sums of one string at run time T_RUN (hours since the start)
+// and year time T_YEAR (hours since 0 h on 1 January of the start year), ramped with
+// RAMP. Arguments are formed in double precision and reduced modulo 2 pi.
+void TH_STR_EVAL(TH_STR_RECORD& s, double T_RUN, double T_YEAR, float RAMP);
+void NTH_STR_EVAL(NTH_STR_RECORD& s, double T_YEAR, float RAMP);
+// Currents are summed as east and north components and turned into the grid's axes by
+// ROTANGLE (degrees, the grid's stored angle) before the ramp.
+void NTHV_STR_EVAL(NTHV_STR_RECORD& s, double T_YEAR, float RAMP);
