@@ -332,7 +332,7 @@ struct NTHV_STR_RECORD {
   bool VELOUT = false;
   int SPACEITER = 0;
   int SPACEWIDTH = 0;
-  float ROTANGLE = 0.0f;       // grid orientation, rad
+  float ROTANGLE = 0.0f;       // grid's stored angle, degrees: turns east and north into grid axes
   bool WSEFORCECORR = true;
 };
 

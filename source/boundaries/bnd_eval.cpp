@@ -61,7 +61,7 @@ void eval_flux(Model& m, Q_STR_RECORD& s, float T, float RAMP) {
       // searched afresh every step.
       float stage = 0.0f;
       for (int k = 1; k <= s.NCELLS; ++k) stage += m.flow.H(s.CELLS(k));
-      stage = stage / static_cast<float>(s.NCELLS);
+      if (s.NCELLS > 0) stage = stage / static_cast<float>(s.NCELLS);
       int fresh = 0;
       target = bnd_series_value(s.NSTAGE, s.STAGE, s.RFLOW, stage, 1, fresh);
       break;

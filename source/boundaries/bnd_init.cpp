@@ -3,9 +3,9 @@
 //
 // The string types are set up in a fixed order: flux, tidal and harmonic, single water
 // level, water level per cell, water level and velocity per cell, cross-shore; then
-// (not built yet) parent simulations, nested and tidal-database strings. Each string
-// gets its cells and open faces, its forcing series read and smoothed, and zeroed
-// arrays for the values of the run. The pass ends with the list of all strings in
+// (not built yet) parent simulations and nested strings; then tidal-database strings.
+// Each string gets its cells and open faces, its forcing series read and smoothed (or
+// its constituents from the database), and zeroed arrays for the values of the run. The pass ends with the list of all strings in
 // type order and the list of the wall faces.
 #include <algorithm>
 #include <cmath>
@@ -15,6 +15,7 @@
 
 #include "boundaries/bnd_lib.h"
 #include "boundaries/boundaries.h"
+#include "boundaries/tdb_init.h"
 #include "main/model.h"
 #include "schemes/computational.h"
 #include "utilities/diag_lib.h"
@@ -312,15 +313,55 @@ void setup_cross_shore(Model& m, int i) {
   c.VCSH = zeros(n);
 }
 
+// Tidal-database strings: the cell centres in the grid's projection (those of the
+// polygon cells on a mesh), the constituents of the database at them, zeroed levels.
+template <class R>
+void database_cells(Model& m, int type, int i, R& t) {
+  const GEO_DEF& g = m.geo;
+  read_cells(m, string_name(type, i, t), t);
+  const int n = t.NCELLS;
+  const bool mesh = g.NCELLSPOLY > 0 || !g.XC.allocated();
+  t.XBND.allocate(n);
+  t.YBND.allocate(n);
+  for (int j = 1; j <= n; ++j) {
+    const int c = t.CELLS(j);
+    t.XBND(j) = mesh ? g.X(c) : g.XC(c);
+    t.YBND(j) = mesh ? g.Y(c) : g.YC(c);
+  }
+  t.WSEBND0 = zeros(n);
+  t.WSEBND = zeros(n);
+  if (t.WSEFORCECORR) t.WSEADJ = zeros(n);
+}
+
+void setup_tidal_database(Model& m, int i) {
+  NTH_STR_RECORD& t = m.bnd.NTH_STR(i);
+  database_cells(m, 9, i, t);
+  TDB_INIT(m, t.TDBNAME, t.TDBPATH, t.TDBPROJ, t.NCELLS, t.XBND, t.YBND, t.SPACEITER, t.SPACEWIDTH, t.NCONIN,
+           t.NAMEIN, t.NCON, t.NAME, t.SPEED, t.F, t.VU, t.AMP, t.PHASE, nullptr, nullptr);
+}
+
+void setup_tidal_database_velocity(Model& m, int i) {
+  NTHV_STR_RECORD& t = m.bnd.NTHV_STR(i);
+  database_cells(m, 10, i, t);
+  t.UBND0 = zeros(t.NCELLS);
+  t.UBND = zeros(t.NCELLS);
+  t.VBND0 = zeros(t.NCELLS);
+  t.VBND = zeros(t.NCELLS);
+  TDB_CURRENTS cur;
+  TDB_INIT(m, t.TDBNAME, t.TDBPATH, t.TDBPROJ, t.NCELLS, t.XBND, t.YBND, t.SPACEITER, t.SPACEWIDTH, t.NCONIN,
+           t.NAMEIN, t.NCON, t.NAME, t.SPEED, t.F, t.VU, t.AMP, t.PHASE, &cur, &t.ROTANGLE);
+  t.AMPU = std::move(cur.UAMP);
+  t.PHASEU = std::move(cur.UPHA);
+  t.AMPV = std::move(cur.VAMP);
+  t.PHASEV = std::move(cur.VPHA);
+}
+
 // Strings whose set-up is not built stop the run, saying which.
 void refuse_unbuilt(const Model& m) {
   const BND_DEF& b = m.bnd;
   if (b.NPARSIM > 0 || b.NNHSTR > 0 || b.NNHVSTR > 0)
     DIAG_PRINT_ERROR("Nested boundary strings are not available in this version of the model",
                      "  Their parent simulations cannot be set up");
-  if (b.NNTHSTR > 0 || b.NNTHVSTR > 0)
-    DIAG_PRINT_ERROR("Tidal database boundary strings are not available in this version of the model",
-                     "  The tidal databases cannot be read");
 }
 
 // ---- The list of all strings ----
@@ -373,6 +414,8 @@ void BND_INIT(Model& m) {
   if (m.geo.NCELLSPOLY > 0 && b.NCSSTR > 0) DIAG_PRINT_ERROR("Cross-shore boundary condition not supported");
   for (int i = 1; i <= b.NCSSTR; ++i) setup_cross_shore(m, i);
   refuse_unbuilt(m);
+  for (int i = 1; i <= b.NNTHSTR; ++i) setup_tidal_database(m, i);
+  for (int i = 1; i <= b.NNTHVSTR; ++i) setup_tidal_database_velocity(m, i);
   assemble_bnd_str(b);
   BND_WALL_FACES(m);
 }

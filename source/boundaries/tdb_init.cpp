@@ -8,9 +8,11 @@
 #include "boundaries/tdb_init.h"
 
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "boundaries/tide_lib.h"
+#include "input/card_stream.h"
 #include "main/model.h"
 #include "schemes/computational.h"
 #include "utilities/diag_lib.h"
@@ -65,18 +67,26 @@ void TDB_INIT(Model& m, const std::string& TDBNAME, const std::string& TDBPATH, 
   }
   if (NCELLS > 0) PROJ_HORIZ_CONV(m, m.geo.GRIDPROJ, TDBPROJ, NCELLS, &XOUT(1), &YOUT(1));
 
-  // Amplitudes and phases at the cells.
+  // Amplitudes and phases at the cells. A relative directory that is not there as given
+  // is taken in the card file's directory.
+  std::string dir = TDBPATH;
+  {
+    const std::string native = native_path(TDBPATH);
+    if (!native.empty() && native[0] != '/' && !std::filesystem::is_directory(native) &&
+        std::filesystem::is_directory(native_path(m.tav.FLOWPATH + TDBPATH)))
+      dir = m.tav.FLOWPATH + TDBPATH;
+  }
   const bool regional = TDBNAME.rfind("KORVEN", 0) == 0 || TDBNAME.rfind("TALMIR", 0) == 0;
   const bool atlas = TDBNAME.rfind("LEPROVOST", 0) == 0 || TDBNAME.rfind("FES", 0) == 0;
   if (regional) {
-    TIDE_ADCIRC(TDBNAME, TDBPATH, NCELLS, XOUT, YOUT, NTCIN, NAMEIN, NTC, NAME, SPEED, AMP, PHASE, cur);
+    TIDE_ADCIRC(TDBNAME, dir, NCELLS, XOUT, YOUT, NTCIN, NAMEIN, NTC, NAME, SPEED, AMP, PHASE, cur);
   } else if (atlas) {
     if (cur)
       DIAG_PRINT_ERROR("Invalid Boundary Specified", "  Cannot use the LEPROVOST, FES952 or FES2004 tidal databases",
                        "  These databases do not contain velocities.",
                        "  Either change the boundary condition or select",
                        "  a the tidal database which contains current velocities", "  such as KORVEN or TALMIR");
-    TIDE_FES(m, TDBNAME, TDBPATH, NCELLS, XOUT, YOUT, NTCIN, NAMEIN, NTC, NAME, AMP, PHASE);
+    TIDE_FES(m, TDBNAME, dir, NCELLS, XOUT, YOUT, NTCIN, NAMEIN, NTC, NAME, AMP, PHASE);
     SPEED.allocate(NTC, -1.0f);  // no speeds in an atlas
   } else {
     DIAG_PRINT_ERROR("Invalid Tidal Database Name " + TDBNAME);

@@ -360,15 +360,11 @@ TEST(BndSetup, cross_shore_strings_run_from_their_deeper_end) {
   expect_stop_with([&] { BND_INIT(*mesh); }, {"Cross-shore boundary condition not supported"}, "mesh");
 }
 
-TEST(BndSetup, nested_and_tidal_database_strings_are_refused) {
+TEST(BndSetup, nested_strings_are_refused) {
   auto mp = grid_5x4("setup_nest");
   NESTWSE_INIT(mp->bnd);
   expect_stop_with([&] { BND_INIT(*mp); }, {"Nested boundary strings are not available in this version of the model"},
                    "nested");
-  auto tp = grid_5x4("setup_tdb");
-  TIDALWSE_INIT(tp->bnd);
-  expect_stop_with([&] { BND_INIT(*tp); },
-                   {"Tidal database boundary strings are not available in this version of the model"}, "database");
 }
 
 }  // namespace
