@@ -33,7 +33,7 @@ double rads(double deg_per_hour) { return deg_per_hour * DEG / 3600.0; }
 // amplitude 1 + x at phase 40, u amplitude 0.1 at 0 and v amplitude 0.2 at 90.
 void write_db(const fs::path& dir, const std::vector<std::pair<std::string, double>>& cons) {
   write_file(dir / "korven.grd", "square\n2 4\n1 0 0 10\n2 1 0 10\n3 1 1 10\n4 0 1 10\n1 3 1 2 3\n2 3 1 3 4\n");
-  const float nx[4] = {0, 1, 1, 0}, ny[4] = {0, 0, 1, 1};
+  const float nx[4] = {0, 1, 1, 0};
   std::string s = std::to_string(cons.size()) + "\n";
   for (const auto& c : cons) s += num(rads(c.second)) + " 1 0 " + c.first + "\n";
   s += "4\n";
