@@ -1,6 +1,6 @@
 // Open boundaries: defaults, the growers of string types 1 to 6, the boundary cards of
-// both styles, the completion of the records after the card loop and the summary (the
-// set-up is bnd_init.cpp).
+// both styles and the completion of the records after the card loop (the set-up is
+// bnd_init.cpp, the summary and the boundary-id file bnd_print.cpp).
 //
 // One-line style: a cellstring card per string ("QDRIVER_CELLSTRING", ...), and for a
 // tidal or harmonic string a cellstring card and a constituent list, in either order;
@@ -306,4 +306,3 @@ int bnd_string_count(const BND_DEF& b) {
          b.NNTHVSTR;
 }
 
-void BND_PRINT(Model&) {}

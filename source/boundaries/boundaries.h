@@ -48,7 +48,19 @@ void BND_INIT(Model& m);
 // Builds WALL_STR from the grid and the open strings of BND_STR; a string face without
 // a neighbour stops the run with " Problem at boundary cell: " and its cell.
 void BND_WALL_FACES(Model& m);
+// The boundary summary: every string type by type with its cells and forcing in the
+// form of the cards, to the screen and then to the diagnostic file; then, with
+// "WRITE_ASCII_INPUT_FILES" on, the boundary-id file of all strings (BND_WRITE_BID).
 void BND_PRINT(Model& m);
+// The lines of the summary, trailing blanks not yet dropped.
+std::vector<std::string> BND_SUMMARY_LINES(const Model& m);
+// "<prefix>.bid", its text (every BND_STR string in order, full-grid ids, repeats that
+// follow each other dropped), the check that it replaces no input of the run (an error
+// naming the file), and the writer (a failed open or write stops the run naming it).
+std::string BND_BID_FILE(const Model& m);
+std::string BND_BID_TEXT(const Model& m);
+void BND_CHECK_BID_NAME(const Model& m);
+void BND_WRITE_BID(const Model& m);
 // The flow step has no open-boundary terms yet: a run with open boundary strings stops
 // after the summaries, saying so.
 void BND_REFUSE_UNBUILT(const Model& m);

@@ -1,0 +1,85 @@
+// The boundary summary and the boundary-id file through the program: a channel with a
+// river and a sea string prints both blocks, and the strings it writes as "<case>.bid"
+// give a second run the same cells.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A channel of 3 by 3 cells of 50 m; the river enters along the south row (full-grid
+// ids 1 to 3), the sea stands along the north row (7 to 9).
+const char* const GRID_3X3 =
+    "GRID_NUMBER_CELLS_X 3\nGRID_NUMBER_CELLS_Y 3\nGRID_RESOLUTION_X 50.0\nGRID_RESOLUTION_Y 50.0\n"
+    "GRID_DEPTHS_BEGIN\n2 2 2\n2 2 2\n2 2 2\nGRID_DEPTHS_END\n";
+
+std::string channel_cards(const std::string& bid) {
+  return "GRID_FILE channel.cart\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\nWRITE_ASCII_INPUT_FILES ON\n"
+         "BOUNDARY_BEGIN\n CELLSTRING " + bid + " 1\n FLUX_BEGIN\n  FLUX_VALUE 2.0\n FLUX_END\nBOUNDARY_END\n"
+         "BOUNDARY_BEGIN\n CELLSTRING " + bid + " 2\n WSE_BEGIN\n  WSE_CONSTANT 0.5\n WSE_END\nBOUNDARY_END\n"
+         "END_PARAMETERS\n";
+}
+
+std::vector<std::string> lines_with(const std::string& out, const std::string& label) {
+  std::vector<std::string> v;
+  std::size_t at = 0;
+  while ((at = out.find(label, at)) != std::string::npos) {
+    const std::size_t end = out.find('\n', at);
+    v.push_back(out.substr(at, end - at));
+    at = end;
+  }
+  return v;
+}
+
+TEST(BndPrintProgram, channel_prints_both_strings_and_its_bid_file_sets_up_a_second_run) {
+  const fs::path dir = scratch_dir("bnd_print_channel");
+  write_file(dir / "channel.cart", GRID_3X3);
+  write_file(dir / "cells.bid", "2\n3\n1\n2\n3\n3\n7\n8\n9\n");
+  write_file(dir / "channel.tavcards", channel_cards("cells.bid"));
+  const ProcessResult first = run_tav({"channel.tavcards"}, dir);
+  // The flow step has no open-boundary terms yet: the run stops after the summaries.
+  EXPECT_EQ(first.status, 1) << first.out;
+  for (const char* line : {"    Flux Boundary:               1", "      Boundary Cells:                3",
+                           "    Single Water Level Boundary:  1", "      Water Level Value:        0.500 m",
+                           "      WSE Forcing Correction:   ON"})
+    EXPECT_NE(first.out.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << first.out;
+  const std::string diag = read_file(dir / "TAV_DIAG.txt");
+  EXPECT_NE(diag.find("    Flux Boundary:               1\n      Cellstring File:"), std::string::npos) << diag;
+
+  const std::string bid = read_file(dir / "channel.bid");
+  EXPECT_EQ(bid,
+            " 2    !# of cellstrings\n"
+            " 3    !# of cells in this cellstring\n 1      \n 2      \n 3      \n"
+            " 3    !# of cells in this cellstring\n 7      \n 8      \n 9      \n");
+
+  // A second case takes its strings from the written file.
+  write_file(dir / "again.tavcards", channel_cards("channel.bid"));
+  const ProcessResult second = run_tav({"again.tavcards"}, dir);
+  EXPECT_EQ(second.status, 1) << second.out;
+  const std::string cells = "      Boundary Cells:           ";
+  EXPECT_EQ(lines_with(second.out, cells), lines_with(first.out, cells));
+  EXPECT_EQ(lines_with(second.out, cells).size(), 2u);
+  EXPECT_EQ(read_file(dir / "again.bid"), bid);
+  EXPECT_NE(second.out.find("      Cellstring File:          "), std::string::npos);
+}
+
+// The strings' own boundary-id file is never replaced by the run's list.
+TEST(BndPrintProgram, a_bid_file_named_like_the_output_is_left_alone) {
+  const fs::path dir = scratch_dir("bnd_print_same");
+  write_file(dir / "channel.cart", GRID_3X3);
+  const std::string ids = "2\n3\n1 2 3\n3\n7 8 9\n";
+  write_file(dir / "channel.bid", ids);
+  write_file(dir / "channel.tavcards", channel_cards("channel.bid"));
+  const ProcessResult r = run_tav({"channel.tavcards"}, dir);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("Boundary ID file would replace an input of this run:"), std::string::npos) << r.out;
+  EXPECT_EQ(read_file(dir / "channel.bid"), ids);
+}
+
+}  // namespace
