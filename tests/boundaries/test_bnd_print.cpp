@@ -63,6 +63,24 @@ TEST(BndPrint, without_strings_only_the_heading_and_the_damping_above_its_thresh
   EXPECT_EQ(print(m).screen, "  Boundaries\n    Open WSE Boundary Velocity Damping:  0.500E+00\n");
 }
 
+TEST(BndPrint, a_diagnostic_file_that_cannot_be_opened_leaves_the_screen_copy) {
+  Model m;
+  named(XSHORE_ALLOC(m.bnd), "x.bid", 2);
+  CapturedMessages cap;
+  MessageSink& sink = diag_sink();
+  sink.DIAGFILE = (cap.dir() / "no_such_dir" / "TAV_DIAG.txt").string();
+  sink.open_failure_reported = false;
+  BND_PRINT(m);
+  BND_PRINT(m);
+  sink.open_failure_reported = false;
+  const std::string screen = cap.screen();
+  const std::string note = "Diagnostic file could not be opened for writing";
+  const std::size_t first = screen.find(note);
+  EXPECT_NE(first, std::string::npos) << screen;
+  EXPECT_EQ(screen.find(note, first + 1), std::string::npos) << "reported once";
+  EXPECT_NE(screen.find("  Boundaries\n    Cross-shore Boundary:        1\n"), std::string::npos) << screen;
+}
+
 TEST(BndPrint, flux_block_in_the_units_of_the_cards) {
   Model m;
   Q_STR_RECORD& q = named(FLUX_ALLOC(m.bnd), "river.bid", 10);
