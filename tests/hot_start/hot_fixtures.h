@@ -14,6 +14,7 @@
 
 #include "main/model.h"
 #include "main/prestart.h"
+#include "output/out_fixtures.h"
 #include "support/test_support.h"
 
 namespace hot_test {
@@ -52,53 +53,13 @@ inline std::string tilt_dat(int nx, int ny, float a) {
   return s.str();
 }
 
-inline std::unique_ptr<Model> prestart_case(const std::filesystem::path& dir) {
-  auto m = std::make_unique<Model>();
-  m->tav.FLOWPATH = dir.string() + "/";
-  m->tav.CASENAME = "basin";
-  m->tav.FLOWFILE = (dir / "basin.tavcards").string();
-  m->tav.noptset = RUNMODE_FLOW_ALONE;
-  PRESTART(*m);
-  return m;
-}
-
-using H5View = std::map<std::string, std::string>;
-
-// h5py views of datasets (as the output tests read them); with no paths the list of
-// every dataset of the file under "dataset".
-inline std::vector<H5View> h5_datasets(const std::filesystem::path& file, const std::vector<std::string>& paths) {
-  std::string cmd = h5py_python() + " '" + std::string(TAV_TEST_SOURCE_DIR) + "/tests/output/h5_dataset.py' '" +
-                    file.string() + "'";
-  for (const std::string& p : paths) cmd += " '" + p + "'";
-  const ProcessResult r = run_command(cmd);
-  EXPECT_EQ(r.status, 0) << r.out;
-  std::vector<H5View> views(1);
-  std::string filetype;
-  std::istringstream in(r.out);
-  std::string line;
-  while (std::getline(in, line)) {
-    const std::size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-    if (key == "filetype") filetype = value;
-    if (key == "path" && views.back().count("path")) views.emplace_back();
-    H5View& v = views.back();
-    v["filetype"] = filetype;
-    v[key] = v.count(key) ? v[key] + ";" + value : value;
-  }
-  views.resize(std::max<std::size_t>(paths.size(), 1));
-  return views;
-}
-inline H5View h5_dataset(const std::filesystem::path& file, const std::string& path) {
-  return h5_datasets(file, path.empty() ? std::vector<std::string>{} : std::vector<std::string>{path})[0];
-}
-inline std::vector<double> numbers(const std::string& list) {
-  std::vector<double> v;
-  std::istringstream in(list);
-  std::string item;
-  while (std::getline(in, item, ',')) v.push_back(std::stod(item));
-  return v;
-}
+// A model through the whole set-up of the case "basin" in `dir`, and the h5py views of
+// PRYL files: those of the output tests.
+inline std::unique_ptr<Model> prestart_case(const std::filesystem::path& dir) { return out_test::prestart_basin(dir); }
+using out_test::H5View;
+using out_test::h5_dataset;
+using out_test::h5_datasets;
+using out_test::numbers;
 
 // An initial-condition file written by h5py alone (tests/hot_start/make_ic.py).
 inline void make_ic(const std::filesystem::path& file, const std::vector<std::string>& datasets) {
