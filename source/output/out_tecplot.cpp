@@ -2,10 +2,12 @@
 // next, for every cell with the ghost cells. The snapshot holds the latest state; the
 // history collects one zone per call, each with its own header lines.
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "main/model.h"
+#include "meteorological/met_cell_stress.h"
 #include "output/out_lib.h"
 #include "output/out_text.h"
 #include "utilities/diag_lib.h"
@@ -18,7 +20,7 @@ constexpr int VALUES_PER_LINE = 5;
 
 struct Var {
   const char* name;
-  const Array1<float>* values;  // nullptr: a field built in `work`
+  const Array1<float>* values;
 };
 
 // Header and variable blocks of the fields the run computes.
@@ -32,22 +34,42 @@ void write_zone(Model& m, TextOutFile& f, bool history) {
                            {"uv", &fl.UV},      {"h", &fl.H},         {"zs", &zs},         {"zb", &g.ZB},
                            {"taub", &m.fric.BSXY}, {"vis", &fl.VIS}};
   std::string names = " \"uv\",\"h\",\"zs\",\"zb\",\"taub\",\"vis\",\"iwet\"";
-  if (m.sed.SEDTRANS || m.sal.SALTRANS || m.heat.HEATTRANS || m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE)
-    DIAG_PRINT_ERROR("Tecplot output of sediment, salinity, temperature and wave fields is not available in this "
-                     "version of the model");
-  for (const Var& v : vars)
-    if (v.values->size() < n)
-      DIAG_PRINT_ERROR(std::string("Tecplot variable ") + v.name + " is not available for every cell");
+  if (m.sed.SEDTRANS || m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE)
+    DIAG_PRINT_ERROR("Tecplot output of sediment and wave fields is not available in this version of the model");
+  // The optional groups follow iwet, each naming its variables on a header line of its
+  // own; the blocks follow in the same order.
+  std::vector<std::string> extra_lines;
+  std::vector<Var> extra;
+  auto group = [&](std::initializer_list<Var> group_vars) {
+    std::string line = " ";
+    for (const Var& v : group_vars) {
+      line += std::string(",\"") + v.name + "\"";
+      extra.push_back(v);
+    }
+    extra_lines.push_back(line);
+  };
+  if (m.sal.SALTRANS) group({{"sal", &m.sal.SAL}});
+  if (m.heat.HEATTRANS) group({{"temperature", &m.heat.HEAT}});
+  // The wind stress of a curve or a field (station winds alone have no such variables).
+  const MET_DEF& met = m.met;
+  if ((met.WNDCURVE || met.WNDFIELD) && MET_CELL_STRESS(m, m.out.VECX, m.out.VECY))
+    group({{"tauwindx", &m.out.VECX}, {"tauwindy", &m.out.VECY}});
+  if (met.PRESFIELD) group({{"pressatm", &met.PRESSATM}});
+  for (const std::vector<Var>* list : {&vars, &extra})
+    for (const Var& v : *list)
+      if (v.values->size() < n)
+        DIAG_PRINT_ERROR(std::string("Tecplot variable ") + v.name + " is not available for every cell");
   f.line(" title= \"TAV2D Results\"");
   f.line(" variables = \"x\",\"y\",\"u\",\"v\",");
   f.line(names);
+  for (const std::string& l : extra_lines) f.line(l);
   if (history)
     f.line((ListDirected() << "zone t=\"" << m.time.SIM_TIME_SEC_SP / 3600.0f << "\",    f=block,").str());
   else
     f.line(" zone f=block,");
   f.line((ListDirected() << "i =" << n).str());
   // The text of a block is composed in chunks of lines and written a chunk at a time.
-  auto block = [&f, n](auto value) {
+  auto block = [&f, n](auto append) {
     const int nlines = (n + VALUES_PER_LINE - 1) / VALUES_PER_LINE;
     const int nchunks = std::min(nlines, 256);
     std::vector<std::string> parts(static_cast<std::size_t>(nchunks));
@@ -56,14 +78,15 @@ void write_zone(Model& m, TextOutFile& f, bool history) {
       std::string& text = parts[static_cast<std::size_t>(c)];
       text.reserve(static_cast<std::size_t>(last - first) * (VALUES_PER_LINE * 17 + 1));
       for (int l = first; l < last; ++l) {
-        for (int i = l * VALUES_PER_LINE + 1; i <= std::min(n, (l + 1) * VALUES_PER_LINE); ++i) text += value(i);
+        for (int i = l * VALUES_PER_LINE + 1; i <= std::min(n, (l + 1) * VALUES_PER_LINE); ++i) append(text, i);
         text += '\n';
       }
     }
     for (const std::string& p : parts) f.put(p);
   };
-  for (const Var& v : vars) block([&v](int i) { return ld_real((*v.values)(i)); });
-  block([&fl](int i) { return ld_int(fl.IWET(i)); });
+  for (const Var& v : vars) block([&v](std::string& text, int i) { ld_real_append(text, (*v.values)(i)); });
+  block([&fl](std::string& text, int i) { text += ld_int(fl.IWET(i)); });
+  for (const Var& v : extra) block([&v](std::string& text, int i) { ld_real_append(text, (*v.values)(i)); });
 }
 
 }  // namespace

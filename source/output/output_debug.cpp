@@ -6,6 +6,7 @@
 #include <string>
 
 #include "main/model.h"
+#include "meteorological/met_cell_stress.h"
 #include "output/out_lib.h"
 #include "output/output.h"
 #include "utilities/fileparts.h"
@@ -79,6 +80,11 @@ void debug_pryl(Model& m) {
       scal("Wave_Rad_Str_Mag_Debug", o.VAL, "none", WET_ONLY);
     }
   }
+
+  // Wind stress of a curve or a field file as the momentum equations take it.
+  const MET_DEF& met = m.met;
+  if ((met.WNDCURVE || met.WNDFIELD) && MET_CELL_STRESS(m, o.VECX, o.VECY))
+    vec("Wind_Stress_Debug", o.VECX, o.VECY, "none", WET_ONLY);
 }
 
 void debug_sup(Model& m) {

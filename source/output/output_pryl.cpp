@@ -13,6 +13,7 @@
 #include "flow/flow_lib.h"
 #include "friction/fric_lib.h"
 #include "main/model.h"
+#include "meteorological/met_cell_stress.h"
 #include "output/out_lib.h"
 #include "output/output.h"
 #include "utilities/diag_lib.h"
@@ -252,11 +253,11 @@ void write_met(Model& m, bool& header) {
         w.scal("Wind_Magnitude", o.VAL, "m/s", ALL_CELLS);
       }
     }
-    if (t.TAUWINDX.allocated() && (o.OUT_WIND_STRESS || o.OUT_WIND_STRESS_MAG)) {
+    if ((o.OUT_WIND_STRESS || o.OUT_WIND_STRESS_MAG) && MET_CELL_STRESS(m, o.VECX, o.VECY)) {
       const float rho = m.flow.RHOW;
       for (int i = 1; i <= n; ++i) {
-        o.VECX(i) = rho * t.TAUWINDX(i);
-        o.VECY(i) = rho * t.TAUWINDY(i);
+        o.VECX(i) *= rho;
+        o.VECY(i) *= rho;
       }
       if (o.OUT_WIND_STRESS) w.vec("Wind_Stress", o.VECX, o.VECY, "N/m^2", ALL_CELLS);
       if (o.OUT_WIND_STRESS_MAG) {

@@ -10,6 +10,7 @@
 #include "flow/flow_imp_conv.h"
 #include "flow/flow_lib.h"
 #include "main/model.h"
+#include "meteorological/met_cell_stress.h"
 #include "output/out_lib.h"
 #include "output/output.h"
 #include "utilities/diag_lib.h"
@@ -120,6 +121,26 @@ void sup_morph(Model& m, bool& header) {
   }
 }
 
+// Cell winds of fields and stations; a wind curve has no ASCII dataset, and neither
+// has the pressure.
+void sup_met(Model& m, bool& header) {
+  const MET_DEF& t = m.met;
+  if (!(t.WNDFIELD || t.METSTAWIND) || !t.UWIND.allocated()) return;
+  PRINT_OUTPUT_HEADER(m, header);
+  SupWriter w(m);
+  if (!(t.WNDFIELD && t.WNDFILETYPE == 7)) w.vec("Wind_Velocity", "wind", t.UWIND, t.VWIND);
+  // The stress in N/m^2, as in the PRYL output.
+  OUT_DEF& o = m.out;
+  if (o.OUT_WIND_STRESS && MET_CELL_STRESS(m, o.VECX, o.VECY)) {
+    const float rho = m.flow.RHOW;
+    for (int i = 1; i <= m.geo.NCELLS; ++i) {
+      o.VECX(i) *= rho;
+      o.VECY(i) *= rho;
+    }
+    w.vec("Wind_Stress", "wndstr", o.VECX, o.VECY);
+  }
+}
+
 }  // namespace
 
 void WRITE_OUTPUT_SUP(Model& m, bool& HEADER_DONE) {
@@ -134,7 +155,7 @@ void WRITE_OUTPUT_SUP(Model& m, bool& HEADER_DONE) {
   if (CHECK_TIME_LIST(m, OUT_GROUP_SALT)) SupWriter(m).scal("Salinity", "sal", m.sal.SAL);
   if (CHECK_TIME_LIST(m, OUT_GROUP_TEMP)) SupWriter(m).scal("Temperature", "temp", m.heat.HEAT);
   if (CHECK_TIME_LIST(m, OUT_GROUP_WAVE)) unbuilt_group("Wave ASCII");
-  if (CHECK_TIME_LIST(m, OUT_GROUP_MET)) unbuilt_group("Wind and atmospheric pressure");
+  if (CHECK_TIME_LIST(m, OUT_GROUP_MET)) sup_met(m, HEADER_DONE);
   // Bed composition, mixing-layer fractions and friction have no ASCII datasets.
   CHECK_TIME_LIST(m, OUT_GROUP_BEDCOMP);
   CHECK_TIME_LIST(m, OUT_GROUP_SEDFRAC);

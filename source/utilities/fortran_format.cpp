@@ -1,6 +1,7 @@
 // Fortran edit descriptors on top of the C library's correctly rounded conversions.
 #include "utilities/fortran_format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -149,7 +150,73 @@ std::string ld_g(double v, int nd, int fwidth, int ewidth, int eblanks, int edig
 
 }  // namespace
 
-std::string ld_real(float v) { return " " + ld_g(static_cast<double>(v), 9, 12, 16, 4, 2); }
+// The single-precision item is written without temporaries, since whole fields go out
+// in this form (Tecplot blocks): one shortest-path conversion to nine significant digits,
+// then the G layout of ld_g(v, 9, 12, 16, 4, 2) composed in place.
+void ld_real_append(std::string& out, float v) {
+  const double d = static_cast<double>(v);
+  if (!std::isfinite(d)) {
+    out += ' ';
+    out += ld_g(d, 9, 12, 16, 4, 2);
+    return;
+  }
+  // buf: [-]d.ddddddddde[+-]xx, correctly rounded.
+  char buf[32];
+  const auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific, 8);
+  const char* p = buf;
+  const bool neg = *p == '-';
+  if (neg) ++p;
+  char digits[9];
+  digits[0] = p[0];
+  for (int k = 1; k < 9; ++k) digits[k] = p[k + 1];
+  int ex = 0;
+  std::from_chars(p + 11 + (p[11] == '+' ? 1 : 0), res.ptr, ex);
+  ex += 1;  // |v| = 0.d1...d9 x 10^ex
+  char text[20];
+  int n = 0;
+  text[n++] = ' ';
+  if (d == 0.0 || (ex >= 0 && ex <= 9)) {
+    // Fixed point right-aligned in 12 columns, then the 4 blank exponent columns.
+    char f[13];
+    int nf = 0;
+    if (neg) f[nf++] = '-';
+    if (d == 0.0) {
+      f[nf++] = '0';
+      f[nf++] = '.';
+      for (int k = 0; k < 8; ++k) f[nf++] = '0';
+    } else if (ex == 0) {
+      f[nf++] = '0';
+      f[nf++] = '.';
+      for (int k = 0; k < 9; ++k) f[nf++] = digits[k];
+    } else {
+      for (int k = 0; k < ex; ++k) f[nf++] = digits[k];
+      f[nf++] = '.';
+      for (int k = ex; k < 9; ++k) f[nf++] = digits[k];
+    }
+    for (int k = nf; k < 12; ++k) text[n++] = ' ';
+    for (int k = 0; k < nf; ++k) text[n++] = f[k];
+    for (int k = 0; k < 4; ++k) text[n++] = ' ';
+  } else {
+    // d.ddddddddE+ee right-aligned in 16 columns (a float's exponent has two digits).
+    const int e = ex - 1, a = e < 0 ? -e : e;
+    text[n++] = ' ';
+    text[n++] = neg ? '-' : ' ';
+    text[n++] = digits[0];
+    text[n++] = '.';
+    for (int k = 1; k < 9; ++k) text[n++] = digits[k];
+    text[n++] = 'E';
+    text[n++] = e < 0 ? '-' : '+';
+    text[n++] = static_cast<char>('0' + a / 10);
+    text[n++] = static_cast<char>('0' + a % 10);
+  }
+  out.append(text, static_cast<std::size_t>(n));
+}
+
+std::string ld_real(float v) {
+  std::string s;
+  ld_real_append(s, v);
+  return s;
+}
 std::string ld_double(double v) {
   const int a = v == 0.0 ? 0 : static_cast<int>(std::fabs(std::floor(std::log10(std::fabs(v)))));
   return " " + ld_g(v, 17, 20, 25, 5, a >= 100 ? 3 : 2);
@@ -173,7 +240,7 @@ ListDirected& ListDirected::operator<<(long long v) {
   return *this;
 }
 ListDirected& ListDirected::operator<<(float v) {
-  s_ += ld_real(v);
+  ld_real_append(s_, v);
   last_was_text_ = false;
   empty_ = false;
   return *this;

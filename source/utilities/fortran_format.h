@@ -53,5 +53,7 @@ class ListDirected {
 
 // One list-directed item alone, as it stands inside a record.
 std::string ld_real(float v);
+// ld_real(v) added to the end of out.
+void ld_real_append(std::string& out, float v);
 std::string ld_double(double v);
 std::string ld_int(long long v);

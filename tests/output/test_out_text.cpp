@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "input/card_parsers.h"
+#include "meteorological/meteorological.h"
 #include "input/read_dat.h"
 #include "input/read_series.h"
 #include "output/out_fixtures.h"
@@ -566,6 +567,103 @@ TEST(TecplotFiles, flow_only_run_writes_snapshot_and_history) {
     if (l.rfind(" zone t=", 0) == 0) zones.push_back(l);
   ASSERT_EQ(zones.size(), 3u);
   EXPECT_TRUE(std::regex_match(zones[1], std::regex(" zone t=\" +2\\.0+ *\",    f=block,"))) << zones[1];
+}
+
+// The optional Tecplot groups: a wind curve adds the stress pair on a header line of its
+// own (here 10 m/s from the west, so tau = 0.0012 Cd(10) 10^2 along x at every active
+// cell, 0 at the ghost cells); salinity adds its field after it.
+TEST(TecplotFiles, wind_curve_and_salinity_add_their_variables) {
+  const fs::path dir = scratch_dir("tecplot_wind");
+  write_file(dir / "wind.tsd", "TIME_SERIES\n\"west wind\" \"m/s\" 3 2 \"01/01/2000 00:00:00\"\n0 10 270\n172800 10 270\n");
+  write_basin(dir, "GLOBAL_TECPLOT_FILES ON\nWIND_INPUT_CURVE wind.tsd\nSTARTING_DATE_TIME 2000-01-01 00:00:00\n"
+                   "HYDRO_TIMESTEP 600 sec\nDURATION_RUN 2 hrs\n");
+  const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const double cd = std::pow(0.4 / (14.56 - 2.0 * std::log(10.0)), 2);  // Hsu's law at 10 m/s
+  const double tau = 0.0012 * cd * 100.0;
+  const std::vector<std::string> dat = lines_of(dir / "basin_tecplot.dat");
+  ASSERT_GE(dat.size(), 6u);
+  EXPECT_EQ(dat[3], " ,\"tauwindx\",\"tauwindy\"");
+  EXPECT_EQ(dat[4], " zone f=block,");
+  const int n = static_cast<int>(values_of(dat[5].substr(dat[5].find('=') + 1)).at(0));
+  std::vector<double> all;
+  for (std::size_t i = 6; i < dat.size(); ++i)
+    for (double v : values_of(dat[i])) all.push_back(v);
+  ASSERT_EQ(all.size(), static_cast<std::size_t>(13 * n));
+  auto block = [&](int b, int i) { return all[static_cast<std::size_t>(b * n + i - 1)]; };
+  const int active = BASIN_FULL_CELLS - static_cast<int>(BASIN_DRY_LAND.size());
+  for (int i = 1; i <= n; ++i) {
+    EXPECT_NEAR(block(11, i), i <= active ? tau : 0.0, 1e-4 * tau) << i;
+    EXPECT_NEAR(block(12, i), 0.0, 1e-6 * tau) << i;
+  }
+
+  // Salinity, in-process: its block follows the wind stress.
+  auto m = prestart_basin(dir);
+  m->sal.SALTRANS = true;
+  m->sal.SAL.allocate(m->geo.NCELLSD, 0.0f);
+  for (int i = 1; i <= m->geo.NCELLSD; ++i) m->sal.SAL(i) = 30.0f + 0.25f * static_cast<float>(i);
+  MET_EVAL_STEP(*m);
+  WRITE_TECPLOT_DAT(*m);
+  const std::vector<std::string> sal = lines_of(dir / "basin_tecplot.dat");
+  EXPECT_EQ(sal[3], " ,\"sal\"");
+  EXPECT_EQ(sal[4], " ,\"tauwindx\",\"tauwindy\"");
+  all.clear();
+  for (std::size_t i = 7; i < sal.size(); ++i)
+    for (double v : values_of(sal[i])) all.push_back(v);
+  ASSERT_EQ(all.size(), static_cast<std::size_t>(14 * n));
+  for (int i = 1; i <= n; ++i) EXPECT_EQ(block(11, i), 30.0 + 0.25 * i) << i;
+}
+
+// Station winds go to the QEL files as "wind" and, with the stress output on, "wndstr"
+// in N/m^2 like the PRYL "Wind_Stress"; the Tecplot files get no stress variables, and
+// a wind curve writes no ASCII wind dataset.
+TEST(QelFiles, station_winds_are_written_and_a_wind_curve_is_not) {
+  const fs::path dir = scratch_dir("qel_wind");
+  write_file(dir / "s1.xys", "XYS 1 2 speed\n0 8\n48 8\n");
+  write_file(dir / "d1.xys", "XYS 2 2 dir\n0 180\n48 180\n");
+  write_basin(dir, HOURLY_SUPER + "TIME_LIST_1 1 0 2 1\nWIND_OUT_TIMES_LIST 1\nWIND_STRESS_OUTPUT ON\n"
+                   "GLOBAL_TECPLOT_FILES ON\nDURATION_RUN 2 hrs\n"
+                   "MET_STATION_BEGIN\n  NAME one\n  WIND_SPEED_CURVE s1.xys\n  WIND_DIRECTION_CURVE d1.xys\n"
+                   "  COORDINATES 150 75\nMET_STATION_END\n");
+  const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::vector<std::string> wind = lines_of(dir / "basin_wind.dat");
+  EXPECT_EQ(count_of(wind, "TS "), 3);
+  EXPECT_EQ(wind[6], "NAME \"Wind_Velocity\"");
+  const std::vector<std::string> str = lines_of(dir / "basin_wndstr.dat");
+  EXPECT_EQ(str[6], "NAME \"Wind_Stress\"");
+  const std::vector<std::string> sup = lines_of(dir / "basin_sol.sup");
+  EXPECT_EQ(count_of(sup, "DATA    \"basin_wind.dat\""), 1);
+  EXPECT_EQ(count_of(sup, "DATA    \"basin_wndstr.dat\""), 1);
+  // The last step's stress of each active cell against the PRYL file.
+  OUT_NEED_H5PY();
+  const std::vector<double> pryl = numbers(h5_dataset(dir / "basin_met.h5", "Simulation/Wind_Stress").at("values3"));
+  const std::string tecplot_zone = lines_of(dir / "basin_tecplot.dat")[3];
+  auto m = prestart_basin(dir);  // a cold start of the case: its old files go
+  const GEO_DEF& g = m->geo;
+  std::size_t ts = 0;
+  for (std::size_t i = 0; i < str.size(); ++i)
+    if (str[i].rfind("TS ", 0) == 0) ts = i;
+  bool moving = false;
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    const std::vector<double> q = values_of(str[ts + static_cast<std::size_t>(i)]);
+    ASSERT_EQ(q.size(), 2u);
+    const std::size_t k = 2 * static_cast<std::size_t>(g.MAPID(i) - 1);
+    EXPECT_NEAR(q[0], pryl[k], 1e-5 + 1e-4 * std::fabs(pryl[k])) << i;
+    EXPECT_NEAR(q[1], pryl[k + 1], 1e-5 + 1e-4 * std::fabs(pryl[k + 1])) << i;
+    moving = moving || std::fabs(q[1]) > 1e-3;
+  }
+  EXPECT_TRUE(moving) << "a wind of 8 m/s from the south pushes along +y";
+  EXPECT_EQ(tecplot_zone, " zone f=block,");
+
+  const fs::path curve = scratch_dir("qel_wind_curve");
+  write_file(curve / "wind.tsd", "TIME_SERIES\n\"w\" \"m/s\" 3 2 \"01/01/2000 00:00:00\"\n0 10 270\n172800 10 270\n");
+  write_basin(curve, HOURLY_SUPER + "TIME_LIST_1 1 0 2 1\nWIND_OUT_TIMES_LIST 1\nWIND_INPUT_CURVE wind.tsd\n"
+                     "STARTING_DATE_TIME 2000-01-01 00:00:00\nDURATION_RUN 2 hrs\n");
+  const ProcessResult rc = run_tav({"basin.tavcards"}, curve);
+  ASSERT_EQ(rc.status, 0) << rc.out;
+  EXPECT_FALSE(fs::exists(curve / "basin_wind.dat"));
+  EXPECT_TRUE(fs::exists(curve / "basin_eta.dat"));
 }
 
 // ---- Debug output ----

@@ -1,6 +1,14 @@
 // Edit descriptors against outputs of a Fortran compiler (gfortran 12), taken once by hand.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
 #include "utilities/fortran_format.h"
 
 TEST(FortranFormat, edit_descriptors_match_fortran_output) {
@@ -63,4 +71,47 @@ TEST(FortranFormat, list_directed_records_match_fortran_output) {
       {ListDirected() << 1.0f << 2.0f, "   1.00000000       2.00000000    "},
   };
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+// Single-precision list-directed items are written by a conversion of their own (whole
+// fields go out in that form), so they are checked against the G layout composed from the
+// C library's printf: fixed point in 12 columns and 4 blank exponent columns when
+// 0.1 <= |v| < 10^9 after rounding to 9 digits (and for zero), else ES16.8E2, after a blank.
+TEST(FortranFormat, list_directed_reals_follow_the_g_layout_at_every_magnitude) {
+  auto reference = [](float f) {
+    const double v = f;
+    char e[32], out[64];
+    std::snprintf(e, sizeof e, "%.8e", v);
+    const int ex = std::atoi(std::strchr(e, 'e') + 1) + 1;
+    if (v == 0.0 || (ex >= 0 && ex <= 9))
+      std::snprintf(out, sizeof out, " %#12.*f    ", v == 0.0 ? 8 : 9 - ex, v);
+    else
+      std::snprintf(out, sizeof out, " %16.8E", v);
+    return std::string(out);
+  };
+  std::mt19937 bits(20261217);
+  int checked = 0;
+  auto check = [&](float v) {
+    ++checked;
+    ASSERT_EQ(ld_real(v), reference(v)) << "value " << static_cast<double>(v);
+  };
+  // Random bit patterns cover every exponent; the neighbours of each power of ten are
+  // where the rounding to nine digits moves the value into the next decade.
+  for (int k = 0; k < 400000; ++k) {
+    const std::uint32_t u = bits();
+    float v;
+    std::memcpy(&v, &u, sizeof v);
+    if (std::isfinite(v)) check(v);
+  }
+  for (int e = -45; e <= 38; ++e) {
+    float up = std::pow(10.0f, static_cast<float>(e)), down = up;
+    for (int j = 0; j < 20; ++j, up = std::nextafter(up, INFINITY), down = std::nextafter(down, 0.0f)) {
+      check(up);
+      check(-down);
+    }
+  }
+  check(0.0f);
+  check(-0.0f);
+  EXPECT_GT(checked, 300000);
+  EXPECT_EQ(ld_real(std::nanf("")), std::string(14, ' ') + "NaN");
 }
