@@ -15,6 +15,7 @@
 #include "main/flow_update.h"
 #include "main/model.h"
 #include "sediment/sed_bed.h"
+#include "statistics/statistics.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 #include "utilities/time_lib.h"
@@ -55,8 +56,12 @@ void HOT_INIT(Model& m) {
   DIAG_PRINT_MESSAGE("", "   Hot Start Time:   " + fmt_f(t0, 10, 3) + " hours",
                      "   Last Output Time: " + fmt_f(h.LASTOUTTIME, 10, 3) + " hours");
 
-  // The statistics read-back belongs to the statistics component, which keeps no
-  // statistics yet.
+  // Statistics kept so far, when the run continues inside the global window.
+  const STAT_WINDOW& global = m.stat.STATGLOBAL;
+  const double tol = STAT_DUE_TOLERANCE_SEC;
+  if (m.stat.STATGLOBALON && t.SIM_TIME_SEC >= static_cast<double>(global.TSTART) - tol &&
+      t.SIM_TIME_SEC <= static_cast<double>(global.TEND) + tol)
+    STAT_READ(m);
 
   // Depth and wet state from the pressure, and the earlier level.
   const float hmin = f.HMIN;

@@ -225,10 +225,6 @@ void HOT_PRINT(Model& m) {
 bool HOT_DUE(const Model& m, double tsec) {
   const HOT_DEF& h = m.hot;
   if (h.HOTTIMEON && std::fabs(tsec - 3600.0 * static_cast<double>(h.HOTTIME)) <= HOT_DUE_TOLERANCE_SEC) return true;
-  if (h.HOTINTON && h.HOTINTERVAL > 0.0f) {
-    const double p = 3600.0 * static_cast<double>(h.HOTINTERVAL);
-    const double r = std::fmod(std::fabs(tsec), p);
-    if (std::min(r, p - r) <= HOT_DUE_TOLERANCE_SEC) return true;
-  }
-  return false;
+  return h.HOTINTON && h.HOTINTERVAL > 0.0f &&
+         ON_PERIOD(tsec, 3600.0 * static_cast<double>(h.HOTINTERVAL), HOT_DUE_TOLERANCE_SEC);
 }

@@ -17,6 +17,7 @@
 #include "meteorological/met_def.h"
 #include "schemes/scheme_def.h"
 #include "solvers/solv_def.h"
+#include "statistics/stat_def.h"
 #include "main/time_def.h"
 #include "output/out_def.h"
 #include "proj_conv/proj_conv_def.h"
@@ -46,6 +47,7 @@ struct Model {
   WATCH_DEF watch;  // stopwatches
   DER_DEF der;      // spatial derivatives
   HOT_DEF hot;      // start mode and hot-start output
+  STAT_DEF stat;    // simulation statistics
   SED_DEF sed;      // sediment transport
   SAL_DEF sal;      // salinity
   HEAT_DEF heat;    // temperature

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "PRYL/prl_binding.h"
 #include "input/card_stream.h"
 #include "output/output.h"
 #include "utilities/diag_lib.h"
@@ -47,6 +48,15 @@ bool OUT_IS_RUN_INPUT(const Model& m, const std::string& name) {
   for (const std::string& in : OUT_RUN_INPUT_FILES(m))
     if (file_exists(in) && std::filesystem::equivalent(native_path(in), native_path(name), ec)) return true;
   return false;
+}
+
+bool OUT_IS_PRYL_FILE(const std::string& name) {
+  PrlId id = -1;
+  PrlStatus st = 0;
+  PRL_OPEN_FILE(name, PRYLDEFS::OPEN_READ_ONLY, id, st);
+  if (st <= 0) return false;
+  PRL_CLOSE_FILE(id, st);
+  return true;
 }
 
 std::string OUT_TEXT_FIRST_LINE(const std::string& name) {

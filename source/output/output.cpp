@@ -77,16 +77,6 @@ bool morph_with_water_level(const Model& m) {
   return m.dredge.DREDGING && !o.OUTLIST(OUT_GROUP_MORPH).ISON && o.OUTLIST(OUT_GROUP_WSE).ISON;
 }
 
-// A PRYL file: HDF5 with the "File Type" "Pryl" of the files this system writes.
-bool is_pryl_file(const std::string& name) {
-  PrlId id = -1;
-  PrlStatus st = 0;
-  PRL_OPEN_FILE(name, PRYLDEFS::OPEN_READ_ONLY, id, st);
-  if (st <= 0) return false;
-  PRL_CLOSE_FILE(id, st);
-  return true;
-}
-
 bool is_run_input(const Model& m, const std::string& name) { return OUT_IS_RUN_INPUT(m, name); }
 
 // Old output files. The files the run writes must not be inputs of the run, and where
@@ -113,13 +103,13 @@ void clean_old_files(Model& m) {
     if (!file_exists(f)) continue;
     if (is_run_input(m, f))
       DIAG_PRINT_ERROR("Output file is an input of this run: ", f, "  The file is left as it is");
-    if (!is_pryl_file(f))
+    if (!OUT_IS_PRYL_FILE(f))
       DIAG_PRINT_ERROR("Output file exists and is not a PRYL file written by this model: ", f,
                        "  The file is not deleted");
   }
   std::vector<std::string> doomed;
   for (const std::string& f : cleaned)
-    if (file_exists(f) && !is_run_input(m, f) && is_pryl_file(f)) doomed.push_back(f);
+    if (file_exists(f) && !is_run_input(m, f) && OUT_IS_PRYL_FILE(f)) doomed.push_back(f);
   for (const std::string& f : doomed) {
     std::error_code ec;
     if (file_exists(f) && !std::filesystem::remove(native_path(f), ec))

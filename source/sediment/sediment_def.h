@@ -35,6 +35,8 @@ struct SED_DEF {
   Array2<float> PBK1;             // mixing-layer fractions of the previous step
   Array2<float> DB, DB1;          // (NCELLSD, NLAY) layer thickness now and at the previous step (m)
   Array2<float> RSK;              // suspended fraction of the total load
+  Array1<float> QTX, QTY;         // total-load transport vector (kg/m/s)
+  Array1<float> RSCTKMAX;         // largest normalised residual of the concentration equations over the classes
 
   // Grain properties the bottom friction reads.
   float SEDIMENT_DENSITY = 2650.0f;       // grain density (kg/m3)

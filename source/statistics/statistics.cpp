@@ -1,12 +1,213 @@
-// Statistics: empty defaults, card reader, set-up and summary.
+// Statistics settings: defaults, the statistics cards, the set-up of the groups with
+// their windows and accumulators, the grid smoothness and the summary.
 #include "statistics/statistics.h"
 
-void STAT_DEFAULT(Model&) {}
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
 
-bool STAT_CARDS(Model&, CardStream&) { return false; }
+#include "input/card_parsers.h"
+#include "main/model.h"
+#include "output/out_text.h"
+#include "statistics/stat_catalogue.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
+#include "utilities/free_format.h"
+#include "utilities/unitconv_lib.h"
 
-void STAT_INIT(Model&) {}
+namespace {
 
-void STAT_PRINT(Model&) {}
+using S = STAT_DEF;
 
-void STAT_UPDATE(Model&) {}
+// The statistics cards with their aliases: the window each sets and the switch it
+// turns on.
+struct StatCard {
+  std::string_view words[2];
+  STAT_WINDOW S::*window;
+  bool S::*on;
+};
+constexpr StatCard STAT_CARD_TABLE[] = {
+    {{"GLOBAL_STATISTICS", ""}, &S::STATGLOBAL, &S::STATGLOBALON},
+    {{"HYDRO_STATISTICS", "FLOW_STATISTICS"}, &S::STATFLOW, &S::STATFLOWON},
+    {{"SEDIMENT_STATISTICS", "SED_STATISTICS"}, &S::STATSED, &S::STATSEDON},
+    {{"SALINITY_STATISTICS", "SALT_STATISTICS"}, &S::STATSAL, &S::STATSALON},
+    {{"WAVE_STATISTICS", ""}, &S::STATWAVE, &S::STATWAVEON},
+};
+
+bool is_comment(const FreeToken& t) { return !t.quoted && !t.text.empty() && (t.text[0] == '!' || t.text[0] == '#'); }
+
+// Start, end and interval from the card's own line, converted from the card's time
+// unit to seconds. Values the line does not give keep what the window holds.
+void read_window(CardStream& cards, STAT_WINDOW& w) {
+  cards.backspace();
+  std::string line;
+  cards.read_line(line);
+  FreeReader rd(line);
+  rd.skip();
+  float v[3] = {w.TSTART, w.TEND, w.TINTERVAL};
+  bool given[3] = {false, false, false};
+  int n = 0;
+  while (n < 3 && !rd.at_end() && !is_comment(rd.tokens()[rd.position()])) {
+    given[n] = !rd.tokens()[rd.position()].empty;
+    if (!rd.read(v[n]))
+      DIAG_PRINT_ERROR("Invalid Card Specification: ", line,
+                       "  Start, end and update interval must be numbers, followed by an optional time unit",
+                       card_where(cards));
+    ++n;
+  }
+  std::string unit = "hrs";
+  if (n == 3 && !rd.at_end() && !is_comment(rd.tokens()[rd.position()])) rd.read(unit);
+  if (!(given[0] && given[1] && given[2]))
+    DIAG_PRINT_WARNING("Missing values on statistics card: " + rtrim(cards.CARDNAME),
+                       "  Start, end and update interval expected; the missing ones keep their earlier values",
+                       card_where(cards));
+  card_check_units(cards, unit, "sec");
+  for (int k = 0; k < 3; ++k) {
+    if (!given[k]) continue;
+    UNITCONV_SCAL(unit, "sec", v[k]);
+    card_check_finite(cards, v[k]);
+  }
+  w.TSTART = v[0];
+  w.TEND = v[1];
+  w.TINTERVAL = v[2];
+}
+
+// A group window without an end of its own takes the global window; otherwise its
+// interval is at least the time step.
+void fix_window(STAT_WINDOW& w, const STAT_WINDOW& global, double dtsec) {
+  if (w.TEND < 0.0f)
+    w = global;
+  else
+    w.TINTERVAL = static_cast<float>(std::max(static_cast<double>(w.TINTERVAL), dtsec));
+}
+
+// The old statistics file. One that a group would append to must be a PRYL file and
+// no input of the run; a cold start removes an old one of this model.
+void check_old_file(Model& m) {
+  const STAT_DEF& s = m.stat;
+  const std::string file = rtrim(s.STATFILE);
+  if (!file_exists(file)) return;
+  const bool written = s.STATFLOWON || s.STATSEDON || s.STATSALON || s.STATWAVEON;
+  const bool input = OUT_IS_RUN_INPUT(m, file), pryl = OUT_IS_PRYL_FILE(file);
+  if (written && input) DIAG_PRINT_ERROR("Output file is an input of this run: ", file, "  The file is left as it is");
+  if (written && !pryl)
+    DIAG_PRINT_ERROR("Output file exists and is not a PRYL file written by this model: ", file,
+                     "  The file is not deleted");
+  if (!m.hot.COLD_START || input || !pryl) return;
+  std::error_code ec;
+  if (!std::filesystem::remove(native_path(file), ec)) DIAG_PRINT_ERROR("Could not access output file ", file);
+}
+
+void print_group(std::vector<std::string>& lines, const std::string& name, const STAT_WINDOW& w) {
+  const auto hours = [](float sec) { return fmt_f(sec / 3600.0f, 10, 2) + " hrs"; };
+  lines.emplace_back("");
+  lines.push_back(name + " Statistics:                ON");
+  lines.push_back("  Starting at:                " + hours(w.TSTART));
+  lines.push_back("  Ending at:                  " + hours(w.TEND));
+  lines.push_back("  Duration:                   " + hours(w.TEND - w.TSTART));
+  lines.push_back("  Update Interval:            " + hours(w.TINTERVAL));
+}
+
+}  // namespace
+
+void STAT_DEFAULT(Model& m) {
+  m.stat = STAT_DEF{};
+  m.stat.STATFILE = rtrim(m.tav.FLOWPATH) + rtrim(m.tav.CASENAME) + "_stat.h5";
+}
+
+bool STAT_CARDS(Model& m, CardStream& cards) {
+  for (const StatCard& c : STAT_CARD_TABLE)
+    for (std::string_view word : c.words) {
+      if (word.empty() || cards.CARDNAME != word) continue;
+      read_window(cards, m.stat.*(c.window));
+      m.stat.*(c.on) = true;
+      return true;
+    }
+  return false;
+}
+
+void STAT_INIT(Model& m) {
+  STAT_DEF& s = m.stat;
+  const double dtsec = m.time.STEP_DT;
+  s.STATGROUP = rtrim(m.out.SIMLABEL) + "/";
+  if (s.STATGLOBALON) {
+    s.STATFLOWON = true;
+    if (m.tav.noptset >= RUNMODE_FLOW_WAVE_INLINE) s.STATWAVEON = true;
+    s.STATGLOBAL.TINTERVAL = static_cast<float>(std::max(static_cast<double>(s.STATGLOBAL.TINTERVAL), dtsec));
+    if (m.sed.SEDTRANS) s.STATSEDON = true;
+    if (m.sal.SALTRANS) s.STATSALON = true;
+  }
+  if (!m.sed.SEDTRANS) s.STATSEDON = false;
+  if (!m.sal.SALTRANS) s.STATSALON = false;
+  if (m.tav.noptset < RUNMODE_FLOW_WAVE_INLINE) s.STATWAVEON = false;
+  check_old_file(m);
+  if (s.STATFLOWON) STAT_INIT_FLOW(m);
+  if (s.STATSEDON) STAT_INIT_SED(m);
+  if (s.STATSALON) STAT_INIT_SAL(m);
+  if (s.STATWAVEON) STAT_INIT_WAVE(m);
+}
+
+void STAT_INIT_FLOW(Model& m) {
+  fix_window(m.stat.STATFLOW, m.stat.STATGLOBAL, m.time.STEP_DT);
+  STAT_ALLOCATE(m, StatGroup::FLOW);
+  if (m.stat.QAREACHG.allocated()) STAT_GRID_SMOOTHNESS(m);
+}
+
+void STAT_INIT_SED(Model& m) {
+  fix_window(m.stat.STATSED, m.stat.STATGLOBAL, m.time.STEP_DT);
+  STAT_ALLOCATE(m, StatGroup::SED);
+}
+
+void STAT_INIT_SAL(Model& m) {
+  fix_window(m.stat.STATSAL, m.stat.STATGLOBAL, m.time.STEP_DT);
+  STAT_ALLOCATE(m, StatGroup::SAL);
+}
+
+void STAT_INIT_WAVE(Model& m) {
+  // The wave interval defaults to the time step before the global window applies.
+  STAT_WINDOW& w = m.stat.STATWAVE;
+  if (w.TINTERVAL < 0.0f) w.TINTERVAL = static_cast<float>(m.time.STEP_DT);
+  if (w.TEND < 0.0f) w = m.stat.STATGLOBAL;
+  STAT_ALLOCATE(m, StatGroup::WAVE);
+}
+
+void STAT_GRID_SMOOTHNESS(Model& m) {
+  const GEO_DEF& g = m.geo;
+  Array1<float>& q = m.stat.QAREACHG;
+  const int nc = g.NCELLS;
+  // Area change over the distance between centres, relative to the square root of the
+  // smaller area; neighbours at no distance or of no area carry no measure.
+  const auto distance = [&g](int i, int j) { return std::hypot(g.X(j) - g.X(i), g.Y(j) - g.Y(i)); };
+  const auto usable = [&](int i, int j) { return j >= 1 && g.AREAP(j) > 0.0f && distance(i, j) > 0.0f; };
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nc; ++i) {
+    q(i) = 0.0f;
+    if (g.NCFACE(i) < 1 || !(g.AREAP(i) > 0.0f)) continue;
+    const float ai = g.AREAP(i);
+    int big = i;
+    for (int k = 1; k <= g.NCFACE(i); ++k) {
+      const int j = g.CELL2CELL(k, i);
+      if (usable(i, j) && g.AREAP(j) > g.AREAP(big)) big = j;
+    }
+    if (big != i) q(i) = ((g.AREAP(big) - ai) / std::sqrt(ai)) / distance(i, big);
+    for (int k = 1; k <= g.NCFACE(i); ++k) {
+      const int j = g.CELL2CELL(k, i);
+      if (!usable(i, j)) continue;
+      const float v = ((ai - g.AREAP(j)) / std::sqrt(std::min(ai, g.AREAP(j)))) / distance(i, j);
+      q(i) = std::max(q(i), v);
+    }
+  }
+}
+
+void STAT_PRINT(Model& m) {
+  const STAT_DEF& s = m.stat;
+  std::vector<std::string> lines;
+  if (s.STATFLOWON) print_group(lines, "Flow", s.STATFLOW);
+  if (s.STATSEDON) print_group(lines, "Sediment", s.STATSED);
+  if (s.STATSALON) print_group(lines, "Salinity", s.STATSAL);
+  if (s.STATWAVEON) print_group(lines, "Waves", s.STATWAVE);
+  if (!lines.empty()) diag_write_block(lines);
+}

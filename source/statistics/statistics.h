@@ -1,16 +1,70 @@
-// Statistics: the part the set-up needs before the component exists. No card of the
-// component is read yet (each is reported as not found); defaults, set-up and summary
-// have nothing to do until it is built.
+// Simulation statistics: running maxima, minima, means and times of extremes of the
+// flow, sediment, salinity and wave fields, cell by cell, over time windows, written
+// into the statistics file "<case>_stat.h5" and read back by a continued run.
+//
+// Set-up order: STAT_DEFAULT with the other defaults; STAT_CARDS last in the card
+// loop; STAT_INIT after the output set-up (the simulation label); STAT_PRINT with the
+// summaries. HOT_INIT calls STAT_READ when the run continues inside the global window.
+// In the time loop STAT_UPDATE runs right after WRITE_OUTPUT, before the first step
+// and after every step.
 #pragma once
 
 #include "input/card_stream.h"
+#include "statistics/stat_def.h"
 
 struct Model;
 
+// Switches off, counters 0, every window value -1 s, STATFILE "<FLOWPATH><CASENAME>_stat.h5".
 void STAT_DEFAULT(Model& m);
-// Recognises no card yet: always false.
+// True when the current card is one of the eight statistics cards ("GLOBAL_STATISTICS",
+// "HYDRO_STATISTICS"/"FLOW_STATISTICS", "SEDIMENT_STATISTICS"/"SED_STATISTICS",
+// "SALINITY_STATISTICS"/"SALT_STATISTICS", "WAVE_STATISTICS"): start, end and
+// interval with an optional time unit ("hrs" by default) switch its group on with
+// that window in seconds. Values missing from the line keep their earlier values
+// (a warning); a value that is no number or an unknown unit stops the run naming the card.
 bool STAT_CARDS(Model& m, CardStream& cards);
+
+// The simulation label's group, the groups the run keeps (the global card switches on
+// flow and, when their components run, sediment, salinity and waves), their windows,
+// accumulators and the grid smoothness; at a cold start an old statistics file of
+// this model is removed. An existing statistics file that is not a PRYL file, or is
+// an input of the run, stops the run when a group is on (and is never deleted).
 void STAT_INIT(Model& m);
+// One group each: its window fixed up (the global one when its end is negative), its
+// arrays allocated with their start values. Called by STAT_INIT.
+void STAT_INIT_FLOW(Model& m);
+void STAT_INIT_SED(Model& m);
+void STAT_INIT_SAL(Model& m);
+void STAT_INIT_WAVE(Model& m);
+// The grid smoothness QAREACHG of every active cell: the largest relative area change
+// to a neighbour per unit distance.
+void STAT_GRID_SMOOTHNESS(Model& m);
+// Start, end, duration and interval of every group that is on.
 void STAT_PRINT(Model& m);
-// Updates the running statistics that are due. None exist yet: does nothing.
+
+// The groups that are on, in the order flow, sediment, salinity, waves.
 void STAT_UPDATE(Model& m);
+// Timing, sample and, when the period is complete, normalisation, write and reset of
+// one group.
+void STAT_UDATE_FLOW(Model& m);
+void STAT_UDATE_SED(Model& m);
+void STAT_UDATE_SAL(Model& m);
+void STAT_UPDATE_WAVE(Model& m);
+// The message and datasets of one group at the current time, as they stand.
+void STAT_WRITE_FLOW(Model& m);
+void STAT_WRITE_SED(Model& m);
+void STAT_WRITE_SAL(Model& m);
+void STAT_WRITE_WAVE(Model& m);
+
+// The timing rule on the double clock `tsec` (s): a group samples from TSTART on (the
+// sediment group only after it) and writes when the time lies within
+// STAT_DUE_TOLERANCE_SEC of TSTART + k (TEND - TSTART), either side, or at every sample
+// when the period is not positive.
+bool STAT_SAMPLE_DUE(const STAT_WINDOW& w, double tsec, bool after_start = false);
+bool STAT_WRITE_DUE(const STAT_WINDOW& w, double tsec);
+
+// Read-back of a continued run: the flow (and, with sediment transport, sediment)
+// accumulators from the first time step of their datasets in STATFILE. A file that
+// cannot be opened, or one without the group of the simulation label, is warned of and
+// nothing is read; a missing dataset stops the run.
+void STAT_READ(Model& m);

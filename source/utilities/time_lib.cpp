@@ -164,6 +164,11 @@ void INDEX2CALENDAR(int index, int& year, int& month, int& day, int& hour, int& 
   status = 0;
 }
 
+bool ON_PERIOD(double t, double period, double tol) {
+  const double r = std::fmod(std::fabs(t), period);
+  return std::min(r, period - r) <= tol;
+}
+
 float RAMP_FUNC(float t, float tramp) {
   if (!(tramp > 0.0f)) return 1.0f;
   return 0.5f - 0.5f * std::cos(CONST_DEF::PI * std::min(t, tramp) / tramp);

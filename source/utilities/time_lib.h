@@ -65,6 +65,11 @@ void INDEX2CALENDAR(int index, int& year, int& month, int& day, int& hour, int& 
 // complete (factor 1).
 float RAMP_FUNC(float t, float tramp);
 
+// True when the time t lies within `tol` of a whole multiple of `period` (> 0), on
+// either side: the due test of output written every period on the double clock, where
+// a sum of steps such as 0.1 s lands a rounding error before or after the multiple.
+bool ON_PERIOD(double t, double period, double tol);
+
 // Date text: two blanks, the year in four places, "-", month and day as two digits;
 // with a second also " hh:mm:ss" (hour and minute count only then), with a
 // millisecond too ".mmm". 30 June 2015 12:05:09 gives "  2015-06-30 12:05:09".

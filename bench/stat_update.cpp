@@ -1,0 +1,208 @@
+// Flow statistics against the implicit step they follow, on closed Cartesian basins of
+// 10^5 and 10^6 cells at 1, 2, 4 and 8 threads.
+//
+// Each basin (square cells of 10 m, uniform depth 5 m, a Gaussian hump of 0.1 m on the
+// surface so that the currents, gradients and residuals are not zero) is set up through
+// the run's own set-up sequence with flow statistics on ("FLOW_STATISTICS" over a
+// window far longer than the run, so that the timed calls sample without writing) and
+// advanced by the time loop's calls: TIMING, FLOW_IMP, STAT_UPDATE, FLOW_UPDATE. Both
+// FLOW_IMP and STAT_UPDATE are timed in the same steps, so their ratio is measured in
+// one run; the share of the step is that ratio. After the timed steps one period end is
+// timed too: the normalisation, the 33 datasets written into the statistics file and
+// the reset. Every size and thread count is a process of its own whose card asks for
+// that many threads; the processes go round the thread counts several times and the
+// fastest step of each count is kept, with the statistics time of that same run.
+//
+//   bench_stat_update                 both sizes
+//   bench_stat_update --max-cells N   the sizes up to N cells
+//   bench_stat_update --repeat R      R runs of each size and thread count (default 3)
+//   bench_stat_update --cells N --threads T   one run, in this process
+#include <omp.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "flow/flow_imp.h"
+#include "main/flow_update.h"
+#include "main/model.h"
+#include "main/prestart.h"
+#include "main/timing.h"
+#include "statistics/statistics.h"
+#include "utilities/diag_lib.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int THREADS[] = {1, 2, 4, 8};
+constexpr double CELL_SIZE = 10.0;  // m
+constexpr double HUMP = 0.1;        // m
+
+using Clock = std::chrono::steady_clock;
+double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+fs::path write_case(int cells, int threads) {
+  int nx = static_cast<int>(std::lround(std::sqrt(static_cast<double>(cells))));
+  while (cells % nx != 0) --nx;
+  const int ny = cells / nx;
+  const fs::path dir = fs::temp_directory_path() / ("tav_bench_stat_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream g(dir / "basin.cart");
+  g << "GRID_TYPE RECTILINEAR\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\nGRID_ANGLE 0.0\n"
+    << "GRID_NUMBER_CELLS_X " << nx << "\nGRID_NUMBER_CELLS_Y " << ny << "\nGRID_RESOLUTION_X " << CELL_SIZE
+    << "\nGRID_RESOLUTION_Y " << CELL_SIZE << "\nGRID_DEPTHS_BEGIN\n";
+  std::string row;
+  for (int i = 0; i < nx; ++i) row += "5.0 ";
+  row += "\n";
+  for (int j = 0; j < ny; ++j) g << row;
+  g << "GRID_DEPTHS_END\n";
+  g.close();
+  std::ofstream c(dir / "basin.tavcards");
+  c << "SOLUTION_SCHEME IMPLICIT\nGRID_FILE basin.cart\nHYDRO_TIMESTEP 20.0 sec\nDURATION_RUN 10000.0 hrs\n"
+    << "FLOW_STATISTICS 0 5000 1\nNUM_THREADS " << threads << "\nEND_PARAMETERS\n";
+  return dir;
+}
+
+void raise_hump(Model& m) {
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  double xmax = 0.0, ymax = 0.0;
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    xmax = std::max(xmax, static_cast<double>(g.XC(i)));
+    ymax = std::max(ymax, static_cast<double>(g.YC(i)));
+  }
+  const double x0 = 0.5 * xmax, y0 = 0.5 * ymax, r = 0.1 * std::min(xmax, ymax) + CELL_SIZE;
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    const double dx = g.XC(i) - x0, dy = g.YC(i) - y0;
+    const float eta = static_cast<float>(HUMP * std::exp(-(dx * dx + dy * dy) / (r * r)));
+    f.P(i) = f.P1(i) = f.GRAV * eta;
+    f.H(i) = f.H1(i) = eta - g.ZB(i);
+  }
+}
+
+struct Times {
+  double step = 0.0;   // FLOW_IMP per step (s)
+  double stat = 0.0;   // STAT_UPDATE per sampling step (s)
+  double write = 0.0;  // one period end of the flow group (s)
+};
+
+// One run: set-up, one untimed step, the timed steps, then one period end.
+int run_one(int cells, int threads) {
+  std::ostringstream sink;
+  diag_sink().screen = &sink;
+  const fs::path dir = write_case(cells, threads);
+  omp_set_num_threads(threads);
+  int status = 0;
+  try {
+    Model m;
+    m.tav.FLOWPATH = dir.string() + "/";
+    m.tav.CASENAME = "basin";
+    m.tav.FLOWFILE = (dir / "basin.tavcards").string();
+    diag_sink().DIAGFILE = (dir / "TAV_DIAG.txt").string();
+    diag_sink().DIAGUNIT = 9;
+    PRESTART(m);
+    raise_hump(m);
+    TIMING(m);
+    FLOW_IMP(m);
+    STAT_UPDATE(m);
+    FLOW_UPDATE(m);
+    const int steps = cells >= 1000000 ? 4 : 10;
+    Times t;
+    for (int s = 0; s < steps; ++s) {
+      TIMING(m);
+      auto t0 = Clock::now();
+      FLOW_IMP(m);
+      t.step += seconds_since(t0);
+      t0 = Clock::now();
+      STAT_UPDATE(m);
+      t.stat += seconds_since(t0);
+      FLOW_UPDATE(m);
+      sink.str("");
+    }
+    t.step /= steps;
+    t.stat /= steps;
+    // A period that ends at the present step end.
+    m.stat.STATFLOW.TEND = m.stat.STATFLOW.TSTART + static_cast<float>(m.time.SIM_TIME_SEC);
+    const auto t0 = Clock::now();
+    STAT_UPDATE(m);
+    t.write = seconds_since(t0);
+    if (m.stat.NSTATFLOW != 0) throw RunStop("the period end did not write");
+    std::printf("result %d %d %.6e %.6e %.6e\n", cells, threads, t.step, t.stat, t.write);
+  } catch (const RunStop& e) {
+    std::fprintf(stderr, "run stopped: %s\n%s\n", e.what(), sink.str().c_str());
+    status = 1;
+  }
+  diag_sink().screen = nullptr;
+  fs::remove_all(dir);
+  return status;
+}
+
+void run_child(const std::string& self, int cells, int threads, std::map<int, Times>& best) {
+  const std::string cmd =
+      "\"" + self + "\" --cells " + std::to_string(cells) + " --threads " + std::to_string(threads);
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (p == nullptr) return;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p) != nullptr) {
+    std::istringstream in(buf);
+    std::string tag;
+    int n = 0, th = 0;
+    Times t;
+    in >> tag >> n >> th >> t.step >> t.stat >> t.write;
+    if (tag != "result") continue;
+    const auto old = best.find(th);
+    if (old == best.end() || t.step < old->second.step) best[th] = t;
+  }
+  ::pclose(p);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int repeat = 3, threads = 0;
+  long cells = 0, max_cells = 1000000;
+  for (int a = 1; a + 1 < argc; a += 2) {
+    const std::string opt = argv[a];
+    if (opt == "--cells") cells = std::atol(argv[a + 1]);
+    if (opt == "--max-cells") max_cells = std::atol(argv[a + 1]);
+    if (opt == "--threads") threads = std::atoi(argv[a + 1]);
+    if (opt == "--repeat") repeat = std::max(1, std::atoi(argv[a + 1]));
+  }
+  if (cells > 0) return run_one(static_cast<int>(cells), threads > 0 ? threads : 1);
+
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  std::map<int, std::map<int, Times>> results;
+  for (int n : {100000, 1000000}) {
+    if (n > max_cells) continue;
+    for (int r = 0; r < repeat; ++r)
+      for (int t : THREADS) run_child(self, n, t, results[n]);
+  }
+  std::printf("\nFlow statistics per step against the implicit step (run with the fastest step of %d)\n", repeat);
+  std::printf("%9s %7s %12s %12s %12s %10s %14s\n", "cells", "threads", "step ms", "stats ms", "share", "stats x",
+              "period end ms");
+  for (const auto& [n, byt] : results)
+    for (int t : THREADS) {
+      const auto it = byt.find(t);
+      if (it == byt.end()) {
+        std::printf("%9d %7d %12s\n", n, t, "failed");
+        continue;
+      }
+      const Times& x = it->second;
+      const auto one = byt.find(1);
+      const double speed = one != byt.end() ? one->second.stat / x.stat : 0.0;
+      std::printf("%9d %7d %12.3f %12.3f %11.2f%% %10.2f %14.1f\n", n, t, 1e3 * x.step, 1e3 * x.stat,
+                  100.0 * x.stat / x.step, speed, 1e3 * x.write);
+    }
+  return 0;
+}

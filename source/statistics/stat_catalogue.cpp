@@ -1,0 +1,146 @@
+// The dataset table of the statistics file and the passes it drives.
+#include "statistics/stat_catalogue.h"
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "main/model.h"
+#include "output/out_lib.h"
+
+namespace {
+
+using S = STAT_DEF;
+using G = StatGroup;
+using K = StatScale;
+constexpr float HUGE_F = STAT_HUGE;
+
+// Group, dataset, unit, x, y, no polygon cells only, scaling, start value, reset,
+// read-back place, the pair of a length.
+constexpr std::array<StatDataset, 50> CATALOGUE = {{
+    {G::FLOW, "Water_Elevation_Max", "m", &S::ETAMAX, nullptr, false, K::KEEP, -HUGE_F, true, 3},
+    {G::FLOW, "Water_Elevation_Min", "m", &S::ETAMIN, nullptr, false, K::KEEP, HUGE_F, true, 0},
+    {G::FLOW, "Water_Elevation_Max_Time", "hrs", &S::TETAMAX, nullptr, false, K::KEEP, 0.0f, false, 0},
+    {G::FLOW, "Water_Elevation_Min_Time", "hrs", &S::TETAMIN, nullptr, false, K::KEEP, 0.0f, false, 0},
+    {G::FLOW, "Water_Elevation_Avg", "m", &S::ETAMEAN, nullptr, false, K::MEAN, 0.0f, true, 0},
+    {G::FLOW, "Hydroperiod", "none", &S::HYDPER, nullptr, false, K::MEAN, 0.0f, true, 6},
+    {G::FLOW, "Water_Elevation_Grad_Max_Mag", "none", &S::ETAMAXGRAD, nullptr, false, K::KEEP, 0.0f, true, 7},
+    {G::FLOW, "Current_Velocity_Max", "m/s", &S::UMAX, &S::VMAX, false, K::KEEP, 0.0f, true, 1},
+    {G::FLOW, "Current_Velocity_Max_Mag", "m/s", &S::UVMAX, nullptr, false, K::KEEP, 0.0f, true, 2},
+    {G::FLOW, "Current_Velocity_Max_Time", "hrs", &S::TUVMAX, nullptr, false, K::KEEP, 0.0f, false, 0},
+    {G::FLOW, "Current_Residual", "m/s", &S::UR, &S::VR, false, K::MEAN, 0.0f, true, 4},
+    {G::FLOW, "Current_Residual_Mag", "m/s", &S::UVR, nullptr, false, K::LENGTH, 0.0f, true, 5, &S::UR, &S::VR},
+    {G::FLOW, "Flow_Curvature", "1/m", &S::UVCURV, nullptr, false, K::MEAN, 0.0f, true, 0},
+    {G::FLOW, "Cur_Grad_Max_Mag", "1/s", &S::UVMAXGRAD, nullptr, false, K::KEEP, 0.0f, true, 8},
+    {G::FLOW, "Grid_Qual_Smoothness", "none", &S::QAREACHG, nullptr, true, K::KEEP, 0.0f, false, 0},
+    {G::FLOW, "Grid_Qual_Courant_X", "none", &S::QCFLXMAX, nullptr, true, K::KEEP, 0.0f, true, 0},
+    {G::FLOW, "Grid_Qual_Courant_Y", "none", &S::QCFLYMAX, nullptr, true, K::KEEP, 0.0f, true, 0},
+    {G::FLOW, "Grid_Qual_Froude_X", "none", &S::QFRXMAX, nullptr, true, K::KEEP, 0.0f, true, 0},
+    {G::FLOW, "Grid_Qual_Froude_Y", "none", &S::QFRYMAX, nullptr, true, K::KEEP, 0.0f, true, 0},
+    {G::FLOW, "Vx_Norm_Res_Avg", "none", &S::RSUAVG, nullptr, false, K::MEAN, 0.0f, true, 0},
+    {G::FLOW, "Vy_Norm_Res_Avg", "none", &S::RSVAVG, nullptr, false, K::MEAN, 0.0f, true, 0},
+    {G::FLOW, "Pres_Norm_Res_Avg", "none", &S::RSPAVG, nullptr, false, K::MEAN, 0.0f, true, 0},
+    {G::FLOW, "Vx_Norm_Res_Max", "none", &S::RSUMAX, nullptr, false, K::KEEP, 0.0f, true, 0},
+    {G::FLOW, "Vy_Norm_Res_Max", "none", &S::RSVMAX, nullptr, false, K::KEEP, 0.0f, true, 0},
+    {G::FLOW, "Pres_Norm_Res_Max", "none", &S::RSPMAX, nullptr, false, K::KEEP, 0.0f, true, 0},
+    {G::FLOW, "Courant_Max_X", "none", &S::CFLXMAX, nullptr, true, K::KEEP, 0.0f, true, 0},
+    {G::FLOW, "Courant_Max_Y", "none", &S::CFLYMAX, nullptr, true, K::KEEP, 0.0f, true, 0},
+    {G::FLOW, "Froude_Max_X", "none", &S::FRXMAX, nullptr, false, K::KEEP, 0.0f, true, 0},
+    {G::FLOW, "Froude_Max_Y", "none", &S::FRYMAX, nullptr, false, K::KEEP, 0.0f, true, 0},
+    {G::FLOW, "dudx_Max", "1/s", &S::UMAXCURVX, nullptr, false, K::KEEP, 0.0f, true, 0},
+    {G::FLOW, "dudy_Max", "1/s", &S::UMAXCURVY, nullptr, false, K::KEEP, 0.0f, true, 0},
+    {G::FLOW, "dvdx_Max", "1/s", &S::VMAXCURVX, nullptr, false, K::KEEP, 0.0f, true, 0},
+    {G::FLOW, "dvdy_Max", "1/s", &S::VMAXCURVY, nullptr, false, K::KEEP, 0.0f, true, 0},
+
+    {G::SED, "Ones", "none", &S::ONES, nullptr, false, K::KEEP, 1.0f, false, 0},
+    {G::SED, "Sed_Transp_Max", "kg/m/s", &S::QTXMAX, &S::QTYMAX, false, K::KEEP, 0.0f, true, 12},
+    {G::SED, "Sed_Transp_Max_Mag", "kg/m/s", &S::QTMAX, nullptr, false, K::LENGTH, 0.0f, true, 0, &S::QTXMAX,
+     &S::QTYMAX},
+    {G::SED, "Sed_Transp_Net", "kg/m/s", &S::QTXN, &S::QTYN, false, K::WEIGHT, 0.0f, true, 9},
+    {G::SED, "Sed_Transp_Net_Mag", "kg/m/s", &S::QTN, nullptr, false, K::LENGTH, 0.0f, true, 10, &S::QTXN, &S::QTYN},
+    {G::SED, "Sed_Transp_Gross_Mag", "kg/m/s", &S::QTG, nullptr, false, K::WEIGHT, 0.0f, true, 11},
+    {G::SED, "Conc_Norm_Res_Avg", "none", &S::RSCTM, nullptr, false, K::MEAN, 0.0f, true, 0},
+
+    {G::SAL, "Salinity_Max", "ppt", &S::SALMAX, nullptr, false, K::KEEP, 0.0f, true, 0},
+    {G::SAL, "Salinity_Min", "ppt", &S::SALMIN, nullptr, false, K::KEEP, HUGE_F, true, 0},
+    {G::SAL, "Salinity_Avg", "ppt", &S::SALAVG, nullptr, false, K::MEAN, 0.0f, true, 0},
+    {G::SAL, "Salinity_Norm_Res", "none", &S::RSSALM, nullptr, false, K::MEAN, 0.0f, true, 0},
+
+    {G::WAVE, "Wave_Height_Max", "m", &S::WHGTMAX, nullptr, false, K::KEEP, 0.0f, true, 0},
+    {G::WAVE, "Wave_Breaking_Max", "none", &S::WDISSMAX, nullptr, false, K::KEEP, 0.0f, true, 0},
+    {G::WAVE, "Ursell_Max", "none", &S::URSELLMAX, nullptr, false, K::KEEP, 0.0f, true, 0},
+    {G::WAVE, "Wave_Height_Mean", "m", &S::WHGTMEAN, nullptr, false, K::LENGTH, 0.0f, true, 0, &S::WHGTMEANX,
+     &S::WHGTMEANY},
+    {G::WAVE, "Wave_Height_Mean_Vec", "m", &S::WHGTMEANX, &S::WHGTMEANY, false, K::MEAN, 0.0f, true, 0},
+    {G::WAVE, "Wave_Period_Mean", "sec", &S::WPERMEAN, nullptr, false, K::MEAN, 0.0f, true, 0},
+}};
+
+// The datasets of group g kept on this grid.
+std::vector<const StatDataset*> kept(const Model& m, StatGroup g) {
+  std::vector<const StatDataset*> v;
+  for (const StatDataset& d : CATALOGUE)
+    if (d.group == g && STAT_KEPT(m, d)) v.push_back(&d);
+  return v;
+}
+
+}  // namespace
+
+std::span<const StatDataset> STAT_CATALOGUE() { return CATALOGUE; }
+
+bool STAT_KEPT(const Model& m, const StatDataset& d) { return !d.no_polygons || m.geo.NCELLSPOLY == 0; }
+
+void STAT_ALLOCATE(Model& m, StatGroup g) {
+  STAT_DEF& s = m.stat;
+  const int nd = m.geo.NCELLSD;
+  for (const StatDataset* d : kept(m, g)) {
+    (s.*(d->x)).allocate(nd, d->start);
+    if (d->y) (s.*(d->y)).allocate(nd, d->start);
+  }
+}
+
+void STAT_NORMALISE(Model& m, StatGroup g, float f, float w) {
+  STAT_DEF& s = m.stat;
+  const std::vector<const StatDataset*> ds = kept(m, g);
+  const int nc = m.geo.NCELLS;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nc; ++i) {
+    // Sums into means and weighted sums first, then the lengths of the scaled pairs.
+    for (const StatDataset* d : ds) {
+      if (d->scale != StatScale::MEAN && d->scale != StatScale::WEIGHT) continue;
+      const float c = d->scale == StatScale::MEAN ? f : w;
+      (s.*(d->x))(i) *= c;
+      if (d->y) (s.*(d->y))(i) *= c;
+    }
+    for (const StatDataset* d : ds) {
+      if (d->scale != StatScale::LENGTH) continue;
+      const float a = (s.*(d->lx))(i), b = (s.*(d->ly))(i);
+      (s.*(d->x))(i) = std::sqrt(a * a + b * b);
+    }
+  }
+}
+
+void STAT_WRITE_GROUP(Model& m, StatGroup g) {
+  STAT_DEF& s = m.stat;
+  const std::vector<const StatDataset*> ds = kept(m, g);
+  const float hours = m.time.SIM_TIME_HOURS;
+  for (const StatDataset* d : ds) {
+    const std::string name(d->name);
+    if (d->y)
+      WRITEVECH5(m, s.STATFILE, s.STATGROUP, name, s.*(d->x), s.*(d->y), d->unit, hours, 1);
+    else
+      WRITESCALH5(m, s.STATFILE, s.STATGROUP, name, s.*(d->x), d->unit, hours, 1);
+  }
+}
+
+void STAT_RESET(Model& m, StatGroup g) {
+  STAT_DEF& s = m.stat;
+  std::vector<const StatDataset*> ds = kept(m, g);
+  std::erase_if(ds, [](const StatDataset* d) { return !d->reset; });
+  const int nc = m.geo.NCELLS;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nc; ++i)
+    for (const StatDataset* d : ds) {
+      (s.*(d->x))(i) = d->start;
+      if (d->y) (s.*(d->y))(i) = d->start;
+    }
+}
