@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_basin.h"
 #include "flow/flow.h"
 #include "flow/flow_imp.h"
 #include "main/flow_update.h"
@@ -52,33 +53,10 @@ namespace {
 
 constexpr int THREADS[] = {1, 2, 4, 8};
 constexpr int SCHEMES[] = {2, 3};   // time levels of the scheme: two-level, three-level
-constexpr double CELL_SIZE = 10.0;  // m
-constexpr double DEPTH = 5.0;       // m
-constexpr double HUMP = 0.1;        // m
-
-// Columns and rows of a basin of `cells` cells, as square as the count allows.
-void shape(int cells, int& nx, int& ny) {
-  nx = static_cast<int>(std::lround(std::sqrt(static_cast<double>(cells))));
-  while (cells % nx != 0) --nx;
-  ny = cells / nx;
-}
-
 fs::path write_case(int cells, int threads, int scheme) {
-  int nx = 0, ny = 0;
-  shape(cells, nx, ny);
   const fs::path dir = fs::temp_directory_path() / ("tav_bench_flow_" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  if (!fs::exists(dir / "basin.cart")) {
-    std::ofstream g(dir / "basin.cart");
-    g << "GRID_TYPE RECTILINEAR\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\nGRID_ANGLE 0.0\n"
-      << "GRID_NUMBER_CELLS_X " << nx << "\nGRID_NUMBER_CELLS_Y " << ny << "\nGRID_RESOLUTION_X " << CELL_SIZE
-      << "\nGRID_RESOLUTION_Y " << CELL_SIZE << "\nGRID_DEPTHS_BEGIN\n";
-    std::string row;
-    for (int i = 0; i < nx; ++i) row += "5.0 ";
-    row += "\n";
-    for (int j = 0; j < ny; ++j) g << row;
-    g << "GRID_DEPTHS_END\n";
-  }
+  bench::write_basin_grid(dir, cells);
   {
     std::ofstream c(dir / "basin.tavcards");
     c << "SOLUTION_SCHEME IMPLICIT\nGRID_FILE basin.cart\nHYDRO_TIMESTEP 20.0 sec\nDURATION_RUN 10000.0 hrs\n"
@@ -86,25 +64,6 @@ fs::path write_case(int cells, int threads, int scheme) {
       << "NUM_THREADS " << threads << "\nEND_PARAMETERS\n";
   }
   return dir;
-}
-
-// The surface hump at the basin centre, at both time levels, with the depths that
-// go with it.
-void raise_hump(Model& m) {
-  const GEO_DEF& g = m.geo;
-  FLOW_DEF& f = m.flow;
-  double xmax = 0.0, ymax = 0.0;
-  for (int i = 1; i <= g.NCELLS; ++i) {
-    xmax = std::max(xmax, static_cast<double>(g.XC(i)));
-    ymax = std::max(ymax, static_cast<double>(g.YC(i)));
-  }
-  const double x0 = 0.5 * xmax, y0 = 0.5 * ymax, r = 0.1 * std::min(xmax, ymax) + CELL_SIZE;
-  for (int i = 1; i <= g.NCELLS; ++i) {
-    const double dx = g.XC(i) - x0, dy = g.YC(i) - y0;
-    const float eta = static_cast<float>(HUMP * std::exp(-(dx * dx + dy * dy) / (r * r)));
-    f.P(i) = f.P1(i) = f.GRAV * eta;
-    f.H(i) = f.H1(i) = eta - g.ZB(i);
-  }
 }
 
 long peak_memory_kb() {
@@ -128,7 +87,7 @@ double run_once(int cells, int threads, int scheme, int steps, std::ostringstrea
   diag_sink().DIAGFILE = (dir / "TAV_DIAG.txt").string();
   diag_sink().DIAGUNIT = 9;
   PRESTART(m);
-  raise_hump(m);
+  bench::raise_hump(m);
   TIMING(m);
   FLOW_IMP(m);
   FLOW_UPDATE(m);

@@ -24,6 +24,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench_basin.h"
 #include "flow/flow_imp.h"
 #include "main/flow_update.h"
 #include "main/model.h"
@@ -38,45 +39,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double CELL_SIZE = 10.0;
-
 fs::path write_case(int cells) {
-  int nx = static_cast<int>(std::lround(std::sqrt(static_cast<double>(cells))));
-  while (cells % nx != 0) --nx;
-  const int ny = cells / nx;
   const fs::path dir = fs::temp_directory_path() / ("tav_bench_output_" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::ofstream g(dir / "basin.cart");
-  g << "GRID_TYPE RECTILINEAR\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\nGRID_ANGLE 0.0\n"
-    << "GRID_NUMBER_CELLS_X " << nx << "\nGRID_NUMBER_CELLS_Y " << ny << "\nGRID_RESOLUTION_X " << CELL_SIZE
-    << "\nGRID_RESOLUTION_Y " << CELL_SIZE << "\nGRID_DEPTHS_BEGIN\n";
-  std::string row;
-  for (int i = 0; i < nx; ++i) row += "5.0 ";
-  row += "\n";
-  for (int j = 0; j < ny; ++j) g << row;
-  g << "GRID_DEPTHS_END\n";
-  g.close();
+  bench::write_basin_grid(dir, cells);
   std::ofstream c(dir / "basin.tavcards");
   c << "TAV_VERSION 5.0\nSOLUTION_SCHEME IMPLICIT\nGRID_FILE basin.cart\nHYDRO_TIMESTEP 20.0 sec\n"
     << "DURATION_RUN 10000.0 hrs\nGLOBAL_SUPER_FILES ON\nGLOBAL_TECPLOT_FILES ON\nEND_PARAMETERS\n";
   return dir;
-}
-
-void raise_hump(Model& m) {
-  const GEO_DEF& g = m.geo;
-  FLOW_DEF& f = m.flow;
-  double xmax = 0.0, ymax = 0.0;
-  for (int i = 1; i <= g.NCELLS; ++i) {
-    xmax = std::max(xmax, static_cast<double>(g.XC(i)));
-    ymax = std::max(ymax, static_cast<double>(g.YC(i)));
-  }
-  const double x0 = 0.5 * xmax, y0 = 0.5 * ymax, r = 0.1 * std::min(xmax, ymax) + CELL_SIZE;
-  for (int i = 1; i <= g.NCELLS; ++i) {
-    const double dx = g.XC(i) - x0, dy = g.YC(i) - y0;
-    const float eta = static_cast<float>(0.1 * std::exp(-(dx * dx + dy * dy) / (r * r)));
-    f.P(i) = f.P1(i) = f.GRAV * eta;
-    f.H(i) = f.H1(i) = eta - g.ZB(i);
-  }
 }
 
 double seconds(const std::function<void()>& f) {
@@ -116,7 +86,7 @@ int main(int argc, char** argv) {
     diag_sink().DIAGFILE = (dir / "TAV_DIAG.txt").string();
     diag_sink().DIAGUNIT = 9;
     PRESTART(m);
-    raise_hump(m);
+    bench::raise_hump(m);
     auto step = [&m, &sink] {
       TIMING(m);
       FLOW_IMP(m);

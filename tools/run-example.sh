@@ -15,3 +15,4 @@ echo "Solution files:  $work/closed_basin_wse.h5, $work/closed_basin_vel.h5 (h5d
 echo "QEL files:       $work/closed_basin_sol.sup, closed_basin.xy, closed_basin_eta.dat, closed_basin_vel.dat"
 echo "Tecplot files:   $work/closed_basin_tecplot.dat, closed_basin_tecplot.his"
 echo "Observations:    $work/closed_basin_u.txt, _v.txt, _eta.txt; save points: closed_basin.spx, closed_basin_*.sp"
+echo "Statistics:      $work/closed_basin_stat.h5 (flow statistics at 0, 1 and 2 h)"

@@ -220,6 +220,11 @@ TEST(StatReadBack, a_missing_file_or_another_label_warns_and_starts_afresh) {
        "FLOW_STATISTICS 0.25 0.5 1\n",
        "GLOBAL_STATISTICS 0 2 1\nSIMULATION_LABEL Other\n",
        {"WARNING: Invalid dataset in simulation statistics file:\n", "basin_stat.h5\n  Path:\nOther\n"}},
+      // The window's end counts as inside it.
+      {"end of the window",
+       "",
+       "GLOBAL_STATISTICS 0 1 1\n",
+       {"WARNING: Could not open simulation statistics file:\n", "basin_stat.h5\n"}},
       {"outside the window", "FLOW_STATISTICS 0.25 0.5 1\n", "GLOBAL_STATISTICS 0 0.5 1\n", {}},
   };
   for (const Case& c : cases) {
