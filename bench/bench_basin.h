@@ -10,6 +10,8 @@
 #include <string>
 
 #include "main/model.h"
+#include "main/prestart.h"
+#include "utilities/diag_lib.h"
 
 namespace bench {
 
@@ -57,6 +59,19 @@ inline void raise_hump(Model& m) {
     f.P(i) = f.P1(i) = f.GRAV * eta;
     f.H(i) = f.H1(i) = eta - g.ZB(i);
   }
+}
+
+// The case "basin" of `dir` through the run's own set-up, as a flow run of that card
+// file (the diagnostic file in `dir`), with the hump raised.
+inline void set_up_basin(Model& m, const std::filesystem::path& dir) {
+  m.tav.FLOWPATH = dir.string() + "/";
+  m.tav.CASENAME = "basin";
+  m.tav.FLOWFILE = (dir / "basin.tavcards").string();
+  m.tav.noptset = RUNMODE_FLOW_ALONE;
+  diag_sink().DIAGFILE = (dir / "TAV_DIAG.txt").string();
+  diag_sink().DIAGUNIT = 9;
+  PRESTART(m);
+  raise_hump(m);
 }
 
 }  // namespace bench

@@ -81,13 +81,7 @@ double run_once(int cells, int threads, int scheme, int steps, std::ostringstrea
   // The run may use as many threads as its card asks for.
   omp_set_num_threads(threads);
   Model m;
-  m.tav.FLOWPATH = dir.string() + "/";
-  m.tav.CASENAME = "basin";
-  m.tav.FLOWFILE = (dir / "basin.tavcards").string();
-  diag_sink().DIAGFILE = (dir / "TAV_DIAG.txt").string();
-  diag_sink().DIAGUNIT = 9;
-  PRESTART(m);
-  bench::raise_hump(m);
+  bench::set_up_basin(m, dir);
   TIMING(m);
   FLOW_IMP(m);
   FLOW_UPDATE(m);

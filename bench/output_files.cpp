@@ -79,14 +79,7 @@ int main(int argc, char** argv) {
   int status = 0;
   try {
     Model m;
-    m.tav.FLOWPATH = dir.string() + "/";
-    m.tav.CASENAME = "basin";
-    m.tav.FLOWFILE = (dir / "basin.tavcards").string();
-    m.tav.noptset = RUNMODE_FLOW_ALONE;
-    diag_sink().DIAGFILE = (dir / "TAV_DIAG.txt").string();
-    diag_sink().DIAGUNIT = 9;
-    PRESTART(m);
-    bench::raise_hump(m);
+    bench::set_up_basin(m, dir);
     auto step = [&m, &sink] {
       TIMING(m);
       FLOW_IMP(m);

@@ -75,13 +75,7 @@ int run_one(int cells, int threads) {
   int status = 0;
   try {
     Model m;
-    m.tav.FLOWPATH = dir.string() + "/";
-    m.tav.CASENAME = "basin";
-    m.tav.FLOWFILE = (dir / "basin.tavcards").string();
-    diag_sink().DIAGFILE = (dir / "TAV_DIAG.txt").string();
-    diag_sink().DIAGUNIT = 9;
-    PRESTART(m);
-    bench::raise_hump(m);
+    bench::set_up_basin(m, dir);
     TIMING(m);
     FLOW_IMP(m);
     STAT_UPDATE(m);
