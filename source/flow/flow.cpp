@@ -86,17 +86,8 @@ void start_time(FLOW_DEF& f) {
 void start_jdate(Model& m, CardStream& cards) {
   FLOW_DEF& f = m.flow;
   const std::string w = word(cards);
-  const auto digits = [&](std::size_t from, std::size_t n) {
-    const std::string part = w.size() > from ? w.substr(from, n) : std::string();
-    const auto v = parse_fortran_int(part);
-    if (!v) DIAG_PRINT_ERROR("Invalid Card Specification: ", cards.CARDNAME + " " + w, "  Expected YYDDD");
-    return static_cast<int>(*v);
-  };
-  int year = digits(0, 2);
-  const int jday = digits(2, 3);
-  if (year < 100) year += year > 20 ? 1900 : 2000;
-  f.START_YEAR = year;
-  JULIANDAY2CALENDARMONTHDAY(year, jday, f.START_MONTH, f.START_DAY);
+  if (!YYDDD2CALENDAR(w, f.START_YEAR, f.START_MONTH, f.START_DAY))
+    DIAG_PRINT_ERROR("Invalid Card Specification: ", cards.CARDNAME + " " + w, "  Expected YYDDD");
 }
 
 void turbulence_model(Model& m, CardStream& cards) {

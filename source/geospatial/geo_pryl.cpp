@@ -59,6 +59,42 @@ PrlId open_group(PrlId parent, const std::string& path, const std::string& file)
 
 }  // namespace
 
+void READ_PRYL_GRID_LAYOUT(PrlId fid, const std::string& file, const std::string& typesgroup,
+                           const std::string& coordsgroup, PRYL_GRID_LAYOUT& l) {
+  PrlStatus st = 0;
+  // Cell counts: the types give the full grid, the edge coordinates its columns and rows.
+  const PrlId types = open_group(fid, typesgroup, file);
+  l.NCELLS = property_count(types, "CellTypes", typesgroup, file);
+  const PrlId coords = open_group(fid, coordsgroup, file);
+  l.NCOLS = property_count(coords, "CoordsI", coordsgroup, file);
+  l.NROWS = property_count(coords, "CoordsJ", coordsgroup, file);
+  if (l.NCOLS > MAX_PRYL_COUNT || l.NROWS > MAX_PRYL_COUNT || static_cast<long long>(l.NROWS) * l.NCOLS != l.NCELLS)
+    DIAG_PRINT_ERROR("Grid structure is not understood by this code",
+                     "  " + fmt_i0(l.NCOLS) + " columns and " + fmt_i0(l.NROWS) + " rows, " + fmt_i0(l.NCELLS) +
+                         " cell types",
+                     file_line(file));
+  l.COORDSI.allocate(l.NCOLS, 0.0f);
+  l.COORDSJ.allocate(l.NROWS, 0.0f);
+  l.TYPES.allocate(1, l.NCELLS, 0);
+  PRL_READ_PROPERTY_FLOAT(coords, "CoordsI", l.NCOLS, l.COORDSI.data(), st);
+  if (st < 0) pryl_error("Could not read grid property CoordsI", "Group: " + coordsgroup, file);
+  PRL_READ_PROPERTY_FLOAT(coords, "CoordsJ", l.NROWS, l.COORDSJ.data(), st);
+  if (st < 0) pryl_error("Could not read grid property CoordsJ", "Group: " + coordsgroup, file);
+  PRL_READ_PROPERTY_INT(types, "CellTypes", l.NCELLS, l.TYPES.data(), st);
+  if (st < 0) pryl_error("Could not read grid property CellTypes", "Group: " + typesgroup, file);
+  PRL_CLOSE_GROUP(coords, st);
+  PRL_CLOSE_GROUP(types, st);
+  // Edge coordinates must be numbers.
+  auto check_finite = [&](const Array1<float>& a, const char* what) {
+    for (int k = 1; k <= a.size(); ++k)
+      if (!std::isfinite(a(k)))
+        pryl_error(std::string("Grid property ") + what + " value " + fmt_i0(k) + " is not a finite number",
+                   "Group: " + coordsgroup, file);
+  };
+  check_finite(l.COORDSI, "CoordsI");
+  check_finite(l.COORDSJ, "CoordsJ");
+}
+
 void READ_GRID_PRYL(Model& m) {
   GEO_DEF& g = m.geo;
   const std::string& file = g.GRDFILE;
@@ -72,29 +108,18 @@ void READ_GRID_PRYL(Model& m) {
   PRL_OPEN_FILE(file, true, fid, st);
   if (st < 0) DIAG_PRINT_ERROR("Could not open file: ", file);
 
-  // Cell counts: the types give the full grid, the edge coordinates its columns and rows.
+  // Cell types and edge coordinates.
   g.TYPESGROUP = group_of(g.TYPESPATH);
-  const PrlId types = open_group(fid, g.TYPESGROUP, file);
-  g.NCELLSFULL = property_count(types, "CellTypes", g.TYPESGROUP, file);
   g.GRDGROUP = group_of(g.GRDPATH);
-  const PrlId coords = open_group(fid, g.GRDGROUP, file);
-  g.NCOLS = property_count(coords, "CoordsI", g.GRDGROUP, file);
-  g.NROWS = property_count(coords, "CoordsJ", g.GRDGROUP, file);
-  if (g.NCOLS > MAX_PRYL_COUNT || g.NROWS > MAX_PRYL_COUNT ||
-      static_cast<long long>(g.NROWS) * g.NCOLS != g.NCELLSFULL)
-    DIAG_PRINT_ERROR("Grid structure is not understood by this code",
-                     "  " + fmt_i0(g.NCOLS) + " columns and " + fmt_i0(g.NROWS) + " rows, " + fmt_i0(g.NCELLSFULL) +
-                         " cell types",
-                     file_line(file));
-
+  PRYL_GRID_LAYOUT l;
+  READ_PRYL_GRID_LAYOUT(fid, file, g.TYPESGROUP, g.GRDGROUP, l);
+  g.NCELLSFULL = l.NCELLS;
+  g.NCOLS = l.NCOLS;
+  g.NROWS = l.NROWS;
+  g.DXX = std::move(l.COORDSI);
+  g.DYY = std::move(l.COORDSJ);
+  g.CELL_TYPE = std::move(l.TYPES);
   g.Z.allocate(g.NCELLSFULL, 0.0f);
-  g.DXX.allocate(g.NCOLS, 0.0f);
-  g.DYY.allocate(g.NROWS, 0.0f);
-  g.CELL_TYPE.allocate(1, g.NCELLSFULL, 0);
-  PRL_READ_PROPERTY_FLOAT(coords, "CoordsI", g.NCOLS, g.DXX.data(), st);
-  if (st < 0) pryl_error("Could not read grid property CoordsI", "Group: " + g.GRDGROUP, file);
-  PRL_READ_PROPERTY_FLOAT(coords, "CoordsJ", g.NROWS, g.DYY.data(), st);
-  if (st < 0) pryl_error("Could not read grid property CoordsJ", "Group: " + g.GRDGROUP, file);
 
   // Depths: time step 1 of the bathymetry dataset, one value per full-grid cell.
   const PrlId depth = open_group(fid, g.GRDPATH, file);
@@ -105,20 +130,13 @@ void READ_GRID_PRYL(Model& m) {
                "Dataset: " + g.GRDPATH, file);
   PRL_READ_SCALAR_VALUES_TIMESTEP(depth, 1, g.NCELLSFULL, g.Z.data(), st);
   if (st < 0) pryl_error("Could not read time step 1 of the depth dataset", "Dataset: " + g.GRDPATH, file);
-  PRL_READ_PROPERTY_INT(types, "CellTypes", g.NCELLSFULL, g.CELL_TYPE.data(), st);
-  if (st < 0) pryl_error("Could not read grid property CellTypes", "Group: " + g.TYPESGROUP, file);
 
   PRL_CLOSE_FILE(fid, st);
   if (st < 0) DIAG_PRINT_ERROR("Could not close file: ", file);
-  // Edge coordinates and depths must be numbers.
-  auto check_finite = [&](const Array1<float>& a, const std::string& what, const std::string& where) {
-    for (int k = 1; k <= a.size(); ++k)
-      if (!std::isfinite(a(k)))
-        pryl_error(what + " value " + fmt_i0(k) + " is not a finite number", where, file);
-  };
-  check_finite(g.DXX, "Grid property CoordsI", "Group: " + g.GRDGROUP);
-  check_finite(g.DYY, "Grid property CoordsJ", "Group: " + g.GRDGROUP);
-  check_finite(g.Z, "Depth of cell", "Dataset: " + g.GRDPATH);
+  // Depths must be numbers.
+  for (int k = 1; k <= g.Z.size(); ++k)
+    if (!std::isfinite(g.Z(k)))
+      pryl_error("Depth of cell value " + fmt_i0(k) + " is not a finite number", "Dataset: " + g.GRDPATH, file);
   GEO_CART(m);
 }
 

@@ -34,12 +34,7 @@ constexpr float HALF_OY[8] = {0.75f, 0.75f, 0.25f, -0.25f, -0.75f, -0.75f, -0.25
 
 }  // namespace
 
-void READ_TEL(Model& m) {
-  GEO_DEF& g = m.geo;
-  const std::string& file = g.TELFILE;
-  g.NMAXFACES = 6;
-  g.NMAXXYFACES = 4;
-
+void READ_TEL_RECORDS(const std::string& file, TEL_RECORDS& t) {
   CardStream s;
   if (!s.open(file)) DIAG_PRINT_ERROR("Could not open telescoping grid file: ", file);
   std::string line;
@@ -62,10 +57,15 @@ void READ_TEL(Model& m) {
                      "  The header announces " + fmt_i0(*count) + " cells, the file holds " + fmt_i0(lines_left) +
                          " more lines");
   const int N = static_cast<int>(*count);
+  t.N = N;
 
   // Cell records.
-  Array1<float> xt(N), yt(N), dxt(N), dyt(N), zt(N);
-  Array2<int> loc(8, N, 0);
+  t.X.allocate(N);
+  t.Y.allocate(N);
+  t.DX.allocate(N);
+  t.DY.allocate(N);
+  t.Z.allocate(N);
+  t.SLOTS.allocate(8, N, 0);
   Array1<std::string> rec(TEL_RECORD_VALUES);
   for (int k = 1; k <= N; ++k) {
     rec.fill(std::string());
@@ -84,19 +84,32 @@ void READ_TEL(Model& m) {
         tel_error("Problem reading telescoping file", file, k, "  Value is not a number: " + rec(real_field[f]));
       v[f] = static_cast<float>(*r);
     }
-    xt(k) = v[0];
-    yt(k) = v[1];
-    dxt(k) = v[2];
-    dyt(k) = v[3];
-    zt(k) = v[4];
+    t.X(k) = v[0];
+    t.Y(k) = v[1];
+    t.DX(k) = v[2];
+    t.DY(k) = v[3];
+    t.Z(k) = v[4];
     for (int sl = 1; sl <= 8; ++sl) {
       const auto nb = parse_fortran_int(rec(5 + sl));
       if (!nb || *nb < 0 || *nb > N)
         tel_error("Neighbour slot out of range in telescoping file", file, k,
                   "  Slot " + fmt_i0(sl) + ": " + rec(5 + sl) + " (records are 1.." + fmt_i0(N) + ", 0 for none)");
-      loc(sl, k) = static_cast<int>(*nb);
+      t.SLOTS(sl, k) = static_cast<int>(*nb);
     }
   }
+}
+
+void READ_TEL(Model& m) {
+  GEO_DEF& g = m.geo;
+  const std::string& file = g.TELFILE;
+  g.NMAXFACES = 6;
+  g.NMAXXYFACES = 4;
+
+  TEL_RECORDS t;
+  READ_TEL_RECORDS(file, t);
+  const int N = t.N;
+  const Array1<float>&xt = t.X, &yt = t.Y, &dxt = t.DX, &dyt = t.DY, &zt = t.Z;
+  Array2<int>& loc = t.SLOTS;
 
   // Land cells have a depth of exactly -999.
   auto inactive = [&](int k) { return std::fabs(zt(k) + 999.0f) < 1e-15f; };

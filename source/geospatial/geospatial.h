@@ -7,6 +7,7 @@
 // component initialisations), GEO_PRINT with the other settings summaries.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "geospatial/proj_def.h"
@@ -28,6 +29,19 @@ void GEO_PRINT(Model& m);
 
 // Cartesian grids.
 void READ_GRID_PRYL(Model& m);
+// The layout of a PRYL Cartesian grid in the open file `fid`: "CellTypes" of the group
+// `typesgroup` (one per full-grid cell, columns fastest), "CoordsI" and "CoordsJ" of the
+// group `coordsgroup` (east edges of the columns and north edges of the rows, measured
+// from the grid's south-west corner). A missing group or property, a count outside its
+// range, columns times rows unequal to the number of cell types and an edge that is not
+// a number stop the run naming the file and the group.
+struct PRYL_GRID_LAYOUT {
+  int NCOLS = 0, NROWS = 0, NCELLS = 0;
+  Array1<float> COORDSI, COORDSJ;
+  Array1<int> TYPES;
+};
+void READ_PRYL_GRID_LAYOUT(std::int64_t fid, const std::string& file, const std::string& typesgroup,
+                           const std::string& coordsgroup, PRYL_GRID_LAYOUT& l);
 void READ_GRID_CART(Model& m);
 void GRID_CART_WRITE_ASCII(Model& m);
 // Active cells, neighbours and ghosts from the raw Cartesian description.
@@ -35,6 +49,19 @@ void GEO_CART(Model& m);
 
 // Telescoping grid from TELFILE.
 void READ_TEL(Model& m);
+
+// The records of a telescoping grid file as written: per record (1..N, the id of every
+// record being its place in the file) the centre, the cell sizes, the depth and the
+// eight neighbour slots SLOTS(slot, record) (two per side, north, east, south, west;
+// 0 none). A missing file, a header without a cell count in 1..1e8 or announcing more
+// records than the file has lines, a record that is short, out of order or not a
+// number, and a slot outside 0..N stop the run naming the file and the record.
+struct TEL_RECORDS {
+  int N = 0;
+  Array1<float> X, Y, DX, DY, Z;
+  Array2<int> SLOTS;
+};
+void READ_TEL_RECORDS(const std::string& file, TEL_RECORDS& t);
 
 // Areas, back-connectivity, face geometry, owned-face lists, simple and joint cells,
 // world centres and projection texts of Cartesian and telescoping grids.

@@ -207,10 +207,10 @@ void WRITEVECH5_D(Model& m, const std::string& file, const std::string& group, c
 }
 
 void OPEN_TSD(Model& m, const std::string& file, const std::string& name1, const std::string& name2, int n, int rows,
-              float startday) {
+              double startday) {
   OUT_CHECK_REPLACEABLE(m, file, "TIME_SERIES");
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  JULIAN2CALENDAR(static_cast<double>(startday), year, month, day, hour, minute, second);
+  JULIAN2CALENDAR(startday, year, month, day, hour, minute, second);
   const std::string date = fmt_i(month, 2, 2) + "/" + fmt_i(day, 2, 2) + "/" + fmt_i(year, 4) + fmt_x(1) +
                            fmt_i(hour, 2, 2) + ":" + fmt_i(minute, 2, 2) + ":" + fmt_i(second, 2, 2);
   TextOutFile f(file, TextOutFile::CREATE);
@@ -220,7 +220,12 @@ void OPEN_TSD(Model& m, const std::string& file, const std::string& name1, const
   f.close();
 }
 
-void APPEND_TSD(Model&, const std::string& file, int n, float time, const Array1<float>& values) {
+void APPEND_TSD(Model& m, const std::string& file, int n, float time, const Array1<float>& values) {
+  if (n > 0) (void)values(n);  // the record holds n values
+  APPEND_TSD(m, file, n, time, values.data());
+}
+
+void APPEND_TSD(Model&, const std::string& file, int n, float time, const float* values) {
   if (!file_exists(file)) DIAG_PRINT_ERROR("Could not find output file: " + rtrim(file));
   constexpr int PER_LINE = 10000;
   TextOutFile f(file, TextOutFile::APPEND);
@@ -230,7 +235,7 @@ void APPEND_TSD(Model&, const std::string& file, int n, float time, const Array1
       f.line(line);
       line.clear();
     }
-    line += fmt_f(values(i), 11, 4);
+    line += fmt_f(values[i - 1], 11, 4);
   }
   f.line(line);
   f.close();

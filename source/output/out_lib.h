@@ -57,10 +57,12 @@ void OPEN_CREATE_DATASET(Model& m, PrlId fileid, const std::string& path, PrlId&
 // day number `startday`, day 0 = 1899-12-30) in quotes; then one record per call of
 // APPEND_TSD: the time (F13.3), a blank and the n values (F11.4 each, 10000 a line).
 // OPEN_TSD creates the file anew (an existing file must be a time-series file and no
-// input of the run); APPEND_TSD on a missing file stops the run.
+// input of the run); APPEND_TSD on a missing file stops the run. The start date is a
+// double-precision day number, so the header's time of day is exact to the second.
 void OPEN_TSD(Model& m, const std::string& file, const std::string& name1, const std::string& name2, int n, int rows,
-              float startday);
+              double startday);
 void APPEND_TSD(Model& m, const std::string& file, int n, float time, const Array1<float>& values);
+void APPEND_TSD(Model& m, const std::string& file, int n, float time, const float* values);
 
 // QEL ASCII files. The super file "<prefix>_sol.sup" lists the xy file "<prefix>.xy"
 // (a scatter set of the cell centres in world coordinates, XC and YC of the grid

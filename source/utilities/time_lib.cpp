@@ -9,6 +9,7 @@
 
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
+#include "utilities/free_format.h"
 #include "utilities/tav_def.h"
 
 namespace {
@@ -126,6 +127,19 @@ void JULIANDAY2CALENDARMONTHDAY(int year, int jday, int& month, int& day) {
   month = 1;
   while (jday > end[month - 1]) ++month;
   day = month == 1 ? jday : jday - end[month - 2];
+}
+
+bool YYDDD2CALENDAR(std::string_view text, int& year, int& month, int& day) {
+  const auto digits = [&](std::size_t from, std::size_t n, int& v) {
+    const auto r = parse_fortran_int(text.size() > from ? text.substr(from, n) : std::string_view());
+    if (r) v = static_cast<int>(*r);
+    return r.has_value();
+  };
+  int yy = 0, jday = 0;
+  if (!digits(0, 2, yy) || !digits(2, 3, jday)) return false;
+  year = yy < 100 ? yy + (yy > 20 ? 1900 : 2000) : yy;
+  JULIANDAY2CALENDARMONTHDAY(year, jday, month, day);
+  return true;
 }
 
 void INDEX2CALENDAR(int index, int& year, int& month, int& day, int& hour, int& minute, int& second,

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 // The local date and time as the platform's date-and-time query gives them: year,
 // month, day, offset from universal time in minutes, hour, minute, second, millisecond.
@@ -50,6 +51,10 @@ void JULIAN2CALENDAR(double jul, int& year, int& month, int& day, int& hour, int
 // Month and day of month of a day of year (1 = 1 January), with the Gregorian leap
 // rule; a day of year outside 1..365 (366) stops the run with "Invalid Julian Day: ".
 void JULIANDAY2CALENDARMONTHDAY(int year, int jday, int& month, int& day);
+// A start date written as YYDDD ("STARTING_JDATE"): two digits of the year (20 and
+// below 20xx, above 19xx) and three of the day of the year; false when either is not an
+// integer. A day outside the year stops the run as JULIANDAY2CALENDARMONTHDAY does.
+bool YYDDD2CALENDAR(std::string_view text, int& year, int& month, int& day);
 // True for Gregorian leap years (divisible by 4, centuries only when divisible by 400).
 bool is_leap_year(int year);
 
