@@ -394,7 +394,7 @@ void CHECK_PARENT_FILES(std::string& GRDFILEPAR, std::string& CTLFILEPAR) {
     if (begins(e, "15") || begins(e, "ctl")) {
       GRDFILEPAR = derive(CTLFILEPAR, ".14");
       if (!file_exists(native_path(GRDFILEPAR))) GRDFILEPAR = derive(CTLFILEPAR, ".grd");
-    } else if (e == "tavcards") {
+    } else if (lower(e) == "tavcards") {
       GRDFILEPAR = derive(CTLFILEPAR, "_grid.h5");
     } else {
       DIAG_PRINT_ERROR("Invalid Parent Control File Name: ", CTLFILEPAR);

@@ -17,10 +17,13 @@
 // speeds in radians per hour, times in hours. -999 marks a setting no card gave.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "geospatial/proj_def.h"
+#include "input/list_reader.h"
 #include "utilities/array.h"
 
 // Type 1: a prescribed discharge (river) through the string.
@@ -215,6 +218,8 @@ struct NH_STR_RECORD {
   bool WSEOUT = false;       // write the nested levels to a time-series file
   std::string WSEOUTFILE;    // that file
   int IPARSIM = 0;           // parent record in PARSIM
+  bool WSESTARTED = false;   // the stored levels have been taken from the parent
+  Array1<int> INDGAP;        // (NCELLS) work: wet cells without a level
 };
 
 // Type 8: water level and velocity nested in a parent simulation.
@@ -250,6 +255,10 @@ struct NHV_STR_RECORD {
   std::string WSEOUTFILE;
   std::string VELOUTFILE;
   int IPARSIM = 0;
+  bool WSESTARTED = false;
+  bool VELSTARTED = false;
+  Array1<int> INDGAP;        // (NCELLS) work
+  Array1<float> VELREC;      // (2 NCELLS) work: one velocity record of the output file
 };
 
 // The default projection of a new record: local datum and system in metres, zone 0.
@@ -353,7 +362,7 @@ struct PARSIM_RECORD {
   Array2<float> WSEPAR;        // (NCELLSPAR, IORDERPAR+1) m
   Array2<float> UPAR;          // (NCELLSPAR, IORDERVELPAR+1) m/s
   Array2<float> VPAR;
-  int NCELLSPAR = 0;           // parent cells, or ADCIRC nodes
+  int NCELLSPAR = 0;           // parent cells (full grid), or ADCIRC nodes
   Array1<int> ACTIVEPAR;       // (NCELLSPAR) 1 active
   std::string CTLFILEPAR;      // parent card file or ADCIRC control file
   std::string GRDFILEPAR;      // parent grid file
@@ -369,8 +378,8 @@ struct PARSIM_RECORD {
   float XORIGINPAR = 0.0f;
   float YORIGINPAR = 0.0f;
   float ANGLEPAR = 0.0f;       // degrees: 360 minus the parent's grid angle
-  Array2<int> C2CPAR;          // (NCELLSPAR, 6 or 4) neighbours
-  Array2<int> IDFPAR;          // (NCELLSPAR, 6 or 4) face direction codes
+  Array2<int> C2CPAR;          // (6 or 4, NCELLSPAR) neighbour across each face, as CELL2CELL
+  Array2<int> IDFPAR;          // (6 or 4, NCELLSPAR) side of each face: 1 N, 2 E, 3 S, 4 W
   Array1<int> NCFPAR;          // (NCELLSPAR) faces of each cell
   int NELEMPAR = 0;            // ADCIRC triangles
   Array2<int> ELEM2NODE;       // (3, NELEMPAR)
@@ -380,6 +389,15 @@ struct PARSIM_RECORD {
   Array1<float> YPAR;
   Array1<float> ZPAR;          // (NCELLSPAR) ADCIRC node depths
   int STARTCARDPAR = 0;        // start card read last: 0 none, 1 start date, 2 relative start
+  float ROTANGLEPAR = 0.0f;    // degrees: turns the parent's currents into the grid's axes
+  // Held for the run by the windows: the open ADCIRC outputs, the times of the PRYL
+  // datasets (read once) and the buffers of one parent step.
+  std::shared_ptr<ListReader> WSESTREAMPAR;
+  std::shared_ptr<ListReader> VELSTREAMPAR;
+  std::vector<double> WSETIMESPAR;
+  std::vector<double> VELTIMESPAR;
+  Array1<float> BUFPAR;        // (NCELLSPAR, or 2 NCELLSPAR with velocities)
+  Array1<float> BUFVPAR;       // (NCELLSPAR with velocities)
 };
 
 // One nodestring of a mesh file, in file order: its nodes along the string, the last

@@ -2,19 +2,22 @@
 // string into a ready record.
 //
 // The string types are set up in a fixed order: flux, tidal and harmonic, single water
-// level, water level per cell, water level and velocity per cell, cross-shore; then
-// (not built yet) parent simulations and nested strings; then tidal-database strings.
-// Each string gets its cells and open faces, its forcing series read and smoothed (or
-// its constituents from the database), and zeroed arrays for the values of the run. The pass ends with the list of all strings in
-// type order and the list of the wall faces.
+// level, water level per cell, water level and velocity per cell, cross-shore; then the
+// parent simulations and the nested strings; then tidal-database strings. Each string
+// gets its cells and open faces, its forcing series read and smoothed (its stencil in
+// the parent, or its constituents from the database), and zeroed arrays for the values
+// of the run. The pass ends with the release of the parents' geometry, the list of all
+// strings in type order and the list of the wall faces.
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "boundaries/bnd_init_parent.h"
 #include "boundaries/bnd_lib.h"
 #include "boundaries/boundaries.h"
+#include "boundaries/nest_lib.h"
 #include "boundaries/tdb_init.h"
 #include "main/model.h"
 #include "schemes/computational.h"
@@ -313,12 +316,11 @@ void setup_cross_shore(Model& m, int i) {
   c.VCSH = zeros(n);
 }
 
-// Tidal-database strings: the cell centres in the grid's projection (those of the
-// polygon cells on a mesh), the constituents of the database at them, zeroed levels.
+// Cell centres of a string in the grid's projection: XC, YC of Cartesian and
+// telescoping grids, the polygon-cell centres of a mesh (already in the projected frame).
 template <class R>
-void database_cells(Model& m, int type, int i, R& t) {
+void string_centres(const Model& m, R& t) {
   const GEO_DEF& g = m.geo;
-  read_cells(m, string_name(type, i, t), t);
   const int n = t.NCELLS;
   const bool mesh = g.NCELLSPOLY > 0 || !g.XC.allocated();
   t.XBND.allocate(n);
@@ -328,6 +330,63 @@ void database_cells(Model& m, int type, int i, R& t) {
     t.XBND(j) = mesh ? g.X(c) : g.XC(c);
     t.YBND(j) = mesh ? g.Y(c) : g.YC(c);
   }
+}
+
+// Nested strings: cells, centres, zeroed levels, and the stencil of every cell in the
+// parent's points. Cells outside the parent are listed in one warning; a string with
+// no cell inside its parent would impose no level at all and stops the run.
+template <class R>
+void nested_cells(Model& m, int type, int i, R& t) {
+  const BND_STRING_NAME s = string_name(type, i, t);
+  read_cells(m, s, t);
+  string_centres(m, t);
+  const int n = t.NCELLS;
+  t.TIMEWSEHRS = zeros(t.IORDER + 1);
+  t.WSEBND = zeros(n);
+  t.WSEBND0 = zeros(n);
+  t.WSEDATA.allocate(n, t.IORDER + 1, 0.0f);
+  t.INDGAP.allocate(n, 0);
+  const PARSIM_RECORD& p = m.bnd.PARSIM(t.IPARSIM);
+  NEST_STENCILS(p, n, t.XBND, t.YBND, t.NINTP, t.INTP, t.CNTP);
+  std::vector<int> outside;
+  for (int j = 1; j <= n; ++j)
+    if (t.INTP(0, j) == 0) outside.push_back(j);
+  if (outside.empty()) return;
+  constexpr std::size_t SHOWN = 20;
+  std::string ids;
+  for (std::size_t k = 0; k < outside.size() && k < SHOWN; ++k) ids += " " + fmt_i0(BND_CELL_ID(m, t.CELLS(outside[k])));
+  if (outside.size() > SHOWN) ids += " ... (" + fmt_i0(static_cast<long long>(outside.size())) + " cells)";
+  if (static_cast<int>(outside.size()) == n)
+    BND_STRING_ERROR(s, {"No cell of the nested string lies inside its parent simulation",
+                         "  Parent: " + rtrim(p.CTLFILEPAR), "  Cells:" + ids,
+                         "  The parent's points, in the grid's projection, do not surround any of them"});
+  DIAG_PRINT_WARNING("Nested boundary cells outside the parent simulation", s.line(), "  Parent: " + rtrim(p.CTLFILEPAR),
+                     "  Cells:" + ids, "  Their levels are filled from their neighbours along the string");
+}
+
+void setup_nested_level(Model& m, int i) { nested_cells(m, 7, i, m.bnd.NH_STR(i)); }
+
+void setup_nested_level_velocity(Model& m, int i) {
+  NHV_STR_RECORD& t = m.bnd.NHV_STR(i);
+  nested_cells(m, 8, i, t);
+  const int n = t.NCELLS;
+  t.TIMEVELHRS = zeros(t.IORDERVEL + 1);
+  t.UBND = zeros(n);
+  t.UBND0 = zeros(n);
+  t.VBND = zeros(n);
+  t.VBND0 = zeros(n);
+  t.UDATA.allocate(n, t.IORDERVEL + 1, 0.0f);
+  t.VDATA.allocate(n, t.IORDERVEL + 1, 0.0f);
+  if (t.VELOUT) t.VELREC = zeros(2 * n);
+}
+
+// Tidal-database strings: the cell centres, the constituents of the database at them,
+// zeroed levels.
+template <class R>
+void database_cells(Model& m, int type, int i, R& t) {
+  read_cells(m, string_name(type, i, t), t);
+  string_centres(m, t);
+  const int n = t.NCELLS;
   t.WSEBND0 = zeros(n);
   t.WSEBND = zeros(n);
   if (t.WSEFORCECORR) t.WSEADJ = zeros(n);
@@ -347,6 +406,8 @@ void setup_tidal_database_velocity(Model& m, int i) {
   t.UBND = zeros(t.NCELLS);
   t.VBND0 = zeros(t.NCELLS);
   t.VBND = zeros(t.NCELLS);
+  // The atlases hold no currents: refused before anything of the database is read.
+  TDB_CHECK_CURRENTS(t.TDBNAME);
   TDB_CURRENTS cur;
   TDB_INIT(m, t.TDBNAME, t.TDBPATH, t.TDBPROJ, t.NCELLS, t.XBND, t.YBND, t.SPACEITER, t.SPACEWIDTH, t.NCONIN,
            t.NAMEIN, t.NCON, t.NAME, t.SPEED, t.F, t.VU, t.AMP, t.PHASE, &cur, &t.ROTANGLE);
@@ -354,14 +415,6 @@ void setup_tidal_database_velocity(Model& m, int i) {
   t.PHASEU = std::move(cur.UPHA);
   t.AMPV = std::move(cur.VAMP);
   t.PHASEV = std::move(cur.VPHA);
-}
-
-// Strings whose set-up is not built stop the run, saying which.
-void refuse_unbuilt(const Model& m) {
-  const BND_DEF& b = m.bnd;
-  if (b.NPARSIM > 0 || b.NNHSTR > 0 || b.NNHVSTR > 0)
-    DIAG_PRINT_ERROR("Nested boundary strings are not available in this version of the model",
-                     "  Their parent simulations cannot be set up");
 }
 
 // ---- The list of all strings ----
@@ -413,9 +466,13 @@ void BND_INIT(Model& m) {
   for (int i = 1; i <= b.NMHVSTR; ++i) setup_multi_level_velocity(m, i);
   if (m.geo.NCELLSPOLY > 0 && b.NCSSTR > 0) DIAG_PRINT_ERROR("Cross-shore boundary condition not supported");
   for (int i = 1; i <= b.NCSSTR; ++i) setup_cross_shore(m, i);
-  refuse_unbuilt(m);
+  for (int i = 1; i <= b.NPARSIM; ++i) BND_PARENT_INIT(m, i);
+  for (int i = 1; i <= b.NNHSTR; ++i) setup_nested_level(m, i);
+  for (int i = 1; i <= b.NNHVSTR; ++i) setup_nested_level_velocity(m, i);
   for (int i = 1; i <= b.NNTHSTR; ++i) setup_tidal_database(m, i);
   for (int i = 1; i <= b.NNTHVSTR; ++i) setup_tidal_database_velocity(m, i);
+  // The stencils are all the run needs of the parents' geometry.
+  for (int i = 1; i <= b.NPARSIM; ++i) BND_PARENT_RELEASE(b.PARSIM(i));
   assemble_bnd_str(b);
   BND_WALL_FACES(m);
 }

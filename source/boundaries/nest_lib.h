@@ -1,4 +1,5 @@
-// Nesting in a parent simulation: the parent's card file and grids.
+// Nesting in a parent simulation: the parent's card file and grids, and the set-up of
+// the parent's points and of the stencils of a list of points in them.
 //
 // A parent is a run of this model (card file "<case>.tavcards", telescoping or PRYL
 // Cartesian grid, PRYL solutions with times in hours from the parent's start) or an
@@ -60,3 +61,32 @@ void READ_PARENT_GRID_TEL(const std::string& GRDFILEPAR, PARENT_CELLS& c);
 void READ_PARENT_GRID_PRYL(const std::string& GRDFILEPAR, const std::string& TYPESPATHPAR, PARENT_CELLS& c);
 // Moves the cell model into the parent record (NMAXFACEPAR 6 or 4 is the caller's).
 void PARENT_CELLS_TO_RECORD(PARENT_CELLS&& c, PARSIM_RECORD& p);
+
+// ---- Nesting set-up ---------------------------------------------------------------------
+
+// An ADCIRC parent without a projection (local datum or system): the warning, then
+// geographic NAD83 degrees.
+void NEST_ADCIRC_PROJECTION_DEFAULT(PROJECTION& PROJPAR);
+// A parent of this model must be in the grid's projection (datum, system, units, and
+// zone where the system has zones): its cell centres are placed by its origin and
+// angle, which belong to its own projection. Otherwise the run stops naming both (`who`
+// is a message line naming the parent).
+void NEST_CHECK_OWN_PROJECTION(const Model& m, const PROJECTION& PROJPAR, const std::string& who);
+// The parent's points (PARTYPE set by the caller, and for a parent of this model TELPAR
+// and TYPESPATHPAR from its card file): the mesh nodes of an ADCIRC parent (with the
+// projection default) converted into the grid's projection, or the cell model of the
+// telescoping or PRYL grid of a parent of this model in its own axes (refused in
+// another projection than the grid's).
+void NEST_READ_PARENT_GRID(Model& m, PARSIM_RECORD& p, const std::string& who);
+// Stencils from the parent's points to NPTS points in the grid's projection: the first
+// triangle holding a point (NINTP 3, ADCIRC parents), or a coincident centre, the
+// rectangle of four regular centres or a triangle of a centre and two neighbours, the
+// point first turned into the parent grid's axes (NINTP 4, parents of this model);
+// beyond the parent INTP(0, j) = 0 with the nearest point and the taper weight.
+void NEST_STENCILS(const PARSIM_RECORD& p, int NPTS, const Array1<float>& XPTS, const Array1<float>& YPTS,
+                   int& NINTP, Array2<int>& INTP, Array2<float>& CNTP);
+// The angle (degrees) that turns a parent's currents into the grid's axes: the grid's
+// stored angle less the parent's for a parent of this model (its vectors are in its own
+// grid axes), the grid's stored angle for an ADCIRC parent (east and north); reduced
+// into (-360, 360), so that equal angles give 0.
+float NEST_ROTATION_ANGLE(float GRIDANGLE, int PARTYPE, float ANGLEPAR);

@@ -41,6 +41,13 @@ void to_radians(int NCELLS, int NTC, Array2<float>& P) {
 
 }  // namespace
 
+void TDB_CHECK_CURRENTS(const std::string& TDBNAME) {
+  if (TDBNAME.compare(0, 9, "LEPROVOST") == 0 || TDBNAME.compare(0, 3, "FES") == 0)
+    DIAG_PRINT_ERROR("Invalid Boundary Specified", "  Cannot use the LEPROVOST, FES952 or FES2004 tidal databases",
+                     "  These databases do not contain velocities.", "  Either change the boundary condition or select",
+                     "  a the tidal database which contains current velocities", "  such as KORVEN or TALMIR");
+}
+
 void TDB_INIT(Model& m, const std::string& TDBNAME, const std::string& TDBPATH, PROJECTION& TDBPROJ, int NCELLS,
               const Array1<float>& XBND, const Array1<float>& YBND, int SMOOTHITER, int& SMOOTHWIDTH, int NTCIN,
               const Array1<std::string>& NAMEIN, int& NTC, Array1<std::string>& NAME, Array1<float>& SPEED,
@@ -81,11 +88,7 @@ void TDB_INIT(Model& m, const std::string& TDBNAME, const std::string& TDBPATH, 
   if (regional) {
     TIDE_ADCIRC(TDBNAME, dir, NCELLS, XOUT, YOUT, NTCIN, NAMEIN, NTC, NAME, SPEED, AMP, PHASE, cur);
   } else if (atlas) {
-    if (cur)
-      DIAG_PRINT_ERROR("Invalid Boundary Specified", "  Cannot use the LEPROVOST, FES952 or FES2004 tidal databases",
-                       "  These databases do not contain velocities.",
-                       "  Either change the boundary condition or select",
-                       "  a the tidal database which contains current velocities", "  such as KORVEN or TALMIR");
+    if (cur) TDB_CHECK_CURRENTS(TDBNAME);
     TIDE_FES(m, TDBNAME, dir, NCELLS, XOUT, YOUT, NTCIN, NAMEIN, NTC, NAME, AMP, PHASE);
     SPEED.allocate(NTC, -1.0f);  // no speeds in an atlas
   } else {

@@ -12,6 +12,10 @@
 
 struct Model;
 
+// A string with currents on a database that holds none (a name beginning "LEPROVOST"
+// or "FES", as written) stops the run with "Invalid Boundary Specified".
+void TDB_CHECK_CURRENTS(const std::string& TDBNAME);
+
 // Fills the constituents of one string from the database TDBNAME ("KORVEN", "TALMIR",
 // "LEPROVOST", "FES95", "FES2004", by their leading characters) in the directory
 // TDBPATH. The cell centres XBND, YBND (grid projection) are converted into TDBPROJ,

@@ -10,7 +10,6 @@
 #include "boundaries/bnd_fixtures.h"
 #include "boundaries/bnd_lib.h"
 #include "boundaries/boundaries.h"
-#include "boundaries/nesting.h"
 #include "utilities/time_lib.h"
 
 namespace {
@@ -358,13 +357,6 @@ TEST(BndSetup, cross_shore_strings_run_from_their_deeper_end) {
   auto mesh = read_mesh(scratch_dir("setup_xshore_mesh"), MESH_TWO_TRIANGLES);
   on_string(XSHORE_ALLOC(mesh->bnd), bid, 1);
   expect_stop_with([&] { BND_INIT(*mesh); }, {"Cross-shore boundary condition not supported"}, "mesh");
-}
-
-TEST(BndSetup, nested_strings_are_refused) {
-  auto mp = grid_5x4("setup_nest");
-  NESTWSE_INIT(mp->bnd);
-  expect_stop_with([&] { BND_INIT(*mp); }, {"Nested boundary strings are not available in this version of the model"},
-                   "nested");
 }
 
 }  // namespace

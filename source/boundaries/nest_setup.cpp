@@ -1,0 +1,92 @@
+// Nesting set-up of the boundary set-up: the parent's points, the angle of the parent's
+// currents and the stencils from the parent's points to a list of points in the grid's
+// projection.
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "boundaries/nest_lib.h"
+#include "geospatial/grid14.h"
+#include "interpolation/interp_lib.h"
+#include "main/model.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fileparts.h"
+
+namespace {
+
+// Taper distance of points outside the parent, m.
+constexpr float NEST_DMAX = 1.0e6f;
+
+}  // namespace
+
+void NEST_ADCIRC_PROJECTION_DEFAULT(PROJECTION& PROJPAR) {
+  if (PROJPAR.HORIZ_DATUM != PROJ_LOCAL_DATUM && PROJPAR.HORIZ_COORD_SYSTEM != PROJ_LOCAL_SYSTEM) return;
+  DIAG_PRINT_WARNING("No horizontal projection defined for ADCIRC grid", "   Assuming Geographic, NAD83, Degrees");
+  PROJPAR.HORIZ_DATUM = PROJ_NAD83;
+  PROJPAR.HORIZ_COORD_SYSTEM = PROJ_GEOGRAPHIC;
+  PROJPAR.HORIZ_UNITS = 4;  // DEGREES
+  PROJPAR.VERT_DATUM = 9;   // LOCAL
+  PROJPAR.VERT_UNITS = 2;   // METERS
+  PROJPAR.VERT_OFFSET = 0.0f;
+}
+
+void NEST_CHECK_OWN_PROJECTION(const Model& m, const PROJECTION& PROJPAR, const std::string& who) {
+  const PROJECTION& g = m.geo.GRIDPROJ;
+  const bool zoned = g.HORIZ_COORD_SYSTEM == PROJ_UTM || g.HORIZ_COORD_SYSTEM == PROJ_STATE_PLANE;
+  if (PROJPAR.HORIZ_DATUM == g.HORIZ_DATUM && PROJPAR.HORIZ_COORD_SYSTEM == g.HORIZ_COORD_SYSTEM &&
+      PROJPAR.HORIZ_UNITS == g.HORIZ_UNITS && (!zoned || PROJPAR.HORIZ_ZONE == g.HORIZ_ZONE))
+    return;
+  DIAG_PRINT_ERROR("Parent simulation in another horizontal projection than the grid", who,
+                   "  Parent: " + proj_describe(PROJPAR), "  Grid:   " + proj_describe(g),
+                   "  A parent of this model must be in the grid's projection");
+}
+
+float NEST_ROTATION_ANGLE(float GRIDANGLE, int PARTYPE, float ANGLEPAR) {
+  const float a = PARTYPE == 1 ? GRIDANGLE - ANGLEPAR : GRIDANGLE;
+  return std::fmod(a, 360.0f);
+}
+
+void NEST_READ_PARENT_GRID(Model& m, PARSIM_RECORD& p, const std::string& who) {
+  if (p.PARTYPE == 2) {
+    p.NMAXFACEPAR = 3;
+    READ_GRID14(p.GRDFILEPAR, p.NELEMPAR, p.NCELLSPAR, p.XPAR, p.YPAR, p.ZPAR, p.ELEM2NODE);
+    p.ZPAR.deallocate();
+    NEST_ADCIRC_PROJECTION_DEFAULT(p.PROJPAR);
+  } else {
+    PARENT_CELLS c;
+    if (p.TELPAR) {
+      p.NMAXFACEPAR = 6;
+      READ_PARENT_GRID_TEL(p.GRDFILEPAR, c);
+    } else {
+      p.NMAXFACEPAR = 4;
+      READ_PARENT_GRID_PRYL(p.GRDFILEPAR, p.TYPESPATHPAR, c);
+    }
+    PARENT_CELLS_TO_RECORD(std::move(c), p);
+    // The cell centres are in the parent grid's own axes, placed by its origin and
+    // angle: in the grid's frame only when both share one projection. They stay as
+    // they are; the stencil builder turns the points into the parent's axes.
+    NEST_CHECK_OWN_PROJECTION(m, p.PROJPAR, who);
+    return;
+  }
+  if (p.NCELLSPAR > 0) PROJ_HORIZ_CONV(m, p.PROJPAR, m.geo.GRIDPROJ, p.NCELLSPAR, &p.XPAR(1), &p.YPAR(1));
+}
+
+void NEST_STENCILS(const PARSIM_RECORD& p, int NPTS, const Array1<float>& XPTS, const Array1<float>& YPTS,
+                   int& NINTP, Array2<int>& INTP, Array2<float>& CNTP) {
+  if (p.PARTYPE == 2) {
+    NINTP = 3;
+    INTERP_COEF_TRI2PTS(p.NELEMPAR, p.NCELLSPAR, p.XPAR, p.YPAR, p.ELEM2NODE, NPTS, XPTS, YPTS, NEST_DMAX, INTP,
+                        CNTP);
+    return;
+  }
+  // The builder takes the first N1 cells as the sources. The parent's solutions hold
+  // every cell of its grid (-999 where inactive), so the sources are the active cells
+  // when they come first, and every cell otherwise: an inactive cell then gives no
+  // value and drops out of the weights.
+  NINTP = 4;
+  bool leading = true;
+  for (int k = 1; k <= p.NCELLSPAR && leading; ++k) leading = (p.ACTIVEPAR(k) == 1) == (k <= p.NACTIVEPAR);
+  const int n1 = leading ? p.NACTIVEPAR : p.NCELLSPAR;
+  INTERP_COEF_TEL2PTS(n1, p.NCELLSPAR, p.NMAXFACEPAR, p.XORIGINPAR, p.YORIGINPAR, p.ANGLEPAR, p.XPAR, p.YPAR, p.DXPAR,
+                      p.DYPAR, p.C2CPAR, p.IDFPAR, p.NCFPAR, NPTS, XPTS, YPTS, NEST_DMAX, INTP, CNTP);
+}
