@@ -12,7 +12,10 @@
 #include <cmath>
 #include <numbers>
 #include <span>
+#include <string>
 
+#include "boundaries/bnd_lib.h"
+#include "boundaries/nest_lib.h"
 #include "interpolation/plagr_lib.h"
 #include "main/model.h"
 #include "schemes/computational.h"
@@ -101,6 +104,46 @@ void eval_multi_wse_vel(MHV_STR_RECORD& s, float T, float RAMP) {
   }
 }
 
+// A wet cell of a nested string without any level after the gap filling would take
+// -999 m as its boundary level: the run stops naming the string and the cells.
+template <class R>
+void refuse_missing_levels(const Model& m, const char* kind, int k, const R& s) {
+  std::string ids;
+  int shown = 0;
+  for (int i = 1; i <= s.NCELLS && shown < 20; ++i)
+    if (s.INDGAP(i) == 1 && s.WSEBND(i) == -999.0f) {
+      ids += " " + std::to_string(BND_CELL_ID(m, s.CELLS(i)));
+      ++shown;
+    }
+  BND_STRING_ERROR(BND_STRING_NAME{std::string(kind) + " " + std::to_string(k), s.BIDFILE, s.BIDPATH},
+                   {"No water level from the parent simulation at wet boundary cells", "  Cells:" + ids,
+                    "  The parent holds no level at or around any cell of the string"});
+}
+
+// The nested level of a string: offset and ramp for the cells that have a level.
+template <class R>
+void eval_nested_wse(Model& m, const char* kind, int k, R& s, float RAMP) {
+  const PARSIM_RECORD& p = m.bnd.PARSIM(s.IPARSIM);
+  const int unfilled = NEST_WSE_EVAL(m, p, s.NCELLS, s.CELLS, s.NINTP, s.INTP, s.CNTP, s.IORDER, s.WSESTARTED,
+                                     s.TIMEWSEHRS, s.WSEDATA, s.WSEBND, s.INDGAP, s.WSEOUT, s.WSEOUTFILE);
+  if (unfilled > 0) refuse_missing_levels(m, kind, k, s);
+  for (int i = 1; i <= s.NCELLS; ++i)
+    if (s.WSEBND(i) != -999.0f) s.WSEBND(i) = ramped(RAMP, s.WSEBND(i) + s.WSEOFFSET, s.WSEBND0(i));
+}
+
+// The nested velocities, turned into the grid's axes, then ramped.
+void eval_nested_vel(Model& m, NHV_STR_RECORD& s, float RAMP) {
+  const PARSIM_RECORD& p = m.bnd.PARSIM(s.IPARSIM);
+  NEST_VEL_EVAL(m, p, s.NCELLS, s.NINTP, s.INTP, s.CNTP, s.IORDERVEL, s.VELSTARTED, s.TIMEVELHRS, s.UDATA, s.VDATA,
+                s.UBND, s.VBND, s.VELREC, s.VELOUT, s.VELOUTFILE);
+  const int n = s.NCELLS;
+  if (n > 0) ROTATE_VECTOR(n, n, p.ROTANGLEPAR, &s.UBND(1), &s.VBND(1));
+  for (int i = 1; i <= n; ++i) {
+    s.UBND(i) = ramped(RAMP, s.UBND(i), s.UBND0(i));
+    s.VBND(i) = ramped(RAMP, s.VBND(i), s.VBND0(i));
+  }
+}
+
 }  // namespace
 
 float bnd_series_value(int N, const Array1<float>& X, const Array1<float>& Y, float T, int MAXORD, int& ISTART) {
@@ -172,10 +215,18 @@ void BND_EVAL(Model& m) {
   for (int k = 1; k <= b.NHSTR; ++k) eval_single_wse(b.H_STR(k), T, RAMP);
   for (int k = 1; k <= b.NMHSTR; ++k) eval_multi_wse(b.MH_STR(k), T, RAMP);
   for (int k = 1; k <= b.NMHVSTR; ++k) eval_multi_wse_vel(b.MHV_STR(k), T, RAMP);
-  // Parent simulations and nested strings come between these and the tidal databases.
-  if (b.NPARSIM > 0 || b.NNHSTR > 0 || b.NNHVSTR > 0)
-    DIAG_PRINT_ERROR("Nested boundary strings are not built yet",
-                     "  Boundary values from parent simulations are missing");
+  // Parents first, each once, so that every string sees windows of the new time.
+  for (int k = 1; k <= b.NPARSIM; ++k) {
+    PARSIM_RECORD& p = b.PARSIM(k);
+    PAR_WSE_EVAL(m, p);
+    if (p.USEVELPAR) PAR_VEL_EVAL(m, p);
+  }
+  for (int k = 1; k <= b.NNHSTR; ++k) eval_nested_wse(m, "Nested water level string", k, b.NH_STR(k), RAMP);
+  for (int k = 1; k <= b.NNHVSTR; ++k) {
+    NHV_STR_RECORD& s = b.NHV_STR(k);
+    eval_nested_wse(m, "Nested water level and velocity string", k, s, RAMP);
+    eval_nested_vel(m, s, RAMP);
+  }
   for (int k = 1; k <= b.NNTHSTR; ++k) NTH_STR_EVAL(b.NTH_STR(k), t_year, RAMP);
   for (int k = 1; k <= b.NNTHVSTR; ++k) NTHV_STR_EVAL(b.NTHV_STR(k), t_year, RAMP);
 }

@@ -17,9 +17,12 @@ struct NTH_STR_RECORD;
 struct NTHV_STR_RECORD;
 
 // Evaluates the strings in the fixed order: flux, tidal and harmonic, single water
-// level, water level per cell, water level and velocity per cell, tidal-database water
-// level, tidal-database water level and velocity. Called first in every implicit step
-// and again when a step is recomputed with a smaller time step.
+// level, water level per cell, water level and velocity per cell, then the parents'
+// windows and the nested strings (level plus offset, velocities turned from the
+// parent's axes into the grid's, both ramped; a wet cell left without a level stops
+// the run), tidal-database water level, tidal-database water level and velocity.
+// Called first in every implicit step and again when a step is recomputed with a
+// smaller time step.
 void BND_EVAL(Model& m);
 
 // Value of the series (X, Y) of N points at time T: the Lagrange polynomial of degree

@@ -354,14 +354,16 @@ void nested_cells(Model& m, int type, int i, R& t) {
   if (outside.empty()) return;
   constexpr std::size_t SHOWN = 20;
   std::string ids;
-  for (std::size_t k = 0; k < outside.size() && k < SHOWN; ++k) ids += " " + fmt_i0(BND_CELL_ID(m, t.CELLS(outside[k])));
+  for (std::size_t k = 0; k < outside.size() && k < SHOWN; ++k)
+    ids += " " + fmt_i0(BND_CELL_ID(m, t.CELLS(outside[k])));
   if (outside.size() > SHOWN) ids += " ... (" + fmt_i0(static_cast<long long>(outside.size())) + " cells)";
   if (static_cast<int>(outside.size()) == n)
     BND_STRING_ERROR(s, {"No cell of the nested string lies inside its parent simulation",
                          "  Parent: " + rtrim(p.CTLFILEPAR), "  Cells:" + ids,
                          "  The parent's points, in the grid's projection, do not surround any of them"});
-  DIAG_PRINT_WARNING("Nested boundary cells outside the parent simulation", s.line(), "  Parent: " + rtrim(p.CTLFILEPAR),
-                     "  Cells:" + ids, "  Their levels are filled from their neighbours along the string");
+  DIAG_PRINT_WARNING("Nested boundary cells outside the parent simulation", s.line(),
+                     "  Parent: " + rtrim(p.CTLFILEPAR), "  Cells:" + ids,
+                     "  Their levels are filled from their neighbours along the string");
 }
 
 void setup_nested_level(Model& m, int i) { nested_cells(m, 7, i, m.bnd.NH_STR(i)); }

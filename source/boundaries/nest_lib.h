@@ -1,5 +1,6 @@
-// Nesting in a parent simulation: the parent's card file and grids, and the set-up of
-// the parent's points and of the stencils of a list of points in them.
+// Nesting in a parent simulation: the parent's card file and grids, the windows of
+// parent time levels read from its solutions, the nested values of a string in space
+// and time, and the one-call nesting set-up of a list of points.
 //
 // A parent is a run of this model (card file "<case>.tavcards", telescoping or PRYL
 // Cartesian grid, PRYL solutions with times in hours from the parent's start) or an
@@ -62,6 +63,57 @@ void READ_PARENT_GRID_PRYL(const std::string& GRDFILEPAR, const std::string& TYP
 // Moves the cell model into the parent record (NMAXFACEPAR 6 or 4 is the caller's).
 void PARENT_CELLS_TO_RECORD(PARENT_CELLS&& c, PARSIM_RECORD& p);
 
+// ---- Parent solution windows --------------------------------------------------------------
+
+// One step (k from 1) of a PRYL dataset of n values per step: its time as stored and its
+// values (vector datasets: u and v of each point). Status 0 on success, -999 when the
+// dataset holds fewer than k steps, -998 when its steps do not hold n values, the
+// library's negative code on any other failure. With `times` given, the dataset's times
+// are read into it when it is empty and taken from it otherwise, so a parent's times
+// are read once; `work` (2 n values) holds a vector step while it is split.
+void READPARSCALSTEPH5(const std::string& file, const std::string& path, int n, int k, float& time, float* values,
+                       int& status, std::vector<double>* times = nullptr);
+void READPARVECSTEPH5(const std::string& file, const std::string& path, int k, int n, float& time, float* u,
+                      float* v, Array1<float>& work, int& status, std::vector<double>* times = nullptr);
+
+// Keep the windows of parent water levels (PAR_WSE_EVAL) and velocities (PAR_VEL_EVAL)
+// current: the first call reads steps 1..order+1; every call then moves the window one
+// parent step at a time while the run's time is at or after the time of level
+// max(order, 2). PRYL files are read step by step, ADCIRC outputs from a stream held
+// open for the run. A file kind that is neither "h5" nor "63" ("64"), a dataset that
+// cannot be read or ends before the run needs, and an ADCIRC output whose node count is
+// not the mesh's stop the run naming the file.
+void PAR_WSE_EVAL(Model& m, PARSIM_RECORD& p);
+void PAR_VEL_EVAL(Model& m, PARSIM_RECORD& p);
+
+// ---- Nested values ----------------------------------------------------------------------
+
+// VARNEST(i) = sum of CNTP(j, i) VARPAR(INTP(j, i)) over the first INTP(0, i) points whose
+// value is above -90, divided by the sum of their weights; MISSING when that sum is
+// below 1e-4.
+void INTERP_NEST(int NPAR, int NCELLS, int NINTP, const Array2<int>& INTP, const Array2<float>& CNTP, float MISSING,
+                 const float* VARPAR, float* VARNEST);
+// Fills the values flagged 1 linearly by position between the nearest unflagged
+// neighbours along the string (the one neighbour's value at an end); a string without
+// any unflagged value is warned of once per flagged position and left as it is.
+void INTERP_GAP(int N, const Array1<int>& IGAP, float* VALUES);
+
+// The nested water level (and velocity) of a string at the run's time into WSEBND (UBND,
+// VBND): the string's own levels follow the parent's window one parent step at a time,
+// each mapped onto the string with the stencil (INTP, CNTP); the value in time is the
+// Lagrange interpolation (at most quadratic) of the levels. Water levels missing at wet
+// cells are filled along the string; velocities above 3 m/s are warned of. With the
+// string's output switch on the levels go to its time-series file as they enter.
+// NEST_WSE_EVAL returns the number of wet cells still without a level.
+int NEST_WSE_EVAL(Model& m, const PARSIM_RECORD& p, int NCELLS, const Array1<int>& CELLS, int NINTP,
+                  const Array2<int>& INTP, const Array2<float>& CNTP, int IORDER, bool& STARTED,
+                  Array1<float>& TIMEWSEHRS, Array2<float>& WSEDATA, Array1<float>& WSEBND, Array1<int>& INDGAP,
+                  bool WSEOUT, const std::string& WSEOUTFILE);
+void NEST_VEL_EVAL(Model& m, const PARSIM_RECORD& p, int NCELLS, int NINTP, const Array2<int>& INTP,
+                   const Array2<float>& CNTP, int IORDERVEL, bool& STARTED, Array1<float>& TIMEVELHRS,
+                   Array2<float>& UDATA, Array2<float>& VDATA, Array1<float>& UBND, Array1<float>& VBND,
+                   Array1<float>& VELREC, bool VELOUT, const std::string& VELOUTFILE);
+
 // ---- Nesting set-up ---------------------------------------------------------------------
 
 // An ADCIRC parent without a projection (local datum or system): the warning, then
@@ -72,6 +124,8 @@ void NEST_ADCIRC_PROJECTION_DEFAULT(PROJECTION& PROJPAR);
 // angle, which belong to its own projection. Otherwise the run stops naming both (`who`
 // is a message line naming the parent).
 void NEST_CHECK_OWN_PROJECTION(const Model& m, const PROJECTION& PROJPAR, const std::string& who);
+// Stops the run: an ADCIRC output of `np` nodes for a mesh of `nn`.
+[[noreturn]] void NEST_NODE_COUNT_ERROR(const std::string& file, int np, int nn);
 // The parent's points (PARTYPE set by the caller, and for a parent of this model TELPAR
 // and TYPESPATHPAR from its card file): the mesh nodes of an ADCIRC parent (with the
 // projection default) converted into the grid's projection, or the cell model of the
@@ -90,3 +144,22 @@ void NEST_STENCILS(const PARSIM_RECORD& p, int NPTS, const Array1<float>& XPTS, 
 // grid axes), the grid's stored angle for an ADCIRC parent (east and north); reduced
 // into (-360, 360), so that equal angles give 0.
 float NEST_ROTATION_ANGLE(float GRIDANGLE, int PARTYPE, float ANGLEPAR);
+
+// The whole nesting of NPTS points (grid projection) in an ADCIRC parent: mesh,
+// projection default, conversion, stencils (INTP(0:3, NPTS), CNTP(3, NPTS)); a
+// water-level (and velocity) file that does not exist stops the run; a fort.63 (fort.64)
+// gets a blank path and its header checked, a PRYL file without a path the default
+// path with a warning. ANGLE (radians) is set only when a velocity file is given.
+void NESTPARENTADCIRC_INIT(Model& m, const std::string& GRDFILE, int& NN, PROJECTION& PROJPAR, int NPTS,
+                           const Array1<float>& XPTS, const Array1<float>& YPTS, int& NINTP, Array2<int>& INTP,
+                           Array2<float>& CNTP, const std::string& WSEFILE, std::string& WSEPATH,
+                           const std::string* VELFILE = nullptr, std::string* VELPATH = nullptr,
+                           float* ANGLE = nullptr);
+// The same for a parent of this model: its card file, grid, conversion and stencils
+// (INTP(0:4, NPTS), CNTP(4, NPTS)); the velocity pair is used only when both are given.
+// ANGLE (radians) is the grid's stored angle less the parent's.
+void NESTPARENTTAV_INIT(Model& m, const std::string& CTLFILEPAR, double& STARTDAY, std::string& GRDFILEPAR,
+                        int& NCELLSPAR, PROJECTION& PROJPAR, int NPTS, const Array1<float>& XPTS,
+                        const Array1<float>& YPTS, int& NINTP, Array2<int>& INTP, Array2<float>& CNTP,
+                        std::string& WSEFILEPAR, std::string& WSEPATHPAR, std::string* VELFILEPAR = nullptr,
+                        std::string* VELPATHPAR = nullptr, float* ANGLE = nullptr);

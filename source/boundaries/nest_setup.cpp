@@ -1,12 +1,14 @@
-// Nesting set-up of the boundary set-up: the parent's points, the angle of the parent's
-// currents and the stencils from the parent's points to a list of points in the grid's
-// projection.
+// Nesting set-up shared by the boundary set-up and the one-call library routines: the
+// projection of the parent points, the angle of the parent's currents and the stencils
+// from the parent's points to a list of points in the grid's projection.
 #include <cmath>
 #include <string>
 #include <utility>
 
 #include "boundaries/nest_lib.h"
 #include "geospatial/grid14.h"
+#include "input/card_stream.h"
+#include "input/read_adcirc.h"
 #include "interpolation/interp_lib.h"
 #include "main/model.h"
 #include "utilities/diag_lib.h"
@@ -16,18 +18,25 @@ namespace {
 
 // Taper distance of points outside the parent, m.
 constexpr float NEST_DMAX = 1.0e6f;
+constexpr float DEG2RAD = 0.017453292f;
+
+// The first two characters of a file's extension.
+std::string kind_of(const std::string& file) { return FILEEXT(rtrim(file)).substr(0, 2); }
+
+// An ADCIRC output that must exist: its header and node count checked.
+void check_adcirc_output(const std::string& file, int kind, int nn) {
+  ListReader f;
+  int np = 0;
+  OPEN_ADCIRC_OUTPUT(file, kind, f, np);
+  if (np != nn) NEST_NODE_COUNT_ERROR(file, np, nn);
+}
 
 }  // namespace
 
 void NEST_ADCIRC_PROJECTION_DEFAULT(PROJECTION& PROJPAR) {
   if (PROJPAR.HORIZ_DATUM != PROJ_LOCAL_DATUM && PROJPAR.HORIZ_COORD_SYSTEM != PROJ_LOCAL_SYSTEM) return;
   DIAG_PRINT_WARNING("No horizontal projection defined for ADCIRC grid", "   Assuming Geographic, NAD83, Degrees");
-  PROJPAR.HORIZ_DATUM = PROJ_NAD83;
-  PROJPAR.HORIZ_COORD_SYSTEM = PROJ_GEOGRAPHIC;
-  PROJPAR.HORIZ_UNITS = 4;  // DEGREES
-  PROJPAR.VERT_DATUM = 9;   // LOCAL
-  PROJPAR.VERT_UNITS = 2;   // METERS
-  PROJPAR.VERT_OFFSET = 0.0f;
+  PROJ_GEOGRAPHIC_NAD83(PROJPAR);
 }
 
 void NEST_CHECK_OWN_PROJECTION(const Model& m, const PROJECTION& PROJPAR, const std::string& who) {
@@ -39,6 +48,11 @@ void NEST_CHECK_OWN_PROJECTION(const Model& m, const PROJECTION& PROJPAR, const 
   DIAG_PRINT_ERROR("Parent simulation in another horizontal projection than the grid", who,
                    "  Parent: " + proj_describe(PROJPAR), "  Grid:   " + proj_describe(g),
                    "  A parent of this model must be in the grid's projection");
+}
+
+void NEST_NODE_COUNT_ERROR(const std::string& file, int np, int nn) {
+  DIAG_PRINT_ERROR("ADCIRC output does not belong to the parent mesh: ", rtrim(file),
+                   "  Nodes in the output: " + std::to_string(np), "  Nodes of the mesh:   " + std::to_string(nn));
 }
 
 float NEST_ROTATION_ANGLE(float GRIDANGLE, int PARTYPE, float ANGLEPAR) {
@@ -89,4 +103,61 @@ void NEST_STENCILS(const PARSIM_RECORD& p, int NPTS, const Array1<float>& XPTS, 
   const int n1 = leading ? p.NACTIVEPAR : p.NCELLSPAR;
   INTERP_COEF_TEL2PTS(n1, p.NCELLSPAR, p.NMAXFACEPAR, p.XORIGINPAR, p.YORIGINPAR, p.ANGLEPAR, p.XPAR, p.YPAR, p.DXPAR,
                       p.DYPAR, p.C2CPAR, p.IDFPAR, p.NCFPAR, NPTS, XPTS, YPTS, NEST_DMAX, INTP, CNTP);
+}
+
+void NESTPARENTADCIRC_INIT(Model& m, const std::string& GRDFILE, int& NN, PROJECTION& PROJPAR, int NPTS,
+                           const Array1<float>& XPTS, const Array1<float>& YPTS, int& NINTP, Array2<int>& INTP,
+                           Array2<float>& CNTP, const std::string& WSEFILE, std::string& WSEPATH,
+                           const std::string* VELFILE, std::string* VELPATH, float* ANGLE) {
+  PARSIM_RECORD p;
+  p.PARTYPE = 2;
+  p.GRDFILEPAR = GRDFILE;
+  p.PROJPAR = PROJPAR;
+  NEST_READ_PARENT_GRID(m, p, "  ADCIRC grid: " + rtrim(GRDFILE));
+  PROJPAR = p.PROJPAR;
+  NN = p.NCELLSPAR;
+  NEST_STENCILS(p, NPTS, XPTS, YPTS, NINTP, INTP, CNTP);
+
+  // Water-level solution: an ADCIRC output of the mesh, or a PRYL file.
+  if (!file_exists(native_path(rtrim(WSEFILE))))
+    DIAG_PRINT_ERROR("Could not find parent water level solution file: ", rtrim(WSEFILE));
+  if (kind_of(WSEFILE) == "63") {
+    WSEPATH.clear();
+    check_adcirc_output(WSEFILE, 63, NN);
+  } else if (kind_of(WSEFILE) == "h5" && trim(WSEPATH).empty()) {
+    WSEPATH = "Datasets/Water Surface Elevation (63)";
+    DIAG_PRINT_WARNING("Path not specified for water surface elevation in PRYL file", "  Setting path to default: ",
+                       WSEPATH);
+  }
+  if (!VELFILE) return;
+  if (!file_exists(native_path(rtrim(*VELFILE))))
+    DIAG_PRINT_ERROR("Could not find parent current velocity solution file: ", rtrim(*VELFILE));
+  if (kind_of(*VELFILE) == "64") {
+    if (VELPATH) VELPATH->clear();
+    check_adcirc_output(*VELFILE, 64, NN);
+  } else if (kind_of(*VELFILE) == "h5" && VELPATH && trim(*VELPATH).empty()) {
+    *VELPATH = "Datasets/Depth-averaged Velocity (64)";
+    DIAG_PRINT_WARNING("Path not specified for depth-averaged current velocity in PRYL file",
+                       "  Setting path to default: ", *VELPATH);
+  }
+  if (ANGLE) *ANGLE = NEST_ROTATION_ANGLE(m.geo.GRIDANGLE, 2, 0.0f) * DEG2RAD;
+}
+
+void NESTPARENTTAV_INIT(Model& m, const std::string& CTLFILEPAR, double& STARTDAY, std::string& GRDFILEPAR,
+                        int& NCELLSPAR, PROJECTION& PROJPAR, int NPTS, const Array1<float>& XPTS,
+                        const Array1<float>& YPTS, int& NINTP, Array2<int>& INTP, Array2<float>& CNTP,
+                        std::string& WSEFILEPAR, std::string& WSEPATHPAR, std::string* VELFILEPAR,
+                        std::string* VELPATHPAR, float* ANGLE) {
+  PARSIM_RECORD p;
+  p.PARTYPE = 1;
+  const bool vel = VELFILEPAR && VELPATHPAR;
+  READ_PARENT_TAVCARDS(m, CTLFILEPAR, STARTDAY, GRDFILEPAR, PROJPAR, p.TYPESPATHPAR, p.XORIGINPAR, p.YORIGINPAR,
+                       p.ANGLEPAR, p.TELPAR, WSEFILEPAR, WSEPATHPAR, vel ? VELFILEPAR : nullptr,
+                       vel ? VELPATHPAR : nullptr);
+  if (ANGLE) *ANGLE = NEST_ROTATION_ANGLE(m.geo.GRIDANGLE, 1, p.ANGLEPAR) * DEG2RAD;
+  p.GRDFILEPAR = GRDFILEPAR;
+  p.PROJPAR = PROJPAR;
+  NEST_READ_PARENT_GRID(m, p, "  Parent card file: " + rtrim(CTLFILEPAR));
+  NCELLSPAR = p.NCELLSPAR;
+  NEST_STENCILS(p, NPTS, XPTS, YPTS, NINTP, INTP, CNTP);
 }

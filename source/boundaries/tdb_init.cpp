@@ -60,12 +60,7 @@ void TDB_INIT(Model& m, const std::string& TDBNAME, const std::string& TDBPATH, 
   if (TDBPROJ.HORIZ_DATUM == PROJ_LOCAL_DATUM) {
     DIAG_PRINT_WARNING("Tidal Database Horizontal Projection not specified",
                        " Assuming Projection: Geographic, NAD83, degrees");
-    TDBPROJ.HORIZ_DATUM = PROJ_NAD83;
-    TDBPROJ.HORIZ_COORD_SYSTEM = PROJ_GEOGRAPHIC;
-    TDBPROJ.HORIZ_UNITS = 4;  // DEGREES
-    TDBPROJ.VERT_DATUM = 9;   // LOCAL
-    TDBPROJ.VERT_UNITS = 2;   // METERS
-    TDBPROJ.VERT_OFFSET = 0.0f;
+    PROJ_GEOGRAPHIC_NAD83(TDBPROJ);
   }
   Array1<float> XOUT(NCELLS), YOUT(NCELLS);
   for (int i = 1; i <= NCELLS; ++i) {

@@ -62,6 +62,9 @@ std::string_view proj_name(const std::array<std::string_view, N>& table, int cod
 // Local datum and system in metres, local vertical datum in metres, no offset; the
 // zone keeps its value.
 void PROJ_DEFAULT(PROJECTION& proj);
+// Geographic NAD83 in degrees, local vertical datum in metres, no offset; the zone
+// keeps its value: what a database or parent without a projection is taken to be in.
+void PROJ_GEOGRAPHIC_NAD83(PROJECTION& proj);
 // Every field but the zone set to `code` (the offset to its real value).
 void PROJ_UNDEF(int code, PROJECTION& proj);
 

@@ -137,6 +137,15 @@ void PROJ_DEFAULT(PROJECTION& proj) {
   proj.VERT_OFFSET = 0.0f;
 }
 
+void PROJ_GEOGRAPHIC_NAD83(PROJECTION& proj) {
+  proj.HORIZ_DATUM = PROJ_NAD83;
+  proj.HORIZ_COORD_SYSTEM = PROJ_GEOGRAPHIC;
+  proj.HORIZ_UNITS = 4;  // DEGREES
+  proj.VERT_DATUM = 9;   // LOCAL
+  proj.VERT_UNITS = 2;   // METERS
+  proj.VERT_OFFSET = 0.0f;
+}
+
 void PROJ_UNDEF(int code, PROJECTION& proj) {
   proj.HORIZ_DATUM = proj.HORIZ_COORD_SYSTEM = proj.HORIZ_UNITS = code;
   proj.VERT_DATUM = proj.VERT_UNITS = code;

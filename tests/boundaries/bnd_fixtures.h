@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "PRYL/prl_binding.h"
+#include "boundaries/boundaries.h"
+#include "flow/flow.h"
+#include "geospatial/geospatial.h"
+#include "main/prestart.h"
 #include "input/reader_test_helpers.h"
 #include "interpolation/interp_test_grids.h"
 
@@ -29,6 +33,22 @@ void expect_stop_with(F call, const std::vector<std::string>& texts, const std::
     EXPECT_NE(s.screen.find(t), std::string::npos) << what << ": missing \"" << t << "\" in\n" << s.screen;
     EXPECT_NE(s.diag.find(t), std::string::npos) << what << ": missing \"" << t << "\" in the diagnostic file";
   }
+}
+
+// A model through the card loop over "<dir>/case.tavcards" (written with `text`) with
+// the grid, flow and boundary readers, then the completion of the boundary cards.
+inline std::unique_ptr<Model> read_case_cards(const fs::path& dir, const std::string& text) {
+  write_file(dir / "case.tavcards", text);
+  auto m = std::make_unique<Model>();
+  GEO_DEFAULT(*m);
+  FLOW_DEFAULT(*m);
+  BND_DEFAULT(*m);
+  m->tav.FLOWPATH = dir.string() + "/";
+  m->tav.FLOWFILE = (dir / "case.tavcards").string();
+  static const CardReader readers[] = {{"GEO_CARDS", GEO_CARDS}, {"FLOW_CARDS", FLOW_CARDS}, {"BND_CARDS", BND_CARDS}};
+  PRESTART_CARD_LOOP(*m, m->tav.FLOWFILE, readers);
+  BND_CARDS_END(*m);
+  return m;
 }
 
 using Entries = std::vector<std::pair<int, int>>;  // (full-grid id or mesh cell, face)

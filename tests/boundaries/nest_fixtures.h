@@ -13,11 +13,8 @@
 
 #include "PRYL/prl_binding.h"
 #include "boundaries/bnd_fixtures.h"
-#include "boundaries/boundaries.h"
-#include "flow/flow.h"
 #include "geospatial/geospatial.h"
 #include "main/model.h"
-#include "main/prestart.h"
 #include "support/test_support.h"
 
 namespace nest_test {
@@ -70,22 +67,20 @@ inline std::vector<std::string> numbers(const std::vector<float>& v) {
 // A model read from "<dir>/case.tavcards" (geometry, flow and boundary cards), its grid
 // read and set up, then its boundaries set up.
 inline std::unique_ptr<Model> set_up(const fs::path& dir, const std::string& cards) {
-  write_file(dir / "case.tavcards", cards);
-  auto m = std::make_unique<Model>();
-  GEO_DEFAULT(*m);
-  FLOW_DEFAULT(*m);
-  BND_DEFAULT(*m);
-  m->tav.FLOWPATH = dir.string() + "/";
-  m->tav.FLOWFILE = (dir / "case.tavcards").string();
-  static const CardReader readers[] = {{"GEO_CARDS", GEO_CARDS}, {"FLOW_CARDS", FLOW_CARDS}, {"BND_CARDS", BND_CARDS}};
-  PRESTART_CARD_LOOP(*m, m->tav.FLOWFILE, readers);
-  BND_CARDS_END(*m);
+  auto m = read_case_cards(dir, cards);
   GEO_SET_GRIDTYPE(*m);
   GEO_READ_GRID(*m);
   GEO_INIT(*m);
   BND_INIT(*m);
   return m;
 }
+
+// Projection blocks of the cards: NAD83 UTM zones 17 and 18 in metres.
+inline std::string utm_block(int zone) {
+  return "HORIZONTAL_PROJECTION_BEGIN\n DATUM NAD83\n SYSTEM UTM\n ZONE " + std::to_string(zone) +
+         "\n UNITS METERS\nHORIZONTAL_PROJECTION_END\n";
+}
+inline const std::string UTM17 = utm_block(17), UTM18 = utm_block(18);
 
 inline constexpr double DEG = 3.14159265358979323846 / 180.0;
 
@@ -133,7 +128,8 @@ inline void west_string(const fs::path& dir) {
 }
 inline float west_y(int j) { return 1875.0f + 50.0f * static_cast<float>(j - 1); }
 
-inline std::string child_cards(const std::string& block, const std::string& start = "STARTING_DATE_TIME 2010-01-01 00:00:00\n") {
+inline std::string child_cards(const std::string& block,
+                               const std::string& start = "STARTING_DATE_TIME 2010-01-01 00:00:00\n") {
   return "GRID_FILE grid.cart\n" + start + "BOUNDARY_BEGIN\n CELLSTRING cells.bid 1\n" + block + "BOUNDARY_END\n" +
          "END_PARAMETERS\n";
 }
@@ -142,7 +138,7 @@ inline const std::string PARENT_BLOCK = "PARENT_BEGIN\n CONTROL_FILE parent.tavc
 // The parent's files in `dir`: card file, 4 x 4 grid (cell types given), and an empty
 // placeholder for its water-level solution unless one is written.
 inline void own_parent(const fs::path& dir, const std::vector<int>& types = std::vector<int>(16, 1),
-                const std::string& cards = PARENT_CARDS) {
+                       const std::string& cards = PARENT_CARDS) {
   write_file(dir / "parent.tavcards", cards);
   pryl_grid(dir / "parent_grid.h5", {100, 200, 300, 400}, {100, 200, 300, 400}, types);
   if (!fs::exists(dir / "parent_wse.h5")) write_file(dir / "parent_wse.h5", "");

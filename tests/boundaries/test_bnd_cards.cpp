@@ -8,14 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "boundaries/bnd_fixtures.h"
 #include "boundaries/boundaries.h"
-#include "flow/flow.h"
-#include "geospatial/geospatial.h"
 #include "main/model.h"
-#include "main/prestart.h"
 #include "support/test_support.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -28,17 +24,7 @@ constexpr float RAD = 0.017453292f;
 std::unique_ptr<Model> read_cards(const std::string& text, const fs::path& dir = scratch_dir("bndcards")) {
   for (const char* f : {"cells.bid", "cells.h5", "wse.h5", "vel.h5", "parent.14", "parent.15", "parent_grid.h5", "parent.tavcards"})
     if (!fs::exists(dir / f)) write_file(dir / f, "");
-  write_file(dir / "case.tavcards", text);
-  auto m = std::make_unique<Model>();
-  GEO_DEFAULT(*m);
-  FLOW_DEFAULT(*m);
-  BND_DEFAULT(*m);
-  m->tav.FLOWPATH = dir.string() + "/";
-  m->tav.FLOWFILE = (dir / "case.tavcards").string();
-  static const CardReader readers[] = {{"GEO_CARDS", GEO_CARDS}, {"FLOW_CARDS", FLOW_CARDS}, {"BND_CARDS", BND_CARDS}};
-  PRESTART_CARD_LOOP(*m, (dir / "case.tavcards").string(), readers);
-  BND_CARDS_END(*m);
-  return m;
+  return read_case_cards(dir, text);
 }
 
 std::string block(const std::string& body, const std::string& cells = "CELLSTRING cells.bid 3\n") {

@@ -220,7 +220,8 @@ TEST(NestParentGrids, faulty_telescoping_files_stop_naming_file_and_record) {
   }
   PARENT_CELLS cells;
   expect_stop_with([&] { READ_PARENT_GRID_TEL("/nonexistent/p.tel", cells); },
-                   {"Could not find parent grid: ", "/nonexistent/p.tel", "   Make sure path is assigned to parent grid."},
+                   {"Could not find parent grid: ", "/nonexistent/p.tel",
+                    "   Make sure path is assigned to parent grid."},
                    "missing file");
 }
 

@@ -15,10 +15,6 @@ using namespace nest_test;
 
 const std::string RUN = "HYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\n";
 const std::string DATE = "STARTING_DATE_TIME 2010-01-01 00:00:00\n";
-const std::string UTM17 =
-    "HORIZONTAL_PROJECTION_BEGIN\n DATUM NAD83\n SYSTEM UTM\n ZONE 17\n UNITS METERS\nHORIZONTAL_PROJECTION_END\n";
-const std::string UTM18 =
-    "HORIZONTAL_PROJECTION_BEGIN\n DATUM NAD83\n SYSTEM UTM\n ZONE 18\n UNITS METERS\nHORIZONTAL_PROJECTION_END\n";
 const std::string NEST = "WSE_BEGIN\n WSE_NEST\nWSE_END\n";
 
 // The 4 x 4 parent of this model beside the child's card file; the parent card file and
@@ -32,8 +28,9 @@ ProcessResult run_nested(const std::string& tag, const std::string& parent_cards
     fs::rename(dir / "parent.tavcards", dir / ctl);
     fs::rename(dir / "parent_wse.h5", dir / (fs::path(ctl).stem().string() + "_wse.h5"));
   }
-  write_file(dir / "case.tavcards", "GRID_FILE grid.cart\n" + RUN + child + "BOUNDARY_BEGIN\n CELLSTRING cells.bid 1\n" +
-                                        NEST + "PARENT_BEGIN\n CONTROL_FILE " + ctl + "\n GRID_FILE parent_grid.h5\n" +
+  write_file(dir / "case.tavcards", "GRID_FILE grid.cart\n" + RUN + child +
+                                        "BOUNDARY_BEGIN\n CELLSTRING cells.bid 1\n" + NEST +
+                                        "PARENT_BEGIN\n CONTROL_FILE " + ctl + "\n GRID_FILE parent_grid.h5\n" +
                                         "PARENT_END\nBOUNDARY_END\nEND_PARAMETERS\n");
   return run_tav({"case.tavcards"}, dir);
 }

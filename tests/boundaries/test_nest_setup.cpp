@@ -124,10 +124,10 @@ TEST(NestSetup, the_parent_start_comes_from_its_block_or_its_card_file) {
       {"card file date, run starts 12 h later", PARENT_BLOCK, "STARTING_DATE_TIME 2010-01-01 12:00:00\n", -12.0},
       {"block date 12 h after the run's", "PARENT_BEGIN\n CONTROL_FILE parent.tavcards\n"
        " STARTING_DATE_TIME 2010-01-01 12:00:00\nPARENT_END\n", "STARTING_DATE_TIME 2010-01-01 00:00:00\n", 12.0},
-      {"block date", "PARENT_BEGIN\n CONTROL_FILE parent.tavcards\n STARTING_DATE_TIME 2010-01-02 06:00:00\nPARENT_END\n",
-       "STARTING_DATE_TIME 2010-01-01 00:00:00\n", 30.0},
-      {"relative start, no run date", "PARENT_BEGIN\n CONTROL_FILE parent.tavcards\n RELATIVE_START_TIME 12\nPARENT_END\n",
-       "", 12.0},
+      {"block date", "PARENT_BEGIN\n CONTROL_FILE parent.tavcards\n STARTING_DATE_TIME 2010-01-02 06:00:00\n"
+       "PARENT_END\n", "STARTING_DATE_TIME 2010-01-01 00:00:00\n", 30.0},
+      {"relative start, no run date",
+       "PARENT_BEGIN\n CONTROL_FILE parent.tavcards\n RELATIVE_START_TIME 12\nPARENT_END\n", "", 12.0},
   };
   for (const Case& c : cases) {
     const fs::path dir = scratch_dir("nest_setup_start");
@@ -149,10 +149,6 @@ TEST(NestSetup, faults_of_a_parent_of_this_model_stop_the_set_up) {
     std::vector<std::string> expect;
   };
   const std::string undated = "GRID_FILE parent_grid.h5\nGRID_CELL_TYPES Grid/PROPERTIES/CellTypes\n";
-  const std::string utm =
-      "HORIZONTAL_PROJECTION_BEGIN\n DATUM NAD83\n SYSTEM UTM\n ZONE 17\n UNITS METERS\nHORIZONTAL_PROJECTION_END\n";
-  const std::string utm18 =
-      "HORIZONTAL_PROJECTION_BEGIN\n DATUM NAD83\n SYSTEM UTM\n ZONE 18\n UNITS METERS\nHORIZONTAL_PROJECTION_END\n";
   const std::string date = "STARTING_DATE_TIME 2010-01-01 00:00:00\n";
   const std::string nest = "WSE_BEGIN\n WSE_NEST\nWSE_END\n";
   const std::vector<Case> cases = {
@@ -161,12 +157,11 @@ TEST(NestSetup, faults_of_a_parent_of_this_model_stop_the_set_up) {
         "or STARTING_DATE_TIME in the parent's card file"}},
       {"a dated parent, an undated run", PARENT_CARDS, nest + PARENT_BLOCK, "",
        {"The run has no start date to place its parent simulation on", "Parent simulation 1: "}},
-      {"parent in another zone", std::string(PARENT_CARDS) + utm18, nest + PARENT_BLOCK, date + utm,
-       {"Parent simulation in another horizontal projection than the grid", "Parent simulation 1: ", "  Parent: NAD83, UTM, zone 18", "  Grid:   NAD83, UTM, zone 17",
+      {"parent in another zone", std::string(PARENT_CARDS) + UTM18, nest + PARENT_BLOCK, date + UTM17,
+       {"Parent simulation in another horizontal projection than the grid", "Parent simulation 1: ",
+        "  Parent: NAD83, UTM, zone 18", "  Grid:   NAD83, UTM, zone 17",
         "A parent of this model must be in the grid's projection"}},
-      {"parent far from the string",
-       "GRID_FILE parent_grid.h5\nGRID_CELL_TYPES Grid/PROPERTIES/CellTypes\nGRID_ORIGIN_X 90000\n" + date, nest + PARENT_BLOCK,
-       date,
+      {"parent far from the string", undated + "GRID_ORIGIN_X 90000\n" + date, nest + PARENT_BLOCK, date,
        {"No cell of the nested string lies inside its parent simulation", "  String: Nested water level string 1",
         "  Cells: 1 5 9 13 17 21 25 29 33 37"}},
       {"no velocity solution", PARENT_CARDS,
@@ -204,12 +199,11 @@ TEST(NestSetup, an_adcirc_parent_in_the_grid_projection_gives_barycentric_weight
   write_file(dir / "fort.63", "run\n1 4 3600 1 1\n3600 1\n1 0\n2 0\n3 0\n4 0\n");
   write_file(dir / "grid.cart", child_grid());
   west_string(dir);
-  const std::string utm =
-      "HORIZONTAL_PROJECTION_BEGIN\n DATUM NAD83\n SYSTEM UTM\n ZONE 17\n UNITS METERS\nHORIZONTAL_PROJECTION_END\n";
   CapturedMessages cap;
-  auto mp = set_up(dir, utm + child_cards("WSE_BEGIN\n WSE_NEST\n TIME_INTERP_ORDER 1\nWSE_END\nPARENT_BEGIN\n GRID_FILE parent.14\n"
-                                          " WSE_SOLUTION fort.63\n RELATIVE_START_TIME 2\n" +
-                                          utm + "PARENT_END\n"));
+  auto mp = set_up(dir, UTM17 + child_cards("WSE_BEGIN\n WSE_NEST\n TIME_INTERP_ORDER 1\nWSE_END\n"
+                                            "PARENT_BEGIN\n GRID_FILE parent.14\n WSE_SOLUTION fort.63\n"
+                                            " RELATIVE_START_TIME 2\n" +
+                                            UTM17 + "PARENT_END\n"));
   const PARSIM_RECORD& p = mp->bnd.PARSIM(1);
   EXPECT_EQ(p.PARTYPE, 2);
   EXPECT_EQ(p.NCELLSPAR, 4);
@@ -254,12 +248,11 @@ TEST(NestSetup, an_adcirc_parent_without_projection_is_taken_in_geographic_degre
   write_file(dir / "fort.63", "run\n1 4 3600 1 1\n3600 1\n1 0\n2 0\n3 0\n4 0\n");
   write_file(dir / "grid.cart", "GRID_ORIGIN_X 501225\nGRID_ORIGIN_Y 1850\n" + cart_uniform(4, 10, 50.0f));
   west_string(dir);
-  const std::string utm =
-      "HORIZONTAL_PROJECTION_BEGIN\n DATUM NAD83\n SYSTEM UTM\n ZONE 17\n UNITS METERS\nHORIZONTAL_PROJECTION_END\n";
   CapturedMessages cap;
-  auto mp = set_up(dir, utm + child_cards("WSE_BEGIN\n WSE_NEST\nWSE_END\nPARENT_BEGIN\n GRID_FILE parent.14\n"
+  auto mp = set_up(dir, UTM17 + child_cards("WSE_BEGIN\n WSE_NEST\nWSE_END\nPARENT_BEGIN\n GRID_FILE parent.14\n"
                                           " WSE_SOLUTION fort.63\n RELATIVE_START_TIME 0\nPARENT_END\n"));
-  EXPECT_NE(cap.screen().find("No horizontal projection defined for ADCIRC grid\n   Assuming Geographic, NAD83, Degrees"),
+  EXPECT_NE(cap.screen().find("No horizontal projection defined for ADCIRC grid\n"
+                              "   Assuming Geographic, NAD83, Degrees"),
             std::string::npos)
       << cap.screen();
   const PARSIM_RECORD& p = mp->bnd.PARSIM(1);
@@ -299,6 +292,129 @@ TEST(NestSetup, faults_of_an_adcirc_parent_stop_the_set_up) {
                                   " RELATIVE_START_TIME 0\nPARENT_END\n"));
         },
         c.expect, c.what);
+  }
+}
+
+// ---- The one-call nesting set-up of a list of points ----
+
+Array1<float> values(const std::vector<float>& v) {
+  Array1<float> a(static_cast<int>(v.size()));
+  for (int k = 1; k <= a.size(); ++k) a(k) = v[k - 1];
+  return a;
+}
+
+TEST(NestLibrary, adcirc_parent_of_a_list_of_points) {
+  const fs::path dir = scratch_dir("nest_lib_adcirc");
+  write_file(dir / "parent.14", two_triangles({{0, 0}, {400, 0}, {400, 400}, {0, 400}}));
+  write_file(dir / "fort.63", "run\n1 4 3600 1 1\n3600 1\n1 0\n2 0\n3 0\n4 0\n");
+  write_file(dir / "fort.64", "run\n1 4 3600 1 2\n3600 1\n1 0 0\n2 0 0\n3 0 0\n4 0 0\n");
+  write_file(dir / "parent.h5", "");
+  Model m;
+  GEO_DEFAULT(m);
+  m.geo.GRIDPROJ.HORIZ_DATUM = PROJ_NAD83;
+  m.geo.GRIDPROJ.HORIZ_COORD_SYSTEM = PROJ_UTM;
+  m.geo.GRIDPROJ.HORIZ_ZONE = 17;
+  m.geo.GRIDANGLE = 270.0f;
+  const Array1<float> x = values({100, 300, 900}), y = values({300, 100, 900});
+  struct Case {
+    const char* what;
+    std::string wse, wsepath, vel, velpath;
+    std::string expect_wsepath, expect_velpath, warning;
+    bool angle;
+  };
+  const std::vector<Case> cases = {
+      {"ADCIRC outputs", "fort.63", "ignored", "fort.64", "ignored", "", "", "", true},
+      {"PRYL files without paths", "parent.h5", "", "parent.h5", "", "Datasets/Water Surface Elevation (63)",
+       "Datasets/Depth-averaged Velocity (64)",
+       "Path not specified for depth-averaged current velocity in PRYL file\n  Setting path to default:\n"
+       "Datasets/Depth-averaged Velocity (64)",
+       true},
+      {"PRYL file with its path, no velocity", "parent.h5", "Run/WSE", "", "", "Run/WSE", "", "", false},
+  };
+  for (const Case& c : cases) {
+    PROJECTION proj = m.geo.GRIDPROJ;
+    int nn = 0, nintp = 0;
+    Array2<int> INTP;
+    Array2<float> CNTP;
+    std::string wsepath = c.wsepath, velpath = c.velpath;
+    const std::string wse = (dir / c.wse).string(), vel = (dir / c.vel).string();
+    float angle = -1.0f;
+    CapturedMessages cap;
+    if (c.vel.empty())
+      NESTPARENTADCIRC_INIT(m, (dir / "parent.14").string(), nn, proj, 3, x, y, nintp, INTP, CNTP, wse, wsepath,
+                            nullptr, nullptr, &angle);
+    else
+      NESTPARENTADCIRC_INIT(m, (dir / "parent.14").string(), nn, proj, 3, x, y, nintp, INTP, CNTP, wse, wsepath, &vel,
+                            &velpath, &angle);
+    EXPECT_EQ(nn, 4) << c.what;
+    EXPECT_EQ(nintp, 3) << c.what;
+    // Points 1 and 2 lie in the triangles, point 3 beyond them.
+    EXPECT_EQ(std::vector<int>({INTP(0, 1), INTP(0, 2), INTP(0, 3)}), std::vector<int>({3, 3, 0})) << c.what;
+    EXPECT_EQ(wsepath, c.expect_wsepath) << c.what;
+    if (!c.vel.empty()) {
+      EXPECT_EQ(velpath, c.expect_velpath) << c.what;
+    }
+    // The grid's stored angle, in radians, only with a velocity file.
+    EXPECT_NEAR(angle, c.angle ? 270.0 * DEG : -1.0, 1e-6) << c.what;
+    EXPECT_EQ(cap.screen().find("No horizontal projection defined"), std::string::npos) << c.what;
+    if (!c.warning.empty()) {
+      EXPECT_NE(cap.screen().find(c.warning), std::string::npos) << c.what << cap.screen();
+    }
+  }
+  // Missing solution files stop the set-up.
+  PROJECTION proj = m.geo.GRIDPROJ;
+  int nn = 0, nintp = 0;
+  Array2<int> INTP;
+  Array2<float> CNTP;
+  std::string path;
+  const std::string none = (dir / "none.63").string(), f63 = (dir / "fort.63").string();
+  expect_stop_with(
+      [&] { NESTPARENTADCIRC_INIT(m, (dir / "parent.14").string(), nn, proj, 3, x, y, nintp, INTP, CNTP, none, path); },
+      {"Could not find parent water level solution file: ", "none.63"}, "no water levels");
+  expect_stop_with(
+      [&] {
+        NESTPARENTADCIRC_INIT(m, (dir / "parent.14").string(), nn, proj, 3, x, y, nintp, INTP, CNTP, f63, path, &none,
+                              &path);
+      },
+      {"Could not find parent current velocity solution file: ", "none.63"}, "no velocities");
+}
+
+TEST(NestLibrary, own_model_parent_of_a_list_of_points) {
+  const fs::path dir = scratch_dir("nest_lib_own");
+  own_parent(dir);
+  Model m;
+  GEO_DEFAULT(m);
+  m.geo.GRIDANGLE = 360.0f;  // card angle 0
+  const Array1<float> x = values({1250, 1250}), y = values({2025, 9000});
+  for (bool pair : {true, false}) {
+    double day = 0.0;
+    std::string grid = "ignored", wse, wsepath, vel, velpath;
+    int ncells = 0, nintp = 0;
+    PROJECTION proj;
+    PROJ_DEFAULT(proj);
+    Array2<int> INTP;
+    Array2<float> CNTP;
+    float angle = -1.0f;
+    // With one of the velocity pair only, no velocity file is looked for (none exists).
+    NESTPARENTTAV_INIT(m, (dir / "parent.tavcards").string(), day, grid, ncells, proj, 2, x, y, nintp, INTP, CNTP, wse,
+                       wsepath, pair ? nullptr : &vel, nullptr, &angle);
+    EXPECT_EQ(day, CALENDAR2JULIAN(2010, 1, 1, 0, 0, 0));
+    EXPECT_EQ(grid, (dir / "parent_grid.h5").string());
+    EXPECT_EQ(ncells, 16);
+    EXPECT_EQ(nintp, 4);
+    EXPECT_EQ(wsepath, "Bay/Water_Elevation");
+    EXPECT_TRUE(vel.empty());
+    // Stored angles 360 and 330: 30 degrees.
+    EXPECT_NEAR(angle, 30.0 * DEG, 1e-6);
+    EXPECT_EQ(INTP(0, 1), 4);
+    EXPECT_EQ(INTP(0, 2), 0);
+    double sum = 0;
+    for (int k = 1; k <= 4; ++k) {
+      double xw = 0, yw = 0;
+      parent_centre(INTP(k, 1), xw, yw);
+      sum += CNTP(k, 1) * linear(xw, yw);
+    }
+    EXPECT_NEAR(sum, linear(1250, 2025), 5e-6);
   }
 }
 
