@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "utilities/array.h"
+
 struct STEER_DEF {
   float STEER_INTERVAL = -1.0f;  // seconds between steering times; below 0: not set
   int FLWAV_WSE = 3;             // water level given to the wave model, 0..3
@@ -12,4 +14,6 @@ struct STEER_DEF {
   int FLWAV_ZB = 1;              // bed given to the wave model, 0..3
   // Dataset paths of the wave fields in the dataset mode (run mode 4).
   std::string WAVE_HEIGHT_PATH, WAVE_PERIOD_PATH, WAVE_DIRECTION_PATH, WAVE_DISS_PATH, WAVE_RSTRESS_PATH;
+  // Scratch of the flow-grid smoothing passes (NCELLSD), sized by their first call.
+  Array1<float> VECXOUT, VECYOUT;
 };
