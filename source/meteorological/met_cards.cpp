@@ -84,12 +84,3 @@ bool met_block_line(CardStream& cards) {
   if (card_keyword(line, word) && word[0] != '!' && word[0] != '#') cards.CARDNAME = word;
   return true;
 }
-
-void met_skip_block(Model& m, CardStream& cards, std::initializer_list<std::string_view> ends) {
-  const std::string begin = cards.CARDNAME;
-  m.met.WNDFIELD = true;
-  m.met.FIELD_CARD = begin;
-  while (met_block_line(cards))
-    if (std::find(ends.begin(), ends.end(), cards.CARDNAME) != ends.end()) break;
-  cards.CARDNAME = begin;
-}

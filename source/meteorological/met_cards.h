@@ -3,9 +3,7 @@
 // unreadable value stops the run naming the card line.
 #pragma once
 
-#include <initializer_list>
 #include <string>
-#include <string_view>
 
 #include "input/card_stream.h"
 
@@ -23,6 +21,3 @@ void met_card_grid(Model& m, CardStream& cards);
 // Reads the next line of a block into its card word (CARDNAME); false at the end of
 // the file. Comment lines give an empty word.
 bool met_block_line(CardStream& cards);
-// A block of gridded fields: asks for the fields (refused at set-up until they are
-// built) and passes over its lines up to one of its end cards.
-void met_skip_block(Model& m, CardStream& cards, std::initializer_list<std::string_view> ends);

@@ -6,6 +6,8 @@
 // points and the weights that carry its values to the flow cells, with their cache).
 #pragma once
 
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,15 @@ struct METSTA_REC {
   bool PRESSURE_CARD = false;  // the block named a pressure series ("PRESSURE_INPUT_CURVE")
 };
 
+// An open field file read line by line; the stream is shared by copies of the block.
+struct MET_FIELD_STREAM {
+  std::string FILE;                    // name as opened
+  std::shared_ptr<std::ifstream> IN;   // empty, or the open stream
+  int LINE = 0;                        // lines read so far
+  double TIME = -1e30;                 // time of the last dated snapshot read (hours)
+  bool is_open() const { return IN && IN->is_open(); }
+};
+
 struct MET_DEF {
   // Switches.
   bool WNDCURVE = false;    // uniform wind curve
@@ -45,7 +56,7 @@ struct MET_DEF {
   int WNDFILETYPE = 0;      // field file kind: 0 Oceanweather, 1 blended, 3 fleet, 6 wind and pressure, 7 stress and pressure
   int WNDLAGR = 0;          // 1: drag from the wind relative to the current
   bool WNDXY = false, WNDGRIDOUT = false;  // field-grid coordinates file given; write the field grid
-  std::string FIELD_CARD;   // the last card that asked for gridded fields
+  std::string FIELD_CARD;   // the last card or block that asked for gridded fields
 
   // Settings.
   float WNDDRAGCOEF = 0.4f;    // numerator of the Hsu drag law
@@ -95,7 +106,22 @@ struct MET_DEF {
   Array2<float> XWIND, YWIND;      // (NIWND, NJWND) field-grid points in the flow grid's projection
   Array2<int> IJNTPWND;            // (2, NCELLSD) first node (row, column) of the field-grid cell of each cell
   Array3<float> CNTPWND;           // (2, 2, NCELLSD) weights of the four nodes of that cell
-  std::string WNDCOEFFILE;         // cache of the weights, "<path>Intpcoef_wndfl.bin"
+  std::string WNDCOEFFILE;         // cache of the weights, "<field file directory>Intpcoef_wndfl.bin"
+
+  // Gridded fields: undefined markers, open valid ranges and fill values of the field
+  // values; a cell whose corners hold no valid value takes the fill value.
+  float WNDUNDEF = -9999.0f, WNDMIN = -100.0f, WNDMAX = 100.0f, WNDDEFAULT = 0.0f;     // m/s
+  float PRESUNDEF = -9999.0f, PRESMIN = 100000.0f, PRESMAX = 110000.0f;                // Pa
+  float PRESDEFAULT = -9999.0f;    // Pa; PRESAMB unless "DEFAULT_PRESSURE" gives one
+  bool PRESDEFAULT_GIVEN = false;  // "DEFAULT_PRESSURE" was read
+  // The two time levels (hours since the start): level 2 is the last snapshot read.
+  double WNDTIME1 = -1.0, WNDTIME2 = -1.0, PRESTIME1 = -1.0, PRESTIME2 = -1.0;
+  int NWNDSNAP = 0, NPRESSNAP = 0;       // snapshots read from the wind and the pressure file
+  MET_FIELD_STREAM WNDUNIT, PRESUNIT;    // open field files (closed at their end)
+  Array2<float> WNDSPDX2, WNDSPDY2;      // (NIWND, NJWND) last wind (kind 7: stress) snapshot, scaled
+  Array2<float> ATMPRES2;                // (NIWND, NJWND) last pressure snapshot (Pa)
+  Array1<float> UWIND1, VWIND1, UWIND2, VWIND2;  // (NCELLSD) cell wind of the two levels
+  Array1<float> PRESSATM1, PRESSATM2;            // (NCELLSD) cell pressure of the two levels
 
   // Rainfall and evaporation: rates in m/hr, from the constant cards or from the hourly
   // records of the rain file (record n holds the rates of simulated hour n).

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "meteorological/met_def.h"
 #include "utilities/array.h"
 
 // Hsu: Cd = (a / (14.56 - 2 ln max(W, 0.01)))^2 up to 30 m/s, with a the numerator
@@ -39,3 +40,58 @@ float WIND_HEIGHTCORR(float z, float zref = 10.0f, float p = 1.0f / 7.0f);
 // returned too.
 void READ_STDMETFILE(const std::string& station, const std::string& directory, double start, double end, int& n,
                      Array1<float>& times, Array1<float>& wspd, Array1<float>& wdir, Array1<float>* pres = nullptr);
+
+// ---- Field files --------------------------------------------------------------------
+// Opens a field file for reading (false when it cannot be opened), closes it, and reads
+// its next line without the line end (false at the end or when it is not open).
+bool MET_STREAM_OPEN(MET_FIELD_STREAM& s, const std::string& name);
+void MET_STREAM_CLOSE(MET_FIELD_STREAM& s);
+bool MET_STREAM_LINE(MET_FIELD_STREAM& s, std::string& line);
+
+// The grid description of an Oceanweather snapshot header: the counts of rows and
+// columns in columns 6-9 and 16-19, the spacings from columns 23 and 32 and the
+// south-west corner from columns 44 (latitude) and 58 (longitude), each real read up to
+// the next label. False when a field cannot be read.
+struct OWI_GRID {
+  int NI = 0, NJ = 0;
+  float DX = 0.0f, DY = 0.0f, SWLAT = 0.0f, SWLON = 0.0f;
+};
+bool OWI_GRID_HEADER(const std::string& line, OWI_GRID& g);
+// The grid of the first snapshot header (line 2) of an Oceanweather file; stops the run
+// naming the file and the line when it cannot be read.
+OWI_GRID OWI_FIRST_GRID(const std::string& file);
+
+// The readers of one snapshot each; `startjul` is the day number of the start of the
+// run, times are hours since then. Values go to element (i, j) of the field-grid
+// arrays. Status 0: a snapshot read and its time returned; -1: the end of the file (the
+// file closed, with its warning); a closed file gives -4 (Oceanweather) or -1 (fleet)
+// without a message. A snapshot cut short by the end of the file, a line that is not
+// what its place asks for, a header whose grid is not the field grid and dates that do
+// not increase stop the run naming the file and the line.
+//
+// Oceanweather wind: a header dated in columns 69-80 (YYYYMMDDHHMM), then the x and the
+// y components (m/s) as two free-format lists.
+void READ_WIND_OWI(MET_FIELD_STREAM& s, int NI, int NJ, double startjul, double& time, Array2<float>& X,
+                   Array2<float>& Y, int& status);
+// Oceanweather pressure: the same header, then one list of pressures in millibars,
+// returned in Pa.
+void READ_PRES_OWI(MET_FIELD_STREAM& s, int NI, int NJ, double startjul, double& time, Array2<float>& P,
+                   int& status);
+// Single file: one line per point with x, y and pressure (wind in m/s or wind stress,
+// and Pa). `time` advances by `inc` hours on every call, also once the file is closed
+// (status 0, nothing read).
+void READ_MET_UVP(MET_FIELD_STREAM& s, int NI, int NJ, double& time, Array2<float>& X, Array2<float>& Y,
+                  Array2<float>& P, double inc, int& status);
+// Fleet file: a date line YYYYMMDDHH, then one speed a line for every point, then one
+// direction a line (degrees, where the wind comes from, clockwise from north); the wind
+// vector is -S (sin D, cos D).
+void READ_MET_SPDDIR(MET_FIELD_STREAM& s, int NI, int NJ, double startjul, double& time, Array2<float>& X,
+                     Array2<float>& Y, int& status);
+// Blended sea winds: the daily file `prefix` followed by the date YYYYMMDD of `time`,
+// unformatted big-endian records, four snapshots a day (0, 6, 12, 18 h) of an x record
+// and a y record each, the values in the row-by-row point order. The snapshot kept is
+// the first of the day at or after the hour of `time` (that of 18 h after 18 h). A
+// missing or short file stops the run naming it.
+std::string BLENDED_WINDS_FILE(const std::string& prefix, double time, double startjul);
+void READ_BLENDED_WINDS(const std::string& prefix, double time, double startjul, int NI, int NJ, Array2<float>& X,
+                        Array2<float>& Y, int& status);

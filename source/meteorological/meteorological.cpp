@@ -15,6 +15,7 @@
 #include "main/model.h"
 #include "meteorological/met_cards.h"
 #include "meteorological/met_lib.h"
+#include "meteorological/windpres_fields.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
@@ -106,7 +107,7 @@ const std::vector<MetCard>& met_card_table() {
          m.met.WNDXY = true;
          m.met.WNDFILETYPE = 0;
        }},
-      {{"OCEANWEATHER_BEGIN"}, [](Model& m, CardStream& c) { met_skip_block(m, c, {"OCEANWEATHER_END", "END"}); }},
+      {{"OCEANWEATHER_BEGIN"}, OCEANWEATHER_BLOCK},
       {{"WIND_FLEET_FILE"}, [](Model& m, CardStream& c) { field_card(m, c, true, -1, 3); }},
       {{"WIND_PRESSURE_SINGLE_FILE", "WIND_PRESSURE_FLEET_FILE", "WIND_AND_PRESSURE_FILE"},
        [](Model& m, CardStream& c) { field_card(m, c, true, 1, 6); }},
@@ -122,10 +123,7 @@ const std::vector<MetCard>& met_card_table() {
          int status = 0;
          CARD_SCALAR(c, "sec", "hrs", m.met.WNDTIMEINC, status);
        }},
-      {{"WIND_PRESSURE_SINGLE_BEGIN", "WIND_PRESSURE_BEGIN"},
-       [](Model& m, CardStream& c) {
-         met_skip_block(m, c, {"WIND_PRESSURE_SINGLE_END", "WIND_PRESSURE_END", "END"});
-       }},
+      {{"WIND_PRESSURE_SINGLE_BEGIN", "WIND_PRESSURE_BEGIN"}, WINDPRESFIELD_BLOCK},
       {{"MET_STATION_BEGIN", "METEOROLOGICAL_STATION_BEGIN", "MET_STA_BEGIN"}, METSTA_BLOCK},
       {{"OUTPUT_WIND_PRESSURE_GRID"},
        [](Model& m, CardStream& c) {
@@ -207,6 +205,24 @@ void read_rainevap_file(Model& m) {
   t.EVAPRATE = t.EVAPREC(1);
 }
 
+// A file name without its directory part.
+std::string file_name_alone(const std::string& file) {
+  std::string dir, base, ext;
+  FILEPARTS(file, dir, base, ext);
+  return ext.empty() ? base : base + "." + ext;
+}
+
+// The horizontal projection of the field grid in the settings summary.
+void projection_lines(const PROJECTION& p) {
+  diag_write_line("    Horizontal Projection");
+  diag_write_line("      Coordinate System:        " + std::string(proj_name(AHORIZCOORDSYSTEM, p.HORIZ_COORD_SYSTEM)));
+  if (p.HORIZ_COORD_SYSTEM != PROJ_LOCAL_SYSTEM) {
+    diag_write_line("      Datum:                    " + std::string(proj_name(AHORIZDATUM, p.HORIZ_DATUM)));
+    if (p.HORIZ_ZONE != 0) diag_write_line("      Zone:                     " + fmt_i(p.HORIZ_ZONE, 4));
+  }
+  diag_write_line("      Units:                    " + std::string(proj_name(AHORIZUNITS, p.HORIZ_UNITS)));
+}
+
 }  // namespace
 
 void MET_DEFAULT(Model& m) {
@@ -238,10 +254,7 @@ void MET_INIT(Model& m) {
   MET_DEF& t = m.met;
   const int nd = m.geo.NCELLSD;
 
-  // Inputs that are not built stop the run before anything is prepared.
-  if (t.WNDFIELD || t.PRESFIELD)
-    DIAG_PRINT_ERROR("Wind and pressure fields are not available in this version of the model",
-                     "  Card: " + t.FIELD_CARD);
+  // Station pressure is not built: it stops the run before anything is prepared.
   if (t.METSTAPRES) {
     std::string names;
     for (const METSTA_REC& s : t.METSTA)
@@ -268,6 +281,16 @@ void MET_INIT(Model& m) {
   if (t.WNDCURVE) WINDCURVE_INIT(m);
   if (t.PRESCURVE) PRESCURVE_INIT(m);
 
+  // 7. Gridded fields; in debug mode their grid is written under the output prefix
+  // unless a card names the grid file.
+  if (t.WNDFIELD || t.PRESFIELD) {
+    if (m.diag.DEBUGMODE && !t.WNDGRIDOUT) {
+      t.WNDGRIDOUT = true;
+      t.WNDGRIDFILE = m.out.OUTPREFIX + "_" + t.WNDGRIDFILE;
+    }
+    WINDPRES_INIT(m);
+  }
+
   // 8. Rainfall and evaporation: without a record file the constant rates of the cards
   // hold for the whole run.
   t.RAINCLOCK = 0.0f;
@@ -283,6 +306,7 @@ void MET_EVAL_STEP(Model& m) {
   const MET_DEF& t = m.met;
   if (t.WNDCURVE) WINDCURVE_EVAL(m);
   if (t.PRESCURVE) PRESCURVE_EVAL(m);
+  if (t.WNDFIELD || t.PRESFIELD) WINDPRESFIELD_EVAL(m);
   if (t.METSTAWIND || t.METSTAPRES) METSTA_EVAL(m);
 }
 
@@ -325,6 +349,9 @@ void MET_PRINT(Model& m) {
       diag_write_line("  Wind Curve:                  " + std::string(" ") + t.WNDPATH);
     }
     diag_write_line("    Length of Wind Data:       " + fmt_i(t.NWNDCRV, 8));
+  } else if (t.WNDFIELD) {
+    diag_write_line("  Wind Field:                  " + std::string(" ") + file_name_alone(t.WNDFILE));
+    projection_lines(t.PROJMET);
   }
   if (t.WNDCURVE || t.WNDFIELD) {
     diag_write_line("  Anemometer Height:         " + fmt_f(t.METANEMHGT, 9, 3) + " m");
@@ -347,11 +374,19 @@ void MET_PRINT(Model& m) {
       }
     }
   }
-  if (t.PRESCURVE) {
+  const std::string ambient = "  Ambient Atm Pressure:        " + fmt_f(t.PRESAMB, 10, 2) + " Pa";
+  if (t.PRESFIELD && t.WNDFILETYPE == 0) {
+    if (!file_exists(native_path(t.PRESFILE))) DIAG_PRINT_ERROR("Could not find pressure file: ", t.PRESFILE);
+    diag_write_line("");
+    diag_write_line("Atm Pressure Forcing:           ON");
+    diag_write_line("  Pressure Field:              " + std::string(" ") + file_name_alone(t.PRESFILE));
+    diag_write_line(ambient);
+    projection_lines(t.PROJMET);
+  } else if (t.PRESCURVE) {
     diag_write_line("");
     diag_write_line("Atm Pressure Forcing:           ON");
     diag_write_line("  Pressure Curve:              " + std::string(" ") + t.PRESFILE);
-    diag_write_line("  Ambient Atm Pressure:        " + fmt_f(t.PRESAMB, 10, 2) + " Pa");
+    diag_write_line(ambient);
   }
   if (t.PRECIPEVAP) {
     diag_write_line("");

@@ -1,12 +1,13 @@
 // Meteorological forcing: the cards, the set-up and the evaluators of wind and
-// atmospheric pressure (uniform curves and stations), the drag of the Lagrangian wind
-// frame, and rainfall and evaporation.
+// atmospheric pressure (uniform curves, gridded fields and stations), the drag of the
+// Lagrangian wind frame, and rainfall and evaporation.
 //
 // Each step the flow step calls, after the boundary values and wetting and drying,
-// WINDCURVE_EVAL, PRESCURVE_EVAL and METSTA_EVAL by their switches (MET_EVAL_STEP);
-// then the step-constant sources take the stress of the curve (TAUXCRV, TAUYCRV) or of
-// the cells (TAUWINDX, TAUWINDY), and in the Lagrangian frame every outer iteration
-// refreshes CDWNDAREAP before the momentum assembly.
+// WINDCURVE_EVAL, PRESCURVE_EVAL, WINDPRESFIELD_EVAL and METSTA_EVAL by their switches
+// (MET_EVAL_STEP); then the step-constant sources take the stress of the curve
+// (TAUXCRV, TAUYCRV) or of the cells (TAUWINDX, TAUWINDY), in the Lagrangian frame
+// every outer iteration refreshes CDWNDAREAP before the momentum assembly, and a
+// pressure field adds its gradient there.
 #pragma once
 
 #include "input/card_stream.h"
@@ -19,8 +20,8 @@ void MET_DEFAULT(Model& m);
 // the card was one of them. The rain-only and evaporation-only curve cards, which no
 // input reads, stop the run naming the card.
 bool MET_CARDS(Model& m, CardStream& cards);
-// Set-up in its order: cell arrays, stations, wind curve, pressure curve, rain file,
-// then one evaluation. Gridded field files and station pressure stop the run as not
+// Set-up in its order: cell arrays, stations, wind curve, pressure curve, gridded
+// fields, rain file, then one evaluation. Station pressure stops the run as not
 // available.
 void MET_INIT(Model& m);
 // The meteorological settings summary.

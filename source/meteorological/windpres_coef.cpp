@@ -1,26 +1,51 @@
-// Field-grid weights of the flow cells for gridded wind and pressure, with their cache.
+// The field grid of gridded wind and pressure, and the weights that carry its values to
+// the flow cells, with their cache.
+//
+// The field grid has NIWND rows by NJWND columns of points; row 1 is the top (northern)
+// row at y = YWND0, each further row DYWND lower, and column 1 lies at x = XWND0, each
+// further column DXWND to the right, unless a coordinates file gives every point. The
+// points are converted into the flow grid's projection when the coordinate systems
+// differ. Each cell centre gets the field-grid cell that holds it and the bilinear
+// weights of its four corners (INTERP_COEF_CURV2PTS).
 //
 // The cache "Intpcoef_wndfl.bin" is an unformatted sequential file: every record is
 // framed by its byte count (4-byte little-endian integer) before and after it, integers
 // are 4 bytes and reals IEEE single precision, little-endian. Records: the version 4;
 // the active and total cell counts and the field-grid size; then per cell its node pair
-// and its four weights CNTPWND(1,1), (2,1), (1,2), (2,2).
+// and its four weights CNTPWND(1,1), (2,1), (1,2), (2,2). Counts alone cannot tell a
+// moved grid from the one the cache was made for, so the companion key file
+// "Intpcoef_wndfl.key" holds the file kind and a fingerprint of the field-grid points
+// and the cell centres; the cache is used only when its key matches this run. Both are
+// written under temporary names and renamed into place.
 #include "meteorological/windpres_coef.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <unistd.h>
 #include <vector>
 
+#include "geospatial/proj_def.h"
+#include "input/card_parsers.h"
 #include "interpolation/interp_lib.h"
 #include "main/model.h"
+#include "meteorological/met_lib.h"
+#include "output/out_text.h"
 #include "utilities/diag_lib.h"
+#include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
+#include "utilities/free_format.h"
 
 namespace {
 
 constexpr std::int32_t CACHE_VERSION = 4;
+// The most field-grid points a run takes (a global grid of 1/12 degree has 9.3e6).
+constexpr long long MAX_FIELD_POINTS = 20000000LL;
 
 std::uint32_t to_le(std::uint32_t v) {
   if constexpr (std::endian::native == std::endian::little) return v;
@@ -58,12 +83,62 @@ std::uint32_t word(float v) { return std::bit_cast<std::uint32_t>(v); }
 std::int32_t as_int(std::uint32_t w) { return static_cast<std::int32_t>(w); }
 float as_real(std::uint32_t w) { return std::bit_cast<float>(w); }
 
+// The cell centres the weights are made for: mesh centres on polygon meshes, world
+// centres otherwise.
+const Array1<float>& centres_x(const GEO_DEF& g) { return g.NCELLSPOLY > 0 ? g.X : g.XC; }
+const Array1<float>& centres_y(const GEO_DEF& g) { return g.NCELLSPOLY > 0 ? g.Y : g.YC; }
+
+// FNV-1a over the bit patterns of the sizes, the file kind, the field-grid points and
+// the cell centres.
+struct Fnv {
+  std::uint64_t h = 1469598103934665603ULL;
+  void add(std::uint32_t w) {
+    for (int b = 0; b < 4; ++b) {
+      h ^= (w >> (8 * b)) & 0xffu;
+      h *= 1099511628211ULL;
+    }
+  }
+  void add(const float* v, int n) {
+    for (int k = 0; k < n; ++k) add(std::bit_cast<std::uint32_t>(v[k]));
+  }
+};
+
+// The text of the key file of this run's grids.
+std::string cache_key(const Model& m) {
+  const GEO_DEF& g = m.geo;
+  const MET_DEF& t = m.met;
+  Fnv f;
+  for (int v : {g.NCELLS, g.NCELLSD, t.NIWND, t.NJWND, t.WNDFILETYPE}) f.add(word(v));
+  f.add(t.XWIND.data(), t.XWIND.size());
+  f.add(t.YWIND.data(), t.YWIND.size());
+  f.add(centres_x(g).data(), g.NCELLSD);
+  f.add(centres_y(g).data(), g.NCELLSD);
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(f.h));
+  return "TAV wind-to-flow interpolation coefficients\nkind " + fmt_i0(t.WNDFILETYPE) + "\ncells " +
+         fmt_i0(g.NCELLS) + " " + fmt_i0(g.NCELLSD) + "\nfield grid " + fmt_i0(t.NIWND) + " " + fmt_i0(t.NJWND) +
+         "\nfingerprint " + hex + "\n";
+}
+
+std::string key_file(const std::string& cache) {
+  std::string dir, base, ext;
+  FILEPARTS(cache, dir, base, ext);
+  return dir + base + ".key";
+}
+
+std::string temporary(const std::string& name) { return name + ".tmp" + fmt_i0(::getpid()); }
+
+void remove_quietly(const std::string& name) {
+  std::error_code ec;
+  std::filesystem::remove(native_path(name), ec);
+}
+
 // The cached weights, when the file fits this run: counts, every index within the field
 // grid and every weight a number.
 bool read_cache(Model& m, const std::string& name) {
   const GEO_DEF& g = m.geo;
   MET_DEF& met = m.met;
-  std::ifstream in(name, std::ios::binary);
+  std::ifstream in(native_path(name), std::ios::binary);
   if (!in) return false;
   std::vector<std::uint32_t> w;
   if (!get_record(in, 1, w) || as_int(w[0]) != CACHE_VERSION) return false;
@@ -90,43 +165,193 @@ bool read_cache(Model& m, const std::string& name) {
   return true;
 }
 
-void write_cache(Model& m, const std::string& name) {
-  const GEO_DEF& g = m.geo;
-  const MET_DEF& met = m.met;
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  if (out) {
-    put_record(out, {word(CACHE_VERSION)});
-    put_record(out, {word(g.NCELLS), word(g.NCELLSD), word(met.NIWND), word(met.NJWND)});
-    for (int k = 1; k <= g.NCELLSD; ++k) {
-      put_record(out, {word(met.IJNTPWND(1, k)), word(met.IJNTPWND(2, k))});
-      put_record(out, {word(met.CNTPWND(1, 1, k)), word(met.CNTPWND(2, 1, k)), word(met.CNTPWND(1, 2, k)),
-                       word(met.CNTPWND(2, 2, k))});
+// Writes `name` through a temporary file renamed into place; false (nothing left
+// behind) on any failure.
+template <class Write>
+bool write_replacing(const std::string& name, std::ios::openmode mode, Write write) {
+  const std::string tmp = temporary(name);
+  {
+    std::ofstream out(native_path(tmp), mode | std::ios::trunc);
+    if (out) write(out);
+    out.close();
+    if (!out) {
+      remove_quietly(tmp);
+      return false;
     }
   }
-  if (!out) DIAG_PRINT_WARNING("Could not write the interpolation coefficient file", "  " + name);
+  std::error_code ec;
+  std::filesystem::rename(native_path(tmp), native_path(name), ec);
+  if (ec) remove_quietly(tmp);
+  return !ec;
+}
+
+void write_cache(Model& m, const std::string& name, const std::string& key) {
+  const GEO_DEF& g = m.geo;
+  const MET_DEF& met = m.met;
+  // The old key goes first: a cache left without its key is never used.
+  const std::string kfile = key_file(name);
+  remove_quietly(kfile);
+  const bool ok =
+      write_replacing(name, std::ios::binary,
+                      [&](std::ofstream& out) {
+                        put_record(out, {word(CACHE_VERSION)});
+                        put_record(out, {word(g.NCELLS), word(g.NCELLSD), word(met.NIWND), word(met.NJWND)});
+                        for (int k = 1; k <= g.NCELLSD; ++k) {
+                          put_record(out, {word(met.IJNTPWND(1, k)), word(met.IJNTPWND(2, k))});
+                          put_record(out, {word(met.CNTPWND(1, 1, k)), word(met.CNTPWND(2, 1, k)),
+                                           word(met.CNTPWND(1, 2, k)), word(met.CNTPWND(2, 2, k))});
+                        }
+                      }) &&
+      write_replacing(kfile, std::ios::out, [&](std::ofstream& out) { out << key; });
+  if (!ok)
+    DIAG_PRINT_WARNING("Could not write the interpolation coefficient file", "  " + name,
+                       "  The coefficients are computed again by the next run");
+}
+
+bool key_matches(const std::string& cache, const std::string& key) {
+  std::ifstream in(native_path(key_file(cache)), std::ios::binary);
+  if (!in) return false;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return text == key;
+}
+
+// The field-grid points of a coordinates file: one line per point, x and y first.
+void read_coordinates(MET_DEF& t, const std::string& file) {
+  MET_FIELD_STREAM s;
+  if (!MET_STREAM_OPEN(s, file)) DIAG_PRINT_ERROR("Could not find wind location/coordinate file: ", file);
+  std::string line;
+  for (int i = 1; i <= t.NIWND; ++i)
+    for (int j = 1; j <= t.NJWND; ++j) {
+      do {
+        if (!MET_STREAM_LINE(s, line))
+          DIAG_PRINT_ERROR("Wind location/coordinate file ends early: " + file,
+                           "  Points read: " + fmt_i0((i - 1) * static_cast<long long>(t.NJWND) + j - 1) + " of " +
+                               fmt_i0(static_cast<long long>(t.NIWND) * t.NJWND),
+                           "  One line per point: x and y");
+      } while (line.find_first_not_of(" \t,") == std::string::npos);
+      FreeReader rd(line);
+      float x = 0.0f, y = 0.0f;
+      if (!rd.read(x) || !rd.read(y))
+        DIAG_PRINT_ERROR("Invalid line in wind location/coordinate file: " + file,
+                         "  Line " + fmt_i0(s.LINE) + ": " + line,
+                         "  Expected x and y of point (" + fmt_i0(i) + ", " + fmt_i0(j) + ")");
+      t.XWIND(i, j) = x;
+      t.YWIND(i, j) = y;
+    }
+  MET_STREAM_CLOSE(s);
+}
+
+// The first line of a field-grid file written by this model: three numbers.
+bool looks_like_grid_output(const std::string& line) {
+  FreeReader rd(line);
+  float a = 0.0f, b = 0.0f, c = 0.0f;
+  return rd.read(a) && rd.read(b) && rd.read(c) && rd.at_end();
+}
+
+void write_grid(Model& m) {
+  MET_DEF& t = m.met;
+  std::string dir, base, ext;
+  FILEPARTS(t.WNDGRIDFILE, dir, base, ext);
+  if (dir.empty()) t.WNDGRIDFILE = rtrim(m.tav.FLOWPATH) + t.WNDGRIDFILE;
+  const std::string& name = t.WNDGRIDFILE;
+  if (file_exists(native_path(name))) {
+    if (OUT_IS_RUN_INPUT(m, name))
+      DIAG_PRINT_ERROR("Output file is an input of this run: ", name, "  The file is left as it is");
+    if (!looks_like_grid_output(OUT_TEXT_FIRST_LINE(name)))
+      DIAG_PRINT_ERROR("Output file exists and is not a file of its kind written by this model: ", name,
+                       "  The file is left as it is");
+  }
+  TextOutFile out(name, TextOutFile::CREATE);
+  for (int i = 1; i <= t.NIWND; ++i)
+    for (int j = 1; j <= t.NJWND; ++j) {
+      ListDirected l;
+      l << t.XWIND(i, j) << t.YWIND(i, j) << t.METANEMHGT;
+      out.line(l.str());
+    }
+  out.close();
 }
 
 }  // namespace
+
+void WINDPRES_GRID(Model& m) {
+  MET_DEF& t = m.met;
+  // 1. Size and spacing: from the first Oceanweather header, fixed for blended winds,
+  // from the cards otherwise.
+  if (t.WNDFILETYPE == 0 || t.WNDFILETYPE == 1) {
+    if (t.WNDFILETYPE == 0) {
+      const OWI_GRID og = OWI_FIRST_GRID(t.WNDFILE);
+      t.NIWND = og.NI;
+      t.NJWND = og.NJ;
+      t.DXWND = og.DX;
+      t.DYWND = og.DY;
+      t.XWND0 = og.SWLON;
+      t.YWND0 = static_cast<float>((og.NI - 1) * static_cast<double>(og.DY) + og.SWLAT);
+    } else {
+      // Rows of latitude from 89.75 down to -89.75, columns of longitude 0 to 359.75.
+      t.NIWND = 719;
+      t.NJWND = 1440;
+      t.YWND0 = 89.75f;
+      t.XWND0 = 0.0f;
+      t.DYWND = t.DXWND = 0.25f;
+    }
+    t.PROJMET = PROJECTION{PROJ_NAD83, PROJ_GEOGRAPHIC, 0, 4, 9, 2, 0.0f};
+  }
+  // 2. A size the grid can have.
+  if (t.NIWND == 0 || t.NJWND == 0)
+    DIAG_PRINT_ERROR("Must specify wind grid size", "  Field grid of " + fmt_i0(t.NIWND) + " rows and " +
+                                                        fmt_i0(t.NJWND) + " columns");
+  if (t.NIWND < 2 || t.NJWND < 2 || static_cast<long long>(t.NIWND) * t.NJWND > MAX_FIELD_POINTS)
+    DIAG_PRINT_ERROR("Invalid wind grid size: " + fmt_i0(t.NIWND) + " rows and " + fmt_i0(t.NJWND) + " columns",
+                     "  The field grid needs at least two rows and two columns and at most " +
+                         fmt_i0(MAX_FIELD_POINTS) + " points");
+  if (!t.WNDXY && (t.DXWND == 0.0f || t.DYWND == 0.0f || !std::isfinite(t.DXWND) || !std::isfinite(t.DYWND)))
+    DIAG_PRINT_ERROR("Invalid wind grid spacing: " + ld_real(t.DXWND) + " " + ld_real(t.DYWND),
+                     "  The spacings of a regular field grid must not be zero");
+
+  // 3, 4. The points.
+  t.XWIND.allocate(t.NIWND, t.NJWND, 0.0f);
+  t.YWIND.allocate(t.NIWND, t.NJWND, 0.0f);
+  if (t.WNDXY) {
+    t.WNDXYFILE = resolve_card_file(m.tav.FLOWPATH, t.WNDXYFILE);
+    if (!file_exists(native_path(t.WNDXYFILE)))
+      DIAG_PRINT_ERROR("Could not find wind location/coordinate file: ", t.WNDXYFILE);
+    read_coordinates(t, t.WNDXYFILE);
+  } else {
+    for (int i = 1; i <= t.NIWND; ++i)
+      for (int j = 1; j <= t.NJWND; ++j) {
+        t.XWIND(i, j) = static_cast<float>(t.XWND0 + (j - 1) * static_cast<double>(t.DXWND));
+        t.YWIND(i, j) = static_cast<float>(t.YWND0 - (i - 1) * static_cast<double>(t.DYWND));
+      }
+  }
+
+  // 5. Into the flow grid's projection when the coordinate systems differ.
+  if (t.PROJMET.HORIZ_COORD_SYSTEM != m.geo.GRIDPROJ.HORIZ_COORD_SYSTEM)
+    PROJ_HORIZ_CONV(m, t.PROJMET, m.geo.GRIDPROJ, t.NIWND * t.NJWND, t.XWIND.data(), t.YWIND.data());
+
+  // 6. The grid file.
+  if (t.WNDGRIDOUT) write_grid(m);
+}
 
 void INTERP_COEF_WINDPRES2FL(Model& m) {
   const GEO_DEF& g = m.geo;
   MET_DEF& met = m.met;
   const std::string& name = met.WNDCOEFFILE;
+  const std::string key = cache_key(m);
 
-  if (!name.empty() && std::filesystem::exists(name)) {
-    if (read_cache(m, name)) return;
-    // A cache of other grids, or a damaged one, is removed and rebuilt.
-    std::error_code ec;
-    std::filesystem::remove(name, ec);
+  if (!name.empty() && file_exists(native_path(name))) {
+    if (key_matches(name, key) && read_cache(m, name)) return;
+    // A cache of other grids or another file kind, or a damaged one, is removed and
+    // rebuilt.
+    remove_quietly(name);
+    remove_quietly(key_file(name));
   }
 
   DIAG_PRINT_MESSAGE("", " Calculating wind-to-flow interpolation coefficients", "");
   met.IJNTPWND.allocate(2, g.NCELLSD, 0);
   met.CNTPWND.allocate(2, 2, g.NCELLSD, 0.0f);
-  const bool mesh = g.NCELLSPOLY > 0;
-  INTERP_COEF_CURV2PTS(met.NIWND, met.NJWND, met.XWIND, met.YWIND, g.NCELLSD, g.NCELLSD, mesh ? g.X : g.XC,
-                       mesh ? g.Y : g.YC, met.IJNTPWND, met.CNTPWND);
+  INTERP_COEF_CURV2PTS(met.NIWND, met.NJWND, met.XWIND, met.YWIND, g.NCELLSD, g.NCELLSD, centres_x(g), centres_y(g),
+                       met.IJNTPWND, met.CNTPWND);
   if (name.empty()) return;
   DIAG_PRINT_MESSAGE("", " Saving wind-to-flow interpolation coefficients", "");
-  write_cache(m, name);
+  write_cache(m, name, key);
 }

@@ -145,7 +145,8 @@ std::vector<std::string> OUT_RUN_INPUT_FILES(const Model& m) {
   const GEO_DEF& g = m.geo;
   std::vector<std::string> files = {m.tav.FLOWFILE,        m.tav.PARAMS_FILE, g.GRDFILE,         g.TELFILE,
                                     g.LATFILE,             g.LONFILE,         g.BATHYUPDFILE,    m.fric.FRIC_DATASET_FILE,
-                                    m.met.RAINEVAPFILE,    m.met.RAINFILE,    m.met.EVAPFILE};
+                                    m.met.RAINEVAPFILE,    m.met.RAINFILE,    m.met.EVAPFILE,
+                                    m.met.WNDFILE,         m.met.PRESFILE,    m.met.WNDXYFILE};
   const STRUCT_DEF& s = m.strc;
   for (const std::string* f : {&s.RUBMOUNDFILE, &s.ROCKDIAMFILE, &s.STRUCTPOROFILE, &s.STRUCTBASEDFILE, &s.STRUCTMETHFILE})
     files.push_back(*f);

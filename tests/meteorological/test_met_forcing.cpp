@@ -281,9 +281,8 @@ TEST(MetSetUp, inputs_that_would_pass_for_calm_or_for_metres_stop_the_set_up) {
       {"station without a position",
        "MET_STATION_BEGIN\n NAME west\n WIND_SPEED_CURVE s.xys\n WIND_DIRECTION_CURVE d.xys\nMET_STATION_END\n",
        {"ERROR: No position given for Met Station: west"}},
-      {"gridded fields", "OCEANWEATHER_WIND_FILE storm.win\n",
-       {"ERROR: Wind and pressure fields are not available in this version of the model",
-        "  Card: OCEANWEATHER_WIND_FILE"}},
+      {"a gridded field file that is not there", "OCEANWEATHER_WIND_FILE storm.win\n",
+       {"ERROR: Could not find wind/pressure file:", "storm.win"}},
   };
   for (const Case& c : cases) {
     const fs::path dir = scratch_dir("met_refuse");
@@ -332,6 +331,70 @@ TEST(MetSummary, the_summary_lists_each_input_with_its_settings) {
                                "  Precipitation:                0.00 m/hr\n"
                                "  Evaporation:                  0.00 m/hr\n";
   EXPECT_EQ(cap.screen(), expected);
+}
+
+TEST(MetSummary, a_wind_field_lists_its_file_and_projection_and_a_curve_takes_its_place) {
+  auto m = std::make_unique<Model>();
+  MET_DEFAULT(*m);
+  MET_DEF& t = m->met;
+  const fs::path dir = scratch_dir("met_summary_field");
+  write_file(dir / "storm.pre", "");
+  t.WNDFIELD = t.PRESFIELD = true;
+  t.WNDFILETYPE = 0;
+  t.WNDFILE = "/data/storms/katrina.win";
+  t.PRESFILE = (dir / "storm.pre").string();
+  t.PROJMET = PROJECTION{PROJ_NAD83, PROJ_UTM, 16, 2, 9, 2, 0.0f};
+  const std::string projection = "    Horizontal Projection\n"
+                                 "      Coordinate System:        UTM\n"
+                                 "      Datum:                    NAD83\n"
+                                 "      Zone:                       16\n"
+                                 "      Units:                    METERS\n";
+  const std::string common = "  Anemometer Height:            10.000 m\n"
+                             "  Drag Coefficient Factor:      1.000\n"
+                             "  Reference frame:              EULERIAN\n";
+  const std::string pressure = "\n"
+                               "Atm Pressure Forcing:           ON\n"
+                               "  Pressure Field:               storm.pre\n"
+                               "  Ambient Atm Pressure:         101325.00 Pa\n" +
+                               projection;
+  {
+    CapturedMessages cap;
+    MET_PRINT(*m);
+    EXPECT_EQ(cap.screen(), "\nWind Forcing:                   ON\n"
+                            "  Wind Field:                   katrina.win\n" +
+                                projection + common + pressure);
+  }
+  // With a wind curve as well, the curve's lines stand where the field's would.
+  t.WNDCURVE = true;
+  t.WNDFILE = "speed.xys";
+  t.WNDPATH = "dir.xys";
+  t.NWNDCRV = 25;
+  {
+    CapturedMessages cap;
+    MET_PRINT(*m);
+    EXPECT_EQ(cap.screen(), "\nWind Forcing:                   ON\n"
+                            "  Wind Speed:                   speed.xys\n"
+                            "  Wind Direction:               dir.xys\n"
+                            "    Length of Wind Data:             25\n" +
+                                common + pressure);
+  }
+  // A single file's pressure has no lines of its own; a local projection no datum.
+  t.WNDCURVE = false;
+  t.WNDFILETYPE = 6;
+  t.WNDFILE = "wp.txt";
+  PROJ_DEFAULT(t.PROJMET);
+  CapturedMessages cap;
+  MET_PRINT(*m);
+  EXPECT_EQ(cap.screen(), "\nWind Forcing:                   ON\n"
+                          "  Wind Field:                   wp.txt\n"
+                          "    Horizontal Projection\n"
+                          "      Coordinate System:        LOCAL\n"
+                          "      Units:                    METERS\n" +
+                              common);
+  // An Oceanweather pressure file that is gone stops the summary.
+  t.WNDFILETYPE = 0;
+  t.PRESFILE = (dir / "gone.pre").string();
+  expect_stop([&] { MET_PRINT(*m); }, {"ERROR: Could not find pressure file:", "gone.pre"}, "pressure file gone");
 }
 
 TEST(WindCurve, a_curve_from_yearly_station_files_reads_every_year_of_the_run) {

@@ -17,43 +17,14 @@
 #include "main/timing.h"
 #include "meteorological/met_lib.h"
 #include "output/out_fixtures.h"
+#include "square_basin.h"
 
 namespace fs = std::filesystem;
 using namespace out_test;
 
 namespace {
 
-constexpr int NX = 25;        // cells a side
-constexpr double DX = 400.0;  // m: a 10 km square
-constexpr double DEPTH = 10.0;
-
-void write_square(const fs::path& dir, const std::string& cards) {
-  std::string g = "GRID_NUMBER_CELLS_X " + std::to_string(NX) + "\nGRID_NUMBER_CELLS_Y " + std::to_string(NX) +
-                  "\nGRID_RESOLUTION_X " + std::to_string(DX) + "\nGRID_RESOLUTION_Y " + std::to_string(DX) +
-                  "\nGRID_DEPTHS_BEGIN\n";
-  for (int j = 0; j < NX; ++j) {
-    for (int i = 0; i < NX; ++i) g += std::to_string(DEPTH) + " ";
-    g += "\n";
-  }
-  write_file(dir / "square.cart", g + "GRID_DEPTHS_END\n");
-  write_file(dir / "square.tavcards", "TAV_VERSION 5\nGRID_FILE square.cart\nHYDRO_TIMESTEP 600 sec\n"
-                                      "DURATION_RUN 24 hrs\nSTARTING_DATE_TIME 2000-01-01 00:00:00\n" +
-                                          cards + "END_PARAMETERS\n");
-}
-
-// Least-squares slope in x of a full-grid field stored row by row, x fastest.
-double x_slope(const std::vector<double>& eta) {
-  double sx = 0, se = 0, sxx = 0, sxe = 0;
-  const double n = static_cast<double>(eta.size());
-  for (std::size_t k = 0; k < eta.size(); ++k) {
-    const double x = (static_cast<double>(k % NX) + 0.5) * DX;
-    sx += x;
-    se += eta[k];
-    sxx += x * x;
-    sxe += x * eta[k];
-  }
-  return (n * sxe - sx * se) / (n * sxx - sx * sx);
-}
+using namespace square_basin;
 
 double y_spread_of_rows(const std::vector<double>& eta) {
   // Largest difference between two cells of one column: a wind along x leaves none.
@@ -128,11 +99,19 @@ TEST(MetRun, a_uniform_pressure_change_leaves_a_closed_basin_still) {
     for (double x : numbers(d.at("values" + std::to_string(s)))) ASSERT_EQ(x, 0.0) << "output " << s;
 }
 
-// No input gives an atmospheric pressure gradient yet (gridded pressure fields come
-// later), so the field is laid on the cells directly: 1000 Pa over the 10 km.
+// A pressure field of 1000 Pa over the 10 km from a single file (zero wind), through
+// the set-up and the time loop's calls.
 TEST(MetRun, a_pressure_gradient_tilts_the_basin_by_the_inverse_barometer) {
   const fs::path dir = scratch_dir("met_presgrad");
-  write_square(dir, "WATER_DENSITY 1025\nGRAVITY 9.81\n");
+  const double dpdx = 1000.0 / (NX * DX);
+  // 15 x 15 points 1 km apart over (-2, 12) km, one snapshot held for the run.
+  std::string field;
+  for (int i = 1; i <= 15; ++i)
+    for (int j = 1; j <= 15; ++j)
+      field += "0 0 " + std::to_string(101325.0 + dpdx * (-2000.0 + 1000.0 * (j - 1) - 0.5 * NX * DX)) + "\n";
+  write_file(dir / "field.txt", field);
+  write_square(dir, "WATER_DENSITY 1025\nGRAVITY 9.81\nWIND_PRESSURE_SINGLE_FILE field.txt\n"
+                    "WIND_GRID_PARAMETERS 15 15 12000 -2000 1000 1000\nWIND_TIME_INCREMENT 24 hrs\n");
   auto m = std::make_unique<Model>();
   m->tav.FLOWPATH = dir.string() + "/";
   m->tav.CASENAME = "square";
@@ -140,14 +119,8 @@ TEST(MetRun, a_pressure_gradient_tilts_the_basin_by_the_inverse_barometer) {
   m->tav.noptset = RUNMODE_FLOW_ALONE;
   CapturedMessages cap;
   PRESTART(*m);
-  MET_DEF& t = m->met;
+  const MET_DEF& t = m->met;
   const GEO_DEF& g = m->geo;
-  const double dpdx = 1000.0 / (NX * DX);
-  t.PRESFIELD = true;
-  t.PRESSATM.allocate(g.NCELLSD, 0.0f);
-  t.PRESSATMDX.allocate(g.NCELLSD, static_cast<float>(dpdx));
-  t.PRESSATMDY.allocate(g.NCELLSD, 0.0f);
-  for (int i = 1; i <= g.NCELLSD; ++i) t.PRESSATM(i) = static_cast<float>(101325.0 + dpdx * (g.XC(i) - 0.5 * NX * DX));
   for (int n = 0; n < 144; ++n) {  // 24 hours
     TIMING(*m);
     FLOW_IMP(*m);

@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "main/model.h"
 #include "meteorological/windpres_coef.h"
 #include "support/test_support.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -37,6 +40,7 @@ struct WindRun {
     met.WNDCOEFFILE = (cap.dir() / "Intpcoef_wndfl.bin").string();
   }
   std::string file() const { return read_file(m.met.WNDCOEFFILE); }
+  fs::path key() const { return cap.dir() / "Intpcoef_wndfl.key"; }
 };
 
 // The field value at every cell centre from the weights of a linear field.
@@ -120,5 +124,45 @@ TEST(WindCoefficients, a_cache_that_does_not_fit_the_grids_is_rebuilt_never_used
     EXPECT_NE(r.cap.screen().find(" Calculating wind-to-flow interpolation coefficients"), std::string::npos) << c.what;
     expect_linear(r.m);
     EXPECT_EQ(r.file(), good) << c.what;  // written anew for these grids
+  }
+}
+
+TEST(WindCoefficients, a_cache_is_used_only_for_the_grids_and_file_kind_it_was_made_for) {
+  struct Case {
+    const char* what;
+    std::function<void(WindRun&)> change;
+    bool reused;
+  };
+  const Case cases[] = {
+      {"the same grids", [](WindRun&) {}, true},
+      {"the field grid moved by 1 m, same sizes",
+       [](WindRun& r) {
+         for (int i = 1; i <= 4; ++i)
+           for (int j = 1; j <= 5; ++j) r.m.met.XWIND(i, j) += 1.0f;
+       },
+       false},
+      {"one cell centre moved", [](WindRun& r) { r.m.geo.YC(3) += 0.5f; }, false},
+      {"another file kind", [](WindRun& r) { r.m.met.WNDFILETYPE = 6; }, false},
+      {"the key file lost", [](WindRun& r) { fs::remove(r.key()); }, false},
+      {"the key file damaged", [](WindRun& r) { write_file(r.key(), "fingerprint 0\n"); }, false},
+  };
+  for (const Case& c : cases) {
+    WindRun r;
+    INTERP_COEF_WINDPRES2FL(r.m);
+    ASSERT_TRUE(fs::exists(r.key())) << c.what;
+    c.change(r);
+    r.m.met.IJNTPWND.fill(0);
+    r.cap.clear_screen();
+    INTERP_COEF_WINDPRES2FL(r.m);
+    const bool read = r.cap.screen().find(" Reading wind-to-flow interpolation coefficients") != std::string::npos;
+    const bool computed = r.cap.screen().find(" Calculating wind-to-flow interpolation coefficients") != std::string::npos;
+    EXPECT_EQ(read, c.reused) << c.what;
+    EXPECT_EQ(computed, !c.reused) << c.what;
+    // Whatever the way, the weights are those of these grids, and the cache and its key
+    // are written whole, with no temporary file left beside them.
+    expect_linear(r.m);
+    EXPECT_TRUE(fs::exists(r.key())) << c.what;
+    for (const auto& e : fs::directory_iterator(r.cap.dir()))
+      EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << c.what << ": " << e.path();
   }
 }

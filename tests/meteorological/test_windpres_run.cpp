@@ -1,0 +1,202 @@
+// Gridded wind and pressure through the program: a closed basin under a pressure field
+// settles to the inverse-barometer tilt; Oceanweather files on a geographic field grid
+// drive a grid in UTM coordinates; and the inputs the set-up refuses.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "input/reader_test_helpers.h"
+#include "output/out_fixtures.h"
+#include "square_basin.h"
+
+namespace fs = std::filesystem;
+using namespace out_test;
+
+namespace {
+
+using namespace square_basin;
+
+// The square basin from 2005-08-29 with the density and gravity of the balances.
+void write_field_basin(const fs::path& dir, const std::string& cards, const std::string& grid_extra = "") {
+  square_basin::write_square(dir, "WATER_DENSITY 1025\nGRAVITY 9.81\n" + cards, "2005-08-29 00:00:00", grid_extra);
+}
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(WindPresRun, a_pressure_falling_eastwards_tilts_a_closed_basin_by_the_inverse_barometer) {
+  const fs::path dir = scratch_dir("wp_tilt");
+  // A field grid of 15 x 15 points 1 km apart over (-2, 12) km: zero wind and a
+  // pressure falling linearly by 100 Pa from x = 0 to x = 10 km; two snapshots 12 h
+  // apart, so the end of the file is met half way through the run.
+  std::string field;
+  for (int s = 0; s < 2; ++s)
+    for (int i = 1; i <= 15; ++i)
+      for (int j = 1; j <= 15; ++j) {
+        const double x = -2000.0 + 1000.0 * (j - 1);
+        char line[64];
+        std::snprintf(line, sizeof line, "0.0 0.0 %.4f\n", 101375.0 - 0.01 * x);
+        field += line;
+      }
+  write_file(dir / "field.txt", field);
+  write_field_basin(dir,
+               "WIND_PRESSURE_SINGLE_BEGIN\n  FILE field.txt\n  GRID_PARAMETERS 15 15 12000 -2000 1000 1000\n"
+               "  TIME_INCREMENT 12 hrs\nWIND_PRESSURE_SINGLE_END\n"
+               "TIME_LIST_1 1 22 24 1 hrs\nWSE_OUT_TIMES_LIST 1\nWIND_OUT_TIMES_LIST 1\nATM_PRES_OUTPUT ON\n");
+  const ProcessResult r = run_tav({"square.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("  Wind Field:                   field.txt"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" Calculating wind-to-flow interpolation coefficients"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dir / "Intpcoef_wndfl.bin"));
+  EXPECT_EQ(count_of(r.out, "WARNING: End of Meteorologic Single File Reached"), 1u) << r.out;
+
+  OUT_NEED_H5PY();
+  const H5View wse = h5_dataset(dir / "square_wse.h5", "Simulation/Water_Elevation");
+  const std::vector<double> e23 = numbers(wse.at("values2")), e24 = numbers(wse.at("values3"));
+  ASSERT_EQ(e24.size(), static_cast<std::size_t>(NX * NX));
+  // At rest g d(eta)/dx = -(1/rho) dp/dx: the level rises by 100/(rho g) = 9.95 mm
+  // from west to east over the 10 km.
+  const double tilt = 100.0 / (1025.0 * 9.81);
+  const double s24 = x_slope(e24) * NX * DX;
+  EXPECT_GT(s24, 0.0);
+  EXPECT_NEAR(s24, tilt, 0.03 * tilt) << "tilt " << s24 << " m, expected " << tilt << " m";
+  EXPECT_NEAR(x_slope(e23) * NX * DX, s24, 0.01 * tilt);  // settled
+  // The pressure written beside it: the file's, at the cell centres.
+  const std::vector<double> p = numbers(h5_dataset(dir / "square_met.h5", "Simulation/Atm_Pressure").at("values3"));
+  ASSERT_EQ(p.size(), static_cast<std::size_t>(NX * NX));
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    const double x = (static_cast<double>(k % NX) + 0.5) * DX;
+    EXPECT_NEAR(p[k], 101375.0 - 0.01 * x, 0.05) << k;
+  }
+
+  // A second run reads the coefficients back.
+  const ProcessResult again = run_tav({"square.tavcards"}, dir);
+  ASSERT_EQ(again.status, 0) << again.out;
+  EXPECT_NE(again.out.find(" Reading wind-to-flow interpolation coefficients"), std::string::npos);
+  EXPECT_EQ(again.out.find(" Calculating wind-to-flow interpolation coefficients"), std::string::npos);
+}
+
+namespace {
+
+// An Oceanweather snapshot header of a 5 x 5 grid of 0.25 degrees from 28.5 N, 93.5 W.
+std::string owi_header(const char* date) {
+  return std::string("iLat=   5iLong=   5DX=0.2500DY=0.2500SWLat=28.50000SWLon=-93.5000DT=") + date + "\n";
+}
+const char* const OWI_HEAD = "Oceanweather WIN/PRE Format                            2005082900     2005083000\n";
+
+// A list of 25 equal values, wrapped eight to a line.
+std::string list25(const char* v) {
+  std::string s;
+  for (int k = 1; k <= 25; ++k) s += std::string(v) + (k % 8 == 0 || k == 25 ? "\n" : " ");
+  return s;
+}
+
+// The basin in UTM zone 15 (NAD83, metres) near 29 N, 93 W, inside the field grid.
+const char* const UTM_ORIGIN = "GRID_ORIGIN_X 495000\nGRID_ORIGIN_Y 3205000\n";
+const char* const UTM_CARDS =
+    "HORIZONTAL_PROJECTION_BEGIN\nDATUM NAD83\nCOORDINATE_SYSTEM UTM\nZONE 15\nUNITS METERS\n"
+    "HORIZONTAL_PROJECTION_END\n";
+
+}  // namespace
+
+TEST(WindPresRun, oceanweather_files_on_a_geographic_grid_drive_a_utm_grid) {
+  const fs::path dir = scratch_dir("wp_owi");
+  fs::create_directories(dir / "met");
+  // A uniform wind of 5 m/s towards the east and 1010 mb, then 8 m/s towards the north
+  // and 1004 mb six hours later.
+  write_file(dir / "met" / "storm.win", std::string(OWI_HEAD) + owi_header("200508290000") + list25("5.0") +
+                                            list25("0.0") + owi_header("200508290600") + list25("0.0") +
+                                            list25("8.0"));
+  write_file(dir / "met" / "storm.pre",
+             std::string(OWI_HEAD) + owi_header("200508290000") + list25("1010.0") + owi_header("200508290600") +
+                 list25("1004.0"));
+  write_field_basin(dir,
+               std::string(UTM_CARDS) +
+                   "OCEANWEATHER_BEGIN\n  WIND_FILE met/storm.win\n  PRESSURE_FILE met/storm.pre\nOCEANWEATHER_END\n"
+                   "TIME_LIST_1 1 0 6 3 hrs\nWIND_OUT_TIMES_LIST 1\nATM_PRES_OUTPUT ON\nDURATION_RUN 6 hrs\n",
+               UTM_ORIGIN);
+  const ProcessResult r = run_tav({"square.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  for (const char* line : {"Wind Forcing:                   ON", "  Wind Field:                   storm.win",
+                           "    Horizontal Projection", "      Coordinate System:        GEOGRAPHIC",
+                           "      Datum:                    NAD83", "      Units:                    DEGREES",
+                           "Atm Pressure Forcing:           ON", "  Pressure Field:               storm.pre",
+                           "  Ambient Atm Pressure:         101325.00 Pa"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  EXPECT_EQ(r.out.find("No wind grid cell found"), std::string::npos) << r.out;
+  // The cache lies beside the wind file.
+  EXPECT_TRUE(fs::exists(dir / "met" / "Intpcoef_wndfl.bin"));
+  EXPECT_TRUE(fs::exists(dir / "met" / "Intpcoef_wndfl.key"));
+
+  OUT_NEED_H5PY();
+  const std::vector<H5View> v =
+      h5_datasets(dir / "square_met.h5", {"Simulation/Wind_Velocity", "Simulation/Atm_Pressure"});
+  // At 3 h half way between the snapshots, at 6 h the second. The components go into
+  // the grid's axes by the grid angle alone (0 here).
+  const std::vector<double> w3 = numbers(v[0].at("values2")), w6 = numbers(v[0].at("values3"));
+  const std::vector<double> p3 = numbers(v[1].at("values2")), p6 = numbers(v[1].at("values3"));
+  ASSERT_EQ(w6.size(), static_cast<std::size_t>(2 * NX * NX));
+  for (std::size_t k = 0; k < p6.size(); ++k) {
+    EXPECT_NEAR(w3[2 * k], 2.5, 1e-4);
+    EXPECT_NEAR(w3[2 * k + 1], 4.0, 1e-4);
+    EXPECT_NEAR(w6[2 * k], 0.0, 1e-4);
+    EXPECT_NEAR(w6[2 * k + 1], 8.0, 1e-4);
+    EXPECT_NEAR(p3[k], 100700.0, 0.05);
+    EXPECT_NEAR(p6[k], 100400.0, 0.05);
+  }
+}
+
+TEST(WindPresRun, inputs_the_field_set_up_refuses_stop_the_run_naming_them) {
+  struct Case {
+    const char* what;
+    std::string cards;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"pressure without wind", "OCEANWEATHER_PRES_FILE storm.pre\n",
+       {"ERROR: Cannot have variable pressure field without variable wind field"}},
+      {"a missing wind file", "OCEANWEATHER_WIND_FILE nowhere.win\n",
+       {"ERROR: Could not find wind/pressure file:", "nowhere.win"}},
+      {"a single file without a time increment",
+       "WIND_PRESSURE_SINGLE_FILE wp.txt\nWIND_GRID_PARAMETERS 2 2 0 0 10000 10000\n",
+       {"ERROR: Invalid time increment of the wind and pressure file: 0", "wp.txt",
+        "WIND_PRESSURE_TIME_INCREMENT"}},
+      {"a single file without its grid", "WIND_PRESSURE_SINGLE_FILE wp.txt\nWIND_TIME_INCREMENT 1 hrs\n",
+       {"ERROR: Must specify wind grid size"}},
+      {"an empty single file",
+       "WIND_PRESSURE_SINGLE_FILE empty.txt\nWIND_GRID_PARAMETERS 2 2 12000 -2000 14000 14000\n"
+       "WIND_TIME_INCREMENT 1 hrs\n",
+       {"ERROR: The field file holds no snapshot:", "empty.txt"}},
+      {"a coordinates file that is not there",
+       "WIND_PRESSURE_SINGLE_FILE wp.txt\nWIND_GRID_PARAMETERS 2 2 0 0 1 1\nWIND_TIME_INCREMENT 1 hrs\n"
+       "WIND_PRESSURE_XY_FILE points.xy\n",
+       {"ERROR: Could not find wind location/coordinate file:", "points.xy"}},
+      {"a pressure file of another grid",
+       "OCEANWEATHER_BEGIN\n  WIND_FILE storm.win\n  PRESSURE_FILE other.pre\nOCEANWEATHER_END\n",
+       {"ERROR: Oceanweather pressure and wind files of different grids", "other.pre", "4 x 5 points",
+        "5 x 5 points"}},
+  };
+  const std::string utm_case = "a pressure file of another grid";
+  for (const Case& c : cases) {
+    const fs::path dir = scratch_dir("wp_refuse");
+    write_file(dir / "storm.pre", "x\n");
+    write_file(dir / "wp.txt", "0 0 101325\n0 0 101325\n0 0 101325\n0 0 101325\n");
+    write_file(dir / "empty.txt", "");
+    write_file(dir / "storm.win", std::string(OWI_HEAD) + owi_header("200508290000") + list25("5.0") + list25("0.0"));
+    write_file(dir / "other.pre", std::string(OWI_HEAD) +
+                                      "iLat=   4iLong=   5DX=0.2500DY=0.2500SWLat=28.50000SWLon=-93.5000DT=200508290000\n");
+    const bool utm = c.what == utm_case;
+    write_field_basin(dir, (utm ? std::string(UTM_CARDS) : std::string()) + c.cards, utm ? UTM_ORIGIN : "");
+    const ProcessResult r = run_tav({"square.tavcards"}, dir);
+    EXPECT_EQ(r.status, 1) << c.what << "\n" << r.out;
+    for (const std::string& x : c.texts) EXPECT_NE(r.out.find(x), std::string::npos) << c.what << ": " << x << "\n" << r.out;
+  }
+}
