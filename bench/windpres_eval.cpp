@@ -1,0 +1,231 @@
+// The per-step cost of gridded wind and pressure (WINDPRESFIELD_EVAL) against the
+// implicit flow step, on closed Cartesian basins of 10^5 and 10^6 cells.
+//
+// Each basin (square cells of 10 m, 5 m deep, closed on every side) is driven by a
+// single file of wind and pressure (kind 6) on a field grid of 45 x 45 points with
+// snapshots an hour apart, set up through the run's own set-up sequence from a card
+// file written into a scratch directory. In one process per size and thread count (the
+// card asks for that many threads, as a user's run would), the harness times
+//   - the evaluation of a step between two snapshots: time interpolation, stress,
+//     pressure with its gradient and the five smoothing passes of the gradient;
+//   - the evaluation of a step that reads a new snapshot and carries it to the cells;
+//   - the implicit step (FLOW_IMP, which calls the evaluation once);
+// and reports each time with the share of the step, so that the ratios come from one
+// run of one process. The set-ups go round the thread counts several times and the
+// fastest of each count is kept, since a shared machine slows single runs at random.
+//
+//   bench_windpres_eval                 both sizes
+//   bench_windpres_eval --max-cells N   the sizes up to N cells
+//   bench_windpres_eval --repeat R      R set-ups of each size and thread count (default 3)
+//   bench_windpres_eval --cells N --threads T   one size and thread count, in this process
+#include <omp.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "flow/flow_imp.h"
+#include "main/flow_update.h"
+#include "main/model.h"
+#include "main/prestart.h"
+#include "main/timing.h"
+#include "meteorological/windpres_fields.h"
+#include "utilities/diag_lib.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int THREADS[] = {1, 2, 4, 8};
+constexpr double CELL_SIZE = 10.0;  // m
+constexpr int NFIELD = 45;          // field-grid points a side
+constexpr int NSNAP = 48;           // snapshots in the file, an hour apart
+
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+fs::path write_case(int cells, int threads) {
+  const int nx = static_cast<int>(std::lround(std::sqrt(static_cast<double>(cells))));
+  const int ny = cells / nx;
+  const fs::path dir = fs::temp_directory_path() / ("tav_bench_wp_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  if (!fs::exists(dir / "basin.cart")) {
+    std::ofstream g(dir / "basin.cart");
+    g << "GRID_NUMBER_CELLS_X " << nx << "\nGRID_NUMBER_CELLS_Y " << ny << "\nGRID_RESOLUTION_X " << CELL_SIZE
+      << "\nGRID_RESOLUTION_Y " << CELL_SIZE << "\nGRID_DEPTHS_BEGIN\n";
+    std::string row;
+    for (int i = 0; i < nx; ++i) row += "5.0 ";
+    row += "\n";
+    for (int j = 0; j < ny; ++j) g << row;
+    g << "GRID_DEPTHS_END\n";
+    // The field grid covers the basin and its ghost cells with a margin of one spacing.
+    const double side = std::max(nx, ny) * CELL_SIZE;
+    const double d = (side + 2.0 * CELL_SIZE) / (NFIELD - 3);
+    const double x0 = -d - CELL_SIZE, y0 = side + d + CELL_SIZE;
+    std::ofstream f(dir / "field.txt");
+    char line[96];
+    for (int s = 0; s < NSNAP; ++s)
+      for (int i = 1; i <= NFIELD; ++i)
+        for (int j = 1; j <= NFIELD; ++j) {
+          const double x = x0 + (j - 1) * d, y = y0 - (i - 1) * d, a = 0.1 * s;
+          std::snprintf(line, sizeof line, "%.4f %.4f %.3f\n", 8.0 + 4.0 * std::sin(a + x / side),
+                        6.0 * std::cos(a + y / side), 101000.0 + 300.0 * std::sin(a + (x + y) / side));
+          f << line;
+        }
+    std::ofstream c(dir / "basin.tavcards");
+    c << "GRID_FILE basin.cart\nHYDRO_TIMESTEP 20.0 sec\nDURATION_RUN 1000.0 hrs\n"
+      << "WIND_PRESSURE_SINGLE_FILE field.txt\nWIND_GRID_PARAMETERS " << NFIELD << " " << NFIELD << " " << y0 << " "
+      << x0 << " " << d << " " << d << "\nWIND_TIME_INCREMENT 1 hrs\n";
+  }
+  {
+    std::ifstream in(dir / "basin.tavcards");
+    std::stringstream s;
+    s << in.rdbuf();
+    std::string text = s.str();
+    const std::size_t p = text.find("NUM_THREADS");
+    if (p != std::string::npos) text.erase(p);
+    std::ofstream c(dir / "basin.tavcards");
+    c << text << "NUM_THREADS " << threads << "\nEND_PARAMETERS\n";
+  }
+  return dir;
+}
+
+struct Times {
+  double eval = 0.0;      // evaluation of a step between snapshots (s)
+  double snapshot = 0.0;  // evaluation of a step that reads a snapshot (s)
+  double step = 0.0;      // implicit step (s)
+};
+
+Times run_once(int cells, int threads, std::ostringstream& sink) {
+  const fs::path dir = write_case(cells, threads);
+  omp_set_num_threads(threads);
+  Model m;
+  m.tav.FLOWPATH = dir.string() + "/";
+  m.tav.CASENAME = "basin";
+  m.tav.FLOWFILE = (dir / "basin.tavcards").string();
+  diag_sink().DIAGFILE = (dir / "TAV_DIAG.txt").string();
+  diag_sink().DIAGUNIT = 9;
+  PRESTART(m);
+  // One untimed step, then the steps (each calls the evaluation once).
+  TIMING(m);
+  FLOW_IMP(m);
+  FLOW_UPDATE(m);
+  sink.str("");
+  Times t;
+  const int steps = cells >= 1000000 ? 3 : 8;
+  double t0 = now();
+  for (int s = 0; s < steps; ++s) {
+    TIMING(m);
+    FLOW_IMP(m);
+    FLOW_UPDATE(m);
+    sink.str("");
+  }
+  t.step = (now() - t0) / steps;
+  // The evaluation alone at the time of the last step: no snapshot to read.
+  const int evals = cells >= 1000000 ? 10 : 40;
+  t0 = now();
+  for (int k = 0; k < evals; ++k) WINDPRESFIELD_EVAL(m);
+  t.eval = (now() - t0) / evals;
+  // Steps an hour apart: each reads the next snapshot.
+  const int reads = std::min(10, NSNAP - 4);
+  t0 = now();
+  for (int k = 0; k < reads; ++k) {
+    m.time.SIM_TIME_SEC += 3600.0;
+    m.time.SIM_TIME_HOURS = static_cast<float>(m.time.SIM_TIME_SEC / 3600.0);
+    WINDPRESFIELD_EVAL(m);
+  }
+  t.snapshot = (now() - t0) / reads;
+  sink.str("");
+  return t;
+}
+
+int run_size(int cells, int threads, int repeat) {
+  std::ostringstream sink;
+  diag_sink().screen = &sink;
+  int status = 0;
+  try {
+    Times best;
+    for (int r = 0; r < repeat; ++r) {
+      const Times t = run_once(cells, threads, sink);
+      if (r == 0 || t.step < best.step) best.step = t.step;
+      if (r == 0 || t.eval < best.eval) best.eval = t.eval;
+      if (r == 0 || t.snapshot < best.snapshot) best.snapshot = t.snapshot;
+    }
+    std::printf("result %d %d %.6e %.6e %.6e\n", cells, threads, best.step, best.eval, best.snapshot);
+  } catch (const RunStop& e) {
+    std::fprintf(stderr, "run stopped: %s\n%s\n", e.what(), sink.str().c_str());
+    status = 1;
+  }
+  diag_sink().screen = nullptr;
+  fs::remove_all(fs::temp_directory_path() / ("tav_bench_wp_" + std::to_string(::getpid())));
+  return status;
+}
+
+void run_child(const std::string& self, int cells, int threads, std::map<int, Times>& best) {
+  const std::string cmd =
+      "\"" + self + "\" --cells " + std::to_string(cells) + " --threads " + std::to_string(threads) + " --repeat 1";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (p == nullptr) return;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p) != nullptr) {
+    std::istringstream in(buf);
+    std::string tag;
+    int n = 0, t = 0;
+    Times x;
+    in >> tag >> n >> t >> x.step >> x.eval >> x.snapshot;
+    if (tag != "result") continue;
+    // One process's times stay together, so its ratios are those of one run.
+    const auto old = best.find(t);
+    if (old == best.end() || x.step < old->second.step) best[t] = x;
+  }
+  ::pclose(p);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int repeat = 3, threads = 0;
+  long cells = 0, max_cells = 1000000;
+  for (int a = 1; a + 1 < argc; a += 2) {
+    const std::string opt = argv[a];
+    if (opt == "--cells") cells = std::atol(argv[a + 1]);
+    if (opt == "--max-cells") max_cells = std::atol(argv[a + 1]);
+    if (opt == "--threads") threads = std::atoi(argv[a + 1]);
+    if (opt == "--repeat") repeat = std::max(1, std::atoi(argv[a + 1]));
+  }
+  if (cells > 0) return run_size(static_cast<int>(cells), threads > 0 ? threads : 1, repeat);
+
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  std::printf("Gridded wind and pressure per step against the implicit step, closed Cartesian basin\n"
+              "(fastest step of %d runs, with the evaluation times of that same run)\n",
+              repeat);
+  std::printf("%9s %7s %12s %12s %8s %8s %14s %8s\n", "cells", "threads", "step ms", "eval ms", "share", "speed-up",
+              "snapshot ms", "share");
+  for (int n : {100000, 1000000}) {
+    if (n > max_cells) continue;
+    std::map<int, Times> best;
+    for (int rep = 0; rep < repeat; ++rep)
+      for (int t : THREADS) run_child(self, n, t, best);
+    for (int t : THREADS) {
+      const auto it = best.find(t);
+      if (it == best.end()) {
+        std::printf("%9d %7d %12s\n", n, t, "failed");
+        continue;
+      }
+      const Times& x = it->second;
+      const double one = best.count(1) ? best.at(1).eval : 0.0;
+      std::printf("%9d %7d %12.2f %12.3f %7.1f%% %8.2f %14.2f %7.1f%%\n", n, t, 1e3 * x.step, 1e3 * x.eval,
+                  100.0 * x.eval / x.step, one > 0.0 ? one / x.eval : 0.0, 1e3 * x.snapshot,
+                  100.0 * x.snapshot / x.step);
+    }
+  }
+  return 0;
+}
