@@ -478,9 +478,3 @@ void BND_INIT(Model& m) {
   assemble_bnd_str(b);
   BND_WALL_FACES(m);
 }
-
-void BND_REFUSE_UNBUILT(const Model& m) {
-  if (m.bnd.NBNDSTR > 0)
-    DIAG_PRINT_ERROR("Open boundary flow terms are not available in this version of the model",
-                     "  The boundary strings are read and set up; a run with open boundaries cannot go on");
-}

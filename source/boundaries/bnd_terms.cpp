@@ -1,64 +1,489 @@
-// Boundary terms of the implicit flow equations at closed walls.
+// Boundary terms of the implicit flow equations: river flux distribution, momentum and
+// pressure-correction terms of open strings, walls and dry cells, boundary face fluxes
+// and the ghost-cell copies.
 #include "boundaries/bnd_terms.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "boundaries/bnd_force.h"
+#include "boundaries/bnd_vel.h"
+#include "friction/fric_lib.h"
 #include "main/model.h"
+#include "schemes/comp_lib.h"
 #include "structures/structures.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fortran_format.h"
 
 namespace {
+
+constexpr float DEG2RAD = 0.017453292f;
+constexpr float MANNING_MIN = 1.0e-5f;     // least Manning n of the conveyance share
+constexpr float CONVEYANCE_MIN = 1.0e-6f;  // least |sum| of the conveyance pass
+constexpr float DISCHARGE_TOLERANCE = 0.001f;  // relative miss of a flux string that is reported
+constexpr float WALL_AXIS = 0.999f;        // |normal component| above this: a wall along the other axis
+constexpr float WETTING_DEPTH_FACTOR = 1.1f;    // depth of a wetting cell over the drying depth: safely wet
+constexpr float SPREADING_DEPTH_FACTOR = 2.0f;  // neighbours' depth over the drying depth that wets a cell
+
+// Calls f(cell, face, ghost) for every entry of a string's lists.
+template <class F>
+void for_entries(const Model& m, int n, const Array1<int>& cells, const Array1<int>& faces, F&& f) {
+  for (int j = 1; j <= n; ++j) {
+    const int c = cells(j), k = faces(j);
+    f(j, c, k, m.geo.CELL2CELL(k, c));
+  }
+}
 
 // Calls f(cell, face, ghost) for every wall face.
 template <class F>
 void for_wall_faces(const Model& m, F&& f) {
   const BND_STR_RECORD& w = m.bnd.WALL_STR;
-  for (int j = 1; j <= w.NCELLS; ++j) {
-    const int c = w.CELLS(j), k = w.FACES(j);
-    f(c, k, m.geo.CELL2CELL(k, c));
-  }
+  for_entries(m, w.NCELLS, w.CELLS, w.FACES, [&](int, int c, int k, int g) { f(c, k, g); });
 }
 
-}  // namespace
+// Calls f(record) for every string of an array of records.
+template <class R, class F>
+void for_strings(int count, Array1<R>& records, F&& f) {
+  for (int s = 1; s <= count; ++s) f(records(s));
+}
 
-void BNDRIVER_VEL(Model&) {}
+// The level a water-level string with a setup switch imposes: WSEADJ after the setup
+// correction when the switch is on (and the string has its array), else WSEBND.
+template <class R>
+const Array1<float>& corrected_level(const Model& m, R& r) {
+  if (!r.WSEFORCECORR || r.WSEADJ.size() != r.NCELLS || r.NCELLS <= 0) return r.WSEBND;
+  BND_WSE_ADJUST(m, r.NCELLS, r.CELLS, r.FACES, r.WSEBND, r.WSEADJ);
+  return r.WSEADJ;
+}
 
-void BOUND_UV(Model& m) {
+// Calls f(n, cells, faces, level) for every water-level string in the order of the
+// types, with `between` run after the per-cell level and velocity strings (the place of
+// the cross-shore strings).
+template <class F, class G>
+void for_level_strings(Model& m, F&& f, G&& between) {
+  BND_DEF& b = m.bnd;
+  for_strings(b.NTHSTR, b.TH_STR, [&](auto& r) { f(r.NCELLS, r.CELLS, r.FACES, corrected_level(m, r)); });
+  for_strings(b.NHSTR, b.H_STR, [&](auto& r) { f(r.NCELLS, r.CELLS, r.FACES, corrected_level(m, r)); });
+  for_strings(b.NMHSTR, b.MH_STR, [&](auto& r) { f(r.NCELLS, r.CELLS, r.FACES, r.WSEBND); });
+  for_strings(b.NMHVSTR, b.MHV_STR, [&](auto& r) { f(r.NCELLS, r.CELLS, r.FACES, r.WSEBND); });
+  between();
+  for_strings(b.NNHSTR, b.NH_STR, [&](auto& r) { f(r.NCELLS, r.CELLS, r.FACES, r.WSEBND); });
+  for_strings(b.NNHVSTR, b.NHV_STR, [&](auto& r) { f(r.NCELLS, r.CELLS, r.FACES, r.WSEBND); });
+  for_strings(b.NNTHSTR, b.NTH_STR, [&](auto& r) { f(r.NCELLS, r.CELLS, r.FACES, corrected_level(m, r)); });
+  for_strings(b.NNTHVSTR, b.NTHV_STR, [&](auto& r) { f(r.NCELLS, r.CELLS, r.FACES, corrected_level(m, r)); });
+}
+
+// ---- Momentum cell pass ----
+
+// A dry cell is put at rest: zero velocity and sources, -1 on the diagonal.
+inline void close_dry_cell(FLOW_DEF& f, int i) {
+  f.U(i) = 0.0f;
+  f.V(i) = 0.0f;
+  f.SU(i) = 0.0f;
+  f.SV(i) = 0.0f;
+  f.SP(i) = -1.0f;
+  f.SPU(i) = -1.0f;
+  f.SPV(i) = -1.0f;
+}
+
+// Log-law drag of the walls of wet cell i (faces towards dry cells and dry ghosts) on
+// the velocity along each wall; returns the number of faces whose log term was bounded.
+int wall_drag(Model& m, int i) {
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
+  const float z0 = m.fric.WALL_FRIC_FACTOR * m.fric.Z0(i);
+  int bounded = 0;
+  for (int k = 1; k <= g.NCFACE(i); ++k) {
+    if (f.IWET(g.CELL2CELL(k, i)) != 0) continue;
+    bool b = false;
+    const float area = g.DS(k, i) * f.HK(k, i);
+    if (std::fabs(g.FNY(k, i)) > WALL_AXIS) {
+      f.SPU(i) -= area * std::fabs(f.U(i)) * WALL_COEF(std::fabs(g.RY(k, i)), z0, &b);
+    } else if (std::fabs(g.FNX(k, i)) > WALL_AXIS) {
+      f.SPV(i) -= area * std::fabs(f.V(i)) * WALL_COEF(std::fabs(g.RX(k, i)), z0, &b);
+    } else {
+      const float d = std::sqrt(g.RX(k, i) * g.RX(k, i) + g.RY(k, i) * g.RY(k, i));
+      const float un = g.FNX(k, i) * f.U(i) + g.FNY(k, i) * f.V(i);
+      const float ut = f.U(i) - g.FNX(k, i) * un, vt = f.V(i) - g.FNY(k, i) * un;
+      const float t = area * std::sqrt(ut * ut + vt * vt) * WALL_COEF(d, z0, &b);
+      f.SPU(i) -= t;
+      f.SPV(i) -= t;
+    }
+    bounded += b ? 1 : 0;
+  }
+  return bounded;
+}
+
+void momentum_cell_pass(Model& m) {
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  const int nc = g.NCELLS;
+  if (!m.fric.WALL_FRICTION) {
 #pragma omp parallel for schedule(static)
-  for (int i = 1; i <= g.NCELLS; ++i) {
+    for (int i = 1; i <= nc; ++i) {
+      const float w = static_cast<float>(f.IWET(i));
+      f.U(i) = w * f.U(i);
+      f.V(i) = w * f.V(i);
+      f.SP(i) = w * f.SP(i) + (w - 1.0f);
+      f.SPU(i) = f.SP(i);
+      f.SPV(i) = f.SP(i);
+      f.SU(i) = w * f.SU(i);
+      f.SV(i) = w * f.SV(i);
+    }
+    return;
+  }
+  int bounded = 0;
+#pragma omp parallel for schedule(static) reduction(+ : bounded)
+  for (int i = 1; i <= nc; ++i) {
     if (f.IWET(i) != 1) {
-      f.U(i) = 0.0f;
-      f.V(i) = 0.0f;
-      f.SU(i) = 0.0f;
-      f.SV(i) = 0.0f;
-      f.SP(i) = -1.0f;
-      f.SPU(i) = -1.0f;
-      f.SPV(i) = -1.0f;
+      close_dry_cell(f, i);
       continue;
     }
     f.SPU(i) = f.SP(i);
     f.SPV(i) = f.SP(i);
-    for (int k = 1; k <= g.NCFACE(i); ++k)
-      if (f.IWET(g.CELL2CELL(k, i)) != 1) f.ACOEF(k, i) = 0.0f;
+    bounded += wall_drag(m, i);
   }
+  if (bounded > 0 && !m.fric.WALL_BOUND_WARNED) {
+    m.fric.WALL_BOUND_WARNED = true;
+    DIAG_PRINT_WARNING("Wall roughness too large for the distance to the wall at " + fmt_i0(bounded) + " faces",
+                       "  The log-law wall drag coefficient is limited to " + fmt_f(FRIC_LOGLAW_CD_MAX, 5, 2),
+                       "  This warning is given once");
+  }
+}
+
+// Cross-shore faces: an inflow face imposes the string's current on the component
+// normal to it, the tangential one follows the cell by unit discharge; an outflow face
+// (or one without flux) decouples the cell with both ghost components carried over.
+void cross_shore_faces(Model& m) {
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  BND_DEF& b = m.bnd;
+  for_strings(b.NCSSTR, b.CS_STR, [&](CS_STR_RECORD& cs) {
+    for_entries(m, cs.NCELLS, cs.CELLS, cs.FACES, [&](int j, int c, int k, int gh) {
+      if (f.IWET(c) == 0) return;
+      const float D = f.VISK(k, c) * f.HK(k, c) * g.DSXY(k, c);
+      const float a = UPWINDCOEF(D, f.FLUX(k, c));
+      const float r = f.H(gh) > 0.0f ? f.H(c) / f.H(gh) : 1.0f;
+      const bool inflow = f.FLUX(k, c) < 0.0f;
+      const int d = g.IDIRFACE(k, c);
+      if (inflow && (d == 2 || d == 4)) {
+        f.U(gh) = cs.UCSH(j);
+        f.SU(c) += a * cs.UCSH(j);
+        f.SPU(c) -= a;
+        f.V(gh) = f.V(c) * r;
+      } else if (inflow) {
+        f.V(gh) = cs.VCSH(j);
+        f.SV(c) += a * cs.VCSH(j);
+        f.SPV(c) -= a;
+        f.U(gh) = f.U(c) * r;
+      } else {
+        f.U(gh) = f.U(c) * r;
+        f.V(gh) = f.V(c) * r;
+      }
+      f.ACOEF(k, c) = 0.0f;
+    });
+  });
+}
+
+// ---- Pressure-correction dry cells ----
+
+// Dry cells. A dry cell holds no water to move, so its row of the pressure correction
+// only decides whether it wets at the next step. When the mean level of its wet
+// neighbours (open-boundary ghosts included) stands more than twice the drying depth
+// above its bed, its level is raised to its bed plus a little more than the drying
+// depth: it wets with that little water and fills through its faces. Otherwise its
+// level stays as it is. Taking the neighbours' full level would make the water of every
+// wetted cell from nothing; spreading it over dry neighbours would flood a whole dry
+// plain at once; and a neighbour that has just wetted passes the wetting on only once
+// it holds more than that little water, so no thin film runs ahead over a flat bed.
+void dry_cell_rows(Model& m) {
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  const int nc = g.NCELLS;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nc; ++i) {
+    if (f.IWET(i) != 0) continue;
+    int n = 0;
+    float sum = 0.0f;
+    for (int k = 1; k <= g.NCFACE(i); ++k) {
+      const int nb = g.CELL2CELL(k, i);
+      f.ACOEF(k, i) = 0.0f;
+      if (f.IWET(nb) == 0) continue;
+      n += 1;
+      sum += f.P(nb);
+    }
+    const float wet_level = f.GRAV * (g.ZB(i) + WETTING_DEPTH_FACTOR * f.HDRY);
+    const float reach = f.GRAV * (g.ZB(i) + SPREADING_DEPTH_FACTOR * f.HDRY);
+    const bool wets = n > 0 && sum > static_cast<float>(n) * reach;
+    f.SU(i) = wets ? std::max(wet_level - f.P(i), 0.0f) : 0.0f;
+    f.SP(i) = -1.0f;
+  }
+}
+
+// Coefficient of the faces of cell c on the side opposite face k.
+float opposite_coef(const Model& m, int c, int k) {
+  const GEO_DEF& g = m.geo;
+  const int t = GEO_DEF::KKFACE[static_cast<std::size_t>(g.IDIRFACE(k, c) - 1)];
+  float a = 0.0f;
+  for (int k2 = 1; k2 <= g.NCFACE(c); ++k2)
+    if (g.IDIRFACE(k2, c) == t) a += m.flow.ACOEF(k2, c);
+  return a;
+}
+
+// Cross-shore strings in the pressure correction: the ghost of an outflow face is held
+// at the string's level, weighted by the coefficient of the opposite side; every string
+// face leaves the system.
+void cross_shore_pp(Model& m) {
+  XSHORE_WSE(m);
+  FLOW_DEF& f = m.flow;
+  BND_DEF& b = m.bnd;
+  for_strings(b.NCSSTR, b.CS_STR, [&](CS_STR_RECORD& cs) {
+    for_entries(m, cs.NCELLS, cs.CELLS, cs.FACES, [&](int j, int c, int k, int gh) {
+      if (f.FLUX(k, c) > 0.0f) {
+        const float t = cs.WSECSH(j) * f.GRAV - f.P(gh);
+        f.PP(gh) = t;
+        const float a = opposite_coef(m, c, k);
+        f.SU(c) += t * a;
+        f.SP(c) -= a;
+      }
+      f.ACOEF(k, c) = 0.0f;
+    });
+  });
+}
+
+}  // namespace
+
+// ---- Flux strings ----
+
+void BND_CHECK_DISCHARGE(const Q_STR_RECORD& q, float calculated) {
+  const float given = q.QBND;
+  const bool off = given != 0.0f ? std::fabs((calculated - given) / given) > DISCHARGE_TOLERANCE : calculated != 0.0f;
+  if (!off) return;
+  DIAG_PRINT_WARNING("Problem distributing flow at flux boundary ",
+                     (ListDirected() << "  Flux Boundary:   " << q.IDNUM).str(),
+                     (ListDirected() << "  Specified Flux:  " << given << " m^3/s").str(),
+                     (ListDirected() << "  Calculated Flux: " << calculated << " m^3/s").str());
+}
+
+float BND_STRING_INFLOW(const Model& m, const Q_STR_RECORD& q) {
+  float t = 0.0f;
+  for (int j = 1; j <= q.NCELLS; ++j) t -= m.flow.FLUX(q.FACES(j), q.CELLS(j));
+  return t;
+}
+
+void BNDRIVER_VEL(Model& m) {
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  BND_DEF& b = m.bnd;
+  for_strings(b.NQSTR, b.Q_STR, [&](Q_STR_RECORD& q) {
+    const float theta = q.QANGLE * DEG2RAD;
+    const float ct = std::cos(theta), st = std::sin(theta);
+    // Conveyance of each face along the inflow direction, and its discharge.
+    float S = 0.0f;
+    for_entries(m, q.NCELLS, q.CELLS, q.FACES, [&](int, int c, int k, int gh) {
+      const float p = std::pow(f.HK(k, c), q.CONVCOEF);
+      const float n = std::max(m.fric.COEFMAN(c), MANNING_MIN);
+      const float r = static_cast<float>(f.IWET(c) * f.IWET(gh)) * p / n;
+      f.U(gh) = ct * r;
+      f.V(gh) = st * r;
+      S += g.DS(k, c) * f.HK(k, c) * (g.FNX(k, c) * f.U(gh) + g.FNY(k, c) * f.V(gh));
+    });
+    // Scaled to the string's discharge; the fluxes of the string faces, both sides.
+    const float scale = q.QBND / std::max(std::fabs(S), CONVEYANCE_MIN);
+    float T = 0.0f;
+    for_entries(m, q.NCELLS, q.CELLS, q.FACES, [&](int, int c, int k, int gh) {
+      f.U(gh) *= scale;
+      f.V(gh) *= scale;
+      f.FLUX(k, c) = g.DS(k, c) * f.HK(k, c) * static_cast<float>(f.IWET(c) * f.IWET(gh)) *
+                     (g.FNX(k, c) * f.U(gh) + g.FNY(k, c) * f.V(gh));
+      f.FLUX(g.LLEC2LLEC(k, c), gh) = -f.FLUX(k, c);
+      T -= f.FLUX(k, c);
+    });
+    BND_CHECK_DISCHARGE(q, T);
+  });
+}
+
+// ---- Momentum ----
+
+void BOUND_UV(Model& m) {
+  BND_DEF& b = m.bnd;
+  // Open strings, type by type; they change SP only.
+  for_strings(b.NQSTR, b.Q_STR, [&](auto& r) { BND_VEL_FLUX(m, r.NCELLS, r.CELLS, r.FACES); });
+  for_strings(b.NTHSTR, b.TH_STR, [&](auto& r) { BND_VEL_OPENWSE(m, r.NCELLS, r.CELLS, r.FACES); });
+  for_strings(b.NHSTR, b.H_STR, [&](auto& r) { BND_VEL_OPENWSE_TEST(m, r.NCELLS, r.CELLS, r.FACES); });
+  for_strings(b.NMHSTR, b.MH_STR, [&](auto& r) { BND_VEL_OPENWSE(m, r.NCELLS, r.CELLS, r.FACES); });
+  for_strings(b.NMHVSTR, b.MHV_STR,
+              [&](auto& r) { BND_VEL_OPENWSEVEL(m, r.NCELLS, r.CELLS, r.FACES, r.UBND, r.VBND); });
+  for_strings(b.NNHSTR, b.NH_STR, [&](auto& r) { BND_VEL_OPENWSE(m, r.NCELLS, r.CELLS, r.FACES); });
+  for_strings(b.NNHVSTR, b.NHV_STR,
+              [&](auto& r) { BND_VEL_OPENWSEVEL(m, r.NCELLS, r.CELLS, r.FACES, r.UBND, r.VBND); });
+  for_strings(b.NNTHSTR, b.NTH_STR, [&](auto& r) { BND_VEL_OPENWSE(m, r.NCELLS, r.CELLS, r.FACES); });
+  for_strings(b.NNTHVSTR, b.NTHV_STR,
+              [&](auto& r) { BND_VEL_OPENWSEVEL(m, r.NCELLS, r.CELLS, r.FACES, r.UBND, r.VBND); });
+  // From here on a term of one component goes to SPU or SPV.
+  momentum_cell_pass(m);
+  XSHORE_UV(m);
+  cross_shore_faces(m);
   STRUCT_UV(m);
+}
+
+// ---- Pressure correction ----
+
+void BND_PP(Model& m, int n, const Array1<int>& ICELLS, const Array1<int>& KFACES, const Array1<float>& WSEBND) {
+  FLOW_DEF& f = m.flow;
+  for_entries(m, n, ICELLS, KFACES, [&](int j, int c, int k, int gh) {
+    f.PP(gh) = f.GRAV * WSEBND(j) - f.P(gh);
+    f.SU(c) += f.ACOEF(k, c) * f.PP(gh);
+    f.SP(c) -= f.ACOEF(k, c);
+    f.ACOEF(k, c) = 0.0f;
+  });
 }
 
 void BOUND_PP(Model& m) {
   FLOW_DEF& f = m.flow;
-  for_wall_faces(m, [&](int c, int k, int) { f.ACOEF(k, c) = 0.0f; });
+  BND_DEF& b = m.bnd;
+  dry_cell_rows(m);
+  // Flux strings: the prescribed discharge takes no correction.
+  for_strings(b.NQSTR, b.Q_STR, [&](Q_STR_RECORD& q) {
+    for_entries(m, q.NCELLS, q.CELLS, q.FACES, [&](int, int c, int k, int) { f.ACOEF(k, c) = 0.0f; });
+  });
+  for_level_strings(
+      m, [&](int n, const Array1<int>& cells, const Array1<int>& faces, const Array1<float>& level) {
+        BND_PP(m, n, cells, faces, level);
+      },
+      [&] { cross_shore_pp(m); });
   STRUCT_PP(m);
 }
 
-void BNDFLUX(Model& m) {
-  FLOW_DEF& f = m.flow;
+// ---- Face fluxes ----
+
+void FLUXBND(Model& m, int n, const Array1<int>& ICELLS, const Array1<int>& KFACES) {
   const GEO_DEF& g = m.geo;
-  for_wall_faces(m, [&](int c, int k, int ghost) {
-    f.FLUX(k, c) = 0.0f;
-    f.FLUX(g.LLEC2LLEC(k, c), ghost) = 0.0f;
+  FLOW_DEF& f = m.flow;
+  for_entries(m, n, ICELLS, KFACES, [&](int, int c, int k, int gh) {
+    f.FLUX(k, c) = static_cast<float>(f.IWET(c)) * g.DS(k, c) * f.HK(k, c) *
+                   (g.FNX(k, c) * f.U(gh) + g.FNY(k, c) * f.V(gh));
+    f.FLUX(g.LLEC2LLEC(k, c), gh) = -f.FLUX(k, c);
   });
+}
+
+void BNDFLUX(Model& m) {
+  BND_DEF& b = m.bnd;
+  for_strings(b.NQSTR, b.Q_STR, [&](auto& r) { FLUXBND(m, r.NCELLS, r.CELLS, r.FACES); });
+  for_strings(b.NCSSTR, b.CS_STR, [&](auto& r) { FLUXBND(m, r.NCELLS, r.CELLS, r.FACES); });
   STRUCT_FLUX(m);
+}
+
+// ---- Ghost cells ----
+
+void BNDCOPY2GHOST(Model& m, Array1<float>& VAL) {
+  BND_DEF& b = m.bnd;
+  for_strings(b.NBNDSTR, b.BND_STR, [&](const BND_STR_RECORD& s) {
+    for_entries(m, s.NCELLS, s.CELLS, s.FACES, [&](int, int c, int, int gh) { VAL(gh) = VAL(c); });
+  });
 }
 
 void BND_COPY_TO_CLOSED_GHOSTS(Model& m, Array1<float>& field) {
   for_wall_faces(m, [&](int c, int, int ghost) { field(ghost) = field(c); });
+}
+
+void BND_COPY_PP_TO_GHOSTS(Model& m) {
+  FLOW_DEF& f = m.flow;
+  BND_DEF& b = m.bnd;
+  BND_COPY_TO_CLOSED_GHOSTS(m, f.PP);
+  auto copy = [&](int, int c, int, int gh) { f.PP(gh) = f.PP(c); };
+  for_strings(b.NQSTR, b.Q_STR, [&](auto& r) { for_entries(m, r.NCELLS, r.CELLS, r.FACES, copy); });
+  for_strings(b.NCSSTR, b.CS_STR, [&](auto& r) { for_entries(m, r.NCELLS, r.CELLS, r.FACES, copy); });
+}
+
+void BND_COPY_LEVEL_TO_GHOSTS(Model& m) {
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  BND_DEF& b = m.bnd;
+  BND_COPY_TO_CLOSED_GHOSTS(m, f.P);
+  auto level = [&](int, int c, int, int gh) {
+    f.P(gh) = f.P(c);
+    f.H(gh) = std::max(f.P(gh) * f.GRAVINV - g.ZB(gh), f.HMIN);
+  };
+  for_strings(b.NQSTR, b.Q_STR, [&](auto& r) { for_entries(m, r.NCELLS, r.CELLS, r.FACES, level); });
+  for_strings(b.NCSSTR, b.CS_STR, [&](auto& r) {
+    for_entries(m, r.NCELLS, r.CELLS, r.FACES, [&](int j, int c, int k, int gh) {
+      if (f.FLUX(k, c) <= 0.0f) level(j, c, k, gh);
+    });
+  });
+}
+
+// ---- Other forms of the water-level boundary ----
+
+void BND_P(Model& m, int n, const Array1<int>& ICELLS, const Array1<int>& KFACES, const Array1<float>& WSEBND) {
+  FLOW_DEF& f = m.flow;
+  for_entries(m, n, ICELLS, KFACES, [&](int j, int c, int k, int gh) {
+    f.P(gh) = f.GRAV * WSEBND(j);
+    f.H(gh) = WSEBND(j) - m.geo.ZB(gh);
+    f.SU(c) += f.ACOEF(k, c) * f.P(gh);
+    f.SP(c) -= f.ACOEF(k, c);
+    f.ACOEF(k, c) = 0.0f;
+  });
+}
+
+void BOUND_P(Model& m) {
+  FLOW_DEF& f = m.flow;
+  BND_DEF& b = m.bnd;
+  for_strings(b.NQSTR, b.Q_STR, [&](Q_STR_RECORD& q) {
+    for_entries(m, q.NCELLS, q.CELLS, q.FACES, [&](int, int c, int k, int) { f.ACOEF(k, c) = 0.0f; });
+  });
+  for_level_strings(
+      m, [&](int n, const Array1<int>& cells, const Array1<int>& faces, const Array1<float>& level) {
+        BND_P(m, n, cells, faces, level);
+      },
+      [] {});
+}
+
+void BND_WSE(Model& m, int n, const Array1<int>& ICELLS, const Array1<int>& KFACES, const Array1<float>& WSEBND) {
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  for_entries(m, n, ICELLS, KFACES, [&](int j, int c, int k, int gh) {
+    f.ETA(gh) = WSEBND(j);
+    f.P(gh) = f.GRAV * WSEBND(j);
+    f.H(gh) = WSEBND(j) - g.ZB(gh);
+    const float area = g.DS(k, c) * f.HK(k, c);
+    f.U(gh) = area > 0.0f ? g.FNX(k, c) * f.FLUX(k, c) / area : 0.0f;
+    f.V(gh) = area > 0.0f ? g.FNY(k, c) * f.FLUX(k, c) / area : 0.0f;
+  });
+}
+
+void BOUND_WSE(Model& m) {
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  BND_DEF& b = m.bnd;
+  for_strings(b.NQSTR, b.Q_STR, [&](Q_STR_RECORD& q) {
+    for_entries(m, q.NCELLS, q.CELLS, q.FACES, [&](int, int c, int, int gh) {
+      f.H(gh) = f.H(c);
+      f.ETA(gh) = f.H(c) + g.ZB(gh);
+    });
+  });
+  for_level_strings(
+      m, [&](int n, const Array1<int>& cells, const Array1<int>& faces, const Array1<float>& level) {
+        BND_WSE(m, n, cells, faces, level);
+      },
+      [] {});
+}
+
+void BNDPRESDEPXTRAP(Model& m, int n, const Array1<int>& ICELLS, const Array1<int>& KFACES) {
+  FLOW_DEF& f = m.flow;
+  for_entries(m, n, ICELLS, KFACES, [&](int, int c, int, int gh) {
+    f.P(gh) = f.P(c);
+    f.H(gh) = std::max(f.P(c) * f.GRAVINV - m.geo.ZB(gh), f.HMIN);
+  });
+}
+
+void BNDVELXTRAP(Model& m, int n, const Array1<int>& ICELLS, const Array1<int>& KFACES) {
+  FLOW_DEF& f = m.flow;
+  for_entries(m, n, ICELLS, KFACES, [&](int, int c, int, int gh) {
+    const float r = f.H(gh) > 0.0f ? f.H(c) / f.H(gh) : 1.0f;
+    const float w = static_cast<float>(f.IWET(c));
+    f.U(gh) = f.U(c) * r * w;
+    f.V(gh) = w * f.V(c) * r;
+  });
 }

@@ -61,6 +61,3 @@ std::string BND_BID_FILE(const Model& m);
 std::string BND_BID_TEXT(const Model& m);
 void BND_CHECK_BID_NAME(const Model& m);
 void BND_WRITE_BID(const Model& m);
-// The flow step has no open-boundary terms yet: a run with open boundary strings stops
-// after the summaries, saying so.
-void BND_REFUSE_UNBUILT(const Model& m);

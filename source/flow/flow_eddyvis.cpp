@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "boundaries/bnd_terms.h"
 #include "interpolation/interp_lib.h"
 #include "main/model.h"
 #include "structures/structures.h"
@@ -78,19 +79,6 @@ void model_pass(Model& m) {
       nu += cbr * h * std::pow(std::max(w.WAVEDISS(i), TINY) / rho, 0.33333f);
     }
     f.VIS(i) = std::min(nu, numax);
-  }
-}
-
-// The viscosity of every boundary-string cell goes to the ghost cell beyond its open face.
-void copy_to_boundary_ghosts(Model& m) {
-  const BND_DEF& b = m.bnd;
-  FLOW_DEF& f = m.flow;
-  for (int s = 1; s <= b.NBNDSTR; ++s) {
-    const BND_STR_RECORD& r = b.BND_STR(s);
-    for (int j = 1; j <= r.NCELLS; ++j) {
-      const int c = r.CELLS(j);
-      f.VIS(m.geo.CELL2CELL(r.FACES(j), c)) = f.VIS(c);
-    }
   }
 }
 
@@ -167,7 +155,7 @@ void corner_pass(Model& m) {
 
 void FLOW_EDDYVIS(Model& m) {
   model_pass(m);
-  copy_to_boundary_ghosts(m);
+  BNDCOPY2GHOST(m, m.flow.VIS);
   wall_pass(m);
   corner_pass(m);
   // Face values between wet cells; zero on every face that touches a dry cell, and on

@@ -54,6 +54,6 @@ void FLOW_GRAD_INTERP(Model& m);
 void FLOW_PRES_GRAD_FACE_DEPTH(Model& m);
 
 // Closes a step: water level ETA, the velocity of wet cells kept within the range its
-// faces carry, current speed, the rest state of dry cells and the face viscosity of the
-// transport equations.
+// faces carry, current speed, the rest state of dry cells, the face viscosity of the
+// transport equations, and the check that every flux string delivers its discharge.
 void VELFACE_ETA(Model& m);

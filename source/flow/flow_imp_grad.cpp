@@ -91,7 +91,8 @@ void VELFACE_ETA(Model& m) {
     }
     for (int k = 1; k <= g.NCFACE(i); ++k) f.VISKFL(k, i) = f.VISK(k, i);
   }
-  // Flux boundaries would be checked against their discharge here; a grid with closed
-  // boundaries has none. The cells beside gates and weirs take their velocities.
+  // Every river boundary must deliver its discharge; then the cells beside gates and
+  // weirs take their velocities.
+  for (int s = 1; s <= m.bnd.NQSTR; ++s) BND_CHECK_DISCHARGE(m.bnd.Q_STR(s), BND_STRING_INFLOW(m, m.bnd.Q_STR(s)));
   STRUCT_VELBND(m);
 }

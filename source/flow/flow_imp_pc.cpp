@@ -183,9 +183,9 @@ void PVFC(Model& m) {
   FLOW_DEF& f = m.flow;
   const int nc = g.NCELLS;
 
-  // Zero normal change of PP at closed boundaries (and at flux and cross-shore
-  // boundaries, whose ghosts copy the inner cell the same way).
-  BND_COPY_TO_CLOSED_GHOSTS(m, f.PP);
+  // Zero normal change of PP at closed, flux and cross-shore boundaries; water-level
+  // ghosts keep the correction the boundary terms gave them.
+  BND_COPY_PP_TO_GHOSTS(m);
   DER_GRAD_EVAL(m, m.der.GRADOP_WET, m.der.ILIM, f.PP, f.DPPX, f.DPPY);
 
   const bool skew = f.SKEWNESS_CORR_ON;
@@ -248,6 +248,7 @@ void PVFC(Model& m) {
     }
   }
 
-  // Ghosts of closed boundaries take the level of their inner cell.
-  BND_COPY_TO_CLOSED_GHOSTS(m, f.P);
+  // Ghosts of closed boundaries take the level of their inner cell, those of flux
+  // strings and of cross-shore faces without outflow its level and their depth below it.
+  BND_COPY_LEVEL_TO_GHOSTS(m);
 }

@@ -84,4 +84,5 @@ struct FRIC_DEF {
 
   // ---- Once-per-run warnings of bounded formulas ----
   bool LOGLAW_BOUND_WARNED = false;  // the log-law drag was bounded in a shallow, rough cell
+  bool WALL_BOUND_WARNED = false;    // the wall drag was bounded beside a rough or narrow cell
 };

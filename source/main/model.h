@@ -21,6 +21,7 @@
 #include "main/time_def.h"
 #include "output/out_def.h"
 #include "proj_conv/proj_conv_def.h"
+#include "quasi3d/q3d_def.h"
 #include "roller/roller_def.h"
 #include "steering/steer_def.h"
 #include "structures/struct_def.h"
@@ -56,4 +57,5 @@ struct Model {
   SCHEME_DEF scheme;  // work storage of the scalar deferred corrections
   WAVE_FLOWGRID_DEF wavfl;  // wave fields on the flow grid
   PROJ_CONV_DEF projconv;   // state of the cartographic transformation package
+  Q3D_DEF q3d;              // quasi-3D profiles and their feedback to the flow
 };

@@ -167,7 +167,6 @@ void PRESTART(Model& m) {
   STAT_PRINT(m);
   ROL_PRINT(m);
   HOT_PRINT(m);
-  BND_REFUSE_UNBUILT(m);
 
   // The initial condition of a continued run, the wave coupling, and the state of the
   // continued run made consistent.

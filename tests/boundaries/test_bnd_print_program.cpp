@@ -43,8 +43,7 @@ TEST(BndPrintProgram, channel_prints_both_strings_and_its_bid_file_sets_up_a_sec
   write_file(dir / "cells.bid", "2\n3\n1\n2\n3\n3\n7\n8\n9\n");
   write_file(dir / "channel.tavcards", channel_cards("cells.bid"));
   const ProcessResult first = run_tav({"channel.tavcards"}, dir);
-  // The flow step has no open-boundary terms yet: the run stops after the summaries.
-  EXPECT_EQ(first.status, 1) << first.out;
+  EXPECT_EQ(first.status, 0) << first.out;
   for (const char* line : {"    Flux Boundary:               1", "      Boundary Cells:                3",
                            "    Single Water Level Boundary:  1", "      Water Level Value:        0.500 m",
                            "      WSE Forcing Correction:   ON"})
@@ -61,7 +60,7 @@ TEST(BndPrintProgram, channel_prints_both_strings_and_its_bid_file_sets_up_a_sec
   // A second case takes its strings from the written file.
   write_file(dir / "again.tavcards", channel_cards("channel.bid"));
   const ProcessResult second = run_tav({"again.tavcards"}, dir);
-  EXPECT_EQ(second.status, 1) << second.out;
+  EXPECT_EQ(second.status, 0) << second.out;
   const std::string cells = "      Boundary Cells:           ";
   EXPECT_EQ(lines_with(second.out, cells), lines_with(first.out, cells));
   EXPECT_EQ(lines_with(second.out, cells).size(), 2u);

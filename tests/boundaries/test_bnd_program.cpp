@@ -1,6 +1,6 @@
 // Boundary cards through the program: every fault of a boundary block or card stops the
-// run with status 1 and a message naming the card or block; a card file with open
-// boundary strings stops after the set-up, since the flow step has no boundary terms yet.
+// run with status 1 and a message naming the card or block; a well-formed tidal string
+// is set up and drives the run to its end.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -90,24 +90,21 @@ TEST(BndProgram, faults_stop_the_run_naming_the_card_or_block) {
   }
 }
 
-// A well-formed tidal boundary is read (the start date stands after it) and set up; the
-// missing open-boundary terms of the flow step stop the run after the summaries, on the
-// screen and in the diagnostic file.
-TEST(BndProgram, a_boundary_string_stops_the_run_until_its_flow_terms_exist) {
+// A well-formed tidal boundary is read (the start date stands after it), set up and
+// carried through the flow step to the end of the run.
+TEST(BndProgram, a_tidal_string_runs_to_the_end) {
   const ProcessResult r = run_case(blk("TIDAL_BEGIN\n CONSTITUENT M2 0.5 10\nTIDAL_END\n") +
                                        "STARTING_DATE_TIME 2017-03-01 00:00:00\n",
-                                   "bndnotbuilt");
-  EXPECT_EQ(r.status, 1) << r.out;
-  EXPECT_NE(r.out.find("ERROR: Open boundary flow terms are not available in this version of the model"),
-            std::string::npos)
-      << r.out;
+                                   "bndtidalrun");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("not found"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("no nodal factors"), std::string::npos) << r.out;
 }
 
 TEST(BndProgram, no_start_date_warns_with_the_year_used) {
   const ProcessResult r = run_case(blk("TIDAL_BEGIN\n CONSTITUENT M2 0.5 10\nTIDAL_END\n"), "bndyear0");
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("WARNING: Tidal constituents: no nodal factors for the year 0"), std::string::npos) << r.out;
   const ProcessResult late = run_case(blk("TIDAL_BEGIN\n CONSTITUENT M2 0.5 10\nTIDAL_END\n") +
                                           "STARTING_DATE_TIME 2070-03-01 00:00:00\n",

@@ -1,5 +1,5 @@
 // The boundary set-up through the program: a case with a river and a sea boundary is
-// set up and then stops at the missing open-boundary terms of the flow step; faults of
+// set up and runs to its end; faults of
 // the strings' files stop the run with status 1 naming the file and the string.
 #include <gtest/gtest.h>
 
@@ -38,18 +38,13 @@ std::string block(int string, const std::string& body) {
 const std::string RIVER = block(1, " FLUX_BEGIN\n  FLUX_CURVE river.xys\n  FLUX_UNITS m^3/s/boundary\n FLUX_END\n");
 const std::string SEA = block(2, " WSE_BEGIN\n  WSE_CURVE sea.TSD\n WSE_END\n");
 
-TEST(BndRun, a_river_and_a_sea_are_set_up_and_the_run_stops_at_the_flow_terms) {
+TEST(BndRun, a_river_and_a_sea_are_set_up_and_run_to_the_end) {
   const ProcessResult r = run_case(RIVER + SEA, "bndrun_ok");
-  EXPECT_EQ(r.status, 1) << r.out;
-  const std::string stop = "ERROR: Open boundary flow terms are not available in this version of the model";
-  const std::size_t at = r.out.find(stop);
-  ASSERT_NE(at, std::string::npos) << r.out;
-  // The set-up itself raised nothing: the stop is the first message and comes after
-  // the summaries.
-  EXPECT_EQ(r.out.find("ERROR"), at) << r.out;
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("not found"), std::string::npos) << r.out;
-  EXPECT_LT(r.out.find("Hydrodynamics"), at) << r.out;
+  EXPECT_LT(r.out.find("Hydrodynamics"), r.out.find("START OF SIMULATION")) << r.out;
   EXPECT_EQ(r.out.find("Press any key"), std::string::npos);
 }
 
@@ -85,7 +80,7 @@ TEST(BndRun, faults_of_the_strings_stop_the_run_naming_file_and_string) {
       EXPECT_NE(p, std::string::npos) << "missing: " << e << "\n" << r.out;
       if (p != std::string::npos) at = p;
     }
-    EXPECT_EQ(r.out.find("Open boundary flow terms"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("START OF SIMULATION"), std::string::npos) << r.out;
   }
 }
 

@@ -63,11 +63,11 @@ TEST(TdbProgram, tidal_database_strings_read_their_databases_at_set_up) {
       "BOUNDARY_END\n";
   write_file(dir / "case.tavcards", cards + "END_PARAMETERS\n");
   const ProcessResult r = run_tav({"case.tavcards"}, dir);
-  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(r.status, 0) << r.out;
   for (const char* text : {"WARNING: Tidal Database Horizontal Projection not specified",
                            " Reading Tidal Database Grid ...", " Reading Tidal Database: tides\\korven.tdb",
                            " Interpolating Tidal Constituents ...", "Reading in Tidal Database File(s): ",
-                           "  atlas/M2.legi", "Open boundary flow terms are not available"})
+                           "  atlas/M2.legi"})
     EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n" << r.out;
   EXPECT_EQ(r.out.find("outside the tidal database grid"), std::string::npos) << r.out;
   // The atlas grid around the cells, under the output prefix: 90 nodes, all defined.

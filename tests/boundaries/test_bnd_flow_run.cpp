@@ -1,0 +1,340 @@
+// Open boundaries acting in the flow step, run through the program: a basin fed by a
+// river gains the volume it receives, a river channel runs to its normal depth between
+// a discharge and a water level, still water stays still behind a level boundary, a dam
+// break advances like Ritter's solution and a rising sea floods a plane beach.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "output/out_fixtures.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using out_test::h5_dataset;
+using out_test::H5View;
+using out_test::numbers;
+
+constexpr double G = 9.81;
+
+// A Cartesian grid of nx by ny cells of dx by dy metres; depth(i, j) below datum for
+// column i and row j (both from 1, rows from the south).
+std::string cart_grid(int nx, int ny, double dx, double dy, const std::function<double(int, int)>& depth) {
+  std::ostringstream s;
+  s << "GRID_NUMBER_CELLS_X " << nx << "\nGRID_NUMBER_CELLS_Y " << ny << "\nGRID_RESOLUTION_X " << dx
+    << "\nGRID_RESOLUTION_Y " << dy << "\nGRID_DEPTHS_BEGIN\n";
+  s.precision(9);
+  for (int j = ny; j >= 1; --j) {
+    for (int i = 1; i <= nx; ++i) s << depth(i, j) << " ";
+    s << "\n";
+  }
+  s << "GRID_DEPTHS_END\n";
+  return s.str();
+}
+
+// A boundary-id file of the given strings of full-grid ids (row by row from the south-
+// west corner, nx to a row).
+std::string bid_text(const std::vector<std::vector<int>>& strings) {
+  std::string t = std::to_string(strings.size()) + " strings\n";
+  for (const auto& s : strings) {
+    t += std::to_string(s.size()) + "\n";
+    for (int id : s) t += std::to_string(id) + " ";
+    t += "\n";
+  }
+  return t;
+}
+
+// The ids of column i (from 1) of an nx by ny grid, south to north.
+std::vector<int> column_ids(int nx, int ny, int i) {
+  std::vector<int> v;
+  for (int j = 1; j <= ny; ++j) v.push_back((j - 1) * nx + i);
+  return v;
+}
+
+ProcessResult run_case(const fs::path& dir, const std::string& cards) {
+  write_file(dir / "case.tavcards", "GRID_FILE case.cart\n" + cards + "END_PARAMETERS\n");
+  return run_tav({"case.tavcards"}, dir);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> v;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) v.push_back(l);
+  return v;
+}
+
+// The two cumulative lines of the last water balance: storage, outflow through the
+// boundary strings (first line) and through all faces (second line).
+struct Balance {
+  double storage = 0, boundary_efflux = 0, face_efflux = 0;
+};
+Balance last_balance(const std::string& out) {
+  Balance b;
+  std::vector<std::string> cum;
+  for (const std::string& l : lines_of(out))
+    if (l.rfind(" Cumulative ", 0) == 0 && l.find("Percent") == std::string::npos) cum.push_back(l);
+  if (cum.size() < 2) {
+    ADD_FAILURE() << "no water balance in\n" << out;
+    return b;
+  }
+  std::istringstream a(cum[cum.size() - 2].substr(11)), e(cum.back().substr(11));
+  a >> b.storage >> b.boundary_efflux;
+  double s2 = 0;
+  e >> s2 >> b.face_efflux;
+  return b;
+}
+
+// The steps of a scalar or vector dataset of a solution file.
+std::vector<std::vector<double>> steps_of(const fs::path& file, const std::string& path) {
+  const H5View d = h5_dataset(file, path);
+  std::vector<std::vector<double>> v;
+  for (int s = 1; d.count("values" + std::to_string(s)); ++s) v.push_back(numbers(d.at("values" + std::to_string(s))));
+  return v;
+}
+
+// ---- A basin fed by a river ----
+
+// A closed 2 km by 1 km basin, 5 m deep, fed by one river of two cells on its west
+// side for 6 h. Given per boundary the discharge of the string is 100 m^3/s; given with
+// no units it is 100 m^3/s per cell, 200 m^3/s for the two cells.
+TEST(BndFlowRun, a_basin_fed_by_a_river_gains_the_volume_it_receives) {
+  OUT_NEED_H5PY();
+  struct Case {
+    const char* units;
+    double discharge;
+  } cases[] = {{"  FLUX_UNITS m^3/s/boundary\n", 100.0}, {"", 200.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.discharge);
+    const fs::path dir = scratch_dir("bndrun_river_basin");
+    const int nx = 20, ny = 10;
+    write_file(dir / "case.cart", cart_grid(nx, ny, 100.0, 100.0, [](int, int) { return 5.0; }));
+    write_file(dir / "river.bid", bid_text({{81, 101}}));
+    const ProcessResult r = run_case(
+        dir, "HYDRO_TIMESTEP 60.0\nDURATION_RUN 6.0\nWATER_BALANCE ON\nTIME_LIST_1 1 0 6 6\nWSE_OUT_TIMES_LIST 1\n"
+             "BOUNDARY_BEGIN\n CELLSTRING river.bid 1\n FLUX_BEGIN\n  FLUX_VALUE 100.0\n" +
+                 std::string(c.units) + " FLUX_END\nBOUNDARY_END\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
+    const double received = c.discharge * 6.0 * 3600.0;
+    const Balance b = last_balance(r.out);
+    // The balance prints four digits: 0.1 % is resolved.
+    EXPECT_NEAR(b.storage, received, 1e-3 * received);
+    EXPECT_NEAR(-b.boundary_efflux, received, 1e-3 * received);
+    EXPECT_NEAR(-b.face_efflux, received, 1e-3 * received);
+    // The same volume from the levels the run wrote: their rise over the 2e6 m^2.
+    const auto eta = steps_of(dir / "case_sol.h5", "Simulation/Water_Elevation");
+    ASSERT_EQ(eta.size(), 2u);
+    double gain = 0.0;
+    for (std::size_t p = 0; p < eta[1].size(); ++p) gain += (eta[1][p] - eta[0][p]) * 1.0e4;
+    EXPECT_NEAR(gain, received, 1e-3 * received);
+  }
+}
+
+// ---- A river channel at normal depth ----
+
+// 10 km of channel 200 m wide on a slope of 1e-4 with Manning's n 0.025 and free-slip
+// walls, 500 m^3/s in at the upper end and the level of the normal depth at the lower
+// one. Normal depth of the wide channel: h = (q n / sqrt(S))^(3/5) with q = 2.5 m^2/s,
+// 3.003 m; the run starts from a flat level at the outlet's and fills the channel.
+TEST(BndFlowRun, a_river_channel_runs_to_normal_depth) {
+  OUT_NEED_H5PY();
+  const fs::path dir = scratch_dir("bndrun_channel");
+  const int nx = 100, ny = 4;
+  const double dx = 100.0, dy = 50.0, slope = 1.0e-4, n = 0.025, Q = 500.0, width = ny * dy;
+  const double hn = std::pow(Q / width * n / std::sqrt(slope), 0.6);
+  ASSERT_NEAR(hn, 3.003, 5e-4);
+  // Bed 2 m below datum at the inlet, 3 m at the outlet.
+  auto bed = [&](double x) { return -2.0 - slope * x; };
+  write_file(dir / "case.cart", cart_grid(nx, ny, dx, dy, [&](int i, int) { return -bed((i - 0.5) * dx); }));
+  write_file(dir / "channel.bid", bid_text({column_ids(nx, ny, 1), column_ids(nx, ny, nx)}));
+  // The boundary level stands in the ghost cells half a cell beyond the outlet, whose
+  // bed is that of the last cell: the normal-depth surface continued to there.
+  const double outlet = bed((nx - 0.5) * dx) + hn - slope * dx;
+  std::ostringstream level;
+  level.precision(9);
+  level << outlet;
+  const ProcessResult r = run_case(dir, "HYDRO_TIMESTEP 60.0\nDURATION_RUN 12.0\nMANNINGS_N_CONSTANT 0.025\n"
+                                        "USE_WALL_FRICTION_TERMS OFF\nTIME_LIST_1 1 12 12 1\n"
+                                        "WSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n"
+                                        "BOUNDARY_BEGIN\n CELLSTRING channel.bid 1\n FLUX_BEGIN\n  FLUX_VALUE 500.0\n"
+                                        "  FLUX_UNITS m^3/s/boundary\n FLUX_END\nBOUNDARY_END\n"
+                                        "BOUNDARY_BEGIN\n CELLSTRING channel.bid 2\n WSE_BEGIN\n  WSE_CONSTANT " +
+                                            level.str() + "\n WSE_END\nBOUNDARY_END\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("Problem distributing flow"), std::string::npos) << r.out;
+  const auto eta = steps_of(dir / "case_sol.h5", "Simulation/Water_Elevation");
+  const auto vel = steps_of(dir / "case_sol.h5", "Simulation/Current_Velocity");
+  ASSERT_EQ(eta.size(), 1u);
+  ASSERT_EQ(vel.size(), 1u);
+  for (int i = 1; i <= nx; ++i) {
+    double q = 0.0;
+    for (int j = 1; j <= ny; ++j) {
+      const int p = (j - 1) * nx + i - 1;
+      const double h = eta[0][p] - bed((i - 0.5) * dx);
+      EXPECT_NEAR(h, hn, 0.01 * hn) << "column " << i << " row " << j;
+      q += vel[0][2 * p] * h * dy;
+    }
+    // The inlet cell's centre velocity comes from a level gradient taken against its
+    // ghost, which holds the cell's own level; its face carries the river's discharge
+    // by construction, so the sections are checked from the second column on.
+    if (i > 1) EXPECT_NEAR(q, Q, 0.005 * Q) << "column " << i;
+  }
+}
+
+// ---- Still water behind a level boundary ----
+
+// Still water over a bed sloping in x and y, behind a water-level string that holds the
+// water's own level: nothing may move.
+TEST(BndFlowRun, still_water_stays_still_behind_a_level_boundary) {
+  OUT_NEED_H5PY();
+  const fs::path dir = scratch_dir("bndrun_still");
+  const int nx = 12, ny = 5;
+  write_file(dir / "case.cart",
+             cart_grid(nx, ny, 100.0, 100.0, [](int i, int j) { return 2.0 + 0.4 * i + 0.3 * j; }));
+  write_file(dir / "sea.bid", bid_text({column_ids(nx, ny, nx)}));
+  const ProcessResult r =
+      run_case(dir, "HYDRO_TIMESTEP 300.0\nDURATION_RUN 3.0\nTIME_LIST_1 1 0 3 1\nWSE_OUT_TIMES_LIST 1\n"
+                    "VEL_OUT_TIMES_LIST 1\nBOUNDARY_BEGIN\n CELLSTRING sea.bid 1\n WSE_BEGIN\n  WSE_CONSTANT 0.0\n"
+                    " WSE_END\nBOUNDARY_END\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto eta = steps_of(dir / "case_sol.h5", "Simulation/Water_Elevation");
+  const auto vel = steps_of(dir / "case_sol.h5", "Simulation/Current_Velocity");
+  ASSERT_EQ(eta.size(), 4u);
+  for (std::size_t s = 0; s < eta.size(); ++s) {
+    for (double e : eta[s]) EXPECT_LT(std::fabs(e), 1e-6) << "hour " << s;
+    for (double u : vel[s]) EXPECT_LT(std::fabs(u), 1e-6) << "hour " << s;
+  }
+}
+
+// ---- Flooding ----
+
+// A 1 m deep reservoir released onto a dry flat bed without friction. Ritter's solution
+// has the depth h = (2 sqrt(g h0) - (x - x0)/t)^2 / (9 g) between the retreating wave
+// and the front at x0 + 2 sqrt(g h0) t, so the depth h stands at
+// x0 + (2 sqrt(g h0) - 3 sqrt(g h)) t. The run follows it within three cells for depths
+// from 5 % to 30 % of h0 at 10 s and 20 s (the last few centimetres of the tip are
+// smeared over more cells); no water runs ahead of Ritter's front, and the volume is
+// kept but for the little water each wetting cell is given (at most twice the drying
+// depth over its area).
+TEST(BndFlowRun, a_dam_break_advances_its_front_as_ritters_solution) {
+  OUT_NEED_H5PY();
+  const fs::path dir = scratch_dir("bndrun_dambreak");
+  const int nx = 100, ny = 4;
+  const double dx = 5.0, x0 = 200.0, h0 = 1.0, dry = 0.001, c0 = std::sqrt(G * h0);
+  write_file(dir / "case.cart", cart_grid(nx, ny, dx, dx, [](int, int) { return 0.0; }));
+  // The initial level: h0 in the reservoir (x < x0), the bed beyond it.
+  std::ostringstream ic;
+  ic << "DATASET\nOBJTYPE \"grid2d\"\nBEGSCL\nND " << nx * ny << "\nNC " << nx * ny
+     << "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 1 0.0\n";
+  for (int j = 1; j <= ny; ++j)
+    for (int i = 1; i <= nx; ++i) ic << ((i - 0.5) * dx < x0 ? 1 : 0) << "\n";
+  for (int j = 1; j <= ny; ++j)
+    for (int i = 1; i <= nx; ++i) ic << ((i - 0.5) * dx < x0 ? h0 : 0.0) << "\n";
+  ic << "ENDDS\nBEGVEC\nND " << nx * ny << "\nNAME \"Current_Velocity\"\nTS 0 0.0\n";
+  for (int p = 0; p < nx * ny; ++p) ic << "0 0\n";
+  ic << "ENDDS\n";
+  write_file(dir / "ic.dat", ic.str());
+  const ProcessResult r = run_case(dir, "HYDRO_TIMESTEP 0.25\nDURATION_RUN 20 sec\nDRYING_DEPTH 0.001\n"
+                                        "MANNINGS_N_CONSTANT 0.0\nUSE_WALL_FRICTION_TERMS OFF\n"
+                                        "INITIAL_CONDITION_FILE ic.dat\nTIME_LIST_1 1 0 20 10 sec\n"
+                                        "WSE_OUT_TIMES_LIST 1\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto eta = steps_of(dir / "case_sol.h5", "Simulation/Water_Elevation");
+  ASSERT_EQ(eta.size(), 3u);
+  auto depth = [&](int s, int i, int j) {  // the bed is at datum; a dry cell holds none
+    const double e = eta[s][(j - 1) * nx + i - 1];
+    return e > -900.0 ? e : 0.0;
+  };
+  auto wet_cells = [&](int s) {
+    int n = 0;
+    for (double e : eta[s]) n += e > -900.0 ? 1 : 0;
+    return n;
+  };
+  auto volume = [&](int s) {
+    double v = 0.0;
+    for (int j = 1; j <= ny; ++j)
+      for (int i = 1; i <= nx; ++i) v += depth(s, i, j) * dx * dx;
+    return v;
+  };
+  for (int s = 1; s <= 2; ++s) {
+    const double t = 10.0 * s;
+    for (int j = 1; j <= ny; ++j) {
+      for (double h : {0.05, 0.1, 0.2, 0.3}) {
+        // Where the run's depth falls through h, between the centres about it.
+        double at = 0.0;
+        for (int i = 1; i < nx; ++i)
+          if (depth(s, i, j) >= h && depth(s, i + 1, j) < h)
+            at = (i - 0.5) * dx + dx * (depth(s, i, j) - h) / (depth(s, i, j) - depth(s, i + 1, j));
+        EXPECT_NEAR(at, x0 + (2.0 * c0 - 3.0 * std::sqrt(G * h)) * t, 3.0 * dx)
+            << "t = " << t << " s, row " << j << ", depth " << h;
+      }
+      double wet = 0.0;  // east face of the farthest wet cell of the row
+      for (int i = 1; i <= nx; ++i)
+        if (eta[s][(j - 1) * nx + i - 1] > -900.0) wet = i * dx;
+      EXPECT_LE(wet, x0 + 2.0 * c0 * t + dx) << "t = " << t << " s, row " << j;
+      EXPECT_GE(wet, x0 + (2.0 * c0 - 3.0 * std::sqrt(G * 0.05)) * t) << "t = " << t << " s, row " << j;
+    }
+    const double given = (wet_cells(s) - wet_cells(0)) * 2.0 * dry * dx * dx;
+    EXPECT_NEAR(volume(s), volume(0), given + 1e-4 * volume(0)) << "t = " << t << " s";
+  }
+}
+
+// A plane beach of slope 1/200 behind a water-level boundary whose level rises from 0
+// to 1 m over 6 h: the shoreline (the landward face of the last wet cell) follows the
+// still-water line x = 200 (eta + 5) to within a cell, every hour. A cell wets once the
+// water beside it stands twice the drying depth above its bed, so the model's shoreline
+// lies up to 2 x 0.02 m / (1/200) = 8 m seaward of that line. The water the beach holds
+// is the water that came in, but for the little water each wetting cell is given.
+TEST(BndFlowRun, a_rising_sea_floods_a_plane_beach_cell_after_cell) {
+  OUT_NEED_H5PY();
+  const fs::path dir = scratch_dir("bndrun_beach");
+  const int nx = 100, ny = 4;
+  const double dx = 20.0, slope = 1.0 / 200.0, hdry = 0.02;
+  auto bed = [&](double x) { return -5.0 + slope * x; };
+  write_file(dir / "case.cart", cart_grid(nx, ny, dx, dx, [&](int i, int) { return -bed((i - 0.5) * dx); }));
+  write_file(dir / "sea.bid", bid_text({column_ids(nx, ny, 1)}));
+  write_file(dir / "tide.xys", "XYS 1 2 \"rise\"\n0.0 0.0\n6.0 1.0\n");
+  const ProcessResult r = run_case(dir, "HYDRO_TIMESTEP 60.0\nDURATION_RUN 6.0\nWATER_BALANCE ON\nDRYING_DEPTH 0.02\n"
+                                        "TIME_LIST_1 1 0 6 1\nWSE_OUT_TIMES_LIST 1\n"
+                                        "BOUNDARY_BEGIN\n CELLSTRING sea.bid 1\n WSE_BEGIN\n  WSE_CURVE tide.xys\n"
+                                        "  TIME_INTERP_ORDER 1\n WSE_END\nBOUNDARY_END\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto eta = steps_of(dir / "case_sol.h5", "Simulation/Water_Elevation");
+  ASSERT_EQ(eta.size(), 7u);
+  int first = 0, last = 0;  // wet cells of a row at the start and at the end
+  for (int s = 0; s < 7; ++s) {
+    const double level = s / 6.0;
+    const double shore = (level + 5.0) / slope;
+    for (int j = 1; j <= ny; ++j) {
+      int wet = 0;
+      for (int i = 1; i <= nx; ++i)
+        if (eta[s][(j - 1) * nx + i - 1] > -900.0) wet = i;
+      EXPECT_NEAR(wet * dx, shore, dx) << "hour " << s << " row " << j;
+      if (j == 1) (s == 0 ? first : last) = wet;
+    }
+  }
+  EXPECT_GT(last - first, 8);  // the sea really came up the beach
+  // Volume: what the levels hold against what came in through the string. Water is
+  // made only where a cell wets, less than twice the drying depth over its area.
+  const Balance b = last_balance(r.out);
+  const double tol = (last - first + 1) * ny * 2.0 * hdry * dx * dx;
+  EXPECT_NEAR(b.storage, -b.boundary_efflux, tol);
+  double gain = 0.0;
+  for (std::size_t p = 0; p < eta[6].size(); ++p) {
+    const double x = (p % nx + 0.5) * dx;
+    const double h6 = eta[6][p] > -900.0 ? eta[6][p] - bed(x) : 0.0;
+    const double h0 = eta[0][p] > -900.0 ? eta[0][p] - bed(x) : 0.0;
+    gain += (h6 - h0) * dx * dx;
+  }
+  EXPECT_NEAR(gain, -b.boundary_efflux, tol);
+  EXPECT_GT(gain, 0.9 * (1.0 * (5.0 / slope) * ny * dx));  // at least the rise over the wet start
+}
+
+}  // namespace
