@@ -214,9 +214,11 @@ void PRESCURVE_EVAL(Model& m) {
 }
 
 void BND_PRESSURE_WSE_HOOK(Model& m, float deta) {
-  // Once the boundary values of the step exist (tidal strings TH_STR and single
-  // water-level strings H_STR), every cell of those strings takes WSEBND += deta here.
-  // A closed basin has no such string.
-  (void)m;
-  (void)deta;
+  // The boundary values of the step are fresh (BND_EVAL runs first in the step), so the
+  // change is added once to every cell of the tidal and single water-level strings.
+  BND_DEF& b = m.bnd;
+  for (int s = 1; s <= b.NTHSTR; ++s)
+    for (int j = 1; j <= b.TH_STR(s).NCELLS; ++j) b.TH_STR(s).WSEBND(j) += deta;
+  for (int s = 1; s <= b.NHSTR; ++s)
+    for (int j = 1; j <= b.H_STR(s).NCELLS; ++j) b.H_STR(s).WSEBND(j) += deta;
 }

@@ -47,9 +47,8 @@ void PRESCURVE_INIT(Model& m);
 // PRESCRV_DETA = RAMP (PRESAMB - p) / (RHOW GRAV); adds it to the boundary water levels
 // through BND_PRESSURE_WSE_HOOK.
 void PRESCURVE_EVAL(Model& m);
-// The place where the change of the water levels of the tidal and single water-level
-// boundary strings is applied, once their values of the step exist. Open boundaries
-// are not built, so there is nothing to change yet.
+// Adds the change to the water levels of the tidal and single water-level boundary
+// strings, whose values of the step BND_EVAL has just set.
 void BND_PRESSURE_WSE_HOOK(Model& m, float deta);
 
 // One station block (its begin card read).

@@ -58,6 +58,13 @@ std::vector<int> column_ids(int nx, int ny, int i) {
   return v;
 }
 
+// A boundary block of string `id` of the file `bid` with one sub-block ("FLUX" or "WSE")
+// of the given cards.
+std::string boundary(const std::string& bid, int id, const std::string& kind, const std::string& cards) {
+  return "BOUNDARY_BEGIN\n CELLSTRING " + bid + " " + std::to_string(id) + "\n " + kind + "_BEGIN\n" + cards + " " +
+         kind + "_END\nBOUNDARY_END\n";
+}
+
 ProcessResult run_case(const fs::path& dir, const std::string& cards) {
   write_file(dir / "case.tavcards", "GRID_FILE case.cart\n" + cards + "END_PARAMETERS\n");
   return run_tav({"case.tavcards"}, dir);
@@ -117,9 +124,8 @@ TEST(BndFlowRun, a_basin_fed_by_a_river_gains_the_volume_it_receives) {
     write_file(dir / "case.cart", cart_grid(nx, ny, 100.0, 100.0, [](int, int) { return 5.0; }));
     write_file(dir / "river.bid", bid_text({{81, 101}}));
     const ProcessResult r = run_case(
-        dir, "HYDRO_TIMESTEP 60.0\nDURATION_RUN 6.0\nWATER_BALANCE ON\nTIME_LIST_1 1 0 6 6\nWSE_OUT_TIMES_LIST 1\n"
-             "BOUNDARY_BEGIN\n CELLSTRING river.bid 1\n FLUX_BEGIN\n  FLUX_VALUE 100.0\n" +
-                 std::string(c.units) + " FLUX_END\nBOUNDARY_END\n");
+        dir, "HYDRO_TIMESTEP 60.0\nDURATION_RUN 6.0\nWATER_BALANCE ON\nTIME_LIST_1 1 0 6 6\nWSE_OUT_TIMES_LIST 1\n" +
+                 boundary("river.bid", 1, "FLUX", "  FLUX_VALUE 100.0\n" + std::string(c.units)));
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
     const double received = c.discharge * 6.0 * 3600.0;
@@ -162,11 +168,10 @@ TEST(BndFlowRun, a_river_channel_runs_to_normal_depth) {
   level << outlet;
   const ProcessResult r = run_case(dir, "HYDRO_TIMESTEP 60.0\nDURATION_RUN 12.0\nMANNINGS_N_CONSTANT 0.025\n"
                                         "USE_WALL_FRICTION_TERMS OFF\nTIME_LIST_1 1 12 12 1\n"
-                                        "WSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n"
-                                        "BOUNDARY_BEGIN\n CELLSTRING channel.bid 1\n FLUX_BEGIN\n  FLUX_VALUE 500.0\n"
-                                        "  FLUX_UNITS m^3/s/boundary\n FLUX_END\nBOUNDARY_END\n"
-                                        "BOUNDARY_BEGIN\n CELLSTRING channel.bid 2\n WSE_BEGIN\n  WSE_CONSTANT " +
-                                            level.str() + "\n WSE_END\nBOUNDARY_END\n");
+                                        "WSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n" +
+                                            boundary("channel.bid", 1, "FLUX",
+                                                     "  FLUX_VALUE 500.0\n  FLUX_UNITS m^3/s/boundary\n") +
+                                            boundary("channel.bid", 2, "WSE", "  WSE_CONSTANT " + level.str() + "\n"));
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out.find("Problem distributing flow"), std::string::npos) << r.out;
   const auto eta = steps_of(dir / "case_sol.h5", "Simulation/Water_Elevation");
@@ -201,8 +206,8 @@ TEST(BndFlowRun, still_water_stays_still_behind_a_level_boundary) {
   write_file(dir / "sea.bid", bid_text({column_ids(nx, ny, nx)}));
   const ProcessResult r =
       run_case(dir, "HYDRO_TIMESTEP 300.0\nDURATION_RUN 3.0\nTIME_LIST_1 1 0 3 1\nWSE_OUT_TIMES_LIST 1\n"
-                    "VEL_OUT_TIMES_LIST 1\nBOUNDARY_BEGIN\n CELLSTRING sea.bid 1\n WSE_BEGIN\n  WSE_CONSTANT 0.0\n"
-                    " WSE_END\nBOUNDARY_END\n");
+                    "VEL_OUT_TIMES_LIST 1\n" +
+                        boundary("sea.bid", 1, "WSE", "  WSE_CONSTANT 0.0\n"));
   ASSERT_EQ(r.status, 0) << r.out;
   const auto eta = steps_of(dir / "case_sol.h5", "Simulation/Water_Elevation");
   const auto vel = steps_of(dir / "case_sol.h5", "Simulation/Current_Velocity");
@@ -211,6 +216,25 @@ TEST(BndFlowRun, still_water_stays_still_behind_a_level_boundary) {
     for (double e : eta[s]) EXPECT_LT(std::fabs(e), 1e-6) << "hour " << s;
     for (double u : vel[s]) EXPECT_LT(std::fabs(u), 1e-6) << "hour " << s;
   }
+}
+
+// An air pressure 1000 Pa below the ambient 101325 Pa over a basin open to a water
+// level at datum: the sea outside rises by the inverse barometer, 1000 / (rho g) =
+// 0.0995 m, and the basin fills to it.
+TEST(BndFlowRun, low_air_pressure_raises_the_sea_and_the_basin_behind_it) {
+  OUT_NEED_H5PY();
+  const fs::path dir = scratch_dir("bndrun_barometer");
+  const int nx = 12, ny = 5;
+  write_file(dir / "case.cart", cart_grid(nx, ny, 100.0, 100.0, [](int, int) { return 5.0; }));
+  write_file(dir / "sea.bid", bid_text({column_ids(nx, ny, nx)}));
+  write_file(dir / "pres.xys", "XYS 1 2 \"pressure\"\n0 100325\n100 100325\n");
+  const ProcessResult r = run_case(dir, "HYDRO_TIMESTEP 60.0\nDURATION_RUN 6.0\nWATER_DENSITY 1025\n"
+                                        "PRESSURE_CURVE pres.xys\nTIME_LIST_1 1 6 6 1\nWSE_OUT_TIMES_LIST 1\n" +
+                                            boundary("sea.bid", 1, "WSE", "  WSE_CONSTANT 0.0\n"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto eta = steps_of(dir / "case_sol.h5", "Simulation/Water_Elevation");
+  ASSERT_EQ(eta.size(), 1u);
+  for (double e : eta[0]) EXPECT_NEAR(e, 1000.0 / (1025.0 * G), 1e-4);
 }
 
 // ---- Flooding ----
@@ -302,9 +326,8 @@ TEST(BndFlowRun, a_rising_sea_floods_a_plane_beach_cell_after_cell) {
   write_file(dir / "sea.bid", bid_text({column_ids(nx, ny, 1)}));
   write_file(dir / "tide.xys", "XYS 1 2 \"rise\"\n0.0 0.0\n6.0 1.0\n");
   const ProcessResult r = run_case(dir, "HYDRO_TIMESTEP 60.0\nDURATION_RUN 6.0\nWATER_BALANCE ON\nDRYING_DEPTH 0.02\n"
-                                        "TIME_LIST_1 1 0 6 1\nWSE_OUT_TIMES_LIST 1\n"
-                                        "BOUNDARY_BEGIN\n CELLSTRING sea.bid 1\n WSE_BEGIN\n  WSE_CURVE tide.xys\n"
-                                        "  TIME_INTERP_ORDER 1\n WSE_END\nBOUNDARY_END\n");
+                                        "TIME_LIST_1 1 0 6 1\nWSE_OUT_TIMES_LIST 1\n" +
+                                            boundary("sea.bid", 1, "WSE", "  WSE_CURVE tide.xys\n  TIME_INTERP_ORDER 1\n"));
   ASSERT_EQ(r.status, 0) << r.out;
   const auto eta = steps_of(dir / "case_sol.h5", "Simulation/Water_Elevation");
   ASSERT_EQ(eta.size(), 7u);
