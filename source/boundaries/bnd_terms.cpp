@@ -221,6 +221,15 @@ void dry_cell_rows(Model& m) {
   }
 }
 
+// Flux strings: the prescribed discharge takes no correction, so their faces leave the
+// pressure-correction system.
+void flux_faces_out(Model& m) {
+  FLOW_DEF& f = m.flow;
+  for_strings(m.bnd.NQSTR, m.bnd.Q_STR, [&](Q_STR_RECORD& q) {
+    for_entries(m, q.NCELLS, q.CELLS, q.FACES, [&](int, int c, int k, int) { f.ACOEF(k, c) = 0.0f; });
+  });
+}
+
 // Coefficient of the faces of cell c on the side opposite face k.
 float opposite_coef(const Model& m, int c, int k) {
   const GEO_DEF& g = m.geo;
@@ -341,13 +350,8 @@ void BND_PP(Model& m, int n, const Array1<int>& ICELLS, const Array1<int>& KFACE
 }
 
 void BOUND_PP(Model& m) {
-  FLOW_DEF& f = m.flow;
-  BND_DEF& b = m.bnd;
   dry_cell_rows(m);
-  // Flux strings: the prescribed discharge takes no correction.
-  for_strings(b.NQSTR, b.Q_STR, [&](Q_STR_RECORD& q) {
-    for_entries(m, q.NCELLS, q.CELLS, q.FACES, [&](int, int c, int k, int) { f.ACOEF(k, c) = 0.0f; });
-  });
+  flux_faces_out(m);
   for_level_strings(
       m, [&](int n, const Array1<int>& cells, const Array1<int>& faces, const Array1<float>& level) {
         BND_PP(m, n, cells, faces, level);
@@ -428,11 +432,7 @@ void BND_P(Model& m, int n, const Array1<int>& ICELLS, const Array1<int>& KFACES
 }
 
 void BOUND_P(Model& m) {
-  FLOW_DEF& f = m.flow;
-  BND_DEF& b = m.bnd;
-  for_strings(b.NQSTR, b.Q_STR, [&](Q_STR_RECORD& q) {
-    for_entries(m, q.NCELLS, q.CELLS, q.FACES, [&](int, int c, int k, int) { f.ACOEF(k, c) = 0.0f; });
-  });
+  flux_faces_out(m);
   for_level_strings(
       m, [&](int n, const Array1<int>& cells, const Array1<int>& faces, const Array1<float>& level) {
         BND_P(m, n, cells, faces, level);

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "main/model.h"
-#include "main/prestart.h"
+#include "output/out_fixtures.h"
 #include "support/test_support.h"
 
 namespace bnd_terms_test {
@@ -31,13 +31,7 @@ inline std::unique_ptr<Model> strings_case(const std::string& tag, const std::st
              "BOUNDARY_BEGIN\n CELLSTRING cells.bid 2\n WSE_BEGIN\n  WSE_CONSTANT 0.0\n WSE_END\nBOUNDARY_END\n"
              "CROSS_SHORE_CELLSTRING cells.bid 3\n" +
                  extra_cards + "END_PARAMETERS\n");
-  auto m = std::make_unique<Model>();
-  m->tav.FLOWPATH = dir.string() + "/";
-  m->tav.CASENAME = "basin";
-  m->tav.FLOWFILE = (dir / "basin.tavcards").string();
-  m->tav.noptset = RUNMODE_FLOW_ALONE;
-  PRESTART(*m);
-  return m;
+  return out_test::prestart_basin(dir);
 }
 
 // The ghost cell beyond face k of cell c.
