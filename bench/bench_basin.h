@@ -19,18 +19,20 @@ constexpr double CELL_SIZE = 10.0;  // m
 constexpr double DEPTH = 5.0;       // m
 constexpr double HUMP = 0.1;        // m
 
-// Columns and rows of a basin of `cells` cells, as square as the count allows.
-inline void basin_shape(int cells, int& nx, int& ny) {
-  nx = static_cast<int>(std::lround(std::sqrt(static_cast<double>(cells))));
-  while (cells % nx != 0) --nx;
-  ny = cells / nx;
+// Columns and rows of a grid of `cells` cells whose length is about `aspect` times its
+// width (1: a square basin), as close to that as the count allows.
+inline void basin_shape(int cells, int& nx, int& ny, int aspect = 1) {
+  ny = std::max(1, static_cast<int>(std::lround(std::sqrt(static_cast<double>(cells) / aspect))));
+  while (cells % ny != 0) --ny;
+  nx = cells / ny;
 }
 
-// The grid "basin.cart" of `cells` cells in `dir`, written unless it is there.
-inline void write_basin_grid(const std::filesystem::path& dir, int cells) {
+// The grid "basin.cart" of `cells` cells in `dir` (`aspect` as above), written unless it
+// is there.
+inline void write_basin_grid(const std::filesystem::path& dir, int cells, int aspect = 1) {
   if (std::filesystem::exists(dir / "basin.cart")) return;
   int nx = 0, ny = 0;
-  basin_shape(cells, nx, ny);
+  basin_shape(cells, nx, ny, aspect);
   std::ofstream g(dir / "basin.cart");
   g << "GRID_TYPE RECTILINEAR\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\nGRID_ANGLE 0.0\n"
     << "GRID_NUMBER_CELLS_X " << nx << "\nGRID_NUMBER_CELLS_Y " << ny << "\nGRID_RESOLUTION_X " << CELL_SIZE

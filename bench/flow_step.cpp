@@ -1,5 +1,6 @@
 // The implicit flow step on closed Cartesian basins of 10^4, 10^5 and 10^6 cells, in the
-// two-level and the three-level time scheme.
+// two-level and the three-level time scheme, and on a channel with open ends of 10^5 and
+// 10^6 cells against the same channel closed.
 //
 // Each basin (square cells of 10 m, uniform depth 5 m, closed on every side, a
 // Gaussian hump of 0.1 m on the surface so that the step has work to do) is set up
@@ -17,11 +18,20 @@
 // The three-level scheme takes its first step with one old level, as every run does;
 // the timed steps that follow use both.
 //
+// The channel (16 times as long as it is wide, with the same cells, depth and hump) has
+// a river of 0.5 m^3/s per metre of width on the west edge and a constant level at
+// datum on the east edge; its closed twin has walls there instead. The second table
+// gives both at each thread count as wall time per outer iteration per cell, from
+// runs that go round the two cases and the thread counts together, and the ratio of
+// the open channel to the closed one: what the open-boundary terms cost.
+//
 //   bench_flow_step                 all sizes, both time schemes
 //   bench_flow_step --max-cells N   the sizes up to N cells
 //   bench_flow_step --repeat R      R set-ups of each size and thread count (default 5)
 //   bench_flow_step --scheme S      one time scheme: 2 two-level, 3 three-level
-//   bench_flow_step --cells N [--threads T] [--scheme S] [--repeat R]   one size, in this process
+//   bench_flow_step --channel-only  the channel table alone
+//   bench_flow_step --cells N [--threads T] [--scheme S] [--repeat R] [--case C]   one size, in this
+//                                   process; C is basin (default), closed or open (the channels)
 #include <omp.h>
 #include <unistd.h>
 
@@ -53,15 +63,41 @@ namespace {
 
 constexpr int THREADS[] = {1, 2, 4, 8};
 constexpr int SCHEMES[] = {2, 3};   // time levels of the scheme: two-level, three-level
-fs::path write_case(int cells, int threads, int scheme) {
+constexpr int CHANNEL_ASPECT = 16;  // channel length over width
+constexpr double RIVER_PER_WIDTH = 0.5;  // m^3/s per metre of channel width
+
+// The cases: the square basin, and the channel closed or with its open ends.
+enum class Case { BASIN, CLOSED, OPEN };
+
+const char* case_name(Case c) { return c == Case::BASIN ? "basin" : c == Case::CLOSED ? "closed" : "open"; }
+
+// The boundary-id file of the channel: its west and its east column.
+void write_strings(const fs::path& file, int nx, int ny) {
+  std::ofstream b(file);
+  b << "2\n" << ny << "\n";
+  for (int j = 0; j < ny; ++j) b << j * nx + 1 << "\n";
+  b << ny << "\n";
+  for (int j = 0; j < ny; ++j) b << (j + 1) * nx << "\n";
+}
+
+fs::path write_case(int cells, int threads, int scheme, Case kind) {
+  const int aspect = kind == Case::BASIN ? 1 : CHANNEL_ASPECT;
+  int nx = 0, ny = 0;
+  bench::basin_shape(cells, nx, ny, aspect);
   const fs::path dir = fs::temp_directory_path() / ("tav_bench_flow_" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  bench::write_basin_grid(dir, cells);
+  bench::write_basin_grid(dir, cells, aspect);
   {
     std::ofstream c(dir / "basin.tavcards");
     c << "SOLUTION_SCHEME IMPLICIT\nGRID_FILE basin.cart\nHYDRO_TIMESTEP 20.0 sec\nDURATION_RUN 10000.0 hrs\n"
-      << (scheme == 3 ? "TEMPORAL_SCHEME THREE-LEVEL\n" : "")
-      << "NUM_THREADS " << threads << "\nEND_PARAMETERS\n";
+      << (scheme == 3 ? "TEMPORAL_SCHEME THREE-LEVEL\n" : "") << "NUM_THREADS " << threads << "\n";
+    if (kind == Case::OPEN) {
+      if (!fs::exists(dir / "ends.bid")) write_strings(dir / "ends.bid", nx, ny);
+      c << "BOUNDARY_BEGIN\n CELLSTRING ends.bid 1\n FLUX_BEGIN\n  FLUX_VALUE " << RIVER_PER_WIDTH * ny * bench::CELL_SIZE
+        << "\n  FLUX_UNITS m^3/s/boundary\n FLUX_END\nBOUNDARY_END\n"
+        << "BOUNDARY_BEGIN\n CELLSTRING ends.bid 2\n WSE_BEGIN\n  WSE_CONSTANT 0.0\n WSE_END\nBOUNDARY_END\n";
+    }
+    c << "END_PARAMETERS\n";
   }
   return dir;
 }
@@ -76,8 +112,9 @@ long peak_memory_kb() {
 // One repetition at one thread count: a fresh set-up, one untimed step (first touch of
 // the work arrays), then the timed steps. Returns the wall time per step; `iters` gets
 // the mean outer iterations per timed step.
-double run_once(int cells, int threads, int scheme, int steps, std::ostringstream& sink, double& iters) {
-  const fs::path dir = write_case(cells, threads, scheme);
+double run_once(int cells, int threads, int scheme, Case kind, int steps, std::ostringstream& sink,
+                double& iters) {
+  const fs::path dir = write_case(cells, threads, scheme, kind);
   // The run may use as many threads as its card asks for.
   omp_set_num_threads(threads);
   Model m;
@@ -102,7 +139,7 @@ double run_once(int cells, int threads, int scheme, int steps, std::ostringstrea
 
 // Timed steps of one size at each thread count; prints one "result" line per thread
 // count and one "memory" line.
-int run_size(int cells, const std::vector<int>& threads, int scheme, int repeat) {
+int run_size(int cells, const std::vector<int>& threads, int scheme, Case kind, int repeat) {
   std::ostringstream sink;
   diag_sink().screen = &sink;
   int status = 0;
@@ -113,7 +150,7 @@ int run_size(int cells, const std::vector<int>& threads, int scheme, int repeat)
     std::map<int, double> best, iters;
     for (int r = 0; r < repeat; ++r) {
       for (int t : threads) {
-        const double sec = run_once(cells, t, scheme, steps, sink, iters[t]);
+        const double sec = run_once(cells, t, scheme, kind, steps, sink, iters[t]);
         if (r == 0 || sec < best[t]) best[t] = sec;
       }
     }
@@ -153,6 +190,7 @@ std::map<int, double> stream_bandwidth() {
 struct SizeResult {
   int cells = 0;
   int scheme = 2;
+  Case kind = Case::BASIN;
   std::map<int, double> step_sec;  // fastest run of each thread count
   std::map<int, double> iters;     // outer iterations per step of that run
   std::map<int, long> peak_kb;     // largest peak of each thread count
@@ -162,7 +200,7 @@ struct SizeResult {
 // memory lines are merged into r.
 void run_child(const std::string& self, int cells, int threads, SizeResult& r) {
   const std::string cmd = "\"" + self + "\" --cells " + std::to_string(cells) + " --threads " + std::to_string(threads) +
-                          " --scheme " + std::to_string(r.scheme) + " --repeat 1";
+                          " --scheme " + std::to_string(r.scheme) + " --repeat 1 --case " + case_name(r.kind);
   FILE* p = ::popen(cmd.c_str(), "r");
   if (p == nullptr) return;
   char buf[512];
@@ -195,22 +233,34 @@ int main(int argc, char** argv) {
   std::vector<int> threads(std::begin(THREADS), std::end(THREADS));
   int repeat = 5, scheme = 0;
   long cells = 0, max_cells = 1000000;
+  Case kind = Case::BASIN;
+  bool channel_only = false;
+  for (int a = 1; a < argc; ++a)
+    if (std::string(argv[a]) == "--channel-only") channel_only = true;
   for (int a = 1; a + 1 < argc; a += 2) {
     const std::string opt = argv[a];
+    if (opt == "--channel-only") {
+      --a;
+      continue;
+    }
+    if (opt == "--case") {
+      const std::string c = argv[a + 1];
+      kind = c == "open" ? Case::OPEN : c == "closed" ? Case::CLOSED : Case::BASIN;
+    }
     if (opt == "--cells") cells = std::atol(argv[a + 1]);
     if (opt == "--max-cells") max_cells = std::atol(argv[a + 1]);
     if (opt == "--threads") threads = {std::atoi(argv[a + 1])};
     if (opt == "--repeat") repeat = std::max(1, std::atoi(argv[a + 1]));
     if (opt == "--scheme") scheme = std::atoi(argv[a + 1]);
   }
-  if (cells > 0) return run_size(static_cast<int>(cells), threads, scheme == 3 ? 3 : 2, repeat);
+  if (cells > 0) return run_size(static_cast<int>(cells), threads, scheme == 3 ? 3 : 2, kind, repeat);
 
   // Runs go round the thread counts, so that a slow spell of the machine falls on
   // every count alike rather than on one.
   const std::string self = fs::read_symlink("/proc/self/exe").string();
   std::vector<SizeResult> results;
   for (int sc : SCHEMES) {
-    if (scheme != 0 && sc != scheme) continue;
+    if (channel_only || (scheme != 0 && sc != scheme)) continue;
     for (int n : {10000, 100000, 1000000}) {
       if (n > max_cells) continue;
       SizeResult r;
@@ -222,10 +272,13 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::printf("\nImplicit flow step, closed Cartesian basin (fastest of %d runs: wall time per step; outer iterations per step of that run)\n",
-              repeat);
-  std::printf("%6s %9s %7s %12s %14s %8s %10s %6s %14s\n", "levels", "cells", "threads", "ms/step", "ns/(step*cell)",
-              "speed-up", "efficiency", "iters", "peak B/cell");
+  if (!results.empty()) {
+    std::printf("\nImplicit flow step, closed Cartesian basin (fastest of %d runs: wall time per step; outer "
+                "iterations per step of that run)\n",
+                repeat);
+    std::printf("%6s %9s %7s %12s %14s %8s %10s %6s %14s\n", "levels", "cells", "threads", "ms/step",
+                "ns/(step*cell)", "speed-up", "efficiency", "iters", "peak B/cell");
+  }
   for (const SizeResult& r : results) {
     const auto one = r.step_sec.find(1);
     for (int t : THREADS) {
@@ -241,6 +294,43 @@ int main(int argc, char** argv) {
                   kb > 0 ? 1024.0 * static_cast<double>(kb) / r.cells : 0.0);
     }
   }
+  // The channel, open and closed, in the two-level scheme: the two cases and the thread
+  // counts taken in turn within every repetition.
+  std::vector<std::pair<SizeResult, SizeResult>> channels;
+  for (int n : {100000, 1000000}) {
+    if (n > max_cells) continue;
+    SizeResult open, closed;
+    open.cells = closed.cells = n;
+    open.kind = Case::OPEN;
+    closed.kind = Case::CLOSED;
+    for (int rep = 0; rep < repeat; ++rep)
+      for (int t : THREADS) {
+        run_child(self, n, t, open);
+        run_child(self, n, t, closed);
+      }
+    channels.emplace_back(open, closed);
+  }
+  if (!channels.empty()) {
+    std::printf("\nChannel %d times as long as wide, two-level scheme: a river and a water level at its ends against "
+                "walls there\n(fastest of %d runs: wall time per outer iteration per cell)\n",
+                CHANNEL_ASPECT, repeat);
+    std::printf("%9s %7s %16s %16s %8s %8s %8s %10s\n", "cells", "threads", "open ns/(it*cell)", "closed ns/(it*cell)",
+                "ratio", "it open", "it closed", "speed-up");
+    for (const auto& [open, closed] : channels) {
+      for (int t : THREADS) {
+        if (!open.step_sec.count(t) || !closed.step_sec.count(t)) {
+          std::printf("%9d %7d %16s\n", open.cells, t, "failed");
+          continue;
+        }
+        const double o = open.step_sec.at(t) / open.iters.at(t) / open.cells;
+        const double c = closed.step_sec.at(t) / closed.iters.at(t) / closed.cells;
+        const double o1 = open.step_sec.count(1) ? open.step_sec.at(1) / open.iters.at(1) / open.cells : 0.0;
+        std::printf("%9d %7d %16.2f %16.2f %8.3f %8.2f %8.2f %10.2f\n", open.cells, t, 1e9 * o, 1e9 * c, o / c,
+                    open.iters.at(t), closed.iters.at(t), o1 / o);
+      }
+    }
+  }
+
   const std::map<int, double> gbs = stream_bandwidth();
   std::printf("\nMemory bandwidth of this machine (a = b + s c over 10^7 values)\n%7s %10s %8s\n", "threads", "GB/s",
               "speed-up");
