@@ -23,7 +23,11 @@
 // datum on the east edge; its closed twin has walls there instead. The second table
 // gives both at each thread count as wall time per outer iteration per cell, from
 // runs that go round the two cases and the thread counts together, and the ratio of
-// the open channel to the closed one: what the open-boundary terms cost.
+// the open channel to the closed one. Since the solver's work in an outer iteration
+// depends on how far the iterations have come, the boundary calls of one outer
+// iteration are also timed alone on each run's last state: their extra time in the
+// open channel, against the closed channel's outer iteration, is what the open
+// boundaries cost.
 //
 //   bench_flow_step                 all sizes, both time schemes
 //   bench_flow_step --max-cells N   the sizes up to N cells
@@ -49,6 +53,7 @@
 #include <vector>
 
 #include "bench_basin.h"
+#include "boundaries/bnd_terms.h"
 #include "flow/flow.h"
 #include "flow/flow_imp.h"
 #include "main/flow_update.h"
@@ -111,9 +116,10 @@ long peak_memory_kb() {
 
 // One repetition at one thread count: a fresh set-up, one untimed step (first touch of
 // the work arrays), then the timed steps. Returns the wall time per step; `iters` gets
-// the mean outer iterations per timed step.
+// the mean outer iterations per timed step, `bnd` the wall time of the boundary terms
+// of one outer iteration, run alone on the last state.
 double run_once(int cells, int threads, int scheme, Case kind, int steps, std::ostringstream& sink,
-                double& iters) {
+                double& iters, double& bnd) {
   const fs::path dir = write_case(cells, threads, scheme, kind);
   // The run may use as many threads as its card asks for.
   omp_set_num_threads(threads);
@@ -134,6 +140,23 @@ double run_once(int cells, int threads, int scheme, Case kind, int steps, std::o
   }
   const double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   iters = static_cast<double>(outer) / steps;
+  // The boundary calls of one outer iteration: the river spread before the momentum
+  // assembly and after the corrections, the momentum terms, the face fluxes of the
+  // pressure-correction assembly and after the corrections, the pressure-correction
+  // terms. They change only sources and ghost values, so repeating them costs what
+  // one iteration spends on them.
+  constexpr int PASSES = 20;
+  const auto b0 = std::chrono::steady_clock::now();
+  for (int p = 0; p < PASSES; ++p) {
+    BNDRIVER_VEL(m);
+    BOUND_UV(m);
+    BNDFLUX(m);
+    BOUND_PP(m);
+    BNDRIVER_VEL(m);
+    BNDFLUX(m);
+  }
+  bnd = std::chrono::duration<double>(std::chrono::steady_clock::now() - b0).count() / PASSES;
+  sink.str("");
   return sec / steps;
 }
 
@@ -147,14 +170,19 @@ int run_size(int cells, const std::vector<int>& threads, int scheme, Case kind, 
   try {
     // Repetitions go round the thread counts, so that a slow spell of the machine
     // falls on every count alike rather than on one.
-    std::map<int, double> best, iters;
+    std::map<int, double> best, iters, bnd;
     for (int r = 0; r < repeat; ++r) {
       for (int t : threads) {
-        const double sec = run_once(cells, t, scheme, kind, steps, sink, iters[t]);
-        if (r == 0 || sec < best[t]) best[t] = sec;
+        double it = 0.0, b = 0.0;
+        const double sec = run_once(cells, t, scheme, kind, steps, sink, it, b);
+        if (r == 0 || sec < best[t]) {
+          best[t] = sec;
+          iters[t] = it;
+        }
+        if (r == 0 || b < bnd[t]) bnd[t] = b;
       }
     }
-    for (int t : threads) std::printf("result %d %d %.6e %.2f\n", cells, t, best[t], iters[t]);
+    for (int t : threads) std::printf("result %d %d %.6e %.2f %.6e\n", cells, t, best[t], iters[t], bnd[t]);
     std::fflush(stdout);
   } catch (const RunStop& e) {
     std::fprintf(stderr, "run stopped: %s\n%s\n", e.what(), sink.str().c_str());
@@ -193,6 +221,7 @@ struct SizeResult {
   Case kind = Case::BASIN;
   std::map<int, double> step_sec;  // fastest run of each thread count
   std::map<int, double> iters;     // outer iterations per step of that run
+  std::map<int, double> bnd_sec;   // fastest boundary terms of one outer iteration
   std::map<int, long> peak_kb;     // largest peak of each thread count
 };
 
@@ -210,8 +239,9 @@ void run_child(const std::string& self, int cells, int threads, SizeResult& r) {
     in >> tag;
     if (tag == "result") {
       int n = 0, t = 0;
-      double sec = 0.0, it = 0.0;
-      in >> n >> t >> sec >> it;
+      double sec = 0.0, it = 0.0, bnd = 0.0;
+      in >> n >> t >> sec >> it >> bnd;
+      if (!r.bnd_sec.count(t) || bnd < r.bnd_sec[t]) r.bnd_sec[t] = bnd;
       const auto old = r.step_sec.find(t);
       if (old == r.step_sec.end() || sec < old->second) {
         r.step_sec[t] = sec;
@@ -314,21 +344,26 @@ int main(int argc, char** argv) {
     std::printf("\nChannel %d times as long as wide, two-level scheme: a river and a water level at its ends against "
                 "walls there\n(fastest of %d runs: wall time per outer iteration per cell)\n",
                 CHANNEL_ASPECT, repeat);
-    std::printf("%9s %7s %16s %16s %8s %8s %8s %10s\n", "cells", "threads", "open ns/(it*cell)", "closed ns/(it*cell)",
-                "ratio", "it open", "it closed", "speed-up");
+    std::printf("%9s %7s %14s %14s %7s %8s %10s %8s %13s %13s %11s\n", "cells", "threads", "open ns/it/c",
+                "closed ns/it/c", "ratio", "it open", "it closed", "speed-up", "bnd open ns/c", "bnd clsd ns/c",
+                "bnd extra %");
     for (const auto& [open, closed] : channels) {
       for (int t : THREADS) {
         if (!open.step_sec.count(t) || !closed.step_sec.count(t)) {
-          std::printf("%9d %7d %16s\n", open.cells, t, "failed");
+          std::printf("%9d %7d %14s\n", open.cells, t, "failed");
           continue;
         }
         const double o = open.step_sec.at(t) / open.iters.at(t) / open.cells;
         const double c = closed.step_sec.at(t) / closed.iters.at(t) / closed.cells;
         const double o1 = open.step_sec.count(1) ? open.step_sec.at(1) / open.iters.at(1) / open.cells : 0.0;
-        std::printf("%9d %7d %16.2f %16.2f %8.3f %8.2f %8.2f %10.2f\n", open.cells, t, 1e9 * o, 1e9 * c, o / c,
-                    open.iters.at(t), closed.iters.at(t), o1 / o);
+        const double bo = open.bnd_sec.at(t) / open.cells, bc = closed.bnd_sec.at(t) / closed.cells;
+        std::printf("%9d %7d %14.2f %14.2f %7.3f %8.2f %10.2f %8.2f %13.2f %13.2f %11.2f\n", open.cells, t, 1e9 * o,
+                    1e9 * c, o / c, open.iters.at(t), closed.iters.at(t), o1 / o, 1e9 * bo, 1e9 * bc,
+                    100.0 * (bo - bc) / c);
       }
     }
+    std::printf("(bnd: the boundary terms of one outer iteration alone; bnd extra: what the open ends add to them, "
+                "in percent of the closed channel's outer iteration)\n");
   }
 
   const std::map<int, double> gbs = stream_bandwidth();

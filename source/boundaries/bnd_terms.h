@@ -46,9 +46,11 @@ void BOUND_UV(Model& m);
 
 // ---- Pressure correction ----
 
-// Pressure-correction terms after the assembly, in this order: dry cells tie their
-// corrected level to the mean of their wet neighbours (of all active neighbours by face
-// length when none is wet; a dry cell with no such neighbour gets PP = 0); flux-string
+// Pressure-correction terms after the assembly, in this order: dry cells leave the
+// coupling (a dry cell whose wet neighbours, open ghosts included, stand on average more
+// than twice the drying depth above its bed is raised to its bed plus 1.1 drying depths,
+// so that it wets at the next step and fills through its faces; any other dry cell
+// keeps its level); flux-string
 // faces carry no correction; water-level strings hold their ghosts at the boundary level
 // (BND_PP, with the setup of BND_WSE_ADJUST where the string's WSEFORCECORR is on);
 // cross-shore strings hold the ghosts of their outflow faces at the level XSHORE_WSE
