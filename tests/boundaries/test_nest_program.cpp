@@ -1,6 +1,6 @@
 // Nested and tidal-database strings through the program: a nested string on a parent of
-// this model is set up (the run then stops because the flow step has no open-boundary
-// terms yet), and every refusal of the set-up exits with status 1 and its message.
+// this model is set up and reads its parent's solution from the first step, and every
+// refusal of the set-up exits with status 1 and its message.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,16 +44,18 @@ void expect_in_order(const ProcessResult& r, const std::vector<std::string>& tex
   }
 }
 
-TEST(NestProgram, a_nested_string_is_set_up_and_stops_before_the_flow_step) {
+// The parent's solution file here holds no datasets: the string is set up and the run
+// stops at the first step, naming the file and the dataset it looked for.
+TEST(NestProgram, a_nested_string_is_set_up_and_its_parent_solution_is_read_at_the_first_step) {
   // The control file's extension in capitals is still a parent of this model.
   const ProcessResult r = run_nested("nest_program_ok", PARENT_CARDS, DATE, "PARENT.TAVCARDS");
   EXPECT_EQ(r.status, 1) << r.out;
   expect_in_order(r,
                   {"Reading parent TAV grid control file:", "PARENT.TAVCARDS",
                    "WARNING: Nested boundary cells outside the parent simulation", "  Cells: 1 33 37",
-                   "ERROR: Open boundary flow terms are not available in this version of the model"},
+                   "START OF SIMULATION", "ERROR: Dataset not found:", "PARENT_wse.h5"},
                   "set-up");
-  EXPECT_EQ(r.out.find("not found"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(" not found\n"), std::string::npos) << "a card no reader took\n" << r.out;
 }
 
 TEST(NestProgram, refusals_of_the_set_up_exit_with_status_1) {
