@@ -7,8 +7,8 @@
 //   H = P / g - ZB >= HMIN + 1e-5,
 // a dry one gets the depth HMIN, no velocity, the level -999 and, when the file gave
 // no pressure, the pressure of a level just below the wet threshold. The ghost cell
-// behind each boundary face copies its boundary cell, and the earlier time level
-// copies the new one.
+// behind each boundary face copies its boundary cell, the earlier time level copies
+// the new one, and the level boundaries start their ramp from the state at their cells.
 #include <cmath>
 
 #include "hot_start/hot_start.h"
@@ -110,9 +110,29 @@ void HOT_INIT(Model& m) {
     HOT_EQUILIBRIUM_CONC(m);
   }
 
-  // The initial values of the water-level, velocity, salinity and temperature
-  // boundaries follow the state at their cells once those boundaries exist; the
-  // boundary block holds no such strings yet.
+  // Initial values of the level and velocity boundaries: the state at their cells, from
+  // which the start-up ramp leads to the forcing. A dry cell has no level (-999): it
+  // keeps the set-up's initial value.
+  BND_DEF& b = m.bnd;
+  auto levels = [&f](auto& r) {
+    for (int j = 1; j <= r.NCELLS; ++j)
+      if (f.IWET(r.CELLS(j)) == 1) r.WSEBND0(j) = f.ETA(r.CELLS(j));
+  };
+  auto levels_and_velocities = [&f, &levels](auto& r) {
+    levels(r);
+    for (int j = 1; j <= r.NCELLS; ++j) {
+      r.UBND0(j) = f.U(r.CELLS(j));
+      r.VBND0(j) = f.V(r.CELLS(j));
+    }
+  };
+  for (int s = 1; s <= b.NTHSTR; ++s) levels(b.TH_STR(s));
+  for (int s = 1; s <= b.NHSTR; ++s) levels(b.H_STR(s));
+  for (int s = 1; s <= b.NMHSTR; ++s) levels(b.MH_STR(s));
+  for (int s = 1; s <= b.NMHVSTR; ++s) levels_and_velocities(b.MHV_STR(s));
+  for (int s = 1; s <= b.NNHSTR; ++s) levels(b.NH_STR(s));
+  for (int s = 1; s <= b.NNHVSTR; ++s) levels_and_velocities(b.NHV_STR(s));
+  for (int s = 1; s <= b.NNTHSTR; ++s) levels(b.NTH_STR(s));
+  for (int s = 1; s <= b.NNTHVSTR; ++s) levels_and_velocities(b.NTHV_STR(s));
 
   DIAG_PRINT_MESSAGE("*** Hot Start Initialization Complete ***");
 }

@@ -161,3 +161,40 @@ TEST(HotStartRun, a_damaged_or_foreign_initial_condition_file_stops_the_run_nami
     EXPECT_FALSE(fs::exists(dir / "basin_wse.h5"));
   }
 }
+
+// A basin behind a water-level boundary at 0.5 m, filled to it by a first run, is
+// continued from its hot start with a start-up ramp of a day still at its beginning:
+// the boundary ramps from the level its cells had, so the basin stays at 0.5 m (from
+// the set-up's 0 m it would drain towards the ramped level, a quarter metre and more).
+TEST(HotStartRun, open_boundaries_ramp_from_the_level_their_cells_had) {
+  HOT_NEED_H5PY();
+  const fs::path dir = scratch_dir("hot_open");
+  write_file(dir / "west.bid", "1\n4\n1\n11\n21\n31\n");
+  const std::string cards =
+      "TAV_VERSION 4\nHYDRO_TIMESTEP 120 sec\nSTARTING_DATE_TIME 2000-01-01 00:00:00\n"
+      "TIME_LIST_1 1 0 9 0.5\nWSE_OUT_TIMES_LIST 1\n"
+      "BOUNDARY_BEGIN\n CELLSTRING west.bid 1\n WSE_BEGIN\n  WSE_CONSTANT 0.5\n WSE_END\nBOUNDARY_END\n";
+  write_case(dir, cards + "DURATION_RUN 6 hrs\nHOT_START_TIME 6\n", 10, 4, 100.0);
+  const ProcessResult a = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(a.status, 0) << a.out;
+  write_case(dir, cards + "INITIAL_CONDITION_FILE Hot_Start.h5\nDURATION_RUN 9 hrs\nDURATION_RAMP 24 hrs\n", 10, 4,
+             100.0);
+  const ProcessResult b = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(b.status, 0) << b.out;
+  const H5View wse = h5_dataset(dir / "basin_wse.h5", "Simulation/Water_Elevation");
+  const std::vector<double> times = numbers(wse.at("times"));
+  ASSERT_EQ(times.back(), 9.0);
+  for (std::size_t s = 1; s <= times.size(); ++s) {
+    const std::vector<double> eta = numbers(wse.at("values" + std::to_string(s)));
+    double lo = 1e9, hi = -1e9;
+    for (double e : eta) {
+      lo = std::min(lo, e);
+      hi = std::max(hi, e);
+    }
+    // Filled to the boundary level by 6 h; from then on within a centimetre of it.
+    if (times[s - 1] >= 6.0) {
+      EXPECT_GT(lo, 0.49) << times[s - 1] << " h";
+      EXPECT_LT(hi, 0.51) << times[s - 1] << " h";
+    }
+  }
+}
