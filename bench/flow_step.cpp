@@ -53,6 +53,7 @@
 #include <vector>
 
 #include "bench_basin.h"
+#include "bench_run.h"
 #include "boundaries/bnd_terms.h"
 #include "flow/flow.h"
 #include "flow/flow_imp.h"
@@ -163,11 +164,8 @@ double run_once(int cells, int threads, int scheme, Case kind, int steps, std::o
 // Timed steps of one size at each thread count; prints one "result" line per thread
 // count and one "memory" line.
 int run_size(int cells, const std::vector<int>& threads, int scheme, Case kind, int repeat) {
-  std::ostringstream sink;
-  diag_sink().screen = &sink;
-  int status = 0;
   const int steps = cells >= 1000000 ? 3 : cells >= 100000 ? 6 : 30;
-  try {
+  const int status = bench::run_captured([&](std::ostringstream& sink) {
     // Repetitions go round the thread counts, so that a slow spell of the machine
     // falls on every count alike rather than on one.
     std::map<int, double> best, iters, bnd;
@@ -184,12 +182,8 @@ int run_size(int cells, const std::vector<int>& threads, int scheme, Case kind, 
     }
     for (int t : threads) std::printf("result %d %d %.6e %.2f %.6e\n", cells, t, best[t], iters[t], bnd[t]);
     std::fflush(stdout);
-  } catch (const RunStop& e) {
-    std::fprintf(stderr, "run stopped: %s\n%s\n", e.what(), sink.str().c_str());
-    status = 1;
-  }
+  });
   std::printf("memory %d %ld\n", cells, peak_memory_kb());
-  diag_sink().screen = nullptr;
   fs::remove_all(fs::temp_directory_path() / ("tav_bench_flow_" + std::to_string(::getpid())));
   return status;
 }
@@ -227,67 +221,44 @@ struct SizeResult {
 
 // One run of `cells` cells on `threads` threads in a child process; its result and
 // memory lines are merged into r.
-void run_child(const std::string& self, int cells, int threads, SizeResult& r) {
-  const std::string cmd = "\"" + self + "\" --cells " + std::to_string(cells) + " --threads " + std::to_string(threads) +
-                          " --scheme " + std::to_string(r.scheme) + " --repeat 1 --case " + case_name(r.kind);
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (p == nullptr) return;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p) != nullptr) {
-    std::istringstream in(buf);
-    std::string tag;
-    in >> tag;
-    if (tag == "result") {
-      int n = 0, t = 0;
-      double sec = 0.0, it = 0.0, bnd = 0.0;
-      in >> n >> t >> sec >> it >> bnd;
-      if (!r.bnd_sec.count(t) || bnd < r.bnd_sec[t]) r.bnd_sec[t] = bnd;
-      const auto old = r.step_sec.find(t);
-      if (old == r.step_sec.end() || sec < old->second) {
-        r.step_sec[t] = sec;
-        r.iters[t] = it;
-      }
-    } else if (tag == "memory") {
-      int n = 0;
-      long kb = -1;
-      in >> n >> kb;
-      r.peak_kb[threads] = std::max(r.peak_kb.count(threads) ? r.peak_kb[threads] : -1L, kb);
-    }
-  }
-  ::pclose(p);
+void run_child(int cells, int threads, SizeResult& r) {
+  bench::for_child_lines("--cells " + std::to_string(cells) + " --threads " + std::to_string(threads) +
+                             " --scheme " + std::to_string(r.scheme) + " --repeat 1 --case " + case_name(r.kind),
+                         [&](const std::string& tag, std::istringstream& in) {
+                           if (tag == "result") {
+                             int n = 0, t = 0;
+                             double sec = 0.0, it = 0.0, bnd = 0.0;
+                             in >> n >> t >> sec >> it >> bnd;
+                             if (!r.bnd_sec.count(t) || bnd < r.bnd_sec[t]) r.bnd_sec[t] = bnd;
+                             const auto old = r.step_sec.find(t);
+                             if (old == r.step_sec.end() || sec < old->second) {
+                               r.step_sec[t] = sec;
+                               r.iters[t] = it;
+                             }
+                           } else if (tag == "memory") {
+                             int n = 0;
+                             long kb = -1;
+                             in >> n >> kb;
+                             r.peak_kb[threads] = std::max(r.peak_kb.count(threads) ? r.peak_kb[threads] : -1L, kb);
+                           }
+                         });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bench::Args args(argc, argv, 5);
+  const int repeat = args.repeat, scheme = std::atoi(args.value("--scheme", "0").c_str());
+  const long max_cells = args.max_cells;
+  const std::string c = args.value("--case", "basin");
+  const Case kind = c == "open" ? Case::OPEN : c == "closed" ? Case::CLOSED : Case::BASIN;
+  const bool channel_only = args.has("--channel-only");
   std::vector<int> threads(std::begin(THREADS), std::end(THREADS));
-  int repeat = 5, scheme = 0;
-  long cells = 0, max_cells = 1000000;
-  Case kind = Case::BASIN;
-  bool channel_only = false;
-  for (int a = 1; a < argc; ++a)
-    if (std::string(argv[a]) == "--channel-only") channel_only = true;
-  for (int a = 1; a + 1 < argc; a += 2) {
-    const std::string opt = argv[a];
-    if (opt == "--channel-only") {
-      --a;
-      continue;
-    }
-    if (opt == "--case") {
-      const std::string c = argv[a + 1];
-      kind = c == "open" ? Case::OPEN : c == "closed" ? Case::CLOSED : Case::BASIN;
-    }
-    if (opt == "--cells") cells = std::atol(argv[a + 1]);
-    if (opt == "--max-cells") max_cells = std::atol(argv[a + 1]);
-    if (opt == "--threads") threads = {std::atoi(argv[a + 1])};
-    if (opt == "--repeat") repeat = std::max(1, std::atoi(argv[a + 1]));
-    if (opt == "--scheme") scheme = std::atoi(argv[a + 1]);
-  }
-  if (cells > 0) return run_size(static_cast<int>(cells), threads, scheme == 3 ? 3 : 2, kind, repeat);
+  if (args.threads > 0) threads = {args.threads};
+  if (args.cells > 0) return run_size(static_cast<int>(args.cells), threads, scheme == 3 ? 3 : 2, kind, repeat);
 
   // Runs go round the thread counts, so that a slow spell of the machine falls on
   // every count alike rather than on one.
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
   std::vector<SizeResult> results;
   for (int sc : SCHEMES) {
     if (channel_only || (scheme != 0 && sc != scheme)) continue;
@@ -297,7 +268,7 @@ int main(int argc, char** argv) {
       r.cells = n;
       r.scheme = sc;
       for (int rep = 0; rep < repeat; ++rep)
-        for (int t : THREADS) run_child(self, n, t, r);
+        for (int t : THREADS) run_child(n, t, r);
       results.push_back(r);
     }
   }
@@ -335,8 +306,8 @@ int main(int argc, char** argv) {
     closed.kind = Case::CLOSED;
     for (int rep = 0; rep < repeat; ++rep)
       for (int t : THREADS) {
-        run_child(self, n, t, open);
-        run_child(self, n, t, closed);
+        run_child(n, t, open);
+        run_child(n, t, closed);
       }
     channels.emplace_back(open, closed);
   }

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "bench_basin.h"
+#include "bench_run.h"
 #include "flow/flow_imp.h"
 #include "main/flow_update.h"
 #include "main/model.h"
@@ -50,9 +51,9 @@ fs::path write_case(int cells) {
 }
 
 double seconds(const std::function<void()>& f) {
-  const auto t0 = std::chrono::steady_clock::now();
+  const auto t0 = bench::Clock::now();
   f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return bench::seconds_since(t0);
 }
 
 double best_of(int n, const std::function<void()>& f) {
@@ -70,14 +71,10 @@ std::uintmax_t size_of(const fs::path& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int cells = 1000000;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::string(argv[i]) == "--cells") cells = std::atoi(argv[i + 1]);
-  std::ostringstream sink;
-  diag_sink().screen = &sink;
+  const bench::Args args(argc, argv, 1);
+  const int cells = args.cells > 0 ? static_cast<int>(args.cells) : 1000000;
   const fs::path dir = write_case(cells);
-  int status = 0;
-  try {
+  const int status = bench::run_captured([&](std::ostringstream& sink) {
     Model m;
     bench::set_up_basin(m, dir);
     auto step = [&m, &sink] {
@@ -127,11 +124,7 @@ int main(int argc, char** argv) {
     row("PRYL water level and velocity step", t_pryl, mb_pryl);
     std::printf("  Tecplot snapshot every second step: %.3f of a step per step (target below 0.25)\n",
                 0.5 * t_snap / t_step);
-  } catch (const RunStop& e) {
-    std::fprintf(stderr, "run stopped: %s\n%s\n", e.what(), sink.str().c_str());
-    status = 1;
-  }
-  diag_sink().screen = nullptr;
+  });
   fs::remove_all(dir);
   return status;
 }

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "bench_basin.h"
+#include "bench_run.h"
 #include "flow/flow_imp.h"
 #include "main/flow_update.h"
 #include "main/model.h"
@@ -47,8 +48,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int THREADS[] = {1, 2, 4, 8};
-using Clock = std::chrono::steady_clock;
-double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+using bench::Clock;
+using bench::seconds_since;
 
 fs::path write_case(int cells, int threads) {
   const fs::path dir = fs::temp_directory_path() / ("tav_bench_stat_" + std::to_string(::getpid()));
@@ -68,12 +69,9 @@ struct Times {
 
 // One run: set-up, one untimed step, the timed steps, then one period end.
 int run_one(int cells, int threads) {
-  std::ostringstream sink;
-  diag_sink().screen = &sink;
   const fs::path dir = write_case(cells, threads);
   omp_set_num_threads(threads);
-  int status = 0;
-  try {
+  const int status = bench::run_captured([&](std::ostringstream& sink) {
     Model m;
     bench::set_up_basin(m, dir);
     TIMING(m);
@@ -102,54 +100,35 @@ int run_one(int cells, int threads) {
     t.write = seconds_since(t0);
     if (m.stat.NSTATFLOW != 0) throw RunStop("the period end did not write");
     std::printf("result %d %d %.6e %.6e %.6e\n", cells, threads, t.step, t.stat, t.write);
-  } catch (const RunStop& e) {
-    std::fprintf(stderr, "run stopped: %s\n%s\n", e.what(), sink.str().c_str());
-    status = 1;
-  }
-  diag_sink().screen = nullptr;
+  });
   fs::remove_all(dir);
   return status;
 }
 
-void run_child(const std::string& self, int cells, int threads, std::map<int, Times>& best) {
-  const std::string cmd =
-      "\"" + self + "\" --cells " + std::to_string(cells) + " --threads " + std::to_string(threads);
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (p == nullptr) return;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p) != nullptr) {
-    std::istringstream in(buf);
-    std::string tag;
-    int n = 0, th = 0;
-    Times t;
-    in >> tag >> n >> th >> t.step >> t.stat >> t.write;
-    if (tag != "result") continue;
-    const auto old = best.find(th);
-    if (old == best.end() || t.step < old->second.step) best[th] = t;
-  }
-  ::pclose(p);
+void run_child(int cells, int threads, std::map<int, Times>& best) {
+  bench::for_child_lines("--cells " + std::to_string(cells) + " --threads " + std::to_string(threads),
+                         [&](const std::string& tag, std::istringstream& in) {
+                           int n = 0, th = 0;
+                           Times t;
+                           in >> n >> th >> t.step >> t.stat >> t.write;
+                           if (tag != "result") return;
+                           const auto old = best.find(th);
+                           if (old == best.end() || t.step < old->second.step) best[th] = t;
+                         });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int repeat = 3, threads = 0;
-  long cells = 0, max_cells = 1000000;
-  for (int a = 1; a + 1 < argc; a += 2) {
-    const std::string opt = argv[a];
-    if (opt == "--cells") cells = std::atol(argv[a + 1]);
-    if (opt == "--max-cells") max_cells = std::atol(argv[a + 1]);
-    if (opt == "--threads") threads = std::atoi(argv[a + 1]);
-    if (opt == "--repeat") repeat = std::max(1, std::atoi(argv[a + 1]));
-  }
-  if (cells > 0) return run_one(static_cast<int>(cells), threads > 0 ? threads : 1);
+  const bench::Args args(argc, argv, 3);
+  const int repeat = args.repeat;
+  if (args.cells > 0) return run_one(static_cast<int>(args.cells), args.threads > 0 ? args.threads : 1);
 
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
   std::map<int, std::map<int, Times>> results;
   for (int n : {100000, 1000000}) {
-    if (n > max_cells) continue;
+    if (n > args.max_cells) continue;
     for (int r = 0; r < repeat; ++r)
-      for (int t : THREADS) run_child(self, n, t, results[n]);
+      for (int t : THREADS) run_child(n, t, results[n]);
   }
   std::printf("\nFlow statistics per step against the implicit step (run with the fastest step of %d)\n", repeat);
   std::printf("%9s %7s %12s %12s %12s %10s %14s\n", "cells", "threads", "step ms", "stats ms", "share", "stats x",

@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_basin.h"
+#include "bench_run.h"
 #include "flow/flow_imp.h"
 #include "main/flow_update.h"
 #include "main/model.h"
@@ -46,26 +48,19 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int THREADS[] = {1, 2, 4, 8};
-constexpr double CELL_SIZE = 10.0;  // m
+using bench::CELL_SIZE;
 constexpr int NFIELD = 45;          // field-grid points a side
 constexpr int NSNAP = 48;           // snapshots in the file, an hour apart
 
-double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+double now() { return std::chrono::duration<double>(bench::Clock::now().time_since_epoch()).count(); }
 
 fs::path write_case(int cells, int threads) {
-  const int nx = static_cast<int>(std::lround(std::sqrt(static_cast<double>(cells))));
-  const int ny = cells / nx;
   const fs::path dir = fs::temp_directory_path() / ("tav_bench_wp_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   if (!fs::exists(dir / "basin.cart")) {
-    std::ofstream g(dir / "basin.cart");
-    g << "GRID_NUMBER_CELLS_X " << nx << "\nGRID_NUMBER_CELLS_Y " << ny << "\nGRID_RESOLUTION_X " << CELL_SIZE
-      << "\nGRID_RESOLUTION_Y " << CELL_SIZE << "\nGRID_DEPTHS_BEGIN\n";
-    std::string row;
-    for (int i = 0; i < nx; ++i) row += "5.0 ";
-    row += "\n";
-    for (int j = 0; j < ny; ++j) g << row;
-    g << "GRID_DEPTHS_END\n";
+    bench::write_basin_grid(dir, cells);
+    int nx = 0, ny = 0;
+    bench::basin_shape(cells, nx, ny);
     // The field grid covers the basin and its ghost cells with a margin of one spacing.
     const double side = std::max(nx, ny) * CELL_SIZE;
     const double d = (side + 2.0 * CELL_SIZE) / (NFIELD - 3);
@@ -148,10 +143,7 @@ Times run_once(int cells, int threads, std::ostringstream& sink) {
 }
 
 int run_size(int cells, int threads, int repeat) {
-  std::ostringstream sink;
-  diag_sink().screen = &sink;
-  int status = 0;
-  try {
+  const int status = bench::run_captured([&](std::ostringstream& sink) {
     Times best;
     for (int r = 0; r < repeat; ++r) {
       const Times t = run_once(cells, threads, sink);
@@ -160,60 +152,42 @@ int run_size(int cells, int threads, int repeat) {
       if (r == 0 || t.snapshot < best.snapshot) best.snapshot = t.snapshot;
     }
     std::printf("result %d %d %.6e %.6e %.6e\n", cells, threads, best.step, best.eval, best.snapshot);
-  } catch (const RunStop& e) {
-    std::fprintf(stderr, "run stopped: %s\n%s\n", e.what(), sink.str().c_str());
-    status = 1;
-  }
-  diag_sink().screen = nullptr;
+  });
   fs::remove_all(fs::temp_directory_path() / ("tav_bench_wp_" + std::to_string(::getpid())));
   return status;
 }
 
-void run_child(const std::string& self, int cells, int threads, std::map<int, Times>& best) {
-  const std::string cmd =
-      "\"" + self + "\" --cells " + std::to_string(cells) + " --threads " + std::to_string(threads) + " --repeat 1";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (p == nullptr) return;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p) != nullptr) {
-    std::istringstream in(buf);
-    std::string tag;
-    int n = 0, t = 0;
-    Times x;
-    in >> tag >> n >> t >> x.step >> x.eval >> x.snapshot;
-    if (tag != "result") continue;
-    // One process's times stay together, so its ratios are those of one run.
-    const auto old = best.find(t);
-    if (old == best.end() || x.step < old->second.step) best[t] = x;
-  }
-  ::pclose(p);
+void run_child(int cells, int threads, std::map<int, Times>& best) {
+  bench::for_child_lines(
+      "--cells " + std::to_string(cells) + " --threads " + std::to_string(threads) + " --repeat 1",
+      [&](const std::string& tag, std::istringstream& in) {
+        int n = 0, t = 0;
+        Times x;
+        in >> n >> t >> x.step >> x.eval >> x.snapshot;
+        if (tag != "result") return;
+        // One process's times stay together, so its ratios are those of one run.
+        const auto old = best.find(t);
+        if (old == best.end() || x.step < old->second.step) best[t] = x;
+      });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int repeat = 3, threads = 0;
-  long cells = 0, max_cells = 1000000;
-  for (int a = 1; a + 1 < argc; a += 2) {
-    const std::string opt = argv[a];
-    if (opt == "--cells") cells = std::atol(argv[a + 1]);
-    if (opt == "--max-cells") max_cells = std::atol(argv[a + 1]);
-    if (opt == "--threads") threads = std::atoi(argv[a + 1]);
-    if (opt == "--repeat") repeat = std::max(1, std::atoi(argv[a + 1]));
-  }
-  if (cells > 0) return run_size(static_cast<int>(cells), threads > 0 ? threads : 1, repeat);
+  const bench::Args args(argc, argv, 3);
+  const int repeat = args.repeat;
+  if (args.cells > 0) return run_size(static_cast<int>(args.cells), args.threads > 0 ? args.threads : 1, repeat);
 
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
   std::printf("Gridded wind and pressure per step against the implicit step, closed Cartesian basin\n"
               "(fastest step of %d runs, with the evaluation times of that same run)\n",
               repeat);
   std::printf("%9s %7s %12s %12s %8s %8s %14s %8s\n", "cells", "threads", "step ms", "eval ms", "share", "speed-up",
               "snapshot ms", "share");
   for (int n : {100000, 1000000}) {
-    if (n > max_cells) continue;
+    if (n > args.max_cells) continue;
     std::map<int, Times> best;
     for (int rep = 0; rep < repeat; ++rep)
-      for (int t : THREADS) run_child(self, n, t, best);
+      for (int t : THREADS) run_child(n, t, best);
     for (int t : THREADS) {
       const auto it = best.find(t);
       if (it == best.end()) {
