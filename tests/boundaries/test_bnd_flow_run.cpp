@@ -1,7 +1,8 @@
 // Open boundaries acting in the flow step, run through the program: a basin fed by a
 // river gains the volume it receives, a river channel runs to its normal depth between
-// a discharge and a water level, still water stays still behind a level boundary, a dam
-// break advances like Ritter's solution and a rising sea floods a plane beach.
+// a discharge and a water level, a short channel follows its tidal mouth, still water
+// stays still behind a level boundary, a dam break advances like Ritter's solution and a
+// rising sea floods a plane beach.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -123,9 +124,10 @@ TEST(BndFlowRun, a_basin_fed_by_a_river_gains_the_volume_it_receives) {
     const int nx = 20, ny = 10;
     write_file(dir / "case.cart", cart_grid(nx, ny, 100.0, 100.0, [](int, int) { return 5.0; }));
     write_file(dir / "river.bid", bid_text({{81, 101}}));
-    const ProcessResult r = run_case(
-        dir, "HYDRO_TIMESTEP 60.0\nDURATION_RUN 6.0\nWATER_BALANCE ON\nTIME_LIST_1 1 0 6 6\nWSE_OUT_TIMES_LIST 1\n" +
-                 boundary("river.bid", 1, "FLUX", "  FLUX_VALUE 100.0\n" + std::string(c.units)));
+    const ProcessResult r = run_case(dir,
+                                     "HYDRO_TIMESTEP 60.0\nDURATION_RUN 6.0\nWATER_BALANCE ON\nTIME_LIST_1 1 0 6 6\n"
+                                     "WSE_OUT_TIMES_LIST 1\nCELL_AREA_OUTPUT ON\n" +
+                                         boundary("river.bid", 1, "FLUX", "  FLUX_VALUE 100.0\n" + std::string(c.units)));
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
     const double received = c.discharge * 6.0 * 3600.0;
@@ -134,11 +136,19 @@ TEST(BndFlowRun, a_basin_fed_by_a_river_gains_the_volume_it_receives) {
     EXPECT_NEAR(b.storage, received, 1e-3 * received);
     EXPECT_NEAR(-b.boundary_efflux, received, 1e-3 * received);
     EXPECT_NEAR(-b.face_efflux, received, 1e-3 * received);
-    // The same volume from the levels the run wrote: their rise over the 2e6 m^2.
+    // The same volume from what the run wrote: the rise of each cell's level times its
+    // area, both read from the solution file.
     const auto eta = steps_of(dir / "case_sol.h5", "Simulation/Water_Elevation");
+    const auto area = steps_of(dir / "case_sol.h5", "Simulation/Cell_Area");
     ASSERT_EQ(eta.size(), 2u);
-    double gain = 0.0;
-    for (std::size_t p = 0; p < eta[1].size(); ++p) gain += (eta[1][p] - eta[0][p]) * 1.0e4;
+    ASSERT_EQ(area.size(), 1u);
+    ASSERT_EQ(area[0].size(), eta[1].size());
+    double gain = 0.0, total = 0.0;
+    for (std::size_t p = 0; p < eta[1].size(); ++p) {
+      gain += (eta[1][p] - eta[0][p]) * area[0][p];
+      total += area[0][p];
+    }
+    EXPECT_NEAR(total, 2.0e6, 1.0);  // the 2 km by 1 km of the basin
     EXPECT_NEAR(gain, received, 1e-3 * received);
   }
 }
@@ -190,6 +200,37 @@ TEST(BndFlowRun, a_river_channel_runs_to_normal_depth) {
     // ghost, which holds the cell's own level; its face carries the river's discharge
     // by construction, so the sections are checked from the second column on.
     if (i > 1) EXPECT_NEAR(q, Q, 0.005 * Q) << "column " << i;
+  }
+}
+
+// ---- A tidal mouth ----
+
+// A channel 1 km long and 10 m deep, closed but for its mouth, whose level follows M2 of
+// 1 m and phase 0 from 2000-01-01 00:00 without a ramp. The year's nodal factor and
+// equilibrium argument of M2 are 1.022 and 134.705 degrees (0 h on 1 January 2000: mean
+// longitudes of the moon 211.73 and sun 279.97 degrees, the moon's node at 125.07), so
+// the mouth stands at 1.022 cos(28.9841042 t + 134.705) with t in hours. The tidal wave
+// is 440 km long: the channel fills and empties with its mouth at once (its head stands
+// higher by 1 / cos(k L) - 1 = 1e-4 of the tide), so every cell follows the mouth within
+// 1 cm once the start, at rest against a mouth 0.72 m down, has died away.
+TEST(BndFlowRun, a_short_channel_follows_its_m2_mouth_with_the_nodal_factor_of_its_year) {
+  OUT_NEED_H5PY();
+  const fs::path dir = scratch_dir("bndrun_m2_channel");
+  const int nx = 10, ny = 3;
+  write_file(dir / "case.cart", cart_grid(nx, ny, 100.0, 100.0, [](int, int) { return 10.0; }));
+  write_file(dir / "mouth.bid", bid_text({column_ids(nx, ny, nx)}));
+  const ProcessResult r =
+      run_case(dir, "HYDRO_TIMESTEP 300.0\nDURATION_RUN 13.0\nSTARTING_DATE_TIME 2000-01-01 00:00:00\n"
+                    "TIME_LIST_1 1 0 13 1\nWSE_OUT_TIMES_LIST 1\n"
+                    "BOUNDARY_BEGIN\n CELLSTRING mouth.bid 1\n TIDAL_CONSTITUENTS_BEGIN\n  CONSTITUENT M2 1.0 0.0\n"
+                    " TIDAL_CONSTITUENTS_END\nBOUNDARY_END\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
+  const auto eta = steps_of(dir / "case_sol.h5", "Simulation/Water_Elevation");
+  ASSERT_EQ(eta.size(), 14u);
+  for (int s = 1; s <= 13; ++s) {
+    const double tide = 1.022 * std::cos((28.9841042 * s + 134.705) * std::acos(-1.0) / 180.0);
+    for (std::size_t p = 0; p < eta[s].size(); ++p) EXPECT_NEAR(eta[s][p], tide, 0.01) << "hour " << s << " cell " << p + 1;
   }
 }
 
