@@ -194,7 +194,12 @@ void PVFC(Model& m) {
   const int nd = g.NCELLSD;
 #pragma omp parallel
   {
-    // Velocities of wet cells and fluxes of faces between wet cells.
+    // Velocities of wet cells and fluxes of faces between wet cells. The boundary terms
+    // take an open face out of the system on its cell's side only: a water-level face
+    // corrects its flux with the coefficient its ghost side keeps, the one with which
+    // the ghost's prescribed correction entered the cell's equation, so the cells along
+    // a level string keep their water as the cells inside do. Ghosts of closed, river
+    // and cross-shore faces carry their cell's correction, so those faces are unchanged.
 #pragma omp for schedule(static)
     for (int i = 1; i <= nc; ++i) {
       if (f.IWET(i) == 0) continue;
@@ -205,8 +210,10 @@ void PVFC(Model& m) {
         const int k = g.KXYFACE(j, i);
         const int nb = g.CELL2CELL(k, i);
         if (f.IWET(nb) == 0) continue;
-        f.FLUX(k, i) -= (f.PP(nb) - f.PP(i)) * f.ACOEF(k, i);
-        f.FLUX(g.LLEC2LLEC(k, i), nb) = -f.FLUX(k, i);
+        const int kk = g.LLEC2LLEC(k, i);
+        const float a = nb > nc ? f.ACOEF(kk, nb) : f.ACOEF(k, i);
+        f.FLUX(k, i) -= (f.PP(nb) - f.PP(i)) * a;
+        f.FLUX(kk, nb) = -f.FLUX(k, i);
       }
     }
     if (skew) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/flow_test_support.h"
 #include "output/out_fixtures.h"
 #include "support/test_support.h"
 
@@ -22,6 +23,7 @@ namespace {
 using out_test::h5_dataset;
 using out_test::H5View;
 using out_test::numbers;
+using out_test::steps_of;
 
 constexpr double G = 9.81;
 
@@ -71,40 +73,18 @@ ProcessResult run_case(const fs::path& dir, const std::string& cards) {
   return run_tav({"case.tavcards"}, dir);
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> v;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) v.push_back(l);
-  return v;
-}
-
-// The two cumulative lines of the last water balance: storage, outflow through the
-// boundary strings (first line) and through all faces (second line).
+// The cumulative lines of the last water balance: storage, outflow through the
+// boundary strings and through all faces.
 struct Balance {
   double storage = 0, boundary_efflux = 0, face_efflux = 0;
 };
 Balance last_balance(const std::string& out) {
-  Balance b;
-  std::vector<std::string> cum;
-  for (const std::string& l : lines_of(out))
-    if (l.rfind(" Cumulative ", 0) == 0 && l.find("Percent") == std::string::npos) cum.push_back(l);
-  if (cum.size() < 2) {
+  const std::vector<StepBalance> cum = cumulative_balances(out);
+  if (cum.empty()) {
     ADD_FAILURE() << "no water balance in\n" << out;
-    return b;
+    return {};
   }
-  std::istringstream a(cum[cum.size() - 2].substr(11)), e(cum.back().substr(11));
-  a >> b.storage >> b.boundary_efflux;
-  double s2 = 0;
-  e >> s2 >> b.face_efflux;
-  return b;
-}
-
-// The steps of a scalar or vector dataset of a solution file.
-std::vector<std::vector<double>> steps_of(const fs::path& file, const std::string& path) {
-  const H5View d = h5_dataset(file, path);
-  std::vector<std::vector<double>> v;
-  for (int s = 1; d.count("values" + std::to_string(s)); ++s) v.push_back(numbers(d.at("values" + std::to_string(s))));
-  return v;
+  return {cum.back().strings.storage, cum.back().strings.efflux, cum.back().faces.efflux};
 }
 
 // ---- A basin fed by a river ----
@@ -231,6 +211,40 @@ TEST(BndFlowRun, a_short_channel_follows_its_m2_mouth_with_the_nodal_factor_of_i
   for (int s = 1; s <= 13; ++s) {
     const double tide = 1.022 * std::cos((28.9841042 * s + 134.705) * std::acos(-1.0) / 180.0);
     for (std::size_t p = 0; p < eta[s].size(); ++p) EXPECT_NEAR(eta[s][p], tide, 0.01) << "hour " << s << " cell " << p + 1;
+  }
+}
+
+// ---- Water passing between two level boundaries ----
+
+// Two basins of 100 m by 100 m, 2 m deep, joined by two gaps of 20 m in the bank between
+// them; the level string of the west one rises to 1 m over the first half hour, the
+// east one holds datum, so the water runs through the gaps (at 1 to 2 m/s) and out of
+// the east string for three hours. What the domain stores is what came in through the
+// strings: the faces of the level strings take their share of every pressure correction,
+// as the faces inside do, so the cumulative balance closes to 1e-4 of the stored volume,
+// what the pressure-correction solves leave at their tolerance over 180 steps that all
+// end at their last outer iteration. (Left without their share, those faces lost 1 % of
+// the stored volume in three hours.)
+TEST(BndFlowRun, water_running_between_two_level_strings_is_kept) {
+  const fs::path dir = scratch_dir("bndrun_two_levels");
+  const int nx = 11, ny = 5;
+  write_file(dir / "case.cart", cart_grid(nx, ny, 20.0, 20.0, [](int i, int j) {
+               return i == 6 && j % 2 == 1 ? -999.0 : 2.0;
+             }));
+  write_file(dir / "ends.bid", bid_text({column_ids(nx, ny, 1), column_ids(nx, ny, nx)}));
+  const ProcessResult r =
+      run_case(dir, "HYDRO_TIMESTEP 60.0\nDURATION_RUN 3.0\nRAMP_DURATION 0.5 hrs\nMANNINGS_N_CONSTANT 0.025\n"
+                    "WATER_BALANCE ON\n" +
+                        boundary("ends.bid", 1, "WSE", "  WSE_CONSTANT 1.0\n") +
+                        boundary("ends.bid", 2, "WSE", "  WSE_CONSTANT 0.0\n"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::vector<StepBalance> bal = cumulative_balances(r.out);
+  ASSERT_EQ(bal.size(), 180u);
+  const double stored = bal.back().strings.storage;
+  EXPECT_NEAR(stored, 25 * 400.0, 0.05 * 25 * 400.0);  // the west basin raised by about 1 m
+  for (const StepBalance& b : bal) {
+    EXPECT_LT(std::fabs(b.strings.balance), 1e-4 * stored);
+    EXPECT_LT(std::fabs(b.faces.balance), 1e-4 * stored);
   }
 }
 

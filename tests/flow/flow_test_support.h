@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,4 +44,29 @@ inline bool read_flow_cards(Model& m, const std::vector<std::string>& lines) {
     all = FLOW_CARDS(m, cards) && all;
   }
   return all;
+}
+
+// The two cumulative lines of the water balance of each step in a run's screen output:
+// storage, net efflux, evaporation, precipitation and balance, with the efflux through
+// the faces of the open boundary strings on the first line and through every face of
+// the active cells on the second.
+struct BalanceLine {
+  double storage = 0, efflux = 0, evaporation = 0, precipitation = 0, balance = 0;
+};
+struct StepBalance {
+  BalanceLine strings, faces;
+};
+inline std::vector<StepBalance> cumulative_balances(const std::string& out) {
+  std::vector<BalanceLine> cum;
+  std::istringstream in(out);
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind(" Cumulative ", 0) != 0 || l.find("Percent") != std::string::npos) continue;
+    BalanceLine b;
+    std::istringstream v(l.substr(11));
+    v >> b.storage >> b.efflux >> b.evaporation >> b.precipitation >> b.balance;
+    cum.push_back(b);
+  }
+  std::vector<StepBalance> steps;
+  for (std::size_t k = 0; k + 1 < cum.size(); k += 2) steps.push_back({cum[k], cum[k + 1]});
+  return steps;
 }

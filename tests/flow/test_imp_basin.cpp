@@ -239,6 +239,43 @@ TEST(ImplicitStep, one_outer_iteration_restores_continuity_in_both_time_schemes)
   }
 }
 
+// The same holds for the cells along a water-level string. The boundary term takes the
+// prescribed correction of the ghost into the cell's equation and the face out of the
+// system on the cell's side; the correction of that face's flux must then use the
+// coefficient its ghost side keeps, or the level of the cell rises by the water the
+// equation let in through the face while the face's flux never carries it. A basin at
+// rest whose west string holds 0.1 m above its still level: after one outer iteration
+// every string cell, where nearly all the water comes in, is in balance as the cells
+// inside are.
+TEST(ImplicitStep, one_outer_iteration_restores_continuity_along_a_level_string) {
+  CapturedMessages cap;
+  const int nx = 6, ny = 4;
+  const fs::path dir = scratch_dir("imp_one_iter_level");
+  write_file(dir / "basin.cart", cart_text(nx, ny, 50.0f, [](int, int) { return 4.0f; }));
+  write_file(dir / "west.bid", "1 string\n4\n1 7 13 19\n");
+  write_file(dir / "basin.tavcards", std::string("GRID_FILE basin.cart\n") + STEP_CARDS +
+                                         "RAMP_DURATION 0.0 hrs\nBOUNDARY_BEGIN\n CELLSTRING west.bid 1\n"
+                                         " WSE_BEGIN\n  WSE_CONSTANT 0.1\n WSE_END\nBOUNDARY_END\nEND_PARAMETERS\n");
+  auto m = prestart_basin(dir);
+  start_level(*m, [](float, float) { return 0.0; });
+  m->flow.HYDRO_MAX_ITER = 1;
+  TIMING(*m);
+  FLOW_IMP(*m);
+  const GEO_DEF& g = m->geo;
+  const FLOW_DEF& f = m->flow;
+  Array1<float> res(g.NCELLSD, 0.0f);
+  FLOW_VOLRES(*m, res);
+  double storage = 0.0;
+  for (int j = 1; j <= ny; ++j) {
+    const int c = (j - 1) * nx + 1;
+    const double dh = f.H(c) - f.H1(c);
+    storage += dh * g.AREAP(c);
+    EXPECT_GT(dh, 1e-4) << "cell " << c;  // the string lets water in
+    EXPECT_LT(std::fabs(res(c)), 0.01 * dh * g.AREAP(c)) << "cell " << c;
+  }
+  EXPECT_GT(storage, 1.0);  // m3
+}
+
 // A run on several threads factorises blocks of the pressure and momentum systems
 // instead of the whole matrix. Only the preconditioner differs: the outer iterations
 // converge both runs to the same discrete equations each step, so the sloshing basin

@@ -88,6 +88,15 @@ inline std::vector<double> numbers(const std::string& list) {
   return v;
 }
 
+// The steps of a scalar or vector dataset of a solution file, each a list of values
+// (a vector's two components of each cell side by side).
+inline std::vector<std::vector<double>> steps_of(const std::filesystem::path& file, const std::string& path) {
+  const H5View d = h5_dataset(file, path);
+  std::vector<std::vector<double>> v;
+  for (int s = 1; d.count("values" + std::to_string(s)); ++s) v.push_back(numbers(d.at("values" + std::to_string(s))));
+  return v;
+}
+
 }  // namespace out_test
 
 #define OUT_NEED_H5PY() \
