@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, where missing.
+# Installs the Debian packages the build and the tests need, where missing; with
+# --example also h5dump (hdf5-tools), to look at the files of the examples.
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build libhdf5-dev zlib1g-dev libfmt-dev libgtest-dev libgmock-dev)
 if [ "${1:-}" = "--tests" ]; then
   pkgs+=(hdf5-tools python3-h5py python3-numpy libeigen3-dev libbenchmark-dev proj-bin)
+elif [ "${1:-}" = "--example" ]; then
+  pkgs+=(hdf5-tools)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,18 +1,48 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release build and runs the shipped example case.
+# Installs what is missing, builds the release build and runs a shipped example case:
+#
+#   bash tools/run-example.sh [example [case]]
+#
+# example: a folder of examples/ (channel when none is given); case: the name of a card
+# file in it without ".tavcards" (the folder's name when none is given). The case runs
+# in a fresh copy of the example's folder, build/example-runs/<case>/, which is also the
+# working directory of the run, and every file it writes stays there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/install-deps.sh
+example=${1:-channel}
+case_name=${2:-$example}
+for name in "$example" "$case_name"; do
+  if [[ ! "$name" =~ ^[A-Za-z0-9_-]+$ ]]; then
+    echo "Not an example name: $name" >&2
+    exit 2
+  fi
+done
+src=examples/$example
+if [ ! -f "$src/$case_name.tavcards" ]; then
+  echo "There is no case $src/$case_name.tavcards. The examples and their cases:" >&2
+  for f in examples/*/*.tavcards; do
+    d=$(basename "$(dirname "$f")")
+    echo "  $d $(basename "$f" .tavcards)" >&2
+  done
+  exit 2
+fi
+bash tools/install-deps.sh --example
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAV_TESTS=OFF
 cmake --build build -j "$(nproc)"
-case_dir=examples/closed_basin
-work=$(mktemp -d)
-cp -r "$case_dir"/. "$work"/
-echo "Running the example in $work"
-./build/tav "$work/closed_basin.tavcards"
-echo "Diagnostic file: $work/TAV_DIAG.txt"
-echo "Solution files:  $work/closed_basin_wse.h5, $work/closed_basin_vel.h5 (h5dump -H lists their datasets)"
-echo "QEL files:       $work/closed_basin_sol.sup, closed_basin.xy, closed_basin_eta.dat, closed_basin_vel.dat"
-echo "Tecplot files:   $work/closed_basin_tecplot.dat, closed_basin_tecplot.his"
-echo "Observations:    $work/closed_basin_u.txt, _v.txt, _eta.txt; save points: closed_basin.spx, closed_basin_*.sp"
-echo "Statistics:      $work/closed_basin_stat.h5 (flow statistics at 0, 1 and 2 h)"
+
+run=build/example-runs/$case_name
+rm -rf "$run"
+mkdir -p "$run"
+cp -r "$src"/. "$run"/
+echo "Running $src/$case_name.tavcards in $run"
+(cd "$run" && ../../tav "$case_name.tavcards")
+
+echo
+echo "The run wrote, in $run:"
+(cd "$run" && for f in *; do [ -e "../../../$src/$f" ] || echo "  $f"; done)
+for f in "$run/${case_name}_wse.h5" "$run/${case_name}_sol.h5"; do
+  if [ -f "$f" ]; then
+    echo "The datasets of a solution file:  h5dump -H $f"
+    break
+  fi
+done
