@@ -1,0 +1,301 @@
+// The shipped examples, run through the program as the README runs them (from a copy of
+// their folder, the working directory being that copy), and their files read back.
+//
+// examples/channel: a channel 10 km long and 500 m wide, 4 m deep at its upper end and
+// 8 m at its mouth, with a river of 100 m^3/s at its upper (west) end; its mouth (east)
+// follows M2 of 1 m from 2000-01-01 00:00 (channel.tavcards) or stands at datum
+// (channel_level.tavcards). examples/structures: two basins held at 1 m and at datum by
+// water-level strings, joined by a weir, a regularly opened tide gate and a box culvert.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "flow/flow_test_support.h"
+#include "input/read_dat.h"
+#include "output/out_fixtures.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+using out_test::h5_dataset;
+using out_test::numbers;
+using out_test::steps_of;
+
+namespace {
+
+constexpr double G = 9.81;
+constexpr double PI = 3.14159265358979323846;
+
+std::vector<std::string> lines_of(const fs::path& p) {
+  std::vector<std::string> v;
+  std::istringstream in(read_file(p));
+  for (std::string l; std::getline(in, l);) v.push_back(l);
+  return v;
+}
+
+std::vector<double> values_of(const std::string& line) {
+  std::vector<double> v;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) v.push_back(std::stod(w));
+  return v;
+}
+
+int count_starting(const std::vector<std::string>& lines, const std::string& start) {
+  int n = 0;
+  for (const std::string& l : lines) n += l.rfind(start, 0) == 0 ? 1 : 0;
+  return n;
+}
+
+// A copy of the example folder `name` in a scratch directory, with the card lines that
+// begin with a key of `cards` replaced by its value.
+fs::path copy_example(const std::string& name, const std::string& case_name,
+                      const std::map<std::string, std::string>& cards = {}) {
+  const fs::path dir = scratch_dir("example_" + case_name);
+  fs::copy(fs::path(TAV_TEST_SOURCE_DIR) / "examples" / name, dir, fs::copy_options::recursive);
+  const fs::path file = dir / (case_name + ".tavcards");
+  std::string text;
+  for (const std::string& l : lines_of(file)) {
+    std::string line = l;
+    for (const auto& [key, value] : cards)
+      if (l.rfind(key + " ", 0) == 0) line = key + " " + value;
+    text += line + "\n";
+  }
+  write_file(file, text);
+  return dir;
+}
+
+// ---- The channel ----
+
+constexpr int NX = 40, NY = 5;
+constexpr double DX = 250.0, DY = 100.0, Q_RIVER = 100.0;
+double depth_below_datum(int i) { return 4.0 + 4.0 * (i - 0.5) / NX; }
+int cell(int i, int j) { return (j - 1) * NX + i; }  // full-grid id, rows from the south
+
+// The mouth of 2000: M2 with its nodal factor 1.022 and V0+u 134.705 degrees.
+double m2_2000(double hours) { return 1.022 * std::cos((28.9841042 * hours + 134.705) * PI / 180.0); }
+
+}  // namespace
+
+// Six hours of the tidal channel: the solution files hold level, velocity, speed and
+// cell areas hourly, the mouth cells follow the tide, and the QEL, Tecplot, observation
+// and save-point files hold what the solution files hold; the run prints its output
+// settings.
+TEST(Examples, the_tidal_channel_writes_its_solution_and_text_output) {
+  const fs::path dir = copy_example("channel", "channel", {{"DURATION_RUN", "6.0 hrs"}});
+  const ProcessResult r = run_tav({"channel.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("not found"), std::string::npos) << r.out;
+  for (const char* line : {"Global Output", "  Water Level File:             channel_wse.h5",
+                           "  Current Velocity File:        channel_vel.h5",
+                           "  Tecplot Snapshot File:        channel_tecplot.dat", "Observation Cells:              ON",
+                           "Save Points:                    ON"})
+    EXPECT_NE(r.out.find(std::string("\n") + line + "\n"), std::string::npos) << line;
+
+  // Text files: the QEL level at every hour, the observation series every 10 minutes,
+  // the save point every half hour, the Tecplot history every 12th step of 300 s.
+  const std::vector<std::string> eta_dat = lines_of(dir / "channel_eta.dat");
+  EXPECT_EQ(count_starting(eta_dat, "TS "), 7);
+  ASSERT_FALSE(eta_dat.empty());
+  EXPECT_EQ(eta_dat.back(), "ENDDS");
+  const std::vector<std::string> sup = lines_of(dir / "channel_sol.sup");
+  for (const char* data : {"DATA    \"channel_eta.dat\"", "DATA    \"channel_vel.dat\"", "DATA    \"channel_area.dat\""})
+    EXPECT_EQ(count_starting(sup, data), 1) << data;
+  EXPECT_EQ(count_starting(lines_of(dir / "channel_tecplot.his"), " zone t="), 7);
+  EXPECT_TRUE(fs::exists(dir / "channel_tecplot.dat"));
+  const std::vector<std::string> obs = lines_of(dir / "channel_eta.txt");
+  ASSERT_EQ(obs.size(), 1u + 37u);
+  EXPECT_EQ(obs[0], "% time(hrs)        81       100       120");
+  const std::vector<std::string> sp = lines_of(dir / "channel_eta.sp");
+  ASSERT_EQ(sp.size(), 20u + 13u + 1u);
+  EXPECT_EQ(sp.back(), "SCALAR_TS_END");
+  for (const char* f : {"channel.spx", "channel_uv.sp", "channel_flux.sp", "channel_totdep.sp", "channel.xy",
+                        "channel_u.txt", "channel_v.txt", "channel_stat.h5"})
+    EXPECT_TRUE(fs::exists(dir / f)) << f;
+
+  OUT_NEED_H5PY();
+  const auto eta = steps_of(dir / "channel_wse.h5", "Simulation/Water_Elevation");
+  const auto vel = steps_of(dir / "channel_vel.h5", "Simulation/Current_Velocity");
+  const auto speed = steps_of(dir / "channel_vel.h5", "Simulation/Current_Magnitude");
+  const auto area = steps_of(dir / "channel_sol.h5", "Simulation/Cell_Area");
+  ASSERT_EQ(eta.size(), 7u);
+  ASSERT_EQ(vel.size(), 7u);
+  ASSERT_EQ(speed.size(), 7u);
+  ASSERT_EQ(area.size(), 1u);
+  EXPECT_EQ(numbers(h5_dataset(dir / "channel_wse.h5", "Simulation/Water_Elevation").at("times")),
+            (std::vector<double>{0, 1, 2, 3, 4, 5, 6}));
+  for (double a : area[0]) EXPECT_EQ(a, DX * DY);
+  for (int s = 1; s <= 6; ++s) {
+    // The mouth cells stand at the tide but for the head that drives the flow through
+    // the mouth, a few millimetres in this channel.
+    for (int j = 1; j <= NY; ++j) EXPECT_NEAR(eta[s][cell(NX, j) - 1], m2_2000(s), 0.01) << "hour " << s;
+    for (int p = 0; p < NX * NY; ++p)
+      EXPECT_NEAR(speed[s][p], std::hypot(vel[s][2 * p], vel[s][2 * p + 1]), 1e-6) << "hour " << s;
+  }
+  // The text files carry the values of the solution files.
+  int ns = 0, nv = 0;
+  Array1<SCAL_DATASET> sd;
+  Array1<VEC_DATASET> vd;
+  READ_DAT((dir / "channel_eta.dat").string(), ns, sd, nv, vd);
+  ASSERT_EQ(ns, 1);
+  ASSERT_EQ(sd(1).NT, 7);
+  ASSERT_EQ(sd(1).ND, NX * NY);
+  for (int s = 0; s <= 6; ++s)
+    for (int p = 1; p <= NX * NY; ++p) EXPECT_NEAR(sd(1).VAL(p, s + 1), eta[s][p - 1], 1e-5) << s << " " << p;
+  for (int s = 0; s <= 6; ++s) {
+    const std::vector<double> row = values_of(obs[1 + 6 * s]);
+    ASSERT_EQ(row.size(), 4u);
+    EXPECT_NEAR(row[0], s, 1e-4);
+    const int ids[] = {81, 100, 120};
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(row[k + 1], eta[s][ids[k] - 1], 1e-4 * (1.0 + std::fabs(row[k + 1])));
+    // The save point lies in cell 101.
+    const std::vector<double> rec = values_of(sp[19 + 2 * s + 1]);
+    ASSERT_EQ(rec.size(), 2u);
+    EXPECT_NEAR(rec[0], s, 1e-4);
+    EXPECT_NEAR(rec[1], eta[s][100], 1e-4 * (1.0 + std::fabs(rec[1])));
+  }
+}
+
+// The channel with its mouth held at datum: after twelve hours the river's 100 m^3/s
+// passes every section from 1 km below the inlet on within 0.5 % (nearer the inlet the
+// centre velocities carry the inlet cell's 3 % deficit and its decaying echo), and the
+// mouth cells stand at datum.
+TEST(Examples, the_channel_at_a_constant_level_carries_the_river_to_its_mouth) {
+  OUT_NEED_H5PY();
+  const fs::path dir = copy_example("channel", "channel_level");
+  const ProcessResult r = run_tav({"channel_level.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
+  const auto eta = steps_of(dir / "channel_level_wse.h5", "Simulation/Water_Elevation");
+  const auto vel = steps_of(dir / "channel_level_vel.h5", "Simulation/Current_Velocity");
+  ASSERT_EQ(eta.size(), 13u);
+  ASSERT_EQ(vel.size(), 13u);
+  const auto& e = eta[12];
+  const auto& u = vel[12];
+  for (int i = 5; i <= NX; ++i) {
+    double q = 0.0;
+    for (int j = 1; j <= NY; ++j) {
+      const int p = cell(i, j) - 1;
+      q += u[2 * p] * (e[p] + depth_below_datum(i)) * DY;
+    }
+    EXPECT_NEAR(q, Q_RIVER, 0.005 * Q_RIVER) << "column " << i;
+  }
+  for (int j = 1; j <= NY; ++j) EXPECT_NEAR(e[cell(NX, j) - 1], 0.0, 1e-3);
+}
+
+// ---- Two basins joined by structures ----
+
+namespace {
+
+struct Step {
+  double hours = 0;
+  double culvert = 0;  // the culvert line of the step, m^3/s
+  bool has_culvert = false;
+};
+
+// The step ends and culvert lines of a run's screen output.
+std::vector<Step> culvert_steps(const std::string& out) {
+  const std::regex step(R"(^ntime=.*, time=\s*([-+0-9.E]+))"), flow(R"(^   Culvert    1 Flow\s+([-0-9.]+) m\^3/s$)");
+  std::vector<Step> steps;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    std::smatch mt;
+    if (std::regex_search(line, mt, step)) steps.push_back({std::stod(mt[1]) / 3600.0, 0.0, false});
+    if (!steps.empty() && std::regex_search(line, mt, flow)) {
+      steps.back().culvert = std::stod(mt[1]);
+      steps.back().has_culvert = true;
+    }
+  }
+  return steps;
+}
+
+std::map<long, double> totals_by_second(const fs::path& file) {
+  std::map<long, double> t;
+  std::istringstream in(read_file(file));
+  for (double h, q; in >> h >> q;) t[std::lround(h * 3600.0)] = q;
+  return t;
+}
+
+}  // namespace
+
+// The structures example as shipped (6 h of 60 s steps). Basin A stands at 1 m, B at
+// datum; cells 26 (in A) and 30 (in B) are the culvert's ends, 16 and 18 the weir's
+// neighbours, and the gate opens from 0.5 h for half an hour every two hours.
+// - The culvert runs full: Q = A sqrt(2 g dh / K) of its end levels, A = 1 m^2,
+//   K = 0.5 + 1.0 + f L / (4 R) with f = 0.02, L = 80 m, R = A / (2 (W + D)) = 0.25 m.
+// - The weir overflows freely: 0.25 x 20 m of crest at 1.705 h^1.5 per metre, h the
+//   head of A's cell beside it over the 0.5 m crest.
+// - The gate passes flow while open and none while shut.
+// - The water the basins gained is what came in through the strings: the cumulative
+//   balance lines close to 1e-6 of the water that moved (the storage and what the
+//   structures carried), the rounding of single-precision sums over the run.
+TEST(Examples, two_basins_joined_by_structures_pass_what_their_laws_give) {
+  const fs::path dir = copy_example("structures", "structures");
+  const ProcessResult r = run_tav({"structures.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("not found"), std::string::npos) << r.out;
+  const std::vector<Step> steps = culvert_steps(r.out);
+  ASSERT_EQ(steps.size(), 360u);
+  const std::map<long, double> gate = totals_by_second(dir / "fort.107");
+  const std::map<long, double> weir = totals_by_second(dir / "fort.108");
+  ASSERT_EQ(gate.size(), 360u);
+  ASSERT_EQ(weir.size(), 360u);
+
+  // The gate: open in [0.5 + 2k, 1.0 + 2k] h, the steps at the edges aside.
+  int open = 0, shut = 0;
+  for (const auto& [sec, q] : gate) {
+    const double since = std::fmod(sec / 3600.0 - 0.5 + 2.0, 2.0);
+    if (since > 0.02 && since < 0.48) {
+      EXPECT_GT(q, 1.0) << sec << " s";
+      ++open;
+    } else if (since > 0.52 && since < 1.98) {
+      EXPECT_EQ(q, 0.0) << sec << " s";
+      ++shut;
+    }
+  }
+  EXPECT_GT(open, 75);
+  EXPECT_GT(shut, 250);
+
+  // The water balance against the water that moved.
+  double carried = 0.0;
+  for (const Step& s : steps) {
+    ASSERT_TRUE(s.has_culvert) << s.hours << " h";
+    const long sec = std::lround(s.hours * 3600.0);
+    carried += (s.culvert + gate.at(sec) + weir.at(sec)) * 60.0;
+  }
+  EXPECT_GT(carried, 1.0e5);
+  const std::vector<StepBalance> bal = cumulative_balances(r.out);
+  ASSERT_EQ(bal.size(), 360u);
+  const StepBalance& end = bal.back();
+  EXPECT_NEAR(end.strings.storage, 1.0e4, 0.01e4);  // A's 10^4 m^2 filled by 1 m
+  const double moved = std::fabs(end.strings.storage) + carried;
+  EXPECT_LT(std::fabs(end.strings.balance), 1e-6 * moved);
+  EXPECT_LT(std::fabs(end.faces.balance), 1e-6 * moved);
+  EXPECT_NEAR(end.strings.storage + end.strings.efflux, 0.0, 1e-6 * moved);
+
+  OUT_NEED_H5PY();
+  const auto eta = steps_of(dir / "structures_wse.h5", "Simulation/Water_Elevation");
+  ASSERT_EQ(eta.size(), 25u);
+  const double area = 1.0, R = 0.25, K = 0.5 + 1.0 + 0.02 * 80.0 / (4.0 * R);
+  int compared = 0;
+  for (std::size_t n = 4; n < eta.size(); ++n) {  // from 1 h on
+    const double hours = 0.25 * n;
+    const long sec = std::lround(hours * 3600.0);
+    const Step& s = steps[static_cast<std::size_t>(sec / 60 - 1)];
+    ASSERT_NEAR(s.hours, hours, 1e-6);
+    const double dh = eta[n][26 - 1] - eta[n][30 - 1];
+    const double culvert = area * std::sqrt(2.0 * G * dh / K);
+    EXPECT_NEAR(s.culvert, culvert, 0.01 * culvert) << hours << " h";
+    const double h = eta[n][16 - 1] - 0.5;
+    ASSERT_LT(eta[n][18 - 1], 0.5) << hours << " h";  // B below the crest: free overflow
+    const double over = 0.25 * 1.705 * std::pow(h, 1.5) * 20.0;
+    EXPECT_NEAR(weir.at(sec), over, 0.01 * over) << hours << " h";
+    ++compared;
+  }
+  EXPECT_EQ(compared, 21);
+}
