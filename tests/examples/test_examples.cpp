@@ -131,8 +131,11 @@ TEST(Examples, the_tidal_channel_writes_its_solution_and_text_output) {
   for (double a : area[0]) EXPECT_EQ(a, DX * DY);
   for (int s = 1; s <= 6; ++s) {
     // The mouth cells stand at the tide but for the head that drives the flow through
-    // the mouth, a few millimetres in this channel.
-    for (int j = 1; j <= NY; ++j) EXPECT_NEAR(eta[s][cell(NX, j) - 1], m2_2000(s), 0.01) << "hour " << s;
+    // the mouth, a few millimetres in this channel, once the wave of the start (at rest
+    // at datum against a mouth 0.72 m down) has run up the channel and back, 2 x 10 km
+    // at sqrt(g 6 m) in some 45 minutes, and its echoes have died away.
+    if (s >= 2)
+      for (int j = 1; j <= NY; ++j) EXPECT_NEAR(eta[s][cell(NX, j) - 1], m2_2000(s), 0.01) << "hour " << s;
     for (int p = 0; p < NX * NY; ++p)
       EXPECT_NEAR(speed[s][p], std::hypot(vel[s][2 * p], vel[s][2 * p + 1]), 1e-6) << "hour " << s;
   }
