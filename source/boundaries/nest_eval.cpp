@@ -48,17 +48,19 @@ void follow_parent(float T, int order, const Array1<float>& parent_times, int pa
   const int k = std::max(order, 2);
   while (T > times(k)) {
     const float newest = times(m);
+    int jp = 0;
+    for (int j = 1; j <= parent_levels && jp == 0; ++j)
+      if (parent_times(j) > newest) jp = j;
+    // The parent's record ends with the newest level: it serves up to its time.
+    if (jp == 0 && T <= newest + NEST_TIME_TOL) break;
+    if (jp == 0)
+      DIAG_PRINT_ERROR("Nested boundary levels have run ahead of the parent's stored levels",
+                       (ListDirected() << "  Time (hrs):" << T << "  newest level:" << newest).str());
     for (int i = 1; i <= order; ++i) {
       times(i) = times(i + 1);
       for (Array2<float>* a : data)
         if (a->size1() > 0) std::copy_n(&(*a)(1, i + 1), a->size1(), &(*a)(1, i));
     }
-    int jp = 0;
-    for (int j = 1; j <= parent_levels && jp == 0; ++j)
-      if (parent_times(j) > newest) jp = j;
-    if (jp == 0)
-      DIAG_PRINT_ERROR("Nested boundary levels have run ahead of the parent's stored levels",
-                       (ListDirected() << "  Time (hrs):" << T << "  newest level:" << newest).str());
     take(jp, m);
   }
 }

@@ -76,10 +76,16 @@ void READPARSCALSTEPH5(const std::string& file, const std::string& path, int n, 
 void READPARVECSTEPH5(const std::string& file, const std::string& path, int k, int n, float& time, float* u,
                       float* v, Array1<float>& work, int& status, std::vector<double>* times = nullptr);
 
+// The run's time lies within this of a parent's last stored time (hours) when it is no
+// later than that time for the end of the parent's record.
+inline constexpr float NEST_TIME_TOL = 1.0e-5f;
+
 // Keep the windows of parent water levels (PAR_WSE_EVAL) and velocities (PAR_VEL_EVAL)
 // current: the first call reads steps 1..order+1; every call then moves the window one
 // parent step at a time while the run's time is at or after the time of level
-// max(order, 2). PRYL files are read step by step, ADCIRC outputs from a stream held
+// max(order, 2). When the parent holds no further step, the window stays as it is while
+// the time is not after its newest level, so a run may go on to the parent's last
+// stored time. PRYL files are read step by step, ADCIRC outputs from a stream held
 // open for the run. A file kind that is neither "h5" nor "63" ("64"), a dataset that
 // cannot be read or ends before the run needs, and an ADCIRC output whose node count is
 // not the mesh's stop the run naming the file.
@@ -100,8 +106,9 @@ void INTERP_GAP(int N, const Array1<int>& IGAP, float* VALUES);
 
 // The nested water level (and velocity) of a string at the run's time into WSEBND (UBND,
 // VBND): the string's own levels follow the parent's window one parent step at a time,
-// each mapped onto the string with the stencil (INTP, CNTP); the value in time is the
-// Lagrange interpolation (at most quadratic) of the levels. Water levels missing at wet
+// each mapped onto the string with the stencil (INTP, CNTP), up to the parent's last
+// stored level; the value in time is the Lagrange interpolation (at most quadratic) of
+// the levels. Water levels missing at wet
 // cells are filled along the string; velocities above 3 m/s are warned of. With the
 // string's output switch on the levels go to its time-series file as they enter.
 // NEST_WSE_EVAL returns the number of wet cells still without a level.

@@ -161,10 +161,18 @@ void advance_window(Model& m, PARSIM_RECORD& p) {
       read_level(j);
     }
   }
-  // Then on, one parent step at a time, while the time has reached level K.
+  // Then on, one parent step at a time, while the time has reached level K. At the end
+  // of the parent's record the window stays while its newest level is not behind the
+  // time: a run may go on to the parent's last stored time.
   const int K = std::max(order, 2);
   const float T = m.time.SIM_TIME_HOURS;
+  const auto another_step = [&] {
+    const std::vector<double>& stored = VEL ? p.VELTIMESPAR : p.WSETIMESPAR;
+    if (pryl) return stored.empty() || static_cast<std::size_t>(step) < stored.size();
+    return !stream->only_blank_left();
+  };
   while (T >= times(K)) {
+    if (T <= times(order + 1) + NEST_TIME_TOL && !another_step()) break;
     ++step;
     shift_down();
     read_level(order + 1);

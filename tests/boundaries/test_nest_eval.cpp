@@ -273,6 +273,26 @@ TEST(NestValues, the_string_follows_the_parent_window_one_parent_step_at_a_time)
             "TIME_SERIES\n\"Boundary WSE\"  \"Unassigned\"       2       0  \"12/30/1899 00:00:00\"");
 }
 
+TEST(NestValues, the_parents_last_stored_level_serves_to_its_time) {
+  // The parent's record ends with its window at 0, 1 and 2 h (10, 11 and 14 m: a
+  // parabola 10 + t^2). The string of order 2 keeps the three levels after level 2
+  // and interpolates through them; after the last one it has nothing to follow.
+  auto m = wet_model(1);
+  Window w(1, 2, {0, 1, 2}, {{10}, {11}, {14}});
+  String s({{{1, 1.0f}}}, 2);
+  for (float t : {0.0f, 1.5f, 2.0f}) {
+    m->time.SIM_TIME_HOURS = t;
+    s.wse(*m, w.p);
+    s.vel(*m, w.p);
+    EXPECT_EQ(s.TIMES(1), 0.0f) << t;
+    EXPECT_NEAR(s.WSEBND(1), 10.0f + t * t, 1e-5f) << t;
+    EXPECT_NEAR(s.UBND(1), 10.0f + t * t, 1e-5f) << t;
+  }
+  m->time.SIM_TIME_HOURS = 2.01f;
+  expect_stop_with([&] { s.wse(*m, w.p); }, {"Nested boundary levels have run ahead of the parent's stored levels"},
+                   "after the last level");
+}
+
 TEST(NestValues, large_velocities_are_warned_of_twice) {
   auto m = wet_model(2);
   Window w(2, 1, {0, 1}, {{3.5f, 0.5f}, {3.5f, 0.5f}});
@@ -414,17 +434,31 @@ TEST(NestWindows, adcirc_outputs_are_read_forward_in_seconds) {
   EXPECT_FLOAT_EQ(p.TIMEWSEHRSPAR(1), 4.0f);
   EXPECT_EQ(p.WSEPAR(1, 2), 0.7f);
   EXPECT_EQ(p.NSTEPWSEPAR, 4);
+  // Its last output time (5 h) serves to its end; after it the stream has no time line.
+  m.time.SIM_TIME_HOURS = 5.0f;
+  PAR_WSE_EVAL(m, p);
+  EXPECT_FLOAT_EQ(p.TIMEWSEHRSPAR(2), 5.0f);
+  EXPECT_EQ(p.NSTEPWSEPAR, 4);
+  m.time.SIM_TIME_HOURS = 5.5f;
+  expect_stop_with([&] { PAR_WSE_EVAL(m, p); }, {"Could not read time stamp information in", "fort.63"},
+                   "after the last output time");
 }
 
 TEST(NestWindows, faults_of_the_parent_files_stop_the_run) {
   NEST_NEED_H5PY();
   const fs::path dir = scratch_dir("nest_window_fault");
   {
-    // Three stored steps; the window of order 2 needs a fourth at 1 h.
+    // Three stored steps: the window of order 2 holds them up to the last one at 2 h,
+    // and a time after it would need a fourth.
     Model m;
     PARSIM_RECORD p = pryl_parent(dir / "short.h5", 2, {0, 1, 2});
-    PAR_WSE_EVAL(m, p);
-    m.time.SIM_TIME_HOURS = 1.0f;
+    for (float t : {0.0f, 1.0f, 2.0f}) {
+      m.time.SIM_TIME_HOURS = t;
+      PAR_WSE_EVAL(m, p);
+      EXPECT_EQ(p.NSTEPWSEPAR, 3) << t;
+      EXPECT_EQ(p.TIMEWSEHRSPAR(1), 0.0f) << t;
+    }
+    m.time.SIM_TIME_HOURS = 2.01f;
     expect_stop_with([&] { PAR_WSE_EVAL(m, p); },
                      {"Dataset not found: ", "Water Elevation", "short.h5", "Run/WSE",
                       "  The parent solution holds 3 time steps; the run needs step 4"},
