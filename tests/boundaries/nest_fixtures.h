@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,21 @@ inline void make_solution(const fs::path& file, const std::string& path, const s
                                       "/tests/boundaries/make_solution.py' '" + file.string() + "' '" + path + "' '" +
                                       t + "' '" + s + "'");
   ASSERT_EQ(r.status, 0) << r.out;
+}
+
+// The records of a time-series file: time and values of each line after the header.
+inline std::vector<std::vector<double>> tsd_records(const fs::path& file) {
+  std::vector<std::vector<double>> r;
+  std::istringstream in(read_file(file));
+  std::string line;
+  for (int k = 0; std::getline(in, line); ++k) {
+    if (k < 2) continue;
+    std::istringstream l(line);
+    std::vector<double> v;
+    for (double x; l >> x;) v.push_back(x);
+    r.push_back(v);
+  }
+  return r;
 }
 
 inline std::vector<std::string> numbers(const std::vector<float>& v) {

@@ -20,8 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using out_test::h5_dataset;
-using out_test::H5View;
 using out_test::numbers;
 using out_test::steps_of;
 
@@ -34,7 +32,8 @@ std::string cart_grid(int nx, int ny, double dx, double dy, const std::function<
   s << "GRID_NUMBER_CELLS_X " << nx << "\nGRID_NUMBER_CELLS_Y " << ny << "\nGRID_RESOLUTION_X " << dx
     << "\nGRID_RESOLUTION_Y " << dy << "\nGRID_DEPTHS_BEGIN\n";
   s.precision(9);
-  for (int j = ny; j >= 1; --j) {
+  // The depths in full-grid order, the southern row first.
+  for (int j = 1; j <= ny; ++j) {
     for (int i = 1; i <= nx; ++i) s << depth(i, j) << " ";
     s << "\n";
   }

@@ -35,21 +35,6 @@ int count(const std::string& text, const std::string& pattern) {
   return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
 }
 
-// The records of a time-series file: time and values of each line after the header.
-std::vector<std::vector<double>> tsd_records(const fs::path& file) {
-  std::vector<std::vector<double>> r;
-  std::istringstream in(read_file(file));
-  std::string line;
-  for (int k = 0; std::getline(in, line); ++k) {
-    if (k < 2) continue;
-    std::istringstream l(line);
-    std::vector<double> v;
-    for (double x; l >> x;) v.push_back(x);
-    r.push_back(v);
-  }
-  return r;
-}
-
 // ---- Values in space: weights renormalised over valid parent values ----
 
 // A stencil table: per position, (parent point, weight) pairs.
