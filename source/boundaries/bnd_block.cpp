@@ -389,18 +389,23 @@ void CHECK_PARENT_FILES(std::string& GRDFILEPAR, std::string& CTLFILEPAR) {
   const auto begins = [](const std::string& e, const char* p) { return e.compare(0, std::string(p).size(), p) == 0; };
   if (rtrim(GRDFILEPAR).empty() && rtrim(CTLFILEPAR).empty())
     DIAG_PRINT_ERROR("Must specify at the parent grid or control file");
+  bool own_cards = false;
   if (rtrim(GRDFILEPAR).empty()) {
     const std::string e = FILEEXT(CTLFILEPAR);
     if (begins(e, "15") || begins(e, "ctl")) {
       GRDFILEPAR = derive(CTLFILEPAR, ".14");
       if (!file_exists(native_path(GRDFILEPAR))) GRDFILEPAR = derive(CTLFILEPAR, ".grd");
     } else if (lower(e) == "tavcards") {
+      // The parent's card file names its grid (a PRYL or a telescoping file), read and
+      // checked with the card file at set-up; the name derived here keys the parent.
       GRDFILEPAR = derive(CTLFILEPAR, "_grid.h5");
+      own_cards = true;
     } else {
       DIAG_PRINT_ERROR("Invalid Parent Control File Name: ", CTLFILEPAR);
     }
   }
-  if (!file_exists(native_path(GRDFILEPAR))) DIAG_PRINT_ERROR("Could not find Parent Grid File:", GRDFILEPAR);
+  if (!own_cards && !file_exists(native_path(GRDFILEPAR)))
+    DIAG_PRINT_ERROR("Could not find Parent Grid File:", GRDFILEPAR);
   if (rtrim(CTLFILEPAR).empty()) {
     const std::string e = FILEEXT(GRDFILEPAR);
     if (begins(e, "14") || begins(e, "grd")) {

@@ -117,5 +117,7 @@ void TDB_BLOCK(Model& m, CardStream& cards, TDB_BLOCK_OUT& out);
 void BND_BLOCK(Model& m, CardStream& cards);
 
 // Completes and checks the parent grid and control file names (each derived from the
-// other when blank); a name that cannot be derived or a missing file stops the run.
+// other when blank); a name that cannot be derived or a missing file stops the run. A
+// grid name derived from a card file of this model ("<case>_grid.h5") is not checked
+// here: the card file names the grid, which the set-up reads.
 void CHECK_PARENT_FILES(std::string& GRDFILEPAR, std::string& CTLFILEPAR);

@@ -1,17 +1,22 @@
 // Nested and tidal-database strings through the program: a nested string on a parent of
-// this model is set up and reads its parent's solution from the first step, and every
-// refusal of the set-up exits with status 1 and its message.
+// this model is set up and reads its parent's solution from the first step, every
+// refusal of the set-up exits with status 1 and its message, and child channels take
+// their levels and currents from a parent run of this model or an ADCIRC run, read back
+// from what the runs wrote.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "boundaries/nest_fixtures.h"
+#include "output/out_fixtures.h"
 
 namespace {
 
 using namespace nest_test;
+using out_test::steps_of;
 
 const std::string RUN = "HYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\n";
 const std::string DATE = "STARTING_DATE_TIME 2010-01-01 00:00:00\n";
@@ -107,6 +112,242 @@ TEST(NestProgram, a_tidal_database_velocity_string_needs_a_database_with_current
                        "  such as KORVEN or TALMIR\n"),
             std::string::npos)
       << r.out;
+}
+
+// ---- Nested runs ----
+
+// A Cartesian channel of nx by ny cells of dx metres, depth h, origin and card angle.
+std::string channel(int nx, int ny, double dx, double h, double x0, double y0, double angle) {
+  std::ostringstream s;
+  s.precision(9);
+  s << "GRID_ANGLE " << angle << "\nGRID_ORIGIN_X " << x0 << "\nGRID_ORIGIN_Y " << y0
+    << "\nGRID_TYPE RECTILINEAR\nGRID_NUMBER_CELLS_X " << nx << "\nGRID_NUMBER_CELLS_Y " << ny
+    << "\nGRID_RESOLUTION_X_BEGIN\n";
+  for (int i = 0; i < nx; ++i) s << dx << "\n";
+  s << "GRID_RESOLUTION_X_END\nGRID_RESOLUTION_Y_BEGIN\n";
+  for (int j = 0; j < ny; ++j) s << dx << "\n";
+  s << "GRID_RESOLUTION_Y_END\nGRID_DEPTHS_BEGIN\n";
+  for (int j = 0; j < ny; ++j) {
+    for (int i = 0; i < nx; ++i) s << h << " ";
+    s << "\n";
+  }
+  s << "GRID_DEPTHS_END\n";
+  return s.str();
+}
+
+// The 3 x 2 parent of this model: cells of 1000 m from (0, 0), card angle `angle`, its
+// grid a PRYL file or a telescoping file that only its card file names.
+void parent_3x2(const fs::path& dir, double angle, bool telescoping = false) {
+  const std::string grid = telescoping ? "TELESCOPING parent.tel\n"
+                                       : "GRID_FILE parent_grid.h5\nGRID_CELL_TYPES Grid/PROPERTIES/CellTypes\n";
+  write_file(dir / "parent.tavcards", "SIMULATION_LABEL Bay\n" + grid + "GRID_ANGLE " + std::to_string(angle) +
+                                          "\nSTARTING_DATE_TIME 2010-01-01 00:00:00\nEND_PARAMETERS\n");
+  if (!telescoping) {
+    pryl_grid(dir / "parent_grid.h5", {1000, 2000, 3000}, {1000, 2000}, std::vector<int>(6, 1));
+    return;
+  }
+  // Records: id, centre, size, two neighbour slots on each side (north, east, south,
+  // west), depth.
+  std::string tel = "parent\n0 0 0 6\n";
+  for (int k = 1; k <= 6; ++k) {
+    const int c = (k - 1) % 3, r = (k - 1) / 3;
+    const int n = r == 0 ? k + 3 : 0, e = c < 2 ? k + 1 : 0, s = r == 1 ? k - 3 : 0, w = c > 0 ? k - 1 : 0;
+    tel += std::to_string(k) + " " + std::to_string(500 + 1000 * c) + " " + std::to_string(500 + 1000 * r) +
+           " 1000 1000 " + std::to_string(n) + " 0 " + std::to_string(e) + " 0 " + std::to_string(s) + " 0 " +
+           std::to_string(w) + " 0 5.0\n";
+  }
+  write_file(dir / "parent.tel", tel);
+}
+
+// A child channel of 20 x 3 cells of 50 m at (1000, 875) in the 3 x 2 parent, its west
+// column nested, closed elsewhere; the parent's uniform levels 0.0, 0.2 and 0.6 m at 0,
+// 1 and 2 h, on a PRYL or a telescoping grid. The run goes on to the parent's last
+// stored time, with the levels taken linearly (order 1) or on the parabola 0.1 t +
+// 0.1 t^2 through the three (the default order 2). The slow rise (at most 0.5 m/h) fills the 1 km channel 5 m deep quasi-
+// statically: a long wave crosses it in L / sqrt(g h) = 143 s, so no cell lags the
+// boundary level by more than 143 s of its rise, 2 cm.
+TEST(NestProgram, a_child_channel_follows_the_levels_of_a_parent_of_this_model_to_its_end) {
+  NEST_NEED_H5PY();
+  struct Case {
+    const char* order;  // the string's order card
+    bool telescoping;
+    double level[4];  // at 0.5, 1, 1.5 and 2 h
+  } cases[] = {{"  TIME_INTERP_ORDER 1\n", false, {0.1, 0.2, 0.4, 0.6}}, {"", true, {0.075, 0.2, 0.375, 0.6}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.order);
+    const fs::path dir = scratch_dir("nest_run_levels");
+    parent_3x2(dir, 0.0, c.telescoping);
+    std::vector<std::vector<std::string>> steps;
+    for (const char* v : {"0.0", "0.2", "0.6"}) steps.push_back(std::vector<std::string>(6, v));
+    make_solution(dir / "parent_wse.h5", "Bay/Water_Elevation", {0, 1, 2}, steps);
+    write_file(dir / "grid.cart", channel(20, 3, 50.0, 5.0, 1000.0, 875.0, 0.0));
+    write_file(dir / "cells.bid", "1\n3\n1 21 41\n");
+    write_file(dir / "case.tavcards",
+               "GRID_FILE grid.cart\nSTARTING_DATE_TIME 2010-01-01 00:00:00\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 2.0\n"
+               "TIME_LIST_1 1 0.5 2.0 0.5\nWSE_OUT_TIMES_LIST 1\n"
+               "BOUNDARY_BEGIN\n CELLSTRING cells.bid 1\n WSE_BEGIN\n  WSE_NEST\n" +
+                   std::string(c.order) +
+                   "  WSE_OUTPUT ON\n WSE_END\n PARENT_BEGIN\n  CONTROL_FILE parent.tavcards\n PARENT_END\n"
+                   "BOUNDARY_END\nEND_PARAMETERS\n");
+    const ProcessResult r = run_tav({"case.tavcards"}, dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    // The parent's levels as they entered the string: the first ones at the start, the
+    // one at 7200 s after 1 h at order 1.
+    const auto tsd = tsd_records(dir / "Nest_bnd_wse1.tsd");
+    ASSERT_EQ(tsd.size(), 3u) << read_file(dir / "Nest_bnd_wse1.tsd");
+    const double parent[] = {0.0, 0.2, 0.6};
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_EQ(tsd[k].size(), 4u);
+      EXPECT_NEAR(tsd[k][0], 3600.0 * k, 1e-3);
+      for (int j = 1; j <= 3; ++j) EXPECT_NEAR(tsd[k][j], parent[k], 1e-4);
+    }
+    const auto eta = steps_of(dir / "case_sol.h5", "Simulation/Water_Elevation");
+    ASSERT_EQ(eta.size(), 4u);
+    for (int k = 0; k < 4; ++k) {
+      ASSERT_EQ(eta[k].size(), 60u);
+      for (int cell = 0; cell < 60; ++cell)
+        EXPECT_NEAR(eta[k][cell], c.level[k], 0.02) << 0.5 * (k + 1) << " h, cell " << cell + 1;
+    }
+  }
+}
+
+// ---- A current through a child at card angle 90 ----
+
+// The child: 3 x 40 cells of 25 m from (1000, 1000) at card angle 90, so that its x axis
+// points south and its y axis east: a channel from x = 1000 to 2000 (world). Its west
+// row is nested in levels and currents, its east row in levels, both in one parent. The
+// parent holds a current of 1 m/s to the east and the level
+//   eta(x, t) = 0.4 - S (x - 1000) + 0.02 t  (t in hours),
+// with S = 4e-4 the Manning slope of 1 m/s in 1 m of water (n = 0.02); the bed lies 1 m
+// below the level at the start.
+constexpr int ROWS = 40;
+constexpr double DX = 25.0, SLOPE = 4.0e-4, RISE = 0.02;
+double parent_level(double x, double t) { return 0.4 - SLOPE * (x - 1000.0) + RISE * t; }
+// World x of the centre of child row j (from 1).
+double row_x(int j) { return 1000.0 + DX * (j - 0.5); }
+
+std::string current_child_cards(const std::string& projection, const std::string& parent) {
+  const std::string wse = " WSE_BEGIN\n  WSE_NEST\n  TIME_INTERP_ORDER 1\n WSE_END\n";
+  return projection +
+         "GRID_FILE grid.cart\nSTARTING_DATE_TIME 2010-01-01 00:00:00\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 1.5\n"
+         "MANNINGS_N_CONSTANT 0.02\nUSE_WALL_FRICTION_TERMS OFF\n"
+         "TIME_LIST_1 1 1.0 1.5 0.5\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n"
+         "BOUNDARY_BEGIN\n CELLSTRING cells.bid 1\n" +
+         wse + " VEL_BEGIN\n  VEL_NEST\n  VEL_OUTPUT ON\n VEL_END\n" + parent +
+         "BOUNDARY_END\nBOUNDARY_BEGIN\n CELLSTRING cells.bid 2\n" + wse + parent + "BOUNDARY_END\nEND_PARAMETERS\n";
+}
+
+void current_child(const fs::path& dir) {
+  std::ostringstream g;
+  g.precision(9);
+  g << "GRID_ANGLE 90\nGRID_ORIGIN_X 1000\nGRID_ORIGIN_Y 1000\nGRID_TYPE RECTILINEAR\n"
+       "GRID_NUMBER_CELLS_X 3\nGRID_NUMBER_CELLS_Y " << ROWS << "\nGRID_RESOLUTION_X_BEGIN\n";
+  for (int i = 1; i <= 3; ++i) g << DX << "\n";
+  g << "GRID_RESOLUTION_X_END\nGRID_RESOLUTION_Y_BEGIN\n";
+  for (int j = 1; j <= ROWS; ++j) g << DX << "\n";
+  // Depths below datum, row by row from the first.
+  g << "GRID_RESOLUTION_Y_END\nGRID_DEPTHS_BEGIN\n";
+  for (int j = 1; j <= ROWS; ++j) {
+    const double d = 1.0 - parent_level(row_x(j), 0.0);
+    g << d << " " << d << " " << d << "\n";
+  }
+  g << "GRID_DEPTHS_END\n";
+  write_file(dir / "grid.cart", g.str());
+  const int last = 3 * (ROWS - 1);
+  write_file(dir / "cells.bid", "2\n3\n1 2 3\n3\n" + std::to_string(last + 1) + " " + std::to_string(last + 2) +
+                                    " " + std::to_string(last + 3) + "\n");
+}
+
+std::string fixed(double v) {
+  std::ostringstream s;
+  s.precision(9);
+  s << v;
+  return s.str();
+}
+
+// A parent of this model, 3 x 2 cells of 1000 m from (0, 0) at card angle 0: its
+// solution at 0, 1 and 2 h.
+std::string own_current_parent(const fs::path& dir) {
+  parent_3x2(dir, 0.0);
+  std::vector<std::vector<std::string>> wse, vel;
+  for (int t = 0; t <= 2; ++t) {
+    wse.emplace_back();
+    for (int k = 1; k <= 6; ++k) wse.back().push_back(fixed(parent_level(500.0 + 1000.0 * ((k - 1) % 3), t)));
+    vel.push_back(std::vector<std::string>(6, "1:0"));
+  }
+  make_solution(dir / "parent_wse.h5", "Bay/Water_Elevation", {0, 1, 2}, wse);
+  make_solution(dir / "parent_vel.h5", "Bay/Current_Velocity", {0, 1, 2}, vel);
+  current_child(dir);
+  return current_child_cards("", " PARENT_BEGIN\n  CONTROL_FILE parent.tavcards\n PARENT_END\n");
+}
+
+// An ADCIRC parent: the rectangle (0, 0) to (3000, 2000) in two triangles, its fort.63
+// and fort.64 at 0, 3600 and 7200 s, in the child's projection.
+std::string adcirc_current_parent(const fs::path& dir) {
+  const double nx[] = {0, 3000, 3000, 0}, ny[] = {0, 0, 2000, 2000};
+  std::string mesh = "rectangle\n2 4\n";
+  for (int n = 0; n < 4; ++n) mesh += std::to_string(n + 1) + " " + fixed(nx[n]) + " " + fixed(ny[n]) + " 5\n";
+  write_file(dir / "parent.14", mesh + "1 3 1 2 3\n2 3 1 3 4\n");
+  write_file(dir / "parent.15", "");
+  std::string f63 = "run\n3 4 3600 1 1\n", f64 = "run\n3 4 3600 1 2\n";
+  for (int t = 0; t <= 2; ++t) {
+    f63 += std::to_string(3600 * t) + " " + std::to_string(t + 1) + "\n";
+    f64 += std::to_string(3600 * t) + " " + std::to_string(t + 1) + "\n";
+    for (int n = 0; n < 4; ++n) {
+      f63 += std::to_string(n + 1) + " " + fixed(parent_level(nx[n], t)) + "\n";
+      f64 += std::to_string(n + 1) + " 1.0 0.0\n";
+    }
+  }
+  write_file(dir / "fort.63", f63);
+  write_file(dir / "fort.64", f64);
+  current_child(dir);
+  return current_child_cards(UTM17, " PARENT_BEGIN\n  GRID_FILE parent.14\n  WSE_SOLUTION fort.63\n"
+                                    "  VEL_SOLUTION fort.64\n  RELATIVE_START_TIME 0\n" +
+                                        UTM17 + " PARENT_END\n");
+}
+
+// The child holds the parent's current along its y axis, (0, +1) in its grid axes, and
+// the parent's levels. The levels are taken at the boundary cells' centres and held in
+// the ghost cells a cell beyond them, so the boundary cells stand within a cell's fall of
+// the parent's slope, S dx = 1 cm, and a step's rise (0.3 mm) of the parent's level;
+// the slope across the channel is the parent's over 975 m spread over the 1025 m between
+// the ghosts, whose Manning current is 2.5 % slower, and depths a centimetre off the
+// parent's change it by another 1 %. Nothing drives a current across the channel.
+TEST(NestProgram, a_child_at_card_angle_90_carries_an_eastward_parent_current_along_its_y_axis) {
+  NEST_NEED_H5PY();
+  struct Case {
+    const char* parent;
+    std::string (*make)(const fs::path&);
+  } cases[] = {{"this model", own_current_parent}, {"ADCIRC", adcirc_current_parent}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parent);
+    const fs::path dir = scratch_dir("nest_run_current");
+    write_file(dir / "case.tavcards", c.make(dir));
+    const ProcessResult r = run_tav({"case.tavcards"}, dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
+    const auto eta = steps_of(dir / "case_sol.h5", "Simulation/Water_Elevation");
+    const auto vel = steps_of(dir / "case_sol.h5", "Simulation/Current_Velocity");
+    ASSERT_EQ(eta.size(), 2u);
+    ASSERT_EQ(vel.size(), 2u);
+    for (int k = 0; k < 2; ++k) {
+      const double t = 1.0 + 0.5 * k;
+      ASSERT_EQ(eta[k].size(), 3u * ROWS);
+      ASSERT_EQ(vel[k].size(), 6u * ROWS);
+      for (int j = 1; j <= ROWS; ++j)
+        for (int i = 1; i <= 3; ++i) {
+          const int p = (j - 1) * 3 + i - 1;
+          EXPECT_NEAR(eta[k][p], parent_level(row_x(j), t), SLOPE * DX + RISE / 60.0) << t << " h, row " << j;
+          EXPECT_NEAR(vel[k][2 * p], 0.0, 1e-3) << t << " h, row " << j;
+          EXPECT_NEAR(vel[k][2 * p + 1], 1.0, 0.035) << t << " h, row " << j;
+        }
+    }
+    // The nested currents as they entered, in the parent's axes (east, north).
+    const auto tsd = tsd_records(dir / "Nest_bnd_vel1.tsd");
+    ASSERT_EQ(tsd.size(), 3u);
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(tsd[k], std::vector<double>({3600.0 * k, 1, 0, 1, 0, 1, 0})) << k;
+  }
 }
 
 }  // namespace
