@@ -120,6 +120,24 @@ std::string nest_output(const Model& m, const BlockState& s, std::string name, c
   return name;
 }
 
+// The output files of a nested string must be its own: two strings writing one file
+// would each start it anew and mix their records. `self` is the string's record.
+void refuse_shared_output(const BND_DEF& b, const BlockState& s, const void* self, bool on, const std::string& name) {
+  if (!on) return;
+  const auto same = [&](const void* r, bool out, const std::string& f) {
+    return r != self && out && native_path(f) == native_path(name);
+  };
+  bool taken = false;
+  for (int k = 1; k <= b.NNHSTR; ++k) taken = taken || same(&b.NH_STR(k), b.NH_STR(k).WSEOUT, b.NH_STR(k).WSEOUTFILE);
+  for (int k = 1; k <= b.NNHVSTR; ++k) {
+    const NHV_STR_RECORD& r = b.NHV_STR(k);
+    taken = taken || same(&r, r.WSEOUT, r.WSEOUTFILE) || same(&r, r.VELOUT, r.VELOUTFILE);
+  }
+  if (taken)
+    DIAG_PRINT_ERROR("Output file of a nested boundary is written by another nested boundary: ", name,
+                     "  " + s.label, "  Give each string its own file (WSE_OUTPUT_FILE, VEL_OUTPUT_FILE)");
+}
+
 int parent_record(Model& m, BlockState& s, int type) {
   PARENT_BLOCK_OUT& p = s.parent;
   CHECK_PARENT_FILES(p.GRDFILEPAR, p.CTLFILEPAR);
@@ -279,6 +297,7 @@ void append_record(Model& m, BlockState& s, int type) {
       r.WSEOFFSET = w.WSEOFFSET;
       r.WSEOUT = w.WSEOUT;
       if (r.WSEOUT) r.WSEOUTFILE = nest_output(m, s, w.WSEOUTFILE, "wse");
+      refuse_shared_output(b, s, &r, r.WSEOUT, r.WSEOUTFILE);
       r.IPARSIM = ip;
       break;
     }
@@ -296,6 +315,8 @@ void append_record(Model& m, BlockState& s, int type) {
       if (r.WSEOUT && r.VELOUT && native_path(r.WSEOUTFILE) == native_path(r.VELOUTFILE))
         DIAG_PRINT_ERROR("Water-level and velocity output of a nested boundary share one file: ", r.WSEOUTFILE,
                          "  " + s.label);
+      refuse_shared_output(b, s, &r, r.WSEOUT, r.WSEOUTFILE);
+      refuse_shared_output(b, s, &r, r.VELOUT, r.VELOUTFILE);
       r.IPARSIM = ip;
       break;
     }

@@ -21,8 +21,9 @@ ProcessResult run_case(const std::string& cards, const std::string& tag) {
   const fs::path dir = scratch_dir(tag);
   write_file(dir / "basin.cart", GRID_3X3);
   for (const char* f : {"wse.h5", "parent.14", "parent.15"}) write_file(dir / f, "");
-  // One string: the south row of the grid.
+  // One string: the south row of the grid; another file's string the north row.
   write_file(dir / "cells.bid", "1\n3\n1 2 3\n");
+  write_file(dir / "north.bid", "1\n3\n7 8 9\n");
   write_file(dir / "case.tavcards",
              "GRID_FILE basin.cart\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\n" + cards + "END_PARAMETERS\n");
   return run_tav({"case.tavcards"}, dir);
@@ -66,6 +67,14 @@ TEST(BndProgram, faults_stop_the_run_naming_the_card_or_block) {
       {blk("WSE_BEGIN\n WSE_NEST\n WSE_OUTPUT_FILE cells.bid\nWSE_END\nPARENT_BEGIN\n CONTROL_FILE parent.15\n"
            " RELATIVE_START_TIME 0\nPARENT_END\n"),
        {"Output file of a nested boundary is an input of the run:", "cells.bid"}},
+      // Two strings of two files with the same id would both write "Nest_bnd_wse1.tsd".
+      {blk("WSE_BEGIN\n WSE_NEST\n WSE_OUTPUT ON\nWSE_END\nPARENT_BEGIN\n CONTROL_FILE parent.15\n"
+           " RELATIVE_START_TIME 0\nPARENT_END\n") +
+           "BOUNDARY_BEGIN\n CELLSTRING north.bid 1\n WSE_BEGIN\n WSE_NEST\n WSE_OUTPUT ON\n WSE_END\n"
+           " VEL_BEGIN\n VEL_NEST\n VEL_END\n PARENT_BEGIN\n CONTROL_FILE parent.15\n RELATIVE_START_TIME 0\n"
+           " PARENT_END\nBOUNDARY_END\n",
+       {"Output file of a nested boundary is written by another nested boundary:", "Nest_bnd_wse1.tsd",
+        "boundary block at line 15"}},
       {"TIDAL_CORRECTIONS ON\n", {"TIDAL_CORRECTIONS ON", "needs a tidal string before it"}},
       {"TIDAL_CELLSTRING cells.bid 1\n", {"ERROR: Missing tidal constituents for cell string"}},
       {"TIDAL_CELLSTRING cells.bid 1\nTIDAL_CELLSTRING cells.bid 2\n",
