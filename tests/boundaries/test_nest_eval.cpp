@@ -467,6 +467,11 @@ TEST(NestWindows, faults_of_the_parent_files_stop_the_run) {
     fs::copy_file(dir / "short.h5", dir / "upper.H5", fs::copy_options::overwrite_existing);
     PARSIM_RECORD p = pryl_parent(dir / "upper.H5", 2, {0, 1, 2});
     expect_stop_with([&] { PAR_WSE_EVAL(m, p); }, {"Format not understood for file: ", "upper.H5"}, "upper case");
+    // A parent whose start was never placed on the run's axis is never read.
+    PARSIM_RECORD u = pryl_parent(dir / "short.h5", 2, {0, 1, 2}, -999.0);
+    expect_stop_with([&] { PAR_WSE_EVAL(m, u); }, {"Parent simulation without a start time: ", "parent.tavcards"},
+                     "no start");
+    EXPECT_EQ(u.NSTEPWSEPAR, 0);
   }
   {
     Model m;

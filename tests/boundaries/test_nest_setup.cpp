@@ -233,6 +233,41 @@ TEST(NestSetup, an_adcirc_parent_in_the_grid_projection_gives_barycentric_weight
   EXPECT_NE(cap.screen().find("  Cells: 29 33 37\n"), std::string::npos) << cap.screen();
 }
 
+// On a mesh the string's centres are those of its cells, already in the grid's frame.
+TEST(NestSetup, a_nested_string_on_a_mesh_takes_its_cell_centres) {
+  const fs::path dir = scratch_dir("nest_setup_mesh");
+  write_file(dir / "case.2dm", MESH_TWO_TRIANGLES);
+  write_file(dir / "parent.15", "");  // an ADCIRC control file, never read
+  write_file(dir / "parent.14", two_triangles({{-1, -1}, {2, -1}, {2, 2}, {-1, 2}}));
+  write_file(dir / "fort.63", "run\n1 4 3600 1 1\n3600 1\n1 0\n2 0\n3 0\n4 0\n");
+  auto mp = set_up(dir, UTM17 + "GRID_FILE case.2dm\nSTARTING_DATE_TIME 2010-01-01 00:00:00\n"
+                                "BOUNDARY_BEGIN\n NODESTRING case.2dm 1\n WSE_BEGIN\n  WSE_NEST\n WSE_END\n"
+                                " PARENT_BEGIN\n  GRID_FILE parent.14\n  WSE_SOLUTION fort.63\n"
+                                "  RELATIVE_START_TIME 0\n" +
+                                UTM17 + " PARENT_END\nBOUNDARY_END\nEND_PARAMETERS\n");
+  const Model& m = *mp;
+  ASSERT_EQ(m.bnd.NNHSTR, 1);
+  const NH_STR_RECORD& s = m.bnd.NH_STR(1);
+  ASSERT_GT(s.NCELLS, 0);
+  // The parent's nodes at (-1, -1) .. (2, 2), cut from the south-west to the north-east.
+  const auto node = [](int n) { return Pt{n == 1 || n == 4 ? -1.0 : 2.0, n <= 2 ? -1.0 : 2.0}; };
+  for (int j = 1; j <= s.NCELLS; ++j) {
+    // The string's cells are the first triangle, centre (2/3, 1/3).
+    const int c = s.CELLS(j);
+    EXPECT_FLOAT_EQ(s.XBND(j), m.geo.X(c)) << j;
+    EXPECT_FLOAT_EQ(s.YBND(j), m.geo.Y(c)) << j;
+    EXPECT_NEAR(s.XBND(j), 2.0 / 3.0, 1e-6) << j;
+    EXPECT_NEAR(s.YBND(j), 1.0 / 3.0, 1e-6) << j;
+    ASSERT_EQ(s.INTP(0, j), 3) << j;
+    double sum = 0;
+    for (int k = 1; k <= 3; ++k) {
+      const Pt q = node(s.INTP(k, j));
+      sum += s.CNTP(k, j) * linear(q[0], q[1]);
+    }
+    EXPECT_NEAR(sum, linear(s.XBND(j), s.YBND(j)), 1e-6) << j;
+  }
+}
+
 TEST(NestSetup, an_adcirc_parent_without_projection_is_taken_in_geographic_degrees) {
   NEED_PROJ_ORACLE();
   const fs::path dir = scratch_dir("nest_setup_adcirc_geo");
