@@ -135,6 +135,22 @@ std::string channel(int nx, int ny, double dx, double h, double x0, double y0, d
   return s.str();
 }
 
+// A telescoping file of nx by ny square cells of dx metres from (0, 0), depth h, ids
+// row by row from the south-west. Records: id, centre, size, two neighbour slots on each
+// side (north, east, south, west), depth.
+std::string tel_grid(int nx, int ny, double dx, double h) {
+  std::ostringstream t;
+  t.precision(9);
+  t << "parent\n0 0 0 " << nx * ny << "\n";
+  for (int k = 1; k <= nx * ny; ++k) {
+    const int c = (k - 1) % nx, r = (k - 1) / nx;
+    const int n = r < ny - 1 ? k + nx : 0, e = c < nx - 1 ? k + 1 : 0, s = r > 0 ? k - nx : 0, w = c > 0 ? k - 1 : 0;
+    t << k << " " << dx * (c + 0.5) << " " << dx * (r + 0.5) << " " << dx << " " << dx << " " << n << " 0 " << e
+      << " 0 " << s << " 0 " << w << " 0 " << h << "\n";
+  }
+  return t.str();
+}
+
 // The 3 x 2 parent of this model: cells of 1000 m from (0, 0), card angle `angle`, its
 // grid a PRYL file or a telescoping file that only its card file names.
 void parent_3x2(const fs::path& dir, double angle, bool telescoping = false) {
@@ -142,21 +158,10 @@ void parent_3x2(const fs::path& dir, double angle, bool telescoping = false) {
                                        : "GRID_FILE parent_grid.h5\nGRID_CELL_TYPES Grid/PROPERTIES/CellTypes\n";
   write_file(dir / "parent.tavcards", "SIMULATION_LABEL Bay\n" + grid + "GRID_ANGLE " + std::to_string(angle) +
                                           "\nSTARTING_DATE_TIME 2010-01-01 00:00:00\nEND_PARAMETERS\n");
-  if (!telescoping) {
+  if (telescoping)
+    write_file(dir / "parent.tel", tel_grid(3, 2, 1000.0, 5.0));
+  else
     pryl_grid(dir / "parent_grid.h5", {1000, 2000, 3000}, {1000, 2000}, std::vector<int>(6, 1));
-    return;
-  }
-  // Records: id, centre, size, two neighbour slots on each side (north, east, south,
-  // west), depth.
-  std::string tel = "parent\n0 0 0 6\n";
-  for (int k = 1; k <= 6; ++k) {
-    const int c = (k - 1) % 3, r = (k - 1) / 3;
-    const int n = r == 0 ? k + 3 : 0, e = c < 2 ? k + 1 : 0, s = r == 1 ? k - 3 : 0, w = c > 0 ? k - 1 : 0;
-    tel += std::to_string(k) + " " + std::to_string(500 + 1000 * c) + " " + std::to_string(500 + 1000 * r) +
-           " 1000 1000 " + std::to_string(n) + " 0 " + std::to_string(e) + " 0 " + std::to_string(s) + " 0 " +
-           std::to_string(w) + " 0 5.0\n";
-  }
-  write_file(dir / "parent.tel", tel);
 }
 
 // A child channel of 20 x 3 cells of 50 m at (1000, 875) in the 3 x 2 parent, its west
@@ -348,6 +353,95 @@ TEST(NestProgram, a_child_at_card_angle_90_carries_an_eastward_parent_current_al
     for (int k = 0; k < 3; ++k)
       EXPECT_EQ(tsd[k], std::vector<double>({3600.0 * k, 1, 0, 1, 0, 1, 0})) << k;
   }
+}
+
+
+// ---- A child nested in what a parent run of this model wrote ----
+
+// The parent: a basin of 10 x 4 cells of 200 m on a telescoping grid, 5 m deep, whose
+// west column follows a level rising from 0 to 0.5 m over 2 h; its levels and currents
+// written every 15 min into "parent_sol.h5". The child: 16 x 8 cells of 50 m from
+// (400, 200), closed but for its west column, nested in levels and currents.
+//
+// Both basins fill quasi-statically: a long wave crosses the child (800 m) in
+// L / sqrt(g h) = 114 s, in which the level rises 8 mm, so the child stands within 8 mm
+// of the parent's level. Its current carries the rise of the water east of it, u(x) =
+// (1200 - x) / (h + eta) d(eta)/dt with d(eta)/dt = 0.25 m/h, to within the 5 % by which
+// the filling differs from uniform over the lag.
+TEST(NestProgram, a_child_follows_the_solution_that_a_parent_run_of_this_model_wrote) {
+  OUT_NEED_H5PY();
+  const fs::path dir = scratch_dir("nest_run_chain");
+  write_file(dir / "parent.tel", tel_grid(10, 4, 200.0, 5.0));
+  write_file(dir / "parent.bid", "1\n4\n1 11 21 31\n");
+  write_file(dir / "rise.xys", "XYS 1 2 \"rise\"\n0.0 0.0\n2.0 0.5\n");
+  const std::string run = "STARTING_DATE_TIME 2010-01-01 00:00:00\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 2.0\n"
+                          "TIME_LIST_1 1 0 2 0.25\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n";
+  write_file(dir / "parent.tavcards", "TELESCOPING parent.tel\n" + run +
+                                          "BOUNDARY_BEGIN\n CELLSTRING parent.bid 1\n WSE_BEGIN\n  WSE_CURVE rise.xys\n"
+                                          "  TIME_INTERP_ORDER 1\n WSE_END\nBOUNDARY_END\nEND_PARAMETERS\n");
+  const ProcessResult parent = run_tav({"parent.tavcards"}, dir);
+  ASSERT_EQ(parent.status, 0) << parent.out;
+
+  write_file(dir / "child.cart", channel(16, 8, 50.0, 5.0, 400.0, 200.0, 0.0));
+  std::string west;
+  for (int j = 0; j < 8; ++j) west += " " + std::to_string(1 + 16 * j);
+  write_file(dir / "child.bid", "1\n8\n" + west + "\n");
+  write_file(dir / "child.tavcards", "GRID_FILE child.cart\n" + run +
+                                         "BOUNDARY_BEGIN\n CELLSTRING child.bid 1\n WSE_BEGIN\n  WSE_NEST\n"
+                                         "  WSE_OUTPUT ON\n WSE_END\n VEL_BEGIN\n  VEL_NEST\n  VEL_OUTPUT ON\n VEL_END\n"
+                                         " PARENT_BEGIN\n  CONTROL_FILE parent.tavcards\n PARENT_END\n"
+                                         "BOUNDARY_END\nEND_PARAMETERS\n");
+  const ProcessResult child = run_tav({"child.tavcards"}, dir);
+  ASSERT_EQ(child.status, 0) << child.out;
+  EXPECT_EQ(child.out.find("WARNING"), std::string::npos) << child.out;
+
+  const auto peta = steps_of(dir / "parent_sol.h5", "Simulation/Water_Elevation");
+  const auto pvel = steps_of(dir / "parent_sol.h5", "Simulation/Current_Velocity");
+  const auto ceta = steps_of(dir / "child_sol.h5", "Simulation/Water_Elevation");
+  const auto cvel = steps_of(dir / "child_sol.h5", "Simulation/Current_Velocity");
+  ASSERT_EQ(peta.size(), 9u);
+  ASSERT_EQ(pvel.size(), 9u);
+  ASSERT_EQ(ceta.size(), 9u);
+  ASSERT_EQ(cvel.size(), 9u);
+  // A parent field (component `k` of `n`) at a point, bilinear between the cell centres.
+  const auto at = [](const std::vector<double>& f, int n, int k, double x, double y) {
+    const double fi = x / 200.0 - 0.5, fj = y / 200.0 - 0.5;
+    const int i = static_cast<int>(fi), j = static_cast<int>(fj);
+    const double a = fi - i, b = fj - j;
+    const auto v = [&](int ii, int jj) { return f[static_cast<std::size_t>(n * (jj * 10 + ii) + k)]; };
+    return (1 - a) * (1 - b) * v(i, j) + a * (1 - b) * v(i + 1, j) + (1 - a) * b * v(i, j + 1) + a * b * v(i + 1, j + 1);
+  };
+  // The string's records: the parent's steps at the string's centres (x = 425 m), as
+  // written (F11.4).
+  const auto wse = tsd_records(dir / "Nest_bnd_wse1.tsd");
+  const auto vel = tsd_records(dir / "Nest_bnd_vel1.tsd");
+  ASSERT_EQ(wse.size(), 9u);
+  ASSERT_EQ(vel.size(), 9u);
+  for (int k = 0; k < 9; ++k) {
+    ASSERT_EQ(wse[k].size(), 9u);
+    ASSERT_EQ(vel[k].size(), 17u);
+    EXPECT_NEAR(wse[k][0], 900.0 * k, 1e-3);
+    EXPECT_NEAR(vel[k][0], 900.0 * k, 1e-3);
+    for (int j = 1; j <= 8; ++j) {
+      const double y = 200.0 + 50.0 * (j - 0.5);
+      EXPECT_NEAR(wse[k][j], at(peta[k], 1, 0, 425.0, y), 1e-4) << k << " " << j;
+      EXPECT_NEAR(vel[k][2 * j - 1], at(pvel[k], 2, 0, 425.0, y), 1e-4) << k << " " << j;
+      EXPECT_NEAR(vel[k][2 * j], at(pvel[k], 2, 1, 425.0, y), 1e-4) << k << " " << j;
+    }
+  }
+  // The child's levels and currents from 1 h on.
+  const double rise = 0.25 / 3600.0;
+  for (int k = 4; k < 9; ++k)
+    for (int j = 1; j <= 8; ++j)
+      for (int i = 1; i <= 16; ++i) {
+        const int p = (j - 1) * 16 + i - 1;
+        const double x = 400.0 + 50.0 * (i - 0.5), y = 200.0 + 50.0 * (j - 0.5);
+        const double eta = at(peta[k], 1, 0, x, y);
+        EXPECT_NEAR(ceta[k][p], eta, 0.008) << 0.25 * k << " h, cell " << p + 1;
+        EXPECT_NEAR(cvel[k][2 * p], (1200.0 - x) / (5.0 + eta) * rise, 0.05 * 800.0 / 5.0 * rise)
+            << 0.25 * k << " h, cell " << p + 1;
+        EXPECT_NEAR(cvel[k][2 * p + 1], 0.0, 1e-4) << 0.25 * k << " h, cell " << p + 1;
+      }
 }
 
 }  // namespace
