@@ -68,6 +68,14 @@ void NEST_READ_PARENT_GRID(Model& m, PARSIM_RECORD& p, const std::string& who) {
     NEST_ADCIRC_PROJECTION_DEFAULT(p.PROJPAR);
   } else {
     PARENT_CELLS c;
+    // The parent's run reads a GRID_FILE with the extension ".tel" as its telescoping
+    // grid, and so does the nesting; its ".cart" or ".2dm" grids are not read here.
+    const std::string ext = lower(FILEEXT(rtrim(p.GRDFILEPAR)));
+    if (ext.compare(0, 3, "tel") == 0) p.TELPAR = true;
+    if (!p.TELPAR && ext.compare(0, 2, "h5") != 0)
+      DIAG_PRINT_ERROR("Parent grid file is neither a PRYL nor a telescoping grid: ", rtrim(p.GRDFILEPAR), who,
+                       "  A parent of this model is read from its PRYL grid file (.h5) or its telescoping",
+                       "  grid file (.tel), named by GRID_FILE or TELESCOPING in its card file");
     if (p.TELPAR) {
       p.NMAXFACEPAR = 6;
       READ_PARENT_GRID_TEL(p.GRDFILEPAR, c);

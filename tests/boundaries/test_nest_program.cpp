@@ -82,6 +82,9 @@ TEST(NestProgram, refusals_of_the_set_up_exit_with_status_1) {
         "  Cells: 1 5 9 13 17 21 25 29 33 37"}},
       {"a local parent of a projected run", PARENT_CARDS, DATE + UTM17,
        {"ERROR: If the child TAV-Flow simulation does not have a local projection"}},
+      {"a parent on a .cart grid", "GRID_FILE parent.cart\n" + DATE, DATE,
+       {"ERROR: Parent grid file is neither a PRYL nor a telescoping grid:", "parent.cart",
+        "  Parent simulation 1: ", "PRYL grid file (.h5) or its telescoping"}},
   };
   int k = 0;
   for (const Case& c : cases) {
@@ -152,9 +155,10 @@ std::string tel_grid(int nx, int ny, double dx, double h) {
 }
 
 // The 3 x 2 parent of this model: cells of 1000 m from (0, 0), card angle `angle`, its
-// grid a PRYL file or a telescoping file that only its card file names.
-void parent_3x2(const fs::path& dir, double angle, bool telescoping = false) {
-  const std::string grid = telescoping ? "TELESCOPING parent.tel\n"
+// grid a PRYL file or a telescoping file that only its card file names, by the card
+// `tel_card` ("TELESCOPING", or "GRID_FILE" as its own run reads a ".tel" file too).
+void parent_3x2(const fs::path& dir, double angle, bool telescoping = false, const char* tel_card = "TELESCOPING") {
+  const std::string grid = telescoping ? std::string(tel_card) + " parent.tel\n"
                                        : "GRID_FILE parent_grid.h5\nGRID_CELL_TYPES Grid/PROPERTIES/CellTypes\n";
   write_file(dir / "parent.tavcards", "SIMULATION_LABEL Bay\n" + grid + "GRID_ANGLE " + std::to_string(angle) +
                                           "\nSTARTING_DATE_TIME 2010-01-01 00:00:00\nEND_PARAMETERS\n");
@@ -176,12 +180,15 @@ TEST(NestProgram, a_child_channel_follows_the_levels_of_a_parent_of_this_model_t
   struct Case {
     const char* order;  // the string's order card
     bool telescoping;
+    const char* tel_card;
     double level[4];  // at 0.5, 1, 1.5 and 2 h
-  } cases[] = {{"  TIME_INTERP_ORDER 1\n", false, {0.1, 0.2, 0.4, 0.6}}, {"", true, {0.075, 0.2, 0.375, 0.6}}};
+  } cases[] = {{"  TIME_INTERP_ORDER 1\n", false, "", {0.1, 0.2, 0.4, 0.6}},
+               {"", true, "TELESCOPING", {0.075, 0.2, 0.375, 0.6}},
+               {"  TIME_INTERP_ORDER 1\n", true, "GRID_FILE", {0.1, 0.2, 0.4, 0.6}}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.order);
+    SCOPED_TRACE(std::string(c.order) + c.tel_card);
     const fs::path dir = scratch_dir("nest_run_levels");
-    parent_3x2(dir, 0.0, c.telescoping);
+    parent_3x2(dir, 0.0, c.telescoping, c.tel_card);
     std::vector<std::vector<std::string>> steps;
     for (const char* v : {"0.0", "0.2", "0.6"}) steps.push_back(std::vector<std::string>(6, v));
     make_solution(dir / "parent_wse.h5", "Bay/Water_Elevation", {0, 1, 2}, steps);
