@@ -365,52 +365,41 @@ TEST(NestProgram, a_child_at_card_angle_90_carries_an_eastward_parent_current_al
 
 // ---- A child nested in what a parent run of this model wrote ----
 
-// The parent: a basin of 10 x 4 cells of 200 m on a telescoping grid, 5 m deep, whose
-// west column follows a level rising from 0 to 0.5 m over 2 h; its levels and currents
-// written every 15 min into "parent_sol.h5". The child: 16 x 8 cells of 50 m from
-// (400, 200), closed but for its west column, nested in levels and currents.
+// The shipped example: the bay, 10 x 4 cells of 200 m on a telescoping grid, 5 m deep,
+// whose west column follows a level rising from 0 to 0.5 m over 2 h and falling back
+// over 2 h more, its levels and currents written every 15 min into "bay_sol.h5"; the
+// channel inside it, 16 x 8 cells of 50 m from (400, 200), closed but for its west
+// column, nested in levels and currents.
 //
-// Both basins fill quasi-statically: a long wave crosses the child (800 m) in
-// L / sqrt(g h) = 114 s, in which the level rises 8 mm, so the child stands within 8 mm
-// of the parent's level. Its current carries the rise of the water east of it, u(x) =
-// (1200 - x) / (h + eta) d(eta)/dt with d(eta)/dt = 0.25 m/h, to within the 5 % by which
-// the filling differs from uniform over the lag.
-TEST(NestProgram, a_child_follows_the_solution_that_a_parent_run_of_this_model_wrote) {
+// Both basins fill and empty quasi-statically: a long wave crosses the channel (800 m)
+// in L / sqrt(g h) = 114 s, in which the level moves 8 mm, so the channel stands within
+// 8 mm of the bay's level. Its current carries the rise or fall of the water east of
+// it, u(x) = (1200 - x) / (h + eta) d(eta)/dt with d(eta)/dt = +-0.25 m/h, to within 5 %
+// of its largest value, the share of a rate that the lag of 114 s leaves out of the
+// first quarter hour after a change. The turn at 2 h sets both basins ringing (the bay's
+// seiche, 2 x 2000 m / sqrt(g h) = 9.5 min, is weakly damped): the check leaves out the
+// hour after it.
+TEST(NestProgram, the_shipped_channel_follows_the_solution_that_its_bay_run_wrote) {
   OUT_NEED_H5PY();
   const fs::path dir = scratch_dir("nest_run_chain");
-  write_file(dir / "parent.tel", tel_grid(10, 4, 200.0, 5.0));
-  write_file(dir / "parent.bid", "1\n4\n1 11 21 31\n");
-  write_file(dir / "rise.xys", "XYS 1 2 \"rise\"\n0.0 0.0\n2.0 0.5\n");
-  const std::string run = "STARTING_DATE_TIME 2010-01-01 00:00:00\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 2.0\n"
-                          "TIME_LIST_1 1 0 2 0.25\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n";
-  write_file(dir / "parent.tavcards", "TELESCOPING parent.tel\n" + run +
-                                          "BOUNDARY_BEGIN\n CELLSTRING parent.bid 1\n WSE_BEGIN\n  WSE_CURVE rise.xys\n"
-                                          "  TIME_INTERP_ORDER 1\n WSE_END\nBOUNDARY_END\nEND_PARAMETERS\n");
-  const ProcessResult parent = run_tav({"parent.tavcards"}, dir);
+  const fs::path src = fs::path(TAV_TEST_SOURCE_DIR) / "examples" / "nested_channel";
+  for (const auto& e : fs::directory_iterator(src)) fs::copy_file(e.path(), dir / e.path().filename());
+  const ProcessResult parent = run_tav({"bay.tavcards"}, dir);
   ASSERT_EQ(parent.status, 0) << parent.out;
-
-  write_file(dir / "child.cart", channel(16, 8, 50.0, 5.0, 400.0, 200.0, 0.0));
-  std::string west;
-  for (int j = 0; j < 8; ++j) west += " " + std::to_string(1 + 16 * j);
-  write_file(dir / "child.bid", "1\n8\n" + west + "\n");
-  write_file(dir / "child.tavcards", "GRID_FILE child.cart\n" + run +
-                                         "BOUNDARY_BEGIN\n CELLSTRING child.bid 1\n WSE_BEGIN\n  WSE_NEST\n"
-                                         "  WSE_OUTPUT ON\n WSE_END\n VEL_BEGIN\n  VEL_NEST\n  VEL_OUTPUT ON\n VEL_END\n"
-                                         " PARENT_BEGIN\n  CONTROL_FILE parent.tavcards\n PARENT_END\n"
-                                         "BOUNDARY_END\nEND_PARAMETERS\n");
-  const ProcessResult child = run_tav({"child.tavcards"}, dir);
+  const ProcessResult child = run_tav({"channel.tavcards"}, dir);
   ASSERT_EQ(child.status, 0) << child.out;
   EXPECT_EQ(child.out.find("WARNING"), std::string::npos) << child.out;
 
-  const auto peta = steps_of(dir / "parent_sol.h5", "Simulation/Water_Elevation");
-  const auto pvel = steps_of(dir / "parent_sol.h5", "Simulation/Current_Velocity");
-  const auto ceta = steps_of(dir / "child_sol.h5", "Simulation/Water_Elevation");
-  const auto cvel = steps_of(dir / "child_sol.h5", "Simulation/Current_Velocity");
-  ASSERT_EQ(peta.size(), 9u);
-  ASSERT_EQ(pvel.size(), 9u);
-  ASSERT_EQ(ceta.size(), 9u);
-  ASSERT_EQ(cvel.size(), 9u);
-  // A parent field (component `k` of `n`) at a point, bilinear between the cell centres.
+  const auto peta = steps_of(dir / "bay_sol.h5", "Bay/Water_Elevation");
+  const auto pvel = steps_of(dir / "bay_sol.h5", "Bay/Current_Velocity");
+  const auto ceta = steps_of(dir / "channel_sol.h5", "Simulation/Water_Elevation");
+  const auto cvel = steps_of(dir / "channel_sol.h5", "Simulation/Current_Velocity");
+  constexpr int STEPS = 17;  // 0 to 4 h every 15 min
+  ASSERT_EQ(peta.size(), static_cast<std::size_t>(STEPS));
+  ASSERT_EQ(pvel.size(), static_cast<std::size_t>(STEPS));
+  ASSERT_EQ(ceta.size(), static_cast<std::size_t>(STEPS));
+  ASSERT_EQ(cvel.size(), static_cast<std::size_t>(STEPS));
+  // A bay field (component `k` of `n`) at a point, bilinear between the cell centres.
   const auto at = [](const std::vector<double>& f, int n, int k, double x, double y) {
     const double fi = x / 200.0 - 0.5, fj = y / 200.0 - 0.5;
     const int i = static_cast<int>(fi), j = static_cast<int>(fj);
@@ -418,13 +407,13 @@ TEST(NestProgram, a_child_follows_the_solution_that_a_parent_run_of_this_model_w
     const auto v = [&](int ii, int jj) { return f[static_cast<std::size_t>(n * (jj * 10 + ii) + k)]; };
     return (1 - a) * (1 - b) * v(i, j) + a * (1 - b) * v(i + 1, j) + (1 - a) * b * v(i, j + 1) + a * b * v(i + 1, j + 1);
   };
-  // The string's records: the parent's steps at the string's centres (x = 425 m), as
+  // The string's records: the bay's steps at the string's centres (x = 425 m), as
   // written (F11.4).
   const auto wse = tsd_records(dir / "Nest_bnd_wse1.tsd");
   const auto vel = tsd_records(dir / "Nest_bnd_vel1.tsd");
-  ASSERT_EQ(wse.size(), 9u);
-  ASSERT_EQ(vel.size(), 9u);
-  for (int k = 0; k < 9; ++k) {
+  ASSERT_EQ(wse.size(), static_cast<std::size_t>(STEPS));
+  ASSERT_EQ(vel.size(), static_cast<std::size_t>(STEPS));
+  for (int k = 0; k < STEPS; ++k) {
     ASSERT_EQ(wse[k].size(), 9u);
     ASSERT_EQ(vel[k].size(), 17u);
     EXPECT_NEAR(wse[k][0], 900.0 * k, 1e-3);
@@ -436,19 +425,20 @@ TEST(NestProgram, a_child_follows_the_solution_that_a_parent_run_of_this_model_w
       EXPECT_NEAR(vel[k][2 * j], at(pvel[k], 2, 1, 425.0, y), 1e-4) << k << " " << j;
     }
   }
-  // The child's levels and currents from 1 h on.
-  const double rise = 0.25 / 3600.0;
-  for (int k = 4; k < 9; ++k)
+  // The channel's levels and currents, 1 to 1.75 h (rising) and 3 to 4 h (falling).
+  const double rate = 0.25 / 3600.0;
+  for (int k : {4, 5, 6, 7, 12, 13, 14, 15, 16}) {
+    const double rise = k < 8 ? rate : -rate;
     for (int j = 1; j <= 8; ++j)
       for (int i = 1; i <= 16; ++i) {
         const int p = (j - 1) * 16 + i - 1;
         const double x = 400.0 + 50.0 * (i - 0.5), y = 200.0 + 50.0 * (j - 0.5);
         const double eta = at(peta[k], 1, 0, x, y);
         EXPECT_NEAR(ceta[k][p], eta, 0.008) << 0.25 * k << " h, cell " << p + 1;
-        EXPECT_NEAR(cvel[k][2 * p], (1200.0 - x) / (5.0 + eta) * rise, 0.05 * 800.0 / 5.0 * rise)
+        EXPECT_NEAR(cvel[k][2 * p], (1200.0 - x) / (5.0 + eta) * rise, 0.05 * 800.0 / 5.0 * rate)
             << 0.25 * k << " h, cell " << p + 1;
         EXPECT_NEAR(cvel[k][2 * p + 1], 0.0, 1e-4) << 0.25 * k << " h, cell " << p + 1;
       }
+  }
 }
-
 }  // namespace
