@@ -1,41 +1,49 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release build and runs a shipped example case:
 #
-#   bash tools/run-example.sh [example [case]]
+#   bash tools/run-example.sh [example [case ...]]
 #
 # example: a folder of examples/ (channel when none is given); case: the name of a card
 # file in it without ".tavcards" (the folder's name when none is given). The case runs
 # in a fresh copy of the example's folder, build/example-runs/<case>/, which is also the
-# working directory of the run, and every file it writes stays there.
+# working directory of the run, and every file it writes stays there. Several cases run
+# one after the other in one copy, build/example-runs/<example>/, so that a later case
+# reads what an earlier one wrote (a nested run and its parent).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 example=${1:-channel}
-case_name=${2:-$example}
-for name in "$example" "$case_name"; do
+shift || true
+cases=("$@")
+[ ${#cases[@]} -gt 0 ] || cases=("$example")
+src=examples/$example
+for name in "$example" "${cases[@]}"; do
   if [[ ! "$name" =~ ^[A-Za-z0-9_-]+$ ]]; then
     echo "Not an example name: $name" >&2
     exit 2
   fi
 done
-src=examples/$example
-if [ ! -f "$src/$case_name.tavcards" ]; then
-  echo "There is no case $src/$case_name.tavcards. The examples and their cases:" >&2
-  for f in examples/*/*.tavcards; do
-    d=$(basename "$(dirname "$f")")
-    echo "  $d $(basename "$f" .tavcards)" >&2
-  done
-  exit 2
-fi
+for case_name in "${cases[@]}"; do
+  if [ ! -f "$src/$case_name.tavcards" ]; then
+    echo "There is no case $src/$case_name.tavcards. The examples and their cases:" >&2
+    for f in examples/*/*.tavcards; do
+      d=$(basename "$(dirname "$f")")
+      echo "  $d $(basename "$f" .tavcards)" >&2
+    done
+    exit 2
+  fi
+done
 bash tools/install-deps.sh --example
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAV_TESTS=OFF
 cmake --build build -j "$(nproc)"
 
-run=build/example-runs/$case_name
+if [ ${#cases[@]} -eq 1 ]; then run=build/example-runs/${cases[0]}; else run=build/example-runs/$example; fi
 rm -rf "$run"
 mkdir -p "$run"
 cp -r "$src"/. "$run"/
-echo "Running $src/$case_name.tavcards in $run"
-(cd "$run" && ../../tav "$case_name.tavcards")
+for case_name in "${cases[@]}"; do
+  echo "Running $src/$case_name.tavcards in $run"
+  (cd "$run" && ../../tav "$case_name.tavcards")
+done
 
 echo
 echo "The run wrote, in $run:"
