@@ -14,7 +14,7 @@
 #include "solvers/solvers.h"
 
 void PBICGSTAB(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<float>& AP, const Array1<float>& SU,
-               Array1<float>& PHI) {
+               Array1<float>& PHI, bool factorise) {
   SOLV_DEF& s = m.solv;
   const GEO_DEF& g = m.geo;
   const int n = g.NCELLS, nd = g.NCELLSD;
@@ -40,9 +40,11 @@ void PBICGSTAB(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<floa
     pk[c - 1] = uk[c - 1] = vk[c - 1] = 0.0f;
     res0 += std::fabs(rc);
   }
-  ILU_CR(m, ACOEF, AP);
-  int status = 0;
-  ILUTP(m, n, status);
+  if (factorise) {
+    ILU_CR(m, ACOEF, AP);
+    int status = 0;
+    ILUTP(m, n, status);
+  }
   for (int c = 0; c < nd; ++c) zzk[c] = 0.0f;
   if (NSWP <= 0) return;
 

@@ -17,7 +17,7 @@
 #include "solvers/solvers.h"
 
 void PGMRES(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<float>& AP, const Array1<float>& SU,
-            Array1<float>& PHI) {
+            Array1<float>& PHI, bool factorise) {
   SOLV_DEF& s = m.solv;
   const GEO_DEF& g = m.geo;
   const int n = g.NCELLS, nd = g.NCELLSD;
@@ -34,10 +34,13 @@ void PGMRES(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<float>&
 #pragma omp parallel for schedule(static)
   for (int c = 0; c < nd; ++c) rhs[c] = 0.0f;
 
-  // Preconditioner from the coefficients of this system.
-  COEF2CSR(m, ACOEF, AP);
-  int status = 0;
-  ILUTP(m, n, status);
+  // Preconditioner from the coefficients of this system, unless the stored factors are
+  // those of this very matrix.
+  if (factorise) {
+    COEF2CSR(m, ACOEF, AP);
+    int status = 0;
+    ILUTP(m, n, status);
+  }
   if (NSWP <= 0) return;
 
   // The cycles run in one parallel region. Every thread follows the same path: the

@@ -87,6 +87,12 @@ struct SOLV_DEF {
   Array1<float> RMOM = Array1<float>(5);    // rms of the diagonal-normalised residual per equation
   float OMEGA = 1.8f;                       // SOR factor
   int ICONV = ICONV_GO_ON;                  // 0 diverged, 1 go on, 2 converged, 3 reduce the time step
+  // The caller's promise that the next SOLVE has the matrix (ACOEF, SP, equation index)
+  // of the previous one: GMRES and BiCGStab then reuse the incomplete factors of that
+  // solve instead of factorising again. SOLVE clears it; it counts only when the
+  // factors stored are of the same equation (FACTOR_EQ).
+  bool KEEP_FACTORS = false;
+  int FACTOR_EQ = 0;                        // equation index of the stored factors, 0 none
   int LFIL = 8;                             // fill limit of ILUTP
   float DROPTOL = 0.001f;                   // drop tolerance of ILUTP
   float PERMTOL = 0.5f;                     // column pivoting tolerance of ILUTP

@@ -245,6 +245,7 @@ void SOLV_ILU_STORAGE(Model& m) {
     if (cap > INT_MAX) DIAG_PRINT_ERROR("Incomplete LU storage too large for the fill limit: ", fmt_i0(s.LFIL));
   };
   s.PERMUTED = false;
+  s.FACTOR_EQ = 0;
   if (s.ILU_BLOCKS <= 1) {
     const long cap = ilu_capacity(n, lfil, s.NNZ);
     too_large(cap);
@@ -434,6 +435,9 @@ void SOLVE(Model& m, const Array2<float>& ACOEF, Array1<float>& SS, const Array1
 
   const Array1<float>& AP = s.AP;
   const float rmom1 = s.RMOM(1);
+  // Factors of the previous solve kept only when the caller vouches for the same matrix.
+  const bool factorise = !(s.KEEP_FACTORS && s.FACTOR_EQ == e);
+  s.KEEP_FACTORS = false;
   switch (s.ISOLV) {
     case SOLV_ADI:
       break;
@@ -445,14 +449,17 @@ void SOLVE(Model& m, const Array2<float>& ACOEF, Array1<float>& SS, const Array1
       else SOLV_SGS(m, s.NSWP(e), ACOEF, AP, SS, PHI);
       break;
     case SOLV_BICGSTAB:
-      PBICGSTAB(m, s.NSWP(e), ACOEF, AP, SS, PHI);
+      PBICGSTAB(m, s.NSWP(e), ACOEF, AP, SS, PHI, factorise);
+      s.FACTOR_EQ = e;
       break;
     case SOLV_GMRES:
-      PGMRES(m, s.NSWP(e), ACOEF, AP, SS, PHI);
+      PGMRES(m, s.NSWP(e), ACOEF, AP, SS, PHI, factorise);
+      s.FACTOR_EQ = e;
       break;
     case SOLV_HYBRID:
       if (e == 1 && rmom1 > 0.0001f) {
         PBICGSTAB(m, s.NSWP(e), ACOEF, AP, SS, PHI);
+        s.FACTOR_EQ = e;
       } else if (e == 1 && rmom1 < 0.001f) {
         hybrid_sweeps(s, e, [&](int nswp) { GAUSS_SEIDEL_SOR(m, nswp, s.OMEGA, ACOEF, AP, SS, PHI); });
       } else {

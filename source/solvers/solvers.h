@@ -53,11 +53,12 @@ void LUSOL_TEAM(Model& m, int n, const float* y, float* X);
 // Incomplete LU without fill on the pattern of the matrix.
 void ILU0(Model& m, int n);
 
-// Restarted GMRES(3) and BiCGStab, right-preconditioned with ILUTP.
+// Restarted GMRES(3) and BiCGStab, right-preconditioned with ILUTP. With `factorise`
+// false the incomplete factors already stored serve (same matrix as their last call).
 void PGMRES(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<float>& AP, const Array1<float>& SU,
-            Array1<float>& PHI);
+            Array1<float>& PHI, bool factorise = true);
 void PBICGSTAB(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<float>& AP, const Array1<float>& SU,
-               Array1<float>& PHI);
+               Array1<float>& PHI, bool factorise = true);
 
 // Five-point solvers (faces 1..4, cells in row order): incomplete-Cholesky conjugate
 // gradient, incomplete-Cholesky BiCGStab and Stone's strongly implicit procedure.

@@ -131,6 +131,49 @@ TEST(Solve, krylov_solvers_converge_on_one_to_four_threads) {
   omp_set_num_threads(1);
 }
 
+// A caller that vouches for the matrix of its previous solve keeps that solve's
+// incomplete factors: the kept solves still reach the direct solution, the stored
+// factors stay those of the first solve, and the promise lasts one call. Factors of
+// another equation are never taken.
+TEST(Solve, kept_factors_serve_the_solves_of_one_matrix) {
+  for (int isolv : {SOLV_GMRES, SOLV_BICGSTAB}) {
+    SCOPED_TRACE(isolv);
+    CapturedMessages cap;
+    Model m;
+    sf::build_cartesian(m, 20, 15);
+    Array1<float>& phi = m.flow.PP;
+    sf::assemble_system(m, sf::Equation::ConvectionDiffusion, phi, 0.05f);
+    setup_solver(m, isolv);
+    const Array1<float> su0 = m.flow.SU;
+    const std::vector<double> ref = sf::direct_solve(m, m.flow.ACOEF, su0, m.flow.SP, phi);
+    Array1<float> first;
+    double err = 1.0;
+    int calls = 0;
+    for (; calls < 400 && err > 1e-4; ++calls) {
+      m.flow.SU = su0;
+      m.solv.KEEP_FACTORS = calls > 0;
+      SOLVE(m, m.flow.ACOEF, m.flow.SU, m.flow.SP, m.flow.RSP, phi, 5);
+      EXPECT_FALSE(m.solv.KEEP_FACTORS);
+      EXPECT_EQ(m.solv.FACTOR_EQ, 5);
+      if (calls == 0) first = m.solv.ALU;
+      else ASSERT_EQ(std::vector<float>(m.solv.ALU.begin(), m.solv.ALU.end()),
+                     std::vector<float>(first.begin(), first.end())) << "call " << calls;
+      err = sf::relative_error(phi, ref);
+    }
+    EXPECT_LE(err, 1e-4);
+    EXPECT_GT(calls, 1);
+    // Another equation's solve factorises its own matrix whatever the caller says.
+    for (int k = 1; k <= m.flow.ACOEF.size1(); ++k)
+      for (int i = 1; i <= m.geo.NCELLS; ++i) m.flow.ACOEF(k, i) *= 3.0f;
+    m.solv.KEEP_FACTORS = true;
+    m.flow.SU = su0;
+    SOLVE(m, m.flow.ACOEF, m.flow.SU, m.flow.SP, m.flow.RSP, phi, 1);
+    EXPECT_EQ(m.solv.FACTOR_EQ, 1);
+    EXPECT_NE(std::vector<float>(m.solv.ALU.begin(), m.solv.ALU.end()),
+              std::vector<float>(first.begin(), first.end()));
+  }
+}
+
 // A parallel run factorises overlapping blocks; the solves still reach the solution of
 // the whole system on every grid kind.
 TEST(Solve, blocked_factorisation_reaches_the_direct_solution) {
