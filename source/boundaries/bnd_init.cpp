@@ -30,22 +30,9 @@ namespace {
 // Discharge conversions: cubic metres per cubic foot.
 constexpr float CUBIC_FEET = 0.028316848f;
 
-// How the messages name the i-th string of a type.
-const char* const STRING_KIND[11] = {"",
-                                     "Flux string",
-                                     "Tidal string",
-                                     "Water level string",
-                                     "Multiple water level string",
-                                     "Multiple water level and velocity string",
-                                     "Cross-shore string",
-                                     "Nested water level string",
-                                     "Nested water level and velocity string",
-                                     "Tidal database water level string",
-                                     "Tidal database water level and velocity string"};
-
 template <class R>
 BND_STRING_NAME string_name(int type, int i, const R& r) {
-  return BND_STRING_NAME{std::string(STRING_KIND[type]) + " " + fmt_i0(i), r.BIDFILE, r.BIDPATH};
+  return BND_STRING_NAME{BND_STRING_LABEL(type, i), r.BIDFILE, r.BIDPATH};
 }
 
 // Cells and open faces of a string record.
@@ -103,8 +90,8 @@ void drop_duplicate_levels(Model& m) {
       if (rtrim(mh.BIDPATH) != rtrim(mhv.BIDPATH) || rtrim(mh.BIDFILE) != rtrim(mhv.BIDFILE)) continue;
       keep[j] = false;
       DIAG_PRINT_WARNING(
-          std::string(STRING_KIND[4]) + " " + fmt_i0(j) + " is dropped",
-          "  " + std::string(STRING_KIND[5]) + " " + fmt_i0(i) + " has the same cells and sets their level",
+          BND_STRING_LABEL(4, j) + " is dropped",
+          "  " + BND_STRING_LABEL(5, i) + " has the same cells and sets their level",
           "  Boundary ID file: " + rtrim(mh.BIDFILE), "  Boundary ID: " + rtrim(mh.BIDPATH));
     }
   }
@@ -433,26 +420,12 @@ void copy2bnd(int& ibnd, int type, int ncells, const Array1<int>& cells, const A
   }
 }
 
-template <class R>
-void copy_type(int& ibnd, int type, int count, const Array1<R>& records, BND_DEF& b) {
-  for (int i = 1; i <= count; ++i) copy2bnd(ibnd, type, records(i).NCELLS, records(i).CELLS, records(i).FACES, b);
-}
-
 void assemble_bnd_str(BND_DEF& b) {
   b.NBNDSTR =
       b.NQSTR + b.NTHSTR + b.NHSTR + b.NMHSTR + b.NMHVSTR + b.NCSSTR + b.NNHSTR + b.NNHVSTR + b.NNTHSTR + b.NNTHVSTR;
   b.BND_STR.allocate(std::max(b.NBNDSTR, 0));
   int ibnd = 0;
-  copy_type(ibnd, 1, b.NQSTR, b.Q_STR, b);
-  copy_type(ibnd, 2, b.NTHSTR, b.TH_STR, b);
-  copy_type(ibnd, 3, b.NHSTR, b.H_STR, b);
-  copy_type(ibnd, 4, b.NMHSTR, b.MH_STR, b);
-  copy_type(ibnd, 5, b.NMHVSTR, b.MHV_STR, b);
-  copy_type(ibnd, 6, b.NCSSTR, b.CS_STR, b);
-  copy_type(ibnd, 7, b.NNHSTR, b.NH_STR, b);
-  copy_type(ibnd, 8, b.NNHVSTR, b.NHV_STR, b);
-  copy_type(ibnd, 9, b.NNTHSTR, b.NTH_STR, b);
-  copy_type(ibnd, 10, b.NNTHVSTR, b.NTHV_STR, b);
+  BND_FOR_EACH_STRING(b, [&](int type, int, const auto& r) { copy2bnd(ibnd, type, r.NCELLS, r.CELLS, r.FACES, b); });
 }
 
 }  // namespace

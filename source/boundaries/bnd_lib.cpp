@@ -49,6 +49,21 @@ void BND_STRING_ERROR(const BND_STRING_NAME& s, std::vector<std::string> l) {
   }
 }
 
+std::string BND_STRING_LABEL(int type, int i) {
+  static const char* const kind[11] = {"",
+                                       "Flux string",
+                                       "Tidal string",
+                                       "Water level string",
+                                       "Multiple water level string",
+                                       "Multiple water level and velocity string",
+                                       "Cross-shore string",
+                                       "Nested water level string",
+                                       "Nested water level and velocity string",
+                                       "Tidal database water level string",
+                                       "Tidal database water level and velocity string"};
+  return std::string(type >= 1 && type <= 10 ? kind[type] : "Boundary string") + " " + fmt_i0(i);
+}
+
 int BND_CELL_ID(const Model& m, int cell) {
   const GEO_DEF& g = m.geo;
   if (g.MAPID.allocated() && cell >= g.MAPID.lbound() && cell <= g.MAPID.ubound()) return g.MAPID(cell);

@@ -14,9 +14,30 @@
 #include <string>
 #include <vector>
 
+#include "boundaries/bnd_def.h"
 #include "utilities/array.h"
 
 struct Model;
+
+// How messages name the i-th string of a type (1..10): "Flux string 2".
+std::string BND_STRING_LABEL(int type, int i);
+
+// Calls f(type, i, record) for every open boundary string, the types in the order of
+// their codes (flux, tidal, single water level, ..., tidal-database water level and
+// velocity) and each type's strings in record order.
+template <class B, class F>
+void BND_FOR_EACH_STRING(B& b, F f) {
+  for (int i = 1; i <= b.NQSTR; ++i) f(1, i, b.Q_STR(i));
+  for (int i = 1; i <= b.NTHSTR; ++i) f(2, i, b.TH_STR(i));
+  for (int i = 1; i <= b.NHSTR; ++i) f(3, i, b.H_STR(i));
+  for (int i = 1; i <= b.NMHSTR; ++i) f(4, i, b.MH_STR(i));
+  for (int i = 1; i <= b.NMHVSTR; ++i) f(5, i, b.MHV_STR(i));
+  for (int i = 1; i <= b.NCSSTR; ++i) f(6, i, b.CS_STR(i));
+  for (int i = 1; i <= b.NNHSTR; ++i) f(7, i, b.NH_STR(i));
+  for (int i = 1; i <= b.NNHVSTR; ++i) f(8, i, b.NHV_STR(i));
+  for (int i = 1; i <= b.NNTHSTR; ++i) f(9, i, b.NTH_STR(i));
+  for (int i = 1; i <= b.NNTHVSTR; ++i) f(10, i, b.NTHV_STR(i));
+}
 
 // How the messages name one boundary string: its kind and number among the strings of
 // its kind ("Flux string 2"), with the boundary-id file and id it was given by.

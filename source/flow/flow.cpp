@@ -184,7 +184,7 @@ const std::vector<FlowCard>& flow_card_table() {
       {{"WATER_TEMPERATURE"},
        [](Model& m, CardStream& c) {
          m.flow.TEMPW = scalar(c, "C", "C");
-         m.heat.HEATIC = m.flow.TEMPW;
+         m.heat.WATER_HEAT = m.flow.TEMPW;
        }},
       {{"WATER_VISCOSITY_KINEMATIC", "WATER_KINMATIC_VISCOSITY"},
        [](Model& m, CardStream& c) {

@@ -200,7 +200,7 @@ void FLOW_RECALCULATE(Model& m) {
   const int nf = f.FLUX.size1();
   const bool sed = m.sed.SEDTRANS && m.sed.ZB1.size() >= nd;
   const bool sal = m.sal.SALTRANS && m.sal.SAL1.size() >= nd;
-  const bool heat = m.heat.HEATTRANS && m.heat.HEAT1.size() >= nd;
+  const bool heat = m.heat.CALC_HEAT && m.heat.HEAT1.size() >= nd;
   GEO_DEF& gw = m.geo;
   SED_DEF& sd = m.sed;
 #pragma omp parallel

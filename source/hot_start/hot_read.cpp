@@ -137,7 +137,7 @@ void salinity_temperature(Model& m) {
       for (int i = 1; i <= m.sal.SAL.size(); ++i) m.sal.SAL(i) = 0.0f;
     }
   }
-  if (m.heat.HEATTRANS) {
+  if (m.heat.CALC_HEAT) {
     if (r.scalar("Temperature", m.heat.HEAT)) {
       DIAG_PRINT_MESSAGE(" Read temperatures: " + r.path);
     } else {

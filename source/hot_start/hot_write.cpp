@@ -75,7 +75,7 @@ void write_state(Model& m, const std::string& file, double hours) {
     }
   }
   if (m.sal.SALTRANS) WRITESCALH5_D(m, file, g, "Salinity", m.sal.SAL, "ppt", hours, 1);
-  if (m.heat.HEATTRANS) WRITESCALH5_D(m, file, g, "Temperature", m.heat.HEAT, "c", hours, 1);
+  if (m.heat.CALC_HEAT) WRITESCALH5_D(m, file, g, "Temperature", m.heat.HEAT, "c", hours, 1);
 
   // The mark that tells a later cold start this file may be replaced.
   PrlId fid = -1;

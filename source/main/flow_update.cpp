@@ -71,7 +71,7 @@ void FLOW_UPDATE(Model& m) {
         sal.SAL1(i) = sal.SAL(i);
       }
     }
-    if (heat.HEATTRANS) {
+    if (heat.CALC_HEAT) {
 #pragma omp for schedule(static) nowait
       for (int i = 1; i <= n; ++i) {
         if (three_level) heat.HEAT2(i) = heat.HEAT1(i);

@@ -126,8 +126,6 @@ void PRESTART(Model& m) {
   BND_CARDS_END(m);
   HOT_CARDS_END(m);
   refuse_missing(m.sed.SEDTRANS, "Sediment transport");
-  refuse_missing(m.sal.SALTRANS, "Salinity transport");
-  refuse_missing(m.heat.HEATTRANS, "Temperature transport");
   refuse_missing(m.dredge.DREDGING, "Dredging");
 
   // Grid: the telescoping file overrides the grid type, then the reader of the type
@@ -147,6 +145,8 @@ void PRESTART(Model& m) {
   DEFCOR_INIT(m);
   FRIC_INIT(m);
   MET_INIT(m);
+  if (m.sal.SALTRANS) SAL_INIT(m);
+  if (m.heat.CALC_HEAT) HEAT_INIT(m);
   OUT_INIT(m);
   if (m.out.OBS_CELLS_ON) OBS_CELL_INIT(m);
   if (m.out.SAVE_POINTS_ON) SAVE_POINT_INIT(m);

@@ -11,7 +11,9 @@
 #include "main/prestart.h"
 #include "main/timing.h"
 #include "output/output.h"
+#include "salinity/salinity.h"
 #include "statistics/statistics.h"
+#include "temperature/temperature.h"
 
 void TAV_FLOW(Model& m) {
   PRESTART(m);
@@ -26,6 +28,8 @@ void TAV_FLOW(Model& m) {
   while (t.RUN_DURATION_SEC > t.SIM_TIME_SEC_SP) {
     TIMING(m);
     FLOW_IMP(m);
+    if (m.sal.SALTRANS) SAL_IMP(m);
+    if (m.heat.CALC_HEAT) HEAT_IMP(m);
     if (m.hot.HOTOUT) HOT_WRITE(m);
     if (t.SIM_TIME_HOURS > m.hot.LASTOUTTIME) {
       WRITE_OUTPUT(m);

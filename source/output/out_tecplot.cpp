@@ -49,7 +49,7 @@ void write_zone(Model& m, TextOutFile& f, bool history) {
     extra_lines.push_back(line);
   };
   if (m.sal.SALTRANS) group({{"sal", &m.sal.SAL}});
-  if (m.heat.HEATTRANS) group({{"temperature", &m.heat.HEAT}});
+  if (m.heat.CALC_HEAT) group({{"temperature", &m.heat.HEAT}});
   // The wind stress of a curve or a field (station winds alone have no such variables).
   const MET_DEF& met = m.met;
   if ((met.WNDCURVE || met.WNDFIELD) && MET_CELL_STRESS(m, m.out.VECX, m.out.VECY))

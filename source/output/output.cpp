@@ -150,6 +150,9 @@ std::vector<std::string> OUT_RUN_INPUT_FILES(const Model& m) {
   const STRUCT_DEF& s = m.strc;
   for (const std::string* f : {&s.RUBMOUNDFILE, &s.ROCKDIAMFILE, &s.STRUCTPOROFILE, &s.STRUCTBASEDFILE, &s.STRUCTMETHFILE})
     files.push_back(*f);
+  for (const std::string* f : {&m.sal.SALICFILE, &m.sal.SALSCATFILE, &m.heat.HEAT_IC_FILE, &m.heat.HEAT_IC_ASCII,
+                               &m.heat.HEATRECFILE})
+    files.push_back(*f);
   if (!m.tav.WAVEFILE.empty()) files.push_back(m.tav.WAVEPATH + m.tav.WAVEFILE);
   for (const std::string& f : bnd_input_files(m.bnd)) files.push_back(f);
   std::erase_if(files, [](const std::string& f) { return trim(f).empty(); });
@@ -201,7 +204,7 @@ void OUT_INIT(Model& m) {
     series(OUT_GROUP_BEDCOMP) = series(OUT_GROUP_MORPH);
   }
   if (!m.sal.SALTRANS) series(OUT_GROUP_SALT) = 0;
-  if (!m.heat.HEATTRANS) series(OUT_GROUP_TEMP) = 0;
+  if (!m.heat.CALC_HEAT) series(OUT_GROUP_TEMP) = 0;
   if (!sed) {
     if (!m.sal.SALTRANS) series(OUT_GROUP_TRANS) = 0;
     o.OUT_MORPH = false;
@@ -264,7 +267,7 @@ void OUT_INIT(Model& m) {
     const OUT_GROUP& trans = o.OUTLIST(OUT_GROUP_TRANS);
     if (series(OUT_GROUP_SED) == 0 && sed) follow(o.OUTLIST(OUT_GROUP_SED), trans);
     if (series(OUT_GROUP_SALT) == 0 && m.sal.SALTRANS) follow(o.OUTLIST(OUT_GROUP_SALT), trans);
-    if (series(OUT_GROUP_TEMP) == 0 && m.heat.HEATTRANS) follow(o.OUTLIST(OUT_GROUP_TEMP), trans);
+    if (series(OUT_GROUP_TEMP) == 0 && m.heat.CALC_HEAT) follow(o.OUTLIST(OUT_GROUP_TEMP), trans);
   }
   if (series(OUT_GROUP_WAVE) > 0 && series(OUT_GROUP_WAVEADV) == 0 && o.OUT_WAVE_DETAILS && m.tav.WAVEFLAG)
     follow(o.OUTLIST(OUT_GROUP_WAVEADV), o.OUTLIST(OUT_GROUP_WAVE));
@@ -323,7 +326,7 @@ void OUT_PRINT(Model& m) {
       {true, "  Water Level File:            ", OUT_GROUP_WSE},
       {true, "  Current Velocity File:       ", OUT_GROUP_VEL},
       {o.OUTLIST(OUT_GROUP_EDDY).ISON, "  Eddy Viscosity File:         ", OUT_GROUP_EDDY},
-      {sed || m.sal.SALTRANS || m.heat.HEATTRANS, "  Transport File:              ", OUT_GROUP_TRANS},
+      {sed || m.sal.SALTRANS || m.heat.CALC_HEAT, "  Transport File:              ", OUT_GROUP_TRANS},
       {sed, "  Morphology Change File:      ", OUT_GROUP_MORPH},
       {o.OUTLIST(OUT_GROUP_WAVE).ISON, "  Wave File:                   ", OUT_GROUP_WAVE},
       {o.OUTLIST(OUT_GROUP_MET).ISON, "  Meteorological File:         ", OUT_GROUP_MET},

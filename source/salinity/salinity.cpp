@@ -1,17 +1,164 @@
-// Salinity transport: defaults and the card reader as far as the flow needs it.
+// Salinity transport: cards, set-up, summary, initial field and the step.
 #include "salinity/salinity.h"
+
+#include <algorithm>
 
 #include "input/card_parsers.h"
 #include "main/model.h"
+#include "output/out_def.h"
+#include "schemes/scalar_strings.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
+#include "utilities/free_format.h"
+
+namespace {
+
+bool is_one_of(const std::string& key, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (key == n) return true;
+  return false;
+}
+
+// The first value of the current card, read again from its line: a word or name.
+std::string card_text(CardStream& cards) { return card_words(cards, 1)[0]; }
+
+const ScalarFillTexts SAL_FILL = {"Salinity initial condition scatterset not found: ",
+                                  "  Check TAV-Flow card: SALINITY_IC_ASCII",
+                                  "Found salinity initial condition measurement point outside of computational grid",
+                                  "Salinity Initial Condition", "          Iteration    Residual"};
+
+ScalarFields sal_fields(Model& m) {
+  SAL_DEF& s = m.sal;
+  return {&s.SAL, &s.SAL1, &s.SAL2, &s.DSALX, &s.DSALY, &s.SUSAL0, &s.RSSAL, &s.TEMPSAL};
+}
+
+}  // namespace
 
 void SAL_DEFAULT(Model& m) { m.sal = SAL_DEF{}; }
 
 bool SAL_CARDS(Model& m, CardStream& cards) {
-  if (cards.CARDNAME != "WATER_SALINITY") return false;
+  SAL_DEF& s = m.sal;
+  const std::string& key = cards.CARDNAME;
   int status = 0;
-  CARD_SCALAR(cards, "ppt", "ppt", m.sal.SALIC, status);
-  m.flow.SALW = m.sal.SALIC;
+  if (key == "WATER_SALINITY") {
+    CARD_SCALAR(cards, "ppt", "ppt", s.SALIC, status);
+    m.flow.SALW = s.SALIC;
+  } else if (key == "SALINITY_SCHMIDT_NUMBER") {
+    s.SCHMIDTSAL = CARD_REAL(cards);
+    // The diffusivity is the eddy viscosity divided by this number.
+    if (!(s.SCHMIDTSAL > 0.0f))
+      DIAG_PRINT_ERROR("Invalid Card Specification: " + rtrim(cards.current_line()),
+                       "  The Schmidt number must be above 0", card_where(cards));
+  } else if (key == "SALT_OUT_TIMES_LIST") {
+    m.out.OUTLIST(OUT_GROUP_SALT).SERIES = CARD_INT(cards, 0, OUT_NSERIES);
+  } else if (key == "CALC_SALINITY") {
+    CARD_BOOLEAN(cards, s.SALTRANS, status);
+  } else if (is_one_of(key, {"SALINITY_MAX_ITERATIONS", "SALINITY_MAX_ITER"})) {
+    s.SALMAXITER = CARD_COUNT(cards);
+  } else if (is_one_of(key, {"SALINITY_IC_CONSTANT", "SALINITY_IC"})) {
+    CARD_SCALAR(cards, "ppt", "ppt", s.SALIC, status);
+    s.SALICTYPE = 1;
+  } else if (key == "SALINITY_IC_DATASET") {
+    CARD_DATASET(cards, m.geo.GRDFILE, m.tav.FLOWPATH, s.SALICFILE, s.SALICPATH);
+    s.SALICTYPE = 2;
+  } else if (is_one_of(key, {"SALINITY_IC_ASCII", "SALINITY_IC_SCATTERSET"})) {
+    s.SALSCATFILE = resolve_card_file(m.tav.FLOWPATH, card_text(cards));
+    s.SALICTYPE = 3;
+  } else if (key == "SALINITY_CELLSTRING") {
+    s.SALDRVPATH.push_back(card_text(cards));
+    s.SALUNUSED.push_back(key);
+  } else if (key == "SALINITY_BOUNDARY_BEGIN") {
+    s.SALUNUSED.push_back(key);  // before the block's lines replace the card name
+    SAL_BND_BLOCK(m, cards);
+  } else if (key == "SALINITY_CALC_INTERVAL") {
+    CARD_REAL(cards);
+    s.SALUNUSED.push_back(key);
+  } else {
+    return false;
+  }
   return true;
 }
 
-void SAL_PRINT(Model&) {}
+void SALSTR_RESIZE(Model& m) {
+  SAL_DEF& s = m.sal;
+  ++s.NSALSTR;
+  s.SAL_STR.resize(s.NSALSTR);
+  s.SAL_STR(s.NSALSTR) = SAL_STR_RECORD{};
+}
+
+void SAL_BND_BLOCK(Model& m, CardStream& cards) {
+  SALSTR_RESIZE(m);
+  SAL_STR_RECORD& r = m.sal.SAL_STR(m.sal.NSALSTR);
+  std::string line;
+  for (int counted = 0; counted < 10;) {
+    if (!cards.read_line(line)) return;
+    FreeReader rd(line);
+    std::string key;
+    if (!rd.read(key) || key.empty()) continue;  // blank lines do not count
+    ++counted;
+    if (key[0] == '!' || key[0] == '#') continue;
+    cards.CARDNAME = key;
+    if (key == "SALINITY_CURVE") {
+      CARD_DATASET(cards, "", m.tav.FLOWPATH, r.SALFILE, r.SALPATH);
+    } else if (key == "SALINITY_CONSTANT") {
+      r.SALBND = CARD_REAL(cards);
+    } else if (is_one_of(key, {"SALINITY_BOUNDARY_END", "SALT_BOUNDARY_END", "END"})) {
+      return;
+    }
+  }
+}
+
+void SAL_INIT(Model& m) {
+  SAL_DEF& s = m.sal;
+  SAL_BC_INIT(m);
+  const ScalarStart start = {s.SALICTYPE, s.SALIC, s.SALICFILE, s.SALICPATH,
+                             "Check path for salinity initial concentration dataset"};
+  SCALAR_INIT(m, sal_fields(m), start, s.SAL_STR, SAL_MEMBERS, [&] { SAL_LAPLACE(m); });
+}
+
+void SAL_PRINT(Model& m) {
+  const SAL_DEF& s = m.sal;
+  DiagFileHold hold;
+  diag_write_line("");
+  if (!s.SALTRANS) {
+    diag_write_line("Salinity Transport:             OFF");
+    return;
+  }
+  diag_write_line("Salinity Transport:             ON");
+  if (s.SALICTYPE == 1) {
+    diag_write_line("  Initial Salinity:     " + std::string(" ") + fmt_f(s.SALIC, 13, 3));
+  } else if (s.SALICTYPE == 2) {
+    diag_write_line("  Initial Condition File:      " + std::string(" ") + rtrim(s.SALICFILE));
+    diag_write_line("  Initial Condition Dataset:   " + std::string(" ") + rtrim(s.SALICPATH));
+  } else {
+    diag_write_line("  Initial Condition Scatter:   " + std::string(" ") + rtrim(s.SALSCATFILE));
+  }
+  diag_write_line("  Salinity Max Iterations:     " + std::string(" ") + fmt_i(s.SALMAXITER, 3));
+}
+
+void SAL_LAPLACE(Model& m) {
+  SAL_DEF& s = m.sal;
+  auto strings_now = [&] {
+    BNDSALEVAL(m);
+    return SCALAR_STRING_VIEWS(s.SAL_STR, SAL_MEMBERS);
+  };
+  SCALAR_SCATTER_FILL(m, SAL_FILL, s.SALSCATFILE, s.SALMAXITER, s.SALTOL, strings_now, s.SALOBSPTS, s.NSALOBS, s.SAL,
+                      s.RSSAL);
+}
+
+void COEFFSOURCESINK_SAL(Model& m, CoefFunction coef) {
+  SAL_DEF& s = m.sal;
+  SCALAR_COEFFSOURCESINK(m, coef, s.SCHMIDTSAL, s.SAL1, s.SAL2, s.SUSAL0);
+}
+
+void SAL_IMP(Model& m) {
+  SAL_DEF& s = m.sal;
+  BNDSALEVAL(m);
+  COEFFSOURCESINK_SAL(m, SCALAR_COEF_FUNCTION(m.flow.ADVECTION_SCHEME_CODE));
+  BOUND_SAL(m);
+  SCALAR_ITERATE(m, {" Salinity: iteration     residual", "salinity", sal_fields(m), s.SALMAXITER, s.SALTOL, false});
+  SAL_STEP_STAT(m);
+}
+
+void SAL_STEP_STAT(Model& m) { SCALAR_STEP_STAT(m, m.sal.SAL, "   salavg=", ", salmax(", ", salmin("); }

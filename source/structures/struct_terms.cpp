@@ -9,6 +9,10 @@
 // method-2 cells and their bay and sea neighbours feel a Manning friction with the
 // structure's coefficient; a culvert's outflow end receives its jet; rubble-mound cells
 // keep only the time derivative and the surface slope, with a Forchheimer drag.
+// Transported scalars (STRUCT_SAL, STRUCT_SCALAR): the water a structure delivers brings
+// the salinity (temperature) of the side it comes from into the cell it enters; the
+// side it leaves needs no term, the scalar's storage being the old depth's with
+// continuity substituted.
 #include <algorithm>
 #include <cmath>
 
@@ -102,6 +106,63 @@ void STRUCT_PP(Model& m) {
       else f.SU(c) += C * (f.THETA_NEW * f.P(c) - f.THETA_OLD1 * f.P1(c) + f.THETA_OLD2 * f.P2(c));
       f.SP(c) += wnew * C;
     }
+}
+
+// ---- Transported scalars ---------------------------------------------------------------
+
+void STRUCT_SAL(Model& m) { STRUCT_SCALAR(m, m.sal.SAL, m.sal.SUSAL0); }
+
+void STRUCT_SCALAR(Model& m, const Array1<float>& phi, Array1<float>& su0) {
+  const STRUCT_DEF& s = m.strc;
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  const int n = g.NCELLS;
+
+  // Gates (open cells) and weirs of method 1: the neighbours lose their coupling to the
+  // dry structure cell; the downstream side's neighbours receive q L of the upstream
+  // side's mean value. A face of both orientations counts on the bay side.
+  for_line_cells(s, 1, [&](const LineCell& x) {
+    float sbay = 0.0f, ssea = 0.0f;
+    int nbay = 0, nsea = 0;
+    for (int k = 1; k <= g.NCFACE(x.c); ++k) {
+      const int nb = g.CELL2CELL(k, x.c), d = g.IDIRFACE(k, x.c);
+      if (d == x.bay) {
+        sbay += phi(nb);
+        ++nbay;
+      }
+      if (d == x.sea) {
+        ssea += phi(nb);
+        ++nsea;
+      }
+    }
+    for (int k = 1; k <= g.NCFACE(x.c); ++k) {
+      const int nb = g.CELL2CELL(k, x.c), d = g.IDIRFACE(k, x.c);
+      if (d != x.bay && d != x.sea) continue;
+      if (nb < 1 || nb > n) continue;
+      f.ACOEF(g.LLEC2LLEC(k, x.c), nb) = 0.0f;
+      const float L = g.DS(k, x.c);
+      // Water entering nb: from the sea side for a bay-side face, from the bay side for a
+      // sea-side one.
+      const float qin = d == x.bay ? std::max(0.0f, -x.q) : std::max(0.0f, x.q);
+      const int nup = d == x.bay ? nsea : nbay;
+      if (qin <= 0.0f || nup == 0) continue;
+      const float sup = (d == x.bay ? ssea : sbay) / static_cast<float>(nup);
+      su0(nb) += sup * L * qin;
+      f.SP(nb) -= qin * L;
+    }
+  });
+
+  // Culverts: the downstream end receives the upstream end's value.
+  for (int i = 1; i <= s.NUMCULVERT; ++i) {
+    const int c1 = s.IDCULVERT(i, 1), c2 = s.IDCULVERT(i, 2);
+    if (c1 < 1 || c1 > n || c2 < 1 || c2 > n) continue;
+    const float q = s.QCULVERT(i);
+    const int up = q > 0.0f ? c1 : c2, down = q > 0.0f ? c2 : c1;
+    const float aq = std::fabs(q);
+    if (aq == 0.0f) continue;
+    su0(down) += aq * phi(up);
+    f.SP(down) -= aq;
+  }
 }
 
 // ---- Momentum --------------------------------------------------------------------------

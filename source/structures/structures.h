@@ -41,6 +41,15 @@ void STRUCT_FLUX(Model& m);
 void STRUCT_PP(Model& m);
 // Structure terms of the u and v systems (last step of BOUND_UV).
 void STRUCT_UV(Model& m);
+// Salinity through the method-1 gates and weirs and the culverts (last step of
+// BOUND_SAL): the neighbour a discharge enters, or the culvert end it enters, gains
+// |q| L times the mean salinity of the other side (of the upstream end) in SUSAL0 and
+// loses |q| L from SP; the neighbours of a gate or weir cell lose their coupling to it
+// whatever the discharge. A closed gate cell changes nothing.
+void STRUCT_SAL(Model& m);
+// The same for any transported scalar phi with the fixed source su0 of its system (the
+// temperature step's structure terms).
+void STRUCT_SCALAR(Model& m, const Array1<float>& phi, Array1<float>& su0);
 // Zero face eddy viscosity on every face of every rubble-mound cell (last step of
 // FLOW_EDDYVIS).
 void STRUCT_VIS(Model& m);

@@ -28,7 +28,7 @@ TEST(FlowCards, every_card_and_alias_sets_its_setting_with_units) {
       {{"WATER_TEMPERATURE 20 C"},
        [](const Model& m) {
          EXPECT_FLOAT_EQ(m.flow.TEMPW, 20.0f);
-         EXPECT_FLOAT_EQ(m.heat.HEATIC, 20.0f);
+         EXPECT_FLOAT_EQ(m.heat.WATER_HEAT, 20.0f);
        }},
       {{"WATER_KINMATIC_VISCOSITY 1e-6"},
        [](const Model& m) {

@@ -273,7 +273,7 @@ TEST_F(FlowSetup, salinity_and_temperature_cards_of_other_components_reach_the_w
   }
   // The last temperature card in file order wins for both components.
   EXPECT_FLOAT_EQ(m->flow.TEMPW, 20.0f);
-  EXPECT_FLOAT_EQ(m->heat.HEATIC, 20.0f);
+  EXPECT_FLOAT_EQ(m->heat.WATER_HEAT, 20.0f);
   EXPECT_FLOAT_EQ(m->sal.SALIC, 30.0f);
   FLOW_INIT(*m);
   EXPECT_FLOAT_EQ(m->flow.SALW, 30.0f);

@@ -262,7 +262,7 @@ TEST(HotFiles, salinity_and_temperature_round_trip_and_their_fallbacks) {
   const fs::path dir = cap.dir();
   auto m = small_basin(dir);
   const int nd = m->geo.NCELLSD;
-  m->sal.SALTRANS = m->heat.HEATTRANS = true;
+  m->sal.SALTRANS = m->heat.CALC_HEAT = true;
   m->sal.SAL.allocate(nd, 0.0f);
   m->heat.HEAT.allocate(nd, 0.0f);
   for (int i = 1; i <= nd; ++i) {
@@ -277,7 +277,7 @@ TEST(HotFiles, salinity_and_temperature_round_trip_and_their_fallbacks) {
     SCOPED_TRACE(present ? "in the file" : "not in the file");
     cap.clear_screen();
     auto r = small_basin(dir);
-    r->sal.SALTRANS = r->heat.HEATTRANS = true;
+    r->sal.SALTRANS = r->heat.CALC_HEAT = true;
     r->sal.SAL.allocate(nd, -1.0f);
     r->heat.HEAT.allocate(nd, -1.0f);
     if (!present) make_ic(dir / "flow_only.h5", {"eta=" + list({0, 0, 0, 0, 0, 0})});

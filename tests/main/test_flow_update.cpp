@@ -98,7 +98,7 @@ TEST(FlowUpdate, sediment_salinity_and_temperature_levels_follow_their_switches)
     d.PBK.allocate(n, nsed, nlay, 1.0f);
     d.DB.allocate(n, nlay, 1.0f);
     d.DB1.allocate(n, nlay, 2.0f);
-    m.sal.SALTRANS = m.heat.HEATTRANS = c.on;
+    m.sal.SALTRANS = m.heat.CALC_HEAT = c.on;
     for (auto* lv : {&m.sal.SAL, &m.heat.HEAT}) lv->allocate(n, 1.0f);
     for (auto* lv : {&m.sal.SAL1, &m.heat.HEAT1}) lv->allocate(n, 2.0f);
     for (auto* lv : {&m.sal.SAL2, &m.heat.HEAT2}) lv->allocate(n, 3.0f);

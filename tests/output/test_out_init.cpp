@@ -143,7 +143,7 @@ TEST(OutputInit, groups_are_written_only_for_what_the_run_computes) {
          EXPECT_EQ(o.OUTLIST(OUT_GROUP_SALT).NTIMES, 4);
          EXPECT_EQ(o.OUTLIST(OUT_GROUP_SALT).FILE, p + "bay_trans.h5");
        }},
-      {"temperature alone", all_series, [](Model& m) { m.heat.HEATTRANS = true; },
+      {"temperature alone", all_series, [](Model& m) { m.heat.CALC_HEAT = true; },
        [&](const OUT_DEF& o) { EXPECT_FALSE(on(o, OUT_GROUP_TRANS) || on(o, OUT_GROUP_TEMP)); }},
       // Bed composition of size classes at the morphology times.
       {"size-class sediment", {"TIME_LIST_1 1 0 6 1", "MORPH_OUT_TIMES_LIST 1"},

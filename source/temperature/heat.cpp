@@ -1,0 +1,150 @@
+// Water temperature: cards, set-up, summary, initial field and the step.
+#include <algorithm>
+
+#include "input/card_parsers.h"
+#include "main/model.h"
+#include "output/out_def.h"
+#include "schemes/scalar_strings.h"
+#include "temperature/temperature.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
+#include "utilities/free_format.h"
+
+namespace {
+
+bool is_one_of(const std::string& key, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (key == n) return true;
+  return false;
+}
+
+const ScalarFillTexts HEAT_FILL = {
+    "Temperature initial condition scatterset not found: ", "  Check TAV-Flow card: TEMPERATURE_IC_ASCII",
+    "Found temperature initial condition measurement point outside of computational grid",
+    "Temperature Initial Condition", "          iteration  Residual"};
+
+// A temperature boundary block: its lines are consumed up to its end card, at most 10.
+void heat_boundary_block(CardStream& cards) {
+  std::string line;
+  for (int counted = 0; counted < 10;) {
+    if (!cards.read_line(line)) return;
+    FreeReader rd(line);
+    std::string key;
+    if (!rd.read(key) || key.empty()) continue;  // blank lines do not count
+    ++counted;
+    if (key[0] == '!' || key[0] == '#') continue;
+    if (key == "HEAT_BOUNDARY_END" || key == "END") return;
+  }
+}
+
+ScalarFields heat_fields(Model& m) {
+  HEAT_DEF& h = m.heat;
+  return {&h.HEAT, &h.HEAT1, &h.HEAT2, &h.HEATDX, &h.HEATDY, &h.SUHEAT0, &h.RSHEAT, &h.TEMPHEAT};
+}
+
+}  // namespace
+
+void HEAT_DEFAULT(Model& m) { m.heat = HEAT_DEF{}; }
+
+bool HEAT_CARDS(Model& m, CardStream& cards) {
+  HEAT_DEF& h = m.heat;
+  const std::string& key = cards.CARDNAME;
+  int status = 0;
+  if (key == "WATER_HEAT") {
+    CARD_SCALAR(cards, "c", "c", h.WATER_HEAT, status);
+    m.flow.TEMPW = h.WATER_HEAT;
+  } else if (key == "HEAT_SCHMIDT_NUMBER") {
+    h.HEAT_SCHMIDT_NUMBER = CARD_REAL(cards);
+    // The diffusivity is the eddy viscosity divided by this number.
+    if (!(h.HEAT_SCHMIDT_NUMBER > 0.0f))
+      DIAG_PRINT_ERROR("Invalid Card Specification: " + rtrim(cards.current_line()),
+                       "  The Schmidt number must be above 0", card_where(cards));
+  } else if (key == "HEAT_OUT_TIMES_LIST") {
+    m.out.OUTLIST(OUT_GROUP_TEMP).SERIES = CARD_INT(cards, 0, OUT_NSERIES);
+  } else if (is_one_of(key, {"CALC_HEAT", "CALC_TEMPERATURE"})) {
+    // The switch leaves the initial-condition method as the cards before it set it.
+    CARD_BOOLEAN(cards, h.CALC_HEAT, status);
+  } else if (is_one_of(key, {"HEAT_MAX_ITERATIONS", "HEAT_MAX_ITER", "TEMPERATURE_MAX_ITER"})) {
+    h.HEAT_MAX_ITERATIONS = CARD_COUNT(cards);
+  } else if (is_one_of(key, {"HEAT_IC_CONSTANT", "HEAT_IC"})) {
+    CARD_SCALAR(cards, "c", "c", h.WATER_HEAT, status);
+    h.HEAT_IC_METHOD = 1;
+  } else if (is_one_of(key, {"HEAT_IC_DATASET", "TEMPERATURE_IC_DATASET"})) {
+    CARD_DATASET(cards, m.geo.GRDFILE, m.tav.FLOWPATH, h.HEAT_IC_FILE, h.HEAT_IC_PATH);
+    h.HEAT_IC_METHOD = 2;
+  } else if (is_one_of(key, {"HEAT_IC_ASCII", "HEAT_IC_SCATTERSET", "TEMPERATURE_IC_ASCII"})) {
+    h.HEAT_IC_ASCII = resolve_card_file(m.tav.FLOWPATH, card_words(cards, 1)[0]);
+    h.HEAT_IC_METHOD = 3;
+  } else if (is_one_of(key, {"HEAT_CELLSTRING", "TEMPERATURE_CELLSTRING"})) {
+    h.HEATUNUSED.push_back(key);
+  } else if (is_one_of(key, {"HEAT_BOUNDARY_BEGIN", "TEMPERATURE_BEGIN"})) {
+    heat_boundary_block(cards);
+    h.HEATUNUSED.push_back(key);
+  } else if (key == "TEMPERATURE_CALC_INTERVAL") {
+    CARD_REAL(cards);
+    h.HEATUNUSED.push_back(key);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void HEAT_PRINT(Model& m) {
+  const HEAT_DEF& h = m.heat;
+  DiagFileHold hold;
+  diag_write_line("");
+  if (!h.CALC_HEAT) {
+    diag_write_line("Temperature Transfer:      OFF");
+    return;
+  }
+  diag_write_line("Temperature Transfer:      ON");
+  if (h.HEAT_IC_METHOD == 1) {
+    diag_write_line("  Initial Water Temperature    " + std::string(" ") + fmt_f(h.WATER_HEAT, 13, 3));
+  } else if (h.HEAT_IC_METHOD == 2) {
+    diag_write_line("  Initial Condition File:      " + std::string(" ") + rtrim(h.HEAT_IC_FILE));
+    diag_write_line("  Initial Condition Dataset:   " + std::string(" ") + rtrim(h.HEAT_IC_PATH));
+  } else {
+    diag_write_line("  Initial Condition Scatter:   " + std::string(" ") + rtrim(h.HEAT_IC_ASCII));
+  }
+  diag_write_line("  Temperature Max Iterations:  " + std::string(" ") + fmt_i(h.HEAT_MAX_ITERATIONS, 3));
+}
+
+void HEAT_INIT(Model& m) {
+  HEAT_DEF& h = m.heat;
+  HEAT_BC_INIT(m);
+  const ScalarStart start = {h.HEAT_IC_METHOD, h.WATER_HEAT, h.HEAT_IC_FILE, h.HEAT_IC_PATH,
+                             "Check path for temperature initial concentration dataset"};
+  SCALAR_INIT(m, heat_fields(m), start, h.HEAT_STR, HEAT_MEMBERS, [&] { HEAT_LAPLACE(m); });
+  READ_HEAT_SOLAR(m);
+}
+
+void HEAT_LAPLACE(Model& m) {
+  HEAT_DEF& h = m.heat;
+  auto strings_now = [&] {
+    BNDHEATEVAL(m);
+    return SCALAR_STRING_VIEWS(h.HEAT_STR, HEAT_MEMBERS);
+  };
+  SCALAR_SCATTER_FILL(m, HEAT_FILL, h.HEAT_IC_ASCII, h.HEAT_MAX_ITERATIONS, h.HEAT_TOLERANCE, strings_now,
+                      h.HEATOBSPTS, h.NHEATOBS, h.HEAT, h.RSHEAT);
+}
+
+void COEFFSOURCESINK_HEAT(Model& m, CoefFunction coef) {
+  HEAT_DEF& h = m.heat;
+  SCALAR_COEFFSOURCESINK(m, coef, h.HEAT_SCHMIDT_NUMBER, h.HEAT1, h.HEAT2, h.SUHEAT0);
+}
+
+void HEAT_IMP(Model& m) {
+  HEAT_DEF& h = m.heat;
+  BNDHEATEVAL(m);
+  HEATDATAINTERPOL(m);
+  COEFFSOURCESINK_HEAT(m, SCALAR_COEF_FUNCTION(m.flow.ADVECTION_SCHEME_CODE));
+  HEATFLUXSRC(m);
+  BOUND_HEAT(m);
+  // A loop that runs to its limit reports one iteration more.
+  SCALAR_ITERATE(m, {" Temperature: iteration     residual", "temperature", heat_fields(m), h.HEAT_MAX_ITERATIONS,
+                     h.HEAT_TOLERANCE, true});
+  HEAT_STEP_STAT(m);
+}
+
+void HEAT_STEP_STAT(Model& m) { SCALAR_STEP_STAT(m, m.heat.HEAT, "   Avg Temp=", ", Max Temp(", ", Min Temp("); }

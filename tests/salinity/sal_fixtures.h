@@ -1,0 +1,179 @@
+// Fixtures of the salinity and temperature tests: a case set up through the whole
+// run set-up, a prescribed uniform channel flow, salt content and moments of a field,
+// the lines of a captured log.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "PRYL/prl_binding.h"
+#include "flow/flow_test_support.h"
+#include "main/model.h"
+#include "salinity/salinity_def.h"
+#include "support/test_support.h"
+
+namespace sal_test {
+
+namespace fs = std::filesystem;
+
+// A Cartesian grid of nx by ny square cells of side d, every bed at -depth.
+inline std::string cart_flat(int nx, int ny, float d, float depth) {
+  std::string s = "GRID_NUMBER_CELLS_X " + std::to_string(nx) + "\nGRID_NUMBER_CELLS_Y " + std::to_string(ny) +
+                  "\nGRID_RESOLUTION_X " + std::to_string(d) + "\nGRID_RESOLUTION_Y " + std::to_string(d) +
+                  "\nGRID_DEPTHS_BEGIN\n";
+  for (int j = 0; j < ny; ++j) {
+    for (int i = 0; i < nx; ++i) s += std::to_string(depth) + " ";
+    s += "\n";
+  }
+  return s + "GRID_DEPTHS_END\n";
+}
+
+// The case of `grid_file` (text `grid`) with the cards, through the run set-up.
+inline std::unique_ptr<Model> set_up_case(const fs::path& dir, const std::string& grid_file, const std::string& grid,
+                                          const std::string& cards) {
+  write_file(dir / grid_file, grid);
+  write_file(dir / "basin.tavcards", "GRID_FILE " + grid_file + "\n" + cards + "END_PARAMETERS\n");
+  return prestart_basin(dir);
+}
+
+// A uniform flow u (m/s, along +x) of depth h through every x-face of a Cartesian
+// grid, boundary faces included, with the face viscosity K (m2/s); every active cell
+// wet, the two-level time scheme with step dt.
+inline void prescribe_channel(Model& m, float u, float h, float K, double dt) {
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  for (int i = 1; i <= g.NCELLSD; ++i) {
+    f.H(i) = f.H1(i) = h;
+    for (int k = 1; k <= g.NMAXFACES; ++k) {
+      f.FLUX(k, i) = 0.0f;
+      f.HK(k, i) = h;
+      f.VISKFL(k, i) = K;
+    }
+  }
+  // Ghosts are dry (walls) until a string opens them.
+  for (int i = 1; i <= g.NCELLSD; ++i) f.IWET(i) = i <= g.NCELLS ? 1 : 0;
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    for (int k = 1; k <= g.NCFACE(i); ++k) {
+      const int d = g.IDIRFACE(k, i);
+      if (d == 2) f.FLUX(k, i) = u * h * g.DS(k, i);
+      if (d == 4) f.FLUX(k, i) = -u * h * g.DS(k, i);
+    }
+  }
+  m.time.TIME_ORDER = 1;
+  m.time.STEP_DT = dt;
+  m.time.STEP_DT_SP = static_cast<float>(dt);
+  m.time.RAMP_FACTOR = 1.0f;
+}
+
+// Content sum h A phi over the active cells, with the depth of the previous level.
+inline double content(const Model& m, const Array1<float>& phi) {
+  double c = 0.0;
+  for (int i = 1; i <= m.geo.NCELLS; ++i)
+    c += static_cast<double>(m.flow.H1(i)) * m.geo.AREAP(i) * phi(i);
+  return c;
+}
+
+// Centroid and variance in x of a field over the active cells.
+struct Moments {
+  double mass = 0.0, centre = 0.0, variance = 0.0;
+};
+inline Moments moments_x(const Model& m, const Array1<float>& phi) {
+  Moments r;
+  for (int i = 1; i <= m.geo.NCELLS; ++i) {
+    r.mass += phi(i);
+    r.centre += phi(i) * static_cast<double>(m.geo.X(i));
+  }
+  r.centre /= r.mass;
+  for (int i = 1; i <= m.geo.NCELLS; ++i) {
+    const double dx = m.geo.X(i) - r.centre;
+    r.variance += phi(i) * dx * dx;
+  }
+  r.variance /= r.mass;
+  return r;
+}
+
+// One group of a PRYL boundary-id file: the string's cells ("Cells", full-grid ids) and
+// float series beside them.
+struct StringGroup {
+  std::string path;
+  std::vector<int> cells;
+  std::vector<std::pair<std::string, std::vector<float>>> series;
+};
+
+// A PRYL file holding the groups (a path "A/B" needs its parent "A" listed first).
+inline fs::path pryl_strings(const fs::path& file, const std::vector<StringGroup>& groups) {
+  PrlId fid = -1;
+  PrlStatus st = 0;
+  PRL_CREATE_FILE(file.string(), true, fid, st);
+  EXPECT_GE(st, 0) << file;
+  std::vector<PrlId> open;
+  for (const StringGroup& g : groups) {
+    PrlId gid = -1;
+    PRL_CREATE_GENERIC_GROUP(fid, g.path, gid, st);
+    EXPECT_GE(st, 0) << g.path;
+    if (!g.cells.empty())
+      PRL_WRITE_PROPERTY_INT(gid, "Cells", static_cast<int>(g.cells.size()), g.cells.data(), -1, st);
+    for (const auto& p : g.series)
+      PRL_WRITE_PROPERTY_FLOAT(gid, p.first, static_cast<int>(p.second.size()), p.second.data(), -1, st);
+    open.push_back(gid);
+  }
+  for (auto it = open.rbegin(); it != open.rend(); ++it) PRL_CLOSE_GROUP(*it, st);
+  PRL_CLOSE_FILE(fid, st);
+  return file;
+}
+
+// The faces of a Cartesian grid's edge in direction dir (1 north, 2 east, 3 south,
+// 4 west): every active cell whose face in that direction leads to a ghost, in cell
+// order, with the face index.
+inline std::vector<std::pair<int, int>> edge_faces(const Model& m, int dir) {
+  const GEO_DEF& g = m.geo;
+  std::vector<std::pair<int, int>> e;
+  for (int i = 1; i <= g.NCELLS; ++i)
+    for (int k = 1; k <= g.NCFACE(i); ++k)
+      if (g.IDIRFACE(k, i) == dir && g.CELL2CELL(k, i) > g.NCELLS) e.emplace_back(i, k);
+  return e;
+}
+
+// A salinity string on the given faces holding `value` (no series); the ghosts beyond
+// its faces wet like their cells, as the flow's wet/dry pass leaves them.
+inline SAL_STR_RECORD& add_sal_string(Model& m, const std::vector<std::pair<int, int>>& faces, float value) {
+  SAL_DEF& s = m.sal;
+  ++s.NSALSTR;
+  s.SAL_STR.resize(s.NSALSTR);
+  SAL_STR_RECORD& r = s.SAL_STR(s.NSALSTR);
+  r = SAL_STR_RECORD{};
+  r.NCELLS = static_cast<int>(faces.size());
+  r.CELLS.allocate(r.NCELLS);
+  r.FACES.allocate(r.NCELLS);
+  r.SALBND0.allocate(r.NCELLS, value);
+  r.SALBND = value;
+  for (int j = 1; j <= r.NCELLS; ++j) {
+    r.CELLS(j) = faces[j - 1].first;
+    r.FACES(j) = faces[j - 1].second;
+    const int gh = m.geo.CELL2CELL(r.FACES(j), r.CELLS(j));
+    m.flow.IWET(gh) = m.flow.IWET(r.CELLS(j));
+  }
+  return r;
+}
+
+// The lines of a text that contain `what`.
+inline std::vector<std::string> lines_with(const std::string& text, const std::string& what) {
+  std::vector<std::string> out;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(pos, end - pos);
+    if (line.find(what) != std::string::npos) out.push_back(line);
+    pos = end + 1;
+  }
+  return out;
+}
+
+}  // namespace sal_test
