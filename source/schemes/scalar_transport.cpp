@@ -332,7 +332,7 @@ namespace {
 
 // The polygon of a mesh cell holds the point.
 bool mesh_cell_holds(const GEO_DEF& g, int i, float x, float y, Array1<float>& xv, Array1<float>& yv) {
-  const int nv = g.NCNODE.allocated() ? g.NCNODE(i) : g.NCFACE(i);
+  const int nv = g.NCFACE(i);  // a polygon has as many corners as faces
   if (nv < 3 || nv > xv.size()) return false;
   for (int k = 1; k <= nv; ++k) {
     const int node = g.CELL2NODE(k, i);
@@ -429,6 +429,12 @@ void SCALAR_LAPLACE_FILL(Model& m, const ScalarFillTexts& t, int maxiter, float 
   SOLV_DEF& solv = m.solv;
   const int n = g.NCELLS;
   const int slots = f.ACOEF.size1();
+  // Wet at the start: the depth of the initial water level reaches the drying depth
+  // (the wet flags of the start state are only final after the set-up). The solver
+  // measures its residual over the cells these flags call wet.
+  auto wet = [&](int c) { return f.P(c) * f.GRAVINV - g.ZB(c) >= f.HDRY; };
+  const Array1<int> flags = f.IWET;
+  for (int i = 1; i <= n; ++i) f.IWET(i) = wet(i) ? 1 : 0;
   auto hold = [&](int c, float v) {
     for (int k = 1; k <= slots; ++k) f.ACOEF(k, c) = 0.0f;
     f.SP(c) = -1.0f;
@@ -451,7 +457,7 @@ void SCALAR_LAPLACE_FILL(Model& m, const ScalarFillTexts& t, int maxiter, float 
       } else {
         for (int k = 1; k <= g.NCFACE(i); ++k) {
           const int nb = g.CELL2CELL(k, i);
-          if (nb < 1 || f.IWET(nb) == 0) f.ACOEF(k, i) = 0.0f;
+          if (nb < 1 || nb > n || f.IWET(nb) == 0) f.ACOEF(k, i) = 0.0f;
         }
       }
     }
@@ -466,6 +472,7 @@ void SCALAR_LAPLACE_FILL(Model& m, const ScalarFillTexts& t, int maxiter, float 
       diag_write_screen({"     " + fmt_i(it, 10) + "    " + fmt_e(solv.RMOM(EQ_SCALAR), 13, 4) + " "});
     if (solv.RMOM(EQ_SCALAR) <= tol) break;
   }
+  f.IWET = flags;
   SCALAR_GHOSTS_FROM_CELLS(m, strings, phi);
 }
 

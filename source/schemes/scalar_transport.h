@@ -183,8 +183,10 @@ void SCALAR_SCATTER_POINTS(Model& m, const std::string& file, const ScalarFillTe
 void SCALAR_FIRST_GUESS(const Model& m, const Array2<float>& obs, int nobs, Array1<float>& phi);
 // The Laplace fill between the held cells (dry cells at 0, the cells of the strings at
 // their string's value, the cells holding points at their value, later rules winning)
-// with the DSXY weights: up to 3 maxiter solves, a line every fifth, ended once RMOM(5)
-// is at most tol; then every string's ghosts take their cells' values.
+// with the DSXY weights between wet active cells: up to 3 maxiter solves, a line every
+// fifth, ended once RMOM(5) is at most tol; then every string's ghosts take their
+// cells' values. A cell is dry when the depth of the initial water level is below the
+// drying depth HDRY.
 void SCALAR_LAPLACE_FILL(Model& m, const ScalarFillTexts& t, int maxiter, float tol,
                          const std::vector<ScalarHeldString>& strings, const Array2<float>& obs, int nobs,
                          Array1<float>& phi, Array1<float>& rs);
