@@ -1,0 +1,120 @@
+// Water temperature through the program: a still flat basin under one constant heat
+// record, its PRYL temperatures read with h5py against the heat balance of the water
+// column.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "salinity/sal_fixtures.h"
+
+using namespace sal_test;
+
+namespace {
+
+constexpr double RHO = 1025.0, CP = 4186.0;
+// The record: air at 20 deg C, dew point 10 deg C, half cloud, 200 W/m2 of sun, no wind.
+constexpr double TA = 20.0, TD = 10.0, CLOUD = 0.5, SUN = 200.0;
+
+double flux(double T) {
+  const double TaK = TA + 273.16;
+  const double Qa = 0.938e-5 * TaK * TaK * 5.49893045e-8 * std::pow(TaK, 4) * (1.0 + 0.17 * CLOUD * CLOUD);
+  auto e = [](double t) { return 6.108 * std::exp(17.27 * t / (t + 237.3)); };
+  return SUN + Qa - 5.44224e-8 * std::pow(T + 273.16, 4) - 6.9 * (e(T) - e(TD)) - 0.62 * 6.9 * (T - TA);
+}
+
+// The temperature at which no heat crosses the surface, by bisection.
+double equilibrium() {
+  double lo = -20.0, hi = 60.0;
+  for (int k = 0; k < 200; ++k) {
+    const double mid = 0.5 * (lo + hi);
+    (flux(mid) > 0.0 ? lo : hi) = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+
+struct Record {
+  double t;
+  std::vector<double> v;
+};
+
+// Runs a still basin of depth h from 10 deg C for `hours` with steps of dt, the
+// temperature written every `every` hours; returns its records.
+std::vector<Record> run_basin(const std::string& tag, double h, double hours, double dt, double every,
+                              ProcessResult& r) {
+  const fs::path dir = scratch_dir(tag);
+  write_file(dir / "basin.cart", cart_flat(6, 4, 50.0f, static_cast<float>(h)));
+  write_file(dir / "fort.41", "1\n0.0 20.0 10.0 0.5 200.0\n");
+  std::ostringstream cards;
+  cards << "TAV_VERSION 4\nGRID_FILE basin.cart\nHYDRO_TIMESTEP " << dt << "\nDURATION_RUN " << hours
+        << "\nWATER_DENSITY 1025\nTIME_LIST_1 1 0.0 " << hours << " " << every
+        << "\nHEAT_OUT_TIMES_LIST 1\nCALC_HEAT ON\nWATER_HEAT 10\nEND_PARAMETERS\n";
+  write_file(dir / "basin.tavcards", cards.str());
+  unsetenv("FORT41");  // the records come from fort.41 in the case directory
+  r = run_tav({"basin.tavcards"}, dir);
+  std::vector<Record> out;
+  if (r.status != 0 || h5py_python().empty()) return out;
+  const ProcessResult d = run_command(h5py_python() + " '" + std::string(TAV_TEST_SOURCE_DIR) +
+                                      "/tests/salinity/pryl_field.py' '" + (dir / "basin_temp.h5").string() +
+                                      "' 'Simulation/Temperature'");
+  EXPECT_EQ(d.status, 0) << d.out;
+  std::istringstream in(d.out);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream ls(line);
+    Record rec;
+    ls >> rec.t;
+    for (double x; ls >> x;) rec.v.push_back(x);
+    out.push_back(rec);
+  }
+  return out;
+}
+
+}  // namespace
+
+// The first day of a basin 2 m deep: every cell follows dT/dt = H(T) / (rho c_p h),
+// integrated here by fourth-order steps of 10 s. The model's first-order step of 600 s
+// departs from it by the time scheme's error (about 2e-4 deg C over the day for a
+// relaxation time rho c_p h / |dH/dT| of some 120 h), the rounding of single-precision
+// temperatures near 12 deg C at each of the 144 steps (at most 1.4e-4) and what the
+// iterations of a step leave of its change (0.2^6 of it, 1e-4 over the day).
+TEST(HeatRun, a_still_basin_follows_the_surface_heat_balance_through_its_first_day) {
+  ProcessResult r;
+  const std::vector<Record> rec = run_basin("heat_run_day", 2.0, 24.0, 600.0, 1.0, r);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find(" Temperature num=           1"), std::string::npos);
+  if (h5py_python().empty()) GTEST_SKIP() << "python3-h5py is not installed";
+  ASSERT_EQ(rec.size(), 25u);
+  double T = 10.0, t = 0.0;
+  const double c = 1.0 / (RHO * CP * 2.0), dt = 10.0;
+  for (const Record& x : rec) {
+    while (t < x.t * 3600.0 - 1e-6) {
+      const double k1 = c * flux(T), k2 = c * flux(T + 0.5 * dt * k1), k3 = c * flux(T + 0.5 * dt * k2),
+                   k4 = c * flux(T + dt * k3);
+      T += dt / 6.0 * (k1 + 2.0 * k2 + 2.0 * k3 + k4);
+      t += dt;
+    }
+    ASSERT_EQ(x.v.size(), 24u);
+    for (std::size_t i = 0; i < x.v.size(); ++i) EXPECT_NEAR(x.v[i], T, 1e-3) << x.t << " h, cell " << i + 1;
+  }
+  EXPECT_GT(T, 11.0);  // the basin did warm
+}
+
+// A basin 0.5 m deep run for fifteen relaxation times tau = rho c_p h / |dH/dT| (about
+// 30 h) holds the temperature at which the net flux vanishes: what is left of the start
+// is e^-15 of 13 deg C.
+TEST(HeatRun, after_fifteen_relaxation_times_the_basin_holds_the_root_of_the_flux) {
+  const double Te = equilibrium();
+  const double slope = (flux(Te + 1e-3) - flux(Te - 1e-3)) / 2e-3;
+  const double tau_h = RHO * CP * 0.5 / std::fabs(slope) / 3600.0;
+  const double hours = std::ceil(15.0 * tau_h);
+  ProcessResult r;
+  const std::vector<Record> rec = run_basin("heat_run_equilibrium", 0.5, hours, 1800.0, hours, r);
+  ASSERT_EQ(r.status, 0) << r.out;
+  if (h5py_python().empty()) GTEST_SKIP() << "python3-h5py is not installed";
+  ASSERT_EQ(rec.size(), 2u);
+  for (std::size_t i = 0; i < rec.back().v.size(); ++i) EXPECT_NEAR(rec.back().v[i], Te, 1e-3) << "cell " << i + 1;
+}
