@@ -33,6 +33,13 @@ ScalarFields sal_fields(Model& m) {
   return {&s.SAL, &s.SAL1, &s.SAL2, &s.DSALX, &s.DSALY, &s.SUSAL0, &s.RSSAL, &s.TEMPSAL};
 }
 
+ScalarStart sal_start(const SAL_DEF& s) {
+  return {s.SALICTYPE, s.SALIC, s.SALICFILE, s.SALICPATH, "Check path for salinity initial concentration dataset"};
+}
+
+const ScalarSummaryTexts SAL_SUMMARY = {"Salinity Transport:             OFF", "Salinity Transport:             ON",
+                                        "  Initial Salinity:     ", "  Salinity Max Iterations:     "};
+
 }  // namespace
 
 void SAL_DEFAULT(Model& m) { m.sal = SAL_DEF{}; }
@@ -112,29 +119,12 @@ void SAL_BND_BLOCK(Model& m, CardStream& cards) {
 void SAL_INIT(Model& m) {
   SAL_DEF& s = m.sal;
   SAL_BC_INIT(m);
-  const ScalarStart start = {s.SALICTYPE, s.SALIC, s.SALICFILE, s.SALICPATH,
-                             "Check path for salinity initial concentration dataset"};
-  SCALAR_INIT(m, sal_fields(m), start, s.SAL_STR, SAL_MEMBERS, [&] { SAL_LAPLACE(m); });
+  SCALAR_INIT(m, sal_fields(m), sal_start(s), s.SAL_STR, SAL_MEMBERS, [&] { SAL_LAPLACE(m); });
 }
 
 void SAL_PRINT(Model& m) {
   const SAL_DEF& s = m.sal;
-  DiagFileHold hold;
-  diag_write_line("");
-  if (!s.SALTRANS) {
-    diag_write_line("Salinity Transport:             OFF");
-    return;
-  }
-  diag_write_line("Salinity Transport:             ON");
-  if (s.SALICTYPE == 1) {
-    diag_write_line("  Initial Salinity:     " + std::string(" ") + fmt_f(s.SALIC, 13, 3));
-  } else if (s.SALICTYPE == 2) {
-    diag_write_line("  Initial Condition File:      " + std::string(" ") + rtrim(s.SALICFILE));
-    diag_write_line("  Initial Condition Dataset:   " + std::string(" ") + rtrim(s.SALICPATH));
-  } else {
-    diag_write_line("  Initial Condition Scatter:   " + std::string(" ") + rtrim(s.SALSCATFILE));
-  }
-  diag_write_line("  Salinity Max Iterations:     " + std::string(" ") + fmt_i(s.SALMAXITER, 3));
+  SCALAR_PRINT(s.SALTRANS, SAL_SUMMARY, sal_start(s), s.SALSCATFILE, s.SALMAXITER);
 }
 
 void SAL_LAPLACE(Model& m) {

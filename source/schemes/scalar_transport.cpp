@@ -294,6 +294,26 @@ void SCALAR_STEP_STAT(const Model& m, const Array1<float>& phi, const char* avg,
 
 // ---- Initial field ----
 
+void SCALAR_PRINT(bool on, const ScalarSummaryTexts& t, const ScalarStart& s, const std::string& scatter,
+                  int maxiter) {
+  DiagFileHold hold;
+  diag_write_line("");
+  if (!on) {
+    diag_write_line(t.off);
+    return;
+  }
+  diag_write_line(t.on);
+  if (s.method == 1) {
+    diag_write_line(std::string(t.constant) + " " + fmt_f(s.value, 13, 3));
+  } else if (s.method == 2) {
+    diag_write_line("  Initial Condition File:       " + rtrim(s.file));
+    diag_write_line("  Initial Condition Dataset:    " + rtrim(s.path));
+  } else {
+    diag_write_line("  Initial Condition Scatter:    " + rtrim(scatter));
+  }
+  diag_write_line(std::string(t.iterations) + " " + fmt_i(maxiter, 3));
+}
+
 void SCALAR_ALLOCATE(const Model& m, const ScalarFields& f) {
   const int nd = std::max(m.geo.NCELLSD, 0);
   for (Array1<float>* a : {f.phi, f.phi1, f.dx, f.dy, f.su0, f.rs, f.save}) a->allocate(nd, 0.0f);

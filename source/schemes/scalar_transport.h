@@ -147,6 +147,19 @@ struct ScalarStart {
   const char* dataset_error = "";
 };
 
+// The texts of a component's section of the settings summary.
+struct ScalarSummaryTexts {
+  const char* off;         // "Salinity Transport:             OFF"
+  const char* on;          // "Salinity Transport:             ON"
+  const char* constant;    // label of the constant initial value
+  const char* iterations;  // label of the iteration limit
+};
+// The section of the settings summary (screen and diagnostic file): a blank line, on or
+// off, then the initial field of `s` (the constant, the dataset, or the scatter file)
+// and the iteration limit.
+void SCALAR_PRINT(bool on, const ScalarSummaryTexts& t, const ScalarStart& s, const std::string& scatter,
+                  int maxiter);
+
 // The arrays of the scalar at 0 (phi2 is made by SCALAR_START_LEVELS).
 void SCALAR_ALLOCATE(const Model& m, const ScalarFields& f);
 // The initial field of methods 1 and 2 into phi (a dataset's ghosts beyond the faces

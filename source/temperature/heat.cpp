@@ -43,6 +43,14 @@ ScalarFields heat_fields(Model& m) {
   return {&h.HEAT, &h.HEAT1, &h.HEAT2, &h.HEATDX, &h.HEATDY, &h.SUHEAT0, &h.RSHEAT, &h.TEMPHEAT};
 }
 
+ScalarStart heat_start(const HEAT_DEF& h) {
+  return {h.HEAT_IC_METHOD, h.WATER_HEAT, h.HEAT_IC_FILE, h.HEAT_IC_PATH,
+          "Check path for temperature initial concentration dataset"};
+}
+
+const ScalarSummaryTexts HEAT_SUMMARY = {"Temperature Transfer:      OFF", "Temperature Transfer:      ON",
+                                         "  Initial Water Temperature    ", "  Temperature Max Iterations:  "};
+
 }  // namespace
 
 void HEAT_DEFAULT(Model& m) { m.heat = HEAT_DEF{}; }
@@ -92,30 +100,13 @@ bool HEAT_CARDS(Model& m, CardStream& cards) {
 
 void HEAT_PRINT(Model& m) {
   const HEAT_DEF& h = m.heat;
-  DiagFileHold hold;
-  diag_write_line("");
-  if (!h.CALC_HEAT) {
-    diag_write_line("Temperature Transfer:      OFF");
-    return;
-  }
-  diag_write_line("Temperature Transfer:      ON");
-  if (h.HEAT_IC_METHOD == 1) {
-    diag_write_line("  Initial Water Temperature    " + std::string(" ") + fmt_f(h.WATER_HEAT, 13, 3));
-  } else if (h.HEAT_IC_METHOD == 2) {
-    diag_write_line("  Initial Condition File:      " + std::string(" ") + rtrim(h.HEAT_IC_FILE));
-    diag_write_line("  Initial Condition Dataset:   " + std::string(" ") + rtrim(h.HEAT_IC_PATH));
-  } else {
-    diag_write_line("  Initial Condition Scatter:   " + std::string(" ") + rtrim(h.HEAT_IC_ASCII));
-  }
-  diag_write_line("  Temperature Max Iterations:  " + std::string(" ") + fmt_i(h.HEAT_MAX_ITERATIONS, 3));
+  SCALAR_PRINT(h.CALC_HEAT, HEAT_SUMMARY, heat_start(h), h.HEAT_IC_ASCII, h.HEAT_MAX_ITERATIONS);
 }
 
 void HEAT_INIT(Model& m) {
   HEAT_DEF& h = m.heat;
   HEAT_BC_INIT(m);
-  const ScalarStart start = {h.HEAT_IC_METHOD, h.WATER_HEAT, h.HEAT_IC_FILE, h.HEAT_IC_PATH,
-                             "Check path for temperature initial concentration dataset"};
-  SCALAR_INIT(m, heat_fields(m), start, h.HEAT_STR, HEAT_MEMBERS, [&] { HEAT_LAPLACE(m); });
+  SCALAR_INIT(m, heat_fields(m), heat_start(h), h.HEAT_STR, HEAT_MEMBERS, [&] { HEAT_LAPLACE(m); });
   READ_HEAT_SOLAR(m);
 }
 

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,6 +16,7 @@
 
 #include "PRYL/prl_binding.h"
 #include "flow/flow_test_support.h"
+#include "input/card_parsers.h"
 #include "main/model.h"
 #include "salinity/salinity_def.h"
 #include "support/test_support.h"
@@ -172,6 +175,66 @@ inline std::vector<std::string> lines_with(const std::string& text, const std::s
     const std::string line = text.substr(pos, end - pos);
     if (line.find(what) != std::string::npos) out.push_back(line);
     pos = end + 1;
+  }
+  return out;
+}
+
+// The lines of `text` offered one after the other to a component's card reader as the
+// card loop offers them; true when each was the reader's.
+inline bool read_cards_with(Model& m, const std::string& text, bool (*reader)(Model&, CardStream&)) {
+  CardStream cards;
+  std::vector<std::string> lines;
+  std::size_t p = 0;
+  while (p < text.size()) {
+    std::size_t e = text.find('\n', p);
+    if (e == std::string::npos) e = text.size();
+    lines.push_back(text.substr(p, e - p));
+    p = e + 1;
+  }
+  cards.assign(lines, "case.tavcards");
+  std::string line;
+  bool all = true;
+  while (cards.read_line(line)) {
+    if (!card_keyword(line, cards.CARDNAME)) continue;
+    all = reader(m, cards) && all;
+  }
+  return all;
+}
+
+// The counts of the iteration lines "    " I10 " " E13.4 " " of a text, in order.
+inline std::vector<std::string> iteration_counts(const std::string& text) {
+  static const std::regex line(R"(^    ( {0,9}\d{1,10}) +-?0\.\d{4}E[+-]\d{2} $)");
+  std::vector<std::string> out;
+  for (const std::string& l : lines_with(text, "E")) {
+    std::smatch mt;
+    if (l.size() == 29 && std::regex_match(l, mt, line)) out.push_back(std::to_string(std::stoi(mt[1])));
+  }
+  return out;
+}
+
+// One record of a dataset of a PRYL output file: its time (hours) and the value of
+// every full-grid cell.
+struct Field {
+  double t;
+  std::vector<double> v;
+};
+
+// The records of one dataset ("Simulation/Salinity") of a PRYL output file, read with
+// h5py (empty when h5py is not installed).
+inline std::vector<Field> read_field(const fs::path& file, const std::string& dataset) {
+  std::vector<Field> out;
+  if (h5py_python().empty()) return out;
+  const ProcessResult r = run_command(h5py_python() + " '" + std::string(TAV_TEST_SOURCE_DIR) +
+                                      "/tests/salinity/pryl_field.py' '" + file.string() + "' '" + dataset + "'");
+  EXPECT_EQ(r.status, 0) << r.out;
+  std::istringstream in(r.out);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream ls(line);
+    Field f;
+    ls >> f.t;
+    for (double x; ls >> x;) f.v.push_back(x);
+    out.push_back(f);
   }
   return out;
 }

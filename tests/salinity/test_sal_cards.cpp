@@ -13,8 +13,6 @@
 
 namespace {
 
-// The lines offered one after the other to the salinity card reader as the card loop
-// offers them; true when each was a salinity card.
 // A case directory holding the files the cards below name.
 fs::path case_dir(const std::string& tag) {
   const fs::path dir = scratch_dir(tag);
@@ -22,25 +20,7 @@ fs::path case_dir(const std::string& tag) {
   return dir;
 }
 
-bool read_sal_cards(Model& m, const std::string& text, const std::string& name = "case.tavcards") {
-  CardStream cards;
-  std::vector<std::string> lines;
-  std::size_t p = 0;
-  while (p < text.size()) {
-    std::size_t e = text.find('\n', p);
-    if (e == std::string::npos) e = text.size();
-    lines.push_back(text.substr(p, e - p));
-    p = e + 1;
-  }
-  cards.assign(lines, name);
-  std::string line;
-  bool all = true;
-  while (cards.read_line(line)) {
-    if (!card_keyword(line, cards.CARDNAME)) continue;
-    all = SAL_CARDS(m, cards) && all;
-  }
-  return all;
-}
+bool read_sal_cards(Model& m, const std::string& text) { return sal_test::read_cards_with(m, text, SAL_CARDS); }
 
 }  // namespace
 

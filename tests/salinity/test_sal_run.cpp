@@ -2,7 +2,6 @@
 // with h5py, against the salt balance of rain and evaporation.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,32 +9,6 @@
 
 using namespace sal_test;
 
-namespace {
-
-struct Field {
-  double t;
-  std::vector<double> v;  // by full-grid id - 1
-};
-
-// The records of one dataset of a PRYL output file.
-std::vector<Field> read_field(const fs::path& file, const std::string& dataset) {
-  const ProcessResult r = run_command(h5py_python() + " '" + std::string(TAV_TEST_SOURCE_DIR) +
-                                      "/tests/salinity/pryl_field.py' '" + file.string() + "' '" + dataset + "'");
-  EXPECT_EQ(r.status, 0) << r.out;
-  std::vector<Field> out;
-  std::istringstream in(r.out);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream ls(line);
-    Field f;
-    ls >> f.t;
-    for (double x; ls >> x;) f.v.push_back(x);
-    out.push_back(f);
-  }
-  return out;
-}
-
-}  // namespace
 
 // A flat basin 2 m deep that evaporates 0.5 m in the first hour and takes 1 m of rain
 // in the second keeps its salt: S h = S0 h0 in every cell at every output, 30 ppt

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <limits>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -64,17 +63,6 @@ void prescribe_any_flow(Model& m, float amp, double dt) {
   m.time.STEP_DT = dt;
   m.time.STEP_DT_SP = static_cast<float>(dt);
   m.time.RAMP_FACTOR = 1.0f;
-}
-
-// The counts of the iteration lines "    " I10 " " E13.4 " " of a text, in order.
-std::vector<std::string> iteration_counts(const std::string& text) {
-  static const std::regex line(R"(^    ( {0,9}\d{1,10}) +-?0\.\d{4}E[+-]\d{2} $)");
-  std::vector<std::string> out;
-  for (const std::string& l : lines_with(text, "E")) {
-    std::smatch mt;
-    if (l.size() == 29 && std::regex_match(l, mt, line)) out.push_back(std::to_string(std::stoi(mt[1])));
-  }
-  return out;
 }
 
 }  // namespace

@@ -19,25 +19,7 @@ fs::path case_dir(const std::string& tag) {
   return dir;
 }
 
-bool read_heat_cards(Model& m, const std::string& text) {
-  CardStream cards;
-  std::vector<std::string> lines;
-  std::size_t p = 0;
-  while (p < text.size()) {
-    std::size_t e = text.find('\n', p);
-    if (e == std::string::npos) e = text.size();
-    lines.push_back(text.substr(p, e - p));
-    p = e + 1;
-  }
-  cards.assign(lines, "case.tavcards");
-  std::string line;
-  bool all = true;
-  while (cards.read_line(line)) {
-    if (!card_keyword(line, cards.CARDNAME)) continue;
-    all = HEAT_CARDS(m, cards) && all;
-  }
-  return all;
-}
+bool read_heat_cards(Model& m, const std::string& text) { return sal_test::read_cards_with(m, text, HEAT_CARDS); }
 
 }  // namespace
 

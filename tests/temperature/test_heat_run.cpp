@@ -36,14 +36,9 @@ double equilibrium() {
   return 0.5 * (lo + hi);
 }
 
-struct Record {
-  double t;
-  std::vector<double> v;
-};
-
 // Runs a still basin of depth h from 10 deg C for `hours` with steps of dt, the
 // temperature written every `every` hours; returns its records.
-std::vector<Record> run_basin(const std::string& tag, double h, double hours, double dt, double every,
+std::vector<Field> run_basin(const std::string& tag, double h, double hours, double dt, double every,
                               ProcessResult& r) {
   const fs::path dir = scratch_dir(tag);
   write_file(dir / "basin.cart", cart_flat(6, 4, 50.0f, static_cast<float>(h)));
@@ -55,22 +50,8 @@ std::vector<Record> run_basin(const std::string& tag, double h, double hours, do
   write_file(dir / "basin.tavcards", cards.str());
   unsetenv("FORT41");  // the records come from fort.41 in the case directory
   r = run_tav({"basin.tavcards"}, dir);
-  std::vector<Record> out;
-  if (r.status != 0 || h5py_python().empty()) return out;
-  const ProcessResult d = run_command(h5py_python() + " '" + std::string(TAV_TEST_SOURCE_DIR) +
-                                      "/tests/salinity/pryl_field.py' '" + (dir / "basin_temp.h5").string() +
-                                      "' 'Simulation/Temperature'");
-  EXPECT_EQ(d.status, 0) << d.out;
-  std::istringstream in(d.out);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream ls(line);
-    Record rec;
-    ls >> rec.t;
-    for (double x; ls >> x;) rec.v.push_back(x);
-    out.push_back(rec);
-  }
-  return out;
+  if (r.status != 0) return {};
+  return read_field(dir / "basin_temp.h5", "Simulation/Temperature");
 }
 
 }  // namespace
@@ -83,14 +64,14 @@ std::vector<Record> run_basin(const std::string& tag, double h, double hours, do
 // iterations of a step leave of its change (0.2^6 of it, 1e-4 over the day).
 TEST(HeatRun, a_still_basin_follows_the_surface_heat_balance_through_its_first_day) {
   ProcessResult r;
-  const std::vector<Record> rec = run_basin("heat_run_day", 2.0, 24.0, 600.0, 1.0, r);
+  const std::vector<Field> rec = run_basin("heat_run_day", 2.0, 24.0, 600.0, 1.0, r);
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find(" Temperature num=           1"), std::string::npos);
   if (h5py_python().empty()) GTEST_SKIP() << "python3-h5py is not installed";
   ASSERT_EQ(rec.size(), 25u);
   double T = 10.0, t = 0.0;
   const double c = 1.0 / (RHO * CP * 2.0), dt = 10.0;
-  for (const Record& x : rec) {
+  for (const Field& x : rec) {
     while (t < x.t * 3600.0 - 1e-6) {
       const double k1 = c * flux(T), k2 = c * flux(T + 0.5 * dt * k1), k3 = c * flux(T + 0.5 * dt * k2),
                    k4 = c * flux(T + dt * k3);
@@ -112,7 +93,7 @@ TEST(HeatRun, after_fifteen_relaxation_times_the_basin_holds_the_root_of_the_flu
   const double tau_h = RHO * CP * 0.5 / std::fabs(slope) / 3600.0;
   const double hours = std::ceil(15.0 * tau_h);
   ProcessResult r;
-  const std::vector<Record> rec = run_basin("heat_run_equilibrium", 0.5, hours, 1800.0, hours, r);
+  const std::vector<Field> rec = run_basin("heat_run_equilibrium", 0.5, hours, 1800.0, hours, r);
   ASSERT_EQ(r.status, 0) << r.out;
   if (h5py_python().empty()) GTEST_SKIP() << "python3-h5py is not installed";
   ASSERT_EQ(rec.size(), 2u);

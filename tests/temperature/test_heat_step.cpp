@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -32,15 +31,6 @@ std::unique_ptr<Model> basin(const std::string& tag, int nx, const std::string& 
   return m;
 }
 
-std::vector<std::string> iteration_counts(const std::string& text) {
-  static const std::regex line(R"(^    ( {0,9}\d{1,10}) +-?0\.\d{4}E[+-]\d{2} $)");
-  std::vector<std::string> out;
-  for (const std::string& l : lines_with(text, "E")) {
-    std::smatch mt;
-    if (l.size() == 29 && std::regex_match(l, mt, line)) out.push_back(std::to_string(std::stoi(mt[1])));
-  }
-  return out;
-}
 
 }  // namespace
 
