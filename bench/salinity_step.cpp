@@ -1,9 +1,9 @@
 // The salinity step on closed Cartesian basins of 10^4, 10^5 and 10^6 cells with a
 // prescribed flow, against the implicit flow step of the same basin.
 //
-// Each basin (square cells of 10 m, uniform depth 5 m, closed on every side, salinity
-// on) is set up through the run's own set-up sequence from a card file and a grid
-// written by this harness into a scratch directory. The flow step is timed first, as
+// Each basin (the benchmarks' basin of bench_basin.h, salinity on) is set up through
+// the run's own set-up sequence from a card file and a grid written by this harness
+// into a scratch directory. The flow step is timed first, as
 // the time loop calls it (TIMING, FLOW_IMP, FLOW_UPDATE) from a Gaussian hump of 0.1 m
 // on the surface. The salinity step (SAL_IMP) is then timed under a prescribed flow: a
 // solid-body gyre of 0.5 m/s at the rim through every face between wet cells, the
@@ -38,10 +38,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_basin.h"
 #include "flow/flow_imp.h"
 #include "main/flow_update.h"
 #include "main/model.h"
-#include "main/prestart.h"
 #include "main/timing.h"
 #include "salinity/salinity.h"
 #include "utilities/diag_lib.h"
@@ -51,32 +51,12 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int THREADS[] = {1, 2, 4, 8};
-constexpr double CELL_SIZE = 10.0;  // m
-constexpr double HUMP = 0.1;        // m
-constexpr double DT = 20.0;         // s
-
-void shape(int cells, int& nx, int& ny) {
-  nx = static_cast<int>(std::lround(std::sqrt(static_cast<double>(cells))));
-  while (cells % nx != 0) --nx;
-  ny = cells / nx;
-}
+constexpr double DT = 20.0;  // s
 
 fs::path write_case(int cells, int threads) {
-  int nx = 0, ny = 0;
-  shape(cells, nx, ny);
   const fs::path dir = fs::temp_directory_path() / ("tav_bench_sal_" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  if (!fs::exists(dir / "basin.cart")) {
-    std::ofstream g(dir / "basin.cart");
-    g << "GRID_TYPE RECTILINEAR\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\nGRID_ANGLE 0.0\n"
-      << "GRID_NUMBER_CELLS_X " << nx << "\nGRID_NUMBER_CELLS_Y " << ny << "\nGRID_RESOLUTION_X " << CELL_SIZE
-      << "\nGRID_RESOLUTION_Y " << CELL_SIZE << "\nGRID_DEPTHS_BEGIN\n";
-    std::string row;
-    for (int i = 0; i < nx; ++i) row += "5.0 ";
-    row += "\n";
-    for (int j = 0; j < ny; ++j) g << row;
-    g << "GRID_DEPTHS_END\n";
-  }
+  bench::write_basin_grid(dir, cells);
   std::ofstream c(dir / "basin.tavcards");
   c << "SOLUTION_SCHEME IMPLICIT\nGRID_FILE basin.cart\nHYDRO_TIMESTEP " << DT << " sec\nDURATION_RUN 10000.0 hrs\n"
     << "CALC_SALINITY ON\nWATER_SALINITY 30\nNUM_THREADS " << threads << "\nEND_PARAMETERS\n";
@@ -93,19 +73,6 @@ Extent extent(const GEO_DEF& g) {
     ymax = std::max(ymax, static_cast<double>(g.YC(i)));
   }
   return {0.5 * xmax, 0.5 * ymax, 0.5 * std::min(xmax, ymax)};
-}
-
-void raise_hump(Model& m) {
-  const GEO_DEF& g = m.geo;
-  FLOW_DEF& f = m.flow;
-  const Extent e = extent(g);
-  const double r = 0.2 * e.r + CELL_SIZE;
-  for (int i = 1; i <= g.NCELLS; ++i) {
-    const double dx = g.XC(i) - e.x0, dy = g.YC(i) - e.y0;
-    const float eta = static_cast<float>(HUMP * std::exp(-(dx * dx + dy * dy) / (r * r)));
-    f.P(i) = f.P1(i) = f.GRAV * eta;
-    f.H(i) = f.H1(i) = eta - g.ZB(i);
-  }
 }
 
 // A still surface, the gyre through every face between active cells, a salinity pulse.
@@ -134,7 +101,7 @@ void prescribe(Model& m) {
       f.FLUX(k, i) = static_cast<float>((u * g.FNX(k, i) + v * g.FNY(k, i)) * g.DS(k, i) * 5.0);
     }
   }
-  const double r = 0.1 * e.r + CELL_SIZE;
+  const double r = 0.1 * e.r + bench::CELL_SIZE;
   for (int i = 1; i <= nd; ++i) {
     const double dx = g.XC(i) - e.x0 - 0.5 * e.r, dy = g.YC(i) - e.y0;
     m.sal.SAL(i) = m.sal.SAL1(i) = static_cast<float>(30.0 - 20.0 * std::exp(-(dx * dx + dy * dy) / (r * r)));
@@ -166,16 +133,10 @@ Timing run_once(int cells, int threads, std::ostringstream& sink) {
   const fs::path dir = write_case(cells, threads);
   omp_set_num_threads(threads);
   Model m;
-  m.tav.FLOWPATH = dir.string() + "/";
-  m.tav.CASENAME = "basin";
-  m.tav.FLOWFILE = (dir / "basin.tavcards").string();
-  diag_sink().DIAGFILE = (dir / "TAV_DIAG.txt").string();
-  diag_sink().DIAGUNIT = 9;
-  PRESTART(m);
+  bench::set_up_basin(m, dir);
   const int steps = cells >= 1000000 ? 3 : cells >= 100000 ? 6 : 30;
   Timing t;
-  // The flow step: one untimed step, then the timed ones.
-  raise_hump(m);
+  // The flow step from the hump: one untimed step, then the timed ones.
   TIMING(m);
   FLOW_IMP(m);
   FLOW_UPDATE(m);

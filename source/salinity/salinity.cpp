@@ -52,11 +52,7 @@ bool SAL_CARDS(Model& m, CardStream& cards) {
     CARD_SCALAR(cards, "ppt", "ppt", s.SALIC, status);
     m.flow.SALW = s.SALIC;
   } else if (key == "SALINITY_SCHMIDT_NUMBER") {
-    s.SCHMIDTSAL = CARD_REAL(cards);
-    // The diffusivity is the eddy viscosity divided by this number.
-    if (!(s.SCHMIDTSAL > 0.0f))
-      DIAG_PRINT_ERROR("Invalid Card Specification: " + rtrim(cards.current_line()),
-                       "  The Schmidt number must be above 0", card_where(cards));
+    s.SCHMIDTSAL = SCALAR_SCHMIDT_CARD(cards);
   } else if (key == "SALT_OUT_TIMES_LIST") {
     m.out.OUTLIST(OUT_GROUP_SALT).SERIES = CARD_INT(cards, 0, OUT_NSERIES);
   } else if (key == "CALC_SALINITY") {

@@ -11,6 +11,7 @@
 #include "derivatives/der_lib.h"
 #include "flow/flow_imp_conv.h"
 #include "geospatial/geom_lib.h"
+#include "input/card_parsers.h"
 #include "input/card_stream.h"
 #include "input/read_datasets.h"
 #include "main/model.h"
@@ -98,6 +99,15 @@ void SCALAR_BND_SERIES(const std::string& file, const std::string& path, const S
   if (n == 0)
     DIAG_PRINT_WARNING(std::string("Empty ") + names.quantity + " series of a boundary string", where_file, where_path,
                        where_str, "  Inflow through the string blends from its initial value to 0 over the ramp");
+}
+
+float SCALAR_SCHMIDT_CARD(CardStream& cards) {
+  const float v = CARD_REAL(cards);
+  // The diffusivity is the eddy viscosity divided by this number.
+  if (!(v > 0.0f))
+    DIAG_PRINT_ERROR("Invalid Card Specification: " + rtrim(cards.current_line()),
+                     "  The Schmidt number must be above 0", card_where(cards));
+  return v;
 }
 
 void SCALAR_WARN_UNUSED_CARDS(const std::string& component, const std::vector<std::string>& cards) {

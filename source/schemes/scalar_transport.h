@@ -30,6 +30,7 @@
 #include "utilities/array.h"
 
 struct Model;
+class CardStream;
 
 // ---- Boundary series ----
 
@@ -65,6 +66,9 @@ struct ScalarSeriesNames {
 // strictly; warns when the series is empty.
 void SCALAR_BND_SERIES(const std::string& file, const std::string& path, const ScalarSeriesNames& names,
                        const std::string& label, int& ntimes, Array1<float>& times, Array1<float>& vals);
+
+// The Schmidt number of a card: above 0, else the run stops naming the card.
+float SCALAR_SCHMIDT_CARD(CardStream& cards);
 
 // One warning listing cards of a component that are read but have no effect on the
 // run; nothing when the list is empty.

@@ -63,11 +63,7 @@ bool HEAT_CARDS(Model& m, CardStream& cards) {
     CARD_SCALAR(cards, "c", "c", h.WATER_HEAT, status);
     m.flow.TEMPW = h.WATER_HEAT;
   } else if (key == "HEAT_SCHMIDT_NUMBER") {
-    h.HEAT_SCHMIDT_NUMBER = CARD_REAL(cards);
-    // The diffusivity is the eddy viscosity divided by this number.
-    if (!(h.HEAT_SCHMIDT_NUMBER > 0.0f))
-      DIAG_PRINT_ERROR("Invalid Card Specification: " + rtrim(cards.current_line()),
-                       "  The Schmidt number must be above 0", card_where(cards));
+    h.HEAT_SCHMIDT_NUMBER = SCALAR_SCHMIDT_CARD(cards);
   } else if (key == "HEAT_OUT_TIMES_LIST") {
     m.out.OUTLIST(OUT_GROUP_TEMP).SERIES = CARD_INT(cards, 0, OUT_NSERIES);
   } else if (is_one_of(key, {"CALC_HEAT", "CALC_TEMPERATURE"})) {

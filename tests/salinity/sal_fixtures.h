@@ -47,7 +47,7 @@ inline std::unique_ptr<Model> set_up_case(const fs::path& dir, const std::string
 
 // A uniform flow u (m/s, along +x) of depth h through every x-face of a Cartesian
 // grid, boundary faces included, with the face viscosity K (m2/s); every active cell
-// wet, the two-level time scheme with step dt.
+// wet, the two-level time scheme with step dt. With u = 0 any grid kind serves.
 inline void prescribe_channel(Model& m, float u, float h, float K, double dt) {
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
@@ -61,7 +61,7 @@ inline void prescribe_channel(Model& m, float u, float h, float K, double dt) {
   }
   // Ghosts are dry (walls) until a string opens them.
   for (int i = 1; i <= g.NCELLSD; ++i) f.IWET(i) = i <= g.NCELLS ? 1 : 0;
-  for (int i = 1; i <= g.NCELLS; ++i) {
+  for (int i = 1; i <= g.NCELLS && u != 0.0f; ++i) {
     for (int k = 1; k <= g.NCFACE(i); ++k) {
       const int d = g.IDIRFACE(k, i);
       if (d == 2) f.FLUX(k, i) = u * h * g.DS(k, i);

@@ -348,3 +348,28 @@ TEST(SalStep, a_value_that_is_not_a_number_stops_the_run) {
   EXPECT_NE(s.screen.find("  Time: 2.0000 hrs"), std::string::npos) << s.screen;
   EXPECT_NE(s.diag.find("  Cell: "), std::string::npos);
 }
+
+// A dry cell whose faces all lead to ghosts (a triangle of a mesh that shares no face
+// with another) has nothing to average and keeps its value through the step.
+TEST(SalBound, a_dry_cell_without_active_neighbours_keeps_its_value) {
+  CapturedMessages cap;
+  const std::string mesh = "MESH2D\n"
+                           "E3T 1 1 2 3 1\nE3T 2 1 3 4 1\nE3T 3 5 6 7 1\n"
+                           "ND 1 0 0 2\nND 2 10 0 2\nND 3 10 10 2\nND 4 0 10 2\n"
+                           "ND 5 30 0 2\nND 6 40 0 2\nND 7 40 10 2\n";
+  auto mp = set_up_case(scratch_dir("sal_bound_alone"), "basin.2dm", mesh,
+                        "HYDRO_TIMESTEP 10.0\nDURATION_RUN 1.0\nCALC_SALINITY ON\n");
+  Model& m = *mp;
+  prescribe_channel(m, 0.0f, 2.0f, 0.5f, 10.0);
+  const int alone = 3;
+  for (int k = 1; k <= m.geo.NCFACE(alone); ++k) ASSERT_GT(m.geo.CELL2CELL(k, alone), m.geo.NCELLS);
+  m.flow.IWET(alone) = 0;
+  fill_salinity(m, [](const Model&, int i) { return 5.0f * i; });
+  COEFFSOURCESINK_SAL(m, UPWINDCOEF);
+  BOUND_SAL(m);
+  EXPECT_EQ(m.flow.SP(alone), -1.0f);
+  EXPECT_EQ(m.sal.SUSAL0(alone), 15.0f);
+  for (int k = 1; k <= m.geo.NCFACE(alone); ++k) EXPECT_EQ(m.flow.ACOEF(k, alone), 0.0f);
+  SAL_IMP(m);
+  EXPECT_EQ(m.sal.SAL(alone), 15.0f);
+}
