@@ -22,7 +22,7 @@
 
 namespace {
 
-// The normalised residual of the salinity solve, once the salinity block keeps one.
+// The normalised residual of the salinity solve (RSSAL of the salinity block).
 template <class SAL>
 const Array1<float>* salinity_residual(const SAL& sal) {
   if constexpr (requires { sal.RSSAL; })

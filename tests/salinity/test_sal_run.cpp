@@ -1,5 +1,6 @@
-// Salinity through the program on a closed basin: the values of the PRYL output, read
-// with h5py, against the salt balance of rain and evaporation.
+// Salinity through the program on a closed basin: the values of the PRYL output and of
+// the salinity statistics, read with h5py, against the salt balance of rain and
+// evaporation.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,7 +23,7 @@ TEST(SalRun, a_closed_basin_under_rain_and_evaporation_keeps_its_salt) {
   write_file(dir / "basin.tavcards",
              "TAV_VERSION 4\nGRID_FILE basin.cart\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 3.0\n"
              "RAIN_EVAP_INPUT_CURVE rain.txt\nTIME_LIST_1 1 0.0 3.0 0.25\nWSE_OUT_TIMES_LIST 1\n"
-             "SALT_OUT_TIMES_LIST 1\nCALC_SALINITY ON\nWATER_SALINITY 30\nEND_PARAMETERS\n");
+             "SALT_OUT_TIMES_LIST 1\nCALC_SALINITY ON\nWATER_SALINITY 30\nSALINITY_STATISTICS 0 3 0.5\nEND_PARAMETERS\n");
   const ProcessResult r = run_tav({"basin.tavcards"}, dir);
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("   salavg=24.000, salmax("), std::string::npos);
@@ -40,4 +41,14 @@ TEST(SalRun, a_closed_basin_under_rain_and_evaporation_keeps_its_salt) {
   }
   EXPECT_NEAR(sal[4].v[0], 40.0, 40.0 * 2e-5);
   EXPECT_NEAR(sal[12].v[0], 24.0, 24.0 * 2e-5);
+  // The salinity statistics of the window: the largest salinity at the end of the
+  // evaporation, the smallest at the end of the rain.
+  const std::vector<Field> smax = read_field(dir / "basin_stat.h5", "Simulation/Salinity_Max");
+  const std::vector<Field> smin = read_field(dir / "basin_stat.h5", "Simulation/Salinity_Min");
+  ASSERT_EQ(smax.size(), 2u);
+  ASSERT_EQ(smin.size(), 2u);
+  for (std::size_t c = 0; c < 24; ++c) {
+    EXPECT_NEAR(smax[1].v[c], 40.0, 40.0 * 2e-5) << c + 1;
+    EXPECT_NEAR(smin[1].v[c], 24.0, 24.0 * 2e-5) << c + 1;
+  }
 }
