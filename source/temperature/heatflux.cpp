@@ -161,8 +161,12 @@ void HEATFLUXSRC(Model& m) {
   const MET_DEF& met = m.met;
   const AirSide air = air_side(h.AIRTEMP, h.DEWPOINT, h.CLOUDCOVER, h.SOLARRAD);
   // Wind of the cells where an input gives winds cell by cell, else the uniform curve.
-  const bool cells = (met.WNDFIELD || met.METSTAWIND) && met.UWIND.size() >= g.NCELLS && met.VWIND.size() >= g.NCELLS;
-  const float wu = met.WNDCURVE ? met.UWNDCRV : 0.0f, wv = met.WNDCURVE ? met.VWNDCRV : 0.0f;
+  // Field files of stresses (kind 7) give no wind speed: the exchange then takes calm
+  // air.
+  const bool fields = met.WNDFIELD && met.WNDFILETYPE != 7;
+  const bool cells = (fields || met.METSTAWIND) && met.UWIND.size() >= g.NCELLS && met.VWIND.size() >= g.NCELLS;
+  const bool curve = met.WNDCURVE && !met.WNDFIELD && !met.METSTAWIND;
+  const float wu = curve ? met.UWNDCRV : 0.0f, wv = curve ? met.VWNDCRV : 0.0f;
   const float wuniform = std::sqrt(wu * wu + wv * wv);
   const float per_rho_cp = 1.0f / f.RHOW * CP_WATER_INV;
   const int n = g.NCELLS;

@@ -81,7 +81,8 @@ void READ_HEAT_SOLAR(Model& m);
 void HEATDATAINTERPOL(Model& m);
 // The surface heat exchange of every wet cell into SUHEAT0 (explicit part) and SP
 // (implicit part), from the current records, the wind at the cell and the temperature
-// at the start of the step.
+// at the start of the step. The wind is that of the cells with wind fields or stations,
+// else that of the wind curve, else calm; stress field files (kind 7) give calm air.
 void HEATFLUXSRC(Model& m);
 
 // Net surface heat flux into the water (W/m2) of water at temperature T (deg C) under
