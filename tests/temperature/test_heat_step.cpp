@@ -31,31 +31,44 @@ std::unique_ptr<Model> basin(const std::string& tag, int nx, const std::string& 
   return m;
 }
 
-
 }  // namespace
 
 // Still water exchanging heat with the air: per unit area the step is
 //   h (T - T1) / dt = (E + I T) / (rho c_p),
-// E + I T the flux at the start temperature with its implicit part in the new one, and
-// the wind is the curve's where one is given.
+// E + I T the flux at the start temperature with its implicit part in the new one; the
+// wind is that of the cells where field files give winds (stress files give none), else
+// the curve's.
 TEST(HeatStep, still_water_warms_by_the_surface_flux_of_the_step) {
   struct Case {
     const char* what;
-    float u, v;  // wind of the curve (m/s); 0 0: none
+    float u, v;    // wind of the curve or of every cell (m/s)
+    int field;     // -1 the curve (none when u = v = 0), else the kind of the field files at the cells
+    float expect;  // wind speed the exchange takes
   };
-  for (const Case& c : std::vector<Case>{{"calm", 0.0f, 0.0f}, {"wind curve", 3.0f, 4.0f}}) {
+  const std::vector<Case> cases = {{"calm", 0.0f, 0.0f, -1, 0.0f},
+                                   {"wind curve", 3.0f, 4.0f, -1, 5.0f},
+                                   {"wind fields", 6.0f, 8.0f, 6, 10.0f},
+                                   {"stress fields", 6.0f, 8.0f, 7, 0.0f}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CapturedMessages cap;
     auto mp = basin("heat_step_still", 4);
     Model& m = *mp;
     const double dt = 600.0;
     prescribe_channel(m, 0.0f, 2.0f, 0.5f, dt);
-    m.met.WNDCURVE = c.u != 0.0f || c.v != 0.0f;
-    m.met.UWNDCRV = c.u;
-    m.met.VWNDCRV = c.v;
+    if (c.field < 0) {
+      m.met.WNDCURVE = c.u != 0.0f || c.v != 0.0f;
+      m.met.UWNDCRV = c.u;
+      m.met.VWNDCRV = c.v;
+    } else {
+      m.met.WNDFIELD = true;
+      m.met.WNDFILETYPE = c.field;
+      m.met.UWIND.allocate(m.geo.NCELLSD, c.u);
+      m.met.VWIND.allocate(m.geo.NCELLSD, c.v);
+    }
     m.time.SIM_TIME_SEC_SP = 600.0f;
     HEAT_IMP(m);
-    const float W = std::sqrt(c.u * c.u + c.v * c.v);
+    const float W = c.expect;
     const double E = HEAT_SURFACE_FLUX(12.0f, 0.0f, 20.0f, 10.0f, 0.5f, 200.0f, W);
     const double I = HEAT_SURFACE_FLUX(12.0f, 1.0f, 20.0f, 10.0f, 0.5f, 200.0f, W) - E;
     const double rc = static_cast<double>(m.flow.RHOW) * CP;
