@@ -22,13 +22,11 @@
 
 namespace {
 
-// The normalised residual of the salinity solve (RSSAL of the salinity block).
-template <class SAL>
-const Array1<float>* salinity_residual(const SAL& sal) {
-  if constexpr (requires { sal.RSSAL; })
-    return &sal.RSSAL;
-  else
-    return nullptr;
+// The normalised residual of the salinity solve (RSSAL of the salinity block), where
+// the salinity set-up made it.
+const Array1<float>* salinity_residual(const Model& m) {
+  const Array1<float>& r = m.sal.RSSAL;
+  return r.lbound() == 1 && r.size() >= m.geo.NCELLS ? &r : nullptr;
 }
 
 // A field the group samples must hold every active cell; one the run does not compute
@@ -162,7 +160,7 @@ void sample_sed(Model& m) {
 void sample_sal(Model& m) {
   STAT_DEF& s = m.stat;
   const Array1<float>& sal = m.sal.SAL;
-  const Array1<float>* res = salinity_residual(m.sal);
+  const Array1<float>* res = salinity_residual(m);
   const int nc = m.geo.NCELLS;
   // Wet and dry cells alike: a dry cell keeps the salinity it had.
 #pragma omp parallel for schedule(static)
