@@ -1,6 +1,7 @@
-// Salinity through the program on a closed basin: the values of the PRYL output and of
+// Salinity through the program: on a closed basin the values of the PRYL output and of
 // the salinity statistics, read with h5py, against the salt balance of rain and
-// evaporation.
+// evaporation; the shipped estuary channel against the salt its river flushes out, and
+// a basin filled from the sea against the salt its water brings.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,4 +52,79 @@ TEST(SalRun, a_closed_basin_under_rain_and_evaporation_keeps_its_salt) {
     EXPECT_NEAR(smax[1].v[c], 40.0, 40.0 * 2e-5) << c + 1;
     EXPECT_NEAR(smin[1].v[c], 24.0, 24.0 * 2e-5) << c + 1;
   }
+}
+
+// The shipped estuary channel: 3 km by 150 m, 5 m deep, first all sea water (30 ppt);
+// the river brings 100 m^3/s of fresh water in at the west end and the sea holds the
+// level at the east end. Until the fresh water reaches the sea the channel loses salt
+// only through the sea face, at the river's discharge times 30 ppt: 10.8e6 ppt m^3 an
+// hour (the level stays within 2 mm of the sea's, so the storage takes a part in 1e-3
+// of it). The front of the fresh water moves at 0.13 m/s and reaches the sea 6.25 h
+// after the full discharge; a spread of a few hundred metres about it leaves the first
+// 250 m fresh (below 1/3000 of the sea's salinity) by 3 h, when the front is 900 m
+// further on, and the whole channel by 12 h.
+TEST(SalRun, the_estuary_channel_flushes_its_salt_through_the_sea_face) {
+  const fs::path dir = scratch_dir("sal_run_estuary");
+  const fs::path src = fs::path(TAV_TEST_SOURCE_DIR) / "examples" / "estuary_channel";
+  for (const auto& e : fs::directory_iterator(src)) fs::copy_file(e.path(), dir / e.path().filename());
+  const ProcessResult r = run_tav({"estuary_channel.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
+  if (h5py_python().empty()) GTEST_SKIP() << "python3-h5py is not installed";
+  const std::vector<Field> sal = read_field(dir / "estuary_channel_salt.h5", "Simulation/Salinity");
+  const std::vector<Field> wse = read_field(dir / "estuary_channel_wse.h5", "Simulation/Water_Elevation");
+  ASSERT_EQ(sal.size(), 13u);
+  ASSERT_EQ(wse.size(), 13u);
+  const auto salt = [&](std::size_t n) {
+    double sum = 0.0;
+    for (std::size_t c = 0; c < 180; ++c) sum += sal[n].v[c] * (5.0 + wse[n].v[c]) * 2500.0;
+    return sum;
+  };
+  const double hourly = 100.0 * 30.0 * 3600.0;
+  EXPECT_NEAR(salt(0), 30.0 * 5.0 * 450000.0, 1.0);
+  for (std::size_t n = 2; n < 4; ++n) EXPECT_NEAR(salt(n) - salt(n + 1), hourly, hourly * 1e-3) << sal[n].t << " h";
+  for (std::size_t row = 0; row < 3; ++row)
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_LT(sal[3].v[row * 60 + i], 1e-2) << "3 h, cell " << row * 60 + i + 1;
+  for (std::size_t c = 0; c < 180; ++c) EXPECT_LT(sal[12].v[c], 1e-2) << "12 h, cell " << c + 1;
+}
+
+// A basin 500 m by 150 m, 2 m deep, of fresh water behind a sea string whose level
+// rises by 0.5 m over 4 h and whose series holds 30 ppt: the water that comes in
+// brings the sea's salinity, so from 1 h on (past the 0.1 h ramp, whose inflow is a
+// blend of the start value and the string's) the salt grows by 30 ppt times the volume
+// gained. Diffusion through the face adds to it at most the ratio of the eddy
+// viscosity (some 1e-3 m^2/s here) to the inflow's velocity times the cell size
+// (0.017 m/s by 50 m): within 1 %.
+TEST(SalRun, a_basin_filled_from_the_sea_gains_the_sea_salinity_with_its_water) {
+  const fs::path dir = scratch_dir("sal_run_sea_fill");
+  write_file(dir / "basin.cart", cart_flat(10, 3, 50.0f, 2.0f));
+  write_file(dir / "sea.xys", "XYS 1 2 \"sea\"\n0.0 0.0\n4.0 0.5\n");
+  pryl_strings(dir / "sea.h5", {{"Sea", {10, 20, 30}, {{"Sal_Times", {0.0f, 48.0f}}, {"Salinity", {30.0f, 30.0f}}}}});
+  write_file(dir / "basin.tavcards",
+             "TAV_VERSION 5.0\nGRID_FILE basin.cart\nHYDRO_TIMESTEP 60.0 sec\nDURATION_RUN 4.0 hrs\n"
+             "RAMP_DURATION 0.1 hrs\nBOUNDARY_BEGIN\n CELLSTRING sea.h5 \"Sea\"\n WSE_BEGIN\n  WSE_CURVE sea.xys\n"
+             " WSE_END\nBOUNDARY_END\nCALC_SALINITY ON\nWATER_SALINITY 0.0\nTIME_LIST_1 1 0.0 4.0 1.0 hrs\n"
+             "WSE_OUT_TIMES_LIST 1\nSALT_OUT_TIMES_LIST 1\nEND_PARAMETERS\n");
+  const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
+  if (h5py_python().empty()) GTEST_SKIP() << "python3-h5py is not installed";
+  const std::vector<Field> sal = read_field(dir / "basin_salt.h5", "Simulation/Salinity");
+  const std::vector<Field> wse = read_field(dir / "basin_wse.h5", "Simulation/Water_Elevation");
+  ASSERT_EQ(sal.size(), 5u);
+  ASSERT_EQ(wse.size(), 5u);
+  const auto sums = [&](std::size_t n) {
+    double volume = 0.0, salt = 0.0;
+    for (std::size_t c = 0; c < 30; ++c) {
+      volume += (2.0 + wse[n].v[c]) * 2500.0;
+      salt += sal[n].v[c] * (2.0 + wse[n].v[c]) * 2500.0;
+    }
+    return std::make_pair(volume, salt);
+  };
+  const auto [v1, s1] = sums(1);
+  const auto [v4, s4] = sums(4);
+  EXPECT_NEAR(v4 - v1, 0.375 * 75000.0, 0.375 * 75000.0 * 1e-3);
+  EXPECT_NEAR(s4 - s1, 30.0 * (v4 - v1), 30.0 * (v4 - v1) * 1e-2);
+  EXPECT_GT(s4 - s1, 30.0 * (v4 - v1));  // diffusion through the face only adds
 }

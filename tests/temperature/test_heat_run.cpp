@@ -1,6 +1,6 @@
 // Water temperature through the program: a still flat basin under one constant heat
 // record, its PRYL temperatures read with h5py against the heat balance of the water
-// column.
+// column; a channel whose river brings in water of its string's temperature.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -98,4 +98,60 @@ TEST(HeatRun, after_fifteen_relaxation_times_the_basin_holds_the_root_of_the_flu
   if (h5py_python().empty()) GTEST_SKIP() << "python3-h5py is not installed";
   ASSERT_EQ(rec.size(), 2u);
   for (std::size_t i = 0; i < rec.back().v.size(); ++i) EXPECT_NEAR(rec.back().v[i], Te, 1e-3) << "cell " << i + 1;
+}
+
+// A channel 1 km long, 150 m wide and 2 m deep at 10 deg C; a river of 30 m^3/s enters
+// at the west end from a string whose series holds 20 deg C, the sea holds the level at
+// the east end. Air and dew point at 20 deg C, clear sky and still air, and the sun
+// that balances the long-wave loss of water at 20 deg C: at 20 deg C no heat crosses
+// the surface (the sun is written to 1e-4 W/m2, which moves a column 2 m deep by 1e-6
+// deg C an hour). The river's water moves at 0.1 m/s; what enters during the 0.5 h
+// ramp is a blend of the start value and the string's, so one hour in the front of
+// the river's water lies some 200 m in, spread over a few cells. The east end, 800 m
+// and more from the inlet, still holds the water of the start, warmed for the hour by
+// the surface at H(10) / (rho c_p h) (0.07 deg C; over the hour H changes by 1 % of
+// itself). By 2 h the first 150 m are 500 m behind the front and hold the river's
+// 20 deg C; after eight hours, close to three volumes of the channel, the river's
+// water fills it.
+TEST(HeatRun, a_river_brings_the_temperature_of_its_string_into_a_channel) {
+  const double TaK = 20.0 + 273.16;
+  const double air = 0.938e-5 * TaK * TaK * 5.49893045e-8 * std::pow(TaK, 4);
+  auto e = [](double t) { return 6.108 * std::exp(17.27 * t / (t + 237.3)); };
+  auto H = [&](double T, double sun) {
+    return sun + air - 5.44224e-8 * std::pow(T + 273.16, 4) - 6.9 * (e(T) - e(20.0)) - 0.62 * 6.9 * (T - 20.0);
+  };
+  const double sun = -H(20.0, 0.0);
+  const double warmed = 10.0 + H(10.0, sun) * 3600.0 / (RHO * CP * 2.0);
+  const fs::path dir = scratch_dir("heat_run_river");
+  write_file(dir / "channel.cart", cart_flat(20, 3, 50.0f, 2.0f));
+  std::ostringstream rec;
+  rec.setf(std::ios::fixed);
+  rec.precision(4);
+  rec << "1\n0.0 20.0 20.0 0.0 " << sun << "\n";
+  write_file(dir / "fort.41", rec.str());
+  pryl_strings(dir / "channel_bid.h5",
+               {{"River", {1, 21, 41}, {{"Temp_Times", {0.0f, 24.0f}}, {"Temperature", {20.0f, 20.0f}}}},
+                {"Sea", {20, 40, 60}, {{"Temp_Times", {0.0f, 24.0f}}, {"Temperature", {10.0f, 10.0f}}}}});
+  write_file(dir / "channel.tavcards",
+             "TAV_VERSION 5.0\nGRID_FILE channel.cart\nHYDRO_TIMESTEP 60.0 sec\nDURATION_RUN 8.0 hrs\n"
+             "RAMP_DURATION 0.5 hrs\nWATER_DENSITY 1025\n"
+             "BOUNDARY_BEGIN\n CELLSTRING channel_bid.h5 \"River\"\n FLUX_BEGIN\n  FLUX_VALUE 30.0 m^3/s\n"
+             " FLUX_END\nBOUNDARY_END\n"
+             "BOUNDARY_BEGIN\n CELLSTRING channel_bid.h5 \"Sea\"\n WSE_BEGIN\n  WSE_CONSTANT 0.0\n WSE_END\n"
+             "BOUNDARY_END\n"
+             "TIME_LIST_1 1 0.0 8.0 1.0 hrs\nHEAT_OUT_TIMES_LIST 1\nCALC_HEAT ON\nWATER_HEAT 10\nEND_PARAMETERS\n");
+  unsetenv("FORT41");  // the record comes from fort.41 in the case directory
+  const ProcessResult r = run_tav({"channel.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
+  if (h5py_python().empty()) GTEST_SKIP() << "python3-h5py is not installed";
+  const std::vector<Field> temp = read_field(dir / "channel_temp.h5", "Simulation/Temperature");
+  ASSERT_EQ(temp.size(), 9u);
+  for (std::size_t row = 0; row < 3; ++row) {
+    for (std::size_t i = 16; i < 20; ++i)
+      EXPECT_NEAR(temp[1].v[row * 20 + i], warmed, 0.01 * (warmed - 10.0)) << "1 h, cell " << row * 20 + i + 1;
+    for (std::size_t i = 0; i < 3; ++i)
+      EXPECT_NEAR(temp[2].v[row * 20 + i], 20.0, 1e-2) << "2 h, cell " << row * 20 + i + 1;
+  }
+  for (std::size_t c = 0; c < 60; ++c) EXPECT_NEAR(temp[8].v[c], 20.0, 1e-2) << "8 h, cell " << c + 1;
 }
