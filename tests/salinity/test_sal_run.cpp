@@ -1,9 +1,13 @@
 // Salinity through the program: on a closed basin the values of the PRYL output and of
 // the salinity statistics, read with h5py, against the salt balance of rain and
 // evaporation; the shipped estuary channel against the salt its river flushes out, and
-// a basin filled from the sea against the salt its water brings.
+// a basin filled from the sea against the salt its water brings, and a run continued
+// from a hot start against the start of the blend of its strings.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -127,4 +131,65 @@ TEST(SalRun, a_basin_filled_from_the_sea_gains_the_sea_salinity_with_its_water) 
   EXPECT_NEAR(v4 - v1, 0.375 * 75000.0, 0.375 * 75000.0 * 1e-3);
   EXPECT_NEAR(s4 - s1, 30.0 * (v4 - v1), 30.0 * (v4 - v1) * 1e-2);
   EXPECT_GT(s4 - s1, 30.0 * (v4 - v1));  // diffusion through the face only adds
+}
+
+// A channel 500 m long, 150 m wide and 2 m deep, first of sea water (30 ppt, 10 deg C),
+// flushed for 3 h by a river of 30 m^3/s (0.1 m/s) whose string holds 0 ppt and
+// 20 deg C; the air and the sun hold water at 20 deg C without exchange. A run
+// continued from the hot start at 3 h under a start-up ramp of 12 h (the ramp factor r
+// going from 0.15 to 0.25 in its first hour, the river's discharge with it) lets the
+// water of each string blend from the values its cells had at the hot start to its
+// series: for the river both are the river's, so the cells by the river stay fresh and
+// at 20 deg C. Blended from the set-up's field instead, the 20000 m^3 the river brings
+// in that hour, more than the 15000 m^3 of the three cells at the inlet, would come in
+// at 0.8 of the set-up's salinity and temperature difference: 24 ppt and 12 deg C.
+TEST(SalRun, a_continued_run_blends_the_strings_from_the_state_it_starts_from) {
+  const fs::path dir = scratch_dir("sal_run_hot");
+  write_file(dir / "channel.cart", cart_flat(10, 3, 50.0f, 2.0f));
+  // Air and dew point at 20 deg C, clear sky, and the sun that balances the long-wave
+  // loss of water at 20 deg C.
+  const double TaK = 20.0 + 273.16;
+  const double sun = 5.44224e-8 * std::pow(TaK, 4) - 0.938e-5 * TaK * TaK * 5.49893045e-8 * std::pow(TaK, 4);
+  std::ostringstream rec;
+  rec.setf(std::ios::fixed);
+  rec.precision(4);
+  rec << "1\n0.0 20.0 20.0 0.0 " << sun << "\n";
+  write_file(dir / "fort.41", rec.str());
+  pryl_strings(dir / "channel_bid.h5",
+               {{"River", {1, 11, 21}, {{"Sal_Times", {0.0f, 24.0f}}, {"Salinity", {0.0f, 0.0f}},
+                                        {"Temp_Times", {0.0f, 24.0f}}, {"Temperature", {20.0f, 20.0f}}}},
+                {"Sea", {10, 20, 30}, {{"Sal_Times", {0.0f, 24.0f}}, {"Salinity", {30.0f, 30.0f}},
+                                       {"Temp_Times", {0.0f, 24.0f}}, {"Temperature", {10.0f, 10.0f}}}}});
+  const std::string common =
+      "TAV_VERSION 5.0\nGRID_FILE channel.cart\nHYDRO_TIMESTEP 60.0 sec\nWATER_DENSITY 1025\n"
+      "BOUNDARY_BEGIN\n CELLSTRING channel_bid.h5 \"River\"\n FLUX_BEGIN\n  FLUX_VALUE 30.0 m^3/s\n"
+      " FLUX_END\nBOUNDARY_END\n"
+      "BOUNDARY_BEGIN\n CELLSTRING channel_bid.h5 \"Sea\"\n WSE_BEGIN\n  WSE_CONSTANT 0.0\n WSE_END\n"
+      "BOUNDARY_END\nCALC_SALINITY ON\nWATER_SALINITY 30.0\nCALC_HEAT ON\nWATER_HEAT 10\n"
+      "TIME_LIST_1 1 0.0 4.0 0.5 hrs\nWSE_OUT_TIMES_LIST 1\nSALT_OUT_TIMES_LIST 1\nHEAT_OUT_TIMES_LIST 1\n";
+  unsetenv("FORT41");  // the record comes from fort.41 in the case directory
+  write_file(dir / "channel.tavcards",
+             common + "DURATION_RUN 3.0 hrs\nRAMP_DURATION 0.25 hrs\nHOT_START_TIME 3.0 hrs\nEND_PARAMETERS\n");
+  const ProcessResult a = run_tav({"channel.tavcards"}, dir);
+  ASSERT_EQ(a.status, 0) << a.out;
+  EXPECT_EQ(a.out.find("WARNING"), std::string::npos) << a.out;
+  ASSERT_TRUE(fs::exists(dir / "Hot_Start.h5"));
+  write_file(dir / "channel.tavcards", common +
+                                           "INITIAL_CONDITION_FILE Hot_Start.h5\nDURATION_RUN 4.0 hrs\n"
+                                           "RAMP_DURATION 12.0 hrs\nEND_PARAMETERS\n");
+  const ProcessResult b = run_tav({"channel.tavcards"}, dir);
+  ASSERT_EQ(b.status, 0) << b.out;
+  if (h5py_python().empty()) GTEST_SKIP() << "python3-h5py is not installed";
+  const std::vector<Field> sal = read_field(dir / "channel_salt.h5", "Simulation/Salinity");
+  const std::vector<Field> temp = read_field(dir / "channel_temp.h5", "Simulation/Temperature");
+  ASSERT_EQ(sal.size(), 9u);
+  ASSERT_EQ(temp.size(), 9u);
+  ASSERT_EQ(sal[6].t, 3.0);
+  for (std::size_t n : {6, 7, 8})
+    for (std::size_t row = 0; row < 3; ++row)
+      for (std::size_t i = 0; i < 3; ++i) {
+        const std::size_t c = row * 10 + i;
+        EXPECT_LT(sal[n].v[c], 0.05) << sal[n].t << " h, cell " << c + 1;
+        EXPECT_NEAR(temp[n].v[c], 20.0, 0.05) << temp[n].t << " h, cell " << c + 1;
+      }
 }
