@@ -10,7 +10,6 @@
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
-#include "utilities/free_format.h"
 
 namespace {
 
@@ -93,23 +92,16 @@ void SALSTR_RESIZE(Model& m) {
 void SAL_BND_BLOCK(Model& m, CardStream& cards) {
   SALSTR_RESIZE(m);
   SAL_STR_RECORD& r = m.sal.SAL_STR(m.sal.NSALSTR);
-  std::string line;
-  for (int counted = 0; counted < 10;) {
-    if (!cards.read_line(line)) return;
-    FreeReader rd(line);
-    std::string key;
-    if (!rd.read(key) || key.empty()) continue;  // blank lines do not count
-    ++counted;
-    if (key[0] == '!' || key[0] == '#') continue;
-    cards.CARDNAME = key;
+  SCALAR_BLOCK_LINES(cards, 10, [&](const std::string& key) {
     if (key == "SALINITY_CURVE") {
       CARD_DATASET(cards, "", m.tav.FLOWPATH, r.SALFILE, r.SALPATH);
     } else if (key == "SALINITY_CONSTANT") {
       r.SALBND = CARD_REAL(cards);
     } else if (is_one_of(key, {"SALINITY_BOUNDARY_END", "SALT_BOUNDARY_END", "END"})) {
-      return;
+      return true;
     }
-  }
+    return false;
+  });
 }
 
 void SAL_INIT(Model& m) {

@@ -120,6 +120,20 @@ void SCALAR_WARN_UNUSED_CARDS(const std::string& component, const std::vector<st
                      "  each with the series of the PRYL group of its cells, and the step runs every time step");
 }
 
+void SCALAR_BLOCK_LINES(CardStream& cards, int max_lines, const std::function<bool(const std::string&)>& line) {
+  std::string text;
+  for (int counted = 0; counted < max_lines;) {
+    if (!cards.read_line(text)) return;
+    FreeReader rd(text);
+    std::string key;
+    if (!rd.read(key) || key.empty()) continue;  // blank lines do not count
+    ++counted;
+    if (key[0] == '!' || key[0] == '#') continue;
+    cards.CARDNAME = key;
+    if (line(key)) return;
+  }
+}
+
 // ---- The step's system ----
 
 void SCALAR_COEFFSOURCESINK(Model& m, CoefFunction coef, float schmidt, const Array1<float>& phi1,

@@ -9,7 +9,6 @@
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
-#include "utilities/free_format.h"
 
 namespace {
 
@@ -26,16 +25,7 @@ const ScalarFillTexts HEAT_FILL = {
 
 // A temperature boundary block: its lines are consumed up to its end card, at most 10.
 void heat_boundary_block(CardStream& cards) {
-  std::string line;
-  for (int counted = 0; counted < 10;) {
-    if (!cards.read_line(line)) return;
-    FreeReader rd(line);
-    std::string key;
-    if (!rd.read(key) || key.empty()) continue;  // blank lines do not count
-    ++counted;
-    if (key[0] == '!' || key[0] == '#') continue;
-    if (key == "HEAT_BOUNDARY_END" || key == "END") return;
-  }
+  SCALAR_BLOCK_LINES(cards, 10, [](const std::string& key) { return key == "HEAT_BOUNDARY_END" || key == "END"; });
 }
 
 ScalarFields heat_fields(Model& m) {
@@ -83,8 +73,8 @@ bool HEAT_CARDS(Model& m, CardStream& cards) {
   } else if (is_one_of(key, {"HEAT_CELLSTRING", "TEMPERATURE_CELLSTRING"})) {
     h.HEATUNUSED.push_back(key);
   } else if (is_one_of(key, {"HEAT_BOUNDARY_BEGIN", "TEMPERATURE_BEGIN"})) {
+    h.HEATUNUSED.push_back(key);  // before the block's lines replace the card name
     heat_boundary_block(cards);
-    h.HEATUNUSED.push_back(key);
   } else if (key == "TEMPERATURE_CALC_INTERVAL") {
     CARD_REAL(cards);
     h.HEATUNUSED.push_back(key);

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "boundaries/bnd_terms.h"
 #include "flow/flow.h"
+#include "flow/flow_imp.h"
+#include "flow/flow_wetdry.h"
 #include "input/card_parsers.h"
 #include "interpolation/interp_test_grids.h"
 #include "main/model.h"
@@ -24,6 +27,21 @@ inline std::unique_ptr<Model> prestart_basin(const std::filesystem::path& dir) {
   m->tav.FLOWFILE = (dir / "basin.tavcards").string();
   PRESTART(*m);
   return m;
+}
+
+// Starts the basin from the water level eta(x, y) at rest (x, y of the cell centres),
+// the earlier level the same.
+template <class Level>
+void start_level(Model& m, Level eta) {
+  FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  for (int i = 1; i <= g.NCELLS; ++i) f.P(i) = f.GRAV * static_cast<float>(eta(g.X(i), g.Y(i)));
+  BND_COPY_TO_CLOSED_GHOSTS(m, f.P);
+  FLOW_WETDRY(m, 0);
+  f.P1 = f.P;
+  f.H1 = f.H;
+  f.IWET1 = f.IWET;
+  FLOW_GRAD_INTERP(m);
 }
 
 inline std::unique_ptr<Model> flow_model() {

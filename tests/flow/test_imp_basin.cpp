@@ -95,20 +95,6 @@ std::unique_ptr<Model> set_up(const std::string& tag, const Grid& grid, const st
   return prestart_basin(dir);
 }
 
-// Starts the basin from the water level eta(x, y) at rest.
-template <class Level>
-void start_level(Model& m, Level eta) {
-  FLOW_DEF& f = m.flow;
-  const GEO_DEF& g = m.geo;
-  for (int i = 1; i <= g.NCELLS; ++i) f.P(i) = f.GRAV * static_cast<float>(eta(g.X(i), g.Y(i)));
-  BND_COPY_TO_CLOSED_GHOSTS(m, f.P);
-  FLOW_WETDRY(m, 0);
-  f.P1 = f.P;
-  f.H1 = f.H;
-  f.IWET1 = f.IWET;
-  FLOW_GRAD_INTERP(m);
-}
-
 void step(Model& m) {
   TIMING(m);
   FLOW_IMP(m);

@@ -131,6 +131,32 @@ inline fs::path pryl_strings(const fs::path& file, const std::vector<StringGroup
   return file;
 }
 
+// The boundary blocks of a channel: a river of q m^3/s on the string of group "River"
+// and the sea level held at 0 m on the string of group "Sea" of the PRYL file `bid`.
+inline std::string river_and_sea_cards(const std::string& bid, double q) {
+  std::ostringstream c;
+  c << "BOUNDARY_BEGIN\n CELLSTRING " << bid << " \"River\"\n FLUX_BEGIN\n  FLUX_VALUE " << q
+    << " m^3/s\n FLUX_END\nBOUNDARY_END\n"
+    << "BOUNDARY_BEGIN\n CELLSTRING " << bid << " \"Sea\"\n WSE_BEGIN\n  WSE_CONSTANT 0.0\n WSE_END\n"
+    << "BOUNDARY_END\n";
+  return c.str();
+}
+
+// The heat record file "fort.41" in `dir` with one record: air and dew point at T deg C,
+// a clear sky, and the net solar radiation (returned, W/m2) that balances the long-wave
+// loss of water at T, so that still water at T exchanges no heat with the air (the sun
+// is written to 1e-4 W/m2).
+inline double write_balanced_heat_record(const fs::path& dir, double T) {
+  const double TaK = T + 273.16;
+  const double sun = 5.44224e-8 * std::pow(TaK, 4) - 0.938e-5 * TaK * TaK * 5.49893045e-8 * std::pow(TaK, 4);
+  std::ostringstream rec;
+  rec.setf(std::ios::fixed);
+  rec.precision(4);
+  rec << "1\n0.0 " << T << " " << T << " 0.0 " << sun << "\n";
+  write_file(dir / "fort.41", rec.str());
+  return sun;
+}
+
 // The faces of a Cartesian grid's edge in direction dir (1 north, 2 east, 3 south,
 // 4 west): every active cell whose face in that direction leads to a ghost, in cell
 // order, with the face index.

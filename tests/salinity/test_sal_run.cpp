@@ -146,26 +146,16 @@ TEST(SalRun, a_basin_filled_from_the_sea_gains_the_sea_salinity_with_its_water) 
 TEST(SalRun, a_continued_run_blends_the_strings_from_the_state_it_starts_from) {
   const fs::path dir = scratch_dir("sal_run_hot");
   write_file(dir / "channel.cart", cart_flat(10, 3, 50.0f, 2.0f));
-  // Air and dew point at 20 deg C, clear sky, and the sun that balances the long-wave
-  // loss of water at 20 deg C.
-  const double TaK = 20.0 + 273.16;
-  const double sun = 5.44224e-8 * std::pow(TaK, 4) - 0.938e-5 * TaK * TaK * 5.49893045e-8 * std::pow(TaK, 4);
-  std::ostringstream rec;
-  rec.setf(std::ios::fixed);
-  rec.precision(4);
-  rec << "1\n0.0 20.0 20.0 0.0 " << sun << "\n";
-  write_file(dir / "fort.41", rec.str());
+  write_balanced_heat_record(dir, 20.0);
   pryl_strings(dir / "channel_bid.h5",
                {{"River", {1, 11, 21}, {{"Sal_Times", {0.0f, 24.0f}}, {"Salinity", {0.0f, 0.0f}},
                                         {"Temp_Times", {0.0f, 24.0f}}, {"Temperature", {20.0f, 20.0f}}}},
                 {"Sea", {10, 20, 30}, {{"Sal_Times", {0.0f, 24.0f}}, {"Salinity", {30.0f, 30.0f}},
                                        {"Temp_Times", {0.0f, 24.0f}}, {"Temperature", {10.0f, 10.0f}}}}});
   const std::string common =
-      "TAV_VERSION 5.0\nGRID_FILE channel.cart\nHYDRO_TIMESTEP 60.0 sec\nWATER_DENSITY 1025\n"
-      "BOUNDARY_BEGIN\n CELLSTRING channel_bid.h5 \"River\"\n FLUX_BEGIN\n  FLUX_VALUE 30.0 m^3/s\n"
-      " FLUX_END\nBOUNDARY_END\n"
-      "BOUNDARY_BEGIN\n CELLSTRING channel_bid.h5 \"Sea\"\n WSE_BEGIN\n  WSE_CONSTANT 0.0\n WSE_END\n"
-      "BOUNDARY_END\nCALC_SALINITY ON\nWATER_SALINITY 30.0\nCALC_HEAT ON\nWATER_HEAT 10\n"
+      "TAV_VERSION 5.0\nGRID_FILE channel.cart\nHYDRO_TIMESTEP 60.0 sec\nWATER_DENSITY 1025\n" +
+      river_and_sea_cards("channel_bid.h5", 30.0) +
+      "CALC_SALINITY ON\nWATER_SALINITY 30.0\nCALC_HEAT ON\nWATER_HEAT 10\n"
       "TIME_LIST_1 1 0.0 4.0 0.5 hrs\nWSE_OUT_TIMES_LIST 1\nSALT_OUT_TIMES_LIST 1\nHEAT_OUT_TIMES_LIST 1\n";
   unsetenv("FORT41");  // the record comes from fort.41 in the case directory
   write_file(dir / "channel.tavcards",

@@ -33,14 +33,7 @@ std::unique_ptr<Model> channel(const std::string& tag, const std::string& cards)
 
 // Still levels by column 1..5 on all three rows, the state the first step starts from.
 void start_levels(Model& m, const std::vector<float>& eta) {
-  FLOW_DEF& f = m.flow;
-  for (int i = 1; i <= m.geo.NCELLS; ++i) f.P(i) = f.GRAV * eta[(i - 1) % 5];
-  BND_COPY_TO_CLOSED_GHOSTS(m, f.P);
-  FLOW_WETDRY(m, 0);
-  f.P1 = f.P;
-  f.H1 = f.H;
-  f.IWET1 = f.IWET;
-  FLOW_GRAD_INTERP(m);
+  start_level(m, [&](float x, float) { return eta[static_cast<std::size_t>(x / 20.0f)]; });
 }
 
 int face_towards(const Model& m, int c, int nb) {

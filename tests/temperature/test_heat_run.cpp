@@ -120,26 +120,18 @@ TEST(HeatRun, a_river_brings_the_temperature_of_its_string_into_a_channel) {
   auto H = [&](double T, double sun) {
     return sun + air - 5.44224e-8 * std::pow(T + 273.16, 4) - 6.9 * (e(T) - e(20.0)) - 0.62 * 6.9 * (T - 20.0);
   };
-  const double sun = -H(20.0, 0.0);
-  const double warmed = 10.0 + H(10.0, sun) * 3600.0 / (RHO * CP * 2.0);
   const fs::path dir = scratch_dir("heat_run_river");
   write_file(dir / "channel.cart", cart_flat(20, 3, 50.0f, 2.0f));
-  std::ostringstream rec;
-  rec.setf(std::ios::fixed);
-  rec.precision(4);
-  rec << "1\n0.0 20.0 20.0 0.0 " << sun << "\n";
-  write_file(dir / "fort.41", rec.str());
+  const double sun = write_balanced_heat_record(dir, 20.0);
+  const double warmed = 10.0 + H(10.0, sun) * 3600.0 / (RHO * CP * 2.0);
   pryl_strings(dir / "channel_bid.h5",
                {{"River", {1, 21, 41}, {{"Temp_Times", {0.0f, 24.0f}}, {"Temperature", {20.0f, 20.0f}}}},
                 {"Sea", {20, 40, 60}, {{"Temp_Times", {0.0f, 24.0f}}, {"Temperature", {10.0f, 10.0f}}}}});
   write_file(dir / "channel.tavcards",
              "TAV_VERSION 5.0\nGRID_FILE channel.cart\nHYDRO_TIMESTEP 60.0 sec\nDURATION_RUN 8.0 hrs\n"
-             "RAMP_DURATION 0.5 hrs\nWATER_DENSITY 1025\n"
-             "BOUNDARY_BEGIN\n CELLSTRING channel_bid.h5 \"River\"\n FLUX_BEGIN\n  FLUX_VALUE 30.0 m^3/s\n"
-             " FLUX_END\nBOUNDARY_END\n"
-             "BOUNDARY_BEGIN\n CELLSTRING channel_bid.h5 \"Sea\"\n WSE_BEGIN\n  WSE_CONSTANT 0.0\n WSE_END\n"
-             "BOUNDARY_END\n"
-             "TIME_LIST_1 1 0.0 8.0 1.0 hrs\nHEAT_OUT_TIMES_LIST 1\nCALC_HEAT ON\nWATER_HEAT 10\nEND_PARAMETERS\n");
+             "RAMP_DURATION 0.5 hrs\nWATER_DENSITY 1025\n" +
+                 river_and_sea_cards("channel_bid.h5", 30.0) +
+                 "TIME_LIST_1 1 0.0 8.0 1.0 hrs\nHEAT_OUT_TIMES_LIST 1\nCALC_HEAT ON\nWATER_HEAT 10\nEND_PARAMETERS\n");
   unsetenv("FORT41");  // the record comes from fort.41 in the case directory
   const ProcessResult r = run_tav({"channel.tavcards"}, dir);
   ASSERT_EQ(r.status, 0) << r.out;
