@@ -1,13 +1,15 @@
 // The initial salinity field from scattered measurements: the points into their cells,
 // the Laplace fill between the held cells, dry cells and strings held, the faults of a
-// scatter file.
+// scatter file; the initial fields of both scalars from a dataset.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "boundaries/bnd_fixtures.h"
+#include "output/out_lib.h"
 #include "salinity/sal_fixtures.h"
 #include "salinity/salinity.h"
 #include "schemes/scalar_transport.h"
@@ -147,4 +149,52 @@ TEST(SalFill, beyond_a_thousand_points_the_rest_is_ignored_with_a_warning) {
   ASSERT_EQ(w.size(), 1u) << cap.screen();
   EXPECT_NE(w[0].find("More than 1000 points in the scatter file"), std::string::npos);
   EXPECT_NE(cap.screen().find("  Line 1002 and the lines after it are ignored"), std::string::npos);
+}
+
+// A dataset gives the initial field of both scalars at every active cell, their older
+// level and each string cell's start value, and the ghosts beyond the strings' faces
+// take their cells' values; a path that names no dataset stops the run naming it.
+TEST(SalStart, a_dataset_gives_both_initial_fields_and_the_strings_their_start) {
+  CapturedMessages cap;
+  const fs::path dir = scratch_dir("sal_start_dataset");
+  const std::string base = "HYDRO_TIMESTEP 10.0\nDURATION_RUN 1.0\n";
+  auto plain = set_up_case(dir, "basin.cart", cart_flat(5, 4, 10.0f, 2.0f), base);
+  Array1<float> v(plain->geo.NCELLSD, 0.0f);
+  for (int i = 1; i <= plain->geo.NCELLS; ++i) v(i) = 10.0f + 0.5f * static_cast<float>(plain->geo.MAPID(i));
+  WRITESCALH5(*plain, (dir / "ic.h5").string(), "Simulation/", "Start", v, "ppt", 0.0f, 1);
+  const std::vector<std::pair<std::string, std::vector<float>>> series = {
+      {"Sal_Times", {0.0f, 1.0f}}, {"Salinity", {0.0f, 0.0f}}, {"Temp_Times", {0.0f, 1.0f}}, {"Temperature", {5.0f, 5.0f}}};
+  pryl_strings(dir / "bid.h5", {{"River", {1, 6, 11, 16}, series}, {"Sea", {5, 10, 15, 20}, series}});
+  write_balanced_heat_record(dir, 20.0);
+  setenv("FORT41", (dir / "fort.41").string().c_str(), 1);
+  const std::string scalars = base + river_and_sea_cards("bid.h5", 1.0) + "CALC_SALINITY ON\nCALC_HEAT ON\n";
+  auto mp = set_up_case(dir, "basin.cart", cart_flat(5, 4, 10.0f, 2.0f),
+                        scalars + "SALINITY_IC_DATASET ic.h5 \"Simulation/Start\"\n"
+                                  "HEAT_IC_DATASET ic.h5 \"Simulation/Start\"\n");
+  const Model& m = *mp;
+  for (int i = 1; i <= m.geo.NCELLS; ++i) {
+    EXPECT_EQ(m.sal.SAL(i), v(i)) << i;
+    EXPECT_EQ(m.sal.SAL1(i), v(i)) << i;
+    EXPECT_EQ(m.heat.HEAT(i), v(i)) << i;
+    EXPECT_EQ(m.heat.HEAT1(i), v(i)) << i;
+  }
+  ASSERT_EQ(m.sal.NSALSTR, 2);
+  ASSERT_EQ(m.heat.NHEATSTR, 2);
+  for (int s = 1; s <= 2; ++s) {
+    const SAL_STR_RECORD& r = m.sal.SAL_STR(s);
+    const HEAT_STR_RECORD& h = m.heat.HEAT_STR(s);
+    ASSERT_EQ(r.NCELLS, 4);
+    ASSERT_EQ(h.NCELLS, 4);
+    for (int j = 1; j <= 4; ++j) {
+      const int c = r.CELLS(j), gh = m.geo.CELL2CELL(r.FACES(j), c);
+      EXPECT_EQ(r.SALBND0(j), v(c)) << s << " " << j;
+      EXPECT_EQ(h.HEATBND0(j), v(h.CELLS(j))) << s << " " << j;
+      EXPECT_EQ(m.sal.SAL(gh), v(c)) << s << " " << j;
+      EXPECT_EQ(m.heat.HEAT(gh), v(c)) << s << " " << j;
+    }
+  }
+  expect_stop_with([&] { set_up_case(dir, "basin.cart", cart_flat(5, 4, 10.0f, 2.0f),
+                                     scalars + "HEAT_IC_DATASET ic.h5 \"Simulation/None\"\n"); },
+                   {"ic.h5", "Simulation/None"}, "no dataset");
+  unsetenv("FORT41");
 }
