@@ -25,7 +25,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +38,7 @@
 #include <vector>
 
 #include "bench_basin.h"
+#include "bench_run.h"
 #include "flow/flow_imp.h"
 #include "main/flow_update.h"
 #include "main/model.h"
@@ -141,14 +141,14 @@ Timing run_once(int cells, int threads, std::ostringstream& sink) {
   FLOW_IMP(m);
   FLOW_UPDATE(m);
   sink.str("");
-  auto t0 = std::chrono::steady_clock::now();
+  auto t0 = bench::Clock::now();
   for (int s = 0; s < steps; ++s) {
     TIMING(m);
     FLOW_IMP(m);
     FLOW_UPDATE(m);
     sink.str("");
   }
-  t.flow = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / steps;
+  t.flow = bench::seconds_since(t0) / steps;
   // The salinity step under the prescribed flow.
   prescribe(m);
   SAL_IMP(m);
@@ -157,9 +157,9 @@ Timing run_once(int cells, int threads, std::ostringstream& sink) {
   long iters = 0;
   double sal = 0.0;
   for (int s = 0; s < steps; ++s) {
-    t0 = std::chrono::steady_clock::now();
+    t0 = bench::Clock::now();
     SAL_IMP(m);
-    sal += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    sal += bench::seconds_since(t0);
     iters += last_iterations(sink.str());
     m.sal.SAL1 = m.sal.SAL;
     sink.str("");
@@ -170,10 +170,7 @@ Timing run_once(int cells, int threads, std::ostringstream& sink) {
 }
 
 int run_size(int cells, const std::vector<int>& threads, int repeat) {
-  std::ostringstream sink;
-  diag_sink().screen = &sink;
-  int status = 0;
-  try {
+  const int status = bench::run_captured([&](std::ostringstream& sink) {
     std::map<int, Timing> best;
     for (int r = 0; r < repeat; ++r)
       for (int t : threads) {
@@ -183,11 +180,7 @@ int run_size(int cells, const std::vector<int>& threads, int repeat) {
     for (int t : threads)
       std::printf("result %d %d %.6e %.6e %.2f\n", cells, t, best[t].flow, best[t].sal, best[t].iters);
     std::fflush(stdout);
-  } catch (const RunStop& e) {
-    std::fprintf(stderr, "run stopped: %s\n%s\n", e.what(), sink.str().c_str());
-    status = 1;
-  }
-  diag_sink().screen = nullptr;
+  });
   fs::remove_all(fs::temp_directory_path() / ("tav_bench_sal_" + std::to_string(::getpid())));
   return status;
 }
@@ -197,49 +190,34 @@ struct SizeResult {
   std::map<int, Timing> best;
 };
 
-void run_child(const std::string& self, int cells, int threads, SizeResult& r) {
-  const std::string cmd =
-      "\"" + self + "\" --cells " + std::to_string(cells) + " --threads " + std::to_string(threads) + " --repeat 1";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (p == nullptr) return;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p) != nullptr) {
-    std::istringstream in(buf);
-    std::string tag;
-    in >> tag;
-    if (tag != "result") continue;
-    int n = 0, t = 0;
-    Timing x;
-    in >> n >> t >> x.flow >> x.sal >> x.iters;
-    const auto old = r.best.find(t);
-    if (old == r.best.end() || x.sal < old->second.sal) r.best[t] = x;
-  }
-  ::pclose(p);
+void run_child(int cells, int threads, SizeResult& r) {
+  bench::for_child_lines("--cells " + std::to_string(cells) + " --threads " + std::to_string(threads) + " --repeat 1",
+                         [&](const std::string& tag, std::istringstream& in) {
+                           if (tag != "result") return;
+                           int n = 0, t = 0;
+                           Timing x;
+                           in >> n >> t >> x.flow >> x.sal >> x.iters;
+                           const auto old = r.best.find(t);
+                           if (old == r.best.end() || x.sal < old->second.sal) r.best[t] = x;
+                         });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bench::Args args(argc, argv, 3);
+  const int repeat = args.repeat;
   std::vector<int> threads(std::begin(THREADS), std::end(THREADS));
-  int repeat = 3;
-  long cells = 0, max_cells = 1000000;
-  for (int a = 1; a + 1 < argc; a += 2) {
-    const std::string opt = argv[a];
-    if (opt == "--cells") cells = std::atol(argv[a + 1]);
-    if (opt == "--max-cells") max_cells = std::atol(argv[a + 1]);
-    if (opt == "--threads") threads = {std::atoi(argv[a + 1])};
-    if (opt == "--repeat") repeat = std::max(1, std::atoi(argv[a + 1]));
-  }
-  if (cells > 0) return run_size(static_cast<int>(cells), threads, repeat);
+  if (args.threads > 0) threads = {args.threads};
+  if (args.cells > 0) return run_size(static_cast<int>(args.cells), threads, repeat);
 
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
   std::vector<SizeResult> results;
   for (int n : {10000, 100000, 1000000}) {
-    if (n > max_cells) continue;
+    if (n > args.max_cells) continue;
     SizeResult r;
     r.cells = n;
     for (int rep = 0; rep < repeat; ++rep)
-      for (int t : THREADS) run_child(self, n, t, r);
+      for (int t : THREADS) run_child(n, t, r);
     results.push_back(r);
   }
   std::printf("\nSalinity step with a prescribed flow against the implicit flow step, closed Cartesian basin"
