@@ -41,16 +41,36 @@ bool is_totals_file(const std::string& name) {
   return true;
 }
 
-// Appends the records of one file; the first write of the run starts the file anew.
-void append_records(STRUCT_DEF& s, int which, const std::vector<std::string>& records) {
+// The records of an earlier run's totals file up to `hours`: what a run continued from
+// that time keeps of it (it writes the later steps again).
+std::vector<std::string> records_up_to(const std::string& name, float hours) {
+  std::vector<std::string> kept;
+  std::ifstream in(name);
+  std::string line;
+  while (std::getline(in, line)) {
+    const std::vector<FreeToken> t = free_tokens(line);
+    if (t.size() == 2 && std::strtod(t[0].text.c_str(), nullptr) <= hours + 1.0e-4f) kept.push_back(line);
+  }
+  return kept;
+}
+
+// Appends the records of one file. The first write of a cold start starts the file
+// anew; the first write of a continued run keeps the earlier run's records up to the
+// time it continues from.
+void append_records(Model& m, int which, const std::vector<std::string>& records) {
+  STRUCT_DEF& s = m.strc;
   if (records.empty()) return;
   const std::string name = TOTALS_FILES[which];
   const bool first = !s.TOTALS_STARTED[which];
-  if (first && std::filesystem::exists(name) && !is_totals_file(name))
+  const bool exists = first && std::filesystem::exists(name);
+  if (exists && !is_totals_file(name))
     DIAG_PRINT_ERROR("Structure flow totals: the file " + name + " exists and is not a file of flow totals",
                      "  It is left as it is; remove or rename it to run with these structures");
+  const std::vector<std::string> earlier =
+      exists && !m.hot.COLD_START ? records_up_to(name, m.hot.HOTSTARTTIME) : std::vector<std::string>{};
   std::ofstream out(name, first ? std::ios::trunc : std::ios::app);
   if (!out) DIAG_PRINT_ERROR("Could not open the structure flow totals file " + name);
+  for (const std::string& r : earlier) out << r << '\n';
   for (const std::string& r : records) out << r << '\n';
   out.close();
   if (!out) DIAG_PRINT_ERROR("Could not write the structure flow totals file " + name);
@@ -95,7 +115,7 @@ void FLUXTHRUSTRUCTURE(Model& m) {
         line_total(m, meth, s.ORIENTWEIRBAY(i), s.NWEIR(i - 1) + 1, s.NWEIR(i), s.IDWEIR, s.QWEIR, nullptr);
     rec[2 + meth - 1].push_back(record(hours, s.QTOTWEIR(i)));
   }
-  for (int w = 0; w < 4; ++w) append_records(s, w, rec[w]);
+  for (int w = 0; w < 4; ++w) append_records(m, w, rec[w]);
   for (int i = 1; i <= s.NUMCULVERT; ++i)
     DIAG_PRINT_MESSAGE("   Culvert " + fmt_i(i, 4) + " Flow" + fmt_f(s.QCULVERT(i), 12, 5) + " m^3/s");
 }

@@ -58,7 +58,8 @@ void STRUCT_VIS(Model& m);
 void STRUCT_VELBND(Model& m);
 // Once per accepted step: the gate and weir totals to "fort.107" (gates, method 1),
 // "fort.207" (gates, method 2), "fort.108" and "fort.208" (weirs) in the working
-// directory, and one message line per culvert.
+// directory, and one message line per culvert. A cold start writes the files anew, a
+// continued run after the earlier run's records up to the time it continues from.
 void FLUXTHRUSTRUCTURE(Model& m);
 
 // True when any structure of any kind stands on the grid.

@@ -270,3 +270,47 @@ TEST(StructRun, a_regularly_opened_tide_gate_passes_flow_only_while_open) {
   EXPECT_NEAR(run.levels[13].eta[b - 1], run.levels[12].eta[b - 1], 1e-5); // 3.25 h and 3 h
   EXPECT_LT(run.levels[11].eta[b - 1], run.levels[10].eta[b - 1] - 0.005); // 2.75 h below 2.5 h
 }
+
+namespace {
+
+// The totals records of a file: time and discharge of each line.
+std::vector<std::pair<double, double>> totals_of(const fs::path& file) {
+  std::vector<std::pair<double, double>> v;
+  std::istringstream in(read_file(file));
+  for (double t, q; in >> t >> q;) v.emplace_back(t, q);
+  return v;
+}
+
+}  // namespace
+
+// A run continued from a hot start keeps the totals its earlier run wrote up to the hot
+// start and writes its own steps after them, once each: the continued file holds the
+// records of the run in one go. The earlier run goes on past its hot start, so its last
+// hour is written again by the continued run and must not stand twice.
+TEST(StructRun, a_continued_run_keeps_the_earlier_totals_up_to_its_hot_start) {
+  const std::string gate = "TIDE_GATE 1 1 " + std::to_string(id(6, 2)) +
+                           " 0.02\n 4 0.6 0.6 0.3 -1.0 1\nTIDE_GATE_OPERATION_SCHEDULE 3 0\n";
+  const BasinRun whole = run_basins("struct_run_totals_whole", "2", gate, 0.3f, "fort.107");
+  ASSERT_EQ(whole.r.status, 0) << whole.r.out;
+  const BasinRun first =
+      run_basins("struct_run_totals_split", "2", gate + "HOT_START_TIME 2.5\nDURATION_RUN 3.0\n", 0.3f, "fort.107");
+  ASSERT_EQ(first.r.status, 0) << first.r.out;
+  ASSERT_TRUE(fs::exists(first.dir / "Hot_Start.h5")) << first.r.out;
+  ASSERT_NEAR(first.totals.back().first, 3.0, 1e-4);
+
+  std::string cards = read_file(first.dir / "basins.tavcards");
+  cards.replace(cards.find("HOT_START_TIME 2.5\nDURATION_RUN 3.0\n"), 36, "INITIAL_CONDITION_FILE Hot_Start.h5\n");
+  write_file(first.dir / "basins.tavcards", cards);
+  const ProcessResult c = run_tav({"basins.tavcards"}, first.dir);
+  ASSERT_EQ(c.status, 0) << c.out;
+  EXPECT_NE(c.out.find("   Hot Start Time:        2.500 hours"), std::string::npos) << c.out;
+
+  const auto one = whole.totals, two = totals_of(first.dir / "fort.107");
+  ASSERT_EQ(two.size(), one.size());
+  for (std::size_t k = 0; k < one.size(); ++k) {
+    EXPECT_NEAR(two[k].first, one[k].first, 1e-4) << k;
+    // The continued run starts from the single-precision state of the hot start: its
+    // discharges agree with the run in one go to a small fraction of the gate's flow.
+    EXPECT_NEAR(two[k].second, one[k].second, 1e-3 * std::fabs(one[k].second) + 1e-6) << one[k].first << " h";
+  }
+}
