@@ -8,6 +8,7 @@
 #include <string>
 
 #include "boundaries/bnd_force.h"
+#include "boundaries/nest_lib.h"
 #include "boundaries/bnd_vel.h"
 #include "friction/fric_lib.h"
 #include "main/model.h"
@@ -119,20 +120,7 @@ void momentum_cell_pass(Model& m) {
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
   const int nc = g.NCELLS;
-  if (!m.fric.WALL_FRICTION) {
-#pragma omp parallel for schedule(static)
-    for (int i = 1; i <= nc; ++i) {
-      const float w = static_cast<float>(f.IWET(i));
-      f.U(i) = w * f.U(i);
-      f.V(i) = w * f.V(i);
-      f.SP(i) = w * f.SP(i) + (w - 1.0f);
-      f.SPU(i) = f.SP(i);
-      f.SPV(i) = f.SP(i);
-      f.SU(i) = w * f.SU(i);
-      f.SV(i) = w * f.SV(i);
-    }
-    return;
-  }
+  const bool walls = m.fric.WALL_FRICTION;
   int bounded = 0;
 #pragma omp parallel for schedule(static) reduction(+ : bounded)
   for (int i = 1; i <= nc; ++i) {
@@ -142,7 +130,7 @@ void momentum_cell_pass(Model& m) {
     }
     f.SPU(i) = f.SP(i);
     f.SPV(i) = f.SP(i);
-    bounded += wall_drag(m, i);
+    if (walls) bounded += wall_drag(m, i);
   }
   if (bounded > 0 && !m.fric.WALL_BOUND_WARNED) {
     m.fric.WALL_BOUND_WARNED = true;
@@ -342,6 +330,12 @@ void BOUND_UV(Model& m) {
 void BND_PP(Model& m, int n, const Array1<int>& ICELLS, const Array1<int>& KFACES, const Array1<float>& WSEBND) {
   FLOW_DEF& f = m.flow;
   for_entries(m, n, ICELLS, KFACES, [&](int j, int c, int k, int gh) {
+    // A nested string has no level (-999) where its parent is dry, at dry cells only:
+    // the ghost keeps the level it has rather than being drawn down to -999 m.
+    if (WSEBND(j) == NEST_MISSING_WSE) {
+      f.PP(gh) = 0.0f;
+      return;
+    }
     f.PP(gh) = f.GRAV * WSEBND(j) - f.P(gh);
     f.SU(c) += f.ACOEF(k, c) * f.PP(gh);
     f.SP(c) -= f.ACOEF(k, c);
@@ -406,14 +400,13 @@ void BND_COPY_LEVEL_TO_GHOSTS(Model& m) {
   FLOW_DEF& f = m.flow;
   BND_DEF& b = m.bnd;
   BND_COPY_TO_CLOSED_GHOSTS(m, f.P);
-  auto level = [&](int, int c, int, int gh) {
-    f.P(gh) = f.P(c);
-    f.H(gh) = std::max(f.P(gh) * f.GRAVINV - g.ZB(gh), f.HMIN);
-  };
-  for_strings(b.NQSTR, b.Q_STR, [&](auto& r) { for_entries(m, r.NCELLS, r.CELLS, r.FACES, level); });
+  for_strings(b.NQSTR, b.Q_STR, [&](auto& r) { BNDPRESDEPXTRAP(m, r.NCELLS, r.CELLS, r.FACES); });
+  // Cross-shore ghosts take the cell's level on their outflow faces only.
   for_strings(b.NCSSTR, b.CS_STR, [&](auto& r) {
-    for_entries(m, r.NCELLS, r.CELLS, r.FACES, [&](int j, int c, int k, int gh) {
-      if (f.FLUX(k, c) <= 0.0f) level(j, c, k, gh);
+    for_entries(m, r.NCELLS, r.CELLS, r.FACES, [&](int, int c, int k, int gh) {
+      if (f.FLUX(k, c) > 0.0f) return;
+      f.P(gh) = f.P(c);
+      f.H(gh) = std::max(f.P(c) * f.GRAVINV - g.ZB(gh), f.HMIN);
     });
   });
 }

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr float MISSING_WSE = -999.0f;
 constexpr float VALID_WSE = -99.0f;          // a stored level counts in time above this
 constexpr float FIRST_LEVEL_TOL = 1.0e-5f;   // h: at the first level, that level as it is
 constexpr int TIME_WEIGHTS = 3;               // at most quadratic in time
@@ -139,7 +138,7 @@ int NEST_WSE_EVAL(Model& m, const PARSIM_RECORD& p, int NCELLS, const Array1<int
   const auto take = [&](int jp, int js) {
     TIMEWSEHRS(js) = p.TIMEWSEHRSPAR(jp);
     if (NCELLS > 0)
-      INTERP_NEST(p.NCELLSPAR, NCELLS, NINTP, INTP, CNTP, MISSING_WSE, column(p.WSEPAR, jp), column(WSEDATA, js));
+      INTERP_NEST(p.NCELLSPAR, NCELLS, NINTP, INTP, CNTP, NEST_MISSING_WSE, column(p.WSEPAR, jp), column(WSEDATA, js));
     if (WSEOUT) APPEND_TSD(m, WSEOUTFILE, NCELLS, TIMEWSEHRS(js) * 3600.0f, column(WSEDATA, js));
   };
   Array2<float>* data[] = {&WSEDATA};
@@ -164,18 +163,18 @@ int NEST_WSE_EVAL(Model& m, const PARSIM_RECORD& p, int NCELLS, const Array1<int
           wsum += w[j - 1];
         }
       }
-      WSEBND(i) = std::fabs(wsum) < 1.0e-15f ? MISSING_WSE : sum / wsum;
+      WSEBND(i) = std::fabs(wsum) < 1.0e-15f ? NEST_MISSING_WSE : sum / wsum;
     }
   }
 
   // Wet cells without a level take their neighbours' along the string.
   int unfilled = 0;
   for (int i = 1; i <= NCELLS; ++i) {
-    const bool none = WSEBND(i) == MISSING_WSE;
+    const bool none = WSEBND(i) == NEST_MISSING_WSE;
     INDGAP(i) = !none ? 0 : m.flow.IWET(CELLS(i)) == 1 ? GAP : DRY_MISSING;
   }
   if (NCELLS > 0) INTERP_GAP(NCELLS, INDGAP, &WSEBND(1));
-  for (int i = 1; i <= NCELLS; ++i) unfilled += INDGAP(i) == GAP && WSEBND(i) == MISSING_WSE ? 1 : 0;
+  for (int i = 1; i <= NCELLS; ++i) unfilled += INDGAP(i) == GAP && WSEBND(i) == NEST_MISSING_WSE ? 1 : 0;
   return unfilled;
 }
 

@@ -19,6 +19,9 @@
 
 struct Model;
 
+// The level of a nested string at a cell where its parent has none.
+inline constexpr float NEST_MISSING_WSE = -999.0f;
+
 // ---- Parent card file and grids ---------------------------------------------------------
 
 // Reads the cards of a parent's card file that locate and place the parent: grid file

@@ -251,6 +251,28 @@ const std::vector<Case>& worked_cases() {
                                    {"SU", f.SU(c), 5.886, 1e-5},      {"SP", f.SP(c), -0.5, 0.0},
                                    {"ACOEF", f.ACOEF(k, c), 0.0, 0.0}};
        }},
+      {"water level at a north face (coefficient 0.5, ghost at datum) and a nested string's missing level",
+       [](Model& m) {
+         at_rest(m);
+         FLOW_DEF& f = m.flow;
+         const int c = 18, k = face_towards(m, c, NORTH), g = ghost(m, c, k);
+         const int d = 17, kd = face_towards(m, d, NORTH), gd = ghost(m, d, kd);
+         f.P(g) = f.P(gd) = 0.0f;
+         f.ACOEF(k, c) = 0.5f;
+         f.SU(c) = f.SP(c) = 0.0f;
+         // A dry cell: its row was closed by the dry-cell pass, and its parent has no level.
+         f.IWET(d) = f.IWET(gd) = 0;
+         f.ACOEF(kd, d) = 0.0f;
+         f.SU(d) = 0.0f;
+         f.SP(d) = -1.0f;
+         Array1<float> level(2, 1.2f);
+         level(2) = -999.0f;
+         BND_PP(m, 2, ints({c, d}), ints({k, kd}), level);
+         return std::vector<Value>{{"PP ghost", f.PP(g), 11.772, 1e-5},       {"SU", f.SU(c), 5.886, 1e-5},
+                                   {"SP", f.SP(c), -0.5, 0.0},                {"ACOEF", f.ACOEF(k, c), 0.0, 0.0},
+                                   {"PP ghost without a level", f.PP(gd), 0.0, 0.0},
+                                   {"SU of the dry cell", f.SU(d), 0.0, 0.0}, {"SP of the dry cell", f.SP(d), -1.0, 0.0}};
+       }},
       {"ghost state: level 1.2 m, flux 200 through an east face of 100 m at HK 2",
        [](Model& m) {
          at_rest(m);
