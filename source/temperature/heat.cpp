@@ -12,12 +12,6 @@
 
 namespace {
 
-bool is_one_of(const std::string& key, std::initializer_list<const char*> names) {
-  for (const char* n : names)
-    if (key == n) return true;
-  return false;
-}
-
 const ScalarFillTexts HEAT_FILL = {
     "Temperature initial condition scatterset not found: ", "  Check TAV-Flow card: TEMPERATURE_IC_ASCII",
     "Found temperature initial condition measurement point outside of computational grid",
@@ -56,23 +50,23 @@ bool HEAT_CARDS(Model& m, CardStream& cards) {
     h.HEAT_SCHMIDT_NUMBER = SCALAR_SCHMIDT_CARD(cards);
   } else if (key == "HEAT_OUT_TIMES_LIST") {
     m.out.OUTLIST(OUT_GROUP_TEMP).SERIES = CARD_INT(cards, 0, OUT_NSERIES);
-  } else if (is_one_of(key, {"CALC_HEAT", "CALC_TEMPERATURE"})) {
+  } else if (CARD_IS_ONE_OF(key, {"CALC_HEAT", "CALC_TEMPERATURE"})) {
     // The switch leaves the initial-condition method as the cards before it set it.
     CARD_BOOLEAN(cards, h.CALC_HEAT, status);
-  } else if (is_one_of(key, {"HEAT_MAX_ITERATIONS", "HEAT_MAX_ITER", "TEMPERATURE_MAX_ITER"})) {
+  } else if (CARD_IS_ONE_OF(key, {"HEAT_MAX_ITERATIONS", "HEAT_MAX_ITER", "TEMPERATURE_MAX_ITER"})) {
     h.HEAT_MAX_ITERATIONS = CARD_COUNT(cards);
-  } else if (is_one_of(key, {"HEAT_IC_CONSTANT", "HEAT_IC"})) {
+  } else if (CARD_IS_ONE_OF(key, {"HEAT_IC_CONSTANT", "HEAT_IC"})) {
     CARD_SCALAR(cards, "c", "c", h.WATER_HEAT, status);
     h.HEAT_IC_METHOD = 1;
-  } else if (is_one_of(key, {"HEAT_IC_DATASET", "TEMPERATURE_IC_DATASET"})) {
+  } else if (CARD_IS_ONE_OF(key, {"HEAT_IC_DATASET", "TEMPERATURE_IC_DATASET"})) {
     CARD_DATASET(cards, m.geo.GRDFILE, m.tav.FLOWPATH, h.HEAT_IC_FILE, h.HEAT_IC_PATH);
     h.HEAT_IC_METHOD = 2;
-  } else if (is_one_of(key, {"HEAT_IC_ASCII", "HEAT_IC_SCATTERSET", "TEMPERATURE_IC_ASCII"})) {
+  } else if (CARD_IS_ONE_OF(key, {"HEAT_IC_ASCII", "HEAT_IC_SCATTERSET", "TEMPERATURE_IC_ASCII"})) {
     h.HEAT_IC_ASCII = resolve_card_file(m.tav.FLOWPATH, card_words(cards, 1)[0]);
     h.HEAT_IC_METHOD = 3;
-  } else if (is_one_of(key, {"HEAT_CELLSTRING", "TEMPERATURE_CELLSTRING"})) {
+  } else if (CARD_IS_ONE_OF(key, {"HEAT_CELLSTRING", "TEMPERATURE_CELLSTRING"})) {
     h.HEATUNUSED.push_back(key);
-  } else if (is_one_of(key, {"HEAT_BOUNDARY_BEGIN", "TEMPERATURE_BEGIN"})) {
+  } else if (CARD_IS_ONE_OF(key, {"HEAT_BOUNDARY_BEGIN", "TEMPERATURE_BEGIN"})) {
     h.HEATUNUSED.push_back(key);  // before the block's lines replace the card name
     heat_boundary_block(cards);
   } else if (key == "TEMPERATURE_CALC_INTERVAL") {

@@ -14,9 +14,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <span>
 #include <vector>
 
 #include "input/card_stream.h"
+#include "interpolation/interp_lib.h"
 #include "main/model.h"
 #include "temperature/temperature.h"
 #include "utilities/diag_lib.h"
@@ -135,23 +137,17 @@ void HEATDATAINTERPOL(Model& m) {
   const int n = h.NHEATREC;
   if (n < 1) return;
   const float t = m.time.SIM_TIME_SEC_SP / 3600.0f;
-  auto take = [&](int j) {
-    h.AIRTEMP = h.AIRTMPDAT(j);
-    h.DEWPOINT = h.DEWPTDAT(j);
-    h.CLOUDCOVER = h.CLOUDDAT(j);
-    h.SOLARRAD = h.SOLARMSDAT(j);
-  };
-  if (h.DATHTFLUX(1) >= t) take(1);
-  if (h.DATHTFLUX(n) <= t) take(n);
-  for (int j = 1; j <= n - 1; ++j) {
-    if (!(h.DATHTFLUX(j) < t && t <= h.DATHTFLUX(j + 1))) continue;
-    const float w = (t - h.DATHTFLUX(j)) / (h.DATHTFLUX(j + 1) - h.DATHTFLUX(j));
-    auto lin = [&](const Array1<float>& v) { return v(j) + (v(j + 1) - v(j)) * w; };
-    h.AIRTEMP = lin(h.AIRTMPDAT);
-    h.DEWPOINT = lin(h.DEWPTDAT);
-    h.CLOUDCOVER = lin(h.CLOUDDAT);
-    h.SOLARRAD = lin(h.SOLARMSDAT);
-  }
+  // Linear in time between the records about t (the search starts at the interval of
+  // the previous step), the first or last record held outside them.
+  float w1 = 1.0f, w2 = 0.0f;
+  INTERP_LINEAR_FIT(n, std::span<const float>(&h.DATHTFLUX(1), static_cast<std::size_t>(n)), t, h.HEATRECINC, w1,
+                    w2);
+  const int j = h.HEATRECINC, j2 = std::min(j + 1, n);
+  auto lin = [&](const Array1<float>& v) { return v(j) + (v(j2) - v(j)) * w2; };
+  h.AIRTEMP = lin(h.AIRTMPDAT);
+  h.DEWPOINT = lin(h.DEWPTDAT);
+  h.CLOUDCOVER = lin(h.CLOUDDAT);
+  h.SOLARRAD = lin(h.SOLARMSDAT);
 }
 
 void HEATFLUXSRC(Model& m) {

@@ -66,6 +66,7 @@ struct HEAT_DEF {
   Array1<float> DEWPTDAT;    // dew-point temperature (deg C)
   Array1<float> CLOUDDAT;    // cloud cover (0..1)
   Array1<float> SOLARMSDAT;  // net solar radiation (W/m2)
+  int HEATRECINC = 1;        // record interval used last (DATHTFLUX(HEATRECINC) ..)
   float AIRTEMP = 0.0f, DEWPOINT = 0.0f, CLOUDCOVER = 0.0f, SOLARRAD = 0.0f;
   float WINDSPD = 0.0f;      // wind speed of the last cell the heat exchange treated (m/s)
   std::string HEATRECFILE;   // the file the records came from
