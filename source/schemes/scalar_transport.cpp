@@ -46,7 +46,7 @@ float SCALAR_SERIES_VALUE(int ntimes, const Array1<float>& times, const Array1<f
   if (ntimes < 1) return 0.0f;
   if (ntimes == 1) return vals(1);
   inc = std::clamp(inc, 1, ntimes - 1);
-  while (inc < ntimes - 1 && times(inc + 1) <= t + 1.0e-20f) ++inc;
+  while (inc < ntimes - 1 && times(inc + 1) <= t) ++inc;
   outside = t < times(1) || t > times(ntimes);
   const float w = (t - times(inc)) / (times(inc + 1) - times(inc));
   return (1.0f - w) * vals(inc) + w * vals(inc + 1);
@@ -156,6 +156,7 @@ void SCALAR_COEFFSOURCESINK(Model& m, CoefFunction coef, float schmidt, const Ar
     } else {
       const float a1 = w1 * gw * f.H1(i), a2 = w2 * gw * f.H2(i);
       f.SP(i) = a2 - a1;
+      // a1 phi1 - a2 phi2, written so that a uniform field gives exactly its diagonal.
       su0(i) = (a1 - a2) * phi1(i) + a2 * (phi1(i) - phi2(i));
     }
     // Advection and turbulent diffusion through every face.
@@ -302,14 +303,6 @@ void SCALAR_STEP_STAT(const Model& m, const Array1<float>& phi, const char* avg,
       vmin = phi(i);
       imin = i;
     }
-  }
-  if (!(vmax > -1.0e6f)) {
-    vmax = -1.0e6f;
-    imax = 1;
-  }
-  if (!(vmin < 1.0e6f)) {
-    vmin = 1.0e6f;
-    imin = 1;
   }
   const float mean = sum / static_cast<float>(count < 2 ? 1 : count);
   diag_write_line(std::string(avg) + fmt_f(mean, 6, 3) + max + fmt_i(full_id(g, imax), 6) + ")=" + fmt_f(vmax, 6, 3) +

@@ -8,7 +8,8 @@
 // only, water leaving a cell carries nothing that needs a term, and a uniform field
 // stays uniform under any flow. f is the advection scheme's coefficient function
 // (upwind: D + max(0, -F)), D = VISKFL / Schmidt * HK * DSXY the diffusive conductance.
-// With the three-level scheme the storage is a1 (phi - phi1) - a2 (phi1 - phi2).
+// With the three-level scheme the storage is a1 (phi - phi1) - a2 (phi - phi2),
+// a1 = THETA_OLD1 h1 A/dt, a2 = THETA_OLD2 h2 A/dt.
 // Every step builds its matrix once and iterates on the source alone: each iteration
 // copies the fixed source, adds the deferred correction of the advection scheme from
 // the latest iterate and solves (equation index 5 of SOLVE, the incomplete factors of
