@@ -22,8 +22,9 @@ namespace {
 const char* const TOTALS_FILES[4] = {"fort.107", "fort.207", "fort.108", "fort.208"};
 
 // An existing file may be replaced only when it is a totals file of an earlier run:
-// every line empty or two numbers.
-bool is_totals_file(const std::string& name) {
+// every line empty or two numbers. Its records up to `hours` are what a run continued
+// from that time keeps of it (the continued run writes the later steps again).
+bool read_totals_file(const std::string& name, float hours, std::vector<std::string>& kept) {
   std::ifstream in(name);
   if (!in) return false;
   std::string line;
@@ -31,27 +32,16 @@ bool is_totals_file(const std::string& name) {
     const std::vector<FreeToken> t = free_tokens(line);
     if (t.empty()) continue;
     if (t.size() != 2) return false;
-    for (const FreeToken& tok : t) {
-      const std::string& v = tok.text;
+    double v[2];
+    for (int j = 0; j < 2; ++j) {
+      const std::string& s = t[j].text;
       char* end = nullptr;
-      std::strtod(v.c_str(), &end);
-      if (end == v.c_str() || *end != '\0') return false;
+      v[j] = std::strtod(s.c_str(), &end);
+      if (end == s.c_str() || *end != '\0') return false;
     }
+    if (v[0] <= hours + 1.0e-4) kept.push_back(line);
   }
   return true;
-}
-
-// The records of an earlier run's totals file up to `hours`: what a run continued from
-// that time keeps of it (it writes the later steps again).
-std::vector<std::string> records_up_to(const std::string& name, float hours) {
-  std::vector<std::string> kept;
-  std::ifstream in(name);
-  std::string line;
-  while (std::getline(in, line)) {
-    const std::vector<FreeToken> t = free_tokens(line);
-    if (t.size() == 2 && std::strtod(t[0].text.c_str(), nullptr) <= hours + 1.0e-4f) kept.push_back(line);
-  }
-  return kept;
 }
 
 // Appends the records of one file. The first write of a cold start starts the file
@@ -62,12 +52,13 @@ void append_records(Model& m, int which, const std::vector<std::string>& records
   if (records.empty()) return;
   const std::string name = TOTALS_FILES[which];
   const bool first = !s.TOTALS_STARTED[which];
-  const bool exists = first && std::filesystem::exists(name);
-  if (exists && !is_totals_file(name))
-    DIAG_PRINT_ERROR("Structure flow totals: the file " + name + " exists and is not a file of flow totals",
-                     "  It is left as it is; remove or rename it to run with these structures");
-  const std::vector<std::string> earlier =
-      exists && !m.hot.COLD_START ? records_up_to(name, m.hot.HOTSTARTTIME) : std::vector<std::string>{};
+  std::vector<std::string> earlier;
+  if (first && std::filesystem::exists(name)) {
+    if (!read_totals_file(name, m.hot.HOTSTARTTIME, earlier))
+      DIAG_PRINT_ERROR("Structure flow totals: the file " + name + " exists and is not a file of flow totals",
+                       "  It is left as it is; remove or rename it to run with these structures");
+    if (m.hot.COLD_START) earlier.clear();
+  }
   std::ofstream out(name, first ? std::ios::trunc : std::ios::app);
   if (!out) DIAG_PRINT_ERROR("Could not open the structure flow totals file " + name);
   for (const std::string& r : earlier) out << r << '\n';
