@@ -336,12 +336,6 @@ void append_record(Model& m, BlockState& s, int type) {
   }
 }
 
-bool is_one_of(const std::string& w, std::initializer_list<const char*> words) {
-  for (const char* x : words)
-    if (w == x) return true;
-  return false;
-}
-
 }  // namespace
 
 void BND_BLOCK(Model& m, CardStream& cards) {
@@ -359,7 +353,7 @@ void BND_BLOCK(Model& m, CardStream& cards) {
     } else if (w == "FLUX_BEGIN" || w == "FLUX_BOUNDARY_BEGIN") {
       FLUX_BLOCK(m, cards, s.flux);
       s.HASFLUX = true;
-    } else if (is_one_of(w, {"WSE_BEGIN", "WSE_BOUNDARY_BEGIN", "WSE_FORCING_BEGIN"})) {
+    } else if (CARD_IS_ONE_OF(w, {"WSE_BEGIN", "WSE_BOUNDARY_BEGIN", "WSE_FORCING_BEGIN"})) {
       WSE_BLOCK(m, cards, s.wse);
       merge_type(s, s.wse_type, s.wse.ITYPE, "water-level");
       s.HASWSE = true;

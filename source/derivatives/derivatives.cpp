@@ -16,12 +16,6 @@
 
 namespace {
 
-bool one_of(const std::string& card, std::initializer_list<std::string_view> keys) {
-  for (auto k : keys)
-    if (card == k) return true;
-  return false;
-}
-
 // The words that select each scheme code on the card, code 1 first.
 struct SchemeWords {
   int code;
@@ -58,7 +52,7 @@ void DER_DEFAULT(Model& m) {
 bool DER_CARDS(Model& m, CardStream& cards) {
   DER_DEF& d = m.der;
   const std::string& key = cards.CARDNAME;
-  if (one_of(key, {"SPATIAL_DERIVATIVE_METHOD", "SPATIAL_DERIVATIVE_SCHEME", "SPATIAL_DERIVATIVE",
+  if (CARD_IS_ONE_OF(key, {"SPATIAL_DERIVATIVE_METHOD", "SPATIAL_DERIVATIVE_SCHEME", "SPATIAL_DERIVATIVE",
                    "SPATIAL_DERIVATIVES"})) {
     const std::string word = card_words(cards, 1)[0];
     const int code = scheme_code(word);

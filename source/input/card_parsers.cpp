@@ -31,8 +31,6 @@ std::string keyword_of(const std::vector<FreeToken>& toks, const CardStream& car
 
 bool has_token(const std::vector<FreeToken>& toks, std::size_t k) { return toks.size() > k && !toks[k].empty; }
 
-bool is_comment(const FreeToken& t) { return !t.quoted && !t.text.empty() && (t.text[0] == '!' || t.text[0] == '#'); }
-
 bool is_absolute(const std::string& name) {
   return !name.empty() && (name[0] == '/' || name[0] == '\\' || (name.size() > 1 && name[1] == ':'));
 }
@@ -134,9 +132,9 @@ void CARD_SCALAR(CardStream& cards, std::string_view defunit, std::string_view i
   // Units: the third token, with a fourth one for two-word units; a comment there
   // means no unit.
   std::string units;
-  if (has_token(toks, 2) && !is_comment(toks[2])) {
+  if (has_token(toks, 2) && !CARD_IS_COMMENT(toks[2])) {
     units = toks[2].text;
-    if (has_token(toks, 3) && !is_comment(toks[3])) units += " " + toks[3].text;
+    if (has_token(toks, 3) && !CARD_IS_COMMENT(toks[3])) units += " " + toks[3].text;
   }
   // -9999 is the missing-value marker; written without a unit it counts as missing.
   if (!number || (units.empty() && std::fabs(static_cast<float>(*number) - MISSING_VALUE) < 1e-5f))

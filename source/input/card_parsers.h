@@ -5,11 +5,25 @@
 
 #include <cfloat>
 #include <climits>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "input/card_stream.h"
+#include "utilities/free_format.h"
+
+// True when `card` is one of `names` (a card and its aliases).
+inline bool CARD_IS_ONE_OF(std::string_view card, std::initializer_list<std::string_view> names) {
+  for (std::string_view n : names)
+    if (card == n) return true;
+  return false;
+}
+
+// A word that begins a comment ("!" or "#", not inside quotes).
+inline bool CARD_IS_COMMENT(const FreeToken& t) {
+  return !t.quoted && !t.text.empty() && (t.text[0] == '!' || t.text[0] == '#');
+}
 
 // A number with an optional unit, converted to the component's internal unit. A bare
 // number (or one followed by a "!" or "#" comment) is in `defunit`; a two-word unit

@@ -13,12 +13,6 @@
 
 namespace {
 
-bool is_one_of(const std::string& key, std::initializer_list<const char*> names) {
-  for (const char* n : names)
-    if (key == n) return true;
-  return false;
-}
-
 // The first value of the current card, read again from its line: a word or name.
 std::string card_text(CardStream& cards) { return card_words(cards, 1)[0]; }
 
@@ -56,15 +50,15 @@ bool SAL_CARDS(Model& m, CardStream& cards) {
     m.out.OUTLIST(OUT_GROUP_SALT).SERIES = CARD_INT(cards, 0, OUT_NSERIES);
   } else if (key == "CALC_SALINITY") {
     CARD_BOOLEAN(cards, s.SALTRANS, status);
-  } else if (is_one_of(key, {"SALINITY_MAX_ITERATIONS", "SALINITY_MAX_ITER"})) {
+  } else if (CARD_IS_ONE_OF(key, {"SALINITY_MAX_ITERATIONS", "SALINITY_MAX_ITER"})) {
     s.SALMAXITER = CARD_COUNT(cards);
-  } else if (is_one_of(key, {"SALINITY_IC_CONSTANT", "SALINITY_IC"})) {
+  } else if (CARD_IS_ONE_OF(key, {"SALINITY_IC_CONSTANT", "SALINITY_IC"})) {
     CARD_SCALAR(cards, "ppt", "ppt", s.SALIC, status);
     s.SALICTYPE = 1;
   } else if (key == "SALINITY_IC_DATASET") {
     CARD_DATASET(cards, m.geo.GRDFILE, m.tav.FLOWPATH, s.SALICFILE, s.SALICPATH);
     s.SALICTYPE = 2;
-  } else if (is_one_of(key, {"SALINITY_IC_ASCII", "SALINITY_IC_SCATTERSET"})) {
+  } else if (CARD_IS_ONE_OF(key, {"SALINITY_IC_ASCII", "SALINITY_IC_SCATTERSET"})) {
     s.SALSCATFILE = resolve_card_file(m.tav.FLOWPATH, card_text(cards));
     s.SALICTYPE = 3;
   } else if (key == "SALINITY_CELLSTRING") {
@@ -97,7 +91,7 @@ void SAL_BND_BLOCK(Model& m, CardStream& cards) {
       CARD_DATASET(cards, "", m.tav.FLOWPATH, r.SALFILE, r.SALPATH);
     } else if (key == "SALINITY_CONSTANT") {
       r.SALBND = CARD_REAL(cards);
-    } else if (is_one_of(key, {"SALINITY_BOUNDARY_END", "SALT_BOUNDARY_END", "END"})) {
+    } else if (CARD_IS_ONE_OF(key, {"SALINITY_BOUNDARY_END", "SALT_BOUNDARY_END", "END"})) {
       return true;
     }
     return false;

@@ -49,12 +49,6 @@ std::string solver_name(const SOLV_DEF& s, int isolv) {
   return trim_right(s.ASOLV(isolv));
 }
 
-bool is_one_of(const std::string& key, std::initializer_list<const char*> names) {
-  for (const char* n : names)
-    if (key == n) return true;
-  return false;
-}
-
 // Re-reads the current card line: its keyword, then its values.
 FreeReader reread_card(CardStream& cards) {
   cards.backspace();
@@ -149,22 +143,22 @@ int SOLV_FIND_NAME(const SOLV_DEF& s, std::string_view name) {
 bool SOLV_CARDS(Model& m, CardStream& cards) {
   SOLV_DEF& s = m.solv;
   const std::string& key = cards.CARDNAME;
-  if (is_one_of(key, {"MATRIX_SOLVER", "SOLVER_TYPE"})) {
+  if (CARD_IS_ONE_OF(key, {"MATRIX_SOLVER", "SOLVER_TYPE"})) {
     std::string name;
     if (read_value(cards, name)) set_solver_from_name(s, key, name, s.ISOLV);
-  } else if (is_one_of(key, {"PRESSURE_ITERATIONS", "PRESSURE_ITER", "PRES_ITER", "PRESS_ITER"})) {
+  } else if (CARD_IS_ONE_OF(key, {"PRESSURE_ITERATIONS", "PRESSURE_ITER", "PRES_ITER", "PRESS_ITER"})) {
     int n = 0;
     if (read_value(cards, n)) s.NSWP(1) = s.NSWP0(1) = checked_count(cards, n);
-  } else if (is_one_of(key, {"VELOCITY_ITERATIONS", "VELOCITY_ITER", "VEL_ITER"})) {
+  } else if (CARD_IS_ONE_OF(key, {"VELOCITY_ITERATIONS", "VELOCITY_ITER", "VEL_ITER"})) {
     int n = 0;
     if (read_value(cards, n)) s.NSWP(2) = s.NSWP(3) = s.NSWP0(2) = s.NSWP0(3) = checked_count(cards, n);
-  } else if (is_one_of(key, {"VELOCITY_RELAXATION", "VELOCITY_RELAX", "VEL_RELAX"})) {
+  } else if (CARD_IS_ONE_OF(key, {"VELOCITY_RELAXATION", "VELOCITY_RELAX", "VEL_RELAX"})) {
     float r = 0.0f;
     if (read_value(cards, r)) s.RELAX(2) = s.RELAX(3) = checked_relaxation(cards, r);
-  } else if (is_one_of(key, {"PRESSURE_RELAXATION", "PRESSURE_RELAX", "PRES_RELAX"})) {
+  } else if (CARD_IS_ONE_OF(key, {"PRESSURE_RELAXATION", "PRESSURE_RELAX", "PRES_RELAX"})) {
     float r = 0.0f;
     if (read_value(cards, r)) s.RELAX(8) = checked_relaxation(cards, r);
-  } else if (is_one_of(key, {"SUCCESSIVE_OVER_RELAXATION_CONSTANT", "SOR_CONSTANT"})) {
+  } else if (CARD_IS_ONE_OF(key, {"SUCCESSIVE_OVER_RELAXATION_CONSTANT", "SOR_CONSTANT"})) {
     float w = 0.0f;
     if (read_value(cards, w)) s.OMEGA = w;
   } else if (key == "PRECONDITIONER_BLOCKS") {
@@ -188,19 +182,19 @@ void SOLV_BLOCK(Model& m, CardStream& cards, SOLV_SETTINGS& rec) {
     if (!rd.read(key) || key.empty()) continue;
     if (key[0] == '!' || key[0] == '#') continue;
     cards.CARDNAME = key;
-    if (is_one_of(key, {"MATRIX_SOLVER", "SOLVER_TYPE"})) {
+    if (CARD_IS_ONE_OF(key, {"MATRIX_SOLVER", "SOLVER_TYPE"})) {
       std::string name;
       if (rd.read(name)) set_solver_from_name(m.solv, key, name, rec.ISOLV);
       else warn_unreadable(cards);
     } else if (key == "RELAXATION") {
       if (rd.read(rec.RELAX)) checked_relaxation(cards, rec.RELAX);
       else warn_unreadable(cards);
-    } else if (is_one_of(key, {"SUCCESSIVE_OVER_RELAXATION_CONSTANT", "SOR_CONSTANT", "SOR"})) {
+    } else if (CARD_IS_ONE_OF(key, {"SUCCESSIVE_OVER_RELAXATION_CONSTANT", "SOR_CONSTANT", "SOR"})) {
       if (!rd.read(rec.OMEGA)) warn_unreadable(cards);
     } else if (key == "ITERATIONS") {
       if (rd.read(rec.NSWP)) rec.NSWP0 = rec.NSWP = checked_count(cards, rec.NSWP);
       else warn_unreadable(cards);
-    } else if (is_one_of(key, {"SOLVER_END", "END"})) {
+    } else if (CARD_IS_ONE_OF(key, {"SOLVER_END", "END"})) {
       return;
     }
   }

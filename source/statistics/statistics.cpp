@@ -37,8 +37,6 @@ constexpr StatCard STAT_CARD_TABLE[] = {
     {{"WAVE_STATISTICS", ""}, &S::STATWAVE, &S::STATWAVEON},
 };
 
-bool is_comment(const FreeToken& t) { return !t.quoted && !t.text.empty() && (t.text[0] == '!' || t.text[0] == '#'); }
-
 // Start, end and interval from the card's own line, converted from the card's time
 // unit to seconds. Values the line does not give keep what the window holds.
 void read_window(CardStream& cards, STAT_WINDOW& w) {
@@ -50,7 +48,7 @@ void read_window(CardStream& cards, STAT_WINDOW& w) {
   float v[3] = {w.TSTART, w.TEND, w.TINTERVAL};
   bool given[3] = {false, false, false};
   int n = 0;
-  while (n < 3 && !rd.at_end() && !is_comment(rd.tokens()[rd.position()])) {
+  while (n < 3 && !rd.at_end() && !CARD_IS_COMMENT(rd.tokens()[rd.position()])) {
     given[n] = !rd.tokens()[rd.position()].empty;
     if (!rd.read(v[n]))
       DIAG_PRINT_ERROR("Invalid Card Specification: ", line,
@@ -59,7 +57,7 @@ void read_window(CardStream& cards, STAT_WINDOW& w) {
     ++n;
   }
   std::string unit = "hrs";
-  if (n == 3 && !rd.at_end() && !is_comment(rd.tokens()[rd.position()])) rd.read(unit);
+  if (n == 3 && !rd.at_end() && !CARD_IS_COMMENT(rd.tokens()[rd.position()])) rd.read(unit);
   if (!(given[0] && given[1] && given[2]))
     DIAG_PRINT_WARNING("Missing values on statistics card: " + rtrim(cards.CARDNAME),
                        "  Start, end and update interval expected; the missing ones keep their earlier values",

@@ -11,12 +11,6 @@
 
 namespace {
 
-bool one_of(const std::string& card, std::initializer_list<std::string_view> keys) {
-  for (auto k : keys)
-    if (card == k) return true;
-  return false;
-}
-
 // Character k (1-based) of a method word, blank beyond its end.
 char word_char(const std::string& w, std::size_t k) { return w.size() >= k ? w[k - 1] : ' '; }
 
@@ -64,7 +58,7 @@ void STEERING_DEFAULT(Model& m) {
 bool STEERING_CARDS(Model& m, CardStream& cards) {
   const std::string& card = cards.CARDNAME;
   STEER_DEF& s = m.steer;
-  if (one_of(card, {"TAV-WAVE_SIM_FILE", "TAV_WAVE_SIM_FILE", "TAVWAVE_SIM_FILE", "WAVE_SIM_FILE"})) {
+  if (CARD_IS_ONE_OF(card, {"TAV-WAVE_SIM_FILE", "TAV_WAVE_SIM_FILE", "TAVWAVE_SIM_FILE", "WAVE_SIM_FILE"})) {
     // The simulation file is "<name>.sim" whatever extension the card gives.
     const std::string name = resolve_card_file(m.tav.FLOWPATH, card_words(cards, 1)[0]);
     std::string ext;
@@ -74,21 +68,21 @@ bool STEERING_CARDS(Model& m, CardStream& cards) {
     m.tav.noptset = RUNMODE_FLOW_WAVE_INLINE;
     return true;
   }
-  if (one_of(card, {"STEERING_INTERVAL", "TAV-STEERING_INTERVAL"})) {
+  if (CARD_IS_ONE_OF(card, {"STEERING_INTERVAL", "TAV-STEERING_INTERVAL"})) {
     int status = 0;
     CARD_SCALAR(cards, "hrs", "sec", s.STEER_INTERVAL, status);
     return true;
   }
-  if (one_of(card, {"WAVE_WATER_LEVEL", "FLOW-TO-WAVE_WATER_LEVEL", "FLOW_TO_WAVE_WATER_LEVEL",
+  if (CARD_IS_ONE_OF(card, {"WAVE_WATER_LEVEL", "FLOW-TO-WAVE_WATER_LEVEL", "FLOW_TO_WAVE_WATER_LEVEL",
                     "FLOW-TO-WAVE_WATER_ELEVATION", "FLOW_TO_WAVE_WATER_ELEVATION"})) {
     s.FLWAV_WSE = wse_method(card_words(cards, 1)[0]);
     return true;
   }
-  if (one_of(card, {"WAVE_CURRENT_VELOCITY", "FLOW-TO-WAVE_CURRENT_VELOCITY", "FLOW_TO_WAVE_CURRENT_VELOCITY"})) {
+  if (CARD_IS_ONE_OF(card, {"WAVE_CURRENT_VELOCITY", "FLOW-TO-WAVE_CURRENT_VELOCITY", "FLOW_TO_WAVE_CURRENT_VELOCITY"})) {
     s.FLWAV_VEL = vel_method(card_words(cards, 1)[0]);
     return true;
   }
-  if (one_of(card, {"WAVE_BED_ELEVATION", "FLOW-TO-WAVE_BED_ELEVATION", "FLOW_TO_WAVE_BED_ELEVATION",
+  if (CARD_IS_ONE_OF(card, {"WAVE_BED_ELEVATION", "FLOW-TO-WAVE_BED_ELEVATION", "FLOW_TO_WAVE_BED_ELEVATION",
                     "WAVE_WATER_DEPTH", "FLOW-TO-WAVE_WATER_DEPTH", "FLOW_TO_WAVE_WATER_DEPTH",
                     "FLOW_TO_WAVE_DEPTH"})) {
     s.FLWAV_ZB = zb_method(card_words(cards, 1)[0], s.FLWAV_ZB);

@@ -11,14 +11,12 @@
 
 namespace {
 
-bool is_comment(const FreeToken& t) { return !t.quoted && !t.text.empty() && (t.text[0] == '!' || t.text[0] == '#'); }
-
 bool is_end_of_cards(const FreeToken& t) { return !t.quoted && t.text.compare(0, 14, "END_PARAMETERS") == 0; }
 
 // The tokens of a line up to a comment word.
 std::vector<FreeToken> value_tokens(std::string_view line) {
   std::vector<FreeToken> toks = free_tokens(line);
-  const auto c = std::find_if(toks.begin(), toks.end(), is_comment);
+  const auto c = std::find_if(toks.begin(), toks.end(), CARD_IS_COMMENT);
   toks.erase(c, toks.end());
   return toks;
 }
