@@ -14,8 +14,11 @@
 #include "hot_start/hot_start.h"
 #include "main/flow_update.h"
 #include "main/model.h"
+#include "salinity/salinity.h"
+#include "schemes/scalar_strings.h"
 #include "sediment/sed_bed.h"
 #include "statistics/statistics.h"
+#include "temperature/temperature.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 #include "utilities/time_lib.h"
@@ -104,22 +107,14 @@ void HOT_INIT(Model& m) {
 
   // The salinity and temperature strings start their ramp from the state read, their
   // ghosts hold their cells' values, and the earlier levels are the state read.
-  auto restart_strings = [&](auto& strings, Array1<float>& phi, auto bnd0) {
-    for (auto& r : strings) {
-      Array1<float>& b0 = bnd0(r);
-      b0.allocate(std::max(r.NCELLS, 0), 0.0f);
-      for (int j = 1; j <= r.NCELLS; ++j) {
-        b0(j) = phi(r.CELLS(j));
-        phi(g.CELL2CELL(r.FACES(j), r.CELLS(j))) = phi(r.CELLS(j));
-      }
-    }
+  auto restart_strings = [&](auto& strings, const auto& members, Array1<float>& phi) {
+    SCALAR_STRINGS_START_VALUES(strings, members, phi);
+    SCALAR_GHOSTS_FROM_CELLS(m, SCALAR_STRING_VIEWS(strings, members), phi);
   };
   if (m.sal.SALTRANS) m.sal.SAL1 = m.sal.SAL;
   if (m.heat.CALC_HEAT) m.heat.HEAT1 = m.heat.HEAT;
-  if (m.sal.SALTRANS)
-    restart_strings(m.sal.SAL_STR, m.sal.SAL, [](SAL_STR_RECORD& r) -> Array1<float>& { return r.SALBND0; });
-  if (m.heat.CALC_HEAT)
-    restart_strings(m.heat.HEAT_STR, m.heat.HEAT, [](HEAT_STR_RECORD& r) -> Array1<float>& { return r.HEATBND0; });
+  if (m.sal.SALTRANS) restart_strings(m.sal.SAL_STR, SAL_MEMBERS, m.sal.SAL);
+  if (m.heat.CALC_HEAT) restart_strings(m.heat.HEAT_STR, HEAT_MEMBERS, m.heat.HEAT);
 
   FLOW_UPDATE(m);
 

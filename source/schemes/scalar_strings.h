@@ -94,6 +94,17 @@ void SCALAR_STRINGS_BOUND(Model& m, const Array1<R>& strs, const ScalarStringMem
   for (const R& r : strs) SCALAR_BOUND_STRING(m, r.NCELLS, r.CELLS, r.FACES, r.*mb.bnd, r.*mb.bnd0, phi, su0);
 }
 
+// Each string cell's start value (the ramp of its boundary value leads from it) from
+// the field `phi`.
+template <class R>
+void SCALAR_STRINGS_START_VALUES(Array1<R>& strs, const ScalarStringMembers<R>& mb, const Array1<float>& phi) {
+  for (R& r : strs) {
+    Array1<float>& b0 = r.*mb.bnd0;
+    b0.allocate(std::max(r.NCELLS, 0), 0.0f);
+    for (int j = 1; j <= r.NCELLS; ++j) b0(j) = phi(r.CELLS(j));
+  }
+}
+
 // The start of a scalar: its arrays, the initial field (`fill` makes the one of
 // scattered points), the older levels and each string cell's initial value.
 template <class R, class Fill>
@@ -105,9 +116,5 @@ void SCALAR_INIT(Model& m, const ScalarFields& f, const ScalarStart& s, Array1<R
   else
     fill();
   SCALAR_START_LEVELS(m, f);
-  for (R& r : strs) {
-    Array1<float>& b0 = r.*mb.bnd0;
-    b0.allocate(std::max(r.NCELLS, 0), 0.0f);
-    for (int j = 1; j <= r.NCELLS; ++j) b0(j) = (*f.phi)(r.CELLS(j));
-  }
+  SCALAR_STRINGS_START_VALUES(strs, mb, *f.phi);
 }
