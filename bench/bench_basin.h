@@ -64,8 +64,8 @@ inline void raise_hump(Model& m) {
 }
 
 // The case "basin" of `dir` through the run's own set-up, as a flow run of that card
-// file (the diagnostic file in `dir`), with the hump raised.
-inline void set_up_basin(Model& m, const std::filesystem::path& dir) {
+// file (the diagnostic file in `dir`), with the hump raised unless `hump` is false.
+inline void set_up_basin(Model& m, const std::filesystem::path& dir, bool hump = true) {
   m.tav.FLOWPATH = dir.string() + "/";
   m.tav.CASENAME = "basin";
   m.tav.FLOWFILE = (dir / "basin.tavcards").string();
@@ -73,7 +73,7 @@ inline void set_up_basin(Model& m, const std::filesystem::path& dir) {
   diag_sink().DIAGFILE = (dir / "TAV_DIAG.txt").string();
   diag_sink().DIAGUNIT = 9;
   PRESTART(m);
-  raise_hump(m);
+  if (hump) raise_hump(m);
 }
 
 }  // namespace bench

@@ -103,12 +103,7 @@ Times run_once(int cells, int threads, std::ostringstream& sink) {
   const fs::path dir = write_case(cells, threads);
   omp_set_num_threads(threads);
   Model m;
-  m.tav.FLOWPATH = dir.string() + "/";
-  m.tav.CASENAME = "basin";
-  m.tav.FLOWFILE = (dir / "basin.tavcards").string();
-  diag_sink().DIAGFILE = (dir / "TAV_DIAG.txt").string();
-  diag_sink().DIAGUNIT = 9;
-  PRESTART(m);
+  bench::set_up_basin(m, dir, false);  // the wind and pressure alone drive the basin
   // One untimed step, then the steps (each calls the evaluation once).
   TIMING(m);
   FLOW_IMP(m);
@@ -144,12 +139,11 @@ Times run_once(int cells, int threads, std::ostringstream& sink) {
 
 int run_size(int cells, int threads, int repeat) {
   const int status = bench::run_captured([&](std::ostringstream& sink) {
+    // The times of the run with the fastest step, so that its ratios are those of one run.
     Times best;
     for (int r = 0; r < repeat; ++r) {
       const Times t = run_once(cells, threads, sink);
-      if (r == 0 || t.step < best.step) best.step = t.step;
-      if (r == 0 || t.eval < best.eval) best.eval = t.eval;
-      if (r == 0 || t.snapshot < best.snapshot) best.snapshot = t.snapshot;
+      if (r == 0 || t.step < best.step) best = t;
     }
     std::printf("result %d %d %.6e %.6e %.6e\n", cells, threads, best.step, best.eval, best.snapshot);
   });

@@ -56,7 +56,6 @@ struct MET_DEF {
   int WNDFILETYPE = 0;      // field file kind: 0 Oceanweather, 1 blended, 3 fleet, 6 wind and pressure, 7 stress and pressure
   int WNDLAGR = 0;          // 1: drag from the wind relative to the current
   bool WNDXY = false, WNDGRIDOUT = false;  // field-grid coordinates file given; write the field grid
-  std::string FIELD_CARD;   // the last card or block that asked for gridded fields
 
   // Settings.
   float WNDDRAGCOEF = 0.4f;    // numerator of the Hsu drag law

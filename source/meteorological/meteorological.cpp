@@ -34,7 +34,6 @@ struct MetCard {
 // The field-file cards: their inputs are read by the gridded-field set-up.
 void field_card(Model& m, CardStream& c, bool wind, int pres, int type) {
   MET_DEF& t = m.met;
-  t.FIELD_CARD = c.CARDNAME;
   if (wind) {
     t.WNDFILE = card_words(c, 1).front();
     t.WNDFIELD = true;

@@ -128,7 +128,6 @@ void shift(Array1<float>& a1, const Array1<float>& a2, int nd) {
 void OCEANWEATHER_BLOCK(Model& m, CardStream& cards) {
   MET_DEF& t = m.met;
   t.WNDFILETYPE = 0;
-  t.FIELD_CARD = cards.CARDNAME;
   bool projection = false;
   field_block(cards, {"OCEANWEATHER_END", "END"}, [&](const std::string& c) {
     if (c == "WIND_FILE") {
@@ -155,7 +154,6 @@ void WINDPRESFIELD_BLOCK(Model& m, CardStream& cards) {
   MET_DEF& t = m.met;
   t.WNDFIELD = t.PRESFIELD = true;
   t.WNDFILETYPE = 6;
-  t.FIELD_CARD = cards.CARDNAME;
   field_block(cards, {"WIND_PRESSURE_SINGLE_END", "WIND_PRESSURE_END", "END"}, [&](const std::string& c) {
     int status = 0;
     if (c == "FILE" || c == "WIND_PRESSURE_FILE") {
