@@ -293,9 +293,7 @@ void append_record(Model& m, BlockState& s, int type) {
       const int ip = parent_record(m, s, 7);
       NH_STR_RECORD& r = NESTWSE_INIT(b);
       common(r, s);
-      // A nested string interpolates in time at least linearly ("WSE_CONSTANT" in the
-      // sub-block leaves order 0).
-      r.IORDER = std::max(1, w.IORDER);
+      r.IORDER = w.IORDER;
       r.WSEOFFSET = w.WSEOFFSET;
       r.WSEOUT = w.WSEOUT;
       if (r.WSEOUT) r.WSEOUTFILE = nest_output(m, s, w.WSEOUTFILE, "wse");
@@ -307,7 +305,7 @@ void append_record(Model& m, BlockState& s, int type) {
       const int ip = parent_record(m, s, 8);
       NHV_STR_RECORD& r = NESTWSEVEL_INIT(b);
       common(r, s);
-      r.IORDER = std::max(1, w.IORDER);
+      r.IORDER = w.IORDER;
       r.IORDERVEL = v.IORDERVEL;
       r.WSEOFFSET = w.WSEOFFSET;
       r.WSEOUT = w.WSEOUT;
