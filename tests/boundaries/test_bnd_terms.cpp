@@ -297,6 +297,43 @@ const std::vector<Case>& worked_cases() {
          BNDPRESDEPXTRAP(m, 1, ints({c}), ints({k}));
          return std::vector<Value>{{"H ghost", f.H(g), 0.05, 1e-7}, {"P ghost", f.P(g), 9.81, 1e-6}};
        }},
+      {"extrapolated ghost velocity: the cell's (0.4, -0.2) m/s times depth 10 m over ghost depth 5 m",
+       [](Model& m) {
+         at_rest(m);
+         FLOW_DEF& f = m.flow;
+         const int c = 15, k = face_towards(m, c, EAST), g = ghost(m, c, k);
+         f.U(c) = 0.4f;
+         f.V(c) = -0.2f;
+         f.H(g) = 5.0f;
+         BNDVELXTRAP(m, 1, ints({c}), ints({k}));
+         std::vector<Value> v = {{"U ghost", f.U(g), 0.8, 1e-6}, {"V ghost", f.V(g), -0.4, 1e-6}};
+         f.IWET(c) = 0;
+         BNDVELXTRAP(m, 1, ints({c}), ints({k}));
+         v.push_back({"U ghost of a dry cell", f.U(g), 0.0, 0.0});
+         v.push_back({"V ghost of a dry cell", f.V(g), 0.0, 0.0});
+         return v;
+       }},
+      {"full-pressure and ghost-state passes over the strings: the north level at datum, the west river",
+       [](Model& m) {
+         at_rest(m);
+         FLOW_DEF& f = m.flow;
+         const int c = 18, k = face_towards(m, c, NORTH), g = ghost(m, c, k);
+         const int r = 6, kr = face_towards(m, r, WEST), gr = ghost(m, r, kr);
+         f.P(g) = 5.0f;
+         f.ACOEF(k, c) = 0.5f;
+         f.ACOEF(kr, r) = 0.7f;
+         f.SU(c) = f.SP(c) = 0.0f;
+         BOUND_P(m);
+         std::vector<Value> v = {{"P ghost", f.P(g), 0.0, 0.0},         {"H ghost", f.H(g), 10.0, 1e-6},
+                                 {"SP", f.SP(c), -0.5, 0.0},            {"ACOEF", f.ACOEF(k, c), 0.0, 0.0},
+                                 {"ACOEF of the river face", f.ACOEF(kr, r), 0.0, 0.0}};
+         f.ETA(g) = 3.0f;
+         f.H(r) = 7.0f;
+         BOUND_WSE(m);
+         v.push_back({"ETA ghost", f.ETA(g), 0.0, 0.0});
+         v.push_back({"H river ghost", f.H(gr), 7.0, 1e-6});
+         return v;
+       }},
       {"face flux of a ghost velocity -0.5 m/s through an east face of 100 m at HK 2",
        [](Model& m) {
          at_rest(m);
