@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "main/model.h"
 #include "main/prestart.h"
+#include "model/model.h"
 #include "utilities/diag_lib.h"
 
 namespace bench {

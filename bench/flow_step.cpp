@@ -57,10 +57,10 @@
 #include "boundaries/bnd_terms.h"
 #include "flow/flow.h"
 #include "flow/flow_imp.h"
-#include "main/flow_update.h"
-#include "main/model.h"
+#include "flow/flow_update.h"
 #include "main/prestart.h"
 #include "main/timing.h"
+#include "model/model.h"
 #include "utilities/diag_lib.h"
 
 namespace fs = std::filesystem;

@@ -40,9 +40,9 @@
 #include "bench_basin.h"
 #include "bench_run.h"
 #include "flow/flow_imp.h"
-#include "main/flow_update.h"
-#include "main/model.h"
+#include "flow/flow_update.h"
 #include "main/timing.h"
+#include "model/model.h"
 #include "salinity/salinity.h"
 #include "utilities/diag_lib.h"
 

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "../tests/solvers/solver_fixtures.h"
-#include "solvers/solv_def.h"
+#include "model/solv_def.h"
 #include "solvers/solvers.h"
 
 namespace sf = solver_fixtures;

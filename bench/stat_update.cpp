@@ -36,10 +36,10 @@
 #include "bench_basin.h"
 #include "bench_run.h"
 #include "flow/flow_imp.h"
-#include "main/flow_update.h"
-#include "main/model.h"
+#include "flow/flow_update.h"
 #include "main/prestart.h"
 #include "main/timing.h"
+#include "model/model.h"
 #include "statistics/statistics.h"
 #include "utilities/diag_lib.h"
 

@@ -36,11 +36,11 @@
 #include "bench_basin.h"
 #include "bench_run.h"
 #include "flow/flow_imp.h"
-#include "main/flow_update.h"
-#include "main/model.h"
+#include "flow/flow_update.h"
 #include "main/prestart.h"
 #include "main/timing.h"
 #include "meteorological/windpres_fields.h"
+#include "model/model.h"
 #include "utilities/diag_lib.h"
 
 namespace fs = std::filesystem;

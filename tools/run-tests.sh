@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh --tests
+# No file includes a layer above its own.
+python3 tools/check-layers.py
 jobs=$(nproc)
 # Light optimisation keeps the sanitized build quick on small machines; the test
 # sources themselves are built unoptimised.

@@ -10,7 +10,6 @@
 #include <type_traits>
 
 #include "PRYL/pryl_private.h"
-#include "input/card_stream.h"
 #include "utilities/fileparts.h"
 
 static_assert(std::is_same_v<PrlId, hid_t>, "binding identifiers are HDF5 identifiers");

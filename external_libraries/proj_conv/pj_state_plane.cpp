@@ -14,8 +14,8 @@
 // 180 degrees in Alaska zone 10 converts and comes back east.
 #include <cmath>
 
-#include "geospatial/spcs83.h"
 #include "proj_conv/proj_routine.h"
+#include "proj_conv/spcs83.h"
 #include "utilities/fortran_format.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "boundaries/bnd_def.h"
 #include "input/card_stream.h"
+#include "model/bnd_def.h"
 
 struct Model;
 

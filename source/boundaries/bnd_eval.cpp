@@ -17,7 +17,7 @@
 #include "boundaries/bnd_lib.h"
 #include "boundaries/nest_lib.h"
 #include "interpolation/plagr_lib.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "schemes/computational.h"
 #include "utilities/diag_lib.h"
 

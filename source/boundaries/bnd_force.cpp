@@ -8,7 +8,7 @@
 #include "derivatives/der_lib.h"
 #include "friction/fric_lib.h"
 #include "friction/friction.h"
-#include "main/model.h"
+#include "model/model.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "boundaries/boundaries.h"
 #include "boundaries/nest_lib.h"
 #include "boundaries/tdb_init.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "schemes/computational.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"

@@ -10,7 +10,7 @@
 #include "boundaries/bnd_init_parent.h"
 #include "boundaries/nest_lib.h"
 #include "input/card_stream.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"

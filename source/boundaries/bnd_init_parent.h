@@ -2,7 +2,7 @@
 // geometry at its end.
 #pragma once
 
-#include "boundaries/bnd_def.h"
+#include "model/bnd_def.h"
 
 struct Model;
 

@@ -11,7 +11,7 @@
 #include "boundaries/bnd_pryl.h"
 #include "input/card_stream.h"
 #include "input/list_reader.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"

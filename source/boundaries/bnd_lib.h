@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "boundaries/bnd_def.h"
+#include "model/bnd_def.h"
 #include "utilities/array.h"
 
 struct Model;

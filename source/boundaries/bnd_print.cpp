@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "boundaries/boundaries.h"
-#include "geospatial/proj_def.h"
-#include "main/model.h"
+#include "model/model.h"
+#include "model/proj_def.h"
 #include "output/output.h"
 #include "schemes/computational.h"
 #include "utilities/diag_lib.h"

@@ -12,7 +12,7 @@
 #include "boundaries/bnd_cards_lib.h"
 #include "boundaries/tide_lib.h"
 #include "input/card_parsers.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "boundaries/bnd_force.h"
-#include "boundaries/nest_lib.h"
 #include "boundaries/bnd_vel.h"
+#include "boundaries/nest_lib.h"
 #include "friction/fric_lib.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "schemes/comp_lib.h"
 #include "structures/structures.h"
 #include "utilities/diag_lib.h"

@@ -5,7 +5,7 @@
 
 #include "boundaries/bnd_force.h"
 #include "derivatives/der_lib.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "schemes/comp_lib.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // boundary string claims, by ascending cell and face number.
 #include "boundaries/boundaries.h"
 
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "boundaries/bnd_def.h"
 #include "input/card_stream.h"
+#include "model/bnd_def.h"
 
 struct Model;
 

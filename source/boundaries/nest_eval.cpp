@@ -13,7 +13,7 @@
 
 #include "boundaries/nest_lib.h"
 #include "interpolation/plagr_lib.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "output/out_lib.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"

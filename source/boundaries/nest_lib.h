@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "boundaries/bnd_def.h"
-#include "geospatial/proj_def.h"
+#include "model/bnd_def.h"
+#include "model/proj_def.h"
 #include "utilities/array.h"
 
 struct Model;

@@ -15,7 +15,7 @@
 #include "boundaries/nesting.h"
 #include "input/card_stream.h"
 #include "input/read_adcirc.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"

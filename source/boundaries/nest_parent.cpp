@@ -12,7 +12,7 @@
 #include "geospatial/geospatial.h"
 #include "input/card_parsers.h"
 #include "input/card_stream.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"

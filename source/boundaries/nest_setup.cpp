@@ -10,7 +10,7 @@
 #include "input/card_stream.h"
 #include "input/read_adcirc.h"
 #include "interpolation/interp_lib.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 

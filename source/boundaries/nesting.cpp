@@ -7,9 +7,9 @@
 
 #include "boundaries/bnd_block.h"
 #include "boundaries/bnd_cards_lib.h"
-#include "geospatial/proj_def.h"
 #include "input/card_parsers.h"
-#include "main/model.h"
+#include "model/model.h"
+#include "model/proj_def.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"

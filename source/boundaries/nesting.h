@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "boundaries/bnd_def.h"
+#include "model/bnd_def.h"
 
 // Stops the run with "Dataset not found: ", the dataset name, "   File: ", the file,
 // " Path: ", the dataset path, one line each.

@@ -13,7 +13,7 @@
 
 #include "boundaries/tide_lib.h"
 #include "input/card_stream.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "schemes/computational.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "boundaries/tide_db.h"
-#include "geospatial/proj_def.h"
+#include "model/proj_def.h"
 #include "utilities/array.h"
 
 struct Model;

@@ -11,7 +11,7 @@
 #include <array>
 
 #include "derivatives/der_lib.h"
-#include "main/model.h"
+#include "model/model.h"
 
 namespace {
 

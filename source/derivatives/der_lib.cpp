@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/fortran_format.h"
 
 namespace {

@@ -7,7 +7,7 @@
 // parallel regions and must be called from serial code.
 #pragma once
 
-#include "derivatives/der_def.h"
+#include "model/der_def.h"
 #include "utilities/array.h"
 
 struct Model;

@@ -12,7 +12,7 @@
 #include <cmath>
 
 #include "derivatives/der_lib.h"
-#include "main/model.h"
+#include "model/model.h"
 
 float MINMODSLOPELIM(float r) {
   const float a = r > 0.0f ? r : 0.0f;

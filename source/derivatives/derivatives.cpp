@@ -11,7 +11,7 @@
 
 #include "derivatives/der_lib.h"
 #include "input/card_parsers.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/free_format.h"
 
 namespace {

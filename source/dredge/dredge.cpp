@@ -1,7 +1,7 @@
 // Dredging: defaults and the (still empty) card reader.
 #include "dredge/dredge.h"
 
-#include "main/model.h"
+#include "model/model.h"
 
 void DREDGE_DEFAULT(Model& m) { m.dredge = DREDGE_DEF{}; }
 

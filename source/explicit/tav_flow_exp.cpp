@@ -1,7 +1,7 @@
 // Choice of the explicit driver by grid type.
 #include "explicit/tav_flow_exp.h"
 
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 

@@ -18,7 +18,7 @@
 #include "flow/flow_scheme.h"
 #include "input/card_parsers.h"
 #include "input/read_lat.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "solvers/secant_lib.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"

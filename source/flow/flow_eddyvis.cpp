@@ -18,7 +18,7 @@
 
 #include "boundaries/bnd_terms.h"
 #include "interpolation/interp_lib.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "structures/structures.h"
 #include "utilities/diag_lib.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "flow/flow_imp_conv.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 

@@ -9,12 +9,12 @@
 #include <cmath>
 
 #include "flow/flow_imp_conv.h"
-#include "main/model.h"
+#include "model/model.h"
+#include "model/solv_def.h"
+#include "output/diag_var.h"
 #include "output/output.h"
 #include "schemes/computational.h"
-#include "solvers/solv_def.h"
 #include "utilities/diag_lib.h"
-#include "utilities/diag_var.h"
 #include "utilities/fortran_format.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "derivatives/der_lib.h"
 #include "flow/flow_imp.h"
 #include "interpolation/interp_lib.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "structures/structures.h"
 
 namespace {

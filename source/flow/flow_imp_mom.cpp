@@ -12,7 +12,7 @@
 // as a drag on the velocity relative to the wind; a gridded atmospheric pressure adds
 // -h A (dp_atm/dx)/rho.
 #include "flow/flow_imp.h"
-#include "main/model.h"
+#include "model/model.h"
 
 void FLOW_SRCSNK_STATIC(Model& m) {
   const GEO_DEF& g = m.geo;

@@ -15,7 +15,7 @@
 #include "derivatives/der_lib.h"
 #include "flow/flow_imp.h"
 #include "flow/flow_imp_flux.h"
-#include "main/model.h"
+#include "model/model.h"
 
 namespace {
 

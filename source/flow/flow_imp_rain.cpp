@@ -10,8 +10,8 @@
 #include <cmath>
 
 #include "flow/flow_imp_conv.h"
-#include "main/model.h"
 #include "meteorological/meteorological.h"
+#include "model/model.h"
 
 void FLOW_RAINEVAP(Model& m) {
   FLOW_DEF& f = m.flow;

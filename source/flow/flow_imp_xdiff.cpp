@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "flow/flow_imp_conv.h"
-#include "main/model.h"
+#include "model/model.h"
 
 void FLOW_CROSSDIFF(Model& m) {
   FLOW_DEF& f = m.flow;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "main/model.h"
+#include "model/model.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "flow/flow_wetdry.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "structures/structures.h"
 
 namespace {

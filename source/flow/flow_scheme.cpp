@@ -2,7 +2,7 @@
 #include "flow/flow_scheme.h"
 
 #include "input/card_parsers.h"
-#include "main/model.h"
+#include "model/model.h"
 
 bool FLOW_SCHEME_CARDS(Model& m, CardStream& cards) {
   if (cards.CARDNAME != "SOLUTION_SCHEME") return false;

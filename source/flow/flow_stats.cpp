@@ -10,7 +10,7 @@
 #include <cmath>
 #include <string>
 
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 

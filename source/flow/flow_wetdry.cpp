@@ -12,7 +12,7 @@
 
 #include "boundaries/bnd_terms.h"
 #include "flow/flow_eddyvis.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "structures/structures.h"
 
 namespace {

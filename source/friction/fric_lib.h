@@ -16,7 +16,7 @@
 // optional `bounded` flag when the bound acted, so that the caller can warn once.
 #pragma once
 
-#include "friction/fric_def.h"
+#include "model/fric_def.h"
 
 struct Model;
 

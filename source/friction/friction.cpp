@@ -19,7 +19,7 @@
 #include "friction/fric_lib.h"
 #include "input/card_parsers.h"
 #include "input/read_datasets.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"

@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "friction/fric_def.h"
 #include "input/card_stream.h"
+#include "model/fric_def.h"
 
 struct Model;
 

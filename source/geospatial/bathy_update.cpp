@@ -9,7 +9,7 @@
 #include "derivatives/der_lib.h"
 #include "input/read_datasets.h"
 #include "interpolation/interp_lib.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 

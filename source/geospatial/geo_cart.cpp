@@ -13,7 +13,7 @@
 
 #include "geospatial/geo_text.h"
 #include "geospatial/geospatial.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
 

@@ -14,7 +14,7 @@
 #include <cmath>
 
 #include "geospatial/geospatial.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/fortran_format.h"
 
 namespace {

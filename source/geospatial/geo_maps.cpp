@@ -3,7 +3,7 @@
 // IDMAP (full index -> active cell, 0 none) and MAPID (active cell -> full index).
 // Full-grid cells without an active cell get the undefined value -999.
 #include "geospatial/geospatial.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/fortran_format.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "PRYL/prl_binding.h"
 #include "geospatial/geo_text.h"
 #include "geospatial/geospatial.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
 #include "utilities/free_format.h"

@@ -6,7 +6,7 @@
 #include "geospatial/geo_text.h"
 #include "geospatial/mesh_geometry.h"
 #include "input/card_parsers.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
 #include "utilities/free_format.h"

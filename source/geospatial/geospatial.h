@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "geospatial/proj_def.h"
+#include "model/proj_def.h"
 #include "utilities/array.h"
 
 struct Model;

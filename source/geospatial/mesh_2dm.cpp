@@ -8,7 +8,7 @@
 
 #include "geospatial/mesh_connect.h"
 #include "input/card_stream.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 #include "utilities/free_format.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "input/card_stream.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"

@@ -8,11 +8,11 @@
 #include <cmath>
 #include <limits>
 
-#include "geospatial/proj_def.h"
-#include "geospatial/spcs83.h"
 #include "geospatial/utm2geo.h"
-#include "main/model.h"
+#include "model/model.h"
+#include "model/proj_def.h"
 #include "proj_conv/proj_conv.h"
+#include "proj_conv/spcs83.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 

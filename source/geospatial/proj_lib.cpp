@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "geospatial/geo_text.h"
-#include "geospatial/proj_def.h"
 #include "input/card_stream.h"
+#include "model/proj_def.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"

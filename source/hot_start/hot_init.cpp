@@ -11,9 +11,9 @@
 // the new one, and the level boundaries start their ramp from the state at their cells.
 #include <cmath>
 
+#include "flow/flow_update.h"
 #include "hot_start/hot_start.h"
-#include "main/flow_update.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "salinity/salinity.h"
 #include "schemes/scalar_strings.h"
 #include "sediment/sed_bed.h"

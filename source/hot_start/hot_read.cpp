@@ -13,7 +13,7 @@
 #include "PRYL/prl_binding.h"
 #include "hot_start/hot_start.h"
 #include "input/read_datasets.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"

@@ -11,7 +11,7 @@
 
 #include "hot_start/hot_start.h"
 #include "input/read_datasets.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "sediment/sed_bed.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"

@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "hot_start/hot_start.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "output/out_lib.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"

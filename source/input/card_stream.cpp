@@ -40,9 +40,3 @@ const std::string& CardStream::current_line() const {
   return pos_ == 0 ? none : lines_[pos_ - 1];
 }
 
-std::string native_path(const std::string& name) {
-  std::string s = name;
-  for (char& c : s)
-    if (c == '\\') c = '/';
-  return s;
-}

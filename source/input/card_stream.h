@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "utilities/fileparts.h"
+
 // Reads a whole text file into lines without their line ends (CR before LF dropped).
 // False when the file cannot be opened.
 bool read_text_lines(const std::string& filename, std::vector<std::string>& lines);
@@ -43,5 +45,3 @@ class CardStream {
   std::string name_;
 };
 
-// A file name with its directory separators turned into "/" for opening.
-std::string native_path(const std::string& name);

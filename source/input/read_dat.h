@@ -11,8 +11,8 @@
 
 #include <string>
 
-#include "input/in_def.h"
 #include "input/list_reader.h"
+#include "model/in_def.h"
 #include "utilities/array.h"
 
 // Reads every block of `file` into the scalar and vector lists, in file order. A file

@@ -13,8 +13,8 @@
 #include <span>
 #include <string>
 
-#include "boundaries/bnd_def.h"
 #include "geospatial/geom_lib.h"
+#include "model/bnd_def.h"
 #include "utilities/array.h"
 
 struct Model;

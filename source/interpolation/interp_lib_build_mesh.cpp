@@ -9,7 +9,7 @@
 
 #include "interpolation/interp_build_common.h"
 #include "interpolation/interp_lib.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "interpolation/interp_lib.h"
-#include "main/model.h"
+#include "model/model.h"
 
 namespace {
 

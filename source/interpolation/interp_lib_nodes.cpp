@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "interpolation/interp_lib.h"
-#include "main/model.h"
+#include "model/model.h"
 
 namespace {
 

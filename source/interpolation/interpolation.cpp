@@ -12,7 +12,7 @@
 #include <cmath>
 
 #include "interpolation/interp_lib.h"
-#include "main/model.h"
+#include "model/model.h"
 
 void INTERP_INIT(Model& m) {
   const GEO_DEF& g = m.geo;

@@ -1,7 +1,7 @@
 // Start-up, start and end banners and the run summary.
 #include "main/banners.h"
 
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"

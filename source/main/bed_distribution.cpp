@@ -4,8 +4,8 @@
 #include <fstream>
 #include <vector>
 
-#include "geospatial/geo_def.h"
 #include "input/card_stream.h"
+#include "model/geo_def.h"
 #include "utilities/fortran_format.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <istream>
 
 #include "input/card_parsers.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "steering/steering.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "flow/flow.h"
+#include "flow/flow_update.h"
 #include "hot_start/hot_start.h"
 #include "main/banners.h"
-#include "main/flow_update.h"
-#include "main/model.h"
 #include "main/prestart.h"
 #include "main/timing.h"
+#include "model/model.h"
 #include "output/output.h"
 #include "salinity/salinity.h"
 #include "statistics/statistics.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "input/card_parsers.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/free_format.h"
 

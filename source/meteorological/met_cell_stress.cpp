@@ -1,7 +1,7 @@
 // Wind stress at the cells as the momentum equations take it, for output.
 #include "meteorological/met_cell_stress.h"
 
-#include "main/model.h"
+#include "model/model.h"
 
 bool MET_CELL_STRESS(const Model& m, Array1<float>& tx, Array1<float>& ty) {
   const MET_DEF& t = m.met;

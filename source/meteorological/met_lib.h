@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "meteorological/met_def.h"
+#include "model/met_def.h"
 #include "utilities/array.h"
 
 // Hsu: Cd = (a / (14.56 - 2 ln max(W, 0.01)))^2 up to 30 m/s, with a the numerator

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "input/card_parsers.h"
-#include "main/model.h"
 #include "meteorological/met_cards.h"
 #include "meteorological/met_lib.h"
 #include "meteorological/windpres_fields.h"
+#include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"

@@ -30,11 +30,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "geospatial/proj_def.h"
 #include "input/card_parsers.h"
 #include "interpolation/interp_lib.h"
-#include "main/model.h"
 #include "meteorological/met_lib.h"
+#include "model/model.h"
+#include "model/proj_def.h"
 #include "output/out_text.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"

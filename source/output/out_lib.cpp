@@ -3,7 +3,7 @@
 
 #include "geospatial/geospatial.h"
 #include "interpolation/interp_lib.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "output/out_text.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"

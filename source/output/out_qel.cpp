@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "input/card_stream.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "output/out_lib.h"
 #include "output/out_text.h"
 #include "utilities/diag_lib.h"

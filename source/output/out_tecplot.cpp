@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "main/model.h"
 #include "meteorological/met_cell_stress.h"
+#include "model/model.h"
 #include "output/out_lib.h"
 #include "output/out_text.h"
 #include "utilities/diag_lib.h"

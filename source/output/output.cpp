@@ -8,7 +8,7 @@
 
 #include "PRYL/prl_binding.h"
 #include "boundaries/boundaries.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "output/out_lib.h"
 #include "output/out_text.h"
 #include "utilities/diag_lib.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "input/card_parsers.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "output/output.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "main/model.h"
 #include "meteorological/met_cell_stress.h"
+#include "model/model.h"
 #include "output/out_lib.h"
 #include "output/output.h"
 #include "utilities/fileparts.h"

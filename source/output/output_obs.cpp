@@ -10,7 +10,7 @@
 #include <string>
 
 #include "geospatial/geospatial.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "output/out_text.h"
 #include "output/output.h"
 #include "utilities/diag_lib.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "input/card_stream.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "output/out_lib.h"
 #include "output/out_text.h"
 #include "output/output.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "main/model.h"
+#include "model/model.h"
 #include "output/output.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"

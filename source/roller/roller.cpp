@@ -1,7 +1,7 @@
 // Surface roller: empty defaults, card reader, set-up and summary.
 #include "roller/roller.h"
 
-#include "main/model.h"
+#include "model/model.h"
 
 void ROL_DEFAULT(Model& m) { m.rol = ROL_DEF{}; }
 

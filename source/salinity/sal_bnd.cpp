@@ -1,6 +1,6 @@
 // Salinity boundaries: the salinity strings built from the open boundary strings of the
 // flow, their values in time and their terms in the salinity system.
-#include "main/model.h"
+#include "model/model.h"
 #include "salinity/salinity.h"
 #include "schemes/scalar_strings.h"
 #include "structures/structures.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "input/card_parsers.h"
-#include "main/model.h"
-#include "output/out_def.h"
+#include "model/model.h"
+#include "model/out_def.h"
 #include "schemes/scalar_strings.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"

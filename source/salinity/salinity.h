@@ -13,9 +13,9 @@
 #include <string>
 
 #include "input/card_stream.h"
+#include "model/salinity_def.h"
 #include "schemes/comp_lib.h"
 #include "schemes/scalar_transport.h"
-#include "salinity/salinity_def.h"
 #include "utilities/array.h"
 
 struct Model;

@@ -20,7 +20,7 @@
 #include <cmath>
 #include <string>
 
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/diag_lib.h"
 
 namespace {

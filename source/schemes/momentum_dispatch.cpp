@@ -1,6 +1,6 @@
 // Choice of the momentum advection correction of an outer iteration (see
 // momentum_corrections.h): by the advection scheme index and the grid kind.
-#include "main/model.h"
+#include "model/model.h"
 #include "schemes/momentum_corrections.h"
 
 void MOMADV_DEFCOR(Model& m) {

@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "derivatives/der_lib.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/diag_lib.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "boundaries/bnd_lib.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "schemes/scalar_transport.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/math_lib.h"
 

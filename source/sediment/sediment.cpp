@@ -1,7 +1,7 @@
 // Sediment transport: defaults and the (still empty) card reader.
 #include "sediment/sediment.h"
 
-#include "main/model.h"
+#include "model/model.h"
 
 void SED_DEFAULT(Model& m) { m.sed = SED_DEF{}; }
 

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cmath>
 
-#include "main/model.h"
+#include "model/model.h"
 #include "solvers/solv_kernels.h"
 #include "solvers/solvers.h"
 

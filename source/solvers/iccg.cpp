@@ -7,7 +7,7 @@
 // alpha and the ratio at 1e-10.
 #include <cmath>
 
-#include "main/model.h"
+#include "model/model.h"
 #include "solvers/five_point.h"
 #include "solvers/solvers.h"
 

@@ -9,7 +9,7 @@
 // good iterate.
 #include <cmath>
 
-#include "main/model.h"
+#include "model/model.h"
 #include "solvers/five_point.h"
 #include "solvers/solvers.h"
 

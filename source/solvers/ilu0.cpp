@@ -1,6 +1,6 @@
 // Incomplete LU factorisation without fill (ILU(0)) on the pattern of the
 // compressed-row matrix, in the storage of ILUTP. Rows must be sorted by column.
-#include "main/model.h"
+#include "model/model.h"
 #include "solvers/solv_kernels.h"
 #include "solvers/solvers.h"
 #include "utilities/fortran_format.h"

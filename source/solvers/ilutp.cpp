@@ -29,7 +29,7 @@
 #include <climits>
 #include <cmath>
 
-#include "main/model.h"
+#include "model/model.h"
 #include "solvers/solv_kernels.h"
 #include "solvers/solvers.h"
 #include "utilities/fortran_format.h"

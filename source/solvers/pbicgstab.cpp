@@ -8,7 +8,7 @@
 // the last good iterate.
 #include <cmath>
 
-#include "main/model.h"
+#include "model/model.h"
 #include "schemes/computational.h"
 #include "solvers/solv_kernels.h"
 #include "solvers/solvers.h"

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "main/model.h"
+#include "model/model.h"
 #include "schemes/computational.h"
 #include "solvers/solv_kernels.h"
 #include "solvers/solvers.h"

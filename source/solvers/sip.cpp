@@ -11,7 +11,7 @@
 // positive beyond rounding is replaced by the cell's own diagonal.
 #include <cmath>
 
-#include "main/model.h"
+#include "model/model.h"
 #include "solvers/solv_kernels.h"
 #include "solvers/solvers.h"
 

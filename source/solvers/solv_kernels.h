@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "geospatial/geo_def.h"
+#include "model/geo_def.h"
 #include "utilities/array.h"
 
 struct CellOperator {

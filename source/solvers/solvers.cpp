@@ -1,5 +1,5 @@
 // Solver entry and settings: defaults, solver cards, storage set-up and SOLVE.
-#include "solvers/solv_def.h"
+#include "model/solv_def.h"
 
 
 #include <omp.h>
@@ -9,14 +9,14 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "input/card_stream.h"
 #include "input/card_parsers.h"
-#include "main/model.h"
+#include "input/card_stream.h"
+#include "model/model.h"
+#include "output/diag_var.h"
 #include "schemes/computational.h"
 #include "solvers/solv_kernels.h"
 #include "solvers/solvers.h"
 #include "utilities/fileparts.h"
-#include "utilities/diag_var.h"
 #include "utilities/fortran_format.h"
 #include "utilities/free_format.h"
 

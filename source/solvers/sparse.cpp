@@ -7,7 +7,7 @@
 // place through the face-to-position table IAA.
 #include <algorithm>
 
-#include "main/model.h"
+#include "model/model.h"
 #include "solvers/solv_kernels.h"
 #include "solvers/solvers.h"
 #include "utilities/fortran_format.h"

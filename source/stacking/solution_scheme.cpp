@@ -6,7 +6,7 @@
 #include "flow/flow_scheme.h"
 #include "geospatial/geospatial.h"
 #include "input/card_parsers.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "main/model.h"
+#include "model/model.h"
 #include "output/out_lib.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "statistics/stat_def.h"
+#include "model/stat_def.h"
 
 struct Model;
 

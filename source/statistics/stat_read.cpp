@@ -7,7 +7,7 @@
 
 #include "PRYL/prl_binding.h"
 #include "input/read_datasets.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "statistics/stat_catalogue.h"
 #include "statistics/statistics.h"
 #include "utilities/diag_lib.h"

@@ -13,7 +13,7 @@
 
 #include "derivatives/der_lib.h"
 #include "flow/flow_lib.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "statistics/stat_catalogue.h"
 #include "statistics/statistics.h"
 #include "utilities/diag_lib.h"

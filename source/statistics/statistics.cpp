@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "input/card_parsers.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "output/out_text.h"
 #include "statistics/stat_catalogue.h"
 #include "utilities/diag_lib.h"

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "input/card_stream.h"
-#include "statistics/stat_def.h"
+#include "model/stat_def.h"
 
 struct Model;
 

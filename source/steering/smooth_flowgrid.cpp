@@ -5,7 +5,7 @@
 // cell sizes; all new values come from the previous pass.
 #include "steering/smooth_flowgrid.h"
 
-#include "main/model.h"
+#include "model/model.h"
 
 void SMOOTH_FLOWGRID_VEC(Model& m, Array1<float>& VECX, Array1<float>& VECY, int NPASSES) {
   if (NPASSES <= 0) return;

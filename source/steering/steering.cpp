@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "input/card_parsers.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/fileparts.h"
 
 namespace {

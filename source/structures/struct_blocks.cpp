@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "input/card_parsers.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "structures/struct_cards.h"
 #include "structures/struct_read.h"
 #include "utilities/diag_lib.h"

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "geospatial/geo_def.h"
-#include "main/model.h"
+#include "model/geo_def.h"
+#include "model/model.h"
 #include "structures/struct_lib.h"
 #include "structures/struct_read.h"
 #include "structures/structures.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "input/card_stream.h"
-#include "structures/struct_def.h"
+#include "model/struct_def.h"
 
 struct Model;
 class StructRecord;

@@ -11,7 +11,7 @@
 // Pure functions in single precision.
 #pragma once
 
-#include "structures/struct_def.h"
+#include "model/struct_def.h"
 
 // Head below which the square-root laws take their derivative at this head (m).
 inline constexpr float STRUCT_DH_FLOOR = 1e-3f;

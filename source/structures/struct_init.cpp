@@ -12,7 +12,7 @@
 
 #include "geospatial/geospatial.h"
 #include "input/read_datasets.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "structures/struct_lib.h"
 #include "structures/struct_read.h"
 #include "structures/structures.h"

@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "main/model.h"
+#include "model/model.h"
 #include "structures/structures.h"
 
 namespace {

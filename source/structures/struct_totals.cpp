@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "main/model.h"
+#include "model/model.h"
 #include "structures/structures.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 

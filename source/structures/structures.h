@@ -7,7 +7,7 @@
 #pragma once
 
 #include "input/card_stream.h"
-#include "structures/struct_def.h"
+#include "model/struct_def.h"
 #include "utilities/array.h"
 
 struct Model;

@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "input/card_parsers.h"
-#include "main/model.h"
-#include "output/out_def.h"
+#include "model/model.h"
+#include "model/out_def.h"
 #include "schemes/scalar_strings.h"
 #include "temperature/temperature.h"
 #include "utilities/diag_lib.h"

@@ -1,6 +1,6 @@
 // Temperature boundaries: the temperature strings built from the open boundary strings
 // of the flow, their values in time and their terms in the temperature system.
-#include "main/model.h"
+#include "model/model.h"
 #include "schemes/scalar_strings.h"
 #include "structures/structures.h"
 #include "temperature/temperature.h"

@@ -19,7 +19,7 @@
 
 #include "input/card_stream.h"
 #include "interpolation/interp_lib.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "temperature/temperature.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"

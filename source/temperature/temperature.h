@@ -14,9 +14,9 @@
 #include <string>
 
 #include "input/card_stream.h"
+#include "model/temperature_def.h"
 #include "schemes/comp_lib.h"
 #include "schemes/scalar_transport.h"
-#include "temperature/temperature_def.h"
 #include "utilities/array.h"
 
 struct Model;

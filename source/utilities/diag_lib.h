@@ -17,9 +17,6 @@
 #include <string_view>
 #include <vector>
 
-struct Model;
-class CardStream;
-
 struct DIAG_DEF {
   bool DEBUGMODE = false;  // extra checks and debug output of other components
   int DIAGLEVEL = 0;       // read from DIAGNOSTIC_LEVEL; kept, no behaviour depends on it
@@ -99,7 +96,3 @@ template <class... L>
   diag_print_error_lines({std::string_view(lines)...});
 }
 
-void DIAG_DEFAULT(Model& m);
-// Offers one card; true when it belongs to the diagnostics component.
-bool DIAG_CARDS(Model& m, CardStream& cards);
-void DIAG_PRINT(Model& m);

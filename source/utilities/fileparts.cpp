@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <sys/stat.h>
 
-#include "input/card_stream.h"
-
 int TRIMSPACE(std::string_view s) {
   std::size_t n = s.size();
   while (n > 0 && s[n - 1] == ' ') --n;
@@ -102,4 +100,11 @@ bool file_exists(const std::string& name) {
 
 void DELETE_FILE(const std::string& name) {
   if (file_exists(name)) std::remove(native_path(name).c_str());
+}
+
+std::string native_path(const std::string& name) {
+  std::string s = name;
+  for (char& c : s)
+    if (c == '\\') c = '/';
+  return s;
 }

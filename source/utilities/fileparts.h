@@ -26,3 +26,6 @@ std::string trim(std::string_view s);    // without leading and trailing blanks 
 void REMOVEQUOTES(std::string& s);       // the text between the first pair of double quotes
 void DELETE_FILE(const std::string& name);
 bool file_exists(const std::string& name);
+
+// A file name with its directory separators turned into "/" for opening.
+std::string native_path(const std::string& name);

@@ -1,7 +1,6 @@
 // Named stopwatches of wall-clock and processor time and their table.
 #include "utilities/watch_lib.h"
 
-#include "main/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 #include "utilities/time_lib.h"
@@ -17,18 +16,17 @@ std::string name_field(std::string_view name) {
 
 }  // namespace
 
-void WATCH_DEFAULT(Model& m) {
-  m.watch.NWATCH = 0;
-  m.watch.WATCH_DEFREC = WATCH_TYPE{};
+void WATCH_DEFAULT(WATCH_DEF& w) {
+  w.NWATCH = 0;
+  w.WATCH_DEFREC = WATCH_TYPE{};
 }
 
-void WATCH_INIT(Model& m) { m.watch.WATCH.allocate(WATCH_DEF::MAXWATCH, m.watch.WATCH_DEFREC); }
+void WATCH_INIT(WATCH_DEF& w) { w.WATCH.allocate(WATCH_DEF::MAXWATCH, w.WATCH_DEFREC); }
 
-void WATCH_PRINT(Model& m) { DIAG_PRINT_MESSAGE("Watches                         ON"); }
+void WATCH_PRINT(const WATCH_DEF& w) { DIAG_PRINT_MESSAGE("Watches                         ON"); }
 
-int WATCH_NAME2INDEX(Model& m, std::string_view name) {
-  WATCH_DEF& w = m.watch;
-  if (!w.WATCH.allocated()) WATCH_INIT(m);
+int WATCH_NAME2INDEX(WATCH_DEF& w, std::string_view name) {
+  if (!w.WATCH.allocated()) WATCH_INIT(w);
   const std::string f = name_field(name);
   for (int i = 1; i <= w.NWATCH; ++i)
     if (w.WATCH(i).name == f) return i;
@@ -40,9 +38,9 @@ int WATCH_NAME2INDEX(Model& m, std::string_view name) {
   return w.NWATCH;
 }
 
-int WATCH_START(Model& m, std::string_view name) {
-  const int i = WATCH_NAME2INDEX(m, name);
-  WATCH_TYPE& t = m.watch.WATCH(i);
+int WATCH_START(WATCH_DEF& w, std::string_view name) {
+  const int i = WATCH_NAME2INDEX(w, name);
+  WATCH_TYPE& t = w.WATCH(i);
   if (t.running) {
     DIAG_PRINT_WARNING(" Trying to starts running watch: ", t.name);
     return i;
@@ -54,12 +52,12 @@ int WATCH_START(Model& m, std::string_view name) {
   return i;
 }
 
-void WATCH_STOP(Model& m, std::optional<std::string_view> name, std::optional<int> index) {
+void WATCH_STOP(WATCH_DEF& w, std::optional<std::string_view> name, std::optional<int> index) {
   int i = 0;
   if (index) {
     i = *index;
   } else if (name) {
-    i = WATCH_NAME2INDEX(m, *name);
+    i = WATCH_NAME2INDEX(w, *name);
   } else {
     DIAG_PRINT_ERROR("Call to watch_stop requires a watch name or index");
   }
@@ -69,8 +67,8 @@ void WATCH_STOP(Model& m, std::optional<std::string_view> name, std::optional<in
   if (i < 1) {
     DIAG_PRINT_ERROR((ListDirected() << "Invalid watch index: " << i << " <" << 1).str());
   }
-  if (!m.watch.WATCH.allocated()) WATCH_INIT(m);
-  WATCH_TYPE& t = m.watch.WATCH(i);
+  if (!w.WATCH.allocated()) WATCH_INIT(w);
+  WATCH_TYPE& t = w.WATCH(i);
   if (!t.active) {
     DIAG_PRINT_ERROR((ListDirected() << "Trying to stop inactive watch: " << i).str());
   }
@@ -84,8 +82,7 @@ void WATCH_STOP(Model& m, std::optional<std::string_view> name, std::optional<in
   t.running = false;
 }
 
-void WATCH_OUTPUT(Model& m) {
-  const WATCH_DEF& w = m.watch;
+void WATCH_OUTPUT(const WATCH_DEF& w) {
   DIAG_PRINT_MESSAGE(" ");
   DIAG_PRINT_MESSAGE(" Watch Name                    Clock Time (sec)   CPU Time (sec)");
   for (int i = 1; i <= w.NWATCH; ++i) {
@@ -94,7 +91,7 @@ void WATCH_OUTPUT(Model& m) {
   }
 }
 
-void WATCH_DESTROY(Model& m) {
-  m.watch.WATCH.deallocate();
-  m.watch.NWATCH = 0;
+void WATCH_DESTROY(WATCH_DEF& w) {
+  w.WATCH.deallocate();
+  w.NWATCH = 0;
 }

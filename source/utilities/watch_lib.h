@@ -5,7 +5,7 @@
 // new name takes the next of the 50 positions. Totals accumulate over every start and
 // stop pair until WATCH_DESTROY forgets all watches. No component starts or stops a
 // watch; they can be wrapped around any stretch of work:
-//   WATCH_START(m, "solve"); ... WATCH_STOP(m, "solve"); ... WATCH_OUTPUT(m);
+//   WATCH_START(m.watch, "solve"); ... WATCH_STOP(m.watch, "solve"); ... WATCH_OUTPUT(m.watch);
 #pragma once
 
 #include <optional>
@@ -14,7 +14,6 @@
 
 #include "utilities/array.h"
 
-struct Model;
 
 struct WATCH_TYPE {                          // one stopwatch
   bool active = false;                       // started at least once
@@ -34,22 +33,22 @@ struct WATCH_DEF {
   WATCH_TYPE WATCH_DEFREC;                   // the record every position starts from
 };
 
-void WATCH_DEFAULT(Model& m);
+void WATCH_DEFAULT(WATCH_DEF& w);
 // Creates the table of 50 watches, each a copy of the default record.
-void WATCH_INIT(Model& m);
-void WATCH_PRINT(Model& m);
+void WATCH_INIT(WATCH_DEF& w);
+void WATCH_PRINT(const WATCH_DEF& w);
 // Position of the watch of that name; a new name takes the next free position (the
 // table is created when it does not exist yet). A 51st name stops the run.
-int WATCH_NAME2INDEX(Model& m, std::string_view name);
+int WATCH_NAME2INDEX(WATCH_DEF& w, std::string_view name);
 // Starts the named watch and returns its position; a running watch warns and keeps
 // its start.
-int WATCH_START(Model& m, std::string_view name);
+int WATCH_START(WATCH_DEF& w, std::string_view name);
 // Stops a watch by position or else by name (the position wins when both are given)
 // and adds the interval to its totals. Neither given, a position outside 1..50 or a
 // watch never started stops the run; a watch already stopped warns and keeps its
 // totals.
-void WATCH_STOP(Model& m, std::optional<std::string_view> name = {}, std::optional<int> index = {});
+void WATCH_STOP(WATCH_DEF& w, std::optional<std::string_view> name = {}, std::optional<int> index = {});
 // The table of all watches in use, through DIAG_PRINT_MESSAGE.
-void WATCH_OUTPUT(Model& m);
+void WATCH_OUTPUT(const WATCH_DEF& w);
 // Releases the table and forgets every watch.
-void WATCH_DESTROY(Model& m);
+void WATCH_DESTROY(WATCH_DEF& w);

@@ -1,7 +1,7 @@
 // Constant and coupled waves: empty defaults, card reader, set-up and summary.
 #include "waves/waves.h"
 
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/diag_lib.h"
 
 void WAVE_DEFAULT(Model&) {}

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "main/model.h"
+#include "model/model.h"
 #include "output/out_fixtures.h"
 #include "support/test_support.h"
 

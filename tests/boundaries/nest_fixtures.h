@@ -15,7 +15,7 @@
 #include "PRYL/prl_binding.h"
 #include "boundaries/bnd_fixtures.h"
 #include "geospatial/geospatial.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "support/test_support.h"
 
 namespace nest_test {

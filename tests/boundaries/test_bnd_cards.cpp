@@ -10,7 +10,7 @@
 
 #include "boundaries/bnd_fixtures.h"
 #include "boundaries/boundaries.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "support/test_support.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "boundaries/boundaries.h"
 #include "boundaries/nesting.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "support/test_support.h"
 
 namespace {

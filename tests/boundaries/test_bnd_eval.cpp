@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "boundaries/bnd_eval.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "support/test_support.h"
 
 namespace {

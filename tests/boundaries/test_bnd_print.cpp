@@ -10,7 +10,7 @@
 #include "boundaries/bnd_lib.h"
 #include "boundaries/boundaries.h"
 #include "input/reader_test_helpers.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;

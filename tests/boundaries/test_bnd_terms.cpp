@@ -13,7 +13,7 @@
 #include "boundaries/bnd_terms_fixture.h"
 #include "boundaries/bnd_vel.h"
 #include "friction/fric_lib.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "support/test_support.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "boundaries/nest_fixtures.h"
 #include "boundaries/nest_lib.h"
 #include "geospatial/geospatial.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/time_lib.h"
 
 namespace {

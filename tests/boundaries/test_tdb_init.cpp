@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "boundaries/tdb_init.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "support/test_support.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "boundaries/boundaries.h"
 #include "flow/flow.h"
 #include "interpolation/interp_test_grids.h"
-#include "main/model.h"
 #include "main/prestart.h"
+#include "model/model.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;

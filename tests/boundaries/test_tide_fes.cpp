@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "boundaries/tide_db.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "support/test_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "boundaries/boundaries.h"
 #include "interpolation/interp_test_grids.h"
-#include "main/model.h"
+#include "model/model.h"
 
 namespace {
 

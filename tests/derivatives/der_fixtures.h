@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "derivatives/der_def.h"
-#include "main/model.h"
+#include "model/der_def.h"
+#include "model/model.h"
 #include "support/test_support.h"
 
 // A grid file with the gradient scheme a test runs on it.

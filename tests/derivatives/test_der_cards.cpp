@@ -7,7 +7,7 @@
 
 #include "derivatives/derivatives.h"
 #include "input/card_stream.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "support/test_support.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "flow/flow_wetdry.h"
 #include "input/card_parsers.h"
 #include "interpolation/interp_test_grids.h"
-#include "main/model.h"
 #include "main/prestart.h"
-#include "solvers/solv_def.h"
+#include "model/model.h"
+#include "model/solv_def.h"
 
 // A model through the whole set-up of the case in `dir`, whose card file
 // "basin.tavcards" names the grid beside it.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "flow/flow_imp_conv.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "support/test_support.h"
 
 namespace {

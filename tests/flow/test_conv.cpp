@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "derivatives/derivatives.h"
-#include "flow/flow_test_support.h"
 #include "flow/flow_imp_conv.h"
-#include "main/flow_update.h"
-#include "main/model.h"
+#include "flow/flow_test_support.h"
+#include "flow/flow_update.h"
 #include "main/prestart.h"
 #include "main/timing.h"
-#include "solvers/solv_def.h"
+#include "model/model.h"
+#include "model/solv_def.h"
 #include "support/test_support.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "flow/flow_lib.h"
-#include "main/model.h"
+#include "model/model.h"
 
 TEST(FlowLib, equations_of_state_against_published_values) {
   // Check values of the 1980 equation of state at the surface: 35 psu and 5 deg C, and

@@ -15,13 +15,13 @@
 #include "flow/flow_imp.h"
 #include "flow/flow_imp_conv.h"
 #include "flow/flow_test_support.h"
+#include "flow/flow_update.h"
 #include "flow/flow_wetdry.h"
-#include "main/flow_update.h"
-#include "main/model.h"
 #include "main/timing.h"
-#include "utilities/time_lib.h"
+#include "model/model.h"
 #include "support/mesh_text.h"
 #include "support/test_support.h"
+#include "utilities/time_lib.h"
 
 namespace fs = std::filesystem;
 

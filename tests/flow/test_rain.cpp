@@ -9,8 +9,8 @@
 
 #include "flow/flow_imp_conv.h"
 #include "input/card_stream.h"
-#include "main/model.h"
 #include "meteorological/meteorological.h"
+#include "model/model.h"
 #include "support/test_support.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "boundaries/boundaries.h"
 #include "flow/flow.h"
 #include "interpolation/interp_test_grids.h"
-#include "main/model.h"
+#include "model/model.h"
 
 // Bed elevation at a cell centre (m, positive up).
 using BedShape = std::function<float(float x, float y)>;

@@ -10,7 +10,7 @@
 #include "input/card_parsers.h"
 #include "input/reader_test_helpers.h"
 #include "interpolation/interp_test_grids.h"
-#include "main/model.h"
+#include "model/model.h"
 
 namespace fric_test {
 

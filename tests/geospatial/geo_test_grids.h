@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "main/model.h"
+#include "model/model.h"
 #include "support/test_support.h"
 
 // 3 x 3 Cartesian grid with column widths 10, 10, 20 m, row heights 5 m and the middle

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "geospatial/mesh_2dm.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "support/test_support.h"
 
 // A run whose card file would be <dir>/case.tavcards: the mesh file and every

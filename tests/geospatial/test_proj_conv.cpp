@@ -7,9 +7,9 @@
 #include <limits>
 
 #include "geospatial/geo_test_grids.h"
-#include "geospatial/proj_def.h"
-#include "geospatial/spcs83.h"
 #include "geospatial/utm2geo.h"
+#include "model/proj_def.h"
+#include "proj_conv/spcs83.h"
 #include "support/proj_oracle.h"
 
 namespace {

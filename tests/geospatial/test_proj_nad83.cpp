@@ -6,9 +6,9 @@
 #include <map>
 #include <set>
 
-#include "support/proj_oracle.h"
-#include "geospatial/spcs83.h"
 #include "geospatial/utm2geo.h"
+#include "proj_conv/spcs83.h"
+#include "support/proj_oracle.h"
 #include "support/test_support.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "main/model.h"
 #include "main/prestart.h"
+#include "model/model.h"
 #include "output/out_fixtures.h"
 #include "support/test_support.h"
 

@@ -9,9 +9,9 @@
 #include "PRYL/prl_binding.h"
 #include "input/read_datasets.h"
 #include "input/read_lat.h"
-#include "main/model.h"
-#include "utilities/fortran_format.h"
+#include "model/model.h"
 #include "reader_test_helpers.h"
+#include "utilities/fortran_format.h"
 
 namespace fs = std::filesystem;
 using namespace reader_test;

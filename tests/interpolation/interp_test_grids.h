@@ -12,7 +12,7 @@
 #include "geospatial/mesh_2dm.h"
 #include "geospatial/mesh_geometry.h"
 #include "interpolation/interpolation.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "support/test_support.h"
 
 // Columns 10, 10, 20 m wide, rows 5, 10, 5 m high, all wet.

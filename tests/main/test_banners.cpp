@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "main/banners.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "steering/steering.h"
 #include "support/test_support.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "geospatial/geo_def.h"
 #include "main/bed_distribution.h"
+#include "model/geo_def.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 
 #include "input/card_parsers.h"
 #include "main/get_com_arg.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "steering/steering.h"
 #include "support/test_support.h"
 

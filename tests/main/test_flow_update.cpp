@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "flow/flow.h"
-#include "main/flow_update.h"
+#include "flow/flow_update.h"
 #include "main/tav_flow.h"
-#include "main/model.h"
+#include "model/model.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "flow/flow.h"
-#include "main/model.h"
-#include "main/prestart.h"
 #include "flow/flow_eddyvis.h"
 #include "friction/friction.h"
 #include "main/ignr_cards.h"
+#include "main/prestart.h"
 #include "main/tav_flow.h"
+#include "model/model.h"
 #include "steering/steering.h"
 #include "support/test_support.h"
 

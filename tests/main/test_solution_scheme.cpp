@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "main/model.h"
+#include "model/model.h"
 #include "stacking/solution_scheme.h"
 #include "support/test_support.h"
 

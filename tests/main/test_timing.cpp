@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "main/model.h"
 #include "main/timing.h"
+#include "model/model.h"
 #include "support/test_support.h"
 
 namespace {

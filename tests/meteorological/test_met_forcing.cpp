@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "input/reader_test_helpers.h"
-#include "main/model.h"
 #include "main/prestart.h"
 #include "meteorological/met_lib.h"
 #include "meteorological/meteorological.h"
+#include "model/model.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;

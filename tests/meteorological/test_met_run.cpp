@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "flow/flow_imp.h"
-#include "main/flow_update.h"
+#include "flow/flow_update.h"
 #include "main/timing.h"
 #include "meteorological/met_lib.h"
 #include "output/out_fixtures.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "main/model.h"
 #include "meteorological/windpres_coef.h"
+#include "model/model.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "input/reader_test_helpers.h"
-#include "main/model.h"
 #include "meteorological/met_lib.h"
 #include "meteorological/windpres_coef.h"
+#include "model/model.h"
 #include "support/test_support.h"
 #include "utilities/time_lib.h"
 

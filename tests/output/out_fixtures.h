@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "main/model.h"
 #include "main/prestart.h"
+#include "model/model.h"
 #include "support/test_support.h"
 
 namespace out_test {

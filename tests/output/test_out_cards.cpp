@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "input/card_parsers.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "output/output.h"
 #include "support/test_support.h"
 

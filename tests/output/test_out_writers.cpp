@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
-#include "output/out_def.h"
-#include "output/out_lib.h"
+#include "model/out_def.h"
 #include "output/out_fixtures.h"
+#include "output/out_lib.h"
 #include "output/output.h"
 #include "support/mesh_text.h"
 

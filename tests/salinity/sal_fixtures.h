@@ -17,8 +17,8 @@
 #include "PRYL/prl_binding.h"
 #include "flow/flow_test_support.h"
 #include "input/card_parsers.h"
-#include "main/model.h"
-#include "salinity/salinity_def.h"
+#include "model/model.h"
+#include "model/salinity_def.h"
 #include "support/test_support.h"
 
 namespace sal_test {

@@ -7,9 +7,9 @@
 
 #include "boundaries/bnd_fixtures.h"
 #include "input/card_parsers.h"
-#include "output/out_def.h"
-#include "salinity/salinity.h"
+#include "model/out_def.h"
 #include "salinity/sal_fixtures.h"
+#include "salinity/salinity.h"
 
 namespace {
 

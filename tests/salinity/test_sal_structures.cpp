@@ -9,8 +9,8 @@
 
 #include "boundaries/bnd_terms.h"
 #include "flow/flow_imp.h"
+#include "flow/flow_update.h"
 #include "flow/flow_wetdry.h"
-#include "main/flow_update.h"
 #include "main/timing.h"
 #include "salinity/sal_fixtures.h"
 #include "salinity/salinity.h"

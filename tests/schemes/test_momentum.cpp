@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "derivatives/der_lib.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "schemes/comp_lib.h"
 #include "schemes/defcor_fixtures.h"
 #include "schemes/momentum_corrections.h"

@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "main/model.h"
+#include "model/model.h"
 
 namespace solver_fixtures {
 

@@ -7,8 +7,8 @@
 #include <limits>
 #include <vector>
 
-#include "main/model.h"
-#include "solvers/solv_def.h"
+#include "model/model.h"
+#include "model/solv_def.h"
 #include "solvers/solver_fixtures.h"
 #include "solvers/solvers.h"
 #include "support/test_support.h"

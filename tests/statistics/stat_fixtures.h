@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "hot_start/hot_fixtures.h"
-#include "main/model.h"
+#include "model/model.h"
 #include "output/out_fixtures.h"
 #include "support/test_support.h"
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "main/model.h"
+#include "model/model.h"
 #include "steering/smooth_flowgrid.h"
 
 namespace {

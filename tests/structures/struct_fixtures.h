@@ -12,8 +12,8 @@
 #include "flow/flow.h"
 #include "input/reader_test_helpers.h"
 #include "interpolation/interp_test_grids.h"
-#include "main/model.h"
 #include "main/prestart.h"
+#include "model/model.h"
 #include "structures/structures.h"
 
 namespace struct_test {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "main/model.h"
+#include "model/model.h"
 #include "structures/struct_flux.h"
 #include "structures/structures.h"
 

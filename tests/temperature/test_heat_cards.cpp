@@ -7,7 +7,7 @@
 
 #include "boundaries/bnd_fixtures.h"
 #include "input/card_parsers.h"
-#include "output/out_def.h"
+#include "model/out_def.h"
 #include "salinity/sal_fixtures.h"
 #include "temperature/temperature.h"
 

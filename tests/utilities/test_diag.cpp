@@ -3,7 +3,8 @@
 #include <functional>
 
 #include "input/card_stream.h"
-#include "main/model.h"
+#include "input/diag_cards.h"
+#include "model/model.h"
 #include "support/test_support.h"
 #include "utilities/free_format.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "geospatial/proj_def.h"
+#include "model/proj_def.h"
 #include "utilities/array.h"
 
 // One meteorological station: a wind series at a point, corrected to 10 m and turned

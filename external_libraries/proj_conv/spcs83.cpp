@@ -9,7 +9,7 @@
 //           azimuth of the skew axis (radians), latitude of the centre, D.
 // The defining constants are those published by the National Geodetic Survey
 // (NOAA Manual NOS NGS 5, State Plane Coordinate System of 1983).
-#include "geospatial/spcs83.h"
+#include "proj_conv/spcs83.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
 // Failure report of one cell.
-#include "utilities/diag_var.h"
+#include "output/diag_var.h"
 
 #include <initializer_list>
 #include <string>
 #include <vector>
 
-#include "main/model.h"
+#include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 

@@ -22,9 +22,10 @@
 #include <utility>
 #include <vector>
 
-#include "geospatial/proj_def.h"
-#include "input/list_reader.h"
+#include "model/proj_def.h"
 #include "utilities/array.h"
+
+class ListReader;  // input/list_reader.h: the reader of a parent's text output
 
 // Type 1: a prescribed discharge (river) through the string.
 struct Q_STR_RECORD {

@@ -1,7 +1,7 @@
 // Shift of the time levels at the end of a step.
-#include "main/flow_update.h"
+#include "flow/flow_update.h"
 
-#include "main/model.h"
+#include "model/model.h"
 
 void FLOW_UPDATE(Model& m) {
   FLOW_DEF& f = m.flow;

@@ -10,7 +10,7 @@
 #include <array>
 #include <string>
 
-#include "geospatial/proj_def.h"
+#include "model/proj_def.h"
 #include "utilities/array.h"
 
 enum : int { GRID_CARTESIAN = 0, GRID_TELESCOPING = 1, GRID_MESH = 2 };

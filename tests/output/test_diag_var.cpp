@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "main/model.h"
+#include "model/model.h"
+#include "output/diag_var.h"
 #include "support/test_support.h"
-#include "utilities/diag_var.h"
 
 namespace {
 

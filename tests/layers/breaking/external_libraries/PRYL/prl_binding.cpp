@@ -1,0 +1,1 @@
+#include "input/card_stream.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "model/flow_def.h"
+#include "main/tav_flow.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "model/flow_def.h"

@@ -1,0 +1,2 @@
+#include "flow.h"
+#include <omp.h>

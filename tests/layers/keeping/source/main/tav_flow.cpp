@@ -1,0 +1,3 @@
+#include "boundaries/bnd_terms.h"
+#include "flow/flow.h"
+#include "model/flow_def.h"
