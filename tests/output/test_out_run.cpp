@@ -129,3 +129,18 @@ TEST(OutputRun, with_dredging_the_bed_is_written_at_the_water_level_times) {
   EXPECT_EQ(numbers(h5_dataset(dir / "basin_wse.h5", "Simulation/Water_Elevation").at("times")),
             std::vector<double>{1.0});
 }
+
+// Compression on writes the values through deflate; off writes them with no filter,
+// not through a deflate of level 0.
+TEST(OutputRun, compression_off_writes_the_values_with_no_filter) {
+  OUT_NEED_H5PY();
+  for (const char* setting : {"ON", "OFF"}) {
+    const fs::path dir = scratch_dir(std::string("out_compress_") + setting);
+    write_basin(dir, "TAV_VERSION 4\n" + HOURLY_FROM_NOON + "DURATION_RUN 1 hrs\nPRYL_COMPRESSION " + setting + "\n");
+    const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const H5View d = h5_dataset(dir / "basin_wse.h5", "Simulation/Water_Elevation");
+    EXPECT_EQ(d.at("filter"), std::string(setting) == "ON" ? "gzip1" : "none") << setting;
+    EXPECT_EQ(d.at("attr.DatasetCompression"), std::string(setting) == "ON" ? "1" : "-1") << setting;
+  }
+}
