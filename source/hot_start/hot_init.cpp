@@ -59,12 +59,8 @@ void HOT_INIT(Model& m) {
   DIAG_PRINT_MESSAGE("", "   Hot Start Time:   " + fmt_f(t0, 10, 3) + " hours",
                      "   Last Output Time: " + fmt_f(h.LASTOUTTIME, 10, 3) + " hours");
 
-  // Statistics kept so far, when the run continues inside the global window.
-  const STAT_WINDOW& global = m.stat.STATGLOBAL;
-  const double tol = STAT_DUE_TOLERANCE_SEC;
-  if (m.stat.STATGLOBALON && t.SIM_TIME_SEC >= static_cast<double>(global.TSTART) - tol &&
-      t.SIM_TIME_SEC <= static_cast<double>(global.TEND) + tol)
-    STAT_READ(m);
+  // The statistics in progress of the earlier run, which only a PRYL file carries.
+  if (HOT_IC_IS_PRYL(h)) STAT_READ_STATE(m, h.ICFILE, HOT_IS_HOT_START_FILE(h.ICFILE, h.ICPATH));
 
   // Depth and wet state from the pressure, and the earlier level.
   const float hmin = f.HMIN;

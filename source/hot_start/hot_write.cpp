@@ -3,7 +3,9 @@
 //   Water_Pressure, Water_Elevation, Current_Velocity;
 //   with sediment: Depth, then Concentration (one class) or Concentration_NN for every
 //   class and, per bed layer k, "Thickness (k)" and "Fraction_NN (k)" for every class;
-//   Salinity; Temperature.
+//   Salinity; Temperature;
+// then the exact flow state under STATEPATH and the statistics in progress under
+// STAT_HOT_PATH.
 // Every active cell carries its value, wet or dry. The file holds one state: the new
 // one is written completely beside the old file and then renamed over it, so at every
 // moment HOTFILE is either the previous hot start or the new one.
@@ -16,6 +18,7 @@
 #include "hot_start/hot_start.h"
 #include "model/model.h"
 #include "output/out_lib.h"
+#include "statistics/statistics.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
@@ -76,6 +79,11 @@ void write_state(Model& m, const std::string& file, double hours) {
   }
   if (m.sal.SALTRANS) WRITESCALH5_D(m, file, g, "Salinity", m.sal.SAL, "ppt", hours, 1);
   if (m.heat.CALC_HEAT) WRITESCALH5_D(m, file, g, "Temperature", m.heat.HEAT, "c", hours, 1);
+
+  // Beside them, what a continued run needs to go on exactly: the flow state as it
+  // stands and the statistics in progress.
+  HOT_WRITE_STEP_STATE(m, file, hours);
+  STAT_WRITE_STATE(m, file, hours);
 
   // The mark that tells a later cold start this file may be replaced.
   PrlId fid = -1;

@@ -46,12 +46,10 @@ double max_abs(const std::vector<double>& a) {
 
 // 0-2 h in one run against 0-1 h with a hot start at 1 h and a run continued from it
 // to 2 h, in a basin of 10 km whose seiche (period about 2000 s) still moves after 2 h.
-// The continued run starts from the stored level and velocity; its first face fluxes
-// are those of the velocities (the file keeps no fluxes), where the run in one go
-// carries the fluxes of its last pressure correction. The outer iterations of the first
-// step remove that difference down to their convergence tolerance, a relative residual
-// of 1e-4: both runs agree to 1e-4 of the largest level and velocity of each output
-// time after 1 h (and within the 1e-4 m and m/s asked of a continued run).
+// The continued run starts from the state the file keeps of the step end, the face
+// fluxes, gradients and eddy viscosity with it, so its steps are those the run in one
+// go takes: both agree to 1e-6 m in level and 1e-5 of the largest velocity at every
+// output time after 1 h.
 TEST(HotStartRun, a_run_continued_from_its_hot_start_matches_the_run_in_one_go) {
   HOT_NEED_H5PY();
   const fs::path whole = started_case("hot_whole", "DURATION_RUN 2 hrs\n");
@@ -65,12 +63,17 @@ TEST(HotStartRun, a_run_continued_from_its_hot_start_matches_the_run_in_one_go) 
   EXPECT_NE(b.out.find("  Time:                            1.00 hrs"), std::string::npos) << b.out;
   EXPECT_NE(b.out.find("Writing Hotstart File at:        1.0000 hrs"), std::string::npos) << b.out;
 
-  // The file: the three flow datasets, one step each at 1.0 h, marked as a hot start;
-  // its level and velocity are bit for bit the state the solution files hold at 1 h.
+  // The file: the three flow datasets, one step each at 1.0 h, marked as a hot start,
+  // and the exact state beside them; its level and velocity are bit for bit the state
+  // the solution files hold at 1 h.
   const fs::path hot = split / "Hot_Start.h5";
   ASSERT_TRUE(fs::exists(hot));
+  std::string state;
+  for (const char* n : {"DPX", "DPY", "DUX", "DUY", "DVX", "DVY", "ETA", "FLUX", "H", "HK", "P", "PK", "U", "UV", "V",
+                        "VIS", "VISK"})
+    state += std::string(";Flow_State/") + n;
   EXPECT_EQ(h5_dataset(hot, "").at("dataset"),
-            "Datasets/Current_Velocity;Datasets/Water_Elevation;Datasets/Water_Pressure");
+            "Datasets/Current_Velocity;Datasets/Water_Elevation;Datasets/Water_Pressure" + state);
   const std::vector<H5View> hv =
       h5_datasets(hot, {"Datasets/Water_Pressure", "Datasets/Water_Elevation", "Datasets/Current_Velocity"});
   for (const H5View& v : hv) {
@@ -113,7 +116,7 @@ TEST(HotStartRun, a_run_continued_from_its_hot_start_matches_the_run_in_one_go) 
       } else {
         // The water still moves, so the comparison shows something.
         EXPECT_GT(max_abs(v1), 5e-4) << f << " step " << s;
-        EXPECT_LT(d, 1e-4 * max_abs(v1)) << f << " step " << s;
+        EXPECT_LE(d, std::string(f) == "basin_wse.h5" ? 1e-6 : 1e-5 * max_abs(v1)) << f << " step " << s;
       }
     }
   }
