@@ -59,6 +59,22 @@ void HOT_INIT(Model& m) {
   DIAG_PRINT_MESSAGE("", "   Hot Start Time:   " + fmt_f(t0, 10, 3) + " hours",
                      "   Last Output Time: " + fmt_f(h.LASTOUTTIME, 10, 3) + " hours");
 
+  // A run that would start at or after its end takes no step: refused, with where the
+  // start time came from.
+  if (!(t.RUN_DURATION_SEC > t.SIM_TIME_SEC_SP)) {
+    std::string source = "  The time of the last output in the run's solution files";
+    if (h.ICTIME > -1.0e-20f) {
+      // The flow datasets of a PRYL file bring their time; otherwise the cards gave it.
+      if (h.WSEREAD || h.PRESREAD || h.VELREAD)
+        source = "  The time of the initial condition in " + h.ICFILE;
+      else
+        source = h.ICDATE_GIVEN ? "  The time of INITIAL_CONDITION_DATE_TIME" : "  The time of INITIAL_CONDITION_TIME";
+    }
+    DIAG_PRINT_ERROR("A continued run starts at or after the end of the run:",
+                     "  Start time:   " + fmt_f(t0, 12, 3) + " hrs", source,
+                     "  DURATION_RUN: " + fmt_f(t.RUN_DURATION_SEC / 3600.0, 12, 3) + " hrs");
+  }
+
   // The statistics in progress of the earlier run, which only a PRYL file carries.
   if (HOT_IC_IS_PRYL(h)) STAT_READ_STATE(m, h.ICFILE, HOT_IS_HOT_START_FILE(h.ICFILE, h.ICPATH));
 

@@ -201,3 +201,62 @@ TEST(HotStartRun, open_boundaries_ramp_from_the_level_their_cells_had) {
     }
   }
 }
+
+// A continued run that would start at or after its end, or a date of the initial
+// condition that no start date makes a time of the run, is refused at set-up with the
+// cards and times, before any step or output.
+TEST(HotStartRun, a_start_at_or_after_the_end_is_refused_naming_cards_and_times) {
+  HOT_NEED_H5PY();
+  const fs::path src = started_case("hot_refuse_src", "DURATION_RUN 0.5 hrs\nHOT_START_TIME 0.5\n");
+  ASSERT_EQ(run_tav({"basin.tavcards"}, src).status, 0);
+  const std::string to_end = "ERROR: A continued run starts at or after the end of the run:\n";
+  struct Case {
+    const char* what;
+    std::string cards;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"hot start at the end",
+       COMMON + "INITIAL_CONDITION_FILE Hot_Start.h5\nDURATION_RUN 0.5 hrs\n",
+       {to_end, "  Start time:          0.500 hrs\n", "  The time of the initial condition in ",
+        "Hot_Start.h5\n  DURATION_RUN:        0.500 hrs\n"}},
+      {"hot start after the end",
+       COMMON + "INITIAL_CONDITION_FILE Hot_Start.h5\nDURATION_RUN 0.25 hrs\n",
+       {to_end, "  Start time:          0.500 hrs\n", "  DURATION_RUN:        0.250 hrs\n"}},
+      {"time card after the end",
+       COMMON + "INITIAL_CONDITION_FILE ic.dat\nINITIAL_CONDITION_TIME 3 hrs\nDURATION_RUN 2 hrs\n",
+       {to_end, "  Start time:          3.000 hrs\n  The time of INITIAL_CONDITION_TIME\n",
+        "  DURATION_RUN:        2.000 hrs\n"}},
+      {"date card without a start date",
+       "HYDRO_TIMESTEP 60 sec\nINITIAL_CONDITION_FILE ic.dat\nINITIAL_CONDITION_DATE_TIME 2000-01-01 03:00:00\n"
+       "DURATION_RUN 6 hrs\n",
+       {"ERROR: INITIAL_CONDITION_DATE_TIME needs the start date of the run:\n",
+        "  Give STARTING_DATE_TIME (or STARTING_JDATE) as well"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = scratch_dir("hot_refuse");
+    fs::copy_file(src / "Hot_Start.h5", dir / "Hot_Start.h5");
+    write_file(dir / "ic.dat", tilt_dat(10, 10, 0.1f));
+    write_case(dir, c.cards, 10, 10, 1000.0);
+    const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+    EXPECT_EQ(r.status, 1) << r.out;
+    for (const std::string& l : c.lines) EXPECT_NE(r.out.find(l), std::string::npos) << l << "\n" << r.out;
+    EXPECT_EQ(r.out.find("WRITING GLOBAL OUTPUT"), std::string::npos) << r.out;
+  }
+}
+
+// The interval of the hot-start output takes the unit written on its card.
+TEST(HotStartRun, an_interval_in_minutes_writes_a_hot_start_every_half_hour) {
+  const fs::path dir = started_case("hot_minutes", "DURATION_RUN 1 hrs\nHOT_START_INTERVAL 30 min\n");
+  const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("  Recurring Interval:            0.50 hrs\n"), std::string::npos) << r.out;
+  int writes = 0;
+  for (std::size_t p = r.out.find("Writing Hotstart File at:"); p != std::string::npos;
+       p = r.out.find("Writing Hotstart File at:", p + 1))
+    ++writes;
+  EXPECT_EQ(writes, 2) << r.out;
+  EXPECT_NE(r.out.find("Writing Hotstart File at:        0.5000 hrs"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Writing Hotstart File at:        1.0000 hrs"), std::string::npos) << r.out;
+}
