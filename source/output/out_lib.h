@@ -83,6 +83,8 @@ void APPEND_TSD(Model& m, const std::string& file, int n, float time, const floa
 // earlier run, which must end with "ENDDS"; a missing "DATA" line is added then.
 // Every later write replaces "ENDDS" by its block and a new "ENDDS".
 void WRITE_SUP_FILE(Model& m, const std::string& prefix);
+// The dataset file "<prefix>_<short>.dat".
+std::string QEL_DATASET_FILE(const std::string& prefix, const std::string& shortname);
 void WRITE_XY_FILE(Model& m, const std::string& prefix, const std::string& name);
 void WRITE_SCAL_DAT_FILE(Model& m, const std::string& prefix, const std::string& name, const std::string& shortname,
                          const Array1<float>& values);

@@ -297,9 +297,14 @@ void OUT_INIT(Model& m) {
     WRITE_XY_FILE(m, o.SUPER_PREFIX, rtrim(m.tav.CASENAME));
   }
 
-  // Cell areas, once, into the common solution file (and a QEL dataset).
-  if (o.OUT_AREA && o.WRITE_SUPER) WRITE_SCAL_DAT_FILE(m, o.SUPER_PREFIX, "area", "area", g.AREAP);
-  if (o.OUT_AREA) WRITESCALH5(m, o.SOL_FILE, rtrim(o.SIMLABEL) + "/", "Cell_Area", g.AREAP, "m^2", m.time.SIM_TIME_HOURS, 1);
+  // Cell areas, once, into the common solution file (and a QEL dataset). A continued
+  // run finds them in the files of the earlier run and leaves those as they are.
+  const bool continued = !m.hot.COLD_START;
+  const std::string group = rtrim(o.SIMLABEL) + "/";
+  if (o.OUT_AREA && o.WRITE_SUPER && !(continued && file_exists(QEL_DATASET_FILE(o.SUPER_PREFIX, "area"))))
+    WRITE_SCAL_DAT_FILE(m, o.SUPER_PREFIX, "area", "area", g.AREAP);
+  if (o.OUT_AREA && !(continued && OUT_PRYL_HAS_GROUP(o.SOL_FILE, group + "Cell_Area")))
+    WRITESCALH5(m, o.SOL_FILE, group, "Cell_Area", g.AREAP, "m^2", m.time.SIM_TIME_HOURS, 1);
 }
 
 void OUT_PRINT(Model& m) {

@@ -147,14 +147,6 @@ void continue_from(const fs::path& dir, const std::string& ic, const std::string
                        1000.0);
 }
 
-// The largest magnitude of a step's values, the null value left out.
-double largest(const std::vector<double>& v) {
-  double m = 0.0;
-  for (double x : v)
-    if (x != -999.0) m = std::max(m, std::fabs(x));
-  return m;
-}
-
 }  // namespace
 
 // 0-2 h in one run against 0-1 h and a run continued from its hot start: the hot start
@@ -183,14 +175,14 @@ TEST(StatHotStart, statistics_continued_across_a_hot_start_equal_those_of_one_ru
     EXPECT_EQ(numbers(two[k].at("times")), (std::vector<double>{0.0, 1.5})) << names[k];
     const std::vector<double> x = numbers(one[k].at("values2")), y = numbers(two[k].at("values2"));
     ASSERT_EQ(x.size(), y.size()) << names[k];
-    const double tol = 1e-5 * largest(x);
+    const double tol = 1e-5 * hot_test::largest_magnitude(x);
     for (std::size_t p = 0; p < x.size(); ++p) EXPECT_LE(std::fabs(x[p] - y[p]), tol) << names[k] << " " << p;
   }
   // The seiche moves, every cell stays wet: the comparison shows something.
   const auto at = [&](const std::string& n) {
     return numbers(two[std::find(names.begin(), names.end(), n) - names.begin()].at("values2"));
   };
-  EXPECT_GT(largest(at("Simulation/Current_Velocity_Max_Mag")), 1e-3);
+  EXPECT_GT(hot_test::largest_magnitude(at("Simulation/Current_Velocity_Max_Mag")), 1e-3);
   for (double h : at("Simulation/Hydroperiod")) EXPECT_NEAR(h, 1.0, 1e-6);
 }
 
