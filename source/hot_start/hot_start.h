@@ -43,8 +43,9 @@ bool HOT_DUE(const Model& m, double tsec);
 // After a step: when due, replaces HOTFILE with the present state (HOT_WRITE_PRYL).
 void HOT_WRITE(Model& m);
 // The present state into HOTFILE at the clock time: the datasets go to a new file
-// beside it, which is renamed over HOTFILE once complete; a failure removes the new
-// file, keeps the old one and stops the run naming the file.
+// beside it ("<HOTFILE>.writing.<pid>.<n>"), which is renamed over HOTFILE once
+// complete; a failure removes the new file, keeps the old one and stops the run
+// naming the file. New files of this name that a killed run left are removed first.
 void HOT_WRITE_PRYL(Model& m);
 
 // The flow state of the step end exactly as the run holds it (every cell with its

@@ -8,11 +8,14 @@
 // STAT_HOT_PATH.
 // Every active cell carries its value, wet or dry. The file holds one state: the new
 // one is written completely beside the old file and then renamed over it, so at every
-// moment HOTFILE is either the previous hot start or the new one.
+// moment HOTFILE is either the previous hot start or the new one; a new file left
+// half-written by a run that was killed is removed at the next write.
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "hot_start/hot_start.h"
@@ -36,6 +39,32 @@ std::string fresh_name(const std::string& file) {
   for (int n = 0;; ++n) {
     const std::string name = file + ".writing." + fmt_i0(static_cast<long long>(getpid())) + "." + fmt_i0(n);
     if (!file_exists(name)) return name;
+  }
+}
+
+// Half-written hot starts beside `file` that a run killed during its write left
+// behind: "<file>.writing.<pid>.<n>" of a process that no longer runs, or of this
+// one (a pid taken over from a finished run). Those of runs still writing stay.
+void remove_stale_parts(const std::string& file) {
+  const fs::path target(native_path(file));
+  fs::path dir = target.parent_path();
+  if (dir.empty()) dir = ".";
+  const std::string prefix = target.filename().string() + ".writing.";
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    const std::size_t dot = rest.find('.');
+    auto digits = [](const std::string& t) {
+      return !t.empty() && t.size() < 12 && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (dot == std::string::npos || !digits(rest.substr(0, dot)) || !digits(rest.substr(dot + 1))) continue;
+    const pid_t pid = static_cast<pid_t>(std::stoll(rest.substr(0, dot)));
+    const bool gone = pid == getpid() || (kill(pid, 0) != 0 && errno == ESRCH);
+    if (!gone) continue;
+    std::error_code rm;
+    if (fs::remove(it->path(), rm)) DIAG_PRINT_MESSAGE("Removed a half-written hot start file: " + it->path().string());
   }
 }
 
@@ -107,6 +136,7 @@ void HOT_WRITE(Model& m) {
 
 void HOT_WRITE_PRYL(Model& m) {
   const std::string target = rtrim(m.hot.HOTFILE);
+  remove_stale_parts(target);
   const std::string part = fresh_name(target);
   const double hours = m.time.SIM_TIME_SEC / 3600.0;
   try {

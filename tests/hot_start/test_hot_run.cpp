@@ -1,6 +1,7 @@
 // Hot start through the program: a run that writes its state at a set time, a second
 // run continued from that file, and the same span run in one go; damaged or foreign
-// initial-condition files stop the run naming the file.
+// initial-condition files, and starts at or after the end, stop the run naming them;
+// the interval of the hot-start output and the files half-written by killed runs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+
+#include <unistd.h>
 
 #include "hot_fixtures.h"
 
@@ -259,4 +262,24 @@ TEST(HotStartRun, an_interval_in_minutes_writes_a_hot_start_every_half_hour) {
   EXPECT_EQ(writes, 2) << r.out;
   EXPECT_NE(r.out.find("Writing Hotstart File at:        0.5000 hrs"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Writing Hotstart File at:        1.0000 hrs"), std::string::npos) << r.out;
+}
+
+// A hot start left half-written by a run killed during its write is removed at the
+// next write; one of a run that still writes (here the test's own process), and files
+// of other names, stay.
+TEST(HotStartRun, half_written_files_of_killed_runs_are_removed_at_the_next_write) {
+  const fs::path dir = started_case("hot_stale", "DURATION_RUN 0.1 hrs\nHOT_START_TIME 0.1\n");
+  // No process has the number pid_max itself: the run that wrote this is gone.
+  const std::string pid_max = std::to_string(std::stoll(read_file("/proc/sys/kernel/pid_max")));
+  const fs::path gone = dir / ("Hot_Start.h5.writing." + pid_max + ".0");
+  const fs::path running = dir / ("Hot_Start.h5.writing." + std::to_string(::getpid()) + ".0");
+  const fs::path other = dir / "Hot_Start.h5.writing.notes";
+  for (const fs::path& p : {gone, running, other}) write_file(p, "partial");
+  const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(fs::exists(gone)) << r.out;
+  EXPECT_NE(r.out.find("Removed a half-written hot start file: "), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::exists(running));
+  EXPECT_TRUE(fs::exists(other));
+  EXPECT_TRUE(fs::exists(dir / "Hot_Start.h5"));
 }
