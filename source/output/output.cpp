@@ -79,10 +79,11 @@ bool morph_with_water_level(const Model& m) {
 
 bool is_run_input(const Model& m, const std::string& name) { return OUT_IS_RUN_INPUT(m, name); }
 
-// Old output files. The files the run writes must not be inputs of the run, and where
-// one exists already it must be a PRYL file; a cold start deletes these, and the
-// common solution file, and every run the debug file, when they are PRYL files that
-// no input of the run is. Everything is checked before anything is deleted.
+// Old output files. The files the run writes (the debug file among them: a divergence
+// writes it in every mode) must not be inputs of the run, and where one exists
+// already it must be a PRYL file; a cold start deletes these, and the common solution
+// file, and every run the debug file, when they are PRYL files that no input of the
+// run is. Everything is checked before anything is deleted.
 void clean_old_files(Model& m) {
   OUT_DEF& o = m.out;
   std::vector<std::string> written;
@@ -90,7 +91,7 @@ void clean_old_files(Model& m) {
     if (o.OUTLIST(k).ISON) written.push_back(o.OUTLIST(k).FILE);
   if (morph_with_water_level(m)) written.push_back(o.OUTLIST(OUT_GROUP_MORPH).FILE);
   if (o.OUT_AREA) written.push_back(o.SOL_FILE);
-  if (m.diag.DEBUGMODE) written.push_back(o.DEBUG_FILE);
+  written.push_back(o.DEBUG_FILE);  // a divergence writes it in every mode
 
   std::vector<std::string> cleaned;
   if (m.hot.COLD_START) {

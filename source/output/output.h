@@ -99,6 +99,9 @@ void SAVE_POINT_CLOSE(Model& m);
 
 // Debug datasets of the flow fields (names ending in "_Debug", group "<label>_diag/"
 // of the debug file "<prefix>_diag.h5"; on meshes with super-file output also QEL
-// ASCII datasets), written at a divergence and by the debug checks of the assembled
-// systems, in debug mode only.
+// ASCII datasets). WRITE_DEBUG writes them in debug mode only (the debug checks of
+// the assembled systems, an attempt the variable time step retries);
+// WRITE_DEBUG_DUMP in every mode, for a divergence that ends the run: true when
+// written (false before the output set-up).
 void WRITE_DEBUG(Model& m);
+bool WRITE_DEBUG_DUMP(Model& m);

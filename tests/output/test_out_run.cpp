@@ -1,5 +1,6 @@
 // Solution files of whole runs: a closed basin at rest writes its water level and
-// velocities at the times of its list into PRYL files that h5py and h5dump read.
+// velocities at the times of its list into PRYL files that h5py and h5dump read, with
+// or without compression; a run that diverges leaves its debug file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -143,4 +144,52 @@ TEST(OutputRun, compression_off_writes_the_values_with_no_filter) {
     EXPECT_EQ(d.at("filter"), std::string(setting) == "ON" ? "gzip1" : "none") << setting;
     EXPECT_EQ(d.at("attr.DatasetCompression"), std::string(setting) == "ON" ? "1" : "-1") << setting;
   }
+}
+
+// A level step of 5 m against a hump that stands 2 m above the still water, stepped
+// with half-hour steps, diverges. Without DEBUG_MODE the run still leaves the fields
+// of the failed step in the debug file, names it in its stop message, and h5py reads
+// the file.
+TEST(OutputRun, a_diverged_run_leaves_its_debug_file_without_debug_mode) {
+  OUT_NEED_H5PY();
+  const fs::path dir = scratch_dir("out_diverged");
+  const int nx = 20, ny = 3;
+  std::string cart = "GRID_NUMBER_CELLS_X 20\nGRID_NUMBER_CELLS_Y 3\nGRID_RESOLUTION_X 100.0\n"
+                     "GRID_RESOLUTION_Y 100.0\nGRID_DEPTHS_BEGIN\n";
+  std::string level;
+  for (int j = 0; j < ny; ++j) {
+    for (int i = 0; i < nx; ++i) {
+      cart += i == 9 || i == 10 ? "-2 " : "20 ";
+      level += i < 9 ? "5\n" : "0\n";
+    }
+    cart += "\n";
+  }
+  write_file(dir / "hump.cart", cart + "GRID_DEPTHS_END\n");
+  const std::string n = std::to_string(nx * ny);
+  std::string flags, still;
+  for (int k = 0; k < nx * ny; ++k) {
+    flags += "1\n";
+    still += "0 0\n";
+  }
+  write_file(dir / "ic.dat", "DATASET\nOBJTYPE \"grid2d\"\nBEGSCL\nND " + n + "\nNC " + n +
+                                 "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 1 0.0\n" + flags + level +
+                                 "ENDDS\nBEGVEC\nND " + n + "\nNAME \"Current_Velocity\"\nTS 0 0.0\n" + still +
+                                 "ENDDS\n");
+  write_file(dir / "hump.tavcards", "GRID_FILE hump.cart\nINITIAL_CONDITION_FILE ic.dat\nHYDRO_TIMESTEP 1800 sec\n"
+                                    "DURATION_RUN 5 hrs\nEND_PARAMETERS\n");
+  const ProcessResult r = run_tav({"hump.tavcards"}, dir);
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("ERROR: Model is divergent\n  Please check model setup and restart run\n"
+                       "  The fields of the failed step are in the debug file: "),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("hump_diag.h5\n"), std::string::npos) << r.out;
+  ASSERT_TRUE(fs::exists(dir / "hump_diag.h5"));
+  const H5View d = h5_dataset(dir / "hump_diag.h5", "Simulation_diag/Pressure_Debug");
+  EXPECT_EQ(d.at("filetype"), "Pryl");
+  EXPECT_EQ(numbers(d.at("times")).size(), 1u);
+  for (const char* name : {"Water_Elevation_Debug", "Current_Velocity_Debug", "Vx_Norm_Res", "Wet_Debug"})
+    EXPECT_NE(h5_dataset(dir / "hump_diag.h5", "").at("dataset").find(std::string("Simulation_diag/") + name),
+              std::string::npos)
+        << name;
 }
