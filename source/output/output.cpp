@@ -322,26 +322,34 @@ void OUT_PRINT(Model& m) {
   std::vector<std::string> lines = {"", "Global Output"};
   if (!trim(o.OUTPATH).empty()) lines.push_back("  Output Path:                 " + fmt_x(1) + rtrim(o.OUTPATH));
   lines.push_back("  Simulation Label:            " + fmt_x(1) + rtrim(o.SIMLABEL));
+  // One line for each group the run writes, with the file it writes into (the groups
+  // that follow the transport group write into its file); the groups without a writer
+  // in this version stop the run when due and are not listed.
   struct FileLine {
-    bool on;
-    const char* label;
     int group;
+    const char* label;
   };
-  const bool sed = m.sed.SEDTRANS;
   const FileLine files[] = {
-      {true, "  Water Level File:            ", OUT_GROUP_WSE},
-      {true, "  Current Velocity File:       ", OUT_GROUP_VEL},
-      {o.OUTLIST(OUT_GROUP_EDDY).ISON, "  Eddy Viscosity File:         ", OUT_GROUP_EDDY},
-      {sed || m.sal.SALTRANS || m.heat.CALC_HEAT, "  Transport File:              ", OUT_GROUP_TRANS},
-      {sed, "  Morphology Change File:      ", OUT_GROUP_MORPH},
-      {o.OUTLIST(OUT_GROUP_WAVE).ISON, "  Wave File:                   ", OUT_GROUP_WAVE},
-      {o.OUTLIST(OUT_GROUP_MET).ISON, "  Meteorological File:         ", OUT_GROUP_MET},
-      {o.OUTLIST(OUT_GROUP_BEDCOMP).ISON, "  Bed Composition File:        ", OUT_GROUP_BEDCOMP},
-      {o.OUTLIST(OUT_GROUP_FRIC).ISON, "  Bed Friction/Roughness File: ", OUT_GROUP_FRIC},
+      {OUT_GROUP_WSE, "  Water Level File:            "},
+      {OUT_GROUP_VEL, "  Current Velocity File:       "},
+      {OUT_GROUP_EDDY, "  Eddy Viscosity File:         "},
+      {OUT_GROUP_MORPH, "  Morphology Change File:      "},
+      {OUT_GROUP_SALT, "  Salinity File:               "},
+      {OUT_GROUP_TEMP, "  Temperature File:            "},
+      {OUT_GROUP_WAVE, "  Wave File:                   "},
+      {OUT_GROUP_MET, "  Meteorological File:         "},
+      {OUT_GROUP_FRIC, "  Bed Friction/Roughness File: "},
   };
-  for (const FileLine& f : files)
-    if (f.on) lines.push_back(f.label + fmt_x(1) + name_ext(o.OUTLIST(f.group).FILE));
-  if (o.WRITE_TECPLOT) lines.push_back("  Tecplot Snapshot File:       " + fmt_x(1) + o.TECPLOT_DAT_FILE);
+  for (const FileLine& f : files) {
+    const bool written = o.OUTLIST(f.group).ISON || (f.group == OUT_GROUP_MORPH && morph_with_water_level(m));
+    if (written) lines.push_back(f.label + fmt_x(1) + name_ext(o.OUTLIST(f.group).FILE));
+  }
+  if (o.OUT_AREA) lines.push_back("  Cell Area File:              " + fmt_x(1) + name_ext(o.SOL_FILE));
+  if (o.WRITE_SUPER) lines.push_back("  QEL Super File:              " + fmt_x(1) + name_ext(o.SUPER_PREFIX + "_sol.sup"));
+  if (o.WRITE_TECPLOT) {
+    lines.push_back("  Tecplot Snapshot File:       " + fmt_x(1) + o.TECPLOT_DAT_FILE);
+    lines.push_back("  Tecplot History File:        " + fmt_x(1) + o.TECPLOT_HIS_FILE);
+  }
   if (m.diag.DEBUGMODE) lines.push_back("  Diagnostic File:             " + fmt_x(1) + o.DEBUG_FILE);
   if (o.OBS_CELLS_ON) {
     lines.push_back("Observation Cells:              ON");

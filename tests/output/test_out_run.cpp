@@ -3,6 +3,7 @@
 // or without compression; a run that diverges leaves its debug file.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "output/out_fixtures.h"
@@ -192,4 +193,44 @@ TEST(OutputRun, a_diverged_run_leaves_its_debug_file_without_debug_mode) {
     EXPECT_NE(h5_dataset(dir / "hump_diag.h5", "").at("dataset").find(std::string("Simulation_diag/") + name),
               std::string::npos)
         << name;
+}
+
+// The output summary names one file for each group the run writes and for the cell
+// areas, super, and Tecplot files, and every file it names is there after the run; a
+// group without output times (here the velocity of the first case) has no line, and
+// the salinity, following the transport times, names the transport file it goes to.
+TEST(OutputRun, the_summary_names_the_files_the_run_writes) {
+  struct Case {
+    std::string cards;
+    std::vector<std::string> lines, absent;
+  };
+  const std::vector<Case> cases = {
+      {"TIME_LIST_1 1 0 2 1\nWSE_OUT_TIMES_LIST 1\nTRANS_OUT_TIMES_LIST 1\nCALC_SALINITY ON\nSALINITY_IC 30\n",
+       {"  Water Level File:             basin_wse.h5", "  Salinity File:                basin_trans.h5"},
+       {"Current Velocity File:", "Transport File:", "Cell Area File:", "Tecplot"}},
+      {"TIME_LIST_1 1 0 2 1\nVEL_OUT_TIMES_LIST 1\nEDDY_OUT_TIMES_LIST 1\nCELL_AREA_OUTPUT ON\n"
+       "GLOBAL_SUPER_FILES ON\nGLOBAL_TECPLOT_FILES ON\n",
+       {"  Current Velocity File:        basin_vel.h5", "  Eddy Viscosity File:          basin_visc.h5",
+        "  Cell Area File:               basin_sol.h5", "  QEL Super File:               basin_sol.sup",
+        "  Tecplot History File:         "},
+       {"Water Level File:", "Salinity File:"}},
+  };
+  for (const Case& c : cases) {
+    const fs::path dir = scratch_dir("out_summary");
+    write_basin(dir, "TAV_VERSION 4\n" + c.cards + "DURATION_RUN 2 hrs\n");
+    const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::size_t from = r.out.find("\nGlobal Output\n");
+    ASSERT_NE(from, std::string::npos) << r.out;
+    const std::string block = r.out.substr(from, r.out.find("\n\n", from + 1) - from);
+    for (const std::string& l : c.lines) EXPECT_NE(block.find("\n" + l), std::string::npos) << l << block;
+    for (const std::string& l : c.absent) EXPECT_EQ(block.find(l), std::string::npos) << l << block;
+    std::istringstream in(block);
+    for (std::string line; std::getline(in, line);) {
+      const std::size_t colon = line.find("File:");
+      if (colon == std::string::npos) continue;
+      const fs::path file = trim(line.substr(colon + 5));
+      EXPECT_TRUE(fs::exists(file.is_absolute() ? file : dir / file)) << line;
+    }
+  }
 }
