@@ -46,11 +46,18 @@ const GroupName GROUP_NAMES[OUT_NGROUPS] = {
 
 // Inputs of other components that the output set-up asks about. No card can give a
 // surface roller in this version. Wind comes from a curve, stations or gridded files;
-// the atmospheric pressure field exists with gridded pressure only (a pressure curve is
-// uniform and acts on the boundary water levels alone).
+// the atmospheric pressure field exists with gridded pressure only; a pressure curve
+// is uniform (it acts on the boundary water levels alone).
 bool roller_on(const Model&) { return false; }
 bool wind_input(const Model& m) { return m.met.WNDCURVE || m.met.WNDFIELD || m.met.METSTAWIND; }
 bool pressure_input(const Model& m) { return m.met.PRESFIELD && m.met.PRESSATM.allocated(); }
+// A uniform pressure from a curve: written as a uniform field with no gradient.
+bool pressure_curve(const Model& m) { return m.met.PRESCURVE && m.met.NPRESCRV > 0; }
+
+// A dataset the cards ask for that the run cannot write: said once, at set-up.
+void not_written(const char* dataset, const std::string& why) {
+  DIAG_PRINT_WARNING(std::string("Requested output is not written: ") + dataset, why);
+}
 
 bool is_absolute(const std::string& name) {
   return !name.empty() && (name[0] == '/' || name[0] == '\\' || (name.size() > 1 && name[1] == ':'));
@@ -223,19 +230,48 @@ void OUT_INIT(Model& m) {
     if (!roller_on(m)) o.OUT_ROLLER_ENERGY = o.OUT_ROLLER_STRESS = o.OUT_ROLLER_DISS = false;
     if (!f.WAVE_MASS_FLUX_ON) o.OUT_WAVE_VEL = o.OUT_WAVE_VEL_MAG = false;
   }
+  // Atmospheric pressure of a field or a curve; asked for without either, it is not
+  // written. The meteorological group writes it with or without wind.
+  if (!pressure_input(m) && !pressure_curve(m)) {
+    const std::string why = "  The run has no atmospheric pressure input (a pressure curve or field)";
+    if (o.OUT_ATM_PRES) not_written("Atm_Pressure", why);
+    if (o.OUT_ATM_PRES_GRAD) not_written("Atm_Pressure_GradX, Atm_Pressure_GradY", why);
+    o.OUT_ATM_PRES = o.OUT_ATM_PRES_GRAD = false;
+  }
+  const bool pressure = o.OUT_ATM_PRES || o.OUT_ATM_PRES_GRAD;
+  if (pressure && series(OUT_GROUP_MET) == 0)
+    not_written("Atm_Pressure", "  The meteorological output has no output times (WIND_OUT_TIMES_LIST)");
   if (!wind_input(m)) {
-    series(OUT_GROUP_MET) = 0;
+    if (!pressure) series(OUT_GROUP_MET) = 0;
     o.OUT_WIND_MAG = o.OUT_WIND_STRESS = o.OUT_WIND_STRESS_MAG = false;
   }
-  if (!pressure_input(m)) o.OUT_ATM_PRES = o.OUT_ATM_PRES_GRAD = false;
   if (m.tav.nfsch == 0 && m.diag.DEBUGMODE) o.OUT_PRES_RES = o.OUT_VEL_RES = true;
   if (m.tav.nfsch > 0) o.OUT_PRES_RES = o.OUT_VEL_RES = false;
   // Friction datasets asked for without a list of their own follow the velocity group.
   if ((o.OUT_MEAN_SHEAR || o.OUT_NORM_ROUGH || o.OUT_NORM_APP_ROUGH) && series(OUT_GROUP_FRIC) == 0)
     follow(o.OUTLIST(OUT_GROUP_FRIC), o.OUTLIST(OUT_GROUP_VEL));
-  if (series(OUT_GROUP_FRIC) > 0)
-    o.OUT_ROUGH_TOTAL = o.OUT_ROUGH_RIPPLE = o.OUT_ROUGH_MEGARIPPLE = o.OUT_ROUGH_DUNE = o.OUT_ROUGH_GRAIN =
-        o.OUT_ROUGH_TRANSPORT = o.OUT_MANNING = true;
+  // The friction group writes every roughness height; those of the bedforms exist
+  // only where the friction follows the bed. One the cards ask for that the friction
+  // does not compute is said once and left out.
+  const FRIC_DEF& fr = m.fric;
+  const struct {
+    bool OUT_DEF::*on;
+    const char* name;
+    const Array1<float>& field;
+  } heights[] = {{&OUT_DEF::OUT_ROUGH_RIPPLE, "Roughness_Height_Ripple", fr.RKSR},
+                 {&OUT_DEF::OUT_ROUGH_MEGARIPPLE, "Roughness_Height_Megaripple", fr.RKSMR},
+                 {&OUT_DEF::OUT_ROUGH_DUNE, "Roughness_Height_Dune", fr.RKSD},
+                 {&OUT_DEF::OUT_ROUGH_GRAIN, "Roughness_Height_Grain", fr.RKSG},
+                 {&OUT_DEF::OUT_ROUGH_TRANSPORT, "Roughness_Height_Transport_Current", fr.RKSTC}};
+  if (series(OUT_GROUP_FRIC) > 0) {
+    o.OUT_ROUGH_TOTAL = o.OUT_MANNING = true;
+    for (const auto& h : heights) {
+      const bool computed = h.field.size() >= m.geo.NCELLS;
+      if (o.*(h.on) && !computed)
+        not_written(h.name, "  The friction of this run does not compute it (bedform roughness only)");
+      o.*(h.on) = computed;
+    }
+  }
 
   // Output times of each group; times already reached at set-up are passed over.
   const double now = m.time.SIM_TIME_HOURS;
@@ -345,7 +381,8 @@ void OUT_PRINT(Model& m) {
     if (written) lines.push_back(f.label + fmt_x(1) + name_ext(o.OUTLIST(f.group).FILE));
   }
   if (o.OUT_AREA) lines.push_back("  Cell Area File:              " + fmt_x(1) + name_ext(o.SOL_FILE));
-  if (o.WRITE_SUPER) lines.push_back("  QEL Super File:              " + fmt_x(1) + name_ext(o.SUPER_PREFIX + "_sol.sup"));
+  if (o.WRITE_SUPER)
+    lines.push_back("  QEL Super File:              " + fmt_x(1) + name_ext(o.SUPER_PREFIX + "_sol.sup"));
   if (o.WRITE_TECPLOT) {
     lines.push_back("  Tecplot Snapshot File:       " + fmt_x(1) + o.TECPLOT_DAT_FILE);
     lines.push_back("  Tecplot History File:        " + fmt_x(1) + o.TECPLOT_HIS_FILE);

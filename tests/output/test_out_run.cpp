@@ -234,3 +234,85 @@ TEST(OutputRun, the_summary_names_the_files_the_run_writes) {
     }
   }
 }
+
+namespace {
+
+int occurrences(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+// A pressure curve with no wind: the meteorological file holds the curve's pressure,
+// the same in every active cell and linear between the curve's points (101325 Pa at
+// 0 h, 100325 Pa from 2 h on), and a gradient of zero.
+TEST(OutputRun, a_pressure_curve_is_written_as_a_uniform_pressure) {
+  OUT_NEED_H5PY();
+  const fs::path dir = scratch_dir("out_pres_curve");
+  write_file(dir / "pres.xys", "XYS 1 3 pressure\n0 101325\n2 100325\n6 100325\n");
+  write_basin(dir, "TAV_VERSION 4\nPRESSURE_CURVE pres.xys\nTIME_LIST_1 1 0 2 1\nWIND_OUT_TIMES_LIST 1\n"
+                   "ATM_PRESS_OUTPUT ON\nATM_PRESS_GRAD_OUTPUT ON\nDURATION_RUN 2 hrs\n");
+  const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("Requested output is not written"), std::string::npos) << r.out;
+  const std::vector<H5View> d = h5_datasets(
+      dir / "basin_met.h5",
+      {"Simulation/Atm_Pressure", "Simulation/Atm_Pressure_GradX", "Simulation/Atm_Pressure_GradY"});
+  EXPECT_EQ(numbers(d[0].at("times")), (std::vector<double>{0, 1, 2}));
+  EXPECT_EQ(d[0].at("attr.DatasetUnits"), "Pa");
+  const double expected[] = {101325.0, 100825.0, 100325.0};
+  for (int s = 1; s <= 3; ++s) {
+    const std::vector<double> p = numbers(d[0].at("values" + std::to_string(s)));
+    ASSERT_EQ(p.size(), static_cast<std::size_t>(BASIN_FULL_CELLS));
+    for (int mf = 1; mf <= BASIN_FULL_CELLS; ++mf) {
+      const bool land = mf == 1 || mf == 12;
+      // Single precision carries 1e5 Pa to about 0.01 Pa.
+      if (land)
+        EXPECT_EQ(p[mf - 1], -999.0) << s << " " << mf;
+      else
+        EXPECT_NEAR(p[mf - 1], expected[s - 1], 0.05) << s << " " << mf;
+    }
+    for (int k = 1; k <= 2; ++k)
+      for (double g : numbers(d[k].at("values" + std::to_string(s)))) EXPECT_TRUE(g == 0.0 || g == -999.0) << g;
+  }
+}
+
+// Output the cards ask for that the run cannot write is said once at set-up: a
+// pressure without pressure input, a pressure without output times of its group, a
+// roughness height that the friction (here Manning's n) does not compute, which the
+// friction file then lacks beside the heights it has.
+TEST(OutputRun, requested_output_that_cannot_be_written_is_warned_of_once) {
+  OUT_NEED_H5PY();
+  struct Case {
+    std::string cards, warning;
+  };
+  const std::vector<Case> cases = {
+      {"TIME_LIST_1 1 0 2 1\nWIND_OUT_TIMES_LIST 1\nATM_PRESS_OUTPUT ON\n",
+       "WARNING: Requested output is not written: Atm_Pressure\n"
+       "  The run has no atmospheric pressure input (a pressure curve or field)\n"},
+      {"PRESSURE_CURVE pres.xys\nATM_PRESS_OUTPUT ON\n",
+       "WARNING: Requested output is not written: Atm_Pressure\n"
+       "  The meteorological output has no output times (WIND_OUT_TIMES_LIST)\n"},
+      {"MANNINGS_N_CONSTANT 0.025\nTIME_LIST_1 1 0 2 1\nROUGHNESS_OUT_TIMES_LIST 1\n"
+       "RIPPLE_ROUGHNESS_HEIGHT_OUTPUT ON\n",
+       "WARNING: Requested output is not written: Roughness_Height_Ripple\n"
+       "  The friction of this run does not compute it (bedform roughness only)\n"},
+  };
+  for (const Case& c : cases) {
+    const fs::path dir = scratch_dir("out_not_written");
+    write_file(dir / "pres.xys", "XYS 1 2 pressure\n0 101325\n6 100325\n");
+    write_basin(dir, "TAV_VERSION 4\n" + c.cards + "DURATION_RUN 2 hrs\n");
+    const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(occurrences(r.out, c.warning), 1) << c.cards << r.out;
+    EXPECT_EQ(occurrences(r.out, "Requested output is not written"), 1) << c.cards << r.out;
+  }
+  const fs::path dir = scratch_dir("out_rough");
+  write_basin(dir, "TAV_VERSION 4\n" + cases[2].cards + "DURATION_RUN 2 hrs\n");
+  ASSERT_EQ(run_tav({"basin.tavcards"}, dir).status, 0);
+  const std::string names = h5_dataset(dir / "basin_fric.h5", "").at("dataset");
+  EXPECT_NE(names.find("Simulation/Roughness_Height_Total"), std::string::npos) << names;
+  EXPECT_EQ(names.find("Roughness_Height_Ripple"), std::string::npos) << names;
+}
