@@ -235,16 +235,6 @@ TEST(OutputRun, the_summary_names_the_files_the_run_writes) {
   }
 }
 
-namespace {
-
-int occurrences(const std::string& text, const std::string& what) {
-  int n = 0;
-  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-  return n;
-}
-
-}  // namespace
-
 // A pressure curve with no wind: the meteorological file holds the curve's pressure,
 // the same in every active cell and linear between the curve's points (101325 Pa at
 // 0 h, 100325 Pa from 2 h on), and a gradient of zero.
@@ -306,8 +296,8 @@ TEST(OutputRun, requested_output_that_cannot_be_written_is_warned_of_once) {
     write_basin(dir, "TAV_VERSION 4\n" + c.cards + "DURATION_RUN 2 hrs\n");
     const ProcessResult r = run_tav({"basin.tavcards"}, dir);
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(occurrences(r.out, c.warning), 1) << c.cards << r.out;
-    EXPECT_EQ(occurrences(r.out, "Requested output is not written"), 1) << c.cards << r.out;
+    EXPECT_EQ(count(r.out, c.warning), 1) << c.cards << r.out;
+    EXPECT_EQ(count(r.out, "Requested output is not written"), 1) << c.cards << r.out;
   }
   const fs::path dir = scratch_dir("out_rough");
   write_basin(dir, "TAV_VERSION 4\n" + cases[2].cards + "DURATION_RUN 2 hrs\n");
