@@ -2,13 +2,16 @@
 // consistent starting state of a continued run.
 //
 // The clock starts at the time of the initial condition (the file's or the cards'),
-// else at the last output time of the run's solution file, else at 0. Depth and wet
+// else at the last output time of the run's solution file, else at 0; a start at or
+// after the end of the run is refused. Depth and wet
 // state follow from the pressure: a cell is wet when
 //   H = P / g - ZB >= HMIN + 1e-5,
 // a dry one gets the depth HMIN, no velocity, the level -999 and, when the file gave
 // no pressure, the pressure of a level just below the wet threshold. The ghost cell
 // behind each boundary face copies its boundary cell, the earlier time level copies
 // the new one, and the level boundaries start their ramp from the state at their cells.
+// A file that holds the exact state of the step end puts it over all of this once the
+// set-up is complete (HOT_RESTORE_STEP).
 #include <cmath>
 
 #include "flow/flow_update.h"

@@ -78,10 +78,11 @@ void HOT_READ_DAT(Model& m);
 // The last output time of the run's solution files into LASTOUTTIME.
 void HOT_LAST_OUTPUT_TIME(Model& m);
 
-// Completes the starting state of a continued run: the clock, the report, the
-// statistics in progress (STAT_READ_STATE; an ASCII file holds none), depth and wet/dry state from the pressure, the earlier time level, the
-// ghost cells behind the boundary strings and the equilibrium concentrations when the
-// file had none.
+// Completes the starting state of a continued run: the clock (a start at or after the
+// end of the run stops it, naming where the start time came from), the report, the
+// statistics in progress (STAT_READ_STATE; an ASCII file holds none), depth and
+// wet/dry state from the pressure, the earlier time level, the ghost cells behind the
+// boundary strings and the equilibrium concentrations when the file had none.
 void HOT_INIT(Model& m);
 // The equilibrium concentrations of a start without concentrations: CTKSTAR = PBK of
 // the mixing layer times CTSTARP, CTK = CTK1 = CTKSTAR.
