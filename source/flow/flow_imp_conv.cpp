@@ -159,6 +159,13 @@ void CHECK_CONV(Model& m) {
   return go_on();
 }
 
+void FLOW_DIVERGENT_STOP(Model& m) {
+  if (WRITE_DEBUG_DUMP(m))
+    DIAG_PRINT_ERROR("Model is divergent", "  Please check model setup and restart run",
+                     "  The fields of the failed step are in the debug file: " + m.out.DEBUG_FILE);
+  DIAG_PRINT_ERROR("Model is divergent", "  Please check model setup and restart run");
+}
+
 void FLOW_RECALCULATE(Model& m) {
   TIME_DEF& t = m.time;
   FLOW_DEF& f = m.flow;
@@ -183,10 +190,7 @@ void FLOW_RECALCULATE(Model& m) {
   // The start-up ramp of the new end time, as the time-step control computes it.
   t.RAMP_FACTOR = RAMP_FUNC(t.SIM_TIME_HOURS, t.RAMP_HOURS);
 
-  if (DT_BASE / 256.0 >= static_cast<double>(t.STEP_DT_SP)) {
-    WRITE_DEBUG(m);
-    DIAG_PRINT_ERROR("Model is divergent", "  Please check model setup and restart run");
-  }
+  if (DT_BASE / 256.0 >= static_cast<double>(t.STEP_DT_SP)) FLOW_DIVERGENT_STOP(m);
   diag_write_screen({"", (ListDirected() << "Time Step Reduced. Recalculating ...").str()});
 
   // The gradient operator follows the wet flags of the failed attempt. With the flags

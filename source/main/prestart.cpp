@@ -209,4 +209,6 @@ void PRESTART(Model& m) {
   if (m.hot.COLD_START || !m.hot.FLUXREAD) FLOW_CONVFLUX(m);
   FRIC_EVAL(m);
   FLOW_EDDYVIS(m);
+  // A continued run whose file holds the exact state of the step end starts from it.
+  if (!m.hot.COLD_START) HOT_RESTORE_STEP(m);
 }

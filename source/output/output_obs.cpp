@@ -130,6 +130,7 @@ void WRITE_OBS_VAR(Model& m, int k, int j, const Array1<float>& VAR) {
 void WRITE_OBS_VELPRO(Model&) {}
 
 void WRITE_OBS_CELL(Model& m) {
+  if (OUT_AT_CONTINUED_START(m)) return;
   OUT_DEF& out = m.out;
   const double t = m.time.SIM_TIME_SEC;
   auto due = [t](const OBS_KIND& o) { return o.ISON && std::fmod(t, static_cast<double>(o.INCREMENT)) < 0.5; };

@@ -374,7 +374,7 @@ void WRITE_SAVEPT_VECTOR(Model& m, int g, int v, const Array1<float>& xvalues, c
 void WRITE_SAVE_POINT(Model& m) {
   OUT_DEF& o = m.out;
   const TIME_DEF& t = m.time;
-  if (!m.hot.COLD_START && t.SIM_TIME_HOURS == t.START_TIME_SEC / 3600.0f) return;
+  if (OUT_AT_CONTINUED_START(m)) return;
   const GEO_DEF& geo = m.geo;
   const FLOW_DEF& f = m.flow;
   const GridToWorld rot(m);
