@@ -198,7 +198,7 @@ void FLOW_RECALCULATE(Model& m) {
   // Previous time level back into the current one, ghosts included.
   const int nd = g.NCELLSD;
   const int nf = f.FLUX.size1();
-  const bool sed = m.sed.SEDTRANS && m.sed.ZB1.size() >= nd;
+  const bool sed = m.sed.CALC_SEDIMENT_TRANSPORT && m.sed.ZB1.size() >= nd;
   const bool sal = m.sal.SALTRANS && m.sal.SAL1.size() >= nd;
   const bool heat = m.heat.CALC_HEAT && m.heat.HEAT1.size() >= nd;
   GEO_DEF& gw = m.geo;

@@ -192,7 +192,7 @@ void HOT_READ_PRYL(Model& m) {
   if (m.hot.WORK.size() != m.geo.NCELLSD) m.hot.WORK.allocate(m.geo.NCELLSD, 0.0f);
   DIAG_PRINT_MESSAGE("*** Reading Hot Start File ***");
   flow_datasets(m);
-  if (m.sed.SEDTRANS) HOT_READ_SED(m);
+  if (m.sed.CALC_SEDIMENT_TRANSPORT) HOT_READ_SED(m);
   salinity_temperature(m);
   HOT_LAST_OUTPUT_TIME(m);
 }

@@ -126,7 +126,7 @@ void PRESTART(Model& m) {
   PRESTART_CARD_LOOP(m, m.tav.FLOWFILE);
   BND_CARDS_END(m);
   HOT_CARDS_END(m);
-  refuse_missing(m.sed.SEDTRANS, "Sediment transport");
+  refuse_missing(m.sed.CALC_SEDIMENT_TRANSPORT, "Sediment transport");
   refuse_missing(m.dredge.DREDGING, "Dredging");
 
   // Grid: the telescoping file overrides the grid type, then the reader of the type

@@ -90,14 +90,14 @@ const char* const CAPACITY_NAMES[] = {"NONE", "LUND-VORK", "VAN_RIJN", "WATANABE
 }  // namespace
 
 void SED_HIDING_EXPOSURE(Model& m) {
-  const int k = m.sed.HIDING_EXPOSURE_FORMULA;
+  const int k = m.sed.IHIDEXPFORM;
   if (k < 1 || k > 5) return;
   DIAG_PRINT_ERROR(std::string("Hiding and exposure correction ") + HIDING_NAMES[k] +
                    " is not available in this version of the model");
 }
 
 void SED_CAPACITY(Model& m) {
-  const int k = m.sed.TRANSPORT_FORMULA;
+  const int k = m.sed.ICAPAC;
   if (k < 1 || k > 5) return;
   DIAG_PRINT_ERROR(std::string("Sediment transport capacity formula ") + CAPACITY_NAMES[k] +
                    " is not available in this version of the model");
