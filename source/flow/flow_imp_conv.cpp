@@ -202,7 +202,10 @@ void FLOW_RECALCULATE(Model& m) {
   // Previous time level back into the current one, ghosts included.
   const int nd = g.NCELLSD;
   const int nf = f.FLUX.size1();
-  const bool sed = m.sed.SEDTRANS && m.sed.ZB1.size() >= nd;
+  const bool sed = m.sed.CALC_SEDIMENT_TRANSPORT && m.sed.ZB1.size() >= nd;
+  // The mixing layer and the layer thicknesses have an older level only with several
+  // size classes.
+  const bool sorting = sed && !m.sed.SINGLE_GRAIN_SIZE && m.sed.PBK1.size1() >= nd && m.sed.DB1.size1() >= nd;
   const bool sal = m.sal.SALTRANS && m.sal.SAL1.size() >= nd;
   const bool heat = m.heat.CALC_HEAT && m.heat.HEAT1.size() >= nd;
   GEO_DEF& gw = m.geo;
@@ -228,9 +231,10 @@ void FLOW_RECALCULATE(Model& m) {
         for (int j = 1; j <= sd.NSED; ++j) {
           sd.CTK(i, j) = sd.CTK1(i, j);
           sd.BTK(i, j) = sd.BTK1(i, j);
-          sd.PBK(i, j, 1) = sd.PBK1(i, j);
+          if (sorting) sd.PBK(i, j, 1) = sd.PBK1(i, j);
         }
-        for (int l = 1; l <= sd.NLAY; ++l) sd.DB(i, l) = sd.DB1(i, l);
+        if (sorting)
+          for (int l = 1; l <= sd.NLAY; ++l) sd.DB(i, l) = sd.DB1(i, l);
       }
     }
     if (sal) {

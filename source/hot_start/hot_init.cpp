@@ -133,7 +133,7 @@ void HOT_INIT(Model& m) {
 
   FLOW_UPDATE(m);
 
-  if (h.CONCEQUIL && m.sed.SEDTRANS) {
+  if (h.CONCEQUIL && m.sed.CALC_SEDIMENT_TRANSPORT) {
     SED_HIDING_EXPOSURE(m);
     SED_CAPACITY(m);
     HOT_EQUILIBRIUM_CONC(m);

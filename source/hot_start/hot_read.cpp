@@ -195,7 +195,7 @@ void HOT_READ_PRYL(Model& m) {
   DIAG_PRINT_MESSAGE("*** Reading Hot Start File ***");
   flow_datasets(m);
   HOT_READ_STEP_START(m);
-  if (m.sed.SEDTRANS) HOT_READ_SED(m);
+  if (m.sed.CALC_SEDIMENT_TRANSPORT) HOT_READ_SED(m);
   salinity_temperature(m);
   HOT_LAST_OUTPUT_TIME(m);
 }

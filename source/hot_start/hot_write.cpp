@@ -84,7 +84,7 @@ void write_state(Model& m, const std::string& file, double hours) {
   const int nd = m.geo.NCELLSD;
   if (h.WORK.size() != nd) h.WORK.allocate(nd, 0.0f);
   Array1<float>& w = h.WORK;
-  if (m.sed.SEDTRANS) {
+  if (m.sed.CALC_SEDIMENT_TRANSPORT) {
     const SED_DEF& s = m.sed;
     for (int i = 1; i <= nd; ++i) w(i) = -m.geo.ZB(i);
     WRITESCALH5_D(m, file, g, "Depth", w, "m", hours, 1);

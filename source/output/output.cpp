@@ -202,7 +202,7 @@ void OUT_INIT(Model& m) {
   auto series = [&o](int k) -> int& { return o.OUTLIST(k).SERIES; };
   // No predictor stage fills predicted fields, with "PREDICTOR_CORRECTOR" or without.
   o.OUT_PRED_DEPTH = o.OUT_PRED_WSE = o.OUT_PRED_VEL = false;
-  const bool sed = m.sed.SEDTRANS, bathy = m.geo.BATHYUPDATE;
+  const bool sed = m.sed.CALC_SEDIMENT_TRANSPORT, bathy = m.geo.BATHYUPDATE;
   if (!sed) {
     series(OUT_GROUP_SED) = series(OUT_GROUP_BEDCOMP) = series(OUT_GROUP_SEDFRAC) = 0;
     if (!bathy) series(OUT_GROUP_MORPH) = 0;

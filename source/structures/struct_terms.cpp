@@ -9,10 +9,13 @@
 // method-2 cells and their bay and sea neighbours feel a Manning friction with the
 // structure's coefficient; a culvert's outflow end receives its jet; rubble-mound cells
 // keep only the time derivative and the surface slope, with a Forchheimer drag.
-// Transported scalars (STRUCT_SAL, STRUCT_SCALAR): the water a structure delivers brings
-// the salinity (temperature) of the side it comes from into the cell it enters; the
-// side it leaves needs no term, the scalar's storage being the old depth's with
-// continuity substituted.
+// Transported scalars (STRUCT_SAL, STRUCT_SCALAR, STRUCT_CTK): the water a structure
+// delivers brings the salinity (temperature, suspended sediment) of the side it comes
+// from into the cell it enters; the side it leaves needs no term for a dissolved scalar,
+// the scalar's storage being the old depth's with continuity substituted, and keeps
+// back the sediment that does not pass. Bed (STRUCT_DZB, STRUCT_HARDZB): no bed change
+// at gates and weirs, the change of a rubble mound fills its pores, and a gate's bottom
+// is a hard bottom.
 #include <algorithm>
 #include <cmath>
 
@@ -53,6 +56,79 @@ bool in_mound(const STRUCT_DEF& s, int r, int c) {
   for (int j = s.NRUBMOUND(r - 1) + 1; j <= s.NRUBMOUND(r); ++j)
     if (s.IDRUBMOUND(j) == c) return true;
   return false;
+}
+
+// Structure terms of a transported scalar phi(c) of which the fraction rs(c) passes a
+// structure (1 for a dissolved scalar), into the fixed source su0 and SP. The side water
+// enters gains |q| L times the other side's mean value weighted by that side's passing
+// fraction r, and loses |q| L from SP; the side water leaves keeps the share 1 - r back,
+// SP += |q| L (1 - r), its storage having continuity substituted, so nothing is added
+// there when the whole scalar passes. r = (sum phi rs + eps mean rs) / (sum phi + eps):
+// the phi-weighted fraction, which is the plain mean fraction on a side holding nothing.
+template <class Phi, class Rs>
+void scalar_terms(Model& m, Phi&& phi, Array1<float>& su0, Rs&& rs) {
+  constexpr float EPS = 1.0e-15f;
+  const STRUCT_DEF& s = m.strc;
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  const int n = g.NCELLS;
+
+  // Gates (open cells) and weirs of method 1: the neighbours lose their coupling to the
+  // dry structure cell. A face of both orientations counts on the bay side; a side
+  // without faces carries nothing.
+  for_line_cells(s, 1, [&](const LineCell& x) {
+    float sbay = 0.0f, ssea = 0.0f, crbay = 0.0f, crsea = 0.0f, rbay = 0.0f, rsea = 0.0f;
+    int nbay = 0, nsea = 0;
+    for (int k = 1; k <= g.NCFACE(x.c); ++k) {
+      const int nb = g.CELL2CELL(k, x.c), d = g.IDIRFACE(k, x.c);
+      if (d == x.bay) {
+        sbay += phi(nb);
+        crbay += phi(nb) * rs(nb);
+        rbay += rs(nb);
+        ++nbay;
+      }
+      if (d == x.sea) {
+        ssea += phi(nb);
+        crsea += phi(nb) * rs(nb);
+        rsea += rs(nb);
+        ++nsea;
+      }
+    }
+    if (nbay > 0) rbay = (crbay + EPS * (rbay / static_cast<float>(nbay))) / (sbay + EPS);
+    if (nsea > 0) rsea = (crsea + EPS * (rsea / static_cast<float>(nsea))) / (ssea + EPS);
+    for (int k = 1; k <= g.NCFACE(x.c); ++k) {
+      const int nb = g.CELL2CELL(k, x.c), d = g.IDIRFACE(k, x.c);
+      if (d != x.bay && d != x.sea) continue;
+      if (nb < 1 || nb > n) continue;
+      f.ACOEF(g.LLEC2LLEC(k, x.c), nb) = 0.0f;
+      const float L = g.DS(k, x.c);
+      // Water entering nb: from the sea side for a bay-side face, from the bay side for a
+      // sea-side one; water leaving nb the other way.
+      const bool bayside = d == x.bay;
+      const float qin = bayside ? std::max(0.0f, -x.q) : std::max(0.0f, x.q);
+      const float qout = bayside ? std::max(0.0f, x.q) : std::max(0.0f, -x.q);
+      if (qout > 0.0f) f.SP(nb) += qout * L * (1.0f - (bayside ? rbay : rsea));
+      const int nup = bayside ? nsea : nbay;
+      if (qin <= 0.0f || nup == 0) continue;
+      const float sup = (bayside ? ssea : sbay) / static_cast<float>(nup) * (bayside ? rsea : rbay);
+      su0(nb) += sup * L * qin;
+      f.SP(nb) -= qin * L;
+    }
+  });
+
+  // Culverts: the downstream end receives the upstream end's passing value; the
+  // upstream end keeps what does not pass.
+  for (int i = 1; i <= s.NUMCULVERT; ++i) {
+    const int c1 = s.IDCULVERT(i, 1), c2 = s.IDCULVERT(i, 2);
+    if (c1 < 1 || c1 > n || c2 < 1 || c2 > n) continue;
+    const float q = s.QCULVERT(i);
+    const int up = q > 0.0f ? c1 : c2, down = q > 0.0f ? c2 : c1;
+    const float aq = std::fabs(q);
+    if (aq == 0.0f) continue;
+    su0(down) += aq * phi(up) * rs(up);
+    f.SP(down) -= aq;
+    f.SP(up) += aq * (1.0f - rs(up));
+  }
 }
 
 }  // namespace
@@ -113,56 +189,49 @@ void STRUCT_PP(Model& m) {
 void STRUCT_SAL(Model& m) { STRUCT_SCALAR(m, m.sal.SAL, m.sal.SUSAL0); }
 
 void STRUCT_SCALAR(Model& m, const Array1<float>& phi, Array1<float>& su0) {
+  scalar_terms(m, [&](int c) { return phi(c); }, su0, [](int) { return 1.0f; });
+}
+
+void STRUCT_CTK(Model& m, int ks) {
+  const SED_DEF& s = m.sed;
+  scalar_terms(m, [&](int c) { return s.CTK(c, ks); }, m.flow.SU, [&](int c) { return s.RSK(c, ks); });
+}
+
+// ---- Bed change and hard bottom ------------------------------------------------------
+
+void STRUCT_DZB(Model& m) {
   const STRUCT_DEF& s = m.strc;
-  const GEO_DEF& g = m.geo;
-  FLOW_DEF& f = m.flow;
-  const int n = g.NCELLS;
-
-  // Gates (open cells) and weirs of method 1: the neighbours lose their coupling to the
-  // dry structure cell; the downstream side's neighbours receive q L of the upstream
-  // side's mean value. A face of both orientations counts on the bay side.
-  for_line_cells(s, 1, [&](const LineCell& x) {
-    float sbay = 0.0f, ssea = 0.0f;
-    int nbay = 0, nsea = 0;
-    for (int k = 1; k <= g.NCFACE(x.c); ++k) {
-      const int nb = g.CELL2CELL(k, x.c), d = g.IDIRFACE(k, x.c);
-      if (d == x.bay) {
-        sbay += phi(nb);
-        ++nbay;
-      }
-      if (d == x.sea) {
-        ssea += phi(nb);
-        ++nsea;
-      }
+  SED_DEF& sed = m.sed;
+  const bool classes = sed.NSED > 1 && sed.DZBK.allocated();
+  auto zero = [&](int c) {
+    sed.DZB(c) = 0.0f;
+    if (classes)
+      for (int k = 1; k <= sed.NSED; ++k) sed.DZBK(c, k) = 0.0f;
+  };
+  // No bed change at gate and weir cells, whatever their method and state.
+  for (int j = 1; s.NUMTIDEGATE > 0 && j <= s.NTIDEGATE(s.NUMTIDEGATE); ++j) zero(s.IDTIDEGATE(j));
+  for (int j = 1; s.NUMWEIR > 0 && j <= s.NWEIR(s.NUMWEIR); ++j) zero(s.IDWEIR(j));
+  // In a rubble mound the change fills the pores only: divided by the mound's porosity.
+  for (int r = 1; r <= s.NUMRUBMOUND; ++r) {
+    const float poro = s.RUBMOUNDPORO(r);
+    for (int j = s.NRUBMOUND(r - 1) + 1; j <= s.NRUBMOUND(r); ++j) {
+      const int c = s.IDRUBMOUND(j);
+      sed.DZB(c) /= poro;
+      if (classes)
+        for (int k = 1; k <= sed.NSED; ++k) sed.DZBK(c, k) /= poro;
     }
-    for (int k = 1; k <= g.NCFACE(x.c); ++k) {
-      const int nb = g.CELL2CELL(k, x.c), d = g.IDIRFACE(k, x.c);
-      if (d != x.bay && d != x.sea) continue;
-      if (nb < 1 || nb > n) continue;
-      f.ACOEF(g.LLEC2LLEC(k, x.c), nb) = 0.0f;
-      const float L = g.DS(k, x.c);
-      // Water entering nb: from the sea side for a bay-side face, from the bay side for a
-      // sea-side one.
-      const float qin = d == x.bay ? std::max(0.0f, -x.q) : std::max(0.0f, x.q);
-      const int nup = d == x.bay ? nsea : nbay;
-      if (qin <= 0.0f || nup == 0) continue;
-      const float sup = (d == x.bay ? ssea : sbay) / static_cast<float>(nup);
-      su0(nb) += sup * L * qin;
-      f.SP(nb) -= qin * L;
-    }
-  });
-
-  // Culverts: the downstream end receives the upstream end's value.
-  for (int i = 1; i <= s.NUMCULVERT; ++i) {
-    const int c1 = s.IDCULVERT(i, 1), c2 = s.IDCULVERT(i, 2);
-    if (c1 < 1 || c1 > n || c2 < 1 || c2 > n) continue;
-    const float q = s.QCULVERT(i);
-    const int up = q > 0.0f ? c1 : c2, down = q > 0.0f ? c2 : c1;
-    const float aq = std::fabs(q);
-    if (aq == 0.0f) continue;
-    su0(down) += aq * phi(up);
-    f.SP(down) -= aq;
   }
+}
+
+void STRUCT_HARDZB(Model& m) {
+  const STRUCT_DEF& s = m.strc;
+  SED_DEF& sed = m.sed;
+  // The bottom of a tide gate is a hard bottom.
+  for (int i = 1; i <= s.NUMTIDEGATE; ++i)
+    for (int j = s.NTIDEGATE(i - 1) + 1; j <= s.NTIDEGATE(i); ++j) {
+      const int c = s.IDTIDEGATE(j);
+      sed.HARDZB(c) = std::max(sed.HARDZB(c), s.ELEVTIDEGATE(i));
+    }
 }
 
 // ---- Momentum --------------------------------------------------------------------------

@@ -50,6 +50,19 @@ void STRUCT_SAL(Model& m);
 // The same for any transported scalar phi with the fixed source su0 of its system (the
 // temperature step's structure terms).
 void STRUCT_SCALAR(Model& m, const Array1<float>& phi, Array1<float>& su0);
+// Suspended sediment of class ks through the method-1 gates and weirs and the culverts
+// (last step of the class's boundary terms), into SU and SP: as STRUCT_SCALAR with
+// CTK(:, ks), each carried value weighted by the suspended fraction RSK(:, ks) of its
+// side (the concentration-weighted mean of the side's neighbours, of the upstream end of
+// a culvert); the side the water leaves gets SP += |q| L (1 - r) for what stays behind.
+// With RSK 1 everywhere the terms are salinity's.
+void STRUCT_CTK(Model& m, int ks);
+// Bed change of the sediment step at structures: DZB (and DZBK with several classes)
+// zero at every tide-gate and weir cell, divided by the mound's porosity at every
+// rubble-mound cell (after the zeroing).
+void STRUCT_DZB(Model& m);
+// HARDZB of every tide-gate cell raised to the gate's bottom elevation ELEVTIDEGATE.
+void STRUCT_HARDZB(Model& m);
 // Zero face eddy viscosity on every face of every rubble-mound cell (last step of
 // FLOW_EDDYVIS).
 void STRUCT_VIS(Model& m);
