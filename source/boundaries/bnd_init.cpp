@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "boundaries/bnd_cards_lib.h"
 #include "boundaries/bnd_init_parent.h"
 #include "boundaries/bnd_lib.h"
 #include "boundaries/boundaries.h"
@@ -29,6 +30,7 @@ namespace {
 
 // Discharge conversions: cubic metres per cubic foot.
 constexpr float CUBIC_FEET = 0.028316848f;
+constexpr float DEG2RAD = 0.017453292f;
 
 template <class R>
 BND_STRING_NAME string_name(int type, int i, const R& r) {
@@ -76,6 +78,33 @@ void gradient_variation(const Model& m, const Array1<int>& cells, int ncells, fl
 }
 
 // ---- Before the strings ----
+
+// Directions and gradients of the cards in the grid's convention. The cards give them
+// in map terms, and the grid angle is final only once the grid is read (a ".cart" file
+// sets its own after the cards), so they are turned here, once: a direction d becomes
+// 90 - GRIDANGLE - d degrees from the grid's x axis, brought into 0..360 once (the
+// incident direction of a tide then in radians), and a gradient (gx, gy) in map axes
+// becomes (gx cos a + gy sin a, gy cos a - gx sin a) with a the grid angle.
+void grid_directions(Model& m) {
+  BND_DEF& b = m.bnd;
+  const float angle = m.geo.GRIDANGLE;
+  const float a = angle * DEG2RAD, ca = std::cos(a), sa = std::sin(a);
+  auto turn = [&](float& gx, float& gy) {
+    const float x = gx, y = gy;
+    gx = x * ca + y * sa;
+    gy = y * ca - x * sa;
+  };
+  for (int i = 1; i <= b.NQSTR; ++i) {
+    Q_STR_RECORD& q = b.Q_STR(i);
+    if (q.QANGLE > -900.0f) q.QANGLE = bnd_grid_direction(angle, q.QANGLE);
+  }
+  for (int i = 1; i <= b.NTHSTR; ++i) {
+    TH_STR_RECORD& t = b.TH_STR(i);
+    if (t.INCANGLE > -900.0f) t.INCANGLE = bnd_grid_direction(angle, t.INCANGLE) * DEG2RAD;
+    turn(t.WSEGRADX, t.WSEGRADY);
+  }
+  for (int i = 1; i <= b.NHSTR; ++i) turn(b.H_STR(i).WSEGRADX, b.H_STR(i).WSEGRADY);
+}
 
 // A water level per cell named by a water-level-and-velocity string as well (same
 // boundary-id file and path) is set by that string alone.
@@ -432,6 +461,7 @@ void assemble_bnd_str(BND_DEF& b) {
 
 void BND_INIT(Model& m) {
   BND_DEF& b = m.bnd;
+  grid_directions(m);
   drop_duplicate_levels(m);
   // The one-line tidal pairs were checked when the cards were complete (BND_CARDS_END).
   for (int i = 1; i <= b.NQSTR; ++i) setup_flux(m, i);

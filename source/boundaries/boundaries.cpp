@@ -32,6 +32,12 @@ namespace {
 
 constexpr float DEG2RAD = 0.017453292f;
 
+// A one-line cellstring card takes the settings a boundary block gives a string whose
+// sub-blocks leave them alone: time order 2 for levels and 1 for velocities, the wind
+// and wave correction of a single level on.
+const WSE_BLOCK_OUT LEVEL_DEFAULTS{};
+const VEL_BLOCK_OUT VELOCITY_DEFAULTS{};
+
 template <class R>
 void cellstring(Model& m, CardStream& cards, R& r) {
   CARD_BID(cards, m.tav.FLOWPATH, r.BIDFILE, r.BIDPATH, r.IDNUM);
@@ -220,16 +226,22 @@ bool BND_CARDS(Model& m, CardStream& cards) {
     cellstring(m, cards, r);
     r.WSEFILE = r.BIDFILE;
     r.WSEPATH = r.BIDPATH;
+    r.INTERPMETHOD = LEVEL_DEFAULTS.INTERPMETHOD;
+    r.IORDER = LEVEL_DEFAULTS.IORDER;
+    r.WSEFORCECORR = LEVEL_DEFAULTS.WSEFORCECORR;
   } else if (w == "MULTI_HDRIVER_CELLSTRING") {
     MH_STR_RECORD& r = MULTIWSE_ALLOC(b);
     cellstring(m, cards, r);
     r.WSEFILE = r.BIDFILE;
     r.WSEPATH = r.BIDPATH;
+    r.IORDER = LEVEL_DEFAULTS.IORDER;
   } else if (w == "MULTI_VDRIVER_CELLSTRING" || w == "MULTI_HVDRIVER_CELLSTRING") {
     MHV_STR_RECORD& r = MULTIWSEVEL_ALLOC(b);
     cellstring(m, cards, r);
     r.WSEFILE = r.VELFILE = r.BIDFILE;
     r.WSEPATH = r.VELPATH = r.BIDPATH;
+    r.IORDER = LEVEL_DEFAULTS.IORDER;
+    r.IORDERVEL = VELOCITY_DEFAULTS.IORDERVEL;
   } else if (w == "CROSS-SHORE_CELLSTRING" || w == "CROSS_SHORE_CELLSTRING") {
     cellstring(m, cards, XSHORE_ALLOC(b));
   } else {

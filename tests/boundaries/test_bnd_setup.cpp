@@ -155,6 +155,8 @@ struct TidalLine {
   explicit TidalLine(const std::string& tag)
       : m(read_cart(scratch_dir(tag), cart_depths(5, 2, 100.0f, [](int, int) { return 10.0f; }))),
         bid(bid_file(scratch_dir(tag + "_bid"), {{1, 2, 3, 4, 5}, {2, 3}})) {}
+  // `incangle`: the direction the tide comes from on the cards, degrees clockwise from
+  // north (90: from +x), -999 none.
   TH_STR_RECORD& string(float incangle, int id = 1) {
     TH_STR_RECORD& t = on_string(TIDAL_ALLOC(m->bnd), bid, id);
     t.NCON = 1;
@@ -166,9 +168,9 @@ struct TidalLine {
 
 TEST(BndSetup, tidal_phase_lags_follow_the_shallow_water_wave_speed) {
   TidalLine line("setup_tide");
-  line.string(0.0f).WSEGRADX = 0.001f;
-  line.string(static_cast<float>(M_PI));
-  line.string(static_cast<float>(M_PI / 2.0));
+  line.string(90.0f).WSEGRADX = 0.001f;
+  line.string(270.0f);
+  line.string(0.0f);
   line.string(-999.0f);
   BND_INIT(*line.m);
   const BND_DEF& b = line.m->bnd;
@@ -201,11 +203,37 @@ TEST(BndSetup, short_tidal_strings_and_depthless_ones) {
 
   // An incident direction over a string with no depth below its offset level.
   TidalLine dry("setup_tide_dry");
-  dry.string(0.0f).WSEOFFSET = -10.0f;
+  dry.string(90.0f).WSEOFFSET = -10.0f;
   expect_stop_with(
       [&] { BND_INIT(*dry.m); },
       {"Tidal string has no depth below its offset level for the incident direction", "  String: Tidal string 1"},
       "no depth");
+}
+
+// The cards give directions in map terms (degrees clockwise from north) and gradients
+// in map axes; the set-up turns them with the grid angle the grid itself gives. A grid
+// turned by 30 degrees holds GRIDANGLE 330: 90 - 330 - d, brought once into 0..360.
+TEST(BndSetup, card_directions_and_gradients_turn_with_the_grid_angle) {
+  TidalLine line("setup_turned");
+  Model& m = *line.m;
+  m.geo.GRIDANGLE = 330.0f;
+  Q_STR_RECORD& q = on_string(FLUX_ALLOC(m.bnd), line.bid, 1);
+  q.QTYPE = 1;
+  q.QANGLE = 120.0f;  // along the grid's x axis
+  Q_STR_RECORD& north = on_string(FLUX_ALLOC(m.bnd), line.bid, 1);
+  north.QTYPE = 1;
+  north.QANGLE = 0.0f;  // towards map north: 90 - 330 - 0 = -240, so 120 degrees
+  line.string(100.0f);  // 90 - 330 - 100 = -340, so 20 degrees
+  H_STR_RECORD& h = on_string(SINGLEWSE_ALLOC(m.bnd), line.bid, 1);
+  h.WSEGRADX = 0.001f;  // map x
+  BND_INIT(m);
+  const BND_DEF& b = m.bnd;
+  EXPECT_NEAR(b.Q_STR(1).QANGLE, 0.0f, 1e-4);
+  EXPECT_NEAR(b.Q_STR(2).QANGLE, 120.0f, 1e-4);
+  EXPECT_NEAR(b.TH_STR(1).INCANGLE, 20.0 * M_PI / 180.0, 1e-6);
+  // (0.001, 0) turned by 330 degrees: (0.001 cos 330, -0.001 sin 330).
+  EXPECT_NEAR(b.H_STR(1).WSEGRADX, 0.001 * std::sqrt(3.0) / 2.0, 1e-9);
+  EXPECT_NEAR(b.H_STR(1).WSEGRADY, 0.0005, 1e-9);
 }
 
 TEST(BndSetup, water_level_series_limited_and_smoothed) {
