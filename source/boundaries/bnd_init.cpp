@@ -163,7 +163,7 @@ namespace {
 // ---- The string types ----
 
 // Flux strings: the inflow direction, the discharge of the whole string in m^3/s as a
-// constant or a series, or the rating curve as read.
+// constant, a series or the discharges of a rating curve.
 void setup_flux(Model& m, int i) {
   const GEO_DEF& g = m.geo;
   Q_STR_RECORD& q = m.bnd.Q_STR(i);
@@ -206,7 +206,9 @@ void setup_flux(Model& m, int i) {
     smooth_time(q.SMOOTHITER, q.SMOOTHWIDTH, q.NTIMES, q.QCURV.data());
     for (int t = 1; t <= q.NTIMES; ++t) q.QCURV(t) = q.QCURV(t) * fq;
   } else if (q.QTYPE == 3) {
+    // The rating curve's discharges are in the units of the cards as well.
     READ_FLUXDATA(m, s, q.QFILE, q.QPATH, q.NSTAGE, q.STAGE, q.RFLOW, true);
+    for (int k = 1; k <= q.NSTAGE; ++k) q.RFLOW(k) = q.RFLOW(k) * fq;
   }
 }
 
@@ -437,6 +439,31 @@ void setup_tidal_database_velocity(Model& m, int i) {
 
 // ---- The list of all strings ----
 
+// Every open face belongs to one string: a face claimed twice would take the momentum
+// terms of both strings and the level of only one of them. Refused naming both strings
+// and the first face they share, in string order.
+void refuse_shared_faces(const Model& m) {
+  const GEO_DEF& g = m.geo;
+  const BND_DEF& b = m.bnd;
+  if (g.NCELLS <= 0) return;
+  Array2<int> owner(g.NMAXFACES, g.NCELLS, 0);  // (k, cell): the claiming string, by its place in `names`
+  std::vector<BND_STRING_NAME> names;
+  BND_FOR_EACH_STRING(b, [&](int type, int i, const auto& r) {
+    names.push_back(string_name(type, i, r));
+    const int self = static_cast<int>(names.size());
+    for (int j = 1; j <= r.NCELLS; ++j) {
+      const int c = r.CELLS(j), k = r.FACES(j);
+      int& o = owner(k, c);
+      if (o != 0 && o != self)
+        DIAG_PRINT_ERROR("Two boundary strings claim the same open face", names[static_cast<std::size_t>(o - 1)].line(),
+                         names.back().line(),
+                         "  First shared cell: " + fmt_i0(BND_CELL_ID(m, c)) + "  Face: " + fmt_i0(k),
+                         "  Each open face takes the forcing of one string only");
+      o = self;
+    }
+  });
+}
+
 void copy2bnd(int& ibnd, int type, int ncells, const Array1<int>& cells, const Array1<int>& faces, BND_DEF& b) {
   BND_STR_RECORD& e = b.BND_STR(++ibnd);
   e.ITYPE = type;
@@ -474,10 +501,12 @@ void BND_INIT(Model& m) {
   for (int i = 1; i <= b.NPARSIM; ++i) BND_PARENT_INIT(m, i);
   for (int i = 1; i <= b.NNHSTR; ++i) setup_nested_level(m, i);
   for (int i = 1; i <= b.NNHVSTR; ++i) setup_nested_level_velocity(m, i);
+  if (b.NNTHSTR + b.NNTHVSTR > 0) BND_WARN_NODAL_YEAR(m.flow.START_YEAR, "Tidal database constituents");
   for (int i = 1; i <= b.NNTHSTR; ++i) setup_tidal_database(m, i);
   for (int i = 1; i <= b.NNTHVSTR; ++i) setup_tidal_database_velocity(m, i);
   // The stencils are all the run needs of the parents' geometry.
   for (int i = 1; i <= b.NPARSIM; ++i) BND_PARENT_RELEASE(b.PARSIM(i));
+  refuse_shared_faces(m);
   assemble_bnd_str(b);
   BND_WALL_FACES(m);
 }

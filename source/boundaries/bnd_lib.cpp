@@ -176,7 +176,8 @@ void CELLSTR_BND(Model& m, const BND_STRING_NAME& s, int& NCELLS, Array1<int>& I
   std::vector<std::pair<int, int>> entries;
   auto open = [&](int k, int c) { return g.CELL2CELL(k, c) > g.NCELLS; };
   // The end cell `c` takes, for each open face of its neighbour `nb`, its own first face
-  // of that direction.
+  // of that direction, where that face is open too: beside a corner cell the end cell
+  // has no open face in one of the corner's two directions.
   auto end_cell = [&](int c, int nb) {
     for (int k = 1; k <= g.NCFACE(nb); ++k) {
       if (!open(k, nb)) continue;
@@ -187,7 +188,7 @@ void CELLSTR_BND(Model& m, const BND_STRING_NAME& s, int& NCELLS, Array1<int>& I
       if (f == 0)
         BND_STRING_ERROR(s, {"Cellstring end cell has no face in the direction of its neighbour's boundary face",
                              cell_line(m, c), "  Direction: " + fmt_i0(dir) + " (1 north, 2 east, 3 south, 4 west)"});
-      entries.emplace_back(c, f);
+      if (open(f, c)) entries.emplace_back(c, f);
     }
   };
 

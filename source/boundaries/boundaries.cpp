@@ -259,11 +259,7 @@ void BND_CARDS_END(Model& m) {
   for (int s = 1; s <= b.NTHSTR; ++s) named = named || b.TH_STR(s).NAME.allocated();
   if (named) {
     const int year = f.START_YEAR;
-    if (year < TIDE_FIRST_YEAR || year > TIDE_LAST_YEAR)
-      DIAG_PRINT_WARNING("Tidal constituents: no nodal factors for the year " + fmt_i0(year),
-                         year == 0 ? "  No start date is given (card STARTING_DATE_TIME)"
-                                   : "  The constituent table holds the years 1850 to 2050",
-                         "  Nodal factors 1 and equilibrium arguments 0 are used");
+    BND_WARN_NODAL_YEAR(year, "Tidal constituents");
     const TIDE_LIB t = TIDAL_DATA(year);
     for (int s = 1; s <= b.NTHSTR; ++s) {
       TH_STR_RECORD& r = b.TH_STR(s);
@@ -288,6 +284,15 @@ void BND_CARDS_END(Model& m) {
 
   // One-line tidal pairs left open.
   BND_TIDAL_PAIRING(m);
+}
+
+void BND_WARN_NODAL_YEAR(int year, const std::string& what) {
+  if (year >= TIDE_FIRST_YEAR && year <= TIDE_LAST_YEAR) return;
+  DIAG_PRINT_WARNING(what + ": no nodal factors for the year " + fmt_i0(year),
+                     year == 0 ? "  No start date is given (card STARTING_DATE_TIME)"
+                               : "  The constituent table holds the years " + fmt_i0(TIDE_FIRST_YEAR) + " to " +
+                                     fmt_i0(TIDE_LAST_YEAR),
+                     "  Nodal factors 1 and equilibrium arguments 0 are used");
 }
 
 std::vector<std::string> bnd_input_files(const BND_DEF& b) {
