@@ -209,6 +209,21 @@ void dry_cell_rows(Model& m) {
   }
 }
 
+// A river whose cells (or ghosts) are all dry cannot deliver its inflow. Its dry cells
+// are given the water of a dry cell that wets beside water, bed plus a little more than
+// the drying depth: they are wet at the next step and the river flows in through them.
+void river_wets_its_cells(Model& m) {
+  FLOW_DEF& f = m.flow;
+  for_strings(m.bnd.NQSTR, m.bnd.Q_STR, [&](Q_STR_RECORD& q) {
+    if (!q.DRYSTRING) return;
+    for_entries(m, q.NCELLS, q.CELLS, q.FACES, [&](int, int c, int, int) {
+      if (f.IWET(c) != 0) return;
+      const float wet_level = f.GRAV * (m.geo.ZB(c) + WETTING_DEPTH_FACTOR * f.HDRY);
+      f.SU(c) = std::max(wet_level - f.P(c), f.SU(c));
+    });
+  });
+}
+
 // Flux strings: the prescribed discharge takes no correction, so their faces leave the
 // pressure-correction system.
 void flux_faces_out(Model& m) {
@@ -254,6 +269,7 @@ void cross_shore_pp(Model& m) {
 // ---- Flux strings ----
 
 void BND_CHECK_DISCHARGE(const Q_STR_RECORD& q, float calculated) {
+  if (q.DRYSTRING) return;  // its cells are being wetted, as the string's one warning said
   const float given = q.QBND;
   const bool off = given != 0.0f ? std::fabs((calculated - given) / given) > DISCHARGE_TOLERANCE : calculated != 0.0f;
   if (!off) return;
@@ -278,14 +294,26 @@ void BNDRIVER_VEL(Model& m) {
     const float ct = std::cos(theta), st = std::sin(theta);
     // Conveyance of each face along the inflow direction, and its discharge.
     float S = 0.0f;
+    int wet = 0;
     for_entries(m, q.NCELLS, q.CELLS, q.FACES, [&](int, int c, int k, int gh) {
       const float p = std::pow(f.HK(k, c), q.CONVCOEF);
       const float n = std::max(m.fric.COEFMAN(c), MANNING_MIN);
-      const float r = static_cast<float>(f.IWET(c) * f.IWET(gh)) * p / n;
+      const int w = f.IWET(c) * f.IWET(gh);
+      const float r = static_cast<float>(w) * p / n;
+      wet += w;
       f.U(gh) = ct * r;
       f.V(gh) = st * r;
       S += g.DS(k, c) * f.HK(k, c) * (g.FNX(k, c) * f.U(gh) + g.FNY(k, c) * f.V(gh));
     });
+    // An inflow with no wet face to enter by: its cells are wetted by the pressure
+    // correction (river_wets_its_cells) and take it from the next step on.
+    q.DRYSTRING = wet == 0 && q.QBND > 0.0f;
+    if (q.DRYSTRING && !q.DRYWARNED) {
+      q.DRYWARNED = true;
+      DIAG_PRINT_WARNING("River inflow onto dry cells", (ListDirected() << "  Flux Boundary:   " << q.IDNUM).str(),
+                         "  Its cells are wetted from the river to take the discharge",
+                         "  This warning is given once for the string");
+    }
     // Scaled to the string's discharge; the fluxes of the string faces, both sides.
     const float scale = q.QBND / std::max(std::fabs(S), CONVEYANCE_MIN);
     float T = 0.0f;
@@ -345,6 +373,7 @@ void BND_PP(Model& m, int n, const Array1<int>& ICELLS, const Array1<int>& KFACE
 
 void BOUND_PP(Model& m) {
   dry_cell_rows(m);
+  river_wets_its_cells(m);
   flux_faces_out(m);
   for_level_strings(
       m, [&](int n, const Array1<int>& cells, const Array1<int>& faces, const Array1<float>& level) {

@@ -48,13 +48,15 @@ struct Q_STR_RECORD {
   int NSTAGE = 0;           // points of the rating curve
   Array1<float> STAGE;      // (NSTAGE)
   Array1<float> QCURV;      // (NTIMES) discharges of the series
-  Array1<float> RFLOW;      // (NSTAGE) discharges of the rating curve
+  Array1<float> RFLOW;      // (NSTAGE) discharges of the rating curve, m^3/s for the string after set-up
   int IUNITS = 0;           // 0 m^3/s/cell, 1 m^3/s, 2 ft^3/s, 3 ft^3/s/cell
   int IORDER = 1;           // order of the time interpolation, 1..3
   int SMOOTHWIDTH = 0;      // moving-average window, 0..9
   int SMOOTHITER = 0;       // moving-average passes, 0..3
   std::string QFILE;        // file of the series or rating curve
   std::string QPATH;        // its dataset path
+  bool DRYSTRING = false;   // every cell or ghost of the string was dry at the last distribution of an inflow
+  bool DRYWARNED = false;   // the run has been told that the string's cells are wetted from the river
 };
 
 // Type 2: water level from a sum of tidal constituents or harmonics.
