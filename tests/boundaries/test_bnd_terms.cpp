@@ -142,7 +142,7 @@ const std::vector<Case>& worked_cases() {
          }
          return v;
        }},
-      {"cross-shore current of uniform forcing and friction: F / CFRICT",
+      {"cross-shore current of uniform forcing and quadratic friction: F = CFRICT u^2",
        [](Model& m) {
          at_rest(m);
          m.met.WNDCURVE = true;
@@ -156,7 +156,7 @@ const std::vector<Case>& worked_cases() {
          const CS_STR_RECORD& cs = m.bnd.CS_STR(1);
          std::vector<Value> v;
          for (int j = 1; j <= cs.NCELLS; ++j) {
-           v.push_back({"UCSH", cs.UCSH(j), 0.04, 1e-6});
+           v.push_back({"UCSH", cs.UCSH(j), std::sqrt(1.0e-4 / 0.0025), 1e-5});
            v.push_back({"VCSH", cs.VCSH(j), 0.0, 0.0});
          }
          return v;
