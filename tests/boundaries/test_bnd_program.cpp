@@ -24,6 +24,9 @@ ProcessResult run_case(const std::string& cards, const std::string& tag) {
   // One string: the south row of the grid; another file's string the north row.
   write_file(dir / "cells.bid", "1\n3\n1 2 3\n");
   write_file(dir / "north.bid", "1\n3\n7 8 9\n");
+  write_file(dir / "cells.txt", "1\n3\n1 2 3\n");
+  // A level series dated by its own start: 0 m, then 0.2 m an hour later.
+  write_file(dir / "level.tsd", "\"Sea\" \"WSE\" 2 2 \"01/01/2020 00:00:00\"\n0 0\n3600 0.2\n");
   write_file(dir / "case.tavcards",
              "GRID_FILE basin.cart\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\n" + cards + "END_PARAMETERS\n");
   return run_tav({"case.tavcards"}, dir);
@@ -83,6 +86,22 @@ TEST(BndProgram, faults_stop_the_run_naming_the_card_or_block) {
        {"Card BOUNDARY_BEGIN at line 9 inside a boundary block", "BOUNDARY_BEGIN block (line 4)"}},
       {blk("WSE_BEGIN\n WSE_CONSTITUENTS BOTH\nWSE_END\n"), {"Invalid value for card WSE_CONSTITUENTS", "BOTH"}},
       {blk("FLUX_BEGIN\n FLUX_VALUE 10 gallons\nFLUX_END\n"), {"Unrecognized Flux Units", "gallons"}},
+      {blk("FLUX_BEGIN\n FLUX_VALUE 1e39\nFLUX_END\n"), {"FLUX_VALUE 1e39", "Card value is not a finite number: 1e39"}},
+      {"BOUNDARY_BEGIN\n CELLSTRING cells.txt 1\n FLUX_BEGIN\n FLUX_VALUE 10\n FLUX_END\nBOUNDARY_END\n",
+       {"Unsupported Boundary ID File type", "cells.txt"}},
+      {"BOUNDARY_BEGIN\n CELLSTRING cells.bid 1\n CELLSTRING north.bid 1\n FLUX_BEGIN\n FLUX_VALUE 10\n FLUX_END\n"
+       "BOUNDARY_END\n",
+       {"Invalid boundary specification", "a second CELLSTRING or NODESTRING", block4, "Line 6: CELLSTRING north.bid 1"}},
+      {blk("TIDAL_BEGIN\n CONSTITUENT M2 0.5 10\nTIDAL_END\nHARMONIC_BEGIN\n CONSTITUENT 12.0 0.2 0\nHARMONIC_END\n"),
+       {"Invalid boundary specification", "one tidal, harmonic or station sub-block", block4, "Line 9: HARMONIC_BEGIN"}},
+      // Two strings on the same faces: a level block and a river block on the south row.
+      {blk("WSE_BEGIN\n WSE_CONSTANT 1.0\nWSE_END\n") + blk("FLUX_BEGIN\n FLUX_VALUE 10\nFLUX_END\n"),
+       {"ERROR: Two boundary strings claim the same open face", "cells.bid 1", "cells.bid 1", "First shared cell: 1",
+        "Each open face takes the forcing of one string only"}},
+      // A dated series in a run without a start date would lie 2020 years after the start.
+      {blk("WSE_BEGIN\n WSE_DATA level.tsd\nWSE_END\n"),
+       {"Time-series file dated from its own start, in a run without a start date:", "level.tsd",
+        "STARTING_DATE_TIME", "cells.bid 1"}},
   };
   int k = 0;
   for (const Case& c : cases) {
