@@ -99,7 +99,7 @@ TEST(BndProgram, faults_stop_the_run_naming_the_card_or_block) {
        {"ERROR: Two boundary strings claim the same open face", "cells.bid 1", "cells.bid 1", "First shared cell: 1",
         "Each open face takes the forcing of one string only"}},
       // A dated series in a run without a start date would lie 2020 years after the start.
-      {blk("WSE_BEGIN\n WSE_DATA level.tsd\nWSE_END\n"),
+      {blk("WSE_BEGIN\n WSE_CURVE level.tsd\nWSE_END\n"),
        {"Time-series file dated from its own start, in a run without a start date:", "level.tsd",
         "STARTING_DATE_TIME", "cells.bid 1"}},
   };
