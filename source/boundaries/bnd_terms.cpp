@@ -209,18 +209,38 @@ void dry_cell_rows(Model& m) {
   }
 }
 
-// A river whose cells (or ghosts) are all dry cannot deliver its inflow. Its dry cells
-// are given the water of a dry cell that wets beside water, bed plus a little more than
-// the drying depth: they are wet at the next step and the river flows in through them.
-void river_wets_its_cells(Model& m) {
+// Length of the open faces of a flux string.
+float string_length(const Model& m, const Q_STR_RECORD& q) {
+  float L = 0.0f;
+  for (int j = 1; j <= q.NCELLS; ++j) L += m.geo.DS(q.FACES(j), q.CELLS(j));
+  return L;
+}
+
+// A river whose cells are all dry pours its inflow into them: over the step each dry
+// cell of the string gains, on its depth at the step's start, the share of the step's
+// discharge its string faces take (by their length, as pour_onto_dry_cells gives the
+// face fluxes), unless its row already lifts it higher. The cells wet once they hold
+// the drying depth, and the water balance sees the inflow as it comes.
+void river_fills_its_dry_cells(Model& m) {
+  const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
+  const float dt = m.time.STEP_DT_SP;
   for_strings(m.bnd.NQSTR, m.bnd.Q_STR, [&](Q_STR_RECORD& q) {
     if (!q.DRYSTRING) return;
-    for_entries(m, q.NCELLS, q.CELLS, q.FACES, [&](int, int c, int, int) {
-      if (f.IWET(c) != 0) return;
-      const float wet_level = f.GRAV * (m.geo.ZB(c) + WETTING_DEPTH_FACTOR * f.HDRY);
-      f.SU(c) = std::max(wet_level - f.P(c), f.SU(c));
-    });
+    const float L = string_length(m, q);
+    if (!(L > 0.0f)) return;
+    // The faces of one cell follow each other along the string.
+    float length = 0.0f;
+    for (int j = 1; j <= q.NCELLS; ++j) {
+      const int c = q.CELLS(j);
+      length += g.DS(q.FACES(j), c);
+      if (j < q.NCELLS && q.CELLS(j + 1) == c) continue;
+      if (f.IWET(c) == 0) {
+        const float filled = f.GRAV * (g.ZB(c) + f.H1(c) + q.QBND * length / L * dt / g.AREAP(c));
+        f.SU(c) = std::max(filled - f.P(c), f.SU(c));
+      }
+      length = 0.0f;
+    }
   });
 }
 
@@ -264,12 +284,24 @@ void cross_shore_pp(Model& m) {
   });
 }
 
+// The discharge of a string whose cells are all dry, shared over its faces by their
+// length: no ghost velocity, the inflow in the face fluxes (both sides).
+void pour_onto_dry_cells(Model& m, Q_STR_RECORD& q) {
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  const float L = string_length(m, q);
+  for_entries(m, q.NCELLS, q.CELLS, q.FACES, [&](int, int c, int k, int gh) {
+    f.U(gh) = f.V(gh) = 0.0f;
+    f.FLUX(k, c) = L > 0.0f ? -q.QBND * g.DS(k, c) / L : 0.0f;
+    f.FLUX(g.LLEC2LLEC(k, c), gh) = -f.FLUX(k, c);
+  });
+}
+
 }  // namespace
 
 // ---- Flux strings ----
 
 void BND_CHECK_DISCHARGE(const Q_STR_RECORD& q, float calculated) {
-  if (q.DRYSTRING) return;  // its cells are being wetted, as the string's one warning said
   const float given = q.QBND;
   const bool off = given != 0.0f ? std::fabs((calculated - given) / given) > DISCHARGE_TOLERANCE : calculated != 0.0f;
   if (!off) return;
@@ -305,14 +337,18 @@ void BNDRIVER_VEL(Model& m) {
       f.V(gh) = st * r;
       S += g.DS(k, c) * f.HK(k, c) * (g.FNX(k, c) * f.U(gh) + g.FNY(k, c) * f.V(gh));
     });
-    // An inflow with no wet face to enter by: its cells are wetted by the pressure
-    // correction (river_wets_its_cells) and take it from the next step on.
+    // An inflow with no wet face to enter by goes to the string's faces by their length
+    // and fills the dry cells behind them (river_fills_its_dry_cells) until they wet.
     q.DRYSTRING = wet == 0 && q.QBND > 0.0f;
-    if (q.DRYSTRING && !q.DRYWARNED) {
-      q.DRYWARNED = true;
-      DIAG_PRINT_WARNING("River inflow onto dry cells", (ListDirected() << "  Flux Boundary:   " << q.IDNUM).str(),
-                         "  Its cells are wetted from the river to take the discharge",
-                         "  This warning is given once for the string");
+    if (q.DRYSTRING) {
+      if (!q.DRYWARNED) {
+        q.DRYWARNED = true;
+        DIAG_PRINT_WARNING("River inflow onto dry cells", (ListDirected() << "  Flux Boundary:   " << q.IDNUM).str(),
+                           "  The discharge fills its dry cells until they wet",
+                           "  This warning is given once for the string");
+      }
+      pour_onto_dry_cells(m, q);
+      return;
     }
     // Scaled to the string's discharge; the fluxes of the string faces, both sides.
     const float scale = q.QBND / std::max(std::fabs(S), CONVEYANCE_MIN);
@@ -373,7 +409,7 @@ void BND_PP(Model& m, int n, const Array1<int>& ICELLS, const Array1<int>& KFACE
 
 void BOUND_PP(Model& m) {
   dry_cell_rows(m);
-  river_wets_its_cells(m);
+  river_fills_its_dry_cells(m);
   flux_faces_out(m);
   for_level_strings(
       m, [&](int n, const Array1<int>& cells, const Array1<int>& faces, const Array1<float>& level) {
@@ -397,7 +433,10 @@ void FLUXBND(Model& m, int n, const Array1<int>& ICELLS, const Array1<int>& KFAC
 
 void BNDFLUX(Model& m) {
   BND_DEF& b = m.bnd;
-  for_strings(b.NQSTR, b.Q_STR, [&](auto& r) { FLUXBND(m, r.NCELLS, r.CELLS, r.FACES); });
+  // A river pouring onto dry cells keeps the fluxes of its distribution.
+  for_strings(b.NQSTR, b.Q_STR, [&](auto& r) {
+    if (!r.DRYSTRING) FLUXBND(m, r.NCELLS, r.CELLS, r.FACES);
+  });
   for_strings(b.NCSSTR, b.CS_STR, [&](auto& r) { FLUXBND(m, r.NCELLS, r.CELLS, r.FACES); });
   STRUCT_FLUX(m);
 }

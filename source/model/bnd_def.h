@@ -55,8 +55,8 @@ struct Q_STR_RECORD {
   int SMOOTHITER = 0;       // moving-average passes, 0..3
   std::string QFILE;        // file of the series or rating curve
   std::string QPATH;        // its dataset path
-  bool DRYSTRING = false;   // every cell or ghost of the string was dry at the last distribution of an inflow
-  bool DRYWARNED = false;   // the run has been told that the string's cells are wetted from the river
+  bool DRYSTRING = false;   // an inflow found no wet face at the last distribution: it fills the dry cells
+  bool DRYWARNED = false;   // the run has been told that the river pours onto dry cells
 };
 
 // Type 2: water level from a sum of tidal constituents or harmonics.

@@ -443,9 +443,10 @@ TEST(BndTerms, the_cell_pass_drags_along_walls_and_closes_dry_cells) {
   EXPECT_EQ(out.find("WARNING", w + 1), std::string::npos) << out;
 }
 
-// A river whose cells are all dry says so once and has its dry cells wetted by the
-// pressure correction (bed plus 1.1 drying depths); a river that delivers its discharge
-// says nothing.
+// A river whose cells are all dry says so once, takes its discharge in through its
+// faces by their length (two faces of 100 m: 25 m^3/s each) and fills its cells with it
+// in the pressure correction: each rises from its depth at the step's start by 25 dt / A.
+// A river that delivers its discharge says nothing.
 TEST(BndTerms, a_river_onto_dry_cells_wets_them_and_warns_once) {
   CapturedMessages cap;
   auto mp = strings_case("bnd_terms_dry_river");
@@ -462,6 +463,7 @@ TEST(BndTerms, a_river_onto_dry_cells_wets_them_and_warns_once) {
     const int c = q.CELLS(j);
     f.IWET(c) = 0;
     f.P(c) = f.GRAV * m.geo.ZB(c);
+    f.H1(c) = 0.02f;
   }
   for (int call = 0; call < 3; ++call) BNDRIVER_VEL(m);
   const std::string out = cap.screen();
@@ -472,11 +474,16 @@ TEST(BndTerms, a_river_onto_dry_cells_wets_them_and_warns_once) {
   const std::size_t b = out.find("Flux Boundary:", w);
   ASSERT_NE(b, std::string::npos) << out;
   EXPECT_EQ(std::stoi(out.substr(b + 14, out.find('\n', b) - b - 14)), q.IDNUM) << out;
+  ASSERT_EQ(q.NCELLS, 2);
+  for (int j = 1; j <= q.NCELLS; ++j) EXPECT_NEAR(f.FLUX(q.FACES(j), q.CELLS(j)), -25.0, 1e-4) << j;
+  EXPECT_EQ(out.find("Problem distributing"), std::string::npos) << out;
   for (int i = 1; i <= m.geo.NCELLS; ++i) f.SU(i) = f.SP(i) = 0.0f;
   BOUND_PP(m);
+  const double dt = m.time.STEP_DT_SP;
+  ASSERT_GT(dt, 0.0);
   for (int j = 1; j <= q.NCELLS; ++j) {
     const int c = q.CELLS(j);
-    EXPECT_NEAR((f.P(c) + f.SU(c)) / f.GRAV, m.geo.ZB(c) + 1.1 * f.HDRY, 1e-4) << "cell " << c;
+    EXPECT_NEAR((f.P(c) + f.SU(c)) / f.GRAV, m.geo.ZB(c) + 0.02 + 25.0 * dt / 1.0e4, 1e-4) << "cell " << c;
   }
 }
 
