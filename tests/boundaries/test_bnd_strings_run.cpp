@@ -5,6 +5,7 @@
 // of the wind-friction balance and a mesh run writes its boundary ids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -80,6 +81,137 @@ TEST(BndStringsRun, a_basin_fills_to_the_level_of_its_string_by_every_card) {
       EXPECT_NEAR(eta[3][p], 0.2, 0.002) << "cell " << p + 1;
     }
   }
+}
+
+// ---- A rating curve in the units of its card ----
+
+// A closed 2 km by 1 km basin, 5 m deep, fed for 2 h through two cells of its west side
+// by a rating curve of 1000 ft^3/s at every stage: 28.316847 m^3/s (0.3048^3 per
+// ft^3/s) for the string, or for each of its two cells. What came in is counted by the
+// water balance (four digits: 0.1 % is resolved).
+TEST(BndStringsRun, a_rating_curve_delivers_its_discharge_in_the_units_of_its_card) {
+  const double ft3 = 0.3048 * 0.3048 * 0.3048;
+  struct Case {
+    std::string units, printed;  // on the card, in the summary
+    double discharge;            // m^3/s for the string
+  };
+  const std::vector<Case> cases = {{"ft^3/s", "ft^3/s/boundary", 1000.0 * ft3},
+                                   {"ft^3/s/cell", "ft^3/s/cell", 2.0 * 1000.0 * ft3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.units);
+    const fs::path dir = scratch_dir("bndstr_rating");
+    write_file(dir / "case.cart", cart_grid(20, 10, 100.0, 100.0, [](int, int) { return 5.0; }));
+    write_file(dir / "river.bid", bid_text({{81, 101}}));
+    write_file(dir / "rating.xys", "XYS 1 2\n-10 1000\n100 1000\n");
+    const ProcessResult r =
+        run_case(dir, "HYDRO_TIMESTEP 60.0\nDURATION_RUN 2.0\nWATER_BALANCE ON\n" +
+                          boundary("river.bid", 1, "FLUX",
+                                   "  RATING_CURVE rating.xys\n  FLUX_UNITS " + c.units + "\n"));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("Flux Input Units:          " + c.printed), std::string::npos) << r.out;
+    const double received = c.discharge * 2.0 * 3600.0;
+    const Balance b = last_balance(r.out);
+    EXPECT_NEAR(-b.boundary_efflux, received, 1e-3 * received);
+    EXPECT_NEAR(b.storage, received, 1e-3 * received);
+  }
+}
+
+// ---- A grid turned in its grid file ----
+
+// A basin of 10 by 5 cells of 100 m, 5 m deep, fed by a river of 50 m^3/s through the
+// middle three cells of its west side, towards the grid's x axis, open on its east side
+// to a level that rises 0.0005 m per metre along the grid's y axis and on its north side
+// to a tide of no amplitude coming from the grid's y axis. Once on a grid
+// turned by 30 degrees clockwise in its ".cart" file, whose x axis then points to 120
+// degrees from north: the cards give the river's direction, the tide's direction and
+// the level's gradient in map terms (120 deg, 100 deg, 0.001 m/m towards east). Once
+// on the unturned grid with the same directions in its terms (90 deg, 70 deg and the
+// gradient (0.001 cos 30, 0.001 sin 30)). The two runs are one computation: the same
+// level and speed in every cell, and the summary prints the cards' values back.
+TEST(BndStringsRun, a_grid_files_angle_turns_the_directions_and_gradients_of_the_cards) {
+  OUT_NEED_H5PY();
+  const int nx = 10, ny = 5;
+  struct Run {
+    const char* angle;
+    std::string river, tide, level;
+    std::vector<std::vector<double>> eta, vel;
+  };
+  std::vector<Run> runs = {
+      {"30.0", "  INFLOW_DIRECTION 120\n", "  INCIDENT_ANGLE 100\n", "  WSE_GRADIENTS 0.001 0.0\n", {}, {}},
+      {"0.0", "  INFLOW_DIRECTION 90\n", "  INCIDENT_ANGLE 70\n", "  WSE_GRADIENTS 0.000866025404 0.0005\n", {}, {}},
+  };
+  std::string turned_out;
+  for (Run& run : runs) {
+    SCOPED_TRACE(run.angle);
+    const fs::path dir = scratch_dir("bndstr_turned");
+    write_file(dir / "case.cart", "GRID_ANGLE " + std::string(run.angle) + "\n" +
+                                      cart_grid(nx, ny, 100.0, 100.0, [](int, int) { return 5.0; }));
+    write_file(dir / "ends.bid", bid_text({{11, 21, 31}, column_ids(nx, ny, nx), {42, 43, 44, 45, 46, 47, 48, 49}}));
+    const ProcessResult r = run_case(
+        dir, "HYDRO_TIMESTEP 60.0\nDURATION_RUN 2.0\nSTARTING_DATE_TIME 2000-01-01 00:00:00\nTIME_LIST_1 1 2 2 1\n"
+             "WSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n" +
+                 boundary("ends.bid", 1, "FLUX", "  FLUX_VALUE 50.0 m^3/s\n" + run.river) +
+                 boundary("ends.bid", 2, "WSE", "  WSE_CONSTANT 0.0\n" + run.level) +
+                 "BOUNDARY_BEGIN\n CELLSTRING ends.bid 3\n TIDAL_BEGIN\n  CONSTITUENT M2 0.0 0.0\n" + run.tide +
+                 " TIDAL_END\nBOUNDARY_END\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    if (turned_out.empty()) turned_out = r.out;
+    run.eta = steps_of(dir / "case_sol.h5", "Simulation/Water_Elevation");
+    run.vel = steps_of(dir / "case_sol.h5", "Simulation/Current_Velocity");
+    ASSERT_EQ(run.eta.size(), 1u);
+    ASSERT_EQ(run.vel.size(), 1u);
+    ASSERT_EQ(run.vel[0].size(), 2u * run.eta[0].size());
+  }
+  const auto& a = runs[0];
+  const auto& b = runs[1];
+  ASSERT_EQ(a.eta[0].size(), b.eta[0].size());
+  double top = 0.0;
+  for (std::size_t p = 0; p < a.eta[0].size(); ++p) {
+    EXPECT_NEAR(a.eta[0][p], b.eta[0][p], 1e-5) << "cell " << p + 1;
+    const double sa = std::hypot(a.vel[0][2 * p], a.vel[0][2 * p + 1]);
+    const double sb = std::hypot(b.vel[0][2 * p], b.vel[0][2 * p + 1]);
+    EXPECT_NEAR(sa, sb, 1e-5) << "cell " << p + 1;
+    top = std::max(top, sb);
+  }
+  EXPECT_GT(top, 1e-3);  // the river really runs through the basin
+  for (const char* line : {"      Direction:                 120.000 deg", "      Incident Direction:       100.000 deg",
+                           "      Water Level Gradients:     0.10E-02  0.00E+00"})
+    EXPECT_NE(turned_out.find(line), std::string::npos) << line << "\n" << turned_out;
+}
+
+// ---- A river onto dry land ----
+
+// A closed basin of 20 by 5 cells of 100 m, 3 m deep, but for a bench 0.05 m above
+// datum along its west side, three cells wide; the water stands at datum, so the bench
+// is dry. A river of 50 m^3/s enters across the whole west side, onto the dry bench.
+// The river fills its cells until they wet, says so once, and from then on delivers
+// its discharge: between the first and the second hour the boundary takes in and the
+// basin stores 50 x 3600 m^3, each within 1 % (the water balance prints four digits),
+// and the river's cells are wet at the end.
+TEST(BndStringsRun, a_river_onto_dry_cells_wets_them_and_delivers_its_discharge) {
+  OUT_NEED_H5PY();
+  const int nx = 20, ny = 5;
+  const double Q = 50.0;
+  const fs::path dir = scratch_dir("bndstr_dry_river");
+  write_file(dir / "case.cart", cart_grid(nx, ny, 100.0, 100.0, [](int i, int) { return i <= 3 ? -0.05 : 3.0; }));
+  write_file(dir / "river.bid", bid_text({column_ids(nx, ny, 1)}));
+  const ProcessResult r = run_case(dir, "HYDRO_TIMESTEP 60.0\nDURATION_RUN 2.0\nWATER_BALANCE ON\n"
+                                        "TIME_LIST_1 1 2 2 1\nWSE_OUT_TIMES_LIST 1\n" +
+                                            boundary("river.bid", 1, "FLUX", "  FLUX_VALUE 50.0 m^3/s\n"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string warning = "WARNING: River inflow onto dry cells";
+  const std::size_t w = r.out.find(warning);
+  ASSERT_NE(w, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(warning, w + 1), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Problem distributing flow"), std::string::npos) << r.out;
+  const std::vector<StepBalance> bal = cumulative_balances(r.out);
+  ASSERT_EQ(bal.size(), 120u);
+  const double hour = Q * 3600.0;
+  EXPECT_NEAR(bal[59].strings.efflux - bal[119].strings.efflux, hour, 0.01 * hour);
+  EXPECT_NEAR(bal[119].strings.storage - bal[59].strings.storage, hour, 0.01 * hour);
+  const auto eta = steps_of(dir / "case_sol.h5", "Simulation/Water_Elevation");
+  ASSERT_EQ(eta.size(), 1u);
+  for (int id : column_ids(nx, ny, 1)) EXPECT_GT(eta[0][id - 1], 0.05) << "river cell " << id;
 }
 
 }  // namespace
