@@ -214,4 +214,38 @@ TEST(BndStringsRun, a_river_onto_dry_cells_wets_them_and_delivers_its_discharge)
   for (int id : column_ids(nx, ny, 1)) EXPECT_GT(eta[0][id - 1], 0.05) << "river cell " << id;
 }
 
+// ---- A cross-shore strip ----
+
+// A strip of 10 by 3 cells of 100 m, 1 m deep, between walls to the north and south,
+// open at both ends through cross-shore strings, under a steady wind of 10 m/s from the
+// west, with a bottom drag coefficient of 0.0025 and no wall drag. Its equilibrium is
+// the balance of wind stress and bottom friction, tau = Cd |u| u, with tau = 0.0012
+// cd(W) W^2 (Hsu's cd at 10 m/s): u = sqrt(tau / Cd), 0.278 m/s, at the open ends as
+// inside. After 6 h (the spin-up takes h / (Cd u) = 24 min) every cell carries it
+// within 5 %, the ends' current as the interior's.
+TEST(BndStringsRun, a_cross_shore_strip_carries_the_current_of_the_wind_and_friction_balance) {
+  OUT_NEED_H5PY();
+  const int nx = 10, ny = 3;
+  const double W = 10.0;
+  const double cd = std::pow(0.4 / (14.56 - 2.0 * std::log(W)), 2);
+  const double tau = 0.0012 * cd * W * W;
+  const double u = std::sqrt(tau / 0.0025);
+  const fs::path dir = scratch_dir("bndstr_cross_shore");
+  write_file(dir / "case.cart", cart_grid(nx, ny, 100.0, 100.0, [](int, int) { return 1.0; }));
+  write_file(dir / "ends.bid", bid_text({column_ids(nx, ny, 1), column_ids(nx, ny, nx)}));
+  write_file(dir / "wind.tsd", "TIME_SERIES\n\"west wind\" \"m/s\" 3 2 \"01/01/2000 00:00:00\"\n0 10 270\n86400 10 270\n");
+  const ProcessResult r = run_case(
+      dir, "HYDRO_TIMESTEP 60.0\nDURATION_RUN 6.0\nSTARTING_DATE_TIME 2000-01-01 00:00:00\nWIND_INPUT_CURVE wind.tsd\n"
+           "BOTTOM_FRICTION_COEF_CONSTANT 0.0025\nUSE_WALL_FRICTION_TERMS OFF\nTIME_LIST_1 1 6 6 1\n"
+           "VEL_OUT_TIMES_LIST 1\nCROSS_SHORE_CELLSTRING ends.bid 1\nCROSS_SHORE_CELLSTRING ends.bid 2\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto vel = steps_of(dir / "case_sol.h5", "Simulation/Current_Velocity");
+  ASSERT_EQ(vel.size(), 1u);
+  ASSERT_EQ(vel[0].size(), 2u * nx * ny);
+  for (int p = 0; p < nx * ny; ++p) {
+    EXPECT_NEAR(vel[0][2 * p], u, 0.05 * u) << "cell " << p + 1;
+    EXPECT_NEAR(vel[0][2 * p + 1], 0.0, 0.05 * u) << "cell " << p + 1;
+  }
+}
+
 }  // namespace
