@@ -108,12 +108,7 @@ TEST(BndProgram, faults_stop_the_run_naming_the_card_or_block) {
     SCOPED_TRACE(c.cards);
     const ProcessResult r = run_case(c.cards, "bndfault" + std::to_string(++k));
     EXPECT_EQ(r.status, 1) << r.out;
-    std::size_t at = 0;
-    for (const std::string& e : c.expect) {
-      const std::size_t p = r.out.find(e, at);
-      EXPECT_NE(p, std::string::npos) << "missing: " << e << "\n" << r.out;
-      if (p != std::string::npos) at = p;
-    }
+    expect_in_order(r.out, c.expect);
     EXPECT_EQ(r.out.find("Press any key"), std::string::npos);
   }
 }

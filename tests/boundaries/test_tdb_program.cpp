@@ -110,12 +110,7 @@ TEST(TdbProgram, a_start_year_without_nodal_factors_is_reported) {
     write_file(dir / "case.tavcards", cards + "END_PARAMETERS\n");
     const ProcessResult r = run_tav({"case.tavcards"}, dir);
     EXPECT_EQ(r.status, 0) << r.out;
-    std::size_t at = 0;
-    for (const std::string& e : c.expect) {
-      const std::size_t p = r.out.find(e, at);
-      EXPECT_NE(p, std::string::npos) << "missing: " << e << "\n" << r.out;
-      if (p != std::string::npos) at = p;
-    }
+    expect_in_order(r.out, c.expect);
     if (c.expect.empty()) EXPECT_EQ(r.out.find("no nodal factors"), std::string::npos) << r.out;
   }
 }
