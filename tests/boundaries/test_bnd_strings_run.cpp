@@ -37,6 +37,7 @@ TEST(BndStringsRun, a_basin_fills_to_the_level_of_its_string_by_every_card) {
   struct Case {
     const char* what;
     std::string cards;
+    std::vector<std::string> summary;  // texts of the settings summary, in order
   };
   const std::string west = "CELLSTRING sea.bid 1\n";
   const std::vector<Case> cases = {
@@ -52,6 +53,11 @@ TEST(BndStringsRun, a_basin_fills_to_the_level_of_its_string_by_every_card) {
        "BOUNDARY_BEGIN\n CELLSTRING sea.bid 2\n WSE_BEGIN\n  WSE_CURVE level.xys\n WSE_END\nBOUNDARY_END\n"},
       {"a one-line string and its series", "HDRIVER_CELLSTRING sea.h5 \"Sea\"\n"},
       {"a one-line string of a series per cell", "MULTI_HDRIVER_CELLSTRING sea.h5 \"Sea\"\n"},
+      // The smoothing along the string keeps the width of its card.
+      {"a series per cell smoothed along the string",
+       "BOUNDARY_BEGIN\n " + west +
+           " WSE_BEGIN\n  WSE_DATA sea.h5 \"Sea\"\n  SPACE_SMOOTH_ITER 1\n  SPACE_SMOOTH_WIDTH 3\n WSE_END\nBOUNDARY_END\n",
+       {"        Spatial Smothing:\n          Iterations:               1\n          Width:                    3\n"}},
   };
   for (std::size_t k = 0; k < cases.size(); ++k) {
     SCOPED_TRACE(cases[k].what);
@@ -73,6 +79,7 @@ TEST(BndStringsRun, a_basin_fills_to_the_level_of_its_string_by_every_card) {
                           cases[k].cards);
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
+    expect_in_order(r.out, cases[k].summary);
     const auto eta = steps_of(dir / "case_sol.h5", "Simulation/Water_Elevation");
     EXPECT_EQ(eta.size(), 4u);
     if (eta.size() != 4u) continue;
