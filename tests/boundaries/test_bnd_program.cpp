@@ -1,24 +1,27 @@
 // Boundary cards through the program: every fault of a boundary block or card stops the
 // run with status 1 and a message naming the card or block; a well-formed tidal string
-// is set up and drives the run to its end.
+// is set up and drives the run to its end, and a dataset path whose brackets name no
+// id gives its string the id 1.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "salinity/sal_fixtures.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using sal_test::pryl_strings;
+
 const char* const GRID_3X3 =
     "GRID_NUMBER_CELLS_X 3\nGRID_NUMBER_CELLS_Y 3\nGRID_RESOLUTION_X 50.0\nGRID_RESOLUTION_Y 50.0\n"
     "GRID_DEPTHS_BEGIN\n2 2 2\n2 2 2\n2 2 2\nGRID_DEPTHS_END\n";
 
-ProcessResult run_case(const std::string& cards, const std::string& tag) {
-  const fs::path dir = scratch_dir(tag);
+ProcessResult run_in(const fs::path& dir, const std::string& cards) {
   write_file(dir / "basin.cart", GRID_3X3);
   for (const char* f : {"wse.h5", "parent.14", "parent.15"}) write_file(dir / f, "");
   // One string: the south row of the grid; another file's string the north row.
@@ -31,6 +34,8 @@ ProcessResult run_case(const std::string& cards, const std::string& tag) {
              "GRID_FILE basin.cart\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\n" + cards + "END_PARAMETERS\n");
   return run_tav({"case.tavcards"}, dir);
 }
+
+ProcessResult run_case(const std::string& cards, const std::string& tag) { return run_in(scratch_dir(tag), cards); }
 
 std::string blk(const std::string& body) { return "BOUNDARY_BEGIN\n CELLSTRING cells.bid 1\n" + body + "BOUNDARY_END\n"; }
 
@@ -133,6 +138,21 @@ TEST(BndProgram, no_start_date_warns_with_the_year_used) {
                                           "STARTING_DATE_TIME 2070-03-01 00:00:00\n",
                                       "bndyear2070");
   EXPECT_NE(late.out.find("no nodal factors for the year 2070"), std::string::npos) << late.out;
+}
+
+// A string of a PRYL file is named by its group's path, whose id stands in brackets,
+// "Sea (2)"; a bracket left open or empty names none, and the string takes the id 1.
+TEST(BndProgram, a_path_whose_brackets_name_no_id_takes_the_id_1) {
+  for (const std::string group : {"Sea (", "Sea ()"}) {
+    SCOPED_TRACE(group);
+    const fs::path dir = scratch_dir("bndpath");
+    pryl_strings(dir / "sea.h5", {{group, {1, 2, 3}, {}}});
+    const ProcessResult r = run_in(dir, "BOUNDARY_BEGIN\n CELLSTRING sea.h5 \"" + group +
+                                            "\"\n WSE_BEGIN\n  WSE_CONSTANT 0.0\n WSE_END\nBOUNDARY_END\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    expect_in_order(r.out, {"    Single Water Level Boundary:  1", "      Cellstring Path:          " + group,
+                            "      Boundary Cells:                3"});
+  }
 }
 
 }  // namespace
