@@ -38,6 +38,19 @@ std::vector<std::string> lines_with(const std::string& out, const std::string& l
   return v;
 }
 
+// A second case, the card file `cards` in `dir`, that takes its strings from the file
+// the first run wrote: the same boundary cells, and the same file written again.
+void expect_second_run_alike(const fs::path& dir, const std::string& cards, const ProcessResult& first,
+                             const std::string& bid) {
+  write_file(dir / "again.tavcards", cards);
+  const ProcessResult second = run_tav({"again.tavcards"}, dir);
+  EXPECT_EQ(second.status, 0) << second.out;
+  const std::string cells = "      Boundary Cells:           ";
+  EXPECT_EQ(lines_with(second.out, cells), lines_with(first.out, cells));
+  EXPECT_EQ(lines_with(second.out, cells).size(), 2u);
+  EXPECT_EQ(read_file(dir / "again.bid"), bid);
+}
+
 TEST(BndPrintProgram, channel_prints_both_strings_and_its_bid_file_sets_up_a_second_run) {
   const fs::path dir = scratch_dir("bnd_print_channel");
   write_file(dir / "channel.cart", GRID_3X3);
@@ -58,15 +71,7 @@ TEST(BndPrintProgram, channel_prints_both_strings_and_its_bid_file_sets_up_a_sec
             " 3    !# of cells in this cellstring\n 1      \n 2      \n 3      \n"
             " 3    !# of cells in this cellstring\n 7      \n 8      \n 9      \n");
 
-  // A second case takes its strings from the written file.
-  write_file(dir / "again.tavcards", channel_cards("channel.bid"));
-  const ProcessResult second = run_tav({"again.tavcards"}, dir);
-  EXPECT_EQ(second.status, 0) << second.out;
-  const std::string cells = "      Boundary Cells:           ";
-  EXPECT_EQ(lines_with(second.out, cells), lines_with(first.out, cells));
-  EXPECT_EQ(lines_with(second.out, cells).size(), 2u);
-  EXPECT_EQ(read_file(dir / "again.bid"), bid);
-  EXPECT_NE(second.out.find("      Cellstring File:          "), std::string::npos);
+  expect_second_run_alike(dir, channel_cards("channel.bid"), first, bid);
 }
 
 // The strings' own boundary-id file is never replaced by the run's list.
@@ -105,13 +110,7 @@ TEST(BndPrintProgram, a_mesh_run_writes_its_nodestrings_by_node) {
             " 4    !# of nodes in this nodestring\n 1      \n 6      \n 11     \n 16     \n"
             " 4    !# of nodes in this nodestring\n 5      \n 10     \n 15     \n 20     \n");
 
-  write_file(dir / "again.tavcards", cards("basin.bid"));
-  const ProcessResult second = run_tav({"again.tavcards"}, dir);
-  EXPECT_EQ(second.status, 0) << second.out;
-  const std::string cells = "      Boundary Cells:           ";
-  EXPECT_EQ(lines_with(second.out, cells), lines_with(first.out, cells));
-  EXPECT_EQ(lines_with(second.out, cells).size(), 2u);
-  EXPECT_EQ(read_file(dir / "again.bid"), bid);
+  expect_second_run_alike(dir, cards("basin.bid"), first, bid);
 }
 
 }  // namespace

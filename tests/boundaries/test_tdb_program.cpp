@@ -52,19 +52,20 @@ std::string korven_case(const fs::path& dir) {
          "GRID_ORIGIN_X 221000.0\nGRID_ORIGIN_Y 55000.0\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\n";
 }
 
+// The water-level sub-block of a tidal-database string and the KORVEN database sub-block.
+const std::string TDB_WSE = " WSE_BEGIN\n  WSE_CONSTITUENTS TIDAL_DATABASE\n WSE_END\n";
+const std::string KORVEN_DB = " TIDAL_DATABASE_BEGIN\n  NAME KORVEN\n  PATH tides\n TIDAL_DATABASE_END\n";
+
 TEST(TdbProgram, tidal_database_strings_read_their_databases_at_set_up) {
   const fs::path dir = scratch_dir("tdb_program");
   fs::create_directories(dir / "atlas");
   write_file(dir / "atlas" / "M2.legi", legi_text());
   const std::string cards =
       korven_case(dir) + "STARTING_DATE_TIME 2000-01-01 00:00:00\nDEBUG_MODE ON\n"
-      "BOUNDARY_BEGIN\n CELLSTRING cells.bid 1\n"
-      " WSE_BEGIN\n  WSE_CONSTITUENTS TIDAL_DATABASE\n WSE_END\n"
-      " VEL_BEGIN\n  VEL_CONSTITUENTS TIDAL_DATABASE\n VEL_END\n"
-      " TIDAL_DATABASE_BEGIN\n  NAME KORVEN\n  PATH tides\n TIDAL_DATABASE_END\n"
+      "BOUNDARY_BEGIN\n CELLSTRING cells.bid 1\n" + TDB_WSE +
+      " VEL_BEGIN\n  VEL_CONSTITUENTS TIDAL_DATABASE\n VEL_END\n" + KORVEN_DB +
       "BOUNDARY_END\n"
-      "BOUNDARY_BEGIN\n CELLSTRING cells.bid 2\n"
-      " WSE_BEGIN\n  WSE_CONSTITUENTS TIDAL_DATABASE\n WSE_END\n"
+      "BOUNDARY_BEGIN\n CELLSTRING cells.bid 2\n" + TDB_WSE +
       " TIDAL_DATABASE_BEGIN\n  NAME LEPROVOST\n  PATH atlas/\n  CONSTITUENTS 1 M2\n TIDAL_DATABASE_END\n"
       "BOUNDARY_END\n";
   write_file(dir / "case.tavcards", cards + "END_PARAMETERS\n");
@@ -102,12 +103,8 @@ TEST(TdbProgram, a_start_year_without_nodal_factors_is_reported) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start);
     const fs::path dir = scratch_dir("tdb_program_year");
-    const std::string cards = korven_case(dir) + c.start +
-                              "BOUNDARY_BEGIN\n CELLSTRING cells.bid 1\n"
-                              " WSE_BEGIN\n  WSE_CONSTITUENTS TIDAL_DATABASE\n WSE_END\n"
-                              " TIDAL_DATABASE_BEGIN\n  NAME KORVEN\n  PATH tides\n TIDAL_DATABASE_END\n"
-                              "BOUNDARY_END\n";
-    write_file(dir / "case.tavcards", cards + "END_PARAMETERS\n");
+    write_file(dir / "case.tavcards", korven_case(dir) + c.start + "BOUNDARY_BEGIN\n CELLSTRING cells.bid 1\n" +
+                                          TDB_WSE + KORVEN_DB + "BOUNDARY_END\nEND_PARAMETERS\n");
     const ProcessResult r = run_tav({"case.tavcards"}, dir);
     EXPECT_EQ(r.status, 0) << r.out;
     expect_in_order(r.out, c.expect);
