@@ -123,10 +123,9 @@ void METSTA_BLOCK(Model& m, CardStream& cards) {
   t.METSTA.emplace_back();
   t.NMETSTA = static_cast<int>(t.METSTA.size());
   METSTA_REC& s = t.METSTA.back();
-  for (int n = 0; n < 20; ++n) {
-    if (!met_block_line(cards)) break;
+  CardBlock block(cards, {"MET_STATION_END", "METEOROLOGICAL_STATION_END", "MET_STA_END", "END"});
+  while (block.next()) {
     const std::string& c = cards.CARDNAME;
-    if (c.empty()) continue;
     auto is = [&](std::initializer_list<const char*> words) {
       for (const char* w : words)
         if (c == w) return true;
@@ -205,8 +204,8 @@ void METSTA_BLOCK(Model& m, CardStream& cards) {
       s.POWERPAR = std::clamp(met_card_real(cards), 1.0f, 5.0f);
     } else if (is({"HORIZONTAL_PROJECTION_BEGIN", "HORIZ_PROJ_BEGIN"})) {
       PROJ_HORIZ_BLOCK(cards, t.PROJMET);
-    } else if (is({"MET_STATION_END", "METEOROLOGICAL_STATION_END", "MET_STA_END", "END"})) {
-      break;
+    } else {
+      block.unknown();
     }
   }
   cards.CARDNAME = begin;

@@ -53,31 +53,13 @@ void INTERP_MET2HR(float T, float T1, float T2, float R, int N, float* A, const 
 
 namespace {
 
-// The lines of a field block: at most four, comments and the end card included (a
-// projection block counts as one); a block that reaches its limit before its end card
-// leaves the rest to the card loop, with a warning.
+// The lines of a field block up to its end card; `card` tells whether it took a word.
 template <class Card>
 void field_block(CardStream& cards, std::initializer_list<std::string_view> ends, Card card) {
   const std::string begin = cards.CARDNAME;
-  bool ended = false;
-  int n = 0;
-  for (; n < 4; ++n) {
-    if (!met_block_line(cards)) {
-      ended = true;
-      break;
-    }
-    const std::string& c = cards.CARDNAME;
-    if (c.empty()) continue;
-    if (std::find(ends.begin(), ends.end(), c) != ends.end()) {
-      ended = true;
-      break;
-    }
-    card(c);
-  }
-  if (!ended)
-    DIAG_PRINT_WARNING("Block " + begin + " reads at most four lines",
-                       "  The lines after line " + fmt_i0(cards.line_number()) + " of " + cards.filename() +
-                           " are read as cards of their own");
+  CardBlock block(cards, ends);
+  while (block.next())
+    if (!card(cards.CARDNAME)) block.unknown();
   cards.CARDNAME = begin;
 }
 
@@ -140,7 +122,10 @@ void OCEANWEATHER_BLOCK(Model& m, CardStream& cards) {
     } else if (c == "HORIZONTAL_PROJECTION_BEGIN" || c == "HORIZ_PROJ_BEGIN") {
       PROJ_HORIZ_BLOCK(cards, t.PROJMET);
       projection = true;
+    } else {
+      return false;
     }
+    return true;
   });
   if (!projection) {
     t.PROJMET.HORIZ_DATUM = PROJ_NAD83;
@@ -179,7 +164,10 @@ void WINDPRESFIELD_BLOCK(Model& m, CardStream& cards) {
       t.WNDGRIDOUT = true;
     } else if (c == "HORIZONTAL_PROJECTION_BEGIN" || c == "HORIZ_PROJ_BEGIN") {
       PROJ_HORIZ_BLOCK(cards, t.PROJMET);
+    } else {
+      return false;
     }
+    return true;
   });
 }
 
