@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "derivatives/der_lib.h"
@@ -97,6 +98,40 @@ void check_pressure_grid(const MET_DEF& t) {
 
 [[noreturn]] void no_snapshot(const MET_FIELD_STREAM& s, const std::string& name) {
   DIAG_PRINT_ERROR("The field file holds no snapshot: ", name.empty() ? s.FILE : name);
+}
+
+// Field values the interpolation leaves out: the undefined marker (within 0.001) and
+// values outside the open valid range; a point of a vector counts when either of its
+// components does. The first snapshot of a file that holds any is reported.
+// A value as short as it reads ("-9999", "85000", "0.5").
+std::string short_num(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%g", v);
+  return b;
+}
+
+struct FieldCheck {
+  float undef, vmin, vmax;
+  bool invalid(float v) const { return !(std::fabs(v - undef) > 0.001f) || !(v > vmin && v < vmax); }
+};
+
+void report_left_out(bool& warned, const FieldCheck& c, const Array2<float>& a, const Array2<float>* b,
+                     const std::string& file, double time, const std::string& what, const std::string& fill) {
+  if (warned) return;
+  long long n = 0;
+  const float* x = a.data();
+  const float* y = b ? b->data() : nullptr;
+  const long long np = a.size();
+  for (long long k = 0; k < np; ++k)
+    if (c.invalid(x[k]) || (y && c.invalid(y[k]))) ++n;
+  if (n == 0) return;
+  warned = true;
+  DIAG_PRINT_WARNING("Field " + what + " left out of the interpolation: " + file,
+                     "  Snapshot at " + short_num(time) + " hrs: " + fmt_i0(n) + " of " + fmt_i0(np) +
+                         " points undefined (" + short_num(c.undef) + ") or outside " + short_num(c.vmin) + " to " +
+                         short_num(c.vmax),
+                     "  A cell takes its valid field points around it, or " + fill + " without any",
+                     "  Later snapshots of this input are not reported");
 }
 
 // Level 1 takes level 2 (all cells).
@@ -214,6 +249,7 @@ void WINDPRES_INIT(Model& m) {
   // dated pressure file then carries towards its first snapshot.
   t.WNDTIME1 = t.WNDTIME2 = t.PRESTIME1 = t.PRESTIME2 = -1.0;
   t.NWNDSNAP = t.NPRESSNAP = 0;
+  t.WNDINVALID_WARNED = t.PRESINVALID_WARNED = false;
   if (t.WNDFIELD) {
     t.WNDSPDX2.allocate(t.NIWND, t.NJWND, 0.0f);
     t.WNDSPDY2.allocate(t.NIWND, t.NJWND, 0.0f);
@@ -301,11 +337,17 @@ void WINDPRESFIELD_EVAL(Model& m) {
         x[k] *= f;
         y[k] *= f;
       }
+      const std::string& file = kind == 1 ? BLENDED_WINDS_FILE(prefix, time, startjul) : t.WNDFILE;
+      report_left_out(t.WNDINVALID_WARNED, {t.WNDUNDEF, t.WNDMIN, t.WNDMAX}, t.WNDSPDX2, &t.WNDSPDY2, file, time,
+                      kind == 7 ? "wind stresses" : "winds", short_num(t.WNDDEFAULT));
       INTERP_VEC_CURV2TEL(NI, NJ, nd, nd, t.IJNTPWND, t.CNTPWND, t.WNDUNDEF, t.WNDMIN, t.WNDMAX, t.WNDDEFAULT,
                           t.WNDSPDX2, t.UWIND2, t.WNDSPDY2, t.VWIND2);
-      if (single)
+      if (single) {
+        report_left_out(t.PRESINVALID_WARNED, {t.PRESUNDEF, t.PRESMIN, t.PRESMAX}, t.ATMPRES2, nullptr, t.WNDFILE,
+                        time, "pressures", short_num(t.PRESDEFAULT) + " Pa");
         INTERP_SCAL_CURV2TEL(NI, NJ, nd, nd, t.IJNTPWND, t.CNTPWND, t.PRESUNDEF, t.PRESMIN, t.PRESMAX,
                              t.PRESDEFAULT, t.ATMPRES2, t.PRESSATM2);
+      }
       ROTATE_VECTOR(nd, n, g.GRIDANGLE, t.UWIND2.data(), t.VWIND2.data());
     }
 
@@ -324,6 +366,8 @@ void WINDPRESFIELD_EVAL(Model& m) {
           continue;
         }
         ++t.NPRESSNAP;
+        report_left_out(t.PRESINVALID_WARNED, {t.PRESUNDEF, t.PRESMIN, t.PRESMAX}, t.ATMPRES2, nullptr, t.PRESFILE,
+                        time, "pressures", short_num(t.PRESDEFAULT) + " Pa");
         INTERP_SCAL_CURV2TEL(NI, NJ, nd, nd, t.IJNTPWND, t.CNTPWND, t.PRESUNDEF, t.PRESMIN, t.PRESMAX,
                              t.PRESDEFAULT, t.ATMPRES2, t.PRESSATM2);
       }
