@@ -1,6 +1,7 @@
-// Gridded wind and pressure through the program: a closed basin under a pressure field
-// settles to the inverse-barometer tilt; Oceanweather files on a geographic field grid
-// drive a grid in UTM coordinates; and the inputs the set-up refuses.
+// Gridded wind and pressure through the program: closed basins under a pressure field
+// settle to the inverse barometer, for a uniform fall and a deep circular low;
+// Oceanweather files on a geographic field grid drive a grid in UTM coordinates; and the
+// inputs the set-up refuses.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -83,6 +84,81 @@ TEST(WindPresRun, a_pressure_falling_eastwards_tilts_a_closed_basin_by_the_inver
   ASSERT_EQ(again.status, 0) << again.out;
   EXPECT_NE(again.out.find(" Reading wind-to-flow interpolation coefficients"), std::string::npos);
   EXPECT_EQ(again.out.find(" Calculating wind-to-flow interpolation coefficients"), std::string::npos);
+}
+
+TEST(WindPresRun, a_closed_basin_under_a_deep_low_settles_to_the_inverse_barometer) {
+  // A closed basin of 40 x 40 cells of 500 m (20 km a side), 10 m deep, under a
+  // stationary circular low: 970 hPa at the centre, rising as cos^2 to the 1013 hPa
+  // of its surroundings at 6 km; no wind. The field points sit on the centres of the
+  // cells and their ghost ring, so the cells take the low itself. It comes in over a
+  // 2 h ramp, and a linear friction of 1e-3 /s, near the critical damping of the
+  // basin's slowest seiche (about 4000 s), lets it settle within hours.
+  const fs::path dir = scratch_dir("wp_low");
+  constexpr int N = 40, NF = 43;
+  constexpr double D = 500.0, XC = 10000.0, R = 6000.0, PAMB = 101300.0, DP = 4300.0;
+  const auto pressure = [&](double x, double y) {
+    const double r = std::hypot(x - XC, y - XC), c = std::cos(M_PI * r / (2.0 * R));
+    return r < R ? PAMB - DP * c * c : PAMB;
+  };
+  std::string field;
+  for (int s = 0; s < 2; ++s)
+    for (int i = 1; i <= NF; ++i)
+      for (int j = 1; j <= NF; ++j) {
+        char line[64];
+        std::snprintf(line, sizeof line, "0 0 %.3f\n", pressure(-750.0 + D * (j - 1), 20750.0 - D * (i - 1)));
+        field += line;
+      }
+  write_file(dir / "low.txt", field);
+  std::string g = "GRID_NUMBER_CELLS_X 40\nGRID_NUMBER_CELLS_Y 40\nGRID_RESOLUTION_X 500\nGRID_RESOLUTION_Y 500\n"
+                  "GRID_DEPTHS_BEGIN\n";
+  for (int j = 0; j < N; ++j) {
+    for (int i = 0; i < N; ++i) g += "10 ";
+    g += "\n";
+  }
+  write_file(dir / "low.cart", g + "GRID_DEPTHS_END\n");
+  write_file(dir / "low.tavcards",
+             "TAV_VERSION 5\nGRID_FILE low.cart\nHYDRO_TIMESTEP 600 sec\nDURATION_RUN 6 hrs\nRAMP_DURATION 2 hrs\n"
+             "STARTING_DATE_TIME 2005-08-29 00:00:00\nWATER_DENSITY 1025\nGRAVITY 9.81\n"
+             "LINEAR_FRICTION_COEF_CONSTANT 0.001\nAMB_ATM_PRES 1013 mb\nATM_PRES_SPATIAL_SMOOTHING_ITERATIONS 0\n"
+             "WIND_PRESSURE_SINGLE_BEGIN\n  FILE low.txt\n  GRID_PARAMETERS 43 43 20750 -750 500 500\n"
+             "  TIME_INCREMENT 24 hrs\nWIND_PRESSURE_SINGLE_END\n"
+             "TIME_LIST_1 1 5 6 1 hrs\nWSE_OUT_TIMES_LIST 1\nEND_PARAMETERS\n");
+  const ProcessResult r = run_tav({"low.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  // Every field value lies in the physical range: none is left out.
+  EXPECT_EQ(r.out.find("left out of the interpolation"), std::string::npos) << r.out;
+
+  OUT_NEED_H5PY();
+  const H5View wse = h5_dataset(dir / "low_wse.h5", "Simulation/Water_Elevation");
+  const std::vector<double> e5 = numbers(wse.at("values1")), e6 = numbers(wse.at("values2"));
+  ASSERT_EQ(e6.size(), static_cast<std::size_t>(N * N));
+  // The level far from the low, where the pressure is the surroundings' own; the
+  // closed basin keeps its volume, so the level is measured from there.
+  double far = 0.0;
+  int nfar = 0;
+  const auto radius = [&](std::size_t k) {
+    return std::hypot((static_cast<double>(k % N) + 0.5) * D - XC, (static_cast<double>(k / N) + 0.5) * D - XC);
+  };
+  for (std::size_t k = 0; k < e6.size(); ++k)
+    if (radius(k) > R + D) {
+      far += e6[k];
+      ++nfar;
+    }
+  far /= nfar;
+  // At rest g grad(eta) = -(1/rho) grad(p): eta - eta_far = (p_amb - p)/(rho g),
+  // 0.428 m under the centre. The 500 m cells resolve the 6 km low to about 1 %.
+  int checked_centre = 0, checked_mid = 0;
+  for (std::size_t k = 0; k < e6.size(); ++k) {
+    const double rk = radius(k), x = (static_cast<double>(k % N) + 0.5) * D, y = (static_cast<double>(k / N) + 0.5) * D;
+    const bool centre = rk < D, mid = std::fabs(rk - 0.5 * R) < 0.5 * D;
+    if (!centre && !mid) continue;
+    const double ib = (PAMB - pressure(x, y)) / (1025.0 * 9.81);
+    EXPECT_NEAR(e6[k] - far, ib, 0.02 * ib) << (centre ? "centre" : "mid-radius") << " cell " << k << ", r " << rk;
+    EXPECT_NEAR(e6[k], e5[k], 0.002 * ib) << "not settled at cell " << k;
+    (centre ? checked_centre : checked_mid)++;
+  }
+  EXPECT_EQ(checked_centre, 4);
+  EXPECT_GT(checked_mid, 8);
 }
 
 namespace {
