@@ -7,12 +7,14 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "input/reader_test_helpers.h"
 #include "output/out_fixtures.h"
 #include "square_basin.h"
+#include "support/proj_oracle.h"
 
 namespace fs = std::filesystem;
 using namespace out_test;
@@ -228,6 +230,74 @@ TEST(WindPresRun, oceanweather_files_on_a_geographic_grid_drive_a_utm_grid) {
     EXPECT_NEAR(w6[2 * k + 1], 8.0, 1e-4);
     EXPECT_NEAR(p3[k], 100700.0, 0.05);
     EXPECT_NEAR(p6[k], 100400.0, 0.05);
+  }
+}
+
+TEST(WindPresRun, a_field_grid_in_another_zone_or_units_is_placed_on_a_utm_grid) {
+  NEED_PROJ_ORACLE();
+  // The basin in UTM zone 17 (NAD83, metres) near 35.07 N, 78.15 W, a few kilometres
+  // west of the zone's edge; its field grid given in the next zone, in US survey feet
+  // of its own zone, or in arc-seconds. Each grid covers the basin with a margin of
+  // 1.5 km or more.
+  struct Case {
+    const char* what;
+    const char* block;  // the field grid's projection
+    const char* grid;   // rows, columns, top row, first column, spacings
+    std::string proj;   // the same for the oracle
+    double to_oracle;   // factor of the coordinates into the oracle's units
+  } cases[] = {
+      {"UTM zone 18 in metres", "DATUM NAD83\nCOORDINATE_SYSTEM UTM\nZONE 18\nUNITS METERS\n",
+       "17 19 3894000 204000 1000 1000", "+proj=utm +zone=18 +ellps=GRS80", 1.0},
+      {"UTM zone 17 in US survey feet", "DATUM NAD83\nCOORDINATE_SYSTEM UTM\nZONE 17\nUNITS FEET\n",
+       "23 23 12770000 2470000 2000 2000", "+proj=utm +zone=17 +ellps=GRS80 +units=us-ft", 1.0},
+      {"geographic arc-seconds", "DATUM NAD83\nCOORDINATE_SYSTEM GEOGRAPHIC\nUNITS SECONDS\n",
+       "16 25 126500 -281700 30 30", "+proj=longlat +ellps=GRS80", 1.0 / 3600.0},
+  };
+  for (const Case& c : cases) {
+    const fs::path dir = scratch_dir("wp_zone");
+    int ni = 0, nj = 0;
+    double top = 0, left = 0, dy = 0, dx = 0;
+    ASSERT_EQ(std::sscanf(c.grid, "%d %d %lf %lf %lf %lf", &ni, &nj, &top, &left, &dy, &dx), 6);
+    std::string field;
+    for (int s = 0; s < 2; ++s)
+      for (int k = 0; k < ni * nj; ++k) field += "3 4 101000\n";
+    write_file(dir / "wp.txt", field);
+    write_field_basin(dir,
+                      "HORIZONTAL_PROJECTION_BEGIN\nDATUM NAD83\nCOORDINATE_SYSTEM UTM\nZONE 17\nUNITS METERS\n"
+                      "HORIZONTAL_PROJECTION_END\nAVERAGE_LATITUDE 35\n"
+                      "WIND_PRESSURE_SINGLE_BEGIN\n  FILE wp.txt\n  GRID_PARAMETERS " +
+                          std::string(c.grid) + "\n  TIME_INCREMENT 12 hrs\n  OUTPUT_GRID_FILE points.txt\n"
+                          "  HORIZONTAL_PROJECTION_BEGIN\n" + c.block + "  HORIZONTAL_PROJECTION_END\n"
+                          "WIND_PRESSURE_SINGLE_END\nDURATION_RUN 1 hrs\n",
+                      "GRID_ORIGIN_X 755000\nGRID_ORIGIN_Y 3880000\n");
+    const ProcessResult r = run_tav({"square.tavcards"}, dir);
+    ASSERT_EQ(r.status, 0) << c.what << "\n" << r.out;
+    EXPECT_EQ(r.out.find("No wind grid cell found"), std::string::npos) << c.what << "\n" << r.out;
+
+    // The field points as the run placed them, in the basin's coordinates: the
+    // oracle's conversion of the file's points, to within a millimetre and the
+    // rounding of single precision.
+    std::vector<ProjJob> jobs = {{c.proj, "+proj=utm +zone=17 +ellps=GRS80", {}, {}}};
+    for (int i = 1; i <= ni; ++i)
+      for (int j = 1; j <= nj; ++j) {
+        const double x = static_cast<float>(left + (j - 1) * dx), y = static_cast<float>(top - (i - 1) * dy);
+        jobs[0].in.push_back({x * c.to_oracle, y * c.to_oracle});
+      }
+    std::string why;
+    ASSERT_TRUE(run_proj_oracle(jobs, why)) << why;
+    std::vector<double> v;
+    std::istringstream text(read_file(dir / "points.txt"));
+    for (double a; text >> a;) v.push_back(a);
+    ASSERT_EQ(v.size(), 3 * jobs[0].out.size()) << c.what;
+    const auto half_ulp = [](double a) {
+      const float f = static_cast<float>(a);
+      return 0.5 * (std::nextafter(f, 2.0f * f) - f);
+    };
+    for (std::size_t k = 0; k < jobs[0].out.size(); ++k) {
+      const Pt& o = jobs[0].out[k];
+      EXPECT_NEAR(v[3 * k], o[0], 1e-3 + half_ulp(o[0])) << c.what << ", point " << k + 1;
+      EXPECT_NEAR(v[3 * k + 1], o[1], 1e-3 + half_ulp(o[1])) << c.what << ", point " << k + 1;
+    }
   }
 }
 
