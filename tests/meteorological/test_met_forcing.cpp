@@ -428,7 +428,7 @@ TEST(MetSummary, the_summary_lists_each_input_with_its_settings) {
   EXPECT_EQ(cap.screen(), expected);
 }
 
-TEST(MetSummary, a_wind_field_lists_its_file_and_projection_and_a_curve_takes_its_place) {
+TEST(MetSummary, a_wind_field_lists_its_file_and_projection) {
   auto m = std::make_unique<Model>();
   MET_DEFAULT(*m);
   MET_DEF& t = m->met;
@@ -459,22 +459,7 @@ TEST(MetSummary, a_wind_field_lists_its_file_and_projection_and_a_curve_takes_it
                             "  Wind Field:                   katrina.win\n" +
                                 projection + common + pressure);
   }
-  // With a wind curve as well, the curve's lines stand where the field's would.
-  t.WNDCURVE = true;
-  t.WNDFILE = "speed.xys";
-  t.WNDPATH = "dir.xys";
-  t.NWNDCRV = 25;
-  {
-    CapturedMessages cap;
-    MET_PRINT(*m);
-    EXPECT_EQ(cap.screen(), "\nWind Forcing:                   ON\n"
-                            "  Wind Speed:                   speed.xys\n"
-                            "  Wind Direction:               dir.xys\n"
-                            "    Length of Wind Data:             25\n" +
-                                common + pressure);
-  }
   // A single file's pressure has no lines of its own; a local projection no datum.
-  t.WNDCURVE = false;
   t.WNDFILETYPE = 6;
   t.WNDFILE = "wp.txt";
   PROJ_DEFAULT(t.PROJMET);

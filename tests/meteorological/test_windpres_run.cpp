@@ -301,6 +301,37 @@ TEST(WindPresRun, a_field_grid_in_another_zone_or_units_is_placed_on_a_utm_grid)
   }
 }
 
+TEST(WindPresRun, stations_beside_a_wind_field_give_the_cells_their_winds_and_the_summary_says_so) {
+  // The field blows 5 m/s towards the north-east over the basin, at 1010 hPa; one
+  // station, 10 m/s from the west.
+  const fs::path dir = scratch_dir("wp_stations");
+  std::string field;
+  for (int k = 0; k < 2 * 4; ++k) field += "3 4 101000\n";
+  write_file(dir / "wp.txt", field);
+  write_file(dir / "s.xys", "XYS 1 2 speed\n0 10\n48 10\n");
+  write_file(dir / "d.xys", "XYS 2 2 dir\n0 270\n48 270\n");
+  write_field_basin(dir,
+                    "WIND_PRESSURE_SINGLE_FILE wp.txt\nWIND_GRID_PARAMETERS 2 2 12000 -2000 14000 14000\n"
+                    "WIND_TIME_INCREMENT 12 hrs\nMET_STATION_BEGIN\n NAME west\n WIND_SPEED_CURVE s.xys\n"
+                    " WIND_DIRECTION_CURVE d.xys\n COORDINATES 5000 5000\nMET_STATION_END\n"
+                    "DURATION_RUN 2 hrs\nTIME_LIST_1 1 2 2 1 hrs\nWIND_OUT_TIMES_LIST 1\nATM_PRES_OUTPUT ON\n");
+  const ProcessResult r = run_tav({"square.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("  Wind Applied:                 MET STATIONS (they replace the field's winds)"),
+            std::string::npos)
+      << r.out;
+  OUT_NEED_H5PY();
+  const std::vector<H5View> v =
+      h5_datasets(dir / "square_met.h5", {"Simulation/Wind_Velocity", "Simulation/Atm_Pressure"});
+  const std::vector<double> w = numbers(v[0].at("values1")), p = numbers(v[1].at("values1"));
+  ASSERT_EQ(w.size(), static_cast<std::size_t>(2 * NX * NX));
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    EXPECT_NEAR(w[2 * k], 10.0, 1e-4) << k;
+    EXPECT_NEAR(w[2 * k + 1], 0.0, 1e-4) << k;
+    EXPECT_NEAR(p[k], 101000.0, 0.05) << k;  // the field's pressure acts
+  }
+}
+
 TEST(WindPresRun, inputs_the_field_set_up_refuses_stop_the_run_naming_them) {
   struct Case {
     const char* what;
@@ -329,6 +360,32 @@ TEST(WindPresRun, inputs_the_field_set_up_refuses_stop_the_run_naming_them) {
        "OCEANWEATHER_BEGIN\n  WIND_FILE storm.win\n  PRESSURE_FILE other.pre\nOCEANWEATHER_END\n",
        {"ERROR: Oceanweather pressure and wind files of different grids", "other.pre", "4 x 5 points",
         "5 x 5 points"}},
+      {"a wind curve with a wind field",
+       "WIND_INPUT_CURVE wind.tsd\nWIND_PRESSURE_SINGLE_FILE wp.txt\nWIND_GRID_PARAMETERS 2 2 12000 -2000 14000 14000\n"
+       "WIND_TIME_INCREMENT 1 hrs\n",
+       {"ERROR: A wind curve cannot be combined with a wind field", "  Wind field: wp.txt", "  Met Stations: 0"}},
+      {"a wind curve with stations",
+       "WIND_INPUT_CURVE wind.tsd\nMET_STATION_BEGIN\n NAME east\n WIND_SPEED_CURVE s.xys\n"
+       " WIND_DIRECTION_CURVE d.xys\n COORDINATES 100 100\nMET_STATION_END\n",
+       {"ERROR: A wind curve cannot be combined with Met Stations", "  Wind field: none", "  Met Stations: 1"}},
+      {"a field block without its end card",
+       "WIND_PRESSURE_SINGLE_BEGIN\n FILE wp.txt\n GRID_PARAMETERS 2 2 12000 -2000 14000 14000\n"
+       " TIME_INCREMENT 1 hrs\n",
+       {"ERROR: Block WIND_PRESSURE_SINGLE_BEGIN without its end card", "  The block begins at line 8 of the card file square.tavcards", "  Line 12: END_PARAMETERS",
+        "  End card: WIND_PRESSURE_SINGLE_END or WIND_PRESSURE_END or END"}},
+      {"a field grid in local feet for a grid in local metres",
+       "WIND_PRESSURE_SINGLE_BEGIN\n FILE wp.txt\n GRID_PARAMETERS 2 2 40000 -7000 46000 46000\n"
+       " TIME_INCREMENT 1 hrs\n HORIZONTAL_PROJECTION_BEGIN\n  COORDINATE_SYSTEM LOCAL\n  UNITS FEET\n"
+       " HORIZONTAL_PROJECTION_END\nWIND_PRESSURE_SINGLE_END\n",
+       {"ERROR: Cannot convert between local horizontal projections of different systems or units",
+        "  From: ", "  To:   "}},
+      {"a NAD27 Mercator field grid",
+       "HORIZONTAL_PROJECTION_BEGIN\nDATUM NAD27\nCOORDINATE_SYSTEM UTM\nZONE 15\nUNITS METERS\n"
+       "HORIZONTAL_PROJECTION_END\n"
+       "WIND_PRESSURE_SINGLE_BEGIN\n FILE wp.txt\n GRID_PARAMETERS 2 2 3300000 -10500000 200000 200000\n"
+       " TIME_INCREMENT 1 hrs\n HORIZONTAL_PROJECTION_BEGIN\n  DATUM NAD27\n  COORDINATE_SYSTEM MERCATOR\n"
+       "  UNITS METERS\n HORIZONTAL_PROJECTION_END\nWIND_PRESSURE_SINGLE_END\n",
+       {"ERROR: No projection parameters for the horizontal projection:", "MERCATOR"}},
   };
   const std::string utm_case = "a pressure file of another grid";
   for (const Case& c : cases) {
@@ -336,6 +393,9 @@ TEST(WindPresRun, inputs_the_field_set_up_refuses_stop_the_run_naming_them) {
     write_file(dir / "storm.pre", "x\n");
     write_file(dir / "wp.txt", "0 0 101325\n0 0 101325\n0 0 101325\n0 0 101325\n");
     write_file(dir / "empty.txt", "");
+    write_file(dir / "wind.tsd", "TIME_SERIES\n\"wind\" \"m/s\" 3 2 \"08/29/2005 00:00:00\"\n0 10 270\n172800 10 270\n");
+    write_file(dir / "s.xys", "XYS 1 2 speed\n0 10\n48 10\n");
+    write_file(dir / "d.xys", "XYS 2 2 dir\n0 270\n48 270\n");
     write_file(dir / "storm.win", std::string(OWI_HEAD) + owi_header("200508290000") + list25("5.0") + list25("0.0"));
     write_file(dir / "other.pre", std::string(OWI_HEAD) +
                                       "iLat=   4iLong=   5DX=0.2500DY=0.2500SWLat=28.50000SWLon=-93.5000DT=200508290000\n");
