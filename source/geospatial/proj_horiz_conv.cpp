@@ -91,7 +91,8 @@ std::string driver_reason(int status) {
 // Stores a converted point; a result that is not a finite number is a failure of its
 // own.
 void store(const PROJECTION& from, const PROJECTION& to, int i, int n, double* x, double* y, double xo, double yo) {
-  if (!std::isfinite(xo) || !std::isfinite(yo)) point_failed(from, to, i, n, x[i - 1], y[i - 1], "result is not a finite number");
+  if (!std::isfinite(xo) || !std::isfinite(yo))
+    point_failed(from, to, i, n, x[i - 1], y[i - 1], "result is not a finite number");
   x[i - 1] = xo;
   y[i - 1] = yo;
 }

@@ -159,6 +159,7 @@ void WINDCURVE_INIT(Model& m) {
 
   // Speed and direction to components at 10 m, then into grid axes.
   const float f = WIND_HEIGHTCORR(t.METANEMHGT) * t.METWNDFAC;
+  MET_CHECK_WIND_SERIES("wind curve", t.WNDFILE, t.WNDPATH, t.NWNDCRV, t.WNDCRVTIMES, t.WNDVALSX, t.WNDVALSY, f);
   for (int k = 1; k <= t.NWNDCRV; ++k) {
     const float s = t.WNDVALSX(k) * f;
     const float th = (t.WNDVALSY(k) + 180.0f) * 0.017453292f;

@@ -251,9 +251,11 @@ void METSTA_INIT(Model& m) {
   for (int j = 1; j <= t.NMETSTA; ++j) {
     METSTA_REC& s = t.METSTA[static_cast<std::size_t>(j - 1)];
     read_series(m, s, j);
+    const float f = WIND_HEIGHTCORR(s.ANEMHGT) * s.WNDFAC;
+    MET_CHECK_WIND_SERIES("Met Station: " + station_label(s, j), s.METFILE, s.METPATH, s.NTIMES, s.TIMES, s.WNDVALSX,
+                          s.WNDVALSY, f);
     for (int k = 1; k <= s.NTIMES; ++k)
       if (s.WNDVALSX(k) < -90.0f || s.WNDVALSY(k) < -900.0f) s.WNDVALSX(k) = 0.0f;
-    const float f = WIND_HEIGHTCORR(s.ANEMHGT) * s.WNDFAC;
     for (int k = 1; k <= s.NTIMES; ++k) {
       const float sp = f * s.WNDVALSX(k);
       const float th = (s.WNDVALSY(k) + 180.0f) * 0.017453292f;

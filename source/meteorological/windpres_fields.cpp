@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "derivatives/der_lib.h"
@@ -103,13 +102,6 @@ void check_pressure_grid(const MET_DEF& t) {
 // Field values the interpolation leaves out: the undefined marker (within 0.001) and
 // values outside the open valid range; a point of a vector counts when either of its
 // components does. The first snapshot of a file that holds any is reported.
-// A value as short as it reads ("-9999", "85000", "0.5").
-std::string short_num(double v) {
-  char b[32];
-  std::snprintf(b, sizeof b, "%g", v);
-  return b;
-}
-
 struct FieldCheck {
   float undef, vmin, vmax;
   bool invalid(float v) const { return !(std::fabs(v - undef) > 0.001f) || !(v > vmin && v < vmax); }
@@ -127,9 +119,9 @@ void report_left_out(bool& warned, const FieldCheck& c, const Array2<float>& a, 
   if (n == 0) return;
   warned = true;
   DIAG_PRINT_WARNING("Field " + what + " left out of the interpolation: " + file,
-                     "  Snapshot at " + short_num(time) + " hrs: " + fmt_i0(n) + " of " + fmt_i0(np) +
-                         " points undefined (" + short_num(c.undef) + ") or outside " + short_num(c.vmin) + " to " +
-                         short_num(c.vmax),
+                     "  Snapshot at " + MET_VALUE_TEXT(time) + " hrs: " + fmt_i0(n) + " of " + fmt_i0(np) +
+                         " points undefined (" + MET_VALUE_TEXT(c.undef) + ") or outside " + MET_VALUE_TEXT(c.vmin) +
+                         " to " + MET_VALUE_TEXT(c.vmax),
                      "  A cell takes its valid field points around it, or " + fill + " without any",
                      "  Later snapshots of this input are not reported");
 }
@@ -329,6 +321,10 @@ void WINDPRESFIELD_EVAL(Model& m) {
       if (single) shift(t.PRESSATM1, t.PRESSATM2, nd);
       if (!got) continue;
       ++t.NWNDSNAP;
+      const std::string& file = kind == 1 ? BLENDED_WINDS_FILE(prefix, time, startjul) : t.WNDFILE;
+      const std::string what = kind == 7 ? "wind stresses" : "winds";
+      MET_CHECK_FIELD_SNAPSHOT(file, time, what, t.WNDSPDX2, &t.WNDSPDY2);
+      if (single) MET_CHECK_FIELD_SNAPSHOT(file, time, "pressures", t.ATMPRES2, nullptr);
       float* x = t.WNDSPDX2.data();
       float* y = t.WNDSPDY2.data();
       const int np = NI * NJ;
@@ -337,14 +333,13 @@ void WINDPRESFIELD_EVAL(Model& m) {
         x[k] *= f;
         y[k] *= f;
       }
-      const std::string& file = kind == 1 ? BLENDED_WINDS_FILE(prefix, time, startjul) : t.WNDFILE;
-      report_left_out(t.WNDINVALID_WARNED, {t.WNDUNDEF, t.WNDMIN, t.WNDMAX}, t.WNDSPDX2, &t.WNDSPDY2, file, time,
-                      kind == 7 ? "wind stresses" : "winds", short_num(t.WNDDEFAULT));
+      report_left_out(t.WNDINVALID_WARNED, {t.WNDUNDEF, t.WNDMIN, t.WNDMAX}, t.WNDSPDX2, &t.WNDSPDY2, file, time, what,
+                      MET_VALUE_TEXT(t.WNDDEFAULT));
       INTERP_VEC_CURV2TEL(NI, NJ, nd, nd, t.IJNTPWND, t.CNTPWND, t.WNDUNDEF, t.WNDMIN, t.WNDMAX, t.WNDDEFAULT,
                           t.WNDSPDX2, t.UWIND2, t.WNDSPDY2, t.VWIND2);
       if (single) {
         report_left_out(t.PRESINVALID_WARNED, {t.PRESUNDEF, t.PRESMIN, t.PRESMAX}, t.ATMPRES2, nullptr, t.WNDFILE,
-                        time, "pressures", short_num(t.PRESDEFAULT) + " Pa");
+                        time, "pressures", MET_VALUE_TEXT(t.PRESDEFAULT) + " Pa");
         INTERP_SCAL_CURV2TEL(NI, NJ, nd, nd, t.IJNTPWND, t.CNTPWND, t.PRESUNDEF, t.PRESMIN, t.PRESMAX,
                              t.PRESDEFAULT, t.ATMPRES2, t.PRESSATM2);
       }
@@ -366,8 +361,9 @@ void WINDPRESFIELD_EVAL(Model& m) {
           continue;
         }
         ++t.NPRESSNAP;
+        MET_CHECK_FIELD_SNAPSHOT(t.PRESFILE, time, "pressures", t.ATMPRES2, nullptr);
         report_left_out(t.PRESINVALID_WARNED, {t.PRESUNDEF, t.PRESMIN, t.PRESMAX}, t.ATMPRES2, nullptr, t.PRESFILE,
-                        time, "pressures", short_num(t.PRESDEFAULT) + " Pa");
+                        time, "pressures", MET_VALUE_TEXT(t.PRESDEFAULT) + " Pa");
         INTERP_SCAL_CURV2TEL(NI, NJ, nd, nd, t.IJNTPWND, t.CNTPWND, t.PRESUNDEF, t.PRESMIN, t.PRESMAX,
                              t.PRESDEFAULT, t.ATMPRES2, t.PRESSATM2);
       }

@@ -8,8 +8,8 @@ struct Model;
 
 // "OCEANWEATHER_BEGIN" block: "WIND_FILE", "PRESSURE_FILE" ("PRES_FILE",
 // "PRESS_FILE"), a horizontal projection block, up to its end card ("OCEANWEATHER_END"
-// or "END"), as every meteorological block is read; the file kind becomes 0 and, without a projection block, the field projection
-// geographic NAD83 in degrees.
+// or "END"), as every meteorological block is read; the file kind becomes 0 and,
+// without a projection block, the field projection geographic NAD83 in degrees.
 void OCEANWEATHER_BLOCK(Model& m, CardStream& cards);
 // "WIND_PRESSURE_SINGLE_BEGIN" block: wind and pressure from one file (kind 6), with
 // its file, grid, time increment, coordinates file, undefined and default values, grid

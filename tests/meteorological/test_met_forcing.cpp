@@ -154,11 +154,12 @@ TEST(MetBlocks, every_block_is_read_to_its_end_card_whatever_its_length) {
   CapturedMessages cap;
   // Cards past the fourth line of a field block, its projection among them, are the
   // block's; the card after the end card is the card loop's again.
-  std::vector<std::string> unknown = feed(
-      *m, {"WIND_PRESSURE_SINGLE_BEGIN", "  FILE wp.txt", "  ! the grid of the field", "  GRID_PARAMETERS 3 4 10 100 1 2",
-           "  TIME_INCREMENT 1 hrs", "  XY_FILE points.xy", "  DEFAULT_PRESSURE 100500", "  OUTPUT_GRID_FILE g.xyz",
-           "  HORIZONTAL_PROJECTION_BEGIN", "    DATUM NAD83", "    SYSTEM UTM", "    ZONE 18", "    UNITS FEET",
-           "  HORIZONTAL_PROJECTION_END", "WIND_PRESSURE_SINGLE_END", "WIND_FACTOR 2"});
+  std::vector<std::string> unknown =
+      feed(*m, {"WIND_PRESSURE_SINGLE_BEGIN", "  FILE wp.txt", "  ! the grid of the field",
+                "  GRID_PARAMETERS 3 4 10 100 1 2", "  TIME_INCREMENT 1 hrs", "  XY_FILE points.xy",
+                "  DEFAULT_PRESSURE 100500", "  OUTPUT_GRID_FILE g.xyz", "  HORIZONTAL_PROJECTION_BEGIN",
+                "    DATUM NAD83", "    SYSTEM UTM", "    ZONE 18", "    UNITS FEET", "  HORIZONTAL_PROJECTION_END",
+                "WIND_PRESSURE_SINGLE_END", "WIND_FACTOR 2"});
   EXPECT_TRUE(unknown.empty());
   EXPECT_EQ(t.WNDFILE, "wp.txt");
   EXPECT_TRUE(t.WNDXY);
@@ -172,9 +173,9 @@ TEST(MetBlocks, every_block_is_read_to_its_end_card_whatever_its_length) {
   EXPECT_EQ(t.PROJMET.HORIZ_UNITS, PROJ_FEET);
   EXPECT_FLOAT_EQ(t.METWNDFAC, 2.0f);
   // An Oceanweather block keeps the projection its block gives, past its fourth line.
-  unknown = feed(*m, {"OCEANWEATHER_BEGIN", "  # storm files", "  WIND_FILE met/storm.win", "  PRESSURE_FILE met/storm.pre",
-                      "  HORIZ_PROJ_BEGIN", "    DATUM NAD83", "    SYSTEM GEOGRAPHIC", "    UNITS RADIANS", "  HORIZ_PROJ_END",
-                      "OCEANWEATHER_END"});
+  unknown = feed(*m, {"OCEANWEATHER_BEGIN", "  # storm files", "  WIND_FILE met/storm.win",
+                      "  PRESSURE_FILE met/storm.pre", "  HORIZ_PROJ_BEGIN", "    DATUM NAD83", "    SYSTEM GEOGRAPHIC",
+                      "    UNITS RADIANS", "  HORIZ_PROJ_END", "OCEANWEATHER_END"});
   EXPECT_TRUE(unknown.empty());
   EXPECT_TRUE(t.PRESFIELD);
   EXPECT_EQ(t.PROJMET.HORIZ_UNITS, PROJ_RADIANS);

@@ -371,7 +371,8 @@ TEST(WindPresRun, inputs_the_field_set_up_refuses_stop_the_run_naming_them) {
       {"a field block without its end card",
        "WIND_PRESSURE_SINGLE_BEGIN\n FILE wp.txt\n GRID_PARAMETERS 2 2 12000 -2000 14000 14000\n"
        " TIME_INCREMENT 1 hrs\n",
-       {"ERROR: Block WIND_PRESSURE_SINGLE_BEGIN without its end card", "  The block begins at line 8 of the card file square.tavcards", "  Line 12: END_PARAMETERS",
+       {"ERROR: Block WIND_PRESSURE_SINGLE_BEGIN without its end card",
+        "  The block begins at line 8 of the card file square.tavcards", "  Line 12: END_PARAMETERS",
         "  End card: WIND_PRESSURE_SINGLE_END or WIND_PRESSURE_END or END"}},
       {"a field grid in local feet for a grid in local metres",
        "WIND_PRESSURE_SINGLE_BEGIN\n FILE wp.txt\n GRID_PARAMETERS 2 2 40000 -7000 46000 46000\n"
@@ -393,7 +394,8 @@ TEST(WindPresRun, inputs_the_field_set_up_refuses_stop_the_run_naming_them) {
     write_file(dir / "storm.pre", "x\n");
     write_file(dir / "wp.txt", "0 0 101325\n0 0 101325\n0 0 101325\n0 0 101325\n");
     write_file(dir / "empty.txt", "");
-    write_file(dir / "wind.tsd", "TIME_SERIES\n\"wind\" \"m/s\" 3 2 \"08/29/2005 00:00:00\"\n0 10 270\n172800 10 270\n");
+    write_file(dir / "wind.tsd",
+               "TIME_SERIES\n\"wind\" \"m/s\" 3 2 \"08/29/2005 00:00:00\"\n0 10 270\n172800 10 270\n");
     write_file(dir / "s.xys", "XYS 1 2 speed\n0 10\n48 10\n");
     write_file(dir / "d.xys", "XYS 2 2 dir\n0 270\n48 270\n");
     write_file(dir / "storm.win", std::string(OWI_HEAD) + owi_header("200508290000") + list25("5.0") + list25("0.0"));
