@@ -233,25 +233,41 @@ TEST(WindPresRun, oceanweather_files_on_a_geographic_grid_drive_a_utm_grid) {
   }
 }
 
-TEST(WindPresRun, a_field_grid_in_another_zone_or_units_is_placed_on_a_utm_grid) {
+TEST(WindPresRun, a_field_grid_in_another_zone_or_units_is_placed_on_the_flow_grid) {
   NEED_PROJ_ORACLE();
   // The basin in UTM zone 17 (NAD83, metres) near 35.07 N, 78.15 W, a few kilometres
-  // west of the zone's edge; its field grid given in the next zone, in US survey feet
-  // of its own zone, or in arc-seconds. Each grid covers the basin with a margin of
-  // 1.5 km or more.
+  // west of the zone's edge, its field grid given in the next zone, in US survey feet
+  // of its own zone, or in arc-seconds; or the basin in Maryland's state plane (zone
+  // 1900, metres) near 39.05 N, 77.05 W under a field grid in degrees or in the state
+  // plane's US survey feet. Each field grid covers its basin with a margin of 1.5 km or
+  // more.
+  const std::string utm17 = "DATUM NAD83\nCOORDINATE_SYSTEM UTM\nZONE 17\nUNITS METERS\n";
+  const std::string utm17_origin = "GRID_ORIGIN_X 755000\nGRID_ORIGIN_Y 3880000\n";
+  const std::string utm17_proj = "+proj=utm +zone=17 +ellps=GRS80";
+  const std::string md = "DATUM NAD83\nCOORDINATE_SYSTEM STATE_PLANE\nZONE 1900\nUNITS METERS\n";
+  const std::string md_origin = "GRID_ORIGIN_X 396000\nGRID_ORIGIN_Y 152400\n";
+  const std::string md_proj =
+      "+proj=lcc +lat_0=37.6666666666667 +lon_0=-77 +lat_1=39.45 +lat_2=38.3 +x_0=400000 +y_0=0 +ellps=GRS80";
   struct Case {
     const char* what;
-    const char* block;  // the field grid's projection
+    std::string block;  // the field grid's projection
     const char* grid;   // rows, columns, top row, first column, spacings
     std::string proj;   // the same for the oracle
     double to_oracle;   // factor of the coordinates into the oracle's units
+    std::string basin, origin, basin_proj;  // the flow grid's projection, origin, and for the oracle
   } cases[] = {
       {"UTM zone 18 in metres", "DATUM NAD83\nCOORDINATE_SYSTEM UTM\nZONE 18\nUNITS METERS\n",
-       "17 19 3894000 204000 1000 1000", "+proj=utm +zone=18 +ellps=GRS80", 1.0},
+       "17 19 3894000 204000 1000 1000", "+proj=utm +zone=18 +ellps=GRS80", 1.0, utm17, utm17_origin, utm17_proj},
       {"UTM zone 17 in US survey feet", "DATUM NAD83\nCOORDINATE_SYSTEM UTM\nZONE 17\nUNITS FEET\n",
-       "23 23 12770000 2470000 2000 2000", "+proj=utm +zone=17 +ellps=GRS80 +units=us-ft", 1.0},
+       "23 23 12770000 2470000 2000 2000", "+proj=utm +zone=17 +ellps=GRS80 +units=us-ft", 1.0, utm17,
+       utm17_origin, utm17_proj},
       {"geographic arc-seconds", "DATUM NAD83\nCOORDINATE_SYSTEM GEOGRAPHIC\nUNITS SECONDS\n",
-       "16 25 126500 -281700 30 30", "+proj=longlat +ellps=GRS80", 1.0 / 3600.0},
+       "16 25 126500 -281700 30 30", "+proj=longlat +ellps=GRS80", 1.0 / 3600.0, utm17, utm17_origin, utm17_proj},
+      {"geographic degrees for a state plane grid", "DATUM NAD83\nCOORDINATE_SYSTEM GEOGRAPHIC\nUNITS DEGREES\n",
+       "27 35 39.15 -77.07 0.005 0.005", "+proj=longlat +ellps=GRS80", 1.0, md, md_origin, md_proj},
+      {"state plane in US survey feet for a state plane grid",
+       "DATUM NAD83\nCOORDINATE_SYSTEM STATE_PLANE\nZONE 1900\nUNITS FEET\n", "21 21 537000 1295000 2000 2000",
+       md_proj + " +units=us-ft", 1.0, md, md_origin, md_proj},
   };
   for (const Case& c : cases) {
     const fs::path dir = scratch_dir("wp_zone");
@@ -263,13 +279,13 @@ TEST(WindPresRun, a_field_grid_in_another_zone_or_units_is_placed_on_a_utm_grid)
       for (int k = 0; k < ni * nj; ++k) field += "3 4 101000\n";
     write_file(dir / "wp.txt", field);
     write_field_basin(dir,
-                      "HORIZONTAL_PROJECTION_BEGIN\nDATUM NAD83\nCOORDINATE_SYSTEM UTM\nZONE 17\nUNITS METERS\n"
-                      "HORIZONTAL_PROJECTION_END\nAVERAGE_LATITUDE 35\n"
-                      "WIND_PRESSURE_SINGLE_BEGIN\n  FILE wp.txt\n  GRID_PARAMETERS " +
+                      "HORIZONTAL_PROJECTION_BEGIN\n" + c.basin +
+                          "HORIZONTAL_PROJECTION_END\nAVERAGE_LATITUDE 35\n"
+                          "WIND_PRESSURE_SINGLE_BEGIN\n  FILE wp.txt\n  GRID_PARAMETERS " +
                           std::string(c.grid) + "\n  TIME_INCREMENT 12 hrs\n  OUTPUT_GRID_FILE points.txt\n"
                           "  HORIZONTAL_PROJECTION_BEGIN\n" + c.block + "  HORIZONTAL_PROJECTION_END\n"
                           "WIND_PRESSURE_SINGLE_END\nDURATION_RUN 1 hrs\n",
-                      "GRID_ORIGIN_X 755000\nGRID_ORIGIN_Y 3880000\n");
+                      c.origin);
     const ProcessResult r = run_tav({"square.tavcards"}, dir);
     ASSERT_EQ(r.status, 0) << c.what << "\n" << r.out;
     EXPECT_EQ(r.out.find("No wind grid cell found"), std::string::npos) << c.what << "\n" << r.out;
@@ -277,10 +293,13 @@ TEST(WindPresRun, a_field_grid_in_another_zone_or_units_is_placed_on_a_utm_grid)
     // The field points as the run placed them, in the basin's coordinates: the
     // oracle's conversion of the file's points, to within a millimetre and the
     // rounding of single precision.
-    std::vector<ProjJob> jobs = {{c.proj, "+proj=utm +zone=17 +ellps=GRS80", {}, {}}};
+    std::vector<ProjJob> jobs = {{c.proj, c.basin_proj, {}, {}}};
+    // The points as the run holds them: from the grid's origin and spacings in single
+    // precision, each rounded to single precision.
+    const auto sp = [](double v) { return static_cast<double>(static_cast<float>(v)); };
     for (int i = 1; i <= ni; ++i)
       for (int j = 1; j <= nj; ++j) {
-        const double x = static_cast<float>(left + (j - 1) * dx), y = static_cast<float>(top - (i - 1) * dy);
+        const double x = sp(sp(left) + (j - 1) * sp(dx)), y = sp(sp(top) - (i - 1) * sp(dy));
         jobs[0].in.push_back({x * c.to_oracle, y * c.to_oracle});
       }
     std::string why;
@@ -291,7 +310,7 @@ TEST(WindPresRun, a_field_grid_in_another_zone_or_units_is_placed_on_a_utm_grid)
     ASSERT_EQ(v.size(), 3 * jobs[0].out.size()) << c.what;
     const auto half_ulp = [](double a) {
       const float f = static_cast<float>(a);
-      return 0.5 * (std::nextafter(f, 2.0f * f) - f);
+      return 0.5 * std::fabs(std::nextafter(f, 2.0f * f) - f);
     };
     for (std::size_t k = 0; k < jobs[0].out.size(); ++k) {
       const Pt& o = jobs[0].out[k];
