@@ -239,8 +239,8 @@ TEST(WindPresRun, a_field_grid_in_another_zone_or_units_is_placed_on_the_flow_gr
   // west of the zone's edge, its field grid given in the next zone, in US survey feet
   // of its own zone, or in arc-seconds; or the basin in Maryland's state plane (zone
   // 1900, metres) near 39.05 N, 77.05 W under a field grid in degrees or in the state
-  // plane's US survey feet. Each field grid covers its basin with a margin of 1.5 km or
-  // more.
+  // plane's US survey feet; or a NAD27 basin in UTM zone 19 near 33.5 S, 70.6 W. Each
+  // field grid covers its basin with a margin of 1.5 km or more.
   const std::string utm17 = "DATUM NAD83\nCOORDINATE_SYSTEM UTM\nZONE 17\nUNITS METERS\n";
   const std::string utm17_origin = "GRID_ORIGIN_X 755000\nGRID_ORIGIN_Y 3880000\n";
   const std::string utm17_proj = "+proj=utm +zone=17 +ellps=GRS80";
@@ -255,6 +255,8 @@ TEST(WindPresRun, a_field_grid_in_another_zone_or_units_is_placed_on_the_flow_gr
     std::string proj;   // the same for the oracle
     double to_oracle;   // factor of the coordinates into the oracle's units
     std::string basin, origin, basin_proj;  // the flow grid's projection, origin, and for the oracle
+    double latitude = 35.0;                 // the grid's average latitude
+    double tol = 1e-3;                      // m, beside the rounding of single precision
   } cases[] = {
       {"UTM zone 18 in metres", "DATUM NAD83\nCOORDINATE_SYSTEM UTM\nZONE 18\nUNITS METERS\n",
        "17 19 3894000 204000 1000 1000", "+proj=utm +zone=18 +ellps=GRS80", 1.0, utm17, utm17_origin, utm17_proj},
@@ -268,6 +270,12 @@ TEST(WindPresRun, a_field_grid_in_another_zone_or_units_is_placed_on_the_flow_gr
       {"state plane in US survey feet for a state plane grid",
        "DATUM NAD83\nCOORDINATE_SYSTEM STATE_PLANE\nZONE 1900\nUNITS FEET\n", "21 21 537000 1295000 2000 2000",
        md_proj + " +units=us-ft", 1.0, md, md_origin, md_proj},
+      // NAD27 converts through its transformation package, whose transverse Mercator
+      // series stand within 5 cm of PROJ's.
+      {"NAD27 degrees for a NAD27 UTM grid in the south", "DATUM NAD27\nCOORDINATE_SYSTEM GEOGRAPHIC\nUNITS DEGREES\n",
+       "16 17 -33.40 -70.64 0.01 0.01", "+proj=longlat +ellps=clrk66", 1.0,
+       "DATUM NAD27\nCOORDINATE_SYSTEM UTM\nZONE 19\nUNITS METERS\n", "GRID_ORIGIN_X 350000\nGRID_ORIGIN_Y 6290000\n",
+       "+proj=utm +zone=19 +south +ellps=clrk66", -33.5, 0.05},
   };
   for (const Case& c : cases) {
     const fs::path dir = scratch_dir("wp_zone");
@@ -280,8 +288,8 @@ TEST(WindPresRun, a_field_grid_in_another_zone_or_units_is_placed_on_the_flow_gr
     write_file(dir / "wp.txt", field);
     write_field_basin(dir,
                       "HORIZONTAL_PROJECTION_BEGIN\n" + c.basin +
-                          "HORIZONTAL_PROJECTION_END\nAVERAGE_LATITUDE 35\n"
-                          "WIND_PRESSURE_SINGLE_BEGIN\n  FILE wp.txt\n  GRID_PARAMETERS " +
+                          "HORIZONTAL_PROJECTION_END\nAVERAGE_LATITUDE " + std::to_string(c.latitude) +
+                          "\nWIND_PRESSURE_SINGLE_BEGIN\n  FILE wp.txt\n  GRID_PARAMETERS " +
                           std::string(c.grid) + "\n  TIME_INCREMENT 12 hrs\n  OUTPUT_GRID_FILE points.txt\n"
                           "  HORIZONTAL_PROJECTION_BEGIN\n" + c.block + "  HORIZONTAL_PROJECTION_END\n"
                           "WIND_PRESSURE_SINGLE_END\nDURATION_RUN 1 hrs\n",
@@ -314,8 +322,8 @@ TEST(WindPresRun, a_field_grid_in_another_zone_or_units_is_placed_on_the_flow_gr
     };
     for (std::size_t k = 0; k < jobs[0].out.size(); ++k) {
       const Pt& o = jobs[0].out[k];
-      EXPECT_NEAR(v[3 * k], o[0], 1e-3 + half_ulp(o[0])) << c.what << ", point " << k + 1;
-      EXPECT_NEAR(v[3 * k + 1], o[1], 1e-3 + half_ulp(o[1])) << c.what << ", point " << k + 1;
+      EXPECT_NEAR(v[3 * k], o[0], c.tol + half_ulp(o[0])) << c.what << ", point " << k + 1;
+      EXPECT_NEAR(v[3 * k + 1], o[1], c.tol + half_ulp(o[1])) << c.what << ", point " << k + 1;
     }
   }
 }
