@@ -365,7 +365,7 @@ void nested_cells(Model& m, int type, int i, R& t) {
   t.WSEDATA.allocate(n, t.IORDER + 1, 0.0f);
   t.INDGAP.allocate(n, 0);
   const PARSIM_RECORD& p = m.bnd.PARSIM(t.IPARSIM);
-  NEST_STENCILS(p, n, t.XBND, t.YBND, t.NINTP, t.INTP, t.CNTP);
+  NEST_STENCILS(m, p, n, t.XBND, t.YBND, t.NINTP, t.INTP, t.CNTP);
   std::vector<int> outside;
   for (int j = 1; j <= n; ++j)
     if (t.INTP(0, j) == 0) outside.push_back(j);
