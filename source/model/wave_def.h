@@ -54,6 +54,9 @@ struct GLOBAL {
   int iidate = 0;           // steering cycle number from that name
   int iwind = 0;            // 1 while the wind file is open with its header read
   int nwcycle = 0;          // wind fields to pass over (wind steering cycle)
+  int NIWIND = 0, NJWIND = 0;  // cell counts of the wind file's header
+  int NICURR = 0, NJCURR = 0;  // cell counts of the current file's header (last read)
+  bool FRIC_FOUND = false;  // the friction field file exists (checked at the set-up)
   int NSTFLAG = 0;          // 1 while "nst.dat" is open for the nest spectra
   bool NESTFOUND = false;   // a "nest.dat" was found (nested input)
   bool OPT_LABELLED = false;  // the option file is of the labelled form
@@ -116,6 +119,10 @@ struct GLOBAL {
   Array2<float> U1, V1;     // current at cell centres along i and j (m/s)
   Array2<float> U, V;       // current at cell corners
   Array2<float> UIN, VIN;   // current from the coupling, file orientation; below -900 none
+  // The current and wind of a first pass as read (file orientation and axes, before any
+  // override), from which the second pass of a two-pass spectrum lays them out on its
+  // turned grid; allocated only when the options ask for two passes.
+  Array2<float> UREAD, VREAD, U10READ, V10READ;
   Array2<float> U10, V10;   // wind along i and j (m/s)
   Array2<float> BFRIC;      // bottom friction coefficient of the pass
   Array2<float> AMUD;       // mud dissipation coefficient of the pass
@@ -142,6 +149,7 @@ struct GLOBAL {
         DMN0 = 0.0f, ANGNEST = 0.0f, BFMAX = 0.0f, WP = 0.0f;
   double TIMESTAMP = 0.0;   // time stamp of the last spectrum record as read
   float HSIN = 0.0f;        // height of the spectrum before its preparation (last "Original" report)
+  float THM = 0.0f;         // mean direction of the prepared spectrum (radians, working frame)
   Array1<float> FFCN, FCN, DF, DCM, COSA, SINA, FSP, WDD;  // 1..50
   Array2<float> DSFD;       // (f, d): density while read, energy per bin after preparation
   Array1<float> XC, YC, HS13, WC, WCD;  // nested spectra (NSPEC + 2 used)

@@ -82,7 +82,8 @@ void WAVE_FIELD_FILES(Model& m) {
     w.imud = 1;
   }
   // Friction: only the cell counts must match.
-  if (w.ibf != 0 && file_exists(w.FRICFILE)) {
+  w.FRIC_FOUND = w.ibf != 0 && file_exists(w.FRICFILE);
+  if (w.FRIC_FOUND) {
     wave_say(m, {" ", ld(" *** FricFile FOUND ***"), ld("     Read friction coef file"), " "});
     ListReader& rd = wave_open_old(w, UNIT_FRIC, w.FRICFILE);
     int ni = 0, nj = 0;

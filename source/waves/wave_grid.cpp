@@ -101,6 +101,8 @@ void WAVE_ALLOCATE(Model& m) {
   for (Array2<float>* f : {&w.DEP0, &w.DEPIN, &w.ETAIN, &w.ETA, &w.UIN, &w.VIN, &w.REFLTY, &w.REFLTX, &w.H13S})
     f->allocate(n1, n2, 0.0f);
   for (Array2<float>* f : wave_working_fields(w)) f->allocate(n1, n2, 0.0f);
+  if (w.iview > 0)
+    for (Array2<float>* f : {&w.UREAD, &w.VREAD, &w.U10READ, &w.V10READ}) f->allocate(n1, n2, 0.0f);
   w.IJB.allocate(n1, n2, 1);
   w.IBR.allocate(n1, n2, 0);
   for (Array1<float>* v : {&w.DVARXX, &w.DVARYY, &w.DVARX, &w.DVARY, &w.DCD, &w.SJ, &w.SJJ, &w.FJF, &w.DMNJ,

@@ -53,6 +53,9 @@ inline WaveCell WAVE_WORKING_COUNTS(int corner, int ni, int nj) {
   return corner == 1 || corner == 3 ? WaveCell{nj, ni} : WaveCell{ni, nj};
 }
 
+// The depth grid's own counts while the block holds the working counts of corner IORIG.
+inline WaveCell WAVE_INPUT_COUNTS(const GLOBAL& w) { return WAVE_WORKING_COUNTS(w.IORIG, w.NI, w.NJ); }
+
 // Components along the working axes of a vector (u, v) along the depth grid's axes.
 inline void WAVE_WORKING_VECTOR(int corner, float u, float v, float& ui, float& vj) {
   switch (corner) {

@@ -16,18 +16,9 @@ namespace {
 constexpr int UNIT_SPEC = 8, UNIT_SPEC2 = 24;
 constexpr double MAX_STAMP = 1.0e14;  // a stamp whose leading digits fit an integer
 
-// The value block of a spectrum: NF x NDIN densities, direction fastest, into DSFD.
-// -1 at the end of the file, 1 on a value that is no number, 0 when read.
+// The value block of a spectrum: nf x NDIN densities into DSFD.
 int read_block(GLOBAL& w, ListReader& rd, int nf) {
-  rd.begin();
-  for (int f = 1; f <= nf; ++f)
-    for (int k = 1; k <= w.NDIN; ++k)
-      if (!rd.next(w.DSFD(f, k))) {
-        rd.finish();
-        return rd.status();
-      }
-  rd.finish();
-  return 0;
+  return WAVE_READ_DENSITIES(rd, nf, w.NDIN, [&](int f, int k) -> float& { return w.DSFD(f, k); });
 }
 
 [[noreturn]] void block_error(const ListReader& rd) { wave_read_error(rd, "the spectral densities of a spectrum"); }
@@ -155,6 +146,18 @@ bool nested_header(Model& m, ListReader& rd, std::string& text) {
 }
 
 }  // namespace
+
+int WAVE_READ_DENSITIES(ListReader& rd, int nf, int nd, const std::function<float&(int f, int k)>& at) {
+  rd.begin();
+  for (int f = 1; f <= nf; ++f)
+    for (int k = 1; k <= nd; ++k)
+      if (!rd.next(at(f, k))) {
+        rd.finish();
+        return rd.status();
+      }
+  rd.finish();
+  return 0;
+}
 
 bool WAVE_READ_RECORD(Model& m) {
   GLOBAL& w = m.wave;

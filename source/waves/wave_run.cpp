@@ -52,27 +52,44 @@ namespace {
 
 enum class Spectrum { SOLVED, INPUT_ENDED, RUN_ENDED };
 
-// One input spectrum.
+// The stages of a pass that has waves to solve, from the origin corner to the march.
+void solve_pass(Model& m) {
+  GLOBAL& w = m.wave;
+  WAVE_ORIGIN_CORNER(m);
+  WAVE_WORKING_GRID(m);
+  WAVE_DEPTH_CONDITION(m);
+  WAVE_FRICTION_MUD(m);
+  WAVE_CURRENT(m);
+  WAVE_WIND(m);
+  WAVE_STRUCTURE_CELLS(m);
+  WAVE_DEPTH_ARRAYS(m);
+  WAVE_CELL_CODES(m);
+  WAVE_REFLECTION_LISTS(m);
+  WAVE_CORNER_CURRENT(m);
+  WAVE_SPECTRUM_PREPARE(m);
+  if (WAVE_PASS_INIT(m)) SETIN(m, w.I0);
+  if (w.irs > 0) RSTRESS(m);
+}
+
+// One input spectrum in its one or two passes.
 Spectrum spectrum(Model& m) {
   GLOBAL& w = m.wave;
-  w.IORIG = 0;
-  ++w.itms;
-  if (w.NESTFOUND && w.itms == 2) {
-    wave_say(m, {" ", ld("inside time loop, itms = ", w.itms), " "});
-    // A steering-cycle run with a nest file solves its first spectrum only.
-    if (w.isteer == 1) return Spectrum::RUN_ENDED;
+  if (!WAVE_SPECTRUM_START(m)) return Spectrum::RUN_ENDED;
+  for (;;) {
+    WAVE_PASS_START(m);
+    WaveStep step = WaveStep::GO_ON;
+    if (w.NPASS == 2) {
+      step = WAVE_SECOND_PASS(m);
+    } else {
+      WAVE_DEPTH_REFRESH(m);
+      if (!WAVE_READ_RECORD(m)) step = WaveStep::INPUT_ENDED;
+    }
+    if (step == WaveStep::GO_ON) step = WAVE_SPECTRUM_BINS(m);
+    if (step == WaveStep::GO_ON && w.NPASS <= 1) step = WAVE_PASS_REPORT(m);
+    if (step == WaveStep::INPUT_ENDED) return Spectrum::INPUT_ENDED;
+    if (step == WaveStep::GO_ON) solve_pass(m);
+    if (!WAVE_PASS_WRAPUP(m)) return Spectrum::SOLVED;
   }
-  w.NPASS = 0;
-  w.NSPEC = w.NSPEC1;
-  w.IPRPW = w.iprp;
-  wave_say(m, {" "});
-  wave_say(m, {ld("inside time loop, itms = ", w.itms)}, true);
-  wave_say(m, {" "});
-  w.NF = w.NFIN;
-  w.ND = w.NDIN;
-  WAVE_DEPTH_REFRESH(m);
-  if (!WAVE_READ_RECORD(m)) return Spectrum::INPUT_ENDED;
-  WAVE_STAGE_NOT_BUILT("the preparation of the spectrum for its pass (direction bins, origin corner, fields)");
 }
 
 }  // namespace

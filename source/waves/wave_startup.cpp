@@ -10,10 +10,9 @@ namespace {
 
 constexpr int UNIT_CYCLE = 7, UNIT_SPEC = 8, UNIT_OPTS = 11, UNIT_DEP = 15, UNIT_STRUC = 23, UNIT_WIND = 27;
 
-// The two integers of a wind file's header; true when both were read.
+// The two integers of a wind file's header (its cell counts); true when both were read.
 bool wind_header(GLOBAL& w) {
-  int a = 0, b = 0;
-  return wave_in(w, UNIT_WIND).read(a, b);
+  return wave_in(w, UNIT_WIND).read(w.NIWIND, w.NJWIND);
 }
 
 // Writes the next cycle number into "wind1.dat" and asks the user to check it.

@@ -113,6 +113,23 @@ void wave_unit9(const Model& m, const std::vector<std::string>& lines) {
   diag_write_file(t);
 }
 
+bool wave_read_field_rows(ListReader& rd, int ni, int nj, int values,
+                          const std::function<void(int p, int q, float a, float b)>& put) {
+  for (int q = nj; q >= 1; --q) {
+    rd.begin();
+    for (int p = 1; p <= ni; ++p) {
+      float a = 0.0f, b = 0.0f;
+      if (!rd.next(a) || (values == 2 && !rd.next(b))) {
+        rd.finish();
+        return false;
+      }
+      put(p, q, a, b);
+    }
+    rd.finish();
+  }
+  return true;
+}
+
 void wave_read_error(const ListReader& rd, const std::string& what) {
   DIAG_PRINT_ERROR((rd.status() < 0 ? "End of file reading " : "Error reading ") + what,
                    "  File: " + rd.filename(), rd.where());

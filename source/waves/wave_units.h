@@ -18,6 +18,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -74,6 +75,13 @@ void wave_unit9(const Model& m, const std::vector<std::string>& lines);
 // One list-directed record of the given items.
 template <class... T>
 std::string ld(const T&... items);
+
+// Reads the rows of a field file laid out like the depth grid (the last row q = nj
+// first, each row one free-format read of `values` numbers, 1 or 2, for each cell p =
+// 1..ni) and hands each cell's values to put(p, q, a, b); false as soon as a row cannot
+// be read (the reader's status tells why).
+bool wave_read_field_rows(ListReader& rd, int ni, int nj, int values,
+                          const std::function<void(int p, int q, float a, float b)>& put);
 
 // Stops the run after a failed read of `what` from the file on `rd`, naming the file
 // and the line (or the end of the file).

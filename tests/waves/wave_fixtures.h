@@ -111,4 +111,23 @@ struct WaveRun {
   bool said(const std::string& text) const { return cap.screen().find(text) != std::string::npos; }
 };
 
+// The block of a wave run on a grid of ni x nj cells of dx by dy, `depth` everywhere,
+// allocated as the set-up allocates it (without reading a depth file).
+inline void small_grid(WaveRun& run, int ni, int nj, float depth, float dx = 10.0f, float dy = 10.0f, int iview = 0) {
+  GLOBAL& w = run.w;
+  WAVE_START_VALUES(*run.m);
+  w.NI = ni;
+  w.NJ = nj;
+  w.DX = dx;
+  w.iview = iview;
+  WAVE_ALLOCATE(*run.m);
+  w.DEP0.fill(depth);
+  w.DVARXX.fill(dx);
+  w.DVARYY.fill(dy);
+  w.GRID_LX = dx * static_cast<float>(ni);
+  w.GRID_LY = dy * static_cast<float>(nj);
+  w.DMAX = w.DMAX1 = w.DMIN = w.DMIN1 = depth;
+  w.HSBND = 0.78f * depth;
+}
+
 }  // namespace wave_test
