@@ -16,7 +16,8 @@
 //     axes, the same storage is viewed turned (Array2::reshape), so nothing is
 //     allocated per pass;
 //   - fields in the depth grid's own orientation (DEP0, DEPIN, ETAIN, UIN, VIN, REFLTY,
-//     REFLTX, H13S) always keep (NI+1) x (NJ+1); ETA is viewed in the file orientation
+//     REFLTX, H13S, and UREAD, VREAD, U10READ, V10READ of two-pass runs) always keep
+//     (NI+1) x (NJ+1); ETA is viewed in the file orientation
 //     while it holds the water level and in the working one once it holds the set-up;
 //   - per-row and per-cell vectors of the working grid run 1..NMAX+1 with
 //     NMAX = max(NI, NJ), so they serve either orientation;
