@@ -122,6 +122,9 @@ TEST(WaveCells, forward_reflection_cells_take_the_wall_angle_of_their_neighbours
       {"land-side behind on the wall side", {{3, 3, 4}, {2, 2, 4}}, 45.0f},
       {"land-side ahead on the open side", {{3, 3, 5}, {4, 4, 4}}, 45.0f},
       {"land-side ahead on the wall side", {{3, 3, 4}, {4, 2, 4}}, -45.0f},
+      {"land-side behind on the open side", {{3, 3, 5}, {2, 4, 4}}, -45.0f},
+      {"land-side ahead and behind across", {{3, 3, 4}, {4, 3, 4}, {2, 4, 4}}, -30.0f},
+      {"land-side ahead and behind on the wall side", {{3, 3, 4}, {4, 3, 4}, {2, 2, 4}}, 30.0f},
       {"land-side behind and ahead across", {{3, 3, 5}, {2, 3, 4}, {4, 4, 4}}, 30.0f},
       {"the same with land ahead on the other side", {{3, 3, 5}, {2, 3, 4}, {4, 4, 4}, {4, 2, 4}}, -30.0f},
   };
