@@ -398,3 +398,17 @@ TEST(WaveSpectrum, the_pass_takes_its_peak_period_and_the_bin_nearest_the_peak) 
   EXPECT_FALSE(WAVE_PASS_INIT(*run.m));
   EXPECT_FLOAT_EQ(w.H13(2, 2), 0.0f);
 }
+
+TEST(WaveSpectrum, a_wind_sea_of_fifty_wide_bins_gets_no_fifty_first) {
+  // Bins 3 Hz wide are not grouped; the tail bin of the wind sea has no room.
+  WaveDir d;
+  WaveRun run(d);
+  spectrum_block(run, 50, 1.0f, 3.0f, 5);
+  GLOBAL& w = run.w;
+  w.DSFD(10, 3) = 1.0f;
+  w.Hs = static_cast<float>(height_of_densities(w));
+  w.WSPD = 5.0f;
+  WAVE_SPECTRUM_PREPARE(*run.m);
+  EXPECT_EQ(w.NF, WAVE_MAX_BINS);
+  EXPECT_NEAR(energy_sum(w), (w.Hs / 4.0) * (w.Hs / 4.0), 1e-6 * energy_sum(w));
+}
