@@ -36,6 +36,13 @@ fs::path scratch_dir(const std::string& tag) {
   return p;
 }
 
+WorkingDirectory::WorkingDirectory(const fs::path& dir) : saved_(fs::current_path()) { fs::current_path(dir); }
+
+WorkingDirectory::~WorkingDirectory() {
+  std::error_code ec;
+  fs::current_path(saved_, ec);
+}
+
 std::string read_file(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;

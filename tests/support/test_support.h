@@ -30,6 +30,19 @@ class CapturedMessages {
   int saved_unit_;
 };
 
+// Makes `dir` the process's working directory for the life of the object (the models
+// that read and write files of fixed names there: the wave model).
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::filesystem::path& dir);
+  ~WorkingDirectory();
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+ private:
+  std::filesystem::path saved_;
+};
+
 // A fresh empty directory under the system's temporary directory.
 std::filesystem::path scratch_dir(const std::string& tag);
 std::string read_file(const std::filesystem::path& p);
