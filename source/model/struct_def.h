@@ -80,6 +80,7 @@ struct STRUCT_DEF {
   Array1<float> ANGLECULVERTBAY;  // (N) outflow angle at the bay end (radians)
   Array1<float> ANGLECULVERTSEA;  // (N) outflow angle at the sea end (radians)
   Array1<float> QCULVERT;         // (N) discharge, bay end to sea end (m3/s)
+  Array1<float> QCULVERT1;        // (N) the discharge at the start of the step (a step computed again starts from it)
   Array1<float> DQCVDZUP;         // (N) its derivative by the bay-end level (m2/s)
   Array1<float> DQCVDZDOWN;       // (N) its derivative by the sea-end level (m2/s)
   Array1<float> UVCULVERT;        // (N) mean barrel velocity, signed like the discharge (m/s)

@@ -216,8 +216,8 @@ void struct_culverts_create(STRUCT_DEF& s, int n, bool defaults) {
   s.ICULVERTTYPE.allocate(n, defaults ? 2 : 0);
   s.ICULVERTFLAP.allocate(n, 0);
   for (Array1<float>* a : {&s.CULVERTRAD, &s.CULVERTWIDTH, &s.CULVERTHEIGHT, &s.CULVERTELEVBAY, &s.CULVERTELEVSEA,
-                           &s.CULVERTLENGTH, &s.ANGLECULVERTBAY, &s.ANGLECULVERTSEA, &s.QCULVERT, &s.DQCVDZUP,
-                           &s.DQCVDZDOWN, &s.UVCULVERT})
+                           &s.CULVERTLENGTH, &s.ANGLECULVERTBAY, &s.ANGLECULVERTSEA, &s.QCULVERT, &s.QCULVERT1,
+                           &s.DQCVDZUP, &s.DQCVDZDOWN, &s.UVCULVERT})
     a->allocate(n, 0.0f);
   for (Array1<float>* a : {&s.CVHEADLOSSBAYENTR, &s.CVHEADLOSSBAYEXIT, &s.CVHEADLOSSSEAENTR, &s.CVHEADLOSSSEAEXIT})
     a->allocate(n, defaults ? 0.5f : 0.0f);

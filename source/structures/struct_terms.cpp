@@ -108,6 +108,11 @@ void STRUCT_PP(Model& m) {
     }
 }
 
+void STRUCT_RESTORE(Model& m) {
+  STRUCT_DEF& s = m.strc;
+  for (int i = 1; i <= s.NUMCULVERT; ++i) s.QCULVERT(i) = s.QCULVERT1(i);
+}
+
 // ---- Transported scalars ---------------------------------------------------------------
 
 void STRUCT_SAL(Model& m) { STRUCT_SCALAR(m, m.sal.SAL, m.sal.SUSAL0); }

@@ -39,6 +39,8 @@ void STRUCT_POND(Model& m, const Array1<int>& iwet, Array1<int>& ipond);
 void STRUCT_FLUX(Model& m);
 // Structure terms of the pressure-correction system (last step of BOUND_PP).
 void STRUCT_PP(Model& m);
+// A step computed again: the culvert discharges of the start of the step.
+void STRUCT_RESTORE(Model& m);
 // Structure terms of the u and v systems (last step of BOUND_UV).
 void STRUCT_UV(Model& m);
 // Salinity through the method-1 gates and weirs and the culverts (last step of
@@ -60,6 +62,7 @@ void STRUCT_VELBND(Model& m);
 // "fort.207" (gates, method 2), "fort.108" and "fort.208" (weirs) in the working
 // directory, and one message line per culvert. A cold start writes the files anew, a
 // continued run after the earlier run's records up to the time it continues from.
+// Keeps the culvert discharges of the step as those a step computed again starts from.
 void FLUXTHRUSTRUCTURE(Model& m);
 
 // True when any structure of any kind stands on the grid.

@@ -8,7 +8,11 @@
 
 #include "flow/flow_test_support.h"
 #include "boundaries/bnd_terms.h"
+#include "flow/flow_imp.h"
+#include "flow/flow_imp_conv.h"
+#include "flow/flow_update.h"
 #include "flow/flow_wetdry.h"
+#include "main/timing.h"
 #include "structures/struct_flux.h"
 #include "structures/structures.h"
 #include "support/test_support.h"
@@ -90,6 +94,30 @@ TEST(StructTerms, pressure_correction_takes_from_one_side_what_it_gives_the_othe
   const float out1 = -(f.SU(ch(1)) + f.SP(ch(1)) * f.PP(ch(1)));  // Q + a PP1 + b PP5 of the bay end
   const float in5 = f.SU(ch(5)) + f.SP(ch(5)) * f.PP(ch(5));      // the same seen from the sea end
   EXPECT_NEAR(out1, in5, 1e-5f * std::fabs(out1));
+}
+
+// A step computed again starts the culvert from the discharge the accepted step ended
+// with, not from that of the failed attempt: the refresh of the retry moves it half way
+// from there to the law's discharge of the restored levels.
+TEST(StructTerms, a_step_computed_again_starts_the_culvert_from_the_accepted_discharge) {
+  CapturedMessages cap;
+  auto mp = channel("struct_retry", "CULVERT 1\n 6 10 2 0 0.5 0.5 -1.5 -1.5 20 0.5 1.0 0.5 1.0 0.02 0.02 0 180\n");
+  Model& m = *mp;
+  set_levels(m, {0.5f, 0.5f, 0.5f, 0.2f, 0.2f});
+  m.flow.P1 = m.flow.P;
+  TIMING(m);
+  FLOW_IMP(m);
+  FLOW_UPDATE(m);
+  const float accepted = m.strc.QCULVERT(1);
+  ASSERT_GT(accepted, 0.0f);
+
+  TIMING(m);
+  m.strc.QCULVERT(1) = 40.0f;  // what a diverging attempt left
+  FLOW_RECALCULATE(m);
+  const FLOW_DEF& f = m.flow;
+  const float law =
+      CULVERT_DISCHARGE(m.strc, 1, f.P1(ch(1)) / f.GRAV, f.P1(ch(5)) / f.GRAV, f.GRAV, f.HMIN).q;
+  EXPECT_FLOAT_EQ(m.strc.QCULVERT(1), 0.5f * (accepted + law));
 }
 
 // The same weir in momentum: both neighbours lose their coupling to the weir cell, the
