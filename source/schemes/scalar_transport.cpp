@@ -17,6 +17,7 @@
 #include "model/model.h"
 #include "model/solv_def.h"
 #include "schemes/scalar_corrections.h"
+#include "structures/structures.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
@@ -243,15 +244,20 @@ void SCALAR_ITERATE(Model& m, const ScalarSystem& s) {
 #pragma omp parallel for schedule(static)
   for (int i = 1; i <= nd; ++i) save(i) = phi(i);
 
+  // The step's fixed source, then what depends on the latest iterate: the correction of
+  // the advection scheme and the mass the structures deliver.
   const bool gradient = SCALAR_DEFCOR_NEEDS_GRADIENT(m, scheme);
-  int last = 1;
-  bool met = false;
-  for (int k = 1; k <= s.maxiter; ++k) {
-    // The step's fixed source, then the correction of the latest iterate.
+  auto iterate_source = [&] {
 #pragma omp parallel for schedule(static)
     for (int i = 1; i <= nd; ++i) f.SU(i) = su0(i);
     if (gradient) DER_GRAD_EVAL(m, m.der.GRADOP_WET, m.der.ILIM, phi, *s.f.dx, *s.f.dy);
     SCALAR_DEFCOR(m, scheme, phi, *s.f.dx, *s.f.dy, f.SU);
+    STRUCT_SCALAR_SOURCE(m, phi, f.SU);
+  };
+  int last = 1;
+  bool met = false;
+  for (int k = 1; k <= s.maxiter; ++k) {
+    iterate_source();
     // The matrix is that of the first solve of the step.
     solv.KEEP_FACTORS = k > 1;
     SOLVE(m, f.ACOEF, f.SU, f.SP, *s.f.rs, phi, EQ_SCALAR);
@@ -264,6 +270,32 @@ void SCALAR_ITERATE(Model& m, const ScalarSystem& s) {
   }
   solv.KEEP_FACTORS = false;
   const int count = (!met && s.count_past_limit && s.maxiter >= 1) ? s.maxiter + 1 : last;
+
+  // The solver sees its residual in single precision only: its last iterate stands
+  // within that rounding of the solution, and on one side of it, which step after step
+  // shows in the scalar's mass. One Jacobi correction by the residual of the system of
+  // the latest iterate, summed in double precision, leaves each wet value at the
+  // nearest of the solution instead; rs keeps that residual over the diagonal. A limit
+  // of no iterations solves nothing.
+  if (s.maxiter >= 1) {
+    Array1<float>& rs = *s.f.rs;
+    iterate_source();
+#pragma omp parallel for schedule(static)
+    for (int i = 1; i <= n; ++i) {
+      rs(i) = 0.0f;
+      if (f.IWET(i) != 1) continue;
+      double a = 0.0, t = 0.0;
+      for (int k = 1; k <= g.NCFACE(i); ++k) {
+        const double c = f.ACOEF(k, i);
+        a += c;
+        t += c * phi(g.CELL2CELL(k, i));
+      }
+      const double ap = a - f.SP(i);
+      if (ap > 0.0) rs(i) = static_cast<float>((f.SU(i) + t - ap * phi(i)) / ap);
+    }
+#pragma omp parallel for schedule(static)
+    for (int i = 1; i <= n; ++i) phi(i) = static_cast<float>(static_cast<double>(phi(i)) + rs(i));
+  }
 
   // Dry cells keep what they held before the step.
 #pragma omp parallel for schedule(static)

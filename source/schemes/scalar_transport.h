@@ -127,10 +127,14 @@ struct ScalarSystem {
 
 // The iterations of a step on the system ACOEF, SP (fixed) and su0: the header, then
 // up to `maxiter` solves of SU = su0 plus the deferred correction of the flow's
-// advection scheme, at least six unless the limit is lower, ended once RMOM(5) falls
-// below `tol`; iteration lines on the screen at 1 and every tenth, the last one also
-// in the diagnostic file. Dry cells get their values before the step back. A wet cell
-// whose value is not finite afterwards stops the run, naming the cell and the time.
+// advection scheme and the mass the structures deliver (STRUCT_SCALAR_SOURCE), both
+// of the latest iterate, at least six unless the limit is lower, ended once RMOM(5)
+// falls below `tol`; iteration lines on the screen at 1 and every tenth, the last one
+// also in the diagnostic file. Then one Jacobi correction of the wet cells by the
+// residual of that system summed in double precision (rs: the residual over the
+// diagonal), so that the rounding of the solver does not drift the scalar's mass. Dry
+// cells get their values before the step back. A wet cell whose value is not finite
+// afterwards stops the run, naming the cell and the time.
 void SCALAR_ITERATE(Model& m, const ScalarSystem& s);
 
 // The statistics line of a step over the wet active cells: `avg` mean, `max` "(" cell

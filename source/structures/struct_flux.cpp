@@ -368,6 +368,7 @@ void culvert_pass(Model& m) {
 }  // namespace
 
 void STRUCT_FLUX(Model& m) {
+  STRUCT_MOVED(m);
   gate_pass(m);
   weir_pass(m);
   culvert_pass(m);

@@ -190,8 +190,9 @@ TEST(StructCulvertRun, a_rising_headwater_runs_smoothly_through_every_regime) {
 // lies above the barrel, so it runs at the depth of the largest discharge, 0.94 D,
 // Q = A sqrt(g A / T) of that section, from the first step and without halving it.
 TEST(StructCulvertRun, an_adverse_slope_circle_runs_at_its_largest_part_full_discharge) {
-  const CulvertRun run = run_culvert("struct_culvert_adverse", "1 0 1.0 1.0 -2.0 -0.2 10 0.5 1.0 0.5 1.0 0.02 0.015 0 180",
-                                     "0.0 0.5\n1.0 0.5\n", 1.0);
+  const CulvertRun run = run_culvert("struct_culvert_adverse",
+                                     "1 0 1.0 1.0 -2.0 -0.2 10 0.5 1.0 0.5 1.0 0.02 0.015 0 180", "0.0 0.5\n1.0 0.5\n",
+                                     1.0);
   ASSERT_EQ(run.r.status, 0) << run.r.out;
   EXPECT_EQ(run.r.out.find("Time Step Reduced"), std::string::npos) << run.r.out;
   ASSERT_EQ(run.flow.size(), 60u);
