@@ -2,8 +2,9 @@
 // on its western column drains through a 1 m barrel into a large closed basin B whose
 // level stays below the outlet, so the outfall is free. A's level rises through the
 // part-full, submerging-inlet and submerged-inlet regimes; an adverse-slope barrel
-// runs part full under a deep headwater. The discharges are read from the culvert
-// line of each step, the levels from the solution file with h5py.
+// runs part full under a deep headwater; a barrel shape neither circle nor box stops the
+// run. The discharges are read from the culvert line of each step, the levels from the
+// solution file with h5py.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -204,4 +205,18 @@ TEST(StructCulvertRun, an_adverse_slope_circle_runs_at_its_largest_part_full_dis
   }
   // Half way to the law's discharge at each evaluation: there after a few steps.
   for (std::size_t k = 10; k < run.flow.size(); ++k) EXPECT_NEAR(run.flow[k].second, qc, 0.01 * qc) << k;
+}
+
+// A flat culvert card whose barrel shape is neither 1 (circle) nor 2 (box) stops the
+// run before it starts, naming the card, the culvert and the line of the shape.
+TEST(StructCulvertRun, a_barrel_shape_other_than_circle_or_box_stops_the_run) {
+  const CulvertRun run =
+      run_culvert("struct_culvert_shape", std::string("3 0 1.0 1.0") + LOSSES, "0.0 0.5\n1.0 0.5\n", 1.0);
+  EXPECT_NE(run.r.status, 0);
+  // The shape stands on the culvert's values line, the 15th of the card file.
+  EXPECT_NE(run.r.out.find("ERROR: Card CULVERT\n  Culvert 1: barrel shape 3 is not 1 (circular) or 2 (box)\n"
+                           "  At line 15 of case.tavcards"),
+            std::string::npos)
+      << run.r.out;
+  EXPECT_TRUE(run.flow.empty());
 }
