@@ -22,7 +22,9 @@ bool STRUCT_CARDS(Model& m, CardStream& cards);
 // After the grid and the boundaries: the rubble mounds of the block from their datasets,
 // the cell lists to active ids, the bed at structure cells.
 void STRUCT_INIT(Model& m);
-// The structure section of the settings summary, to the screen and the diagnostic file.
+// The structure section of the settings summary, to the screen and the diagnostic file:
+// the counts of each kind, a row per culvert, and the rubble mounds (a row per mound of
+// the flat card, the ranges of the properties of those of the block).
 void STRUCT_PRINT(Model& m);
 // Open states of the tide-gate cells by the gates' schedules at the current time, and
 // the wet flags of the tide-gate and weir cells: dry, except the cells of method-2
