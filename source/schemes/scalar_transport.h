@@ -75,12 +75,13 @@ float SCALAR_SCHMIDT_CARD(CardStream& cards);
 // run; nothing when the list is empty.
 void SCALAR_WARN_UNUSED_CARDS(const std::string& component, const std::vector<std::string>& cards);
 
-// Reads the lines of a boundary block after its begin card, at most `max_lines` of
-// them: blank lines do not count, a line whose first word begins with "!" or "#" counts
-// and is passed over, and the first word of every other line goes to `line` (also
-// into cards.CARDNAME, so that the card parsers read the line again), which returns
-// true at the block's end card. The end of the card file ends the block too.
-void SCALAR_BLOCK_LINES(CardStream& cards, int max_lines, const std::function<bool(const std::string&)>& line);
+// Reads the lines of a boundary block after its begin card (cards.CARDNAME on entry) up
+// to its end card, however many: blank lines and lines whose first word begins with
+// "!" or "#" are passed over, and the first word of every other line goes to `line`
+// (also into cards.CARDNAME, so that the card parsers read the line again), which
+// returns true at the block's end card. The card file or the cards ("END_PARAMETERS")
+// ending before it stop the run, naming the block, its end card `end` and the line.
+void SCALAR_BLOCK_LINES(CardStream& cards, const std::string& end, const std::function<bool(const std::string&)>& line);
 
 // ---- The step's system ----
 
