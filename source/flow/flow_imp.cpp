@@ -46,10 +46,6 @@ std::string step_line(const Model& m) {
          ", time=" + fmt_es(m.time.SIM_TIME_SEC, 12, 5) + ", Active Cells=" + fmt_i0(NUMBER_WET_CELLS(m));
 }
 
-[[noreturn]] void divergent_stop() {
-  DIAG_PRINT_ERROR("Model is divergent", "  Please check model setup and restart run");
-}
-
 bool on_interval(const Model& m, int iter) {
   const int n = m.flow.ITER_PRINT_INTERVAL;
   return n > 0 && iter % n == 0;
@@ -65,8 +61,7 @@ bool solver_diverged(Model& m) {
   if (m.flow.VARIABLE_TIMESTEP_ON) return true;
   if (!on_interval(m, m.flow.HYDRO_ITER)) DIAG_PRINT_MESSAGE(iteration_line(m, m.flow.HYDRO_ITER));
   FLOW_STEP_STAT(m, 1);
-  WRITE_DEBUG(m);
-  divergent_stop();
+  FLOW_DIVERGENT_STOP(m);
 }
 
 // Preparation of the step: wet flags for the new step, the gradient operator around
@@ -131,9 +126,11 @@ Attempt outer_iterations(Model& m) {
         if (!on_interval(m, it)) diag_write_screen({line});
         diag_write_file({line});
         FLOW_STEP_STAT(m, 1);
-        WRITE_DEBUG(m);
-        if (f.VARIABLE_TIMESTEP_ON) return Attempt::RETRY;
-        divergent_stop();
+        if (f.VARIABLE_TIMESTEP_ON) {
+          WRITE_DEBUG(m);
+          return Attempt::RETRY;
+        }
+        FLOW_DIVERGENT_STOP(m);
       case ICONV_CONVERGED:
         if (!on_interval(m, it) && !debug) diag_write_screen({line});
         diag_write_file({line});

@@ -285,7 +285,7 @@ void CARD_BID(CardStream& cards, const std::string& dir, std::string& file, std:
   const std::string third = has_token(toks, 2) ? toks[2].text : std::string();
   const std::string ext = lower(FILEEXT(file));
   if (ext != "h5" && ext != "2dm" && ext != "bid")
-    DIAG_PRINT_ERROR("Unsupported Boundary ID File type: ", third, "  File must be *.h5, *.2dm, or *.bid");
+    DIAG_PRINT_ERROR("Unsupported Boundary ID File type: ", file, "  File must be *.h5, *.2dm, or *.bid");
   if (third.empty()) missing_value(line);
   path = third;
 

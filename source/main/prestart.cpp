@@ -126,7 +126,6 @@ void PRESTART(Model& m) {
   PRESTART_CARD_LOOP(m, m.tav.FLOWFILE);
   BND_CARDS_END(m);
   HOT_CARDS_END(m);
-  refuse_missing(m.sed.SEDTRANS, "Sediment transport");
   refuse_missing(m.dredge.DREDGING, "Dredging");
 
   // Grid: the telescoping file overrides the grid type, then the reader of the type
@@ -146,6 +145,7 @@ void PRESTART(Model& m) {
   DEFCOR_INIT(m);
   FRIC_INIT(m);
   MET_INIT(m);
+  if (m.sed.CALC_SEDIMENT_TRANSPORT) SED_INIT(m);
   if (m.sal.SALTRANS) SAL_INIT(m);
   if (m.heat.CALC_HEAT) HEAT_INIT(m);
   OUT_INIT(m);
@@ -209,4 +209,10 @@ void PRESTART(Model& m) {
   if (m.hot.COLD_START || !m.hot.FLUXREAD) FLOW_CONVFLUX(m);
   FRIC_EVAL(m);
   FLOW_EDDYVIS(m);
+  // A continued run whose file holds the exact state of the step end starts from it.
+  if (!m.hot.COLD_START) HOT_RESTORE_STEP(m);
+
+  // The sediment step itself is not built: a run with sediment transport is set up and
+  // summarised, then stops before its first step.
+  refuse_missing(m.sed.CALC_SEDIMENT_TRANSPORT, "Sediment transport");
 }

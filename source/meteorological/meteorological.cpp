@@ -406,7 +406,7 @@ void RAINEVAP_RATES(Model& m, double t0, double t1, float& rain, float& evap) {
     evap = t.EVAPRATE;
     return;
   }
-  // Hour n covers [(n-1) 3600, n 3600) s after the start; sum each record over its
+  // Hour n covers [(n-1) 3600, n 3600) s of simulation time; sum each record over its
   // share of the interval.
   double sr = 0.0, se = 0.0;
   const double len = t1 - t0;

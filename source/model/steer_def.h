@@ -14,6 +14,9 @@ struct STEER_DEF {
   int FLWAV_ZB = 1;              // bed given to the wave model, 0..3
   // Dataset paths of the wave fields in the dataset mode (run mode 4).
   std::string WAVE_HEIGHT_PATH, WAVE_PERIOD_PATH, WAVE_DIRECTION_PATH, WAVE_DISS_PATH, WAVE_RSTRESS_PATH;
+  // Constant waves: significant height (m) and peak period (s) of every cell.
+  float CONST_WAVE_HEIGHT = 0.08f;
+  float CONST_WAVE_PERIOD = 1.5f;
   // Scratch of the flow-grid smoothing passes (NCELLSD), sized by their first call.
   Array1<float> VECXOUT, VECYOUT;
 };

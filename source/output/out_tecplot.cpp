@@ -34,7 +34,7 @@ void write_zone(Model& m, TextOutFile& f, bool history) {
                            {"uv", &fl.UV},      {"h", &fl.H},         {"zs", &zs},         {"zb", &g.ZB},
                            {"taub", &m.fric.BSXY}, {"vis", &fl.VIS}};
   std::string names = " \"uv\",\"h\",\"zs\",\"zb\",\"taub\",\"vis\",\"iwet\"";
-  if (m.sed.SEDTRANS || m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE)
+  if (m.sed.CALC_SEDIMENT_TRANSPORT || m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE)
     DIAG_PRINT_ERROR("Tecplot output of sediment and wave fields is not available in this version of the model");
   // The optional groups follow iwet, each naming its variables on a header line of its
   // own; the blocks follow in the same order.

@@ -59,6 +59,20 @@ bool OUT_IS_PRYL_FILE(const std::string& name) {
   return true;
 }
 
+bool OUT_PRYL_HAS_GROUP(const std::string& name, const std::string& path) {
+  if (!file_exists(name)) return false;
+  PrlId id = -1, gid = -1;
+  PrlStatus st = 0;
+  PRL_OPEN_FILE(name, PRYLDEFS::OPEN_READ_ONLY, id, st);
+  if (st <= 0) return false;
+  PRL_OPEN_GROUP(id, path, gid, st);
+  const bool found = st > 0;
+  PrlStatus ignored = 0;
+  if (found) PRL_CLOSE_GROUP(gid, ignored);
+  PRL_CLOSE_FILE(id, ignored);
+  return found;
+}
+
 std::string OUT_TEXT_FIRST_LINE(const std::string& name) {
   std::ifstream in(native_path(name));
   std::string line;

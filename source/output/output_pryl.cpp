@@ -220,7 +220,7 @@ void write_fric(Model& m) {
     w.scal("Roughness_Height_Total", o.VAL, "-", WET_ONLY);
   }
   // The bedform roughness heights exist where the friction follows the bed (no
-  // friction input given); other inputs have none to write.
+  // friction input given); the set-up left on only those the friction computes.
   const struct {
     bool on;
     const char* name;
@@ -237,7 +237,7 @@ void write_fric(Model& m) {
 
 // Wind and atmospheric pressure. Cell winds (fields, stations) are written as they
 // are, with their stress in N/m^2 (the block holds stress over water density); a wind
-// curve gives uniform wind and speed fields.
+// curve gives uniform wind and speed fields, a pressure curve a uniform pressure.
 void write_met(Model& m, bool& header) {
   OUT_DEF& o = m.out;
   const MET_DEF& t = m.met;
@@ -275,10 +275,22 @@ void write_met(Model& m, bool& header) {
     w.vec("Wind_Velocity", o.VECX, o.VECY, "m/s", ALL_CELLS);
     w.scal("Wind_Magnitude", o.VAL, "m/s", ALL_CELLS);
   }
-  if (t.PRESSATM.allocated() && o.OUT_ATM_PRES) w.scal("Atm_Pressure", t.PRESSATM, "Pa", ALL_CELLS);
-  if (t.PRESSATMDX.allocated() && o.OUT_ATM_PRES_GRAD) {
+  // The pressure of a field, or the uniform pressure of a curve (no gradient).
+  const bool field = t.PRESSATM.allocated(), curve = !field && t.PRESCURVE;
+  if ((field || curve) && (o.OUT_ATM_PRES || o.OUT_ATM_PRES_GRAD)) PRINT_OUTPUT_HEADER(m, header);
+  if (o.OUT_ATM_PRES && field) w.scal("Atm_Pressure", t.PRESSATM, "Pa", ALL_CELLS);
+  if (o.OUT_ATM_PRES && curve) {
+    for (int i = 1; i <= n; ++i) o.VAL(i) = t.PRESCRV;
+    w.scal("Atm_Pressure", o.VAL, "Pa", ALL_CELLS);
+  }
+  if (o.OUT_ATM_PRES_GRAD && field && t.PRESSATMDX.allocated()) {
     w.scal("Atm_Pressure_GradX", t.PRESSATMDX, "Pa/m", ALL_CELLS);
     w.scal("Atm_Pressure_GradY", t.PRESSATMDY, "Pa/m", ALL_CELLS);
+  }
+  if (o.OUT_ATM_PRES_GRAD && curve) {
+    for (int i = 1; i <= n; ++i) o.VAL(i) = 0.0f;
+    w.scal("Atm_Pressure_GradX", o.VAL, "Pa/m", ALL_CELLS);
+    w.scal("Atm_Pressure_GradY", o.VAL, "Pa/m", ALL_CELLS);
   }
 }
 

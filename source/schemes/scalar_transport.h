@@ -75,13 +75,17 @@ float SCALAR_SCHMIDT_CARD(CardStream& cards);
 // run; nothing when the list is empty.
 void SCALAR_WARN_UNUSED_CARDS(const std::string& component, const std::vector<std::string>& cards);
 
-// Reads the lines of a boundary block after its begin card (cards.CARDNAME on entry) up
-// to its end card, however many: blank lines and lines whose first word begins with
-// "!" or "#" are passed over, and the first word of every other line goes to `line`
-// (also into cards.CARDNAME, so that the card parsers read the line again), which
-// returns true at the block's end card. The card file or the cards ("END_PARAMETERS")
-// ending before it stop the run, naming the block, its end card `end` and the line.
-void SCALAR_BLOCK_LINES(CardStream& cards, const std::string& end, const std::function<bool(const std::string&)>& line);
+// Reads the lines of a block after its begin card (cards.CARDNAME on entry): blank
+// lines and lines whose first word begins with "!" or "#" are passed over, and the
+// first word of every other line goes to `line` (also into cards.CARDNAME, so that the
+// card parsers read the line again), which returns true at the block's end card.
+// With max_lines = SCALAR_BLOCK_TO_END the block is read to its end card however long;
+// the card file or the cards ("END_PARAMETERS") ending before it stop the run, naming
+// the block, its end card `end` and the line. With max_lines > 0 the block ends after
+// that many lines that are not blank (comment lines count), or at the end of the file.
+constexpr int SCALAR_BLOCK_TO_END = 0;
+void SCALAR_BLOCK_LINES(CardStream& cards, int max_lines, const std::function<bool(const std::string&)>& line,
+                        const std::string& end = "");
 
 // ---- The step's system ----
 

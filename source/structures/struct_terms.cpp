@@ -11,11 +11,15 @@
 // method-2 cells and their bay and sea neighbours feel a Manning friction with the
 // structure's coefficient; a culvert's outflow end receives its jet; rubble-mound cells
 // keep only the time derivative and the surface slope, with a Forchheimer drag.
-// Transported scalars (STRUCT_SAL, STRUCT_SCALAR, STRUCT_SCALAR_SOURCE): the water a
-// structure moved in continuity brings the value of the side it comes from into the
-// cells it enters; the side it leaves needs no term, the scalar's storage being the old
-// depth's with continuity substituted. Carried by the very water continuity moved, the
-// scalar keeps its mass as the water does.
+// Transported scalars (STRUCT_SAL, STRUCT_SCALAR, STRUCT_SCALAR_SOURCE, STRUCT_CTK):
+// the water a structure moved in continuity brings the value of the side it comes from
+// (salinity, temperature, the suspended part of a sediment class) into the cells it
+// enters; the side it leaves needs no term for a dissolved scalar, the scalar's storage
+// being the old depth's with continuity substituted, and keeps back the sediment that
+// does not pass. Carried by the very water continuity moved, the scalar keeps its mass
+// as the water does. Bed (STRUCT_DZB, STRUCT_HARDZB): no bed change at gates and
+// weirs, the change of a rubble mound fills its pores, and a gate's bottom is a hard
+// bottom.
 #include <algorithm>
 #include <cmath>
 
@@ -192,8 +196,6 @@ void STRUCT_RESTORE(Model& m) {
 
 // ---- Transported scalars ---------------------------------------------------------------
 
-void STRUCT_SAL(Model& m) { STRUCT_SCALAR(m); }
-
 namespace {
 
 // The water the last solve moved through one gate or weir cell: the side it leaves
@@ -232,10 +234,10 @@ float leaving(const GEO_DEF& g, const LineDelivery& d, const LineCell& x, int k)
 }
 
 // The water the last solve moved through culvert i: the end it leaves, the end it
-// enters and what entered that one.
+// enters, what left the one and what entered the other.
 struct CulvertDelivery {
   int up = 0, down = 0;
-  float received = 0.0f;
+  float sent = 0.0f, received = 0.0f;
 };
 CulvertDelivery culvert_delivery(const STRUCT_DEF& s, int i) {
   CulvertDelivery d;
@@ -243,21 +245,23 @@ CulvertDelivery culvert_delivery(const STRUCT_DEF& s, int i) {
   const bool ebb = out1 + in2 >= 0.0f;
   d.up = ebb ? s.IDCULVERT(i, 1) : s.IDCULVERT(i, 2);
   d.down = ebb ? s.IDCULVERT(i, 2) : s.IDCULVERT(i, 1);
-  d.received = ebb ? in2 : -out1;
+  d.sent = std::max(0.0f, ebb ? out1 : -in2);
+  d.received = std::max(0.0f, ebb ? in2 : -out1);
   return d;
 }
 
-}  // namespace
-
-void STRUCT_SCALAR(Model& m) {
+// The matrix terms of a transported scalar of which the fraction rs(c) passes the
+// structures (1 for a dissolved scalar): the neighbours of a gate or weir cell lose
+// their coupling to it whatever the discharge; each cell the water enters takes it
+// into its diagonal (SP -= water); each cell it leaves keeps back what does not pass
+// (SP += water (1 - rs)). A closed gate cell changes nothing.
+template <class Rs>
+void scalar_matrix(Model& m, Rs&& rs) {
   const STRUCT_DEF& s = m.strc;
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
   const int n = g.NCELLS;
   auto active = [&](int c) { return c >= 1 && c <= n; };
-
-  // Gates (open cells) and weirs of method 1: the neighbours lose their coupling to the
-  // dry structure cell; each neighbour the water enters takes it into its diagonal.
   for_line_cells(s, 1, [&](const LineCell& x) {
     const LineDelivery d = line_delivery(g, moved_of(s, x), x);
     for (int k = 1; k <= g.NCFACE(x.c); ++k) {
@@ -265,24 +269,28 @@ void STRUCT_SCALAR(Model& m) {
       if ((dk != x.bay && dk != x.sea) || !active(nb)) continue;
       f.ACOEF(g.LLEC2LLEC(k, x.c), nb) = 0.0f;
       f.SP(nb) -= entering(g, d, x, k);
+      const float out = leaving(g, d, x, k);
+      if (out > 0.0f) f.SP(nb) += out * (1.0f - rs(nb));
     }
   });
-  // Culverts: the end the water enters.
   for (int i = 1; i <= s.NUMCULVERT && s.QCVMOVED.size1() >= i; ++i) {
     const CulvertDelivery d = culvert_delivery(s, i);
-    if (active(d.up) && active(d.down) && d.received > 0.0f) f.SP(d.down) -= d.received;
+    if (!active(d.up) || !active(d.down)) continue;
+    f.SP(d.down) -= d.received;
+    if (d.sent > 0.0f) f.SP(d.up) += d.sent * (1.0f - rs(d.up));
   }
 }
 
-void STRUCT_SCALAR_SOURCE(Model& m, const Array1<float>& phi, Array1<float>& su) {
+// The source of that scalar, of values phi(c): each receiving cell gains its water
+// with the passing value of the side it comes from, the mean of rs phi over the
+// sending cells weighted by the water each gave (their plain mean when none gave any);
+// for a culvert rs phi of its upstream end.
+template <class Phi, class Rs>
+void scalar_source(Model& m, Phi&& phi, Rs&& rs, Array1<float>& su) {
   const STRUCT_DEF& s = m.strc;
   const GEO_DEF& g = m.geo;
   const int n = g.NCELLS;
   auto active = [&](int c) { return c >= 1 && c <= n; };
-
-  // Gates and weirs: each receiving neighbour gains its water with the value of the
-  // sending side, the mean of the sending neighbours weighted by the water each gave
-  // (their plain mean when none gave any).
   for_line_cells(s, 1, [&](const LineCell& x) {
     const LineDelivery d = line_delivery(g, moved_of(s, x), x);
     if (!d.have()) return;
@@ -290,7 +298,8 @@ void STRUCT_SCALAR_SOURCE(Model& m, const Array1<float>& phi, Array1<float>& su)
     int senders = 0;
     for (int k = 1; k <= g.NCFACE(x.c); ++k) {
       if (g.IDIRFACE(k, x.c) != d.from) continue;
-      const double v = phi(g.CELL2CELL(k, x.c)), w = leaving(g, d, x, k);
+      const int nb = g.CELL2CELL(k, x.c);
+      const double v = static_cast<double>(rs(nb)) * phi(nb), w = leaving(g, d, x, k);
       given += w;
       load += w * v;
       sum += v;
@@ -303,11 +312,66 @@ void STRUCT_SCALAR_SOURCE(Model& m, const Array1<float>& phi, Array1<float>& su)
       if (active(nb)) su(nb) += entering(g, d, x, k) * value;
     }
   });
-  // Culverts: the water entering the downstream end has the upstream end's value.
   for (int i = 1; i <= s.NUMCULVERT && s.QCVMOVED.size1() >= i; ++i) {
     const CulvertDelivery d = culvert_delivery(s, i);
-    if (active(d.up) && active(d.down) && d.received > 0.0f) su(d.down) += d.received * phi(d.up);
+    if (active(d.up) && active(d.down)) su(d.down) += d.received * rs(d.up) * phi(d.up);
   }
+}
+
+}  // namespace
+
+void STRUCT_SAL(Model& m) { STRUCT_SCALAR(m); }
+
+void STRUCT_SCALAR(Model& m) {
+  scalar_matrix(m, [](int) { return 1.0f; });
+}
+
+void STRUCT_SCALAR_SOURCE(Model& m, const Array1<float>& phi, Array1<float>& su) {
+  scalar_source(m, [&](int c) { return phi(c); }, [](int) { return 1.0f; }, su);
+}
+
+void STRUCT_CTK(Model& m, int ks) {
+  const SED_DEF& s = m.sed;
+  auto rs = [&](int c) { return s.RSK(c, ks); };
+  scalar_matrix(m, rs);
+  scalar_source(m, [&](int c) { return s.CTK(c, ks); }, rs, m.flow.SU);
+}
+
+// ---- Bed change and hard bottom ------------------------------------------------------
+
+void STRUCT_DZB(Model& m) {
+  const STRUCT_DEF& s = m.strc;
+  SED_DEF& sed = m.sed;
+  const bool classes = sed.NSED > 1 && sed.DZBK.allocated();
+  auto zero = [&](int c) {
+    sed.DZB(c) = 0.0f;
+    if (classes)
+      for (int k = 1; k <= sed.NSED; ++k) sed.DZBK(c, k) = 0.0f;
+  };
+  // No bed change at gate and weir cells, whatever their method and state.
+  for (int j = 1; s.NUMTIDEGATE > 0 && j <= s.NTIDEGATE(s.NUMTIDEGATE); ++j) zero(s.IDTIDEGATE(j));
+  for (int j = 1; s.NUMWEIR > 0 && j <= s.NWEIR(s.NUMWEIR); ++j) zero(s.IDWEIR(j));
+  // In a rubble mound the change fills the pores only: divided by the mound's porosity.
+  for (int r = 1; r <= s.NUMRUBMOUND; ++r) {
+    const float poro = s.RUBMOUNDPORO(r);
+    for (int j = s.NRUBMOUND(r - 1) + 1; j <= s.NRUBMOUND(r); ++j) {
+      const int c = s.IDRUBMOUND(j);
+      sed.DZB(c) /= poro;
+      if (classes)
+        for (int k = 1; k <= sed.NSED; ++k) sed.DZBK(c, k) /= poro;
+    }
+  }
+}
+
+void STRUCT_HARDZB(Model& m) {
+  const STRUCT_DEF& s = m.strc;
+  SED_DEF& sed = m.sed;
+  // The bottom of a tide gate is a hard bottom.
+  for (int i = 1; i <= s.NUMTIDEGATE; ++i)
+    for (int j = s.NTIDEGATE(i - 1) + 1; j <= s.NTIDEGATE(i); ++j) {
+      const int c = s.IDTIDEGATE(j);
+      sed.HARDZB(c) = std::max(sed.HARDZB(c), s.ELEVTIDEGATE(i));
+    }
 }
 
 // ---- Momentum --------------------------------------------------------------------------

@@ -72,6 +72,20 @@ void STRUCT_UV(Model& m);
 void STRUCT_SAL(Model& m);
 void STRUCT_SCALAR(Model& m);
 void STRUCT_SCALAR_SOURCE(Model& m, const Array1<float>& phi, Array1<float>& su);
+// Suspended sediment of class ks through the method-1 gates and weirs and the culverts
+// (last step of the class's boundary terms), matrix and source at once into SP and SU:
+// as STRUCT_SCALAR and STRUCT_SCALAR_SOURCE with CTK(:, ks), of which only the
+// suspended fraction RSK(:, ks) passes: the water a structure delivers brings the mean
+// of RSK CTK over the cells it comes from (weighted by the water each gave; RSK CTK of
+// the upstream end of a culvert), and each cell it leaves keeps back what does not
+// pass, SP += water (1 - RSK). With RSK 1 everywhere the terms are salinity's.
+void STRUCT_CTK(Model& m, int ks);
+// Bed change of the sediment step at structures: DZB (and DZBK with several classes)
+// zero at every tide-gate and weir cell, divided by the mound's porosity at every
+// rubble-mound cell (after the zeroing).
+void STRUCT_DZB(Model& m);
+// HARDZB of every tide-gate cell raised to the gate's bottom elevation ELEVTIDEGATE.
+void STRUCT_HARDZB(Model& m);
 // Zero face eddy viscosity on every face of every rubble-mound cell (last step of
 // FLOW_EDDYVIS).
 void STRUCT_VIS(Model& m);

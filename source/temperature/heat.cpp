@@ -19,8 +19,9 @@ const ScalarFillTexts HEAT_FILL = {
 
 // A temperature boundary block: its lines are consumed up to its end card.
 void heat_boundary_block(CardStream& cards) {
-  SCALAR_BLOCK_LINES(cards, "HEAT_BOUNDARY_END",
-                     [](const std::string& key) { return key == "HEAT_BOUNDARY_END" || key == "END"; });
+  SCALAR_BLOCK_LINES(
+      cards, SCALAR_BLOCK_TO_END, [](const std::string& key) { return key == "HEAT_BOUNDARY_END" || key == "END"; },
+      "HEAT_BOUNDARY_END");
 }
 
 ScalarFields heat_fields(Model& m) {

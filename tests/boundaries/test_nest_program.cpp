@@ -41,12 +41,8 @@ ProcessResult run_nested(const std::string& tag, const std::string& parent_cards
 }
 
 void expect_in_order(const ProcessResult& r, const std::vector<std::string>& texts, const std::string& what) {
-  std::size_t at = 0;
-  for (const std::string& t : texts) {
-    const std::size_t p = r.out.find(t, at);
-    EXPECT_NE(p, std::string::npos) << what << ": missing \"" << t << "\"\n" << r.out;
-    if (p != std::string::npos) at = p;
-  }
+  SCOPED_TRACE(what);
+  ::expect_in_order(r.out, texts);
 }
 
 // The parent's solution file here holds no datasets: the string is set up and the run

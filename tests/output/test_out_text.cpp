@@ -303,6 +303,38 @@ TEST(SavePoints, a_continuing_run_appends_after_the_earlier_records) {
   EXPECT_EQ(d.back().substr(0, 12), " " + fmt_es(m->flow.H(1), 11, 4));
 }
 
+// A run continued from a hot start at 1 h whose water levels ended at 0.5 h writes its
+// output at the start time, where the eddy-viscosity list time 1.05 h lies within a
+// third of the 600 s step and so stands on the output clock. The save points and
+// observation cells of 1 h, which the first run wrote (stamped 1.05 h by that clock),
+// are not written again: every record of 0 to 2 h at 20 minutes stands once.
+TEST(SavePoints, a_continued_run_does_not_write_the_records_of_its_start_again) {
+  const fs::path dir = scratch_dir("savept_start");
+  const std::string cards =
+      "TAV_VERSION 4\nSTARTING_DATE_TIME 2000-01-01 00:00:00\nHYDRO_TIMESTEP 600 sec\n"
+      "TIME_LIST_1 1 0 0.5 0.5\nWSE_OUT_TIMES_LIST 1\nTIME_LIST_2 1 1.05 1.05 1\nEDDY_VISCOSITY_OUT_TIMES_LIST 2\n"
+      "SAVE_POINT P 0 150.0 75.0 HYDRO\nHYDRO_OUTPUT_INTERVAL 1200 sec\n"
+      "TIME_SERIES_OBS_CELLS_BEGIN\n2\nELEV_OBS_CELLS_END\nTIME_SERIES_INCREMENT 1200\n";
+  write_basin(dir, cards + "DURATION_RUN 1 hrs\nHOT_START_TIME 1\n");
+  ASSERT_EQ(run_tav({"basin.tavcards"}, dir).status, 0);
+  write_basin(dir, cards + "DURATION_RUN 2 hrs\nINITIAL_CONDITION_FILE Hot_Start.h5\n");
+  const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::vector<double> every_20_min = {0.0, 1.0 / 3, 2.0 / 3, 1.05, 4.0 / 3, 5.0 / 3, 2.0};
+  auto times = [](const std::vector<std::string>& lines) {
+    std::vector<double> t;
+    for (const std::string& l : lines)
+      if (!l.empty() && std::isdigit(static_cast<unsigned char>(trim(l).front())) && l.find('E') != std::string::npos)
+        t.push_back(values_of(l)[0]);
+    return t;
+  };
+  for (const char* f : {"basin_eta.sp", "basin_eta.txt"}) {
+    const std::vector<double> t = times(lines_of(dir / f));
+    ASSERT_EQ(t.size(), every_20_min.size()) << f << "\n" << read_file(dir / f);
+    for (std::size_t k = 0; k < t.size(); ++k) EXPECT_NEAR(t[k], every_20_min[k], 1e-4) << f << " " << k;
+  }
+}
+
 // The cards: names are cut before quoting, groups are read from one item, unknown and
 // lower-case groups are passed over and a block ends after ten lines.
 TEST(SavePoints, cards_and_blocks_define_points_of_the_groups_they_name) {

@@ -63,7 +63,7 @@ TEST(OutputWriters, a_scalar_step_lands_in_the_full_grid_with_its_attributes) {
     EXPECT_EQ(d["attr.DatasetUnits"], "m");
     EXPECT_EQ(d["attr.TimeUnits"], "Hours");
     EXPECT_EQ(d["attr.DatasetLocation"], "0");
-    EXPECT_EQ(d["attr.DatasetCompression"], "0");
+    EXPECT_EQ(d["attr.DatasetCompression"], "-1");  // compression off: no filter
     EXPECT_EQ(numbers(d["attr.Reftime"]), std::vector<double>{2451545.0});
     EXPECT_EQ(numbers(d["nullvalue"]), std::vector<double>{-999.0});
     // 0.1 h is stored as the single-precision time widened, not as the double 0.1.

@@ -1,5 +1,6 @@
 #include "support/test_support.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,4 +110,13 @@ const std::string& h5py_python() {
 const std::string& h5dump_program() {
   static const std::string found = run_command("command -v h5dump").status == 0 ? "h5dump" : "";
   return found;
+}
+
+void expect_in_order(const std::string& out, const std::vector<std::string>& texts) {
+  std::size_t at = 0;
+  for (const std::string& t : texts) {
+    const std::size_t p = out.find(t, at);
+    EXPECT_NE(p, std::string::npos) << "missing: " << t << "\n" << out;
+    if (p != std::string::npos) at = p;
+  }
 }

@@ -50,6 +50,10 @@ struct ProcessResult {
 ProcessResult run_tav(const std::vector<std::string>& args, const std::filesystem::path& cwd,
                       const std::string& stdin_text = "");
 
+// Expects every one of `texts` in `out`, each at or after the place of the one before
+// (a test failure naming the missing text and showing `out`).
+void expect_in_order(const std::string& out, const std::vector<std::string>& texts);
+
 // Runs a shell command with its standard error joined to its standard output.
 ProcessResult run_command(const std::string& cmd);
 // The test-only HDF5 oracles: a Python interpreter that has h5py and numpy, and h5dump;
