@@ -40,10 +40,11 @@ double exact_exponential(double a, double phi) {
   const double den = std::exp(-za * phi) - std::exp(-phi);
   return num / den / (L - 1.0);
 }
-// Five-point Gauss-Legendre on 32 intervals of u, with xi = (30a)^(1 - s) (uniform in
-// ln xi, for the fast decay above the reference level) and s = 1 - (1 - u)^2 (for the
-// (1 - xi)^R end at the surface).
-double exact_rouse(double a, double R) {
+// The ratio by five-point Gauss-Legendre on 32 intervals of u, with xi = (30a)^(1 - s)
+// (uniform in ln xi, for the fast decay above the reference level) and
+// s = 1 - (1 - u)^2 (for the (1 - xi)^R end of the Rouse profile at the surface).
+template <class Profile>
+double quadrature(double a, Profile profile) {
   static const double x5[] = {0.0, -0.5384693101056831, 0.5384693101056831, -0.9061798459386640, 0.9061798459386640};
   static const double w5[] = {0.5688888888888889, 0.4786286704993665, 0.4786286704993665, 0.2369268850561891,
                               0.2369268850561891};
@@ -56,12 +57,16 @@ double exact_rouse(double a, double R) {
       const double u = u0 + 0.5 * h * (1.0 + x5[q]), wu = 0.5 * h * w5[q];
       const double s = 1.0 - (1.0 - u) * (1.0 - u), xi = std::exp(lza * (1.0 - s));
       const double dxi = xi * (-lza) * 2.0 * (1.0 - u);
-      const double c = std::pow(std::max(1.0 - xi, 0.0) / xi * za / (1.0 - za), R);
+      const double c = profile(xi);
       num += wu * dxi * c * std::log(xi / a);
       den += wu * dxi * c;
     }
   }
   return num / den / (std::log(1.0 / a) - 1.0);
+}
+double exact_rouse(double a, double R) {
+  const double za = 30.0 * a;
+  return quadrature(a, [&](double xi) { return std::pow(std::max(1.0 - xi, 0.0) / xi * za / (1.0 - za), R); });
 }
 
 }  // namespace
@@ -244,7 +249,9 @@ TEST(SedBeta, axes_of_the_selected_profile_only) {
 // phi = 10 as the integrals give it, and held to 1 where the ratio passes 1 (1.143 at
 // a = 0.01, phi = 0.01).
 TEST(SedBeta, closed_form_of_the_exponential_profile) {
-  EXPECT_NEAR(exact_exponential(0.001, 10.0), 0.783, 5e-4);
+  const double integrals = quadrature(0.001, [](double xi) { return std::exp(-10.0 * xi); });
+  EXPECT_NEAR(integrals, 0.783, 5e-4);
+  EXPECT_NEAR(exact_exponential(0.001, 10.0), integrals, 1e-9);
   EXPECT_NEAR(BSLOGEXP(0.001f, 10.0f), exact_exponential(0.001, 10.0), 1e-4);
   EXPECT_NEAR(exact_exponential(0.01, 0.01), 1.143, 5e-4);
   EXPECT_EQ(BSLOGEXP(0.01f, 0.01f), 1.0f);
