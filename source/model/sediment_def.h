@@ -55,6 +55,9 @@ inline constexpr const char* AHIDEXPFORM[] = {"NONE", "EGIAZAROFF", "PARKER",
                                               "WU",   "ASHIDA_MICHIUE", "HAYASHI"};  // 0-5
 inline constexpr const char* ABEDSLOPE[] = {"NONE", "DEY", "BAILARD", "WU"};  // 0-3
 
+// Vectors per thread in THREADWORK.
+inline constexpr int NTHREADWORK = 8;
+
 // The 13 percentiles a percentile-diameter dataset can be given for; entry k of a
 // layer's PERDIAM belongs to IPER[k - 1].
 inline constexpr int NPER = 13;
@@ -250,6 +253,8 @@ struct SED_DEF {
   bool SEDIMENT_COUPLING = true;
   float CONC_TOLERANCE = 1.0e-8f;
   float COMP_TOLERANCE = 1.0e-8f;
+  float COMP_ERROR = 0.0f;                // largest move of a mixing-layer fraction in the last bed sorting ("pbk_err")
+  int NEGFRAC_WARNED_STEP = -1;           // step whose negative mixing-layer fractions were last reported
   bool GLOBAL_SEDIMENT_BUDGET = false;
   int NPERDIAM = 0;                       // percentile datasets counted by the set-up
   bool OUTPERDIAM[NPER] = {};             // percentile diameters the output writes
@@ -317,6 +322,11 @@ struct SED_DEF {
   Array2<float> DZBK;                     // bed change of each class (m)
   Array1<float> ZB1;                      // bed elevation of the previous step (m)
   Array2<float> QWS, QWSP;                // wave-induced transport and its potential (kg/m/s)
+
+  // ---- Work of the per-cell loops of several size classes ----
+  // (max(NSED, NLAY) + 1, NTHREADWORK, threads): NTHREADWORK vectors per thread, made
+  // once (SED_THREADWORK); a loop that uses them runs on at most size3() threads.
+  Array3<float> THREADWORK;
 
   // ---- Balance (0: all classes, k: class k) ----
   Array1<SEDVOL_RECORD> SEDVOLCUR, SEDVOLCUM, SEDVOLNET;
