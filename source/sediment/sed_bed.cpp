@@ -41,17 +41,6 @@ void check_positive(int ncells, const Array1<float>& d, const char* name, const 
       bad_statistics(where, i, std::string("  ") + name + ": " + ld_real(d(i)) + " mm, must be above 0");
 }
 
-// The coarser of two percentile diameters must be above the finer at every active cell.
-void check_spread(int ncells, const Array1<float>& lo, const Array1<float>& hi, const char* nlo, const char* nhi,
-                  const std::string& where) {
-  check_positive(ncells, lo, nlo, where);
-  for (int i = 1; i <= ncells; ++i)
-    if (!(hi(i) > lo(i)) || !std::isfinite(hi(i)))
-      bad_statistics(where, i,
-                     std::string("  ") + nhi + " (" + ld_real(hi(i)) + " mm) must be above " + nlo + " (" +
-                         ld_real(lo(i)) + " mm)");
-}
-
 void check_sigma(float sigma, const std::string& where) {
   if (!(sigma > 1.0f) || !std::isfinite(sigma))
     DIAG_PRINT_ERROR("Invalid geometric standard deviation for the bed composition", where,
@@ -76,6 +65,16 @@ void lognormal_fractions(int ncells, int nsed, const Array1<float>& DIAM, const 
 
 }  // namespace
 
+void BED_SPREAD_CHECK(int ncells, const Array1<float>& lo, const Array1<float>& hi, const char* nlo, const char* nhi,
+                      const std::string& where) {
+  check_positive(ncells, lo, nlo, where);
+  for (int i = 1; i <= ncells; ++i)
+    if (!(hi(i) > lo(i)) || !std::isfinite(hi(i)))
+      bad_statistics(where, i,
+                     std::string("  ") + nhi + " (" + ld_real(hi(i)) + " mm) must be above " + nlo + " (" +
+                         ld_real(lo(i)) + " mm)");
+}
+
 void BED_D50SIGMA(int ncells, int nsed, const Array1<float>& DIAM, const Array1<float>& DIAMLIM,
                   const Array1<float>& D50LAY, float sigma, Array2<float>& PBKLAY, const std::string& where) {
   check_sigma(sigma, where);
@@ -88,7 +87,7 @@ void BED_D16D50D84(int ncells, int nsed, const Array1<float>& DIAM, const Array1
                    const Array1<float>& D16LAY, const Array1<float>& D50LAY, const Array1<float>& D84LAY,
                    Array2<float>& PBKLAY, const std::string& where) {
   check_positive(ncells, D50LAY, "D50", where);
-  check_spread(ncells, D16LAY, D84LAY, "D16", "D84", where);
+  BED_SPREAD_CHECK(ncells, D16LAY, D84LAY, "D16", "D84", where);
   lognormal_fractions(
       ncells, nsed, DIAM, DIAMLIM, D50LAY, [&](int i) { return std::log(std::sqrt(D84LAY(i) / D16LAY(i))); }, PBKLAY);
 }
@@ -97,7 +96,7 @@ void BED_D35D50D90(int ncells, int nsed, const Array1<float>& DIAM, const Array1
                    const Array1<float>& D35LAY, const Array1<float>& D50LAY, const Array1<float>& D90LAY,
                    Array2<float>& PBKLAY, const std::string& where) {
   check_positive(ncells, D50LAY, "D50", where);
-  check_spread(ncells, D35LAY, D90LAY, "D35", "D90", where);
+  BED_SPREAD_CHECK(ncells, D35LAY, D90LAY, "D35", "D90", where);
   lognormal_fractions(
       ncells, nsed, DIAM, DIAMLIM, D50LAY,
       [&](int i) { return std::log(std::pow(D90LAY(i) / D35LAY(i), 0.61f)); }, PBKLAY);

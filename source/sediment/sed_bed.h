@@ -35,6 +35,10 @@ void BED_D16D50D84(int ncells, int nsed, const Array1<float>& DIAM, const Array1
 void BED_D35D50D90(int ncells, int nsed, const Array1<float>& DIAM, const Array1<float>& DIAMLIM,
                    const Array1<float>& D35LAY, const Array1<float>& D50LAY, const Array1<float>& D90LAY,
                    Array2<float>& PBKLAY, const std::string& where);
+// The coarser of two percentile fields (mm) above the finer, and the finer above 0, at
+// every active cell; otherwise the run stops naming `where`, the cell and the two.
+void BED_SPREAD_CHECK(int ncells, const Array1<float>& lo, const Array1<float>& hi, const char* nlo, const char* nhi,
+                      const std::string& where);
 // Class limits (mm) of nsed >= 2 classes spaced evenly in ln d from the 0.1 % diameter
 // of the finest cell's log-normal distribution (median min D50, spread ln sigma; at
 // least 0.05 mm) to the 98 % diameter of the coarsest cell's, the outer limits half a

@@ -166,11 +166,13 @@ void classes_from_layer1(Model& m) {
     case 2:
       read_percentile(m, 1, 16, a);
       read_percentile(m, 1, 84, b);
+      BED_SPREAD_CHECK(m.geo.NCELLS, a, b, "D16", "D84", layer_line(1));
       top.SIGMA = std::sqrt(mean_over_cells(m, b) / mean_over_cells(m, a));
       break;
     case 3:
       read_percentile(m, 1, 35, a);
       read_percentile(m, 1, 90, b);
+      BED_SPREAD_CHECK(m.geo.NCELLS, a, b, "D35", "D90", layer_line(1));
       top.SIGMA = std::pow(mean_over_cells(m, b) / mean_over_cells(m, a), 0.61f);
       break;
     default:
