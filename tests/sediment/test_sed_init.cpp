@@ -345,6 +345,19 @@ TEST(SedInit, a_bed_from_fraction_datasets_with_the_name_without_the_layer) {
     EXPECT_NEAR(s.PBK(i, 1, 3), 0.9f, 1e-6f) << i;  // the second layer of the cards, below the split top
     EXPECT_NEAR(s.PBK(i, 2, 3), 0.1f, 1e-6f) << i;
   }
+
+  // Neither name readable: the run stops naming file and path.
+  CapturedMessages quiet;
+  auto none = basin("sed_init_fractions_none");
+  write_field(*none, "f.h5", "Frac_02 (1)", {0.5f});
+  empty_dataset(*none, "f.h5", "Data/Frac_01 (1)");
+  empty_dataset(*none, "f.h5", "Data/Frac_01");
+  expect_stop_with(
+      [&] {
+        sed_setup(*none, "SEDIMENT_SIZE_CLASS_DIAMETERS 2 0.1 0.4\n"
+                         "BED_LAYER_BEGIN\nFRACTIONS_DATASET f.h5 \"Data/Frac\"\nEND\n");
+      },
+      {"Could not read the size-class fractions of bed layer 1", "f.h5", "Path: Data/Frac_01"}, "no fractions");
 }
 
 // Grain-size statistics the composition cannot use, and a percentile dataset whose
