@@ -30,6 +30,7 @@
 #include "model/struct_def.h"
 #include "model/temperature_def.h"
 #include "model/time_def.h"
+#include "model/wave_def.h"
 #include "model/wave_flowgrid_def.h"
 #include "proj_conv/proj_conv_def.h"
 #include "utilities/diag_lib.h"
@@ -62,6 +63,7 @@ struct Model {
   ROL_DEF rol;        // surface roller
   SCHEME_DEF scheme;  // work storage of the scalar deferred corrections
   WAVE_FLOWGRID_DEF wavfl;  // wave fields on the flow grid
+  GLOBAL wave;              // the spectral wave model
   PROJ_CONV_DEF projconv;   // state of the cartographic transformation package
   Q3D_DEF q3d;              // quasi-3D profiles and their feedback to the flow
   EXP_GLOBAL_DEF exp;       // explicit solver: Cartesian flow arrays, dummy links, settings

@@ -12,6 +12,7 @@ struct STEER_DEF {
   int FLWAV_WSE = 3;             // water level given to the wave model, 0..3
   int FLWAV_VEL = 1;             // current given to the wave model, 0..1
   int FLWAV_ZB = 1;              // bed given to the wave model, 0..3
+  int STEER_COUNT = 0;           // steering cycle count: raised by the coupling before each wave run
   // Dataset paths of the wave fields in the dataset mode (run mode 4).
   std::string WAVE_HEIGHT_PATH, WAVE_PERIOD_PATH, WAVE_DIRECTION_PATH, WAVE_DISS_PATH, WAVE_RSTRESS_PATH;
   // Constant waves: significant height (m) and peak period (s) of every cell.

@@ -90,12 +90,22 @@ TEST(Entry, runs_the_model_cannot_make_stop_with_an_error) {
             std::string::npos)
       << mesh_run.r.out;
 
+}
+
+TEST(Entry, a_wave_simulation_file_alone_runs_the_wave_model_between_the_banners) {
+  // A simulation file without a usable first line names the default files, which the
+  // wave run does not find: it stops naming the first one.
   const fs::path dir = scratch_dir("wavealone");
   write_file(dir / "bay.sim", "sim\n");
   const ProcessResult wave = run_tav({"bay.sim"}, dir);
   EXPECT_EQ(wave.status, 1);
-  EXPECT_NE(wave.out.find("ERROR: The spectral wave model is not available"), std::string::npos) << wave.out;
-  EXPECT_NE(read_file(dir / "TAV_DIAG.txt").find("TAV2D, Version"), std::string::npos);
+  EXPECT_NE(wave.out.find("START OF SIMULATION"), std::string::npos) << wave.out;
+  EXPECT_NE(wave.out.find(" TAV-Wave V-3.2, last update 15 May 2014\n"), std::string::npos) << wave.out;
+  EXPECT_NE(wave.out.find("ERROR: Could not find file: options.std"), std::string::npos) << wave.out;
+  EXPECT_EQ(wave.out.find("solution scheme option"), std::string::npos);
+  const std::string diag = read_file(dir / "TAV_DIAG.txt");
+  EXPECT_NE(diag.find("TAV2D, Version"), std::string::npos);
+  EXPECT_NE(diag.find("ERROR: Could not find file: options.std"), std::string::npos);
   fs::remove_all(dir);
 }
 
