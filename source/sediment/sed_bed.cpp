@@ -203,3 +203,23 @@ void SEDPERCENTILE(Model& m, int percentile, Array1<float>& DPER) {
     }
   }
 }
+
+void BEDCHANGE(Model& m) {
+  SED_DEF& s = m.sed;
+  const int n = m.geo.NCELLS;
+  // Exchange rate (kg/m^2/s) to metres of bed over the step, pores included, scaled by
+  // the morphologic acceleration.
+  const float F = s.MORPH_ACCEL_FACTOR * m.time.STEP_DT_SP / s.SOLID_FRACTION / s.SEDIMENT_DENSITY;
+  const float ws = s.WSFALL(1);
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= n; ++i) s.DZB(i) = F * (s.ALPHAT(i) * ws * (s.CTK(i, 1) - s.CTKSTAR(i, 1)) + s.SB(i, 1));
+}
+
+void CHECK_HARDBOTTOM(Model& m) {
+  SED_DEF& s = m.sed;
+  for (int j = 1; j <= s.NHARD; ++j) {
+    const int c = s.IDHARD(j);
+    if (s.HARDZB(c) > s.ZB1(c) + s.DZB(c))
+      for (int k = 1; k <= s.NSED; ++k) s.CTSTARP(c, k) *= 0.7f;
+  }
+}
