@@ -59,8 +59,9 @@ void capacity_from_rates(Model& m, float floor, Cell cell, Rates rates) {
 struct NoCell {};
 constexpr auto no_cell = [](int) { return NoCell{}; };
 
-// Per-cell quantities of Soulsby's wave form: the drag coefficient of the current with
-// a 0.0006 m roughness (h/min(h, 0.0006) is at least 1) and the rms orbital velocity.
+// Per-cell quantities of Soulsby's wave form: the drag coefficient of the current,
+// (0.4 / (ln(h / z0) - 1))^2 with z0 = 0.0006 m (Soulsby publishes 0.006 m; h/min(h, z0)
+// is at least 1), and the rms orbital velocity.
 struct SoulsbyWaveCell {
   float cd = 0.0f, urms = 0.0f;
 };

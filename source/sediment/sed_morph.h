@@ -28,7 +28,8 @@ void ADAPTLENBED(Model& m);
 // exchange SB(i) = c_slope sum_f a_f (ZB1(nb) - ZB1(i)) / AREAP(i), where a_f is the
 // face length over the centre distance times the harmonic mean of the two bed loads,
 // formed once per face. No exchange crosses an open boundary or a wall, none across a
-// face with a dry cell, and nothing leaves an exposed hard bottom downslope.
+// face with a dry cell, and nothing leaves an exposed hard bottom downslope. Only with
+// the term on (BEDSLOPE_ON), whose face coefficients BSFACE the set-up makes.
 void BEDSLOPE(Model& m);
 // Dey's slope factor on the hiding factor of every class where the current runs
 // (above 1e-4 m/s), kept within the hiding limits. Without a hiding formula the factor
@@ -45,7 +46,8 @@ void BEDSLOPECOR_BAILARD(Model& m);
 // towards it, moving bed volume from the higher to the lower cell, never below the
 // giver's hard bottom; writes ZB, DZB and, with several classes, DZBK (each class
 // moved at the giver's mixing-layer fractions, which the receiver's mixing layer takes
-// up). Reports its iterations and the largest change.
+// up). Reports its iterations and the largest change. Only with avalanching on, whose
+// work arrays the set-up makes.
 void AVALANCHE(Model& m);
 
 // ---- Dry banks ----

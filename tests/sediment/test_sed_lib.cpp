@@ -66,6 +66,8 @@ TEST(SedLib, soulsby_settling_of_fine_grains_tends_to_its_viscous_limit) {
   const float d = 0.00002f;
   const double limit = (2650.0 / 1025.0 - 1.0) * 9.81 * 0.00002 * 0.00002 / (19.75 * 1.1812e-6);
   EXPECT_NEAR(FALLVEL_SOULSBY(NU, d, DIAM2DSTAR(G, NU, S, d), 0.0f), limit, 1e-3 * limit);
+  // 0.25 mm sand, by hand.
+  EXPECT_NEAR(FALLVEL_SOULSBY(NU, 0.00025f, DIAM2DSTAR(G, NU, S, 0.00025f), 0.0f), 0.0315161, 1e-5 * 0.0315161);
   // A packed bed does not settle.
   EXPECT_NEAR(FALLVEL_SOULSBY(NU, 0.0002f, DIAM2DSTAR(G, NU, S, 0.0002f), 1.0f), 0.0f, 1e-7f);
 }
