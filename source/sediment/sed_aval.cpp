@@ -138,9 +138,10 @@ void AVALANCHE(Model& m) {
       break;
     }
 
-    // A giver with a hard bottom gives at most the sediment above it.
-    for (int j = 1; j <= s.NHARD; ++j) {
-      const int c = s.IDHARD(j);
+    // A giver gives at most the sediment above its hard bottom (the dataset's or a
+    // structure's).
+#pragma omp parallel for schedule(static)
+    for (int c = 1; c <= n; ++c) {
       float drop = 0.0f;
       for (int k = 1; k <= g.NCFACE(c); ++k) drop -= sed_cap(s.DZBAV(k, c), 0.0f);
       drop *= relax;
@@ -168,7 +169,6 @@ void AVALANCHE(Model& m) {
       if (s.AVSCALE(i) < 1.0f) s.ZBAV(i) = s.HARDZB(i) + received;
       else s.ZBAV(i) += sum;
     }
-    for (int j = 1; j <= s.NHARD; ++j) s.AVSCALE(s.IDHARD(j)) = 1.0f;
 
     if (it == 1) DIAG_PRINT_MESSAGE(" Avalanching:  Iteration    Number", iteration_line(it, count));
     else if (it % 50 == 0) DIAG_PRINT_MESSAGE(iteration_line(it, count));
