@@ -72,6 +72,7 @@ struct GLOBAL {
   int iaref = 0;            // forward reflection on for the pass (iark > 0)
   int ibref = 0;            // backward reflection on for the pass (iarkr > 0)
   int IFLOAT = 0;           // a floating breakwater cell was treated in the spectrum
+  int IBLOCK = 0;           // 1 when the pass found a "block.dat" (blocked cells)
   float DXSTEP = 0.0f;      // march distance of the next step (m)
   int I0 = 1;               // last row of the deep open water of the pass (argument of SETIN)
 
@@ -131,6 +132,7 @@ struct GLOBAL {
 
   // Cell types and structures.
   Array2<int> IJB;          // cell type code: -1 blocked, 0 dry, 1 wet, 2 edge, 4..9 shoreline kinds
+  Array2<float> IJBP;       // the cell codes as the march found them (the backward sweep remaps from it)
   int NSTR1 = 0, NSTR2 = 0, NSTR3 = 0, NSTR4 = 0;
   int ISTRROW = 10000;      // first working row holding a structure, minus 1
   Array1<int> ISTRUC1, JSTRUC1;
@@ -182,4 +184,13 @@ struct GLOBAL {
   Array2<int> KR, KCR;      // (2, cell) forward and backward reflection cells (i, j)
   Array1<float> RK, YANGL, RKR, XANGL;
   Array3<float> SR;         // (cell, f, d) spectra captured at backward reflection cells
+
+  // Work of the march, allocated with the block and set again by every march.
+  Array1<float> H13A, H13B; // reference heights of the run-up, carried from row to row
+  Array1<float> HSGG, DD11; // scratch rows of the incident height, set-up and run-up smoothing
+  Array1<int> KRC, JR;      // backward sweep: the listed cells of one row, their cells j
+  Array1<float> RKK, ANGL;  // ... their coefficients and wall angles
+  Array2<int> KCRMAP;       // first backward reflection entry of each working cell (0 none)
+  Array2<int> IRUNUP;       // first run-up entry at each working cell (0 none), built per pass
+  Array1<int> NXRUNUP;      // the next run-up entry at the same working cell, in list order
 };

@@ -146,9 +146,11 @@ bool WAVE_PASS_WRAPUP(Model& m);
 // The swell and wind-sea fields of a first pass turned by 180 degrees for the second.
 void WAVE_PARTITION_TURN(GLOBAL& w);
 
+// The march of the spectrum over the working grid (waves/wave_march.h); i0 the last
+// row of the deep open water.
+void SETIN(Model& m, int& i0);
 // The stages of the solution and the outputs this version does not have: each stops
 // the run naming itself.
-void SETIN(Model& m, int& i0);
 void RSTRESS(Model& m);
 void OUTFILE(Model& m);
 void PRYLOUT(Model& m);

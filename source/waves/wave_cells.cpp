@@ -142,6 +142,7 @@ void WAVE_CELL_CODES(Model& m) {
   Array2<int>& c = w.IJB;
   const int ni = w.NI, nj = w.NJ;
   const bool blocked = file_exists(BLOCK_FILE);
+  w.IBLOCK = blocked ? 1 : 0;
   if (blocked) {
     wave_say(m, {ld(" *** block.dat FILE FOUND ***"), ld("     Read block cell file"), " "});
     // The sea boundary is never closed this way.

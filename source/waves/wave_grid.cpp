@@ -105,8 +105,11 @@ void WAVE_ALLOCATE(Model& m) {
     for (Array2<float>* f : {&w.UREAD, &w.VREAD, &w.U10READ, &w.V10READ}) f->allocate(n1, n2, 0.0f);
   w.IJB.allocate(n1, n2, 1);
   w.IBR.allocate(n1, n2, 0);
+  w.KCRMAP.allocate(n1, n2, 0);
+  w.IRUNUP.allocate(n1, n2, 0);
   for (Array1<float>* v : {&w.DVARXX, &w.DVARYY, &w.DVARX, &w.DVARY, &w.DCD, &w.SJ, &w.SJJ, &w.FJF, &w.DMNJ,
-                           &w.HSB, &w.HSG, &w.HSK, &w.SLF, &w.DEPM, &w.WLMN, &w.CMN, &w.SIGM})
+                           &w.HSB, &w.HSG, &w.HSK, &w.SLF, &w.DEPM, &w.WLMN, &w.CMN, &w.SIGM, &w.H13A, &w.H13B,
+                           &w.HSGG, &w.DD11})
     v->allocate(na, 0.0f);
   w.DEPS.allocate(na, 999.0f);
   w.DBIG.allocate(na, 999.0f);
@@ -139,6 +142,12 @@ void WAVE_ALLOCATE(Model& m) {
   w.KCR.allocate(2, WAVE_MAX_BWD_REFL, 0);
   w.XANGL.allocate(WAVE_MAX_BWD_REFL, 0.0f);
   w.SR.allocate(std::min(WAVE_MAX_BWD_REFL, w.NI * w.NJ), WAVE_MAX_BINS, WAVE_MAX_BINS, 0.0f);
+  // The backward sweep's row lists hold at most a row of cells.
+  w.KRC.allocate(std::min(WAVE_MAX_BWD_REFL, na), 0);
+  w.JR.allocate(std::min(WAVE_MAX_BWD_REFL, na), 0);
+  w.RKK.allocate(std::min(WAVE_MAX_BWD_REFL, na), 0.0f);
+  w.ANGL.allocate(std::min(WAVE_MAX_BWD_REFL, na), 0.0f);
+  w.NXRUNUP.allocate(WAVE_MAX_RUNUP, 0);
 }
 
 void WAVE_DEPTH_INPUT(Model& m) {
