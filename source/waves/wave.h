@@ -50,6 +50,8 @@ void WAVE_DEPTH_INPUT(Model& m);
 void WAVE_ALLOCATE(Model& m);
 // The structure file (cells of land, run-up and breakwaters).
 void WAVE_STRUCTURE_INPUT(Model& m);
+// The structures' depth changes applied again to depths the refresh renewed.
+void WAVE_STRUCTURE_DEPTHS(Model& m);
 // The forward and backward reflection fields, the mud and friction file checks.
 void WAVE_FIELD_FILES(Model& m);
 // The point lists of a plain option file and the field output files.

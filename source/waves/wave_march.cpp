@@ -44,11 +44,6 @@ void WAVE_MARCH_RESET(Model& m) {
   w.HSK.fill(w.Hs);
   w.H13A.fill(w.Hs);
   w.H13B.fill(w.Hs);
-  if (w.ibref == 1) {
-    w.KRC.fill(0);
-    w.JR.fill(0);
-    w.RKK.fill(0.0f);
-  }
   w.ibwdbrk = 0;
   w.isrow = 0;
   WAVE_BACKWARD_MAP(w);

@@ -29,10 +29,12 @@ float group_ratio(float x) { return 0.5f * (1.0f + x / std::sinh(std::min(x, 10.
 void SXYCALC(Model& m, int i) {
   GLOBAL& w = m.wave;
   if (w.NJ - 1 < 2) return;
+  // During the backward sweep the depths lie reversed: grid row i is at NI + 1 - i.
+  const int id = w.ibwd == 1 ? w.NI + 1 - i : i;
   for (int j = 2; j <= w.NJ - 1; ++j) {
     float sxx = 0.0f, syy = 0.0f, sxy = 0.0f;
-    if (w.D1(i, j) > 0.001f) {
-      const float h = row_depth(w, i, j, 0.01f);
+    if (w.D1(id, j) > 0.001f) {
+      const float h = row_depth(w, id, j, 0.01f);
       for (int d = 1; d <= w.ND; ++d) {
         const float c = w.COSA(d), s = w.SINA(d);
         for (int f = 1; f <= w.NF; ++f) {
