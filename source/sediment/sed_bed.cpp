@@ -1,6 +1,6 @@
 // Bed composition from grain-size fields, percentile grain sizes, the mixing-layer
-// thickness, the bed change with sorting, the bed-layer update, and the dispatch of the
-// capacity formulas.
+// thickness, the bed change of one class and the hard-bottom cut, the bed change with
+// sorting and the bed-layer update.
 #include "sediment/sed_bed.h"
 
 #include <omp.h>
@@ -15,6 +15,7 @@
 #include "input/read_datasets.h"
 #include "model/model.h"
 #include "sediment/sediment.h"
+#include "sediment/sed_lib.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
@@ -221,10 +222,10 @@ void READ_PBK(Model& m, int layer, const std::string& file, const std::string& p
 
 void SED_THREADWORK(Model& m) {
   SED_DEF& s = m.sed;
-  Array3<float>& w = s.THREADWORK;
+  Array2<Array1<float>>& w = s.THREADWORK;
   const int len = std::max(s.NSED, s.NLAY) + 1;
-  if (w.allocated() && w.size1() >= len && w.size2() == NTHREADWORK) return;
-  w.allocate(len, NTHREADWORK, std::max(omp_get_max_threads(), 1), 0.0f);
+  if (w.allocated() && w.size1() == NTHREADWORK && w(1, 1).size() >= len) return;
+  w.allocate(NTHREADWORK, std::max(omp_get_max_threads(), 1), Array1<float>(len, 0.0f));
 }
 
 void MIXING_LAYER(Model& m) {
@@ -276,43 +277,41 @@ void SEDPERCENTILE(Model& m, int percentile, Array1<float>& DPER) {
   }
   const float p = static_cast<float>(percentile) / 100.0f;
   SED_THREADWORK(m);
-  Array3<float>& w = s.THREADWORK;
-#pragma omp parallel num_threads(w.size3())
+  Array2<Array1<float>>& w = s.THREADWORK;
+#pragma omp parallel num_threads(w.size2())
   {
     const int t = omp_get_thread_num() + 1;
-    // PBCUM(k): the fraction of the mixing layer finer than DIAMLIM(k).
-    auto PBCUM = [&w, t](int k) -> float& { return w(k, 1, t); };
+    Array1<float>& frac = w(1, t);
 #pragma omp for schedule(static)
     for (int i = 1; i <= ncells; ++i) {
-      PBCUM(1) = 0.0f;
-      for (int k = 1; k <= n; ++k) PBCUM(k + 1) = PBCUM(k) + s.PBK(i, k, 1);
-      if (!std::isfinite(PBCUM(n + 1))) {
-        DPER(i) = s.DIAMLIM(1);
-        continue;
+      float total = 0.0f;
+      for (int k = 1; k <= n; ++k) {
+        frac(k) = s.PBK(i, k, 1);
+        total += frac(k);
       }
-      if (p >= PBCUM(n + 1)) {
-        DPER(i) = s.DIAMLIM(n + 1);
-        continue;
-      }
-      int k = 0;
-      for (int j = 1; j <= n; ++j)
-        if (PBCUM(j) < p && p <= PBCUM(j + 1)) {
-          k = j;
-          break;
-        }
-      if (k == 0) {
-        DPER(i) = s.DIAMLIM(1);
-        continue;
-      }
-      // Classes of one diameter count as one; ln d is linear in the cumulative fraction
-      // across the class (or the group).
-      int j1 = k, jmax = k;
-      while (j1 > 1 && std::fabs(s.DIAM(j1 - 1) - s.DIAM(k)) < 1.0e-6f) --j1;
-      while (jmax < n && std::fabs(s.DIAM(jmax + 1) - s.DIAM(k)) < 1.0e-6f) ++jmax;
-      const int j2 = jmax + 1;
-      const float f = (PBCUM(j2) - p) / (PBCUM(j2) - PBCUM(j1));
-      DPER(i) = std::exp((1.0f - f) * s.LOGDIAMLIM(j2) + f * s.LOGDIAMLIM(j1));
+      if (std::isfinite(total)) SED_DPER(n, s.DIAM, s.DIAMLIM, s.LOGDIAMLIM, frac, p, DPER(i));
+      else DPER(i) = s.DIAMLIM(1);
     }
+  }
+}
+
+void BEDCHANGE(Model& m) {
+  SED_DEF& s = m.sed;
+  const int n = m.geo.NCELLS;
+  // Exchange rate (kg/m^2/s) to metres of bed over the step, pores included, scaled by
+  // the morphologic acceleration.
+  const float F = s.MORPH_ACCEL_FACTOR * m.time.STEP_DT_SP / s.SOLID_FRACTION / s.SEDIMENT_DENSITY;
+  const float ws = s.WSFALL(1);
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= n; ++i) s.DZB(i) = F * (s.ALPHAT(i) * ws * (s.CTK(i, 1) - s.CTKSTAR(i, 1)) + s.SB(i, 1));
+}
+
+void CHECK_HARDBOTTOM(Model& m) {
+  SED_DEF& s = m.sed;
+  for (int j = 1; j <= s.NHARD; ++j) {
+    const int c = s.IDHARD(j);
+    if (s.HARDZB(c) > s.ZB1(c) + s.DZB(c))
+      for (int k = 1; k <= s.NSED; ++k) s.CTSTARP(c, k) *= 0.7f;
   }
 }
 
@@ -334,16 +333,13 @@ void BEDCHANGESORT(Model& m) {
   const float fdt = s.MORPH_ACCEL_FACTOR * m.time.STEP_DT_SP;
   const float rhob = s.SEDIMENT_DENSITY * (1.0f - s.SEDIMENT_POROSITY);
   SED_THREADWORK(m);
-  Array3<float>& w = s.THREADWORK;
+  Array2<Array1<float>>& w = s.THREADWORK;
   float cmax = -3.4028235e38f;
   int nneg = 0, first_neg = INT_MAX;
-#pragma omp parallel num_threads(w.size3()) reduction(max : cmax) reduction(+ : nneg) reduction(min : first_neg)
+#pragma omp parallel num_threads(w.size2()) reduction(max : cmax) reduction(+ : nneg) reduction(min : first_neg)
   {
     const int t = omp_get_thread_num() + 1;
-    auto D = [&w, t](int k) -> float& { return w(k, 1, t); };
-    auto G = [&w, t](int k) -> float& { return w(k, 2, t); };
-    auto E = [&w, t](int k) -> float& { return w(k, 3, t); };
-    auto P0 = [&w, t](int k) -> float& { return w(k, 4, t); };
+    Array1<float>&D = w(1, t), &G = w(2, t), &E = w(3, t), &P0 = w(4, t);
 #pragma omp for schedule(static)
     for (int i = 1; i <= n; ++i) {
       if (fl.IWET(i) == 0) {
@@ -425,13 +421,13 @@ void BEDGRAD(Model& m) {
   const int n = m.geo.NCELLS, N = s.NSED, L = s.NLAY;
   const float dbmin = s.BED_LAYERS_MIN_THICKNESS, dbmax = s.BED_LAYERS_MAX_THICKNESS;
   SED_THREADWORK(m);
-  Array3<float>& w = s.THREADWORK;
+  Array2<Array1<float>>& w = s.THREADWORK;
   int nthrough = 0, first_through = INT_MAX;
-#pragma omp parallel num_threads(w.size3()) reduction(+ : nthrough) reduction(min : first_through)
+#pragma omp parallel num_threads(w.size2()) reduction(+ : nthrough) reduction(min : first_through)
   {
     const int t = omp_get_thread_num() + 1;
     // Layer thicknesses of the previous step, less what erosion takes from them.
-    auto th = [&w, t](int j) -> float& { return w(j, 1, t); };
+    Array1<float>& th = w(1, t);
     auto copy_layer = [&s, N](int i, int from, int to) {
       for (int k = 1; k <= N; ++k) s.PBK(i, k, to) = s.PBK(i, k, from);
     };
@@ -511,23 +507,4 @@ void BEDGRAD(Model& m) {
   if (nthrough > 0)
     DIAG_PRINT_WARNING("Bed layers eroded through",
                        "  Cells: " + fmt_i0(nthrough) + ", the first " + fmt_i0(SED_CELL_ID(m, first_through)));
-}
-
-namespace {
-const char* const HIDING_NAMES[] = {"NONE", "EGIAZAROFF", "PARKER", "WU", "ASHIDA_MICHIUE", "HAYASHI"};
-const char* const CAPACITY_NAMES[] = {"NONE", "LUND-VORK", "VAN_RIJN", "WATANABE", "SOULSBY", "WU"};
-}  // namespace
-
-void SED_HIDING_EXPOSURE(Model& m) {
-  const int k = m.sed.IHIDEXPFORM;
-  if (k < 1 || k > 5) return;
-  DIAG_PRINT_ERROR(std::string("Hiding and exposure correction ") + HIDING_NAMES[k] +
-                   " is not available in this version of the model");
-}
-
-void SED_CAPACITY(Model& m) {
-  const int k = m.sed.ICAPAC;
-  if (k < 1 || k > 5) return;
-  DIAG_PRINT_ERROR(std::string("Sediment transport capacity formula ") + CAPACITY_NAMES[k] +
-                   " is not available in this version of the model");
 }

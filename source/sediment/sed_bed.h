@@ -14,8 +14,9 @@
 // The per-cell loops of several size classes keep their work vectors in the sediment
 // block's THREADWORK, one set per thread, made once by SED_THREADWORK.
 //
-// The transport capacity and hiding-and-exposure routines belong to the sediment
-// step, which is not built: SED_HIDING_EXPOSURE and SED_CAPACITY stop the run saying so.
+// BEDCHANGE turns the exchange of one size class with the water column into the bed
+// change of the step, and CHECK_HARDBOTTOM cuts the capacity where the bed would end
+// below its hard bottom.
 #pragma once
 
 #include <string>
@@ -73,6 +74,15 @@ void MIXING_LAYER(Model& m);
 // not finite.
 void SEDPERCENTILE(Model& m, int percentile, Array1<float>& DPER);
 
+// Bed change of the step with one size class, every active cell:
+//   DZB = ((f dt / (1 - p)) / rho_s) (ALPHAT ws (CTK - CTKSTAR) + SB),
+// f the morphologic acceleration factor, dt the time step in force, p the porosity.
+void BEDCHANGE(Model& m);
+// At each hard-bottom cell whose bed would end below the hard bottom
+// (HARDZB > ZB1 + DZB) the capacity CTSTARP of every class is cut to 0.7 of itself, so
+// the next outer iteration erodes less there; DZB is left as it is.
+void CHECK_HARDBOTTOM(Model& m);
+
 // Bed change with sorting, one pass per active cell: DZBK, DZB, the new mixing-layer
 // fractions PBK(:, :, 1) (relaxed half-way from those on entry, none below 0) and the
 // composition PBKSTAR that crosses the bottom of the mixing layer; a dry cell gets no
@@ -85,8 +95,3 @@ void BEDCHANGESORT(Model& m);
 // back every thickness of the previous step. No thickness below 0: a column eroded
 // through is reported.
 void BEDGRAD(Model& m);
-
-// Hiding-and-exposure correction and transport capacity CTSTARP by the formula indexes
-// of the sediment block; index 0 (none) does nothing.
-void SED_HIDING_EXPOSURE(Model& m);
-void SED_CAPACITY(Model& m);
