@@ -55,6 +55,12 @@ class OpenDataset {
   PrlId fid = -1, gid = -1;
 };
 
+[[noreturn]] void dataset_error(const std::string& what, const std::string& why, const std::string& file,
+                                const std::string& path, const std::string& more = "") {
+  if (more.empty()) DIAG_PRINT_ERROR(what + ": " + why, "  File: " + file, "  Path: " + path);
+  DIAG_PRINT_ERROR(what + ": " + why, "  File: " + file, "  Path: " + path, more);
+}
+
 // Reads time step 1 of an area's dataset into `full` (one value per full-grid cell, or
 // per node of a mesh). Each library call's status goes to the screen after "<kind> data
 // file error = ", "... path error = " and "... read error = "; a file, dataset or step
@@ -62,11 +68,7 @@ class OpenDataset {
 // a number stop the run naming file and path.
 void read_area_dataset(Model& m, const std::string& what, const std::string& kind, const std::string& file,
                        const std::string& path, Array1<float>& full) {
-  const std::string name = DREDGE_DATASET_FILE(m, rtrim(file));
-  const auto fail = [&](const std::string& why, const std::string& more = "") {
-    if (more.empty()) DIAG_PRINT_ERROR(what + ": " + why, "  File: " + name, "  Path: " + rtrim(path));
-    DIAG_PRINT_ERROR(what + ": " + why, "  File: " + name, "  Path: " + rtrim(path), more);
-  };
+  const std::string name = DREDGE_DATASET_FILE(m, rtrim(file)), group = rtrim(path);
   const int n = m.geo.NCELLSFULL;
   OpenDataset ds;
   PrlStatus st = 0;
@@ -74,22 +76,23 @@ void read_area_dataset(Model& m, const std::string& what, const std::string& kin
   screen_line(ListDirected() << kind + " data file error = " + fmt_i0(st));
   if (st < 0) {
     ds.fid = -1;
-    fail("the dataset file cannot be opened");
+    dataset_error(what, "the dataset file cannot be opened", name, group);
   }
-  PRL_OPEN_GROUP(ds.fid, rtrim(path), ds.gid, st);
+  PRL_OPEN_GROUP(ds.fid, group, ds.gid, st);
   screen_line(ListDirected() << kind + " data path error = " + fmt_i0(st));
-  if (st < 0) fail("the file holds no dataset at the path");
+  if (st < 0) dataset_error(what, "the file holds no dataset at the path", name, group);
   int nvals = 0;
   PRL_GET_DATASET_NUMVALS(ds.gid, nvals, st);
   if (st >= 0 && nvals != n)
-    fail("the dataset does not match the grid",
-         "  Values per time step: " + fmt_i0(nvals) + ", grid positions: " + fmt_i0(n));
+    dataset_error(what, "the dataset does not match the grid", name, group,
+                  "  Values per time step: " + fmt_i0(nvals) + ", grid positions: " + fmt_i0(n));
   full.allocate(n, 0.0f);
   PRL_READ_SCALAR_VALUES_TIMESTEP(ds.gid, 1, n, full.data(), st);
   screen_line(ListDirected() << kind + " data read error = " + fmt_i0(st));
-  if (st < 0) fail("time step 1 of the dataset cannot be read");
+  if (st < 0) dataset_error(what, "time step 1 of the dataset cannot be read", name, group);
   for (int i = 1; i <= n; ++i)
-    if (!std::isfinite(full(i))) fail("a value of the dataset is not a number", "  Position: " + fmt_i0(i));
+    if (!std::isfinite(full(i)))
+      dataset_error(what, "a value of the dataset is not a number", name, group, "  Position: " + fmt_i0(i));
 }
 
 // The active cells of an area and their values. A value above the threshold at an

@@ -4,6 +4,7 @@
 // start cells and output files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,8 @@ const DREDGE_OPERATION& op(const Model& m, int k) { return m.dredge.DREDGE_OPERA
 // Three cells at 2 m with the dataset "Data/Good" over all of them in areas.h5.
 std::unique_ptr<Model> three_cells(const fs::path& dir) {
   auto m = cart_case(dir, 3, 1, {2, 2, 2});
-  write_datasets(dir / "areas.h5", {{"Data/Good", {1, 1, 1}}, {"Data/Empty3", {0, 0, 0}}, {"Data/Short", {1, 1}}});
+  write_datasets(dir / "areas.h5", {{"Data/Good", {1, 1, 1}}, {"Data/Empty3", {0, 0, 0}}, {"Data/Short", {1, 1}},
+                                    {"Data/NaN", {1, std::nanf(""), 1}}});
   return m;
 }
 
@@ -200,7 +202,8 @@ TEST(DredgeInit, datasets_that_cannot_be_read_stop_the_run_naming_file_and_path)
   const Bad bad[] = {{"missing.h5 Data/Good", "source area: the dataset file cannot be opened"},
                      {"text.h5 Data/Good", "source area: the dataset file cannot be opened"},
                      {"areas.h5 Data/None", "source area: the file holds no dataset at the path"},
-                     {"areas.h5 Data/Short", "source area: the dataset does not match the grid"}};
+                     {"areas.h5 Data/Short", "source area: the dataset does not match the grid"},
+                     {"areas.h5 Data/NaN", "source area: a value of the dataset is not a number"}};
   for (const Bad& b : bad) {
     const std::string file = b.dataset.substr(0, b.dataset.find(' '));
     const std::string path = b.dataset.substr(b.dataset.find(' ') + 1);
@@ -262,24 +265,45 @@ TEST(DredgeInit, output_files_replace_only_their_own_kind) {
   EXPECT_EQ(read_file(ts), before);
 }
 
-// On a mesh the datasets hold the nodes: a cell takes the mean of its corners, and the
-// plan area of a placement cell is its area.
-TEST(DredgeInit, mesh_cells_take_the_mean_of_their_nodes) {
-  const fs::path dir = scratch_dir("dredge_init_mesh");
-  write_file(dir / "basin.2dm", quad_mesh_2dm(3, 1, 10.0f, false));
-  write_file(dir / "basin.tavcards", "GRID_FILE basin.2dm\nHYDRO_TIMESTEP 60 sec\nDURATION_RUN 1 hrs\nEND_PARAMETERS\n");
-  std::unique_ptr<Model> m;
+namespace {
+
+// The grid file of `name` with the cards of a short flow-only run, through the set-up.
+std::unique_ptr<Model> grid_case(const fs::path& dir, const std::string& name, const std::string& text) {
+  write_file(dir / name, text);
+  write_file(dir / "basin.tavcards", "GRID_FILE " + name + "\nHYDRO_TIMESTEP 60 sec\nDURATION_RUN 1 hrs\nEND_PARAMETERS\n");
+  CapturedMessages quiet;
+  return prestart_basin(dir);
+}
+
+}  // namespace
+
+// On a telescoping grid a placement area is the sum of its cells' sizes; on a mesh the
+// datasets hold the nodes, a cell takes the mean of its corners and its own area.
+TEST(DredgeInit, plan_areas_of_telescoping_cells_and_mesh_cells) {
   {
-    CapturedMessages quiet;
-    m = prestart_basin(dir);
+    const fs::path dir = scratch_dir("dredge_init_tel");
+    // A 20 m cell and four 10 m cells along its east side.
+    auto m = grid_case(dir, "basin.tel",
+                       "telescoping basin\n0.0 0.0 0.0 5\n"
+                       "1  10 10 20 20   0 0  4 2  0 0  0 0   3.0\n"
+                       "2  25  5 10 10   4 0  3 0  0 0  1 0   2.0\n"
+                       "3  35  5 10 10   5 0  0 0  0 0  2 0   1.5\n"
+                       "4  25 15 10 10   0 0  5 0  2 0  1 0   2.5\n"
+                       "5  35 15 10 10   0 0  0 0  3 0  4 0   1.0\n");
+    ASSERT_EQ(m->geo.NCELLS, 5);
+    write_datasets(dir / "areas.h5", {{"Data/Some", {1, 0, 1, 1, 0}}});
+    dredge_setup(*m, operation("Data/Some", "", area("Data/Some")));
+    const DREDGE_OPERATION& o = op(*m, 1);
+    EXPECT_EQ(row(o.PLACEMENTAREACELLS, 1, 3), (VI{1, 3, 4}));
+    EXPECT_FLOAT_EQ(o.PLACEMENT_AREA(1), 400.0f + 100.0f + 100.0f);
   }
+  const fs::path dir = scratch_dir("dredge_init_mesh");
+  auto m = grid_case(dir, "basin.2dm", quad_mesh_2dm(3, 1, 10.0f, false));
   ASSERT_EQ(m->geo.NCELLS, 3);
   ASSERT_EQ(m->geo.NCELLSFULL, 8);
   // Nodes 1 2 (bottom) and 5 6 (top) hold 4: cell 1 has all four, cell 2 two, cell 3 none.
   write_datasets(dir / "areas.h5", {{"Data/Left", {4, 4, 0, 0, 4, 4, 0, 0}}});
-  dredge_setup(*m, "DREDGE_OPERATION_BEGIN\nDREDGE_BEGIN\nDEPTH_DATASET areas.h5 Data/Left\nSTART_METHOD CELL\n"
-                   "START_CELL 2\nDREDGE_END\nPLACEMENT_BEGIN\nAREA areas.h5 Data/Left\nPLACEMENT_END\n"
-                   "DREDGE_OPERATION_END\n");
+  dredge_setup(*m, operation("Data/Left", "START_METHOD CELL\nSTART_CELL 2\n", area("Data/Left")));
   const DREDGE_OPERATION& o = op(*m, 1);
   EXPECT_EQ(values(o.DREDGEAREACELLS), (VI{2, 1}));
   EXPECT_EQ(values(o.DREDGE_DEPTH), (VF{2.0f, 4.0f}));
