@@ -364,4 +364,6 @@ TEST(DredgePrint, empty_areas_wide_values_and_the_percentage_trigger) {
                       "\nNumber of placement areas =   1\n", "\n Placement Method = 'UNIFORM'\n",
                       "\n Distribution Percentage =   -999.000000\n\n"});
   EXPECT_EQ(s.find("Limit"), std::string::npos) << s;
+  // One placement area: the header alone.
+  EXPECT_EQ(read_file(dir / "DredgeDetailsOpNum_1.csv"), HEADER + "\n");
 }
