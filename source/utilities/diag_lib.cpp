@@ -114,13 +114,15 @@ void diag_print_error_lines(std::initializer_list<std::string_view> lines) {
   diag_stop_run(lines.size() > 0 ? diag_trim_line(*lines.begin()) : std::string("error"));
 }
 
-void diag_stop_run(const std::string& what) {
+void diag_stop_run(const std::string& what) { diag_stop_run(what, "   Press any key to continue."); }
+
+void diag_stop_run(const std::string& what, std::string_view prompt) {
   MessageSink& s = diag_sink();
   if (s.held.is_open()) s.held.close();
   s.hold_depth = 0;
   // The run waits for the user only at a terminal; in batch it stops at once.
   if (::isatty(STDIN_FILENO)) {
-    screen() << "   Press any key to continue." << std::endl;
+    screen() << prompt << std::endl;
     std::string discard;
     std::getline(std::cin, discard);
   }

@@ -79,6 +79,8 @@ void diag_print_warning_lines(std::initializer_list<std::string_view> lines);
 // Ends the run after an error block: the key prompt and wait only when standard input
 // is a terminal, then RunStop.
 [[noreturn]] void diag_stop_run(const std::string& what);
+// The same with a prompt of the caller's own.
+[[noreturn]] void diag_stop_run(const std::string& what, std::string_view prompt);
 
 template <class... L>
 void DIAG_PRINT_MESSAGE(const L&... lines) {
