@@ -78,3 +78,12 @@ TEST(ExpRun, a_single_size_formulation_without_sediment_transport_stops) {
   EXPECT_NE(run.diag.find("ERROR: A single-size sediment formulation needs sediment transport on"), std::string::npos)
       << run.r.out;
 }
+
+TEST(ExpRun, a_telescoping_grid_the_scheme_cannot_carry_stops_the_set_up) {
+  const CaseRun run = run_case("bay.tel", TEL_SIZE_JUMP, "");
+  EXPECT_EQ(run.r.status, 1) << run.r.out;
+  expect_in_order(run.diag, {"ERROR: The telescoping grid has faces whose cross-advection stencil is incomplete",
+                             "  y-face 2 between cells 2 and 1, transition face\n"});
+  EXPECT_EQ(run.diag.find("SETUP INFORMATION"), std::string::npos);
+  EXPECT_EQ(run.diag.find("not available"), std::string::npos);
+}
