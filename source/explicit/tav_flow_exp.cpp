@@ -3,6 +3,7 @@
 
 #include "explicit/exp_flow_arrays.h"
 #include "explicit/exp_setup.h"
+#include "explicit/exp_tables.h"
 #include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
@@ -50,6 +51,12 @@ void TAV_FLOW_EXP_C(Model& m, const EXP_SHARED_SETUP& shared) {
   setup_before_arrays(m, shared);
   INITIALIZE_FLOW_ARRAYS(m);
   PRINT_STATUS(m);
+  INITIALIZE_ACTIVITYARRAY(m);
+  INITIALIZE_BC(m);
+  INITIALIZE_WABC(m);
+  INITIALIZE_EXTRAPOLATIONS_CWR(m);
+  INITIALIZE_TRANSPORT(m);
+  INITIALIZE_STRUCTURES_CWR(m);
   refuse_time_loop();
 }
 
@@ -57,6 +64,12 @@ void TAV_FLOW_EXP_T(Model& m, const EXP_SHARED_SETUP& shared) {
   setup_before_arrays(m, shared);
   INITIALIZE_FLOW_ARRAYS_TEL(m);
   PRINT_STATUS(m);
+  INITIALIZE_ACTIVITYARRAY_TEL(m);
+  INITIALIZE_BC_TEL(m);
+  INITIALIZE_WABC_TEL(m);
+  INITIALIZE_EXTRAPOLATIONS_CWR_TEL(m);
+  INITIALIZE_TRANSPORT_TEL(m);
+  INITIALIZE_STRUCTURES_CWR(m);
   refuse_time_loop();
 }
 

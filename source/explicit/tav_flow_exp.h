@@ -15,7 +15,9 @@ struct EXP_SHARED_SETUP {
 void TAV_FLOW_EXP_GRIDTYPE(Model& m, const EXP_SHARED_SETUP& shared);
 
 // The explicit drivers: the shared set-up and start banner, the explicit card pass,
-// the scheme constants, the flow arrays of the grid kind and the settings summary.
+// the scheme constants, the flow arrays of the grid kind, the settings summary and the
+// tables of activity flags, flux strings, set-up correction, extrapolation, transport
+// and structures; then the stop before the time loop.
 void TAV_FLOW_EXP_C(Model& m, const EXP_SHARED_SETUP& shared);
 void TAV_FLOW_EXP_T(Model& m, const EXP_SHARED_SETUP& shared);
 

@@ -48,6 +48,11 @@ TEST(ExpRun, both_grid_kinds_print_their_summary_before_the_stop) {
     // The card pass runs to the end of the file and names the cards it does not know.
     EXPECT_NE(run.r.out.find(" WARNING: UNRECOGNIZED CARD: HYDRO_TIMESTEP\n"), std::string::npos) << run.r.out;
     EXPECT_NE(run.r.out.find(" Rubble Mound Structures (RM) Invoked\n"), std::string::npos);
+    // The tables follow the summary: the set-up correction switch and the mound faces
+    // of cells 1 and 2 (full-grid ids), then the stop.
+    expect_in_order(run.r.out, {" * SETUP INFORMATION *", " WABC =  F\n", " noptset =            2\n",
+                                " Structures - U face mod = ", " SRM - u faces:\n",
+                                "ERROR: The explicit solver is not available"});
     EXPECT_NE(run.r.out.find(name == "bay.cart" ? "using explicit cartesian grid solver"
                                                 : "using explicit telescoping grid solver"),
               std::string::npos);
