@@ -201,6 +201,12 @@ struct SED_DEF {
   float REPOSE_ANGLE = 32.0f;             // degrees on the cards; its tangent after the set-up
   int AVALANCHE_MAXIMUM_ITERATIONS = 200;
   float AVALANCHE_RELAX = 0.1f;
+  // Erosion handed to higher dry neighbours (no card): at most this share of a wet
+  // cell's erosion, a neighbour's weight rising from 0 at the lower to 1 at the upper
+  // step-up slope.
+  float DRY_EROSION_SHARE = 0.5f;
+  float DRY_EROSION_SLOPE_LOW = 0.2f;
+  float DRY_EROSION_SLOPE_HIGH = 0.5f;
 
   // ---- Hiding and exposure ----
   int IHIDEXPFORM = -1;                   // AHIDEXPFORM
@@ -317,6 +323,15 @@ struct SED_DEF {
   Array2<float> DZBK;                     // bed change of each class (m)
   Array1<float> ZB1;                      // bed elevation of the previous step (m)
   Array2<float> QWS, QWSP;                // wave-induced transport and its potential (kg/m/s)
+
+  // ---- Work arrays of the step, made by the set-up ----
+  Array1<float> WF;                       // characteristic fall velocity of each cell (m/s)
+  Array2<float> BSFACE;                   // (NMAXFACES, NCELLSD) bed-slope coefficient of each face, one value per face
+  Array1<float> ZBAV;                     // avalanching: working bed level (m)
+  Array2<float> DZBAV;                    // (NMAXFACES, NCELLSD) avalanching: level change proposed across each face (m)
+  Array1<float> AVSCALE;                  // avalanching: share of its proposed drop a cell can give above its hard bottom
+  Array2<float> DZBKAV;                   // avalanching with several classes: bed change of each class (m)
+  Array1<int> AVJOINT;                    // avalanching on telescoping grids: 1 for a joint cell
 
   // ---- Balance (0: all classes, k: class k) ----
   Array1<SEDVOL_RECORD> SEDVOLCUR, SEDVOLCUM, SEDVOLNET;
