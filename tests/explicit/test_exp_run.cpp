@@ -189,3 +189,15 @@ TEST(ExpRun, settings_the_explicit_loop_leaves_out_are_warned_of) {
                               "ERROR: The explicit step of these inputs is not available in this version of TAV:\n",
                               "  Sediment transport (CALC_SEDIMENT_TRANSPORT)\n"});
 }
+
+TEST(ExpRun, save_point_files_get_their_end_lines) {
+  std::string eta;
+  const CaseRun run = run_case("bay.cart", CART, "SAVE_POINT P1 0 15.0 5.0 FLOW\nHYDRO_OUTPUT_INTERVAL 3600 sec\n", "0",
+                               [&](const fs::path& dir) {
+                                 if (fs::exists(dir / "bay_eta.sp")) eta = read_file(dir / "bay_eta.sp");
+                               });
+  EXPECT_EQ(run.r.status, 0) << run.r.out;
+  ASSERT_FALSE(eta.empty()) << run.r.out;
+  // The record of the starting state, then the end line.
+  EXPECT_TRUE(eta.ends_with("\nSCALAR_TS_END\n")) << eta;
+}
