@@ -12,11 +12,6 @@ using namespace sed_test;
 
 namespace {
 
-struct CaseRun {
-  ProcessResult r;
-  std::string diag;
-};
-
 CaseRun run_case(const std::string& tag, const std::string& cards) {
   const fs::path dir = scratch_dir(tag);
   write_file(dir / "basin.cart", flat_grid(4, 3, 10.0f, 2.0f));
