@@ -71,7 +71,7 @@ void PARENT_BLOCK(Model& m, CardStream& cards, PARENT_BLOCK_OUT& out, int& IORDE
       out.STARTHRSPAR = hrs;
       out.STARTCARDPAR = 2;
     } else if (is_one_of(w, {"TEMPORAL_INTERPOLATION_ORDER", "ORDER", "ORDER_INTERP"})) {
-      IORDER = bnd_clamp(bnd_int(cards, 1), 1, 3);
+      IORDER = bnd_int_limited(cards, 1, 1, 3);
     } else if (w == "HORIZONTAL_PROJECTION_BEGIN" || w == "HORIZ_PROJ_BEGIN") {
       PROJ_HORIZ_BLOCK(cards, out.PROJPAR);
     }
