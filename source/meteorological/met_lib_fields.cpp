@@ -284,7 +284,12 @@ void READ_MET_SPDDIR(MET_FIELD_STREAM& s, int NI, int NJ, double startjul, doubl
     FreeReader rd(line);
     if (!rd.read(v)) file_error(s, what, line, "  Expected one number for point " + fmt_i0(k + 1));
   };
-  for (int k = 0; k < n; ++k) one_value(k, X(p.i(k), p.j(k)));
+  for (int k = 0; k < n; ++k) {
+    one_value(k, X(p.i(k), p.j(k)));
+    // A negative speed would turn the wind round; the file has no missing-value marker.
+    if (!(X(p.i(k), p.j(k)) >= 0.0f))
+      file_error(s, what, line, "  Wind speed of point " + fmt_i0(k + 1) + " is below zero or not a number");
+  }
   for (int k = 0; k < n; ++k) {
     float dir = 0.0f;
     one_value(k, dir);

@@ -142,6 +142,7 @@ void OCEANWEATHER_BLOCK(Model& m, CardStream& cards) {
     if (c == "WIND_FILE") {
       t.WNDFILE = card_words(cards, 1).front();
       t.WNDFIELD = true;
+      t.WNDFIELD_CARD = met_card_place(cards);
       t.WNDPATH = FILEPATH(t.WNDFILE);
     } else if (c == "PRESSURE_FILE" || c == "PRES_FILE" || c == "PRESS_FILE") {
       t.PRESFILE = card_words(cards, 1).front();
@@ -165,6 +166,7 @@ void OCEANWEATHER_BLOCK(Model& m, CardStream& cards) {
 void WINDPRESFIELD_BLOCK(Model& m, CardStream& cards) {
   MET_DEF& t = m.met;
   t.WNDFIELD = t.PRESFIELD = true;
+  t.WNDFIELD_CARD = met_card_place(cards);
   t.WNDFILETYPE = 6;
   field_block(cards, {"WIND_PRESSURE_SINGLE_END", "WIND_PRESSURE_END", "END"}, [&](const std::string& c) {
     int status = 0;

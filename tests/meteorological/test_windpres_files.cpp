@@ -247,6 +247,11 @@ TEST(FieldFiles, fleet_speeds_and_directions_become_the_wind_vector) {
   MET_FIELD_STREAM b = open_past_header(f, false);
   expect_stop([&] { READ_MET_SPDDIR(b, 2, 3, START, t, g.x, g.y, st); },
               {"ERROR: Invalid format for Meteorologic Fleet File", "Line 4: north"}, "text for a speed");
+  write_file(f, "2005082906\n10\n-10\n");
+  MET_FIELD_STREAM c = open_past_header(f, false);
+  expect_stop([&] { READ_MET_SPDDIR(c, 2, 3, START, t, g.x, g.y, st); },
+              {"ERROR: Invalid format for Meteorologic Fleet File", "Line 3: -10", "point 2 is below zero"},
+              "a negative speed");
 }
 
 TEST(FieldFiles, blended_daily_files_give_the_snapshot_of_the_hour) {
