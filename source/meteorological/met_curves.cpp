@@ -101,7 +101,7 @@ void WINDCURVE_BLOCK(Model& m, CardStream& cards) {
     } else if (c == "AMBIENT_ATM_PRESSURE" || c == "AMBIENT_ATMOSPHERIC_PRESSURE" || c == "ATMOSPHERIC_PRESSURE") {
       met_card_ambient(m, cards);
     } else if (c == "HORIZONTAL_PROJECTION_BEGIN" || c == "HORIZ_PROJ_BEGIN") {
-      PROJ_HORIZ_BLOCK(cards, t.PROJMET);
+      PROJ_HORIZ_BLOCK(cards, t.PROJMET, "wind curve");
     } else {
       block.unknown();
     }

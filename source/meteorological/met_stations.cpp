@@ -203,7 +203,7 @@ void METSTA_BLOCK(Model& m, CardStream& cards) {
     } else if (is({"POWER_PARAMETER"})) {
       s.POWERPAR = card_limit(cards, met_card_real(cards), 1.0f, 5.0f);
     } else if (is({"HORIZONTAL_PROJECTION_BEGIN", "HORIZ_PROJ_BEGIN"})) {
-      PROJ_HORIZ_BLOCK(cards, t.PROJMET);
+      PROJ_HORIZ_BLOCK(cards, t.PROJMET, "Met Station");
     } else {
       block.unknown();
     }

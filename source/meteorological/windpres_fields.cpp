@@ -148,7 +148,7 @@ void OCEANWEATHER_BLOCK(Model& m, CardStream& cards) {
       t.PRESFILE = card_words(cards, 1).front();
       t.PRESFIELD = true;
     } else if (c == "HORIZONTAL_PROJECTION_BEGIN" || c == "HORIZ_PROJ_BEGIN") {
-      PROJ_HORIZ_BLOCK(cards, t.PROJMET);
+      PROJ_HORIZ_BLOCK(cards, t.PROJMET, "Oceanweather field");
       projection = true;
     } else {
       return false;
@@ -192,7 +192,7 @@ void WINDPRESFIELD_BLOCK(Model& m, CardStream& cards) {
       t.WNDGRIDFILE = card_words(cards, 1).front();
       t.WNDGRIDOUT = true;
     } else if (c == "HORIZONTAL_PROJECTION_BEGIN" || c == "HORIZ_PROJ_BEGIN") {
-      PROJ_HORIZ_BLOCK(cards, t.PROJMET);
+      PROJ_HORIZ_BLOCK(cards, t.PROJMET, "wind and pressure field");
     } else {
       return false;
     }
