@@ -28,6 +28,7 @@
 #include "model/model.h"
 #include "model/solv_def.h"
 #include "output/output.h"
+#include "structures/structures.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 #include "utilities/time_lib.h"
@@ -246,6 +247,8 @@ void FLOW_RECALCULATE(Model& m) {
       for (int i = 1; i <= nd; ++i) m.heat.HEAT(i) = m.heat.HEAT1(i);
     }
   }
+  // The culvert discharges, under-relaxed from call to call, of the step's start.
+  STRUCT_RESTORE(m);
 
   // Depths and wet flags of the restored level, the operator for that wet set, and
   // the derived fields the first iteration of the retry reads.

@@ -19,7 +19,7 @@
 #include "model/model.h"
 #include "salinity/salinity.h"
 #include "schemes/scalar_strings.h"
-#include "sediment/sed_bed.h"
+#include "sediment/sed_capac.h"
 #include "statistics/statistics.h"
 #include "temperature/temperature.h"
 #include "utilities/diag_lib.h"

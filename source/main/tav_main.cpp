@@ -12,6 +12,7 @@
 #include "explicit/tav_flow_exp.h"
 #include "main/banners.h"
 #include "main/get_com_arg.h"
+#include "main/prestart.h"
 #include "main/tav_flow.h"
 #include "model/model.h"
 #include "stacking/solution_scheme.h"
@@ -64,7 +65,7 @@ void MAIN__(Model& m, const std::vector<std::string>& args, std::istream& consol
   if (RUNS_IMPLICIT_STEP(t)) {
     TAV_FLOW(m);
   } else {
-    TAV_FLOW_EXP_GRIDTYPE(m);
+    TAV_FLOW_EXP_GRIDTYPE(m, EXP_SHARED_SETUP{PRESTART, SIM_START_PRINT});
   }
 }
 

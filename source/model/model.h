@@ -5,6 +5,11 @@
 #include "model/bnd_def.h"
 #include "model/der_def.h"
 #include "model/dredge_def.h"
+#include "model/exp_bndcond_def.h"
+#include "model/exp_global_def.h"
+#include "model/exp_structures_def.h"
+#include "model/exp_telescoping_def.h"
+#include "model/exp_transport_def.h"
 #include "model/flow_def.h"
 #include "model/fric_def.h"
 #include "model/geo_def.h"
@@ -12,6 +17,7 @@
 #include "model/interp_def.h"
 #include "model/met_def.h"
 #include "model/momentum_def.h"
+#include "model/nupdatemod_def.h"
 #include "model/out_def.h"
 #include "model/q3d_def.h"
 #include "model/roller_def.h"
@@ -60,4 +66,11 @@ struct Model {
   GLOBAL wave;              // the spectral wave model
   PROJ_CONV_DEF projconv;   // state of the cartographic transformation package
   Q3D_DEF q3d;              // quasi-3D profiles and their feedback to the flow
+  EXP_GLOBAL_DEF exp;       // explicit solver: Cartesian flow arrays, dummy links, settings
+  EXP_STRUCTURES_DEF expstruct;  // explicit solver: rubble mounds and culverts
+  EXP_BNDCOND_DEF expbnd;   // explicit solver: boundary tables
+  EXP_TRANSPORT_DEF exptrans;  // explicit solver: transport bookkeeping and clocks
+  NUPDATEMOD nupdate;       // explicit solver: refresh cadence
+  EXP_TELESCOPING exptel;   // explicit solver: face model of telescoping grids
+  EXP_TEL_WORK exptelwork;  // explicit solver: work arrays of the telescoping momentum step
 };

@@ -2,8 +2,8 @@
 // profile: rows by the normalised apparent roughness a = z0/h (0.0001 to 0.012 in steps
 // of 0.0001), columns by the parameter of the concentration profile, phi = ws h / eps
 // of the exponential profile (0.01 to 100 in steps of 1.01) or the Rouse number R
-// (from 0.001 in steps of 0.05). The axes are uniform: a look-up finds its cell from
-// the first value and the step alone.
+// (0.001 to 9.951 in steps of 0.05). The axes are uniform: a look-up finds its cell from
+// the first value and the step alone. Only the table of the run's profile exists.
 #pragma once
 
 #include "utilities/array.h"
@@ -21,5 +21,5 @@ struct BETA_DEF {
   Array1<float> ZAP_TABLE;       // (ZAP.COUNT)
   Array1<float> PHIP_TABLE;      // (PHIP.COUNT), exponential profile only
   Array1<float> R_TABLE;         // (R.COUNT), Rouse profile only
-  Array2<float> BETAS_TABLE;     // (ZAP.COUNT, PHIP.COUNT or R.COUNT); empty until its constants are loaded
+  Array2<float> BETAS_TABLE;     // (ZAP.COUNT, PHIP.COUNT or R.COUNT); empty with a constant factor
 };

@@ -101,16 +101,19 @@ struct BEDLAY_RECORD {
   std::string PBPATH;
 };
 
-// A sediment inflow string (the sediment boundary set-up fills it).
+// A sediment inflow string (the sediment boundary set-up fills it). A cell with several
+// open faces occupies one entry per face, as in the flow's strings.
 struct SED_STR_RECORD {
   int NCELLS = 0;
   Array1<int> CELLS;   // (NCELLS) cells in string order
   Array1<int> FACES;   // (NCELLS) open-boundary face of each cell
   int NTIMES = 0;
-  int INC = 0;         // last series time not after the current time
+  int INC = 0;         // last series time not after the current time; 0 before the first
   int INFORMAT = 0;    // 1 total rate, 2 rate per class; 3, 4 the same for a source string
-  Array1<float> TIMES; // (NTIMES) hours
+  Array1<float> TIMES; // (NTIMES) hours, increasing
   Array2<float> VAL;   // (NTIMES, NSED) kg/s
+  std::string LABEL;   // how messages name the string
+  bool OUTSIDE = false;  // the time has left the series once (warned)
 };
 
 // One line of the sediment balance: volumes of solid sediment (m^3) and the error in
@@ -198,6 +201,12 @@ struct SED_DEF {
   float REPOSE_ANGLE = 32.0f;             // degrees on the cards; its tangent after the set-up
   int AVALANCHE_MAXIMUM_ITERATIONS = 200;
   float AVALANCHE_RELAX = 0.1f;
+  // Erosion handed to higher dry neighbours (no card): at most this share of a wet
+  // cell's erosion, a neighbour's weight rising from 0 at the lower to 1 at the upper
+  // step-up slope.
+  float DRY_EROSION_SHARE = 0.5f;
+  float DRY_EROSION_SLOPE_LOW = 0.2f;
+  float DRY_EROSION_SLOPE_HIGH = 0.5f;
 
   // ---- Hiding and exposure ----
   int IHIDEXPFORM = -1;                   // AHIDEXPFORM
@@ -224,11 +233,12 @@ struct SED_DEF {
   int SEDIMENT_INFLOW_BC = 1;             // 1 capacity times the loading factor, 2 the given rate
   float SEDIMENT_INFLOW_LOADING_FACTOR = 1.0f;
   float SEDIMENT_INFLOW_TRANSPORT_RATE = 0.0f;
-  std::string SEDFLUXFILE, SEDSOURCEFILE;
-  std::vector<std::string> SEDFLUXPATH, SEDSOURCEPATH;  // one per cell-string card, in card order
-  int NSEDFLUX = 0, NSEDSOURCE = 0;
+  std::string SEDFLUXFILE, SEDSOURCEFILE;  // file of the last cell-string card of each kind
+  std::vector<std::string> SEDFLUXFILES, SEDSOURCEFILES;  // one per cell-string card, in card order
+  std::vector<std::string> SEDFLUXPATH, SEDSOURCEPATH;    // one per cell-string card, in card order
+  int NSEDFLUX = 0, NSEDSOURCE = 0;       // flux strings: the cards', then the flow strings' (set-up)
   int NSEDSTR = 0;                        // NSEDSOURCE + NSEDFLUX, set by the boundary set-up
-  Array1<SED_STR_RECORD> SED_STR;         // (NSEDFLUX) sediment inflow strings
+  Array1<SED_STR_RECORD> SED_STR;         // (NSEDSTR) the flux strings, then the source strings
   Array2<float> SEDBND;                   // (NSEDSTR, NSED) inflow rate of each string and class (kg/s)
   bool WAVE_INDUCED_SED_TRANS = false;
   float ONSHORE_SED_TRANS_SCALE_FACTOR = 1.0f;
@@ -313,6 +323,15 @@ struct SED_DEF {
   Array2<float> DZBK;                     // bed change of each class (m)
   Array1<float> ZB1;                      // bed elevation of the previous step (m)
   Array2<float> QWS, QWSP;                // wave-induced transport and its potential (kg/m/s)
+
+  // ---- Work arrays of the step, made by the set-up ----
+  Array1<float> WF;                       // characteristic fall velocity of each cell (m/s)
+  Array2<float> BSFACE;                   // (NMAXFACES, NCELLSD) bed-slope coefficient of each face, one value per face
+  Array1<float> ZBAV;                     // avalanching: working bed level (m)
+  Array2<float> DZBAV;                    // (NMAXFACES, NCELLSD) avalanching: level change proposed across each face (m)
+  Array1<float> AVSCALE;                  // avalanching: share of its proposed drop a cell can give above its hard bottom
+  Array2<float> DZBKAV;                   // avalanching with several classes: bed change of each class (m)
+  Array1<int> AVJOINT;                    // avalanching on telescoping grids: 1 for a joint cell
 
   // ---- Balance (0: all classes, k: class k) ----
   Array1<SEDVOL_RECORD> SEDVOLCUR, SEDVOLCUM, SEDVOLNET;

@@ -28,6 +28,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "utilities/array.h"
 
@@ -43,6 +44,15 @@ constexpr int WAVE_MAX_RUNUP = 150000;     // run-up cells
 constexpr int WAVE_MAX_FWD_REFL = 10000;   // forward reflection cells
 constexpr int WAVE_MAX_BWD_REFL = 5000;    // backward reflection cells
 constexpr int WAVE_MAX_SPECTRA = 3998;     // spectra per time step of a spectrum file
+
+// A record of the structure file as read (its cell, kind and value), kept so that the
+// structures' depth changes can be applied again after every depth refresh; `entry` is
+// its place in the list of its kind (0 when the record made none).
+struct WAVE_STRUCT_RECORD {
+  int i = 0, j = 0, K = 0;
+  float value = 0.0f;
+  int entry = 0;
+};
 
 struct GLOBAL {
   // --- Run state -------------------------------------------------------------------
@@ -72,6 +82,7 @@ struct GLOBAL {
   int iaref = 0;            // forward reflection on for the pass (iark > 0)
   int ibref = 0;            // backward reflection on for the pass (iarkr > 0)
   int IFLOAT = 0;           // a floating breakwater cell was treated in the spectrum
+  int IBLOCK = 0;           // 1 when the pass found a "block.dat" (blocked cells)
   float DXSTEP = 0.0f;      // march distance of the next step (m)
   int I0 = 1;               // last row of the deep open water of the pass (argument of SETIN)
 
@@ -131,6 +142,7 @@ struct GLOBAL {
 
   // Cell types and structures.
   Array2<int> IJB;          // cell type code: -1 blocked, 0 dry, 1 wet, 2 edge, 4..9 shoreline kinds
+  Array2<float> IJBP;       // the cell codes as the march found them (the backward sweep remaps from it)
   int NSTR1 = 0, NSTR2 = 0, NSTR3 = 0, NSTR4 = 0;
   int ISTRROW = 10000;      // first working row holding a structure, minus 1
   Array1<int> ISTRUC1, JSTRUC1;
@@ -142,6 +154,9 @@ struct GLOBAL {
   Array1<int> ISTRUC4, JSTRUC4, KSTRUC4, K4;
   Array1<float> DSTRUC44, DSTRUC4;
   Array1<float> ASLOP;      // run-up slope factor per cell of a row
+  Array1<float> DSTRUC33R;  // kinds 6, 7: the cell's depth without the breakwater, before any spectrum's level
+  std::vector<WAVE_STRUCT_RECORD> STRUC_RECORDS;  // the structure file's records (j != 0), in file order
+  bool RUNUP_AUTO = false;  // the run-up cells were found on the grid's land
 
   // Spectral discretisation and the input spectrum.
   int NF = 0, ND = 0, NFIN = 0, NDIN = 0, NSPEC = 1, NSPEC1 = 1, NSPEC2 = 1, ISPEC2 = 0, NCYCN = 0, FASTM = 0;
@@ -182,4 +197,11 @@ struct GLOBAL {
   Array2<int> KR, KCR;      // (2, cell) forward and backward reflection cells (i, j)
   Array1<float> RK, YANGL, RKR, XANGL;
   Array3<float> SR;         // (cell, f, d) spectra captured at backward reflection cells
+
+  // Work of the march, allocated with the block and set again by every march.
+  Array1<float> H13A, H13B; // reference heights of the run-up, carried from row to row
+  Array1<float> HSGG, DD11; // scratch rows of the incident height, set-up and run-up smoothing
+  Array2<int> KCRMAP;       // first backward reflection entry of each working cell (0 none)
+  Array2<int> IRUNUP;       // first run-up entry at each working cell (0 none), built per pass
+  Array1<int> NXRUNUP;      // the next run-up entry at the same working cell, in list order
 };

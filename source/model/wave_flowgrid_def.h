@@ -7,6 +7,7 @@
 
 struct WAVE_FLOWGRID_DEF {
   Array1<float> WHGT, WPER, WLEN;     // wave height (m), period (s) and length (m)
+  Array1<float> WHGT2;                // wave height of the next coupling time level (m)
   Array1<float> WAVESTRX, WAVESTRY;   // wave forcing components
   Array1<float> WUNITX, WUNITY;       // unit vector of the wave direction
   Array1<float> WORB, WORBREP;        // bottom orbital velocity and its representative value (m/s)

@@ -8,6 +8,7 @@
 
 #include "PRYL/prl_binding.h"
 #include "boundaries/boundaries.h"
+#include "dredge/dredge.h"
 #include "model/model.h"
 #include "output/out_lib.h"
 #include "output/out_text.h"
@@ -163,6 +164,14 @@ std::vector<std::string> OUT_RUN_INPUT_FILES(const Model& m) {
     files.push_back(*f);
   if (!m.tav.WAVEFILE.empty()) files.push_back(m.tav.WAVEPATH + m.tav.WAVEFILE);
   for (const std::string& f : bnd_input_files(m.bnd)) files.push_back(f);
+  const DREDGE_DEF& d = m.dredge;
+  for (int k = 1; k <= d.DREDGE_OPERATIONS.size(); ++k) {
+    const DREDGE_OPERATION& op = d.DREDGE_OPERATIONS(k);
+    std::vector<std::string> named = {op.DREDGEAREAFILE};
+    for (int j = 1; j <= op.NUM_PLACEMENT_AREAS; ++j) named.push_back(op.DREDGEPLACEAREAFILE(j));
+    for (const std::string& f : named)
+      if (!trim(f).empty()) files.push_back(DREDGE_DATASET_FILE(m, f));
+  }
   std::erase_if(files, [](const std::string& f) { return trim(f).empty(); });
   return files;
 }

@@ -10,6 +10,7 @@
 #include "input/card_parsers.h"
 #include "input/read_datasets.h"
 #include "model/model.h"
+#include "sediment/sed_lib.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
@@ -194,53 +195,31 @@ void SEDPERCENTILE(Model& m, int percentile, Array1<float>& DPER) {
   const float p = static_cast<float>(percentile) / 100.0f;
 #pragma omp parallel
   {
-    Array1<float> PBCUM(n + 1);
+    Array1<float> frac(n);
 #pragma omp for schedule(static)
     for (int i = 1; i <= ncells; ++i) {
-      PBCUM(1) = 0.0f;
-      for (int k = 1; k <= n; ++k) PBCUM(k + 1) = PBCUM(k) + s.PBK(i, k, 1);
-      if (p >= PBCUM(n + 1)) {
-        DPER(i) = s.DIAMLIM(n + 1);
-        continue;
-      }
-      // The class of the percentile; a percentile at or below the first limit gives
-      // the lower limit of the finest class.
-      int k = 0;
-      for (int j = 1; j <= n; ++j)
-        if (PBCUM(j) < p && p <= PBCUM(j + 1)) {
-          k = j;
-          break;
-        }
-      if (k == 0) {
-        DPER(i) = s.DIAMLIM(1);
-        continue;
-      }
-      // Classes of one diameter count as one.
-      int j1 = k, jmax = k;
-      while (j1 > 1 && std::fabs(s.DIAM(j1 - 1) - s.DIAM(k)) < 1.0e-6f) --j1;
-      while (jmax < n && std::fabs(s.DIAM(jmax + 1) - s.DIAM(k)) < 1.0e-6f) ++jmax;
-      const int j2 = jmax + 1;
-      const float f = (PBCUM(j2) - p) / (PBCUM(j2) - PBCUM(j1));
-      DPER(i) = std::exp((1.0f - f) * s.LOGDIAMLIM(j2) + f * s.LOGDIAMLIM(j1));
+      for (int k = 1; k <= n; ++k) frac(k) = s.PBK(i, k, 1);
+      SED_DPER(n, s.DIAM, s.DIAMLIM, s.LOGDIAMLIM, frac, p, DPER(i));
     }
   }
 }
 
-namespace {
-const char* const HIDING_NAMES[] = {"NONE", "EGIAZAROFF", "PARKER", "WU", "ASHIDA_MICHIUE", "HAYASHI"};
-const char* const CAPACITY_NAMES[] = {"NONE", "LUND-VORK", "VAN_RIJN", "WATANABE", "SOULSBY", "WU"};
-}  // namespace
-
-void SED_HIDING_EXPOSURE(Model& m) {
-  const int k = m.sed.IHIDEXPFORM;
-  if (k < 1 || k > 5) return;
-  DIAG_PRINT_ERROR(std::string("Hiding and exposure correction ") + HIDING_NAMES[k] +
-                   " is not available in this version of the model");
+void BEDCHANGE(Model& m) {
+  SED_DEF& s = m.sed;
+  const int n = m.geo.NCELLS;
+  // Exchange rate (kg/m^2/s) to metres of bed over the step, pores included, scaled by
+  // the morphologic acceleration.
+  const float F = s.MORPH_ACCEL_FACTOR * m.time.STEP_DT_SP / s.SOLID_FRACTION / s.SEDIMENT_DENSITY;
+  const float ws = s.WSFALL(1);
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= n; ++i) s.DZB(i) = F * (s.ALPHAT(i) * ws * (s.CTK(i, 1) - s.CTKSTAR(i, 1)) + s.SB(i, 1));
 }
 
-void SED_CAPACITY(Model& m) {
-  const int k = m.sed.ICAPAC;
-  if (k < 1 || k > 5) return;
-  DIAG_PRINT_ERROR(std::string("Sediment transport capacity formula ") + CAPACITY_NAMES[k] +
-                   " is not available in this version of the model");
+void CHECK_HARDBOTTOM(Model& m) {
+  SED_DEF& s = m.sed;
+  for (int j = 1; j <= s.NHARD; ++j) {
+    const int c = s.IDHARD(j);
+    if (s.HARDZB(c) > s.ZB1(c) + s.DZB(c))
+      for (int k = 1; k <= s.NSED; ++k) s.CTSTARP(c, k) *= 0.7f;
+  }
 }

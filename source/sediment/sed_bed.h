@@ -8,8 +8,9 @@
 // (the callers pass millimetres). SEDPERCENTILE interpolates ln d linearly in the
 // cumulative fraction of the mixing layer.
 //
-// The transport capacity and hiding-and-exposure routines belong to the sediment
-// step, which is not built: SED_HIDING_EXPOSURE and SED_CAPACITY stop the run saying so.
+// BEDCHANGE turns the exchange of one size class with the water column into the bed
+// change of the step, and CHECK_HARDBOTTOM cuts the capacity where the bed would end
+// below its hard bottom.
 #pragma once
 
 #include <string>
@@ -55,7 +56,11 @@ void MIXING_LAYER(Model& m);
 // active cell (ghost cells unchanged); from PBK(:, :, 1), DIAM, DIAMLIM and LOGDIAMLIM.
 void SEDPERCENTILE(Model& m, int percentile, Array1<float>& DPER);
 
-// Hiding-and-exposure correction and transport capacity CTSTARP by the formula indexes
-// of the sediment block; index 0 (none) does nothing.
-void SED_HIDING_EXPOSURE(Model& m);
-void SED_CAPACITY(Model& m);
+// Bed change of the step with one size class, every active cell:
+//   DZB = ((f dt / (1 - p)) / rho_s) (ALPHAT ws (CTK - CTKSTAR) + SB),
+// f the morphologic acceleration factor, dt the time step in force, p the porosity.
+void BEDCHANGE(Model& m);
+// At each hard-bottom cell whose bed would end below the hard bottom
+// (HARDZB > ZB1 + DZB) the capacity CTSTARP of every class is cut to 0.7 of itself, so
+// the next outer iteration erodes less there; DZB is left as it is.
+void CHECK_HARDBOTTOM(Model& m);

@@ -81,9 +81,10 @@ std::vector<float> sed_card_list(CardStream& cards, int n, const std::string& bl
   return v;
 }
 
-void sed_card_file_path(CardStream& cards, std::string& file, std::string& path) {
+void sed_card_file_path(CardStream& cards, std::string& file, std::string& path, bool blank_file) {
   const std::vector<FreeToken> toks = values_of(cards);
-  if (toks.size() < 2 || toks[0].text.empty() || toks[1].text.empty())
+  const bool file_given = toks.size() >= 2 && (!toks[0].text.empty() || (blank_file && toks[0].quoted));
+  if (!file_given || toks[1].text.empty())
     sed_card_error(cards, "Expected a file and a dataset path");
   file = toks[0].text;
   path = toks[1].text;

@@ -27,8 +27,9 @@ std::string sed_card_word(CardStream& cards, const std::string& block = "");
 int sed_card_count(CardStream& cards, int lo, int hi, const std::string& block = "");
 std::vector<float> sed_card_list(CardStream& cards, int n, const std::string& block = "");
 
-// The two words after the keyword: a file and a dataset path, as written.
-void sed_card_file_path(CardStream& cards, std::string& file, std::string& path);
+// The two words after the keyword: a file and a dataset path, as written. With
+// `blank_file` a quoted blank file name ("") is taken as given.
+void sed_card_file_path(CardStream& cards, std::string& file, std::string& path, bool blank_file = false);
 
 // The percentile of a percentile-dataset card name "Dnn_DATASET" (-1 when the name is
 // not of that form): nn as written.

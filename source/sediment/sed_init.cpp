@@ -459,7 +459,7 @@ void grain_properties(Model& m) {
     if (r.IFALLVEL == 1) s.WSFALL(k) = r.FALLVEL;
     else if (r.IFALLVEL == 3) s.WSFALL(k) = FALLVEL_WU_WANG(nu, s.COREYSHAPE(k), d, s.DSTAR(k));
     else s.WSFALL(k) = FALLVEL_SOULSBY(nu, d, s.DSTAR(k), 0.0f);
-    if (!(s.WSFALL(k) >= 0.0f) || !std::isfinite(s.WSFALL(k)))
+    if (!(s.WSFALL(k) > 0.0f) || !std::isfinite(s.WSFALL(k)))
       DIAG_PRINT_ERROR("Problem specifying sediment fall velocity", class_line(k),
                        "  Fall velocity: " + ld_real(s.WSFALL(k)) + " m/s");
     switch (r.ICRITSHEAR) {
@@ -487,11 +487,44 @@ void grain_properties(Model& m) {
   }
 }
 
+// An adaptation setting the exchange divides by (or a length the floors cannot lift)
+// must be above 0 and finite.
+void positive_setting(float v, const char* card, const char* unit) {
+  if (v > 0.0f && std::isfinite(v)) return;
+  DIAG_PRINT_ERROR("Invalid sediment adaptation setting", std::string("  ") + card + ": " + ld_real(v) + unit,
+                   "  The value must be above 0");
+}
+
 // Total-load adaptation lengths by the method of the cards.
 void adaptation(Model& m) {
   SED_DEF& s = m.sed;
   const int nd = m.geo.NCELLSD;
   s.ALPHAT.allocate(nd, 1.0f);
+  s.WF.allocate(nd, 0.0f);
+  switch (s.ITOTM) {
+    case 1:
+      positive_setting(s.ADAPTATION_LENGTH_TOTAL, "ADAPTATION_LENGTH_TOTAL", " m");
+      break;
+    case 2:
+      positive_setting(s.ADAPTATION_TIME_TOTAL, "ADAPTATION_TIME_TOTAL", " s");
+      break;
+    case 4:
+      positive_setting(s.ADAPTATION_EROS_LENGTH_TOTAL, "ADAPTATION_EROS_LENGTH_TOTAL", " m");
+      positive_setting(s.ADAPTATION_DEPO_LENGTH_TOTAL, "ADAPTATION_DEPO_LENGTH_TOTAL", " m");
+      break;
+    case 5:
+    case 6:
+      // The floor of the computed lengths is five drying depths.
+      positive_setting(5.0f * m.flow.HDRY, "DRYING_DEPTH", " m (five times)");
+      if (s.ISUSM == 1) positive_setting(s.ADAPTATION_LENGTH_SUSPENDED, "ADAPTATION_LENGTH_SUSPENDED", " m");
+      if (s.ISUSM == 2) positive_setting(s.ADAPTATION_TIME_SUSPENDED, "ADAPTATION_TIME_SUSPENDED", " s");
+      if (s.ISUSM == 3) positive_setting(s.ADAPTATION_COEFFICIENT_SUSPENDED, "ADAPTATION_COEFFICIENT_SUSPENDED", "");
+      if (s.IBEDM == 1 || s.IBEDM == 3) positive_setting(s.ADAPTATION_LENGTH_BED, "ADAPTATION_LENGTH_BED", " m");
+      if (s.IBEDM == 2) positive_setting(s.ADAPTATION_TIME_BED, "ADAPTATION_TIME_BED", " s");
+      break;
+    default:
+      break;
+  }
   if (s.ITOTM >= 5) {
     s.VLBED.allocate(nd, s.ADAPTATION_LENGTH_BED);
     s.VLSUS.allocate(nd, s.ADAPTATION_LENGTH_SUSPENDED);
@@ -573,13 +606,24 @@ void SED_INIT(Model& m) {
   // 7. Adaptation.
   adaptation(m);
 
-  // 8. Repose angle to the critical bed slope.
+  // 8. Repose angle to the critical bed slope; the work arrays of avalanching.
   s.REPOSE_ANGLE = std::tan(s.REPOSE_ANGLE * DEG2RAD);
+  if (s.USE_AVALANCHING) {
+    s.ZBAV.allocate(nd, 0.0f);
+    s.DZBAV.allocate(geo.NMAXFACES, nd, 0.0f);
+    s.AVSCALE.allocate(nd, 1.0f);
+    if (n > 1) s.DZBKAV.allocate(nd, n, 0.0f);
+    if (geo.NCELLSJOINT > 0) {
+      s.AVJOINT.allocate(nd, 0);
+      for (int q = 1; q <= geo.NCELLSJOINT; ++q) s.AVJOINT(geo.IDCELLJOINT(q)) = 1;
+    }
+  }
 
   // 9. Bed slope.
   s.SB.allocate(nd, n, 0.0f);
   if (s.IBEDSLOPE < 1) s.IBEDSLOPE = 0;
   s.QBK.allocate(nd, n, 0.0f);
+  if (s.BEDSLOPE_ON) s.BSFACE.allocate(geo.NMAXFACES, nd, 0.0f);
 
   // 10. Hiding and exposure; the factor exists whatever the formula (1: no correction).
   if (s.IHIDEXPFORM < 0) s.IHIDEXPFORM = n == 1 && s.VARIABLE_D50 ? 2 : 3;

@@ -410,10 +410,14 @@ void consolidation(Model& m, CardStream& c) {
   if (std::trunc(v[6 + nlay]) != v[6 + nlay]) sed_card_error(c, "The value after the layer times must be an integer");
 }
 
-void cell_string(CardStream& c, std::string& file, std::vector<std::string>& paths, int& count) {
+// A sediment cell string: its file (a quoted blank name: the model parameter file) and
+// group, kept per card.
+void cell_string(CardStream& c, std::string& file, std::vector<std::string>& files, std::vector<std::string>& paths,
+                 int& count) {
   std::string f, p;
-  sed_card_file_path(c, f, p);
+  sed_card_file_path(c, f, p, true);
   file = f;
+  files.push_back(f);
   paths.push_back(p);
   count = static_cast<int>(paths.size());
 }
@@ -650,9 +654,15 @@ const std::vector<SedCard>& sed_card_table() {
       {{"BED_CONSOLIDATION"}, consolidation},
       // Sediment cell strings: one file of each kind, the paths accumulate.
       {{"SEDIMENT_SOURCE_CELLSTRING"},
-       [](Model& m, CardStream& c) { cell_string(c, m.sed.SEDSOURCEFILE, m.sed.SEDSOURCEPATH, m.sed.NSEDSOURCE); }},
+       [](Model& m, CardStream& c) {
+         SED_DEF& s = m.sed;
+         cell_string(c, s.SEDSOURCEFILE, s.SEDSOURCEFILES, s.SEDSOURCEPATH, s.NSEDSOURCE);
+       }},
       {{"SEDIMENT_FLUX_CELLSTRING"},
-       [](Model& m, CardStream& c) { cell_string(c, m.sed.SEDFLUXFILE, m.sed.SEDFLUXPATH, m.sed.NSEDFLUX); }},
+       [](Model& m, CardStream& c) {
+         SED_DEF& s = m.sed;
+         cell_string(c, s.SEDFLUXFILE, s.SEDFLUXFILES, s.SEDFLUXPATH, s.NSEDFLUX);
+       }},
   };
   return table;
 }

@@ -50,6 +50,8 @@ void WAVE_DEPTH_INPUT(Model& m);
 void WAVE_ALLOCATE(Model& m);
 // The structure file (cells of land, run-up and breakwaters).
 void WAVE_STRUCTURE_INPUT(Model& m);
+// The structures' depth changes applied again to depths the refresh renewed.
+void WAVE_STRUCTURE_DEPTHS(Model& m);
 // The forward and backward reflection fields, the mud and friction file checks.
 void WAVE_FIELD_FILES(Model& m);
 // The point lists of a plain option file and the field output files.
@@ -146,9 +148,11 @@ bool WAVE_PASS_WRAPUP(Model& m);
 // The swell and wind-sea fields of a first pass turned by 180 degrees for the second.
 void WAVE_PARTITION_TURN(GLOBAL& w);
 
+// The march of the spectrum over the working grid (waves/wave_march.h); i0 the last
+// row of the deep open water.
+void SETIN(Model& m, int& i0);
 // The stages of the solution and the outputs this version does not have: each stops
 // the run naming itself.
-void SETIN(Model& m, int& i0);
 void RSTRESS(Model& m);
 void OUTFILE(Model& m);
 void PRYLOUT(Model& m);

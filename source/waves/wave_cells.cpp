@@ -13,6 +13,7 @@
 #include "model/model.h"
 #include "utilities/fileparts.h"
 #include "waves/wave.h"
+#include "waves/wave_march.h"
 #include "waves/wave_orient.h"
 #include "waves/wave_units.h"
 
@@ -48,13 +49,27 @@ bool dry(const Array2<int>& ijb, int i, int j) { return ijb(i, j) == 0; }
 
 }  // namespace
 
+void WAVE_RUNUP_MAP(GLOBAL& w) {
+  const WaveCell n = WAVE_INPUT_COUNTS(w);
+  w.IRUNUP.fill(0);
+  // Chained from the last entry back, so that a cell's chain runs in list order.
+  for (int k = w.NSTR2; k >= 1; --k) {
+    const WaveCell c = WAVE_WORKING_CELL(w.IORIG, n.i, n.j, w.ISTRUC2(k), w.JSTRUC2(k));
+    w.NXRUNUP(k) = w.IRUNUP(c.i, c.j);
+    w.IRUNUP(c.i, c.j) = k;
+  }
+}
+
 void WAVE_STRUCTURE_CELLS(Model& m) {
   GLOBAL& w = m.wave;
   const WaveCell n = WAVE_INPUT_COUNTS(w);
   auto working = [&](int p, int q) { return WAVE_WORKING_CELL(w.IORIG, n.i, n.j, p, q); };
+  WAVE_RUNUP_MAP(w);
   for (int k = 1; k <= w.NSTR2; ++k) w.ISTRROW = std::min(w.ISTRROW, working(w.ISTRUC2(k), w.JSTRUC2(k)).i);
   for (int k = 1; k <= w.NSTR3; ++k) {
-    if (w.K3(k) >= 6) w.DSTRUC33(k) += w.WLEV;
+    // The depth without the breakwater at the spectrum's water level, from the value
+    // as read (the levels of earlier spectra do not accumulate).
+    if (w.K3(k) >= 6) w.DSTRUC33(k) = w.DSTRUC33R(k) + w.WLEV;
     w.ISTRROW = std::min(w.ISTRROW, working(w.ISTRUC3(k), w.JSTRUC3(k)).i);
   }
   for (int k = 1; k <= w.NSTR4; ++k) {
@@ -65,12 +80,8 @@ void WAVE_STRUCTURE_CELLS(Model& m) {
     w.DSTRUC4(k) = w.WLEV + w.ETA(p, q) - w.DSTRUC44(k);
     if ((w.ETA(p, q) - w.ETA(down.i, down.j)) / w.DVARX(c.i) > 0.0f) w.KSTRUC4(k) = 1;
     w.D1(c.i, c.j) = w.DSTRUC4(k);
-    bool runup = false;
-    for (int r = 1; r <= w.NSTR2 && !runup; ++r) {
-      const WaveCell cr = working(w.ISTRUC2(r), w.JSTRUC2(r));
-      runup = cr.i == c.i && cr.j == c.j;
-    }
-    if (!runup && w.D1(c.i, c.j) < 0.01f) w.D1(c.i, c.j) = 0.01f;
+    // An emergent crest stays a little wet, unless the cell is also a run-up cell.
+    if (w.IRUNUP(c.i, c.j) == 0 && w.D1(c.i, c.j) < 0.01f) w.D1(c.i, c.j) = 0.01f;
     w.ISTRROW = std::min(w.ISTRROW, c.i);
   }
   w.ISTRROW -= 1;
@@ -142,6 +153,7 @@ void WAVE_CELL_CODES(Model& m) {
   Array2<int>& c = w.IJB;
   const int ni = w.NI, nj = w.NJ;
   const bool blocked = file_exists(BLOCK_FILE);
+  w.IBLOCK = blocked ? 1 : 0;
   if (blocked) {
     wave_say(m, {ld(" *** block.dat FILE FOUND ***"), ld("     Read block cell file"), " "});
     // The sea boundary is never closed this way.

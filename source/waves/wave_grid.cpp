@@ -105,8 +105,11 @@ void WAVE_ALLOCATE(Model& m) {
     for (Array2<float>* f : {&w.UREAD, &w.VREAD, &w.U10READ, &w.V10READ}) f->allocate(n1, n2, 0.0f);
   w.IJB.allocate(n1, n2, 1);
   w.IBR.allocate(n1, n2, 0);
+  w.KCRMAP.allocate(n1, n2, 0);
+  w.IRUNUP.allocate(n1, n2, 0);
   for (Array1<float>* v : {&w.DVARXX, &w.DVARYY, &w.DVARX, &w.DVARY, &w.DCD, &w.SJ, &w.SJJ, &w.FJF, &w.DMNJ,
-                           &w.HSB, &w.HSG, &w.HSK, &w.SLF, &w.DEPM, &w.WLMN, &w.CMN, &w.SIGM})
+                           &w.HSB, &w.HSG, &w.HSK, &w.SLF, &w.DEPM, &w.WLMN, &w.CMN, &w.SIGM, &w.H13A, &w.H13B,
+                           &w.HSGG, &w.DD11})
     v->allocate(na, 0.0f);
   w.DEPS.allocate(na, 999.0f);
   w.DBIG.allocate(na, 999.0f);
@@ -127,7 +130,7 @@ void WAVE_ALLOCATE(Model& m) {
   // Structure lists at their capacities.
   for (Array1<int>* v : {&w.ISTRUC1, &w.JSTRUC1, &w.ISTRUC3, &w.JSTRUC3, &w.K3, &w.ISTRUC4, &w.JSTRUC4, &w.KSTRUC4, &w.K4})
     v->allocate(WAVE_MAX_STRUCT, 0);
-  for (Array1<float>* v : {&w.DSTRUC1, &w.DSTRUC3, &w.DSTRUC33, &w.DSTRUC44, &w.DSTRUC4})
+  for (Array1<float>* v : {&w.DSTRUC1, &w.DSTRUC3, &w.DSTRUC33, &w.DSTRUC33R, &w.DSTRUC44, &w.DSTRUC4})
     v->allocate(WAVE_MAX_STRUCT, 0.0f);
   w.ISTRUC2.allocate(WAVE_MAX_RUNUP, 0);
   w.JSTRUC2.allocate(WAVE_MAX_RUNUP, 0);
@@ -139,6 +142,7 @@ void WAVE_ALLOCATE(Model& m) {
   w.KCR.allocate(2, WAVE_MAX_BWD_REFL, 0);
   w.XANGL.allocate(WAVE_MAX_BWD_REFL, 0.0f);
   w.SR.allocate(std::min(WAVE_MAX_BWD_REFL, w.NI * w.NJ), WAVE_MAX_BINS, WAVE_MAX_BINS, 0.0f);
+  w.NXRUNUP.allocate(WAVE_MAX_RUNUP, 0);
 }
 
 void WAVE_DEPTH_INPUT(Model& m) {
@@ -177,6 +181,7 @@ void WAVE_DEPTH_INPUT(Model& m) {
   w.DMIN = 10000.0f;
   w.DMIN1 = 10000.0f;
   w.DSTRUC33.fill(0.0f);
+  w.DSTRUC33R.fill(0.0f);
   for (int j = w.NJ; j >= 1; --j) {
     if (!read_row(rd, w.DEP0, j, w.NI)) wave_read_error(rd, "the depth row j = " + std::to_string(j));
     w.DMAX1 = std::max(w.DMAX1, w.DEP0(1, j));
@@ -234,6 +239,7 @@ void WAVE_DEPTH_REFRESH(Model& m) {
         w.ETA(i, j) = missing(w.ETAIN(i, j)) ? 0.0f : w.ETAIN(i, j);
         w.DEP0(i, j) = w.DEPIN(i, j) + w.ETA(i, j);
       }
+    WAVE_STRUCTURE_DEPTHS(m);
     return;
   }
   if (w.itms < 2) return;
@@ -271,4 +277,6 @@ void WAVE_DEPTH_REFRESH(Model& m) {
       w.ETA(i, j) = level(i, j);
     }
   apply_level(w);
+  // The depths as read carry no structures: they are applied again.
+  WAVE_STRUCTURE_DEPTHS(m);
 }

@@ -1,12 +1,9 @@
-// The stages of the wave run that this version does not have: the march of the
-// spectrum over the grid, the radiation-stress gradients and the two output writers.
-// The run reaches each where it would run it and stops there (exit status 1), naming
-// the stage, rather than go on without its results.
+// The stages of the wave run that this version does not have: the radiation-stress
+// gradients and the two output writers. The run reaches each where it would run it and
+// stops there (exit status 1), naming the stage, rather than go on without its results.
 #include "model/model.h"
 #include "waves/wave.h"
 #include "waves/wave_units.h"
-
-void SETIN(Model&, int&) { WAVE_STAGE_NOT_BUILT("the march of the spectrum over the grid (SETIN)"); }
 
 void RSTRESS(Model&) { WAVE_STAGE_NOT_BUILT("the radiation-stress gradients of the pass (RSTRESS)"); }
 

@@ -328,7 +328,7 @@ TEST(Examples, the_wave_beach_prepares_its_first_spectrum_up_to_the_march) {
   // The peak period 10 s, as TS = TP / 1.05.
   EXPECT_NEAR(after(" TS(=TP/1.05)"), 10.0 / 1.05, 1e-4);
   EXPECT_NE(r.out.find("ERROR: The spectral wave solution is not available in this version of TAV\n"
-                       "  Stage not built: the march of the spectrum over the grid (SETIN)\n"),
+                       "  Stage not built: the column solution of the spectrum (CALC)\n"),
             std::string::npos)
       << r.out;
 }

@@ -75,13 +75,14 @@ inline std::string flat_grid(int nx, int ny, float d, float depth) { return sal_
 // The water of the hand-computed grain properties: 1025 kg/m^3, 1.1812e-6 m^2/s.
 inline const char* const WATER = "WATER_DENSITY 1025\nWATER_VISCOSITY_KINEMATIC 1.1812e-6\n";
 
-// A closed flat basin of nx by ny 10 m cells, beds at -2 m, with that water, through the
+// A closed basin on the grid file `grid` holding `text`, with that water, through the
 // whole run set-up of a flow-only run with sediment transport off, in a fresh directory.
-inline std::unique_ptr<Model> basin(const std::string& tag, int nx = 4, int ny = 3, const std::string& cards = "") {
+inline std::unique_ptr<Model> basin_of(const std::string& tag, const std::string& grid, const std::string& text,
+                                       const std::string& cards = "") {
   const fs::path dir = scratch_dir(tag);
-  write_file(dir / "basin.cart", flat_grid(nx, ny, 10.0f, 2.0f));
+  write_file(dir / grid, text);
   write_file(dir / "basin.tavcards",
-             "GRID_FILE basin.cart\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\n" + std::string(WATER) + cards +
+             "GRID_FILE " + grid + "\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\n" + std::string(WATER) + cards +
                  "END_PARAMETERS\n");
   auto m = std::make_unique<Model>();
   m->tav.noptset = RUNMODE_FLOW_ALONE;
@@ -90,6 +91,26 @@ inline std::unique_ptr<Model> basin(const std::string& tag, int nx = 4, int ny =
   m->tav.FLOWFILE = (dir / "basin.tavcards").string();
   PRESTART(*m);
   return m;
+}
+
+// A closed flat basin of nx by ny square cells of side `size` (10 m), beds at -2 m.
+inline std::unique_ptr<Model> basin(const std::string& tag, int nx = 4, int ny = 3, const std::string& cards = "",
+                                    float size = 10.0f) {
+  return basin_of(tag, "basin.cart", flat_grid(nx, ny, size, 2.0f), cards);
+}
+
+// The local face of cell c towards cell nb, 0 if none.
+inline int face_to(const Model& m, int c, int nb) {
+  for (int k = 1; k <= m.geo.NCFACE(c); ++k)
+    if (m.geo.CELL2CELL(k, c) == nb) return k;
+  return 0;
+}
+
+// The cell of column x, row y of a Cartesian basin.
+inline int cell(const Model& m, int x, int y) {
+  for (int i = 1; i <= m.geo.NCELLS; ++i)
+    if (m.geo.ICOL(i) == x && m.geo.IROW(i) == y) return i;
+  return 0;
 }
 
 // The case directory of a basin (its card file's directory).

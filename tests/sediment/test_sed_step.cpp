@@ -28,19 +28,6 @@ std::unique_ptr<Model> one_class(const std::string& tag, const std::string& card
   return m;
 }
 
-int face_to(const Model& m, int c, int nb) {
-  for (int k = 1; k <= m.geo.NCFACE(c); ++k)
-    if (m.geo.CELL2CELL(k, c) == nb) return k;
-  return 0;
-}
-
-// Cell of column x (1..4), row y (1..3) of the basin.
-int cell(const Model& m, int x, int y) {
-  for (int i = 1; i <= m.geo.NCELLS; ++i)
-    if (m.geo.ICOL(i) == x && m.geo.IROW(i) == y) return i;
-  return 0;
-}
-
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> l;
   std::istringstream in(text);

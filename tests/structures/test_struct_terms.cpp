@@ -12,7 +12,11 @@
 
 #include "flow/flow_test_support.h"
 #include "boundaries/bnd_terms.h"
+#include "flow/flow_imp.h"
+#include "flow/flow_imp_conv.h"
+#include "flow/flow_update.h"
 #include "flow/flow_wetdry.h"
+#include "main/timing.h"
 #include "structures/struct_flux.h"
 #include "structures/structures.h"
 #include "support/test_support.h"
@@ -80,7 +84,18 @@ Terms salinity_terms(Model& m, const std::vector<float>& phi) {
   m.flow.SP.fill(0.0f);
   m.flow.ACOEF.fill(1.0f);
   STRUCT_SAL(m);
+  STRUCT_SCALAR_SOURCE(m, m.sal.SAL, m.sal.SUSAL0);
   return {m.sal.SUSAL0, m.flow.SP, m.flow.ACOEF};
+}
+
+// A pressure-correction assembly whose solve moves no level, after the discharges of
+// the current levels: the structures moved exactly those discharges.
+void solve_at_rest(Model& m) {
+  m.flow.SU.fill(0.0f);
+  m.flow.SP.fill(0.0f);
+  m.flow.PP.fill(0.0f);
+  STRUCT_PP(m);
+  STRUCT_FLUX(m);
 }
 Terms sediment_terms(Model& m, int ks) {
   m.flow.SU.fill(0.0f);
@@ -134,6 +149,30 @@ TEST(StructTerms, pressure_correction_takes_from_one_side_what_it_gives_the_othe
   const float out1 = -(f.SU(ch(1)) + f.SP(ch(1)) * f.PP(ch(1)));  // Q + a PP1 + b PP5 of the bay end
   const float in5 = f.SU(ch(5)) + f.SP(ch(5)) * f.PP(ch(5));      // the same seen from the sea end
   EXPECT_NEAR(out1, in5, 1e-5f * std::fabs(out1));
+}
+
+// A step computed again starts the culvert from the discharge the accepted step ended
+// with, not from that of the failed attempt: the refresh of the retry moves it half way
+// from there to the law's discharge of the restored levels.
+TEST(StructTerms, a_step_computed_again_starts_the_culvert_from_the_accepted_discharge) {
+  CapturedMessages cap;
+  auto mp = channel("struct_retry", "CULVERT 1\n 6 10 2 0 0.5 0.5 -1.5 -1.5 20 0.5 1.0 0.5 1.0 0.02 0.02 0 180\n");
+  Model& m = *mp;
+  set_levels(m, {0.5f, 0.5f, 0.5f, 0.2f, 0.2f});
+  m.flow.P1 = m.flow.P;
+  TIMING(m);
+  FLOW_IMP(m);
+  FLOW_UPDATE(m);
+  const float accepted = m.strc.QCULVERT(1);
+  ASSERT_GT(accepted, 0.0f);
+
+  TIMING(m);
+  m.strc.QCULVERT(1) = 40.0f;  // what a diverging attempt left
+  FLOW_RECALCULATE(m);
+  const FLOW_DEF& f = m.flow;
+  const float law =
+      CULVERT_DISCHARGE(m.strc, 1, f.P1(ch(1)) / f.GRAV, f.P1(ch(5)) / f.GRAV, f.GRAV, f.HMIN).q;
+  EXPECT_FLOAT_EQ(m.strc.QCULVERT(1), 0.5f * (accepted + law));
 }
 
 // The same weir in momentum: both neighbours lose their coupling to the weir cell, the
@@ -239,6 +278,7 @@ TEST(StructSediment, wholly_suspended_sediment_passes_as_salinity_does) {
   STRUCT_FLUX(m);
   ASSERT_GT(m.strc.QWEIR(1), 0.0f);
   ASSERT_GT(m.strc.QCULVERT(1), 0.0f);
+  solve_at_rest(m);
   for (const std::vector<float>& c : {std::vector<float>{30, 25, 0, 10, 12}, std::vector<float>{4, 0, 7, 3, 0}}) {
     const Terms sal = salinity_terms(m, c);
     set_class(m, 1, 1, c, {1, 1, 1, 1, 1});
@@ -264,6 +304,7 @@ TEST(StructSediment, only_the_suspended_part_passes_and_the_rest_stays) {
   const float q = m.strc.QWEIR(1), Q = m.strc.QCULVERT(1), L = 20.0f;
   ASSERT_LT(q, 0.0f);
   ASSERT_LT(Q, 0.0f);
+  solve_at_rest(m);
   // Two classes: class 2 wholly at the bed on the sea side.
   set_class(m, 2, 1, {1, 1, 0, 2, 3}, {1, 1, 1, 0.5f, 0.25f});
   set_class(m, 2, 2, {1, 1, 0, 2, 3}, {1, 1, 1, 0, 0});

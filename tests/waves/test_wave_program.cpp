@@ -21,7 +21,7 @@ std::string wind_file() {
 
 }  // namespace
 
-TEST(WaveProgram, a_wave_only_run_prepares_its_spectrum_and_stops_where_the_march_begins) {
+TEST(WaveProgram, a_wave_only_run_prepares_its_spectrum_and_stops_at_the_first_column_solve_of_the_march) {
   WaveDir d;
   standard_case(d);
   const ProcessResult r = run_case(d);
@@ -37,7 +37,7 @@ TEST(WaveProgram, a_wave_only_run_prepares_its_spectrum_and_stops_where_the_marc
         " Peak Index=           2", " NO CHANGE OF INPUT SPECTRUM\n", " Check 4*sqrt(E) =",
         " *** Completion of Reading Spectrum ***\n", " TS(=TP/1.05)",
         "ERROR: The spectral wave solution is not available in this version of TAV\n"
-        "  Stage not built: the march of the spectrum over the grid (SETIN)\n"}) {
+        "  Stage not built: the column solution of the spectrum (CALC)\n"}) {
     const std::size_t found = r.out.find(line, at);
     EXPECT_NE(found, std::string::npos) << line << "\n" << r.out;
     if (found != std::string::npos) at = found;
