@@ -223,6 +223,14 @@ std::string ld_double(double v) {
 }
 std::string ld_int(long long v) { return fmt_i(v, 12); }
 
+std::string ld_value(double v) {
+  if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15) return fmt_i0(static_cast<long long>(v));
+  std::string s = ld_real(static_cast<float>(v));
+  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
 ListDirected& ListDirected::operator<<(std::string_view s) {
   if (empty_ || !last_was_text_) s_.push_back(' ');
   s_.append(s);

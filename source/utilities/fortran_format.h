@@ -57,3 +57,6 @@ std::string ld_real(float v);
 void ld_real_append(std::string& out, float v);
 std::string ld_double(double v);
 std::string ld_int(long long v);
+// A value for a message line: a whole number as an integer, else the list-directed
+// single-precision item, without blanks around it.
+std::string ld_value(double v);

@@ -13,11 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct CaseRun {
-  ProcessResult r;
-  std::string diag;
-};
-
 // A case with the grid `grid_name` holding `grid` and the cards of an explicit run of
 // `hours` with a 2 s step before `cards`; `inspect` sees the case folder after the run.
 CaseRun run_case(const std::string& grid_name, const std::string& grid, const std::string& cards,

@@ -14,11 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct CaseRun {
-  ProcessResult r;
-  std::string diag;
-};
-
 // Runs the program on one card file in a fresh case directory. The set-up reads a
 // grid, so the case has a small "bay.cart", named first when the cards name no grid.
 CaseRun run_case(const std::string& cards, const std::vector<std::string>& extra_args = {}) {
