@@ -265,3 +265,23 @@ ListDirected& ListDirected::operator<<(bool v) {
   empty_ = false;
   return *this;
 }
+
+std::string FortranItem::operator()(double v) const {
+  std::string s = fmt_x(x);
+  switch (kind) {
+    case 'I': s += fmt_i(std::llround(v), w); break;
+    case 'E': s += fmt_e(v, w, d); break;
+    default: s += fmt_f(v, w, d); break;
+  }
+  return s;
+}
+
+std::vector<std::string> fmt_repeat(const std::vector<double>& values, int k, const FortranItem& item) {
+  std::vector<std::string> lines(1);
+  const std::size_t per = static_cast<std::size_t>(k > 0 ? k : 1);
+  for (std::size_t n = 0; n < values.size(); ++n) {
+    if (n > 0 && n % per == 0) lines.emplace_back();
+    lines.back() += item(values[n]);
+  }
+  return lines;
+}
