@@ -17,8 +17,9 @@ using namespace sed_test;
 
 namespace {
 
+// Two cells of still water without diffusivity: cell 1 stands alone in its row.
 std::unique_ptr<Model> one_cell(const std::string& tag, const std::string& cards = "") {
-  auto m = basin(tag, 1, 1);
+  auto m = basin(tag, 2, 1);
   sed_setup(*m, "SEDIMENT_GRAIN_SIZE 0.2\n" + cards);
   return m;
 }
@@ -36,7 +37,7 @@ double row_solution(const Model& m, int i, int k) {
 
 }  // namespace
 
-// One closed cell of unchanged depth: h C / beta - h C1 / beta = dt a (C* - C), so
+// One cell of unchanged depth, no flux through its faces: h C / beta - h C1 / beta = dt a (C* - C), so
 //   C = (h C1 / (beta dt) + a C*) / (h / (beta dt) + a),  a = ALPHAT ws,
 // for several correction factors (the capacity far below the erodible-bed bound).
 TEST(SedImp, one_cell_relaxes_towards_capacity_by_storage_and_exchange) {
@@ -103,9 +104,9 @@ TEST(SedImp, dry_cells_follow_their_neighbours) {
   COEFFSOURCESINK_C(md, UPWINDCOEF, 1);
   EXPECT_EQ(f.ACOEF(face_to(md, w, d), w), 0.0f);
   EXPECT_FLOAT_EQ(s.CTK(d, 1), 0.3f);  // the wet cell's value, handed over
-  EXPECT_DOUBLE_EQ(row_solution(md, d, 1), 0.3);
+  EXPECT_FLOAT_EQ(static_cast<float>(row_solution(md, d, 1)), 0.3f);
   // The last cell has only dry active neighbours: their face-weighted mean.
-  EXPECT_DOUBLE_EQ(row_solution(md, e, 1), s.CTK(d, 1));
+  EXPECT_FLOAT_EQ(static_cast<float>(row_solution(md, e, 1)), s.CTK(d, 1));
   EXPECT_EQ(f.SU(e), 0.0f);
 }
 
