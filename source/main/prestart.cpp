@@ -215,9 +215,7 @@ void PRESTART(Model& m) {
   // A continued run whose file holds the exact state of the step end starts from it.
   if (!m.hot.COLD_START) HOT_RESTORE_STEP(m);
 
-  // The implicit sediment step and the dredging update are not built: a run with
-  // sediment transport or dredging is set up and summarised, then stops before its first
-  // step. An explicit run goes on to its own set-up.
-  if (RUNS_IMPLICIT_STEP(m.tav)) refuse_missing(m.sed.CALC_SEDIMENT_TRANSPORT, "Sediment transport");
+  // The dredging update is not built: a run with dredging is set up and summarised,
+  // then stops before its first step.
   refuse_missing(m.dredge.DREDGING, "Dredging");
 }

@@ -12,6 +12,7 @@
 #include "model/model.h"
 #include "output/output.h"
 #include "salinity/salinity.h"
+#include "sediment/sed_imp.h"
 #include "statistics/statistics.h"
 #include "temperature/temperature.h"
 
@@ -28,6 +29,7 @@ void TAV_FLOW(Model& m) {
   while (t.RUN_DURATION_SEC > t.SIM_TIME_SEC_SP) {
     TIMING(m);
     FLOW_IMP(m);
+    if (m.sed.CALC_SEDIMENT_TRANSPORT) SED_IMP(m);
     if (m.sal.SALTRANS) SAL_IMP(m);
     if (m.heat.CALC_HEAT) HEAT_IMP(m);
     if (t.SIM_TIME_HOURS > m.hot.LASTOUTTIME) {

@@ -11,3 +11,5 @@ struct Model;
 // stress or the cell stresses of fields and stations; relative to the current
 // ("WIND_REFERENCE_FRAME LAGRANGIAN") it is the drag times the wind less the current.
 bool MET_CELL_STRESS(const Model& m, Array1<float>& tx, Array1<float>& ty);
+// The same stress at active cell i alone (0 without wind forcing).
+void MET_CELL_STRESS_AT(const Model& m, int i, float& tx, float& ty);

@@ -338,6 +338,17 @@ struct SED_DEF {
   Array2<float> DZBKAV;                   // avalanching with several classes: bed change of each class (m)
   Array1<int> AVJOINT;                    // avalanching on telescoping grids: 1 for a joint cell
 
+  // ---- State and work of the implicit sediment step ----
+  int SED_ITER = 0;                       // outer iteration of the step
+  float CTK_RES = 0.0f;                   // largest residual norm over the classes in the iteration
+  float CTK_RES_PREV = 0.0f;              // CTK_RES of the iteration before
+  bool EPSVK_ZERO_WARNED = false;         // the warning on no vertical mixing was given
+  Array2<float> VISKSED;                  // (NMAXFACES, NCELLSD) face diffusivity of the concentrations (m^2/s)
+  Array1<float> CTKW, DCTKXW, DCTKYW;     // (NCELLSD) one class's concentration and gradient for the solver
+  // (NCELLSD) what the single-precision bed ZB could not take of the bed changes so far
+  // (m): the next step adds it back, so changes below the bed's rounding accumulate.
+  Array1<float> ZBREST;
+
   // ---- Work of the per-cell loops of several size classes ----
   // (NTHREADWORK, threads): NTHREADWORK vectors of max(NSED, NLAY) + 1 values per
   // thread, made once (SED_THREADWORK); a loop that uses them runs on at most size2()

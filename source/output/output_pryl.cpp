@@ -16,6 +16,7 @@
 #include "model/model.h"
 #include "output/out_lib.h"
 #include "output/output.h"
+#include "sediment/sed_bed.h"
 #include "steering/steer_init.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
@@ -164,6 +165,79 @@ void write_morph(Model& m, bool& header) {
   if (o.OUT_MORPH) {
     for (int i = 1; i <= g.NCELLS; ++i) o.VAL(i) = g.ZB(i) - g.ZB0(i);
     w.scal("Morphology_Change", o.VAL, "m", ALL_CELLS);
+  }
+}
+
+// The class suffix of the sediment datasets: "_" and the class in two digits.
+std::string class_suffix(int k) { return "_" + fmt_i(k, 2, 2); }
+
+void write_sed(Model& m, bool& header) {
+  PRINT_OUTPUT_HEADER(m, header);
+  OUT_DEF& o = m.out;
+  const SED_DEF& s = m.sed;
+  const int n = m.geo.NCELLS;
+  GroupWriter w(m, OUT_GROUP_SED);
+  const bool capacity = s.ISEDMODEL != 3;  // the Exner model has no capacity
+  if (o.OUT_CONC) w.scal("Concentration", s.CT, "kg/m^3", WET_ONLY);
+  if (o.OUT_CAPACITY && capacity) w.scal("Capacity", s.CTSTAR, "kg/m^3", WET_ONLY);
+  if (o.OUT_CONC_FRACTION) {
+    for (int k = 1; k <= s.NSED; ++k) {
+      for (int i = 1; i <= n; ++i) o.VAL(i) = s.CTK(i, k);
+      w.scal(("Concentration" + class_suffix(k)).c_str(), o.VAL, "kg/m^3", WET_ONLY);
+      if (!capacity) continue;
+      for (int i = 1; i <= n; ++i) o.VAL(i) = s.CTKSTAR(i, k);
+      w.scal(("Capacity" + class_suffix(k)).c_str(), o.VAL, "kg/m^3", WET_ONLY);
+    }
+  }
+  w.vec("Total_Sediment_Transport", s.QTX, s.QTY, "kg/m/s", WET_ONLY);
+  if (o.OUT_FRAC_SUSP) w.scal("Fraction_Suspended", s.RS, "none", WET_ONLY);
+  if (m.diag.DEBUGMODE) w.scal("Conc_Res", s.RSCTKMAX, "-", WET_ONLY);
+  if (o.OUT_ADAPT_TOTAL) w.scal("alphat", s.ALPHAT, "", WET_ONLY);
+  if (s.WAVE_INDUCED_SED_TRANS && s.QWS.allocated() && computed(m, m.wavfl.WUNITX)) {
+    for (int i = 1; i <= n; ++i) {
+      float q = 0.0f;
+      for (int k = 1; k <= s.NSED; ++k) q += s.QWS(i, k);
+      o.VAL(i) = q;
+      o.VECX(i) = q * m.wavfl.WUNITX(i);
+      o.VECY(i) = q * m.wavfl.WUNITY(i);
+    }
+    w.scal("Wave_Sed_Trans_Onshore", o.VAL, "m^2/s", WET_ONLY);
+    w.vec("Wave_Sed_Trans", o.VECX, o.VECY, "m^2/s", WET_ONLY);
+  }
+}
+
+// Grain sizes of the mixing layer (mm), then each layer's thickness and fractions.
+void write_bedcomp(Model& m, bool& header) {
+  PRINT_OUTPUT_HEADER(m, header);
+  OUT_DEF& o = m.out;
+  SED_DEF& s = m.sed;
+  const int n = m.geo.NCELLS;
+  GroupWriter w(m, OUT_GROUP_BEDCOMP);
+  auto mm = [&](const Array1<float>& d, const std::string& name) {
+    for (int i = 1; i <= n; ++i) o.VAL(i) = 1000.0f * d(i);
+    w.scal(name.c_str(), o.VAL, "mm", ALL_CELLS);
+  };
+  mm(s.D50, "D50");
+  if (s.OUTPERDIAM[s.IPD[90] - 1]) mm(s.D90, "D90");
+  if (s.SINGLE_GRAIN_SIZE) return;  // one grain size: no classes to take percentiles of
+  for (int p = 0; p < NPER; ++p) {
+    if (IPER[p] == 50 || IPER[p] == 90 || !s.OUTPERDIAM[p]) continue;
+    SEDPERCENTILE(m, IPER[p], o.VAL);
+    for (int i = 1; i <= n; ++i) o.VAL(i) *= 1000.0f;
+    w.scal(("D" + fmt_i(IPER[p], 2)).c_str(), o.VAL, "mm", ALL_CELLS);
+  }
+  if (!(o.OUT_THICKNESS || o.OUT_BED_FRACTION)) return;
+  for (int l = 1; l <= s.NLAY; ++l) {
+    const std::string label = " (" + fmt_i(l, l < 10 ? 1 : 2) + ")";
+    if (o.OUT_THICKNESS) {
+      for (int i = 1; i <= n; ++i) o.VAL(i) = s.DB(i, l);
+      w.scal(("Thickness" + label).c_str(), o.VAL, "m", ALL_CELLS);
+    }
+    if (!o.OUT_BED_FRACTION) continue;
+    for (int k = 1; k <= s.NSED; ++k) {
+      for (int i = 1; i <= n; ++i) o.VAL(i) = s.PBK(i, k, l);
+      w.scal(("Fraction" + class_suffix(k) + label).c_str(), o.VAL, "none", ALL_CELLS);
+    }
   }
 }
 
@@ -324,14 +398,14 @@ void WRITE_OUTPUT_PRYL(Model& m, bool& HEADER_DONE) {
     PRINT_OUTPUT_HEADER(m, HEADER_DONE);
     GroupWriter(m, OUT_GROUP_EDDY).scal("Eddy_Viscosity", m.flow.VIS, "m^2/s", WET_ONLY);
   }
-  if (CHECK_TIME_LIST(m, OUT_GROUP_SED)) unbuilt_group("Sediment");
+  if (CHECK_TIME_LIST(m, OUT_GROUP_SED)) write_sed(m, HEADER_DONE);
   if (CHECK_TIME_LIST(m, OUT_GROUP_MORPH)) write_morph(m, HEADER_DONE);
   if (CHECK_TIME_LIST(m, OUT_GROUP_SALT)) GroupWriter(m, OUT_GROUP_SALT).scal("Salinity", m.sal.SAL, "ppt", WET_ONLY);
   if (CHECK_TIME_LIST(m, OUT_GROUP_TEMP))
     GroupWriter(m, OUT_GROUP_TEMP).scal("Temperature", m.heat.HEAT, "c", WET_ONLY);
   if (CHECK_TIME_LIST(m, OUT_GROUP_WAVE)) write_wave(m, HEADER_DONE);
   if (CHECK_TIME_LIST(m, OUT_GROUP_MET)) write_met(m, HEADER_DONE);
-  if (CHECK_TIME_LIST(m, OUT_GROUP_BEDCOMP)) unbuilt_group("Bed composition");
+  if (CHECK_TIME_LIST(m, OUT_GROUP_BEDCOMP)) write_bedcomp(m, HEADER_DONE);
   if (CHECK_TIME_LIST(m, OUT_GROUP_FRIC)) write_fric(m);
 }
 

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "friction/fric_lib.h"
 #include "model/model.h"
+#include "sediment/sed_lib.h"
 #include "sediment/sed_beta_tables.h"
 #include "utilities/math_lib.h"
 
@@ -68,3 +70,51 @@ float BSLOGEXP(float a, float phi) {
   beta = beta > 0.1f ? beta : 0.1f;
   return beta < 1.0f ? beta : 1.0f;
 }
+
+namespace {
+
+// The total-load correction factor of every active cell and class: 1/BTK is the
+// load-weighted mean of the inverse velocity ratios of the bed load (1 - RSK, the
+// bed-load velocity over the current) and of the suspended load (RSK, beta_s of the
+// profile). `rouse` selects the Rouse profile (parameter ws / (0.4 u*), the bed-load
+// velocity capped by the current); otherwise the exponential one (ws h / eps).
+void btk_of_profile(Model& m, bool rouse) {
+  SED_DEF& s = m.sed;
+  const FLOW_DEF& f = m.flow;
+  const FRIC_DEF& fr = m.fric;
+  const int n = m.geo.NCELLS, N = s.NSED;
+  const float g = f.GRAV, sg = s.SPECIFIC_GRAVITY;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= n; ++i) {
+    if (f.IWET(i) == 0) {
+      for (int k = 1; k <= N; ++k) s.BTK(i, k) = s.BSK(i, k) = 1.0f;
+      continue;
+    }
+    const float za = FRIC_NORMAPPROUGH(fr.UELWC(i), f.UV(i), fr.CFRICT(i));
+    // The grain share of the bed shear stress: (n' / n)^(3/2), n' = 0.05 D50^(1/6).
+    const float r = std::min(0.05f * std::pow(s.D50(i), 1.0f / 6.0f) / fr.COEFMAN(i), 1.0f);
+    const float tau = std::sqrt(r) * fr.BSXY(i) * r;
+    for (int k = 1; k <= N; ++k) {
+      float ub = BEDVEL_VANRIJN_WU(g, tau, s.TAUCR(k), sg, s.DIAM(k));
+      if (rouse) {
+        s.BSK(i, k) = BSLOGROUSE_TABLE(m, za, s.WSFALL(k) / (0.4f * fr.BSVEL(i)));
+        ub = std::max(std::min(ub, f.UV(i)), 1.0e-20f);
+      } else {
+        s.BSK(i, k) = BSLOGEXP_TABLE(m, za, s.WSFALL(k) * f.H(i) / std::max(s.EPSVK(i, k), 1.0e-6f));
+      }
+      float b = ub / std::max(f.UV(i), 1.0e-6f);
+      b = std::isnan(b) ? 1.0f : std::min(b, 1.0f);
+      b = std::max(b, 0.2f);
+      const float rs = s.RSK(i, k);
+      float btk = 1.0f / ((1.0f - rs) / b + rs / s.BSK(i, k));
+      btk = std::isnan(btk) ? 0.1f : std::max(btk, 0.1f);
+      s.BTK(i, k) = std::min(btk, 1.0f);
+    }
+  }
+}
+
+}  // namespace
+
+void BTKLOGEXP(Model& m) { btk_of_profile(m, false); }
+
+void BTKLOGROUSE(Model& m) { btk_of_profile(m, true); }

@@ -24,3 +24,13 @@ float BSLOGROUSE_TABLE(const Model& m, float a, float r);
 //   int_{30a}^1 exp(-phi xi) dxi = exp(-30a phi) (1 - exp(30a phi - phi)) / phi,  L = ln(1/a),
 // their ratio over (L - 1), held to 0.1 .. 1.
 float BSLOGEXP(float a, float phi);
+
+// Total-load correction factor BTK (0.1 .. 1) and the table's beta_s BSK of every
+// active cell and class, over the exponential (BTKLOGEXP: ws h / max(EPSVK, 1e-6)) or
+// the Rouse profile (BTKLOGROUSE: ws / (0.4 u*)):
+//   1 / BTK = (1 - RSK) / b + RSK / BSK,
+// b = ub / max(U, 1e-6) held to 0.2 .. 1, ub the bed-load velocity of the grain shear
+// stress (the Manning ratio (0.05 D50^(1/6) / n)^(3/2), at most 1, of BSXY). Dry cells
+// get 1 for both.
+void BTKLOGEXP(Model& m);
+void BTKLOGROUSE(Model& m);

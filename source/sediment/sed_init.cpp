@@ -17,6 +17,7 @@
 #include "sediment/sed_bed.h"
 #include "sediment/sed_beta.h"
 #include "sediment/sed_bnd.h"
+#include "sediment/sed_imp.h"
 #include "sediment/sed_lib.h"
 #include "sediment/sediment.h"
 #include "structures/structures.h"
@@ -689,6 +690,9 @@ void SED_INIT(Model& m) {
 
   // 19. The capacity never exceeds the packed bed.
   s.CONCENTRATION_CAPACITY_MAX = std::min(s.CONCENTRATION_CAPACITY_MAX, s.SOLID_FRACTION * s.SEDIMENT_DENSITY);
+
+  // 20. Work arrays of the step.
+  SED_IMP_INIT(m);
 }
 
 void HARDBOTTOM_READ(Model& m) {

@@ -303,6 +303,101 @@ TEST(Examples, two_basins_joined_by_structures_pass_what_their_laws_give) {
   EXPECT_EQ(compared, 21);
 }
 
+// ---- The sediment channel ----
+
+namespace {
+
+constexpr int SNX = 40, SNY = 3;
+constexpr double SDX = 25.0, SDY = 50.0, SQ = 180.0, SL = 100.0;
+constexpr double RHO_S = 2650.0, SOLID = 0.6;
+int scell(int i, int j) { return (j - 1) * SNX + i; }
+
+}  // namespace
+
+// Without diffusion and without bed change the steady concentration of each row follows
+// the upwind solution of u h dC/dx = u h (C* - C) / L: a cell takes in q C of its upstream
+// neighbour and exchanges a (C* - C) with the bed, a = U h dy dx / L, so
+//   C_i = (q C_{i-1} + a_i C*_i) / (q + a_i),  C_0 = 0 (clear water),
+// with q the row's discharge; on a uniform capacity, C/C* = 1 - (1 + dx/L)^-n.
+TEST(Examples, the_sediment_channel_takes_up_sand_over_the_adaptation_length) {
+  OUT_NEED_H5PY();
+  const fs::path dir = copy_example("sediment_channel", "sediment_channel",
+                                    {{"ADAPTATION_LENGTH_TOTAL", "100.0\nSEDIMENT_CONSTANT_MIX_COEFF 0.0\n"
+                                                                 "MORPH_START_TIME 100.0 hours"}});
+  const ProcessResult r = run_tav({"sediment_channel.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto C = steps_of(dir / "sediment_channel_sed.h5", "Simulation/Concentration");
+  const auto Cs = steps_of(dir / "sediment_channel_sed.h5", "Simulation/Capacity");
+  const auto H = steps_of(dir / "sediment_channel_wse.h5", "Simulation/Total_Water_Depth");
+  const auto U = steps_of(dir / "sediment_channel_vel.h5", "Simulation/Current_Magnitude");
+  const auto dz = steps_of(dir / "sediment_channel_morph.h5", "Simulation/Morphology_Change");
+  ASSERT_EQ(C.size(), 7u);
+  const std::size_t last = C.size() - 1;
+  for (double v : dz[last]) EXPECT_EQ(v, 0.0);
+  const double q = SQ / SNY;
+  for (int j = 1; j <= SNY; ++j) {
+    double c = 0.0;
+    for (int i = 1; i <= SNX; ++i) {
+      const int p = scell(i, j) - 1;
+      const double a = U[last][p] * H[last][p] * SDY * SDX / SL;
+      c = (q * c + a * Cs[last][p]) / (q + a);
+      EXPECT_NEAR(C[last][p], c, 0.01 * Cs[last][p]) << "row " << j << ", column " << i;
+    }
+  }
+  // The first cells against the closed form of a uniform capacity (the capacity varies
+  // by little there).
+  const double r1 = 1.0 / (1.0 + SDX / SL);
+  EXPECT_NEAR(C[last][scell(1, 2) - 1] / Cs[last][scell(1, 2) - 1], 1.0 - r1, 0.01);
+}
+
+// With the bed evolving (ten times accelerated), a constant correction factor beta and no
+// diffusion (so nothing crosses the inflow face against the clear water),
+// the sediment of the channel balances between two times: the bed,
+// sum A (1 - p) rho_s ZB / f, and the suspended load, sum A h C / beta, change by what
+// leaves through the mouth, the discharge there times the concentration of the mouth
+// cells at every step; clear water brings none in. The mouth's discharge is the river's
+// less what the deepening channel stores: Q - sum A dh/dt.
+TEST(Examples, the_sediment_channel_keeps_its_sediment_balance) {
+  OUT_NEED_H5PY();
+  constexpr double F = 10.0, BETA = 0.5, DT = 30.0;
+  const fs::path dir = copy_example(
+      "sediment_channel", "sediment_channel",
+      {{"ADAPTATION_LENGTH_TOTAL", "100.0\nMORPH_ACCEL_FACTOR 10.0\nTOTAL_LOAD_CORR_FACTOR_CONSTANT 0.5\n"
+                                   "SEDIMENT_CONSTANT_MIX_COEFF 0.0"},
+       {"TIME_LIST_1", "1 7200.0 10800.0 30.0 sec"}});
+  const ProcessResult r = run_tav({"sediment_channel.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto C = steps_of(dir / "sediment_channel_sed.h5", "Simulation/Concentration");
+  const auto H = steps_of(dir / "sediment_channel_wse.h5", "Simulation/Total_Water_Depth");
+  const auto D = steps_of(dir / "sediment_channel_morph.h5", "Simulation/Depth");
+  ASSERT_EQ(C.size(), 121u);
+  ASSERT_EQ(H.size(), C.size());
+  ASSERT_EQ(D.size(), C.size());
+  const double A = SDX * SDY;
+  auto mass = [&](std::size_t n) {
+    double m = 0.0;
+    for (std::size_t p = 0; p < C[n].size(); ++p) m += A * (SOLID * RHO_S * -D[n][p] / F + H[n][p] * C[n][p] / BETA);
+    return m;
+  };
+  double efflux = 0.0, bed = 0.0;
+  for (std::size_t n = 1; n < C.size(); ++n) {
+    double stored = 0.0, cmouth = 0.0;
+    for (std::size_t p = 0; p < H[n].size(); ++p) stored += A * (H[n][p] - H[n - 1][p]);
+    for (int j = 1; j <= SNY; ++j) cmouth += C[n][scell(SNX, j) - 1] / SNY;
+    efflux += (SQ - stored / DT) * cmouth * DT;
+  }
+  for (std::size_t p = 0; p < D[0].size(); ++p) bed += A * SOLID * RHO_S * std::fabs(D.back()[p] - D[0][p]) / F;
+  ASSERT_GT(bed, 0.01 * efflux);  // the bed takes part
+  // The files hold the bed and depths in single precision (half a unit in the last
+  // place of each 2 m value, at both times) and the mouth's discharge only through the
+  // flow's volume balance of each step, which its iterations close to some 1e-4 of the
+  // river: the balance holds to 1e-3 of the sediment exchanged.
+  const double ulp = std::ldexp(1.0, -23) * 2.0;
+  const double rounding = 2.0 * C[0].size() * A * 0.5 * ulp * (SOLID * RHO_S / F + 0.1 / BETA);
+  EXPECT_NEAR(mass(C.size() - 1) - mass(0) + efflux, 0.0, 1e-3 * efflux + rounding)
+      << "efflux " << efflux << " kg, bed " << bed << " kg";
+}
+
 // ---- The wave model alone ----
 
 // A plane beach 20 cells (200 m) long, 10 m deep at the sea boundary and rising 0.55 m

@@ -1,5 +1,5 @@
 // The program on card files with sediment strings: the strings of the cards and of the
-// flow strings' groups are set up before the sediment run is refused, and every fault
+// flow strings' groups are set up before the sediment steps run, and every fault
 // of their files stops the run with exit status 1 and a message naming file and group.
 #include <gtest/gtest.h>
 
@@ -103,8 +103,8 @@ TEST(SedBndProgram, every_fault_of_a_string_file_stops_the_set_up) {
       EXPECT_NE(r.out.find(t), std::string::npos) << "missing \"" << t << "\" in\n" << r.out;
       EXPECT_NE(diag.find(t), std::string::npos) << "missing \"" << t << "\" in the diagnostic file";
     }
-    // The set-up stops before the sediment run would be refused.
-    EXPECT_EQ(r.out.find("Sediment transport is not available"), std::string::npos);
+    // The set-up stops before the first sediment step.
+    EXPECT_EQ(r.out.find(" Sediment: iter"), std::string::npos);
   }
 
   // A file that is not a PRYL file.
@@ -118,8 +118,8 @@ TEST(SedBndProgram, every_fault_of_a_string_file_stops_the_set_up) {
 }
 
 // Strings of the cards, of a flow string's group and a source string are set up; the
-// run then goes on to the refusal of the sediment step.
-TEST(SedBndProgram, strings_are_set_up_before_the_sediment_run_is_refused) {
+// run then goes on to the sediment steps.
+TEST(SedBndProgram, strings_are_set_up_before_the_sediment_steps) {
   const fs::path dir = scratch_dir("sedbnd_program_good");
   pryl_strings(dir / "strings.h5",
                {river({{"Sed_Times", T2}, {"Sediment", {1.0f, 2.0f}}}), sea(),
@@ -128,11 +128,11 @@ TEST(SedBndProgram, strings_are_set_up_before_the_sediment_run_is_refused) {
                 {"Src", {16, 17, 18, 19, 20}, {{"Sed_Times", T2}, {"Sediment", {0.5f, 0.5f}}}}});
   const ProcessResult r = run_case(dir, "SEDIMENT_FLUX_CELLSTRING strings.h5 \"Card\"\n"
                                         "SEDIMENT_SOURCE_CELLSTRING \"strings.h5\" \"Src\"\n");
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 0) << r.out;
   const std::size_t warned = r.out.find("WARNING: Sediment source strings have no effect");
-  const std::size_t refused = r.out.find("ERROR: Sediment transport is not available in this version of the model");
+  const std::size_t step = r.out.find("\n Sediment: iter");
   ASSERT_NE(warned, std::string::npos) << r.out;
-  ASSERT_NE(refused, std::string::npos) << r.out;
-  EXPECT_LT(warned, refused);
-  EXPECT_EQ(r.out.find("ERROR:"), refused) << r.out;
+  ASSERT_NE(step, std::string::npos) << r.out;
+  EXPECT_LT(warned, step);
+  EXPECT_EQ(r.out.find("ERROR:"), std::string::npos) << r.out;
 }

@@ -1,6 +1,6 @@
 // The program on sediment card files: every card is recognised, the set-up prints the
 // sediment summary with the grain properties to the screen and the diagnostic file,
-// and the run stops before its first step with exit status 1.
+// and the sediment steps follow.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,25 +36,26 @@ void expect_lines(const CaseRun& run, const std::vector<std::string>& lines) {
   }
 }
 
-void expect_refused_before_the_first_step(const CaseRun& run) {
-  EXPECT_EQ(run.r.status, 1);
+void expect_set_up_and_run(const CaseRun& run) {
+  EXPECT_EQ(run.r.status, 0) << run.r.out;
   EXPECT_EQ(run.r.out.find(" not found"), std::string::npos) << run.r.out;
   const std::size_t summary = run.r.out.find("Sediment Transport:             ON");
-  const std::size_t stop = run.r.out.find("Sediment transport is not available in this version of the model");
+  const std::size_t step = run.r.out.find("\n Sediment: iter");
   ASSERT_NE(summary, std::string::npos) << run.r.out;
-  ASSERT_NE(stop, std::string::npos) << run.r.out;
-  EXPECT_LT(summary, stop);
+  ASSERT_NE(step, std::string::npos) << run.r.out;
+  EXPECT_LT(summary, step);
+  EXPECT_EQ(run.r.out.find("ERROR"), std::string::npos) << run.r.out;
 }
 
 }  // namespace
 
-TEST(SedProgram, one_grain_size_is_set_up_summarised_and_refused) {
+TEST(SedProgram, one_grain_size_is_set_up_summarised_and_run) {
   const CaseRun run = run_case("sed_program_single",
                            "SED_TRAN_FORMULATION NET\nTRANSPORT_FORMULA LUND-VORK\nSEDIMENT_GRAIN_SIZE 0.2 mm\n"
                            "SEDIMENT_POROSITY 0.4\nUSE_AVALANCHING ON\nREPOSE_ANGLE 32\nMORPH_START_TIME 6 hours\n"
                            "ADAPTATION_METHOD_TOTAL CONSTANT_TIME\nADAPTATION_TIME_TOTAL 3\n"
                            "GLOBAL_SEDIMENT_BUDGET ON\nCOHESIVE_SEDIMENT 0\nSEDIMENT_MAX_ITERATIONS 25\n");
-  expect_refused_before_the_first_step(run);
+  expect_set_up_and_run(run);
   // Soulsby's properties of 0.2 mm sand: 0.0225 m/s, 0.0519 and (2650 - 1025) 0.0519 g d Pa.
   expect_lines(run, {"  Transport Model:              NET",
                      "  Max Total-load Conc. Capacity:   200.00 kg/m^3",
@@ -82,7 +83,7 @@ TEST(SedProgram, several_size_classes_show_their_table_and_layers) {
   const CaseRun run = run_case("sed_program_classes",
                            "SEDIMENT_SIZE_CLASS_DIAMETERS 2 0.1 0.4\nSEDIMENT_SIZE_CLASS_FRACTIONS 2 0.25 0.75\n"
                            "MIXING_LAYER_CONSTANT_THICKNESS 0.05\nHIDING_EXPOSURE_FORMULA PARKER\n");
-  expect_refused_before_the_first_step(run);
+  expect_set_up_and_run(run);
   // 0.1 mm: 0.00649 m/s, Shields 0.0839, 1625 x 0.0839 x 9.81 x 1e-4 = 0.1338 Pa;
   // 0.4 mm: 0.0558 m/s, 0.0346, 0.2206 Pa. Limits: sqrt(0.1 x 0.4) = 0.2 mm between,
   // 0.1^2 / 0.2 and 0.4^2 / 0.2 outside.
@@ -103,7 +104,7 @@ TEST(SedProgram, several_size_classes_show_their_table_and_layers) {
 }
 
 // Several classes from grain-size datasets of the basin's cells, written by the model's
-// own writer: the bed-layer summary and then the refusal before the first step.
+// own writer: the bed-layer summary and then the steps.
 TEST(SedProgram, several_size_classes_from_grain_size_datasets) {
   struct Case {
     const char* what;
@@ -148,7 +149,7 @@ TEST(SedProgram, several_size_classes_from_grain_size_datasets) {
     auto m = basin("sed_program_datasets");
     for (const auto& [name, v] : c.fields) write_field(*m, "d.h5", name, v);
     const CaseRun run = run_in(case_dir(*m), c.cards);
-    expect_refused_before_the_first_step(run);
+    expect_set_up_and_run(run);
     expect_lines(run, c.lines);
   }
 }

@@ -1,0 +1,412 @@
+// The implicit sediment step of one time step: the concentration equation of every size
+// class, its boundary terms, the outer iterations with the bed change, and the bed
+// update.
+//
+// Row i of class k, with t = A / dt in wet cells:
+//   (sum_j a_j + t (h/beta - h + h1) + alpha w A) C_i
+//       = sum_j a_j C_nb + t h1 C1 / beta1 + alpha w A C*_i,
+// the conservative storage of h C / beta with continuity substituted, so a converged
+// flow step carries the sediment mass exactly; a_j = coef(D_j, F_j) is the upwind-type
+// coefficient of the face flux F_j with the conductance D_j of the face diffusivity.
+#include "sediment/sed_imp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "derivatives/der_lib.h"
+#include "flow/flow_imp_conv.h"
+#include "interpolation/interp_lib.h"
+#include "model/model.h"
+#include "output/diag_var.h"
+#include "output/output.h"
+#include "quasi3d/q3d_lib.h"
+#include "schemes/scalar_corrections.h"
+#include "sediment/sed_bed.h"
+#include "sediment/sed_beta.h"
+#include "sediment/sed_bnd.h"
+#include "sediment/sed_capac.h"
+#include "sediment/sed_morph.h"
+#include "sediment/sediment.h"
+#include "solvers/solvers.h"
+#include "structures/structures.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fortran_format.h"
+
+namespace {
+
+constexpr int SED_EQUATION = 4;
+
+void copy_column(const Array2<float>& a, int k, Array1<float>& v) {
+  const int n = v.size();
+  for (int i = 1; i <= n; ++i) v(i) = a(i, k);
+}
+
+void store_column(const Array1<float>& v, Array2<float>& a, int k) {
+  const int n = v.size();
+  for (int i = 1; i <= n; ++i) a(i, k) = v(i);
+}
+
+// The long form of the progress lines carries the composition error of the sorting.
+bool long_form(const SED_DEF& s) { return s.NSED > 1 && s.SEDIMENT_COUPLING; }
+
+const char* header(const SED_DEF& s) {
+  return long_form(s) ? " Sediment: iter     Ctk_res       pbk_err" : " Sediment: iter      Ctk_res";
+}
+
+std::string progress_line(const SED_DEF& s) {
+  std::string l = fmt_x(5) + fmt_i(s.SED_ITER, 9) + " " + fmt_es(s.CTK_RES, 13, 4) + " ";
+  if (long_form(s)) l += fmt_es(s.COMP_ERROR, 13, 4) + " ";
+  return l;
+}
+
+// Converged by the residual of the iteration (and the composition with several
+// classes); the test waits for half the iteration limit unless the residual is at
+// rounding level.
+bool converged(SED_DEF& s) {
+  const float r = s.CTK_RES;
+  if (s.SED_ITER < s.SEDIMENT_MAX_ITERATIONS / 2 && !(r < 1.0e-13f)) return false;
+  if (std::isnan(r) || std::isnan(s.COMP_ERROR)) return false;
+  bool done = false;
+  if (s.SINGLE_GRAIN_SIZE) {
+    const float d = std::fabs(r - s.CTK_RES_PREV);
+    done = r <= s.CONC_TOLERANCE || d <= 1.0e-8f || d / std::max(s.CTK_RES_PREV, s.CONC_TOLERANCE) <= 0.01f;
+  } else {
+    done = r <= s.CONC_TOLERANCE && s.COMP_ERROR <= s.COMP_TOLERANCE;
+  }
+  if (!done) s.CTK_RES_PREV = r;
+  return done;
+}
+
+// Vertical mixing of the formulas other than Lund-VORK: the depth-mean vertical eddy
+// viscosity of the bed and surface shear over the Schmidt number, for every class.
+void vertical_mixing(Model& m) {
+  SED_DEF& s = m.sed;
+  const FLOW_DEF& f = m.flow;
+  const Q3D_DEF& q = m.q3d;
+  if (!s.EPSVK_ZERO_WARNED && q.EDDYVERT_CEL == 0.0f && q.EDDYVERT_SHEAR == 0.0f && q.EDDYVERT_BASE == 0.0f) {
+    s.EPSVK_ZERO_WARNED = true;
+    DIAG_PRINT_WARNING(" No vertical mixing coefficients are set: the sediment step takes no vertical mixing",
+                       "  for the transport formula " + std::string(ACAPAC[s.ICAPAC]));
+  }
+  for (int i = 1; i <= m.geo.NCELLS; ++i) {
+    float tx = 0.0f, ty = 0.0f, us = 0.0f;
+    SURFACE_WINDWAVE_STRESS(m, i, tx, ty, us);
+    const float e = Q3D_EDDYVERT_MEAN(m, f.H(i), m.fric.BSXY(i), us) / s.SCHMIDT_NUMBER;
+    for (int k = 1; k <= s.NSED; ++k) s.EPSVK(i, k) = e;
+  }
+}
+
+// A cell whose bed would end below its hard bottom erodes only what lies above it: the
+// bed change of every class is scaled down to it, and the sediment that the bed could
+// not give is taken back from the concentrations of the cell. Returns the cells so
+// limited.
+int limit_to_hard_bottom(Model& m, int& first) {
+  SED_DEF& s = m.sed;
+  const FLOW_DEF& f = m.flow;
+  if (!s.HARDBOTTOM_DATASET && s.NHARD == 0) return 0;
+  const int N = s.NSED;
+  const float F = std::max(s.MORPH_ACCEL_FACTOR, 1.0e-6f);
+  int count = 0;
+  first = 0;
+  for (int j = 1; j <= s.NHARD; ++j) {
+    const int i = s.IDHARD(j);
+    if (!(s.DZB(i) < 0.0f) || s.ZB1(i) + s.DZB(i) >= s.HARDZB(i)) continue;
+    const float r = std::clamp((s.HARDZB(i) - s.ZB1(i)) / s.DZB(i), 0.0f, 1.0f);
+    // Mass per area of class k given back: (1 - p) rho_s (change of DZBK) / f, over
+    // the water column's storage h / beta.
+    for (int k = 1; k <= N; ++k) {
+      const float dzk = N > 1 ? s.DZBK(i, k) : s.DZB(i);
+      const float back = (1.0f - r) * dzk;  // negative where the class eroded
+      if (N > 1) s.DZBK(i, k) = r * dzk;
+      if (f.H(i) > 0.0f) {
+        const float dc = back * s.SOLID_FRACTION * s.SEDIMENT_DENSITY * s.BTK(i, k) / (F * f.H(i));
+        s.CTK(i, k) = std::max(0.0f, s.CTK(i, k) + dc);
+      }
+    }
+    s.DZB(i) *= r;
+    if (count == 0) first = i;
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+void SED_IMP_INIT(Model& m) {
+  SED_DEF& s = m.sed;
+  const GEO_DEF& g = m.geo;
+  s.VISKSED.allocate(g.NMAXFACES, g.NCELLSD, 0.0f);
+  s.CTKW.allocate(g.NCELLSD, 0.0f);
+  s.DCTKXW.allocate(g.NCELLSD, 0.0f);
+  s.DCTKYW.allocate(g.NCELLSD, 0.0f);
+  s.ZBREST.allocate(g.NCELLSD, 0.0f);
+}
+
+void COEFFSOURCESINK_C(Model& m, CoefFunction coef, int k) {
+  SED_DEF& s = m.sed;
+  FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  const Array2<float>& FINTP = m.interp.FINTP;
+  const int n = g.NCELLS;
+  const float dt = m.time.STEP_DT_SP;
+  const bool three = m.time.TIME_ORDER == 2 && s.CTK2.allocated() && s.BTK2.allocated() && f.H2.allocated();
+  const float w0 = three ? f.THETA_NEW : 1.0f, w1 = three ? f.THETA_OLD1 : 1.0f, w2 = three ? f.THETA_OLD2 : 0.0f;
+  const float ws = s.WSFALL(k), dk = s.DIAM(k);
+  const float solid_rho = s.SEDIMENT_DENSITY * s.SOLID_FRACTION;
+  const double morph = std::max(s.MORPH_ACCEL_FACTOR, 1.0f);
+  const float bdisp = s.BEDLOAD_DISPERSION_PARAMETER;
+  int bad = 0;  // first cell with a coefficient that is not finite or too large
+#pragma omp parallel
+  {
+    // Storage of h C / beta over the time levels of the step.
+#pragma omp for schedule(static)
+    for (int i = 1; i <= n; ++i) {
+      const float t = static_cast<float>(f.IWET(i)) * g.AREAP(i) / dt;
+      float su = w1 * f.H1(i) * s.CTK1(i, k) / s.BTK1(i, k);
+      float sp = w0 * f.H(i) * (1.0f / s.BTK(i, k) - 1.0f) + w1 * f.H1(i);
+      if (three) {
+        su -= w2 * f.H2(i) * s.CTK2(i, k) / s.BTK2(i, k);
+        sp -= w2 * f.H2(i);
+      }
+      f.SU(i) = t * su;
+      f.SP(i) = -t * sp;
+    }
+#pragma omp for schedule(static)
+    for (int i = 1; i <= n; ++i) {
+      // The capacity the erodible bed can still supply over the step.
+      const float dz = std::min(g.ZB(i) - s.HARDZB(i), s.BED_CHANGE_MAX);
+      const float a = s.ALPHAT(i) * ws, a1 = a + 1.0e-20f;
+      const float pb = s.PBK(i, k, 1);
+      const float avail = dz * solid_rho * pb;
+      const double cmax = static_cast<double>(s.CTK(i, k)) + static_cast<double>(s.SB(i, k)) / a1 +
+                          static_cast<double>(avail) / (morph * a1 * dt);
+      const float cm = std::max(0.0f, static_cast<float>(cmax));
+      s.CTSTARP(i, k) = std::min(s.CTSTARP(i, k), cm / std::max(pb, 1.0e-6f));
+      s.CTKSTAR(i, k) = pb * s.CTSTARP(i, k);
+      // Exchange with the bed towards the equilibrium concentration.
+      f.SU(i) += s.CTKSTAR(i, k) * a * g.AREAP(i);
+      f.SP(i) -= a * g.AREAP(i);
+      // Convection and diffusion of the suspended share and the bed-load dispersion.
+      for (int j = 1; j <= g.NCFACE(i); ++j) {
+        const int nb = g.CELL2CELL(j, i);
+        const float r = (1.0f - FINTP(j, i)) * s.RSK(i, k) + FINTP(j, i) * s.RSK(nb, k);
+        const float D = (r * s.VISKSED(j, i) + (1.0f - r) * bdisp * m.fric.BSVEL(i) * dk) * f.HK(j, i) * g.DSXY(j, i);
+        const float c = coef(D, f.FLUX(j, i));
+        f.ACOEF(j, i) = c;
+        if (std::isnan(c) || std::fabs(c) > 1.0e20f) {
+#pragma omp critical(sed_coef_fault)
+          if (bad == 0 || i < bad) bad = i;
+        }
+      }
+      if (f.IWET(i) == 1) {
+        // A zero gradient towards every dry neighbour.
+        for (int j = 1; j <= g.NCFACE(i); ++j)
+          if (f.IWET(g.CELL2CELL(j, i)) == 0) f.ACOEF(j, i) = 0.0f;
+      } else {
+        // A dry cell follows its wet active neighbours, or all its active ones.
+        int nw = 0, na = 0;
+        for (int j = 1; j <= g.NCFACE(i); ++j) {
+          const int nb = g.CELL2CELL(j, i);
+          if (nb <= n) {
+            ++na;
+            nw += f.IWET(nb);
+          }
+        }
+        for (int j = 1; j <= g.NCFACE(i); ++j) {
+          const int nb = g.CELL2CELL(j, i);
+          f.ACOEF(j, i) = nb > n ? 0.0f : (nw > 0 ? static_cast<float>(f.IWET(nb)) : g.DSXY(j, i));
+        }
+        f.SU(i) = 0.0f;
+        f.SP(i) = 0.0f;
+        // Without any active neighbour the cell keeps its value.
+        if (na == 0) {
+          f.SP(i) = -1.0f;
+          f.SU(i) = s.CTK(i, k);
+        }
+      }
+    }
+  }
+  if (bad > 0) {
+    DIAG_PRINT_VAR(m, bad, SED_EQUATION);
+    DIAG_PRINT_ERROR("Problem calculating transport capacity");
+  }
+  // The dry neighbours of wet cells take their concentration, in cell order.
+  for (int i = 1; i <= n; ++i) {
+    if (f.IWET(i) != 1) continue;
+    for (int j = 1; j <= g.NCFACE(i); ++j) {
+      const int nb = g.CELL2CELL(j, i);
+      if (f.IWET(nb) == 0) s.CTK(nb, k) = s.CTK(i, k);
+    }
+  }
+}
+
+void BOUND_C(Model& m, int k) {
+  SED_DEF& s = m.sed;
+  FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  for (int b = 1; b <= m.bnd.NBNDSTR; ++b) {
+    const BND_STR_RECORD& str = m.bnd.BND_STR(b);
+    for (int j = 1; j <= str.NCELLS; ++j) {
+      const int i = str.CELLS(j), fc = str.FACES(j), gh = g.CELL2CELL(fc, i);
+      if (f.IWET(i) == 0) continue;
+      if (f.FLUX(fc, i) < 0.0f) {
+        // Inflow: the concentration beyond the face is fixed.
+        const float cb = s.PBK(i, k, 1) * s.CTSTARP(gh, k);
+        s.CTK(gh, k) = cb;
+        f.SU(i) += f.ACOEF(fc, i) * cb;
+        f.SP(i) -= f.ACOEF(fc, i);
+      } else {
+        s.CTK(gh, k) = s.CTK(i, k);
+        s.PBK(gh, k, 1) = s.PBK(i, k, 1);
+      }
+      f.ACOEF(fc, i) = 0.0f;
+    }
+  }
+  STRUCT_CTK(m, k);
+}
+
+void SED_IMP(Model& m) {
+  SED_DEF& s = m.sed;
+  FLOW_DEF& f = m.flow;
+  GEO_DEF& g = m.geo;
+  const int n = g.NCELLS, N = s.NSED;
+
+  // Capacity of the step with its hiding and slope corrections, vertical mixing.
+  SED_HIDING_EXPOSURE(m);
+  if (s.IBEDSLOPE == 1) BEDSLOPECOR_DEY(m);
+  SED_CAPACITY(m);
+  if (s.ICAPAC != 1) vertical_mixing(m);
+
+  // Face diffusivity of the concentrations: the flow's face viscosity over the Schmidt
+  // number, or the constant mixing coefficient. Kept apart from the flow's own arrays.
+  const float rschmidt = 1.0f / s.SCHMIDT_NUMBER, kconst = s.SEDIMENT_CONSTANT_MIX_COEFF;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= g.NCFACE(i); ++j) s.VISKSED(j, i) = f.VISKFL(j, i) * rschmidt + kconst;
+
+  if (s.IBEDSLOPE == 2) BEDSLOPECOR_BAILARD(m);
+  SEDBND_EVAL(m);
+
+  // Switches of the step.
+  const float t = m.time.SIM_TIME_HOURS;
+  s.MORPH_ACTIVE = s.MORPH_START_TIME <= t && s.MORPH_ACCEL_FACTOR >= 1.0e-6f;
+  const bool bed_layers = s.CALC_BED_COMPOSITION && s.BED_COMPOSITION_START_TIME <= t;
+
+  ADAPTCOEF(m);
+  if (s.IBTKMETHOD == 1) BTKLOGEXP(m);
+  else if (s.IBTKMETHOD == 2) BTKLOGROUSE(m);
+  if (N > 1) MIXING_LAYER(m);
+
+  diag_write_screen({header(s)});
+
+  // Outer iterations: every class assembled and solved, then the bed change.
+  const CoefFunction coef = SCALAR_COEF_FUNCTION(f.ADVECTION_SCHEME_CODE);
+  s.CTK_RES_PREV = 0.0f;
+  s.SED_ITER = 1;
+  int nan_count = 0, nan_first = 0;
+  while (s.SED_ITER <= s.SEDIMENT_MAX_ITERATIONS) {
+    s.CTK_RES = 0.0f;
+    s.COMP_ERROR = 0.0f;
+    for (int i = 1; i <= g.NCELLSD; ++i) s.RSCTKMAX(i) = 0.0f;
+    for (int k = 1; k <= N; ++k) {
+      COEFFSOURCESINK_C(m, coef, k);
+      copy_column(s.CTK, k, s.CTKW);
+      copy_column(s.DCTKX, k, s.DCTKXW);
+      copy_column(s.DCTKY, k, s.DCTKYW);
+      SCALAR_DEFCOR(m, f.ADVECTION_SCHEME_CODE, s.CTKW, s.DCTKXW, s.DCTKYW, f.SU);
+      BOUND_C(m, k);
+      if (m.diag.DEBUGMODE) CHECK_VARIABLES(m, SED_EQUATION);
+      copy_column(s.CTK, k, s.CTKW);
+      SOLVE(m, f.ACOEF, f.SU, f.SP, s.RSCTK, s.CTKW, SED_EQUATION);
+      if (m.solv.ICONV == 0) {
+        WRITE_DEBUG(m);
+        DIAG_PRINT_ERROR("ERROR in solving the sediment transport equation", "  Size class: " + fmt_i0(k),
+                         "  Sediment iteration: " + fmt_i0(s.SED_ITER));
+      }
+      const float r = m.solv.RMOM(SED_EQUATION);
+      if (!std::isnan(r)) s.CTK_RES = std::max(r, s.CTK_RES);
+      // Concentrations within 0 .. the packed-bed maximum; a value that is not a
+      // number becomes 0.
+      const float cmax = s.CONCENTRATION_CAPACITY_MAX;
+      for (int i = 1; i <= n; ++i) {
+        s.RSCTKMAX(i) = std::min(s.RSCTKMAX(i), s.RSCTK(i));
+        float c = s.CTKW(i);
+        if (std::isnan(c)) {
+          if (nan_count++ == 0) nan_first = i;
+          c = 0.0f;
+        }
+        s.CTKW(i) = std::min(std::max(c, 0.0f), cmax);
+      }
+      store_column(s.CTKW, s.CTK, k);
+      DER_GRAD_EVAL(m, m.der.GRADOP_WET, m.der.ILIM, s.CTKW, s.DCTKXW, s.DCTKYW);
+      store_column(s.DCTKXW, s.DCTKX, k);
+      store_column(s.DCTKYW, s.DCTKY, k);
+    }
+    if (s.BEDSLOPE_ON) BEDSLOPE(m);
+    if (s.WAVE_INDUCED_SED_TRANS) SED_WAVE(m);
+    if (s.SINGLE_GRAIN_SIZE) BEDCHANGE(m);
+    else BEDCHANGESORT(m);
+    STRUCT_DZB(m);
+    CHECK_HARDBOTTOM(m);
+    if (s.SED_ITER == 1 || s.SED_ITER % 10 == 0) diag_write_screen({progress_line(s)});
+    if (converged(s)) break;
+    ++s.SED_ITER;
+  }
+  if (nan_count > 0)
+    DIAG_PRINT_WARNING(" Sediment concentrations that were not numbers were set to 0: " + fmt_i0(nan_count),
+                       "  First cell: " + fmt_i0(SED_CELL_ID(m, nan_first)));
+
+  // The bed never ends below its hard bottom.
+  int hard_first = 0;
+  const int hard = limit_to_hard_bottom(m, hard_first);
+  if (hard > 0)
+    DIAG_PRINT_WARNING(" Erosion limited to the hard bottom in cells: " + fmt_i0(hard),
+                       "  First cell: " + fmt_i0(SED_CELL_ID(m, hard_first)));
+
+  if (!s.SINGLE_GRAIN_SIZE && bed_layers) BEDGRAD(m);
+
+  // Summary of the iterations.
+  {
+    DiagFileHold hold;
+    diag_write_file({header(s), progress_line(s)});
+  }
+  if (s.SED_ITER % 10 != 0 && s.SED_ITER < s.SEDIMENT_MAX_ITERATIONS - 1) diag_write_screen({progress_line(s)});
+
+  if (!s.SINGLE_GRAIN_SIZE) {
+    SEDPERCENTILE(m, 50, s.D50);
+    SEDPERCENTILE(m, 90, s.D90);
+  }
+
+  // The bed of the step.
+  if (s.MORPH_ACTIVE) {
+    for (int i = 1; i <= n; ++i) {
+      const float dz = std::fabs(s.DZB(i));
+      if (f.IWET(i) == 1 && (dz > 0.5f * f.H(i) || dz > s.BED_CHANGE_MAX)) {
+        DIAG_PRINT_WARNING("Large bed change");
+        PRINT_SEDVAR(m, i, 1);
+      }
+      // The new bed in double precision, with the remainder of the earlier steps that
+      // single precision did not hold.
+      const double zb = static_cast<double>(s.ZB1(i)) + static_cast<double>(s.DZB(i)) + s.ZBREST(i);
+      g.ZB(i) = static_cast<float>(zb);
+      s.ZBREST(i) = static_cast<float>(zb - static_cast<double>(g.ZB(i)));
+    }
+    if (s.USE_AVALANCHING) AVALANCHE(m);
+    DER_GRAD_EVAL(m, m.der.GRADOP_ALL, 0, g.ZB, g.DZBX, g.DZBY);
+    INTERP_SCAL_CELL2FACE(m, g.ZB, 0, g.ZBK, g.DZBX, g.DZBY);
+    SED_CONCDEPTHCHANGE(m);
+  } else {
+#pragma omp parallel for schedule(static)
+    for (int i = 1; i <= n; ++i) {
+      s.DZB(i) = 0.0f;
+      if (N > 1)
+        for (int k = 1; k <= N; ++k) s.DZBK(i, k) = 0.0f;
+    }
+  }
+
+  SED_TOTAL(m);
+  SED_STEP_STAT(m);
+  if (s.GLOBAL_SEDIMENT_BUDGET && s.MORPH_ACTIVE) SED_BALANCE(m);
+  BNDZB(m);
+}
