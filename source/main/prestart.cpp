@@ -12,6 +12,7 @@
 #include "flow/flow_imp.h"
 #include "flow/flow_wetdry.h"
 #include "friction/friction.h"
+#include "geospatial/bathy_update.h"
 #include "geospatial/geospatial.h"
 #include "hot_start/hot_start.h"
 #include "input/card_parsers.h"
@@ -200,8 +201,7 @@ void PRESTART(Model& m) {
   GEO_DEF& g = m.geo;
   if (g.DZBX.size() != g.NCELLSD) g.DZBX.allocate(g.NCELLSD, 0.0f);
   if (g.DZBY.size() != g.NCELLSD) g.DZBY.allocate(g.NCELLSD, 0.0f);
-  DER_GRAD_EVAL(m, m.der.GRADOP_ALL, 0, g.ZB, g.DZBX, g.DZBY);
-  INTERP_SCAL_CELL2FACE(m, g.ZB, 0, g.ZBK, g.DZBX, g.DZBY);
+  GEO_BED_FACES_UPDATE(m);
 
   // Gradients and face values of the flow fields, the face fluxes of the initial
   // velocities (unless a hot-start file supplied them), then friction and eddy
@@ -213,9 +213,8 @@ void PRESTART(Model& m) {
   // A continued run whose file holds the exact state of the step end starts from it.
   if (!m.hot.COLD_START) HOT_RESTORE_STEP(m);
 
-  // The implicit sediment step and the dredging update are not built: a run with
-  // sediment transport or dredging is set up and summarised, then stops before its first
-  // step. An explicit run goes on to its own set-up.
+  // The implicit sediment step is not built: a run with sediment transport is set up
+  // and summarised, then stops before its first step. An explicit run goes on to its
+  // own set-up.
   if (RUNS_IMPLICIT_STEP(m.tav)) refuse_missing(m.sed.CALC_SEDIMENT_TRANSPORT, "Sediment transport");
-  refuse_missing(m.dredge.DREDGING, "Dredging");
 }
