@@ -127,6 +127,7 @@ void PRESTART(Model& m) {
   PRESTART_CARD_LOOP(m, m.tav.FLOWFILE);
   BND_CARDS_END(m);
   HOT_CARDS_END(m);
+  WAVE_CARDS_END(m);
 
   // Grid: the telescoping file overrides the grid type, then the reader of the type
   // (it writes "Reading Grid" and stops on an unknown type or extension).
@@ -169,6 +170,7 @@ void PRESTART(Model& m) {
   STAT_PRINT(m);
   if (m.dredge.DREDGING) DREDGE_PRINT(m);
   ROL_PRINT(m);
+  WAVE_PRINT(m);
   HOT_PRINT(m);
 
   // The initial condition of a continued run, the wave coupling, and the state of the

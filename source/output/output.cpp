@@ -45,11 +45,12 @@ const GroupName GROUP_NAMES[OUT_NGROUPS] = {
     {"FRIC", "_fric.h5"},     {"TEMPERATUR", "_temp.h5"},
 };
 
-// Inputs of other components that the output set-up asks about. No card can give a
-// surface roller in this version. Wind comes from a curve, stations or gridded files;
+// Inputs of other components that the output set-up asks about. The surface roller
+// runs with inline wave runs only (the card end turns it off otherwise). Wind comes
+// from a curve, stations or gridded files;
 // the atmospheric pressure field exists with gridded pressure only; a pressure curve
 // is uniform (it acts on the boundary water levels alone).
-bool roller_on(const Model&) { return false; }
+bool roller_on(const Model& m) { return m.rol.ROL_ON; }
 bool wind_input(const Model& m) { return m.met.WNDCURVE || m.met.WNDFIELD || m.met.METSTAWIND; }
 bool pressure_input(const Model& m) { return m.met.PRESFIELD && m.met.PRESSATM.allocated(); }
 // A uniform pressure from a curve: written as a uniform field with no gradient.
