@@ -9,9 +9,10 @@
 // Every re-stacking keeps each class's volume in the column: a layer that grows beyond
 // BED_LAYERS_MAX_THICKNESS splits into two layers of its composition and half its
 // thickness, the place for them made by merging the two lowest layers; places freed at
-// the bottom by a deep cut or a merge above share the bottom layer's thickness. Only a
-// cut through the whole column leaves the column as it was, of the bottom layer's
-// composition throughout: the bed below the layers is taken to be of that material.
+// the bottom by a deep cut or a merge above share the bottom layer's thickness, and what
+// a cut leaves of the bottom layer is shared by all the layers. Only a cut through the
+// whole column leaves the column as it was, of the bottom layer's composition
+// throughout: the bed below the layers is taken to be of that material.
 #include "dredge/dredge.h"
 #include "dredge/dredge_op.h"
 #include "model/model.h"
@@ -76,21 +77,29 @@ void remove_from_top(SED_DEF& s, int c, float r, float a, Array1<float>& taken) 
   float cum = s.DB(c, 1);
   for (int k = 1; k <= ns; ++k) taken(k) += s.PBK(c, k, 1) * s.DB(c, 1) * a;
   int jj = nl;
+  bool through = true;  // the cut goes below all the layers
   for (int j = 2; j <= nl; ++j) {
     cum += s.DB(c, j);
     const float part = r > cum ? s.DB(c, j) : r - (cum - s.DB(c, j));
     for (int k = 1; k <= ns; ++k) taken(k) += s.PBK(c, k, j) * part * a;
     if (!(r > cum)) {
       jj = j;
+      through = false;
       break;
     }
   }
 
   if (jj == nl) {
-    // Into or through the bottom layer: the column keeps its thicknesses and takes the
-    // bottom composition throughout.
+    // Into or through the bottom layer: the column takes the bottom composition
+    // throughout. A cut ending in the bottom layer leaves what remains of it, shared by
+    // all the layers; a cut through the whole column keeps the thicknesses, the bed
+    // below the layers being of the bottom layer's material.
     for (int j = 1; j < nl; ++j)
       for (int k = 1; k <= ns; ++k) s.PBK(c, k, j) = s.PBK(c, k, nl);
+    if (!through) {
+      const float part = (cum - r) / static_cast<float>(nl);
+      for (int j = 1; j <= nl; ++j) s.DB(c, j) = part;
+    }
   } else {
     // What is left of layer jj is the new mixing layer; the layers below move up by
     // jj - 1 places and the bottom layer fills the places freed below them.

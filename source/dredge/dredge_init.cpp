@@ -307,14 +307,14 @@ void check_shares(const Model& m, int k) {
       DIAG_PRINT_ERROR(area + ": no DISTRIBUTION_PERCENTAGE card gives its share",
                        "  The PERCENT distribution needs the share of every placement area");
     if (p < 0.0f)
-      DIAG_PRINT_ERROR(area + ": its DISTRIBUTION_PERCENTAGE is negative", "  Share: " + ld_real(p) + " percent");
+      DIAG_PRINT_ERROR(area + ": its DISTRIBUTION_PERCENTAGE is negative", "  Share: " + trim(ld_real(p)) + " percent");
     sum += p;
   }
   if (!(sum > 0.0f))
     DIAG_PRINT_ERROR(what + ": the DISTRIBUTION_PERCENTAGE shares of its placement areas add up to 0",
                      "  The PERCENT distribution needs a share above 0");
   if (std::fabs(sum - 100.0f) > 0.01f)
-    DIAG_PRINT_WARNING(what + ": the DISTRIBUTION_PERCENTAGE shares of its placement areas add up to " + ld_real(sum) +
+    DIAG_PRINT_WARNING(what + ": the DISTRIBUTION_PERCENTAGE shares of its placement areas add up to " + trim(ld_real(sum)) +
                            " percent, not 100",
                        "  Each area is offered its share of the dredged volume divided by their sum");
 }
