@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "dredge/dredge_op.h"
 #include "explicit/exp_flow_arrays.h"
 #include "explicit/exp_setup.h"
 #include "explicit/exp_step.h"
@@ -65,10 +66,8 @@ void step_end(Model& m, int nsteps, int nprint) {
   WRITE_OUTPUT(m);
   DREDGE_DEF& d = m.dredge;
   const float dt = m.exp.dtexp;
-  // The dredging update cycle is not built; the shared set-up refuses dredging.
-  if (d.DREDGING)
-    EXP_CLOCK(d.DREDGE_TIMER, dt, d.DREDGE_UPDATE_INTERVAL,
-              [] { DIAG_PRINT_ERROR("The dredging update is not available in this version of TAV"); });
+  // The dredging update at its interval, with the explicit step.
+  if (d.DREDGING) EXP_CLOCK(d.DREDGE_TIMER, dt, d.DREDGE_UPDATE_INTERVAL, [&] { DREDGE_OP(m); });
   if (m.exp.rain_on) m.exp.rainclock += dt;
   if (const auto line = EXP_PROGRESS_LINE(m.time.STEP_COUNT, nsteps, nprint)) diag_write_line(*line);
 }

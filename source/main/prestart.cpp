@@ -12,6 +12,7 @@
 #include "flow/flow_imp.h"
 #include "flow/flow_wetdry.h"
 #include "friction/friction.h"
+#include "geospatial/bathy_update.h"
 #include "geospatial/geospatial.h"
 #include "hot_start/hot_start.h"
 #include "input/card_parsers.h"
@@ -76,12 +77,6 @@ void component_defaults(Model& m) {
   DIAG_DEFAULT(m);
   WAVE_DEFAULT(m);
   DREDGE_DEFAULT(m);
-}
-
-// Components whose set-up or step is not built yet cannot be switched on by any card;
-// should one be on, the run stops rather than go on without it.
-void refuse_missing(bool on, const char* what) {
-  if (on) DIAG_PRINT_ERROR(std::string(what) + " is not available in this version of the model");
 }
 
 }  // namespace
@@ -202,8 +197,7 @@ void PRESTART(Model& m) {
   GEO_DEF& g = m.geo;
   if (g.DZBX.size() != g.NCELLSD) g.DZBX.allocate(g.NCELLSD, 0.0f);
   if (g.DZBY.size() != g.NCELLSD) g.DZBY.allocate(g.NCELLSD, 0.0f);
-  DER_GRAD_EVAL(m, m.der.GRADOP_ALL, 0, g.ZB, g.DZBX, g.DZBY);
-  INTERP_SCAL_CELL2FACE(m, g.ZB, 0, g.ZBK, g.DZBX, g.DZBY);
+  GEO_BED_FACES_UPDATE(m);
 
   // Gradients and face values of the flow fields, the face fluxes of the initial
   // velocities (unless a hot-start file supplied them), then friction and eddy
@@ -214,8 +208,4 @@ void PRESTART(Model& m) {
   FLOW_EDDYVIS(m);
   // A continued run whose file holds the exact state of the step end starts from it.
   if (!m.hot.COLD_START) HOT_RESTORE_STEP(m);
-
-  // The dredging update is not built: a run with dredging is set up and summarised,
-  // then stops before its first step.
-  refuse_missing(m.dredge.DREDGING, "Dredging");
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "dredge/dredge_op.h"
 #include "flow/flow.h"
 #include "flow/flow_update.h"
 #include "hot_start/hot_start.h"
@@ -13,6 +14,7 @@
 #include "output/output.h"
 #include "salinity/salinity.h"
 #include "sediment/sed_imp.h"
+#include "sediment/sediment.h"
 #include "statistics/statistics.h"
 #include "temperature/temperature.h"
 
@@ -32,6 +34,12 @@ void TAV_FLOW(Model& m) {
     if (m.sed.CALC_SEDIMENT_TRANSPORT) SED_IMP(m);
     if (m.sal.SALTRANS) SAL_IMP(m);
     if (m.heat.CALC_HEAT) HEAT_IMP(m);
+    // Dredging sees the bed the transport steps left; the concentrations follow the
+    // changed depths at every step.
+    if (m.dredge.DREDGING) {
+      DREDGE_EVAL(m);
+      if (m.sed.CALC_SEDIMENT_TRANSPORT) SED_CONCDEPTHCHANGE(m);
+    }
     if (t.SIM_TIME_HOURS > m.hot.LASTOUTTIME) {
       WRITE_OUTPUT(m);
       STAT_UPDATE(m);

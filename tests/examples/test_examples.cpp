@@ -427,3 +427,50 @@ TEST(Examples, the_wave_beach_prepares_its_first_spectrum_up_to_the_march) {
             std::string::npos)
       << r.out;
 }
+
+// ---- The harbour dredging ----
+
+// The berth (16 cells of 400 m^2 from 5 m to 7 m, 12800 m^3) at 800 m^3 per 15-minute
+// update: 0.125 m an update, done at 4 h; the north site takes 6400 m^3 (to 6 m), the
+// south site 3200 m^3 (to 7 m), the rest is excess. The channel dredges 200 m^3 an update
+// only in [1, 2) and [3, 4) h: 1600 m^3, cells 48 to 51 from 6 to 7 m, spread over the
+// eight middle cells, 0.5 m of rise.
+TEST(Examples, the_harbour_dredges_its_berth_and_channel_and_places_the_material) {
+  const fs::path dir = copy_example("dredging", "dredging");
+  const ProcessResult r = run_tav({"dredging.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+
+  // The time series: 20 updates, the last line's totals.
+  auto totals = [&](int op) {
+    const std::vector<std::string> ts = lines_of(dir / ("DredgeDetailsOpNum_" + std::to_string(op) + ".csv"));
+    EXPECT_EQ(ts.size(), 21u) << op;
+    std::string last = ts.back();
+    for (char& ch : last)
+      if (ch == ',') ch = ' ';
+    return values_of(last);
+  };
+  const std::vector<double> berth = totals(1), channel = totals(2);
+  EXPECT_NEAR(berth[0], 5.0, 1e-6);
+  EXPECT_NEAR(berth[4], 12800.0, 0.1);  // dredged
+  EXPECT_NEAR(berth[5], 9600.0, 0.1);   // placed
+  EXPECT_NEAR(berth[6], 3200.0, 0.1);   // excess
+  EXPECT_NEAR(channel[4], 1600.0, 0.1);
+  EXPECT_NEAR(channel[5], 1600.0, 0.1);
+  EXPECT_NEAR(channel[6], 0.0, 0.1);
+
+  // The bed every half hour: the berth after 2 h is 1 m down, and at the end 2 m.
+  const std::vector<std::vector<double>> depth = steps_of(dir / "dredging_morph.h5", "Simulation/Depth");
+  ASSERT_EQ(depth.size(), 11u);
+  auto at = [&](int step, int row, int col) { return depth[static_cast<std::size_t>(step)][(row - 1) * 20 + col - 1]; };
+  for (int row = 2; row <= 5; ++row)
+    for (int col = 3; col <= 6; ++col) {
+      EXPECT_NEAR(at(4, row, col), 6.0, 1e-4) << row << " " << col;
+      EXPECT_NEAR(at(10, row, col), 7.0, 1e-4) << row << " " << col;
+    }
+  for (int col = 15; col <= 18; ++col) {
+    for (int row : {5, 6}) EXPECT_NEAR(at(10, row, col), 6.0, 1e-4) << "north " << row << " " << col;
+    for (int row : {1, 2}) EXPECT_NEAR(at(10, row, col), 7.0, 1e-4) << "south " << row << " " << col;
+    for (int row : {3, 4}) EXPECT_NEAR(at(10, row, col), 7.5, 1e-4) << "middle " << row << " " << col;
+  }
+  for (int col = 8; col <= 13; ++col) EXPECT_NEAR(at(10, 3, col), col <= 11 ? 7.0 : 6.0, 1e-4) << "channel " << col;
+}
