@@ -156,18 +156,26 @@ TEST(ExpFlowRun, a_seiche_keeps_its_period_and_amplitude) {
     }
 }
 
-// Open: the bore of this step runs about 9 % fast (67.8 m at 20 s) with the plateau
-// rising towards it; the cause is not found yet, so the test is kept disabled.
-TEST(ExpFlowRun, DISABLED_a_dam_break_onto_shallow_water_follows_stoker) {
-  // 400 cells of 0.5 m, the dam at x = 100 m, flat bed at 0 m; advection carries the
-  // momentum of the bore, no friction or viscosity.
-  // Three rows (the middle one probed), 400 cells of 0.5 m along.
+// A dam break: 400 cells of 0.5 m along three rows (the middle one probed), the dam at
+// x = 100 m, a flat bed at 0 m; advection carries the momentum of the bore, no
+// friction or viscosity.
+namespace {
+Basin dam_basin() {
   Basin b;
   b.nx = 400;
   b.ny = 3;
   b.h = 0.5f;
   b.bed = [](int, int) { return 0.0f; };
-  const auto x_of = [](std::size_t k) { return (static_cast<double>(k) + 0.5) * 0.5 - 100.0; };
+  return b;
+}
+// Distance from the dam of the centre of cell k (from 0) of a row.
+double x_of(std::size_t k) { return (static_cast<double>(k) + 0.5) * 0.5 - 100.0; }
+}  // namespace
+
+// Open: the bore of this step runs about 9 % fast (67.8 m at 20 s) with the plateau
+// rising towards it; the cause is not found yet, so the test is kept disabled.
+TEST(ExpFlowRun, DISABLED_a_dam_break_onto_shallow_water_follows_stoker) {
+  Basin b = dam_basin();
 
   // Stoker: 1 m against 0.1 m. The plateau between rarefaction and bore holds
   // h = 0.396 m moving at 2.32 m/s; the bore runs at 3.104 m/s, at 62.1 m after 20 s.
@@ -187,19 +195,10 @@ TEST(ExpFlowRun, DISABLED_a_dam_break_onto_shallow_water_follows_stoker) {
   for (std::size_t k = 1; k < h.size(); ++k)
     if (h[k - 1] >= 0.248 && h[k] < 0.248) bore = x_of(k);
   EXPECT_NEAR(bore, 62.1, 1.0);
-
 }
 
 TEST(ExpFlowRun, a_dam_break_onto_a_dry_bed_follows_ritter) {
-  // 400 cells of 0.5 m, the dam at x = 100 m, flat bed at 0 m; advection carries the
-  // momentum of the bore, no friction or viscosity.
-  // Three rows (the middle one probed), 400 cells of 0.5 m along.
-  Basin b;
-  b.nx = 400;
-  b.ny = 3;
-  b.h = 0.5f;
-  b.bed = [](int, int) { return 0.0f; };
-  const auto x_of = [](std::size_t k) { return (static_cast<double>(k) + 0.5) * 0.5 - 100.0; };
+  Basin b = dam_basin();
 
   // Ritter: 0.5 m onto a dry bed. At the dam h = 4/9 h0, u = 2/3 sqrt(g h0); the front,
   // where h = (2 c0 - x/t)^2 / (9 g) falls to 0.01 m, at 34.9 m after 10 s.
