@@ -47,7 +47,9 @@ int before_the_loop(Model& m) {
   TIME_DEF& t = m.time;
   t.RAMP_FACTOR = RAMP_FUNC(t.SIM_TIME_HOURS, t.RAMP_HOURS);
   EXP_DEPTHS(m);
+  EXP_SURFACE_PRESSURE(m);
   WRITE_OUTPUT(m);
+  EXP_MIRROR_DUMMY_LEVELS(m);
   return nsteps;
 }
 
@@ -63,7 +65,11 @@ void step_start(Model& m) {
 // The end of a step shared by both drivers, after the end-of-step copy and the
 // culverts: the output, the dredging and rain clocks and the progress line.
 void step_end(Model& m, int nsteps, int nprint) {
+  EXP_SURFACE_PRESSURE(m);
   WRITE_OUTPUT(m);
+  // The solution writers give the dummy cells the level of their surface pressure;
+  // the explicit step needs the level of the active cell there.
+  EXP_MIRROR_DUMMY_LEVELS(m);
   DREDGE_DEF& d = m.dredge;
   const float dt = m.exp.dtexp;
   // The dredging update at its interval, with the explicit step.
@@ -146,6 +152,25 @@ void EXP_REFRESH(Model& m) {
     if (iturb == 4) DISWALLEXP(m);
   }
   FLOW_EDDYVIS(m);
+}
+
+void EXP_SURFACE_PRESSURE(Model& m) {
+  FLOW_DEF& f = m.flow;
+  const int nd = m.geo.NCELLSD;
+  if (f.P.size() < nd) return;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nd; ++i) f.P(i) = f.GRAV * f.ETA(i);
+}
+
+void EXP_MIRROR_DUMMY_LEVELS(Model& m) {
+  FLOW_DEF& f = m.flow;
+  const EXP_GLOBAL_DEF& e = m.exp;
+  const int nc = m.geo.NCELLS;
+  if (m.geo.IGRIDTYPE == GRID_TELESCOPING) {
+    for (int k = 1; k <= e.ndummylinks; ++k) f.ETA(e.LINKTODUMMIESTEL(2, k)) = f.ETA(e.LINKTODUMMIESTEL(1, k));
+    return;
+  }
+  for (int j = 1; j <= m.geo.NCELLSD - nc; ++j) f.ETA(nc + j) = f.ETA(e.LINKTODUMMIES(j));
 }
 
 void EXP_DEPTHS(Model& m) {

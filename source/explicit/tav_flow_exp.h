@@ -66,6 +66,11 @@ void EXP_CLOCK(T& clock, float dt, float interval, Action&& action) {
 void EXP_REFRESH(Model& m);
 // Depths H = ETA - ZB of every cell, dummies included.
 void EXP_DEPTHS(Model& m);
+// The surface pressure P = GRAV ETA of every cell, which the solution writers read.
+void EXP_SURFACE_PRESSURE(Model& m);
+// Dummy cells take the level of their active cell again (the solution writers give
+// them the level of their pressure).
+void EXP_MIRROR_DUMMY_LEVELS(Model& m);
 // Cell velocities of a telescoping grid from the face discharges: the mean of the two
 // faces of a regular cell per direction, the length-weighted mean of the faces of a
 // transition cell, over the depth; 0 where the depth is not positive. Dummy cells take

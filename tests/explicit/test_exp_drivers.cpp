@@ -204,7 +204,8 @@ TEST(ExpDrivers, inputs_whose_step_is_not_built_are_named_when_the_set_up_ends) 
     expected.insert(expected.end(), c.lines.begin(), c.lines.end());
     expect_in_order(cap.screen(), expected);
   }
-  // The routines of these inputs do nothing without them; the flow step stops the run.
+  // The routines of these inputs do nothing without them; the telescoping momentum
+  // step stops the run.
   Model quiet;
   EXPECT_NO_THROW({
     UPDATE_WSE_BC(quiet);
@@ -216,7 +217,7 @@ TEST(ExpDrivers, inputs_whose_step_is_not_built_are_named_when_the_set_up_ends) 
     UPDATE_CULVERTS(quiet);
   });
   CapturedMessages cap;
-  EXPECT_THROW(UPDATE_MOMENTUM(quiet), RunStop);
+  EXPECT_THROW(UPDATE_MOMENTUM_TEL(quiet), RunStop);
   EXPECT_NE(cap.screen().find("ERROR: The explicit flow step is not available in this version of TAV"),
             std::string::npos);
 }

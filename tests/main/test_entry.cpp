@@ -70,16 +70,15 @@ TEST(Entry, the_semi_implicit_keyword_is_reported_and_runs_the_implicit_solver) 
 
 TEST(Entry, runs_the_model_cannot_make_stop_with_an_error) {
   const CaseRun explicit_run = run_case("SOLUTION_SCHEME EXPLICIT\nSIMULATION_DURATION 1\n");
-  EXPECT_EQ(explicit_run.r.status, 1);
-  // The explicit run is set up, writes its starting state and stops before its first
-  // step, which the model does not have yet.
+  // The explicit run on a Cartesian grid is set up and steps to its end.
+  EXPECT_EQ(explicit_run.r.status, 0) << explicit_run.r.out;
   const std::size_t entry = explicit_run.r.out.find(" igridtype =            0\n      using explicit cartesian grid solver\n");
   const std::size_t summary = explicit_run.r.out.find(" * SETUP INFORMATION *\n");
-  const std::size_t stop = explicit_run.r.out.find("\nERROR: The explicit flow step is not available");
+  const std::size_t end = explicit_run.r.out.find("END OF SIMULATION");
   EXPECT_NE(entry, std::string::npos) << explicit_run.r.out;
-  EXPECT_NE(stop, std::string::npos) << explicit_run.r.out;
+  EXPECT_NE(end, std::string::npos) << explicit_run.r.out;
   EXPECT_LT(entry, summary);
-  EXPECT_LT(summary, stop);
+  EXPECT_LT(summary, end);
   const CaseRun mesh_run = run_case("SOLUTION_SCHEME EXPLICIT\nGRID_FILE bay.2dm\n");
   EXPECT_EQ(mesh_run.r.status, 1);
   EXPECT_NE(mesh_run.r.out.find("\nERROR: Grid Type not supported by the explicit solver\nProgram terminated\n"),
