@@ -13,6 +13,7 @@
 #include "output/output.h"
 #include "salinity/salinity.h"
 #include "statistics/statistics.h"
+#include "steering/wave_eval.h"
 #include "temperature/temperature.h"
 
 void TAV_FLOW(Model& m) {
@@ -27,6 +28,7 @@ void TAV_FLOW(Model& m) {
   }
   while (t.RUN_DURATION_SEC > t.SIM_TIME_SEC_SP) {
     TIMING(m);
+    if (m.tav.WAVEFLAG) WAVE_EVAL(m);
     FLOW_IMP(m);
     if (m.sal.SALTRANS) SAL_IMP(m);
     if (m.heat.CALC_HEAT) HEAT_IMP(m);
