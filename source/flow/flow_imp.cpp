@@ -25,6 +25,7 @@
 #include "output/output.h"
 #include "schemes/comp_lib.h"
 #include "schemes/momentum_corrections.h"
+#include "steering/wave_eval.h"
 #include "structures/structures.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
@@ -74,6 +75,7 @@ void prepare(Model& m) {
   FLOW_WETDRY(m, 0);
   DER_UPDATE(m);
   if (m.tav.noptset == RUNMODE_FLOW_CONST_WAVES) WAVE_CONST_UPDATE(m);
+  if (m.tav.WAVEFLAG && m.wavfl.WHGT1.allocated()) WAVE_WETDRY(m);
   // Wind and atmospheric pressure of the new time (the pressure curve changes the
   // boundary water levels just set).
   MET_EVAL_STEP(m);

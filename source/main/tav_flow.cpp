@@ -16,6 +16,7 @@
 #include "sediment/sed_imp.h"
 #include "sediment/sediment.h"
 #include "statistics/statistics.h"
+#include "steering/wave_eval.h"
 #include "temperature/temperature.h"
 
 void TAV_FLOW(Model& m) {
@@ -30,6 +31,7 @@ void TAV_FLOW(Model& m) {
   }
   while (t.RUN_DURATION_SEC > t.SIM_TIME_SEC_SP) {
     TIMING(m);
+    if (m.tav.WAVEFLAG) WAVE_EVAL(m);
     FLOW_IMP(m);
     if (m.sed.CALC_SEDIMENT_TRANSPORT) SED_IMP(m);
     if (m.sal.SALTRANS) SAL_IMP(m);

@@ -104,13 +104,12 @@ TEST(Entry, a_wave_simulation_file_alone_runs_the_wave_model_between_the_banners
   fs::remove_all(dir);
 }
 
-TEST(Entry, a_coupled_run_prints_the_coupling_in_its_summary_and_stops_before_the_flow_runs_alone) {
+TEST(Entry, a_coupled_run_prints_the_coupling_in_its_summary_and_starts_with_a_wave_run) {
   const CaseRun run = run_case("GRID_FILE bay.cart\n", {"bay.sim", "1.5", "1", "0", "0"});
-  // The coupling with the wave model is not built: the run stops instead of running
-  // the flow alone as if it were coupled.
+  // The coupling starts with the first wave run, which stops on a simulation file
+  // whose inputs are not there.
   EXPECT_EQ(run.r.status, 1) << run.r.out;
-  EXPECT_NE(run.r.out.find("ERROR: Coupling with the spectral wave model is not available"), std::string::npos)
-      << run.r.out;
+  EXPECT_NE(run.r.out.find("ERROR: Could not find file: "), std::string::npos) << run.r.out;
   EXPECT_NE(run.diag.find("Steering Interval:              1.500 hrs\n"), std::string::npos) << run.diag;
   EXPECT_NE(run.diag.find("    Bed Elevation: \n      zb(wave_grid) = zb(wave_grid)\n"), std::string::npos);
 }
