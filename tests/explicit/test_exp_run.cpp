@@ -158,7 +158,7 @@ TEST(ExpRun, a_run_without_steps_writes_its_starting_state_and_ends) {
 TEST(ExpRun, settings_the_explicit_loop_leaves_out_are_warned_of) {
   const std::string wind = "WIND_INPUT_CURVE wind.tsd\nWIND_REFERENCE_FRAME LAGRANGIAN\n";
   const CaseRun run =
-      run_case("bay.cart", CART, "HOT_START_TIME 0\nFLOW_STATISTICS 0.0 6.0 1.0 hrs\n", "0");
+      run_case("bay.cart", CART, "HOT_START_TIME 0.001\nFLOW_STATISTICS 0.0 6.0 1.0 hrs\n", "0.002");
   EXPECT_EQ(run.r.status, 0) << run.r.out;
   // (Temperature needs its heat-flux records to be set up: its warning is shown in-process.)
   for (const char* w : {"WARNING: The explicit solver writes no hot-start files",
