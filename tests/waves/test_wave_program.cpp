@@ -233,6 +233,38 @@ TEST(WaveProgram, a_file_at_the_pryl_name_that_is_no_pryl_file_stops_the_run_and
   EXPECT_EQ(d.get("case_out.h5"), "notes of the survey\n");
 }
 
+// Points off the 20 x 3 grid are warned of and skipped; the others are written.
+TEST(WaveProgram, save_and_nest_points_off_the_grid_are_skipped_with_a_warning) {
+  WaveDir d;
+  smallest_case(d, "0 0 0 1 2 0 0 0 0 0 1 0 .5 .3 2 0 0 0 0 0 0 0\n5 2\n30 1\n2\n3 2\n25 1\n", 4.0f);
+  const ProcessResult r = run_case(d);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("WARNING: Save point 2 lies outside the grid and is skipped: (30, 1)"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("WARNING: Nest point 2 lies outside the grid and is skipped: (25, 1)"), std::string::npos)
+      << r.out;
+  auto lines = [&](const std::string& name) {
+    const std::string t = d.get(name);
+    return std::count(t.begin(), t.end(), '\n');
+  };
+  // One point each: the file header (counts, the 3 frequencies), the point's header and
+  // its 3 records of 5 directions.
+  EXPECT_EQ(lines("selhts.out"), 1);
+  EXPECT_EQ(d.get("selhts.out").substr(0, 23), "            1    5    2");
+  EXPECT_EQ(lines("spec.out"), 6);
+  EXPECT_EQ(lines("nest.out"), 6);
+  // The nest point's header: identifier, wind, wind direction, peak frequency, level,
+  // then its cell centre (25, 15) m and its height.
+  std::istringstream nest(d.get("nest.out"));
+  std::string line;
+  for (int k = 0; k < 3; ++k) std::getline(nest, line);
+  const std::vector<double> head = numbers(line);
+  ASSERT_EQ(head.size(), 8u) << line;
+  EXPECT_EQ(head[0], 1);
+  EXPECT_EQ(head[5], 25.0);
+  EXPECT_EQ(head[6], 15.0);
+}
+
 // Two passes with set-up: the first hands its levels to the second through "setup.dat",
 // the second writes every file.
 TEST(WaveProgram, a_two_pass_calm_sea_with_set_up_runs_to_its_end) {
