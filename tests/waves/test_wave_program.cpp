@@ -6,6 +6,7 @@
 #include <sstream>
 #include <algorithm>
 
+#include "output/out_fixtures.h"
 #include "waves/wave_fixtures.h"
 
 using namespace wave_test;
@@ -161,13 +162,107 @@ TEST(WaveProgram, the_smallest_case_runs_to_its_end_and_writes_the_wave_field_fi
   }
 }
 
-TEST(WaveProgram, a_run_asking_for_the_pryl_file_stops_at_it_after_the_text_outputs) {
+// Three calm spectra over the PRYL file of an earlier run, with one save point: the
+// first spectrum deletes the old file, each adds one step to every dataset.
+TEST(WaveProgram, a_calm_run_writes_its_spectra_as_the_steps_of_the_pryl_file) {
+  OUT_NEED_H5PY();
+  struct C {
+    int ibk, irs;
+  };
+  for (const C& c : std::vector<C>{{1, 1}, {0, 0}}) {
+    WaveDir d;
+    // ibk, irs, kout 1 and ipryl 1; the save point (5, 2), no nest points.
+    smallest_case(d,
+                  "0 0 " + std::to_string(c.ibk) + " " + std::to_string(c.irs) +
+                      " 1 0 0 0 0 0 1 0 .5 .3 2 0 0 0 0 0 0 1\n5 2\n0\n",
+                  4.0f);
+    std::string spc = spectrum_file(3, 5, 0.08f, 0.02f, {});
+    for (int k = 1; k <= 3; ++k) spc += std::to_string(k) + " 0.0 0.0 0.1 0.0\n" + one_bin_block(3, 5, 2, 3, 0.0005f);
+    d.put("case.spc", spc);
+    const fs::path h5 = d.dir / "case_out.h5";
+    ASSERT_EQ(run_command(h5py_python() + " '" + std::string(TAV_TEST_SOURCE_DIR) + "/tests/PRYL/h5_oracle.py' make indexed '" +
+                          h5.string() + "'")
+                  .status,
+              0);
+    const ProcessResult r = run_case(d);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("BINARY FILE CREATED: case_out.h5\n"), r.out.rfind("BINARY FILE CREATED: case_out.h5\n"));
+    EXPECT_NE(r.out.find("\n BINARY FILE CREATED: case_out.h5\n CREATED DATASET - Wave\n"), std::string::npos) << r.out;
+    const out_test::H5View all = out_test::h5_datasets(h5, {})[0];
+    EXPECT_EQ(all.at("filetype"), "Pryl");
+    std::vector<std::string> want = {"Dataset/Wave", "Dataset/Height", "Dataset/Period", "Dataset/Direction"};
+    if (c.irs > 0) want.insert(want.begin() + 1, "Dataset/RadStress");
+    if (c.ibk > 0) want.push_back("Dataset/Breaking_Dissipation");
+    std::vector<std::string> got;
+    std::istringstream names(all.at("dataset"));
+    for (std::string n; std::getline(names, n, ';');) got.push_back(n);
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);  // the old file's dataset is gone
+    for (const out_test::H5View& v : out_test::h5_datasets(h5, want)) {
+      const std::string n = v.at("path");
+      const bool vector = n == "Dataset/Wave" || n == "Dataset/RadStress";
+      EXPECT_EQ(v.at("attr.Grouptype"), vector ? "DATASET VECTOR" : "DATASET SCALAR") << n;
+      EXPECT_EQ(v.at("attr.DatasetUnits"), "none") << n;
+      EXPECT_EQ(v.at("attr.TimeUnits"), "Hours") << n;
+      EXPECT_EQ(v.count("attr.Reftime"), 0u) << n;
+      EXPECT_EQ(v.count(vector ? "attr.DatasetLocationI" : "attr.DatasetLocation"), 1u) << n;
+      EXPECT_EQ(v.at("times"), "1.0,2.0,3.0") << n;
+      EXPECT_EQ(v.at("shape"), vector ? "3,60,2" : "3,60") << n;
+    }
+    // The calm sea: 0.01 m, 1 s, direction 0 everywhere; no breaking.
+    const auto height = out_test::steps_of(h5, "Dataset/Height");
+    ASSERT_EQ(height.size(), 3u);
+    EXPECT_EQ(height[2], std::vector<double>(60, static_cast<float>(0.01)));
+    if (c.ibk > 0) EXPECT_EQ(out_test::steps_of(h5, "Dataset/Breaking_Dissipation")[0], std::vector<double>(60, 0.0));
+    // The save point's height in "selhts.out", as in the file (cell 5 + 20 x 1).
+    const std::string sel = d.get("selhts.out");
+    EXPECT_EQ(std::count(sel.begin(), sel.end(), '\n'), 3);
+    EXPECT_EQ(sel.substr(0, 30), "            1    5    2  0.010");
+    EXPECT_EQ(height[0][24], static_cast<float>(0.01));
+  }
+}
+
+TEST(WaveProgram, a_file_at_the_pryl_name_that_is_no_pryl_file_stops_the_run_and_is_left_as_it_is) {
   WaveDir d;
   smallest_case(d, "0 0 0 1 0 0 0 0 0 0 1 0 .5 .3 2 0 0 0 0 0 0 1\n", 4.0f);
+  d.put("case_out.h5", "notes of the survey\n");
   const ProcessResult r = run_case(d);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("  Stage not built: the PRYL output of the spectrum (PRYLOUT)\n"), std::string::npos) << r.out;
-  EXPECT_FALSE(d.has("wavfld"));
+  EXPECT_NE(r.out.find("Output file exists and is not a PRYL file: case_out.h5"), std::string::npos) << r.out;
+  EXPECT_EQ(d.get("case_out.h5"), "notes of the survey\n");
+}
+
+// Points off the 20 x 3 grid are warned of and skipped; the others are written.
+TEST(WaveProgram, save_and_nest_points_off_the_grid_are_skipped_with_a_warning) {
+  WaveDir d;
+  smallest_case(d, "0 0 0 1 2 0 0 0 0 0 1 0 .5 .3 2 0 0 0 0 0 0 0\n5 2\n30 1\n2\n3 2\n25 1\n", 4.0f);
+  const ProcessResult r = run_case(d);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("WARNING: Save point 2 lies outside the grid and is skipped: (30, 1)"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("WARNING: Nest point 2 lies outside the grid and is skipped: (25, 1)"), std::string::npos)
+      << r.out;
+  auto lines = [&](const std::string& name) {
+    const std::string t = d.get(name);
+    return std::count(t.begin(), t.end(), '\n');
+  };
+  // One point each: the file header (counts, the 3 frequencies), the point's header and
+  // its 3 records of 5 directions.
+  EXPECT_EQ(lines("selhts.out"), 1);
+  EXPECT_EQ(d.get("selhts.out").substr(0, 23), "            1    5    2");
+  EXPECT_EQ(lines("spec.out"), 6);
+  EXPECT_EQ(lines("nest.out"), 6);
+  // The nest point's header: identifier, wind, wind direction, peak frequency, level,
+  // then its cell centre (25, 15) m and its height.
+  std::istringstream nest(d.get("nest.out"));
+  std::string line;
+  for (int k = 0; k < 3; ++k) std::getline(nest, line);
+  const std::vector<double> head = numbers(line);
+  ASSERT_EQ(head.size(), 8u) << line;
+  EXPECT_EQ(head[0], 1);
+  EXPECT_EQ(head[5], 25.0);
+  EXPECT_EQ(head[6], 15.0);
 }
 
 // Two passes with set-up: the first hands its levels to the second through "setup.dat",
