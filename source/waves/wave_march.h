@@ -20,8 +20,9 @@ struct GLOBAL;
 // (the energy of each cell) and WK2 (the wave numbers) of the row; i0 is handed on.
 using WaveRowSolver = std::function<void(Model& m, int& i, int& i0)>;
 
-// The column solution of the model's row solver; this version does not have it, and a
-// run that reaches it stops naming the stage.
+// The model's row solver (waves/wave_calc.cpp): the spectrum of row i from the row
+// solved before, every frequency bin through the implicit system of each stretch of
+// cells; i0, the last row of the deep open water, limits the diffraction.
 void CALC(Model& m, int& i, int& i0);
 
 // The march of the pass with the row solver `calc` (SETIN uses CALC).

@@ -21,7 +21,7 @@ std::string wind_file() {
 
 }  // namespace
 
-TEST(WaveProgram, a_wave_only_run_prepares_its_spectrum_and_stops_at_the_first_column_solve_of_the_march) {
+TEST(WaveProgram, a_wave_only_run_prepares_its_spectrum_marches_it_and_stops_at_the_first_stage_not_built) {
   WaveDir d;
   standard_case(d);
   const ProcessResult r = run_case(d);
@@ -35,9 +35,10 @@ TEST(WaveProgram, a_wave_only_run_prepares_its_spectrum_and_stops_at_the_first_c
         " inside time loop, itms =            1\n", "Wave Input Index =   2014010112\n", " Original 4*sqrt(E) :",
         " isteer,iidate =           0           0\n", " Use friction coef=", " Total frequency bin =           3\n",
         " Peak Index=           2", " NO CHANGE OF INPUT SPECTRUM\n", " Check 4*sqrt(E) =",
-        " *** Completion of Reading Spectrum ***\n", " TS(=TP/1.05)",
+        " *** Completion of Reading Spectrum ***\n", " TS(=TP/1.05)", "Column 1\nAverage wave height =",
+        "Column 4\nAverage wave height =",
         "ERROR: The spectral wave solution is not available in this version of TAV\n"
-        "  Stage not built: the column solution of the spectrum (CALC)\n"}) {
+        "  Stage not built: the radiation-stress gradients of the pass (RSTRESS)\n"}) {
     const std::size_t found = r.out.find(line, at);
     EXPECT_NE(found, std::string::npos) << line << "\n" << r.out;
     if (found != std::string::npos) at = found;

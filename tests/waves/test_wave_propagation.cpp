@@ -1,0 +1,288 @@
+// Propagation of the spectral wave model against linear wave theory: shoaling on a
+// plane beach through the program (the heights of the row lines), and in process (the
+// fields the march leaves in the block): waves on a current, refraction by Snell's law,
+// the shadow of a breakwater and the reflection at a wall.
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+#include "waves/wave_fixtures.h"
+#include "waves/wave_march_fixtures.h"
+
+using namespace wave_test;
+
+namespace {
+
+constexpr double G = 9.806, PI = 3.14159265358979;
+
+// Linear theory without current in depth h for frequency f: phase and group speed.
+struct Linear {
+  double c, cg;
+};
+Linear linear(double f, double h) {
+  const double k = linear_k(f, h), w = 2.0 * PI * f;
+  const double c = w / k;
+  return {c, c * (0.5 + k * h / std::sinh(2.0 * k * h))};
+}
+
+// The options of a case (plain form): iprp icur ibk irs kout ibnd iwet ibf iark iarkr
+// akap bf ark arkr iwvbk nonln igrav irunup imud iwnd isolv ipryl iproc iview iroll.
+struct Options {
+  int icur = 0, iark = 0, isolv = 0;
+  float akap = 0.0f, ark = 0.5f;
+  std::string text() const {
+    std::ostringstream s;
+    s << "1 " << icur << " 0 0 0 0 0 0 " << iark << " 0 " << akap << " 0 " << ark << " 0.3 2 0 0 0 0 0 " << isolv
+      << " 0 1 0 0\n";
+    return s.str();
+  }
+};
+
+// A depth file of ni x nj cells of dx by dx (rows from j = nj down).
+std::string depth_file(int ni, int nj, float dx, const std::function<float(int i, int j)>& depth) {
+  std::string t = std::to_string(ni) + " " + std::to_string(nj) + " " + std::to_string(dx) + "\n";
+  char v[32];
+  for (int j = nj; j >= 1; --j) {
+    for (int i = 1; i <= ni; ++i) {
+      std::snprintf(v, sizeof v, "%.5f ", depth(i, j));
+      t += v;
+    }
+    t += "\n";
+  }
+  return t;
+}
+
+// A current file of one field, (u, v) of each cell.
+std::string current_file(int ni, int nj, const std::function<float(int i)>& u) {
+  std::string t = std::to_string(ni) + " " + std::to_string(nj) + "\n1\n";
+  char v[48];
+  for (int j = nj; j >= 1; --j) {
+    for (int i = 1; i <= ni; ++i) {
+      std::snprintf(v, sizeof v, "%.6f 0 ", u(i));
+      t += v;
+    }
+    t += "\n";
+  }
+  return t;
+}
+
+// A spectrum of nd direction bins of pi / (nd + 1) at the middle of three frequencies
+// f - 0.02, f, f + 0.02 Hz, of height hs, spread over the bins by share(k) (summing to 1).
+std::string spectrum(float f, int nd, double hs, const std::function<double(int k)>& share) {
+  const double dth = PI / (nd + 1), df = 0.02;
+  std::string t = "3 " + std::to_string(nd) + "\n";
+  char v[40];
+  std::snprintf(v, sizeof v, "%.6f %.6f %.6f\n", f - 0.02, f, f + 0.02);
+  t += v;
+  t += "2014010112 0.0 0.0 " + std::to_string(f) + " 0.0\n";
+  for (int fr = 1; fr <= 3; ++fr) {
+    for (int k = 1; k <= nd; ++k) {
+      const double e = fr == 2 ? (hs / 4.0) * (hs / 4.0) * share(k) / (dth * df) : 0.0;
+      std::snprintf(v, sizeof v, "%.9g ", e);
+      t += v;
+    }
+    t += "\n";
+  }
+  return t;
+}
+
+// Direction of bin k of nd (radians from +i).
+double bin_direction(int k, int nd) { return k * PI / (nd + 1) - PI / 2.0; }
+
+// A case directory with its simulation file.
+void write_case(const WaveDir& d, const Options& o, const std::string& dep, const std::string& spc,
+                const std::string& curr = "") {
+  d.put("case.sim", sim_text(curr.empty() ? "" : "CURR  case.cur\n"));
+  d.put("case.std", o.text());
+  d.put("case.dep", dep);
+  d.put("case.spc", spc);
+  if (!curr.empty()) d.put("case.cur", curr);
+}
+
+// The mean heights of the row lines of a run, in row order.
+std::vector<double> row_heights(const std::string& out) {
+  std::vector<double> h;
+  const std::string label = "Average wave height =";
+  for (std::size_t at = out.find(label); at != std::string::npos; at = out.find(label, at + 1))
+    h.push_back(std::stod(out.substr(at + label.size())));
+  return h;
+}
+
+// The in-process run of a case up to the text outputs, which stop it.
+struct InProcess {
+  WaveRun run;
+  GLOBAL& w;
+  explicit InProcess(const WaveDir& d) : run(d), w(run.w) {
+    const bool stopped = run.stops([&] { TAV_WAVE(*run.m); });
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(run.said("Stage not built: the text outputs of the pass (OUTFILE)")) << run.screen();
+  }
+};
+
+}  // namespace
+
+TEST(WavePropagation, a_plane_beach_shoals_normal_waves_as_the_group_speed_demands) {
+  // 10 m at the sea boundary to 2 m over 161 rows of 5 m: a slope of 1:100.
+  const int ni = 161, nj = 4;
+  auto depth = [](int i, int) { return 10.0f - 0.05f * static_cast<float>(i - 1); };
+  struct C {
+    const char* what;
+    int nd;
+    std::function<double(int k)> share;
+  };
+  const int mid = 18;
+  double norm = 0.0;
+  for (int k = 1; k <= 35; ++k) norm += std::pow(std::cos(bin_direction(k, 35)), 2.0);
+  const std::vector<C> cases = {
+      {"one direction", 35, [&](int k) { return k == mid ? 1.0 : 0.0; }},
+      {"a cos^2 spread", 35, [&](int k) { return std::pow(std::cos(bin_direction(k, 35)), 2.0) / norm; }},
+  };
+  for (const C& c : cases) {
+    WaveDir d;
+    write_case(d, Options{}, depth_file(ni, nj, 5.0f, depth), spectrum(0.1f, c.nd, 0.2, c.share));
+    const ProcessResult r = run_tav({"case.sim"}, d.dir);
+    EXPECT_EQ(r.status, 1) << r.out;
+    const std::vector<double> h = row_heights(r.out);
+    ASSERT_EQ(h.size(), static_cast<std::size_t>(ni)) << r.out;
+    // Each component keeps its energy flux E cg cos(theta) along its ray, turned by
+    // Snell's law sin(theta) / c constant.
+    const Linear l0 = linear(0.1, depth(1, 1));
+    for (int i = 1; i <= ni; ++i) {
+      const Linear l = linear(0.1, depth(i, 1));
+      double e = 0.0;
+      for (int k = 1; k <= c.nd; ++k) {
+        const double t0 = bin_direction(k, c.nd), t = std::asin(std::sin(t0) * l.c / l0.c);
+        e += c.share(k) * l0.cg * std::cos(t0) / (l.cg * std::cos(t));
+      }
+      const double expected = 0.2 * std::sqrt(e);
+      EXPECT_NEAR(h[static_cast<std::size_t>(i - 1)], expected, (c.nd == 35 && c.what[0] == 'a' ? 0.015 : 0.01) * expected)
+          << c.what << ", row " << i << ", depth " << depth(i, 1);
+    }
+  }
+}
+
+TEST(WavePropagation, deep_water_waves_on_a_current_ramp_keep_their_wave_action) {
+  // 20 m deep (kh about 5 at 4 s), a current along the waves rising from 0 at row 10 to
+  // U at row 60 and held to row 80.
+  const int ni = 80, nj = 3;
+  for (double U : {1.0, 0.5, -0.5, -1.0}) {
+    auto u = [&](int i) { return static_cast<float>(U * std::clamp((i - 10) / 50.0, 0.0, 1.0)); };
+    WaveDir d;
+    Options o;
+    o.icur = 1;
+    write_case(d, o, depth_file(ni, nj, 10.0f, [](int, int) { return 20.0f; }),
+               spectrum(0.25f, 35, 0.2, [](int k) { return k == 18 ? 1.0 : 0.0; }), current_file(ni, nj, u));
+    InProcess p(d);
+    // Longuet-Higgins and Stewart: (H / H0)^2 = c0^2 / (c (c + 2U)), c the intrinsic
+    // phase speed g / sigma, w = sigma + sigma^2 U / g.
+    const double w = 2.0 * PI * 0.25, c0 = G / w;
+    const double h0 = p.w.H13(1, 2);
+    for (int i = 2; i <= ni; ++i) {
+      const double ui = u(i);
+      const double sigma = std::fabs(ui) < 1e-9 ? w : (-1.0 + std::sqrt(1.0 + 4.0 * w * ui / G)) / (2.0 * ui / G);
+      const double c = G / sigma;
+      const double ratio2 = c0 * c0 / (c * (c + 2.0 * ui));
+      const double got = std::pow(p.w.H13(i, 2) / h0, 2.0);
+      EXPECT_NEAR(got, ratio2, 0.02 * ratio2) << "U " << U << ", row " << i << ", u " << ui;
+    }
+  }
+}
+
+TEST(WavePropagation, oblique_waves_on_a_plane_beach_turn_by_snells_law_and_keep_their_energy_flux) {
+  const int ni = 121, nj = 6;
+  auto depth = [](int i, int) { return 10.0f - 0.05f * static_cast<float>(i - 1); };  // to 4 m
+  for (int k0 : {12, 24}) {  // -30 and +30 degrees
+    WaveDir d;
+    write_case(d, Options{}, depth_file(ni, nj, 5.0f, depth),
+               spectrum(0.1f, 35, 0.2, [&](int k) { return k == k0 ? 1.0 : 0.0; }));
+    InProcess p(d);
+    const double t0 = bin_direction(k0, 35);
+    const Linear l0 = linear(0.1, depth(1, 1));
+    for (int i = 20; i <= ni; i += 10) {
+      const Linear l = linear(0.1, depth(i, 1));
+      const double t = std::asin(std::sin(t0) * l.c / l0.c);
+      const double h = 0.2 * std::sqrt(l0.cg * std::cos(t0) / (l.cg * std::cos(t)));
+      for (int j = 2; j <= nj - 1; ++j) {
+        EXPECT_NEAR(p.w.DMN(i, j), t * 180.0 / PI, 2.0) << "bin " << k0 << ", row " << i << ", cell " << j;
+        EXPECT_NEAR(p.w.H13(i, j), h, 0.03 * h) << "bin " << k0 << ", row " << i << ", cell " << j;
+      }
+    }
+  }
+}
+
+namespace {
+
+// A breakwater across the waves: cells 1..40 of row 11 dry, its tip between cells 40
+// and 41; rows and cells 5 m, 10 m deep; a cos^2 spread sea of 0.2 m at 0.1 Hz.
+struct Breakwater {
+  static constexpr int ni = 60, nj = 80, row = 11, tip = 40, nd = 35;
+  static double share(int k) {
+    double norm = 0.0;
+    for (int q = 1; q <= nd; ++q) norm += std::pow(std::cos(bin_direction(q, nd)), 2.0);
+    return std::pow(std::cos(bin_direction(k, nd)), 2.0) / norm;
+  }
+  // The share of the sea whose rays pass the tip into cell (i, j) of the shadow: the
+  // parts of the bins travelling more steeply towards -j than the line from the tip.
+  static double ray_share(int i, int j) {
+    const double x = (i - row) * 5.0, y = (j - tip - 0.5) * 5.0;
+    const double alpha = std::atan2(y, x), dth = PI / (nd + 1);
+    double s = 0.0;
+    for (int k = 1; k <= nd; ++k) {
+      const double lo = bin_direction(k, nd) - dth / 2.0;
+      s += share(k) * std::clamp((alpha - lo) / dth, 0.0, 1.0);
+    }
+    return s;
+  }
+  WaveDir d;
+  Breakwater(float akap) {
+    Options o;
+    o.akap = akap;
+    write_case(d, o, depth_file(ni, nj, 5.0f, [](int i, int j) { return i == row && j <= tip ? -1.0f : 10.0f; }),
+               spectrum(0.1f, nd, 0.2, share));
+  }
+};
+
+}  // namespace
+
+TEST(WavePropagation, behind_a_breakwater_tip_the_rays_bring_the_share_of_the_spread_that_passes_the_tip) {
+  Breakwater b(0.0f);
+  InProcess ray(b.d);
+  const int i = 41;  // 150 m behind the breakwater
+  // On the shadow line (between cells 40 and 41) the half of the spread, K = 0.71; about
+  // 30 degrees into the shadow (cell 23) K = 0.44.
+  const double k_line = std::sqrt(0.5 * (std::pow(ray.w.H13(i, 40), 2) + std::pow(ray.w.H13(i, 41), 2))) / 0.2;
+  EXPECT_NEAR(k_line, std::sqrt(0.5 * (Breakwater::ray_share(i, 40) + Breakwater::ray_share(i, 41))), 0.06);
+  EXPECT_NEAR(std::sqrt(Breakwater::ray_share(i, 23)), 0.44, 0.01);
+  EXPECT_NEAR(ray.w.H13(i, 23) / 0.2, std::sqrt(Breakwater::ray_share(i, 23)), 0.06);
+
+  // With diffraction the shadow line keeps Goda's random-sea value, and more energy
+  // reaches into the shadow.
+  Breakwater bd(1.0f);
+  InProcess diff(bd.d);
+  const double kd_line = std::sqrt(0.5 * (std::pow(diff.w.H13(i, 40), 2) + std::pow(diff.w.H13(i, 41), 2))) / 0.2;
+  EXPECT_NEAR(kd_line, 0.71, 0.07);
+  EXPECT_GT(diff.w.H13(i, 23), ray.w.H13(i, 23));
+}
+
+TEST(WavePropagation, a_listed_wall_reflects_the_waves_that_reach_it_with_its_coefficient) {
+  // A channel of 10 m along the waves, its first cell dry along every row: the second
+  // cell is a wall of the forward reflection list. The sea arrives at -30 degrees.
+  const int ni = 60, nj = 40;
+  for (float r : {1.0f, 0.5f}) {
+    WaveDir d;
+    Options o;
+    o.iark = 1;
+    o.ark = r;
+    write_case(d, o, depth_file(ni, nj, 5.0f, [](int, int j) { return j == 1 ? -1.0f : 10.0f; }),
+               spectrum(0.1f, 35, 0.2, [](int k) { return k == 12 ? 1.0 : 0.0; }));
+    InProcess p(d);
+    // 200 m on, the reflected waves cover the cells up to 115 m from the wall; well
+    // inside that band the two trains add their energy.
+    const double h = 0.2 * std::sqrt(1.0 + r * r);
+    for (int j = 4; j <= 14; ++j) EXPECT_NEAR(p.w.H13(41, j), h, 0.03 * h) << "r " << r << ", cell " << j;
+    // Far from the wall only the incident waves.
+    EXPECT_NEAR(p.w.H13(41, 35), 0.2, 0.03 * 0.2) << r;
+  }
+}
