@@ -29,6 +29,7 @@
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
+#include "waves/waves.h"
 
 namespace {
 
@@ -68,10 +69,11 @@ bool solver_diverged(Model& m) {
 // changed flags, the step line and the sources that stay fixed during the iterations.
 void prepare(Model& m) {
   // Boundary values of the new time first (again for a recomputed step, at its own
-  // time); the wave fields after wetting and drying join here with the wave coupling.
+  // time); the wave fields follow the new depth and wet cells.
   BND_EVAL(m);
   FLOW_WETDRY(m, 0);
   DER_UPDATE(m);
+  if (m.tav.noptset == RUNMODE_FLOW_CONST_WAVES) WAVE_CONST_UPDATE(m);
   // Wind and atmospheric pressure of the new time (the pressure curve changes the
   // boundary water levels just set).
   MET_EVAL_STEP(m);

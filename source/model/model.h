@@ -11,6 +11,7 @@
 #include "model/exp_telescoping_def.h"
 #include "model/exp_transport_def.h"
 #include "model/flow_def.h"
+#include "model/flow_wavegrid_def.h"
 #include "model/fric_def.h"
 #include "model/geo_def.h"
 #include "model/hot_def.h"
@@ -32,6 +33,7 @@
 #include "model/time_def.h"
 #include "model/wave_def.h"
 #include "model/wave_flowgrid_def.h"
+#include "model/wave_wavegrid_def.h"
 #include "proj_conv/proj_conv_def.h"
 #include "utilities/diag_lib.h"
 #include "utilities/tav_def.h"
@@ -63,6 +65,8 @@ struct Model {
   ROL_DEF rol;        // surface roller
   SCHEME_DEF scheme;  // work storage of the scalar deferred corrections
   WAVE_FLOWGRID_DEF wavfl;  // wave fields on the flow grid
+  WAVE_WAVEGRID_DEF wavwav;  // wave grid of the coupling and the wave results on it
+  FLOW_WAVEGRID_DEF flwav;   // flow fields handed to the wave grid
   GLOBAL wave;              // the spectral wave model
   PROJ_CONV_DEF projconv;   // state of the cartographic transformation package
   Q3D_DEF q3d;              // quasi-3D profiles and their feedback to the flow

@@ -5,6 +5,8 @@
 #include "interpolation/interp_lib.h"
 #include "model/model.h"
 #include "output/out_text.h"
+#include "schemes/computational.h"
+#include "steering/steer_init.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
@@ -246,4 +248,10 @@ void APPEND_TSD(Model&, const std::string& file, int n, float time, const float*
   }
   f.line(line);
   f.close();
+}
+
+void OUT_ROLLER_FORCING(Model& m, Array1<float>& x, Array1<float>& y) {
+  INTERP_VEC_WAVFL(m, m.rol.RXRS, m.rol.RYRS, x, y);
+  const int n = m.geo.NCELLSD;
+  ROTATE_VECTOR(n, n, m.geo.GRIDANGLE - m.steer.WAVE_AZIMUTH, x.data(), y.data());
 }

@@ -108,6 +108,10 @@ struct GridToWorld {
   float x(float u, float v) const { return c * u - s * v; }
   float y(float u, float v) const { return s * u + c * v; }
 };
+// The roller forcing of the wave grid on every flow cell, turned from the wave grid's
+// axes onto the flow grid's.
+void OUT_ROLLER_FORCING(Model& m, Array1<float>& x, Array1<float>& y);
+
 // World coordinates of cell i: XC, YC where the grid set-up computes them (Cartesian
 // and telescoping grids), the cell centre X, Y elsewhere (meshes).
 float OUT_WORLD_X(const Model& m, int i);

@@ -54,3 +54,6 @@ std::string OUT_TEXT_FIRST_LINE(const std::string& name);
 // an input of the run and must begin with `signature`; otherwise the run stops naming
 // the file, which is left as it is.
 void OUT_CHECK_REPLACEABLE(const Model& m, const std::string& name, std::string_view signature);
+// The same for a kind whose files open with blank lines: the first line that is not
+// blank must begin with `signature`.
+void OUT_CHECK_REPLACEABLE_AFTER_BLANKS(const Model& m, const std::string& name, std::string_view signature);

@@ -8,6 +8,7 @@
 
 #include "PRYL/prl_binding.h"
 #include "boundaries/boundaries.h"
+#include "dredge/dredge.h"
 #include "model/model.h"
 #include "output/out_lib.h"
 #include "output/out_text.h"
@@ -44,11 +45,12 @@ const GroupName GROUP_NAMES[OUT_NGROUPS] = {
     {"FRIC", "_fric.h5"},     {"TEMPERATUR", "_temp.h5"},
 };
 
-// Inputs of other components that the output set-up asks about. No card can give a
-// surface roller in this version. Wind comes from a curve, stations or gridded files;
+// Inputs of other components that the output set-up asks about. The surface roller
+// runs with inline wave runs only (the card end turns it off otherwise). Wind comes
+// from a curve, stations or gridded files;
 // the atmospheric pressure field exists with gridded pressure only; a pressure curve
 // is uniform (it acts on the boundary water levels alone).
-bool roller_on(const Model&) { return false; }
+bool roller_on(const Model& m) { return m.rol.ROL_ON; }
 bool wind_input(const Model& m) { return m.met.WNDCURVE || m.met.WNDFIELD || m.met.METSTAWIND; }
 bool pressure_input(const Model& m) { return m.met.PRESFIELD && m.met.PRESSATM.allocated(); }
 // A uniform pressure from a curve: written as a uniform field with no gradient.
@@ -163,6 +165,14 @@ std::vector<std::string> OUT_RUN_INPUT_FILES(const Model& m) {
     files.push_back(*f);
   if (!m.tav.WAVEFILE.empty()) files.push_back(m.tav.WAVEPATH + m.tav.WAVEFILE);
   for (const std::string& f : bnd_input_files(m.bnd)) files.push_back(f);
+  const DREDGE_DEF& d = m.dredge;
+  for (int k = 1; k <= d.DREDGE_OPERATIONS.size(); ++k) {
+    const DREDGE_OPERATION& op = d.DREDGE_OPERATIONS(k);
+    std::vector<std::string> named = {op.DREDGEAREAFILE};
+    for (int j = 1; j <= op.NUM_PLACEMENT_AREAS; ++j) named.push_back(op.DREDGEPLACEAREAFILE(j));
+    for (const std::string& f : named)
+      if (!trim(f).empty()) files.push_back(DREDGE_DATASET_FILE(m, f));
+  }
   std::erase_if(files, [](const std::string& f) { return trim(f).empty(); });
   return files;
 }

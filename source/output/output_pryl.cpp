@@ -16,6 +16,7 @@
 #include "model/model.h"
 #include "output/out_lib.h"
 #include "output/output.h"
+#include "steering/steer_init.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
@@ -182,7 +183,7 @@ void write_wave(Model& m, bool& header) {
   }
   w.vec("Wave_Height_Vec", o.VECX, o.VECY, "m", WET_ONLY);
   if (o.OUT_WAVE_DISS) w.scal("Wave_Dissipation", wf.WAVEDISS, "none", WET_ONLY);
-  if (o.OUT_WAVE_BREAK) unbuilt_group("Wave breaking index");
+  if (o.OUT_WAVE_BREAK) w.scal("Wave_Breaking", wf.WAVEIBR, "none", WET_ONLY);
   if (o.OUT_WAVE_RAD_STRESS) {
     w.vec("Wave_Rad_Str", wf.WAVESTRX, wf.WAVESTRY, "none", WET_ONLY);
     for (int i = 1; i <= n; ++i) o.VAL(i) = std::sqrt(wf.WAVESTRX(i) * wf.WAVESTRX(i) + wf.WAVESTRY(i) * wf.WAVESTRY(i));
@@ -197,7 +198,20 @@ void write_wave(Model& m, bool& header) {
       w.scal("Wave_Flux_Velocity_Magnitude", o.VAL, "m/s", WET_ONLY);
     }
   }
-  if (o.OUT_ROLLER_ENERGY || o.OUT_ROLLER_STRESS || o.OUT_ROLLER_DISS) unbuilt_group("Surface roller");
+  // The roller: its energy on the cells, its forcing and dissipation carried from the
+  // wave grid (the forcing turned onto the flow grid's axes).
+  if (o.OUT_ROLLER_ENERGY) {
+    for (int i = 1; i <= n; ++i) o.VAL(i) = 0.5f * wf.SSR(i);
+    w.scal("Roller_Energy", o.VAL, "", WET_ONLY);
+  }
+  if (o.OUT_ROLLER_STRESS) {
+    OUT_ROLLER_FORCING(m, o.VECX, o.VECY);
+    w.vec("Roller_Stress", o.VECX, o.VECY, "m/s", WET_ONLY);
+  }
+  if (o.OUT_ROLLER_DISS) {
+    INTERP_SCAL_WAVFL(m, m.rol.ROLDISS, o.VAL);
+    w.scal("Roller_Dissipation", o.VAL, "", WET_ONLY);
+  }
 }
 
 void write_fric(Model& m) {

@@ -265,12 +265,9 @@ void SAVE_POINT_INIT(Model& m) {
   }
   if (!m.sal.SALTRANS) o.SAVEPT(3).ISON = false;
   if (!group_component_on(m, 4)) o.SAVEPT(4).ISON = false;
-  // Groups whose component runs but whose fields this version does not compute.
+  // Groups whose component runs but whose fields this version does not compute. The
+  // wave fields are set up by the start of the waves, after this.
   if (o.SAVEPT(2).ISON) DIAG_PRINT_ERROR("Sediment save points are not available in this version of the model");
-  const WAVE_FLOWGRID_DEF& wv = m.wavfl;
-  if (o.SAVEPT(4).ISON && !(wv.WHGT.allocated() && wv.WPER.allocated() && wv.WUNITX.allocated() &&
-                            wv.WUNITY.allocated() && wv.WAVEDISS.allocated()))
-    DIAG_PRINT_ERROR("Wave save points are not available in this version of the model");
 
   // Nearest active cell of every point, before any file is written.
   const bool mesh = geo.NCELLSPOLY > 0;

@@ -42,8 +42,8 @@ TEST(Entry, an_implicit_run_reads_its_cards_and_reports_the_unknown_ones) {
   const CaseRun run = run_case(
       "TAV_VERSION 4.5\n"
       "! a comment\n"
-      "STEERING_INTERVAL 2\n"
-      "TAV-STEERING_INTERVAL 2\n"
+      "TEMPORAL_WAVE_INTERPOLATION OFF\n"
+      "WAVE_WATER_LEVEL 3\n"
       "WAVE_STRESS_SMOOTH_ITER 2\n"
       "DEBUG_MODE ON\n"
       "NO_SUCH_CARD 1\n"
@@ -52,7 +52,8 @@ TEST(Entry, an_implicit_run_reads_its_cards_and_reports_the_unknown_ones) {
       "AFTER_THE_END 1\n");
   EXPECT_EQ(run.r.status, 0) << run.r.out;
   EXPECT_NE(run.r.out.find("\nNO_SUCH_CARD not found\nsolution_scheme not found\n"), std::string::npos) << run.r.out;
-  EXPECT_EQ(run.r.out.find("STEERING_INTERVAL not found"), std::string::npos);
+  EXPECT_EQ(run.r.out.find("INTERPOLATION not found"), std::string::npos);
+  EXPECT_EQ(run.r.out.find("WAVE_WATER_LEVEL not found"), std::string::npos);
   EXPECT_EQ(run.r.out.find("SMOOTH_ITER not found"), std::string::npos);
   EXPECT_EQ(run.r.out.find("AFTER_THE_END"), std::string::npos);
   EXPECT_NE(run.diag.find("NO_SUCH_CARD not found\n"), std::string::npos);

@@ -2,7 +2,7 @@
 
   h5_dataset.py FILE PATH...  prints the file type, then for each dataset a line
                               path=PATH and key=value lines: the dataset's attributes
-                              and null value, its times, the shape of its values,
+                              and null value (when it has one), its times, the shape of its values,
                               every step's values, the filter of the values
                               (gzip level, or none), the stored minima and maxima, and
                               for a scalar dataset the minima and maxima numpy finds
@@ -31,7 +31,8 @@ def text(v):
 def dataset(d, out):
     for a in sorted(d.attrs):
         out.append("attr." + a + "=" + text(d.attrs[a]))
-    out.append("nullvalue=" + text(d["PROPERTIES"]["nullvalue"][()]))
+    if "PROPERTIES" in d:
+        out.append("nullvalue=" + text(d["PROPERTIES"]["nullvalue"][()]))
     out.append("times=" + text(d["Times"][()]))
     values = d["Values"][()]
     out.append("shape=" + ",".join(str(n) for n in values.shape))

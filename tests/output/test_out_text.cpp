@@ -16,6 +16,7 @@
 #include "output/out_fixtures.h"
 #include "output/out_lib.h"
 #include "output/output.h"
+#include "steering/steer_init.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
 
@@ -644,6 +645,45 @@ TEST(TecplotFiles, wind_curve_and_salinity_add_their_variables) {
     for (double v : values_of(sal[i])) all.push_back(v);
   ASSERT_EQ(all.size(), static_cast<std::size_t>(14 * n));
   for (int i = 1; i <= n; ++i) EXPECT_EQ(block(11, i), 30.0 + 0.25 * i) << i;
+}
+
+// Sediment and the waves of inline wave runs add their variables after the flow's, the
+// sediment on a line of its own, the waves on one line that the two files space and
+// name apart.
+TEST(TecplotFiles, sediment_and_wave_fields_add_their_variables) {
+  const fs::path dir = scratch_dir("tecplot_waves");
+  write_basin(dir, "GLOBAL_TECPLOT_FILES ON\n");
+  auto m = prestart_basin(dir);
+  const int n = m->geo.NCELLSD;
+  m->sed.CALC_SEDIMENT_TRANSPORT = true;
+  m->sed.CT.allocate(n, 0.0f);
+  m->tav.noptset = RUNMODE_FLOW_WAVE_INLINE;
+  WAVE_FLGRID_INIT(*m);
+  for (int i = 1; i <= n; ++i) {
+    m->sed.CT(i) = 0.001f * static_cast<float>(i);
+    m->wavfl.WHGT(i) = 0.5f + 0.125f * static_cast<float>(i);
+    m->wavfl.WANG(i) = -0.25f;
+  }
+  WRITE_TECPLOT_DAT(*m);
+  WRITE_TECPLOT_HIS(*m);
+  const std::vector<std::string> dat = lines_of(dir / "basin_tecplot.dat");
+  const std::vector<std::string> his = lines_of(dir / "basin_tecplot.his");
+  ASSERT_GE(dat.size(), 7u);
+  ASSERT_GE(his.size(), 7u);
+  EXPECT_EQ(dat[3], " ,\"sed\"");
+  EXPECT_EQ(dat[4], " ,\"wavestrx\",\"wavestry\", \"waveh\",\"wavet\",\"waveob\",\"waveangle\",\"wavediss\"");
+  EXPECT_EQ(his[4], " ,\"wavestrx\",\"wavestry\",  \"waveh\",\"wavet\",\"waveob\",\"wavangle\",\"wavediss\"");
+  std::vector<double> all;
+  for (std::size_t i = 7; i < dat.size(); ++i)
+    for (double v : values_of(dat[i])) all.push_back(v);
+  ASSERT_EQ(all.size(), static_cast<std::size_t>((11 + 1 + 7) * n));
+  auto block = [&](int b, int i) { return all[static_cast<std::size_t>(b * n + i - 1)]; };
+  for (int i = 1; i <= n; ++i) {
+    EXPECT_FLOAT_EQ(block(11, i), 0.001f * static_cast<float>(i)) << i;
+    EXPECT_FLOAT_EQ(block(14, i), 0.5f + 0.125f * static_cast<float>(i)) << i;
+    EXPECT_EQ(block(15, i), 1.0) << i;  // periods start at 1 s
+    EXPECT_EQ(block(17, i), -0.25) << i;
+  }
 }
 
 // Station winds go to the QEL files as "wind" and, with the stress output on, "wndstr"
