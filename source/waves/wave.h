@@ -151,9 +151,10 @@ void WAVE_PARTITION_TURN(GLOBAL& w);
 // The march of the spectrum over the working grid (waves/wave_march.h); i0 the last
 // row of the deep open water.
 void SETIN(Model& m, int& i0);
-// The stages of the solution and the outputs this version does not have: each stops
-// the run naming itself.
+// The wave forcing of the pass from the radiation-stress gradients, with the surface
+// roller and the two-pass combination (waves/wave_stress.cpp).
 void RSTRESS(Model& m);
+// The outputs this version does not have: each stops the run naming itself.
 void OUTFILE(Model& m);
 void PRYLOUT(Model& m);
 

@@ -62,6 +62,13 @@ void WAVE_ROW_LAST_AND_MOUNDS(Model& m, int r);       // last-row set-up, mound 
 // Radiation stresses of row i (energy times g) and the energy flux of row i.
 void SXYCALC(Model& m, int i);
 void DISSIP1(Model& m, int i);
+// The energy flux of row i from the height, period and the peak wave number in the
+// mean direction of each cell (over density and gravity), smoothed over three cells;
+// and the breaking dissipation held non-positive with its edge cells copied, the flux
+// turned into the frame of the second pass after a first pass. Neither has a caller in
+// the run.
+void DISSIP(Model& m, int i);
+void DFDS(Model& m);
 
 // The end of a march step at the solved row P: the old-row copy, the end test (false
 // when the march ends) and the next step, P advanced by the new s with DXSTEP its

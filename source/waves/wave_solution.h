@@ -42,3 +42,14 @@ float CKR(const Model& m, int i, int j);
 void GSR(Model& m, int i, int jstart, int jend, int n, int& ierr);  // Gauss-Seidel, parallel sweeps
 void GSM(Model& m, int i, int jstart, int jend, int n, int& ierr);  // Gauss-Seidel, serial
 void ADI(Model& m, int i, int jstart, int jend, int n, int& ierr);  // alternating line relaxation
+
+// Breaking rate Q (1/s) of cell (i, j) at position p of the stretch, writing DISS and
+// IBR of the cell (waves/wave_breaking.cpp); the option iwvbk chooses: 1 WVBRK1 (Miche
+// with a slope index, marched), 2 WVBRK2 (Battjes and Janssen), 3 WVBRK3 (Thornton and
+// Guza), 4 WVBRK4 (Janssen and Battjes), any other WVBRK (Goda, marched, with a current
+// factor). ityp is the cell code; u, v the cell's current; f is not used.
+void WVBRK(Model& m, float& Q, int ityp, int i, int p, int j, float u, float v, float f);
+void WVBRK1(Model& m, float& Q, int ityp, int i, int p, int j, float f);
+void WVBRK2(Model& m, float& Q, int ityp, int i, int p, int j);
+void WVBRK3(Model& m, float& Q, int ityp, int i, int p, int j);
+void WVBRK4(Model& m, float& Q, int ityp, int i, int p, int j);

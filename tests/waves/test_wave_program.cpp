@@ -38,7 +38,7 @@ TEST(WaveProgram, a_wave_only_run_prepares_its_spectrum_marches_it_and_stops_at_
         " *** Completion of Reading Spectrum ***\n", " TS(=TP/1.05)", "Column 1\nAverage wave height =",
         "Column 4\nAverage wave height =",
         "ERROR: The spectral wave solution is not available in this version of TAV\n"
-        "  Stage not built: the radiation-stress gradients of the pass (RSTRESS)\n"}) {
+        "  Stage not built: the text outputs of the pass (OUTFILE)\n"}) {
     const std::size_t found = r.out.find(line, at);
     EXPECT_NE(found, std::string::npos) << line << "\n" << r.out;
     if (found != std::string::npos) at = found;

@@ -2,6 +2,7 @@
 // plane beach through the program (the heights of the row lines), and in process (the
 // fields the march leaves in the block): waves on a current, refraction by Snell's law,
 // the shadow of a breakwater and the reflection at a wall.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -30,12 +31,12 @@ Linear linear(double f, double h) {
 // The options of a case (plain form): iprp icur ibk irs kout ibnd iwet ibf iark iarkr
 // akap bf ark arkr iwvbk nonln igrav irunup imud iwnd isolv ipryl iproc iview iroll.
 struct Options {
-  int icur = 0, iark = 0, isolv = 0;
+  int icur = 0, irs = 0, iark = 0, iwvbk = 2, isolv = 0;
   float akap = 0.0f, ark = 0.5f;
   std::string text() const {
     std::ostringstream s;
-    s << "1 " << icur << " 0 0 0 0 0 0 " << iark << " 0 " << akap << " 0 " << ark << " 0.3 2 0 0 0 0 0 " << isolv
-      << " 0 1 0 0\n";
+    s << "1 " << icur << " 0 " << irs << " 0 0 0 0 " << iark << " 0 " << akap << " 0 " << ark << " 0.3 " << iwvbk
+      << " 0 0 0 0 0 " << isolv << " 0 1 0 0\n";
     return s.str();
   }
 };
@@ -284,5 +285,127 @@ TEST(WavePropagation, a_listed_wall_reflects_the_waves_that_reach_it_with_its_co
     for (int j = 4; j <= 14; ++j) EXPECT_NEAR(p.w.H13(41, j), h, 0.03 * h) << "r " << r << ", cell " << j;
     // Far from the wall only the incident waves.
     EXPECT_NEAR(p.w.H13(41, 35), 0.2, 0.03 * 0.2) << r;
+  }
+}
+
+namespace {
+
+// The steady 1-D balance of a normally incident random sea on a plane beach,
+//   d(cg e)/dx = -D,  e = Hrms^2 / 8,
+// with the dissipation D of Battjes and Janssen, (f / 4) Qb Hmax^2, or of Janssen and
+// Battjes, (3 sqrt 2 / 16) f Qb Hrms^3 / h, on the depth-limited height Hmax of the
+// linear wave number (no breaking at a fraction of 0.02 or less); integrated in steps
+// of 1 cm. Also the set-up of the classic balance g (h + eta) deta/dx = -d(Sxx)/dx,
+// Sxx = g e (2n - 1/2).
+struct Beach1D {
+  std::vector<double> x, h, hrms, eta;
+  std::size_t ibreak = 0;  // first point that breaks
+  Beach1D(bool jb07, double f, double hs0, double h0, double slope, double length) {
+    const double dx = 0.01;
+    auto depth = [&](double xx) { return h0 - slope * xx; };
+    auto dissipation = [&](double hh, double hr) {
+      const double k = linear_k(f, hh), kh = k * hh;
+      const double gamma = std::max(0.64, 0.29 + 0.76 * kh);
+      const double hmax = 0.88 / k * std::tanh(gamma * kh / 0.88);
+      double qb;
+      if (jb07) {
+        const double r = hmax / hr;
+        qb = std::clamp(1.0 + 4.0 / (3.0 * std::sqrt(PI)) * (r * r * r + 1.5 * r) * std::exp(-r * r) - std::erf(r), 0.0, 1.0);
+      } else {
+        qb = hr >= hmax ? 1.0 : 15.7053 * std::exp(-2.754 / std::pow(hr / hmax, 1.342));
+      }
+      if (qb <= 0.02) return 0.0;
+      return jb07 ? 3.0 * std::sqrt(2.0) / 16.0 * f * qb * hr * hr * hr / hh : f / 4.0 * qb * hmax * hmax;
+    };
+    auto group = [&](double hh) { return linear(f, hh).cg; };
+    auto sxx = [&](double hh, double e) {
+      const double kh = linear_k(f, hh) * hh;
+      return G * e * (2.0 * (0.5 + kh / std::sinh(2.0 * kh)) - 0.5);
+    };
+    double flux = group(h0) * hs0 * hs0 / 16.0, et = 0.0;
+    double xx = 0.0, s_old = sxx(h0, hs0 * hs0 / 16.0);
+    for (std::size_t n = 0; xx <= length + 1e-9; ++n) {
+      const double hh = depth(xx), e = flux / group(hh), hr = std::sqrt(8.0 * e);
+      if (n > 0) {
+        const double s_new = sxx(hh, e);
+        et -= (s_new - s_old) / (G * (hh + et));
+        s_old = s_new;
+      }
+      x.push_back(xx);
+      h.push_back(hh);
+      hrms.push_back(hr);
+      eta.push_back(et);
+      const double d = dissipation(hh, hr);
+      if (d > 0.0 && ibreak == 0) ibreak = n;
+      flux -= d * dx;
+      xx += dx;
+    }
+  }
+  std::size_t at(double xx) const { return static_cast<std::size_t>(std::lround(xx / 0.01)); }
+};
+
+}  // namespace
+
+TEST(WaveBreaking, waves_on_a_plane_beach_break_and_set_up_the_water_as_the_one_dimensional_balance_says) {
+  // 1:50 from 6 m, cells of 2 m, T 8 s, Hs 1 m at normal incidence, no wind, no friction.
+  const int ni = 146, nj = 5;
+  const double slope = 1.0 / 50.0, dx = 2.0, f = 0.125;
+  auto depth = [&](int i, int) { return static_cast<float>(6.0 - slope * dx * (i - 1)); };
+  for (int iwvbk : {2, 4}) {
+    const bool jb07 = iwvbk == 4;
+    const Beach1D b(jb07, f, 1.0, 6.0, slope, dx * (ni - 1));
+    if (!jb07) {
+      // The balance itself against its known values: Hs/h 0.55 at 2 m, 0.68 at 1 m.
+      EXPECT_NEAR(std::sqrt(2.0) * b.hrms[b.at(200.0)] / 2.0, 0.55, 0.01);
+      EXPECT_NEAR(std::sqrt(2.0) * b.hrms[b.at(250.0)] / 1.0, 0.68, 0.01);
+    }
+    WaveDir d;
+    Options o;
+    o.iwvbk = iwvbk;
+    o.irs = 1;
+    write_case(d, o, depth_file(ni, nj, static_cast<float>(dx), depth),
+               spectrum(static_cast<float>(f), 35, 1.0, [](int k) { return k == 18 ? 1.0 : 0.0; }));
+
+    // The heights of the row lines down to 1 m.
+    const ProcessResult r = run_tav({"case.sim"}, d.dir);
+    EXPECT_EQ(r.status, 1) << r.out;
+    const std::vector<double> hl = row_heights(r.out);
+    ASSERT_EQ(hl.size(), static_cast<std::size_t>(ni)) << r.out;
+    for (int i = 1; depth(i, 1) >= 1.0f - 1e-4f; ++i) {
+      const double expected = std::sqrt(2.0) * b.hrms[b.at(dx * (i - 1))];
+      EXPECT_NEAR(hl[static_cast<std::size_t>(i - 1)], expected, 0.05 * expected)
+          << iwvbk << ", row " << i << ", depth " << depth(i, 1);
+    }
+
+    // The breaking flag and the set-up of the same case in process.
+    InProcess p(d);
+    const int ib = static_cast<int>(std::lround(b.x[b.ibreak] / dx)) + 1;  // the row of the break point
+    ASSERT_GT(ib, 5);
+    for (int i = 2; i <= ni; ++i) {
+      if (i < ib - 2) {
+        EXPECT_EQ(p.w.IBR(i, 3), 0) << iwvbk << ", row " << i << ", break point " << ib;
+      } else if (i > ib + 2) {
+        EXPECT_EQ(p.w.IBR(i, 3), 1) << iwvbk << ", row " << i << ", break point " << ib;
+      }
+    }
+    // g (h + eta) deta/dx = WXRS from the sea boundary on.
+    std::vector<double> eta(ni + 1, 0.0);
+    for (int i = 1; i < ni; ++i) {
+      const double fx = 0.5 * (p.w.WXRS(i, 3) + p.w.WXRS(i + 1, 3));
+      const double hh = 0.5 * (depth(i, 3) + depth(i + 1, 3));
+      eta[i + 1] = eta[i] + dx * fx / (G * (hh + eta[i]));
+    }
+    // The set-down at the break point: -E k / sinh 2kh against the sea boundary's.
+    const double h_b = b.h[b.ibreak], e_b = b.hrms[b.ibreak] * b.hrms[b.ibreak] / 8.0, k_b = linear_k(f, h_b);
+    const double k_0 = linear_k(f, 6.0);
+    const double setdown = -e_b * k_b / std::sinh(2.0 * k_b * h_b) + (1.0 / 16.0) * k_0 / std::sinh(2.0 * k_0 * 6.0);
+    EXPECT_NEAR(b.eta[b.ibreak], setdown, 0.05 * std::fabs(setdown));  // the balance's own set-down
+    EXPECT_NEAR(eta[ib], setdown, 0.2 * std::fabs(setdown)) << iwvbk;
+    for (double hh : {1.0, 0.5}) {
+      const int i = static_cast<int>(std::lround((6.0 - hh) / (slope * dx))) + 1;
+      const double expected = b.eta[b.at(dx * (i - 1))];
+      EXPECT_GT(expected, 0.0);
+      EXPECT_NEAR(eta[i], expected, 0.2 * expected) << iwvbk << ", depth " << hh;
+    }
   }
 }
