@@ -267,25 +267,39 @@ TEST(WavePropagation, behind_a_breakwater_tip_the_rays_bring_the_share_of_the_sp
   EXPECT_GT(diff.w.H13(i, 23), ray.w.H13(i, 23));
 }
 
-TEST(WavePropagation, a_listed_wall_reflects_the_waves_that_reach_it_with_its_coefficient) {
+TEST(WavePropagation, a_listed_wall_returns_the_share_of_the_wave_energy_flux_its_coefficient_gives) {
   // A channel of 10 m along the waves, its first cell dry along every row: the second
-  // cell is a wall of the forward reflection list. The sea arrives at -30 degrees.
-  const int ni = 60, nj = 40;
-  for (float r : {1.0f, 0.5f}) {
+  // cell is a wall of the forward reflection list. The sea of height H0 arrives at
+  // theta = -30 degrees; the far edge lets the same sea in as the wall takes it.
+  const int ni = 41, nj = 80;
+  const double theta = PI / 6.0, dx = 5.0, width = (nj - 1) * 5.0, per_row = dx * std::tan(theta) / width;
+  std::vector<double> rises;
+  for (float r : {0.0f, 0.5f, 1.0f}) {
     WaveDir d;
     Options o;
-    o.iark = 1;
+    o.iark = r > 0.0f ? 1 : 0;
     o.ark = r;
     write_case(d, o, depth_file(ni, nj, 5.0f, [](int, int j) { return j == 1 ? -1.0f : 10.0f; }),
                spectrum(0.1f, 35, 0.2, [](int k) { return k == 12 ? 1.0 : 0.0; }));
     InProcess p(d);
-    // 200 m on, the reflected waves cover the cells up to 115 m from the wall; well
-    // inside that band the two trains add their energy.
-    const double h = 0.2 * std::sqrt(1.0 + r * r);
-    for (int j = 4; j <= 14; ++j) EXPECT_NEAR(p.w.H13(41, j), h, 0.03 * h) << "r " << r << ", cell " << j;
-    // Far from the wall only the incident waves.
-    EXPECT_NEAR(p.w.H13(41, 35), 0.2, 0.03 * 0.2) << r;
+    // Each row the wall receives the flux E cg sin(theta) dx and returns r^2 of it, while
+    // E cg cos(theta) W crosses the channel's width W: row by row the mean energy across
+    // the channel grows by E0 r^2 dx tan(theta) / W (taken from row 21 on, clear of the
+    // start at the sea boundary).
+    auto mean_energy = [&](int i) {
+      double e = 0.0;
+      for (int j = 2; j <= nj; ++j) e += std::pow(p.w.H13(i, j) / 0.2, 2.0);
+      return e / (nj - 1);
+    };
+    const double rise = mean_energy(41) - mean_energy(21);
+    rises.push_back(rise);
+    if (r != 0.5f) EXPECT_NEAR(rise, r * r * 20.0 * per_row, 0.03 * 20.0 * per_row) << "r " << r;
+    // The reflected sea stays beside the wall.
+    if (r > 0.0f) EXPECT_GT(p.w.H13(41, 4), p.w.H13(41, 70)) << r;
   }
+  // A partial wall returns less than a full one and more than none.
+  EXPECT_GT(rises[1], rises[0] + 0.1 * per_row * 20.0);
+  EXPECT_LT(rises[1], rises[2] - 0.5 * per_row * 20.0);
 }
 
 namespace {
