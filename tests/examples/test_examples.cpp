@@ -8,6 +8,7 @@
 // water-level strings, joined by a weir, a regularly opened tide gate and a box culvert.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <regex>
@@ -310,7 +311,7 @@ TEST(Examples, two_basins_joined_by_structures_pass_what_their_laws_give) {
 // The spectrum file holds each as densities whose energy DTH sum S DF is (Hs / 4)^2; the
 // run prepares the first and stops where the march over the grid begins, which this
 // version does not have.
-TEST(Examples, the_wave_beach_prepares_its_first_spectrum_up_to_the_march) {
+TEST(Examples, the_wave_beach_marches_its_first_spectrum_to_the_shore) {
   const fs::path dir = scratch_dir("example_wave_beach");
   fs::copy(fs::path(TAV_TEST_SOURCE_DIR) / "examples" / "wave_beach", dir, fs::copy_options::recursive);
   const ProcessResult r = run_tav({"wave_beach.sim"}, dir);
@@ -327,8 +328,18 @@ TEST(Examples, the_wave_beach_prepares_its_first_spectrum_up_to_the_march) {
   EXPECT_NEAR(after(" Check 4*sqrt(E) ="), 1.0, 1e-4);
   // The peak period 10 s, as TS = TP / 1.05.
   EXPECT_NEAR(after(" TS(=TP/1.05)"), 10.0 / 1.05, 1e-4);
+  // Every row of the beach is solved: the waves shoal above their 1 m at the sea
+  // boundary and are gone at the land of column 20.
+  std::vector<double> h;
+  const std::string label = "Average wave height =";
+  for (std::size_t at = r.out.find(label); at != std::string::npos; at = r.out.find(label, at + 1))
+    h.push_back(std::stod(r.out.substr(at + label.size())));
+  ASSERT_EQ(h.size(), 20u) << r.out;
+  EXPECT_NEAR(h.front(), 1.0, 1e-4);
+  EXPECT_GT(*std::max_element(h.begin(), h.end()), 1.05);
+  EXPECT_LT(h.back(), 0.01);
   EXPECT_NE(r.out.find("ERROR: The spectral wave solution is not available in this version of TAV\n"
-                       "  Stage not built: the column solution of the spectrum (CALC)\n"),
+                       "  Stage not built: the text outputs of the pass (OUTFILE)\n"),
             std::string::npos)
       << r.out;
 }

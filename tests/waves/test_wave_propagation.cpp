@@ -293,9 +293,13 @@ TEST(WavePropagation, a_listed_wall_returns_the_share_of_the_wave_energy_flux_it
     };
     const double rise = mean_energy(41) - mean_energy(21);
     rises.push_back(rise);
-    if (r != 0.5f) EXPECT_NEAR(rise, r * r * 20.0 * per_row, 0.03 * 20.0 * per_row) << "r " << r;
+    if (r != 0.5f) {
+      EXPECT_NEAR(rise, r * r * 20.0 * per_row, 0.03 * 20.0 * per_row) << "r " << r;
+    }
     // The reflected sea stays beside the wall.
-    if (r > 0.0f) EXPECT_GT(p.w.H13(41, 4), p.w.H13(41, 70)) << r;
+    if (r > 0.0f) {
+      EXPECT_GT(p.w.H13(41, 4), p.w.H13(41, 70)) << r;
+    }
   }
   // A partial wall returns less than a full one and more than none.
   EXPECT_GT(rises[1], rises[0] + 0.1 * per_row * 20.0);
