@@ -301,7 +301,10 @@ TEST(WavePropagation, a_listed_wall_returns_the_share_of_the_wave_energy_flux_it
       EXPECT_GT(p.w.H13(41, 4), p.w.H13(41, 70)) << r;
     }
   }
-  // A partial wall returns less than a full one and more than none.
+  // A partial wall returns less than a full one and more than none. (Its share falls
+  // somewhat below r^2: the corner depths of the wall cell, shallow towards the land,
+  // turn part of the reflected sea back onto the wall, which takes its share again;
+  // a full wall gives all of it back, no wall none.)
   EXPECT_GT(rises[1], rises[0] + 0.1 * per_row * 20.0);
   EXPECT_LT(rises[1], rises[2] - 0.5 * per_row * 20.0);
 }
