@@ -129,10 +129,10 @@ void composition_from_percentiles(Model& m, SedRead& r) {
   if (has35 && has90) {
     DIAG_PRINT_MESSAGE("  Read initial D35, D50 and D90 datasets ",
                        "    Calculating bed composition based on D35, D50, and D90 datasets");
-    BED_D35D50D90(n, s.NSED, diam_mm, lim_mm, d35, d50, d90, layer);
+    BED_D35D50D90(n, s.NSED, diam_mm, lim_mm, d35, d50, d90, layer, "  Initial condition: " + m.hot.ICFILE);
   } else {
     DIAG_PRINT_MESSAGE("Read D50 dataset ", "   Calculating bed composition based on D50 dataset and standard deviation");
-    BED_D50SIGMA(n, s.NSED, diam_mm, lim_mm, d50, s.BEDLAY(1).SIGMA, layer);
+    BED_D50SIGMA(n, s.NSED, diam_mm, lim_mm, d50, s.BEDLAY(1).SIGMA, layer, "  Initial condition: " + m.hot.ICFILE);
   }
   for (int j = 1; j <= s.NLAY; ++j)
     for (int k = 1; k <= s.NSED; ++k)

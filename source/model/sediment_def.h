@@ -55,6 +55,9 @@ inline constexpr const char* AHIDEXPFORM[] = {"NONE", "EGIAZAROFF", "PARKER",
                                               "WU",   "ASHIDA_MICHIUE", "HAYASHI"};  // 0-5
 inline constexpr const char* ABEDSLOPE[] = {"NONE", "DEY", "BAILARD", "WU"};  // 0-3
 
+// Vectors per thread in THREADWORK.
+inline constexpr int NTHREADWORK = 8;
+
 // The 13 percentiles a percentile-diameter dataset can be given for; entry k of a
 // layer's PERDIAM belongs to IPER[k - 1].
 inline constexpr int NPER = 13;
@@ -256,6 +259,8 @@ struct SED_DEF {
   bool SEDIMENT_COUPLING = true;
   float CONC_TOLERANCE = 1.0e-8f;
   float COMP_TOLERANCE = 1.0e-8f;
+  float COMP_ERROR = 0.0f;                // largest move of a mixing-layer fraction in the last bed sorting ("pbk_err")
+  int NEGFRAC_WARNED_STEP = -1;           // step whose negative mixing-layer fractions were last reported
   bool GLOBAL_SEDIMENT_BUDGET = false;
   int NPERDIAM = 0;                       // percentile datasets counted by the set-up
   bool OUTPERDIAM[NPER] = {};             // percentile diameters the output writes
@@ -332,6 +337,12 @@ struct SED_DEF {
   Array1<float> AVSCALE;                  // avalanching: share of its proposed drop a cell can give above its hard bottom
   Array2<float> DZBKAV;                   // avalanching with several classes: bed change of each class (m)
   Array1<int> AVJOINT;                    // avalanching on telescoping grids: 1 for a joint cell
+
+  // ---- Work of the per-cell loops of several size classes ----
+  // (NTHREADWORK, threads): NTHREADWORK vectors of max(NSED, NLAY) + 1 values per
+  // thread, made once (SED_THREADWORK); a loop that uses them runs on at most size2()
+  // threads.
+  Array2<Array1<float>> THREADWORK;
 
   // ---- Balance (0: all classes, k: class k) ----
   Array1<SEDVOL_RECORD> SEDVOLCUR, SEDVOLCUM, SEDVOLNET;

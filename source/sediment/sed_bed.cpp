@@ -1,8 +1,12 @@
 // Bed composition from grain-size fields, percentile grain sizes, the mixing-layer
-// thickness, and the dispatch of the capacity formulas.
+// thickness, the bed change of one class and the hard-bottom cut, the bed change with
+// sorting and the bed-layer update.
 #include "sediment/sed_bed.h"
 
+#include <omp.h>
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,6 +14,7 @@
 #include "input/card_parsers.h"
 #include "input/read_datasets.h"
 #include "model/model.h"
+#include "sediment/sediment.h"
 #include "sediment/sed_lib.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
@@ -19,6 +24,29 @@
 namespace {
 
 constexpr float FRACTION_FLOOR = 1.0e-20f;
+
+// One-sided floor and cap: an undefined value takes the bound.
+float floor_at(float x, float f) { return x > f ? x : f; }
+float cap_at(float x, float c) { return x < c ? x : c; }
+
+// ---- Checks of the grain-size statistics ----
+
+[[noreturn]] void bad_statistics(const std::string& where, int i, const std::string& what) {
+  DIAG_PRINT_ERROR("Invalid grain-size statistics for the bed composition", where, "  Cell: " + fmt_i0(i), what);
+}
+
+// A percentile diameter must be above 0 at every active cell.
+void check_positive(int ncells, const Array1<float>& d, const char* name, const std::string& where) {
+  for (int i = 1; i <= ncells; ++i)
+    if (!(d(i) > 0.0f) || !std::isfinite(d(i)))
+      bad_statistics(where, i, std::string("  ") + name + ": " + ld_real(d(i)) + " mm, must be above 0");
+}
+
+void check_sigma(float sigma, const std::string& where) {
+  if (!(sigma > 1.0f) || !std::isfinite(sigma))
+    DIAG_PRINT_ERROR("Invalid geometric standard deviation for the bed composition", where,
+                     "  Geometric standard deviation: " + ld_real(sigma) + ", must be above 1");
+}
 
 template <class SpreadOf>
 void lognormal_fractions(int ncells, int nsed, const Array1<float>& DIAM, const Array1<float>& DIAMLIM,
@@ -30,7 +58,7 @@ void lognormal_fractions(int ncells, int nsed, const Array1<float>& DIAM, const 
     float sum = 0.0f;
     for (int k = 1; k <= nsed; ++k) {
       PBKLAY(i, k) = (DIAMLIM(k + 1) - DIAMLIM(k)) * LOGNPDF(DIAM(k), mu, s);
-      sum += std::max(PBKLAY(i, k), FRACTION_FLOOR);
+      sum += floor_at(PBKLAY(i, k), FRACTION_FLOOR);
     }
     for (int k = 1; k <= nsed; ++k) PBKLAY(i, k) /= sum;
   }
@@ -38,28 +66,47 @@ void lognormal_fractions(int ncells, int nsed, const Array1<float>& DIAM, const 
 
 }  // namespace
 
+void BED_SPREAD_CHECK(int ncells, const Array1<float>& lo, const Array1<float>& hi, const char* nlo, const char* nhi,
+                      const std::string& where) {
+  check_positive(ncells, lo, nlo, where);
+  for (int i = 1; i <= ncells; ++i)
+    if (!(hi(i) > lo(i)) || !std::isfinite(hi(i)))
+      bad_statistics(where, i,
+                     std::string("  ") + nhi + " (" + ld_real(hi(i)) + " mm) must be above " + nlo + " (" +
+                         ld_real(lo(i)) + " mm)");
+}
+
 void BED_D50SIGMA(int ncells, int nsed, const Array1<float>& DIAM, const Array1<float>& DIAMLIM,
-                  const Array1<float>& D50LAY, float sigma, Array2<float>& PBKLAY) {
+                  const Array1<float>& D50LAY, float sigma, Array2<float>& PBKLAY, const std::string& where) {
+  check_sigma(sigma, where);
+  check_positive(ncells, D50LAY, "D50", where);
   const float s = std::log(sigma);
   lognormal_fractions(ncells, nsed, DIAM, DIAMLIM, D50LAY, [s](int) { return s; }, PBKLAY);
 }
 
 void BED_D16D50D84(int ncells, int nsed, const Array1<float>& DIAM, const Array1<float>& DIAMLIM,
                    const Array1<float>& D16LAY, const Array1<float>& D50LAY, const Array1<float>& D84LAY,
-                   Array2<float>& PBKLAY) {
+                   Array2<float>& PBKLAY, const std::string& where) {
+  check_positive(ncells, D50LAY, "D50", where);
+  BED_SPREAD_CHECK(ncells, D16LAY, D84LAY, "D16", "D84", where);
   lognormal_fractions(
       ncells, nsed, DIAM, DIAMLIM, D50LAY, [&](int i) { return std::log(std::sqrt(D84LAY(i) / D16LAY(i))); }, PBKLAY);
 }
 
 void BED_D35D50D90(int ncells, int nsed, const Array1<float>& DIAM, const Array1<float>& DIAMLIM,
                    const Array1<float>& D35LAY, const Array1<float>& D50LAY, const Array1<float>& D90LAY,
-                   Array2<float>& PBKLAY) {
+                   Array2<float>& PBKLAY, const std::string& where) {
+  check_positive(ncells, D50LAY, "D50", where);
+  BED_SPREAD_CHECK(ncells, D35LAY, D90LAY, "D35", "D90", where);
   lognormal_fractions(
       ncells, nsed, DIAM, DIAMLIM, D50LAY,
       [&](int i) { return std::log(std::pow(D90LAY(i) / D35LAY(i), 0.61f)); }, PBKLAY);
 }
 
-void D50SIGMA2DIAMLIM(int ncells, int nsed, const Array1<float>& D50LAY, float sigma, Array1<float>& DIAMLIM) {
+void D50SIGMA2DIAMLIM(int ncells, int nsed, const Array1<float>& D50LAY, float sigma, Array1<float>& DIAMLIM,
+                      const std::string& where) {
+  check_sigma(sigma, where);
+  check_positive(ncells, D50LAY, "D50", where);
   float dmin = 1000.0f, dmax = -1000.0f;
   for (int i = 1; i <= ncells; ++i) {
     dmin = std::min(dmin, D50LAY(i));
@@ -68,7 +115,7 @@ void D50SIGMA2DIAMLIM(int ncells, int nsed, const Array1<float>& D50LAY, float s
   const float s = std::log(sigma);
   const float dlo = LOGNINV(0.001f, std::log(dmin), s);
   const float dhi = LOGNINV(0.98f, std::log(dmax), s);
-  const float a = std::log(std::max(dlo, 0.05f)), b = std::log(dhi);
+  const float a = std::log(floor_at(dlo, 0.05f)), b = std::log(dhi);
   const float step = (b - a) / static_cast<float>(nsed - 1);
   for (int k = 1; k <= nsed + 1; ++k) DIAMLIM(k) = std::exp(a + (static_cast<float>(k) - 1.5f) * step);
 }
@@ -76,7 +123,7 @@ void D50SIGMA2DIAMLIM(int ncells, int nsed, const Array1<float>& D50LAY, float s
 void DPER_READ_ERROR_MSG(const std::string& file, const std::string& path) {
   diag_write_block({" ERROR: Could not find percentile dataset ", "        File: " + rtrim(file),
                     "        Path: " + rtrim(path), " Check input files and restart"});
-  diag_stop_run("Could not find percentile dataset");
+  diag_stop_run("Could not find percentile dataset", "Press <RETURN> to continue...");
 }
 
 namespace {
@@ -86,7 +133,7 @@ void normalise_layer(Model& m, int layer) {
   SED_DEF& s = m.sed;
   for (int i = 1; i <= m.geo.NCELLS; ++i) {
     float sum = 0.0f;
-    for (int k = 1; k <= s.NSED; ++k) sum += std::max(s.PBK(i, k, layer), FRACTION_FLOOR);
+    for (int k = 1; k <= s.NSED; ++k) sum += floor_at(s.PBK(i, k, layer), FRACTION_FLOOR);
     for (int k = 1; k <= s.NSED; ++k) s.PBK(i, k, layer) /= sum;
   }
 }
@@ -113,10 +160,12 @@ void BED_PERDIAM(Model& m, int layer) {
     DIAG_PRINT_ERROR("No percentile diameter dataset given for bed layer " + fmt_i0(layer),
                      "  Composition method PERCENTILES needs at least one Dnn_DATASET card");
   Array1<float> plim(n + 1, 0.0f);
-  bool short_sum = false;
+  int short_cells = 0, first_short = 0;
   for (int i = 1; i <= m.geo.NCELLS; ++i) {
     auto per = [&](int q) { return static_cast<float>(IPER[idpr[q - 1] - 1]); };
     auto dia = [&](int q) { return r.PERDIAM[idpr[q - 1] - 1].DPER(i); };
+    // Cumulative percentage finer than each class limit: linear in d between the given
+    // percentiles, 0 below the smallest and 100 above the largest diameter.
     plim.fill(0.0f);
     int m0 = 1;
     for (int k = 1; k <= n + 1; ++k) {
@@ -139,13 +188,15 @@ void BED_PERDIAM(Model& m, int layer) {
     float sum = 0.0f;
     for (int k = 1; k <= n; ++k) {
       s.PBK(i, k, layer) = (plim(k + 1) - plim(k)) / 100.0f;
-      sum += std::max(s.PBK(i, k, layer), FRACTION_FLOOR);
+      sum += floor_at(s.PBK(i, k, layer), FRACTION_FLOOR);
     }
-    if (sum < 0.8f) short_sum = true;
+    if (sum < 0.8f && short_cells++ == 0) first_short = i;
     for (int k = 1; k <= n; ++k) s.PBK(i, k, layer) /= sum;
   }
-  // One warning for the layer rather than one per cell.
-  if (short_sum) DIAG_PRINT_WARNING("Sum of fractions is less than 0.8", "  Bed layer " + fmt_i0(layer));
+  // One warning for the layer, naming how many cells and the first of them.
+  if (short_cells > 0)
+    DIAG_PRINT_WARNING("Sum of fractions is less than 0.8", "  Bed Layer: " + fmt_i0(layer),
+                       "  Cells: " + fmt_i0(short_cells) + ", the first " + fmt_i0(SED_CELL_ID(m, first_short)));
 }
 
 void READ_PBK(Model& m, int layer, const std::string& file, const std::string& path) {
@@ -158,6 +209,7 @@ void READ_PBK(Model& m, int layer, const std::string& file, const std::string& p
     const std::string suffix = "_" + fmt_i(k, 2, 2);
     int status = 0;
     for (int i = 1; i <= nd; ++i) work(i) = s.PBK(i, k, layer);
+    // "<path>_NN (layer)", and "<path>_NN" when that one's values cannot be read.
     READSCALH5(m, f, rtrim(path) + suffix + label, work, status);
     if (status != 0) READSCALH5(m, f, rtrim(path) + suffix, work, status);
     if (status != 0)
@@ -168,38 +220,77 @@ void READ_PBK(Model& m, int layer, const std::string& file, const std::string& p
   normalise_layer(m, layer);
 }
 
+void SED_THREADWORK(Model& m) {
+  SED_DEF& s = m.sed;
+  Array2<Array1<float>>& w = s.THREADWORK;
+  const int len = std::max(s.NSED, s.NLAY) + 1;
+  if (w.allocated() && w.size1() == NTHREADWORK && w(1, 1).size() >= len) return;
+  w.allocate(NTHREADWORK, std::max(omp_get_max_threads(), 1), Array1<float>(len, 0.0f));
+}
+
 void MIXING_LAYER(Model& m) {
   SED_DEF& s = m.sed;
+  const WAVE_FLOWGRID_DEF& w = m.wavfl;
   const int n = m.geo.NCELLS;
   const float dbmax = s.BED_LAYERS_MAX_THICKNESS, amin = s.ACTIVE_LAYER_MIN_THICKNESS;
   if (s.MIXING_LAYER_CONSTANT) {
     const float c = s.MIXING_LAYER_CONSTANT_THICKNESS;
 #pragma omp parallel for schedule(static)
-    for (int i = 1; i <= n; ++i) s.DB(i, 1) = std::min(std::max(c, 2.0f * s.D50(i)), dbmax);
+    for (int i = 1; i <= n; ++i) s.DB(i, 1) = cap_at(floor_at(c, 2.0f * s.D50(i)), dbmax);
     return;
   }
-  if (m.tav.noptset >= RUNMODE_FLOW_WAVE_INLINE)
-    DIAG_PRINT_ERROR("The mixing-layer thickness from wave ripples is not available in this version of the model",
-                     "  Use MIXING_LAYER_FORMULATION CONSTANT with MIXING_LAYER_CONSTANT_THICKNESS");
-  // Half the current-ripple height 1000 D50 / 7.
+  // Half the ripple height, at least two median diameters and the minimum thickness.
+  // The current ripples are 1000 D50 / 7 high. With waves on the flow grid the wave
+  // ripples count too, 0.22 A for a mobility number psi = Ub^2 / ((s - 1) g D50) up to
+  // 10, A 2.8e-13 (250 - psi)^5 up to 250 and none beyond, A = Ub T / (2 pi) the orbital
+  // excursion; before the waves reach the flow grid the bed sees still water.
+  const bool waves = m.tav.noptset >= RUNMODE_FLOW_WAVE_INLINE && w.WORB.size() >= n && w.WPER.size() >= n;
+  const float sg = s.SUBMERGED_GRAVITY;
 #pragma omp parallel for schedule(static)
   for (int i = 1; i <= n; ++i) {
-    const float ripple = 142.85715f * s.D50(i);
-    s.DB(i, 1) = std::min(std::max(0.5f * ripple, std::max(2.0f * s.D50(i), amin)), dbmax);
+    const float d50 = s.D50(i);
+    float ripple = 142.85715f * d50;
+    if (waves) {
+      const float ub = w.WORB(i);
+      const float psi = ub * ub / (d50 * sg + 1.0e-15f);
+      const float A = ub * w.WPER(i) / 6.2831855f;
+      float eta = 0.0f;
+      if (psi <= 10.0f) {
+        eta = 0.22f * A;
+      } else if (psi < 250.0f) {
+        const float r = 250.0f - psi;
+        eta = A * (((r * 2.8e-13f) * (r * r)) * (r * r));
+      }
+      ripple = floor_at(eta, ripple);
+    }
+    s.DB(i, 1) = cap_at(floor_at(0.5f * ripple, floor_at(2.0f * d50, amin)), dbmax);
   }
 }
 
 void SEDPERCENTILE(Model& m, int percentile, Array1<float>& DPER) {
-  const SED_DEF& s = m.sed;
+  SED_DEF& s = m.sed;
   const int n = s.NSED, ncells = m.geo.NCELLS;
+  // No percentile at or below 0 lies inside a class: the lower limit of the finest.
+  if (percentile <= 0) {
+    for (int i = 1; i <= ncells; ++i) DPER(i) = s.DIAMLIM(1);
+    return;
+  }
   const float p = static_cast<float>(percentile) / 100.0f;
-#pragma omp parallel
+  SED_THREADWORK(m);
+  Array2<Array1<float>>& w = s.THREADWORK;
+#pragma omp parallel num_threads(w.size2())
   {
-    Array1<float> frac(n);
+    const int t = omp_get_thread_num() + 1;
+    Array1<float>& frac = w(1, t);
 #pragma omp for schedule(static)
     for (int i = 1; i <= ncells; ++i) {
-      for (int k = 1; k <= n; ++k) frac(k) = s.PBK(i, k, 1);
-      SED_DPER(n, s.DIAM, s.DIAMLIM, s.LOGDIAMLIM, frac, p, DPER(i));
+      float total = 0.0f;
+      for (int k = 1; k <= n; ++k) {
+        frac(k) = s.PBK(i, k, 1);
+        total += frac(k);
+      }
+      if (std::isfinite(total)) SED_DPER(n, s.DIAM, s.DIAMLIM, s.LOGDIAMLIM, frac, p, DPER(i));
+      else DPER(i) = s.DIAMLIM(1);
     }
   }
 }
@@ -222,4 +313,198 @@ void CHECK_HARDBOTTOM(Model& m) {
     if (s.HARDZB(c) > s.ZB1(c) + s.DZB(c))
       for (int k = 1; k <= s.NSED; ++k) s.CTSTARP(c, k) *= 0.7f;
   }
+}
+
+// ---- Bed change with sorting ----
+//
+// For a wet cell with mixing layer delta (delta1 at the end of the previous step), the
+// class bed changes dZk, the bed change dZ and the new fractions Pk solve
+//   rho' dZk = f dt (Ak (CTK_k - Ck Pk) + SB_k),        Ak = ALPHAT ws_k, Ck = CTKSTAR_k / PBK_k,
+//   dZ = sum dZk,
+//   delta Pk = delta1 PBK1_k + dZk - P*k (dZ - delta + delta1),
+// with rho' the dry bulk density of the bed and P* the composition that crosses the
+// bottom of the mixing layer: the old mixing layer when that bottom rises, layer 2 when
+// it sinks (by the bed change on entry). Eliminating Pk gives dZk = (Ek dZ + gk) / Dk and
+// dZ = sum(gk / Dk) / (1 - sum(Ek / Dk)).
+void BEDCHANGESORT(Model& m) {
+  SED_DEF& s = m.sed;
+  const FLOW_DEF& fl = m.flow;
+  const int n = m.geo.NCELLS, N = s.NSED;
+  const float fdt = s.MORPH_ACCEL_FACTOR * m.time.STEP_DT_SP;
+  const float rhob = s.SEDIMENT_DENSITY * (1.0f - s.SEDIMENT_POROSITY);
+  SED_THREADWORK(m);
+  Array2<Array1<float>>& w = s.THREADWORK;
+  float cmax = -3.4028235e38f;
+  int nneg = 0, first_neg = INT_MAX;
+#pragma omp parallel num_threads(w.size2()) reduction(max : cmax) reduction(+ : nneg) reduction(min : first_neg)
+  {
+    const int t = omp_get_thread_num() + 1;
+    Array1<float>&D = w(1, t), &G = w(2, t), &E = w(3, t), &P0 = w(4, t);
+#pragma omp for schedule(static)
+    for (int i = 1; i <= n; ++i) {
+      if (fl.IWET(i) == 0) {
+        s.DZB(i) = 0.0f;
+        for (int k = 1; k <= N; ++k) s.DZBK(i, k) = 0.0f;
+        continue;
+      }
+      const float db = s.DB(i, 1), db1 = s.DB1(i, 1);
+      // Exchange composition from the rise of the mixing layer's bottom on entry.
+      const float X = s.DZB(i) - db + db1;
+      if (X >= 0.0f)
+        for (int k = 1; k <= N; ++k) s.PBKSTAR(i, k) = s.PBK1(i, k);
+      else
+        for (int k = 1; k <= N; ++k) s.PBKSTAR(i, k) = s.PBK(i, k, 2);
+      float S1 = 0.0f, S2 = 0.0f;
+      for (int k = 1; k <= N; ++k) {
+        const float ps = s.PBKSTAR(i, k);
+        const float a = s.CTKSTAR(i, k) / floor_at(s.PBK(i, k, 1), FRACTION_FLOOR);
+        const float b = s.ALPHAT(i) * s.WSFALL(k);
+        D(k) = (b * fdt) * a + rhob * db;
+        float g = ps * (db - db1) + s.PBK1(i, k) * db1;
+        g = s.CTK(i, k) * db - a * g;
+        G(k) = (s.SB(i, k) * db + b * g) * fdt;
+        E(k) = ((ps * fdt) * b) * a;
+        S1 += E(k) / D(k);
+        S2 += G(k) / D(k);
+      }
+      const float dzb = S2 / (1.0f - S1);
+      s.DZB(i) = dzb;
+      for (int k = 1; k <= N; ++k) s.DZBK(i, k) = (E(k) * dzb + G(k)) / D(k);
+      // New mixing-layer fractions, relaxed half-way from those on entry. A class eroded
+      // beyond what the layer holds comes to 0, not below.
+      const float Xn = dzb - db + db1;
+      bool negative = false;
+      for (int k = 1; k <= N; ++k) {
+        P0(k) = s.PBK(i, k, 1);
+        const float p = (s.PBK1(i, k) * db1 - Xn * s.PBKSTAR(i, k) + s.DZBK(i, k)) / db;
+        float r = 0.5f * p + 0.5f * P0(k);
+        if (r < 0.0f) {
+          r = 0.0f;
+          negative = true;
+        }
+        s.PBK(i, k, 1) = r;
+      }
+      if (negative) {
+        ++nneg;
+        first_neg = std::min(first_neg, i);
+      }
+      float sum = 0.0f;
+      for (int k = 1; k <= N; ++k) sum += floor_at(s.PBK(i, k, 1), FRACTION_FLOOR);
+      float c = 0.0f;
+      for (int k = 1; k <= N; ++k) {
+        s.PBK(i, k, 1) /= sum;
+        c = std::max(c, std::fabs(s.PBK(i, k, 1) - P0(k)));
+      }
+      cmax = std::max(cmax, c);
+    }
+  }
+  s.COMP_ERROR = std::max(s.COMP_ERROR, cmax);
+  if (nneg > 0 && s.NEGFRAC_WARNED_STEP != m.time.STEP_COUNT) {
+    s.NEGFRAC_WARNED_STEP = m.time.STEP_COUNT;
+    DIAG_PRINT_WARNING("Mixing-layer fractions below zero set to zero",
+                       "  Cells: " + fmt_i0(nneg) + ", the first " + fmt_i0(SED_CELL_ID(m, first_neg)));
+  }
+}
+
+// ---- Bed layers ----
+//
+// The second layer takes what the bottom of the mixing layer leaves behind (d > 0, of
+// the composition PBKSTAR) or gives up what it takes (d < 0); a second layer thicker
+// than the maximum is split (the two bottom layers merge to keep the count), one thinner
+// than the minimum merges with the third (the bottom layer is halved when it is at least
+// the maximum, otherwise repeated, which adds its thickness to the column). Erosion
+// deeper than the second layer takes the rest from the layers below in turn; a layer
+// of no thickness keeps its fractions.
+void BEDGRAD(Model& m) {
+  SED_DEF& s = m.sed;
+  const FLOW_DEF& fl = m.flow;
+  const int n = m.geo.NCELLS, N = s.NSED, L = s.NLAY;
+  const float dbmin = s.BED_LAYERS_MIN_THICKNESS, dbmax = s.BED_LAYERS_MAX_THICKNESS;
+  SED_THREADWORK(m);
+  Array2<Array1<float>>& w = s.THREADWORK;
+  int nthrough = 0, first_through = INT_MAX;
+#pragma omp parallel num_threads(w.size2()) reduction(+ : nthrough) reduction(min : first_through)
+  {
+    const int t = omp_get_thread_num() + 1;
+    // Layer thicknesses of the previous step, less what erosion takes from them.
+    Array1<float>& th = w(1, t);
+    auto copy_layer = [&s, N](int i, int from, int to) {
+      for (int k = 1; k <= N; ++k) s.PBK(i, k, to) = s.PBK(i, k, from);
+    };
+#pragma omp for schedule(static)
+    for (int i = 1; i <= n; ++i) {
+      if (fl.IWET(i) == 0) {
+        for (int j = 1; j <= L; ++j) s.DB(i, j) = s.DB1(i, j);
+        continue;
+      }
+      for (int j = 1; j <= L; ++j) th(j) = s.DB1(i, j);
+
+      // Exchange with the second layer.
+      const float d = s.DZB(i) - s.DB(i, 1) + s.DB1(i, 1);
+      float T = th(2) + d;
+      if (T > 0.0f) {
+        for (int k = 1; k <= N; ++k) s.PBK(i, k, 2) = (s.PBKSTAR(i, k) * d + s.PBK(i, k, 2) * th(2)) / T;
+      } else if (T <= 0.0f) {
+        float rest = -T;
+        T = 0.0f;
+        for (int j = 3; j <= L && rest > 0.0f; ++j) {
+          const float take = std::min(rest, th(j));
+          th(j) -= take;
+          rest -= take;
+        }
+        if (rest > 0.0f) {
+          ++nthrough;
+          first_through = std::min(first_through, i);
+        }
+      }
+      s.DB(i, 2) = T;
+
+      if (T >= dbmin && T <= dbmax) {
+        for (int j = 3; j <= L; ++j) s.DB(i, j) = th(j);
+      } else if (T > dbmax) {
+        // Split: the two bottom layers merge and the stack below moves down one layer.
+        const float bottom = th(L - 1) + th(L);
+        if (bottom > 0.0f)
+          for (int k = 1; k <= N; ++k)
+            s.PBK(i, k, L) = (s.PBK(i, k, L - 1) * th(L - 1) + s.PBK(i, k, L) * th(L)) / bottom;
+        s.DB(i, L) = bottom;
+        for (int j = L - 2; j >= 3; --j) {
+          s.DB(i, j + 1) = th(j);
+          copy_layer(i, j, j + 1);
+        }
+        copy_layer(i, 2, 3);
+        if (d > dbmin) {
+          s.DB(i, 2) = d;
+          s.DB(i, 3) = th(2);
+        } else {
+          s.DB(i, 2) = 0.5f * T;
+          s.DB(i, 3) = 0.5f * T;
+        }
+      } else {
+        // Merge with the third layer; the stack below moves up one layer.
+        const float M = T + th(3);
+        if (M > 0.0f)
+          for (int k = 1; k <= N; ++k) s.PBK(i, k, 2) = (s.PBK(i, k, 3) * th(3) + s.PBK(i, k, 2) * T) / M;
+        s.DB(i, 2) = M;
+        if (th(L) >= dbmax) {
+          for (int j = 3; j <= L - 2; ++j) {
+            s.DB(i, j) = th(j + 1);
+            copy_layer(i, j + 1, j);
+          }
+          s.DB(i, L - 1) = 0.5f * th(L);
+          s.DB(i, L) = 0.5f * th(L);
+          copy_layer(i, L, L - 1);
+        } else {
+          for (int j = 3; j <= L - 1; ++j) {
+            s.DB(i, j) = th(j + 1);
+            copy_layer(i, j + 1, j);
+          }
+          s.DB(i, L) = th(L);
+        }
+      }
+    }
+  }
+  if (nthrough > 0)
+    DIAG_PRINT_WARNING("Bed layers eroded through",
+                       "  Cells: " + fmt_i0(nthrough) + ", the first " + fmt_i0(SED_CELL_ID(m, first_through)));
 }

@@ -50,10 +50,11 @@ void read_percentile(Model& m, int j, int p, Array1<float>& field) {
 
 float mean_over_cells(const Model& m, const Array1<float>& f) { return AVGVAL(m.geo.NCELLS, f); }
 
-// The geometric standard deviation of a layer, which D50_SIGMA needs given.
+// The geometric standard deviation of a layer, which D50_SIGMA needs given (the
+// composition routines refuse one of 1 or less).
 float layer_sigma(const SED_DEF& s, int j) {
   const float sg = s.BEDLAY(j).SIGMA;
-  if (!(sg >= 1.0f))
+  if (sg == -999.0f)
     DIAG_PRINT_ERROR("Missing geometric standard deviation for the bed composition of ", layer_line(j),
                      "  Give SEDIMENT_STANDARD_DEVIATION for composition method D50_SIGMA");
   return sg;
@@ -165,18 +166,20 @@ void classes_from_layer1(Model& m) {
     case 2:
       read_percentile(m, 1, 16, a);
       read_percentile(m, 1, 84, b);
+      BED_SPREAD_CHECK(m.geo.NCELLS, a, b, "D16", "D84", layer_line(1));
       top.SIGMA = std::sqrt(mean_over_cells(m, b) / mean_over_cells(m, a));
       break;
     case 3:
       read_percentile(m, 1, 35, a);
       read_percentile(m, 1, 90, b);
+      BED_SPREAD_CHECK(m.geo.NCELLS, a, b, "D35", "D90", layer_line(1));
       top.SIGMA = std::pow(mean_over_cells(m, b) / mean_over_cells(m, a), 0.61f);
       break;
     default:
       DIAG_PRINT_ERROR("Cannot determine sediment size class diameters");
   }
   read_percentile(m, 1, 50, d50);
-  D50SIGMA2DIAMLIM(m.geo.NCELLS, s.NSED, d50, layer_sigma(s, 1), s.DIAMLIM);
+  D50SIGMA2DIAMLIM(m.geo.NCELLS, s.NSED, d50, layer_sigma(s, 1), s.DIAMLIM, layer_line(1));
   DIAMLIM2DIAM(s.NSED, s.DIAMLIM, s.DIAM);
 }
 
@@ -226,7 +229,7 @@ void layer_composition(Model& m, int j) {
     case 1:
       mark_output(s, {35, 50, 90});
       read_percentile(m, j, 50, d1);
-      BED_D50SIGMA(nc, n, s.DIAM, s.DIAMLIM, d1, layer_sigma(s, j), lay);
+      BED_D50SIGMA(nc, n, s.DIAM, s.DIAMLIM, d1, layer_sigma(s, j), lay, layer_line(j));
       store();
       return;
     case 2:
@@ -238,7 +241,7 @@ void layer_composition(Model& m, int j) {
       read_percentile(m, j, lo, d1);
       read_percentile(m, j, 50, d2);
       read_percentile(m, j, hi, d3);
-      (d16 ? BED_D16D50D84 : BED_D35D50D90)(nc, n, s.DIAM, s.DIAMLIM, d1, d2, d3, lay);
+      (d16 ? BED_D16D50D84 : BED_D35D50D90)(nc, n, s.DIAM, s.DIAMLIM, d1, d2, d3, lay, layer_line(j));
       store();
       return;
     }
@@ -368,6 +371,7 @@ void several_sizes(Model& m) {
   if (s.MIXING_LAYER_CONSTANT)
     s.MIXING_LAYER_CONSTANT_THICKNESS = std::max(s.MIXING_LAYER_CONSTANT_THICKNESS, s.ACTIVE_LAYER_MIN_THICKNESS);
   const int n = s.NSED, L = s.NLAY;
+  SED_THREADWORK(m);
   s.DIAM.allocate(n, 0.0f);
   s.DIAMLIM.allocate(n + 1, 0.0f);
   if (!s.BEDLAY(1).DEFINED) DIAG_PRINT_ERROR("Bed composition for first layer must be specified");

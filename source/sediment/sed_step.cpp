@@ -16,14 +16,13 @@ namespace {
 
 constexpr float PI_SP = 3.1415927f;
 
-// The id a report gives a cell: its full-grid id where the grid has them.
-int report_id(const Model& m, int i) {
+}  // namespace
+
+int SED_CELL_ID(const Model& m, int i) {
   const GEO_DEF& g = m.geo;
   if (g.IGRIDTYPE != GRID_MESH && g.MAPID.size() >= i) return g.MAPID(i);
   return i;
 }
-
-}  // namespace
 
 void SED_TOTAL(Model& m) {
   SED_DEF& s = m.sed;
@@ -198,7 +197,7 @@ void PRINT_SEDVAR(Model& m, int i, int ks) {
   };
   {
     ListDirected r;
-    r << "id =" << report_id(m, i) << "ks =" << ks;
+    r << "id =" << SED_CELL_ID(m, i) << "ks =" << ks;
     l.push_back(r.str());
   }
   if (g.IGRIDTYPE == GRID_CARTESIAN && g.ICOL.size() >= i && g.IROW.size() >= i) {
@@ -259,7 +258,7 @@ void SED_STEP_STAT(Model& m) {
     }
   }
   auto item = [&](const char* name, int i, float v) {
-    return std::string(name) + fmt_i(report_id(m, i), 6) + ")=" + fmt_f(v, 9, 5);
+    return std::string(name) + fmt_i(SED_CELL_ID(m, i), 6) + ")=" + fmt_f(v, 9, 5);
   };
   diag_write_line(item("   Ct(", ict, ct) + item(", dzb(", idz, dz) + item(", dpbk(", ipb, dpb));
 }

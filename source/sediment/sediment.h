@@ -41,6 +41,9 @@ void SED_PRINT(Model& m);
 
 // ---- Routines of every sediment step ----
 
+// The id a report gives a cell: its full-grid id where the grid has them.
+int SED_CELL_ID(const Model& m, int i);
+
 // Cell totals CT, CTSTAR, RS and the total-load transport vector QTX, QTY.
 void SED_TOTAL(Model& m);
 // Depth from the level and the bed; concentrations rescaled so that H CTK stays.

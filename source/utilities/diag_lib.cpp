@@ -101,26 +101,34 @@ void diag_print_warning_lines(std::initializer_list<std::string_view> lines) {
   diag_write_block(block);
 }
 
-void diag_print_error_lines(std::initializer_list<std::string_view> lines) {
+namespace {
+template <class Lines>
+[[noreturn]] void print_error(const Lines& lines) {
   std::vector<std::string> block;
   block.reserve(lines.size() + 1);
   block.emplace_back();
   bool first = true;
-  for (auto l : lines) {
+  for (const auto& l : lines) {
     block.push_back(first ? "ERROR: " + diag_trim_line(l) : diag_trim_line(l));
     first = false;
   }
   diag_write_block(block);
   diag_stop_run(lines.size() > 0 ? diag_trim_line(*lines.begin()) : std::string("error"));
 }
+}  // namespace
 
-void diag_stop_run(const std::string& what) {
+void diag_print_error_lines(std::initializer_list<std::string_view> lines) { print_error(lines); }
+void diag_print_error_block(const std::vector<std::string>& lines) { print_error(lines); }
+
+void diag_stop_run(const std::string& what) { diag_stop_run(what, "   Press any key to continue."); }
+
+void diag_stop_run(const std::string& what, std::string_view prompt) {
   MessageSink& s = diag_sink();
   if (s.held.is_open()) s.held.close();
   s.hold_depth = 0;
   // The run waits for the user only at a terminal; in batch it stops at once.
   if (::isatty(STDIN_FILENO)) {
-    screen() << "   Press any key to continue." << std::endl;
+    screen() << prompt << std::endl;
     std::string discard;
     std::getline(std::cin, discard);
   }

@@ -154,7 +154,7 @@ void SETIN(Model& m, int& i0);
 // The wave forcing of the pass from the radiation-stress gradients, with the surface
 // roller and the two-pass combination (waves/wave_stress.cpp).
 void RSTRESS(Model& m);
-// The outputs this version does not have: each stops the run naming itself.
+// The text outputs of the pass (waves/wave_output.h).
 void OUTFILE(Model& m);
 void PRYLOUT(Model& m);
 

@@ -10,6 +10,7 @@
 
 #include "hot_fixtures.h"
 #include "hot_start/hot_start.h"
+#include "input/reader_test_helpers.h"
 #include "sediment/sed_bed.h"
 
 namespace fs = std::filesystem;
@@ -202,6 +203,21 @@ TEST(HotSediment, spellings_a_partial_fraction_set_and_the_percentile_routes) {
     HOT_READ_SED(*m);
     c.check(*m, cap.screen());
   }
+}
+
+// A median alone rebuilds the mixing layer with the set-up's spread: without one (a bed
+// the set-up built from fractions) the run stops naming the file, not with fractions
+// that are not numbers.
+TEST(HotSediment, a_median_without_a_spread_stops_the_run) {
+  HOT_NEED_H5PY();
+  CapturedMessages cap;
+  const fs::path dir = cap.dir();
+  make_ic(dir / "ic.h5", {"D50=" + uniform(0.2f)});
+  auto m = sediment_basin(dir);
+  m->hot.ICFILE = (dir / "ic.h5").string();
+  m->sed.BEDLAY(1).SIGMA = -999.0f;
+  reader_test::expect_stop([&] { HOT_READ_SED(*m); },
+                           {"Invalid geometric standard deviation", "Initial condition: " + m->hot.ICFILE}, "no sigma");
 }
 
 // Percentiles of one class filled: D_p = DIAMLIM(k)^(1-p) DIAMLIM(k+1)^p.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "flow/flow_test_support.h"
+#include "PRYL/prl_binding.h"
 #include "input/card_parsers.h"
 #include "input/reader_test_helpers.h"
 #include "model/model.h"
@@ -124,6 +125,18 @@ inline std::string write_field(Model& m, const std::string& file, const std::str
   for (int i = 1; i <= m.geo.NCELLS; ++i) a(i) = values[static_cast<std::size_t>(i - 1) % values.size()];
   WRITESCALH5(m, (case_dir(m) / file).string(), "Data/", name, a, "none", 0.0f, 1);
   return "Data/" + name;
+}
+
+// A scalar dataset at `path` of the PRYL file `file` in the case directory (written by
+// write_field) with no time step: it opens, but its values cannot be read.
+inline void empty_dataset(Model& m, const std::string& file, const std::string& path) {
+  PrlId fid = -1, dset = -1;
+  PrlStatus st = 0;
+  PRL_OPEN_FILE((case_dir(m) / file).string(), false, fid, st);
+  ASSERT_GE(st, 0) << file;
+  PRL_CREATE_SCALAR_DATASET(fid, path, "none", "Hours", -1, dset, st);
+  EXPECT_GT(st, 0) << path;
+  PRL_CLOSE_FILE(fid, st);
 }
 
 // The sediment cards of `text` on a set-up basin, then the sediment set-up.

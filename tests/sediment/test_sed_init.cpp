@@ -287,3 +287,133 @@ TEST(SedInit, input_the_set_up_cannot_use_stops_the_run) {
     expect_stop_with([&] { sed_setup(*mp, c.cards + "\n"); }, c.message, c.cards);
   }
 }
+
+// Percentile datasets of D10, D50 and D90 (a curve linear in d through them, 0 below
+// D10... 100 above D90) over the classes 0.1-0.25 and 0.25-0.4 mm. Odd cells 0.15, 0.2
+// and 0.3 mm: 0 % finer than 0.1 mm, 70 % finer than 0.25 mm, 100 % finer than 0.4
+// mm. Even cells 0.05, 0.2 and 0.6 mm: 23.33 %, 55 % and 70 %, so the classes hold
+// 31.67 % and 15 %, less than 0.8 of the bed (a warning), normalised to 0.6786 and
+// 0.3214.
+TEST(SedInit, a_bed_from_percentile_datasets) {
+  CapturedMessages cap;
+  auto mp = basin("sed_init_percentiles");
+  Model& m = *mp;
+  std::string cards = "SEDIMENT_SIZE_CLASS_LIMITS 3 0.1 0.25 0.4\nBED_LAYER_BEGIN\n";
+  const std::vector<std::pair<int, std::vector<float>>> given = {
+      {10, {0.15f, 0.05f}}, {50, {0.2f, 0.2f}}, {90, {0.3f, 0.6f}}};
+  for (const auto& [p, d] : given) {
+    const std::string name = "D" + std::to_string(p);
+    cards += name + "_DATASET d.h5 \"" + write_field(m, "d.h5", name, d) + "\"\n";
+  }
+  sed_setup(m, cards + "BED_LAYER_END\n");
+  const SED_DEF& s = m.sed;
+  EXPECT_EQ(s.BEDLAY(1).IPBKINP, 6);
+  for (int i = 1; i <= m.geo.NCELLS; ++i) {
+    const float fine = i % 2 == 1 ? 0.7f : 0.31666667f / 0.46666667f;
+    EXPECT_NEAR(s.PBK(i, 1, 1), fine, 1e-5f) << i;
+    EXPECT_NEAR(s.PBK(i, 2, 1), 1.0f - fine, 1e-5f) << i;
+  }
+  // The datasets read stay with the layer; the output gives their percentiles.
+  EXPECT_FLOAT_EQ(s.BEDLAY(1).PERDIAM[s.IPD[90] - 1].DPER(2), 0.6f);
+  EXPECT_TRUE(s.OUTPERDIAM[s.IPD[10] - 1]);
+  const std::string out = cap.screen();
+  EXPECT_NE(out.find("WARNING: Sum of fractions is less than 0.8"), std::string::npos) << out;
+  EXPECT_NE(out.find("  Cells: 6, the first"), std::string::npos) << out;
+}
+
+// One fraction dataset per class and layer, "<path>_NN (layer)", normalised in each
+// cell; a layer whose labelled datasets hold no values takes "<path>_NN".
+TEST(SedInit, a_bed_from_fraction_datasets_with_the_name_without_the_layer) {
+  CapturedMessages cap;
+  auto mp = basin("sed_init_fractions");
+  Model& m = *mp;
+  write_field(m, "f.h5", "Frac_01 (1)", {0.2f, 0.6f});
+  write_field(m, "f.h5", "Frac_02 (1)", {0.6f, 0.2f});
+  write_field(m, "f.h5", "Frac_01", {1.8f});
+  write_field(m, "f.h5", "Frac_02", {0.2f});
+  // Layer 2's labelled datasets exist without a time step.
+  empty_dataset(m, "f.h5", "Data/Frac_01 (2)");
+  empty_dataset(m, "f.h5", "Data/Frac_02 (2)");
+  sed_setup(m, "SEDIMENT_SIZE_CLASS_DIAMETERS 2 0.1 0.4\n"
+               "BED_LAYER_BEGIN\nFRACTIONS_DATASET f.h5 \"Data/Frac\"\nEND\n"
+               "BED_LAYER_BEGIN\nFRACTIONS_DATASET f.h5 \"Data/Frac\"\nEND\n");
+  const SED_DEF& s = m.sed;
+  for (int i = 1; i <= m.geo.NCELLS; ++i) {
+    const float top = i % 2 == 1 ? 0.25f : 0.75f;
+    EXPECT_NEAR(s.PBK(i, 1, 1), top, 1e-6f) << i;  // the mixing layer
+    EXPECT_NEAR(s.PBK(i, 2, 1), 1.0f - top, 1e-6f) << i;
+    EXPECT_NEAR(s.PBK(i, 1, 3), 0.9f, 1e-6f) << i;  // the second layer of the cards, below the split top
+    EXPECT_NEAR(s.PBK(i, 2, 3), 0.1f, 1e-6f) << i;
+  }
+
+  // Neither name readable: the run stops naming file and path.
+  CapturedMessages quiet;
+  auto none = basin("sed_init_fractions_none");
+  write_field(*none, "f.h5", "Frac_02 (1)", {0.5f});
+  empty_dataset(*none, "f.h5", "Data/Frac_01 (1)");
+  empty_dataset(*none, "f.h5", "Data/Frac_01");
+  expect_stop_with(
+      [&] {
+        sed_setup(*none, "SEDIMENT_SIZE_CLASS_DIAMETERS 2 0.1 0.4\n"
+                         "BED_LAYER_BEGIN\nFRACTIONS_DATASET f.h5 \"Data/Frac\"\nEND\n");
+      },
+      {"Could not read the size-class fractions of bed layer 1", "f.h5", "Path: Data/Frac_01"}, "no fractions");
+}
+
+// Grain-size statistics the composition cannot use, and a percentile dataset whose
+// values cannot be read (its own report: four lines, each with a leading blank).
+TEST(SedInit, bed_statistics_that_cannot_make_a_composition_stop_the_run) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::vector<float>>> fields;
+    std::string cards;
+    std::vector<std::string> message;
+  };
+  const std::string classes = "SEDIMENT_SIZE_CLASS_DIAMETERS 3 0.1 0.2 0.4\n";
+  const std::vector<Case> cases = {
+      {"D84 below D16 in cell 3",
+       {{"D16", {0.1f}}, {"D50", {0.2f}}, {"D84", {0.3f, 0.3f, 0.05f}}},
+       classes,
+       {"Invalid grain-size statistics for the bed composition", "Bed Layer: 1", "Cell: 3", "must be above D16"}},
+      {"the same when the classes come from the statistics",
+       {{"D16", {0.1f}}, {"D50", {0.2f}}, {"D84", {0.3f, 0.3f, 0.05f}}},
+       "SEDIMENT_SIZE_CLASS_NUMBER 4\nBED_LAYER_BEGIN\nCOMPOSITION D16_D50_D84\n",
+       {"Invalid grain-size statistics for the bed composition", "Bed Layer: 1", "Cell: 3", "must be above D16"}},
+      {"D90 equal to D35",
+       {{"D35", {0.15f}}, {"D50", {0.2f}}, {"D90", {0.4f, 0.15f}}},
+       classes,
+       {"Invalid grain-size statistics", "Cell: 2", "must be above D35"}},
+      {"a median of 0",
+       {{"D50", {0.2f, 0.2f, 0.2f, 0.0f}}},
+       classes + "BED_COMPOSITION_INPUT D50_SIGMA\nSEDIMENT_STANDARD_DEVIATION 1.5\n",
+       {"Invalid grain-size statistics", "Cell: 4", "D50:"}},
+      {"percentiles without a dataset", {}, classes + "BED_COMPOSITION_INPUT PERCENTILES\n",
+       {"No percentile diameter dataset given for bed layer 1"}},
+  };
+  for (const Case& c : cases) {
+    CapturedMessages quiet;
+    auto mp = basin("sed_init_statistics");
+    std::string cards = c.cards;
+    const bool block = c.cards.find("BED_COMPOSITION_INPUT") == std::string::npos;
+    if (block && c.cards.find("BED_LAYER_BEGIN") == std::string::npos) cards += "BED_LAYER_BEGIN\n";
+    for (const auto& [name, v] : c.fields)
+      cards += name + "_DATASET d.h5 \"" + write_field(*mp, "d.h5", name, v) + "\"\n";
+    if (block) cards += "BED_LAYER_END\n";
+    expect_stop_with([&] { sed_setup(*mp, cards); }, c.message, c.what);
+  }
+
+  CapturedMessages quiet;
+  auto mp = basin("sed_init_unreadable");
+  write_field(*mp, "d.h5", "D16", {0.1f});
+  empty_dataset(*mp, "d.h5", "Data/D50");
+  const reader_test::Stop stop = reader_test::stop_of([&] {
+    sed_setup(*mp, classes + "BED_COMPOSITION_INPUT D50_SIGMA\nSEDIMENT_STANDARD_DEVIATION 1.5\n"
+                             "D50_DATASET d.h5 \"Data/D50\"\n");
+  });
+  EXPECT_TRUE(stop.stopped);
+  EXPECT_EQ(stop.status, 1);
+  const std::string report = " ERROR: Could not find percentile dataset \n        File: " +
+                             (case_dir(*mp) / "d.h5").string() + "\n        Path: Data/D50\n Check input files and restart\n";
+  EXPECT_NE(stop.screen.find(report), std::string::npos) << stop.screen;
+  EXPECT_NE(stop.diag.find(report), std::string::npos) << stop.diag;
+}

@@ -12,20 +12,21 @@ using namespace sed_test;
 
 namespace {
 
-struct CaseRun {
-  ProcessResult r;
-  std::string diag;
-};
-
-CaseRun run_case(const std::string& tag, const std::string& cards) {
-  const fs::path dir = scratch_dir(tag);
-  write_file(dir / "basin.cart", flat_grid(4, 3, 10.0f, 2.0f));
+// The card file "case.tavcards" of the basin's grid in `dir` with sediment transport
+// on and `cards`, run by the program there.
+CaseRun run_in(const fs::path& dir, const std::string& cards) {
   write_file(dir / "case.tavcards", "GRID_FILE basin.cart\nHYDRO_TIMESTEP 30.0\nDURATION_RUN 1.0\n" +
                                         std::string(WATER) + "CALC_SEDIMENT_TRANSPORT ON\n" + cards +
                                         "END_PARAMETERS\n");
   CaseRun run{run_tav({"case.tavcards"}, dir), ""};
   run.diag = read_file(dir / "TAV_DIAG.txt");
   return run;
+}
+
+CaseRun run_case(const std::string& tag, const std::string& cards) {
+  const fs::path dir = scratch_dir(tag);
+  write_file(dir / "basin.cart", flat_grid(4, 3, 10.0f, 2.0f));
+  return run_in(dir, cards);
 }
 
 void expect_lines(const CaseRun& run, const std::vector<std::string>& lines) {
@@ -99,4 +100,70 @@ TEST(SedProgram, several_size_classes_show_their_table_and_layers) {
                      "       1     0.050     0.200     0.100          25.00",
                      "       2     0.200     0.800     0.400          75.00",
                      "    Maximum bed iterations:     10"});
+}
+
+// Several classes from grain-size datasets of the basin's cells, written by the model's
+// own writer: the bed-layer summary and then the refusal before the first step.
+TEST(SedProgram, several_size_classes_from_grain_size_datasets) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::vector<float>>> fields;  // "Data/<name>" of d.h5
+    std::string cards;
+    std::vector<std::string> lines;
+  };
+  // Five classes of a median 0.2 or 0.4 mm with sigma 1.5: limits evenly in ln d from
+  // the 0.1 % diameter of the finer bed, 0.2 1.5^-3.0801, to the 98 % diameter of the
+  // coarser, 0.4 1.5^2.0504 (an octave apart); the log-normal fractions of the two beds
+  // give the range and mean of each class.
+  // Percentiles 0.15, 0.2 and 0.3 mm of D10, D50 and D90 over 0.1-0.25-0.4 mm: 70 % of
+  // the bed finer than 0.25 mm.
+  const std::vector<Case> cases = {
+      {"a median and a spread",
+       {{"D50", {0.2f, 0.4f}}},
+       "SEDIMENT_SIZE_CLASS_NUMBER 5\nBED_COMPOSITION_INPUT D50_SIGMA\nSEDIMENT_STANDARD_DEVIATION 1.5\n"
+       "D50_DATASET d.h5 \"Data/D50\"\n",
+       {"   Bed Layer:  1", "    Composition Method:         D50_SIGMA", "    D50 Dataset Path:           Data/D50",
+        "    Geometric standard deviation: 1.500 mm",
+        "       1     0.041     0.081     0.057           0.00       0.59       0.30",
+        "       2     0.081     0.162     0.115           0.59      26.67      13.63",
+        "       3     0.162     0.325     0.230          26.70      64.34      45.52",
+        "       4     0.325     0.649     0.459           8.34      64.37      36.35",
+        "       5     0.649     1.299     0.919           0.06       8.33       4.20"}},
+      {"percentile datasets",
+       {{"D10", {0.15f}}, {"D50", {0.2f}}, {"D90", {0.3f}}},
+       "SEDIMENT_SIZE_CLASS_LIMITS 3 0.1 0.25 0.4\nBED_LAYER_BEGIN\nD10_DATASET d.h5 \"Data/D10\"\n"
+       "D50_DATASET d.h5 \"Data/D50\"\nD90_DATASET d.h5 \"Data/D90\"\nBED_LAYER_END\n",
+       {"    Composition Method:         PERCENTILES", "    D10 Dataset Path:            Data/D10",
+        "       1     0.100     0.250     0.158          70.00      70.00      70.00",
+        "       2     0.250     0.400     0.316          30.00      30.00      30.00"}},
+      {"fraction datasets",
+       {{"Frac_01 (1)", {0.25f}}, {"Frac_02 (1)", {0.75f}}},
+       "SEDIMENT_SIZE_CLASS_DIAMETERS 2 0.1 0.4\nBED_LAYER_BEGIN\nFRACTIONS_DATASET d.h5 \"Data/Frac\"\n"
+       "BED_LAYER_END\n",
+       {"   Bed Layer:  1", "    Composition Method:         FRACTIONS_DATASET"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CapturedMessages quiet;
+    auto m = basin("sed_program_datasets");
+    for (const auto& [name, v] : c.fields) write_field(*m, "d.h5", name, v);
+    const CaseRun run = run_in(case_dir(*m), c.cards);
+    expect_refused_before_the_first_step(run);
+    expect_lines(run, c.lines);
+  }
+}
+
+// A percentile dataset that holds no values: its own four-line report on the screen and
+// in the diagnostic file, and exit status 1 without waiting for a key.
+TEST(SedProgram, an_unreadable_percentile_dataset_stops_the_run) {
+  CapturedMessages quiet;
+  auto m = basin("sed_program_unreadable");
+  write_field(*m, "d.h5", "D16", {0.1f});
+  empty_dataset(*m, "d.h5", "Data/D50");
+  const CaseRun run = run_in(case_dir(*m), "SEDIMENT_SIZE_CLASS_NUMBER 5\nBED_COMPOSITION_INPUT D50_SIGMA\n"
+                                           "SEDIMENT_STANDARD_DEVIATION 1.5\nD50_DATASET d.h5 \"Data/D50\"\n");
+  EXPECT_EQ(run.r.status, 1);
+  expect_lines(run, {" ERROR: Could not find percentile dataset ", "        File: d.h5", "        Path: Data/D50",
+                     " Check input files and restart"});
+  EXPECT_EQ(run.r.out.find("Press"), std::string::npos) << run.r.out;
 }
