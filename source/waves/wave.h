@@ -23,6 +23,12 @@ void TAV_WAVE(Model& m);
 // The whole set-up of the first call: start values, banner (wave-only run), file names
 // and the stages below in their order.
 void WAVE_SETUP(Model& m);
+// The next input spectrum of the run, in its one or two passes, from the settings made
+// before every spectrum to its text outputs: SOLVED leaves the fields of its last pass
+// in the block (working orientation) for the PRYL output and the coupling; INPUT_ENDED
+// when the spectrum input has no more records; RUN_ENDED when the run ends before it.
+enum class WaveSpectrum { SOLVED, INPUT_ENDED, RUN_ENDED };
+WaveSpectrum WAVE_NEXT_SPECTRUM(Model& m);
 // Start values of the first call: reflection coefficients of the lists, constants, flags.
 void WAVE_START_VALUES(Model& m);
 // The simulation file's name: the program's wave file (run mode 1), or the wave path and

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -309,13 +311,12 @@ TEST(Examples, two_basins_joined_by_structures_pass_what_their_laws_give) {
 // A plane beach 20 cells (200 m) long, 10 m deep at the sea boundary and rising 0.55 m
 // a cell to land at its last row, under two spectra of 1 m and 1.5 m peaked at 0.1 Hz.
 // The spectrum file holds each as densities whose energy DTH sum S DF is (Hs / 4)^2; the
-// run prepares the first and stops where the march over the grid begins, which this
-// version does not have.
+// run prepares each, marches it to the shore and writes its block of the field files.
 TEST(Examples, the_wave_beach_marches_its_first_spectrum_to_the_shore) {
   const fs::path dir = scratch_dir("example_wave_beach");
   fs::copy(fs::path(TAV_TEST_SOURCE_DIR) / "examples" / "wave_beach", dir, fs::copy_options::recursive);
   const ProcessResult r = run_tav({"wave_beach.sim"}, dir);
-  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(r.status, 0) << r.out;
   const auto after = [&](const std::string& label) {
     const std::size_t at = r.out.find(label);
     return at == std::string::npos ? std::nan("") : std::stod(r.out.substr(at + label.size()));
@@ -334,12 +335,26 @@ TEST(Examples, the_wave_beach_marches_its_first_spectrum_to_the_shore) {
   const std::string label = "Average wave height =";
   for (std::size_t at = r.out.find(label); at != std::string::npos; at = r.out.find(label, at + 1))
     h.push_back(std::stod(r.out.substr(at + label.size())));
-  ASSERT_EQ(h.size(), 20u) << r.out;
+  // Two spectra of 20 rows each; the second starts at its 1.5 m.
+  ASSERT_EQ(h.size(), 40u) << r.out;
   EXPECT_NEAR(h.front(), 1.0, 1e-4);
-  EXPECT_GT(*std::max_element(h.begin(), h.end()), 1.05);
-  EXPECT_LT(h.back(), 0.01);
-  EXPECT_NE(r.out.find("ERROR: The spectral wave solution is not available in this version of TAV\n"
-                       "  Stage not built: the text outputs of the pass (OUTFILE)\n"),
-            std::string::npos)
-      << r.out;
+  EXPECT_GT(*std::max_element(h.begin(), h.begin() + 20), 1.05);
+  EXPECT_LT(h[19], 0.01);
+  EXPECT_NEAR(h[20], 1.5, 1e-4);
+  // The field file: the grid, then per spectrum its identifier and ten rows of 20
+  // heights, the user's column p holding the height of row line p (alongshore-uniform:
+  // every cell of a row equal), to the three decimals of its layout.
+  std::ifstream in(dir / "wavfld");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream s(text);
+  double nx = 0, ny = 0, dx = 0, id = 0;
+  s >> nx >> ny >> dx >> id;
+  EXPECT_EQ(nx, 20);
+  EXPECT_EQ(ny, 10);
+  for (int q = 1; q <= 10; ++q)
+    for (int p = 1; p <= 20; ++p) {
+      double v = 0.0;
+      ASSERT_TRUE(s >> v) << text;
+      EXPECT_NEAR(v, h[static_cast<std::size_t>(p - 1)], 0.0006) << "row " << q << ", cell " << p;
+    }
 }

@@ -154,8 +154,12 @@ TEST(ExpRun, a_run_without_steps_writes_its_starting_state_and_ends) {
 TEST(ExpRun, settings_the_explicit_loop_leaves_out_are_warned_of) {
   const std::string wind = "WIND_INPUT_CURVE wind.tsd\nWIND_REFERENCE_FRAME LAGRANGIAN\n";
   const CaseRun run =
-      run_case("bay.cart", CART, "HOT_START_INTERVAL 1\nFLOW_STATISTICS 0.0 6.0 1.0 hrs\n", "0");
-  EXPECT_EQ(run.r.status, 0) << run.r.out;
+      run_case("bay.cart", CART, "HOT_START_INTERVAL 1\nFLOW_STATISTICS 0.0 6.0 1.0 hrs\n", "1");
+  // A hot-start interval needs a run at least as long; the set-up warns, then the run
+  // stops at the flow step, which the explicit solver does not have.
+  EXPECT_EQ(run.r.status, 1) << run.r.out;
+  EXPECT_NE(run.r.out.find("ERROR: The explicit flow step is not available in this version of TAV"), std::string::npos)
+      << run.r.out;
   // (Temperature needs its heat-flux records to be set up: its warning is shown in-process.)
   for (const char* w : {"WARNING: The explicit solver writes no hot-start files",
                         "WARNING: The explicit solver computes no simulation statistics"})

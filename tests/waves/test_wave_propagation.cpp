@@ -111,14 +111,19 @@ std::vector<double> row_heights(const std::string& out) {
   return h;
 }
 
-// The in-process run of a case up to the text outputs, which stop it.
+// The in-process run of a case's first spectrum through its march and text outputs:
+// the fields the march computed stay in the block, in the working orientation.
 struct InProcess {
   WaveRun run;
   GLOBAL& w;
   explicit InProcess(const WaveDir& d) : run(d), w(run.w) {
-    const bool stopped = run.stops([&] { TAV_WAVE(*run.m); });
-    EXPECT_TRUE(stopped);
-    EXPECT_TRUE(run.said("Stage not built: the text outputs of the pass (OUTFILE)")) << run.screen();
+    WaveSpectrum s = WaveSpectrum::RUN_ENDED;
+    const bool stopped = run.stops([&] {
+      WAVE_SETUP(*run.m);
+      s = WAVE_NEXT_SPECTRUM(*run.m);
+    });
+    EXPECT_FALSE(stopped) << run.screen();
+    EXPECT_EQ(s, WaveSpectrum::SOLVED) << run.screen();
   }
 };
 
@@ -144,7 +149,7 @@ TEST(WavePropagation, a_plane_beach_shoals_normal_waves_as_the_group_speed_deman
     WaveDir d;
     write_case(d, Options{}, depth_file(ni, nj, 5.0f, depth), spectrum(0.1f, c.nd, 0.2, c.share));
     const ProcessResult r = run_tav({"case.sim"}, d.dir);
-    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.status, 0) << r.out;
     const std::vector<double> h = row_heights(r.out);
     ASSERT_EQ(h.size(), static_cast<std::size_t>(ni)) << r.out;
     // Each component keeps its energy flux E cg cos(theta) along its ray, turned by
@@ -389,7 +394,7 @@ TEST(WaveBreaking, waves_on_a_plane_beach_break_and_set_up_the_water_as_the_one_
 
     // The heights of the row lines down to 1 m.
     const ProcessResult r = run_tav({"case.sim"}, d.dir);
-    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.status, 0) << r.out;
     const std::vector<double> hl = row_heights(r.out);
     ASSERT_EQ(hl.size(), static_cast<std::size_t>(ni)) << r.out;
     for (int i = 1; depth(i, 1) >= 1.0f - 1e-4f; ++i) {

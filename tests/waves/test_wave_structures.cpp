@@ -740,7 +740,7 @@ TEST(WaveProgram, a_structure_file_is_read_and_summarised_before_the_march) {
   d.put("case.sim", sim_text("STRUC case.struct\n"));
   d.put("case.struct", "2\n3 2 1\n2 2 3 0.5\n");
   const ProcessResult r = run_tav({"case.sim"}, d.dir);
-  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(r.status, 0) << r.out;
   const std::size_t land = r.out.find(" Total Struc 1 Cell(s)=           1\n");
   const std::size_t floating = r.out.find(" Total Struc 3 Cell(s)=           1\n");
   const std::size_t march = r.out.find("Column 1\n");
