@@ -31,12 +31,12 @@ Linear linear(double f, double h) {
 // The options of a case (plain form): iprp icur ibk irs kout ibnd iwet ibf iark iarkr
 // akap bf ark arkr iwvbk nonln igrav irunup imud iwnd isolv ipryl iproc iview iroll.
 struct Options {
-  int icur = 0, irs = 0, iark = 0, iwvbk = 2, isolv = 0;
+  int iprp = 1, icur = 0, irs = 0, iark = 0, iwvbk = 2, isolv = 0, iview = 0;
   float akap = 0.0f, ark = 0.5f;
   std::string text() const {
     std::ostringstream s;
-    s << "1 " << icur << " 0 " << irs << " 0 0 0 0 " << iark << " 0 " << akap << " 0 " << ark << " 0.3 " << iwvbk
-      << " 0 0 0 0 0 " << isolv << " 0 1 0 0\n";
+    s << iprp << " " << icur << " 0 " << irs << " 0 0 0 0 " << iark << " 0 " << akap << " 0 " << ark << " 0.3 " << iwvbk
+      << " 0 0 0 0 0 " << isolv << " 0 1 " << iview << " 0\n";
     return s.str();
   }
 };
@@ -433,5 +433,72 @@ TEST(WaveBreaking, waves_on_a_plane_beach_break_and_set_up_the_water_as_the_one_
       EXPECT_GT(expected, 0.0);
       EXPECT_NEAR(eta[i], expected, 0.2 * expected) << iwvbk << ", depth " << hh;
     }
+  }
+}
+
+namespace {
+
+// The blocks of a field file after its first line: per block its identifier, then the
+// values of the user's rows from the top down, each row from its first cell.
+std::vector<double> file_values(const std::string& text) {
+  const std::vector<double> v = numbers(text.substr(text.find('\n') + 1));
+  return std::vector<double>(v.begin() + 1, v.end());
+}
+
+}  // namespace
+
+// The text output of a marched sea: waves breaking on a 1:50 beach from 6 m whose depth
+// also rises along the rows, solved in one pass (origin corner 0) or in two (the second
+// pass, with no wind into its half plane, writes the files on the grid turned to the
+// upper-right corner). Every file lists the user's cells: the heights are the first
+// pass's, the forcing points shoreward along +x, the set-up is the march's.
+TEST(WaveOutput, the_field_files_of_a_marched_sea_give_the_march_in_the_users_grid_from_either_corner) {
+  const int ni = 121, nj = 5;
+  auto depth = [](int i, int j) { return 6.0f - 0.04f * static_cast<float>(i - 1) + 0.05f * static_cast<float>(j - 1); };
+  std::vector<double> fx0;
+  for (int iview : {0, 1}) {
+    WaveDir d;
+    Options o;
+    o.iprp = 0;  // a single pass forces iview 0
+    o.irs = 2;
+    o.iview = iview;
+    write_case(d, o, depth_file(ni, nj, 2.0f, depth),
+               spectrum(0.125f, 35, 1.0, [](int k) { return k == 18 ? 1.0 : 0.0; }));
+    const ProcessResult r = run_tav({"case.sim"}, d.dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::vector<double> wav = file_values(d.get("wavfld"));
+    ASSERT_EQ(wav.size(), 3u * ni * nj);
+    const std::vector<double> rad = file_values(d.get("radstress"));
+    ASSERT_EQ(rad.size(), 2u * ni * nj);
+    const std::vector<double> set = file_values(d.get("setup.wav"));
+    ASSERT_EQ(set.size(), 1u + 3u * ni * nj);  // the header's second number, then three fields
+    // The same case in process (it writes its own files over the program's).
+    InProcess p(d);
+    // In either case the first pass's heights, in its working grid, are the user's.
+    const Array2<float>& first = iview == 0 ? p.w.H13 : p.w.H13R;
+    double most = 0.0;
+    for (int q = nj; q >= 1; --q)
+      for (int c = 1; c <= ni; ++c) {
+        const std::size_t at = static_cast<std::size_t>((nj - q) * ni + (c - 1));
+        EXPECT_NEAR(wav[at], first(c, q), 0.0006) << iview << ", cell " << c << ", " << q;
+        // The forcing: along the user's axes; a single pass holds it so, a first pass
+        // turned for the second.
+        const double fx = rad[2 * at], fy = rad[2 * at + 1];
+        if (iview == 0) {
+          EXPECT_NEAR(fx, p.w.WXRS(c, q), 1e-5 * (1.0 + std::fabs(p.w.WXRS(c, q))));
+          EXPECT_NEAR(fy, p.w.WYRS(c, q), 1e-5 * (1.0 + std::fabs(p.w.WYRS(c, q))));
+          fx0.push_back(fx);
+          most = std::max(most, std::fabs(fx));
+        } else {
+          EXPECT_NEAR(fx, -p.w.WXRS(ni + 1 - c, nj + 1 - q), 1e-5 * (1.0 + std::fabs(fx)));
+          if (std::fabs(fx0[at]) > 0.01) EXPECT_GT(fx * fx0[at], 0.0) << "cell " << c << ", " << q;
+        }
+        if (iview == 0) EXPECT_NEAR(set[1 + at], p.w.ETA(c, q), 0.0006) << "cell " << c << ", " << q;
+      }
+    if (iview == 0) EXPECT_GT(most, 0.05);  // the surf zone pushes the water shoreward
+    // The set-up rises in the surf zone.
+    double top = 0.0;
+    for (std::size_t k = 0; k < static_cast<std::size_t>(ni * nj); ++k) top = std::max(top, set[1 + k]);
+    EXPECT_GT(top, 0.005) << iview;
   }
 }
