@@ -494,6 +494,8 @@ TEST(WaveOutput, the_field_files_of_a_marched_sea_give_the_march_in_the_users_gr
           if (std::fabs(fx0[at]) > 0.01) EXPECT_GT(fx * fx0[at], 0.0) << "cell " << c << ", " << q;
         }
         if (iview == 0) EXPECT_NEAR(set[1 + at], p.w.ETA(c, q), 0.0006) << "cell " << c << ", " << q;
+        // Seaward of the surf zone the level is set down, never up.
+        if (depth(c, q) > 3.0f) EXPECT_LE(set[1 + at], 0.0005) << iview << ", cell " << c << ", " << q;
       }
     if (iview == 0) EXPECT_GT(most, 0.05);  // the surf zone pushes the water shoreward
     // The set-up rises in the surf zone.
