@@ -24,11 +24,11 @@ std::string wind_file() {
 
 }  // namespace
 
-TEST(WaveProgram, a_wave_only_run_prepares_its_spectrum_and_stops_at_the_first_column_solve_of_the_march) {
+TEST(WaveProgram, a_wave_only_run_prepares_its_spectrum_marches_it_and_runs_to_its_end) {
   WaveDir d;
   standard_case(d);
   const ProcessResult r = run_case(d);
-  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(r.status, 0) << r.out;
   // The lines of the set-up and of the preparation, in their order.
   std::size_t at = 0;
   for (const char* line :
@@ -38,9 +38,8 @@ TEST(WaveProgram, a_wave_only_run_prepares_its_spectrum_and_stops_at_the_first_c
         " inside time loop, itms =            1\n", "Wave Input Index =   2014010112\n", " Original 4*sqrt(E) :",
         " isteer,iidate =           0           0\n", " Use friction coef=", " Total frequency bin =           3\n",
         " Peak Index=           2", " NO CHANGE OF INPUT SPECTRUM\n", " Check 4*sqrt(E) =",
-        " *** Completion of Reading Spectrum ***\n", " TS(=TP/1.05)",
-        "ERROR: The spectral wave solution is not available in this version of TAV\n"
-        "  Stage not built: the column solution of the spectrum (CALC)\n"}) {
+        " *** Completion of Reading Spectrum ***\n", " TS(=TP/1.05)", "Column 1\nAverage wave height =",
+        "Column 4\nAverage wave height =", "  END OF SIMULATION \n"}) {
     const std::size_t found = r.out.find(line, at);
     EXPECT_NE(found, std::string::npos) << line << "\n" << r.out;
     if (found != std::string::npos) at = found;
@@ -48,7 +47,9 @@ TEST(WaveProgram, a_wave_only_run_prepares_its_spectrum_and_stops_at_the_first_c
   EXPECT_EQ(r.out.find("Press any key"), std::string::npos);
   const std::string diag = d.get("TAV_DIAG.txt");
   EXPECT_NE(diag.find("START OF SIMULATION"), std::string::npos);
-  EXPECT_NE(diag.find("ERROR: The spectral wave solution is not available"), std::string::npos);
+  EXPECT_EQ(diag.find("ERROR"), std::string::npos) << diag;
+  // The field file holds the spectrum's block.
+  EXPECT_NE(d.get("wavfld").find("\n   2014010112\n"), std::string::npos) << d.get("wavfld");
 }
 
 namespace {
@@ -85,7 +86,7 @@ TEST(WaveProgram, the_reports_give_the_height_of_the_spectrum_and_its_cap_by_the
     standard_case(d);
     d.put("case.spc", one_bin_spectrum(density_of_height(c.input)));
     const ProcessResult r = run_case(d);
-    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NEAR(value_after(r.out, " Original 4*sqrt(E) :"), c.reported, 1e-5) << r.out;
     // One bin at the peak, nothing to cut, no wind: the prepared spectrum keeps it.
     EXPECT_NEAR(value_after(r.out, " Check 4*sqrt(E) ="), c.reported, 1e-5) << r.out;
@@ -287,11 +288,11 @@ TEST(WaveProgram, a_blocked_cell_outside_the_grid_is_skipped_and_a_wind_field_of
     standard_case(d);
     d.put("block.dat", "1\n9 2\n");
     const ProcessResult r = run_case(d);
-    EXPECT_EQ(r.status, 1);  // at the column solution, which this version does not have
+    EXPECT_EQ(r.status, 0) << r.out;  // the cell inside the grid's lines is all the run needs
     EXPECT_NE(r.out.find("WARNING: A blocked cell lies outside the working grid: i = 9, j = 2\n  File: block.dat\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("Stage not built: the column solution of the spectrum (CALC)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Column 4\nAverage wave height ="), std::string::npos) << r.out;
   }
   {
     WaveDir d;
@@ -327,30 +328,38 @@ TEST(WaveProgram, the_options_decide_which_output_files_are_opened) {
     std::string options;
     std::vector<std::string> present, absent;
     std::string leftover_swell;  // a "swell.wav" of an earlier run
+    std::string stage;           // the stage not built that stops the run (none: it ends)
   };
   const std::vector<C> cases = {
       {"kout -3: heights of the save points, no spectra, no radiation stresses",
-       "0 0 0 1 -3\n1 1\n2 2\n3 3\n0\n", {"selhts.out", "wavfld"}, {"spec.out", "radstress", "break"}, ""},
+       "0 0 0 1 -3\n1 1\n2 2\n3 3\n0\n", {"selhts.out", "wavfld"}, {"spec.out", "radstress", "break"}, "",
+       "the spectra and heights of the save points"},
       {"ipryl 1: the point files only", "0 0 0 1 2 0 0 0 0 0 1 0 .5 .3 2 0 0 0 0 0 0 1\n1 1\n2 2\n0\n",
-       {"spec.out", "selhts.out"}, {"wavfld", "radstress"}, ""},
+       {"spec.out", "selhts.out"}, {"wavfld", "radstress"}, "", "the spectra and heights of the save points"},
       {"ipryl 2: not even the point files", "0 0 0 1 2 0 0 0 0 0 1 0 .5 .3 2 0 0 0 0 0 0 2\n1 1\n2 2\n0\n", {},
-       {"spec.out", "selhts.out", "wavfld", "radstress"}, ""},
-      {"breaking output and the set-up", "0 0 1 2\n", {"wavfld", "break", "radstress", "setup.wav"}, {"spec.out"}, ""},
+       {"spec.out", "selhts.out", "wavfld", "radstress"}, "", "the PRYL output of the spectrum (PRYLOUT)"},
+      {"breaking output and the set-up", "0 0 1 2\n", {"wavfld", "break", "radstress", "setup.wav"}, {"spec.out"}, "", ""},
       {"a swell.wav left over asks for the total, swell and sea fields", "0 0 0 1\n",
-       {"total.wav", "swell.wav", "sea.wav"}, {}, "           4           3   10.0000000\n"},
+       {"total.wav", "swell.wav", "sea.wav"}, {}, "           4           3   10.0000000\n", ""},
   };
   for (const C& c : cases) {
     WaveDir d;
     standard_case(d, c.options);
     if (!c.leftover_swell.empty()) d.put("swell.wav", c.leftover_swell);
     const ProcessResult r = run_case(d);
-    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.status, c.stage.empty() ? 0 : 1) << c.what << "\n" << r.out;
+    if (!c.stage.empty())
+      EXPECT_NE(r.out.find("  Stage not built: " + c.stage + "\n"), std::string::npos) << c.what << "\n" << r.out;
     EXPECT_NE(r.out.find("Wave Input Index ="), std::string::npos) << c.what << "\n" << r.out;
     for (const std::string& f : c.present) EXPECT_TRUE(d.has(f)) << c.what << ": " << f;
     for (const std::string& f : c.absent) EXPECT_FALSE(d.has(f)) << c.what << ": " << f;
     if (!c.leftover_swell.empty()) {
       EXPECT_NE(r.out.find("  0       0       0       1       0       0      -3"), std::string::npos) << r.out;
-      EXPECT_EQ(d.get("swell.wav"), d.get("total.wav"));  // replaced by this run's header
+      // Replaced by this run's header and block: the swell of a single-peaked sea is
+      // all of it, so its heights, periods and directions are those of the total field.
+      const std::string swell = d.get("swell.wav"), total = d.get("total.wav");
+      EXPECT_EQ(swell, total);
+      EXPECT_EQ(numbers(total).size(), 3u + 1u + 3u * 12u) << total;
     }
   }
   // The header of the point spectra: the counts, then the frequencies five to a line.
@@ -395,12 +404,18 @@ TEST(WaveProgram, a_steered_sequence_counts_its_cycles_and_appends_to_the_first_
     d.put("runs/case.dep", flat_depth(4, 3, 10.0f, 2.0f));
     d.put("runs/case.spc", spectrum_file(3, 5, 0.08f, 0.02f, {"1 0 0 0.1 0\n" + one_bin_block(3, 5, 2, 3, 1.0f)}));
     const ProcessResult r = run_case(d, sim);
-    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("     You are in Cycle           " + std::to_string(cycle)), std::string::npos) << r.out;
     EXPECT_EQ(std::stoi(d.get("wind1.dat")), cycle);
     EXPECT_NE(r.out.find(" isteer,iidate =           1" + fmt_i(cycle, 12) + "\n"), std::string::npos) << r.out;
-    // The total field file: the first cycle writes its header, the later ones append.
-    EXPECT_EQ(d.get("total.wav"), "           4           3   10.0000000\n") << cycle;
+    // The total field file: the first cycle writes its header, every cycle appends its
+    // block (the cycle number, then three rows of heights, periods and directions).
+    std::istringstream total(d.get("total.wav"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(total, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u + 10u * static_cast<std::size_t>(cycle)) << d.get("total.wav");
+    EXPECT_EQ(lines[0], "           4           3   10.0000000");
+    for (int b = 1; b <= cycle; ++b) EXPECT_EQ(lines[static_cast<std::size_t>(10 * b - 9)], fmt_i(b, 12)) << cycle;
   }
 }
 
@@ -411,7 +426,7 @@ TEST(WaveCoupled, a_later_call_writes_no_banner_and_reads_no_option_file) {
                                   {"1 0 0 0.1 0\n" + one_bin_block(3, 5, 2, 3, 1.0f), "2 0 0 0.1 0\n" + one_bin_block(3, 5, 2, 3, 1.0f)}));
   WaveRun run(d, RUNMODE_FLOW_WAVE_INLINE);
   run.m->steer.STEER_COUNT = 1;
-  EXPECT_TRUE(run.stops([&] { TAV_WAVE(*run.m); }));  // the first call reaches the unbuilt solution
+  EXPECT_FALSE(run.stops([&] { TAV_WAVE(*run.m); })) << run.screen();  // one spectrum, to its outputs
   EXPECT_FALSE(run.said("TAV-Wave V-3.2"));
   EXPECT_EQ(run.w.irs, 1);  // a coupled run computes the radiation stresses
   // The echo goes to the diagnostic file as well, with kout in the columns of the rest.
@@ -421,7 +436,7 @@ TEST(WaveCoupled, a_later_call_writes_no_banner_and_reads_no_option_file) {
   d.put("case.std", "2 2 2 2\n");
   run.cap.clear_screen();
   run.m->steer.STEER_COUNT = 2;
-  EXPECT_TRUE(run.stops([&] { TAV_WAVE(*run.m); }));
+  EXPECT_FALSE(run.stops([&] { TAV_WAVE(*run.m); })) << run.screen();
   EXPECT_EQ(run.w.itms, 2);
   EXPECT_TRUE(run.said(" inside time loop, itms =            2\n")) << run.screen();
   EXPECT_TRUE(run.said(" 1.5000")) << run.screen();  // akap of the first call's options
