@@ -485,6 +485,8 @@ void FLOW_ALLOC(Model& m) {
     alloc_cells(n, 0.0f, {&f.SPU, &f.SPV, &f.SSU0, &f.SSV0, &f.SSPP0, &f.SPUV0, &f.SPPP0, &f.PP, &f.DPPX, &f.DPPY,
                           &f.SUMU, &f.APUAREAP, &f.DAPUAREAPX, &f.DAPUAREAPY, &f.HU, &f.DHUX, &f.DHUY, &f.HV,
                           &f.DHVX, &f.DHVY, &f.RSP, &f.RSU, &f.RSV});
+    alloc_faces(2, n, {&f.UOLD, &f.VOLD});
+    f.WET_STEPS.allocate(n, 0);
     // Level before the previous step for the three-level time scheme.
     if (m.time.TIME_WEIGHT > 1e-4f) {
       alloc_cells(n, 0.0f, {&f.U2, &f.V2, &f.P2});
@@ -534,6 +536,9 @@ void FLOW_INIT(Model& m) {
   f.V1 = f.V;
   f.P1 = f.P;
   f.H1 = f.H;
+  f.NOLD = 1;
+  f.TOLD[0] = m.time.SIM_TIME_SEC;
+  for (int i = 1; i <= f.WET_STEPS.size(); ++i) f.WET_STEPS(i) = f.IWET(i) == 1 ? 1 : 0;
   if (m.time.TIME_ORDER == 2) {
     f.U2 = f.U1;
     f.V2 = f.V1;
@@ -699,6 +704,8 @@ void FLOW_CLEANUP(Model& m) {
     release({&f.ACTIVE_WORK, &f.SU, &f.SV, &f.SP, &f.SPU, &f.SPV, &f.SSU0, &f.SSV0, &f.SSPP0, &f.SPUV0, &f.SPPP0,
              &f.PP, &f.DPPX, &f.DPPY, &f.SUMU, &f.APUAREAP, &f.DAPUAREAPX, &f.DAPUAREAPY, &f.HU, &f.DHUX, &f.DHUY,
              &f.HV, &f.DHVX, &f.DHVY, &f.RSP, &f.RSU, &f.RSV});
+    release({&f.UOLD, &f.VOLD});
+    f.WET_STEPS.deallocate();
     if (m.time.TIME_ORDER == 2) release({&f.U2, &f.V2, &f.P2, &f.H2});
   }
   if (m.tav.nfsch != 0) release({&f.EXP_FACE_WORK1, &f.EXP_FACE_WORK2});
