@@ -221,8 +221,8 @@ TEST(BndFlowRun, a_short_channel_follows_its_m2_mouth_with_the_nodal_factor_of_i
 // the east string for three hours. What the domain stores is what came in through the
 // strings: the faces of the level strings take their share of every pressure correction,
 // as the faces inside do, so the cumulative balance closes to 1e-4 of the stored volume,
-// what the pressure-correction solves leave at their tolerance over 180 steps that all
-// end at their last outer iteration. (Left without their share, those faces lost 1 % of
+// what the pressure-correction solves leave at their tolerance over 180 steps nearly
+// all of which end at their last outer iteration. (Left without their share, those faces lost 1 % of
 // the stored volume in three hours.)
 TEST(BndFlowRun, water_running_between_two_level_strings_is_kept) {
   const fs::path dir = scratch_dir("bndrun_two_levels");

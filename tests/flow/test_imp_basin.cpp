@@ -365,18 +365,27 @@ TEST(ImplicitStep, surface_hump_oscillates_at_the_long_wave_period) {
 // cells along the basin the discrete mode runs a few tenths of a percent slower than w
 // (the centred cell gradients span two cells), which moves the period by as much and
 // the amplitude factors by less; 25 steps a period place the extremes to 1e-4.
+// The same basin with bed and surface raised 5 m or 50 m above datum is the same
+// oscillator. Every step must be recognised as converged, on the Cartesian grid within
+// 8 outer iterations: the residuals of a level held to single precision stop at its
+// round-off, which grows with the height of the surface above datum.
 TEST(ImplicitStep, seiche_keeps_the_amplitude_of_its_ideal_time_scheme) {
   struct Case {
     Grid grid;
     const char* scheme;
+    double lift;
   };
   const double length = 1000.0, depth = 10.0, amp = 0.01, dt = 8.0;
-  const std::string cart = cart_text(20, 2, 50.0f, [](int, int) { return 10.0f; });
-  const std::string quads = mesh_text(20, 2, 50.0f, [](float, float) { return 10.0f; });
-  const std::vector<Case> cases = {{{"cartesian", "seiche.cart", cart}, "TWO-LEVEL"},
-                                   {{"cartesian", "seiche.cart", cart}, "THREE-LEVEL"},
-                                   {{"mesh", "seiche.2dm", quads}, "TWO-LEVEL"},
-                                   {{"mesh", "seiche.2dm", quads}, "THREE-LEVEL"}};
+  auto cart = [](double lift) { return cart_text(20, 2, 50.0f, [=](int, int) { return 10.0f - float(lift); }); };
+  auto quads = [](double lift) {
+    return mesh_text(20, 2, 50.0f, [=](float, float) { return 10.0f - float(lift); });
+  };
+  const std::vector<Case> cases = {{{"cartesian", "seiche.cart", cart(0.0)}, "TWO-LEVEL", 0.0},
+                                   {{"cartesian", "seiche.cart", cart(0.0)}, "THREE-LEVEL", 0.0},
+                                   {{"mesh", "seiche.2dm", quads(0.0)}, "TWO-LEVEL", 0.0},
+                                   {{"mesh", "seiche.2dm", quads(0.0)}, "THREE-LEVEL", 0.0},
+                                   {{"cartesian", "seiche.cart", cart(5.0)}, "THREE-LEVEL", 5.0},
+                                   {{"mesh", "seiche.2dm", quads(50.0)}, "TWO-LEVEL", 50.0}};
   const double period = 2.0 * length / std::sqrt(9.81 * depth);
   const double wdt = 2.0 * PI / period * dt;
   const std::complex<double> backward_euler = 1.0 / std::complex<double>(1.0, wdt);
@@ -397,20 +406,28 @@ TEST(ImplicitStep, seiche_keeps_the_amplitude_of_its_ideal_time_scheme) {
       shape[i] = std::cos(PI * (g.X(i) - x0) / length);
       norm += shape[i] * shape[i] * g.AREAP(i);
     }
-    start_level(*m, [&](float x, float) { return amp * std::cos(PI * (x - x0) / length); });
+    start_level(*m, [&](float x, float) { return c.lift + amp * std::cos(PI * (x - x0) / length); });
     // Amplitude of the mode: the level projected on its shape.
     auto mode = [&] {
       double s = 0.0;
-      for (int i = 1; i <= g.NCELLS; ++i) s += m->flow.P(i) / m->flow.GRAV * shape[i] * g.AREAP(i);
+      for (int i = 1; i <= g.NCELLS; ++i) s += (m->flow.P(i) / m->flow.GRAV - c.lift) * shape[i] * g.AREAP(i);
       return s / norm;
     };
     std::vector<double> a_n;
-    step(*m);
-    a_n.push_back(mode());
-    while (static_cast<double>(a_n.size()) * dt < 1.65 * period) {
-      step(*m);
+    int unconverged = 0, most_iterations = 0;
+    auto advance = [&] {
+      TIMING(*m);
+      FLOW_IMP(*m);
+      if (m->solv.ICONV != ICONV_CONVERGED) ++unconverged;
+      most_iterations = std::max(most_iterations, m->flow.HYDRO_ITER);
+      FLOW_UPDATE(*m);
       a_n.push_back(mode());
-    }
+    };
+    advance();
+    while (static_cast<double>(a_n.size()) * dt < 1.65 * period) advance();
+    const std::string what = std::string(c.grid.kind) + " " + c.scheme + " " + std::to_string(c.lift) + " m";
+    EXPECT_EQ(unconverged, 0) << what;
+    if (std::string(c.grid.kind) == "cartesian") EXPECT_LE(most_iterations, 8) << what;
     // Extremes of the sampled mode, placed by the parabola through three samples.
     std::vector<double> t_ext, a_ext;
     for (std::size_t n = 1; n + 1 < a_n.size(); ++n) {
@@ -420,13 +437,13 @@ TEST(ImplicitStep, seiche_keeps_the_amplitude_of_its_ideal_time_scheme) {
       t_ext.push_back((static_cast<double>(n) + p) * dt);
       a_ext.push_back(std::fabs(y1 - 0.25 * (y0 - y2) * p));
     }
-    ASSERT_GE(a_ext.size(), 3u) << c.grid.kind << " " << c.scheme;
+    ASSERT_GE(a_ext.size(), 3u) << what;
     const std::complex<double> z = std::string(c.scheme) == "TWO-LEVEL" ? backward_euler : bdf2;
     const double steps = (t_ext[2] - t_ext[0]) / dt;
-    EXPECT_NEAR(steps / (2.0 * PI / std::fabs(std::arg(z))), 1.0, 0.01) << c.grid.kind << " " << c.scheme;
+    EXPECT_NEAR(steps / (2.0 * PI / std::fabs(std::arg(z))), 1.0, 0.01) << what;
     const double ideal = std::pow(std::abs(z), steps);
     EXPECT_NEAR(a_ext[2] / a_ext[0] / ideal, 1.0, 0.01)
-        << c.grid.kind << " " << c.scheme << ": kept " << a_ext[2] / a_ext[0] << " per period, ideal " << ideal;
+        << what << ": kept " << a_ext[2] / a_ext[0] << " per period, ideal " << ideal;
   }
 }
 
