@@ -4,7 +4,8 @@
 #   bash tools/run-example.sh [example [case ...]]
 #
 # example: a folder of examples/ (channel when none is given); case: the name of a card
-# file in it without ".tavcards" (the folder's name when none is given). The case runs
+# file in it without ".tavcards", or of a wave simulation file without ".sim" for a run
+# of the spectral wave model alone (the folder's name when none is given). The case runs
 # in a fresh copy of the example's folder, build/example-runs/<case>/, which is also the
 # working directory of the run, and every file it writes stays there. Several cases run
 # one after the other in one copy, build/example-runs/<example>/, so that a later case
@@ -22,12 +23,18 @@ for name in "$example" "${cases[@]}"; do
     exit 2
   fi
 done
+# The file of a case: its card file, or else its wave simulation file.
+case_file() {
+  if [ -f "$src/$1.tavcards" ]; then echo "$1.tavcards"; elif [ -f "$src/$1.sim" ]; then echo "$1.sim"; fi
+}
 for case_name in "${cases[@]}"; do
-  if [ ! -f "$src/$case_name.tavcards" ]; then
-    echo "There is no case $src/$case_name.tavcards. The examples and their cases:" >&2
-    for f in examples/*/*.tavcards; do
+  if [ -z "$(case_file "$case_name")" ]; then
+    echo "There is no case $src/$case_name.tavcards or $src/$case_name.sim. The examples and their cases:" >&2
+    for f in examples/*/*.tavcards examples/*/*.sim; do
+      [ -f "$f" ] || continue
       d=$(basename "$(dirname "$f")")
-      echo "  $d $(basename "$f" .tavcards)" >&2
+      n=$(basename "$f"); n=${n%.*}
+      echo "  $d $n" >&2
     done
     exit 2
   fi
@@ -40,9 +47,15 @@ if [ ${#cases[@]} -eq 1 ]; then run=build/example-runs/${cases[0]}; else run=bui
 rm -rf "$run"
 mkdir -p "$run"
 cp -r "$src"/. "$run"/
+status=0
 for case_name in "${cases[@]}"; do
-  echo "Running $src/$case_name.tavcards in $run"
-  (cd "$run" && ../../tav "$case_name.tavcards")
+  file=$(case_file "$case_name")
+  echo "Running $src/$file in $run"
+  if ! (cd "$run" && ../../tav "$file"); then
+    status=1
+    echo "The run of $file ended with an error (see above); later cases are not run."
+    break
+  fi
 done
 
 echo
@@ -54,3 +67,4 @@ for f in "$run/${case_name}_wse.h5" "$run/${case_name}_sol.h5"; do
     break
   fi
 done
+exit $status

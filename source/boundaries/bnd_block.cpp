@@ -57,6 +57,19 @@ void merge_type(const BlockState& s, int& kept, int now, const char* sub) {
   kept = now;
 }
 
+// A card the block takes once, met a second time: the block would silently lose what
+// the first one gave.
+[[noreturn]] void second_card(const BlockState& s, const CardStream& cards, const std::string& why) {
+  DIAG_PRINT_ERROR("Invalid boundary specification", "  " + why, "  " + s.label,
+                   "  Line " + fmt_i0(cards.line_number()) + ": " + trim(cards.current_line()));
+}
+
+// The constituents of a tidal string come from one tidal, harmonic or station sub-block.
+void one_constituent_block(const BlockState& s, const CardStream& cards) {
+  if (s.con != Constituents::none)
+    second_card(s, cards, "A boundary block takes one tidal, harmonic or station sub-block");
+}
+
 int decide_type(BlockState& s) {
   const int W = s.wse_type, V = s.vel_type;
   if (s.HASFLUX) {
@@ -346,6 +359,8 @@ void BND_BLOCK(Model& m, CardStream& cards) {
     if (w == "NAME") {
       s.label += " (" + bnd_text(cards, 1) + ")";
     } else if (w == "CELLSTRING" || w == "NODESTRING") {
+      if (s.STRKIND != -999)
+        second_card(s, cards, "A boundary block names one string: a second CELLSTRING or NODESTRING");
       CARD_BID(cards, m.tav.FLOWPATH, s.BIDFILE, s.BIDPATH, s.IDNUM);
       s.STRKIND = w == "CELLSTRING" ? 1 : 2;
     } else if (w == "FLUX_BEGIN" || w == "FLUX_BOUNDARY_BEGIN") {
@@ -360,15 +375,15 @@ void BND_BLOCK(Model& m, CardStream& cards) {
       merge_type(s, s.vel_type, s.vel.ITYPE, "velocity");
       s.HASVEL = true;
     } else if (w == "TIDAL_CONSTITUENTS_BEGIN" || w == "TIDAL_BEGIN") {
-      s.tide = TIDAL_BLOCK_OUT{};
+      one_constituent_block(s, cards);
       TIDAL_BLOCK(m, cards, s.tide);
       s.con = Constituents::tidal;
     } else if (w == "HARMONIC_CONSTITUENTS_BEGIN" || w == "HARMONIC_BEGIN") {
-      s.tide = TIDAL_BLOCK_OUT{};
+      one_constituent_block(s, cards);
       HARMONIC_BLOCK(m, cards, s.tide);
       s.con = Constituents::harmonic;
     } else if (w == "TIDAL_STATION_BEGIN" || w == "STATION_BEGIN") {
-      s.tide = TIDAL_BLOCK_OUT{};
+      one_constituent_block(s, cards);
       TSTA_BLOCK(m, cards, s.tide);
       s.con = Constituents::tidal;
     } else if (w == "PARENT_BEGIN" || w == "PARENT_SIMULATION_BEGIN") {

@@ -22,7 +22,7 @@ struct FLUX_BLOCK_OUT {
   std::string QPATH;
   float QCONST = 0.0f;
   int IUNITS = 0;
-  float QANGLE = -999.0f;
+  float QANGLE = -999.0f;   // map direction in degrees, as on the card
   float CONVCOEF = 0.667f;
   int IORDER = 1;
   int SMOOTHITER = 0;
@@ -37,7 +37,7 @@ struct WSE_BLOCK_OUT {
   std::string WSEPATH;
   float WSECONST = 0.0f;
   float WSEOFFSET = 0.0f;
-  float WSEGRADX = 0.0f;      // grid axes
+  float WSEGRADX = 0.0f;      // map axes, as on the card
   float WSEGRADY = 0.0f;
   int INTERPMETHOD = 1;
   int IORDER = 2;             // also set by the parent sub-block's order card
@@ -74,7 +74,7 @@ struct TIDAL_BLOCK_OUT {
   Array1<float> AMP;          // (NCON) m
   Array1<float> PHASE;        // (NCON) rad
   Array1<float> SPEED;        // (NCON) rad/h
-  float INCANGLE = -999.0f;   // rad, grid convention
+  float INCANGLE = -999.0f;   // map direction in degrees, as on the card
   std::string STANAME;
 };
 

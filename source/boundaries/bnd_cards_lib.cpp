@@ -2,7 +2,9 @@
 #include "boundaries/bnd_cards_lib.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 
 #include "input/card_parsers.h"
 #include "utilities/diag_lib.h"
@@ -67,6 +69,7 @@ float bnd_real(const CardStream& cards, std::size_t k) {
   const FreeToken& t = value_token(cards, toks, k);
   const auto v = t.quoted ? std::nullopt : parse_fortran_real(t.text);
   if (!v) bnd_bad_card(cards, "Card value is not a number: " + t.text);
+  if (!(std::fabs(*v) <= FLT_MAX)) bnd_bad_card(cards, "Card value is not a finite number: " + t.text);
   return static_cast<float>(*v);
 }
 

@@ -35,7 +35,7 @@ class BndLines {
 bool bnd_is_comment(std::string_view word);
 
 // Values of the current card line (the last line read): token k counted from 0 for the
-// card word itself.
+// card word itself. A real beyond single precision is refused like a missing one.
 std::vector<FreeToken> bnd_tokens(const CardStream& cards);
 int bnd_int(const CardStream& cards, std::size_t k = 1);
 float bnd_real(const CardStream& cards, std::size_t k = 1);

@@ -185,13 +185,14 @@ void XSHORE_UV(Model& m) {
           asum += a;
           nsum += a * phi(jn);
         }
-        // Bottom friction: linear in the wave-current velocity scale with waves, the
-        // drag coefficient itself without.
-        float r = fr.CFRICT(c);
+        // Bottom friction linearised about the present current: the drag coefficient times
+        // the wave-current velocity scale with waves, times the current speed without
+        // (as the interior momentum balance takes it).
+        const int gh = g.CELL2CELL(cs.FACES(j), c);
+        const float u = along_x ? f.U(gh) : phi(j);
+        const float v = along_x ? phi(j) : f.V(gh);
+        float r = fr.CFRICT(c) * std::max(std::sqrt(u * u + v * v), FRIC_LINEAR_UMIN);
         if (waves) {
-          const int gh = g.CELL2CELL(cs.FACES(j), c);
-          const float u = along_x ? f.U(gh) : phi(j);
-          const float v = along_x ? phi(j) : f.V(gh);
           r = FRIC_BED(m, f.H(c), fr.CFRICT(c), fr.Z0(c), u, v, f.US(c), f.VS(c), w.WORB(c), w.WORBREP(c), w.WPER(c),
                        w.WANG(c));
         }

@@ -8,7 +8,9 @@
 //   d(eta) = (s_a - s_b) (F_a + F_b) / (g (h_a + h_b))
 // between neighbouring cells a and b, one trapezoidal step of the integral of F/(g h).
 // Across a cross-shore string the current normal to the boundary follows the steady
-// balance 0 = F + d/ds(nu h d(phi)/ds) - r phi, solved by relaxed sweeps along the string.
+// balance 0 = F + d/ds(nu h d(phi)/ds) - r phi, solved by relaxed sweeps along the string;
+// r is the drag coefficient times the current speed (floored at FRIC_LINEAR_UMIN) without
+// waves, the wave-current linear friction with them.
 #pragma once
 
 #include "utilities/array.h"

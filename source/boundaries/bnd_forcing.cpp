@@ -3,7 +3,8 @@
 //
 // Times come back in hours after the simulation's start date. A time series (".tsd")
 // counts seconds from its own start date s; with d the simulation's start date, both
-// day numbers in double precision, a time t becomes t / 3600 + (s - d) 24 hours.
+// day numbers in double precision, a time t becomes t / 3600 + (s - d) 24 hours. A run
+// without a start date cannot place such a series and stops naming the file.
 #include <cmath>
 
 #include "boundaries/bnd_lib.h"
@@ -40,6 +41,15 @@ Kind forcing_kind(const BND_STRING_NAME& s, const std::string& file, bool xys_al
   if (name.empty() || !file_exists(native_path(name)))
     BND_STRING_ERROR(s, {"Could not find boundary forcing file: ", name});
   return k;
+}
+
+// A time series counts its times from its own start date, which places it on the run's
+// time axis only when the run has a start date too: measured from day 0 instead, the
+// series would lie a century away and its end value would be held for the whole run.
+void need_start_date(const Model& m, const BND_STRING_NAME& s, const std::string& file) {
+  if (m.flow.START_DAYNUMBER != 0.0) return;  // day 0: no start date was given
+  BND_STRING_ERROR(s, {"Time-series file dated from its own start, in a run without a start date: ", rtrim(file),
+                       "  Give the run's start with the card STARTING_DATE_TIME"});
 }
 
 // Hours after the simulation's start of a time-series time in seconds.
@@ -133,6 +143,7 @@ void read_single(Model& m, const BND_STRING_NAME& s, const std::string& file, co
     double start = 0.0;
     Array1<float> t;
     Array2<float> table;
+    need_start_date(m, s, file);
     READ_TSD(rtrim(file), title, name, ncols, nrec, start, t, table);
     if (nrec == 0) no_records(s, file, path);
     n = nrec;
@@ -151,6 +162,7 @@ void read_tsd_table(Model& m, const BND_STRING_NAME& s, const std::string& file,
   std::string title, name;
   double start = 0.0;
   Array1<float> t;
+  need_start_date(m, s, file);
   READ_TSD(rtrim(file), title, name, ncols, n, start, t, table);
   if (n == 0) no_records(s, file, path);
   times.allocate(n);

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "boundaries/bnd_cards_lib.h"
 #include "boundaries/bnd_init_parent.h"
 #include "boundaries/bnd_lib.h"
 #include "boundaries/boundaries.h"
@@ -29,6 +30,7 @@ namespace {
 
 // Discharge conversions: cubic metres per cubic foot.
 constexpr float CUBIC_FEET = 0.028316848f;
+constexpr float DEG2RAD = 0.017453292f;
 
 template <class R>
 BND_STRING_NAME string_name(int type, int i, const R& r) {
@@ -76,6 +78,33 @@ void gradient_variation(const Model& m, const Array1<int>& cells, int ncells, fl
 }
 
 // ---- Before the strings ----
+
+// Directions and gradients of the cards in the grid's convention. The cards give them
+// in map terms, and the grid angle is final only once the grid is read (a ".cart" file
+// sets its own after the cards), so they are turned here, once: a direction d becomes
+// 90 - GRIDANGLE - d degrees from the grid's x axis, brought into 0..360 once (the
+// incident direction of a tide then in radians), and a gradient (gx, gy) in map axes
+// becomes (gx cos a + gy sin a, gy cos a - gx sin a) with a the grid angle.
+void grid_directions(Model& m) {
+  BND_DEF& b = m.bnd;
+  const float angle = m.geo.GRIDANGLE;
+  const float a = angle * DEG2RAD, ca = std::cos(a), sa = std::sin(a);
+  auto turn = [&](float& gx, float& gy) {
+    const float x = gx, y = gy;
+    gx = x * ca + y * sa;
+    gy = y * ca - x * sa;
+  };
+  for (int i = 1; i <= b.NQSTR; ++i) {
+    Q_STR_RECORD& q = b.Q_STR(i);
+    if (q.QANGLE > -900.0f) q.QANGLE = bnd_grid_direction(angle, q.QANGLE);
+  }
+  for (int i = 1; i <= b.NTHSTR; ++i) {
+    TH_STR_RECORD& t = b.TH_STR(i);
+    if (t.INCANGLE > -900.0f) t.INCANGLE = bnd_grid_direction(angle, t.INCANGLE) * DEG2RAD;
+    turn(t.WSEGRADX, t.WSEGRADY);
+  }
+  for (int i = 1; i <= b.NHSTR; ++i) turn(b.H_STR(i).WSEGRADX, b.H_STR(i).WSEGRADY);
+}
 
 // A water level per cell named by a water-level-and-velocity string as well (same
 // boundary-id file and path) is set by that string alone.
@@ -134,7 +163,7 @@ namespace {
 // ---- The string types ----
 
 // Flux strings: the inflow direction, the discharge of the whole string in m^3/s as a
-// constant or a series, or the rating curve as read.
+// constant, a series or the discharges of a rating curve.
 void setup_flux(Model& m, int i) {
   const GEO_DEF& g = m.geo;
   Q_STR_RECORD& q = m.bnd.Q_STR(i);
@@ -177,7 +206,9 @@ void setup_flux(Model& m, int i) {
     smooth_time(q.SMOOTHITER, q.SMOOTHWIDTH, q.NTIMES, q.QCURV.data());
     for (int t = 1; t <= q.NTIMES; ++t) q.QCURV(t) = q.QCURV(t) * fq;
   } else if (q.QTYPE == 3) {
+    // The rating curve's discharges are in the units of the cards as well.
     READ_FLUXDATA(m, s, q.QFILE, q.QPATH, q.NSTAGE, q.STAGE, q.RFLOW, true);
+    for (int k = 1; k <= q.NSTAGE; ++k) q.RFLOW(k) = q.RFLOW(k) * fq;
   }
 }
 
@@ -334,7 +365,7 @@ void nested_cells(Model& m, int type, int i, R& t) {
   t.WSEDATA.allocate(n, t.IORDER + 1, 0.0f);
   t.INDGAP.allocate(n, 0);
   const PARSIM_RECORD& p = m.bnd.PARSIM(t.IPARSIM);
-  NEST_STENCILS(p, n, t.XBND, t.YBND, t.NINTP, t.INTP, t.CNTP);
+  NEST_STENCILS(m, p, n, t.XBND, t.YBND, t.NINTP, t.INTP, t.CNTP);
   std::vector<int> outside;
   for (int j = 1; j <= n; ++j)
     if (t.INTP(0, j) == 0) outside.push_back(j);
@@ -408,6 +439,31 @@ void setup_tidal_database_velocity(Model& m, int i) {
 
 // ---- The list of all strings ----
 
+// Every open face belongs to one string: a face claimed twice would take the momentum
+// terms of both strings and the level of only one of them. Refused naming both strings
+// and the first face they share, in string order.
+void refuse_shared_faces(const Model& m) {
+  const GEO_DEF& g = m.geo;
+  const BND_DEF& b = m.bnd;
+  if (g.NCELLS <= 0) return;
+  Array2<int> owner(g.NMAXFACES, g.NCELLS, 0);  // (k, cell): the claiming string, by its place in `names`
+  std::vector<BND_STRING_NAME> names;
+  BND_FOR_EACH_STRING(b, [&](int type, int i, const auto& r) {
+    names.push_back(string_name(type, i, r));
+    const int self = static_cast<int>(names.size());
+    for (int j = 1; j <= r.NCELLS; ++j) {
+      const int c = r.CELLS(j), k = r.FACES(j);
+      int& o = owner(k, c);
+      if (o != 0 && o != self)
+        DIAG_PRINT_ERROR("Two boundary strings claim the same open face", names[static_cast<std::size_t>(o - 1)].line(),
+                         names.back().line(),
+                         "  First shared cell: " + fmt_i0(BND_CELL_ID(m, c)) + "  Face: " + fmt_i0(k),
+                         "  Each open face takes the forcing of one string only");
+      o = self;
+    }
+  });
+}
+
 void copy2bnd(int& ibnd, int type, int ncells, const Array1<int>& cells, const Array1<int>& faces, BND_DEF& b) {
   BND_STR_RECORD& e = b.BND_STR(++ibnd);
   e.ITYPE = type;
@@ -432,6 +488,7 @@ void assemble_bnd_str(BND_DEF& b) {
 
 void BND_INIT(Model& m) {
   BND_DEF& b = m.bnd;
+  grid_directions(m);
   drop_duplicate_levels(m);
   // The one-line tidal pairs were checked when the cards were complete (BND_CARDS_END).
   for (int i = 1; i <= b.NQSTR; ++i) setup_flux(m, i);
@@ -444,10 +501,12 @@ void BND_INIT(Model& m) {
   for (int i = 1; i <= b.NPARSIM; ++i) BND_PARENT_INIT(m, i);
   for (int i = 1; i <= b.NNHSTR; ++i) setup_nested_level(m, i);
   for (int i = 1; i <= b.NNHVSTR; ++i) setup_nested_level_velocity(m, i);
+  if (b.NNTHSTR + b.NNTHVSTR > 0) BND_WARN_NODAL_YEAR(m.flow.START_YEAR, "Tidal database constituents");
   for (int i = 1; i <= b.NNTHSTR; ++i) setup_tidal_database(m, i);
   for (int i = 1; i <= b.NNTHVSTR; ++i) setup_tidal_database_velocity(m, i);
   // The stencils are all the run needs of the parents' geometry.
   for (int i = 1; i <= b.NPARSIM; ++i) BND_PARENT_RELEASE(b.PARSIM(i));
+  refuse_shared_faces(m);
   assemble_bnd_str(b);
   BND_WALL_FACES(m);
 }

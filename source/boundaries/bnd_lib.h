@@ -78,7 +78,9 @@ void BND_READ_NODESTR_2DM(const Model& m, const BND_STRING_NAME& s, int id, int&
 
 // Entries of a cell string from its active cells: the middle cells take each of their
 // open faces; an end cell takes, for each open face of its neighbour in the string, its
-// own first face of the same direction. A string of one cell takes its own open faces.
+// own first face of the same direction when that face is open (an end cell beside a
+// corner cell takes only the corner's direction it faces the boundary in). A string of
+// one cell takes its own open faces.
 // ICELLS and NCELLS are replaced by the entries; KFACES is created.
 void CELLSTR_BND(Model& m, const BND_STRING_NAME& s, int& NCELLS, Array1<int>& ICELLS, Array1<int>& KFACES);
 // Entries of a node string: one per pair of consecutive nodes, the first active cell

@@ -7,14 +7,16 @@
 // the screen and then, identically, to the diagnostic file.
 //
 // With "WRITE_ASCII_INPUT_FILES" on, the strings of BND_STR (every type, in type order)
-// are then written as "<prefix>.bid" in full-grid ids, the layout the boundary-id
-// reader takes back, so a later run can name them by file and position.
+// are then written as "<prefix>.bid" in full-grid ids (on a mesh, as nodestrings by
+// their nodes), the layout the boundary-id reader takes back, so a later run can name
+// them by file and position.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "boundaries/boundaries.h"
@@ -403,6 +405,40 @@ std::string left_field(long long v, std::size_t w) {
   return s;
 }
 
+// The nodes of a string of mesh faces in order along it: each entry's face joins two
+// nodes, and consecutive faces share one. False when two faces that follow each other
+// share no node.
+bool string_nodes(const GEO_DEF& g, const BND_STR_RECORD& s, std::vector<int>& nodes) {
+  nodes.clear();
+  const auto ends = [&](int j) {
+    const int c = s.CELLS(j), k = s.FACES(j);
+    return std::pair<int, int>{g.CELL2NODE(k, c), g.CELL2NODE(k == g.NCFACE(c) ? 1 : k + 1, c)};
+  };
+  if (s.NCELLS <= 0) return true;
+  const auto [a, b] = ends(1);
+  if (s.NCELLS == 1) {
+    nodes = {a, b};
+    return true;
+  }
+  const auto [a2, b2] = ends(2);
+  if (b == a2 || b == b2)
+    nodes = {a, b};
+  else if (a == a2 || a == b2)
+    nodes = {b, a};
+  else
+    return false;
+  for (int j = 2; j <= s.NCELLS; ++j) {
+    const auto [p, q] = ends(j);
+    if (p == nodes.back())
+      nodes.push_back(q);
+    else if (q == nodes.back())
+      nodes.push_back(p);
+    else
+      return false;
+  }
+  return true;
+}
+
 bool same_file(const std::string& a, const std::string& b) {
   std::error_code ec;
   return file_exists(a) && file_exists(b) && std::filesystem::equivalent(native_path(a), native_path(b), ec);
@@ -427,18 +463,25 @@ std::string BND_BID_FILE(const Model& m) { return rtrim(m.out.OUTPREFIX) + ".bid
 
 std::string BND_BID_TEXT(const Model& m) {
   const BND_DEF& b = m.bnd;
-  std::string t = " " + left_field(b.NBNDSTR, 4) + " !# of cellstrings\n";
+  const bool mesh = m.geo.NCELLSPOLY > 0 || !m.geo.MAPID.allocated();
+  std::string t = " " + left_field(b.NBNDSTR, 4) + (mesh ? " !# of nodestrings\n" : " !# of cellstrings\n");
   for (int i = 1; i <= b.NBNDSTR; ++i) {
     const BND_STR_RECORD& s = b.BND_STR(i);
-    // Full-grid ids with repeats that follow each other dropped; 0 stands before the first.
     std::vector<int> ids;
-    int last = 0;
-    for (int k = 1; k <= s.NCELLS; ++k) {
-      const int id = m.geo.MAPID(s.CELLS(k));
-      if (id != last) ids.push_back(id);
-      last = id;
+    if (mesh) {
+      // A mesh has no full-grid cell ids: its strings are nodestrings, written by node.
+      if (!string_nodes(m.geo, s, ids)) return {};
+      t += " " + left_field(static_cast<long long>(ids.size()), 5) + "!# of nodes in this nodestring\n";
+    } else {
+      // Full-grid ids with repeats that follow each other dropped; 0 stands before the first.
+      int last = 0;
+      for (int k = 1; k <= s.NCELLS; ++k) {
+        const int id = m.geo.MAPID(s.CELLS(k));
+        if (id != last) ids.push_back(id);
+        last = id;
+      }
+      t += " " + left_field(static_cast<long long>(ids.size()), 5) + "!# of cells in this cellstring\n";
     }
-    t += " " + left_field(static_cast<long long>(ids.size()), 5) + "!# of cells in this cellstring\n";
     for (int id : ids) t += " " + left_field(id, 7) + "\n";
   }
   return t;
@@ -457,6 +500,11 @@ void BND_WRITE_BID(const Model& m) {
   BND_CHECK_BID_NAME(m);
   const std::string name = BND_BID_FILE(m);
   const std::string text = BND_BID_TEXT(m);
+  if (text.empty()) {
+    DIAG_PRINT_WARNING("Boundary ID file not written: " + name,
+                       "  A boundary string of the mesh is not one line of faces joined node to node");
+    return;
+  }
   std::ofstream f(native_path(name), std::ios::binary | std::ios::trunc);
   if (!f) DIAG_PRINT_ERROR("Could not open file for writing: ", name);
   f << text;

@@ -2,8 +2,10 @@
 // tidal string (named constituents, harmonics, or those of one station of a tidal
 // station database).
 //
-// Directions on the cards are map directions in degrees; they are stored in the grid
-// convention x = 90 - GRIDANGLE - d with the grid angle in force when the line is read.
+// Directions and water-level gradients on the cards are in map terms (degrees, map
+// axes) and stay so in the block's records: the grid angle may still change after the
+// cards (a grid file gives its own), so the set-up turns them into the grid's
+// convention once the grid is read.
 #include <cmath>
 #include <fstream>
 #include <vector>
@@ -41,12 +43,6 @@ void on_off(CardStream& cards, bool& flag) {
 void dataset(Model& m, CardStream& cards, std::string& file, std::string& path) {
   CARD_DATASET(cards, m.tav.PARAMS_FILE, m.tav.FLOWPATH, file, path);
 }
-
-float incident_angle(const Model& m, const CardStream& cards) {
-  return bnd_grid_direction(m.geo.GRIDANGLE, bnd_direction(cards)) * DEG2RAD;
-}
-
-int even_width(int n) { return n % 2 != 0 ? n + 1 : n; }
 
 // Units words of the flux values, each code with its accepted words.
 int flux_units(const std::string& w) {
@@ -93,7 +89,7 @@ void FLUX_BLOCK(Model& m, CardStream& cards, FLUX_BLOCK_OUT& out) {
     } else if (is_one_of(w, {"FLUX_UNITS", "UNITS"})) {
       units = bnd_text(cards, 1);
     } else if (is_one_of(w, {"INFLOW_DIRECTION", "INFLOW_ANGLE", "ANGLE", "DIRECTION", "POSITIVE_FLOW_DIRECTION"})) {
-      out.QANGLE = bnd_grid_direction(m.geo.GRIDANGLE, bnd_direction(cards));
+      out.QANGLE = bnd_direction(cards);
     } else if (is_one_of(w, {"CONVEYANCE_COEFFICIENT", "CONVEYANCE_COEF", "CONVEYANCE"})) {
       out.CONVCOEF = std::max(std::min(bnd_real(cards, 1), 1.0f), 0.5f);
     } else if (is_one_of(w, {"TEMPORAL_INTERPOLATION_ORDER", "ORDER", "ORDER_INTERP"})) {
@@ -161,18 +157,16 @@ void WSE_BLOCK(Model& m, CardStream& cards, WSE_BLOCK_OUT& out) {
                              "SMOOTHING_ITERATIONS", "SMOOTH_ITERATIONS", "SMOOTHING_ITER"})) {
       out.SPACEITER = bnd_int(cards, 1);
     } else if (is_one_of(w, {"SPACE_SMOOTH_WIDTH", "SPACAIAL_SMOOTHING_WIDTH", "SMOOTHING_WIDTH", "SMOOTH_WIDTH"})) {
-      out.SPACEWIDTH = even_width(bnd_int(cards, 1));
+      // As given: the smoother itself takes an even width as the next odd one.
+      out.SPACEWIDTH = bnd_int(cards, 1);
     } else if (is_one_of(w, {"WSE_OFFSET", "OFFSET_WSE", "OFFSET"})) {
       out.WSEOFFSET = scalar(cards, "m", "m");
     } else if (is_one_of(w, {"WSE_ADJUSTMENT", "ADJUSTMENT", "WIND_WAVE_CORRECTION", "WIND_WAVE_ADJUSTMENT",
                              "CORRECTION"})) {
       on_off(cards, out.WSEFORCECORR);
     } else if (w == "WSE_GRADIENTS") {
-      // The map gradient in the axes of the grid.
-      const float gx = bnd_real(cards, 1), gy = bnd_real(cards, 2);
-      const float th = m.geo.GRIDANGLE * DEG2RAD;
-      out.WSEGRADX = gx * std::cos(th) + gy * std::sin(th);
-      out.WSEGRADY = gy * std::cos(th) - gx * std::sin(th);
+      out.WSEGRADX = bnd_real(cards, 1);
+      out.WSEGRADY = bnd_real(cards, 2);
       out.HASGRAD = true;
     } else if (w == "WSE_CONSTITUENTS") {
       const std::string v = bnd_text(cards, 1);
@@ -218,7 +212,7 @@ void VEL_BLOCK(Model& m, CardStream& cards, VEL_BLOCK_OUT& out) {
                              "SMOOTHING_ITERATIONS", "SMOOTH_ITERATIONS", "SMOOTHING_ITER"})) {
       out.SPACEITERVEL = bnd_int(cards, 1);
     } else if (is_one_of(w, {"SPACE_SMOOTH_WIDTH", "SPACAIAL_SMOOTHING_WIDTH", "SMOOTHING_WIDTH", "SMOOTH_WIDTH"})) {
-      out.SPACEWIDTHVEL = even_width(bnd_int(cards, 1));
+      out.SPACEWIDTHVEL = bnd_int(cards, 1);
     } else if (is_one_of(w, {"VEL_CONSTITUENTS", "CONSTITUENTS", "VELOCITY_CONSTITUENTS"})) {
       if (bnd_text(cards, 1) != "TIDAL_DATABASE")
         DIAG_PRINT_ERROR("Invalid value for card VEL_CONSTITUENTS", "  Only valid options is:", "    TIDAL_DATABASE",
@@ -296,7 +290,7 @@ void TIDAL_BLOCK(Model& m, CardStream& cards, TIDAL_BLOCK_OUT& out) {
     } else if (w == "PHASE_UNITS") {
       phaseunit = bnd_text(cards, 1);
     } else if (w == "INCIDENT_ANGLE" || w == "INCIDENT_DIRECTION") {
-      out.INCANGLE = incident_angle(m, cards);
+      out.INCANGLE = bnd_direction(cards);
     } else if (w == "CONSTITUENT") {
       const std::string name = bnd_text(cards, 1);
       list.add(cards, t, name, bnd_real(cards, 2), bnd_real(cards, 3));
@@ -321,7 +315,7 @@ void HARMONIC_BLOCK(Model& m, CardStream& cards, TIDAL_BLOCK_OUT& out) {
     } else if (w == "SPEED_UNITS") {
       speedunit = bnd_text(cards, 1);
     } else if (w == "INCIDENT_ANGLE" || w == "INCIDENT_DIRECTION") {
-      out.INCANGLE = incident_angle(m, cards);
+      out.INCANGLE = bnd_direction(cards);
     } else if (w == "HARMONIC" || w == "CONSTITUENT") {
       speed.push_back(bnd_real(cards, 1));
       amp.push_back(bnd_real(cards, 2));
@@ -413,7 +407,7 @@ void TSTA_BLOCK(Model& m, CardStream& cards, TIDAL_BLOCK_OUT& out) {
         if (tide_index(t, nm) == 0) bnd_bad_card(cards, "Unknown tidal constituent: " + nm);
       wanted = names;
     } else if (w == "INCIDENT_ANGLE" || w == "INCIDENT_DIRECTION") {
-      out.INCANGLE = incident_angle(m, cards);
+      out.INCANGLE = bnd_direction(cards);
     }
   }
 

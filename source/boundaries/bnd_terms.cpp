@@ -209,6 +209,41 @@ void dry_cell_rows(Model& m) {
   }
 }
 
+// Length of the open faces of a flux string.
+float string_length(const Model& m, const Q_STR_RECORD& q) {
+  float L = 0.0f;
+  for (int j = 1; j <= q.NCELLS; ++j) L += m.geo.DS(q.FACES(j), q.CELLS(j));
+  return L;
+}
+
+// A river whose cells are all dry pours its inflow into them: over the step each dry
+// cell of the string gains, on its depth at the step's start, the share of the step's
+// discharge its string faces take (by their length, as pour_onto_dry_cells gives the
+// face fluxes), unless its row already lifts it higher. The cells wet once they hold
+// the drying depth, and the water balance sees the inflow as it comes.
+void river_fills_its_dry_cells(Model& m) {
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  const float dt = m.time.STEP_DT_SP;
+  for_strings(m.bnd.NQSTR, m.bnd.Q_STR, [&](Q_STR_RECORD& q) {
+    if (!q.DRYSTRING) return;
+    const float L = string_length(m, q);
+    if (!(L > 0.0f)) return;
+    // The faces of one cell follow each other along the string.
+    float length = 0.0f;
+    for (int j = 1; j <= q.NCELLS; ++j) {
+      const int c = q.CELLS(j);
+      length += g.DS(q.FACES(j), c);
+      if (j < q.NCELLS && q.CELLS(j + 1) == c) continue;
+      if (f.IWET(c) == 0) {
+        const float filled = f.GRAV * (g.ZB(c) + f.H1(c) + q.QBND * length / L * dt / g.AREAP(c));
+        f.SU(c) = std::max(filled - f.P(c), f.SU(c));
+      }
+      length = 0.0f;
+    }
+  });
+}
+
 // Flux strings: the prescribed discharge takes no correction, so their faces leave the
 // pressure-correction system.
 void flux_faces_out(Model& m) {
@@ -249,6 +284,19 @@ void cross_shore_pp(Model& m) {
   });
 }
 
+// The discharge of a string whose cells are all dry, shared over its faces by their
+// length: no ghost velocity, the inflow in the face fluxes (both sides).
+void pour_onto_dry_cells(Model& m, Q_STR_RECORD& q) {
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  const float L = string_length(m, q);
+  for_entries(m, q.NCELLS, q.CELLS, q.FACES, [&](int, int c, int k, int gh) {
+    f.U(gh) = f.V(gh) = 0.0f;
+    f.FLUX(k, c) = L > 0.0f ? -q.QBND * g.DS(k, c) / L : 0.0f;
+    f.FLUX(g.LLEC2LLEC(k, c), gh) = -f.FLUX(k, c);
+  });
+}
+
 }  // namespace
 
 // ---- Flux strings ----
@@ -278,14 +326,30 @@ void BNDRIVER_VEL(Model& m) {
     const float ct = std::cos(theta), st = std::sin(theta);
     // Conveyance of each face along the inflow direction, and its discharge.
     float S = 0.0f;
+    int wet = 0;
     for_entries(m, q.NCELLS, q.CELLS, q.FACES, [&](int, int c, int k, int gh) {
       const float p = std::pow(f.HK(k, c), q.CONVCOEF);
       const float n = std::max(m.fric.COEFMAN(c), MANNING_MIN);
-      const float r = static_cast<float>(f.IWET(c) * f.IWET(gh)) * p / n;
+      const int w = f.IWET(c) * f.IWET(gh);
+      const float r = static_cast<float>(w) * p / n;
+      wet += w;
       f.U(gh) = ct * r;
       f.V(gh) = st * r;
       S += g.DS(k, c) * f.HK(k, c) * (g.FNX(k, c) * f.U(gh) + g.FNY(k, c) * f.V(gh));
     });
+    // An inflow with no wet face to enter by goes to the string's faces by their length
+    // and fills the dry cells behind them (river_fills_its_dry_cells) until they wet.
+    q.DRYSTRING = wet == 0 && q.QBND > 0.0f;
+    if (q.DRYSTRING) {
+      if (!q.DRYWARNED) {
+        q.DRYWARNED = true;
+        DIAG_PRINT_WARNING("River inflow onto dry cells", (ListDirected() << "  Flux Boundary:   " << q.IDNUM).str(),
+                           "  The discharge fills its dry cells until they wet",
+                           "  This warning is given once for the string");
+      }
+      pour_onto_dry_cells(m, q);
+      return;
+    }
     // Scaled to the string's discharge; the fluxes of the string faces, both sides.
     const float scale = q.QBND / std::max(std::fabs(S), CONVEYANCE_MIN);
     float T = 0.0f;
@@ -345,6 +409,7 @@ void BND_PP(Model& m, int n, const Array1<int>& ICELLS, const Array1<int>& KFACE
 
 void BOUND_PP(Model& m) {
   dry_cell_rows(m);
+  river_fills_its_dry_cells(m);
   flux_faces_out(m);
   for_level_strings(
       m, [&](int n, const Array1<int>& cells, const Array1<int>& faces, const Array1<float>& level) {
@@ -368,7 +433,10 @@ void FLUXBND(Model& m, int n, const Array1<int>& ICELLS, const Array1<int>& KFAC
 
 void BNDFLUX(Model& m) {
   BND_DEF& b = m.bnd;
-  for_strings(b.NQSTR, b.Q_STR, [&](auto& r) { FLUXBND(m, r.NCELLS, r.CELLS, r.FACES); });
+  // A river pouring onto dry cells keeps the fluxes of its distribution.
+  for_strings(b.NQSTR, b.Q_STR, [&](auto& r) {
+    if (!r.DRYSTRING) FLUXBND(m, r.NCELLS, r.CELLS, r.FACES);
+  });
   for_strings(b.NCSSTR, b.CS_STR, [&](auto& r) { FLUXBND(m, r.NCELLS, r.CELLS, r.FACES); });
   STRUCT_FLUX(m);
 }

@@ -26,7 +26,10 @@ struct Q_STR_RECORD;
 // Discharge QBND of every flux string shared over its cells in proportion to
 // HK^CONVCOEF / n of each face (wet cells with wet ghosts only), directed along the
 // string's inflow angle: ghost velocities and the fluxes of the string faces. Warns
-// when the fluxes do not add up to QBND within 0.1 %.
+// when the fluxes do not add up to QBND within 0.1 %. An inflow with no wet face
+// (DRYSTRING) goes to the faces by their length, without ghost velocities, and BOUND_PP
+// puts each dry cell's share into its level until the cells wet; the run is told once
+// per string.
 void BNDRIVER_VEL(Model& m);
 // Inflow through the faces of a flux string (minus the sum of their outward fluxes).
 float BND_STRING_INFLOW(const Model& m, const Q_STR_RECORD& q);
@@ -63,7 +66,8 @@ void BND_PP(Model& m, int n, const Array1<int>& ICELLS, const Array1<int>& KFACE
 // ---- Face fluxes ----
 
 // Fluxes of the faces of flux and cross-shore strings from their ghost velocities
-// (FLUXBND), then the structure discharges (STRUCT_FLUX).
+// (FLUXBND; a river pouring onto dry cells keeps the fluxes BNDRIVER_VEL gave), then the
+// structure discharges (STRUCT_FLUX).
 void BNDFLUX(Model& m);
 // FLUX(k, c) = IWET(c) DS HK (normal . ghost velocity) and the opposite value on the
 // ghost's side of the face.

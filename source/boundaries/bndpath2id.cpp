@@ -15,8 +15,10 @@ bool BNDPATH2ID(std::string_view path, int& id) {
     if (c != '#' && c != '(') continue;
     std::string_view digits = path.substr(i, n - i);
     if (c == '(') {
-      const std::size_t close = digits.find(')');
-      if (close == std::string_view::npos) return false;
+      // The ")" is looked for from the second character after the "(" on; without one
+      // the bracket is no id and the scan goes on towards the start.
+      const std::size_t close = digits.size() > 1 ? digits.find(')', 1) : std::string_view::npos;
+      if (close == std::string_view::npos) continue;
       digits = digits.substr(0, close);
     }
     const auto v = parse_fortran_int(trim(digits));

@@ -32,6 +32,12 @@ namespace {
 
 constexpr float DEG2RAD = 0.017453292f;
 
+// A one-line cellstring card takes the settings a boundary block gives a string whose
+// sub-blocks leave them alone: time order 2 for levels and 1 for velocities, the wind
+// and wave correction of a single level on.
+const WSE_BLOCK_OUT LEVEL_DEFAULTS{};
+const VEL_BLOCK_OUT VELOCITY_DEFAULTS{};
+
 template <class R>
 void cellstring(Model& m, CardStream& cards, R& r) {
   CARD_BID(cards, m.tav.FLOWPATH, r.BIDFILE, r.BIDPATH, r.IDNUM);
@@ -220,16 +226,22 @@ bool BND_CARDS(Model& m, CardStream& cards) {
     cellstring(m, cards, r);
     r.WSEFILE = r.BIDFILE;
     r.WSEPATH = r.BIDPATH;
+    r.INTERPMETHOD = LEVEL_DEFAULTS.INTERPMETHOD;
+    r.IORDER = LEVEL_DEFAULTS.IORDER;
+    r.WSEFORCECORR = LEVEL_DEFAULTS.WSEFORCECORR;
   } else if (w == "MULTI_HDRIVER_CELLSTRING") {
     MH_STR_RECORD& r = MULTIWSE_ALLOC(b);
     cellstring(m, cards, r);
     r.WSEFILE = r.BIDFILE;
     r.WSEPATH = r.BIDPATH;
+    r.IORDER = LEVEL_DEFAULTS.IORDER;
   } else if (w == "MULTI_VDRIVER_CELLSTRING" || w == "MULTI_HVDRIVER_CELLSTRING") {
     MHV_STR_RECORD& r = MULTIWSEVEL_ALLOC(b);
     cellstring(m, cards, r);
     r.WSEFILE = r.VELFILE = r.BIDFILE;
     r.WSEPATH = r.VELPATH = r.BIDPATH;
+    r.IORDER = LEVEL_DEFAULTS.IORDER;
+    r.IORDERVEL = VELOCITY_DEFAULTS.IORDERVEL;
   } else if (w == "CROSS-SHORE_CELLSTRING" || w == "CROSS_SHORE_CELLSTRING") {
     cellstring(m, cards, XSHORE_ALLOC(b));
   } else {
@@ -247,11 +259,7 @@ void BND_CARDS_END(Model& m) {
   for (int s = 1; s <= b.NTHSTR; ++s) named = named || b.TH_STR(s).NAME.allocated();
   if (named) {
     const int year = f.START_YEAR;
-    if (year < TIDE_FIRST_YEAR || year > TIDE_LAST_YEAR)
-      DIAG_PRINT_WARNING("Tidal constituents: no nodal factors for the year " + fmt_i0(year),
-                         year == 0 ? "  No start date is given (card STARTING_DATE_TIME)"
-                                   : "  The constituent table holds the years 1850 to 2050",
-                         "  Nodal factors 1 and equilibrium arguments 0 are used");
+    BND_WARN_NODAL_YEAR(year, "Tidal constituents");
     const TIDE_LIB t = TIDAL_DATA(year);
     for (int s = 1; s <= b.NTHSTR; ++s) {
       TH_STR_RECORD& r = b.TH_STR(s);
@@ -276,6 +284,15 @@ void BND_CARDS_END(Model& m) {
 
   // One-line tidal pairs left open.
   BND_TIDAL_PAIRING(m);
+}
+
+void BND_WARN_NODAL_YEAR(int year, const std::string& what) {
+  if (year >= TIDE_FIRST_YEAR && year <= TIDE_LAST_YEAR) return;
+  DIAG_PRINT_WARNING(what + ": no nodal factors for the year " + fmt_i0(year),
+                     year == 0 ? "  No start date is given (card STARTING_DATE_TIME)"
+                               : "  The constituent table holds the years " + fmt_i0(TIDE_FIRST_YEAR) + " to " +
+                                     fmt_i0(TIDE_LAST_YEAR),
+                     "  Nodal factors 1 and equilibrium arguments 0 are used");
 }
 
 std::vector<std::string> bnd_input_files(const BND_DEF& b) {

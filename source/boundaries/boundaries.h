@@ -2,9 +2,8 @@
 //
 // The cards fill the string records of BND_DEF (bnd_def.h); BND_CARDS_END completes
 // them after the card loop, when the start date is known wherever its card stands.
-// BND_INIT sets up the strings; the flow step has no open-boundary terms yet, so a run
-// with open boundary strings stops after the summaries; without strings every boundary
-// is a closed wall.
+// BND_INIT sets up the strings once the grid is read; without strings every boundary is
+// a closed wall.
 #pragma once
 
 #include <string>
@@ -40,11 +39,16 @@ int bnd_string_count(const BND_DEF& b);
 // is dropped with a warning, and with it only its own record (TIDPENDREC), never a
 // string of a boundary block.
 void BND_TIDAL_PAIRING(Model& m);
-// The boundary set-up after the cards and the grid: every string of the flux, tidal,
-// water-level and cross-shore types gets its cells, open faces, forcing series and
-// zeroed value arrays, in type order; then BND_STR in type order and the wall faces
-// (BND_WALL_FACES). Nested and tidal-database strings stop the run (not built yet).
+// The boundary set-up after the cards and the grid: the cards' directions and
+// gradients turned with the grid's final angle; every string gets its cells, open
+// faces, forcing series (or parent stencil, or database constituents) and zeroed value
+// arrays, in type order; two strings claiming one open face stop the run; then BND_STR
+// in type order and the wall faces (BND_WALL_FACES).
 void BND_INIT(Model& m);
+// Warns, once per call, when the tidal constituents of `what` ("Tidal constituents",
+// "Tidal database constituents") get no nodal factors because the start year is 0 (no
+// start date) or outside the constituent table's years: factors 1 and arguments 0.
+void BND_WARN_NODAL_YEAR(int year, const std::string& what);
 // Builds WALL_STR from the grid and the open strings of BND_STR; a string face without
 // a neighbour stops the run with " Problem at boundary cell: " and its cell.
 void BND_WALL_FACES(Model& m);
@@ -55,8 +59,10 @@ void BND_PRINT(Model& m);
 // The lines of the summary, trailing blanks not yet dropped.
 std::vector<std::string> BND_SUMMARY_LINES(const Model& m);
 // "<prefix>.bid", its text (every BND_STR string in order, full-grid ids, repeats that
-// follow each other dropped), the check that it replaces no input of the run (an error
-// naming the file), and the writer (a failed open or write stops the run naming it).
+// follow each other dropped; on a mesh the nodes of each nodestring in order, the text
+// empty when a string's faces do not join node to node), the check that it replaces no
+// input of the run (an error naming the file), and the writer (a failed open or write
+// stops the run naming it; an empty text is not written, with a warning).
 std::string BND_BID_FILE(const Model& m);
 std::string BND_BID_TEXT(const Model& m);
 void BND_CHECK_BID_NAME(const Model& m);

@@ -126,33 +126,31 @@ void NEST_VEL_EVAL(Model& m, const PARSIM_RECORD& p, int NCELLS, int NINTP, cons
 
 // ---- Nesting set-up ---------------------------------------------------------------------
 
-// An ADCIRC parent without a projection (local datum or system): the warning, then
-// geographic NAD83 degrees.
+// An ADCIRC parent whose block gives no projection (the record a local default): the
+// warning, then geographic NAD83 degrees. A projection its block gives, local too, is
+// kept.
 void NEST_ADCIRC_PROJECTION_DEFAULT(PROJECTION& PROJPAR);
-// A parent of this model must be in the grid's projection (datum, system, units, and
-// zone where the system has zones): its cell centres are placed by its origin and
-// angle, which belong to its own projection. Otherwise the run stops naming both (`who`
-// is a message line naming the parent).
-void NEST_CHECK_OWN_PROJECTION(const Model& m, const PROJECTION& PROJPAR, const std::string& who);
 // Stops the run: an ADCIRC output of `np` nodes for a mesh of `nn`.
 [[noreturn]] void NEST_NODE_COUNT_ERROR(const std::string& file, int np, int nn);
 // The parent's points (PARTYPE set by the caller, and for a parent of this model TELPAR
 // and TYPESPATHPAR from its card file): the mesh nodes of an ADCIRC parent (with the
 // projection default) converted into the grid's projection, or the cell model of the
-// telescoping or PRYL grid of a parent of this model in its own axes (refused in
-// another projection than the grid's).
+// telescoping or PRYL grid of a parent of this model in its own axes and projection
+// (records that no conversion joins to the grid's stop the run).
 void NEST_READ_PARENT_GRID(Model& m, PARSIM_RECORD& p, const std::string& who);
 // Stencils from the parent's points to NPTS points in the grid's projection: the first
 // triangle holding a point (NINTP 3, ADCIRC parents), or a coincident centre, the
 // rectangle of four regular centres or a triangle of a centre and two neighbours, the
-// point first turned into the parent grid's axes (NINTP 4, parents of this model);
-// beyond the parent INTP(0, j) = 0 with the nearest point and the taper weight.
-void NEST_STENCILS(const PARSIM_RECORD& p, int NPTS, const Array1<float>& XPTS, const Array1<float>& YPTS,
+// point first converted into the parent's projection and turned into its grid's axes
+// (NINTP 4, parents of this model); beyond the parent INTP(0, j) = 0 with the nearest
+// point and the taper weight.
+void NEST_STENCILS(Model& m, const PARSIM_RECORD& p, int NPTS, const Array1<float>& XPTS, const Array1<float>& YPTS,
                    int& NINTP, Array2<int>& INTP, Array2<float>& CNTP);
 // The angle (degrees) that turns a parent's currents into the grid's axes: the grid's
 // stored angle less the parent's for a parent of this model (its vectors are in its own
 // grid axes), the grid's stored angle for an ADCIRC parent (east and north); reduced
-// into (-360, 360), so that equal angles give 0.
+// into (-360, 360), so that equal angles give 0. A parent in another projection than
+// the grid's differs by the convergence of their meridians too, which is not added.
 float NEST_ROTATION_ANGLE(float GRIDANGLE, int PARTYPE, float ANGLEPAR);
 
 // The whole nesting of NPTS points (grid projection) in an ADCIRC parent: mesh,

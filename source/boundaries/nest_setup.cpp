@@ -34,20 +34,10 @@ void check_adcirc_output(const std::string& file, int kind, int nn) {
 }  // namespace
 
 void NEST_ADCIRC_PROJECTION_DEFAULT(PROJECTION& PROJPAR) {
+  if (PROJPAR.HORIZ_GIVEN) return;
   if (PROJPAR.HORIZ_DATUM != PROJ_LOCAL_DATUM && PROJPAR.HORIZ_COORD_SYSTEM != PROJ_LOCAL_SYSTEM) return;
   DIAG_PRINT_WARNING("No horizontal projection defined for ADCIRC grid", "   Assuming Geographic, NAD83, Degrees");
   PROJ_GEOGRAPHIC_NAD83(PROJPAR);
-}
-
-void NEST_CHECK_OWN_PROJECTION(const Model& m, const PROJECTION& PROJPAR, const std::string& who) {
-  const PROJECTION& g = m.geo.GRIDPROJ;
-  const bool zoned = g.HORIZ_COORD_SYSTEM == PROJ_UTM || g.HORIZ_COORD_SYSTEM == PROJ_STATE_PLANE;
-  if (PROJPAR.HORIZ_DATUM == g.HORIZ_DATUM && PROJPAR.HORIZ_COORD_SYSTEM == g.HORIZ_COORD_SYSTEM &&
-      PROJPAR.HORIZ_UNITS == g.HORIZ_UNITS && (!zoned || PROJPAR.HORIZ_ZONE == g.HORIZ_ZONE))
-    return;
-  DIAG_PRINT_ERROR("Parent simulation in another horizontal projection than the grid", who,
-                   "  Parent: " + proj_describe(PROJPAR), "  Grid:   " + proj_describe(g),
-                   "  A parent of this model must be in the grid's projection");
 }
 
 void NEST_NODE_COUNT_ERROR(const std::string& file, int np, int nn) {
@@ -85,15 +75,16 @@ void NEST_READ_PARENT_GRID(Model& m, PARSIM_RECORD& p, const std::string& who) {
     }
     PARENT_CELLS_TO_RECORD(std::move(c), p);
     // The cell centres are in the parent grid's own axes, placed by its origin and
-    // angle: in the grid's frame only when both share one projection. They stay as
-    // they are; the stencil builder turns the points into the parent's axes.
-    NEST_CHECK_OWN_PROJECTION(m, p.PROJPAR, who);
+    // angle in its own projection. They stay as they are: the stencils take the points
+    // into the parent's projection and then into its axes. Records that no conversion
+    // joins stop the run here.
+    PROJ_HORIZ_CONV(m, m.geo.GRIDPROJ, p.PROJPAR, 0, static_cast<double*>(nullptr), static_cast<double*>(nullptr));
     return;
   }
   if (p.NCELLSPAR > 0) PROJ_HORIZ_CONV(m, p.PROJPAR, m.geo.GRIDPROJ, p.NCELLSPAR, &p.XPAR(1), &p.YPAR(1));
 }
 
-void NEST_STENCILS(const PARSIM_RECORD& p, int NPTS, const Array1<float>& XPTS, const Array1<float>& YPTS,
+void NEST_STENCILS(Model& m, const PARSIM_RECORD& p, int NPTS, const Array1<float>& XPTS, const Array1<float>& YPTS,
                    int& NINTP, Array2<int>& INTP, Array2<float>& CNTP) {
   if (p.PARTYPE == 2) {
     NINTP = 3;
@@ -106,11 +97,14 @@ void NEST_STENCILS(const PARSIM_RECORD& p, int NPTS, const Array1<float>& XPTS, 
   // when they come first, and every cell otherwise: an inactive cell then gives no
   // value and drops out of the weights.
   NINTP = 4;
+  // The points in the parent's projection (a copy when the records differ).
+  Array1<float> xp = XPTS, yp = YPTS;
+  if (NPTS > 0) PROJ_HORIZ_CONV(m, m.geo.GRIDPROJ, p.PROJPAR, NPTS, &xp(1), &yp(1));
   bool leading = true;
   for (int k = 1; k <= p.NCELLSPAR && leading; ++k) leading = (p.ACTIVEPAR(k) == 1) == (k <= p.NACTIVEPAR);
   const int n1 = leading ? p.NACTIVEPAR : p.NCELLSPAR;
   INTERP_COEF_TEL2PTS(n1, p.NCELLSPAR, p.NMAXFACEPAR, p.XORIGINPAR, p.YORIGINPAR, p.ANGLEPAR, p.XPAR, p.YPAR, p.DXPAR,
-                      p.DYPAR, p.C2CPAR, p.IDFPAR, p.NCFPAR, NPTS, XPTS, YPTS, NEST_DMAX, INTP, CNTP);
+                      p.DYPAR, p.C2CPAR, p.IDFPAR, p.NCFPAR, NPTS, xp, yp, NEST_DMAX, INTP, CNTP);
 }
 
 void NESTPARENTADCIRC_INIT(Model& m, const std::string& GRDFILE, int& NN, PROJECTION& PROJPAR, int NPTS,
@@ -124,7 +118,7 @@ void NESTPARENTADCIRC_INIT(Model& m, const std::string& GRDFILE, int& NN, PROJEC
   NEST_READ_PARENT_GRID(m, p, "  ADCIRC grid: " + rtrim(GRDFILE));
   PROJPAR = p.PROJPAR;
   NN = p.NCELLSPAR;
-  NEST_STENCILS(p, NPTS, XPTS, YPTS, NINTP, INTP, CNTP);
+  NEST_STENCILS(m, p, NPTS, XPTS, YPTS, NINTP, INTP, CNTP);
 
   // Water-level solution: an ADCIRC output of the mesh, or a PRYL file.
   if (!file_exists(native_path(rtrim(WSEFILE))))
@@ -167,5 +161,5 @@ void NESTPARENTTAV_INIT(Model& m, const std::string& CTLFILEPAR, double& STARTDA
   p.PROJPAR = PROJPAR;
   NEST_READ_PARENT_GRID(m, p, "  Parent card file: " + rtrim(CTLFILEPAR));
   NCELLSPAR = p.NCELLSPAR;
-  NEST_STENCILS(p, NPTS, XPTS, YPTS, NINTP, INTP, CNTP);
+  NEST_STENCILS(m, p, NPTS, XPTS, YPTS, NINTP, INTP, CNTP);
 }

@@ -107,8 +107,8 @@ void TDB_BLOCK(Model&, CardStream& cards, TDB_BLOCK_OUT& out) {
                              "SMOOTHING_ITERATIONS", "SMOOTH_ITERATIONS", "SMOOTHING_ITER"})) {
       out.SPACEITER = bnd_int(cards, 1);
     } else if (is_one_of(w, {"SPACE_SMOOTH_WIDTH", "SPACAIAL_SMOOTHING_WIDTH", "SMOOTHING_WIDTH", "SMOOTH_WIDTH"})) {
-      const int n = bnd_int(cards, 1);
-      out.SPACEWIDTH = n % 2 != 0 ? n + 1 : n;
+      // As given: the smoother itself takes an even width as the next odd one.
+      out.SPACEWIDTH = bnd_int(cards, 1);
     }
   }
 }

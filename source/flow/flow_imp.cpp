@@ -30,6 +30,7 @@
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
+#include "waves/waves.h"
 
 namespace {
 
@@ -50,10 +51,6 @@ std::string step_line(const Model& m) {
          ", time=" + fmt_es(m.time.SIM_TIME_SEC, 12, 5) + ", Active Cells=" + fmt_i0(NUMBER_WET_CELLS(m));
 }
 
-[[noreturn]] void divergent_stop() {
-  DIAG_PRINT_ERROR("Model is divergent", "  Please check model setup and restart run");
-}
-
 bool on_interval(const Model& m, int iter) {
   const int n = m.flow.ITER_PRINT_INTERVAL;
   return n > 0 && iter % n == 0;
@@ -69,8 +66,7 @@ bool solver_diverged(Model& m) {
   if (m.flow.VARIABLE_TIMESTEP_ON) return true;
   if (!on_interval(m, m.flow.HYDRO_ITER)) DIAG_PRINT_MESSAGE(iteration_line(m, m.flow.HYDRO_ITER));
   FLOW_STEP_STAT(m, 1);
-  WRITE_DEBUG(m);
-  divergent_stop();
+  FLOW_DIVERGENT_STOP(m);
 }
 
 // The outer iterations start from the velocities of the last accepted steps carried on
@@ -107,11 +103,12 @@ void extrapolate_velocities(Model& m) {
 // fixed during the iterations.
 void prepare(Model& m) {
   // Boundary values of the new time first (again for a recomputed step, at its own
-  // time); the wave fields after wetting and drying join here with the wave coupling.
+  // time); the wave fields follow the new depth and wet cells.
   BND_EVAL(m);
   FLOW_WETDRY(m, 0);
   DER_UPDATE(m);
   extrapolate_velocities(m);
+  if (m.tav.noptset == RUNMODE_FLOW_CONST_WAVES) WAVE_CONST_UPDATE(m);
   // Wind and atmospheric pressure of the new time (the pressure curve changes the
   // boundary water levels just set).
   MET_EVAL_STEP(m);
@@ -167,9 +164,11 @@ Attempt outer_iterations(Model& m) {
         if (!on_interval(m, it)) diag_write_screen({line});
         diag_write_file({line});
         FLOW_STEP_STAT(m, 1);
-        WRITE_DEBUG(m);
-        if (f.VARIABLE_TIMESTEP_ON) return Attempt::RETRY;
-        divergent_stop();
+        if (f.VARIABLE_TIMESTEP_ON) {
+          WRITE_DEBUG(m);
+          return Attempt::RETRY;
+        }
+        FLOW_DIVERGENT_STOP(m);
       case ICONV_CONVERGED:
         if (!on_interval(m, it) && !debug) diag_write_screen({line});
         diag_write_file({line});

@@ -37,6 +37,7 @@
 #include "model/model.h"
 #include "model/solv_def.h"
 #include "output/output.h"
+#include "structures/structures.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 #include "utilities/time_lib.h"
@@ -230,6 +231,13 @@ void CHECK_CONV(Model& m) {
   return go_on();
 }
 
+void FLOW_DIVERGENT_STOP(Model& m) {
+  if (WRITE_DEBUG_DUMP(m))
+    DIAG_PRINT_ERROR("Model is divergent", "  Please check model setup and restart run",
+                     "  The fields of the failed step are in the debug file: " + m.out.DEBUG_FILE);
+  DIAG_PRINT_ERROR("Model is divergent", "  Please check model setup and restart run");
+}
+
 void FLOW_RECALCULATE(Model& m) {
   TIME_DEF& t = m.time;
   FLOW_DEF& f = m.flow;
@@ -254,10 +262,7 @@ void FLOW_RECALCULATE(Model& m) {
   // The start-up ramp of the new end time, as the time-step control computes it.
   t.RAMP_FACTOR = RAMP_FUNC(t.SIM_TIME_HOURS, t.RAMP_HOURS);
 
-  if (DT_BASE / 256.0 >= static_cast<double>(t.STEP_DT_SP)) {
-    WRITE_DEBUG(m);
-    DIAG_PRINT_ERROR("Model is divergent", "  Please check model setup and restart run");
-  }
+  if (DT_BASE / 256.0 >= static_cast<double>(t.STEP_DT_SP)) FLOW_DIVERGENT_STOP(m);
   diag_write_screen({"", (ListDirected() << "Time Step Reduced. Recalculating ...").str()});
 
   // The gradient operator follows the wet flags of the failed attempt. With the flags
@@ -269,7 +274,10 @@ void FLOW_RECALCULATE(Model& m) {
   // Previous time level back into the current one, ghosts included.
   const int nd = g.NCELLSD;
   const int nf = f.FLUX.size1();
-  const bool sed = m.sed.SEDTRANS && m.sed.ZB1.size() >= nd;
+  const bool sed = m.sed.CALC_SEDIMENT_TRANSPORT && m.sed.ZB1.size() >= nd;
+  // The mixing layer and the layer thicknesses have an older level only with several
+  // size classes.
+  const bool sorting = sed && !m.sed.SINGLE_GRAIN_SIZE && m.sed.PBK1.size1() >= nd && m.sed.DB1.size1() >= nd;
   const bool sal = m.sal.SALTRANS && m.sal.SAL1.size() >= nd;
   const bool heat = m.heat.CALC_HEAT && m.heat.HEAT1.size() >= nd;
   GEO_DEF& gw = m.geo;
@@ -295,9 +303,10 @@ void FLOW_RECALCULATE(Model& m) {
         for (int j = 1; j <= sd.NSED; ++j) {
           sd.CTK(i, j) = sd.CTK1(i, j);
           sd.BTK(i, j) = sd.BTK1(i, j);
-          sd.PBK(i, j, 1) = sd.PBK1(i, j);
+          if (sorting) sd.PBK(i, j, 1) = sd.PBK1(i, j);
         }
-        for (int l = 1; l <= sd.NLAY; ++l) sd.DB(i, l) = sd.DB1(i, l);
+        if (sorting)
+          for (int l = 1; l <= sd.NLAY; ++l) sd.DB(i, l) = sd.DB1(i, l);
       }
     }
     if (sal) {
@@ -309,6 +318,8 @@ void FLOW_RECALCULATE(Model& m) {
       for (int i = 1; i <= nd; ++i) m.heat.HEAT(i) = m.heat.HEAT1(i);
     }
   }
+  // The culvert discharges, under-relaxed from call to call, of the step's start.
+  STRUCT_RESTORE(m);
 
   // Depths and wet flags of the restored level, the operator for that wet set, and
   // the derived fields the first iteration of the retry reads.

@@ -41,13 +41,18 @@ void FLOW_RES_FLOORS(Model& m);
 // round-off floors of FLOW_RES_FLOORS, whichever is larger.
 void CHECK_CONV(Model& m);
 
-// Undoes a divergent attempt: one more halving of the step (the run stops with "Model
-// is divergent" when the step would fall to 1/256 of the card step), the time of the
+// Undoes a divergent attempt: one more halving of the step (FLOW_DIVERGENT_STOP when
+// the step would fall to 1/256 of the card step), the time of the
 // last accepted step plus the new step, the fields of the previous time level put
 // back, wet flags, gradient operator, face values, face depths, friction and eddy
 // viscosity recomputed for the restored state. The caller then computes the step
 // again.
 void FLOW_RECALCULATE(Model& m);
+
+// The end of a run whose flow diverged: the debug datasets of the failed step into the
+// debug file, in every mode (the only record of the state that failed), then the stop
+// "Model is divergent" naming that file.
+[[noreturn]] void FLOW_DIVERGENT_STOP(Model& m);
 
 // Rain and evaporation of one accepted step added to the water level, with the depth
 // and the depth-integrated momentum kept consistent. The rates come from the hourly

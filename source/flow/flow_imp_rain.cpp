@@ -19,8 +19,10 @@ void FLOW_RAINEVAP(Model& m) {
   const TIME_DEF& t = m.time;
   const GEO_DEF& g = m.geo;
 
-  // Mean rates over the step, each hour of it taking its own record.
-  const double t1 = t.SIM_TIME_SEC - static_cast<double>(t.START_TIME_SEC);
+  // Mean rates over the step, each hour of it taking its own record. Records count the
+  // hours of simulation time, so a run continued from a hot start takes the record of
+  // the hour it continues in.
+  const double t1 = t.SIM_TIME_SEC;
   const double t0 = t1 - t.STEP_DT;
   RAINEVAP_RATES(m, t0, t1, met.RAINRATE, met.EVAPRATE);
   met.RAINCLOCK = static_cast<float>(std::fmod(std::max(t1, 0.0), 3600.0));

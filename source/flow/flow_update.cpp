@@ -22,7 +22,7 @@ void FLOW_UPDATE(Model& m) {
   const int nf = f.FLUX.size1();
   const bool three_level = m.time.TIME_WEIGHT > 1e-4f;
   const bool implicit = m.tav.nfsch == 0;
-  const bool sed = d.SEDTRANS;
+  const bool sed = d.CALC_SEDIMENT_TRANSPORT;
   const bool sed_btk = sed && d.IBTKMETHOD != 0;         // the correction factor varies in time
   const bool sed_bed = sed && !d.SINGLE_GRAIN_SIZE;     // the bed composition varies in time
   const int nsed = d.NSED, nlay = d.NLAY;

@@ -292,7 +292,7 @@ void FRIC_INIT(Model& m) {
     // Without sediment transport the grain sizes of the bedform predictors are one
     // value for the grid: the grain-size card (mm) or 0.2 mm.
     SED_DEF& sed = m.sed;
-    if (!sed.SEDTRANS) {
+    if (!sed.CALC_SEDIMENT_TRANSPORT) {
       const float d50 = sed.CONSTANT_GRAIN_SPECIFIED ? sed.CONSTANT_GRAIN_SIZE / 1000.0f : 0.0002f;
       sed.D50.allocate(n, d50);
       sed.D90.allocate(n, 1.5f * d50);

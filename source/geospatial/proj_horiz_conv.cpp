@@ -2,11 +2,14 @@
 // NAD83 between geographic, UTM and state plane coordinates, NAD27 through the
 // transformation package point by point.
 //
-// Points are single precision; each is widened to double for its conversion and
-// rounded once when stored. A conversion that fails for any point stops the run:
-// no point keeps its input, or a partial result, unnoticed.
+// Each record's units are those of its coordinates: a point is taken into the route's
+// own units (degrees east-positive for geographic, metres for UTM and state plane) and
+// the result into the units of the target. Single-precision point sets are widened to
+// double and rounded once when stored. A conversion that fails for any point stops the
+// run: no point keeps its input, or a partial result, unnoticed.
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "geospatial/utm2geo.h"
 #include "model/model.h"
@@ -20,9 +23,8 @@ namespace {
 
 constexpr double PI = 3.141592653589793;
 constexpr double DEG_PER_RAD = 180.0 / PI;
-// Radians to degrees of the state plane route's results, a single-precision constant.
-constexpr double RAD2DEG_SP = static_cast<double>(57.29578f);
 constexpr int GRS80 = 3;  // ellipsoid code of the NAD83 UTM routines
+constexpr double UTM_SOUTH_NORTHING = 10000000.0;  // false northing of the southern hemisphere (m)
 
 [[noreturn]] void cannot_convert_systems(const PROJECTION& from, const PROJECTION& to) {
   DIAG_PRINT_ERROR("Cannot convert from ", proj_name(AHORIZCOORDSYSTEM, from.HORIZ_COORD_SYSTEM), " to ",
@@ -30,14 +32,14 @@ constexpr int GRS80 = 3;  // ellipsoid code of the NAD83 UTM routines
 }
 
 // A coordinate as list-directed output writes it, without the blanks around it.
-std::string number(float v) {
-  const std::string s = ld_real(v);
+std::string number(double v) {
+  const std::string s = ld_real(static_cast<float>(v));
   const std::size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
   return a == std::string::npos ? s : s.substr(a, b - a + 1);
 }
 
 // A point that could not be converted: the records, the point and the reason.
-[[noreturn]] void point_failed(const PROJECTION& from, const PROJECTION& to, int i, int n, float x, float y,
+[[noreturn]] void point_failed(const PROJECTION& from, const PROJECTION& to, int i, int n, double x, double y,
                                const std::string& code) {
   DIAG_PRINT_ERROR("Could not convert the coordinates of point " + fmt_i0(i) + " of " + fmt_i0(n),
                    "  From: " + proj_describe(from), "  To:   " + proj_describe(to),
@@ -86,27 +88,33 @@ std::string driver_reason(int status) {
   return fmt_i0(status) + ", " + why;
 }
 
-// Stores a converted point; a result that is not a finite single-precision number is
-// a failure of its own.
-void store(const PROJECTION& from, const PROJECTION& to, int i, int n, float* x, float* y, double xo, double yo) {
-  constexpr double big = std::numeric_limits<float>::max();
-  if (!std::isfinite(xo) || !std::isfinite(yo) || std::fabs(xo) > big || std::fabs(yo) > big)
+// Stores a converted point; a result that is not a finite number is a failure of its
+// own.
+void store(const PROJECTION& from, const PROJECTION& to, int i, int n, double* x, double* y, double xo, double yo) {
+  if (!std::isfinite(xo) || !std::isfinite(yo))
     point_failed(from, to, i, n, x[i - 1], y[i - 1], "result is not a finite number");
-  x[i - 1] = static_cast<float>(xo);
-  y[i - 1] = static_cast<float>(yo);
+  x[i - 1] = xo;
+  y[i - 1] = yo;
 }
 
 bool is_zoned(int system) { return system == PROJ_UTM || system == PROJ_STATE_PLANE; }
 
-// The UTM side of a NAD83 conversion: grid zone, central meridian of the stated zone
-// and the hemisphere of the grid's average latitude, once per conversion.
-struct UtmFrame {
-  GRID_ZONE gz;
-  double lambda0 = 0.0;
-  int hemisphere = UTM_NORTH;
-};
+// Nothing to convert: the same system in the same units, and the same zone where the
+// system has zones.
+bool same_coordinates(const PROJECTION& a, const PROJECTION& b) {
+  return a.HORIZ_COORD_SYSTEM == b.HORIZ_COORD_SYSTEM && a.HORIZ_UNITS == b.HORIZ_UNITS &&
+         (a.HORIZ_ZONE == b.HORIZ_ZONE || !is_zoned(a.HORIZ_COORD_SYSTEM));
+}
 
-UtmFrame utm_frame(Model& m, const PROJECTION& utm, const PROJECTION& from, const PROJECTION& to) {
+[[noreturn]] void local_records(const PROJECTION& from, const PROJECTION& to) {
+  DIAG_PRINT_ERROR("Cannot convert between local horizontal projections of different systems or units",
+                   "  From: " + proj_describe(from), "  To:   " + proj_describe(to),
+                   "  Local coordinates have no conversion: give both in one system and unit");
+}
+
+// The hemisphere of a UTM side: one for the whole conversion, that of the grid's
+// average latitude; a run without the card is warned once that it is northern.
+int utm_hemisphere(Model& m, const PROJECTION& utm, const PROJECTION& from, const PROJECTION& to) {
   const int z = utm.HORIZ_ZONE;
   if (z < 1 || z > 60) zone_refused(from, to, "Invalid UTM zone: " + fmt_i0(z));
   GEO_DEF& g = m.geo;
@@ -114,19 +122,44 @@ UtmFrame utm_frame(Model& m, const PROJECTION& utm, const PROJECTION& from, cons
     DIAG_PRINT_WARNING("No AVERAGE_LATITUDE card: UTM coordinates are converted as northern hemisphere");
     g.AVGLAT_WARNED = true;
   }
-  UtmFrame f;
-  const double cm = 6.0 * z - 183.0;
+  return g.AVGLAT < 0.0f ? UTM_SOUTH : UTM_NORTH;
+}
+
+// The UTM side of a NAD83 conversion: grid zone, central meridian of the stated zone
+// and the hemisphere, once per conversion.
+struct UtmFrame {
+  GRID_ZONE gz;
   double lambda0 = 0.0;
-  GET_GRID_ZONE(cm, g.AVGLAT, f.gz, lambda0);
+  int hemisphere = UTM_NORTH;
+};
+
+UtmFrame utm_frame(Model& m, const PROJECTION& utm, const PROJECTION& from, const PROJECTION& to) {
+  UtmFrame f;
+  f.hemisphere = utm_hemisphere(m, utm, from, to);
+  const double cm = 6.0 * utm.HORIZ_ZONE - 183.0;
+  double lambda0 = 0.0;
+  GET_GRID_ZONE(cm, m.geo.AVGLAT, f.gz, lambda0);
   // The stated zone's own meridian, whatever the latitude.
   f.lambda0 = cm * PI / 180.0;
-  f.hemisphere = g.AVGLAT < 0.0f ? UTM_SOUTH : UTM_NORTH;
   return f;
 }
 
 void check_state_plane_zone(const PROJECTION& sp, const PROJECTION& from, const PROJECTION& to) {
   if (CHECK_ZONE_CODE({sp.HORIZ_ZONE, 0, 0}) != 0)
     zone_refused(from, to, "Invalid state plane zone: " + fmt_i0(sp.HORIZ_ZONE));
+}
+
+// Route units of a NAD83 side per unit of its record: degrees for geographic, metres
+// for UTM and state plane. Units of the other kind stop the run.
+double route_units(const PROJECTION& side, const PROJECTION& from, const PROJECTION& to) {
+  const bool angles = side.HORIZ_COORD_SYSTEM == PROJ_GEOGRAPHIC;
+  const double f = angles ? PROJ_DEGREES_PER_UNIT(side.HORIZ_UNITS) : PROJ_METRES_PER_UNIT(side.HORIZ_UNITS);
+  if (f == 0.0)
+    DIAG_PRINT_ERROR("Units that do not suit the coordinate system: " + proj_describe(side),
+                     "  From: " + proj_describe(from), "  To:   " + proj_describe(to),
+                     angles ? "  Geographic coordinates are in RADIANS, SECONDS or DEGREES"
+                            : "  UTM and state plane coordinates are in METERS, FEET, US_FEET or INTL_FEET");
+  return f;
 }
 
 // West longitude (degrees) of an east-positive one, for the state plane routines; they
@@ -141,23 +174,59 @@ double east_of(double lon_west) {
   return lon;
 }
 
+// The transformation package takes units 0..4: US feet are its feet, international
+// feet go in as metres.
+struct PackageUnits {
+  int code;
+  double to_package;  // package units per unit of the record
+};
+
+PackageUnits package_units(int units) {
+  if (units == PROJ_US_FEET) return {PROJ_FEET, 1.0};
+  if (units == PROJ_INTL_FEET) return {PROJ_METERS, PROJ_METRES_PER_UNIT(PROJ_INTL_FEET)};
+  return {units, 1.0};
+}
+
+// NAD27 systems the record alone describes: geographic, UTM of a stated zone and state
+// plane zones; every other projection of the package needs its parameters.
+bool needs_parameters(int system) { return system >= 3 && system <= 21; }
+
+[[noreturn]] void no_parameters(const PROJECTION& side, const PROJECTION& from, const PROJECTION& to) {
+  DIAG_PRINT_ERROR("No projection parameters for the horizontal projection: " + proj_describe(side),
+                   "  From: " + proj_describe(from), "  To:   " + proj_describe(to),
+                   "  A projection record holds no central meridian, parallels or false origin,",
+                   "  so only GEOGRAPHIC, UTM and STATE_PLANE coordinates convert on NAD27");
+}
+
 }  // namespace
 
-void PROJ_HORIZ_CONV(Model& m, const PROJECTION& from, const PROJECTION& to, int n, float* x, float* y) {
+double PROJ_METRES_PER_UNIT(int units) {
+  switch (units) {
+    case PROJ_FEET:
+    case PROJ_US_FEET: return 1200.0 / 3937.0;
+    case PROJ_METERS: return 1.0;
+    case PROJ_INTL_FEET: return 0.3048;
+    default: return 0.0;
+  }
+}
+
+double PROJ_DEGREES_PER_UNIT(int units) {
+  switch (units) {
+    case PROJ_RADIANS: return DEG_PER_RAD;
+    case PROJ_SECONDS: return 1.0 / 3600.0;
+    case PROJ_DEGREES: return 1.0;
+    default: return 0.0;
+  }
+}
+
+void PROJ_HORIZ_CONV(Model& m, const PROJECTION& from, const PROJECTION& to, int n, double* x, double* y) {
   if (from.HORIZ_DATUM != to.HORIZ_DATUM)
     DIAG_PRINT_ERROR("Cannot convert between different Horizontal Projections", "  From: " + proj_describe(from),
                      "  To:   " + proj_describe(to));
-  // The same system in the same units: nothing to do, unless the zones of a zoned
-  // system differ.
-  if (from.HORIZ_COORD_SYSTEM == to.HORIZ_COORD_SYSTEM && from.HORIZ_UNITS == to.HORIZ_UNITS &&
-      (from.HORIZ_ZONE == to.HORIZ_ZONE || !is_zoned(from.HORIZ_COORD_SYSTEM)))
-    return;
+  if (same_coordinates(from, to)) return;
   switch (from.HORIZ_DATUM) {
     case PROJ_LOCAL_DATUM:
-      // Local coordinates are taken as they are, but degrees never pass as lengths.
-      if ((from.HORIZ_COORD_SYSTEM == PROJ_GEOGRAPHIC) != (to.HORIZ_COORD_SYSTEM == PROJ_GEOGRAPHIC))
-        cannot_convert_systems(from, to);
-      return;
+      local_records(from, to);
     case PROJ_NAD27:
       REPROJECT27(m, from, to, n, x, y);
       return;
@@ -170,18 +239,42 @@ void PROJ_HORIZ_CONV(Model& m, const PROJECTION& from, const PROJECTION& to, int
   }
 }
 
-void REPROJECT83(Model& m, const PROJECTION& from, const PROJECTION& to, int n, float* x, float* y) {
+void PROJ_HORIZ_CONV(Model& m, const PROJECTION& from, const PROJECTION& to, int n, float* x, float* y) {
+  if (n < 1) {
+    // The tests of the records stand for an empty set too.
+    PROJ_HORIZ_CONV(m, from, to, 0, static_cast<double*>(nullptr), static_cast<double*>(nullptr));
+    return;
+  }
+  std::vector<double> xd(x, x + n), yd(y, y + n);
+  PROJ_HORIZ_CONV(m, from, to, n, xd.data(), yd.data());
+  constexpr double big = std::numeric_limits<float>::max();
+  for (int i = 1; i <= n; ++i) {
+    const double xo = xd[static_cast<std::size_t>(i - 1)], yo = yd[static_cast<std::size_t>(i - 1)];
+    if (std::fabs(xo) > big || std::fabs(yo) > big)
+      point_failed(from, to, i, n, x[i - 1], y[i - 1], "result is not a finite number");
+    x[i - 1] = static_cast<float>(xo);
+    y[i - 1] = static_cast<float>(yo);
+  }
+}
+
+void REPROJECT83(Model& m, const PROJECTION& from, const PROJECTION& to, int n, double* x, double* y) {
   const int sf = from.HORIZ_COORD_SYSTEM, st = to.HORIZ_COORD_SYSTEM;
-  // Routes: geographic to and from UTM and state plane, and between two zones of one
-  // of those through geographic. Everything else has none.
-  const bool same_units = from.HORIZ_UNITS == to.HORIZ_UNITS;
-  const bool route = (sf == PROJ_GEOGRAPHIC && (st == PROJ_UTM || st == PROJ_STATE_PLANE)) ||
-                     (st == PROJ_GEOGRAPHIC && (sf == PROJ_UTM || sf == PROJ_STATE_PLANE)) ||
-                     (sf == st && is_zoned(sf) && same_units);
+  // Routes: geographic to and from UTM and state plane, and within one of those three
+  // systems (another zone through geographic, other units by their factors).
+  // Everything else has none.
+  const auto known = [](int s) { return s == PROJ_GEOGRAPHIC || is_zoned(s); };
+  const bool route = known(sf) && known(st) && (sf == st || sf == PROJ_GEOGRAPHIC || st == PROJ_GEOGRAPHIC);
   if (!route) {
-    // Two local systems stay as they are.
-    if (sf == PROJ_LOCAL_SYSTEM && st == PROJ_LOCAL_SYSTEM) return;
+    if (sf == PROJ_LOCAL_SYSTEM && st == PROJ_LOCAL_SYSTEM) local_records(from, to);
     cannot_convert_systems(from, to);
+  }
+  const double fin = route_units(from, from, to), fout = route_units(to, from, to);
+
+  // The same system and zone: the units alone.
+  if (sf == st && (sf == PROJ_GEOGRAPHIC || from.HORIZ_ZONE == to.HORIZ_ZONE)) {
+    const double f = fin / fout;
+    for (int i = 1; i <= n; ++i) store(from, to, i, n, x, y, x[i - 1] * f, y[i - 1] * f);
+    return;
   }
 
   UtmFrame uf, ut;
@@ -192,9 +285,8 @@ void REPROJECT83(Model& m, const PROJECTION& from, const PROJECTION& to, int n, 
   const std::array<int, 3> zf = {from.HORIZ_ZONE, 0, 0}, zt = {to.HORIZ_ZONE, 0, 0};
 
   for (int i = 1; i <= n; ++i) {
-    const double xi = x[i - 1], yi = y[i - 1];
-    // To geographic degrees, east-positive (the state plane inverse keeps its own
-    // rounding to single precision below).
+    const double xi = x[i - 1] * fin, yi = y[i - 1] * fin;
+    // To geographic degrees, east-positive.
     double lon = xi, lat = yi;
     if (sf == PROJ_UTM) {
       const int s = UTM2LL(xi, yi, lon, lat, uf.gz, GRS80, uf.hemisphere);
@@ -203,10 +295,6 @@ void REPROJECT83(Model& m, const PROJECTION& from, const PROJECTION& to, int n, 
       double latr = 0.0, lonr = 0.0;
       const int s = STPL2GEO(yi, xi, zf, latr, lonr);
       if (s != SPCS_OK) point_failed(from, to, i, n, x[i - 1], y[i - 1], spcs_reason(s));
-      if (st == PROJ_GEOGRAPHIC) {
-        store(from, to, i, n, x, y, east_of(lonr * RAD2DEG_SP), latr * RAD2DEG_SP);
-        continue;
-      }
       lon = east_of(lonr * DEG_PER_RAD);
       lat = latr * DEG_PER_RAD;
     }
@@ -219,23 +307,51 @@ void REPROJECT83(Model& m, const PROJECTION& from, const PROJECTION& to, int n, 
       const int s = GEO2STPL(west_of(lon), lat, zt, false, yo, xo);
       if (s != SPCS_OK) point_failed(from, to, i, n, x[i - 1], y[i - 1], spcs_reason(s));
     }
-    store(from, to, i, n, x, y, xo, yo);
+    store(from, to, i, n, x, y, xo / fout, yo / fout);
   }
 }
 
-void REPROJECT27(Model& m, const PROJECTION& from, const PROJECTION& to, int n, float* x, float* y) {
+void REPROJECT27(Model& m, const PROJECTION& from, const PROJECTION& to, int n, double* x, double* y,
+                 const PROJ_PARAMS* param_in, const PROJ_PARAMS* param_out) {
   PROJ_CONV_DEF& pc = m.projconv;
-  // The records carry no projection parameters; the arrays serve every point, so the
-  // spheroid is chosen at the first.
-  PROJ_PARAMS pin, pout;
-  int sph_in = 0, sph_out = 0;
+  const int sf = from.HORIZ_COORD_SYSTEM, st = to.HORIZ_COORD_SYSTEM;
+  if (needs_parameters(sf) && !param_in) no_parameters(from, from, to);
+  if (needs_parameters(st) && !param_out) no_parameters(to, from, to);
+  // A UTM side keeps the hemisphere of the conversion: the package takes the input's
+  // from the sign of its zone, and gives the output that of each point's latitude, so
+  // an output in the other hemisphere is moved by the southern false northing.
+  const int hin = sf == PROJ_UTM ? utm_hemisphere(m, from, from, to) : UTM_NORTH;
+  const int hout = st == PROJ_UTM ? utm_hemisphere(m, to, from, to) : UTM_NORTH;
+  const int zone_in = sf == PROJ_UTM && hin == UTM_SOUTH ? -from.HORIZ_ZONE : from.HORIZ_ZONE;
+  const PackageUnits uin = package_units(from.HORIZ_UNITS), uout = package_units(to.HORIZ_UNITS);
+  const bool same_utm_zone = sf == PROJ_UTM && st == PROJ_UTM && from.HORIZ_ZONE == to.HORIZ_ZONE;
+  const bool two_steps = st == PROJ_UTM && !same_utm_zone;
+  // The arrays serve every point, so the spheroid is chosen at the first.
+  PROJ_PARAMS pin = param_in ? *param_in : PROJ_PARAMS{}, pout = param_out ? *param_out : PROJ_PARAMS{};
+  PROJ_PARAMS pgeo;
+  int sph_in = 0, sph_out = 0, sph_geo = 0;
   for (int i = 1; i <= n; ++i) {
-    const std::array<double, 2> in = {x[i - 1], y[i - 1]};
+    const std::array<double, 2> in = {x[i - 1] * uin.to_package, y[i - 1] * uin.to_package};
     std::array<double, 2> out = {0.0, 0.0};
     int status = 0;
-    GTPZ0(pc, in, from.HORIZ_COORD_SYSTEM, from.HORIZ_ZONE, pin, from.HORIZ_UNITS, sph_in, 0, 0, out,
-          to.HORIZ_COORD_SYSTEM, to.HORIZ_ZONE, pout, to.HORIZ_UNITS, sph_out, status);
-    if (status != 0) point_failed(from, to, i, n, x[i - 1], y[i - 1], driver_reason(status));
-    store(from, to, i, n, x, y, out[0], out[1]);
+    if (!two_steps) {
+      GTPZ0(pc, in, sf, zone_in, pin, uin.code, sph_in, 0, 0, out, st, to.HORIZ_ZONE, pout, uout.code, sph_out, status);
+      if (status != 0) point_failed(from, to, i, n, x[i - 1], y[i - 1], driver_reason(status));
+    } else {
+      // Through geographic radians, whose latitude tells the hemisphere the package
+      // chooses for the UTM output.
+      std::array<double, 2> geo = {0.0, 0.0};
+      GTPZ0(pc, in, sf, zone_in, pin, uin.code, sph_in, 0, 0, geo, 0, 0, pgeo, PROJ_RADIANS, sph_geo, status);
+      if (status == 0)
+        GTPZ0(pc, geo, 0, 0, pgeo, PROJ_RADIANS, sph_geo, 0, 0, out, st, to.HORIZ_ZONE, pout, uout.code, sph_out,
+              status);
+      if (status != 0) point_failed(from, to, i, n, x[i - 1], y[i - 1], driver_reason(status));
+      const int chosen = geo[1] < 0.0 ? UTM_SOUTH : UTM_NORTH;
+      if (chosen != hout) {
+        const double shift = UTM_SOUTH_NORTHING / PROJ_METRES_PER_UNIT(uout.code);
+        out[1] += hout == UTM_SOUTH ? shift : -shift;
+      }
+    }
+    store(from, to, i, n, x, y, out[0] / uout.to_package, out[1] / uout.to_package);
   }
 }

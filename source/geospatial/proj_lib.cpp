@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "geospatial/geo_text.h"
+#include "input/card_parsers.h"
 #include "input/card_stream.h"
 #include "model/proj_def.h"
 #include "utilities/diag_lib.h"
@@ -12,9 +13,6 @@
 #include "utilities/free_format.h"
 
 namespace {
-
-// A block reads at most this many lines after its begin card.
-constexpr int BLOCK_LINES = 10;
 
 // The first n characters of a value, blank-padded, against a name padded to n.
 bool leading_match(std::string_view value, std::string_view name, std::size_t n) {
@@ -42,16 +40,6 @@ std::string block_value(CardStream& cards) {
   rd.read(key);
   if (!rd.read(value) || value.empty()) missing_card_value(line);
   return value;
-}
-
-// Next keyword of a block; false at the end of the stream.
-bool block_keyword(CardStream& cards, std::string& key) {
-  std::string line;
-  if (!cards.read_line(line)) return false;
-  key.clear();
-  FreeReader rd(line);
-  rd.read(key);
-  return true;
 }
 
 // A horizontal field from the first of its codes 0..last whose name the value spells
@@ -135,6 +123,7 @@ void PROJ_DEFAULT(PROJECTION& proj) {
   proj.VERT_DATUM = 9;
   proj.VERT_UNITS = 2;
   proj.VERT_OFFSET = 0.0f;
+  proj.HORIZ_GIVEN = false;
 }
 
 void PROJ_GEOGRAPHIC_NAD83(PROJECTION& proj) {
@@ -162,10 +151,10 @@ std::string proj_describe(const PROJECTION& proj) {
 }
 
 void PROJ_HORIZ_BLOCK(CardStream& cards, PROJECTION& proj) {
-  std::string key;
-  for (int n = 0; n < BLOCK_LINES; ++n) {
-    if (!block_keyword(cards, key)) break;
-    if (key.empty() || key[0] == '!' || key[0] == '#') continue;
+  const std::string caller = cards.CARDNAME;
+  CardBlock block(cards, {"HORIZONTAL_PROJECTION_END", "HORIZ_PROJ_END", "END"});
+  while (block.next()) {
+    const std::string& key = cards.CARDNAME;
     if (is_one_of(key, {"COORDINATE_DATUM", "HORIZONTAL_DATUM", "DATUM"})) {
       set_by_name(proj.HORIZ_DATUM, AHORIZDATUM, 2, block_value(cards), 5, "datum");
     } else if (is_one_of(key, {"COORDINATE_SYSTEM", "COORD_SYSTEM", "SYSTEM", "HORIZONTAL_COORDINATE_SYSTEM"})) {
@@ -178,10 +167,10 @@ void PROJ_HORIZ_BLOCK(CardStream& cards, PROJECTION& proj) {
     } else if (is_one_of(key, {"COORDINATE_UNITS", "HORIZONTAL_UNITS", "UNITS"})) {
       // Only the units of the transformation package (codes 0..4) can be chosen.
       set_by_name(proj.HORIZ_UNITS, AHORIZUNITS, 4, block_value(cards), 15, "units");
-    } else if (is_one_of(key, {"HORIZONTAL_PROJECTION_END", "HORIZ_PROJ_END", "END"})) {
-      break;
     } else if (is_one_of(key, {"HORIZONTAL_PROJECTION_BEGIN", "HORIZ_PROJ_BEGIN"})) {
       DIAG_PRINT_ERROR("Found a horizontal projection block within another ", "  horizontal projection block");
+    } else {
+      block.unknown();
     }
   }
   if (proj.HORIZ_COORD_SYSTEM == PROJ_STATE_PLANE && proj.HORIZ_ZONE == 0)
@@ -189,13 +178,15 @@ void PROJ_HORIZ_BLOCK(CardStream& cards, PROJECTION& proj) {
                      "  Zone must be specified for State Plane Coordinate System");
   if (proj.HORIZ_COORD_SYSTEM == PROJ_UTM && (proj.HORIZ_ZONE < 1 || proj.HORIZ_ZONE > 60))
     DIAG_PRINT_ERROR("Invalid horizontal projection specified", "  UTM zone must be 1 to 60: " + fmt_i0(proj.HORIZ_ZONE));
+  proj.HORIZ_GIVEN = true;
+  cards.CARDNAME = caller;
 }
 
 void PROJ_VERT_BLOCK(CardStream& cards, PROJECTION& proj) {
-  std::string key;
-  for (int n = 0; n < BLOCK_LINES; ++n) {
-    if (!block_keyword(cards, key)) break;
-    if (key.empty() || key[0] == '!' || key[0] == '#') continue;
+  const std::string caller = cards.CARDNAME;
+  CardBlock block(cards, {"VERTICAL_PROJECTION_END", "VERT_PROJ_END", "END"});
+  while (block.next()) {
+    const std::string& key = cards.CARDNAME;
     if (is_one_of(key, {"DATUM", "VERTICAL_DATUM"})) {
       const std::string value = block_value(cards);
       const int code = find_code(AVERTDATUM, 0, 9, value, 6);
@@ -214,12 +205,13 @@ void PROJ_VERT_BLOCK(CardStream& cards, PROJECTION& proj) {
       const auto offset = parse_fortran_real(value);
       if (!offset) DIAG_PRINT_ERROR("Invalid Card Specification: ", cards.current_line(), "  Value is not a number");
       proj.VERT_OFFSET = static_cast<float>(*offset);
-    } else if (is_one_of(key, {"VERTICAL_PROJECTION_END", "VERT_PROJ_END", "END"})) {
-      break;
     } else if (is_one_of(key, {"VERTICAL_PROJECTION_BEGIN", "VERT_PROJ_BEGIN"})) {
       DIAG_PRINT_ERROR("Found a vertical projection block within another ", "  vertical projection block");
+    } else {
+      block.unknown();
     }
   }
+  cards.CARDNAME = caller;
 }
 
 void ZONE2FIP(std::string_view azone, std::string& afip) {

@@ -2,13 +2,16 @@
 // consistent starting state of a continued run.
 //
 // The clock starts at the time of the initial condition (the file's or the cards'),
-// else at the last output time of the run's solution file, else at 0. Depth and wet
+// else at the last output time of the run's solution file, else at 0; a start at or
+// after the end of the run is refused. Depth and wet
 // state follow from the pressure: a cell is wet when
 //   H = P / g - ZB >= HMIN + 1e-5,
 // a dry one gets the depth HMIN, no velocity, the level -999 and, when the file gave
 // no pressure, the pressure of a level just below the wet threshold. The ghost cell
 // behind each boundary face copies its boundary cell, the earlier time level copies
 // the new one, and the level boundaries start their ramp from the state at their cells.
+// A file that holds the exact state of the step end puts it over all of this once the
+// set-up is complete (HOT_RESTORE_STEP).
 #include <cmath>
 
 #include "flow/flow_update.h"
@@ -16,7 +19,7 @@
 #include "model/model.h"
 #include "salinity/salinity.h"
 #include "schemes/scalar_strings.h"
-#include "sediment/sed_bed.h"
+#include "sediment/sed_capac.h"
 #include "statistics/statistics.h"
 #include "temperature/temperature.h"
 #include "utilities/diag_lib.h"
@@ -59,12 +62,24 @@ void HOT_INIT(Model& m) {
   DIAG_PRINT_MESSAGE("", "   Hot Start Time:   " + fmt_f(t0, 10, 3) + " hours",
                      "   Last Output Time: " + fmt_f(h.LASTOUTTIME, 10, 3) + " hours");
 
-  // Statistics kept so far, when the run continues inside the global window.
-  const STAT_WINDOW& global = m.stat.STATGLOBAL;
-  const double tol = STAT_DUE_TOLERANCE_SEC;
-  if (m.stat.STATGLOBALON && t.SIM_TIME_SEC >= static_cast<double>(global.TSTART) - tol &&
-      t.SIM_TIME_SEC <= static_cast<double>(global.TEND) + tol)
-    STAT_READ(m);
+  // A run that would start at or after its end takes no step: refused, with where the
+  // start time came from.
+  if (!(t.RUN_DURATION_SEC > t.SIM_TIME_SEC_SP)) {
+    std::string source = "  The time of the last output in the run's solution files";
+    if (h.ICTIME > -1.0e-20f) {
+      // The flow datasets of a PRYL file bring their time; otherwise the cards gave it.
+      if (h.WSEREAD || h.PRESREAD || h.VELREAD)
+        source = "  The time of the initial condition in " + h.ICFILE;
+      else
+        source = h.ICDATE_GIVEN ? "  The time of INITIAL_CONDITION_DATE_TIME" : "  The time of INITIAL_CONDITION_TIME";
+    }
+    DIAG_PRINT_ERROR("A continued run starts at or after the end of the run:",
+                     "  Start time:   " + fmt_f(t0, 12, 3) + " hrs", source,
+                     "  DURATION_RUN: " + fmt_f(t.RUN_DURATION_SEC / 3600.0, 12, 3) + " hrs");
+  }
+
+  // The statistics in progress of the earlier run, which only a PRYL file carries.
+  if (HOT_IC_IS_PRYL(h)) STAT_READ_STATE(m, h.ICFILE, HOT_IS_HOT_START_FILE(h.ICFILE, h.ICPATH));
 
   // Depth and wet state from the pressure, and the earlier level.
   const float hmin = f.HMIN;
@@ -118,7 +133,7 @@ void HOT_INIT(Model& m) {
 
   FLOW_UPDATE(m);
 
-  if (h.CONCEQUIL && m.sed.SEDTRANS) {
+  if (h.CONCEQUIL && m.sed.CALC_SEDIMENT_TRANSPORT) {
     SED_HIDING_EXPOSURE(m);
     SED_CAPACITY(m);
     HOT_EQUILIBRIUM_CONC(m);

@@ -178,10 +178,12 @@ bool last_time_of(const std::string& file, const std::string& path, double& last
 
 }  // namespace
 
+bool HOT_IC_IS_PRYL(const HOT_DEF& h) { return FILEEXT(h.ICFILE).compare(0, 2, "h5") == 0; }
+
 void HOT_READ(Model& m) {
   HOT_DEF& h = m.hot;
   if (!file_exists(h.ICFILE)) DIAG_PRINT_ERROR("Unable to find Initial Condition File: ", h.ICFILE);
-  if (FILEEXT(h.ICFILE).compare(0, 2, "h5") == 0)
+  if (HOT_IC_IS_PRYL(h))
     HOT_READ_PRYL(m);
   else
     HOT_READ_DAT(m);
@@ -192,7 +194,8 @@ void HOT_READ_PRYL(Model& m) {
   if (m.hot.WORK.size() != m.geo.NCELLSD) m.hot.WORK.allocate(m.geo.NCELLSD, 0.0f);
   DIAG_PRINT_MESSAGE("*** Reading Hot Start File ***");
   flow_datasets(m);
-  if (m.sed.SEDTRANS) HOT_READ_SED(m);
+  HOT_READ_STEP_START(m);
+  if (m.sed.CALC_SEDIMENT_TRANSPORT) HOT_READ_SED(m);
   salinity_temperature(m);
   HOT_LAST_OUTPUT_TIME(m);
 }

@@ -14,17 +14,9 @@
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
-#include "utilities/free_format.h"
 #include "utilities/time_lib.h"
 
 namespace {
-
-std::string reread(CardStream& cards) {
-  cards.backspace();
-  std::string line;
-  cards.read_line(line);
-  return line;
-}
 
 // A bare name lies in the card file's directory.
 std::string with_card_dir(const Model& m, const std::string& name) {
@@ -57,23 +49,13 @@ void initial_condition_file(Model& m, CardStream& cards) {
   h.ICFILE = with_card_dir(m, h.ICFILE);
 }
 
+// A time in hours, "hrs" when no unit is written; a unit the card cannot take stops
+// the run naming the card.
 float hours(CardStream& cards) {
   float v = 0.0f;
   int status = 0;
   CARD_SCALAR(cards, "hrs", "hrs", v, status);
   return v;
-}
-
-// The interval cards take hours as written and ignore anything after the number.
-float interval_hours(CardStream& cards) {
-  const std::string line = reread(cards);
-  const std::vector<FreeToken> toks = free_tokens(line);
-  if (toks.size() < 2 || toks[1].empty || toks[1].text.empty())
-    DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Missing Card Value");
-  const auto v = toks[1].quoted ? std::nullopt : parse_fortran_real(toks[1].text);
-  if (!v || !std::isfinite(*v))
-    DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Card value is not a number: " + toks[1].text);
-  return static_cast<float>(*v);
 }
 
 struct HotCard {
@@ -106,7 +88,7 @@ const std::vector<HotCard>& hot_card_table() {
        }},
       {{"AUTO_HOT_START_INTERVAL", "HOT_START_INTERVAL", "HOT_START_OUTPUT_INTERVAL"},
        [](Model& m, CardStream& c) {
-         m.hot.HOTINTERVAL = interval_hours(c);
+         m.hot.HOTINTERVAL = hours(c);
          m.hot.HOTINTON = m.hot.HOTOUT = true;
        }},
   };
@@ -189,6 +171,12 @@ PrlStatus HOT_MARK_FILE(PrlId fid, const std::string& path) {
 
 void HOT_CARDS_END(Model& m) {
   HOT_DEF& h = m.hot;
+  // The date of the initial condition is a time of the run only against its start
+  // date; without one it would lie some hundred centuries after day 0.
+  if (h.ICDATE_GIVEN && m.flow.START_YEAR == 0)
+    DIAG_PRINT_ERROR("INITIAL_CONDITION_DATE_TIME needs the start date of the run:",
+                     "  Give STARTING_DATE_TIME (or STARTING_JDATE) as well, or the time of the initial",
+                     "  condition in hours with INITIAL_CONDITION_TIME");
   if (h.ICDATE_GIVEN) {
     const double day = CALENDAR2JULIAN(h.ICDATE_YEAR, h.ICDATE_MONTH, h.ICDATE_DAY, h.ICDATE_HOUR, h.ICDATE_MINUTE,
                                        h.ICDATE_SECOND);

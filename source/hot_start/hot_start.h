@@ -13,6 +13,7 @@
 #include "PRYL/prl_binding.h"
 #include "input/card_stream.h"
 
+struct HOT_DEF;
 struct Model;
 
 // Cold start, no hot-start output, "Initial_Cond_File.h5", "Datasets/", the hot-start
@@ -42,14 +43,30 @@ bool HOT_DUE(const Model& m, double tsec);
 // After a step: when due, replaces HOTFILE with the present state (HOT_WRITE_PRYL).
 void HOT_WRITE(Model& m);
 // The present state into HOTFILE at the clock time: the datasets go to a new file
-// beside it, which is renamed over HOTFILE once complete; a failure removes the new
-// file, keeps the old one and stops the run naming the file.
+// beside it ("<HOTFILE>.writing.<pid>.<n>"), which is renamed over HOTFILE once
+// complete; a failure removes the new file, keeps the old one and stops the run
+// naming the file. New files of this name that a killed run left are removed first.
 void HOT_WRITE_PRYL(Model& m);
+
+// The flow state of the step end exactly as the run holds it (every cell with its
+// ghosts, the face values, gradients and eddy viscosity) into `file` under STATEPATH
+// at `hours`; inside HOT_WRITE_PRYL.
+void HOT_WRITE_STEP_STATE(Model& m, const std::string& file, double hours);
+// Inside HOT_READ_PRYL, after the flow datasets: when the file holds the exact state of
+// this grid at the time of the initial condition, its velocity and pressure replace the
+// values read (STATEREAD set); otherwise nothing changes.
+void HOT_READ_STEP_START(Model& m);
+// At the end of the set-up of a run that read the exact state: every field of it is
+// restored over what the set-up derived, and the earlier time level is that state, so
+// that the first step starts where the earlier run's next step would have.
+void HOT_RESTORE_STEP(Model& m);
 
 // Reads the initial condition: stops when ICFILE does not exist; a file whose extension
 // begins "h5" is a PRYL file (HOT_READ_PRYL), any other an ASCII dataset file
 // (HOT_READ_DAT).
 void HOT_READ(Model& m);
+// True when ICFILE is read as a PRYL file.
+bool HOT_IC_IS_PRYL(const HOT_DEF& h);
 // Flow, wet/dry, face-flux, sediment and bed, salinity and temperature datasets of a
 // PRYL file under ICPATH, each at its last time step, read in place (read-only); then
 // the last output time of the run's own solution files.
@@ -61,11 +78,11 @@ void HOT_READ_DAT(Model& m);
 // The last output time of the run's solution files into LASTOUTTIME.
 void HOT_LAST_OUTPUT_TIME(Model& m);
 
-// Completes the starting state of a continued run: the clock, the report, the
-// statistics kept so far (STAT_READ, inside the global statistics window, ends
-// included), depth and wet/dry state from the pressure, the earlier time level, the
-// ghost cells behind the boundary strings and the equilibrium concentrations when the
-// file had none.
+// Completes the starting state of a continued run: the clock (a start at or after the
+// end of the run stops it, naming where the start time came from), the report, the
+// statistics in progress (STAT_READ_STATE; an ASCII file holds none), depth and
+// wet/dry state from the pressure, the earlier time level, the ghost cells behind the
+// boundary strings and the equilibrium concentrations when the file had none.
 void HOT_INIT(Model& m);
 // The equilibrium concentrations of a start without concentrations: CTKSTAR = PBK of
 // the mixing layer times CTSTARP, CTK = CTK1 = CTKSTAR.

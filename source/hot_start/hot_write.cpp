@@ -3,19 +3,25 @@
 //   Water_Pressure, Water_Elevation, Current_Velocity;
 //   with sediment: Depth, then Concentration (one class) or Concentration_NN for every
 //   class and, per bed layer k, "Thickness (k)" and "Fraction_NN (k)" for every class;
-//   Salinity; Temperature.
+//   Salinity; Temperature;
+// then the exact flow state under STATEPATH and the statistics in progress under
+// STAT_HOT_PATH.
 // Every active cell carries its value, wet or dry. The file holds one state: the new
 // one is written completely beside the old file and then renamed over it, so at every
-// moment HOTFILE is either the previous hot start or the new one.
+// moment HOTFILE is either the previous hot start or the new one; a new file left
+// half-written by a run that was killed is removed at the next write.
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "hot_start/hot_start.h"
 #include "model/model.h"
 #include "output/out_lib.h"
+#include "statistics/statistics.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
@@ -36,6 +42,32 @@ std::string fresh_name(const std::string& file) {
   }
 }
 
+// Half-written hot starts beside `file` that a run killed during its write left
+// behind: "<file>.writing.<pid>.<n>" of a process that no longer runs, or of this
+// one (a pid taken over from a finished run). Those of runs still writing stay.
+void remove_stale_parts(const std::string& file) {
+  const fs::path target(native_path(file));
+  fs::path dir = target.parent_path();
+  if (dir.empty()) dir = ".";
+  const std::string prefix = target.filename().string() + ".writing.";
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    const std::size_t dot = rest.find('.');
+    auto digits = [](const std::string& t) {
+      return !t.empty() && t.size() < 12 && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (dot == std::string::npos || !digits(rest.substr(0, dot)) || !digits(rest.substr(dot + 1))) continue;
+    const pid_t pid = static_cast<pid_t>(std::stoll(rest.substr(0, dot)));
+    const bool gone = pid == getpid() || (kill(pid, 0) != 0 && errno == ESRCH);
+    if (!gone) continue;
+    std::error_code rm;
+    if (fs::remove(it->path(), rm)) DIAG_PRINT_MESSAGE("Removed a half-written hot start file: " + it->path().string());
+  }
+}
+
 void column(const Array2<float>& a, int k, Array1<float>& out) {
   for (int i = 1; i <= out.size(); ++i) out(i) = a(i, k);
 }
@@ -52,7 +84,7 @@ void write_state(Model& m, const std::string& file, double hours) {
   const int nd = m.geo.NCELLSD;
   if (h.WORK.size() != nd) h.WORK.allocate(nd, 0.0f);
   Array1<float>& w = h.WORK;
-  if (m.sed.SEDTRANS) {
+  if (m.sed.CALC_SEDIMENT_TRANSPORT) {
     const SED_DEF& s = m.sed;
     for (int i = 1; i <= nd; ++i) w(i) = -m.geo.ZB(i);
     WRITESCALH5_D(m, file, g, "Depth", w, "m", hours, 1);
@@ -77,6 +109,11 @@ void write_state(Model& m, const std::string& file, double hours) {
   if (m.sal.SALTRANS) WRITESCALH5_D(m, file, g, "Salinity", m.sal.SAL, "ppt", hours, 1);
   if (m.heat.CALC_HEAT) WRITESCALH5_D(m, file, g, "Temperature", m.heat.HEAT, "c", hours, 1);
 
+  // Beside them, what a continued run needs to go on exactly: the flow state as it
+  // stands and the statistics in progress.
+  HOT_WRITE_STEP_STATE(m, file, hours);
+  STAT_WRITE_STATE(m, file, hours);
+
   // The mark that tells a later cold start this file may be replaced.
   PrlId fid = -1;
   PrlStatus st = 0;
@@ -99,6 +136,7 @@ void HOT_WRITE(Model& m) {
 
 void HOT_WRITE_PRYL(Model& m) {
   const std::string target = rtrim(m.hot.HOTFILE);
+  remove_stale_parts(target);
   const std::string part = fresh_name(target);
   const double hours = m.time.SIM_TIME_SEC / 3600.0;
   try {

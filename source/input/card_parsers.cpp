@@ -1,6 +1,7 @@
 // Card value parsers.
 #include "input/card_parsers.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -285,7 +286,7 @@ void CARD_BID(CardStream& cards, const std::string& dir, std::string& file, std:
   const std::string third = has_token(toks, 2) ? toks[2].text : std::string();
   const std::string ext = lower(FILEEXT(file));
   if (ext != "h5" && ext != "2dm" && ext != "bid")
-    DIAG_PRINT_ERROR("Unsupported Boundary ID File type: ", third, "  File must be *.h5, *.2dm, or *.bid");
+    DIAG_PRINT_ERROR("Unsupported Boundary ID File type: ", file, "  File must be *.h5, *.2dm, or *.bid");
   if (third.empty()) missing_value(line);
   path = third;
 
@@ -298,4 +299,38 @@ void CARD_BID(CardStream& cards, const std::string& dir, std::string& file, std:
     if (!rd.read(v)) missing_value(line, "  Boundary string id must be an integer");
     id = v;
   }
+}
+
+CardBlock::CardBlock(CardStream& cards, std::initializer_list<std::string_view> ends)
+    : cards_(cards), line_(cards.line_number()) {
+  for (std::string_view e : ends) ends_.emplace_back(e);
+  if (!card_keyword(cards.current_line(), begin_)) begin_ = "block";
+}
+
+bool CardBlock::next() {
+  std::string line, word;
+  while (true) {
+    if (!cards_.read_line(line)) unended("The card file ends before it");
+    if (!card_keyword(line, word) || word[0] == '!' || word[0] == '#') continue;
+    if (std::find(ends_.begin(), ends_.end(), word) != ends_.end()) return false;
+    if (word.compare(0, 14, "END_PARAMETERS") == 0) unended("Line " + fmt_i0(cards_.line_number()) + ": " + word);
+    cards_.CARDNAME = word;
+    return true;
+  }
+}
+
+void CardBlock::unknown() {
+  const std::string& w = cards_.CARDNAME;
+  const auto ends_with = [&](std::string_view tail) {
+    return w.size() >= tail.size() && w.compare(w.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  if (ends_with("_BEGIN") || ends_with("_END")) unended("Line " + fmt_i0(cards_.line_number()) + ": " + w);
+}
+
+void CardBlock::unended(const std::string& reached) const {
+  std::string ends;
+  for (const std::string& e : ends_) ends += (ends.empty() ? "" : " or ") + e;
+  DIAG_PRINT_ERROR("Block " + begin_ + " without its end card",
+                   "  The block begins at line " + fmt_i0(line_) + " of the card file " + cards_.filename(),
+                   "  " + reached, "  End card: " + ends);
 }

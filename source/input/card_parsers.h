@@ -86,3 +86,24 @@ std::vector<std::string> card_words(CardStream& cards, std::size_t nvalues);
 // A file named on a card: the name as given when that file exists, otherwise, for a
 // relative name, the name in the card file's directory `dir`.
 std::string resolve_card_file(const std::string& dir, const std::string& name);
+
+// The lines of a card block after its begin card (the line last read), read up to one
+// of its end cards whatever the block's length. next() gives the card word of the next
+// line that is neither blank nor a comment ("!" or "#") in CARDNAME, and false once the
+// end card is read. The end of the card file, or END_PARAMETERS, before the end card
+// stops the run naming the block and the line of its begin card; so does a word the
+// block's reader does not take that begins or ends another block (ending in "_BEGIN"
+// or "_END"), passed to unknown(), which skips any other word.
+class CardBlock {
+ public:
+  CardBlock(CardStream& cards, std::initializer_list<std::string_view> ends);
+  bool next();
+  void unknown();
+
+ private:
+  [[noreturn]] void unended(const std::string& reached) const;
+  CardStream& cards_;
+  std::vector<std::string> ends_;
+  std::string begin_;
+  int line_;
+};

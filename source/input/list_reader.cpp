@@ -65,6 +65,21 @@ bool ListReader::next(int& v) { return take(v); }
 bool ListReader::next(float& v) { return take(v); }
 bool ListReader::next(double& v) { return take(v); }
 
+bool ListReader::read_columns(std::string& text, int ncols) {
+  begin();
+  if (next_ > line_count()) {
+    current_ = line_count() + 1;
+    status_ = -1;
+    text.clear();
+    return false;
+  }
+  current_ = next_;
+  const std::string& l = lines_[current_ - 1];
+  text = ncols > 0 ? l.substr(0, static_cast<std::size_t>(ncols)) : l;
+  ++next_;
+  return true;
+}
+
 void ListReader::finish() { next_ = std::min(std::max(current_, start_ - 1) + 1, line_count() + 1); }
 
 std::string ListReader::where() const {

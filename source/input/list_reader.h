@@ -42,6 +42,10 @@ class ListReader {
   bool next(double& v);
   void finish();
 
+  // A read of the next line as text: its first `ncols` characters (all of them when
+  // ncols <= 0). False at the end of the file (status -1).
+  bool read_columns(std::string& text, int ncols);
+
   // A whole read of the given values; false as soon as one cannot be read.
   template <class... T>
   bool read(T&... v) {

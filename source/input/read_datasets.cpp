@@ -7,6 +7,7 @@
 // as they were.
 #include "input/read_datasets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -352,6 +353,42 @@ void READSCALTIMEH5(Model& m, const std::string& file, const std::string& path, 
 void READVECTIMEH5(Model& m, const std::string& file, const std::string& path, double time, Array1<float>& x,
                    Array1<float>& y, double& reftime, int& status) {
   read_nearest(m, file, path, time, reftime, status, x, y);
+}
+
+void READVALSLASTH5(const std::string& file, const std::string& path, int n, float* values, double& time,
+                    int& status) {
+  OpenGroup g(file, path);
+  if (!g.ok()) {
+    status = -2;
+    return;
+  }
+  int count = 0, steps = 0;
+  PrlStatus st = 0;
+  PRL_GET_DATASET_NUMVALS(g.id(), count, st);
+  if (st < 0 || count != n) {
+    status = -3;
+    return;
+  }
+  PRL_GET_DATASET_NUM_TIMES(g.id(), steps, st);
+  if (st < 0 || steps < 1) {
+    status = -3;
+    return;
+  }
+  std::vector<float> read(static_cast<std::size_t>(n));
+  std::vector<double> t(static_cast<std::size_t>(steps));
+  PRL_READ_SCALAR_VALUES_TIMESTEP(g.id(), steps, n, read.data(), st);
+  PrlStatus tst = 0;
+  if (st >= 0) PRL_GET_DATASET_TIMES(g.id(), steps, t.data(), tst);
+  if (st < 0 || tst < 0)
+    DIAG_PRINT_ERROR("Could not read last time step scalar values from", file_line(g.file()), path_line(g.path()),
+                     step_line(steps));
+  for (int k = 0; k < n; ++k)
+    if (!std::isfinite(read[static_cast<std::size_t>(k)]))
+      DIAG_PRINT_ERROR("Dataset value is not a finite number:", file_line(g.file()), path_line(g.path()),
+                       step_line(steps), (ListDirected() << "  Position:" << k + 1).str());
+  std::copy(read.begin(), read.end(), values);
+  time = t.back();
+  status = 0;
 }
 
 void READ_DATASETH5(const std::string& file, const std::string& group, const std::string& name, int& count,

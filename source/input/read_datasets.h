@@ -46,6 +46,15 @@ void READSCALTIMEH5(Model& m, const std::string& file, const std::string& path, 
 void READVECTIMEH5(Model& m, const std::string& file, const std::string& path, double time, Array1<float>& x,
                    Array1<float>& y, double& reftime, int& status);
 
+// The last step of a dataset that holds `n` values per step as they stand in memory
+// (cells in their own order with the ghost cells, no grid positions or nodes): the
+// values into `values`, the step's time into `time`. Status 0 read; -2 the dataset is
+// not in the file; -3 it holds another number of values per step or no step (nothing
+// is read then). A step that cannot be read, or a value that is not finite, stops the
+// run naming file and path.
+void READVALSLASTH5(const std::string& file, const std::string& path, int n, float* values, double& time,
+                    int& status);
+
 // The float property `name` of group `group`: values is created with count entries.
 // A missing file, group or property stops the run naming them.
 void READ_DATASETH5(const std::string& file, const std::string& group, const std::string& name, int& count,

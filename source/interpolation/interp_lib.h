@@ -110,8 +110,8 @@ void INTERP_QUAD_BILINEAR_COEF(const QUAD_XY& XCOEF, const QUAD_XY& YCOEF, float
 //               regular NI x NJ grid is the column t = i + (j - 1) NI.
 //  grid corner  INTP(2, t), CNTP(4, t): (i, j) >= 1 the corners (i, j), (i1, j),
 //               (i1, j1), (i, j1), i1 = min(i + 1, NI), j1 = min(j + 1, NJ); (-i, -j)
-//               an extrapolated target from (i, j) with the taper CNTP(1, t); a pair
-//               with one index above 0 and one not: no transfer.
+//               an extrapolated target from (i, j) with the taper CNTP(1, t); (0, 0)
+//               no anchor, the fill value; any other pair: no transfer.
 //  node block   IJNTP(2, t), CNTP(2, 2, t): the nodes (i + a - 1, j + b - 1) with the
 //               weights CNTP(a, b, t); i = 0 or j = 0: no source, the default value.
 // Extrapolation modes IXTRAP of an extrapolated target with a wet nearest source: 1 the

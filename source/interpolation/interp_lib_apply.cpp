@@ -81,7 +81,11 @@ void cart2tel(int NI, int NJ, const Array2<float>* const (&src)[NC], const Array
         w += CNTP(q + 1, c);
       }
       for (int a = 0; a < NC; ++a) (*dst[a])(c) = w > 1e-6f ? v[a] / w : FILL;
-    } else if (i <= 0 && j <= 0) {
+    } else if (i == 0 && j == 0) {
+      // No anchor (a target the weights were never built for, such as a ghost cell):
+      // nothing counts.
+      for (int a = 0; a < NC; ++a) (*dst[a])(c) = FILL;
+    } else if (i <= -1 && j <= -1) {
       const bool wet = IWETCART(-i, -j) == 1;
       for (int a = 0; a < NC; ++a) extrapolate((*dst[a])(c), (*src[a])(-i, -j), CNTP(1, c), wet, FILL, IXTRAP);
     }

@@ -158,7 +158,10 @@ void GET_COM_ARG(Model& m, const std::vector<std::string>& args, std::istream& c
   }
 
   // A simulation file named on the cards must exist, as one named on the command line
-  // must: the card alone would switch the coupling on.
+  // must: the card alone would switch the coupling on. A steering interval switches
+  // the coupling on too, and then needs a simulation file to run.
+  if (t.WAVEFLAG && t.noptset == RUNMODE_FLOW_WAVE_INLINE && t.WAVEFILE.empty())
+    command_error("ERROR: A steering interval is given but no TAV-Wave Sim File is named");
   if (t.WAVEFLAG && t.noptset == RUNMODE_FLOW_WAVE_INLINE && !file_exists(native_path(t.WAVEPATH + t.WAVEFILE)))
     command_error("ERROR: TAV-Wave Sim File named on the cards does not exist: " + t.WAVEPATH + t.WAVEFILE);
 

@@ -126,8 +126,7 @@ void PRESTART(Model& m) {
   PRESTART_CARD_LOOP(m, m.tav.FLOWFILE);
   BND_CARDS_END(m);
   HOT_CARDS_END(m);
-  refuse_missing(m.sed.SEDTRANS, "Sediment transport");
-  refuse_missing(m.dredge.DREDGING, "Dredging");
+  WAVE_CARDS_END(m);
 
   // Grid: the telescoping file overrides the grid type, then the reader of the type
   // (it writes "Reading Grid" and stops on an unknown type or extension).
@@ -146,12 +145,14 @@ void PRESTART(Model& m) {
   DEFCOR_INIT(m);
   FRIC_INIT(m);
   MET_INIT(m);
+  if (m.sed.CALC_SEDIMENT_TRANSPORT) SED_INIT(m);
   if (m.sal.SALTRANS) SAL_INIT(m);
   if (m.heat.CALC_HEAT) HEAT_INIT(m);
   OUT_INIT(m);
   if (m.out.OBS_CELLS_ON) OBS_CELL_INIT(m);
   if (m.out.SAVE_POINTS_ON) SAVE_POINT_INIT(m);
   STAT_INIT(m);
+  if (m.dredge.DREDGING) DREDGE_INIT(m);
 
   TAV_PRINT(m);
   DIAG_PRINT(m);
@@ -166,7 +167,9 @@ void PRESTART(Model& m) {
   HEAT_PRINT(m);
   OUT_PRINT(m);
   STAT_PRINT(m);
+  if (m.dredge.DREDGING) DREDGE_PRINT(m);
   ROL_PRINT(m);
+  WAVE_PRINT(m);
   HOT_PRINT(m);
 
   // The initial condition of a continued run, the wave coupling, and the state of the
@@ -209,4 +212,12 @@ void PRESTART(Model& m) {
   if (m.hot.COLD_START || !m.hot.FLUXREAD) FLOW_CONVFLUX(m);
   FRIC_EVAL(m);
   FLOW_EDDYVIS(m);
+  // A continued run whose file holds the exact state of the step end starts from it.
+  if (!m.hot.COLD_START) HOT_RESTORE_STEP(m);
+
+  // The implicit sediment step and the dredging update are not built: a run with
+  // sediment transport or dredging is set up and summarised, then stops before its first
+  // step. An explicit run goes on to its own set-up.
+  if (RUNS_IMPLICIT_STEP(m.tav)) refuse_missing(m.sed.CALC_SEDIMENT_TRANSPORT, "Sediment transport");
+  refuse_missing(m.dredge.DREDGING, "Dredging");
 }

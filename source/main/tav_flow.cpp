@@ -23,18 +23,20 @@ void TAV_FLOW(Model& m) {
   // solution files already hold.
   if (t.SIM_TIME_HOURS > m.hot.LASTOUTTIME) {
     WRITE_OUTPUT(m);
-    STAT_UPDATE(m);
+    STAT_UPDATE_START(m);
   }
   while (t.RUN_DURATION_SEC > t.SIM_TIME_SEC_SP) {
     TIMING(m);
     FLOW_IMP(m);
     if (m.sal.SALTRANS) SAL_IMP(m);
     if (m.heat.CALC_HEAT) HEAT_IMP(m);
-    if (m.hot.HOTOUT) HOT_WRITE(m);
     if (t.SIM_TIME_HOURS > m.hot.LASTOUTTIME) {
       WRITE_OUTPUT(m);
       STAT_UPDATE(m);
     }
+    // After the statistics: the hot start holds the sample of its own time, which
+    // the continued run does not take again.
+    if (m.hot.HOTOUT) HOT_WRITE(m);
     FLOW_UPDATE(m);
   }
   if (m.out.SAVE_POINTS_ON) SAVE_POINT_CLOSE(m);

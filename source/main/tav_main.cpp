@@ -12,12 +12,14 @@
 #include "explicit/tav_flow_exp.h"
 #include "main/banners.h"
 #include "main/get_com_arg.h"
+#include "main/prestart.h"
 #include "main/tav_flow.h"
 #include "model/model.h"
 #include "stacking/solution_scheme.h"
 #include "steering/steering.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
+#include "waves/wave.h"
 
 void set_flush_to_zero() {
 #if defined(__SSE__) || defined(__x86_64__)
@@ -42,10 +44,18 @@ void MAIN__(Model& m, const std::vector<std::string>& args, std::istream& consol
   PRINT_HEADER(m);
 
   if (t.noptset == RUNMODE_WAVE_ALONE) {
-    // The spectral wave model is not part of the model yet: a wave-only run stops
-    // rather than end as if it had run.
-    DIAG_PRINT_ERROR("The spectral wave model is not available in this version of TAV",
-                     "  Wave simulation file: " + t.WAVEPATH + t.WAVEFILE);
+    // The wave model alone, between the start and end banners; it writes its own lines
+    // to the diagnostic file, held open while it runs.
+    SIM_START_PRINT(m);
+    m.time.SIM_TIME_SEC = 0.0;
+    m.time.SIM_TIME_SEC_SP = 0.0f;
+    m.hot.COLD_START = true;
+    {
+      DiagFileHold hold;
+      TAV_WAVE(m);
+    }
+    SIM_END_PRINT(m);
+    return;
   }
 
   SOLUTION_SCHEME_OPTION(m);
@@ -55,7 +65,7 @@ void MAIN__(Model& m, const std::vector<std::string>& args, std::istream& consol
   if (RUNS_IMPLICIT_STEP(t)) {
     TAV_FLOW(m);
   } else {
-    TAV_FLOW_EXP_GRIDTYPE(m);
+    TAV_FLOW_EXP_GRIDTYPE(m, EXP_SHARED_SETUP{PRESTART, SIM_START_PRINT});
   }
 }
 

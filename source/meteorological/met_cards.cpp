@@ -75,12 +75,3 @@ void met_card_grid(Model& m, CardStream& cards) {
   t.DYWND = real_of(toks[5], line);
   t.DXWND = real_of(toks[6], line);
 }
-
-bool met_block_line(CardStream& cards) {
-  std::string line;
-  if (!cards.read_line(line)) return false;
-  cards.CARDNAME.clear();
-  std::string word;
-  if (card_keyword(line, word) && word[0] != '!' && word[0] != '#') cards.CARDNAME = word;
-  return true;
-}

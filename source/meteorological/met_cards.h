@@ -18,6 +18,3 @@ void met_card_anemometer(Model& m, CardStream& cards);
 void met_card_ambient(Model& m, CardStream& cards);
 // "WIND_PRESSURE_GRID_PARAM": two integers and four reals.
 void met_card_grid(Model& m, CardStream& cards);
-// Reads the next line of a block into its card word (CARDNAME); false at the end of
-// the file. Comment lines give an empty word.
-bool met_block_line(CardStream& cards);

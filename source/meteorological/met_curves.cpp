@@ -72,10 +72,9 @@ void WINDCURVE_BLOCK(Model& m, CardStream& cards) {
   MET_DEF& t = m.met;
   const std::string begin = cards.CARDNAME;
   t.WNDCURVE = true;
-  for (int n = 0; n < 15; ++n) {
-    if (!met_block_line(cards)) break;
+  CardBlock block(cards, {"WIND_CURVE_END", "END"});
+  while (block.next()) {
     const std::string& c = cards.CARDNAME;
-    if (c.empty()) continue;
     if (c == "WIND_FILE") {
       CARD_DATASET(cards, m.tav.PARAMS_FILE, m.tav.FLOWPATH, t.WNDFILE, t.WNDPATH);
       if (rtrim(t.WNDFILE).empty()) {
@@ -100,8 +99,8 @@ void WINDCURVE_BLOCK(Model& m, CardStream& cards) {
       met_card_ambient(m, cards);
     } else if (c == "HORIZONTAL_PROJECTION_BEGIN" || c == "HORIZ_PROJ_BEGIN") {
       PROJ_HORIZ_BLOCK(cards, t.PROJMET);
-    } else if (c == "WIND_CURVE_END" || c == "END") {
-      break;
+    } else {
+      block.unknown();
     }
   }
   // A station file named alone is looked for beside the card file.
@@ -160,6 +159,7 @@ void WINDCURVE_INIT(Model& m) {
 
   // Speed and direction to components at 10 m, then into grid axes.
   const float f = WIND_HEIGHTCORR(t.METANEMHGT) * t.METWNDFAC;
+  MET_CHECK_WIND_SERIES("wind curve", t.WNDFILE, t.WNDPATH, t.NWNDCRV, t.WNDCRVTIMES, t.WNDVALSX, t.WNDVALSY, f);
   for (int k = 1; k <= t.NWNDCRV; ++k) {
     const float s = t.WNDVALSX(k) * f;
     const float th = (t.WNDVALSY(k) + 180.0f) * 0.017453292f;

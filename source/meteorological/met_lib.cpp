@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <vector>
 
@@ -43,6 +44,46 @@ float WIND_NORMROUGH(float u, float v, float a) {
 }
 
 float WIND_HEIGHTCORR(float z, float zref, float p) { return std::pow(zref / std::max(z, 0.01f), p); }
+
+std::string MET_VALUE_TEXT(double v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v < 0 ? "-Infinity" : "Infinity";
+  char b[32];
+  std::snprintf(b, sizeof b, "%g", v);
+  return b;
+}
+
+void MET_CHECK_WIND_SERIES(const std::string& what, const std::string& file, const std::string& path, int n,
+                           const Array1<float>& times, const Array1<float>& speed, const Array1<float>& dir,
+                           float factor) {
+  for (int k = 1; k <= n; ++k) {
+    const float t = times(k), s = speed(k), d = dir(k);
+    const bool number = std::isfinite(t) && std::isfinite(s) && std::isfinite(d);
+    const float s10 = s * factor;
+    if (number && std::isfinite(s10 * s10)) continue;
+    const std::string head =
+        number ? "Wind speed too large for the wind drag in the " : "Wind record that is not a number in the ";
+    DIAG_PRINT_ERROR(head + what,
+                     "  File: " + file, path.empty() ? std::string("  Path: none") : "  Path: " + path,
+                     "  Record " + fmt_i0(k) + " of " + fmt_i0(n) + ": time " + MET_VALUE_TEXT(t) + ", speed " +
+                         MET_VALUE_TEXT(s) + ", direction " + MET_VALUE_TEXT(d),
+                     number ? "  Its stress, of the square of the speed at 10 m, is beyond single precision"
+                            : "  Every record needs a finite time, speed and direction");
+  }
+}
+
+void MET_CHECK_FIELD_SNAPSHOT(const std::string& file, double time, const std::string& what, const Array2<float>& a,
+                              const Array2<float>* b) {
+  for (int i = 1; i <= a.size1(); ++i)
+    for (int j = 1; j <= a.size2(); ++j) {
+      const float x = a(i, j), y = b ? (*b)(i, j) : 0.0f;
+      if (std::isfinite(x) && std::isfinite(y)) continue;
+      DIAG_PRINT_ERROR("Field " + what + " that are not numbers in: " + file,
+                       "  Snapshot at " + MET_VALUE_TEXT(time) + " hrs, row " + fmt_i0(i) + ", column " + fmt_i0(j) +
+                           ": " + MET_VALUE_TEXT(x) + (b ? ", " + MET_VALUE_TEXT(y) : std::string()),
+                       "  Mark a missing value by the field's undefined value instead");
+    }
+}
 
 namespace {
 

@@ -41,6 +41,23 @@ float WIND_HEIGHTCORR(float z, float zref = 10.0f, float p = 1.0f / 7.0f);
 void READ_STDMETFILE(const std::string& station, const std::string& directory, double start, double end, int& n,
                      Array1<float>& times, Array1<float>& wspd, Array1<float>& wdir, Array1<float>* pres = nullptr);
 
+// ---- Checks of the inputs -----------------------------------------------------------
+// A value as short as it reads: "-9999", "85000", "0.5", "NaN", "Infinity".
+std::string MET_VALUE_TEXT(double v);
+// Stops the run at the first record of a wind series (speeds and directions at times)
+// whose time, speed or direction is not a finite number, or whose speed times
+// `factor` (its height correction and wind factor) has no finite square, which the drag
+// needs: naming the series (`what`, "wind curve" or "Met Station: X"), its file and
+// dataset path or second file (`path`, blank for none), the record and its values.
+void MET_CHECK_WIND_SERIES(const std::string& what, const std::string& file, const std::string& path, int n,
+                           const Array1<float>& times, const Array1<float>& speed, const Array1<float>& dir,
+                           float factor);
+// Stops the run at the first point of a field snapshot whose value is not a finite
+// number (of the wind, or stress, `a` and `b`, or of the pressure `a` alone with `b`
+// null), naming the file, the snapshot's time (hours) and the point's row and column.
+void MET_CHECK_FIELD_SNAPSHOT(const std::string& file, double time, const std::string& what, const Array2<float>& a,
+                              const Array2<float>* b);
+
 // ---- Field files --------------------------------------------------------------------
 // Opens a field file for reading (false when it cannot be opened), closes it, and reads
 // its next line without the line end (false at the end or when it is not open).

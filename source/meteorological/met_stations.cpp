@@ -123,10 +123,9 @@ void METSTA_BLOCK(Model& m, CardStream& cards) {
   t.METSTA.emplace_back();
   t.NMETSTA = static_cast<int>(t.METSTA.size());
   METSTA_REC& s = t.METSTA.back();
-  for (int n = 0; n < 20; ++n) {
-    if (!met_block_line(cards)) break;
+  CardBlock block(cards, {"MET_STATION_END", "METEOROLOGICAL_STATION_END", "MET_STA_END", "END"});
+  while (block.next()) {
     const std::string& c = cards.CARDNAME;
-    if (c.empty()) continue;
     auto is = [&](std::initializer_list<const char*> words) {
       for (const char* w : words)
         if (c == w) return true;
@@ -205,8 +204,8 @@ void METSTA_BLOCK(Model& m, CardStream& cards) {
       s.POWERPAR = std::clamp(met_card_real(cards), 1.0f, 5.0f);
     } else if (is({"HORIZONTAL_PROJECTION_BEGIN", "HORIZ_PROJ_BEGIN"})) {
       PROJ_HORIZ_BLOCK(cards, t.PROJMET);
-    } else if (is({"MET_STATION_END", "METEOROLOGICAL_STATION_END", "MET_STA_END", "END"})) {
-      break;
+    } else {
+      block.unknown();
     }
   }
   cards.CARDNAME = begin;
@@ -252,9 +251,11 @@ void METSTA_INIT(Model& m) {
   for (int j = 1; j <= t.NMETSTA; ++j) {
     METSTA_REC& s = t.METSTA[static_cast<std::size_t>(j - 1)];
     read_series(m, s, j);
+    const float f = WIND_HEIGHTCORR(s.ANEMHGT) * s.WNDFAC;
+    MET_CHECK_WIND_SERIES("Met Station: " + station_label(s, j), s.METFILE, s.METPATH, s.NTIMES, s.TIMES, s.WNDVALSX,
+                          s.WNDVALSY, f);
     for (int k = 1; k <= s.NTIMES; ++k)
       if (s.WNDVALSX(k) < -90.0f || s.WNDVALSY(k) < -900.0f) s.WNDVALSX(k) = 0.0f;
-    const float f = WIND_HEIGHTCORR(s.ANEMHGT) * s.WNDFAC;
     for (int k = 1; k <= s.NTIMES; ++k) {
       const float sp = f * s.WNDVALSX(k);
       const float th = (s.WNDVALSY(k) + 180.0f) * 0.017453292f;

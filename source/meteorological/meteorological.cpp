@@ -263,6 +263,19 @@ void MET_INIT(Model& m) {
                      "  No input would give the pressure gradient it switches on");
   }
 
+  // A wind curve drives the run alone: its uniform wind is not spread over the cells,
+  // so beside the cell winds of a field or of stations the momentum equations would
+  // take the curve's stress only and the open boundaries both. (A field with stations
+  // is allowed: the stations' winds replace the field's, as the summary says.)
+  if (t.WNDCURVE && (t.WNDFIELD || t.METSTAWIND))
+    DIAG_PRINT_ERROR(std::string("A wind curve cannot be combined with ") +
+                         (t.WNDFIELD && t.METSTAWIND ? "a wind field and Met Stations"
+                          : t.WNDFIELD               ? "a wind field"
+                                                     : "Met Stations"),
+                     "  Wind field: " + (t.WNDFIELD ? file_name_alone(t.WNDFILE) : std::string("none")),
+                     "  Met Stations: " + fmt_i0(t.METSTAWIND ? t.NMETSTA : 0),
+                     "  Give the wind by the curve alone, or by the field or the stations");
+
   // 1-3. Cell arrays of the inputs that write cell winds, and the Lagrangian drag.
   if (t.WNDFIELD && t.WNDFILETYPE == 7) t.WNDLAGR = 0;
   if (t.WNDFIELD || t.METSTAWIND || t.METSTAPRES) {
@@ -359,6 +372,7 @@ void MET_PRINT(Model& m) {
   }
   if (t.METSTAWIND) {
     diag_write_line(frame);
+    if (t.WNDFIELD) diag_write_line("  Wind Applied:                 MET STATIONS (they replace the field's winds)");
     diag_write_line("  Number of Met Stations:    " + fmt_i(t.NMETSTA, 8));
     for (const METSTA_REC& s : t.METSTA) {
       diag_write_line("  Met Station:                  " + s.STANAME);
@@ -406,7 +420,7 @@ void RAINEVAP_RATES(Model& m, double t0, double t1, float& rain, float& evap) {
     evap = t.EVAPRATE;
     return;
   }
-  // Hour n covers [(n-1) 3600, n 3600) s after the start; sum each record over its
+  // Hour n covers [(n-1) 3600, n 3600) s of simulation time; sum each record over its
   // share of the interval.
   double sr = 0.0, se = 0.0;
   const double len = t1 - t0;

@@ -4,9 +4,9 @@
 // The field grid has NIWND rows by NJWND columns of points; row 1 is the top (northern)
 // row at y = YWND0, each further row DYWND lower, and column 1 lies at x = XWND0, each
 // further column DXWND to the right, unless a coordinates file gives every point. The
-// points are converted into the flow grid's projection when the coordinate systems
-// differ. Each cell centre gets the field-grid cell that holds it and the bilinear
-// weights of its four corners (INTERP_COEF_CURV2PTS).
+// points are converted into the flow grid's projection when the records differ in
+// datum, system, units or zone. Each cell centre gets the field-grid cell that holds it
+// and the bilinear weights of its four corners (INTERP_COEF_CURV2PTS).
 //
 // The cache "Intpcoef_wndfl.bin" is an unformatted sequential file: every record is
 // framed by its byte count (4-byte little-endian integer) before and after it, integers
@@ -324,9 +324,9 @@ void WINDPRES_GRID(Model& m) {
       }
   }
 
-  // 5. Into the flow grid's projection when the coordinate systems differ.
-  if (t.PROJMET.HORIZ_COORD_SYSTEM != m.geo.GRIDPROJ.HORIZ_COORD_SYSTEM)
-    PROJ_HORIZ_CONV(m, t.PROJMET, m.geo.GRIDPROJ, t.NIWND * t.NJWND, t.XWIND.data(), t.YWIND.data());
+  // 5. Into the flow grid's projection: records that differ in datum, system, units or
+  // zone are converted (or refused where no conversion exists); equal ones stay.
+  PROJ_HORIZ_CONV(m, t.PROJMET, m.geo.GRIDPROJ, t.NIWND * t.NJWND, t.XWIND.data(), t.YWIND.data());
 
   // 6. The grid file.
   if (t.WNDGRIDOUT) write_grid(m);

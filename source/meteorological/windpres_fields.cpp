@@ -53,31 +53,13 @@ void INTERP_MET2HR(float T, float T1, float T2, float R, int N, float* A, const 
 
 namespace {
 
-// The lines of a field block: at most four, comments and the end card included (a
-// projection block counts as one); a block that reaches its limit before its end card
-// leaves the rest to the card loop, with a warning.
+// The lines of a field block up to its end card; `card` tells whether it took a word.
 template <class Card>
 void field_block(CardStream& cards, std::initializer_list<std::string_view> ends, Card card) {
   const std::string begin = cards.CARDNAME;
-  bool ended = false;
-  int n = 0;
-  for (; n < 4; ++n) {
-    if (!met_block_line(cards)) {
-      ended = true;
-      break;
-    }
-    const std::string& c = cards.CARDNAME;
-    if (c.empty()) continue;
-    if (std::find(ends.begin(), ends.end(), c) != ends.end()) {
-      ended = true;
-      break;
-    }
-    card(c);
-  }
-  if (!ended)
-    DIAG_PRINT_WARNING("Block " + begin + " reads at most four lines",
-                       "  The lines after line " + fmt_i0(cards.line_number()) + " of " + cards.filename() +
-                           " are read as cards of their own");
+  CardBlock block(cards, ends);
+  while (block.next())
+    if (!card(cards.CARDNAME)) block.unknown();
   cards.CARDNAME = begin;
 }
 
@@ -117,6 +99,33 @@ void check_pressure_grid(const MET_DEF& t) {
   DIAG_PRINT_ERROR("The field file holds no snapshot: ", name.empty() ? s.FILE : name);
 }
 
+// Field values the interpolation leaves out: the undefined marker (within 0.001) and
+// values outside the open valid range; a point of a vector counts when either of its
+// components does. The first snapshot of a file that holds any is reported.
+struct FieldCheck {
+  float undef, vmin, vmax;
+  bool invalid(float v) const { return !(std::fabs(v - undef) > 0.001f) || !(v > vmin && v < vmax); }
+};
+
+void report_left_out(bool& warned, const FieldCheck& c, const Array2<float>& a, const Array2<float>* b,
+                     const std::string& file, double time, const std::string& what, const std::string& fill) {
+  if (warned) return;
+  long long n = 0;
+  const float* x = a.data();
+  const float* y = b ? b->data() : nullptr;
+  const long long np = a.size();
+  for (long long k = 0; k < np; ++k)
+    if (c.invalid(x[k]) || (y && c.invalid(y[k]))) ++n;
+  if (n == 0) return;
+  warned = true;
+  DIAG_PRINT_WARNING("Field " + what + " left out of the interpolation: " + file,
+                     "  Snapshot at " + MET_VALUE_TEXT(time) + " hrs: " + fmt_i0(n) + " of " + fmt_i0(np) +
+                         " points undefined (" + MET_VALUE_TEXT(c.undef) + ") or outside " + MET_VALUE_TEXT(c.vmin) +
+                         " to " + MET_VALUE_TEXT(c.vmax),
+                     "  A cell takes its valid field points around it, or " + fill + " without any",
+                     "  Later snapshots of this input are not reported");
+}
+
 // Level 1 takes level 2 (all cells).
 void shift(Array1<float>& a1, const Array1<float>& a2, int nd) {
 #pragma omp parallel for schedule(static)
@@ -140,7 +149,10 @@ void OCEANWEATHER_BLOCK(Model& m, CardStream& cards) {
     } else if (c == "HORIZONTAL_PROJECTION_BEGIN" || c == "HORIZ_PROJ_BEGIN") {
       PROJ_HORIZ_BLOCK(cards, t.PROJMET);
       projection = true;
+    } else {
+      return false;
     }
+    return true;
   });
   if (!projection) {
     t.PROJMET.HORIZ_DATUM = PROJ_NAD83;
@@ -179,7 +191,10 @@ void WINDPRESFIELD_BLOCK(Model& m, CardStream& cards) {
       t.WNDGRIDOUT = true;
     } else if (c == "HORIZONTAL_PROJECTION_BEGIN" || c == "HORIZ_PROJ_BEGIN") {
       PROJ_HORIZ_BLOCK(cards, t.PROJMET);
+    } else {
+      return false;
     }
+    return true;
   });
 }
 
@@ -226,6 +241,7 @@ void WINDPRES_INIT(Model& m) {
   // dated pressure file then carries towards its first snapshot.
   t.WNDTIME1 = t.WNDTIME2 = t.PRESTIME1 = t.PRESTIME2 = -1.0;
   t.NWNDSNAP = t.NPRESSNAP = 0;
+  t.WNDINVALID_WARNED = t.PRESINVALID_WARNED = false;
   if (t.WNDFIELD) {
     t.WNDSPDX2.allocate(t.NIWND, t.NJWND, 0.0f);
     t.WNDSPDY2.allocate(t.NIWND, t.NJWND, 0.0f);
@@ -305,6 +321,10 @@ void WINDPRESFIELD_EVAL(Model& m) {
       if (single) shift(t.PRESSATM1, t.PRESSATM2, nd);
       if (!got) continue;
       ++t.NWNDSNAP;
+      const std::string& file = kind == 1 ? BLENDED_WINDS_FILE(prefix, time, startjul) : t.WNDFILE;
+      const std::string what = kind == 7 ? "wind stresses" : "winds";
+      MET_CHECK_FIELD_SNAPSHOT(file, time, what, t.WNDSPDX2, &t.WNDSPDY2);
+      if (single) MET_CHECK_FIELD_SNAPSHOT(file, time, "pressures", t.ATMPRES2, nullptr);
       float* x = t.WNDSPDX2.data();
       float* y = t.WNDSPDY2.data();
       const int np = NI * NJ;
@@ -313,11 +333,16 @@ void WINDPRESFIELD_EVAL(Model& m) {
         x[k] *= f;
         y[k] *= f;
       }
+      report_left_out(t.WNDINVALID_WARNED, {t.WNDUNDEF, t.WNDMIN, t.WNDMAX}, t.WNDSPDX2, &t.WNDSPDY2, file, time, what,
+                      MET_VALUE_TEXT(t.WNDDEFAULT));
       INTERP_VEC_CURV2TEL(NI, NJ, nd, nd, t.IJNTPWND, t.CNTPWND, t.WNDUNDEF, t.WNDMIN, t.WNDMAX, t.WNDDEFAULT,
                           t.WNDSPDX2, t.UWIND2, t.WNDSPDY2, t.VWIND2);
-      if (single)
+      if (single) {
+        report_left_out(t.PRESINVALID_WARNED, {t.PRESUNDEF, t.PRESMIN, t.PRESMAX}, t.ATMPRES2, nullptr, t.WNDFILE,
+                        time, "pressures", MET_VALUE_TEXT(t.PRESDEFAULT) + " Pa");
         INTERP_SCAL_CURV2TEL(NI, NJ, nd, nd, t.IJNTPWND, t.CNTPWND, t.PRESUNDEF, t.PRESMIN, t.PRESMAX,
                              t.PRESDEFAULT, t.ATMPRES2, t.PRESSATM2);
+      }
       ROTATE_VECTOR(nd, n, g.GRIDANGLE, t.UWIND2.data(), t.VWIND2.data());
     }
 
@@ -336,6 +361,9 @@ void WINDPRESFIELD_EVAL(Model& m) {
           continue;
         }
         ++t.NPRESSNAP;
+        MET_CHECK_FIELD_SNAPSHOT(t.PRESFILE, time, "pressures", t.ATMPRES2, nullptr);
+        report_left_out(t.PRESINVALID_WARNED, {t.PRESUNDEF, t.PRESMIN, t.PRESMAX}, t.ATMPRES2, nullptr, t.PRESFILE,
+                        time, "pressures", MET_VALUE_TEXT(t.PRESDEFAULT) + " Pa");
         INTERP_SCAL_CURV2TEL(NI, NJ, nd, nd, t.IJNTPWND, t.CNTPWND, t.PRESUNDEF, t.PRESMIN, t.PRESMAX,
                              t.PRESDEFAULT, t.ATMPRES2, t.PRESSATM2);
       }

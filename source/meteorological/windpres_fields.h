@@ -7,13 +7,13 @@
 struct Model;
 
 // "OCEANWEATHER_BEGIN" block: "WIND_FILE", "PRESSURE_FILE" ("PRES_FILE",
-// "PRESS_FILE"), a horizontal projection block and the end card, in at most four lines;
-// the file kind becomes 0 and, without a projection block, the field projection
-// geographic NAD83 in degrees.
+// "PRESS_FILE"), a horizontal projection block, up to its end card ("OCEANWEATHER_END"
+// or "END"), as every meteorological block is read; the file kind becomes 0 and,
+// without a projection block, the field projection geographic NAD83 in degrees.
 void OCEANWEATHER_BLOCK(Model& m, CardStream& cards);
 // "WIND_PRESSURE_SINGLE_BEGIN" block: wind and pressure from one file (kind 6), with
 // its file, grid, time increment, coordinates file, undefined and default values, grid
-// output and projection, in at most four lines.
+// output and projection, up to its end card.
 void WINDPRESFIELD_BLOCK(Model& m, CardStream& cards);
 // Set-up of the fields: the files found (named as given or in the card file's
 // directory), the time increment of single files checked, the field grid and the

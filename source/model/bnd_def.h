@@ -40,20 +40,23 @@ struct Q_STR_RECORD {
   int NTIMES = 0;           // points of the discharge series
   int ITIME = 1;            // start of the next time search in TIMES
   float CONVCOEF = 0.667f;  // conveyance coefficient, 0.5..1
-  float QANGLE = -999.0f;   // inflow direction, degrees from the grid x axis; -999 none
+  float QANGLE = -999.0f;   // inflow direction, degrees from the grid x axis (the card's map
+                            // direction until the set-up); -999 none
   float QBND = 0.0f;        // discharge of the whole string now, m^3/s (ramped)
   float QCONST = 0.0f;      // constant discharge, in the units of IUNITS until set-up
   Array1<float> TIMES;      // (NTIMES) hours
   int NSTAGE = 0;           // points of the rating curve
   Array1<float> STAGE;      // (NSTAGE)
   Array1<float> QCURV;      // (NTIMES) discharges of the series
-  Array1<float> RFLOW;      // (NSTAGE) discharges of the rating curve
+  Array1<float> RFLOW;      // (NSTAGE) discharges of the rating curve, m^3/s for the string after set-up
   int IUNITS = 0;           // 0 m^3/s/cell, 1 m^3/s, 2 ft^3/s, 3 ft^3/s/cell
   int IORDER = 1;           // order of the time interpolation, 1..3
   int SMOOTHWIDTH = 0;      // moving-average window, 0..9
   int SMOOTHITER = 0;       // moving-average passes, 0..3
   std::string QFILE;        // file of the series or rating curve
   std::string QPATH;        // its dataset path
+  bool DRYSTRING = false;   // an inflow found no wet face at the last distribution: it fills the dry cells
+  bool DRYWARNED = false;   // the run has been told that the river pours onto dry cells
 };
 
 // Type 2: water level from a sum of tidal constituents or harmonics.
@@ -74,10 +77,11 @@ struct TH_STR_RECORD {
   Array1<float> F;           // (NCON) nodal factor of the start year
   Array1<float> VU;          // (NCON) equilibrium argument of the start year, rad
   Array1<std::string> NAME;  // (NCON) constituent names as in the constituent table
-  float INCANGLE = -999.0f;  // direction the tide arrives from, rad, grid convention; -999 none
+  float INCANGLE = -999.0f;  // direction the tide arrives from, rad, grid convention (the card's
+                             // map direction in degrees until the set-up); -999 none
   Array2<float> PSI;         // (NCELLS, NCON) phase lag of each cell and constituent
-  float WSEGRADX = 0.0f;     // water-level gradient along grid x, m/m
-  float WSEGRADY = 0.0f;     // along grid y
+  float WSEGRADX = 0.0f;     // water-level gradient along grid x, m/m (map x until the set-up)
+  float WSEGRADY = 0.0f;     // along grid y (map y until the set-up)
   float WSEOFFSET = 0.0f;    // level added to the constituent sum, m
   Array1<float> WSEBND0;     // (NCELLS) level at the start
   Array1<float> WSEBND;      // (NCELLS) level now
@@ -99,8 +103,8 @@ struct H_STR_RECORD {
   int ITIME = 0;              // start of the next time search in TIMES
   float WSECONST = 0.0f;      // constant level, m
   float WSEOFFSET = 0.0f;     // offset, m
-  float WSEGRADX = 0.0f;      // gradient along grid x, m/m
-  float WSEGRADY = 0.0f;      // gradient along grid y, m/m
+  float WSEGRADX = 0.0f;      // gradient along grid x, m/m (map x until the set-up)
+  float WSEGRADY = 0.0f;      // gradient along grid y, m/m (map y until the set-up)
   Array1<float> WSEBND0;      // (NCELLS)
   Array1<float> WSEBND;       // (NCELLS)
   Array1<float> WSEVAR;       // (NCELLS) level difference from the gradient

@@ -43,6 +43,11 @@ struct HOT_DEF {
   bool WETREAD = false;            // the wet/dry states
   bool FLUXREAD = false;           // every cell-face flux
   bool CONCEQUIL = false;          // no sediment concentrations: start from the equilibrium ones
+  bool STATEREAD = false;          // the exact flow state of the step end (under STATEPATH)
+
+  // Group of the hot-start file that holds the flow state of the step end exactly as
+  // the run keeps it (see HOT_WRITE_STEP_STATE); files of other programs lack it.
+  std::string STATEPATH = "Flow_State/";
 
   Array1<float> WORK;              // (NCELLSD) one field of the writer and the reader
 };

@@ -108,14 +108,17 @@ struct MET_DEF {
   std::string WNDCOEFFILE;         // cache of the weights, "<field file directory>Intpcoef_wndfl.bin"
 
   // Gridded fields: undefined markers, open valid ranges and fill values of the field
-  // values; a cell whose corners hold no valid value takes the fill value.
-  float WNDUNDEF = -9999.0f, WNDMIN = -100.0f, WNDMAX = 100.0f, WNDDEFAULT = 0.0f;     // m/s
-  float PRESUNDEF = -9999.0f, PRESMIN = 100000.0f, PRESMAX = 110000.0f;                // Pa
+  // values; a cell whose corners hold no valid value takes the fill value. The pressure
+  // range is the physical one, so that the centre of a deep low is a value like any.
+  float WNDUNDEF = -9999.0f, WNDMIN = -100.0f, WNDMAX = 100.0f, WNDDEFAULT = 0.0f;  // m/s
+  float PRESUNDEF = -9999.0f, PRESMIN = 85000.0f, PRESMAX = 110000.0f;              // Pa
   float PRESDEFAULT = -9999.0f;    // Pa; PRESAMB unless "DEFAULT_PRESSURE" gives one
   bool PRESDEFAULT_GIVEN = false;  // "DEFAULT_PRESSURE" was read
   // The two time levels (hours since the start): level 2 is the last snapshot read.
   double WNDTIME1 = -1.0, WNDTIME2 = -1.0, PRESTIME1 = -1.0, PRESTIME2 = -1.0;
   int NWNDSNAP = 0, NPRESSNAP = 0;       // snapshots read from the wind and the pressure file
+  bool WNDINVALID_WARNED = false;        // field values left out of the wind file were reported
+  bool PRESINVALID_WARNED = false;       // and of the pressure (or single) file
   MET_FIELD_STREAM WNDUNIT, PRESUNIT;    // open field files (closed at their end)
   Array2<float> WNDSPDX2, WNDSPDY2;      // (NIWND, NJWND) last wind (kind 7: stress) snapshot, scaled
   Array2<float> ATMPRES2;                // (NIWND, NJWND) last pressure snapshot (Pa)

@@ -5,13 +5,20 @@
 #include "model/bnd_def.h"
 #include "model/der_def.h"
 #include "model/dredge_def.h"
+#include "model/exp_bndcond_def.h"
+#include "model/exp_global_def.h"
+#include "model/exp_structures_def.h"
+#include "model/exp_telescoping_def.h"
+#include "model/exp_transport_def.h"
 #include "model/flow_def.h"
+#include "model/flow_wavegrid_def.h"
 #include "model/fric_def.h"
 #include "model/geo_def.h"
 #include "model/hot_def.h"
 #include "model/interp_def.h"
 #include "model/met_def.h"
 #include "model/momentum_def.h"
+#include "model/nupdatemod_def.h"
 #include "model/out_def.h"
 #include "model/q3d_def.h"
 #include "model/roller_def.h"
@@ -24,7 +31,9 @@
 #include "model/struct_def.h"
 #include "model/temperature_def.h"
 #include "model/time_def.h"
+#include "model/wave_def.h"
 #include "model/wave_flowgrid_def.h"
+#include "model/wave_wavegrid_def.h"
 #include "proj_conv/proj_conv_def.h"
 #include "utilities/diag_lib.h"
 #include "utilities/tav_def.h"
@@ -56,6 +65,16 @@ struct Model {
   ROL_DEF rol;        // surface roller
   SCHEME_DEF scheme;  // work storage of the scalar deferred corrections
   WAVE_FLOWGRID_DEF wavfl;  // wave fields on the flow grid
+  WAVE_WAVEGRID_DEF wavwav;  // wave grid of the coupling and the wave results on it
+  FLOW_WAVEGRID_DEF flwav;   // flow fields handed to the wave grid
+  GLOBAL wave;              // the spectral wave model
   PROJ_CONV_DEF projconv;   // state of the cartographic transformation package
   Q3D_DEF q3d;              // quasi-3D profiles and their feedback to the flow
+  EXP_GLOBAL_DEF exp;       // explicit solver: Cartesian flow arrays, dummy links, settings
+  EXP_STRUCTURES_DEF expstruct;  // explicit solver: rubble mounds and culverts
+  EXP_BNDCOND_DEF expbnd;   // explicit solver: boundary tables
+  EXP_TRANSPORT_DEF exptrans;  // explicit solver: transport bookkeeping and clocks
+  NUPDATEMOD nupdate;       // explicit solver: refresh cadence
+  EXP_TELESCOPING exptel;   // explicit solver: face model of telescoping grids
+  EXP_TEL_WORK exptelwork;  // explicit solver: work arrays of the telescoping momentum step
 };

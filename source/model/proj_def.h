@@ -14,6 +14,7 @@
 
 class CardStream;
 struct Model;
+struct PROJ_PARAMS;
 
 struct PROJECTION {
   int HORIZ_DATUM = 0;
@@ -23,6 +24,7 @@ struct PROJECTION {
   int VERT_DATUM = 0;
   int VERT_UNITS = 0;
   float VERT_OFFSET = 0.0f;  // in the record's vertical units, as written on its card
+  bool HORIZ_GIVEN = false;  // a horizontal projection block filled the record
 };
 
 inline constexpr std::array<std::string_view, 3> AHORIZDATUM = {"NAD27", "NAD83", "LOCAL"};
@@ -50,7 +52,19 @@ inline constexpr int PROJ_GEOGRAPHIC = 0;
 inline constexpr int PROJ_UTM = 1;
 inline constexpr int PROJ_STATE_PLANE = 2;
 inline constexpr int PROJ_LOCAL_SYSTEM = 22;
+inline constexpr int PROJ_RADIANS = 0;
+inline constexpr int PROJ_FEET = 1;  // US survey feet, as the transformation package takes them
 inline constexpr int PROJ_METERS = 2;
+inline constexpr int PROJ_SECONDS = 3;
+inline constexpr int PROJ_DEGREES = 4;
+inline constexpr int PROJ_US_FEET = 5;
+inline constexpr int PROJ_INTL_FEET = 6;
+
+// Metres in one horizontal length unit (FEET and US_FEET 1200/3937 m, INTL_FEET
+// 0.3048 m), degrees in one angle unit (RADIANS, SECONDS, DEGREES); 0 for a code that
+// is not of that kind.
+double PROJ_METRES_PER_UNIT(int units);
+double PROJ_DEGREES_PER_UNIT(int units);
 
 // Names of the codes of a record; blank for a code outside its table.
 std::string_view proj_name(const std::string_view* table, int size, int code);
@@ -59,8 +73,8 @@ std::string_view proj_name(const std::array<std::string_view, N>& table, int cod
   return proj_name(table.data(), static_cast<int>(N), code);
 }
 
-// Local datum and system in metres, local vertical datum in metres, no offset; the
-// zone keeps its value.
+// Local datum and system in metres, local vertical datum in metres, no offset, no
+// block read; the zone keeps its value.
 void PROJ_DEFAULT(PROJECTION& proj);
 // Geographic NAD83 in degrees, local vertical datum in metres, no offset; the zone
 // keeps its value: what a database or parent without a projection is taken to be in.
@@ -72,11 +86,13 @@ void PROJ_UNDEF(int code, PROJECTION& proj);
 // METERS"), for messages.
 std::string proj_describe(const PROJECTION& proj);
 
-// Read the lines of a projection block that follow its begin card (at most ten lines,
-// comment lines included) into the record; the stream is left after the last line read.
-// A horizontal block ends with a state plane system that has a zone, or a UTM system
-// whose zone is 1..60; a zone that is not an integer stops the run, and a datum,
-// system or unit name that is not in its table is reported and leaves the field.
+// Read the lines of a projection block that follow its begin card, up to its end card,
+// into the record; the stream is left after the end card. A block that the card file,
+// END_PARAMETERS or the begin or end card of another block ends first stops the run
+// naming the block and its line. A horizontal block ends with a state plane system
+// that has a zone, or a UTM system whose zone is 1..60, and marks the record as given;
+// a zone that is not an integer stops the run, and a datum, system or unit name that
+// is not in its table is reported and leaves the field.
 void PROJ_HORIZ_BLOCK(CardStream& cards, PROJECTION& proj);
 void PROJ_VERT_BLOCK(CardStream& cards, PROJECTION& proj);
 
@@ -86,13 +102,25 @@ void PROJ_VERT_BLOCK(CardStream& cards, PROJECTION& proj);
 void ZONE2FIP(std::string_view azone, std::string& afip);
 
 // Converts the horizontal coordinates of n points in place from the projection of
-// `from` to that of `to` (x easting or longitude in degrees, y northing or latitude).
-// Both records must have the same datum; a local datum leaves the points as they are
-// unless exactly one side is geographic.
-// On NAD83 geographic (degrees, positive east), UTM and state plane coordinates (m)
-// convert into each other through REPROJECT83, on NAD27 every system of the
-// transformation package through REPROJECT27. A pair of systems without a route, or a
-// point that cannot be converted, stops the run naming both records.
+// `from` to that of `to` (x easting or longitude, y northing or latitude, each in its
+// record's units). Both records must have the same datum; records that differ in
+// system, units or the zone of a UTM or state plane system are converted, and on a
+// local datum (or between two local systems) they stop the run, since local
+// coordinates have no conversion.
+// On NAD83 geographic, UTM and state plane coordinates convert into each other through
+// REPROJECT83 in any units of their kind (lengths for UTM and state plane, angles for
+// geographic); on NAD27 through REPROJECT27 and the transformation package. UTM
+// coordinates take one hemisphere for the whole conversion: southern when the grid's
+// AVERAGE_LATITUDE is negative. A pair of systems without a route, a record whose
+// projection needs parameters it cannot hold (NAD27 systems other than geographic,
+// UTM and state plane), or a point that cannot be converted stops the run naming both
+// records. The single-precision form widens each point to double and rounds the
+// result once.
 void PROJ_HORIZ_CONV(Model& m, const PROJECTION& from, const PROJECTION& to, int n, float* x, float* y);
-void REPROJECT83(Model& m, const PROJECTION& from, const PROJECTION& to, int n, float* x, float* y);
-void REPROJECT27(Model& m, const PROJECTION& from, const PROJECTION& to, int n, float* x, float* y);
+void PROJ_HORIZ_CONV(Model& m, const PROJECTION& from, const PROJECTION& to, int n, double* x, double* y);
+void REPROJECT83(Model& m, const PROJECTION& from, const PROJECTION& to, int n, double* x, double* y);
+// The NAD27 conversion with the transformation package's projection parameters of
+// each side (15 values each); a side without them must be geographic, UTM or state
+// plane.
+void REPROJECT27(Model& m, const PROJECTION& from, const PROJECTION& to, int n, double* x, double* y,
+                 const PROJ_PARAMS* param_in = nullptr, const PROJ_PARAMS* param_out = nullptr);

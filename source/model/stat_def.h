@@ -26,6 +26,9 @@ struct STAT_DEF {
   bool STATGLOBALON = false, STATFLOWON = false, STATSEDON = false, STATSALON = false, STATWAVEON = false;
   STAT_WINDOW STATGLOBAL, STATFLOW, STATSED, STATSAL, STATWAVE;
   int NSTATFLOW = 0, NSTATSED = 0, NSTATSAL = 0, NSTATWAVE = 0;  // samples since the group's last write
+  // The group goes on with the sums and counts of a hot-start file, which hold the
+  // sample of the start time already.
+  bool FLOWCONT = false, SEDCONT = false, SALCONT = false, WAVECONT = false;
 
   std::string STATFILE;   // "<FLOWPATH><CASENAME>_stat.h5"
   std::string STATGROUP;  // the simulation label followed by "/"
@@ -53,6 +56,13 @@ struct STAT_DEF {
   // length, mean period.
   Array1<float> WHGTMAX, WHGTMEAN, WPERMEAN, WHGTMEANX, WHGTMEANY, URSELLMAX, WDISSMAX;
 };
+
+// Group of the hot-start file that carries the sums and counts of every group in
+// progress: "<STAT_HOT_PATH><group>/<dataset>", the group "Flow", "Sediment", "Salinity"
+// or "Wave", the dataset the name of the statistics dataset (with "_X" and "_Y" for the
+// two components of a vector), "Samples" (the count) and "Window" (start, end and
+// interval, s).
+inline constexpr const char* STAT_HOT_PATH = "Statistics/";
 
 // Tolerance of the statistics due times on the double clock (s).
 inline constexpr double STAT_DUE_TOLERANCE_SEC = 1.0e-3;

@@ -80,6 +80,7 @@ struct STRUCT_DEF {
   Array1<float> ANGLECULVERTBAY;  // (N) outflow angle at the bay end (radians)
   Array1<float> ANGLECULVERTSEA;  // (N) outflow angle at the sea end (radians)
   Array1<float> QCULVERT;         // (N) discharge, bay end to sea end (m3/s)
+  Array1<float> QCULVERT1;        // (N) the discharge at the start of the step (a step computed again starts from it)
   Array1<float> DQCVDZUP;         // (N) its derivative by the bay-end level (m2/s)
   Array1<float> DQCVDZDOWN;       // (N) its derivative by the sea-end level (m2/s)
   Array1<float> UVCULVERT;        // (N) mean barrel velocity, signed like the discharge (m/s)
@@ -108,6 +109,22 @@ struct STRUCT_DEF {
   // Per cell (the active cells read from the datasets), used by the set-up only: mound
   // marks, rock diameter, porosity, base depth and Forchheimer method.
   Array1<float> PERMEABILITY, ROCKDIAM, STRUCTPORO, STRUCTBASED, STRUCTMETH;
+
+  // ---- The water the structures moved in the last pressure-correction solve ----
+  // Continuity takes each discharge linearised in the corrections of the cells it joins;
+  // what the solve moved is that linearisation at the solved corrections, and it is what
+  // the transported scalars carry, so that they keep their mass as the water does.
+  // Discharges in m3/s, positive from the bay side to the sea side; allocated by
+  // STRUCT_INIT for the kinds on the grid.
+  Array2<float> QTGMOVED;         // (F, C) across face k of tide-gate cell j (its bay and sea faces; 0 elsewhere)
+  Array2<float> QWEIRMOVED;       // (F, C) the same for the weir cells
+  Array2<float> QCVMOVED;         // (N, 2) out of the bay end (1) and into the sea end (2) of each culvert
+  // The assembly of that solve: P of the cells beside the structures (over every cell,
+  // written at those cells only) and PP of each culvert end, which the row of the other
+  // end takes as it stands.
+  Array1<float> PASSEMBLY;        // (NCELLSD)
+  Array2<float> PPCVASSEMBLY;     // (N, 2)
+  bool MOVED_PENDING = false;     // an assembly waits for the discharges of its solve
 
   // Flow totals files "fort.107", "fort.207", "fort.108", "fort.208" started by this run.
   bool TOTALS_STARTED[4] = {false, false, false, false};

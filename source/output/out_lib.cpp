@@ -5,6 +5,8 @@
 #include "interpolation/interp_lib.h"
 #include "model/model.h"
 #include "output/out_text.h"
+#include "schemes/computational.h"
+#include "steering/steer_init.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
@@ -100,7 +102,7 @@ void close_group(PrlId id, const std::string& path, const std::string& file) {
 // One step of the values in file positions (x, y pairs for a vector) appended to the
 // dataset at `path`, made when it is new; the file is closed again.
 void append_step(Model& m, const std::string& fname, const std::string& path, int kind, std::string_view units,
-                 double time, const float* values) {
+                 double time, int n, const float* values) {
   OutputFile f(fname);
   f.open_or_create();
   PrlId dset = -1;
@@ -108,9 +110,9 @@ void append_step(Model& m, const std::string& fname, const std::string& path, in
   OPEN_CREATE_DATASET(m, f.id(), path, dset, kind, units, st, fname);
   const double t = time;
   if (kind == OUT_DATASET_SCALAR)
-    PRL_WRITE_SCALAR_TIMESTEP(dset, t, m.geo.NCELLSFULL, values, st);
+    PRL_WRITE_SCALAR_TIMESTEP(dset, t, n, values, st);
   else
-    PRL_WRITE_VECTOR_TIMESTEP(dset, t, m.geo.NCELLSFULL, 2, values, st);
+    PRL_WRITE_VECTOR_TIMESTEP(dset, t, n, 2, values, st);
   if (st < 0) {
     PrlStatus ignored;
     PRL_CLOSE_GROUP(dset, ignored);
@@ -128,11 +130,13 @@ void OPEN_CREATE_DATASET(Model& m, PrlId fileid, const std::string& path, PrlId&
   PRL_OPEN_GROUP(fileid, path, dset, status);
   if (status > 0) return;
 
+  // Compression on is the lightest deflate level; off is no filter at all.
+  const int compression = m.out.PRYL_COMPRESS > 0 ? 1 : PRYLDEFS::COMPRESSION_NONE;
   const bool scalar = kind == OUT_DATASET_SCALAR;
   if (scalar)
-    PRL_CREATE_SCALAR_DATASET(fileid, path, units, "Hours", m.out.PRYL_COMPRESS, dset, status);
+    PRL_CREATE_SCALAR_DATASET(fileid, path, units, "Hours", compression, dset, status);
   else
-    PRL_CREATE_VECTOR_DATASET(fileid, path, units, "Hours", m.out.PRYL_COMPRESS, dset, status);
+    PRL_CREATE_VECTOR_DATASET(fileid, path, units, "Hours", compression, dset, status);
   if (status <= 0)
     dataset_failure(scalar ? "Could not create scalar dataset: " : "Could not create vector dataset: ", path,
                     filename, status);
@@ -184,7 +188,7 @@ void WRITESCALH5_D(Model& m, const std::string& file, const std::string& group, 
   else
     MAP_SCAL_ACTIVE2FULL(m, values, o.WORK_FULL, mode);
 
-  append_step(m, fname, path, OUT_DATASET_SCALAR, units, time, o.WORK_FULL.data());
+  append_step(m, fname, path, OUT_DATASET_SCALAR, units, time, g.NCELLSFULL, o.WORK_FULL.data());
 }
 
 void WRITEVECH5_D(Model& m, const std::string& file, const std::string& group, const std::string& name,
@@ -203,7 +207,12 @@ void WRITEVECH5_D(Model& m, const std::string& file, const std::string& group, c
   else
     MAP_VEC_ACTIVE2FULL(m, xvalues, yvalues, o.WORK_VEC, mode);
 
-  append_step(m, fname, path, OUT_DATASET_VECTOR, units, time, o.WORK_VEC.data());
+  append_step(m, fname, path, OUT_DATASET_VECTOR, units, time, g.NCELLSFULL, o.WORK_VEC.data());
+}
+
+void WRITEVALSH5_D(Model& m, const std::string& file, const std::string& path, const float* values, int n,
+                   std::string_view units, double time) {
+  append_step(m, rtrim(file), rtrim(path), OUT_DATASET_SCALAR, units, time, n, values);
 }
 
 void OPEN_TSD(Model& m, const std::string& file, const std::string& name1, const std::string& name2, int n, int rows,
@@ -239,4 +248,10 @@ void APPEND_TSD(Model&, const std::string& file, int n, float time, const float*
   }
   f.line(line);
   f.close();
+}
+
+void OUT_ROLLER_FORCING(Model& m, Array1<float>& x, Array1<float>& y) {
+  INTERP_VEC_WAVFL(m, m.rol.RXRS, m.rol.RYRS, x, y);
+  const int n = m.geo.NCELLSD;
+  ROTATE_VECTOR(n, n, m.geo.GRIDANGLE - m.steer.WAVE_AZIMUTH, x.data(), y.data());
 }

@@ -7,13 +7,14 @@
 // the positions of the file (the full grid of a Cartesian or telescoping grid, with
 // -999 where no active cell stands; the nodes of a mesh), the file is opened (created
 // when it does not exist), the dataset is created with its attributes on first use
-// ("Hours", the compression of the cards, the reference time REFTIME, "nullvalue"
-// -999), the step is appended and everything is closed again. No handle is kept
-// between calls. Every library status is checked: a file that cannot be opened or
-// created, an existing file that is not an HDF5 or not a PRYL file, and a dataset
-// that cannot be created, extended or closed stop the run naming the file and the
-// dataset path. The dataset path is the group text followed directly by the name
-// (callers pass groups ending in "/"); no path or name is cut.
+// ("Hours", the compression of the cards: deflate level 1 when on, no filter when
+// off; the reference time REFTIME, "nullvalue" -999), the step is appended and
+// everything is closed again. No handle is kept between calls. Every library status
+// is checked: a file that cannot be opened or created, an existing file that is not
+// an HDF5 or not a PRYL file, and a dataset that cannot be created, extended or
+// closed stop the run naming the file and the dataset path. The dataset path is the
+// group text followed directly by the name (callers pass groups ending in "/"); no
+// path or name is cut.
 #pragma once
 
 #include <string>
@@ -43,6 +44,12 @@ void WRITESCALH5_D(Model& m, const std::string& file, const std::string& group, 
 void WRITEVECH5_D(Model& m, const std::string& file, const std::string& group, const std::string& name,
                   const Array1<float>& xvalues, const Array1<float>& yvalues, std::string_view units, double time,
                   int mode);
+
+// One step of `n` values exactly as they are (no carrying to grid positions or nodes,
+// every value kept) appended to the scalar dataset at `path`: state that a continued
+// run must take back as it was (the hot start's flow step and statistics sums).
+void WRITEVALSH5_D(Model& m, const std::string& file, const std::string& path, const float* values, int n,
+                   std::string_view units, double time);
 
 // On an open PRYL file: opens the dataset group at `path`, or creates it as a scalar
 // (kind 1) or vector (kind 2) dataset with the writers' attributes; any other kind
@@ -76,6 +83,8 @@ void APPEND_TSD(Model& m, const std::string& file, int n, float time, const floa
 // earlier run, which must end with "ENDDS"; a missing "DATA" line is added then.
 // Every later write replaces "ENDDS" by its block and a new "ENDDS".
 void WRITE_SUP_FILE(Model& m, const std::string& prefix);
+// The dataset file "<prefix>_<short>.dat".
+std::string QEL_DATASET_FILE(const std::string& prefix, const std::string& shortname);
 void WRITE_XY_FILE(Model& m, const std::string& prefix, const std::string& name);
 void WRITE_SCAL_DAT_FILE(Model& m, const std::string& prefix, const std::string& name, const std::string& shortname,
                          const Array1<float>& values);
@@ -99,6 +108,10 @@ struct GridToWorld {
   float x(float u, float v) const { return c * u - s * v; }
   float y(float u, float v) const { return s * u + c * v; }
 };
+// The roller forcing of the wave grid on every flow cell, turned from the wave grid's
+// axes onto the flow grid's.
+void OUT_ROLLER_FORCING(Model& m, Array1<float>& x, Array1<float>& y);
+
 // World coordinates of cell i: XC, YC where the grid set-up computes them (Cartesian
 // and telescoping grids), the cell centre X, Y elsewhere (meshes).
 float OUT_WORLD_X(const Model& m, int i);

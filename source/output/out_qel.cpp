@@ -116,11 +116,11 @@ void require_points(const Model& m, const std::string& name, const Array1<float>
     DIAG_PRINT_ERROR("QEL dataset " + name + " is not available for every point of the scatter set");
 }
 
-std::string dataset_name(const std::string& prefix, const std::string& shortname) {
+}  // namespace
+
+std::string QEL_DATASET_FILE(const std::string& prefix, const std::string& shortname) {
   return rtrim(prefix) + "_" + rtrim(shortname) + ".dat";
 }
-
-}  // namespace
 
 int QEL_POINT_COUNT(const Model& m) { return m.diag.DEBUGMODE ? m.geo.NCELLSD : m.geo.NCELLS; }
 
@@ -158,7 +158,7 @@ void WRITE_XY_FILE(Model& m, const std::string& prefix, const std::string& name)
 void WRITE_SCAL_DAT_FILE(Model& m, const std::string& prefix, const std::string& name, const std::string& shortname,
                          const Array1<float>& values) {
   require_points(m, name, values);
-  const std::string file = dataset_name(prefix, shortname);
+  const std::string file = QEL_DATASET_FILE(prefix, shortname);
   std::unique_ptr<TextOutFile> f;
   open_dataset(m, prefix, file, name, "BEGSCL", f);
   const int n = QEL_POINT_COUNT(m);
@@ -178,7 +178,7 @@ void WRITE_VEC_DAT_FILE(Model& m, const std::string& prefix, const std::string& 
                         const Array1<float>& xvalues, const Array1<float>& yvalues) {
   require_points(m, name, xvalues);
   require_points(m, name, yvalues);
-  const std::string file = dataset_name(prefix, shortname);
+  const std::string file = QEL_DATASET_FILE(prefix, shortname);
   std::unique_ptr<TextOutFile> f;
   open_dataset(m, prefix, file, name, "BEGVEC", f);
   const int n = QEL_POINT_COUNT(m);

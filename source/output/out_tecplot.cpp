@@ -34,8 +34,6 @@ void write_zone(Model& m, TextOutFile& f, bool history) {
                            {"uv", &fl.UV},      {"h", &fl.H},         {"zs", &zs},         {"zb", &g.ZB},
                            {"taub", &m.fric.BSXY}, {"vis", &fl.VIS}};
   std::string names = " \"uv\",\"h\",\"zs\",\"zb\",\"taub\",\"vis\",\"iwet\"";
-  if (m.sed.SEDTRANS || m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE)
-    DIAG_PRINT_ERROR("Tecplot output of sediment and wave fields is not available in this version of the model");
   // The optional groups follow iwet, each naming its variables on a header line of its
   // own; the blocks follow in the same order.
   std::vector<std::string> extra_lines;
@@ -48,8 +46,24 @@ void write_zone(Model& m, TextOutFile& f, bool history) {
     }
     extra_lines.push_back(line);
   };
+  if (m.sed.CALC_SEDIMENT_TRANSPORT) group({{"sed", &m.sed.CT}});
   if (m.sal.SALTRANS) group({{"sal", &m.sal.SAL}});
   if (m.heat.CALC_HEAT) group({{"temperature", &m.heat.HEAT}});
+  // Waves of inline wave runs; the two files space and name the line apart.
+  if (m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE) {
+    const WAVE_FLOWGRID_DEF& w = m.wavfl;
+    extra_lines.push_back(std::string(" ,\"wavestrx\",\"wavestry\",") + (history ? "  " : " ") +
+                          "\"waveh\",\"wavet\",\"waveob\",\"" + (history ? "wavangle" : "waveangle") +
+                          "\",\"wavediss\"");
+    for (const Var& v : std::initializer_list<Var>{{"wavestrx", &w.WAVESTRX},
+                                                    {"wavestry", &w.WAVESTRY},
+                                                    {"waveh", &w.WHGT},
+                                                    {"wavet", &w.WPER},
+                                                    {"waveob", &w.WORB},
+                                                    {"waveangle", &w.WANG},
+                                                    {"wavediss", &w.WAVEDISS}})
+      extra.push_back(v);
+  }
   // The wind stress of a curve or a field (station winds alone have no such variables).
   const MET_DEF& met = m.met;
   if ((met.WNDCURVE || met.WNDFIELD) && MET_CELL_STRESS(m, m.out.VECX, m.out.VECY))

@@ -59,6 +59,20 @@ bool OUT_IS_PRYL_FILE(const std::string& name) {
   return true;
 }
 
+bool OUT_PRYL_HAS_GROUP(const std::string& name, const std::string& path) {
+  if (!file_exists(name)) return false;
+  PrlId id = -1, gid = -1;
+  PrlStatus st = 0;
+  PRL_OPEN_FILE(name, PRYLDEFS::OPEN_READ_ONLY, id, st);
+  if (st <= 0) return false;
+  PRL_OPEN_GROUP(id, path, gid, st);
+  const bool found = st > 0;
+  PrlStatus ignored = 0;
+  if (found) PRL_CLOSE_GROUP(gid, ignored);
+  PRL_CLOSE_FILE(id, ignored);
+  return found;
+}
+
 std::string OUT_TEXT_FIRST_LINE(const std::string& name) {
   std::ifstream in(native_path(name));
   std::string line;
@@ -67,11 +81,36 @@ std::string OUT_TEXT_FIRST_LINE(const std::string& name) {
   return line;
 }
 
-void OUT_CHECK_REPLACEABLE(const Model& m, const std::string& name, std::string_view signature) {
+namespace {
+
+// The first line of a text file, or its first line that is not blank; empty when there
+// is none or the file cannot be read.
+std::string first_text_line(const std::string& name, bool skip_blank) {
+  if (!skip_blank) return OUT_TEXT_FIRST_LINE(name);
+  std::ifstream in(native_path(name));
+  std::string line;
+  while (in && std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(" \t") != std::string::npos) return line;
+  }
+  return "";
+}
+
+void check_replaceable(const Model& m, const std::string& name, std::string_view signature, bool skip_blank) {
   if (!file_exists(name)) return;
   if (OUT_IS_RUN_INPUT(m, name))
     DIAG_PRINT_ERROR("Output file is an input of this run: ", name, "  The file is left as it is");
-  if (!OUT_TEXT_FIRST_LINE(name).starts_with(signature))
+  if (!first_text_line(name, skip_blank).starts_with(signature))
     DIAG_PRINT_ERROR("Output file exists and is not a file of its kind written by this model: ", name,
                      "  The file is left as it is");
+}
+
+}  // namespace
+
+void OUT_CHECK_REPLACEABLE(const Model& m, const std::string& name, std::string_view signature) {
+  check_replaceable(m, name, signature, false);
+}
+
+void OUT_CHECK_REPLACEABLE_AFTER_BLANKS(const Model& m, const std::string& name, std::string_view signature) {
+  check_replaceable(m, name, signature, true);
 }

@@ -45,6 +45,8 @@ bool OUT_IS_RUN_INPUT(const Model& m, const std::string& name);
 // True when `name` is a PRYL file: HDF5 with the "File Type" "Pryl" of the files this
 // system writes.
 bool OUT_IS_PRYL_FILE(const std::string& name);
+// True when `name` is a PRYL file holding the group (a dataset) at `path`.
+bool OUT_PRYL_HAS_GROUP(const std::string& name, const std::string& path);
 // The first line of a text file without its line end (empty when the file cannot be
 // read or is empty).
 std::string OUT_TEXT_FIRST_LINE(const std::string& name);
@@ -52,3 +54,6 @@ std::string OUT_TEXT_FIRST_LINE(const std::string& name);
 // an input of the run and must begin with `signature`; otherwise the run stops naming
 // the file, which is left as it is.
 void OUT_CHECK_REPLACEABLE(const Model& m, const std::string& name, std::string_view signature);
+// The same for a kind whose files open with blank lines: the first line that is not
+// blank must begin with `signature`.
+void OUT_CHECK_REPLACEABLE_AFTER_BLANKS(const Model& m, const std::string& name, std::string_view signature);

@@ -8,6 +8,7 @@
 
 #include "PRYL/prl_binding.h"
 #include "boundaries/boundaries.h"
+#include "dredge/dredge.h"
 #include "model/model.h"
 #include "output/out_lib.h"
 #include "output/out_text.h"
@@ -44,13 +45,21 @@ const GroupName GROUP_NAMES[OUT_NGROUPS] = {
     {"FRIC", "_fric.h5"},     {"TEMPERATUR", "_temp.h5"},
 };
 
-// Inputs of other components that the output set-up asks about. No card can give a
-// surface roller in this version. Wind comes from a curve, stations or gridded files;
-// the atmospheric pressure field exists with gridded pressure only (a pressure curve is
-// uniform and acts on the boundary water levels alone).
-bool roller_on(const Model&) { return false; }
+// Inputs of other components that the output set-up asks about. The surface roller
+// runs with inline wave runs only (the card end turns it off otherwise). Wind comes
+// from a curve, stations or gridded files;
+// the atmospheric pressure field exists with gridded pressure only; a pressure curve
+// is uniform (it acts on the boundary water levels alone).
+bool roller_on(const Model& m) { return m.rol.ROL_ON; }
 bool wind_input(const Model& m) { return m.met.WNDCURVE || m.met.WNDFIELD || m.met.METSTAWIND; }
 bool pressure_input(const Model& m) { return m.met.PRESFIELD && m.met.PRESSATM.allocated(); }
+// A uniform pressure from a curve: written as a uniform field with no gradient.
+bool pressure_curve(const Model& m) { return m.met.PRESCURVE && m.met.NPRESCRV > 0; }
+
+// A dataset the cards ask for that the run cannot write: said once, at set-up.
+void not_written(const char* dataset, const std::string& why) {
+  DIAG_PRINT_WARNING(std::string("Requested output is not written: ") + dataset, why);
+}
 
 bool is_absolute(const std::string& name) {
   return !name.empty() && (name[0] == '/' || name[0] == '\\' || (name.size() > 1 && name[1] == ':'));
@@ -79,10 +88,11 @@ bool morph_with_water_level(const Model& m) {
 
 bool is_run_input(const Model& m, const std::string& name) { return OUT_IS_RUN_INPUT(m, name); }
 
-// Old output files. The files the run writes must not be inputs of the run, and where
-// one exists already it must be a PRYL file; a cold start deletes these, and the
-// common solution file, and every run the debug file, when they are PRYL files that
-// no input of the run is. Everything is checked before anything is deleted.
+// Old output files. The files the run writes (the debug file among them: a divergence
+// writes it in every mode) must not be inputs of the run, and where one exists
+// already it must be a PRYL file; a cold start deletes these, and the common solution
+// file, and every run the debug file, when they are PRYL files that no input of the
+// run is. Everything is checked before anything is deleted.
 void clean_old_files(Model& m) {
   OUT_DEF& o = m.out;
   std::vector<std::string> written;
@@ -90,7 +100,7 @@ void clean_old_files(Model& m) {
     if (o.OUTLIST(k).ISON) written.push_back(o.OUTLIST(k).FILE);
   if (morph_with_water_level(m)) written.push_back(o.OUTLIST(OUT_GROUP_MORPH).FILE);
   if (o.OUT_AREA) written.push_back(o.SOL_FILE);
-  if (m.diag.DEBUGMODE) written.push_back(o.DEBUG_FILE);
+  written.push_back(o.DEBUG_FILE);  // a divergence writes it in every mode
 
   std::vector<std::string> cleaned;
   if (m.hot.COLD_START) {
@@ -155,6 +165,14 @@ std::vector<std::string> OUT_RUN_INPUT_FILES(const Model& m) {
     files.push_back(*f);
   if (!m.tav.WAVEFILE.empty()) files.push_back(m.tav.WAVEPATH + m.tav.WAVEFILE);
   for (const std::string& f : bnd_input_files(m.bnd)) files.push_back(f);
+  const DREDGE_DEF& d = m.dredge;
+  for (int k = 1; k <= d.DREDGE_OPERATIONS.size(); ++k) {
+    const DREDGE_OPERATION& op = d.DREDGE_OPERATIONS(k);
+    std::vector<std::string> named = {op.DREDGEAREAFILE};
+    for (int j = 1; j <= op.NUM_PLACEMENT_AREAS; ++j) named.push_back(op.DREDGEPLACEAREAFILE(j));
+    for (const std::string& f : named)
+      if (!trim(f).empty()) files.push_back(DREDGE_DATASET_FILE(m, f));
+  }
   std::erase_if(files, [](const std::string& f) { return trim(f).empty(); });
   return files;
 }
@@ -194,7 +212,7 @@ void OUT_INIT(Model& m) {
   auto series = [&o](int k) -> int& { return o.OUTLIST(k).SERIES; };
   // No predictor stage fills predicted fields, with "PREDICTOR_CORRECTOR" or without.
   o.OUT_PRED_DEPTH = o.OUT_PRED_WSE = o.OUT_PRED_VEL = false;
-  const bool sed = m.sed.SEDTRANS, bathy = m.geo.BATHYUPDATE;
+  const bool sed = m.sed.CALC_SEDIMENT_TRANSPORT, bathy = m.geo.BATHYUPDATE;
   if (!sed) {
     series(OUT_GROUP_SED) = series(OUT_GROUP_BEDCOMP) = series(OUT_GROUP_SEDFRAC) = 0;
     if (!bathy) series(OUT_GROUP_MORPH) = 0;
@@ -222,19 +240,48 @@ void OUT_INIT(Model& m) {
     if (!roller_on(m)) o.OUT_ROLLER_ENERGY = o.OUT_ROLLER_STRESS = o.OUT_ROLLER_DISS = false;
     if (!f.WAVE_MASS_FLUX_ON) o.OUT_WAVE_VEL = o.OUT_WAVE_VEL_MAG = false;
   }
+  // Atmospheric pressure of a field or a curve; asked for without either, it is not
+  // written. The meteorological group writes it with or without wind.
+  if (!pressure_input(m) && !pressure_curve(m)) {
+    const std::string why = "  The run has no atmospheric pressure input (a pressure curve or field)";
+    if (o.OUT_ATM_PRES) not_written("Atm_Pressure", why);
+    if (o.OUT_ATM_PRES_GRAD) not_written("Atm_Pressure_GradX, Atm_Pressure_GradY", why);
+    o.OUT_ATM_PRES = o.OUT_ATM_PRES_GRAD = false;
+  }
+  const bool pressure = o.OUT_ATM_PRES || o.OUT_ATM_PRES_GRAD;
+  if (pressure && series(OUT_GROUP_MET) == 0)
+    not_written("Atm_Pressure", "  The meteorological output has no output times (WIND_OUT_TIMES_LIST)");
   if (!wind_input(m)) {
-    series(OUT_GROUP_MET) = 0;
+    if (!pressure) series(OUT_GROUP_MET) = 0;
     o.OUT_WIND_MAG = o.OUT_WIND_STRESS = o.OUT_WIND_STRESS_MAG = false;
   }
-  if (!pressure_input(m)) o.OUT_ATM_PRES = o.OUT_ATM_PRES_GRAD = false;
   if (m.tav.nfsch == 0 && m.diag.DEBUGMODE) o.OUT_PRES_RES = o.OUT_VEL_RES = true;
   if (m.tav.nfsch > 0) o.OUT_PRES_RES = o.OUT_VEL_RES = false;
   // Friction datasets asked for without a list of their own follow the velocity group.
   if ((o.OUT_MEAN_SHEAR || o.OUT_NORM_ROUGH || o.OUT_NORM_APP_ROUGH) && series(OUT_GROUP_FRIC) == 0)
     follow(o.OUTLIST(OUT_GROUP_FRIC), o.OUTLIST(OUT_GROUP_VEL));
-  if (series(OUT_GROUP_FRIC) > 0)
-    o.OUT_ROUGH_TOTAL = o.OUT_ROUGH_RIPPLE = o.OUT_ROUGH_MEGARIPPLE = o.OUT_ROUGH_DUNE = o.OUT_ROUGH_GRAIN =
-        o.OUT_ROUGH_TRANSPORT = o.OUT_MANNING = true;
+  // The friction group writes every roughness height; those of the bedforms exist
+  // only where the friction follows the bed. One the cards ask for that the friction
+  // does not compute is said once and left out.
+  const FRIC_DEF& fr = m.fric;
+  const struct {
+    bool OUT_DEF::*on;
+    const char* name;
+    const Array1<float>& field;
+  } heights[] = {{&OUT_DEF::OUT_ROUGH_RIPPLE, "Roughness_Height_Ripple", fr.RKSR},
+                 {&OUT_DEF::OUT_ROUGH_MEGARIPPLE, "Roughness_Height_Megaripple", fr.RKSMR},
+                 {&OUT_DEF::OUT_ROUGH_DUNE, "Roughness_Height_Dune", fr.RKSD},
+                 {&OUT_DEF::OUT_ROUGH_GRAIN, "Roughness_Height_Grain", fr.RKSG},
+                 {&OUT_DEF::OUT_ROUGH_TRANSPORT, "Roughness_Height_Transport_Current", fr.RKSTC}};
+  if (series(OUT_GROUP_FRIC) > 0) {
+    o.OUT_ROUGH_TOTAL = o.OUT_MANNING = true;
+    for (const auto& h : heights) {
+      const bool computed = h.field.size() >= m.geo.NCELLS;
+      if (o.*(h.on) && !computed)
+        not_written(h.name, "  The friction of this run does not compute it (bedform roughness only)");
+      o.*(h.on) = computed;
+    }
+  }
 
   // Output times of each group; times already reached at set-up are passed over.
   const double now = m.time.SIM_TIME_HOURS;
@@ -297,9 +344,14 @@ void OUT_INIT(Model& m) {
     WRITE_XY_FILE(m, o.SUPER_PREFIX, rtrim(m.tav.CASENAME));
   }
 
-  // Cell areas, once, into the common solution file (and a QEL dataset).
-  if (o.OUT_AREA && o.WRITE_SUPER) WRITE_SCAL_DAT_FILE(m, o.SUPER_PREFIX, "area", "area", g.AREAP);
-  if (o.OUT_AREA) WRITESCALH5(m, o.SOL_FILE, rtrim(o.SIMLABEL) + "/", "Cell_Area", g.AREAP, "m^2", m.time.SIM_TIME_HOURS, 1);
+  // Cell areas, once, into the common solution file (and a QEL dataset). A continued
+  // run finds them in the files of the earlier run and leaves those as they are.
+  const bool continued = !m.hot.COLD_START;
+  const std::string group = rtrim(o.SIMLABEL) + "/";
+  if (o.OUT_AREA && o.WRITE_SUPER && !(continued && file_exists(QEL_DATASET_FILE(o.SUPER_PREFIX, "area"))))
+    WRITE_SCAL_DAT_FILE(m, o.SUPER_PREFIX, "area", "area", g.AREAP);
+  if (o.OUT_AREA && !(continued && OUT_PRYL_HAS_GROUP(o.SOL_FILE, group + "Cell_Area")))
+    WRITESCALH5(m, o.SOL_FILE, group, "Cell_Area", g.AREAP, "m^2", m.time.SIM_TIME_HOURS, 1);
 }
 
 void OUT_PRINT(Model& m) {
@@ -316,26 +368,35 @@ void OUT_PRINT(Model& m) {
   std::vector<std::string> lines = {"", "Global Output"};
   if (!trim(o.OUTPATH).empty()) lines.push_back("  Output Path:                 " + fmt_x(1) + rtrim(o.OUTPATH));
   lines.push_back("  Simulation Label:            " + fmt_x(1) + rtrim(o.SIMLABEL));
+  // One line for each group the run writes, with the file it writes into (the groups
+  // that follow the transport group write into its file); the groups without a writer
+  // in this version stop the run when due and are not listed.
   struct FileLine {
-    bool on;
-    const char* label;
     int group;
+    const char* label;
   };
-  const bool sed = m.sed.SEDTRANS;
   const FileLine files[] = {
-      {true, "  Water Level File:            ", OUT_GROUP_WSE},
-      {true, "  Current Velocity File:       ", OUT_GROUP_VEL},
-      {o.OUTLIST(OUT_GROUP_EDDY).ISON, "  Eddy Viscosity File:         ", OUT_GROUP_EDDY},
-      {sed || m.sal.SALTRANS || m.heat.CALC_HEAT, "  Transport File:              ", OUT_GROUP_TRANS},
-      {sed, "  Morphology Change File:      ", OUT_GROUP_MORPH},
-      {o.OUTLIST(OUT_GROUP_WAVE).ISON, "  Wave File:                   ", OUT_GROUP_WAVE},
-      {o.OUTLIST(OUT_GROUP_MET).ISON, "  Meteorological File:         ", OUT_GROUP_MET},
-      {o.OUTLIST(OUT_GROUP_BEDCOMP).ISON, "  Bed Composition File:        ", OUT_GROUP_BEDCOMP},
-      {o.OUTLIST(OUT_GROUP_FRIC).ISON, "  Bed Friction/Roughness File: ", OUT_GROUP_FRIC},
+      {OUT_GROUP_WSE, "  Water Level File:            "},
+      {OUT_GROUP_VEL, "  Current Velocity File:       "},
+      {OUT_GROUP_EDDY, "  Eddy Viscosity File:         "},
+      {OUT_GROUP_MORPH, "  Morphology Change File:      "},
+      {OUT_GROUP_SALT, "  Salinity File:               "},
+      {OUT_GROUP_TEMP, "  Temperature File:            "},
+      {OUT_GROUP_WAVE, "  Wave File:                   "},
+      {OUT_GROUP_MET, "  Meteorological File:         "},
+      {OUT_GROUP_FRIC, "  Bed Friction/Roughness File: "},
   };
-  for (const FileLine& f : files)
-    if (f.on) lines.push_back(f.label + fmt_x(1) + name_ext(o.OUTLIST(f.group).FILE));
-  if (o.WRITE_TECPLOT) lines.push_back("  Tecplot Snapshot File:       " + fmt_x(1) + o.TECPLOT_DAT_FILE);
+  for (const FileLine& f : files) {
+    const bool written = o.OUTLIST(f.group).ISON || (f.group == OUT_GROUP_MORPH && morph_with_water_level(m));
+    if (written) lines.push_back(f.label + fmt_x(1) + name_ext(o.OUTLIST(f.group).FILE));
+  }
+  if (o.OUT_AREA) lines.push_back("  Cell Area File:              " + fmt_x(1) + name_ext(o.SOL_FILE));
+  if (o.WRITE_SUPER)
+    lines.push_back("  QEL Super File:              " + fmt_x(1) + name_ext(o.SUPER_PREFIX + "_sol.sup"));
+  if (o.WRITE_TECPLOT) {
+    lines.push_back("  Tecplot Snapshot File:       " + fmt_x(1) + o.TECPLOT_DAT_FILE);
+    lines.push_back("  Tecplot History File:        " + fmt_x(1) + o.TECPLOT_HIS_FILE);
+  }
   if (m.diag.DEBUGMODE) lines.push_back("  Diagnostic File:             " + fmt_x(1) + o.DEBUG_FILE);
   if (o.OBS_CELLS_ON) {
     lines.push_back("Observation Cells:              ON");

@@ -36,6 +36,10 @@ void READ_TIME_LIST(Model& m, CardStream& cards, int k);
 // moves forward.
 bool CHECK_TIME_LIST(Model& m, int id);
 
+// True on a continued run while the clock stands at its start time (within half a
+// step): the earlier run wrote the observation cells and save points of that time.
+bool OUT_AT_CONTINUED_START(const Model& m);
+
 // Completes the output block after the grid and the components are set up: the
 // reference time, the file names, which groups are written with which times, the
 // dataset switches that fit the run, the removal of old output files of a cold start
@@ -63,7 +67,8 @@ void PRINT_OUTPUT_HEADER(Model& m, bool& HEADER_DONE);
 // after 1000 cells. OBS_CELL_INIT (set-up, when OBS_CELLS_ON) names the files, refuses
 // cells that are not active cells of the grid, writes the headers (anew on a cold
 // start, appended otherwise) and turns the cells into active cells. WRITE_OBS_CELL
-// writes every kind whose interval is due (less than 0.5 s past a multiple).
+// writes every kind whose interval is due (less than 0.5 s past a multiple), except
+// at the start time of a continued run, which the earlier run wrote.
 void READ_OBS_CELLS(Model& m, CardStream& cards, int k);
 void OBS_CELL_INIT(Model& m);
 void WRITE_OBS_CELL(Model& m);
@@ -94,6 +99,9 @@ void SAVE_POINT_CLOSE(Model& m);
 
 // Debug datasets of the flow fields (names ending in "_Debug", group "<label>_diag/"
 // of the debug file "<prefix>_diag.h5"; on meshes with super-file output also QEL
-// ASCII datasets), written at a divergence and by the debug checks of the assembled
-// systems, in debug mode only.
+// ASCII datasets). WRITE_DEBUG writes them in debug mode only (the debug checks of
+// the assembled systems, an attempt the variable time step retries);
+// WRITE_DEBUG_DUMP in every mode, for a divergence that ends the run: true when
+// written (false before the output set-up).
 void WRITE_DEBUG(Model& m);
+bool WRITE_DEBUG_DUMP(Model& m);

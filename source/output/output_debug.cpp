@@ -1,7 +1,7 @@
 // Debug output: the working fields of the flow at a failed step (divergence, a NaN in
 // the assembled equations), into the debug PRYL file under "<label>_diag/" and, on
-// meshes with super-file output, as QEL ASCII datasets. Debug-only files are written in
-// debug mode only.
+// meshes with super-file output, as QEL ASCII datasets. The debug checks write them in
+// debug mode; a divergence that ends the run writes them in every mode.
 #include <cmath>
 #include <string>
 
@@ -113,7 +113,12 @@ void debug_sup(Model& m) {
 }  // namespace
 
 void WRITE_DEBUG(Model& m) {
-  if (!m.diag.DEBUGMODE || m.out.DEBUG_FILE.empty() || !m.out.VAL.allocated()) return;
+  if (m.diag.DEBUGMODE) WRITE_DEBUG_DUMP(m);
+}
+
+bool WRITE_DEBUG_DUMP(Model& m) {
+  if (m.out.DEBUG_FILE.empty() || !m.out.VAL.allocated()) return false;
   debug_pryl(m);
   if (m.geo.NCELLSPOLY > 0 && m.out.WRITE_SUPER) debug_sup(m);
+  return true;
 }

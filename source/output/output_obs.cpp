@@ -27,7 +27,7 @@ constexpr const char* OBS_HEADER = "% time(hrs)";
 // only with sediment transport and the salinity file only with salinity.
 bool obs_file_used(const Model& m, int k, int j) {
   if (k != 3) return true;
-  if (j <= 3) return m.sed.SEDTRANS;
+  if (j <= 3) return m.sed.CALC_SEDIMENT_TRANSPORT;
   if (j == 4) return m.sal.SALTRANS;
   return true;
 }
@@ -130,6 +130,7 @@ void WRITE_OBS_VAR(Model& m, int k, int j, const Array1<float>& VAR) {
 void WRITE_OBS_VELPRO(Model&) {}
 
 void WRITE_OBS_CELL(Model& m) {
+  if (OUT_AT_CONTINUED_START(m)) return;
   OUT_DEF& out = m.out;
   const double t = m.time.SIM_TIME_SEC;
   auto due = [t](const OBS_KIND& o) { return o.ISON && std::fmod(t, static_cast<double>(o.INCREMENT)) < 0.5; };
@@ -150,8 +151,8 @@ void WRITE_OBS_CELL(Model& m) {
     WRITE_OBS_VAR(m, 2, 2, work);
   }
   if (due(out.OBS(3))) {
-    if (m.sed.SEDTRANS) obs_field(m, Array1<float>(), "Sediment transport");
+    if (m.sed.CALC_SEDIMENT_TRANSPORT) obs_field(m, Array1<float>(), "Sediment transport");
     if (m.sal.SALTRANS) WRITE_OBS_VAR(m, 3, 4, obs_field(m, m.sal.SAL, "Salinity"));
   }
-  if (due(out.OBS(4)) && m.sed.SEDTRANS) obs_field(m, Array1<float>(), "Bed composition");
+  if (due(out.OBS(4)) && m.sed.CALC_SEDIMENT_TRANSPORT) obs_field(m, Array1<float>(), "Bed composition");
 }

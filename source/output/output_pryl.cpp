@@ -16,6 +16,7 @@
 #include "model/model.h"
 #include "output/out_lib.h"
 #include "output/output.h"
+#include "steering/steer_init.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
@@ -182,7 +183,7 @@ void write_wave(Model& m, bool& header) {
   }
   w.vec("Wave_Height_Vec", o.VECX, o.VECY, "m", WET_ONLY);
   if (o.OUT_WAVE_DISS) w.scal("Wave_Dissipation", wf.WAVEDISS, "none", WET_ONLY);
-  if (o.OUT_WAVE_BREAK) unbuilt_group("Wave breaking index");
+  if (o.OUT_WAVE_BREAK) w.scal("Wave_Breaking", wf.WAVEIBR, "none", WET_ONLY);
   if (o.OUT_WAVE_RAD_STRESS) {
     w.vec("Wave_Rad_Str", wf.WAVESTRX, wf.WAVESTRY, "none", WET_ONLY);
     for (int i = 1; i <= n; ++i) o.VAL(i) = std::sqrt(wf.WAVESTRX(i) * wf.WAVESTRX(i) + wf.WAVESTRY(i) * wf.WAVESTRY(i));
@@ -197,7 +198,20 @@ void write_wave(Model& m, bool& header) {
       w.scal("Wave_Flux_Velocity_Magnitude", o.VAL, "m/s", WET_ONLY);
     }
   }
-  if (o.OUT_ROLLER_ENERGY || o.OUT_ROLLER_STRESS || o.OUT_ROLLER_DISS) unbuilt_group("Surface roller");
+  // The roller: its energy on the cells, its forcing and dissipation carried from the
+  // wave grid (the forcing turned onto the flow grid's axes).
+  if (o.OUT_ROLLER_ENERGY) {
+    for (int i = 1; i <= n; ++i) o.VAL(i) = 0.5f * wf.SSR(i);
+    w.scal("Roller_Energy", o.VAL, "", WET_ONLY);
+  }
+  if (o.OUT_ROLLER_STRESS) {
+    OUT_ROLLER_FORCING(m, o.VECX, o.VECY);
+    w.vec("Roller_Stress", o.VECX, o.VECY, "m/s", WET_ONLY);
+  }
+  if (o.OUT_ROLLER_DISS) {
+    INTERP_SCAL_WAVFL(m, m.rol.ROLDISS, o.VAL);
+    w.scal("Roller_Dissipation", o.VAL, "", WET_ONLY);
+  }
 }
 
 void write_fric(Model& m) {
@@ -220,7 +234,7 @@ void write_fric(Model& m) {
     w.scal("Roughness_Height_Total", o.VAL, "-", WET_ONLY);
   }
   // The bedform roughness heights exist where the friction follows the bed (no
-  // friction input given); other inputs have none to write.
+  // friction input given); the set-up left on only those the friction computes.
   const struct {
     bool on;
     const char* name;
@@ -237,7 +251,7 @@ void write_fric(Model& m) {
 
 // Wind and atmospheric pressure. Cell winds (fields, stations) are written as they
 // are, with their stress in N/m^2 (the block holds stress over water density); a wind
-// curve gives uniform wind and speed fields.
+// curve gives uniform wind and speed fields, a pressure curve a uniform pressure.
 void write_met(Model& m, bool& header) {
   OUT_DEF& o = m.out;
   const MET_DEF& t = m.met;
@@ -275,10 +289,22 @@ void write_met(Model& m, bool& header) {
     w.vec("Wind_Velocity", o.VECX, o.VECY, "m/s", ALL_CELLS);
     w.scal("Wind_Magnitude", o.VAL, "m/s", ALL_CELLS);
   }
-  if (t.PRESSATM.allocated() && o.OUT_ATM_PRES) w.scal("Atm_Pressure", t.PRESSATM, "Pa", ALL_CELLS);
-  if (t.PRESSATMDX.allocated() && o.OUT_ATM_PRES_GRAD) {
+  // The pressure of a field, or the uniform pressure of a curve (no gradient).
+  const bool field = t.PRESSATM.allocated(), curve = !field && t.PRESCURVE;
+  if ((field || curve) && (o.OUT_ATM_PRES || o.OUT_ATM_PRES_GRAD)) PRINT_OUTPUT_HEADER(m, header);
+  if (o.OUT_ATM_PRES && field) w.scal("Atm_Pressure", t.PRESSATM, "Pa", ALL_CELLS);
+  if (o.OUT_ATM_PRES && curve) {
+    for (int i = 1; i <= n; ++i) o.VAL(i) = t.PRESCRV;
+    w.scal("Atm_Pressure", o.VAL, "Pa", ALL_CELLS);
+  }
+  if (o.OUT_ATM_PRES_GRAD && field && t.PRESSATMDX.allocated()) {
     w.scal("Atm_Pressure_GradX", t.PRESSATMDX, "Pa/m", ALL_CELLS);
     w.scal("Atm_Pressure_GradY", t.PRESSATMDY, "Pa/m", ALL_CELLS);
+  }
+  if (o.OUT_ATM_PRES_GRAD && curve) {
+    for (int i = 1; i <= n; ++i) o.VAL(i) = 0.0f;
+    w.scal("Atm_Pressure_GradX", o.VAL, "Pa/m", ALL_CELLS);
+    w.scal("Atm_Pressure_GradY", o.VAL, "Pa/m", ALL_CELLS);
   }
 }
 

@@ -127,7 +127,7 @@ void write_record(Model& m, int g, int v, const std::vector<float>& values) {
 // Whether the component of group g runs, so that its fields exist.
 bool group_component_on(const Model& m, int g) {
   switch (g) {
-    case 2: return m.sed.SEDTRANS;
+    case 2: return m.sed.CALC_SEDIMENT_TRANSPORT;
     case 3: return m.sal.SALTRANS;
     case 4: return m.tav.noptset > RUNMODE_FLOW_ALONE;
     default: return true;
@@ -259,18 +259,15 @@ void SAVE_POINT_INIT(Model& m) {
     }
     if (!s.ISON) s.INTERVAL = -1.0f;
   }
-  if (!m.sed.SEDTRANS) {
+  if (!m.sed.CALC_SEDIMENT_TRANSPORT) {
     o.SAVEPT(2).ISON = false;
     if (!geo.BATHYUPDATE) o.SAVEPT(5).ISON = false;
   }
   if (!m.sal.SALTRANS) o.SAVEPT(3).ISON = false;
   if (!group_component_on(m, 4)) o.SAVEPT(4).ISON = false;
-  // Groups whose component runs but whose fields this version does not compute.
+  // Groups whose component runs but whose fields this version does not compute. The
+  // wave fields are set up by the start of the waves, after this.
   if (o.SAVEPT(2).ISON) DIAG_PRINT_ERROR("Sediment save points are not available in this version of the model");
-  const WAVE_FLOWGRID_DEF& wv = m.wavfl;
-  if (o.SAVEPT(4).ISON && !(wv.WHGT.allocated() && wv.WPER.allocated() && wv.WUNITX.allocated() &&
-                            wv.WUNITY.allocated() && wv.WAVEDISS.allocated()))
-    DIAG_PRINT_ERROR("Wave save points are not available in this version of the model");
 
   // Nearest active cell of every point, before any file is written.
   const bool mesh = geo.NCELLSPOLY > 0;
@@ -374,7 +371,7 @@ void WRITE_SAVEPT_VECTOR(Model& m, int g, int v, const Array1<float>& xvalues, c
 void WRITE_SAVE_POINT(Model& m) {
   OUT_DEF& o = m.out;
   const TIME_DEF& t = m.time;
-  if (!m.hot.COLD_START && t.SIM_TIME_HOURS == t.START_TIME_SEC / 3600.0f) return;
+  if (OUT_AT_CONTINUED_START(m)) return;
   const GEO_DEF& geo = m.geo;
   const FLOW_DEF& f = m.flow;
   const GridToWorld rot(m);
@@ -422,7 +419,7 @@ void WRITE_SAVE_POINT(Model& m) {
       case 5:
         for (int i = 1; i <= n; ++i) w(i) = -geo.ZB(i);
         WRITE_SAVEPT_SCALAR(m, 5, 1, w);
-        if (m.sed.SEDTRANS) {
+        if (m.sed.CALC_SEDIMENT_TRANSPORT) {
           for (int i = 1; i <= n; ++i) w(i) = geo.ZB(i) - geo.ZB0(i);
           WRITE_SAVEPT_SCALAR(m, 5, 2, w);
         }

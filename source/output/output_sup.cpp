@@ -13,6 +13,7 @@
 #include "model/model.h"
 #include "output/out_lib.h"
 #include "output/output.h"
+#include "steering/steer_init.h"
 #include "utilities/diag_lib.h"
 
 namespace {
@@ -141,6 +142,42 @@ void sup_met(Model& m, bool& header) {
   }
 }
 
+// Waves on every cell with the ghost cells; the roller's forcing and dissipation come
+// from the wave grid.
+void sup_wave(Model& m, bool& header) {
+  PRINT_OUTPUT_HEADER(m, header);
+  OUT_DEF& o = m.out;
+  WAVE_FLOWGRID_DEF& wf = m.wavfl;
+  const FLOW_DEF& f = m.flow;
+  const int n = m.geo.NCELLSD;
+  SupWriter w(m);
+  w.scal("Wave_Height", "Hs", wf.WHGT);
+  w.scal("Wave_Period", "Tp", wf.WPER);
+  for (int i = 1; i <= n; ++i) {
+    o.VECX(i) = wf.WHGT(i) * wf.WUNITX(i);
+    o.VECY(i) = wf.WHGT(i) * wf.WUNITY(i);
+  }
+  w.vec("Wave_Vector", "wav", o.VECX, o.VECY);
+  if (o.OUT_WAVE_DISS) w.scal("Wave_Dissipation", "wdiss", wf.WAVEDISS);
+  if (o.OUT_WAVE_BREAK) w.scal("Wave_Breaking", "wbrkind", wf.WAVEIBR);
+  if (o.OUT_WAVE_RAD_STRESS) w.vec("Wave_Stress", "rad", wf.WAVESTRX, wf.WAVESTRY);
+  if (o.OUT_WAVE_ORB_VEL) w.scal("Wave_Bot_Orb_Vel", "wOrb", wf.WORB);
+  if (o.OUT_WAVE_LENGTH) w.scal("Wave_Length", "wLen", wf.WLEN);
+  if (o.OUT_WAVE_VEL) w.vec("Wave_Flux_Velocity", "wvel", f.US, f.VS);
+  if (o.OUT_ROLLER_ENERGY) {
+    for (int i = 1; i <= n; ++i) o.VAL(i) = 0.5f * wf.SSR(i);
+    w.scal("Roller_Energy", "rolenergy", o.VAL);
+  }
+  if (o.OUT_ROLLER_STRESS) {
+    OUT_ROLLER_FORCING(m, o.VECX, o.VECY);
+    w.vec("Roller_Stress", "rolstress", o.VECX, o.VECY);
+  }
+  if (o.OUT_ROLLER_DISS) {
+    INTERP_SCAL_WAVFL(m, m.rol.ROLDISS, o.VAL);
+    w.scal("Roller_Dissipation", "roldiss", o.VAL);
+  }
+}
+
 }  // namespace
 
 void WRITE_OUTPUT_SUP(Model& m, bool& HEADER_DONE) {
@@ -154,7 +191,7 @@ void WRITE_OUTPUT_SUP(Model& m, bool& HEADER_DONE) {
   if (CHECK_TIME_LIST(m, OUT_GROUP_MORPH)) sup_morph(m, HEADER_DONE);
   if (CHECK_TIME_LIST(m, OUT_GROUP_SALT)) SupWriter(m).scal("Salinity", "sal", m.sal.SAL);
   if (CHECK_TIME_LIST(m, OUT_GROUP_TEMP)) SupWriter(m).scal("Temperature", "temp", m.heat.HEAT);
-  if (CHECK_TIME_LIST(m, OUT_GROUP_WAVE)) unbuilt_group("Wave ASCII");
+  if (CHECK_TIME_LIST(m, OUT_GROUP_WAVE)) sup_wave(m, HEADER_DONE);
   if (CHECK_TIME_LIST(m, OUT_GROUP_MET)) sup_met(m, HEADER_DONE);
   // Bed composition, mixing-layer fractions and friction have no ASCII datasets.
   CHECK_TIME_LIST(m, OUT_GROUP_BEDCOMP);

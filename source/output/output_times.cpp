@@ -1,5 +1,6 @@
 // Output time lists: the merged times of a "TIME_LIST_k" card, and the test of each
 // step whether a solution group is due.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -99,6 +100,12 @@ void READ_TIME_LIST(Model& m, CardStream& cards, int k) {
   if (s.NTIMES > 0) s.TIMES.allocate(s.NTIMES);
   for (int i = 1; i <= s.NTIMES; ++i)
     s.TIMES(i) = kept[static_cast<std::size_t>(i - 1)] * static_cast<double>(factor) + static_cast<double>(offset);
+}
+
+bool OUT_AT_CONTINUED_START(const Model& m) {
+  const TIME_DEF& t = m.time;
+  return !m.hot.COLD_START &&
+         std::fabs(t.SIM_TIME_SEC - static_cast<double>(t.START_TIME_SEC)) <= 0.5 * std::max(t.STEP_DT, 1.0e-3);
 }
 
 bool CHECK_TIME_LIST(Model& m, int id) {

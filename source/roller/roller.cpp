@@ -1,12 +1,127 @@
-// Surface roller: empty defaults, card reader, set-up and summary.
+// Surface roller: defaults, cards, settings summary and set-up of the spacings of the
+// wave grid and the roller arrays.
 #include "roller/roller.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "input/card_parsers.h"
 #include "model/model.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fortran_format.h"
 
-void ROL_DEFAULT(Model& m) { m.rol = ROL_DEF{}; }
+namespace {
 
-bool ROL_CARDS(Model&, CardStream&) { return false; }
+struct RollerCard {
+  std::initializer_list<std::string_view> keys;
+  void (*read)(ROL_DEF& r, CardStream& c);
+};
 
-void ROL_INIT(Model&) {}
+// Scheme words are compared as written: "LAX...", "UPWIND2..." or "SOU...", else
+// first-order upwind.
+int scheme_of(const std::string& w) {
+  if (w.compare(0, 3, "LAX") == 0) return 2;
+  if (w.compare(0, 7, "UPWIND2") == 0 || w.compare(0, 3, "SOU") == 0) return 3;
+  return 1;
+}
 
-void ROL_PRINT(Model&) {}
+const RollerCard ROLLER_CARDS[] = {
+    {{"CALC_ROLLER", "SURFACE_ROLLER", "ROLLER"},
+     [](ROL_DEF& r, CardStream& c) {
+       int status = 0;
+       CARD_BOOLEAN(c, r.ROL_ON, status);
+     }},
+    {{"ROLLER_DISSIPATION_COEFFICIENT", "ROLLER_DISSIPATION_COEF"},
+     [](ROL_DEF& r, CardStream& c) { r.ROL_DISSCOEF = CARD_REAL(c); }},
+    {{"ROLLER_EFFICIENCY_COEFFICIENT", "ROLLER_EFFICIENCY_COEF"},
+     [](ROL_DEF& r, CardStream& c) { r.ROL_EFFCOEF = CARD_REAL(c); }},
+    {{"ROLLER_NORM_TOLERANCE"}, [](ROL_DEF& r, CardStream& c) { r.ROL_NORMTOL = CARD_REAL(c); }},
+    {{"ROLLER_SCHEME", "ROLLER_TRANSPORT_SCHEME", "ROLLER_ADVECTION_SCHEME"},
+     [](ROL_DEF& r, CardStream& c) { r.ROL_SCHEME = scheme_of(card_words(c, 1)[0]); }},
+    {{"ROLLER_COURANT", "ROLLER_COURANT_NUMBER"},
+     [](ROL_DEF& r, CardStream& c) { r.ROL_COURANT = std::clamp(CARD_REAL(c), 0.01f, 1.0f); }},
+};
+
+// Spacings along one axis of n centres x (cell sizes d for a one-point axis).
+void spacings(int n, const Array1<float>& x, const Array1<float>& d, Array1<float>& d2, Array1<float>& del) {
+  d2.allocate(n, 0.0f);
+  del.allocate(n, 0.0f);
+  if (n == 1) {
+    d2(1) = del(1) = d(1);
+    return;
+  }
+  for (int i = 2; i <= n - 1; ++i) d2(i) = x(i + 1) - x(i - 1);
+  d2(1) = x(2) - x(1);
+  d2(n) = x(n) - x(n - 1);
+  for (int i = 1; i <= n - 1; ++i) del(i) = x(i + 1) - x(i);
+  del(n) = del(n - 1);
+}
+
+}  // namespace
+
+void ROL_DEFAULT(Model& m) {
+  ROL_DEF& r = m.rol;
+  r.ROL_ON = false;
+  r.ROLLER_MASS_FLUX = false;
+  r.ROL_DISSCOEF = 0.1f;
+  r.ROL_EFFCOEF = 1.0f;
+  r.ROL_NORMTOL = 0.001f;
+  r.ROL_SCHEME = 1;
+  r.ROL_COURANT = 0.5f;
+}
+
+bool ROL_CARDS(Model& m, CardStream& cards) {
+  for (const RollerCard& card : ROLLER_CARDS)
+    for (std::string_view key : card.keys)
+      if (cards.CARDNAME == key) {
+        card.read(m.rol, cards);
+        return true;
+      }
+  return false;
+}
+
+std::vector<std::string> ROL_PRINT_LINES(const Model& m) {
+  const ROL_DEF& r = m.rol;
+  if (!r.ROL_ON) return {"Roller Model:                   OFF"};
+  const char* scheme = r.ROL_SCHEME == 1   ? "UPWIND1"
+                       : r.ROL_SCHEME == 2 ? "LAX"
+                                           : "UPWIND2";
+  return {"Roller Model:                   ON",
+          std::string("  Mass Flux:                    ") + (r.ROLLER_MASS_FLUX ? "ON" : "OFF"),
+          "  Dissipation Coefficient:     " + fmt_f(r.ROL_DISSCOEF, 6, 2),
+          "  Wave Breaking Efficiency:    " + fmt_f(r.ROL_EFFCOEF, 6, 2),
+          "  Courant Number:              " + fmt_f(r.ROL_COURANT, 6, 2),
+          std::string("  Transport Scheme:             ") + scheme};
+}
+
+void ROL_PRINT(Model& m) {
+  std::vector<std::string> lines = ROL_PRINT_LINES(m);
+  lines.insert(lines.begin(), "");
+  diag_write_block(lines);
+}
+
+void ROL_INIT(Model& m) {
+  ROL_DEF& r = m.rol;
+  const STEER_DEF& s = m.steer;
+  const WAVE_WAVEGRID_DEF& w = m.wavwav;
+  spacings(s.NI, w.XWAVE, w.DXWAV, r.D2X, r.DELX);
+  spacings(s.NJ, w.YWAVE, w.DYWAV, r.D2Y, r.DELY);
+
+  if (r.ROLLER_MASS_FLUX && !r.ROL_ON)
+    DIAG_PRINT_WARNING("Roller mass flux turned on but roller model turned off", "  Ignoring roller mass flux.");
+  if (!r.ROL_ON) {
+    r.ROLLER_MASS_FLUX = false;
+    return;
+  }
+  const int ni = s.NI, nj = s.NJ;
+  for (Array2<float>* a : {&r.SR, &r.ROLDISS, &r.RXRS, &r.RYRS, &r.C, &r.CX, &r.CY, &r.SXX, &r.SXY, &r.SYY,
+                           &r.SR_ENTRY, &r.ROLDISS_ENTRY})
+    a->allocate(ni, nj, 0.0f);
+  r.IRXY.allocate(ni, nj, 0);
+  r.OUT_SCAL.allocate(ni * nj, 0.0f);
+  r.OUT_VEC.allocate(2, ni * nj, 0.0f);
+  const int ntiles = ROL_TILE_COUNT(ni - 2) * ROL_TILE_COUNT(nj);
+  r.TILE_SUM.allocate(std::max(ntiles, 1), 0.0);
+}

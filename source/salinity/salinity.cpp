@@ -86,7 +86,7 @@ void SALSTR_RESIZE(Model& m) {
 void SAL_BND_BLOCK(Model& m, CardStream& cards) {
   SALSTR_RESIZE(m);
   SAL_STR_RECORD& r = m.sal.SAL_STR(m.sal.NSALSTR);
-  SCALAR_BLOCK_LINES(cards, 10, [&](const std::string& key) {
+  auto card = [&](const std::string& key) {
     if (key == "SALINITY_CURVE") {
       CARD_DATASET(cards, "", m.tav.FLOWPATH, r.SALFILE, r.SALPATH);
     } else if (key == "SALINITY_CONSTANT") {
@@ -95,7 +95,8 @@ void SAL_BND_BLOCK(Model& m, CardStream& cards) {
       return true;
     }
     return false;
-  });
+  };
+  SCALAR_BLOCK_LINES(cards, SCALAR_BLOCK_TO_END, card, "SALINITY_BOUNDARY_END");
 }
 
 void SAL_INIT(Model& m) {

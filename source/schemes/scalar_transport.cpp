@@ -17,6 +17,7 @@
 #include "model/model.h"
 #include "model/solv_def.h"
 #include "schemes/scalar_corrections.h"
+#include "structures/structures.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
@@ -120,15 +121,26 @@ void SCALAR_WARN_UNUSED_CARDS(const std::string& component, const std::vector<st
                      "  each with the series of the PRYL group of its cells, and the step runs every time step");
 }
 
-void SCALAR_BLOCK_LINES(CardStream& cards, int max_lines, const std::function<bool(const std::string&)>& line) {
+void SCALAR_BLOCK_LINES(CardStream& cards, int max_lines, const std::function<bool(const std::string&)>& line,
+                        const std::string& end) {
+  const bool to_end = max_lines == SCALAR_BLOCK_TO_END;
+  const std::string block = "Block " + cards.CARDNAME;
+  const std::string of = cards.filename().empty() ? "" : " of " + cards.filename();
+  const std::string begins = "  The block begins at line " + fmt_i0(cards.line_number()) + of;
   std::string text;
-  for (int counted = 0; counted < max_lines;) {
-    if (!cards.read_line(text)) return;
+  for (int counted = 0; to_end || counted < max_lines;) {
+    if (!cards.read_line(text)) {
+      if (!to_end) return;
+      DIAG_PRINT_ERROR(block + ": the card file ends before its end card " + end, begins);
+    }
     FreeReader rd(text);
     std::string key;
-    if (!rd.read(key) || key.empty()) continue;  // blank lines do not count
+    if (!rd.read(key) || key.empty()) continue;
     ++counted;
     if (key[0] == '!' || key[0] == '#') continue;
+    if (to_end && key.compare(0, 14, "END_PARAMETERS") == 0)
+      DIAG_PRINT_ERROR(block + ": the cards end (END_PARAMETERS) before its end card " + end, begins,
+                       "  END_PARAMETERS stands at line " + fmt_i0(cards.line_number()) + of);
     cards.CARDNAME = key;
     if (line(key)) return;
   }
@@ -243,15 +255,20 @@ void SCALAR_ITERATE(Model& m, const ScalarSystem& s) {
 #pragma omp parallel for schedule(static)
   for (int i = 1; i <= nd; ++i) save(i) = phi(i);
 
+  // The step's fixed source, then what depends on the latest iterate: the correction of
+  // the advection scheme and the mass the structures deliver.
   const bool gradient = SCALAR_DEFCOR_NEEDS_GRADIENT(m, scheme);
-  int last = 1;
-  bool met = false;
-  for (int k = 1; k <= s.maxiter; ++k) {
-    // The step's fixed source, then the correction of the latest iterate.
+  auto iterate_source = [&] {
 #pragma omp parallel for schedule(static)
     for (int i = 1; i <= nd; ++i) f.SU(i) = su0(i);
     if (gradient) DER_GRAD_EVAL(m, m.der.GRADOP_WET, m.der.ILIM, phi, *s.f.dx, *s.f.dy);
     SCALAR_DEFCOR(m, scheme, phi, *s.f.dx, *s.f.dy, f.SU);
+    STRUCT_SCALAR_SOURCE(m, phi, f.SU);
+  };
+  int last = 1;
+  bool met = false;
+  for (int k = 1; k <= s.maxiter; ++k) {
+    iterate_source();
     // The matrix is that of the first solve of the step.
     solv.KEEP_FACTORS = k > 1;
     SOLVE(m, f.ACOEF, f.SU, f.SP, *s.f.rs, phi, EQ_SCALAR);
@@ -264,6 +281,32 @@ void SCALAR_ITERATE(Model& m, const ScalarSystem& s) {
   }
   solv.KEEP_FACTORS = false;
   const int count = (!met && s.count_past_limit && s.maxiter >= 1) ? s.maxiter + 1 : last;
+
+  // The solver sees its residual in single precision only: its last iterate stands
+  // within that rounding of the solution, and on one side of it, which step after step
+  // shows in the scalar's mass. One Jacobi correction by the residual of the system of
+  // the latest iterate, summed in double precision, leaves each wet value at the
+  // nearest of the solution instead; rs keeps that residual over the diagonal. A limit
+  // of no iterations solves nothing.
+  if (s.maxiter >= 1) {
+    Array1<float>& rs = *s.f.rs;
+    iterate_source();
+#pragma omp parallel for schedule(static)
+    for (int i = 1; i <= n; ++i) {
+      rs(i) = 0.0f;
+      if (f.IWET(i) != 1) continue;
+      double a = 0.0, t = 0.0;
+      for (int k = 1; k <= g.NCFACE(i); ++k) {
+        const double c = f.ACOEF(k, i);
+        a += c;
+        t += c * phi(g.CELL2CELL(k, i));
+      }
+      const double ap = a - f.SP(i);
+      if (ap > 0.0) rs(i) = static_cast<float>((f.SU(i) + t - ap * phi(i)) / ap);
+    }
+#pragma omp parallel for schedule(static)
+    for (int i = 1; i <= n; ++i) phi(i) = static_cast<float>(static_cast<double>(phi(i)) + rs(i));
+  }
 
   // Dry cells keep what they held before the step.
 #pragma omp parallel for schedule(static)

@@ -75,12 +75,17 @@ float SCALAR_SCHMIDT_CARD(CardStream& cards);
 // run; nothing when the list is empty.
 void SCALAR_WARN_UNUSED_CARDS(const std::string& component, const std::vector<std::string>& cards);
 
-// Reads the lines of a boundary block after its begin card, at most `max_lines` of
-// them: blank lines do not count, a line whose first word begins with "!" or "#" counts
-// and is passed over, and the first word of every other line goes to `line` (also
-// into cards.CARDNAME, so that the card parsers read the line again), which returns
-// true at the block's end card. The end of the card file ends the block too.
-void SCALAR_BLOCK_LINES(CardStream& cards, int max_lines, const std::function<bool(const std::string&)>& line);
+// Reads the lines of a block after its begin card (cards.CARDNAME on entry): blank
+// lines and lines whose first word begins with "!" or "#" are passed over, and the
+// first word of every other line goes to `line` (also into cards.CARDNAME, so that the
+// card parsers read the line again), which returns true at the block's end card.
+// With max_lines = SCALAR_BLOCK_TO_END the block is read to its end card however long;
+// the card file or the cards ("END_PARAMETERS") ending before it stop the run, naming
+// the block, its end card `end` and the line. With max_lines > 0 the block ends after
+// that many lines that are not blank (comment lines count), or at the end of the file.
+constexpr int SCALAR_BLOCK_TO_END = 0;
+void SCALAR_BLOCK_LINES(CardStream& cards, int max_lines, const std::function<bool(const std::string&)>& line,
+                        const std::string& end = "");
 
 // ---- The step's system ----
 
@@ -127,10 +132,14 @@ struct ScalarSystem {
 
 // The iterations of a step on the system ACOEF, SP (fixed) and su0: the header, then
 // up to `maxiter` solves of SU = su0 plus the deferred correction of the flow's
-// advection scheme, at least six unless the limit is lower, ended once RMOM(5) falls
-// below `tol`; iteration lines on the screen at 1 and every tenth, the last one also
-// in the diagnostic file. Dry cells get their values before the step back. A wet cell
-// whose value is not finite afterwards stops the run, naming the cell and the time.
+// advection scheme and the mass the structures deliver (STRUCT_SCALAR_SOURCE), both
+// of the latest iterate, at least six unless the limit is lower, ended once RMOM(5)
+// falls below `tol`; iteration lines on the screen at 1 and every tenth, the last one
+// also in the diagnostic file. Then one Jacobi correction of the wet cells by the
+// residual of that system summed in double precision (rs: the residual over the
+// diagonal), so that the rounding of the solver does not drift the scalar's mass. Dry
+// cells get their values before the step back. A wet cell whose value is not finite
+// afterwards stops the run, naming the cell and the time.
 void SCALAR_ITERATE(Model& m, const ScalarSystem& s);
 
 // The statistics line of a step over the wet active cells: `avg` mean, `max` "(" cell

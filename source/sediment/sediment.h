@@ -1,15 +1,59 @@
-// Sediment transport: the part the set-up and the time loop need before the component exists. No
-// card of the component is read yet (each is reported as not found), so it stays off;
-// its set-up and its step are not built.
+// Sediment transport: settings and cards, the size-class and bed-layer blocks, the
+// set-up of classes, bed and grain properties, the settings summary, and the routines
+// every sediment step shares (total load, rescaling after a depth change, wave-induced
+// transport, step statistics, the cell dump and the sediment balance).
+//
+// The sediment step itself (the concentration equations, capacity and bed change) is
+// not built: a run with sediment transport on is refused before its first step.
 #pragma once
+
+#include <string>
 
 #include "input/card_stream.h"
 
 struct Model;
 
-// Switches the component off.
+// Every setting to its default; IPD from IPER.
 void SED_DEFAULT(Model& m);
-// Recognises no card yet: always false.
+// One sediment card: true when it was one. The blocks "SEDIMENT_SIZE_CLASS_BEGIN" and
+// "BED_LAYER_BEGIN" read their own lines.
 bool SED_CARDS(Model& m, CardStream& cards);
-// Summary: nothing to write yet.
+
+// A size-class block: one class more, filled from the block's lines (at most 10), then
+// every class sorted by diameter, the first of equal diameters first.
+void SEDCLASS_BLOCK(Model& m, CardStream& cards);
+// A bed-layer block: the next layer (or the one its id card names), filled from the
+// block's lines (at most 30) and marked defined.
+void BEDLAY_BLOCK(Model& m, CardStream& cards);
+// SEDCLASS to NSED records (a negative count as 0), BEDLAY to NLAY records (NLAY 0
+// becomes 1); existing records are kept, new ones have the defaults.
+void SEDCLASS_RESIZE(Model& m);
+void BEDLAY_RESIZE(Model& m);
+
+// The set-up: size classes and the initial bed, grain properties, the arrays of the
+// step, hard bottom, boundaries and the settings left for it to choose. Runs once.
+void SED_INIT(Model& m);
+// The hard-bottom dataset into HARDZB (elevations, never above the bed) and the list
+// of hard-bottom cells.
+void HARDBOTTOM_READ(Model& m);
+// The settings summary, to the screen and the diagnostic file.
 void SED_PRINT(Model& m);
+
+// ---- Routines of every sediment step ----
+
+// Cell totals CT, CTSTAR, RS and the total-load transport vector QTX, QTY.
+void SED_TOTAL(Model& m);
+// Depth from the level and the bed; concentrations rescaled so that H CTK stays.
+void SED_CONCDEPTHCHANGE(Model& m);
+// Wave-induced transport QWS and its export from each cell into SB.
+void SED_WAVE(Model& m);
+// Bottom orbital velocity WORB of the constant waves.
+void UPDATE_CONST_WAVE(Model& m);
+// The sediment state of one cell and class, to the screen and the diagnostic file.
+void PRINT_SEDVAR(Model& m, int i, int ks);
+// The extremes of the step (total concentration, bed change, mixing-layer fraction
+// change), one line to the screen and the diagnostic file.
+void SED_STEP_STAT(Model& m);
+// The sediment balance of the step and of the run, to the screen and the diagnostic
+// file.
+void SED_BALANCE(Model& m);

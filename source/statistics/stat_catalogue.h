@@ -1,6 +1,7 @@
 // The datasets of the statistics file, group by group in the order they are written:
 // one table that drives the allocation, the normalisation at a write, the write, the
-// reset after it and the read-back of a continued run.
+// reset after it, and the sums in progress that a hot-start file carries to a
+// continued run.
 #pragma once
 
 #include <span>
@@ -28,7 +29,6 @@ struct StatDataset {
   StatScale scale;
   float start;                // value at set-up and, when `reset`, after every write
   bool reset;                 // set back to `start` after every write
-  int readback;               // place in the read-back of a continued run, 0 not read
   StatField lx = nullptr, ly = nullptr;  // the pair whose length a LENGTH dataset holds
 };
 

@@ -213,6 +213,14 @@ void STAT_UPDATE(Model& m) {
   if (s.STATWAVEON) STAT_UPDATE_WAVE(m);
 }
 
+void STAT_UPDATE_START(Model& m) {
+  const STAT_DEF& s = m.stat;
+  if (s.STATFLOWON && !s.FLOWCONT) STAT_UDATE_FLOW(m);
+  if (s.STATSEDON && !s.SEDCONT) STAT_UDATE_SED(m);
+  if (s.STATSALON && !s.SALCONT) STAT_UDATE_SAL(m);
+  if (s.STATWAVEON && !s.WAVECONT) STAT_UPDATE_WAVE(m);
+}
+
 void STAT_UDATE_FLOW(Model& m) {
   STAT_DEF& s = m.stat;
   const double t = m.time.SIM_TIME_SEC;

@@ -135,10 +135,10 @@ void STAT_INIT(Model& m) {
     s.STATFLOWON = true;
     if (m.tav.noptset >= RUNMODE_FLOW_WAVE_INLINE) s.STATWAVEON = true;
     s.STATGLOBAL.TINTERVAL = static_cast<float>(std::max(static_cast<double>(s.STATGLOBAL.TINTERVAL), dtsec));
-    if (m.sed.SEDTRANS) s.STATSEDON = true;
+    if (m.sed.CALC_SEDIMENT_TRANSPORT) s.STATSEDON = true;
     if (m.sal.SALTRANS) s.STATSALON = true;
   }
-  if (!m.sed.SEDTRANS) s.STATSEDON = false;
+  if (!m.sed.CALC_SEDIMENT_TRANSPORT) s.STATSEDON = false;
   if (!m.sal.SALTRANS) s.STATSALON = false;
   if (m.tav.noptset < RUNMODE_FLOW_WAVE_INLINE) s.STATWAVEON = false;
   check_old_file(m);

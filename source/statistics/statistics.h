@@ -1,13 +1,17 @@
 // Simulation statistics: running maxima, minima, means and times of extremes of the
 // flow, sediment, salinity and wave fields, cell by cell, over time windows, written
-// into the statistics file "<case>_stat.h5" and read back by a continued run.
+// into the statistics file "<case>_stat.h5"; the sums in progress travel with the
+// hot-start file to a continued run.
 //
 // Set-up order: STAT_DEFAULT with the other defaults; STAT_CARDS last in the card
 // loop; STAT_INIT after the output set-up (the simulation label); STAT_PRINT with the
-// summaries. HOT_INIT calls STAT_READ when the run continues inside the global window.
-// In the time loop STAT_UPDATE runs right after WRITE_OUTPUT, before the first step
-// and after every step.
+// summaries. HOT_INIT calls STAT_READ_STATE on a continued run. In the time loop
+// STAT_UPDATE_START runs right after WRITE_OUTPUT before the first step and
+// STAT_UPDATE after every step; the hot-start writer calls STAT_WRITE_STATE after
+// them.
 #pragma once
+
+#include <string>
 
 #include "input/card_stream.h"
 #include "model/stat_def.h"
@@ -44,6 +48,9 @@ void STAT_PRINT(Model& m);
 
 // The groups that are on, in the order flow, sediment, salinity, waves.
 void STAT_UPDATE(Model& m);
+// The same at the start time of the run, leaving out the groups that go on from a
+// hot-start file: the earlier run took their sample of this time.
+void STAT_UPDATE_START(Model& m);
 // Timing, sample and, when the period is complete, normalisation, write and reset of
 // one group.
 void STAT_UDATE_FLOW(Model& m);
@@ -63,8 +70,13 @@ void STAT_WRITE_WAVE(Model& m);
 bool STAT_SAMPLE_DUE(const STAT_WINDOW& w, double tsec, bool after_start = false);
 bool STAT_WRITE_DUE(const STAT_WINDOW& w, double tsec);
 
-// Read-back of a continued run: the flow (and, with sediment transport, sediment)
-// accumulators from the first time step of their datasets in STATFILE. A file that
-// cannot be opened, or one without the group of the simulation label, is warned of and
-// nothing is read; a missing dataset stops the run.
-void STAT_READ(Model& m);
+// The sums, extremes, sample count and window of every group that is on, at `hours`,
+// into the hot-start file `file` under STAT_HOT_PATH (see stat_def.h).
+void STAT_WRITE_STATE(Model& m, const std::string& file, double hours);
+// A run started from the PRYL initial-condition file `file`, at its start time: every
+// group that is on takes back its sums, extremes and count from the file and goes on
+// with them (its continued flag set). A group whose values are not there for this grid,
+// whose window differs or whose values are of another time starts afresh from its
+// set-up values, with a warning that its statistics restart; a file that holds no
+// statistics at all is warned of only when it is a hot-start file (`hot_start_file`).
+void STAT_READ_STATE(Model& m, const std::string& file, bool hot_start_file);

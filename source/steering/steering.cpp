@@ -1,13 +1,16 @@
 // Coupling defaults and the coupling cards.
 #include "steering/steering.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
 #include "input/card_parsers.h"
 #include "model/model.h"
+#include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
 
 namespace {
 
@@ -41,6 +44,28 @@ int zb_method(const std::string& w, int current) {
   }
 }
 
+constexpr const char* WSE_NAMES[] = {"none", "the flow's water level", "the tide",
+                                     "the flow's water level with the change of the tide"};
+constexpr const char* VEL_NAMES[] = {"none", "the flow's current"};
+constexpr const char* ZB_NAMES[] = {"the wave grid's own bed", "the flow's bed",
+                                    "the wave grid's bed with the change of the flow's bed",
+                                    "the third bed transfer"};
+
+// Old card files number the methods by digits that do not always match the method they
+// select ("1" gives no water level): the digit rule stays, and a digit that selects
+// another method than its own number is said.
+void warn_digit(const CardStream& cards, const std::string& word, int method, const char* what,
+                const char* const names[]) {
+  const char c1 = word_char(word, 1);
+  if (c1 < '0' || c1 > '9' || c1 - '0' == method) return;
+  DIAG_PRINT_WARNING(rtrim(cards.CARDNAME) + " " + word + " selects " + what + " method " + fmt_i0(method) + ": " +
+                         names[method],
+                     "  The value is read by its first character, not as the method's number");
+}
+
+// A smoothing count: an integer, brought into 0..10 without a message.
+int smoothing_count(CardStream& cards) { return std::clamp(CARD_INT(cards), 0, 10); }
+
 }  // namespace
 
 void STEERING_DEFAULT(Model& m) {
@@ -49,57 +74,122 @@ void STEERING_DEFAULT(Model& m) {
   m.tav.WAVEFLAG = false;
   m.tav.FLOWPATH.clear();
   m.tav.WAVEPATH.clear();
-  m.steer.STEER_INTERVAL = -1.0f;
-  m.steer.FLWAV_WSE = 3;
-  m.steer.FLWAV_VEL = 1;
-  m.steer.FLWAV_ZB = 1;
+  STEER_DEF& s = m.steer;
+  s.STEER_INTERVAL = -1.0f;
+  s.WAVE_TIME_INTERP = true;
+  s.FLWAV_WSE = 3;
+  s.FLWAV_VEL = 1;
+  s.FLWAV_ZB = 1;
+  s.FLWAV_EXTRAP_MODE = s.WAVFL_EXTRAP_MODE = 2;
+  s.FLWAV_EXTRAP_DIST = s.WAVFL_EXTRAP_DIST = 0.0f;
+  s.NSMOOTH_STRESS = 1;
+  s.NSMOOTH_BREAK = 3;
+  s.NSMOOTH_DISS = 3;
+  s.NSMOOTH_PERIOD = 4;
+  s.WAVE_DISS_MIN = 0.001f;
+  s.STEER_COUNT = 0;
 }
 
 bool STEERING_CARDS(Model& m, CardStream& cards) {
   const std::string& card = cards.CARDNAME;
   STEER_DEF& s = m.steer;
+  TAV_DEF& t = m.tav;
   if (CARD_IS_ONE_OF(card, {"TAV-WAVE_SIM_FILE", "TAV_WAVE_SIM_FILE", "TAVWAVE_SIM_FILE", "WAVE_SIM_FILE"})) {
     // The simulation file is "<name>.sim" whatever extension the card gives.
-    const std::string name = resolve_card_file(m.tav.FLOWPATH, card_words(cards, 1)[0]);
+    const std::string name = resolve_card_file(t.FLOWPATH, card_words(cards, 1)[0]);
     std::string ext;
-    FILEPARTS(name, m.tav.WAVEPATH, m.tav.WAVENAME, ext);
-    m.tav.WAVEFILE = m.tav.WAVENAME + ".sim";
-    m.tav.WAVEFLAG = true;
-    m.tav.noptset = RUNMODE_FLOW_WAVE_INLINE;
+    FILEPARTS(name, t.WAVEPATH, t.WAVENAME, ext);
+    t.WAVEFILE = t.WAVENAME + ".sim";
+    t.WAVEFLAG = true;
+    t.noptset = RUNMODE_FLOW_WAVE_INLINE;
     return true;
   }
   if (CARD_IS_ONE_OF(card, {"STEERING_INTERVAL", "TAV-STEERING_INTERVAL"})) {
     int status = 0;
     CARD_SCALAR(cards, "hrs", "sec", s.STEER_INTERVAL, status);
+    t.WAVEFLAG = true;
+    return true;
+  }
+  if (card == "TEMPORAL_WAVE_INTERPOLATION") {
+    int status = 0;
+    CARD_BOOLEAN(cards, s.WAVE_TIME_INTERP, status);
     return true;
   }
   if (CARD_IS_ONE_OF(card, {"WAVE_WATER_LEVEL", "FLOW-TO-WAVE_WATER_LEVEL", "FLOW_TO_WAVE_WATER_LEVEL",
-                    "FLOW-TO-WAVE_WATER_ELEVATION", "FLOW_TO_WAVE_WATER_ELEVATION"})) {
-    s.FLWAV_WSE = wse_method(card_words(cards, 1)[0]);
+                            "FLOW-TO-WAVE_WATER_ELEVATION", "FLOW_TO_WAVE_WATER_ELEVATION"})) {
+    const std::string word = card_words(cards, 1)[0];
+    s.FLWAV_WSE = wse_method(word);
+    warn_digit(cards, word, s.FLWAV_WSE, "water level", WSE_NAMES);
     return true;
   }
   if (CARD_IS_ONE_OF(card, {"WAVE_CURRENT_VELOCITY", "FLOW-TO-WAVE_CURRENT_VELOCITY", "FLOW_TO_WAVE_CURRENT_VELOCITY"})) {
-    s.FLWAV_VEL = vel_method(card_words(cards, 1)[0]);
+    const std::string word = card_words(cards, 1)[0];
+    s.FLWAV_VEL = vel_method(word);
+    warn_digit(cards, word, s.FLWAV_VEL, "current", VEL_NAMES);
     return true;
   }
   if (CARD_IS_ONE_OF(card, {"WAVE_BED_ELEVATION", "FLOW-TO-WAVE_BED_ELEVATION", "FLOW_TO_WAVE_BED_ELEVATION",
-                    "WAVE_WATER_DEPTH", "FLOW-TO-WAVE_WATER_DEPTH", "FLOW_TO_WAVE_WATER_DEPTH",
-                    "FLOW_TO_WAVE_DEPTH"})) {
-    s.FLWAV_ZB = zb_method(card_words(cards, 1)[0], s.FLWAV_ZB);
+                            "WAVE_WATER_DEPTH", "FLOW-TO-WAVE_WATER_DEPTH", "FLOW_TO_WAVE_WATER_DEPTH",
+                            "FLOW_TO_WAVE_DEPTH"})) {
+    const std::string word = card_words(cards, 1)[0];
+    s.FLWAV_ZB = zb_method(word, s.FLWAV_ZB);
+    if (s.FLWAV_ZB >= 0 && s.FLWAV_ZB <= 3) warn_digit(cards, word, s.FLWAV_ZB, "bed", ZB_NAMES);
     return true;
   }
-  // Wave dataset cards: a file word (not kept) and the dataset path; the run reads its
-  // wave fields from datasets.
-  std::string* dataset = nullptr;
-  if (card == "WAVE_RSTRESS_DATASET") dataset = &s.WAVE_RSTRESS_PATH;
-  if (card == "WAVE_HEIGHT_DATASET") dataset = &s.WAVE_HEIGHT_PATH;
-  if (card == "WAVE_PERIOD_DATASET") dataset = &s.WAVE_PERIOD_PATH;
-  if (card == "WAVE_DIRECTION_DATASET") dataset = &s.WAVE_DIRECTION_PATH;
-  if (card == "WAVE_DISS_DATASET") dataset = &s.WAVE_DISS_PATH;
-  if (dataset) {
-    *dataset = card_words(cards, 2)[1];
-    m.tav.noptset = RUNMODE_FLOW_WAVE_DATASETS;
-    m.tav.WAVEFLAG = true;
+  if (CARD_IS_ONE_OF(card, {"FLOW_EXTRAPOLATION_DISTANCE", "FLOW_TO_WAVE_EXTRAPOLATION_DISTANCE",
+                            "FLOW-TO-WAVE_EXTRAPOLATION_DISTANCE"})) {
+    int status = 0;
+    CARD_SCALAR(cards, "m", "m", s.FLWAV_EXTRAP_DIST, status);
+    s.FLWAV_EXTRAP_MODE = 1;
+    return true;
+  }
+  if (CARD_IS_ONE_OF(card, {"WAVE_EXTRAPOLATION_DISTANCE", "WAVE_TO_FLOW_EXTRAPOLATION_DISTANCE",
+                            "WAVE-TO-FLOW_EXTRAPOLATION_DISTANCE"})) {
+    int status = 0;
+    CARD_SCALAR(cards, "m", "m", s.WAVFL_EXTRAP_DIST, status);
+    s.WAVFL_EXTRAP_MODE = 1;
+    return true;
+  }
+  // Wave dataset cards: a file word and the dataset path; the run reads its wave fields
+  // from datasets.
+  const struct {
+    const char* card;
+    std::string STEER_DEF::*file;
+    std::string STEER_DEF::*path;
+  } datasets[] = {
+      {"WAVE_RSTRESS_DATASET", &STEER_DEF::WAVE_RSTRESS_FILE, &STEER_DEF::WAVE_RSTRESS_PATH},
+      {"WAVE_HEIGHT_DATASET", &STEER_DEF::WAVE_HEIGHT_FILE, &STEER_DEF::WAVE_HEIGHT_PATH},
+      {"WAVE_PERIOD_DATASET", &STEER_DEF::WAVE_PERIOD_FILE, &STEER_DEF::WAVE_PERIOD_PATH},
+      {"WAVE_DIRECTION_DATASET", &STEER_DEF::WAVE_DIRECTION_FILE, &STEER_DEF::WAVE_DIRECTION_PATH},
+      {"WAVE_DISS_DATASET", &STEER_DEF::WAVE_DISS_FILE, &STEER_DEF::WAVE_DISS_PATH},
+  };
+  for (const auto& d : datasets) {
+    if (card != d.card) continue;
+    const std::vector<std::string> words = card_words(cards, 2);
+    s.*d.file = words[0];
+    s.*d.path = words[1];
+    t.noptset = RUNMODE_FLOW_WAVE_DATASETS;
+    t.WAVEFLAG = true;
+    return true;
+  }
+  if (CARD_IS_ONE_OF(card, {"WAVE_BREAKING_SMOOTHING_ITERATIONS", "WAVE_BREAKING_SMOOTHING_ITER",
+                            "WAVE_BREAKING_SMOOTH_ITER"})) {
+    s.NSMOOTH_BREAK = smoothing_count(cards);
+    return true;
+  }
+  if (CARD_IS_ONE_OF(card, {"WAVE_DISSIPATION_SMOOTHING_ITERATIONS", "WAVE_DISSIPATION_SMOOTHING_ITER",
+                            "WAVE_DISSIPATION_SMOOTH_ITER"})) {
+    s.NSMOOTH_DISS = smoothing_count(cards);
+    return true;
+  }
+  if (CARD_IS_ONE_OF(card, {"WAVE_STRESSES_SMOOTHING_ITERATIONS", "WAVE_STRESS_SMOOTHING_ITERATIONS",
+                            "WAVE_STRESSES_SMOOTHING_ITER", "WAVE_STRESSES_SMOOTH_ITER", "WAVE_STRESS_SMOOTH_ITER"})) {
+    s.NSMOOTH_STRESS = smoothing_count(cards);
+    return true;
+  }
+  if (CARD_IS_ONE_OF(card, {"WAVE_PERIOD_SMOOTHING_ITERATIONS", "WAVE_PERIOD_SMOOTHING_ITER",
+                            "WAVE_PERIOD_SMOOTH_ITER"})) {
+    s.NSMOOTH_PERIOD = smoothing_count(cards);
     return true;
   }
   return false;

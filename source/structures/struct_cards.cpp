@@ -70,7 +70,8 @@ void flat_line_structures(Model& m, CardStream& cards, LineStructures l, std::st
   struct_line_finish(l, "Card " + card);
 }
 
-// Flat "CULVERT": n and seventeen values per culvert, angles in degrees.
+// Flat "CULVERT": n and seventeen values per culvert, angles in degrees; the barrel
+// shape is 1 (circular) or 2 (box).
 void flat_culverts(Model& m, CardStream& cards) {
   STRUCT_DEF& s = m.strc;
   StructRecord r(cards, "Card CULVERT", &STRUCT_WORDS);
@@ -82,6 +83,9 @@ void flat_culverts(Model& m, CardStream& cards) {
     s.IDCULVERT(k, 1) = r.integer("bay-end cell" + of);
     s.IDCULVERT(k, 2) = r.integer("sea-end cell" + of);
     s.ICULVERTTYPE(k) = r.integer("barrel shape" + of);
+    if (s.ICULVERTTYPE(k) != 1 && s.ICULVERTTYPE(k) != 2)
+      r.fail("Culvert " + std::to_string(k) + ": barrel shape " + std::to_string(s.ICULVERTTYPE(k)) +
+             " is not 1 (circular) or 2 (box)");
     s.ICULVERTFLAP(k) = r.integer("flap-gate code" + of);
     s.CULVERTWIDTH(k) = r.real("width" + of);
     s.CULVERTHEIGHT(k) = r.real("height" + of);
@@ -216,8 +220,8 @@ void struct_culverts_create(STRUCT_DEF& s, int n, bool defaults) {
   s.ICULVERTTYPE.allocate(n, defaults ? 2 : 0);
   s.ICULVERTFLAP.allocate(n, 0);
   for (Array1<float>* a : {&s.CULVERTRAD, &s.CULVERTWIDTH, &s.CULVERTHEIGHT, &s.CULVERTELEVBAY, &s.CULVERTELEVSEA,
-                           &s.CULVERTLENGTH, &s.ANGLECULVERTBAY, &s.ANGLECULVERTSEA, &s.QCULVERT, &s.DQCVDZUP,
-                           &s.DQCVDZDOWN, &s.UVCULVERT})
+                           &s.CULVERTLENGTH, &s.ANGLECULVERTBAY, &s.ANGLECULVERTSEA, &s.QCULVERT, &s.QCULVERT1,
+                           &s.DQCVDZUP, &s.DQCVDZDOWN, &s.UVCULVERT})
     a->allocate(n, 0.0f);
   for (Array1<float>* a : {&s.CVHEADLOSSBAYENTR, &s.CVHEADLOSSBAYEXIT, &s.CVHEADLOSSSEAENTR, &s.CVHEADLOSSSEAEXIT})
     a->allocate(n, defaults ? 0.5f : 0.0f);

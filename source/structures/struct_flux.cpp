@@ -16,6 +16,12 @@ constexpr float PI_SP = 3.1415927f;
 constexpr float CRIT_DEPTH = 0.6666f;   // critical depth over the upstream head
 constexpr float MANNING_EXP = 1.3333f;  // exponent of the hydraulic radius in the Manning loss
 constexpr float SUBMERGENCE = 8.5f;     // weir submergence constant
+// Largest part-full depth of a circular barrel over its diameter: the depth of the
+// largest discharge of the section.
+constexpr float CIRCLE_DEPTH_LIMIT = 0.94f;
+// Width of the headwater span over which a submerging inlet joins the submerged law,
+// in barrel heights.
+constexpr float TRANSITION_HEADS = 0.5f;
 
 // d sqrt(dh) / d dh, taken at a head of at least the floor.
 inline float half_inv_sqrt(float dh) { return 0.5f / std::sqrt(std::max(dh, STRUCT_DH_FLOOR)); }
@@ -94,21 +100,140 @@ LineDischarge WEIR_DISCHARGE(float eta_bay, float eta_sea, float zb, float cw_ba
   return out;
 }
 
+namespace {
+
+// A culvert's discharge magnitude in the direction of flow, with its derivatives by the
+// upstream and downstream levels and the flow area of its velocity.
+struct Barrel {
+  float q = 0.0f, dup = 0.0f, ddown = 0.0f, area = 0.0f;
+  CulvertRegime regime = CulvertRegime::NONE;
+};
+
+// The culvert's geometry and losses for one direction of flow.
+struct CulvertFlow {
+  int type;
+  float r0, W, D, L, f, n, ken, kex, zu, zd, g;
+};
+
+// Full-barrel area and its loss coefficient with the exit loss kex.
+float full_area(const CulvertFlow& c) { return c.type == 1 ? PI_SP * c.r0 * c.r0 : c.D * c.W; }
+float full_conveyance(const CulvertFlow& c, float kex) {
+  const float area = full_area(c);
+  const float R = c.type == 1 ? 0.5f * c.r0 : 0.5f * area / (c.D + c.W);
+  const float K = c.ken + kex + c.f * 0.25f * c.L / R;
+  return area * std::sqrt(2.0f * c.g / K);
+}
+
+// Part full: flow depth from the critical depth of the upstream head or the tailwater,
+// whichever is higher, at most the depth of the largest discharge of the section (0.94 D
+// for a circle, the height of a box: a circle's top width closes as the depth nears the
+// diameter, and its critical discharge A sqrt(g A / T) would grow without bound). The
+// smaller of the friction discharge (tailwater above the outlet invert) and the
+// critical discharge.
+Barrel part_full_flow(const CulvertFlow& c, float eu, float ed) {
+  Barrel out;
+  const float yup = CRIT_DEPTH * (eu - c.zu), ydown = ed - c.zd;
+  const float ymax = c.type == 1 ? CIRCLE_DEPTH_LIMIT * c.D : c.D;
+  const bool from_up = yup >= ydown;
+  float y = from_up ? yup : ydown, dy_up = from_up ? CRIT_DEPTH : 0.0f, dy_down = from_up ? 0.0f : 1.0f;
+  if (y > ymax) y = ymax, dy_up = 0.0f, dy_down = 0.0f;
+  const Section x = part_full(c.type, c.r0, c.W, y);
+  out.area = x.a;
+  const float qc = x.a * std::sqrt(c.g * x.a / x.t);
+  const float dqc = 0.5f * std::sqrt(c.g * x.a / (x.t * x.t * x.t)) * (3.0f * x.t * x.t - x.a * x.dt);
+  const float pw = x.pw + EPS;
+  const float R = x.a / pw;
+  const float fr = 2.0f * c.g * c.L * c.n * c.n;
+  const float K = c.ken + c.kex + fr / std::pow(R, MANNING_EXP);
+  const float C = x.a * std::sqrt(2.0f * c.g / K);
+  const float dh = eu - ed;
+  const float r = std::sqrt(dh);
+  const float qf = C * r;
+  if (ydown > 0.0f && qc >= qf) {
+    // Friction controls; the section itself moves with the depth.
+    const float dR = (x.t * pw - x.a * x.dpw) / (pw * pw);
+    const float dK = -MANNING_EXP * fr * std::pow(R, -MANNING_EXP - 1.0f) * dR;
+    const float dC = x.t * std::sqrt(2.0f * c.g / K) - 0.5f * x.a * std::sqrt(2.0f * c.g) * dK / (K * std::sqrt(K));
+    out.q = qf;
+    out.dup = dC * dy_up * r + C * half_inv_sqrt(dh);
+    out.ddown = dC * dy_down * r - C * half_inv_sqrt(dh);
+    out.regime = CulvertRegime::PART_FRICTION;
+  } else {
+    // Critical flow at the outlet. A depth set by the tailwater keeps the derivative of
+    // the critical discharge by the depth on the upstream side: a discharge that grew
+    // with the downstream level would take from the diagonal of the downstream cell.
+    out.q = qc;
+    out.dup = from_up ? dqc * dy_up : dqc * dy_down;
+    out.ddown = 0.0f;
+    out.regime = CulvertRegime::PART_CRITICAL;
+  }
+  return out;
+}
+
+// Inlet under water, outlet free: the head is measured to the outlet soffit and the
+// exit loss is that of a free outlet (1).
+Barrel inlet_flow(const CulvertFlow& c, float eu) {
+  Barrel out;
+  const float C = full_conveyance(c, 1.0f);
+  const float head = eu - c.zd - c.D;
+  out.q = C * std::sqrt(head);
+  out.dup = C * half_inv_sqrt(head);
+  out.area = full_area(c);
+  out.regime = CulvertRegime::INLET;
+  return out;
+}
+
+// Between a free and a submerged inlet. The inlet counts as submerged from the upstream
+// level e1 = max(zu + 1.5 D, zd + D) (above 1.5 D over its invert, and the outlet soffit
+// below the water); there the part-full discharge P1 and the submerged one C sqrt(h1),
+// h1 = e1 - zd - D, generally differ. Over the heads h1 .. h2 the discharge runs
+// linearly from P1 to C sqrt(h2), h2 = max(h1, (P1 / C)^2) + 0.5 D, the head from
+// which the submerged law passes more than P1: continuous and never falling as the
+// headwater rises, and the submerged law itself above h2.
+Barrel submerging_inlet(const CulvertFlow& c, float eu, float ed, float e1) {
+  const float C = full_conveyance(c, 1.0f);
+  const float h1 = e1 - c.zd - c.D, head = eu - c.zd - c.D;
+  const Barrel p1 = part_full_flow(c, e1, ed);
+  const float hq = (p1.q / C) * (p1.q / C);
+  const bool by_q = hq > h1;
+  const float h2 = (by_q ? hq : h1) + TRANSITION_HEADS * c.D;
+  if (head >= h2) return inlet_flow(c, eu);
+  Barrel out;
+  const float q2 = C * std::sqrt(h2);
+  const float span = h2 - h1, t = (head - h1) / span;
+  out.q = p1.q + (q2 - p1.q) * t;
+  out.dup = (q2 - p1.q) / span;
+  // The tailwater moves P1 and, through it, the end of the span.
+  float dq_dp1 = 1.0f - t;
+  if (by_q) {
+    const float dh2 = 2.0f * p1.q / (C * C);
+    const float dq2 = C * 0.5f / std::sqrt(h2) * dh2;
+    dq_dp1 += t * dq2 - (q2 - p1.q) * t / span * dh2;
+  }
+  out.ddown = dq_dp1 * p1.ddown;
+  out.area = (1.0f - t) * p1.area + t * full_area(c);
+  out.regime = CulvertRegime::TRANSITION;
+  return out;
+}
+
+}  // namespace
+
 CulvertDischarge CULVERT_DISCHARGE(const STRUCT_DEF& s, int k, float eb, float es, float g, float hmin) {
   CulvertDischarge out;
   const float zb = s.CULVERTELEVBAY(k), zs = s.CULVERTELEVSEA(k);
-  const float D = s.CULVERTHEIGHT(k), L = s.CULVERTLENGTH(k);
-  float eu, ed, zu, zd, sg, ken, kex;
+  CulvertFlow c{s.ICULVERTTYPE(k), s.CULVERTRAD(k),  s.CULVERTWIDTH(k), s.CULVERTHEIGHT(k),
+                s.CULVERTLENGTH(k), s.CULVERTFRICT(k), s.CULVERTMANN(k), 0.0f, 0.0f, 0.0f, 0.0f, g};
+  float eu, ed, sg;
   if (eb > es + EPS) {
-    eu = eb, ed = es, zu = zb, zd = zs, sg = 1.0f;
-    ken = s.CVHEADLOSSBAYENTR(k), kex = s.CVHEADLOSSSEAEXIT(k);
+    eu = eb, ed = es, c.zu = zb, c.zd = zs, sg = 1.0f;
+    c.ken = s.CVHEADLOSSBAYENTR(k), c.kex = s.CVHEADLOSSSEAEXIT(k);
   } else if (es > eb + EPS) {
     if (s.ICULVERTFLAP(k) == 1) {
       out.carries = false;
       return out;
     }
-    eu = es, ed = eb, zu = zs, zd = zb, sg = -1.0f;
-    ken = s.CVHEADLOSSSEAENTR(k), kex = s.CVHEADLOSSBAYEXIT(k);
+    eu = es, ed = eb, c.zu = zs, c.zd = zb, sg = -1.0f;
+    c.ken = s.CVHEADLOSSSEAENTR(k), c.kex = s.CVHEADLOSSBAYEXIT(k);
   } else {
     return out;  // equal levels: no flow
   }
@@ -117,77 +242,36 @@ CulvertDischarge CULVERT_DISCHARGE(const STRUCT_DEF& s, int k, float eb, float e
     return out;
   }
 
-  const int type = s.ICULVERTTYPE(k);
-  const float r0 = s.CULVERTRAD(k), W = s.CULVERTWIDTH(k);
-  const float dh = eu - ed;
-  // Derivatives of the discharge magnitude by the upstream and downstream levels.
-  float q = 0.0f, dup = 0.0f, ddown = 0.0f, area = 0.0f;
-  const bool full = ed > zd + D;
-  const bool inlet = !full && eu > zu + 1.5f * D && eu - zd - D > 0.0f;
-  if (full || inlet) {
-    area = type == 1 ? PI_SP * r0 * r0 : D * W;
-    const float R = type == 1 ? 0.5f * r0 : 0.5f * area / (D + W);
-    const float K = ken + (full ? kex : 1.0f) + s.CULVERTFRICT(k) * 0.25f * L / R;
-    const float C = area * std::sqrt(2.0f * g / K);
-    if (full) {
-      // Outlet soffit under water: the head is the difference of the two levels.
-      q = C * std::sqrt(dh);
-      dup = C * half_inv_sqrt(dh);
-      ddown = -dup;
-      out.regime = CulvertRegime::FULL;
-    } else {
-      // Inlet under water, outlet free: the head is measured to the outlet soffit.
-      const float head = eu - zd - D;
-      q = C * std::sqrt(head);
-      dup = C * half_inv_sqrt(head);
-      out.regime = CulvertRegime::INLET;
-    }
+  Barrel b;
+  const float e1 = std::max(c.zu + 1.5f * c.D, c.zd + c.D);
+  if (ed > c.zd + c.D) {
+    // Outlet soffit under water: the head is the difference of the two levels.
+    const float C = full_conveyance(c, c.kex), dh = eu - ed;
+    b.q = C * std::sqrt(dh);
+    b.dup = C * half_inv_sqrt(dh);
+    b.ddown = -b.dup;
+    b.area = full_area(c);
+    b.regime = CulvertRegime::FULL;
+  } else if (eu > e1) {
+    b = submerging_inlet(c, eu, ed, e1);
   } else {
-    // Part full: flow depth from the critical depth of the upstream head or the
-    // tailwater, whichever is higher, within the barrel.
-    const float yup = CRIT_DEPTH * (eu - zu), ydown = ed - zd;
-    const float ymax = type == 1 ? std::min(D, 2.0f * r0) : D;
-    float y = std::max(yup, ydown), dy_up = yup >= ydown ? CRIT_DEPTH : 0.0f, dy_down = yup >= ydown ? 0.0f : 1.0f;
-    if (y > ymax) y = ymax, dy_up = 0.0f, dy_down = 0.0f;
-    const Section x = part_full(type, r0, W, y);
-    area = x.a;
-    const float qc = x.a * std::sqrt(g * x.a / x.t);
-    const float dqc = 0.5f * std::sqrt(g * x.a / (x.t * x.t * x.t)) * (3.0f * x.t * x.t - x.a * x.dt);
-    const float pw = x.pw + EPS;
-    const float R = x.a / pw;
-    const float n = s.CULVERTMANN(k);
-    const float fr = 2.0f * g * L * n * n;
-    const float K = ken + kex + fr / std::pow(R, MANNING_EXP);
-    const float C = x.a * std::sqrt(2.0f * g / K);
-    const float r = std::sqrt(dh);
-    const float qf = C * r;
-    if (ydown > 0.0f && qc >= qf) {
-      // Friction controls; the section itself moves with the depth.
-      const float dR = (x.t * pw - x.a * x.dpw) / (pw * pw);
-      const float dK = -MANNING_EXP * fr * std::pow(R, -MANNING_EXP - 1.0f) * dR;
-      const float dC = x.t * std::sqrt(2.0f * g / K) - 0.5f * x.a * std::sqrt(2.0f * g) * dK / (K * std::sqrt(K));
-      q = qf;
-      dup = dC * dy_up * r + C * half_inv_sqrt(dh);
-      ddown = dC * dy_down * r - C * half_inv_sqrt(dh);
-      out.regime = CulvertRegime::PART_FRICTION;
-    } else {
-      // Critical flow at the outlet.
-      q = qc;
-      dup = dqc * dy_up;
-      ddown = dqc * dy_down;
-      out.regime = CulvertRegime::PART_CRITICAL;
-    }
+    b = part_full_flow(c, eu, ed);
   }
-  out.q = sg * q;
+  // A discharge that grows with its downstream level, or falls with its upstream one,
+  // would weaken the diagonal of the pressure correction.
+  b.dup = std::max(b.dup, 0.0f);
+  b.ddown = std::min(b.ddown, 0.0f);
+  out.regime = b.regime;
+  out.q = sg * b.q;
   // Bay and sea ends: upstream and downstream, or the other way round.
   if (sg > 0.0f) {
-    out.dq_bay = dup;
-    out.dq_sea = ddown;
+    out.dq_bay = b.dup;
+    out.dq_sea = b.ddown;
   } else {
-    out.dq_bay = -ddown;
-    out.dq_sea = -dup;
+    out.dq_bay = -b.ddown;
+    out.dq_sea = -b.dup;
   }
-  out.uv = out.q / (area + EPS);
+  out.uv = out.q / (b.area + EPS);
   return out;
 }
 
@@ -284,6 +368,7 @@ void culvert_pass(Model& m) {
 }  // namespace
 
 void STRUCT_FLUX(Model& m) {
+  STRUCT_MOVED(m);
   gate_pass(m);
   weir_pass(m);
   culvert_pass(m);

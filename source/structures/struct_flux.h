@@ -7,7 +7,8 @@
 // derivatives by the levels of its bay-end and sea-end cells. Every derivative is the
 // exact one of its law, except that a square root of the head difference is
 // differentiated at a head of at least STRUCT_DH_FLOOR: at equal levels the derivative
-// of sqrt(dh) has no bound, and such a diagonal would pin the neighbours' corrections.
+// of sqrt(dh) has no bound, and such a diagonal would pin the neighbours' corrections
+// (the culvert's further exceptions are listed at CULVERT_DISCHARGE).
 // Pure functions in single precision.
 #pragma once
 
@@ -36,7 +37,7 @@ LineDischarge TIDEGATE_DISCHARGE(float eta_bay, float eta_sea, float zb, float z
 LineDischarge WEIR_DISCHARGE(float eta_bay, float eta_sea, float zb, float cw_bay, float cw_sea, float clat, float g);
 
 // Regime of a culvert discharge.
-enum class CulvertRegime { NONE, FULL, INLET, PART_FRICTION, PART_CRITICAL };
+enum class CulvertRegime { NONE, FULL, INLET, TRANSITION, PART_FRICTION, PART_CRITICAL };
 
 // A culvert's new (unrelaxed) discharge, its derivatives by the bay-end and sea-end
 // levels, the mean barrel velocity and the regime that gave them. `carries` is false
@@ -50,9 +51,15 @@ struct CulvertDischarge {
 // Culvert k of the block at the bay-end level eb and the sea-end level es:
 //   full barrel (outlet soffit under water): Q = A sqrt(2 g (eu - ed) / K),
 //     K = Ken + Kex + f L / (4 R);
-//   inlet submerged (upstream above 1.5 D over the inlet invert): Q = A sqrt(2 g (eu - zd - D) / K),
-//     K = Ken + 1 + f L / (4 R);
-//   part full at depth y = max(0.6666 (eu - zu), ed - zd): the smaller of the friction
-//     discharge A sqrt(2 g (eu - ed) / (Ken + Kex + 2 g L n^2 / R^1.3333)) (when the
-//     tailwater stands above the outlet invert) and the critical discharge A sqrt(g A / T).
+//   inlet submerged (upstream above max(zu + 1.5 D, zd + D)): Q = A sqrt(2 g (eu - zd - D) / K),
+//     K = Ken + 1 + f L / (4 R), joined to the part-full discharge of that level over a
+//     span of headwater (TRANSITION) so that Q neither jumps nor falls as the level rises;
+//   part full at depth y = max(0.6666 (eu - zu), ed - zd), at most 0.94 D in a circle and
+//     D in a box: the smaller of the friction discharge
+//     A sqrt(2 g (eu - ed) / (Ken + Kex + 2 g L n^2 / R^1.3333)) (when the tailwater
+//     stands above the outlet invert) and the critical discharge A sqrt(g A / T).
+// The derivatives are those of the discharge, except that a critical discharge whose
+// depth is the tailwater's takes its derivative by the depth on the upstream side, and
+// no derivative by the upstream level is negative nor one by the downstream level
+// positive (each would weaken the diagonal of its cell in the pressure correction).
 CulvertDischarge CULVERT_DISCHARGE(const STRUCT_DEF& s, int k, float eb, float es, float g, float hmin);

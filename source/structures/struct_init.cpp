@@ -185,4 +185,15 @@ void STRUCT_INIT(Model& m) {
   map_cells(m);
   adjust_bed(m);
   warn_unscheduled_gates(s);
+
+  // What the pressure-correction solves move through the structures.
+  const GEO_DEF& g = m.geo;
+  if (s.NUMTIDEGATE > 0) s.QTGMOVED.allocate(g.NMAXFACES, s.NTIDEGATE(s.NUMTIDEGATE), 0.0f);
+  if (s.NUMWEIR > 0) s.QWEIRMOVED.allocate(g.NMAXFACES, s.NWEIR(s.NUMWEIR), 0.0f);
+  if (s.NUMCULVERT > 0) {
+    s.QCVMOVED.allocate(s.NUMCULVERT, 2, 0.0f);
+    s.PPCVASSEMBLY.allocate(s.NUMCULVERT, 2, 0.0f);
+  }
+  if (s.NUMTIDEGATE > 0 || s.NUMWEIR > 0 || s.NUMCULVERT > 0) s.PASSEMBLY.allocate(g.NCELLSD, 0.0f);
+  s.MOVED_PENDING = false;
 }

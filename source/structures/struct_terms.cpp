@@ -2,17 +2,24 @@
 // velocities, the eddy viscosity and the ponding mark.
 //
 // Continuity (STRUCT_PP): the discharge q L of a gate or weir cell of method 1 (a dry
-// cell) leaves its bay-side neighbour and enters its sea-side one; a culvert takes
-// Q + a PP(bay end) + b PP(sea end) from its bay end to its sea end; a wet rubble-mound
-// cell stores water in its pores only. Momentum (STRUCT_UV): the neighbours of a
+// cell) leaves its bay-side neighbour and enters its sea-side one, each side linearised
+// in its own correction; a culvert takes Q + a PP(bay end) + b PP(sea end) from its bay
+// end to its sea end; a wet rubble-mound cell stores water in its pores only. The first
+// discharge evaluation after the solve (STRUCT_MOVED) keeps what that linearisation
+// moved at the solved corrections. Momentum (STRUCT_UV): the neighbours of a
 // method-1 cell lose their coupling to it and the downstream one receives the jet;
 // method-2 cells and their bay and sea neighbours feel a Manning friction with the
 // structure's coefficient; a culvert's outflow end receives its jet; rubble-mound cells
 // keep only the time derivative and the surface slope, with a Forchheimer drag.
-// Transported scalars (STRUCT_SAL, STRUCT_SCALAR): the water a structure delivers brings
-// the salinity (temperature) of the side it comes from into the cell it enters; the
-// side it leaves needs no term, the scalar's storage being the old depth's with
-// continuity substituted.
+// Transported scalars (STRUCT_SAL, STRUCT_SCALAR, STRUCT_SCALAR_SOURCE, STRUCT_CTK):
+// the water a structure moved in continuity brings the value of the side it comes from
+// (salinity, temperature, the suspended part of a sediment class) into the cells it
+// enters; the side it leaves needs no term for a dissolved scalar, the scalar's storage
+// being the old depth's with continuity substituted, and keeps back the sediment that
+// does not pass. Carried by the very water continuity moved, the scalar keeps its mass
+// as the water does. Bed (STRUCT_DZB, STRUCT_HARDZB): no bed change at gates and
+// weirs, the change of a rubble mound fills its pores, and a gate's bottom is a hard
+// bottom.
 #include <algorithm>
 #include <cmath>
 
@@ -24,12 +31,16 @@ namespace {
 constexpr float PI_SP = 3.1415927f;
 constexpr float MANNING_DEPTH_EXP = 0.33333f;
 
-// Calls f(j, c) for every open cell entry of the method-`meth` tide gates and every cell
+// Calls f for every open cell entry of the method-`meth` tide gates and every cell
 // entry of the method-`meth` weirs, with the structure's bay and sea codes, its
-// discharge per unit width, derivatives and coefficients.
+// discharge per unit width, derivatives and coefficients, and the entry's kind and
+// index in its list.
+enum class LineKind { GATE, WEIR };
 struct LineCell {
   int c, bay, sea;
   float q, dup, ddown, coef1, coef2, clat;
+  LineKind kind;
+  int j;
 };
 template <class F>
 void for_line_cells(const STRUCT_DEF& s, int meth, F&& f) {
@@ -38,14 +49,48 @@ void for_line_cells(const STRUCT_DEF& s, int meth, F&& f) {
     for (int j = s.NTIDEGATE(i - 1) + 1; j <= s.NTIDEGATE(i); ++j)
       if (s.OPENTIDEGATE(j) == 1)
         f(LineCell{s.IDTIDEGATE(j), s.ORIENTTGBAY(i), s.ORIENTTGSEA(i), s.QTIDEGATE(j), s.DQTGDZUP(j),
-                   s.DQTGDZDOWN(j), s.COEFTIDEGATE(i, 1), s.COEFTIDEGATE(i, 2), s.COEFTGLATERAL(j)});
+                   s.DQTGDZDOWN(j), s.COEFTIDEGATE(i, 1), s.COEFTIDEGATE(i, 2), s.COEFTGLATERAL(j), LineKind::GATE,
+                   j});
   }
   for (int i = 1; i <= s.NUMWEIR; ++i) {
     if (s.METHWEIR(i) != meth) continue;
     for (int j = s.NWEIR(i - 1) + 1; j <= s.NWEIR(i); ++j)
       f(LineCell{s.IDWEIR(j), s.ORIENTWEIRBAY(i), s.ORIENTWEIRSEA(i), s.QWEIR(j), s.DQWEIRDZUP(j),
-                 s.DQWEIRDZDOWN(j), s.COEFWEIR(i, 1), s.COEFWEIR(i, 2), s.COEFWEIRLATERAL(j)});
+                 s.DQWEIRDZDOWN(j), s.COEFWEIR(i, 1), s.COEFWEIR(i, 2), s.COEFWEIRLATERAL(j), LineKind::WEIR, j});
   }
+}
+
+// The water moved across the faces of a line cell, from the last solve.
+Array2<float>& moved_of(STRUCT_DEF& s, const LineCell& x) {
+  return x.kind == LineKind::GATE ? s.QTGMOVED : s.QWEIRMOVED;
+}
+const Array2<float>& moved_of(const STRUCT_DEF& s, const LineCell& x) {
+  return x.kind == LineKind::GATE ? s.QTGMOVED : s.QWEIRMOVED;
+}
+
+// A bay or sea face of a method-1 cell in continuity: the water crossing it from the
+// bay side to the sea side is q + dpp PP(nb), with nb the neighbour across the face and
+// each side linearised in its own level (the upstream derivative on the side the water
+// comes from, the downstream one on the side it goes to; at q = 0 both the upstream).
+// `side` is -1 for a bay face (nb loses that water), +1 for a sea face (nb gains it),
+// 0 for any other face.
+struct FaceTerm {
+  int side = 0;
+  float q = 0.0f, dpp = 0.0f;
+};
+FaceTerm line_face(const LineCell& x, int d, float L, float grav) {
+  FaceTerm t;
+  if (d == x.bay) {
+    t.side = -1;
+    t.dpp = std::fabs(x.q < 0.0f ? x.ddown : x.dup) * L / grav;
+  } else if (d == x.sea) {
+    t.side = 1;
+    t.dpp = -std::fabs(x.q > 0.0f ? x.ddown : x.dup) * L / grav;
+  } else {
+    return t;
+  }
+  t.q = x.q * L;
+  return t;
 }
 
 // True when cell c is one of the cells of rubble mound r.
@@ -60,24 +105,23 @@ bool in_mound(const STRUCT_DEF& s, int r, int c) {
 // ---- Pressure correction ---------------------------------------------------------------
 
 void STRUCT_PP(Model& m) {
-  const STRUCT_DEF& s = m.strc;
+  STRUCT_DEF& s = m.strc;
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
   const float grav = f.GRAV;
+  // The state the solve starts from, for the water it moves (when the set-up made room).
+  const bool record = s.PASSEMBLY.size() >= g.NCELLSD;
 
   // Gates and weirs of method 1: out of the bay-side neighbour, into the sea-side one;
   // each side's diagonal takes the derivative by its own level.
   for_line_cells(s, 1, [&](const LineCell& x) {
     for (int k = 1; k <= g.NCFACE(x.c); ++k) {
-      const int nb = g.CELL2CELL(k, x.c), d = g.IDIRFACE(k, x.c);
-      const float L = g.DS(k, x.c);
-      if (d == x.bay) {
-        f.SU(nb) -= x.q * L;
-        f.SP(nb) -= std::fabs(x.q < 0.0f ? x.ddown : x.dup) * L / grav;
-      } else if (d == x.sea) {
-        f.SU(nb) += x.q * L;
-        f.SP(nb) -= std::fabs(x.q > 0.0f ? x.ddown : x.dup) * L / grav;
-      }
+      const int nb = g.CELL2CELL(k, x.c);
+      const FaceTerm t = line_face(x, g.IDIRFACE(k, x.c), g.DS(k, x.c), grav);
+      if (t.side == 0) continue;
+      f.SU(nb) += static_cast<float>(t.side) * t.q;
+      f.SP(nb) += static_cast<float>(t.side) * t.dpp;
+      if (record) s.PASSEMBLY(nb) = f.P(nb);
     }
   });
 
@@ -91,7 +135,14 @@ void STRUCT_PP(Model& m) {
     f.SP(c2) += b;
     f.SU(c1) -= b * f.PP(c2);
     f.SU(c2) += a * f.PP(c1);
+    if (record && s.PPCVASSEMBLY.size1() >= i) {
+      s.PASSEMBLY(c1) = f.P(c1);
+      s.PASSEMBLY(c2) = f.P(c2);
+      s.PPCVASSEMBLY(i, 1) = f.PP(c1);
+      s.PPCVASSEMBLY(i, 2) = f.PP(c2);
+    }
   }
+  if (record) s.MOVED_PENDING = true;
 
   // Rubble mounds: the solid fraction of a wet cell's storage is taken out again, with
   // the weights the storage term of the time scheme carries.
@@ -108,61 +159,219 @@ void STRUCT_PP(Model& m) {
     }
 }
 
+void STRUCT_MOVED(Model& m) {
+  STRUCT_DEF& s = m.strc;
+  if (!s.MOVED_PENDING) return;
+  s.MOVED_PENDING = false;
+  const GEO_DEF& g = m.geo;
+  const FLOW_DEF& f = m.flow;
+  const float grav = f.GRAV;
+  // The correction the solve found: the correction of the levels moved P by the
+  // pressure relaxation times it.
+  const float relax = m.solv.RELAX(8);
+  auto solved = [&](int c) { return (f.P(c) - s.PASSEMBLY(c)) / relax; };
+
+  s.QTGMOVED.fill(0.0f);
+  s.QWEIRMOVED.fill(0.0f);
+  for_line_cells(s, 1, [&](const LineCell& x) {
+    Array2<float>& moved = moved_of(s, x);
+    for (int k = 1; k <= g.NCFACE(x.c); ++k) {
+      const FaceTerm t = line_face(x, g.IDIRFACE(k, x.c), g.DS(k, x.c), grav);
+      if (t.side != 0) moved(k, x.j) = t.q + t.dpp * solved(g.CELL2CELL(k, x.c));
+    }
+  });
+  for (int i = 1; i <= s.NUMCULVERT; ++i) {
+    const int c1 = s.IDCULVERT(i, 1), c2 = s.IDCULVERT(i, 2);
+    const float Q = s.QCULVERT(i), a = s.DQCVDZUP(i) / grav, b = s.DQCVDZDOWN(i) / grav;
+    s.QCVMOVED(i, 1) = Q + a * solved(c1) + b * s.PPCVASSEMBLY(i, 2);
+    s.QCVMOVED(i, 2) = Q + a * s.PPCVASSEMBLY(i, 1) + b * solved(c2);
+  }
+}
+
+void STRUCT_RESTORE(Model& m) {
+  STRUCT_DEF& s = m.strc;
+  for (int i = 1; i <= s.NUMCULVERT; ++i) s.QCULVERT(i) = s.QCULVERT1(i);
+  s.MOVED_PENDING = false;
+}
+
 // ---- Transported scalars ---------------------------------------------------------------
 
-void STRUCT_SAL(Model& m) { STRUCT_SCALAR(m, m.sal.SAL, m.sal.SUSAL0); }
+namespace {
 
-void STRUCT_SCALAR(Model& m, const Array1<float>& phi, Array1<float>& su0) {
+// The water the last solve moved through one gate or weir cell: the side it leaves
+// (bay or sea code) and the sign turning the bay-to-sea discharges of the faces into
+// water leaving a sending neighbour or entering a receiving one. A face of both
+// orientations counts on the bay side.
+struct LineDelivery {
+  const Array2<float>* moved = nullptr;
+  int from = 0;
+  float dir = 1.0f;
+  bool have() const { return moved != nullptr; }
+};
+LineDelivery line_delivery(const GEO_DEF& g, const Array2<float>& moved, const LineCell& x) {
+  LineDelivery d;
+  if (moved.size2() < x.j) return d;
+  d.moved = &moved;
+  float net = 0.0f;
+  for (int k = 1; k <= g.NCFACE(x.c); ++k) net += moved(k, x.j);
+  d.from = net >= 0.0f ? x.bay : x.sea;
+  d.dir = net >= 0.0f ? 1.0f : -1.0f;
+  return d;
+}
+// The water entering the neighbour across face k of the cell (0 unless that face is on
+// the receiving side; a receiving face the water left by counts nothing, the neighbour
+// losing that water with its own value).
+float entering(const GEO_DEF& g, const LineDelivery& d, const LineCell& x, int k) {
+  const int dk = g.IDIRFACE(k, x.c);
+  if (!d.have() || (dk != x.bay && dk != x.sea) || dk == d.from) return 0.0f;
+  return std::max(0.0f, d.dir * (*d.moved)(k, x.j));
+}
+// The water leaving the neighbour across face k (0 unless that face is on the sending
+// side).
+float leaving(const GEO_DEF& g, const LineDelivery& d, const LineCell& x, int k) {
+  if (!d.have() || g.IDIRFACE(k, x.c) != d.from) return 0.0f;
+  return std::max(0.0f, d.dir * (*d.moved)(k, x.j));
+}
+
+// The water the last solve moved through culvert i: the end it leaves, the end it
+// enters, what left the one and what entered the other.
+struct CulvertDelivery {
+  int up = 0, down = 0;
+  float sent = 0.0f, received = 0.0f;
+};
+CulvertDelivery culvert_delivery(const STRUCT_DEF& s, int i) {
+  CulvertDelivery d;
+  const float out1 = s.QCVMOVED(i, 1), in2 = s.QCVMOVED(i, 2);
+  const bool ebb = out1 + in2 >= 0.0f;
+  d.up = ebb ? s.IDCULVERT(i, 1) : s.IDCULVERT(i, 2);
+  d.down = ebb ? s.IDCULVERT(i, 2) : s.IDCULVERT(i, 1);
+  d.sent = std::max(0.0f, ebb ? out1 : -in2);
+  d.received = std::max(0.0f, ebb ? in2 : -out1);
+  return d;
+}
+
+// The matrix terms of a transported scalar of which the fraction rs(c) passes the
+// structures (1 for a dissolved scalar): the neighbours of a gate or weir cell lose
+// their coupling to it whatever the discharge; each cell the water enters takes it
+// into its diagonal (SP -= water); each cell it leaves keeps back what does not pass
+// (SP += water (1 - rs)). A closed gate cell changes nothing.
+template <class Rs>
+void scalar_matrix(Model& m, Rs&& rs) {
   const STRUCT_DEF& s = m.strc;
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
   const int n = g.NCELLS;
-
-  // Gates (open cells) and weirs of method 1: the neighbours lose their coupling to the
-  // dry structure cell; the downstream side's neighbours receive q L of the upstream
-  // side's mean value. A face of both orientations counts on the bay side.
+  auto active = [&](int c) { return c >= 1 && c <= n; };
   for_line_cells(s, 1, [&](const LineCell& x) {
-    float sbay = 0.0f, ssea = 0.0f;
-    int nbay = 0, nsea = 0;
+    const LineDelivery d = line_delivery(g, moved_of(s, x), x);
     for (int k = 1; k <= g.NCFACE(x.c); ++k) {
-      const int nb = g.CELL2CELL(k, x.c), d = g.IDIRFACE(k, x.c);
-      if (d == x.bay) {
-        sbay += phi(nb);
-        ++nbay;
-      }
-      if (d == x.sea) {
-        ssea += phi(nb);
-        ++nsea;
-      }
-    }
-    for (int k = 1; k <= g.NCFACE(x.c); ++k) {
-      const int nb = g.CELL2CELL(k, x.c), d = g.IDIRFACE(k, x.c);
-      if (d != x.bay && d != x.sea) continue;
-      if (nb < 1 || nb > n) continue;
+      const int nb = g.CELL2CELL(k, x.c), dk = g.IDIRFACE(k, x.c);
+      if ((dk != x.bay && dk != x.sea) || !active(nb)) continue;
       f.ACOEF(g.LLEC2LLEC(k, x.c), nb) = 0.0f;
-      const float L = g.DS(k, x.c);
-      // Water entering nb: from the sea side for a bay-side face, from the bay side for a
-      // sea-side one.
-      const float qin = d == x.bay ? std::max(0.0f, -x.q) : std::max(0.0f, x.q);
-      const int nup = d == x.bay ? nsea : nbay;
-      if (qin <= 0.0f || nup == 0) continue;
-      const float sup = (d == x.bay ? ssea : sbay) / static_cast<float>(nup);
-      su0(nb) += sup * L * qin;
-      f.SP(nb) -= qin * L;
+      f.SP(nb) -= entering(g, d, x, k);
+      const float out = leaving(g, d, x, k);
+      if (out > 0.0f) f.SP(nb) += out * (1.0f - rs(nb));
     }
   });
-
-  // Culverts: the downstream end receives the upstream end's value.
-  for (int i = 1; i <= s.NUMCULVERT; ++i) {
-    const int c1 = s.IDCULVERT(i, 1), c2 = s.IDCULVERT(i, 2);
-    if (c1 < 1 || c1 > n || c2 < 1 || c2 > n) continue;
-    const float q = s.QCULVERT(i);
-    const int up = q > 0.0f ? c1 : c2, down = q > 0.0f ? c2 : c1;
-    const float aq = std::fabs(q);
-    if (aq == 0.0f) continue;
-    su0(down) += aq * phi(up);
-    f.SP(down) -= aq;
+  for (int i = 1; i <= s.NUMCULVERT && s.QCVMOVED.size1() >= i; ++i) {
+    const CulvertDelivery d = culvert_delivery(s, i);
+    if (!active(d.up) || !active(d.down)) continue;
+    f.SP(d.down) -= d.received;
+    if (d.sent > 0.0f) f.SP(d.up) += d.sent * (1.0f - rs(d.up));
   }
+}
+
+// The source of that scalar, of values phi(c): each receiving cell gains its water
+// with the passing value of the side it comes from, the mean of rs phi over the
+// sending cells weighted by the water each gave (their plain mean when none gave any);
+// for a culvert rs phi of its upstream end.
+template <class Phi, class Rs>
+void scalar_source(Model& m, Phi&& phi, Rs&& rs, Array1<float>& su) {
+  const STRUCT_DEF& s = m.strc;
+  const GEO_DEF& g = m.geo;
+  const int n = g.NCELLS;
+  auto active = [&](int c) { return c >= 1 && c <= n; };
+  for_line_cells(s, 1, [&](const LineCell& x) {
+    const LineDelivery d = line_delivery(g, moved_of(s, x), x);
+    if (!d.have()) return;
+    double given = 0.0, load = 0.0, sum = 0.0;
+    int senders = 0;
+    for (int k = 1; k <= g.NCFACE(x.c); ++k) {
+      if (g.IDIRFACE(k, x.c) != d.from) continue;
+      const int nb = g.CELL2CELL(k, x.c);
+      const double v = static_cast<double>(rs(nb)) * phi(nb), w = leaving(g, d, x, k);
+      given += w;
+      load += w * v;
+      sum += v;
+      ++senders;
+    }
+    if (senders == 0) return;
+    const float value = static_cast<float>(given > 0.0 ? load / given : sum / senders);
+    for (int k = 1; k <= g.NCFACE(x.c); ++k) {
+      const int nb = g.CELL2CELL(k, x.c);
+      if (active(nb)) su(nb) += entering(g, d, x, k) * value;
+    }
+  });
+  for (int i = 1; i <= s.NUMCULVERT && s.QCVMOVED.size1() >= i; ++i) {
+    const CulvertDelivery d = culvert_delivery(s, i);
+    if (active(d.up) && active(d.down)) su(d.down) += d.received * rs(d.up) * phi(d.up);
+  }
+}
+
+}  // namespace
+
+void STRUCT_SAL(Model& m) { STRUCT_SCALAR(m); }
+
+void STRUCT_SCALAR(Model& m) {
+  scalar_matrix(m, [](int) { return 1.0f; });
+}
+
+void STRUCT_SCALAR_SOURCE(Model& m, const Array1<float>& phi, Array1<float>& su) {
+  scalar_source(m, [&](int c) { return phi(c); }, [](int) { return 1.0f; }, su);
+}
+
+void STRUCT_CTK(Model& m, int ks) {
+  const SED_DEF& s = m.sed;
+  auto rs = [&](int c) { return s.RSK(c, ks); };
+  scalar_matrix(m, rs);
+  scalar_source(m, [&](int c) { return s.CTK(c, ks); }, rs, m.flow.SU);
+}
+
+// ---- Bed change and hard bottom ------------------------------------------------------
+
+void STRUCT_DZB(Model& m) {
+  const STRUCT_DEF& s = m.strc;
+  SED_DEF& sed = m.sed;
+  const bool classes = sed.NSED > 1 && sed.DZBK.allocated();
+  auto zero = [&](int c) {
+    sed.DZB(c) = 0.0f;
+    if (classes)
+      for (int k = 1; k <= sed.NSED; ++k) sed.DZBK(c, k) = 0.0f;
+  };
+  // No bed change at gate and weir cells, whatever their method and state.
+  for (int j = 1; s.NUMTIDEGATE > 0 && j <= s.NTIDEGATE(s.NUMTIDEGATE); ++j) zero(s.IDTIDEGATE(j));
+  for (int j = 1; s.NUMWEIR > 0 && j <= s.NWEIR(s.NUMWEIR); ++j) zero(s.IDWEIR(j));
+  // In a rubble mound the change fills the pores only: divided by the mound's porosity.
+  for (int r = 1; r <= s.NUMRUBMOUND; ++r) {
+    const float poro = s.RUBMOUNDPORO(r);
+    for (int j = s.NRUBMOUND(r - 1) + 1; j <= s.NRUBMOUND(r); ++j) {
+      const int c = s.IDRUBMOUND(j);
+      sed.DZB(c) /= poro;
+      if (classes)
+        for (int k = 1; k <= sed.NSED; ++k) sed.DZBK(c, k) /= poro;
+    }
+  }
+}
+
+void STRUCT_HARDZB(Model& m) {
+  const STRUCT_DEF& s = m.strc;
+  SED_DEF& sed = m.sed;
+  // The bottom of a tide gate is a hard bottom.
+  for (int i = 1; i <= s.NUMTIDEGATE; ++i)
+    for (int j = s.NTIDEGATE(i - 1) + 1; j <= s.NTIDEGATE(i); ++j) {
+      const int c = s.IDTIDEGATE(j);
+      sed.HARDZB(c) = std::max(sed.HARDZB(c), s.ELEVTIDEGATE(i));
+    }
 }
 
 // ---- Momentum --------------------------------------------------------------------------

@@ -107,6 +107,8 @@ void FLUXTHRUSTRUCTURE(Model& m) {
     rec[2 + meth - 1].push_back(record(hours, s.QTOTWEIR(i)));
   }
   for (int w = 0; w < 4; ++w) append_records(m, w, rec[w]);
-  for (int i = 1; i <= s.NUMCULVERT; ++i)
+  for (int i = 1; i <= s.NUMCULVERT; ++i) {
     DIAG_PRINT_MESSAGE("   Culvert " + fmt_i(i, 4) + " Flow" + fmt_f(s.QCULVERT(i), 12, 5) + " m^3/s");
+    if (s.QCULVERT1.size() >= i) s.QCULVERT1(i) = s.QCULVERT(i);
+  }
 }

@@ -2,6 +2,7 @@
 // structure cells at every wet/dry update.
 #include "structures/structures.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "model/model.h"
@@ -24,6 +25,31 @@ bool STRUCT_ANY(const Model& m) {
 // ---- Summary ---------------------------------------------------------------------------
 
 namespace {
+
+// The rubble mounds: those of the flat card one row each (cells, rock diameter,
+// porosity, Forchheimer method code); those of the block, one per marked cell and
+// possibly thousands, by the range of each property over them.
+void rubble_mound_lines(const STRUCT_DEF& s, std::vector<std::string>& lines) {
+  const int n = s.NUMRUBMOUND;
+  lines.push_back("    Number of Rubble Mounds: " + fmt_i(n, 8));
+  if (s.IRUBMOUNDBLOCK != 1) {
+    lines.push_back("    ID, Cells, Diameter, Porosity, Method");
+    for (int k = 1; k <= n; ++k)
+      lines.push_back(fmt_i(k, 5) + fmt_i(s.NRUBMOUND(k) - s.NRUBMOUND(k - 1), 7) + fmt_f(s.RUBMOUNDDIA(k), 10, 3) +
+                      fmt_f(s.RUBMOUNDPORO(k), 10, 3) + fmt_f(s.METHRUBMOUNDAB(k), 8, 1));
+    return;
+  }
+  auto range = [&](const std::string& name, const Array1<float>& a, int d) {
+    float lo = a(1), hi = a(1);
+    for (int k = 2; k <= n; ++k) lo = std::min(lo, a(k)), hi = std::max(hi, a(k));
+    lines.push_back(name + fmt_f(lo, 10, d) + fmt_f(hi, 10, d));
+  };
+  lines.push_back("    One mound per marked cell:      Min       Max");
+  range("      Rock Diameter (m):     ", s.RUBMOUNDDIA, 3);
+  range("      Porosity:              ", s.RUBMOUNDPORO, 3);
+  if (s.RUBMOUNDBOTM.size() >= n) range("      Base Depth (m):        ", s.RUBMOUNDBOTM, 3);
+  range("      Forchheimer Method:    ", s.METHRUBMOUNDAB, 1);
+}
 
 std::vector<std::string> summary_lines(const Model& m) {
   const STRUCT_DEF& s = m.strc;
@@ -50,6 +76,7 @@ std::vector<std::string> summary_lines(const Model& m) {
                       fmt_f(s.CULVERTFRICT(k), 6, 3) + fmt_x(2) + fmt_f(s.CULVERTMANN(k), 6, 3) + fmt_x(2) +
                       fmt_f(s.ANGLECULVERTBAY(k) * DEG, 7, 2) + fmt_f(s.ANGLECULVERTSEA(k) * DEG, 7, 2));
   }
+  if (s.NUMRUBMOUND > 0) rubble_mound_lines(s, lines);
   return lines;
 }
 

@@ -22,7 +22,9 @@ bool STRUCT_CARDS(Model& m, CardStream& cards);
 // After the grid and the boundaries: the rubble mounds of the block from their datasets,
 // the cell lists to active ids, the bed at structure cells.
 void STRUCT_INIT(Model& m);
-// The structure section of the settings summary, to the screen and the diagnostic file.
+// The structure section of the settings summary, to the screen and the diagnostic file:
+// the counts of each kind, a row per culvert, and the rubble mounds (a row per mound of
+// the flat card, the ranges of the properties of those of the block).
 void STRUCT_PRINT(Model& m);
 // Open states of the tide-gate cells by the gates' schedules at the current time, and
 // the wet flags of the tide-gate and weir cells: dry, except the cells of method-2
@@ -35,21 +37,55 @@ void STRUCT_WETDRY(Model& m);
 void STRUCT_POND(Model& m, const Array1<int>& iwet, Array1<int>& ipond);
 
 // Discharges of the method-1 tide gates and weirs per cell and of the culverts, with
-// their level derivatives, from the current levels (last step of BNDFLUX).
+// their level derivatives, from the current levels (last step of BNDFLUX). The first
+// call after a pressure-correction assembly first keeps what its solve moved
+// (STRUCT_MOVED).
 void STRUCT_FLUX(Model& m);
-// Structure terms of the pressure-correction system (last step of BOUND_PP).
+// Structure terms of the pressure-correction system (last step of BOUND_PP); keeps the
+// levels and corrections the assembly starts from.
 void STRUCT_PP(Model& m);
+// After the solve of an assembly by STRUCT_PP, before the discharges are evaluated
+// again: the water each structure moved at the solved corrections, into QTGMOVED,
+// QWEIRMOVED (per face of each structure cell) and QCVMOVED (out of the bay end and
+// into the sea end of each culvert). The solved correction of a cell is the change of
+// its P since the assembly over the pressure relaxation.
+void STRUCT_MOVED(Model& m);
+// A step computed again: the culvert discharges of the start of the step, and no
+// assembly waiting for its solve.
+void STRUCT_RESTORE(Model& m);
 // Structure terms of the u and v systems (last step of BOUND_UV).
 void STRUCT_UV(Model& m);
-// Salinity through the method-1 gates and weirs and the culverts (last step of
-// BOUND_SAL): the neighbour a discharge enters, or the culvert end it enters, gains
-// |q| L times the mean salinity of the other side (of the upstream end) in SUSAL0 and
-// loses |q| L from SP; the neighbours of a gate or weir cell lose their coupling to it
-// whatever the discharge. A closed gate cell changes nothing.
+// A transported scalar through the method-1 gates and weirs and the culverts, carried
+// with the water the last pressure-correction solve moved through each structure
+// (STRUCT_MOVED): each cell that water enters gains what continuity gave it, with the
+// value of the side it comes from (the upstream end of a culvert; for a gate or weir
+// the mean of the cells on its upstream side, weighted by the water each gave), so the
+// scalar keeps its mass as the water does and a uniform value stays uniform.
+// STRUCT_SCALAR (last step of the scalar's boundary terms, once per step): each
+// receiving cell's water out of SP, and the neighbours of a gate or weir cell lose
+// their coupling to it whatever the discharge; a closed gate cell changes nothing.
+// STRUCT_SCALAR_SOURCE (every iteration of the scalar's step): that water times the
+// value of the latest iterate phi into the source su. The cells the water leaves need
+// no term: their storage is the old depth's with continuity substituted, so they lose
+// it with their new values. STRUCT_SAL is STRUCT_SCALAR for salinity (last step of
+// BOUND_SAL).
 void STRUCT_SAL(Model& m);
-// The same for any transported scalar phi with the fixed source su0 of its system (the
-// temperature step's structure terms).
-void STRUCT_SCALAR(Model& m, const Array1<float>& phi, Array1<float>& su0);
+void STRUCT_SCALAR(Model& m);
+void STRUCT_SCALAR_SOURCE(Model& m, const Array1<float>& phi, Array1<float>& su);
+// Suspended sediment of class ks through the method-1 gates and weirs and the culverts
+// (last step of the class's boundary terms), matrix and source at once into SP and SU:
+// as STRUCT_SCALAR and STRUCT_SCALAR_SOURCE with CTK(:, ks), of which only the
+// suspended fraction RSK(:, ks) passes: the water a structure delivers brings the mean
+// of RSK CTK over the cells it comes from (weighted by the water each gave; RSK CTK of
+// the upstream end of a culvert), and each cell it leaves keeps back what does not
+// pass, SP += water (1 - RSK). With RSK 1 everywhere the terms are salinity's.
+void STRUCT_CTK(Model& m, int ks);
+// Bed change of the sediment step at structures: DZB (and DZBK with several classes)
+// zero at every tide-gate and weir cell, divided by the mound's porosity at every
+// rubble-mound cell (after the zeroing).
+void STRUCT_DZB(Model& m);
+// HARDZB of every tide-gate cell raised to the gate's bottom elevation ELEVTIDEGATE.
+void STRUCT_HARDZB(Model& m);
 // Zero face eddy viscosity on every face of every rubble-mound cell (last step of
 // FLOW_EDDYVIS).
 void STRUCT_VIS(Model& m);
@@ -60,6 +96,7 @@ void STRUCT_VELBND(Model& m);
 // "fort.207" (gates, method 2), "fort.108" and "fort.208" (weirs) in the working
 // directory, and one message line per culvert. A cold start writes the files anew, a
 // continued run after the earlier run's records up to the time it continues from.
+// Keeps the culvert discharges of the step as those a step computed again starts from.
 void FLUXTHRUSTRUCTURE(Model& m);
 
 // True when any structure of any kind stands on the grid.

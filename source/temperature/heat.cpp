@@ -17,9 +17,11 @@ const ScalarFillTexts HEAT_FILL = {
     "Found temperature initial condition measurement point outside of computational grid",
     "Temperature Initial Condition", "          iteration  Residual"};
 
-// A temperature boundary block: its lines are consumed up to its end card, at most 10.
+// A temperature boundary block: its lines are consumed up to its end card.
 void heat_boundary_block(CardStream& cards) {
-  SCALAR_BLOCK_LINES(cards, 10, [](const std::string& key) { return key == "HEAT_BOUNDARY_END" || key == "END"; });
+  SCALAR_BLOCK_LINES(
+      cards, SCALAR_BLOCK_TO_END, [](const std::string& key) { return key == "HEAT_BOUNDARY_END" || key == "END"; },
+      "HEAT_BOUNDARY_END");
 }
 
 ScalarFields heat_fields(Model& m) {

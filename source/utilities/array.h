@@ -101,6 +101,16 @@ class Array2 {
     n1_ = n2_ = 0;
     lo1_ = lo2_ = 1;
   }
+  // Views the same storage with extents n1 x n2 (lower bounds 1); the element count
+  // must stay the same. Nothing is moved or allocated: a field laid out for a grid
+  // and the same field for the grid turned by a quarter turn share their storage.
+  void reshape(int n1, int n2) {
+    if (n1 < 0 || n2 < 0 || static_cast<std::size_t>(n1) * static_cast<std::size_t>(n2) != d_.size())
+      tav_array_index_fault("Array2 reshape", static_cast<long>(n1) * n2, 0, static_cast<long>(d_.size()));
+    lo1_ = lo2_ = 1;
+    n1_ = n1;
+    n2_ = n2;
+  }
 
   T& operator()(int k, int i) { return d_[offset(k, i)]; }
   const T& operator()(int k, int i) const { return d_[offset(k, i)]; }

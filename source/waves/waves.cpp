@@ -1,16 +1,145 @@
-// Constant and coupled waves: empty defaults, card reader, set-up and summary.
+// The wave component of the flow run: the constant-wave settings and cards, the start
+// of the wave fields on the flow grid, and constant waves, the same height, period and
+// direction on every cell for the whole run (run mode 5). Constant waves carry no
+// forcing and no dissipation: they reach the flow through the quantities derived from
+// height, period and direction (bed friction, eddy viscosity, sediment transport). The
+// wave length and the orbital velocities follow the depth and current of every step.
 #include "waves/waves.h"
 
+#include <cmath>
+#include <string>
+
+#include "input/card_parsers.h"
 #include "model/model.h"
+#include "steering/steer_init.h"
 #include "utilities/diag_lib.h"
+#include "utilities/fortran_format.h"
+#include "waves/wave_lib.h"
 
-void WAVE_DEFAULT(Model&) {}
+void WAVE_DEFAULT(Model& m) {
+  STEER_DEF& s = m.steer;
+  s.CONST_WAVES = false;
+  s.CONST_WAVE_HEIGHT = 0.08f;
+  s.CONST_WAVE_PERIOD = 1.5f;
+  s.CONST_WAVE_DIRECTION = 0.0f;
+}
 
-bool WAVE_CARDS(Model&, CardStream&) { return false; }
+bool WAVE_CARDS(Model& m, CardStream& cards) {
+  STEER_DEF& s = m.steer;
+  const std::string& card = cards.CARDNAME;
+  float* value = nullptr;
+  const char* unit = nullptr;
+  if (CARD_IS_ONE_OF(card, {"CONSTANT_WAVE_HEIGHT", "WAVE_HEIGHT_CONSTANT", "SIGNIFICANT_WAVE_HEIGHT_CONSTANT"})) {
+    value = &s.CONST_WAVE_HEIGHT;
+    unit = "m";
+  } else if (CARD_IS_ONE_OF(card, {"CONSTANT_WAVE_PERIOD", "WAVE_PERIOD_CONSTANT", "PEAK_WAVE_PERIOD_CONSTANT"})) {
+    value = &s.CONST_WAVE_PERIOD;
+    unit = "s";
+  } else if (CARD_IS_ONE_OF(card,
+                            {"CONSTANT_WAVE_DIRECTION", "WAVE_DIRECTION_CONSTANT", "MEAN_WAVE_DIRECTION_CONSTANT"})) {
+    value = &s.CONST_WAVE_DIRECTION;
+    unit = "deg";
+  } else {
+    return false;
+  }
+  int status = 0;
+  CARD_SCALAR(cards, unit, unit, *value, status);
+  s.CONST_WAVES = true;
+  return true;
+}
 
-// A run coupled with the spectral wave model, inline or through wave datasets, cannot
-// go on until the coupling exists: it stops rather than run the flow alone.
+void WAVE_CARDS_END(Model& m) {
+  TAV_DEF& t = m.tav;
+  if (m.steer.CONST_WAVES) {
+    // Constant waves take precedence over inline wave runs and wave datasets.
+    if (t.WAVEFLAG)
+      DIAG_PRINT_WARNING(t.noptset == RUNMODE_FLOW_WAVE_DATASETS
+                             ? "Constant waves are given: the wave datasets are not read"
+                             : "Constant waves are given: the spectral wave model is not run",
+                         "  The flow runs with the constant waves of the cards");
+    t.WAVEFLAG = false;
+    t.noptset = RUNMODE_FLOW_CONST_WAVES;
+  }
+  // The roller is solved on the wave grid of inline wave runs; other wave modes have
+  // no breaking dissipation on a wave grid to feed it.
+  ROL_DEF& r = m.rol;
+  if (r.ROL_ON && t.noptset != RUNMODE_FLOW_WAVE_INLINE) {
+    DIAG_PRINT_WARNING("The surface roller needs inline runs of the spectral wave model",
+                       "  Roller model turned off");
+    r.ROL_ON = false;
+  }
+}
+
+std::vector<std::string> WAVE_PRINT_LINES(const Model& m) {
+  const STEER_DEF& s = m.steer;
+  if (!s.CONST_WAVES) return {};
+  return {"", "Constant Waves:", "  Significant wave height:   " + fmt_f(s.CONST_WAVE_HEIGHT, 8, 2) + " m",
+          "  Peak wave period:          " + fmt_f(s.CONST_WAVE_PERIOD, 8, 2) + " s",
+          "  Mean wave direction:       " + fmt_f(s.CONST_WAVE_DIRECTION, 8, 2) + " deg"};
+}
+
+void WAVE_PRINT(Model& m) {
+  const std::vector<std::string> lines = WAVE_PRINT_LINES(m);
+  if (!lines.empty()) diag_write_block(lines);
+}
+
+void WAVE_CONST_INIT(Model& m) {
+  m.tav.noptset = RUNMODE_FLOW_CONST_WAVES;
+  WAVE_FLGRID_INIT(m);
+  WAVE_FLOWGRID_DEF& w = m.wavfl;
+  const STEER_DEF& s = m.steer;
+  // The direction on the grid's axes: the cards give it in the frame of the grid's
+  // orientation angle.
+  const float theta = (s.CONST_WAVE_DIRECTION - m.geo.GRIDANGLE) * CONST_DEF::DEG2RAD;
+  const float cx = std::cos(theta), cy = std::sin(theta);
+  for (int i = 1; i <= m.geo.NCELLSD; ++i) {
+    // Both coupling levels hold the same waves as the fields of the step.
+    w.WHGT(i) = w.WHGT1(i) = w.WHGT2(i) = s.CONST_WAVE_HEIGHT;
+    w.WPER(i) = w.WPER1(i) = w.WPER2(i) = s.CONST_WAVE_PERIOD;
+    w.WANG(i) = theta;
+    w.WUNITX(i) = w.WUNITX1(i) = w.WUNITX2(i) = cx;
+    w.WUNITY(i) = w.WUNITY1(i) = w.WUNITY2(i) = cy;
+  }
+  WAVE_CONST_UPDATE(m);
+}
+
+void WAVE_CONST_UPDATE(Model& m) {
+  WAVE_FLOWGRID_DEF& w = m.wavfl;
+  const STEER_DEF& s = m.steer;
+  const FLOW_DEF& f = m.flow;
+  const int n = m.geo.NCELLS;
+  const float g = f.GRAV, H = s.CONST_WAVE_HEIGHT;
+  if (!(H > 0.0f)) {
+    for (int i = 1; i <= n; ++i) {
+      w.WORB(i) = w.WORBREP(i) = 0.0f;
+      w.WLEN(i) = 10.0f;
+    }
+    return;
+  }
+  const float sigma = 2.0f * CONST_DEF::PI / s.CONST_WAVE_PERIOD;
+  int nan_cell = 0;
+#pragma omp parallel for schedule(static) reduction(max : nan_cell)
+  for (int i = 1; i <= n; ++i) {
+    // The current projected on the wave direction on the grid's axes shifts the
+    // frequency.
+    bool nan = false;
+    const float k = WAVENUMBER_SOLVE(g, sigma, w.WANG(i), f.H(i), f.U(i), f.V(i), 0.001f, nan);
+    if (nan) nan_cell = std::max(nan_cell, i);
+    w.WLEN(i) = 2.0f * CONST_DEF::PI / k;
+    w.WORB(i) = WAVEORB_LINEAR(f.H(i), w.WHGT(i), w.WPER(i), w.WLEN(i));
+    w.WORBREP(i) = WAVEORBREP_SS87(g, f.H(i), w.WHGT(i), w.WPER(i));
+  }
+  if (nan_cell > 0)
+    WAVENUMBER_NAN_MESSAGE(sigma, w.WANG(nan_cell), f.H(nan_cell), f.U(nan_cell), f.V(nan_cell));
+}
+
 void WAVE_INIT(Model& m) {
+  if (m.steer.CONST_WAVES) {
+    WAVE_CONST_INIT(m);
+    return;
+  }
+  // A run coupled with the spectral wave model, inline or through wave datasets, cannot
+  // go on until the coupling exists: it stops rather than run the flow alone.
   const TAV_DEF& t = m.tav;
   if (!t.WAVEFLAG) return;
   if (t.noptset == RUNMODE_FLOW_WAVE_INLINE)
@@ -21,5 +150,3 @@ void WAVE_INIT(Model& m) {
     DIAG_PRINT_ERROR("Wave fields from wave datasets are not available in this version of TAV",
                      "  Remove the wave dataset cards to run the flow alone");
 }
-
-void WAVE_PRINT(Model&) {}

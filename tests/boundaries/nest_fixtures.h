@@ -91,12 +91,16 @@ inline std::unique_ptr<Model> set_up(const fs::path& dir, const std::string& car
   return m;
 }
 
-// Projection blocks of the cards: NAD83 UTM zones 17 and 18 in metres.
+// Projection blocks of the cards: NAD83 UTM zone 17 in metres.
 inline std::string utm_block(int zone) {
   return "HORIZONTAL_PROJECTION_BEGIN\n DATUM NAD83\n SYSTEM UTM\n ZONE " + std::to_string(zone) +
          "\n UNITS METERS\nHORIZONTAL_PROJECTION_END\n";
 }
-inline const std::string UTM17 = utm_block(17), UTM18 = utm_block(18);
+inline const std::string UTM17 = utm_block(17);
+// NAD83 state plane zone 3200 (North Carolina) in metres: no conversion joins it to UTM.
+inline const std::string STATE_PLANE =
+    "HORIZONTAL_PROJECTION_BEGIN\n DATUM NAD83\n SYSTEM STATE_PLANE\n ZONE 3200\n UNITS METERS\n"
+    "HORIZONTAL_PROJECTION_END\n";
 
 inline constexpr double DEG = 3.14159265358979323846 / 180.0;
 

@@ -56,7 +56,7 @@ TEST(BndCards, every_string_type_of_a_block_fills_its_record) {
          EXPECT_EQ(q.QTYPE, 1);
          EXPECT_EQ(q.QCONST, 100.0f);
          EXPECT_EQ(q.IUNITS, 2);
-         EXPECT_EQ(q.QANGLE, 250.0f);
+         EXPECT_EQ(q.QANGLE, 200.0f);  // the map direction until the set-up
          EXPECT_EQ(q.CONVCOEF, 1.0f);
          EXPECT_EQ(q.IORDER, 3);
          EXPECT_TRUE(q.QFILE.empty());
@@ -70,7 +70,7 @@ TEST(BndCards, every_string_type_of_a_block_fills_its_record) {
          EXPECT_EQ(q.STRKIND, 2);
          EXPECT_EQ(q.QTYPE, 2);
          EXPECT_EQ(q.IUNITS, 0);
-         EXPECT_EQ(q.QANGLE, 0.0f);
+         EXPECT_EQ(q.QANGLE, 90.0f);
          EXPECT_NE(q.QFILE.find("cells.h5"), std::string::npos);
        }},
       {"tidal constituents in feet, arriving from 100 degrees",
@@ -88,7 +88,7 @@ TEST(BndCards, every_string_type_of_a_block_fills_its_record) {
          EXPECT_NEAR(t.PHASE(2), 200.0 * M_PI / 180.0, 1e-5);
          EXPECT_NEAR(t.SPEED(1), 28.9841042 * M_PI / 180.0, 1e-6);
          EXPECT_NEAR(t.SPEED(2), 15.041069 * M_PI / 180.0, 1e-6);
-         EXPECT_NEAR(t.INCANGLE, 350.0f * RAD, 1e-5);
+         EXPECT_EQ(t.INCANGLE, 100.0f);
          EXPECT_FLOAT_EQ(t.WSEOFFSET, 0.1f);
          // No start date: nodal factors 1, arguments 0.
          EXPECT_EQ(t.F(1), 1.0f);
@@ -111,7 +111,7 @@ TEST(BndCards, every_string_type_of_a_block_fills_its_record) {
          EXPECT_NEAR(t.SPEED(1), 28.984 * M_PI / 180.0, 1e-6);
          EXPECT_FALSE(t.NAME.allocated());
        }},
-      {"single water level with a gradient on a grid turned by 90 degrees",
+      {"single water level with a gradient, in map axes until the set-up",
        "GRID_ANGLE 270\n" + block("WSE_BEGIN\n WSE_CONSTANT 1.5\n WSE_GRADIENTS 0.001 0\nWSE_END\n"),
        [](const Model& m) {
          ASSERT_EQ(m.bnd.NHSTR, 1);
@@ -119,8 +119,8 @@ TEST(BndCards, every_string_type_of_a_block_fills_its_record) {
          EXPECT_EQ(h.WSECONST, 1.5f);
          EXPECT_EQ(h.IORDER, 0);
          EXPECT_TRUE(h.WSEFORCECORR);
-         EXPECT_NEAR(h.WSEGRADX, 0.0f, 1e-9);
-         EXPECT_NEAR(h.WSEGRADY, -0.001f, 1e-9);
+         EXPECT_EQ(h.WSEGRADX, 0.001f);
+         EXPECT_EQ(h.WSEGRADY, 0.0f);
        }},
       {"water level per cell", block(WSE_DATA),
        [](const Model& m) {
@@ -287,11 +287,15 @@ TEST(BndCards, one_line_cards_and_their_pairing) {
          EXPECT_EQ(b.Q_STR(1).QFILE, b.Q_STR(1).BIDFILE);
          EXPECT_EQ(b.Q_STR(1).QPATH, "3");
          ASSERT_EQ(b.NHSTR, 1);
-         EXPECT_EQ(b.H_STR(1).IORDER, 0);
-         EXPECT_FALSE(b.H_STR(1).WSEFORCECORR);
+         // The one-line level strings take the orders and the correction a block gives.
+         EXPECT_EQ(b.H_STR(1).IORDER, 2);
+         EXPECT_TRUE(b.H_STR(1).WSEFORCECORR);
          EXPECT_EQ(b.H_STR(1).WSEPATH, "4");
          EXPECT_EQ(b.MH_STR(1).WSEPATH, "5");
+         EXPECT_EQ(b.MH_STR(1).IORDER, 2);
          EXPECT_EQ(b.MHV_STR(1).VELPATH, "6");
+         EXPECT_EQ(b.MHV_STR(1).IORDER, 2);
+         EXPECT_EQ(b.MHV_STR(1).IORDERVEL, 1);
          ASSERT_EQ(b.NCSSTR, 2);
          EXPECT_EQ(b.CS_STR(1).IDNUM, 7);
          EXPECT_EQ(b.CS_STR(2).IDNUM, 8);

@@ -42,6 +42,10 @@ TEST(BndGeometry, cell_strings_take_the_open_faces_along_the_string) {
       // Round the south-east corner: the corner twice, in its face order (east, south).
       {"round a convex corner", {3, 4, 5, 10, 15}, {{3, 3}, {4, 3}, {5, 2}, {5, 3}, {10, 2}, {15, 2}}},
       {"two cells", {2, 3}, {{2, 3}, {3, 3}}},
+      // An end cell beside a corner cell: of the corner's two directions it takes the
+      // one its own face lies open in (its other face of that kind joins the corner).
+      {"turn at the second cell", {2, 1, 6}, {{2, 3}, {1, 3}, {1, 4}, {6, 4}}},
+      {"two cells at a corner", {1, 2}, {{1, 3}, {2, 3}}},
       {"one corner cell takes its own open faces", {1}, {{1, 3}, {1, 4}}},
       {"east edge northwards", {10, 15, 20}, {{10, 2}, {15, 2}, {20, 2}}},
   };
@@ -116,7 +120,7 @@ TEST(BndGeometry, faults_of_the_string_stop_the_run_naming_it) {
   auto mp = grid_5x4("geom_faults");
   Model& m = *mp;
   const fs::path dir = scratch_dir("geom_faults_files");
-  const std::string bid = bid_file(dir, {{1, 2, 3}, {7, 8, 9}, {2, 1, 6}, {1, 2}, {4, 21}}).string();
+  const std::string bid = bid_file(dir, {{1, 2, 3}, {7, 8, 9}, {2, 1, 6}, {1, 2}, {4, 21}, {1, 2, 7}}).string();
   write_file(dir / "case.txt", "1\n1\n1\n");
   const std::string h5 = cells_file(dir, "Boundaries/River", {1, 2}).string();
   write_file(dir / "not_pryl.h5", "plain text\n");
@@ -145,7 +149,7 @@ TEST(BndGeometry, faults_of_the_string_stop_the_run_naming_it) {
       {"id above the count",
        &m,
        bid,
-       "6",
+       "7",
        1,
        {"Boundary ID number is larger than the number of ", "  strings in the Boundary ID File: "}},
       {"id 0", &m, bid, "-2", 1, {"Could not read Boundary ID File: "}},
@@ -168,15 +172,7 @@ TEST(BndGeometry, faults_of_the_string_stop_the_run_naming_it) {
       {"nodestring beyond the mesh's", mesh.get(), dm, "3", 2, {"Boundary ID does not exist"}},
       {"inactive cell", &m, bid, "5", 1, {"Problem mapping cell from full grid to active", "21"}},
       {"no open face", &m, bid, "2", 1, {"Cellstring has no cells at boundary edge"}},
-      // The first cell takes the west face of its corner neighbour: that face joins
-      // the two cells.
-      {"turn at the second cell",
-       &m,
-       bid,
-       "3",
-       1,
-       {"Boundary string face is not on the open boundary", "  Cell: 2", "  Face 4 joins the active cell 1"}},
-      {"two cells at a corner", &m, bid, "4", 1, {"Boundary string face is not on the open boundary", "  Cell: 2"}},
+      {"end cell inside the grid", &m, bid, "6", 1, {"Cellstring end cell has no open face along its neighbour's boundary"}},
       {"cell string on a mesh", mesh.get(), mesh_bid, "1", 1, {"Cellstrings are not supported on unstructured meshes"}},
       {"node string on a Cartesian grid", &m, bid, "1", 2, {"Nodestrings are only supported on unstructured meshes"}},
       {"interior segment", mesh.get(), mesh_bid, "1", 2, {"Boundary string face is not on the open boundary"}},

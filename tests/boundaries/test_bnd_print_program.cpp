@@ -1,12 +1,13 @@
 // The boundary summary and the boundary-id file through the program: a channel with a
 // river and a sea string prints both blocks, and the strings it writes as "<case>.bid"
-// give a second run the same cells.
+// give a second run the same cells, on a Cartesian grid by cell and on a mesh by node.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/mesh_text.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -37,6 +38,19 @@ std::vector<std::string> lines_with(const std::string& out, const std::string& l
   return v;
 }
 
+// A second case, the card file `cards` in `dir`, that takes its strings from the file
+// the first run wrote: the same boundary cells, and the same file written again.
+void expect_second_run_alike(const fs::path& dir, const std::string& cards, const ProcessResult& first,
+                             const std::string& bid) {
+  write_file(dir / "again.tavcards", cards);
+  const ProcessResult second = run_tav({"again.tavcards"}, dir);
+  EXPECT_EQ(second.status, 0) << second.out;
+  const std::string cells = "      Boundary Cells:           ";
+  EXPECT_EQ(lines_with(second.out, cells), lines_with(first.out, cells));
+  EXPECT_EQ(lines_with(second.out, cells).size(), 2u);
+  EXPECT_EQ(read_file(dir / "again.bid"), bid);
+}
+
 TEST(BndPrintProgram, channel_prints_both_strings_and_its_bid_file_sets_up_a_second_run) {
   const fs::path dir = scratch_dir("bnd_print_channel");
   write_file(dir / "channel.cart", GRID_3X3);
@@ -57,15 +71,7 @@ TEST(BndPrintProgram, channel_prints_both_strings_and_its_bid_file_sets_up_a_sec
             " 3    !# of cells in this cellstring\n 1      \n 2      \n 3      \n"
             " 3    !# of cells in this cellstring\n 7      \n 8      \n 9      \n");
 
-  // A second case takes its strings from the written file.
-  write_file(dir / "again.tavcards", channel_cards("channel.bid"));
-  const ProcessResult second = run_tav({"again.tavcards"}, dir);
-  EXPECT_EQ(second.status, 0) << second.out;
-  const std::string cells = "      Boundary Cells:           ";
-  EXPECT_EQ(lines_with(second.out, cells), lines_with(first.out, cells));
-  EXPECT_EQ(lines_with(second.out, cells).size(), 2u);
-  EXPECT_EQ(read_file(dir / "again.bid"), bid);
-  EXPECT_NE(second.out.find("      Cellstring File:          "), std::string::npos);
+  expect_second_run_alike(dir, channel_cards("channel.bid"), first, bid);
 }
 
 // The strings' own boundary-id file is never replaced by the run's list.
@@ -79,6 +85,32 @@ TEST(BndPrintProgram, a_bid_file_named_like_the_output_is_left_alone) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("Boundary ID file would replace an input of this run:"), std::string::npos) << r.out;
   EXPECT_EQ(read_file(dir / "channel.bid"), ids);
+}
+
+// A mesh of 4 by 3 squares of 10 m (nodes 1 to 20, five to a row from the lower left)
+// with a river nodestring up its west side (nodes 1, 6, 11, 16) and a sea nodestring up
+// its east side (5, 10, 15, 20). The run writes the strings by node, and a second run
+// given the written file as its nodestrings finds the same faces.
+TEST(BndPrintProgram, a_mesh_run_writes_its_nodestrings_by_node) {
+  const fs::path dir = scratch_dir("bnd_print_mesh");
+  write_file(dir / "basin.2dm", quad_mesh_2dm(4, 3, 10.0f, false) + "NS 1 6 11 -16\nNS 5 10 15 -20\n");
+  auto cards = [](const std::string& bid) {
+    return "GRID_FILE basin.2dm\nHYDRO_TIMESTEP 10.0\nDURATION_RUN 0.1\nWRITE_ASCII_INPUT_FILES ON\n"
+           "BOUNDARY_BEGIN\n NODESTRING " + bid + " 1\n FLUX_BEGIN\n  FLUX_VALUE 0.5\n FLUX_END\nBOUNDARY_END\n"
+           "BOUNDARY_BEGIN\n NODESTRING " + bid + " 2\n WSE_BEGIN\n  WSE_CONSTANT 0.0\n WSE_END\nBOUNDARY_END\n"
+           "END_PARAMETERS\n";
+  };
+  write_file(dir / "basin.tavcards", cards("basin.2dm"));
+  const ProcessResult first = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(first.status, 0) << first.out;
+  EXPECT_EQ(first.out.find("WARNING"), std::string::npos) << first.out;
+  const std::string bid = read_file(dir / "basin.bid");
+  EXPECT_EQ(bid,
+            " 2    !# of nodestrings\n"
+            " 4    !# of nodes in this nodestring\n 1      \n 6      \n 11     \n 16     \n"
+            " 4    !# of nodes in this nodestring\n 5      \n 10     \n 15     \n 20     \n");
+
+  expect_second_run_alike(dir, cards("basin.bid"), first, bid);
 }
 
 }  // namespace

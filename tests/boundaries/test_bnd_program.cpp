@@ -1,33 +1,41 @@
 // Boundary cards through the program: every fault of a boundary block or card stops the
 // run with status 1 and a message naming the card or block; a well-formed tidal string
-// is set up and drives the run to its end.
+// is set up and drives the run to its end, and a dataset path whose brackets name no
+// id gives its string the id 1.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "salinity/sal_fixtures.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using sal_test::pryl_strings;
+
 const char* const GRID_3X3 =
     "GRID_NUMBER_CELLS_X 3\nGRID_NUMBER_CELLS_Y 3\nGRID_RESOLUTION_X 50.0\nGRID_RESOLUTION_Y 50.0\n"
     "GRID_DEPTHS_BEGIN\n2 2 2\n2 2 2\n2 2 2\nGRID_DEPTHS_END\n";
 
-ProcessResult run_case(const std::string& cards, const std::string& tag) {
-  const fs::path dir = scratch_dir(tag);
+ProcessResult run_in(const fs::path& dir, const std::string& cards) {
   write_file(dir / "basin.cart", GRID_3X3);
   for (const char* f : {"wse.h5", "parent.14", "parent.15"}) write_file(dir / f, "");
   // One string: the south row of the grid; another file's string the north row.
   write_file(dir / "cells.bid", "1\n3\n1 2 3\n");
   write_file(dir / "north.bid", "1\n3\n7 8 9\n");
+  write_file(dir / "cells.txt", "1\n3\n1 2 3\n");
+  // A level series dated by its own start: 0 m, then 0.2 m an hour later.
+  write_file(dir / "level.tsd", "\"Sea\" \"WSE\" 2 2 \"01/01/2020 00:00:00\"\n0 0\n3600 0.2\n");
   write_file(dir / "case.tavcards",
              "GRID_FILE basin.cart\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\n" + cards + "END_PARAMETERS\n");
   return run_tav({"case.tavcards"}, dir);
 }
+
+ProcessResult run_case(const std::string& cards, const std::string& tag) { return run_in(scratch_dir(tag), cards); }
 
 std::string blk(const std::string& body) { return "BOUNDARY_BEGIN\n CELLSTRING cells.bid 1\n" + body + "BOUNDARY_END\n"; }
 
@@ -83,18 +91,29 @@ TEST(BndProgram, faults_stop_the_run_naming_the_card_or_block) {
        {"Card BOUNDARY_BEGIN at line 9 inside a boundary block", "BOUNDARY_BEGIN block (line 4)"}},
       {blk("WSE_BEGIN\n WSE_CONSTITUENTS BOTH\nWSE_END\n"), {"Invalid value for card WSE_CONSTITUENTS", "BOTH"}},
       {blk("FLUX_BEGIN\n FLUX_VALUE 10 gallons\nFLUX_END\n"), {"Unrecognized Flux Units", "gallons"}},
+      {blk("FLUX_BEGIN\n FLUX_VALUE 1e39\nFLUX_END\n"), {"FLUX_VALUE 1e39", "Card value is not a finite number: 1e39"}},
+      {"BOUNDARY_BEGIN\n CELLSTRING cells.txt 1\n FLUX_BEGIN\n FLUX_VALUE 10\n FLUX_END\nBOUNDARY_END\n",
+       {"Unsupported Boundary ID File type", "cells.txt"}},
+      {"BOUNDARY_BEGIN\n CELLSTRING cells.bid 1\n CELLSTRING north.bid 1\n FLUX_BEGIN\n FLUX_VALUE 10\n FLUX_END\n"
+       "BOUNDARY_END\n",
+       {"Invalid boundary specification", "a second CELLSTRING or NODESTRING", block4, "Line 6: CELLSTRING north.bid 1"}},
+      {blk("TIDAL_BEGIN\n CONSTITUENT M2 0.5 10\nTIDAL_END\nHARMONIC_BEGIN\n CONSTITUENT 12.0 0.2 0\nHARMONIC_END\n"),
+       {"Invalid boundary specification", "one tidal, harmonic or station sub-block", block4, "Line 9: HARMONIC_BEGIN"}},
+      // Two strings on the same faces: a level block and a river block on the south row.
+      {blk("WSE_BEGIN\n WSE_CONSTANT 1.0\nWSE_END\n") + blk("FLUX_BEGIN\n FLUX_VALUE 10\nFLUX_END\n"),
+       {"ERROR: Two boundary strings claim the same open face", "cells.bid 1", "cells.bid 1", "First shared cell: 1",
+        "Each open face takes the forcing of one string only"}},
+      // A dated series in a run without a start date would lie 2020 years after the start.
+      {blk("WSE_BEGIN\n WSE_CURVE level.tsd\nWSE_END\n"),
+       {"Time-series file dated from its own start, in a run without a start date:", "level.tsd",
+        "STARTING_DATE_TIME", "cells.bid 1"}},
   };
   int k = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cards);
     const ProcessResult r = run_case(c.cards, "bndfault" + std::to_string(++k));
     EXPECT_EQ(r.status, 1) << r.out;
-    std::size_t at = 0;
-    for (const std::string& e : c.expect) {
-      const std::size_t p = r.out.find(e, at);
-      EXPECT_NE(p, std::string::npos) << "missing: " << e << "\n" << r.out;
-      if (p != std::string::npos) at = p;
-    }
+    expect_in_order(r.out, c.expect);
     EXPECT_EQ(r.out.find("Press any key"), std::string::npos);
   }
 }
@@ -119,6 +138,21 @@ TEST(BndProgram, no_start_date_warns_with_the_year_used) {
                                           "STARTING_DATE_TIME 2070-03-01 00:00:00\n",
                                       "bndyear2070");
   EXPECT_NE(late.out.find("no nodal factors for the year 2070"), std::string::npos) << late.out;
+}
+
+// A string of a PRYL file is named by its group's path, whose id stands in brackets,
+// "Sea (2)"; a bracket left open or empty names none, and the string takes the id 1.
+TEST(BndProgram, a_path_whose_brackets_name_no_id_takes_the_id_1) {
+  for (const std::string group : {"Sea (", "Sea ()"}) {
+    SCOPED_TRACE(group);
+    const fs::path dir = scratch_dir("bndpath");
+    pryl_strings(dir / "sea.h5", {{group, {1, 2, 3}, {}}});
+    const ProcessResult r = run_in(dir, "BOUNDARY_BEGIN\n CELLSTRING sea.h5 \"" + group +
+                                            "\"\n WSE_BEGIN\n  WSE_CONSTANT 0.0\n WSE_END\nBOUNDARY_END\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    expect_in_order(r.out, {"    Single Water Level Boundary:  1", "      Cellstring Path:          " + group,
+                            "      Boundary Cells:                3"});
+  }
 }
 
 }  // namespace

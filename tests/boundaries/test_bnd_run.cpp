@@ -74,12 +74,7 @@ TEST(BndRun, faults_of_the_strings_stop_the_run_naming_file_and_string) {
     SCOPED_TRACE(c.what);
     const ProcessResult r = run_case(c.boundaries, "bndrun_fault" + std::to_string(++k));
     EXPECT_EQ(r.status, 1) << r.out;
-    std::size_t at = 0;
-    for (const std::string& e : c.expect) {
-      const std::size_t p = r.out.find(e, at);
-      EXPECT_NE(p, std::string::npos) << "missing: " << e << "\n" << r.out;
-      if (p != std::string::npos) at = p;
-    }
+    expect_in_order(r.out, c.expect);
     EXPECT_EQ(r.out.find("START OF SIMULATION"), std::string::npos) << r.out;
   }
 }

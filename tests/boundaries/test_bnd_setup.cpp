@@ -154,7 +154,9 @@ struct TidalLine {
   fs::path bid;
   explicit TidalLine(const std::string& tag)
       : m(read_cart(scratch_dir(tag), cart_depths(5, 2, 100.0f, [](int, int) { return 10.0f; }))),
-        bid(bid_file(scratch_dir(tag + "_bid"), {{1, 2, 3, 4, 5}, {2, 3}})) {}
+        bid(bid_file(scratch_dir(tag + "_bid"), {{1, 2, 3, 4, 5}, {2, 3}, {6, 7, 8, 9, 10}, {1, 6}, {5, 10}})) {}
+  // `incangle`: the direction the tide comes from on the cards, degrees clockwise from
+  // north (90: from +x), -999 none.
   TH_STR_RECORD& string(float incangle, int id = 1) {
     TH_STR_RECORD& t = on_string(TIDAL_ALLOC(m->bnd), bid, id);
     t.NCON = 1;
@@ -165,30 +167,32 @@ struct TidalLine {
 };
 
 TEST(BndSetup, tidal_phase_lags_follow_the_shallow_water_wave_speed) {
-  TidalLine line("setup_tide");
-  line.string(0.0f).WSEGRADX = 0.001f;
-  line.string(static_cast<float>(M_PI));
-  line.string(static_cast<float>(M_PI / 2.0));
-  line.string(-999.0f);
-  BND_INIT(*line.m);
-  const BND_DEF& b = line.m->bnd;
   // Reference position 2 (x = 150 m); c = sqrt(9.81 * 10) m/s.
   const double c = std::sqrt(9.81 * 10.0);
   const std::vector<double> published = {-0.0014187, 0.0, 0.0014187, 0.0028375, 0.0042562};
-  for (int j = 1; j <= 5; ++j) {
-    const double dx = 100.0 * (j - 2);
-    const double psi = 0.5058680 * dx / (3600.0 * c);
-    EXPECT_NEAR(b.TH_STR(1).PSI(j, 1), psi, 1e-5 * std::fabs(psi) + 1e-12) << j;
-    EXPECT_NEAR(b.TH_STR(1).PSI(j, 1), published[j - 1], 1e-7) << j;
-    // Arriving from -x the lags change sign; from +y, along the string, none.
-    EXPECT_NEAR(b.TH_STR(2).PSI(j, 1), -psi, 1e-5 * std::fabs(psi) + 1e-9) << j;
-    EXPECT_NEAR(b.TH_STR(3).PSI(j, 1), 0.0, 1e-9) << j;
-    EXPECT_EQ(b.TH_STR(4).PSI(j, 1), 0.0f) << j;
-    // A gradient of 0.001 along x: -0.1 m to 0.3 m.
-    EXPECT_NEAR(b.TH_STR(1).WSEVAR(j), 0.001 * dx, 1e-6) << j;
+  // Arriving from +x the lags grow along x, from -x they change sign; from +y, along the
+  // string, and without a direction there are none.
+  struct Case {
+    float incangle;
+    double sign;
+  };
+  const std::vector<Case> cases = {{90.0f, 1.0}, {270.0f, -1.0}, {0.0f, 0.0}, {-999.0f, 0.0}};
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    TidalLine line("setup_tide_" + std::to_string(i));
+    line.string(cases[i].incangle).WSEGRADX = 0.001f;
+    BND_INIT(*line.m);
+    const TH_STR_RECORD& t = line.m->bnd.TH_STR(1);
+    for (int j = 1; j <= 5; ++j) {
+      const double dx = 100.0 * (j - 2);
+      const double psi = cases[i].sign * 0.5058680 * dx / (3600.0 * c);
+      EXPECT_NEAR(t.PSI(j, 1), psi, 1e-5 * std::fabs(psi) + 1e-9) << cases[i].incangle << " " << j;
+      if (cases[i].sign > 0.0) EXPECT_NEAR(t.PSI(j, 1), published[j - 1], 1e-7) << j;
+      // A gradient of 0.001 along x: -0.1 m to 0.3 m.
+      EXPECT_NEAR(t.WSEVAR(j), 0.001 * dx, 1e-6) << j;
+    }
+    EXPECT_TRUE(t.WSEFORCECORR);
+    EXPECT_EQ(t.WSEADJ.size(), 5);
   }
-  EXPECT_TRUE(b.TH_STR(1).WSEFORCECORR);
-  EXPECT_EQ(b.TH_STR(1).WSEADJ.size(), 5);
 }
 
 TEST(BndSetup, short_tidal_strings_and_depthless_ones) {
@@ -201,11 +205,37 @@ TEST(BndSetup, short_tidal_strings_and_depthless_ones) {
 
   // An incident direction over a string with no depth below its offset level.
   TidalLine dry("setup_tide_dry");
-  dry.string(0.0f).WSEOFFSET = -10.0f;
+  dry.string(90.0f).WSEOFFSET = -10.0f;
   expect_stop_with(
       [&] { BND_INIT(*dry.m); },
       {"Tidal string has no depth below its offset level for the incident direction", "  String: Tidal string 1"},
       "no depth");
+}
+
+// The cards give directions in map terms (degrees clockwise from north) and gradients
+// in map axes; the set-up turns them with the grid angle the grid itself gives. A grid
+// turned by 30 degrees holds GRIDANGLE 330: 90 - 330 - d, brought once into 0..360.
+TEST(BndSetup, card_directions_and_gradients_turn_with_the_grid_angle) {
+  TidalLine line("setup_turned");
+  Model& m = *line.m;
+  m.geo.GRIDANGLE = 330.0f;
+  Q_STR_RECORD& q = on_string(FLUX_ALLOC(m.bnd), line.bid, 1);
+  q.QTYPE = 1;
+  q.QANGLE = 120.0f;  // along the grid's x axis
+  Q_STR_RECORD& north = on_string(FLUX_ALLOC(m.bnd), line.bid, 3);
+  north.QTYPE = 1;
+  north.QANGLE = 0.0f;  // towards map north: 90 - 330 - 0 = -240, so 120 degrees
+  line.string(100.0f, 4);  // 90 - 330 - 100 = -340, so 20 degrees
+  H_STR_RECORD& h = on_string(SINGLEWSE_ALLOC(m.bnd), line.bid, 5);
+  h.WSEGRADX = 0.001f;  // map x
+  BND_INIT(m);
+  const BND_DEF& b = m.bnd;
+  EXPECT_NEAR(b.Q_STR(1).QANGLE, 0.0f, 1e-4);
+  EXPECT_NEAR(b.Q_STR(2).QANGLE, 120.0f, 1e-4);
+  EXPECT_NEAR(b.TH_STR(1).INCANGLE, 20.0 * M_PI / 180.0, 1e-6);
+  // (0.001, 0) turned by 330 degrees: (0.001 cos 330, -0.001 sin 330).
+  EXPECT_NEAR(b.H_STR(1).WSEGRADX, 0.001 * std::sqrt(3.0) / 2.0, 1e-9);
+  EXPECT_NEAR(b.H_STR(1).WSEGRADY, 0.0005, 1e-9);
 }
 
 TEST(BndSetup, water_level_series_limited_and_smoothed) {
@@ -221,7 +251,7 @@ TEST(BndSetup, water_level_series_limited_and_smoothed) {
   a.SMOOTHITER = 3;
   a.SMOOTHWIDTH = 3;
   a.WSEGRADY = 0.002f;
-  H_STR_RECORD& c = on_string(SINGLEWSE_ALLOC(m.bnd), bid, 1);
+  H_STR_RECORD& c = on_string(SINGLEWSE_ALLOC(m.bnd), bid, 2);
   c.WSEFILE = (dir / "two.xys").string();
   c.IORDER = 2;
   c.SMOOTHITER = 2;
@@ -243,11 +273,12 @@ TEST(BndSetup, per_cell_levels_and_velocities_smoothed_along_the_string) {
   auto mp = grid_5x4("setup_multi");
   Model& m = *mp;
   const fs::path dir = scratch_dir("setup_multi_files");
-  const fs::path bid = bid_file(dir, {{1, 2, 3, 4, 5}});
-  // One level and velocity series per cell of the south edge: a spike at cell 3.
+  const fs::path bid = bid_file(dir, {{1, 2, 3, 4, 5}, {16, 17, 18, 19, 20}});
+  // One level and velocity series per cell of the south and north edges: a spike at the
+  // third cell.
   std::vector<PrylProperty> props = {{"Sea", "Times", {0.0f, 1.0f}}};
-  for (int id = 1; id <= 5; ++id) {
-    const float v = id == 3 ? 3.0f : 0.0f;
+  for (int id : {1, 2, 3, 4, 5, 16, 17, 18, 19, 20}) {
+    const float v = id == 3 || id == 18 ? 3.0f : 0.0f;
     props.push_back({"Sea/WSE", "WaterLevel_" + std::to_string(id), {v, v}});
     for (const char* side : {"Sea/Left", "Sea/Right"})
       props.push_back({side, "Velocity_" + std::to_string(id), {v, v}});
@@ -256,7 +287,7 @@ TEST(BndSetup, per_cell_levels_and_velocities_smoothed_along_the_string) {
   }
   pryl_file(dir / "sea.h5", props);
   for (int k = 0; k < 2; ++k) {
-    MHV_STR_RECORD& r = on_string(MULTIWSEVEL_ALLOC(m.bnd), bid, 1);
+    MHV_STR_RECORD& r = on_string(MULTIWSEVEL_ALLOC(m.bnd), bid, k + 1);
     r.WSEFILE = r.VELFILE = (dir / "sea.h5").string();
     r.WSEPATH = r.VELPATH = "Sea";
     r.SPACEITER = 1;
@@ -280,9 +311,11 @@ TEST(BndSetup, per_cell_levels_and_velocities_smoothed_along_the_string) {
 TEST(BndSetup, duplicate_per_cell_levels_give_way_to_the_velocity_string) {
   auto mp = grid_5x4("setup_dup");
   Model& m = *mp;
+  m.flow.START_DAYNUMBER = CALENDAR2JULIAN(2020, 1, 1, 0, 0, 0);
   const fs::path dir = scratch_dir("setup_dup_files");
+  // The other file's string 2 lies on the north edge.
+  write_file(dir / "other.bid", read_file(bid_file(dir, {{1, 2, 3, 4, 5}, {16, 17, 18, 19}})));
   const fs::path bid = bid_file(dir, {{1, 2, 3, 4, 5}, {5, 10, 15, 20}});
-  write_file(dir / "other.bid", read_file(bid));
   // The same path in another file names other cells and stays.
   for (const fs::path& f : {bid, dir / "other.bid", bid}) {
     MH_STR_RECORD& r = on_string(MULTIWSE_ALLOC(m.bnd), f, 2);

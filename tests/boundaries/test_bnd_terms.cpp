@@ -142,7 +142,7 @@ const std::vector<Case>& worked_cases() {
          }
          return v;
        }},
-      {"cross-shore current of uniform forcing and friction: F / CFRICT",
+      {"cross-shore current of uniform forcing and quadratic friction: F = CFRICT u^2",
        [](Model& m) {
          at_rest(m);
          m.met.WNDCURVE = true;
@@ -156,7 +156,7 @@ const std::vector<Case>& worked_cases() {
          const CS_STR_RECORD& cs = m.bnd.CS_STR(1);
          std::vector<Value> v;
          for (int j = 1; j <= cs.NCELLS; ++j) {
-           v.push_back({"UCSH", cs.UCSH(j), 0.04, 1e-6});
+           v.push_back({"UCSH", cs.UCSH(j), std::sqrt(1.0e-4 / 0.0025), 1e-5});
            v.push_back({"VCSH", cs.VCSH(j), 0.0, 0.0});
          }
          return v;
@@ -443,9 +443,11 @@ TEST(BndTerms, the_cell_pass_drags_along_walls_and_closes_dry_cells) {
   EXPECT_EQ(out.find("WARNING", w + 1), std::string::npos) << out;
 }
 
-// A river whose cells are dry delivers nothing and says so; a river that delivers its
-// discharge says nothing.
-TEST(BndTerms, a_river_that_cannot_deliver_its_discharge_is_reported) {
+// A river whose cells are all dry says so once, takes its discharge in through its
+// faces by their length (two faces of 100 m: 25 m^3/s each) and fills its cells with it
+// in the pressure correction: each rises from its depth at the step's start by 25 dt / A.
+// A river that delivers its discharge says nothing.
+TEST(BndTerms, a_river_onto_dry_cells_wets_them_and_warns_once) {
   CapturedMessages cap;
   auto mp = strings_case("bnd_terms_dry_river");
   Model& m = *mp;
@@ -456,14 +458,33 @@ TEST(BndTerms, a_river_that_cannot_deliver_its_discharge_is_reported) {
   BNDRIVER_VEL(m);
   EXPECT_EQ(cap.screen().find("WARNING"), std::string::npos) << cap.screen();
   EXPECT_NEAR(BND_STRING_INFLOW(m, q), 50.0, 1e-3);
-  for (int j = 1; j <= q.NCELLS; ++j) m.flow.IWET(q.CELLS(j)) = 0;
-  BNDRIVER_VEL(m);
+  FLOW_DEF& f = m.flow;
+  for (int j = 1; j <= q.NCELLS; ++j) {
+    const int c = q.CELLS(j);
+    f.IWET(c) = 0;
+    f.P(c) = f.GRAV * m.geo.ZB(c);
+    f.H1(c) = 0.02f;
+  }
+  for (int call = 0; call < 3; ++call) BNDRIVER_VEL(m);
   const std::string out = cap.screen();
-  for (const char* text : {"WARNING: Problem distributing flow at flux boundary", "  Specified Flux:  ",
-                           "  Calculated Flux: "})
-    EXPECT_NE(out.find(text), std::string::npos) << text << "\n" << out;
-  EXPECT_NE(out.find("50."), std::string::npos) << out;
-  EXPECT_EQ(BND_STRING_INFLOW(m, q), 0.0f);
+  const std::size_t w = out.find("WARNING: River inflow onto dry cells");
+  ASSERT_NE(w, std::string::npos) << out;
+  EXPECT_EQ(out.find("WARNING", w + 1), std::string::npos) << out;
+  // The string by its id.
+  const std::size_t b = out.find("Flux Boundary:", w);
+  ASSERT_NE(b, std::string::npos) << out;
+  EXPECT_EQ(std::stoi(out.substr(b + 14, out.find('\n', b) - b - 14)), q.IDNUM) << out;
+  ASSERT_EQ(q.NCELLS, 2);
+  for (int j = 1; j <= q.NCELLS; ++j) EXPECT_NEAR(f.FLUX(q.FACES(j), q.CELLS(j)), -25.0, 1e-4) << j;
+  EXPECT_EQ(out.find("Problem distributing"), std::string::npos) << out;
+  for (int i = 1; i <= m.geo.NCELLS; ++i) f.SU(i) = f.SP(i) = 0.0f;
+  BOUND_PP(m);
+  const double dt = m.time.STEP_DT_SP;
+  ASSERT_GT(dt, 0.0);
+  for (int j = 1; j <= q.NCELLS; ++j) {
+    const int c = q.CELLS(j);
+    EXPECT_NEAR((f.P(c) + f.SU(c)) / f.GRAV, m.geo.ZB(c) + 0.02 + 25.0 * dt / 1.0e4, 1e-4) << "cell " << c;
+  }
 }
 
 }  // namespace

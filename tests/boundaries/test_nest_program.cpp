@@ -41,12 +41,8 @@ ProcessResult run_nested(const std::string& tag, const std::string& parent_cards
 }
 
 void expect_in_order(const ProcessResult& r, const std::vector<std::string>& texts, const std::string& what) {
-  std::size_t at = 0;
-  for (const std::string& t : texts) {
-    const std::size_t p = r.out.find(t, at);
-    EXPECT_NE(p, std::string::npos) << what << ": missing \"" << t << "\"\n" << r.out;
-    if (p != std::string::npos) at = p;
-  }
+  SCOPED_TRACE(what);
+  ::expect_in_order(r.out, texts);
 }
 
 // The parent's solution file here holds no datasets: the string is set up and the run
@@ -74,9 +70,8 @@ TEST(NestProgram, refusals_of_the_set_up_exit_with_status_1) {
       {"no start", undated, DATE,
        {"ERROR: No start time for the parent simulation", "  Parent simulation 1: ",
         "  Give STARTING_DATE_TIME or RELATIVE_START_TIME in its PARENT_BEGIN sub-block,"}},
-      {"another projection", std::string(PARENT_CARDS) + UTM18, DATE + UTM17,
-       {"ERROR: Parent simulation in another horizontal projection than the grid", "  Parent: NAD83, UTM, zone 18",
-        "  Grid:   NAD83, UTM, zone 17"}},
+      {"a projection no conversion reaches", std::string(PARENT_CARDS) + STATE_PLANE, DATE + UTM17,
+       {"ERROR: Cannot convert from", "UTM", "STATE_PLANE"}},
       {"no cell inside", undated + "GRID_ORIGIN_X 90000\n" + DATE, DATE,
        {"ERROR: No cell of the nested string lies inside its parent simulation",
         "  Cells: 1 5 9 13 17 21 25 29 33 37"}},

@@ -1,10 +1,11 @@
 // Tidal-database strings through the program: the set-up reads a regional database and
-// an atlas for the boundary cells, writes the atlas grid in debug mode under the output
-// prefix, and the run then stops because the flow step has no open-boundary terms yet.
+// an atlas for the boundary cells and writes the atlas grid in debug mode under the
+// output prefix; a start year the constituent table does not hold is reported.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -39,26 +40,32 @@ std::string legi_text() {
   return s;
 }
 
-TEST(TdbProgram, tidal_database_strings_read_their_databases_at_set_up) {
-  const fs::path dir = scratch_dir("tdb_program");
+// The grid, its boundary-id file and the regional database in `dir`; the cards of the
+// grid placed inside the database square, a run of an hour.
+std::string korven_case(const fs::path& dir) {
   write_file(dir / "basin.cart", GRID_3X3);
   write_file(dir / "cells.bid", "2\n3\n1 2 3\n3\n7 8 9\n");
   write_korven(dir / "tides");
+  return "GRID_FILE basin.cart\n"
+         // UTM zone 31 about 0.5 degrees east and north: inside the database square.
+         "HORIZONTAL_PROJECTION_BEGIN\n DATUM NAD83\n SYSTEM UTM\n ZONE 31\n UNITS METERS\nHORIZONTAL_PROJECTION_END\n"
+         "GRID_ORIGIN_X 221000.0\nGRID_ORIGIN_Y 55000.0\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\n";
+}
+
+// The water-level sub-block of a tidal-database string and the KORVEN database sub-block.
+const std::string TDB_WSE = " WSE_BEGIN\n  WSE_CONSTITUENTS TIDAL_DATABASE\n WSE_END\n";
+const std::string KORVEN_DB = " TIDAL_DATABASE_BEGIN\n  NAME KORVEN\n  PATH tides\n TIDAL_DATABASE_END\n";
+
+TEST(TdbProgram, tidal_database_strings_read_their_databases_at_set_up) {
+  const fs::path dir = scratch_dir("tdb_program");
   fs::create_directories(dir / "atlas");
   write_file(dir / "atlas" / "M2.legi", legi_text());
   const std::string cards =
-      "GRID_FILE basin.cart\n"
-      // UTM zone 31 about 0.5 degrees east and north: inside the database square.
-      "HORIZONTAL_PROJECTION_BEGIN\n DATUM NAD83\n SYSTEM UTM\n ZONE 31\n UNITS METERS\nHORIZONTAL_PROJECTION_END\n"
-      "GRID_ORIGIN_X 221000.0\nGRID_ORIGIN_Y 55000.0\n"
-      "HYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\nSTARTING_DATE_TIME 2000-01-01 00:00:00\nDEBUG_MODE ON\n"
-      "BOUNDARY_BEGIN\n CELLSTRING cells.bid 1\n"
-      " WSE_BEGIN\n  WSE_CONSTITUENTS TIDAL_DATABASE\n WSE_END\n"
-      " VEL_BEGIN\n  VEL_CONSTITUENTS TIDAL_DATABASE\n VEL_END\n"
-      " TIDAL_DATABASE_BEGIN\n  NAME KORVEN\n  PATH tides\n TIDAL_DATABASE_END\n"
+      korven_case(dir) + "STARTING_DATE_TIME 2000-01-01 00:00:00\nDEBUG_MODE ON\n"
+      "BOUNDARY_BEGIN\n CELLSTRING cells.bid 1\n" + TDB_WSE +
+      " VEL_BEGIN\n  VEL_CONSTITUENTS TIDAL_DATABASE\n VEL_END\n" + KORVEN_DB +
       "BOUNDARY_END\n"
-      "BOUNDARY_BEGIN\n CELLSTRING cells.bid 2\n"
-      " WSE_BEGIN\n  WSE_CONSTITUENTS TIDAL_DATABASE\n WSE_END\n"
+      "BOUNDARY_BEGIN\n CELLSTRING cells.bid 2\n" + TDB_WSE +
       " TIDAL_DATABASE_BEGIN\n  NAME LEPROVOST\n  PATH atlas/\n  CONSTITUENTS 1 M2\n TIDAL_DATABASE_END\n"
       "BOUNDARY_END\n";
   write_file(dir / "case.tavcards", cards + "END_PARAMETERS\n");
@@ -74,6 +81,35 @@ TEST(TdbProgram, tidal_database_strings_read_their_databases_at_set_up) {
   const std::string amp = read_file(dir / "case_LEPROVOST_M2_Amp.xyz");
   EXPECT_EQ(std::count(amp.begin(), amp.end(), '\n'), 90);
   EXPECT_NE(amp.find("    0.000    0.000   50.000\n"), std::string::npos);
+}
+
+// The database gives amplitudes and phases; the nodal factors and equilibrium arguments
+// come from the constituent table for the start year (1850 to 2050). Without a start
+// date, or with a year outside the table, the run says so and uses factors 1 and
+// arguments 0, as the plain tidal strings do.
+TEST(TdbProgram, a_start_year_without_nodal_factors_is_reported) {
+  struct Case {
+    std::string start;
+    std::vector<std::string> expect;  // texts of the warning, none when empty
+  };
+  const std::vector<Case> cases = {
+      {"", {"WARNING: Tidal database constituents: no nodal factors for the year 0",
+            "  No start date is given (card STARTING_DATE_TIME)"}},
+      {"STARTING_DATE_TIME 2070-03-01 00:00:00\n",
+       {"WARNING: Tidal database constituents: no nodal factors for the year 2070",
+        "  The constituent table holds the years 1850 to 2050"}},
+      {"STARTING_DATE_TIME 2000-01-01 00:00:00\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    const fs::path dir = scratch_dir("tdb_program_year");
+    write_file(dir / "case.tavcards", korven_case(dir) + c.start + "BOUNDARY_BEGIN\n CELLSTRING cells.bid 1\n" +
+                                          TDB_WSE + KORVEN_DB + "BOUNDARY_END\nEND_PARAMETERS\n");
+    const ProcessResult r = run_tav({"case.tavcards"}, dir);
+    EXPECT_EQ(r.status, 0) << r.out;
+    expect_in_order(r.out, c.expect);
+    if (c.expect.empty()) EXPECT_EQ(r.out.find("no nodal factors"), std::string::npos) << r.out;
+  }
 }
 
 }  // namespace

@@ -302,3 +302,33 @@ TEST(Examples, two_basins_joined_by_structures_pass_what_their_laws_give) {
   }
   EXPECT_EQ(compared, 21);
 }
+
+// ---- The wave model alone ----
+
+// A plane beach 20 cells (200 m) long, 10 m deep at the sea boundary and rising 0.55 m
+// a cell to land at its last row, under two spectra of 1 m and 1.5 m peaked at 0.1 Hz.
+// The spectrum file holds each as densities whose energy DTH sum S DF is (Hs / 4)^2; the
+// run prepares the first and stops where the march over the grid begins, which this
+// version does not have.
+TEST(Examples, the_wave_beach_prepares_its_first_spectrum_up_to_the_march) {
+  const fs::path dir = scratch_dir("example_wave_beach");
+  fs::copy(fs::path(TAV_TEST_SOURCE_DIR) / "examples" / "wave_beach", dir, fs::copy_options::recursive);
+  const ProcessResult r = run_tav({"wave_beach.sim"}, dir);
+  EXPECT_EQ(r.status, 1) << r.out;
+  const auto after = [&](const std::string& label) {
+    const std::size_t at = r.out.find(label);
+    return at == std::string::npos ? std::nan("") : std::stod(r.out.substr(at + label.size()));
+  };
+  // Densities written with five decimals: the heights hold to 1e-4.
+  EXPECT_NEAR(after(" Original 4*sqrt(E) :"), 1.0, 1e-4) << r.out;
+  // The weak tails are cut and their energy folded into the peak: the height stays.
+  EXPECT_NE(r.out.find(" Renew frequency bin ="), std::string::npos) << r.out;
+  EXPECT_NEAR(after(" Truncated 4*sqrt(E) ="), 1.0, 1e-4);
+  EXPECT_NEAR(after(" Check 4*sqrt(E) ="), 1.0, 1e-4);
+  // The peak period 10 s, as TS = TP / 1.05.
+  EXPECT_NEAR(after(" TS(=TP/1.05)"), 10.0 / 1.05, 1e-4);
+  EXPECT_NE(r.out.find("ERROR: The spectral wave solution is not available in this version of TAV\n"
+                       "  Stage not built: the column solution of the spectrum (CALC)\n"),
+            std::string::npos)
+      << r.out;
+}

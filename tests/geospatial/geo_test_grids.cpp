@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "geospatial/geospatial.h"
+#include "support/grid_models.h"
 
 namespace fs = std::filesystem;
 
@@ -25,24 +26,11 @@ const char* const TEL_STEP =
     "4  35 15 10 10   0 0  0 0  0 0  2 0   -999\n";
 
 std::unique_ptr<Model> cart_model(const fs::path& dir, const std::string& text, bool init, const std::string& name) {
-  auto m = std::make_unique<Model>();
-  GEO_DEFAULT(*m);
-  write_file(dir / name, text);
-  m->geo.GRDFILE = (dir / name).string();
-  READ_GRID_CART(*m);
-  if (init) GEO_INIT_CART(*m);
-  return m;
+  return read_cart_grid(dir, text, init, name);
 }
 
 std::unique_ptr<Model> tel_model(const fs::path& dir, const std::string& text, bool init) {
-  auto m = std::make_unique<Model>();
-  GEO_DEFAULT(*m);
-  write_file(dir / "grid.tel", text);
-  m->geo.TELFILE = (dir / "grid.tel").string();
-  m->geo.IGRIDTYPE = GRID_TELESCOPING;
-  READ_TEL(*m);
-  if (init) GEO_INIT_CART(*m);
-  return m;
+  return read_tel_grid(dir, text, init);
 }
 
 void expect_grid_invariants(const GEO_DEF& g, double area) {

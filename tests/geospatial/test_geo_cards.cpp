@@ -172,8 +172,9 @@ TEST(GridCards, projection_values_match_on_their_leading_characters) {
       {{"DATUM NAD83_HARN", "UNITS US_FEET"}, 1, 22, 0, 2},
       {{"DATUM nad83", "UNITS meters", "SYSTEM UTM", "ZONE 17"}, 2, 1, 17, 2},
       {{"COORDINATE_SYSTEM GEOGRAPHIC", "COORDINATE_UNITS DEGREES", "COORDINATE_ZONE 5"}, 2, 0, 5, 4},
-      // A comment uses one of the ten lines; the eleventh line is not the block's.
-      {{"! comment", "SYSTEM MERCATOR", "x", "x", "x", "x", "x", "x", "x", "x", "ZONE 9"}, 2, 5, 0, 2},
+      // A block is read to its end card whatever its length: comments and unknown words
+      // pass, and its twelfth line is still its own.
+      {{"! comment", "SYSTEM MERCATOR", "x", "x", "x", "x", "x", "x", "x", "x", "ZONE 9"}, 2, 5, 9, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.block.front());
@@ -198,7 +199,17 @@ TEST(GridCards, faulty_projection_blocks_stop_the_run) {
   const Case cases[] = {
       {{"HORIZONTAL_PROJECTION_BEGIN", "SYSTEM STATE_PLANE", "HORIZONTAL_PROJECTION_END"},
        "ERROR: Invalid horizontal projection specified\n  Zone must be specified for State Plane Coordinate System"},
-      {{"HORIZONTAL_PROJECTION_BEGIN", "SYSTEM STATE_PLANE"}, "ERROR: Invalid horizontal projection specified"},
+      // A block without its end card, whatever ends it first, names itself and its line.
+      {{"GRID_ORIGIN_X 3", "HORIZONTAL_PROJECTION_BEGIN", "SYSTEM STATE_PLANE"},
+       "ERROR: Block HORIZONTAL_PROJECTION_BEGIN without its end card\n"
+       "  The block begins at line 2 of the card file test.tavcards\n  The card file ends before it\n"
+       "  End card: HORIZONTAL_PROJECTION_END or HORIZ_PROJ_END or END"},
+      {{"VERT_PROJ_BEGIN", "DATUM MSL", "END_PARAMETERS"},
+       "ERROR: Block VERT_PROJ_BEGIN without its end card\n  The block begins at line 1 of the card file "
+       "test.tavcards\n  Line 3: END_PARAMETERS"},
+      {{"HORIZ_PROJ_BEGIN", "DATUM NAD83", "VERT_PROJ_BEGIN", "DATUM MSL", "VERT_PROJ_END"},
+       "ERROR: Block HORIZ_PROJ_BEGIN without its end card\n  The block begins at line 1 of the card file "
+       "test.tavcards\n  Line 3: VERT_PROJ_BEGIN"},
       {{"HORIZONTAL_PROJECTION_BEGIN", "HORIZ_PROJ_BEGIN"},
        "ERROR: Found a horizontal projection block within another\n  horizontal projection block"},
       {{"VERTICAL_PROJECTION_BEGIN", "UNITS ft"}, "ERROR: Invalid Input Vertical Coordinate Units:\nft"},
@@ -213,7 +224,7 @@ TEST(GridCards, faulty_projection_blocks_stop_the_run) {
       {{"HORIZ_PROJ_BEGIN", "SYSTEM UTM", "HORIZ_PROJ_END"},
        "ERROR: Invalid horizontal projection specified\n  UTM zone must be 1 to 60: 0"},
       {{"HORIZ_PROJ_BEGIN", "SYSTEM UTM", "ZONE -17", "HORIZ_PROJ_END"}, "UTM zone must be 1 to 60: -17"},
-      {{"HORIZ_PROJ_BEGIN", "ZONE 61", "SYSTEM UTM"}, "UTM zone must be 1 to 60: 61"},
+      {{"HORIZ_PROJ_BEGIN", "ZONE 61", "SYSTEM UTM", "END"}, "UTM zone must be 1 to 60: 61"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

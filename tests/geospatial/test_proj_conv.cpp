@@ -42,20 +42,38 @@ TEST(ProjHorizConv, records_that_cannot_meet_stop_the_run) {
     std::string message;
   };
   const std::string sys_geo = "ERROR: Cannot convert from\nGEOGRAPHIC\n to\n";
+  const std::string LOCAL_STOP = "ERROR: Cannot convert between local horizontal projections of different systems or "
+                                 "units\n";
   const Case cases[] = {
       {rec(1, 1, 17, 2), rec(2, 22, 0, 2), 1, "ERROR: Cannot convert between different Horizontal Projections"},
       {rec(0, 0, 0, 4), GEO83, 0, "ERROR: Cannot convert between different Horizontal Projections"},
-      {GEO83, rec(1, 0, 0, 0), 1, sys_geo + "GEOGRAPHIC\n"},
       {rec(1, 1, 17, 2), rec(1, 2, 3104, 2), 1, "ERROR: Cannot convert from\nUTM\n to\nSTATE_PLANE\n"},
-      {rec(1, 1, 17, 2), rec(1, 1, 18, 1), 1, "ERROR: Cannot convert from\nUTM\n to\nUTM\n"},
+      // Units of the other kind than the system's coordinates.
+      {GEO83, rec(1, 0, 0, 2), 1, "ERROR: Units that do not suit the coordinate system: NAD83, GEOGRAPHIC, zone 0, "
+                                  "METERS\n  From: NAD83, GEOGRAPHIC, zone 0, DEGREES\n"},
+      {rec(1, 1, 17, 4), rec(1, 1, 18, 2), 1, "ERROR: Units that do not suit the coordinate system: NAD83, UTM, "
+                                              "zone 17, DEGREES"},
       {GEO83, rec(1, 5, 61, 2), 1, sys_geo + "MERCATOR\n"},
       // Systems of the transformation package have no NAD83 route.
       {rec(1, 5, 61, 2), GEO83, 0, "ERROR: Cannot convert from\nMERCATOR\n to\nGEOGRAPHIC\n"},
       {rec(1, 21, 61, 2), rec(1, 22, 0, 2), 1, "ERROR: Cannot convert from\nSPACE_OBLIQUE_MERCATOR\n to\nLOCAL\n"},
       {rec(1, 22, 0, 2), GEO83, 1, "ERROR: Cannot convert from\nLOCAL\n to\nGEOGRAPHIC\n"},
-      // On a local datum degrees never pass as lengths.
-      {rec(2, 0, 0, 4), rec(2, 22, 0, 2), 1, sys_geo + "LOCAL\n"},
-      {rec(2, 1, 17, 2), rec(2, 0, 0, 4), 1, "ERROR: Cannot convert from\nUTM\n to\nGEOGRAPHIC\n"},
+      // Local coordinates of different systems or units have no conversion.
+      {rec(2, 0, 0, 4), rec(2, 22, 0, 2), 1, LOCAL_STOP + "  From: LOCAL, GEOGRAPHIC, zone 0, DEGREES\n"
+                                                          "  To:   LOCAL, LOCAL, zone 0, METERS\n"},
+      {rec(2, 1, 17, 2), rec(2, 0, 0, 4), 1, LOCAL_STOP},
+      {rec(2, 22, 0, 2), rec(2, 1, 17, 2), 0, LOCAL_STOP},
+      {rec(2, 0, 0, 4), rec(2, 0, 0, 0), 1, LOCAL_STOP},
+      {rec(2, 22, 0, 2), rec(2, 22, 0, 1), 1, LOCAL_STOP},
+      {rec(1, 22, 0, 2), rec(1, 22, 0, 1), 1, LOCAL_STOP + "  From: NAD83, LOCAL, zone 0, METERS\n"},
+      // NAD27 projections whose parameters a record cannot hold, and UTM without a zone.
+      {GEO27, rec(0, 5, 61, 2), 1, "ERROR: No projection parameters for the horizontal projection: NAD27, MERCATOR, "
+                                   "zone 61, METERS\n  From: NAD27, GEOGRAPHIC, zone 0, DEGREES\n"},
+      {rec(0, 9, 30, 2), GEO27, 0, "ERROR: No projection parameters for the horizontal projection: NAD27, "
+                                   "TRANSVERSE_MERCATOR, zone 30, METERS"},
+      {rec(0, 2, 3301, 1), rec(0, 21, 61, 2), 1, "ERROR: No projection parameters for the horizontal projection: "
+                                                 "NAD27, SPACE_OBLIQUE_MERCATOR"},
+      {GEO27, rec(0, 1, 0, 2), 1, "ERROR: Invalid UTM zone: 0\n  From: NAD27, GEOGRAPHIC"},
       // Zones no route knows, found before any point.
       {GEO83, rec(1, 1, 0, 2), 0, "ERROR: Invalid UTM zone: 0\n  From: NAD83, GEOGRAPHIC, zone 0, DEGREES\n"
                                   "  To:   NAD83, UTM, zone 0, METERS\n"},
@@ -78,10 +96,9 @@ TEST(ProjHorizConv, records_that_cannot_meet_stop_the_run) {
 
 TEST(ProjHorizConv, points_stay_as_they_are_where_nothing_is_to_be_done) {
   const std::pair<PROJECTION, PROJECTION> cases[] = {
-      {rec(2, 22, 0, 2), rec(2, 1, 17, 2)},  // local datum, both in lengths
-      {rec(2, 0, 0, 4), rec(2, 0, 0, 0)},    // local datum, both geographic
+      {rec(2, 22, 0, 2), rec(2, 22, 0, 2)},  // one local record
       {rec(1, 1, 17, 2), rec(1, 1, 17, 2)},  {rec(0, 5, 70, 2), rec(0, 5, 71, 2)},
-      {rec(1, 22, 0, 2), rec(1, 22, 0, 1)},
+      {rec(1, 0, 3, 4), rec(1, 0, 5, 4)},    // geographic has no zones
   };
   for (const auto& [from, to] : cases) {
     auto m = model(30.0f);
@@ -247,17 +264,14 @@ TEST(ProjHorizConv, a_point_that_cannot_be_converted_stops_the_run_naming_it) {
        "ERROR: Could not convert the coordinates of point 2 of 3\n  From: NAD83, GEOGRAPHIC, zone 0, DEGREES\n"
        "  To:   NAD83, UTM, zone 17, METERS\n  Point: NaN, 10.0000000\n"
        "  Code: result is not a finite number", 2},
-      // NAD27: the driver's or the routine's status and its meaning. A record has no
-      // projection parameters, so a transverse Mercator of its own has no scale.
-      {GEO27, rec(0, 9, 61, 2), -81.0f, 30.0f, "  Code: 96, projection parameters undefined"},
+      // NAD27: the driver's or the routine's status and its meaning.
       {GEO27, rec(0, 2, 9999, 1), -100.0f, 47.0f, "  Code: 21, illegal state plane zone"},
-      {GEO27, rec(0, 5, 61, 2), 0.0f, 90.0f, "  Code: 53, point cannot be projected", 2},
-      {rec(0, 9, 30, 2), GEO27, 0.0f, 0.0f, "  Code: 1007, input zone code 60 or below for a system other than UTM"},
-      {GEO27, rec(0, 9, 30, 2), 0.0f, 0.0f, "  Code: 1008, output zone code 60 or below for a system other than UTM"},
       {rec(0, 2, 3301, 4), GEO27, 0.0f, 0.0f, "  Code: 1005, input units do not suit the input system"},
       {GEO27, rec(0, 0, 0, 2), 0.0f, 0.0f, "  Code: 1006, output units do not suit the output system"},
-      {rec(0, 0, 0, 5), GEO27, 0.0f, 0.0f, "  Code: 1003, input units outside 0 to 4"},
-      {GEO27, rec(0, 0, 0, 6), 0.0f, 0.0f, "  Code: 1004, output units outside 0 to 4"},
+      // US feet go in as the package's feet, international feet as metres: lengths
+      // either way, which geographic coordinates are not.
+      {rec(0, 0, 0, 5), GEO27, 0.0f, 0.0f, "  Code: 1005, input units do not suit the input system"},
+      {GEO27, rec(0, 0, 0, 6), 0.0f, 0.0f, "  Code: 1006, output units do not suit the output system"},
       {rec(0, 22, 0, 2), GEO27, 0.0f, 0.0f, "  Code: 1001, input system outside 0 to 21"},
       {GEO27, rec(0, 22, 0, 2), 0.0f, 0.0f, "  Code: 1002, output system outside 0 to 21"},
   };
@@ -337,4 +351,137 @@ TEST(ProjHorizConv, nad27_utm_and_state_plane_convert_through_the_transformation
   const auto first = r.screen.find(" ZONE = NORTH DAKOTA    NORTH           \n");
   ASSERT_NE(first, std::string::npos) << r.screen;
   EXPECT_NE(r.screen.find(" INITIALIZATION PARAMETERS (U T M PROJECTION)\n ZONE =  14\n"), std::string::npos);
+}
+
+TEST(ProjHorizConv, nad27_projections_convert_with_the_parameters_given_to_them) {
+  NEED_PROJ_ORACLE();
+  // Mercator on Clarke 1866 with central meridian 75 W (packed degrees-minutes-seconds),
+  // against PROJ with the same ellipsoid and meridian.
+  PROJ_PARAMS merc;
+  merc(5) = -75000000.0;
+  const std::vector<Pt> geo = {{-75.0, 0.0}, {-80.5, 30.25}, {-70.25, -40.5}};
+  std::vector<ProjJob> jobs = {{"+proj=longlat +ellps=clrk66", "+proj=merc +lon_0=-75 +ellps=clrk66", geo, {}}};
+  std::string why;
+  ASSERT_TRUE(run_proj_oracle(jobs, why)) << why;
+  auto m = model(30.0f);
+  double x[3], y[3];
+  for (int i = 0; i < 3; ++i) x[i] = geo[i][0], y[i] = geo[i][1];
+  const StopResult r = run_captured([&] { REPROJECT27(*m, GEO27, rec(0, 5, 61, 2), 3, x, y, nullptr, &merc); });
+  ASSERT_FALSE(r.stopped) << r.screen;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(x[i], jobs[0].out[i][0], 1e-3);
+    EXPECT_NEAR(y[i], jobs[0].out[i][1], 1e-3);
+  }
+}
+
+TEST(ProjHorizConv, nad27_parameters_given_reach_the_package_and_its_codes_stop_the_run) {
+  struct Case {
+    PROJECTION from, to;
+    float x, y;
+    std::string message;
+    int point = 1;
+  };
+  const Case cases[] = {
+      // A transverse Mercator with zero parameters has no scale; a Mercator cannot
+      // project a pole; zones of 60 and below belong to UTM.
+      {GEO27, rec(0, 9, 61, 2), -81.0f, 30.0f, "  Code: 96, projection parameters undefined"},
+      {GEO27, rec(0, 5, 61, 2), 0.0f, 90.0f, "  Code: 53, point cannot be projected", 2},
+      {rec(0, 9, 30, 2), GEO27, 0.0f, 0.0f, "  Code: 1007, input zone code 60 or below for a system other than UTM"},
+      {GEO27, rec(0, 9, 30, 2), 0.0f, 0.0f, "  Code: 1008, output zone code 60 or below for a system other than UTM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    auto m = model(30.0f);
+    PROJ_PARAMS zero_in, zero_out;
+    double x[3] = {-81.0, c.x, -81.0}, y[3] = {30.0, c.y, 30.0};
+    const StopResult r = run_captured([&] { REPROJECT27(*m, c.from, c.to, 3, x, y, &zero_in, &zero_out); });
+    EXPECT_TRUE(r.stopped);
+    EXPECT_NE(r.screen.find(c.message), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find("of point " + std::to_string(c.point) + " of 3"), std::string::npos) << r.screen;
+  }
+}
+
+TEST(ProjHorizConv, nad27_utm_keeps_the_hemisphere_of_the_conversion) {
+  NEED_PROJ_ORACLE();
+  // Zone 56 south of the equator (Sydney), and one point just north of it, on Clarke
+  // 1866: a southern conversion gives every point the southern false northing.
+  const std::vector<Pt> geo = {{151.25, -33.75}, {153.0, -28.5}, {152.0, 0.25}};
+  std::vector<ProjJob> jobs = {
+      {"+proj=longlat +ellps=clrk66", "+proj=utm +zone=56 +south +ellps=clrk66", geo, {}}};
+  std::string why;
+  ASSERT_TRUE(run_proj_oracle(jobs, why)) << why;
+  auto m = model(-30.0f);
+  float x[3], y[3];
+  for (int i = 0; i < 3; ++i) x[i] = static_cast<float>(geo[i][0]), y[i] = static_cast<float>(geo[i][1]);
+  const PROJECTION utm56 = rec(0, 1, 56, 2);
+  const StopResult r = run_captured([&] { PROJ_HORIZ_CONV(*m, GEO27, utm56, 3, x, y); });
+  ASSERT_FALSE(r.stopped) << r.screen;
+  // The package's transverse Mercator series hold to a few centimetres.
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(x[i], jobs[0].out[i][0], 0.05 + 0.06);
+    EXPECT_NEAR(y[i], jobs[0].out[i][1], 0.05 + 1.0);  // float northings near 1e7 m hold 1 m
+  }
+  EXPECT_GT(y[2], 10000000.0f);
+  // Back to geographic the points stay south (the one north of the equator north).
+  const StopResult b = run_captured([&] { PROJ_HORIZ_CONV(*m, utm56, GEO27, 3, x, y); });
+  ASSERT_FALSE(b.stopped) << b.screen;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(x[i], geo[i][0], 2e-5);
+    EXPECT_NEAR(y[i], geo[i][1], 2e-5);
+  }
+}
+
+TEST(ProjHorizConv, nad83_coordinates_convert_in_the_units_of_their_records) {
+  NEED_PROJ_ORACLE();
+  // State plane Maryland (FIPS 1900) in US survey feet, UTM zone 18 in feet and in
+  // metres, geographic in degrees, radians and seconds, in double precision against
+  // PROJ (the same GRS80 formulas); 1 mm is 9e-9 degrees of latitude.
+  const std::vector<Pt> geo = {{-76.5, 39.0}, {-77.25, 38.25}, {-75.75, 39.6}};
+  std::vector<ProjJob> jobs = {
+      {"EPSG:4269", "EPSG:2248", {}, {}},  // NAD83 / Maryland (ftUS), latitude first
+      {"+proj=longlat +ellps=GRS80", "+proj=utm +zone=18 +ellps=GRS80 +units=us-ft", geo, {}},
+  };
+  for (const Pt& p : geo) jobs[0].in.push_back({p[1], p[0]});
+  std::string why;
+  ASSERT_TRUE(run_proj_oracle(jobs, why)) << why;
+  CapturedMessages cap;
+  auto m = model(39.0f);
+  const PROJECTION sp_ft = rec(1, 2, 1900, 1), utm_ft = rec(1, 1, 18, 1), utm_m = rec(1, 1, 18, 2);
+  constexpr double FT = 1200.0 / 3937.0;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    // Geographic to state plane feet and back to geographic degrees.
+    double x[1] = {geo[i][0]}, y[1] = {geo[i][1]};
+    PROJ_HORIZ_CONV(*m, GEO83, sp_ft, 1, x, y);
+    EXPECT_NEAR(x[0], jobs[0].out[i][0], 1e-3 / FT);
+    EXPECT_NEAR(y[0], jobs[0].out[i][1], 1e-3 / FT);
+    double sx[1] = {jobs[0].out[i][0]}, sy[1] = {jobs[0].out[i][1]};
+    PROJ_HORIZ_CONV(*m, sp_ft, GEO83, 1, sx, sy);
+    EXPECT_NEAR(sy[0], geo[i][1], 9e-9);
+    EXPECT_NEAR(sx[0], geo[i][0], 9e-9 / std::cos(geo[i][1] * D2R));
+    // UTM in feet against PROJ, then in metres: the same point.
+    double ux[1] = {geo[i][0]}, uy[1] = {geo[i][1]};
+    PROJ_HORIZ_CONV(*m, GEO83, utm_ft, 1, ux, uy);
+    EXPECT_NEAR(ux[0], jobs[1].out[i][0], 1e-3 / FT);
+    EXPECT_NEAR(uy[0], jobs[1].out[i][1], 1e-3 / FT);
+    const double fx = ux[0], fy = uy[0];
+    PROJ_HORIZ_CONV(*m, utm_ft, utm_m, 1, ux, uy);
+    EXPECT_NEAR(ux[0], fx * FT, 1e-8);
+    EXPECT_NEAR(uy[0], fy * FT, 1e-8);
+    // Geographic degrees, radians and seconds.
+    double gx[1] = {geo[i][0]}, gy[1] = {geo[i][1]};
+    PROJ_HORIZ_CONV(*m, GEO83, rec(1, 0, 0, 0), 1, gx, gy);
+    EXPECT_NEAR(gy[0], geo[i][1] * D2R, 1e-15);
+    PROJ_HORIZ_CONV(*m, rec(1, 0, 0, 0), rec(1, 0, 0, 3), 1, gx, gy);
+    EXPECT_NEAR(gx[0], geo[i][0] * 3600.0, 1e-8);
+  }
+  // International feet are 0.3048 m exactly.
+  double fx[1] = {1000.0}, fy[1] = {3048.0};
+  PROJ_HORIZ_CONV(*m, rec(1, 1, 18, 6), utm_m, 1, fx, fy);
+  EXPECT_DOUBLE_EQ(fx[0], 304.8);
+  EXPECT_DOUBLE_EQ(fy[0], 3048.0 * 0.3048);
+  EXPECT_EQ(cap.screen(), "");
 }

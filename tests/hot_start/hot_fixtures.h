@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -60,6 +62,14 @@ using out_test::H5View;
 using out_test::h5_dataset;
 using out_test::h5_datasets;
 using out_test::numbers;
+
+// The largest magnitude of a step's values, the null value -999 left out.
+inline double largest_magnitude(const std::vector<double>& v) {
+  double m = 0.0;
+  for (double x : v)
+    if (x != -999.0) m = std::max(m, std::fabs(x));
+  return m;
+}
 
 // An initial-condition file written by h5py alone (tests/hot_start/make_ic.py).
 inline void make_ic(const std::filesystem::path& file, const std::vector<std::string>& datasets) {

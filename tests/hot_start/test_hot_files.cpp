@@ -17,9 +17,10 @@ using namespace hot_test;
 
 namespace {
 
-// A 3 x 2 basin (six cells, every one active) through the set-up.
+// A 3 x 2 basin (six cells, every one active) through the set-up; its 2 h reach past
+// the times of the hot starts the tests continue from.
 std::unique_ptr<Model> small_basin(const fs::path& dir, const std::string& cards = "") {
-  write_case(dir, "HYDRO_TIMESTEP 60 sec\nDURATION_RUN 1 hrs\n" + cards, 3, 2);
+  write_case(dir, "HYDRO_TIMESTEP 60 sec\nDURATION_RUN 2 hrs\n" + cards, 3, 2);
   return prestart_case(dir);
 }
 

@@ -1,6 +1,7 @@
 // Hot start through the program: a run that writes its state at a set time, a second
 // run continued from that file, and the same span run in one go; damaged or foreign
-// initial-condition files stop the run naming the file.
+// initial-condition files, and starts at or after the end, stop the run naming them;
+// the interval of the hot-start output and the files half-written by killed runs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+
+#include <unistd.h>
 
 #include "hot_fixtures.h"
 
@@ -46,12 +49,10 @@ double max_abs(const std::vector<double>& a) {
 
 // 0-2 h in one run against 0-1 h with a hot start at 1 h and a run continued from it
 // to 2 h, in a basin of 10 km whose seiche (period about 2000 s) still moves after 2 h.
-// The continued run starts from the stored level and velocity; its first face fluxes
-// are those of the velocities (the file keeps no fluxes), where the run in one go
-// carries the fluxes of its last pressure correction. The outer iterations of the first
-// step remove that difference down to their convergence tolerance, a relative residual
-// of 1e-4: both runs agree to 1e-4 of the largest level and velocity of each output
-// time after 1 h (and within the 1e-4 m and m/s asked of a continued run).
+// The continued run starts from the state the file keeps of the step end, the face
+// fluxes, gradients and eddy viscosity with it, so its steps are those the run in one
+// go takes: both agree to 1e-6 m in level and 1e-5 of the largest velocity at every
+// output time after 1 h.
 TEST(HotStartRun, a_run_continued_from_its_hot_start_matches_the_run_in_one_go) {
   HOT_NEED_H5PY();
   const fs::path whole = started_case("hot_whole", "DURATION_RUN 2 hrs\n");
@@ -65,12 +66,17 @@ TEST(HotStartRun, a_run_continued_from_its_hot_start_matches_the_run_in_one_go) 
   EXPECT_NE(b.out.find("  Time:                            1.00 hrs"), std::string::npos) << b.out;
   EXPECT_NE(b.out.find("Writing Hotstart File at:        1.0000 hrs"), std::string::npos) << b.out;
 
-  // The file: the three flow datasets, one step each at 1.0 h, marked as a hot start;
-  // its level and velocity are bit for bit the state the solution files hold at 1 h.
+  // The file: the three flow datasets, one step each at 1.0 h, marked as a hot start,
+  // and the exact state beside them; its level and velocity are bit for bit the state
+  // the solution files hold at 1 h.
   const fs::path hot = split / "Hot_Start.h5";
   ASSERT_TRUE(fs::exists(hot));
+  std::string state;
+  for (const char* n : {"DPX", "DPY", "DUX", "DUY", "DVX", "DVY", "ETA", "FLUX", "H", "HK", "P", "PK", "U", "UV", "V",
+                        "VIS", "VISK"})
+    state += std::string(";Flow_State/") + n;
   EXPECT_EQ(h5_dataset(hot, "").at("dataset"),
-            "Datasets/Current_Velocity;Datasets/Water_Elevation;Datasets/Water_Pressure");
+            "Datasets/Current_Velocity;Datasets/Water_Elevation;Datasets/Water_Pressure" + state);
   const std::vector<H5View> hv =
       h5_datasets(hot, {"Datasets/Water_Pressure", "Datasets/Water_Elevation", "Datasets/Current_Velocity"});
   for (const H5View& v : hv) {
@@ -113,7 +119,7 @@ TEST(HotStartRun, a_run_continued_from_its_hot_start_matches_the_run_in_one_go) 
       } else {
         // The water still moves, so the comparison shows something.
         EXPECT_GT(max_abs(v1), 5e-4) << f << " step " << s;
-        EXPECT_LT(d, 1e-4 * max_abs(v1)) << f << " step " << s;
+        EXPECT_LE(d, std::string(f) == "basin_wse.h5" ? 1e-6 : 1e-5 * max_abs(v1)) << f << " step " << s;
       }
     }
   }
@@ -197,4 +203,83 @@ TEST(HotStartRun, open_boundaries_ramp_from_the_level_their_cells_had) {
       EXPECT_LT(hi, 0.51) << times[s - 1] << " h";
     }
   }
+}
+
+// A continued run that would start at or after its end, or a date of the initial
+// condition that no start date makes a time of the run, is refused at set-up with the
+// cards and times, before any step or output.
+TEST(HotStartRun, a_start_at_or_after_the_end_is_refused_naming_cards_and_times) {
+  HOT_NEED_H5PY();
+  const fs::path src = started_case("hot_refuse_src", "DURATION_RUN 0.5 hrs\nHOT_START_TIME 0.5\n");
+  ASSERT_EQ(run_tav({"basin.tavcards"}, src).status, 0);
+  const std::string to_end = "ERROR: A continued run starts at or after the end of the run:\n";
+  struct Case {
+    const char* what;
+    std::string cards;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"hot start at the end",
+       COMMON + "INITIAL_CONDITION_FILE Hot_Start.h5\nDURATION_RUN 0.5 hrs\n",
+       {to_end, "  Start time:          0.500 hrs\n", "  The time of the initial condition in ",
+        "Hot_Start.h5\n  DURATION_RUN:        0.500 hrs\n"}},
+      {"hot start after the end",
+       COMMON + "INITIAL_CONDITION_FILE Hot_Start.h5\nDURATION_RUN 0.25 hrs\n",
+       {to_end, "  Start time:          0.500 hrs\n", "  DURATION_RUN:        0.250 hrs\n"}},
+      {"time card after the end",
+       COMMON + "INITIAL_CONDITION_FILE ic.dat\nINITIAL_CONDITION_TIME 3 hrs\nDURATION_RUN 2 hrs\n",
+       {to_end, "  Start time:          3.000 hrs\n  The time of INITIAL_CONDITION_TIME\n",
+        "  DURATION_RUN:        2.000 hrs\n"}},
+      {"date card without a start date",
+       "HYDRO_TIMESTEP 60 sec\nINITIAL_CONDITION_FILE ic.dat\nINITIAL_CONDITION_DATE_TIME 2000-01-01 03:00:00\n"
+       "DURATION_RUN 6 hrs\n",
+       {"ERROR: INITIAL_CONDITION_DATE_TIME needs the start date of the run:\n",
+        "  Give STARTING_DATE_TIME (or STARTING_JDATE) as well"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = scratch_dir("hot_refuse");
+    fs::copy_file(src / "Hot_Start.h5", dir / "Hot_Start.h5");
+    write_file(dir / "ic.dat", tilt_dat(10, 10, 0.1f));
+    write_case(dir, c.cards, 10, 10, 1000.0);
+    const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+    EXPECT_EQ(r.status, 1) << r.out;
+    for (const std::string& l : c.lines) EXPECT_NE(r.out.find(l), std::string::npos) << l << "\n" << r.out;
+    EXPECT_EQ(r.out.find("WRITING GLOBAL OUTPUT"), std::string::npos) << r.out;
+  }
+}
+
+// The interval of the hot-start output takes the unit written on its card.
+TEST(HotStartRun, an_interval_in_minutes_writes_a_hot_start_every_half_hour) {
+  const fs::path dir = started_case("hot_minutes", "DURATION_RUN 1 hrs\nHOT_START_INTERVAL 30 min\n");
+  const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("  Recurring Interval:            0.50 hrs\n"), std::string::npos) << r.out;
+  int writes = 0;
+  for (std::size_t p = r.out.find("Writing Hotstart File at:"); p != std::string::npos;
+       p = r.out.find("Writing Hotstart File at:", p + 1))
+    ++writes;
+  EXPECT_EQ(writes, 2) << r.out;
+  EXPECT_NE(r.out.find("Writing Hotstart File at:        0.5000 hrs"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Writing Hotstart File at:        1.0000 hrs"), std::string::npos) << r.out;
+}
+
+// A hot start left half-written by a run killed during its write is removed at the
+// next write; one of a run that still writes (here the test's own process), and files
+// of other names, stay.
+TEST(HotStartRun, half_written_files_of_killed_runs_are_removed_at_the_next_write) {
+  const fs::path dir = started_case("hot_stale", "DURATION_RUN 0.1 hrs\nHOT_START_TIME 0.1\n");
+  // No process has the number pid_max itself: the run that wrote this is gone.
+  const std::string pid_max = std::to_string(std::stoll(read_file("/proc/sys/kernel/pid_max")));
+  const fs::path gone = dir / ("Hot_Start.h5.writing." + pid_max + ".0");
+  const fs::path running = dir / ("Hot_Start.h5.writing." + std::to_string(::getpid()) + ".0");
+  const fs::path other = dir / "Hot_Start.h5.writing.notes";
+  for (const fs::path& p : {gone, running, other}) write_file(p, "partial");
+  const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_FALSE(fs::exists(gone)) << r.out;
+  EXPECT_NE(r.out.find("Removed a half-written hot start file: "), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::exists(running));
+  EXPECT_TRUE(fs::exists(other));
+  EXPECT_TRUE(fs::exists(dir / "Hot_Start.h5"));
 }

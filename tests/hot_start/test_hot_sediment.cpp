@@ -27,7 +27,7 @@ std::unique_ptr<Model> sediment_basin(const fs::path& dir) {
   auto m = prestart_case(dir);
   SED_DEF& s = m->sed;
   const int nd = m->geo.NCELLSD;
-  s.SEDTRANS = true;
+  s.CALC_SEDIMENT_TRANSPORT = true;
   s.NSED = NSED;
   s.NLAY = NLAY;
   s.SINGLE_GRAIN_SIZE = false;

@@ -73,12 +73,13 @@ TEST(HotCards, every_card_and_alias_sets_its_fields) {
          EXPECT_TRUE(h.HOTOUT && h.HOTTIMEON && !h.HOTINTON);
          EXPECT_FLOAT_EQ(h.HOTTIME, 0.5f);
        }},
-      // The interval cards take hours and ignore what follows the number.
+      // The interval cards take hours unless a unit is written.
       {{"HOT_START_INTERVAL 30 min"},
        [](const HOT_DEF& h) {
          EXPECT_TRUE(h.HOTOUT && h.HOTINTON && !h.HOTTIMEON);
-         EXPECT_FLOAT_EQ(h.HOTINTERVAL, 30.0f);
+         EXPECT_FLOAT_EQ(h.HOTINTERVAL, 0.5f);
        }},
+      {{"HOT_START_INTERVAL 5400 sec"}, [](const HOT_DEF& h) { EXPECT_FLOAT_EQ(h.HOTINTERVAL, 1.5f); }},
       {{"AUTO_HOT_START_INTERVAL 2"}, [](const HOT_DEF& h) { EXPECT_FLOAT_EQ(h.HOTINTERVAL, 2.0f); }},
       {{"HOT_START_OUTPUT_INTERVAL 4"}, [](const HOT_DEF& h) { EXPECT_FLOAT_EQ(h.HOTINTERVAL, 4.0f); }},
   };
@@ -97,11 +98,15 @@ TEST(HotCards, every_card_and_alias_sets_its_fields) {
   EXPECT_FALSE(offer_card_line(*m, "HOT_START 1", HOT_CARDS));
 }
 
-TEST(HotCards, an_interval_that_is_no_number_stops_naming_the_card) {
-  CapturedMessages cap;
-  auto m = defaults_in(cap.dir());
-  EXPECT_THROW(offer_card_line(*m, "HOT_START_INTERVAL often", HOT_CARDS), RunStop);
-  EXPECT_NE(cap.screen().find("HOT_START_INTERVAL often"), std::string::npos) << cap.screen();
+// An interval that is no number, or in a unit that is no time, stops the run naming
+// the card.
+TEST(HotCards, an_interval_that_is_no_number_or_no_time_stops_naming_the_card) {
+  for (const char* line : {"HOT_START_INTERVAL often", "HOT_START_INTERVAL 30 m"}) {
+    CapturedMessages cap;
+    auto m = defaults_in(cap.dir());
+    EXPECT_THROW(offer_card_line(*m, line, HOT_CARDS), RunStop) << line;
+    EXPECT_NE(cap.screen().find(line), std::string::npos) << cap.screen();
+  }
 }
 
 // The date card takes the start date of the cards wherever it stands.

@@ -347,7 +347,8 @@ TEST_F(CardFiles, boundary_id_card_errors) {
     std::string line, next, want;
   };
   const Case cases[] = {
-      {"X 'a.txt' 1", "", "\nERROR: Unsupported Boundary ID File type:\n1\n  File must be *.h5, *.2dm, or *.bid\n"},
+      {"X 'a.txt' 1", "",
+       "\nERROR: Unsupported Boundary ID File type:\n" + dirname_ + "a.txt\n  File must be *.h5, *.2dm, or *.bid\n"},
       {"X 'nofile.bid' 3", "", "\nERROR: Could not find Boundary ID file:\n" + dirname_ + "nofile.bid\n"},
       {"X 'bnd.bid'", "3", "\nERROR: Invalid Card Specification:\nX 'bnd.bid'\n  Missing Card Value\n"},
       {"X 'bnd.bid' two", "",
@@ -377,7 +378,11 @@ TEST(BoundaryPathId, number_at_the_end_of_the_path) {
       {"Grid/Boundaries#9/String", true, 1},  // scanning stops at the last "/"
       {"String#3", true, 3},
       {"Grid/String #x", false, 1},
-      {"Grid/String (5", false, 1},
+      {"Flow(1)#7", true, 7},   // the "#" is met first from the end
+      {"Grid/String (5", true, 1},  // a bracket that is never closed names no id
+      {"Grid/String ()", true, 1},  // nor does an empty one
+      {"Cells (2)()", true, 2},     // ... and the scan goes on before it
+      {"Grid/String (x)", false, 1},
   };
   for (const auto& c : cases) {
     int id = 0;

@@ -13,6 +13,7 @@
 #include "geospatial/mesh_geometry.h"
 #include "interpolation/interpolation.h"
 #include "model/model.h"
+#include "support/grid_models.h"
 #include "support/test_support.h"
 
 // Columns 10, 10, 20 m wide, rows 5, 10, 5 m high, all wet.
@@ -49,24 +50,11 @@ inline const char* const TEL_STEP3 =
     "3  25  5 10 10   2 0  0 0  0 0  1 0   1.0\n";
 
 inline std::unique_ptr<Model> read_cart(const std::filesystem::path& dir, const std::string& text) {
-  auto m = std::make_unique<Model>();
-  GEO_DEFAULT(*m);
-  write_file(dir / "grid.cart", text);
-  m->geo.GRDFILE = (dir / "grid.cart").string();
-  READ_GRID_CART(*m);
-  GEO_INIT_CART(*m);
-  return m;
+  return read_cart_grid(dir, text, true);
 }
 
 inline std::unique_ptr<Model> read_tel(const std::filesystem::path& dir, const std::string& text) {
-  auto m = std::make_unique<Model>();
-  GEO_DEFAULT(*m);
-  write_file(dir / "grid.tel", text);
-  m->geo.TELFILE = (dir / "grid.tel").string();
-  m->geo.IGRIDTYPE = GRID_TELESCOPING;
-  READ_TEL(*m);
-  GEO_INIT_CART(*m);
-  return m;
+  return read_tel_grid(dir, text, true);
 }
 
 // Two quadrilaterals side by side, 1 m and 3 m wide and 1 m high: nodes 1..3 along

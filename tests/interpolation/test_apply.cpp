@@ -89,7 +89,7 @@ TEST(ApplySourceList, extrapolated_and_negative_targets_follow_the_mode) {
   }
 }
 
-TEST(ApplyGridCorner, corners_clamp_at_the_last_column_and_pairs_with_mixed_signs_transfer_nothing) {
+TEST(ApplyGridCorner, corners_clamp_at_the_last_column_unset_anchors_fill_and_mixed_signs_transfer_nothing) {
   // 3 x 2 grid of values 10 i + j.
   Array2<float> g(3, 2, 0.0f), gy(3, 2, 0.0f);
   Array2<int> wet(3, 2, 1);
@@ -98,8 +98,8 @@ TEST(ApplyGridCorner, corners_clamp_at_the_last_column_and_pairs_with_mixed_sign
       g(i, j) = 10.0f * i + j;
       gy(i, j) = -g(i, j);
     }
-  Array2<int> intp(2, 6, 0);
-  Array2<float> cntp(4, 6, 0.0f);
+  Array2<int> intp(2, 7, 0);  // target 7 keeps the unset anchor (0, 0)
+  Array2<float> cntp(4, 7, 0.0f);
   auto set = [&](int t, int i, int j, std::array<float, 4> w) {
     intp(1, t) = i;
     intp(2, t) = j;
@@ -113,17 +113,18 @@ TEST(ApplyGridCorner, corners_clamp_at_the_last_column_and_pairs_with_mixed_sign
   set(6, 2, 1, {0.25f, 0.25f, 0.25f, 0.25f});
   wet(2, 2) = 0;
   wet(3, 1) = -1;
-  Array1<float> out(7, 5.0f), outy(7, 5.0f);
-  INTERP_SCAL_CART2TEL(3, 2, g, wet, intp, cntp, 6, 7, out, -999.0f, 1);
+  Array1<float> out(8, 5.0f), outy(8, 5.0f);
+  INTERP_SCAL_CART2TEL(3, 2, g, wet, intp, cntp, 7, 8, out, -999.0f, 1);
   EXPECT_FLOAT_EQ(out(1), (0.1f * 11 + 0.2f * 21 + 0.4f * 12) / 0.7f);  // (2,2) dry
   EXPECT_FLOAT_EQ(out(2), 32.0f);                                       // (3,1) dry; (3,2) twice
   EXPECT_FLOAT_EQ(out(3), -999.0f);                                     // (2,2) dry
   EXPECT_FLOAT_EQ(out(4), 5.0f);
   EXPECT_FLOAT_EQ(out(5), 5.0f);
   EXPECT_FLOAT_EQ(out(6), (21.0f + 32.0f) / 2.0f);  // (3,1) and (2,2) dry
-  EXPECT_FLOAT_EQ(out(7), 5.0f);  // beyond NINTP
+  EXPECT_FLOAT_EQ(out(7), -999.0f);  // no anchor
+  EXPECT_FLOAT_EQ(out(8), 5.0f);     // beyond NINTP
   wet.fill(1);
-  INTERP_VEC_CART2TEL(3, 2, g, gy, wet, intp, cntp, 6, 7, out, outy, -999.0f, 3);
+  INTERP_VEC_CART2TEL(3, 2, g, gy, wet, intp, cntp, 7, 8, out, outy, -999.0f, 3);
   EXPECT_FLOAT_EQ(out(3), 22.0f);
   EXPECT_FLOAT_EQ(outy(3), -22.0f);
   EXPECT_FLOAT_EQ(outy(2), -(0.1f * 31 + 0.2f * 31 + 0.3f * 32 + 0.4f * 32));

@@ -142,6 +142,8 @@ TEST_F(CommandLine, bad_command_lines_stop_with_a_clear_message) {
       {{card, sim, "3", "1", "1", "1.5"}, " ERROR: Bed elevation method is not an integer: 1.5\n"},
       {{card, sim, "0"}, " ERROR: Steering interval must be greater than zero\n"},
       {{d_ + "old.flp"}, " ERROR: Flow files of the earlier kind (flp) are not supported: " + d_ + "old.flp\n"},
+      // An interval couples the waves: a card file with one and no simulation file.
+      {{d_ + "interval.tavcards"}, " ERROR: A steering interval is given but no TAV-Wave Sim File is named\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(refused(c.args), c.want) << c.args.back();
 }
@@ -270,7 +272,8 @@ TEST(CouplingCards, interval_files_and_datasets) {
   EXPECT_EQ(m.steer.STEER_INTERVAL, 1800.0f);
   EXPECT_TRUE(steering_card(m, "STEERING_INTERVAL 2"));
   EXPECT_EQ(m.steer.STEER_INTERVAL, 7200.0f);
-  EXPECT_FALSE(m.tav.WAVEFLAG);
+  EXPECT_TRUE(m.tav.WAVEFLAG);  // an interval couples the waves
+  EXPECT_EQ(m.tav.noptset, 3);
 
   EXPECT_TRUE(steering_card(m, "WAVE_DISS_DATASET waves.h5 'Datasets/Wave Diss'"));
   EXPECT_EQ(m.steer.WAVE_DISS_PATH, "Datasets/Wave Diss");

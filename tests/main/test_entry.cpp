@@ -42,8 +42,8 @@ TEST(Entry, an_implicit_run_reads_its_cards_and_reports_the_unknown_ones) {
   const CaseRun run = run_case(
       "TAV_VERSION 4.5\n"
       "! a comment\n"
-      "STEERING_INTERVAL 2\n"
-      "TAV-STEERING_INTERVAL 2\n"
+      "TEMPORAL_WAVE_INTERPOLATION OFF\n"
+      "WAVE_WATER_LEVEL 3\n"
       "WAVE_STRESS_SMOOTH_ITER 2\n"
       "DEBUG_MODE ON\n"
       "NO_SUCH_CARD 1\n"
@@ -52,7 +52,8 @@ TEST(Entry, an_implicit_run_reads_its_cards_and_reports_the_unknown_ones) {
       "AFTER_THE_END 1\n");
   EXPECT_EQ(run.r.status, 0) << run.r.out;
   EXPECT_NE(run.r.out.find("\nNO_SUCH_CARD not found\nsolution_scheme not found\n"), std::string::npos) << run.r.out;
-  EXPECT_EQ(run.r.out.find("STEERING_INTERVAL not found"), std::string::npos);
+  EXPECT_EQ(run.r.out.find("INTERPOLATION not found"), std::string::npos);
+  EXPECT_EQ(run.r.out.find("WAVE_WATER_LEVEL not found"), std::string::npos);
   EXPECT_EQ(run.r.out.find("SMOOTH_ITER not found"), std::string::npos);
   EXPECT_EQ(run.r.out.find("AFTER_THE_END"), std::string::npos);
   EXPECT_NE(run.diag.find("NO_SUCH_CARD not found\n"), std::string::npos);
@@ -75,22 +76,37 @@ TEST(Entry, the_semi_implicit_keyword_is_reported_and_runs_the_implicit_solver) 
 TEST(Entry, runs_the_model_cannot_make_stop_with_an_error) {
   const CaseRun explicit_run = run_case("SOLUTION_SCHEME EXPLICIT\n");
   EXPECT_EQ(explicit_run.r.status, 1);
-  EXPECT_NE(explicit_run.r.out.find(" igridtype =            0\n      using explicit cartesian grid solver\n"
-                                    "\nERROR: The explicit solver is not available"),
-            std::string::npos)
-      << explicit_run.r.out;
+  // The explicit run is set up as far as its settings summary, then stops before the
+  // time loop the model does not have yet.
+  const std::size_t entry = explicit_run.r.out.find(" igridtype =            0\n      using explicit cartesian grid solver\n");
+  const std::size_t summary = explicit_run.r.out.find(" * SETUP INFORMATION *\n");
+  const std::size_t stop = explicit_run.r.out.find("\nERROR: The explicit solver is not available");
+  EXPECT_NE(entry, std::string::npos) << explicit_run.r.out;
+  EXPECT_NE(stop, std::string::npos) << explicit_run.r.out;
+  EXPECT_LT(entry, summary);
+  EXPECT_LT(summary, stop);
   const CaseRun mesh_run = run_case("SOLUTION_SCHEME EXPLICIT\nGRID_FILE bay.2dm\n");
   EXPECT_EQ(mesh_run.r.status, 1);
   EXPECT_NE(mesh_run.r.out.find("\nERROR: Grid Type not supported by the explicit solver\nProgram terminated\n"),
             std::string::npos)
       << mesh_run.r.out;
 
+}
+
+TEST(Entry, a_wave_simulation_file_alone_runs_the_wave_model_between_the_banners) {
+  // A simulation file without a usable first line names the default files, which the
+  // wave run does not find: it stops naming the first one.
   const fs::path dir = scratch_dir("wavealone");
   write_file(dir / "bay.sim", "sim\n");
   const ProcessResult wave = run_tav({"bay.sim"}, dir);
   EXPECT_EQ(wave.status, 1);
-  EXPECT_NE(wave.out.find("ERROR: The spectral wave model is not available"), std::string::npos) << wave.out;
-  EXPECT_NE(read_file(dir / "TAV_DIAG.txt").find("TAV2D, Version"), std::string::npos);
+  EXPECT_NE(wave.out.find("START OF SIMULATION"), std::string::npos) << wave.out;
+  EXPECT_NE(wave.out.find(" TAV-Wave V-3.2, last update 15 May 2014\n"), std::string::npos) << wave.out;
+  EXPECT_NE(wave.out.find("ERROR: Could not find file: options.std"), std::string::npos) << wave.out;
+  EXPECT_EQ(wave.out.find("solution scheme option"), std::string::npos);
+  const std::string diag = read_file(dir / "TAV_DIAG.txt");
+  EXPECT_NE(diag.find("TAV2D, Version"), std::string::npos);
+  EXPECT_NE(diag.find("ERROR: Could not find file: options.std"), std::string::npos);
   fs::remove_all(dir);
 }
 

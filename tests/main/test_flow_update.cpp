@@ -85,7 +85,7 @@ TEST(FlowUpdate, sediment_salinity_and_temperature_levels_follow_their_switches)
     m.time.TIME_WEIGHT = c.weight;
     const int n = 2, nsed = 2, nlay = 3;
     SED_DEF& d = m.sed;
-    d.SEDTRANS = c.on;
+    d.CALC_SEDIMENT_TRANSPORT = c.on;
     d.IBTKMETHOD = c.btk_method;
     d.SINGLE_GRAIN_SIZE = c.single;
     d.NSED = nsed;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "input/card_parsers.h"
 #include "input/reader_test_helpers.h"
 #include "main/prestart.h"
 #include "meteorological/met_lib.h"
@@ -71,6 +72,22 @@ bool card(Model& m, const std::string& line) {
   return offer_card_line(m, line, MET_CARDS);
 }
 
+// The lines through the meteorological card reader as the card loop offers them; the
+// card words it does not know.
+std::vector<std::string> feed(Model& m, const std::vector<std::string>& lines) {
+  CardStream cards;
+  cards.assign(lines, "met.tavcards");
+  std::vector<std::string> unknown;
+  std::string line;
+  while (cards.read_line(line)) {
+    std::string key;
+    if (!card_keyword(line, key)) continue;
+    cards.CARDNAME = key;
+    if (!MET_CARDS(m, cards)) unknown.push_back(key);
+  }
+  return unknown;
+}
+
 }  // namespace
 
 TEST(MetCards, values_units_and_clamps_of_the_cards) {
@@ -127,6 +144,85 @@ TEST(MetCards, rain_only_and_evaporation_only_curves_are_refused_naming_the_card
     expect_stop([&] { offer_card_line(*m, c, MET_CARDS); },
                 {"ERROR: Card not available in this version of the model: " + std::string(c).substr(0, std::string(c).find(' '))},
                 c);
+  }
+}
+
+TEST(MetBlocks, every_block_is_read_to_its_end_card_whatever_its_length) {
+  auto m = std::make_unique<Model>();
+  MET_DEFAULT(*m);
+  const MET_DEF& t = m->met;
+  CapturedMessages cap;
+  // Cards past the fourth line of a field block, its projection among them, are the
+  // block's; the card after the end card is the card loop's again.
+  std::vector<std::string> unknown =
+      feed(*m, {"WIND_PRESSURE_SINGLE_BEGIN", "  FILE wp.txt", "  ! the grid of the field",
+                "  GRID_PARAMETERS 3 4 10 100 1 2", "  TIME_INCREMENT 1 hrs", "  XY_FILE points.xy",
+                "  DEFAULT_PRESSURE 100500", "  OUTPUT_GRID_FILE g.xyz", "  HORIZONTAL_PROJECTION_BEGIN",
+                "    DATUM NAD83", "    SYSTEM UTM", "    ZONE 18", "    UNITS FEET", "  HORIZONTAL_PROJECTION_END",
+                "WIND_PRESSURE_SINGLE_END", "WIND_FACTOR 2"});
+  EXPECT_TRUE(unknown.empty());
+  EXPECT_EQ(t.WNDFILE, "wp.txt");
+  EXPECT_TRUE(t.WNDXY);
+  EXPECT_EQ(t.WNDXYFILE, "points.xy");
+  EXPECT_FLOAT_EQ(t.PRESDEFAULT, 100500.0f);
+  EXPECT_TRUE(t.WNDGRIDOUT);
+  EXPECT_EQ(t.WNDGRIDFILE, "g.xyz");
+  EXPECT_EQ(t.PROJMET.HORIZ_DATUM, PROJ_NAD83);
+  EXPECT_EQ(t.PROJMET.HORIZ_COORD_SYSTEM, PROJ_UTM);
+  EXPECT_EQ(t.PROJMET.HORIZ_ZONE, 18);
+  EXPECT_EQ(t.PROJMET.HORIZ_UNITS, PROJ_FEET);
+  EXPECT_FLOAT_EQ(t.METWNDFAC, 2.0f);
+  // An Oceanweather block keeps the projection its block gives, past its fourth line.
+  unknown = feed(*m, {"OCEANWEATHER_BEGIN", "  # storm files", "  WIND_FILE met/storm.win",
+                      "  PRESSURE_FILE met/storm.pre", "  HORIZ_PROJ_BEGIN", "    DATUM NAD83", "    SYSTEM GEOGRAPHIC",
+                      "    UNITS RADIANS", "  HORIZ_PROJ_END", "OCEANWEATHER_END"});
+  EXPECT_TRUE(unknown.empty());
+  EXPECT_TRUE(t.PRESFIELD);
+  EXPECT_EQ(t.PROJMET.HORIZ_UNITS, PROJ_RADIANS);
+  // A station block and a wind curve block with their cards beyond 20 and 15 lines.
+  std::vector<std::string> station = {"MET_STATION_BEGIN", "  NAME far"};
+  for (int k = 0; k < 20; ++k) station.push_back("  ! comment " + std::to_string(k));
+  station.insert(station.end(), {"  COORDINATES 50 150", "  POWER_PARAMETER 2", "MET_STATION_END"});
+  std::vector<std::string> curve = {"WIND_CURVE_BEGIN"};
+  for (int k = 0; k < 15; ++k) curve.push_back("  ! comment " + std::to_string(k));
+  curve.insert(curve.end(), {"  ANEMOMETER_HEIGHT 5", "WIND_CURVE_END"});
+  station.insert(station.end(), curve.begin(), curve.end());
+  unknown = feed(*m, station);
+  EXPECT_TRUE(unknown.empty());
+  ASSERT_EQ(t.NMETSTA, 1);
+  EXPECT_FLOAT_EQ(t.METSTA[0].XSTA, 50.0f);
+  EXPECT_FLOAT_EQ(t.METSTA[0].POWERPAR, 2.0f);
+  EXPECT_FLOAT_EQ(t.METANEMHGT, 5.0f);
+  EXPECT_EQ(cap.screen(), "");
+}
+
+TEST(MetBlocks, a_block_without_its_end_card_stops_the_run_naming_the_block_and_its_line) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {{"WIND_FACTOR 1", "WIND_PRESSURE_SINGLE_BEGIN", "  FILE wp.txt"},
+       {"ERROR: Block WIND_PRESSURE_SINGLE_BEGIN without its end card",
+        "  The block begins at line 2 of the card file met.tavcards", "  The card file ends before it",
+        "  End card: WIND_PRESSURE_SINGLE_END or WIND_PRESSURE_END or END"}},
+      {{"OCEANWEATHER_BEGIN", "  WIND_FILE a.win", "END_PARAMETERS"},
+       {"ERROR: Block OCEANWEATHER_BEGIN without its end card", "at line 1 of", "  Line 3: END_PARAMETERS"}},
+      {{"MET_STATION_BEGIN", "  NAME one", "MET_STATION_BEGIN", "  NAME two", "MET_STATION_END"},
+       {"ERROR: Block MET_STATION_BEGIN without its end card", "  Line 3: MET_STATION_BEGIN"}},
+      {{"WIND_CURVE_BEGIN", "  WIND_FACTOR 2", "OCEANWEATHER_END"},
+       {"ERROR: Block WIND_CURVE_BEGIN without its end card", "  Line 3: OCEANWEATHER_END"}},
+      // The projection block inside a block, cut off by its caller's end card.
+      {{"OCEANWEATHER_BEGIN", "  HORIZ_PROJ_BEGIN", "    DATUM NAD83", "OCEANWEATHER_END"},
+       {"ERROR: Block HORIZ_PROJ_BEGIN without its end card", "at line 2 of", "  Line 4: OCEANWEATHER_END"}},
+  };
+  for (const Case& c : cases) {
+    auto m = std::make_unique<Model>();
+    MET_DEFAULT(*m);
+    std::vector<std::string> texts(c.texts.begin(), c.texts.end());
+    const reader_test::Stop s = reader_test::stop_of([&] { feed(*m, c.lines); });
+    EXPECT_TRUE(s.stopped) << c.lines[0];
+    for (const std::string& x : texts) EXPECT_NE(s.screen.find(x), std::string::npos) << x << "\n" << s.screen;
   }
 }
 
@@ -333,7 +429,7 @@ TEST(MetSummary, the_summary_lists_each_input_with_its_settings) {
   EXPECT_EQ(cap.screen(), expected);
 }
 
-TEST(MetSummary, a_wind_field_lists_its_file_and_projection_and_a_curve_takes_its_place) {
+TEST(MetSummary, a_wind_field_lists_its_file_and_projection) {
   auto m = std::make_unique<Model>();
   MET_DEFAULT(*m);
   MET_DEF& t = m->met;
@@ -364,22 +460,7 @@ TEST(MetSummary, a_wind_field_lists_its_file_and_projection_and_a_curve_takes_it
                             "  Wind Field:                   katrina.win\n" +
                                 projection + common + pressure);
   }
-  // With a wind curve as well, the curve's lines stand where the field's would.
-  t.WNDCURVE = true;
-  t.WNDFILE = "speed.xys";
-  t.WNDPATH = "dir.xys";
-  t.NWNDCRV = 25;
-  {
-    CapturedMessages cap;
-    MET_PRINT(*m);
-    EXPECT_EQ(cap.screen(), "\nWind Forcing:                   ON\n"
-                            "  Wind Speed:                   speed.xys\n"
-                            "  Wind Direction:               dir.xys\n"
-                            "    Length of Wind Data:             25\n" +
-                                common + pressure);
-  }
   // A single file's pressure has no lines of its own; a local projection no datum.
-  t.WNDCURVE = false;
   t.WNDFILETYPE = 6;
   t.WNDFILE = "wp.txt";
   PROJ_DEFAULT(t.PROJMET);

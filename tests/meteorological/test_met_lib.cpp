@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "input/reader_test_helpers.h"
@@ -190,4 +191,24 @@ TEST(MetLib, a_missing_yearly_file_or_a_period_without_records_stops_the_run) {
   expect_stop([&] { read(dir, CALENDAR2JULIAN(2012, 6, 1, 0, 0, 0), 24.0); },
               {"ERROR: No valid data found for Met Station:\nABC\n Remove station or replace with another"},
               "all records before the period");
+}
+
+// A field snapshot read from a binary file can hold values that are not numbers; the
+// first one stops the run naming file, time and point, and a finite snapshot passes.
+TEST(MetLib, a_field_value_that_is_not_a_number_stops_the_run_naming_its_point) {
+  Array2<float> u(2, 3, 1.0f), v(2, 3, -1.0f), p(2, 3, 101000.0f);
+  const reader_test::Stop calm = stop_of([&] {
+    MET_CHECK_FIELD_SNAPSHOT("winds.bin", 6.0, "winds", u, &v);
+    MET_CHECK_FIELD_SNAPSHOT("winds.bin", 6.0, "pressures", p, nullptr);
+  });
+  EXPECT_FALSE(calm.stopped) << calm.screen;
+  v(2, 3) = std::nanf("");
+  expect_stop([&] { MET_CHECK_FIELD_SNAPSHOT("winds.bin", 6.0, "winds", u, &v); },
+              {"ERROR: Field winds that are not numbers in: winds.bin", "  Snapshot at 6 hrs, row 2, column 3: 1, NaN"},
+              "wind");
+  p(1, 2) = -std::numeric_limits<float>::infinity();
+  expect_stop([&] { MET_CHECK_FIELD_SNAPSHOT("storm.pre", 12.5, "pressures", p, nullptr); },
+              {"ERROR: Field pressures that are not numbers in: storm.pre",
+               "  Snapshot at 12.5 hrs, row 1, column 2: -Infinity"},
+              "pressure");
 }

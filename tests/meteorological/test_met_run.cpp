@@ -9,9 +9,11 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "boundaries/bnd_fixtures.h"
 #include "flow/flow_imp.h"
 #include "flow/flow_update.h"
 #include "main/timing.h"
@@ -140,4 +142,39 @@ TEST(MetRun, a_pressure_gradient_tilts_the_basin_by_the_inverse_barometer) {
   for (int i = 1; i <= g.NCELLS; ++i) eta.push_back(m->flow.P(i) / m->flow.GRAV);
   // The cells run row by row with x fastest on this full grid.
   EXPECT_NEAR(x_slope(eta), -dpdx / rg, 0.01 * dpdx / rg);
+}
+
+// Wind records that the drag cannot take stop the run, naming the series and the record:
+// a PRYL curve or station series holding a speed or direction that is not a number, and
+// a speed whose stress would overflow.
+TEST(MetRun, wind_records_that_are_not_numbers_stop_the_run_naming_the_record) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::string cards;
+    std::vector<float> speed, dir;
+    std::vector<std::string> texts;
+  } cases[] = {
+      {"a curve speed", "WIND_INPUT_CURVE winds.h5 Wind\n", {10.0f, nan, 10.0f}, {270.0f, 270.0f, 270.0f},
+       {"ERROR: Wind record that is not a number in the wind curve", "  File: ", "winds.h5", "  Path: Wind",
+        "  Record 2 of 3: time 24, speed NaN, direction 270"}},
+      {"a station direction",
+       "MET_STATION_BEGIN\n NAME gauge\n WIND_INPUT_CURVE winds.h5 Wind\n COORDINATES 5000 5000\nMET_STATION_END\n",
+       {10.0f, 10.0f, 10.0f}, {270.0f, 270.0f, -nan},
+       {"ERROR: Wind record that is not a number in the Met Station: gauge", "  Path: Wind",
+        "  Record 3 of 3: time 48, speed 10, direction NaN"}},
+      {"a curve speed beyond the drag", "WIND_INPUT_CURVE winds.h5 Wind\n", {1e20f, 10.0f, 10.0f},
+       {270.0f, 270.0f, 270.0f},
+       {"ERROR: Wind speed too large for the wind drag in the wind curve",
+        "  Record 1 of 3: time 0, speed 1e+20, direction 270"}},
+  };
+  for (const Case& c : cases) {
+    const fs::path dir = scratch_dir("met_nan");
+    pryl_file(dir / "winds.h5",
+              {{"Wind", "Times", {0.0f, 24.0f, 48.0f}}, {"Wind", "Magnitude", c.speed}, {"Wind", "Direction", c.dir}});
+    write_square(dir, c.cards);
+    const ProcessResult r = run_tav({"square.tavcards"}, dir);
+    EXPECT_EQ(r.status, 1) << c.what << "\n" << r.out;
+    for (const std::string& x : c.texts) EXPECT_NE(r.out.find(x), std::string::npos) << c.what << ": " << x << "\n" << r.out;
+  }
 }

@@ -63,7 +63,9 @@ std::string uvp(double u, double v, double p) {
   return std::to_string(u) + " " + std::to_string(v) + " " + std::to_string(p);
 }
 
-std::unique_ptr<Model> set_up(const fs::path& dir, const std::string& cards, const std::string& field) {
+// `said`, when given, receives what the set-up wrote on the screen and in the diagnostics.
+std::unique_ptr<Model> set_up(const fs::path& dir, const std::string& cards, const std::string& field,
+                              std::string* said = nullptr) {
   write_file(dir / "basin.cart", GRID);
   write_file(dir / "wp.txt", field);
   write_file(dir / "basin.tavcards", "GRID_FILE basin.cart\nHYDRO_TIMESTEP 600 sec\nDURATION_RUN 24 hrs\n"
@@ -76,6 +78,7 @@ std::unique_ptr<Model> set_up(const fs::path& dir, const std::string& cards, con
   m->tav.noptset = RUNMODE_FLOW_ALONE;
   CapturedMessages cap;
   PRESTART(*m);
+  if (said) *said = cap.screen() + cap.diag_file();
   return m;
 }
 
@@ -97,6 +100,8 @@ TEST(WindPresFields, cell_wind_pressure_and_stress_follow_the_file_in_time) {
   const Snapshot ramped = [](int k) { return uvp(k, -2.0 * k, 101000.0 + 10.0 * k); };
   const Snapshot undefined = [](int) { return uvp(-9999, -9999, -9999); };
   const Snapshot limits = [](int k) { return uvp(100.0, 1.0, 110000.0); };
+  const Snapshot deep_low = [](int) { return uvp(1.0, 0.0, 97000.0); };
+  const Snapshot below_range = [](int) { return uvp(1.0, 0.0, 84000.0); };
   struct Case {
     const char* what;
     std::string cards;
@@ -120,6 +125,10 @@ TEST(WindPresFields, cell_wind_pressure_and_stress_follow_the_file_in_time) {
        undefined, 2.5, 1.0f, 1.5, 1.5, 100500.0},
       {"values on the range limits count as undefined", "WIND_PRESSURE_SINGLE_FILE wp.txt\nAMB_ATM_PRES 1000\n", limits,
        2.5, 1.0f, 0.0, 0.0, 100000.0},
+      {"the centre of a deep low (970 hPa) is a value like any", "WIND_PRESSURE_SINGLE_FILE wp.txt\n", deep_low, 2.5,
+       1.0f, 1.0, 0.0, 97000.0},
+      {"below any sea-level pressure (840 hPa) counts as undefined", "WIND_PRESSURE_SINGLE_FILE wp.txt\n", below_range,
+       2.5, 1.0f, 1.0, 0.0, 101325.0},
       {"a 5 m anemometer scales each snapshot once", "WIND_PRESSURE_SINGLE_FILE wp.txt\nANEMOMETER_HEIGHT 5\n", ramped,
        2.5, 1.0f, 3.5 * f5, -7.0 * f5, 101035.0},
       {"and the held snapshot is not scaled again", "WIND_PRESSURE_SINGLE_FILE wp.txt\nANEMOMETER_HEIGHT 5\n", ramped,
@@ -144,6 +153,42 @@ TEST(WindPresFields, cell_wind_pressure_and_stress_follow_the_file_in_time) {
       EXPECT_NEAR(t.PRESSATMDX(i), 0.0, 8e-5) << c.what;
       EXPECT_NEAR(t.PRESSATMDY(i), 0.0, 8e-5) << c.what;
     }
+  }
+}
+
+TEST(WindPresFields, field_values_left_out_are_reported_once_per_input) {
+  // A corner point of every snapshot is undefined in its pressure, the opposite one
+  // beyond the range in its wind; the cells take the other points.
+  const fs::path dir = scratch_dir("wpleftout");
+  std::string file;
+  for (int k = 1; k <= 5; ++k)
+    for (int p = 0; p < 9; ++p)
+      file += (p == 0 ? uvp(2.0, 0.0, -9999.0) : p == 8 ? uvp(-150.0, 0.0, 101000.0) : uvp(2.0, 0.0, 101000.0)) + "\n";
+  std::string out;
+  auto m = set_up(dir, "WIND_PRESSURE_SINGLE_FILE wp.txt\n" + std::string(FIELD_GRID), file, &out);
+  {
+    CapturedMessages cap;
+    for (double h : {0.5, 1.5, 2.5, 3.5}) {
+      m->time.SIM_TIME_SEC = h * 3600.0;
+      m->time.SIM_TIME_HOURS = static_cast<float>(h);
+      m->time.RAMP_FACTOR = 1.0f;
+      WINDPRESFIELD_EVAL(*m);
+    }
+    out += cap.screen() + cap.diag_file();
+  }
+  const auto count = [&](const std::string& w) {
+    int n = 0;
+    for (size_t at = out.find(w); at != std::string::npos; at = out.find(w, at + 1)) ++n;
+    return n;
+  };
+  // Once on the screen and once in the diagnostics file, for the five snapshots read.
+  EXPECT_EQ(count("Field winds left out of the interpolation: " + (dir / "wp.txt").string()), 2) << out;
+  EXPECT_EQ(count("Field pressures left out of the interpolation: " + (dir / "wp.txt").string()), 2) << out;
+  EXPECT_NE(out.find("1 of 9 points undefined (-9999) or outside 85000 to 110000"), std::string::npos) << out;
+  EXPECT_NE(out.find("1 of 9 points undefined (-9999) or outside -100 to 100"), std::string::npos) << out;
+  for (int i = 1; i <= m->geo.NCELLS; ++i) {
+    EXPECT_NEAR(m->met.UWIND(i), 2.0, 1e-5) << i;
+    EXPECT_NEAR(m->met.PRESSATM(i), 101000.0, 0.02) << i;
   }
 }
 

@@ -66,7 +66,7 @@ TEST(FieldFiles, oceanweather_header_reals_run_up_to_the_next_label) {
   const fs::path f = cap.dir() / "storm.win";
   write_file(f, FILE_HEAD + owi_header(91, 121, "0.2500", "15.00000", "-99.0000", "200508290600"));
   Model m;
-  m.geo.GRIDPROJ.HORIZ_COORD_SYSTEM = PROJ_GEOGRAPHIC;
+  PROJ_GEOGRAPHIC_NAD83(m.geo.GRIDPROJ);
   m.met.WNDFILETYPE = 0;
   m.met.WNDFILE = f.string();
   WINDPRES_GRID(m);

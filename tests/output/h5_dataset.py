@@ -2,8 +2,9 @@
 
   h5_dataset.py FILE PATH...  prints the file type, then for each dataset a line
                               path=PATH and key=value lines: the dataset's attributes
-                              and null value, its times, the shape of its values,
-                              every step's values, the stored minima and maxima, and
+                              and null value (when it has one), its times, the shape of its values,
+                              every step's values, the filter of the values
+                              (gzip level, or none), the stored minima and maxima, and
                               for a scalar dataset the minima and maxima numpy finds
                               over the values other than the null value
   h5_dataset.py FILE          prints the file type and a line dataset=PATH for every
@@ -30,10 +31,13 @@ def text(v):
 def dataset(d, out):
     for a in sorted(d.attrs):
         out.append("attr." + a + "=" + text(d.attrs[a]))
-    out.append("nullvalue=" + text(d["PROPERTIES"]["nullvalue"][()]))
+    if "PROPERTIES" in d:
+        out.append("nullvalue=" + text(d["PROPERTIES"]["nullvalue"][()]))
     out.append("times=" + text(d["Times"][()]))
     values = d["Values"][()]
     out.append("shape=" + ",".join(str(n) for n in values.shape))
+    stored = d["Values"]
+    out.append("filter=" + ("gzip%s" % stored.compression_opts if stored.compression else "none"))
     for i, step in enumerate(values):
         out.append("values%d=%s" % (i + 1, text(step)))
     out.append("mins=" + text(d["Mins"][()]))

@@ -241,7 +241,7 @@ TEST(CellFailureReport, sediment_section_holds_the_classes_and_the_bed_layers_th
   for (const auto& c : cases) {
     Model m = two_cell_model();
     SED_DEF& d = m.sed;
-    d.SEDTRANS = true;
+    d.CALC_SEDIMENT_TRANSPORT = true;
     d.SINGLE_GRAIN_SIZE = c.single;
     d.NSED = c.single ? 1 : 2;
     d.NLAY = c.nlay;

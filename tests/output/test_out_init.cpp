@@ -148,7 +148,7 @@ TEST(OutputInit, groups_are_written_only_for_what_the_run_computes) {
       // Bed composition of size classes at the morphology times.
       {"size-class sediment", {"TIME_LIST_1 1 0 6 1", "MORPH_OUT_TIMES_LIST 1"},
        [](Model& m) {
-         m.sed.SEDTRANS = true;
+         m.sed.CALC_SEDIMENT_TRANSPORT = true;
          m.sed.SINGLE_GRAIN_SIZE = false;
        },
        [&](const OUT_DEF& o) {

@@ -1,7 +1,9 @@
 // Solution files of whole runs: a closed basin at rest writes its water level and
-// velocities at the times of its list into PRYL files that h5py and h5dump read.
+// velocities at the times of its list into PRYL files that h5py and h5dump read, with
+// or without compression; a run that diverges leaves its debug file.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "output/out_fixtures.h"
@@ -128,4 +130,179 @@ TEST(OutputRun, with_dredging_the_bed_is_written_at_the_water_level_times) {
   for (int mf = 1; mf <= BASIN_FULL_CELLS; ++mf) EXPECT_EQ(change[mf - 1], grid[mf - 1] == -999 ? -999.0 : 0.0);
   EXPECT_EQ(numbers(h5_dataset(dir / "basin_wse.h5", "Simulation/Water_Elevation").at("times")),
             std::vector<double>{1.0});
+}
+
+// Compression on writes the values through deflate; off writes them with no filter,
+// not through a deflate of level 0.
+TEST(OutputRun, compression_off_writes_the_values_with_no_filter) {
+  OUT_NEED_H5PY();
+  for (const char* setting : {"ON", "OFF"}) {
+    const fs::path dir = scratch_dir(std::string("out_compress_") + setting);
+    write_basin(dir, "TAV_VERSION 4\n" + HOURLY_FROM_NOON + "DURATION_RUN 1 hrs\nPRYL_COMPRESSION " + setting + "\n");
+    const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const H5View d = h5_dataset(dir / "basin_wse.h5", "Simulation/Water_Elevation");
+    EXPECT_EQ(d.at("filter"), std::string(setting) == "ON" ? "gzip1" : "none") << setting;
+    EXPECT_EQ(d.at("attr.DatasetCompression"), std::string(setting) == "ON" ? "1" : "-1") << setting;
+  }
+}
+
+// A level step of 5 m against a hump that stands 2 m above the still water, stepped
+// with half-hour steps, diverges. Without DEBUG_MODE the run still leaves the fields
+// of the failed step in the debug file, names it in its stop message, and h5py reads
+// the file.
+TEST(OutputRun, a_diverged_run_leaves_its_debug_file_without_debug_mode) {
+  OUT_NEED_H5PY();
+  const fs::path dir = scratch_dir("out_diverged");
+  const int nx = 20, ny = 3;
+  std::string cart = "GRID_NUMBER_CELLS_X 20\nGRID_NUMBER_CELLS_Y 3\nGRID_RESOLUTION_X 100.0\n"
+                     "GRID_RESOLUTION_Y 100.0\nGRID_DEPTHS_BEGIN\n";
+  std::string level;
+  for (int j = 0; j < ny; ++j) {
+    for (int i = 0; i < nx; ++i) {
+      cart += i == 9 || i == 10 ? "-2 " : "20 ";
+      level += i < 9 ? "5\n" : "0\n";
+    }
+    cart += "\n";
+  }
+  write_file(dir / "hump.cart", cart + "GRID_DEPTHS_END\n");
+  const std::string n = std::to_string(nx * ny);
+  std::string flags, still;
+  for (int k = 0; k < nx * ny; ++k) {
+    flags += "1\n";
+    still += "0 0\n";
+  }
+  write_file(dir / "ic.dat", "DATASET\nOBJTYPE \"grid2d\"\nBEGSCL\nND " + n + "\nNC " + n +
+                                 "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 1 0.0\n" + flags + level +
+                                 "ENDDS\nBEGVEC\nND " + n + "\nNAME \"Current_Velocity\"\nTS 0 0.0\n" + still +
+                                 "ENDDS\n");
+  write_file(dir / "hump.tavcards", "GRID_FILE hump.cart\nINITIAL_CONDITION_FILE ic.dat\nHYDRO_TIMESTEP 1800 sec\n"
+                                    "DURATION_RUN 5 hrs\nEND_PARAMETERS\n");
+  const ProcessResult r = run_tav({"hump.tavcards"}, dir);
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("ERROR: Model is divergent\n  Please check model setup and restart run\n"
+                       "  The fields of the failed step are in the debug file: "),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("hump_diag.h5\n"), std::string::npos) << r.out;
+  ASSERT_TRUE(fs::exists(dir / "hump_diag.h5"));
+  const H5View d = h5_dataset(dir / "hump_diag.h5", "Simulation_diag/Pressure_Debug");
+  EXPECT_EQ(d.at("filetype"), "Pryl");
+  EXPECT_EQ(numbers(d.at("times")).size(), 1u);
+  for (const char* name : {"Water_Elevation_Debug", "Current_Velocity_Debug", "Vx_Norm_Res", "Wet_Debug"})
+    EXPECT_NE(h5_dataset(dir / "hump_diag.h5", "").at("dataset").find(std::string("Simulation_diag/") + name),
+              std::string::npos)
+        << name;
+}
+
+// The output summary names one file for each group the run writes and for the cell
+// areas, super, and Tecplot files, and every file it names is there after the run; a
+// group without output times (here the velocity of the first case) has no line, and
+// the salinity, following the transport times, names the transport file it goes to.
+TEST(OutputRun, the_summary_names_the_files_the_run_writes) {
+  struct Case {
+    std::string cards;
+    std::vector<std::string> lines, absent;
+  };
+  const std::vector<Case> cases = {
+      {"TIME_LIST_1 1 0 2 1\nWSE_OUT_TIMES_LIST 1\nTRANS_OUT_TIMES_LIST 1\nCALC_SALINITY ON\nSALINITY_IC 30\n",
+       {"  Water Level File:             basin_wse.h5", "  Salinity File:                basin_trans.h5"},
+       {"Current Velocity File:", "Transport File:", "Cell Area File:", "Tecplot"}},
+      {"TIME_LIST_1 1 0 2 1\nVEL_OUT_TIMES_LIST 1\nEDDY_OUT_TIMES_LIST 1\nCELL_AREA_OUTPUT ON\n"
+       "GLOBAL_SUPER_FILES ON\nGLOBAL_TECPLOT_FILES ON\n",
+       {"  Current Velocity File:        basin_vel.h5", "  Eddy Viscosity File:          basin_visc.h5",
+        "  Cell Area File:               basin_sol.h5", "  QEL Super File:               basin_sol.sup",
+        "  Tecplot History File:         "},
+       {"Water Level File:", "Salinity File:"}},
+  };
+  for (const Case& c : cases) {
+    const fs::path dir = scratch_dir("out_summary");
+    write_basin(dir, "TAV_VERSION 4\n" + c.cards + "DURATION_RUN 2 hrs\n");
+    const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::size_t from = r.out.find("\nGlobal Output\n");
+    ASSERT_NE(from, std::string::npos) << r.out;
+    const std::string block = r.out.substr(from, r.out.find("\n\n", from + 1) - from);
+    for (const std::string& l : c.lines) EXPECT_NE(block.find("\n" + l), std::string::npos) << l << block;
+    for (const std::string& l : c.absent) EXPECT_EQ(block.find(l), std::string::npos) << l << block;
+    std::istringstream in(block);
+    for (std::string line; std::getline(in, line);) {
+      const std::size_t colon = line.find("File:");
+      if (colon == std::string::npos) continue;
+      const fs::path file = trim(line.substr(colon + 5));
+      EXPECT_TRUE(fs::exists(file.is_absolute() ? file : dir / file)) << line;
+    }
+  }
+}
+
+// A pressure curve with no wind: the meteorological file holds the curve's pressure,
+// the same in every active cell and linear between the curve's points (101325 Pa at
+// 0 h, 100325 Pa from 2 h on), and a gradient of zero.
+TEST(OutputRun, a_pressure_curve_is_written_as_a_uniform_pressure) {
+  OUT_NEED_H5PY();
+  const fs::path dir = scratch_dir("out_pres_curve");
+  write_file(dir / "pres.xys", "XYS 1 3 pressure\n0 101325\n2 100325\n6 100325\n");
+  write_basin(dir, "TAV_VERSION 4\nPRESSURE_CURVE pres.xys\nTIME_LIST_1 1 0 2 1\nWIND_OUT_TIMES_LIST 1\n"
+                   "ATM_PRESS_OUTPUT ON\nATM_PRESS_GRAD_OUTPUT ON\nDURATION_RUN 2 hrs\n");
+  const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("Requested output is not written"), std::string::npos) << r.out;
+  const std::vector<H5View> d = h5_datasets(
+      dir / "basin_met.h5",
+      {"Simulation/Atm_Pressure", "Simulation/Atm_Pressure_GradX", "Simulation/Atm_Pressure_GradY"});
+  EXPECT_EQ(numbers(d[0].at("times")), (std::vector<double>{0, 1, 2}));
+  EXPECT_EQ(d[0].at("attr.DatasetUnits"), "Pa");
+  const double expected[] = {101325.0, 100825.0, 100325.0};
+  for (int s = 1; s <= 3; ++s) {
+    const std::vector<double> p = numbers(d[0].at("values" + std::to_string(s)));
+    ASSERT_EQ(p.size(), static_cast<std::size_t>(BASIN_FULL_CELLS));
+    for (int mf = 1; mf <= BASIN_FULL_CELLS; ++mf) {
+      const bool land = mf == 1 || mf == 12;
+      // Single precision carries 1e5 Pa to about 0.01 Pa.
+      if (land)
+        EXPECT_EQ(p[mf - 1], -999.0) << s << " " << mf;
+      else
+        EXPECT_NEAR(p[mf - 1], expected[s - 1], 0.05) << s << " " << mf;
+    }
+    for (int k = 1; k <= 2; ++k)
+      for (double g : numbers(d[k].at("values" + std::to_string(s)))) EXPECT_TRUE(g == 0.0 || g == -999.0) << g;
+  }
+}
+
+// Output the cards ask for that the run cannot write is said once at set-up: a
+// pressure without pressure input, a pressure without output times of its group, a
+// roughness height that the friction (here Manning's n) does not compute, which the
+// friction file then lacks beside the heights it has.
+TEST(OutputRun, requested_output_that_cannot_be_written_is_warned_of_once) {
+  OUT_NEED_H5PY();
+  struct Case {
+    std::string cards, warning;
+  };
+  const std::vector<Case> cases = {
+      {"TIME_LIST_1 1 0 2 1\nWIND_OUT_TIMES_LIST 1\nATM_PRESS_OUTPUT ON\n",
+       "WARNING: Requested output is not written: Atm_Pressure\n"
+       "  The run has no atmospheric pressure input (a pressure curve or field)\n"},
+      {"PRESSURE_CURVE pres.xys\nATM_PRESS_OUTPUT ON\n",
+       "WARNING: Requested output is not written: Atm_Pressure\n"
+       "  The meteorological output has no output times (WIND_OUT_TIMES_LIST)\n"},
+      {"MANNINGS_N_CONSTANT 0.025\nTIME_LIST_1 1 0 2 1\nROUGHNESS_OUT_TIMES_LIST 1\n"
+       "RIPPLE_ROUGHNESS_HEIGHT_OUTPUT ON\n",
+       "WARNING: Requested output is not written: Roughness_Height_Ripple\n"
+       "  The friction of this run does not compute it (bedform roughness only)\n"},
+  };
+  for (const Case& c : cases) {
+    const fs::path dir = scratch_dir("out_not_written");
+    write_file(dir / "pres.xys", "XYS 1 2 pressure\n0 101325\n6 100325\n");
+    write_basin(dir, "TAV_VERSION 4\n" + c.cards + "DURATION_RUN 2 hrs\n");
+    const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(count(r.out, c.warning), 1) << c.cards << r.out;
+    EXPECT_EQ(count(r.out, "Requested output is not written"), 1) << c.cards << r.out;
+  }
+  const fs::path dir = scratch_dir("out_rough");
+  write_basin(dir, "TAV_VERSION 4\n" + cases[2].cards + "DURATION_RUN 2 hrs\n");
+  ASSERT_EQ(run_tav({"basin.tavcards"}, dir).status, 0);
+  const std::string names = h5_dataset(dir / "basin_fric.h5", "").at("dataset");
+  EXPECT_NE(names.find("Simulation/Roughness_Height_Total"), std::string::npos) << names;
+  EXPECT_EQ(names.find("Roughness_Height_Ripple"), std::string::npos) << names;
 }

@@ -16,6 +16,7 @@
 #include "output/out_fixtures.h"
 #include "output/out_lib.h"
 #include "output/output.h"
+#include "steering/steer_init.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
 
@@ -301,6 +302,38 @@ TEST(SavePoints, a_continuing_run_appends_after_the_earlier_records) {
   EXPECT_EQ(values_of(d[d.size() - 2]).size(), 256u);
   EXPECT_EQ(values_of(d.back()).size(), 45u);
   EXPECT_EQ(d.back().substr(0, 12), " " + fmt_es(m->flow.H(1), 11, 4));
+}
+
+// A run continued from a hot start at 1 h whose water levels ended at 0.5 h writes its
+// output at the start time, where the eddy-viscosity list time 1.05 h lies within a
+// third of the 600 s step and so stands on the output clock. The save points and
+// observation cells of 1 h, which the first run wrote (stamped 1.05 h by that clock),
+// are not written again: every record of 0 to 2 h at 20 minutes stands once.
+TEST(SavePoints, a_continued_run_does_not_write_the_records_of_its_start_again) {
+  const fs::path dir = scratch_dir("savept_start");
+  const std::string cards =
+      "TAV_VERSION 4\nSTARTING_DATE_TIME 2000-01-01 00:00:00\nHYDRO_TIMESTEP 600 sec\n"
+      "TIME_LIST_1 1 0 0.5 0.5\nWSE_OUT_TIMES_LIST 1\nTIME_LIST_2 1 1.05 1.05 1\nEDDY_VISCOSITY_OUT_TIMES_LIST 2\n"
+      "SAVE_POINT P 0 150.0 75.0 HYDRO\nHYDRO_OUTPUT_INTERVAL 1200 sec\n"
+      "TIME_SERIES_OBS_CELLS_BEGIN\n2\nELEV_OBS_CELLS_END\nTIME_SERIES_INCREMENT 1200\n";
+  write_basin(dir, cards + "DURATION_RUN 1 hrs\nHOT_START_TIME 1\n");
+  ASSERT_EQ(run_tav({"basin.tavcards"}, dir).status, 0);
+  write_basin(dir, cards + "DURATION_RUN 2 hrs\nINITIAL_CONDITION_FILE Hot_Start.h5\n");
+  const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::vector<double> every_20_min = {0.0, 1.0 / 3, 2.0 / 3, 1.05, 4.0 / 3, 5.0 / 3, 2.0};
+  auto times = [](const std::vector<std::string>& lines) {
+    std::vector<double> t;
+    for (const std::string& l : lines)
+      if (!l.empty() && std::isdigit(static_cast<unsigned char>(trim(l).front())) && l.find('E') != std::string::npos)
+        t.push_back(values_of(l)[0]);
+    return t;
+  };
+  for (const char* f : {"basin_eta.sp", "basin_eta.txt"}) {
+    const std::vector<double> t = times(lines_of(dir / f));
+    ASSERT_EQ(t.size(), every_20_min.size()) << f << "\n" << read_file(dir / f);
+    for (std::size_t k = 0; k < t.size(); ++k) EXPECT_NEAR(t[k], every_20_min[k], 1e-4) << f << " " << k;
+  }
 }
 
 // The cards: names are cut before quoting, groups are read from one item, unknown and
@@ -612,6 +645,45 @@ TEST(TecplotFiles, wind_curve_and_salinity_add_their_variables) {
     for (double v : values_of(sal[i])) all.push_back(v);
   ASSERT_EQ(all.size(), static_cast<std::size_t>(14 * n));
   for (int i = 1; i <= n; ++i) EXPECT_EQ(block(11, i), 30.0 + 0.25 * i) << i;
+}
+
+// Sediment and the waves of inline wave runs add their variables after the flow's, the
+// sediment on a line of its own, the waves on one line that the two files space and
+// name apart.
+TEST(TecplotFiles, sediment_and_wave_fields_add_their_variables) {
+  const fs::path dir = scratch_dir("tecplot_waves");
+  write_basin(dir, "GLOBAL_TECPLOT_FILES ON\n");
+  auto m = prestart_basin(dir);
+  const int n = m->geo.NCELLSD;
+  m->sed.CALC_SEDIMENT_TRANSPORT = true;
+  m->sed.CT.allocate(n, 0.0f);
+  m->tav.noptset = RUNMODE_FLOW_WAVE_INLINE;
+  WAVE_FLGRID_INIT(*m);
+  for (int i = 1; i <= n; ++i) {
+    m->sed.CT(i) = 0.001f * static_cast<float>(i);
+    m->wavfl.WHGT(i) = 0.5f + 0.125f * static_cast<float>(i);
+    m->wavfl.WANG(i) = -0.25f;
+  }
+  WRITE_TECPLOT_DAT(*m);
+  WRITE_TECPLOT_HIS(*m);
+  const std::vector<std::string> dat = lines_of(dir / "basin_tecplot.dat");
+  const std::vector<std::string> his = lines_of(dir / "basin_tecplot.his");
+  ASSERT_GE(dat.size(), 7u);
+  ASSERT_GE(his.size(), 7u);
+  EXPECT_EQ(dat[3], " ,\"sed\"");
+  EXPECT_EQ(dat[4], " ,\"wavestrx\",\"wavestry\", \"waveh\",\"wavet\",\"waveob\",\"waveangle\",\"wavediss\"");
+  EXPECT_EQ(his[4], " ,\"wavestrx\",\"wavestry\",  \"waveh\",\"wavet\",\"waveob\",\"wavangle\",\"wavediss\"");
+  std::vector<double> all;
+  for (std::size_t i = 7; i < dat.size(); ++i)
+    for (double v : values_of(dat[i])) all.push_back(v);
+  ASSERT_EQ(all.size(), static_cast<std::size_t>((11 + 1 + 7) * n));
+  auto block = [&](int b, int i) { return all[static_cast<std::size_t>(b * n + i - 1)]; };
+  for (int i = 1; i <= n; ++i) {
+    EXPECT_FLOAT_EQ(block(11, i), 0.001f * static_cast<float>(i)) << i;
+    EXPECT_FLOAT_EQ(block(14, i), 0.5f + 0.125f * static_cast<float>(i)) << i;
+    EXPECT_EQ(block(15, i), 1.0) << i;  // periods start at 1 s
+    EXPECT_EQ(block(17, i), -0.25) << i;
+  }
 }
 
 // Station winds go to the QEL files as "wind" and, with the stress output on, "wndstr"

@@ -3,6 +3,7 @@
 // run naming the file and the dataset path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "output/out_fixtures.h"
 #include "output/out_lib.h"
 #include "output/output.h"
+#include "steering/steer_init.h"
 #include "support/mesh_text.h"
 
 namespace fs = std::filesystem;
@@ -63,7 +65,7 @@ TEST(OutputWriters, a_scalar_step_lands_in_the_full_grid_with_its_attributes) {
     EXPECT_EQ(d["attr.DatasetUnits"], "m");
     EXPECT_EQ(d["attr.TimeUnits"], "Hours");
     EXPECT_EQ(d["attr.DatasetLocation"], "0");
-    EXPECT_EQ(d["attr.DatasetCompression"], "0");
+    EXPECT_EQ(d["attr.DatasetCompression"], "-1");  // compression off: no filter
     EXPECT_EQ(numbers(d["attr.Reftime"]), std::vector<double>{2451545.0});
     EXPECT_EQ(numbers(d["nullvalue"]), std::vector<double>{-999.0});
     // 0.1 h is stored as the single-precision time widened, not as the double 0.1.
@@ -195,4 +197,54 @@ TEST(OutputWriters, every_failed_write_stops_the_run_naming_file_and_dataset) {
     }
   }
   EXPECT_FALSE(fs::exists(dir / "new.h5"));
+}
+
+// The roller on the flow cells: its energy is half the roller variable, its forcing and
+// dissipation come from the wave grid by the stored stencils, the forcing turned from
+// the wave grid's axes onto the flow grid's. Here the flow grid is turned 90 degrees
+// against the wave grid, so a forcing along the wave grid's x axis points along the
+// flow grid's negative y axis.
+TEST(OutputWriters, the_roller_reaches_the_wave_file_on_the_flow_grids_axes) {
+  OUT_NEED_H5PY();
+  const fs::path dir = scratch_dir("out_roller");
+  write_basin(dir, "GRID_ANGLE 270\nTAV_VERSION 4\nTIME_LIST_1 1 0 6 1\nWAVE_OUT_TIMES_LIST 1\nROLLER ON\n"
+                   "ROLLER_ENERGY_OUTPUT ON\nROLLER_STRESS_OUTPUT ON\nROLLER_DISSIPATION_OUTPUT ON\n");
+  auto m = std::make_unique<Model>();
+  m->tav.FLOWPATH = dir.string() + "/";
+  m->tav.CASENAME = "basin";
+  m->tav.FLOWFILE = (dir / "basin.tavcards").string();
+  m->tav.noptset = RUNMODE_FLOW_WAVE_INLINE;
+  CapturedMessages cap;
+  PRESTART(*m);
+  ASSERT_TRUE(m->rol.ROL_ON);
+  ASSERT_FLOAT_EQ(m->geo.GRIDANGLE, 90.0f);
+  WAVE_FLGRID_INIT(*m);
+  // A 2 x 2 wave grid at azimuth 0 whose point (1, 1) every flow cell takes.
+  m->steer.NI = m->steer.NJ = 2;
+  m->steer.WAVE_AZIMUTH = 0.0f;
+  ROL_DEF& r = m->rol;
+  for (Array2<float>* a : {&r.SR, &r.ROLDISS, &r.RXRS, &r.RYRS}) a->allocate(2, 2, 0.0f);
+  r.RXRS(1, 1) = 0.02f;
+  r.ROLDISS(1, 1) = 7.0f;
+  for (int i = 1; i <= m->geo.NCELLSD; ++i) {
+    m->wavfl.IJWAVCELL(1, i) = m->wavfl.IJWAVCELL(2, i) = 1;
+    m->wavfl.COEFINTP_WAVFL(1, i) = 1.0f;
+    m->wavfl.SSR(i) = 3.0f;
+  }
+  WRITE_OUTPUT(*m);
+  const std::vector<H5View> d = h5_datasets(
+      dir / "basin_wave.h5", {"Simulation/Roller_Energy", "Simulation/Roller_Stress", "Simulation/Roller_Dissipation"});
+  const std::vector<double> energy = numbers(d[0].at("values1")), stress = numbers(d[1].at("values1")),
+                            diss = numbers(d[2].at("values1"));
+  ASSERT_EQ(stress.size(), 2u * BASIN_FULL_CELLS);
+  for (int mf = 1; mf <= BASIN_FULL_CELLS; ++mf) {
+    const bool land = std::find(BASIN_DRY_LAND.begin(), BASIN_DRY_LAND.end(), mf) != BASIN_DRY_LAND.end();
+    const std::size_t k = static_cast<std::size_t>(mf - 1);
+    if (land) continue;
+    EXPECT_EQ(energy[k], 1.5) << mf;
+    EXPECT_NEAR(stress[2 * k], 0.0, 1e-8) << mf;
+    EXPECT_FLOAT_EQ(stress[2 * k + 1], -0.02) << mf;
+    EXPECT_EQ(diss[k], 7.0) << mf;
+  }
+  EXPECT_EQ(d[1].at("attr.DatasetUnits"), "m/s");
 }

@@ -139,8 +139,10 @@ TEST(SalCards, cards_without_effect_are_read_and_remembered) {
   EXPECT_EQ(s.SAL_STR(1).SALPATH, "Sal");
 }
 
-// A block ends at its end card, or after ten lines that are not blank.
-TEST(SalCards, a_boundary_block_ends_at_its_end_card_or_after_ten_lines) {
+// A block ends at its end card, however many lines come before it: a card on its 14th
+// line is still the block's, and its end card never reaches the card loop. The card
+// file or the cards ending first stop the run, naming the block and the lines.
+TEST(SalCards, a_boundary_block_is_read_to_its_end_card) {
   for (const char* end : {"SALINITY_BOUNDARY_END", "SALT_BOUNDARY_END", "END"}) {
     Model m;
     SAL_DEFAULT(m);
@@ -152,10 +154,31 @@ TEST(SalCards, a_boundary_block_ends_at_its_end_card_or_after_ten_lines) {
   Model m;
   SAL_DEFAULT(m);
   std::string text = "SALINITY_BOUNDARY_BEGIN\n\n";
-  for (int i = 0; i < 10; ++i) text += " ! note\n";
-  text += "CALC_SALINITY ON\n";
-  read_sal_cards(m, text);
+  for (int i = 0; i < 11; ++i) text += " ! note\n";
+  text += " SALINITY_CONSTANT 7\n # more\nSALINITY_BOUNDARY_END\nCALC_SALINITY ON\n";
+  EXPECT_TRUE(read_sal_cards(m, text));
+  ASSERT_EQ(m.sal.NSALSTR, 1);
+  EXPECT_FLOAT_EQ(m.sal.SAL_STR(1).SALBND, 7.0f);
   EXPECT_TRUE(m.sal.SALTRANS);
+
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> texts;
+  };
+  const std::vector<Case> cases = {
+      {"no end card", "CALC_SALINITY ON\nSALINITY_BOUNDARY_BEGIN\n SALINITY_CONSTANT 1\n",
+       {"Block SALINITY_BOUNDARY_BEGIN: the card file ends before its end card SALINITY_BOUNDARY_END",
+        "The block begins at line 2 of case.tavcards"}},
+      {"the cards end first", "SALINITY_BOUNDARY_BEGIN\n SALINITY_CONSTANT 1\nEND_PARAMETERS\n",
+       {"Block SALINITY_BOUNDARY_BEGIN: the cards end (END_PARAMETERS) before its end card SALINITY_BOUNDARY_END",
+        "The block begins at line 1 of case.tavcards", "END_PARAMETERS stands at line 3 of case.tavcards"}},
+  };
+  for (const Case& c : cases) {
+    Model mc;
+    SAL_DEFAULT(mc);
+    expect_stop_with([&] { read_sal_cards(mc, c.text); }, c.texts, c.what);
+  }
 }
 
 TEST(SalCards, other_cards_are_not_salinity_cards) {

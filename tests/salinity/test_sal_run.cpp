@@ -183,3 +183,32 @@ TEST(SalRun, a_continued_run_blends_the_strings_from_the_state_it_starts_from) {
         EXPECT_NEAR(temp[n].v[c], 20.0, 0.05) << temp[n].t << " h, cell " << c + 1;
       }
 }
+
+// A salinity boundary block of many lines is read to its end card: the run goes on with
+// no card left over for the card loop; a block whose end card is missing stops the run
+// before it starts, naming the block.
+TEST(SalRun, a_long_boundary_block_is_read_to_its_end_card) {
+  std::string block = "SALINITY_BOUNDARY_BEGIN\n";
+  for (int i = 0; i < 12; ++i) block += " ! the sea string, note " + std::to_string(i + 1) + "\n";
+  block += " SALINITY_CONSTANT 30\n";
+  for (const bool ended : {true, false}) {
+    const fs::path dir = scratch_dir(ended ? "sal_run_block" : "sal_run_block_open");
+    write_file(dir / "basin.cart", cart_flat(6, 4, 50.0f, 2.0f));
+    write_file(dir / "basin.tavcards", "GRID_FILE basin.cart\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 0.05\n"
+                                       "CALC_SALINITY ON\nWATER_SALINITY 30\n" +
+                                           block + (ended ? "SALINITY_BOUNDARY_END\n" : "") + "END_PARAMETERS\n");
+    const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+    if (ended) {
+      EXPECT_EQ(r.status, 0) << r.out;
+      EXPECT_EQ(r.out.find("not found"), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("salinity cards without effect: SALINITY_BOUNDARY_BEGIN"), std::string::npos) << r.out;
+    } else {
+      EXPECT_EQ(r.status, 1) << r.out;
+      EXPECT_NE(r.out.find("ERROR: Block SALINITY_BOUNDARY_BEGIN: the cards end (END_PARAMETERS) before its end card "
+                           "SALINITY_BOUNDARY_END\n  The block begins at line 6 of basin.tavcards\n"
+                           "  END_PARAMETERS stands at line 20 of basin.tavcards"),
+                std::string::npos)
+          << r.out;
+    }
+  }
+}

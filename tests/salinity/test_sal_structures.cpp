@@ -48,11 +48,13 @@ const char* const GATE = "TIDE_GATE 1 1 8 1.0\n 2 0.6 0.6 0.3 -1.0 1\nTIDE_GATE_
 
 }  // namespace
 
-// A weir of method 1 in cell 3 (sea side east) passing q per metre from west to east,
-// and a culvert from cell 1 to cell 5: the cell downstream of each receives the
-// discharge times the salinity of the side it comes from; the upstream side receives
-// nothing, and the weir's neighbours lose their coupling to it.
-TEST(SalStructures, delivered_water_brings_the_salinity_of_its_source) {
+// A weir of method 1 in cell 3 (sea side east) passing water from west to east, and a
+// culvert from cell 1 to cell 5. Continuity takes each structure's discharge linearised
+// in the corrections of the cells it joins; after a solve moves the levels, each cell
+// the water enters gains exactly the water continuity gave it, with the value of the
+// side it comes from; the sending side gets no term, and the weir's neighbours lose
+// their coupling to it.
+TEST(SalStructures, delivered_water_is_what_continuity_moved_with_the_value_of_its_source) {
   CapturedMessages cap;
   auto mp = channel("sal_struct_terms", std::string(WEIR) + CULVERT);
   Model& m = *mp;
@@ -60,23 +62,49 @@ TEST(SalStructures, delivered_water_brings_the_salinity_of_its_source) {
   const STRUCT_DEF& s = m.strc;
   start_levels(m, {0.5f, 0.5f, 0.5f, 0.2f, 0.2f});
   STRUCT_FLUX(m);
-  const float q = s.QWEIR(1), Q = s.QCULVERT(1), L = 20.0f;
+  const float q = s.QWEIR(1), ddown = s.DQWEIRDZDOWN(1), L = 20.0f;
+  const float Q = s.QCULVERT(1), a = s.DQCVDZUP(1), b = s.DQCVDZDOWN(1), g = f.GRAV;
   ASSERT_GT(q, 0.0f);
   ASSERT_GT(Q, 0.0f);
+  ASSERT_LT(ddown, 0.0f);
+  ASSERT_LT(b, 0.0f);
+
+  // The assembly, with the corrections the culvert's ends stand at, then a solve moving
+  // the levels of the cells beside the structures (corrections in the units of P).
+  f.PP.fill(0.0f);
+  f.PP(ch(1)) = 0.02f * g;
+  f.PP(ch(5)) = -0.01f * g;
+  f.SU.fill(0.0f);
+  f.SP.fill(0.0f);
+  STRUCT_PP(m);
+  const float relax = m.solv.RELAX(8);
+  const std::vector<std::pair<int, float>> solved = {
+      {ch(1), -0.03f}, {ch(2), -0.01f}, {ch(4), 0.015f}, {ch(5), 0.005f}};
+  for (const auto& [c, dz] : solved) f.P(c) += relax * dz * g;
+  STRUCT_FLUX(m);
+
   const std::vector<float> column = {30.0f, 25.0f, 0.0f, 10.0f, 12.0f};
   for (int i = 1; i <= m.geo.NCELLS; ++i) m.sal.SAL(i) = column[(i - 1) % 5];
   m.sal.SUSAL0.fill(0.0f);
   f.SP.fill(0.0f);
   f.ACOEF.fill(1.0f);
   STRUCT_SAL(m);
-  EXPECT_FLOAT_EQ(m.sal.SUSAL0(ch(4)), q * L * 25.0f);
-  EXPECT_FLOAT_EQ(f.SP(ch(4)), -q * L);
-  EXPECT_EQ(m.sal.SUSAL0(ch(2)), 0.0f);
-  EXPECT_EQ(f.SP(ch(2)), 0.0f);
+  STRUCT_SCALAR_SOURCE(m, m.sal.SAL, m.sal.SUSAL0);
+
+  // Into the weir's sea side: its discharge linearised in its own level, 1.5 cm up.
+  const float weir_in = (q + ddown * 0.015f) * L;
+  EXPECT_NEAR(f.SP(ch(4)), -weir_in, 1e-5f * q * L);
+  EXPECT_NEAR(m.sal.SUSAL0(ch(4)), weir_in * 25.0f, 1e-5f * q * L * 25.0f);
+  // Into the culvert's sea end: its own solved correction and the bay end's correction
+  // as the assembly took it.
+  const float culvert_in = Q + a * 0.02f + b * 0.005f;
+  EXPECT_NEAR(f.SP(ch(5)), -culvert_in, 1e-5f * Q);
+  EXPECT_NEAR(m.sal.SUSAL0(ch(5)), culvert_in * 30.0f, 1e-5f * Q * 30.0f);
+  for (int up : {ch(1), ch(2)}) {
+    EXPECT_EQ(m.sal.SUSAL0(up), 0.0f) << up;
+    EXPECT_EQ(f.SP(up), 0.0f) << up;
+  }
   for (int nb : {ch(2), ch(4)}) EXPECT_EQ(f.ACOEF(face_towards(m, nb, ch(3)), nb), 0.0f) << nb;
-  EXPECT_FLOAT_EQ(m.sal.SUSAL0(ch(5)), Q * 30.0f);
-  EXPECT_FLOAT_EQ(f.SP(ch(5)), -Q);
-  EXPECT_EQ(m.sal.SUSAL0(ch(1)), 0.0f);
 }
 
 // Uniform salinity through each structure while the implicit step runs water from the

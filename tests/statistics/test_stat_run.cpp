@@ -1,5 +1,5 @@
 // Statistics through the program: the statistics file of a basin at rest, the datasets
-// of the shipped Cartesian and mesh examples, and the read-back of a continued run.
+// of the shipped Cartesian and mesh examples, and the statistics of a continued run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -121,122 +121,110 @@ TEST(StatRun, the_shipped_examples_write_every_flow_dataset_of_their_grid) {
 namespace {
 
 const std::string COMMON = "HYDRO_TIMESTEP 60 sec\nSTARTING_DATE_TIME 2000-01-01 00:00:00\n";
+// Writes at 0 and 1.5 h: a hot start at 1 h lies inside the second period.
+const std::string WINDOW = "FLOW_STATISTICS 0 1.5 1\n";
 
 // The 10 x 10 basin of 1 km cells from a tilted level at rest, whose seiche moves
-// through the first hour; run to 1 h with a hot start there and the given cards.
-fs::path first_run(const std::string& tag, const std::string& cards) {
+// through the first hours, with the given cards.
+fs::path seiche_case(const std::string& tag, const std::string& cards) {
   const fs::path dir = scratch_dir(tag);
   write_file(dir / "ic.dat", hot_test::tilt_dat(10, 10, 0.1f));
-  hot_test::write_case(dir, COMMON + "INITIAL_CONDITION_FILE ic.dat\nDURATION_RUN 1 hrs\nHOT_START_TIME 1\n" + cards,
-                       10, 10, 1000.0);
+  hot_test::write_case(dir, COMMON + "INITIAL_CONDITION_FILE ic.dat\n" + cards, 10, 10, 1000.0);
+  return dir;
+}
+
+// The seiche run to 1 h with a hot start there.
+fs::path first_run(const std::string& tag, const std::string& cards) {
+  const fs::path dir = seiche_case(tag, "DURATION_RUN 1 hrs\nHOT_START_TIME 1\n" + cards);
   const ProcessResult r = run_tav({"basin.tavcards"}, dir);
   EXPECT_EQ(r.status, 0) << r.out;
   return dir;
 }
 
-// The run continued from the hot start at 1 h, through the set-up only.
-std::unique_ptr<Model> continued(const fs::path& dir, const std::string& cards) {
-  hot_test::write_case(dir, COMMON + "INITIAL_CONDITION_FILE Hot_Start.h5\nDURATION_RUN 2 hrs\n" + cards, 10, 10,
+// The card file of the run continued from `ic` to 2 h.
+void continue_from(const fs::path& dir, const std::string& ic, const std::string& cards) {
+  hot_test::write_case(dir, COMMON + "INITIAL_CONDITION_FILE " + ic + "\nDURATION_RUN 2 hrs\n" + cards, 10, 10,
                        1000.0);
-  return hot_test::prestart_case(dir);
 }
 
 }  // namespace
 
-// A run that kept flow statistics from 0.25 h (writes at 0.25, 0.5, 0.75 and 1 h),
-// continued at 1 h inside the global window of 0 to 2 h: the accumulators the
-// read-back restores equal the first time step of their datasets; the others start
-// from their set-up values. The continued run then appends its write at 2 h, whose
-// maxima are at least those it started from.
-TEST(StatReadBack, a_continued_run_restores_the_first_written_step) {
+// 0-2 h in one run against 0-1 h and a run continued from its hot start: the hot start
+// carries the sums, extremes and sample count of the period in progress, so the write
+// at 1.5 h of the continued run holds the whole period 0-1.5 h. Every dataset equals
+// that of the run in one go within 1e-5 of its largest value.
+TEST(StatHotStart, statistics_continued_across_a_hot_start_equal_those_of_one_run) {
   STAT_NEED_H5PY();
-  const fs::path dir = first_run("stat_readback", "FLOW_STATISTICS 0.25 0.5 1\n");
-  const fs::path file = stat_file(dir);
-  CapturedMessages cap;
-  auto m = continued(dir, "GLOBAL_STATISTICS 0 2 1\n");
-  const STAT_DEF& s = m->stat;
-  EXPECT_EQ(cap.screen().find("statistics file"), std::string::npos) << cap.screen();
+  const fs::path whole = seiche_case("stat_whole", "DURATION_RUN 2 hrs\n" + WINDOW);
+  const ProcessResult a = run_tav({"basin.tavcards"}, whole);
+  ASSERT_EQ(a.status, 0) << a.out;
+  const fs::path split = first_run("stat_split", WINDOW);
+  continue_from(split, "Hot_Start.h5", WINDOW);
+  const ProcessResult c = run_tav({"basin.tavcards"}, split);
+  ASSERT_EQ(c.status, 0) << c.out;
+  // The write at 0 h closed its period; the 60 steps of the first hour followed.
+  EXPECT_NE(c.out.find(" Read Flow statistics in progress: 60 samples\n"), std::string::npos) << c.out;
+  EXPECT_EQ(c.out.find("statistics restart"), std::string::npos) << c.out;
 
-  std::vector<std::string> names;
-  std::vector<std::string> paths;
-  for (const StatDataset& d : STAT_CATALOGUE())
-    if (d.readback > 0 && d.group == StatGroup::FLOW) {
-      names.push_back(std::string(d.name));
-      paths.push_back("Simulation/" + names.back());
-    }
-  ASSERT_EQ(names.size(), 8u);
-  const std::vector<H5View> views = h5_datasets(file, paths);
-  const GEO_DEF& g = m->geo;
-  bool steps_differ = false;
+  const std::vector<std::string> names = dataset_names(stat_file(whole));
+  ASSERT_EQ(names.size(), 33u);
+  EXPECT_EQ(dataset_names(stat_file(split)), names);
+  const std::vector<H5View> one = h5_datasets(stat_file(whole), names), two = h5_datasets(stat_file(split), names);
   for (std::size_t k = 0; k < names.size(); ++k) {
-    const StatDataset* d = nullptr;
-    for (const StatDataset& e : STAT_CATALOGUE())
-      if (e.name == names[k]) d = &e;
-    EXPECT_EQ(numbers(views[k].at("times")), (std::vector<double>{0.25, 0.5, 0.75, 1.0})) << names[k];
-    const StatStep first{numbers(views[k].at("values1"))}, second{numbers(views[k].at("values2"))};
-    steps_differ = steps_differ || first.v != second.v;
-    for (int p = 1; p <= g.NCELLSFULL; ++p) {
-      const int i = g.IDMAP(p);
-      if (d->y) {
-        EXPECT_EQ((s.*(d->x))(i), first.x(p)) << names[k] << " " << p;
-        EXPECT_EQ((s.*(d->y))(i), first.y(p)) << names[k] << " " << p;
-      } else {
-        EXPECT_EQ((s.*(d->x))(i), first.at(p)) << names[k] << " " << p;
-      }
-    }
+    EXPECT_EQ(numbers(one[k].at("times")), (std::vector<double>{0.0, 1.5})) << names[k];
+    EXPECT_EQ(numbers(two[k].at("times")), (std::vector<double>{0.0, 1.5})) << names[k];
+    const std::vector<double> x = numbers(one[k].at("values2")), y = numbers(two[k].at("values2"));
+    ASSERT_EQ(x.size(), y.size()) << names[k];
+    const double tol = 1e-5 * hot_test::largest_magnitude(x);
+    for (std::size_t p = 0; p < x.size(); ++p) EXPECT_LE(std::fabs(x[p] - y[p]), tol) << names[k] << " " << p;
   }
-  EXPECT_TRUE(steps_differ);
-  // The seiche moves: the restored maximum speed is no set-up value.
-  double top = 0.0;
-  for (int i = 1; i <= g.NCELLS; ++i) top = std::max(top, static_cast<double>(s.UVMAX(i)));
-  EXPECT_GT(top, 1e-4);
-  for (int i = 1; i <= g.NCELLS; ++i) {
-    EXPECT_EQ(s.ETAMIN(i), 1.0e20f);
-    EXPECT_EQ(s.ETAMEAN(i), 0.0f);
-    EXPECT_EQ(s.TUVMAX(i), 0.0f);
-  }
-
-  // Through the program: the continued run appends at 2 h.
-  const ProcessResult r = run_tav({"basin.tavcards"}, dir);
-  ASSERT_EQ(r.status, 0) << r.out;
-  const H5View mag = h5_dataset(file, "Simulation/Current_Velocity_Max_Mag");
-  EXPECT_EQ(numbers(mag.at("times")), (std::vector<double>{0.25, 0.5, 0.75, 1.0, 2.0}));
-  const StatStep at_start{numbers(mag.at("values1"))}, at_end{numbers(mag.at("values5"))};
-  for (int p = 1; p <= g.NCELLSFULL; ++p) EXPECT_GE(at_end.at(p), at_start.at(p)) << p;
+  // The seiche moves, every cell stays wet: the comparison shows something.
+  const auto at = [&](const std::string& n) {
+    return numbers(two[std::find(names.begin(), names.end(), n) - names.begin()].at("values2"));
+  };
+  EXPECT_GT(hot_test::largest_magnitude(at("Simulation/Current_Velocity_Max_Mag")), 1e-3);
+  for (double h : at("Simulation/Hydroperiod")) EXPECT_NEAR(h, 1.0, 1e-6);
 }
 
-// Without a statistics file, or with one of another simulation label, the continued
-// run warns and starts from the set-up values; outside the global window it reads
-// nothing and says nothing.
-TEST(StatReadBack, a_missing_file_or_another_label_warns_and_starts_afresh) {
+// A hot-start file without statistics in progress, or written with another window,
+// is still read: the statistics restart at the start time with a warning. A file of
+// another kind (here a level written elsewhere) has none to go on with, and the run's
+// statistics begin without a word.
+TEST(StatHotStart, a_file_without_statistics_or_of_another_window_restarts_them_with_a_warning) {
   STAT_NEED_H5PY();
   struct Case {
     std::string what, first_cards, cards;
-    std::vector<std::string> lines;  // expected on the screen; none: no word of the statistics file
+    std::string line;  // expected on the screen; empty: no word of a restart
   };
   const std::vector<Case> cases = {
-      {"no file", "", "GLOBAL_STATISTICS 0 2 1\n", {"WARNING: Could not open simulation statistics file:\n", "basin_stat.h5\n"}},
-      {"other label",
-       "FLOW_STATISTICS 0.25 0.5 1\n",
-       "GLOBAL_STATISTICS 0 2 1\nSIMULATION_LABEL Other\n",
-       {"WARNING: Invalid dataset in simulation statistics file:\n", "basin_stat.h5\n  Path:\nOther\n"}},
-      // The window's end counts as inside it.
-      {"end of the window",
-       "",
-       "GLOBAL_STATISTICS 0 1 1\n",
-       {"WARNING: Could not open simulation statistics file:\n", "basin_stat.h5\n"}},
-      {"outside the window", "FLOW_STATISTICS 0.25 0.5 1\n", "GLOBAL_STATISTICS 0 0.5 1\n", {}},
+      {"no statistics in the file", "", WINDOW, "  The file holds no Flow statistics in progress\n"},
+      {"another window", WINDOW, "FLOW_STATISTICS 0 2 1\n",
+       "  The statistics window differs from the one the file was written with\n"},
+      {"a file of another kind", "", WINDOW, ""},
   };
   for (const Case& c : cases) {
-    const fs::path dir = first_run("stat_warn", c.first_cards);
-    CapturedMessages cap;
-    auto m = continued(dir, c.cards);
-    const std::string screen = cap.screen();
-    if (c.lines.empty()) {
-      EXPECT_EQ(screen.find("statistics file"), std::string::npos) << c.what << screen;
+    const fs::path dir = first_run("stat_restart", c.first_cards);
+    std::string ic = "Hot_Start.h5";
+    if (c.line.empty()) {
+      ic = "level.h5";
+      std::string level = "0";
+      for (int k = 1; k < 100; ++k) level += ",0";
+      hot_test::make_ic(dir / ic, {"Water_Elevation=" + level});
     }
-    for (const std::string& l : c.lines) EXPECT_NE(screen.find(l), std::string::npos) << c.what << screen;
+    continue_from(dir, ic, c.cards);
+    CapturedMessages cap;
+    auto m = hot_test::prestart_case(dir);
+    const std::string screen = cap.screen();
+    if (c.line.empty()) {
+      EXPECT_EQ(screen.find("statistics restart"), std::string::npos) << c.what << screen;
+    } else {
+      EXPECT_NE(screen.find("WARNING: Flow statistics restart at      1.000 hrs:\n" + c.line), std::string::npos)
+          << c.what << screen;
+      EXPECT_NE(screen.find("  Initial condition file: "), std::string::npos) << c.what << screen;
+    }
     const STAT_DEF& s = m->stat;
+    EXPECT_FALSE(s.FLOWCONT) << c.what;
+    EXPECT_EQ(s.NSTATFLOW, 0) << c.what;
     for (int i = 1; i <= m->geo.NCELLS; ++i) {
       EXPECT_EQ(s.ETAMAX(i), -1.0e20f) << c.what;
       EXPECT_EQ(s.UVMAX(i), 0.0f) << c.what;

@@ -139,7 +139,7 @@ namespace {
 
 // Sediment statistics on the basin with a 60 s step: the group on, with its fields.
 void sediment_on(Model& m, STAT_WINDOW w) {
-  m.sed.SEDTRANS = true;
+  m.sed.CALC_SEDIMENT_TRANSPORT = true;
   m.stat.STATSEDON = true;
   m.stat.STATSED = w;
   STAT_INIT_SED(m);

@@ -455,6 +455,10 @@ TEST(StructCards, refusals_name_the_card_and_the_fault) {
        {"Block SCHEDULE_BEGIN: 3 control elements declared, 1 given"}},
       {"culvert width 0", "CULVERT 1 1 2 2 0 0.0 1.0 -1 -1 10 0.5 0.5 0.5 0.5 0.04 0.02 0 0\n",
        {"Card CULVERT", "Culvert 1: width 0 is not above 0"}},
+      {"culvert shape neither circle nor box",
+       "CULVERT 2 1 2 2 0 1.0 1.0 -1 -1 10 0.5 0.5 0.5 0.5 0.04 0.02 0 0\n 3 4 3 0 1.0 1.0 -1 -1 10 0.5 0.5 0.5 0.5 0.04"
+       " 0.02 0 0\n",
+       {"Card CULVERT", "Culvert 2: barrel shape 3 is not 1 (circular) or 2 (box)", "At line 2"}},
       {"box culvert height 0", "CULVERT_BEGIN\nNUMBER_CULVERTS 1\nWIDTH 1\nLENGTH 5\nCULVERT_END\n",
        {"Block CULVERT_BEGIN", "Culvert 1: height 0 is not above 0"}},
       {"culvert length 0", "CULVERT_BEGIN\nNUMBER_CULVERTS 1\nWIDTH 1\nHEIGHT 1\nCULVERT_END\n",

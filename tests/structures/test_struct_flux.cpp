@@ -104,7 +104,7 @@ TEST(StructFlux, culvert_regimes_both_ways_and_the_flap_gate) {
   };
   const Case cases[] = {
       {"full barrel", 2.0f, 1.5f, CulvertRegime::FULL, full(0.5, 1.0, 0.5), full(0.4, 0.8, 0.5)},
-      {"inlet submerged", 2.0f, 0.5f, CulvertRegime::INLET, inlet(0.5, 1.0), inlet(0.4, 1.0)},
+      {"inlet submerged", 2.6f, 0.5f, CulvertRegime::INLET, inlet(0.5, 1.6), inlet(0.4, 1.6)},
       {"part full, free outfall", 0.9f, -0.5f, CulvertRegime::PART_CRITICAL, critical(0.9), critical(0.9)},
   };
   for (const Case& c : cases)
@@ -142,8 +142,11 @@ TEST(StructFlux, culvert_derivatives_are_those_of_the_discharge) {
   const Case cases[] = {
       {"box full", 2, 2.0f, 1.5f, CulvertRegime::FULL},
       {"box full, from the sea", 2, 1.4f, 2.1f, CulvertRegime::FULL},
-      {"box inlet", 2, 2.0f, 0.5f, CulvertRegime::INLET},
-      {"box inlet, from the sea", 2, 0.4f, 1.9f, CulvertRegime::INLET},
+      {"box inlet", 2, 2.6f, 0.5f, CulvertRegime::INLET},
+      {"box inlet, from the sea", 2, 0.4f, 2.5f, CulvertRegime::INLET},
+      {"box submerging inlet", 2, 2.0f, 0.5f, CulvertRegime::TRANSITION},
+      {"box submerging inlet, friction below", 2, 1.8f, 0.9f, CulvertRegime::TRANSITION},
+      {"box submerging inlet, from the sea", 2, 0.3f, 1.9f, CulvertRegime::TRANSITION},
       {"box friction", 2, 0.9f, 0.8f, CulvertRegime::PART_FRICTION},
       {"box friction, tailwater depth", 2, 0.68f, 0.6f, CulvertRegime::PART_FRICTION},
       {"box friction, from the sea", 2, 0.8f, 0.9f, CulvertRegime::PART_FRICTION},
@@ -153,6 +156,8 @@ TEST(StructFlux, culvert_derivatives_are_those_of_the_discharge) {
       {"circle friction", 1, 0.8f, 0.7f, CulvertRegime::PART_FRICTION},
       {"circle friction, from the sea", 1, 0.55f, 0.7f, CulvertRegime::PART_FRICTION},
       {"circle critical", 1, 0.8f, 0.3f, CulvertRegime::PART_CRITICAL},
+      {"circle submerging inlet", 1, 1.8f, 0.3f, CulvertRegime::TRANSITION},
+      {"circle inlet", 1, 2.8f, 0.3f, CulvertRegime::INLET},
   };
   for (const Case& c : cases) {
     STRUCT_DEF s = one_culvert(c.type, c.type == 1 ? 1.0f : 2.0f, 1.0f, 20.0f, 0);
@@ -296,4 +301,79 @@ TEST(StructFlux, culvert_pass_relaxes_and_needs_both_ends_wet) {
   EXPECT_EQ(m.strc.QCULVERT(1), 0.25f);
   EXPECT_EQ(m.strc.DQCVDZUP(1), 0.0f);
   EXPECT_EQ(m.strc.UVCULVERT(1), 0.0f);
+}
+
+// Sweeping the headwater from just above the invert to far over the soffit, with the
+// tailwater below the invert, part way up the barrel and near its soffit: box and
+// circular barrels keep a finite discharge and finite derivatives, the discharge never
+// falls as the headwater rises and never jumps (between neighbouring levels it moves by
+// no more than its derivatives allow), and no derivative weakens a diagonal.
+TEST(StructFlux, culvert_discharge_is_finite_rising_and_continuous_in_the_headwater) {
+  const float de = 0.005f;
+  for (int type : {1, 2}) {
+    for (float ed : {-0.5f, 0.3f, 0.9f}) {
+      STRUCT_DEF s = one_culvert(type, 1.0f, 1.0f, 10.0f, 0);
+      CulvertDischarge last{};
+      for (float eu = std::max(ed, 0.0f) + 0.06f; eu <= 4.0f; eu += de) {
+        SCOPED_TRACE(::testing::Message() << "type " << type << " tailwater " << ed << " headwater " << eu);
+        const CulvertDischarge d = CULVERT_DISCHARGE(s, 1, eu, ed, 9.81f, 0.05f);
+        ASSERT_TRUE(d.carries);
+        ASSERT_TRUE(std::isfinite(d.q) && std::isfinite(d.dq_bay) && std::isfinite(d.dq_sea));
+        ASSERT_GT(d.q, 0.0f);
+        EXPECT_GE(d.dq_bay, 0.0f);
+        EXPECT_LE(d.dq_sea, 0.0f);
+        if (last.q > 0.0f) {
+          EXPECT_GE(d.q, last.q * (1.0f - 1e-6f));
+          // The derivatives bound a smooth change; a jump exceeds them by far. The floor
+          // covers a step that only rounding moves.
+          const float bound = 1.5f * std::max(d.dq_bay, last.dq_bay) * de + 1e-5f * d.q;
+          EXPECT_LE(d.q - last.q, bound);
+        }
+        last = d;
+      }
+    }
+  }
+}
+
+// A circle on an adverse slope (outlet invert 1.8 m above the inlet's) with its inlet
+// deep under the headwater and the tailwater below the outlet soffit: the critical
+// depth of the head lies above the barrel, so the flow depth is that of the largest
+// discharge, 0.94 D, and the discharge the smaller of that section's critical and
+// friction discharges, both finite.
+TEST(StructFlux, adverse_slope_circle_is_finite) {
+  STRUCT_DEF s = one_culvert(1, 1.0f, 1.0f, 10.0f, 0);
+  s.CULVERTELEVBAY(1) = -2.0f;
+  s.CULVERTELEVSEA(1) = -0.2f;
+  const float eu = 0.5f, ed = 0.0f;
+  const CulvertDischarge d = CULVERT_DISCHARGE(s, 1, eu, ed, 9.81f, 0.05f);
+  ASSERT_TRUE(d.carries);
+  const double r0 = 0.5, y = 0.94, delta = y - r0, b = std::sqrt(r0 * r0 - delta * delta);
+  const double alpha = M_PI - std::acos(delta / r0);
+  const double A = alpha * r0 * r0 - (r0 - y) * b, T = 2.0 * b, P = 2.0 * alpha * r0;
+  const double qc = A * std::sqrt(G * A / T);
+  const double K = 0.5 + 1.0 + 2.0 * G * 10.0 * 0.01 * 0.01 / std::pow(A / P, 1.3333);
+  const double qf = A * std::sqrt(2.0 * G * (eu - ed) / K);
+  EXPECT_NEAR(d.q, std::min(qc, qf), 1e-4 * std::min(qc, qf));
+  EXPECT_TRUE(std::isfinite(d.dq_bay));
+  EXPECT_TRUE(std::isfinite(d.dq_sea));
+  EXPECT_GE(d.dq_bay, 0.0f);
+  EXPECT_LE(d.dq_sea, 0.0f);
+}
+
+// Critical flow whose depth the tailwater sets (the tailwater above the critical depth
+// of the head, little loss so that friction does not control): the discharge grows
+// with the tailwater, and that derivative goes to the upstream end, the downstream end
+// getting none.
+TEST(StructFlux, critical_flow_at_tailwater_depth_keeps_its_derivative_upstream) {
+  STRUCT_DEF s = one_culvert(2, 2.0f, 1.0f, 20.0f, 0);
+  s.CVHEADLOSSBAYENTR(1) = 0.1f;
+  s.CVHEADLOSSSEAEXIT(1) = 0.1f;
+  const float eu = 0.9f, ed = 0.7f;
+  const CulvertDischarge d = CULVERT_DISCHARGE(s, 1, eu, ed, 9.81f, 0.05f);
+  ASSERT_EQ(d.regime, CulvertRegime::PART_CRITICAL);
+  EXPECT_NEAR(d.q, 2.0 * ed * std::sqrt(G * ed), 1e-5 * d.q);
+  const double by_tail = central([&](float x) { return CULVERT_DISCHARGE(s, 1, eu, x, 9.81f, 0.05f).q; }, ed);
+  ASSERT_GT(by_tail, 0.0);
+  EXPECT_NEAR(d.dq_bay, by_tail, 1e-3 * by_tail);
+  EXPECT_EQ(d.dq_sea, 0.0f);
 }

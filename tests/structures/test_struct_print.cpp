@@ -13,12 +13,12 @@ namespace {
 
 // The summary block of a model read from `cards`, as the screen and the diagnostic
 // file show it.
-std::pair<std::string, std::string> summary(const std::string& cards, int mounds = 0) {
+std::pair<std::string, std::string> summary(const std::string& cards) {
   CapturedMessages cap;
   Model m;
+  FLOW_DEFAULT(m);
   STRUCT_DEFAULT(m);
   read_cards(m, cards);
-  if (mounds > 0) m.strc.NUMRUBMOUND = mounds;
   cap.clear_screen();
   STRUCT_PRINT(m);
   return {cap.screen(), cap.diag_file()};
@@ -35,28 +35,30 @@ TEST(StructPrint, summary_lines_by_kind) {
   struct Case {
     const char* what;
     std::string cards;
-    int mounds;
     std::string block;
   };
   const Case cases[] = {
-      {"no structures", "", 0, "  Structures:                   OFF\n"},
-      {"rubble mounds only", "", 2, "  Structures:                   ON\n"},
-      {"three tide gates", "TIDE_GATE 3 0 0 0  1 1 1 1 0 1  1 1 1 1 0 1  1 1 1 1 0 1\n", 0,
+      {"no structures", "", "  Structures:                   OFF\n"},
+      {"rubble mounds only", "RUBBLE_MOUND 2 1 3 4 5 6\n 0.5 0.4 1 1.2 0.35 3\n",
+       "  Structures:                   ON\n    Number of Rubble Mounds:        2\n"
+       "    ID, Cells, Diameter, Porosity, Method\n"
+       "    1      1     0.500     0.400     1.0\n"
+       "    2      2     1.200     0.350     3.0\n"},
+      {"three tide gates", "TIDE_GATE 3 0 0 0  1 1 1 1 0 1  1 1 1 1 0 1  1 1 1 1 0 1\n",
        "  Structures:                   ON\n    Number of Tidal Gates:        3\n"},
-      {"weirs", "WEIR 1 0 1 1 1 1 0 1\n", 0, "  Structures:                   ON\n    Number of Weirs:        1\n"},
+      {"weirs", "WEIR 1 0 1 1 1 1 0 1\n", "  Structures:                   ON\n    Number of Weirs:        1\n"},
       {"culverts",
        "CULVERT 3\n"
        " 1 2 1 0 1.2 1.2 -1.0 -1.2 25 0.5 1.0 0.5 1.0 0.04 0.02 0 180\n"
        " 3 4 2 1 2.0 1.5 -0.5 -0.7 100000 0.5 0.5 0.5 0.5 0.04 0.02 90 -90\n"
        " 5 6 2 0 1.0 1.0 0.0 0.0 12.345 0.126 0.5 0.5 0.5 0.0126 0.0315 45.007 270\n",
-       0,
        std::string("  Structures:                   ON\n    Number of Culverts:            3\n") + CULVERT_HEADINGS +
            "    1    1    1.200  1.200   25.00  -1.00 -1.20 1.00 1.00 0.50 0.50 0.040   0.020     0.00 180.00\n"
            "    2    2    2.000  1.500 *******  -0.50 -0.70 0.50 0.50 0.50 0.50 0.040   0.020    90.00 -90.00\n"
            "    3    2    1.000  1.000   12.35   0.00  0.00 0.50 0.50 0.13 0.50 0.013   0.032    45.01 270.00\n"},
   };
   for (const Case& c : cases) {
-    const auto [screen, diag] = summary(c.cards, c.mounds);
+    const auto [screen, diag] = summary(c.cards);
     EXPECT_EQ(screen, c.block) << c.what;
     EXPECT_EQ(diag, c.block) << c.what;
   }
@@ -116,7 +118,9 @@ TEST(StructProgram, every_kind_prints_the_summary_and_still_water_stays_still) {
                             "    Number of Weirs:        1\n    Number of Culverts:            1\n" +
                             CULVERT_HEADINGS +
                             "    1    1    1.200  1.200   25.00  -1.00 -1.20 1.00 1.00 0.50 0.50 0.040   0.020"
-                            "     0.00 180.00\n  Bottom and Wall Friction\n";
+                            "     0.00 180.00\n    Number of Rubble Mounds:        1\n"
+                            "    ID, Cells, Diameter, Porosity, Method\n"
+                            "    1      1     0.500     0.400     2.0\n  Bottom and Wall Friction\n";
   const std::string still = "   Culvert    1 Flow     0.00000 m^3/s\n";
   for (const std::string& out : {r.out, diag}) {
     EXPECT_NE(out.find(block), std::string::npos) << out;

@@ -98,7 +98,8 @@ TEST(StructSetup, ids_mapped_and_bed_rules_in_order) {
 // Block mode: one mound per marked cell in increasing active order (full cells 1, 6 and
 // 8), porosity from its constant, diameter, base depth and method from datasets at the
 // marked cells only; the method 2 gives Kadlec, 3 Ward and 2.5 Sidiropoulou. The base
-// depth sets the bed higher or lower than before, also at a tide-gate cell.
+// depth sets the bed higher or lower than before, also at a tide-gate cell. The summary
+// gives the range of each property over the mounds.
 TEST(StructSetup, rubble_mounds_from_datasets_and_constants) {
   CapturedMessages cap;
   const fs::path dir = scratch_dir("moundsetup");
@@ -140,6 +141,17 @@ TEST(StructSetup, rubble_mounds_from_datasets_and_constants) {
   EXPECT_FLOAT_EQ(m->geo.ZB(2), -3.0f);  // untouched
   // The gate has no schedule: it stays closed, and the set-up says so.
   EXPECT_NE(cap.screen().find("WARNING: The tide gates have no operation schedule: they stay closed"),
+            std::string::npos)
+      << cap.screen();
+  // The summary gives the ranges over the mounds of the block.
+  cap.clear_screen();
+  STRUCT_PRINT(*m);
+  EXPECT_NE(cap.screen().find("    Number of Rubble Mounds:        3\n"
+                              "    One mound per marked cell:      Min       Max\n"
+                              "      Rock Diameter (m):          0.500     0.500\n"
+                              "      Porosity:                   0.400     0.400\n"
+                              "      Base Depth (m):             1.500     3.000\n"
+                              "      Forchheimer Method:           2.0       3.0\n"),
             std::string::npos)
       << cap.screen();
 }

@@ -1,14 +1,22 @@
-// Terms of the structures in the pressure-correction and momentum systems on a channel
-// of five 20 m cells (the middle row of a 5 x 3 basin, cells 6 to 10 from the west): what a weir or culvert takes from one side it gives to the other,
-// the neighbours of a weir cell lose their coupling to it and the downstream one gets
-// the jet, and a rubble mound of two cells drags, stores and damps as one structure.
+// Terms of the structures in the pressure-correction, momentum and sediment systems on a
+// channel of five 20 m cells (the middle row of a 5 x 3 basin, cells 6 to 10 from the
+// west): what a weir or culvert takes from one side it gives to the other, the
+// neighbours of a weir cell lose their coupling to it and the downstream one gets the
+// jet, and a rubble mound of two cells drags, stores and damps as one structure. The
+// suspended part of each sediment class passes gates, weirs and culverts as salinity
+// does, the rest stays on its side; there is no bed change at gate and weir cells, a
+// rubble mound's change fills its pores, and a gate's bottom is a hard bottom.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "flow/flow_test_support.h"
 #include "boundaries/bnd_terms.h"
+#include "flow/flow_imp.h"
+#include "flow/flow_imp_conv.h"
+#include "flow/flow_update.h"
 #include "flow/flow_wetdry.h"
+#include "main/timing.h"
 #include "structures/struct_flux.h"
 #include "structures/structures.h"
 #include "support/test_support.h"
@@ -44,6 +52,57 @@ int face_towards(const Model& m, int c, int nb) {
   for (int k = 1; k <= m.geo.NCFACE(c); ++k)
     if (m.geo.CELL2CELL(k, c) == nb) return k;
   return 0;
+}
+
+const char* const WEIR = "WEIR 1 1 8 1.0 2 1 0.55 0.4 -1.0 1\n";
+const char* const CULVERT = "CULVERT 1\n 6 10 2 0 0.5 0.5 -1.5 -1.5 20 0.5 1.0 0.5 1.0 0.02 0.02 0 180\n";
+
+// Class ks of the concentrations and suspended fractions by channel column 1..5.
+void set_class(Model& m, int nsed, int ks, const std::vector<float>& c, const std::vector<float>& r) {
+  SED_DEF& s = m.sed;
+  const int nd = m.geo.NCELLSD;
+  if (s.CTK.size2() != nsed) {
+    s.NSED = nsed;
+    s.CTK.allocate(nd, nsed, 0.0f);
+    s.RSK.allocate(nd, nsed, 1.0f);
+  }
+  for (int i = 1; i <= m.geo.NCELLS; ++i) {
+    s.CTK(i, ks) = c[(i - 1) % 5];
+    s.RSK(i, ks) = r[(i - 1) % 5];
+  }
+}
+
+struct Terms {
+  Array1<float> su, sp;
+  Array2<float> acoef;
+};
+
+// The structure terms of salinity phi, and of class ks of the sediment.
+Terms salinity_terms(Model& m, const std::vector<float>& phi) {
+  for (int i = 1; i <= m.geo.NCELLS; ++i) m.sal.SAL(i) = phi[(i - 1) % 5];
+  m.sal.SUSAL0.fill(0.0f);
+  m.flow.SP.fill(0.0f);
+  m.flow.ACOEF.fill(1.0f);
+  STRUCT_SAL(m);
+  STRUCT_SCALAR_SOURCE(m, m.sal.SAL, m.sal.SUSAL0);
+  return {m.sal.SUSAL0, m.flow.SP, m.flow.ACOEF};
+}
+
+// A pressure-correction assembly whose solve moves no level, after the discharges of
+// the current levels: the structures moved exactly those discharges.
+void solve_at_rest(Model& m) {
+  m.flow.SU.fill(0.0f);
+  m.flow.SP.fill(0.0f);
+  m.flow.PP.fill(0.0f);
+  STRUCT_PP(m);
+  STRUCT_FLUX(m);
+}
+Terms sediment_terms(Model& m, int ks) {
+  m.flow.SU.fill(0.0f);
+  m.flow.SP.fill(0.0f);
+  m.flow.ACOEF.fill(1.0f);
+  STRUCT_CTK(m, ks);
+  return {m.flow.SU, m.flow.SP, m.flow.ACOEF};
 }
 
 }  // namespace
@@ -90,6 +149,30 @@ TEST(StructTerms, pressure_correction_takes_from_one_side_what_it_gives_the_othe
   const float out1 = -(f.SU(ch(1)) + f.SP(ch(1)) * f.PP(ch(1)));  // Q + a PP1 + b PP5 of the bay end
   const float in5 = f.SU(ch(5)) + f.SP(ch(5)) * f.PP(ch(5));      // the same seen from the sea end
   EXPECT_NEAR(out1, in5, 1e-5f * std::fabs(out1));
+}
+
+// A step computed again starts the culvert from the discharge the accepted step ended
+// with, not from that of the failed attempt: the refresh of the retry moves it half way
+// from there to the law's discharge of the restored levels.
+TEST(StructTerms, a_step_computed_again_starts_the_culvert_from_the_accepted_discharge) {
+  CapturedMessages cap;
+  auto mp = channel("struct_retry", "CULVERT 1\n 6 10 2 0 0.5 0.5 -1.5 -1.5 20 0.5 1.0 0.5 1.0 0.02 0.02 0 180\n");
+  Model& m = *mp;
+  set_levels(m, {0.5f, 0.5f, 0.5f, 0.2f, 0.2f});
+  m.flow.P1 = m.flow.P;
+  TIMING(m);
+  FLOW_IMP(m);
+  FLOW_UPDATE(m);
+  const float accepted = m.strc.QCULVERT(1);
+  ASSERT_GT(accepted, 0.0f);
+
+  TIMING(m);
+  m.strc.QCULVERT(1) = 40.0f;  // what a diverging attempt left
+  FLOW_RECALCULATE(m);
+  const FLOW_DEF& f = m.flow;
+  const float law =
+      CULVERT_DISCHARGE(m.strc, 1, f.P1(ch(1)) / f.GRAV, f.P1(ch(5)) / f.GRAV, f.GRAV, f.HMIN).q;
+  EXPECT_FLOAT_EQ(m.strc.QCULVERT(1), 0.5f * (accepted + law));
 }
 
 // The same weir in momentum: both neighbours lose their coupling to the weir cell, the
@@ -183,4 +266,103 @@ TEST(StructTerms, structures_seed_the_ponding_mark_on_both_sides) {
   EXPECT_EQ(ipond(ch(4)), 0);
   EXPECT_EQ(ipond(ch(1)), 1);
   EXPECT_EQ(ipond(ch(5)), 1);
+}
+
+// Everything suspended: the terms are salinity's, also where a side holds nothing
+// (the weir's upstream side carries 0, column 3 being the dry weir cell).
+TEST(StructSediment, wholly_suspended_sediment_passes_as_salinity_does) {
+  CapturedMessages cap;
+  auto mp = channel("struct_ctk_as_salinity", std::string("CALC_SALINITY ON\n") + WEIR + CULVERT);
+  Model& m = *mp;
+  set_levels(m, {0.5f, 0.5f, 0.5f, 0.2f, 0.2f});
+  STRUCT_FLUX(m);
+  ASSERT_GT(m.strc.QWEIR(1), 0.0f);
+  ASSERT_GT(m.strc.QCULVERT(1), 0.0f);
+  solve_at_rest(m);
+  for (const std::vector<float>& c : {std::vector<float>{30, 25, 0, 10, 12}, std::vector<float>{4, 0, 7, 3, 0}}) {
+    const Terms sal = salinity_terms(m, c);
+    set_class(m, 1, 1, c, {1, 1, 1, 1, 1});
+    const Terms sed = sediment_terms(m, 1);
+    for (int i = 1; i <= m.geo.NCELLS; ++i) {
+      EXPECT_EQ(sed.su(i), sal.su(i)) << i;
+      EXPECT_EQ(sed.sp(i), sal.sp(i)) << i;
+      for (int k = 1; k <= m.geo.NCFACE(i); ++k) EXPECT_EQ(sed.acoef(k, i), sal.acoef(k, i)) << i;
+    }
+  }
+}
+
+// The weir discharging from east to west (sea to bay): the sea-side neighbour holds 2
+// with a suspended fraction 0.5, so the bay side receives 0.5 x 2 = 1 per unit of water
+// and the sea side keeps half of what would leave with it: SP += q L (1 - 0.5). The
+// culvert (sea end to bay end) carries 3 x 0.25 and keeps 0.75 of its upstream share.
+TEST(StructSediment, only_the_suspended_part_passes_and_the_rest_stays) {
+  CapturedMessages cap;
+  auto mp = channel("struct_ctk_fraction", std::string(WEIR) + CULVERT);
+  Model& m = *mp;
+  set_levels(m, {0.2f, 0.2f, 0.2f, 0.5f, 0.5f});
+  STRUCT_FLUX(m);
+  const float q = m.strc.QWEIR(1), Q = m.strc.QCULVERT(1), L = 20.0f;
+  ASSERT_LT(q, 0.0f);
+  ASSERT_LT(Q, 0.0f);
+  solve_at_rest(m);
+  // Two classes: class 2 wholly at the bed on the sea side.
+  set_class(m, 2, 1, {1, 1, 0, 2, 3}, {1, 1, 1, 0.5f, 0.25f});
+  set_class(m, 2, 2, {1, 1, 0, 2, 3}, {1, 1, 1, 0, 0});
+  const Terms t1 = sediment_terms(m, 1);
+  EXPECT_FLOAT_EQ(t1.su(ch(2)), -q * L * 2.0f * 0.5f);
+  EXPECT_FLOAT_EQ(t1.sp(ch(2)), q * L);
+  EXPECT_FLOAT_EQ(t1.sp(ch(4)), -q * L * 0.5f);
+  EXPECT_EQ(t1.su(ch(4)), 0.0f);
+  EXPECT_FLOAT_EQ(t1.su(ch(1)), -Q * 3.0f * 0.25f);
+  EXPECT_FLOAT_EQ(t1.sp(ch(1)), Q);
+  EXPECT_FLOAT_EQ(t1.sp(ch(5)), -Q * 0.75f);
+  const Terms t2 = sediment_terms(m, 2);
+  EXPECT_EQ(t2.su(ch(2)), 0.0f);
+  EXPECT_FLOAT_EQ(t2.sp(ch(2)), q * L);     // the water still enters
+  EXPECT_FLOAT_EQ(t2.sp(ch(4)), -q * L);    // and none of the class leaves with it
+  EXPECT_FLOAT_EQ(t2.sp(ch(5)), -Q);
+  EXPECT_EQ(t2.su(ch(1)), 0.0f);
+}
+
+TEST(StructSediment, no_bed_change_at_gates_and_weirs_and_pore_filling_in_mounds) {
+  CapturedMessages cap;
+  // A mound of two cells, columns 4 and 5.
+  auto mp = channel("struct_dzb", std::string(WEIR) + "RUBBLE_MOUND 1 2 9 10\n 0.5 0.4 2\n");
+  Model& m = *mp;
+  const STRUCT_DEF& st = m.strc;
+  ASSERT_EQ(st.NUMRUBMOUND, 1);
+  SED_DEF& s = m.sed;
+  const int nd = m.geo.NCELLSD;
+  for (int nsed : {1, 3}) {
+    SCOPED_TRACE(nsed);
+    s.NSED = nsed;
+    s.DZB.allocate(nd, -0.2f);
+    if (nsed > 1) s.DZBK.allocate(nd, nsed, 0.01f);
+    for (int mound : {ch(4), ch(5)}) s.DZB(mound) = 0.01f;
+    STRUCT_DZB(m);
+    EXPECT_EQ(s.DZB(ch(3)), 0.0f);
+    EXPECT_FLOAT_EQ(s.DZB(ch(1)), -0.2f);
+    for (int mound : {ch(4), ch(5)}) EXPECT_FLOAT_EQ(s.DZB(mound), 0.01f / 0.4f) << mound;
+    if (nsed > 1)
+      for (int k = 1; k <= nsed; ++k) {
+        EXPECT_EQ(s.DZBK(ch(3), k), 0.0f);
+        for (int mound : {ch(4), ch(5)}) EXPECT_FLOAT_EQ(s.DZBK(mound, k), 0.01f / 0.4f) << mound;
+        EXPECT_FLOAT_EQ(s.DZBK(ch(1), k), 0.01f);
+      }
+  }
+}
+
+TEST(StructSediment, a_gate_bottom_is_a_hard_bottom) {
+  CapturedMessages cap;
+  auto mp = channel("struct_hardzb", "TIDE_GATE 1 2 8 13 1.0 1.0\n 2 0.6 0.6 0.3 -1.0 1\nTIDE_GATE_OPERATION_SCHEDULE 3 0\n");
+  Model& m = *mp;
+  ASSERT_EQ(m.strc.NUMTIDEGATE, 1);
+  const float z = m.strc.ELEVTIDEGATE(1);
+  SED_DEF& s = m.sed;
+  s.HARDZB.allocate(m.geo.NCELLSD, -999.0f);
+  s.HARDZB(13) = z + 0.5f;  // a hard bottom above the gate's stays
+  STRUCT_HARDZB(m);
+  EXPECT_EQ(s.HARDZB(8), z);
+  EXPECT_EQ(s.HARDZB(13), z + 0.5f);
+  EXPECT_EQ(s.HARDZB(7), -999.0f);
 }

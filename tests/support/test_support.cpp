@@ -1,5 +1,6 @@
 #include "support/test_support.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +34,13 @@ fs::path scratch_dir(const std::string& tag) {
   fs::remove_all(p);
   fs::create_directories(p);
   return p;
+}
+
+WorkingDirectory::WorkingDirectory(const fs::path& dir) : saved_(fs::current_path()) { fs::current_path(dir); }
+
+WorkingDirectory::~WorkingDirectory() {
+  std::error_code ec;
+  fs::current_path(saved_, ec);
 }
 
 std::string read_file(const fs::path& p) {
@@ -109,4 +117,13 @@ const std::string& h5py_python() {
 const std::string& h5dump_program() {
   static const std::string found = run_command("command -v h5dump").status == 0 ? "h5dump" : "";
   return found;
+}
+
+void expect_in_order(const std::string& out, const std::vector<std::string>& texts) {
+  std::size_t at = 0;
+  for (const std::string& t : texts) {
+    const std::size_t p = out.find(t, at);
+    EXPECT_NE(p, std::string::npos) << "missing: " << t << "\n" << out;
+    if (p != std::string::npos) at = p;
+  }
 }

@@ -30,6 +30,19 @@ class CapturedMessages {
   int saved_unit_;
 };
 
+// Makes `dir` the process's working directory for the life of the object (the models
+// that read and write files of fixed names there: the wave model).
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::filesystem::path& dir);
+  ~WorkingDirectory();
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+ private:
+  std::filesystem::path saved_;
+};
+
 // A fresh empty directory under the system's temporary directory.
 std::filesystem::path scratch_dir(const std::string& tag);
 std::string read_file(const std::filesystem::path& p);
@@ -49,6 +62,10 @@ struct ProcessResult {
 // `stdin_text` (closed when empty) and returns the exit status and standard output.
 ProcessResult run_tav(const std::vector<std::string>& args, const std::filesystem::path& cwd,
                       const std::string& stdin_text = "");
+
+// Expects every one of `texts` in `out`, each at or after the place of the one before
+// (a test failure naming the missing text and showing `out`).
+void expect_in_order(const std::string& out, const std::vector<std::string>& texts);
 
 // Runs a shell command with its standard error joined to its standard output.
 ProcessResult run_command(const std::string& cmd);

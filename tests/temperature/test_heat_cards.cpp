@@ -120,6 +120,23 @@ TEST(HeatCards, cards_without_effect_are_read_and_remembered) {
   EXPECT_EQ(m.heat.NHEATSTR, 0);
 }
 
+// A temperature block is read to its end card however long it is, and stops the run
+// when the cards end first.
+TEST(HeatCards, a_boundary_block_is_read_to_its_end_card) {
+  Model m;
+  HEAT_DEFAULT(m);
+  std::string text = "TEMPERATURE_BEGIN\n";
+  for (int i = 0; i < 12; ++i) text += "  TEMPERATURE_CONSTANT 10\n";
+  EXPECT_TRUE(read_heat_cards(m, text + "HEAT_BOUNDARY_END\nCALC_HEAT ON\n"));
+  EXPECT_TRUE(m.heat.CALC_HEAT);
+  Model mc;
+  HEAT_DEFAULT(mc);
+  expect_stop_with([&] { read_heat_cards(mc, text + "END_PARAMETERS\n"); },
+                   {"Block TEMPERATURE_BEGIN: the cards end (END_PARAMETERS) before its end card HEAT_BOUNDARY_END",
+                    "END_PARAMETERS stands at line 14 of case.tavcards"},
+                   "the cards end first");
+}
+
 TEST(HeatPrint, the_summary_names_the_initial_field_and_the_iterations) {
   const fs::path dir = case_dir("heat_print");
   struct Case {

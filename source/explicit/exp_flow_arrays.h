@@ -1,0 +1,46 @@
+// Grid-dependent arrays of an explicit run: the dummy-cell links, the flow arrays with
+// the starting water levels, and on telescoping grids the face model.
+#pragma once
+
+#include "utilities/array.h"
+
+struct Model;
+
+// Cartesian grids: LINKTODUMMIES, the flow arrays, the starting levels (dummies
+// mirroring level and bed), the advection-corner and mixing-edge cells, and the
+// forcing arrays that do not exist yet. Once per run.
+void INITIALIZE_FLOW_ARRAYS(Model& m);
+
+// Telescoping grids: the dummy links, the cell map, the faces and the flow arrays with
+// the starting levels. Once per run.
+void INITIALIZE_FLOW_ARRAYS_TEL(Model& m);
+// Its steps, in their order.
+void EXP_TEL_DUMMY_LINKS(Model& m);   // LINKTODUMMIESTEL; dummies take their owner's sizes
+void EXP_TEL_CELLMAP(Model& m);       // CELLMAP, checked
+void EXP_TEL_FACES(Model& m);         // CELLFACES, the x-faces and y-faces, the face arrays
+void EXP_TEL_FLOW_ARRAYS(Model& m);   // flow arrays, starting levels and discharges, forcing arrays
+
+// ---- Shared by both grid kinds ----
+
+// What the shared set-up leaves of the flow state, from which a run that continues an
+// initial condition or hot start starts: levels (-999 dry), wet flags and velocities.
+struct ExpStartState {
+  bool continued = false;  // an initial condition or hot start was read
+  Array1<float> eta, u, v;
+  Array1<int> wet;
+};
+ExpStartState EXP_START_STATE(const Model& m);
+
+// Starting levels of every cell into ETA and ETAN: 0 m on a cold start, else the
+// continued levels; then an active cell no deeper than 0.9 hdry gets a film of
+// 0.9 hdry above its bed. Every cell is wet (IWET 1).
+void EXP_START_LEVELS(Model& m, const ExpStartState& s);
+
+// Starting unit discharge between cells a and b of a continued run: the mean of the
+// two cells' velocity times depth (u for x faces, v for y faces); 0 on a cold start,
+// at a dummy cell and when either cell is dry.
+float EXP_START_DISCHARGE(const Model& m, const ExpStartState& s, int a, int b, bool xdir);
+
+// PRESSATM, TAUWINDX, TAUWINDY (meteorological block) and WAVESTRX, WAVESTRY (wave
+// fields on the flow grid), each created as NCELLSD zeros when it does not exist.
+void EXP_FORCING_ARRAYS(Model& m);

@@ -1,0 +1,116 @@
+// The flow state of a step end, kept exactly in the hot-start file so that a continued
+// run takes its first step from the state the uninterrupted run would step from.
+//
+// The datasets under HOTPATH carry velocity, pressure and level to the positions of
+// the file (the full grid, or the nodes of a mesh), which a reader can show and which
+// other programs may prepare; what they cannot carry are the ghost cells behind the
+// boundaries, the face values, the gradients and the eddy viscosity of the step end,
+// which the first step starts from. Those go under STATEPATH as they stand in memory,
+// one value per cell with the ghost cells (NCELLSD) or per face and cell
+// (NMAXFACES x NCELLSD), and a run continued from a file that holds them restores them
+// once its set-up is complete.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "hot_start/hot_start.h"
+#include "input/read_datasets.h"
+#include "model/model.h"
+#include "output/out_lib.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fortran_format.h"
+
+namespace {
+
+// One field of the step state: a cell field (a1) or a face field (a2).
+struct StateField {
+  const char* name;
+  const char* unit;
+  Array1<float> FLOW_DEF::*a1;
+  Array2<float> FLOW_DEF::*a2;
+};
+
+// Velocity and pressure first: the set-up takes them already in HOT_READ_PRYL.
+constexpr StateField FIELDS[] = {
+    {"U", "m/s", &FLOW_DEF::U, nullptr},
+    {"V", "m/s", &FLOW_DEF::V, nullptr},
+    {"P", "m^2/s^2", &FLOW_DEF::P, nullptr},
+    {"H", "m", &FLOW_DEF::H, nullptr},
+    {"ETA", "m", &FLOW_DEF::ETA, nullptr},
+    {"UV", "m/s", &FLOW_DEF::UV, nullptr},
+    {"DUX", "1/s", &FLOW_DEF::DUX, nullptr},
+    {"DUY", "1/s", &FLOW_DEF::DUY, nullptr},
+    {"DVX", "1/s", &FLOW_DEF::DVX, nullptr},
+    {"DVY", "1/s", &FLOW_DEF::DVY, nullptr},
+    {"DPX", "m/s^2", &FLOW_DEF::DPX, nullptr},
+    {"DPY", "m/s^2", &FLOW_DEF::DPY, nullptr},
+    {"VIS", "m^2/s", &FLOW_DEF::VIS, nullptr},
+    {"FLUX", "m^3/s", nullptr, &FLOW_DEF::FLUX},
+    {"PK", "m^2/s^2", nullptr, &FLOW_DEF::PK},
+    {"HK", "m", nullptr, &FLOW_DEF::HK},
+    {"VISK", "m^2/s", nullptr, &FLOW_DEF::VISK},
+};
+constexpr int READ_AT_START = 3;  // U, V, P
+
+float* values_of(FLOW_DEF& f, const StateField& s) { return s.a1 ? (f.*(s.a1)).data() : (f.*(s.a2)).data(); }
+int size_of(const FLOW_DEF& f, const StateField& s) { return s.a1 ? (f.*(s.a1)).size() : (f.*(s.a2)).size(); }
+
+// The number of values a field of this grid holds: what the file must hold for it.
+int expected_size(const Model& m, const StateField& s) {
+  return s.a1 ? m.geo.NCELLSD : m.geo.NMAXFACES * m.geo.NCELLSD;
+}
+
+// Field `s` from the file into a buffer; false when the file does not hold it for this
+// grid at the time of the initial condition.
+bool read_field(const Model& m, const StateField& s, std::vector<float>& buffer) {
+  const HOT_DEF& h = m.hot;
+  const int n = expected_size(m, s);
+  buffer.resize(static_cast<std::size_t>(n));
+  double time = 0.0;
+  int status = 0;
+  READVALSLASTH5(h.ICFILE, std::string(h.STATEPATH) + s.name, n, buffer.data(), time, status);
+  return status >= 0 && std::fabs(time - h.ICTIME_D) * 3600.0 <= HOT_DUE_TOLERANCE_SEC;
+}
+
+void take(FLOW_DEF& f, const StateField& s, const std::vector<float>& buffer) {
+  float* v = values_of(f, s);
+  for (std::size_t k = 0; k < buffer.size(); ++k) v[k] = buffer[k];
+}
+
+}  // namespace
+
+void HOT_WRITE_STEP_STATE(Model& m, const std::string& file, double hours) {
+  FLOW_DEF& f = m.flow;
+  for (const StateField& s : FIELDS) {
+    const int n = size_of(f, s);
+    // A field this run does not keep (no eddy viscosity) is left out.
+    if (n != expected_size(m, s)) continue;
+    WRITEVALSH5_D(m, file, std::string(m.hot.STATEPATH) + s.name, values_of(f, s), n, s.unit, hours);
+  }
+}
+
+void HOT_READ_STEP_START(Model& m) {
+  HOT_DEF& h = m.hot;
+  FLOW_DEF& f = m.flow;
+  h.STATEREAD = false;
+  std::vector<std::vector<float>> buffers(READ_AT_START);
+  for (int k = 0; k < READ_AT_START; ++k)
+    if (size_of(f, FIELDS[k]) != expected_size(m, FIELDS[k]) || !read_field(m, FIELDS[k], buffers[k])) return;
+  for (int k = 0; k < READ_AT_START; ++k) take(f, FIELDS[k], buffers[k]);
+  h.STATEREAD = true;
+  DIAG_PRINT_MESSAGE("   Read flow state of the step end: " + std::string(h.STATEPATH));
+}
+
+void HOT_RESTORE_STEP(Model& m) {
+  if (!m.hot.STATEREAD) return;
+  FLOW_DEF& f = m.flow;
+  std::vector<float> buffer;
+  for (const StateField& s : FIELDS)
+    if (size_of(f, s) == expected_size(m, s) && read_field(m, s, buffer)) take(f, s, buffer);
+  // The earlier time level of the first step is the state it starts from.
+  f.U1 = f.U;
+  f.V1 = f.V;
+  f.P1 = f.P;
+  f.H1 = f.H;
+  f.FLUX1 = f.FLUX;
+}

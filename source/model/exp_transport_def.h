@@ -1,0 +1,82 @@
+// The explicit solver's transport block: salinity, sand and cohesive bookkeeping per
+// cell, the single-size transport arrays, the cohesive boundary tables, and the clocks
+// and card settings of the transport steps.
+//
+// Start volumes are (ETA - ZB) DX DY of each cell; the discharge sums add unit
+// discharge times the explicit time step every step and are consumed by the update
+// of their quantity.
+#pragma once
+
+#include <string>
+
+#include "utilities/array.h"
+
+// Salinity of one cell (the salinity itself is the salinity block's SAL).
+struct SALT_RECORD {
+  float MIX = 0.0f;         // mixing coefficient (m2/s): eddy viscosity on wet cells, 0 on dry ones
+  double VOL = 0.0;         // water volume at the last salinity update (m3)
+  double QXSUM = 0.0;       // x unit discharge summed over the steps since that update (m2)
+  double QYSUM = 0.0;       // the same for y
+};
+
+// Suspended sand of one cell ("A-D"; on Cartesian grids also the discharge sums of the
+// multiple-size sediment step).
+struct ADSS_RECORD {
+  float CONC = 0.0f;        // suspended-sand concentration
+  float CONCN = 0.0f;       // concentration after the transport update
+  float EROS = 0.0f;        // erosion (pick-up) rate
+  float DEPO = 0.0f;        // deposition rate
+  float VOL = 0.0f;         // water volume at the last update (m3)
+  float MIX = 0.0f;         // mixing coefficient (m2/s)
+  float QXSUM = 0.0f;       // x unit discharge summed since the last sediment update (m2)
+  float QYSUM = 0.0f;       // the same for y
+};
+
+// Cohesive sediment of one cell.
+struct COHES_RECORD {
+  float CONC = 0.0f;        // cohesive concentration
+  float CONCN = 0.0f;       // concentration after the transport update
+  float EROS = 0.0f;        // erosion rate
+  float DEPO = 0.0f;        // deposition rate
+  float MIX = 0.0f;         // mixing coefficient (m2/s)
+  float WORK1 = 0.0f, WORK2 = 0.0f, WORK3 = 0.0f;  // work values of the cohesive step
+  float TAU = 0.0f;         // bed shear stress (Pa)
+  float TCRITE = 0.0f;      // critical shear stress for erosion (Pa)
+  float TCRITD = 0.0f;      // critical shear stress for deposition (Pa)
+  double VOL = 0.0;         // water volume at the last update (m3)
+  double QXSUM = 0.0;       // x unit discharge summed since the last update (m2)
+  double QYSUM = 0.0;       // the same for y
+};
+
+struct EXP_TRANSPORT_DEF {
+  Array1<SALT_RECORD> SALT;     // (NCELLSD) with salinity
+  Array1<ADSS_RECORD> ADSS;     // (NCELLSD) with sediment transport or "A-D"
+  Array1<COHES_RECORD> COHES;   // (NCELLSD) with the cohesive formulation
+  Array1<float> QSX, QSY;       // single-size transport rates in x and y
+  Array1<float> BED;            // bed change accumulated between morphology updates (m)
+  Array2<float> COHES_BC;       // (2, flux strings) cohesive concentrations, two time levels
+  Array1<float> COHES_BC_TIME;  // (2) their times (h)
+  Array2<int> COHES_BC_CELLS;   // (flux strings, maxqcells) cells where they are imposed
+
+  // Depth table of "COHES_TCRIT_VARIABLE".
+  bool tcrit_on = false;
+  int ntcrit = 0;
+  Array1<float> DEPTH;          // (ntcrit) depth (m)
+  Array1<float> TCRIT_EV;       // critical stress for erosion
+  Array1<float> TCRIT_DV;       // critical stress for deposition
+
+  // Cohesive settings ("COHESIVE_..." cards).
+  float cohes_e = 0.0f, cohes_tce = 0.0f, cohes_tcd = 0.0f, cohes_wsmax = 0.0f, cohes_cmax = 0.0f,
+        cohes_cpeak = 0.0f, cohes_wsebc = 0.0f;
+  float cohes_difffac = 0.0f;   // 1 from the card pass
+  bool cohes_bc_on = false;     // "COHES_FLOW_BC_INPUT" given
+  std::string cohes_bcfile;     // its file
+  int cohes_bc_unit = 0;        // the unit the file stays open on
+  bool cohes_on = false;        // the cohesive formulation (nothing sets it)
+
+  bool saldens = true;          // "SALINITY_DENSITY"
+  float avalrate = 0.01f;       // "AVALANCHE_RATE"
+  float tsed = 0.0f;            // clock of the sediment step (s)
+  float tmorph = 0.0f;          // clock of the morphology update (s)
+  float tsal = 0.0f;            // clock of the salinity update (s)
+};

@@ -1,0 +1,50 @@
+// Pieces the sediment card reader and its block readers share: word look-up in the
+// option tables, the values of list cards, and the percentile-dataset cards.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "input/card_stream.h"
+
+struct Model;
+
+// Position of `word` in table[first..last]: by its first `nchar` characters (both sides
+// blank-padded to that length) or, with nchar 0, the whole word (trailing blanks
+// ignored); case counts. `none` when no entry matches.
+int sed_table_position(const char* const* table, int first, int last, const std::string& word, int nchar, int none);
+
+// True when `word` begins with `lead` (case counts).
+bool sed_word_begins(const std::string& word, const char* lead);
+
+// The first value word of the current card; the run stops naming the card (and the
+// block, when `block` is not empty) when there is none.
+std::string sed_card_word(CardStream& cards, const std::string& block = "");
+
+// The count that opens a list card and `n` following numbers, all from the card's own
+// line. The count must lie in [lo, hi] and the numbers must be there and finite, else
+// the run stops naming the card (and the block).
+int sed_card_count(CardStream& cards, int lo, int hi, const std::string& block = "");
+std::vector<float> sed_card_list(CardStream& cards, int n, const std::string& block = "");
+
+// The two words after the keyword: a file and a dataset path, as written. With
+// `blank_file` a quoted blank file name ("") is taken as given.
+void sed_card_file_path(CardStream& cards, std::string& file, std::string& path, bool blank_file = false);
+
+// The percentile of a percentile-dataset card name "Dnn_DATASET" (-1 when the name is
+// not of that form): nn as written.
+int sed_percentile_of_card(const std::string& card);
+// The percentile a path ends in (its last two characters as digits), -1 otherwise.
+int sed_percentile_of_path(const std::string& path);
+// Position of percentile p in IPER (1..13); a percentile not among them stops the run
+// naming the card and the accepted percentiles.
+int sed_percentile_position(const Model& m, CardStream& cards, int p);
+
+// The run stops: "Invalid Card Specification: " with the card's line, the reason and
+// where the card stands (and its block).
+[[noreturn]] void sed_card_error(CardStream& cards, const std::string& why, const std::string& block = "");
+
+// Counts of classes and layers the cards may ask for: the dataset names and the
+// balance lines number them with two digits.
+inline constexpr int SED_MAX_CLASSES = 99;
+inline constexpr int SED_MAX_LAYERS = 99;

@@ -1,0 +1,364 @@
+// Routines every sediment step shares: the cell totals and the total-load transport
+// vector, the rescaling of the concentrations after a change of depth, the
+// wave-induced transport and its bed exchange, the orbital velocity of constant waves,
+// the cell dump, the step statistics and the sediment balance.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "model/model.h"
+#include "sediment/sediment.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fortran_format.h"
+
+namespace {
+
+constexpr float PI_SP = 3.1415927f;
+
+// The id a report gives a cell: its full-grid id where the grid has them.
+int report_id(const Model& m, int i) {
+  const GEO_DEF& g = m.geo;
+  if (g.IGRIDTYPE != GRID_MESH && g.MAPID.size() >= i) return g.MAPID(i);
+  return i;
+}
+
+}  // namespace
+
+void SED_TOTAL(Model& m) {
+  SED_DEF& s = m.sed;
+  const FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  const int n = g.NCELLS, N = s.NSED;
+  const float rschmidt = 1.0f / s.SCHMIDT_NUMBER, slope = s.SLOPE_COEFFICIENT;
+  const bool wave = s.WAVE_INDUCED_SED_TRANS && s.QWS.allocated() && m.wavfl.WUNITX.allocated();
+#pragma omp parallel
+  {
+#pragma omp for schedule(static)
+    for (int i = 1; i <= n; ++i) {
+      float ct = 0.0f, cts = 0.0f, rc = 0.0f, gx = 0.0f, gy = 0.0f, qb = 0.0f;
+      for (int k = 1; k <= N; ++k) {
+        ct += s.CTK(i, k);
+        cts += s.CTKSTAR(i, k);
+        rc += s.RSK(i, k) * s.CTK(i, k);
+        gx += s.RSK(i, k) * s.DCTKX(i, k);
+        gy += s.RSK(i, k) * s.DCTKY(i, k);
+        qb += s.QBK(i, k);
+      }
+      s.CT(i) = ct;
+      s.CTSTAR(i) = cts;
+      s.RS(i) = rc / std::max(ct, 1.0e-15f);
+      const float K = f.H(i) * f.VIS(i) * rschmidt;
+      s.QTX(i) = f.U(i) * f.H(i) * ct - K * gx - g.DZBX(i) * slope * qb;
+      s.QTY(i) = f.V(i) * f.H(i) * ct - K * gy - g.DZBY(i) * slope * qb;
+    }
+    if (wave) {
+#pragma omp for schedule(static)
+      for (int i = 1; i <= n; ++i) {
+        float qw = 0.0f;
+        for (int k = 1; k <= N; ++k) qw += s.QWS(i, k);
+        s.QTX(i) += qw * m.wavfl.WUNITX(i);
+        s.QTY(i) += qw * m.wavfl.WUNITY(i);
+      }
+    }
+#pragma omp for schedule(static)
+    for (int i = 1; i <= n; ++i) {
+      const float w = static_cast<float>(f.IWET(i));
+      s.QTX(i) *= w;
+      s.QTY(i) *= w;
+    }
+  }
+}
+
+void SED_CONCDEPTHCHANGE(Model& m) {
+  SED_DEF& s = m.sed;
+  FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  const int n = g.NCELLS, N = s.NSED;
+  const float hdry = f.HDRY, ginv = f.GRAVINV;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= n; ++i) {
+    const float hold = f.H(i);
+    f.H(i) = std::max(hdry, f.P(i) * ginv - g.ZB(i));
+    if (f.H(i) > 2.0f * hdry && hold > 2.0f * hdry)
+      for (int k = 1; k <= N; ++k) s.CTK(i, k) = s.CTK(i, k) * hold / f.H(i);
+  }
+}
+
+void SED_WAVE(Model& m) {
+  SED_DEF& s = m.sed;
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  const WAVE_FLOWGRID_DEF& w = m.wavfl;
+  const Array2<float>& fintp = m.interp.FINTP;
+  const int n = g.NCELLS, N = s.NSED;
+
+  // Bed-slope transport off: no exchange of this step yet.
+  if (!s.BEDSLOPE_ON)
+    for (int k = 1; k <= N; ++k)
+      for (int i = 1; i <= n; ++i) s.SB(i, k) = 0.0f;
+
+  // Transport of each class: the potential times the class's share of the mixing layer.
+  for (int k = 1; k <= N; ++k)
+    for (int i = 1; i <= n; ++i) s.QWS(i, k) = s.PBK(i, k, 1) * s.QWSP(i, k);
+
+  // Face factors: the wave direction on the face across its length; nothing through a
+  // face touching a dry cell.
+  for (int i = 1; i <= n; ++i)
+    for (int k = 1; k <= g.NCFACE(i); ++k) {
+      const int nb = g.CELL2CELL(k, i);
+      float wx = w.WUNITX(i), wy = w.WUNITY(i);
+      if (nb >= 1 && nb <= n) {
+        const float a = fintp(k, i);
+        wx = (1.0f - a) * w.WUNITX(i) + a * w.WUNITX(nb);
+        wy = (1.0f - a) * w.WUNITY(i) + a * w.WUNITY(nb);
+      }
+      const float wet = nb >= 1 ? static_cast<float>(f.IWET(i) * f.IWET(nb)) : 0.0f;
+      f.ACOEF(k, i) = wet * g.DS(k, i) * (g.FNX(k, i) * wx + g.FNY(k, i) * wy);
+    }
+
+  // The ghost cells of the open boundaries carry their cells' transport.
+  for (int b = 1; b <= m.bnd.NBNDSTR; ++b) {
+    const BND_STR_RECORD& str = m.bnd.BND_STR(b);
+    for (int j = 1; j <= str.NCELLS; ++j) {
+      const int c = str.CELLS(j), gh = g.CELL2CELL(str.FACES(j), c);
+      for (int k = 1; k <= N; ++k) s.QWS(gh, k) = s.QWS(c, k);
+    }
+  }
+
+  // A bed at its hard bottom passes nothing to a lower neighbour or to one at its own
+  // hard bottom, either way.
+  for (int j = 1; j <= s.NHARD; ++j) {
+    const int i = s.IDHARD(j);
+    if (g.ZB(i) > s.HARDZB(i)) continue;
+    for (int k = 1; k <= g.NCFACE(i); ++k) {
+      const int nb = g.CELL2CELL(k, i);
+      if (nb < 1) continue;
+      if (g.ZB(nb) <= s.HARDZB(nb) || g.ZB(i) > g.ZB(nb)) {
+        f.ACOEF(k, i) = 0.0f;
+        f.ACOEF(g.LLEC2LLEC(k, i), nb) = 0.0f;
+      }
+    }
+  }
+
+  // Export of each cell per unit area, upwind on the face factor. SB counts towards
+  // the bed: the export E leaves it.
+  for (int k = 1; k <= N; ++k)
+    for (int i = 1; i <= n; ++i) {
+      float out = 0.0f, in = 0.0f;
+      for (int j = 1; j <= g.NCFACE(i); ++j) {
+        const float a = f.ACOEF(j, i);
+        out += std::max(a, 0.0f);
+        in += std::min(a, 0.0f) * s.QWS(g.CELL2CELL(j, i), k);
+      }
+      const float E = (out * s.QWS(i, k) + in) / g.AREAP(i);
+      s.SB(i, k) -= E;
+      if (s.SB(i, k) > 50.0f) {
+        ListDirected a;
+        a << "acoef(k,i) ";
+        for (int j = 1; j <= g.NCFACE(i); ++j) a << f.ACOEF(j, i);
+        ListDirected p, q, c, cs;
+        p << "pbk(i,ks,1)" << s.PBK(i, k, 1);
+        q << "Qws(i,ks)" << s.QWS(i, k);
+        c << "Ctk(i,ks)" << s.CTK(i, k);
+        cs << "Ctkstar(i,ks)" << s.CTKSTAR(i, k);
+        diag_write_screen({a.str(), p.str(), q.str(), c.str(), cs.str()});
+      }
+    }
+}
+
+void UPDATE_CONST_WAVE(Model& m) {
+  WAVE_FLOWGRID_DEF& w = m.wavfl;
+  const FLOW_DEF& f = m.flow;
+  const float g = f.GRAV, T = m.steer.CONST_WAVE_PERIOD, Hc = m.steer.CONST_WAVE_HEIGHT;
+  const int n = m.geo.NCELLS;
+  if (!w.WORB.allocated()) w.WORB.allocate(m.geo.NCELLSD, 0.0f);
+  const float L0 = 0.5f * g * T * T / PI_SP + 1.0e-15f;
+  for (int i = 1; i <= n; ++i) {
+    w.WORB(i) = 0.0f;
+    if (!(Hc > 0.0f)) continue;
+    const float h = f.H(i);
+    const float L = L0 * std::pow(std::tanh(std::pow(2.0f * PI_SP * h / L0, 0.75f)), 0.66667f);
+    const float kh = L > 0.0f ? std::min(2.0f * PI_SP * h / L, 20.0f) : 20.0f;
+    if (Hc <= 0.78f * h) w.WORB(i) = PI_SP * Hc / (T * std::sinh(kh));
+    else w.WORB(i) = 2.4504423f * h / (T * std::sinh(kh));
+  }
+}
+
+void PRINT_SEDVAR(Model& m, int i, int ks) {
+  const SED_DEF& s = m.sed;
+  const FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  const WAVE_FLOWGRID_DEF& w = m.wavfl;
+  std::vector<std::string> l{""};
+  auto rec = [&](const char* label, float v) {
+    ListDirected r;
+    r << label << v;
+    l.push_back(r.str());
+  };
+  {
+    ListDirected r;
+    r << "id =" << report_id(m, i) << "ks =" << ks;
+    l.push_back(r.str());
+  }
+  if (g.IGRIDTYPE == GRID_CARTESIAN && g.ICOL.size() >= i && g.IROW.size() >= i) {
+    ListDirected r;
+    r << " Column =" << g.ICOL(i) << " Row =" << g.IROW(i);
+    l.push_back(r.str());
+  }
+  rec("Ctk1(i,ks) =", s.CTK1(i, ks));
+  rec("Ctk(i,ks) =", s.CTK(i, ks));
+  rec("Ctkstar(i,ks) =", s.CTKSTAR(i, ks));
+  rec("CtstarP(i,ks) =", s.CTSTARP(i, ks));
+  rec("pbk(i,ks,1) =", s.PBK(i, ks, 1));
+  rec("Sb(i,ks) =", s.SB(i, ks));
+  rec("alphat(i) =", s.ALPHAT(i));
+  rec("su(i) =", f.SU(i));
+  rec("sp(i) =", f.SP(i));
+  rec("h(i) =", f.H(i));
+  rec("eta(i) =", f.ETA(i));
+  rec("zb(i) =", g.ZB(i));
+  rec("dzb(i) =", s.DZB(i));
+  rec("uv(i) =", f.UV(i));
+  rec("u(i) =", f.U(i));
+  rec("v(i) =", f.V(i));
+  if (m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE) {
+    auto wave = [&](const char* label, const Array1<float>& a) { rec(label, a.size() >= i ? a(i) : 0.0f); };
+    wave("Whgt(i) =", w.WHGT);
+    wave("Worb(i) ", w.WORB);
+    wave("Worbrep(i) =", w.WORBREP);
+    wave("Wang(i) =", w.WANG);
+    wave("Wper(i) =", w.WPER);
+    wave("Wlen(i) =", w.WLEN);
+  }
+  DiagFileHold hold;
+  diag_write_screen(l);
+  diag_write_file(l);
+}
+
+void SED_STEP_STAT(Model& m) {
+  const SED_DEF& s = m.sed;
+  const FLOW_DEF& f = m.flow;
+  const int n = m.geo.NCELLS, N = s.NSED;
+  // Largest total concentration and largest bed change by magnitude, sign kept, over
+  // the wet cells; the lowest cell wins a tie.
+  int ict = 1, idz = 1, ipb = 1;
+  float ct = 0.0f, dz = 0.0f, dpb = 0.0f;
+  for (int i = 1; i <= n; ++i) {
+    if (f.IWET(i) != 1) continue;
+    if (s.CT(i) > std::fabs(ct)) ct = s.CT(i), ict = i;
+    if (std::fabs(s.DZB(i)) > std::fabs(dz)) dz = s.DZB(i), idz = i;
+  }
+  if (N <= 1) return;
+  // Largest change of a mixing-layer fraction over the step.
+  for (int i = 1; i <= n; ++i) {
+    if (f.IWET(i) != 1) continue;
+    for (int k = 1; k <= N; ++k) {
+      const float d = s.PBK1(i, k) - s.PBK(i, k, 1);
+      if (std::fabs(d) > std::fabs(dpb)) dpb = d, ipb = i;
+    }
+  }
+  auto item = [&](const char* name, int i, float v) {
+    return std::string(name) + fmt_i(report_id(m, i), 6) + ")=" + fmt_f(v, 9, 5);
+  };
+  diag_write_line(item("   Ct(", ict, ct) + item(", dzb(", idz, dz) + item(", dpbk(", ipb, dpb));
+}
+
+void SED_BALANCE(Model& m) {
+  SED_DEF& s = m.sed;
+  const FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  const int n = g.NCELLS, N = s.NSED;
+  const float solid = 1.0f - s.SEDIMENT_POROSITY, rrho = 1.0f / s.SEDIMENT_DENSITY;
+  const float M = std::max(s.MORPH_ACCEL_FACTOR, 1.0f);
+  const bool three = m.time.TIME_ORDER == 2 && s.CTK2.allocated() && s.BTK2.allocated() && f.H2.allocated();
+  Array1<SEDVOL_RECORD>& cur = s.SEDVOLCUR;
+  Array1<SEDVOL_RECORD>& cum = s.SEDVOLCUM;
+  Array1<SEDVOL_RECORD>& net = s.SEDVOLNET;
+  for (int k = 0; k <= N; ++k) {
+    cur(k) = SEDVOL_RECORD{};
+    net(k) = SEDVOL_RECORD{};
+  }
+  auto bed = [](SEDVOL_RECORD& r, float v) {
+    r.BEDVOL += v;
+    if (v > 0.0f) r.DEPOSITION += v;
+    else r.EROSION += v;
+  };
+
+  // Bed against the start of the run and over the step; suspended sediment.
+  for (int i = 1; i <= n; ++i) {
+    const float a = solid * g.AREAP(i);
+    bed(net(0), (g.ZB(i) - g.ZB0(i)) * a);
+    const float w = static_cast<float>(f.IWET(i)) * g.AREAP(i) * rrho;
+    for (int k = 1; k <= N; ++k) {
+      const float v = (N > 1 ? s.DZBK(i, k) : s.DZB(i)) * a;
+      bed(cur(0), v);
+      bed(cur(k), v);
+      const float now = f.H(i) * s.CTK(i, k) / s.BTK(i, k), old1 = f.H1(i) * s.CTK1(i, k) / s.BTK1(i, k);
+      float d = 0.0f;
+      if (!three) d = w * (now - old1);
+      else d = w * (f.THETA_NEW * now - f.THETA_OLD1 * old1 + f.THETA_OLD2 * f.H2(i) * s.CTK2(i, k) / s.BTK2(i, k));
+      cur(0).STORAGE += d;
+      cur(k).STORAGE += d;
+      net(0).STORAGE += w * now;
+    }
+  }
+
+  // Out through the open boundaries: the face flux of the step with the face value of
+  // the class equation, the cell's own going out and the boundary's coming in.
+  const float dt = m.time.STEP_DT_SP;
+  for (int b = 1; b <= m.bnd.NBNDSTR; ++b) {
+    const BND_STR_RECORD& str = m.bnd.BND_STR(b);
+    for (int j = 1; j <= str.NCELLS; ++j) {
+      const int c = str.CELLS(j), fc = str.FACES(j), gh = g.CELL2CELL(fc, c);
+      const float F = f.FLUX(fc, c);
+      const float q = F * dt * rrho;
+      for (int k = 1; k <= N; ++k) {
+        const float e = (F >= 0.0f ? s.CTK(c, k) : s.CTK(gh, k)) * q;
+        cur(0).EFFLUX += e;
+        cur(k).EFFLUX += e;
+      }
+    }
+  }
+
+  for (int k = 0; k <= N; ++k) {
+    cum(k).EFFLUX += cur(k).EFFLUX;
+    cum(k).STORAGE += cur(k).STORAGE;
+    cum(k).BEDVOL += cur(k).BEDVOL;
+    cum(k).EROSION += cur(k).EROSION;
+    cum(k).DEPOSITION += cur(k).DEPOSITION;
+  }
+  auto close = [&](SEDVOL_RECORD& r, float efflux) {
+    r.BALANCE = r.BEDVOL / M + efflux + r.STORAGE;
+    r.GROSS = r.DEPOSITION - r.EROSION + std::fabs(r.STORAGE) + std::fabs(efflux);
+    r.ERRPCT = 100.0f * r.BALANCE / std::max(r.GROSS, 1.0e-25f);
+  };
+  for (int k = 0; k <= N; ++k) {
+    close(cur(k), cur(k).EFFLUX);
+    close(cum(k), cum(k).EFFLUX);
+  }
+  close(net(0), cum(0).EFFLUX);
+
+  // The table.
+  auto values = [](float a, float b, float c, float d, float e, float p) {
+    std::string r;
+    for (float v : {a, b, c, d, e, p}) r += " " + fmt_es(v, 9, 2, 2);
+    return r;
+  };
+  auto row = [&](const std::string& label, const SEDVOL_RECORD& r) {
+    return label + values(r.STORAGE, r.EFFLUX, r.EROSION, r.DEPOSITION, r.BALANCE, r.ERRPCT);
+  };
+  std::vector<std::string> l{" Sediment Balance Volumes, m^3 (Including Morphologic Acceleration Factor)",
+                             "                 Storage, Net Efflux, Erosion, Deposition, Balance, % Error "};
+  l.push_back(row(" Current       ", cur(0)));
+  if (N > 1)
+    for (int k = 1; k <= N; ++k) l.push_back(row(" Current_" + fmt_i(k, 2, 2) + "    ", cur(k)));
+  l.push_back(row(" Cumulative    ", cum(0)));
+  if (N > 1)
+    for (int k = 1; k <= N; ++k) l.push_back(row(" Cummulative_" + fmt_i(k, 2, 2), cum(k)));
+  const SEDVOL_RECORD& t = net(0);
+  l.push_back(" Net           " + values(t.STORAGE, cum(0).EFFLUX, t.EROSION, t.DEPOSITION, t.BALANCE, t.ERRPCT));
+  DiagFileHold hold;
+  diag_write_screen(l);
+  diag_write_file(l);
+}

@@ -1,0 +1,243 @@
+// The option file of the wave run: the 25 run options in the plain form (all on the
+// first line) or the labelled form (each value on its own line before a label that
+// begins with "!"), the save and nest point lists, the overrides of "std.dat" and the
+// checks and resets of the values.
+#include <omp.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "model/model.h"
+#include "utilities/fileparts.h"
+#include "utilities/free_format.h"
+#include "waves/wave.h"
+#include "waves/wave_units.h"
+
+namespace {
+
+constexpr int UNIT_OPTS = 11, UNIT_STD = 20;
+constexpr int LABELLED_MAX_LINES = 500;
+
+struct Option {
+  int* i = nullptr;
+  float* f = nullptr;
+  bool read(FreeReader& fr) const { return i ? fr.read(*i) : fr.read(*f); }
+};
+
+// The 25 options in the order of the plain form.
+std::vector<Option> plain_order(GLOBAL& w) {
+  return {{&w.iprp},   {&w.icur},   {&w.ibk},    {&w.irs},   {&w.kout},   {&w.ibnd},  {&w.iwet},
+          {&w.ibf},    {&w.iark},   {&w.iarkr},  {nullptr, &w.akap},      {nullptr, &w.bf},
+          {nullptr, &w.ark},        {nullptr, &w.arkr},      {&w.iwvbk},  {&w.nonln}, {&w.igrav},
+          {&w.irunup}, {&w.imud},   {&w.iwnd},   {&w.isolv}, {&w.ipryl},  {&w.iproc}, {&w.iview},
+          {&w.iroll}};
+}
+
+struct Label {
+  const char* text;
+  Option opt;  // no target: the line is skipped ("!free")
+};
+
+// The labels in the order they are tested at each position of a line.
+std::vector<Label> labels(GLOBAL& w) {
+  return {{"!free", {}},
+          {"!iprp", {&w.iprp}},
+          {"!icur", {&w.icur}},
+          {"!ibre", {&w.ibk}},
+          {"!irs", {&w.irs}},
+          {"!kout", {&w.kout}},
+          {"!inest", {&w.inest}},
+          {"!ibnd", {&w.ibnd}},
+          {"!iwet", {&w.iwet}},
+          {"!ibf", {&w.ibf}},
+          {"!iark", {&w.iark}},
+          {"!iarkr", {&w.iarkr}},
+          {"!akap", {nullptr, &w.akap}},
+          {"!bf", {nullptr, &w.bf}},
+          {"!ark", {nullptr, &w.ark}},
+          {"!arkr", {nullptr, &w.arkr}},
+          {"!iwvb", {&w.iwvbk}},
+          {"!nonln", {&w.nonln}},
+          {"!igrav", {&w.igrav}},
+          {"!irunu", {&w.irunup}},
+          {"!imud", {&w.imud}},
+          {"!iwnd", {&w.iwnd}},
+          {"!isolv", {&w.isolv}},
+          {"!ipryl", {&w.ipryl}},
+          {"!iproc", {&w.iproc}},
+          {"!iview", {&w.iview}},
+          {"!iroll", {&w.iroll}}};
+}
+
+bool blank(const std::string& s, std::size_t n) {
+  for (std::size_t k = 0; k < std::min(n, s.size()); ++k)
+    if (s[k] != ' ' && s[k] != '\t') return false;
+  return true;
+}
+
+// The label of a line: the first found at the lowest position 1..75, -1 for none.
+int find_label(const std::string& text, const std::vector<Label>& labs) {
+  for (std::size_t pos = 0; pos < 75 && pos < text.size(); ++pos) {
+    if (text[pos] != '!') continue;
+    for (std::size_t l = 0; l < labs.size(); ++l) {
+      const std::string_view lab = labs[l].text;
+      if (text.compare(pos, lab.size(), lab) != 0) continue;
+      // "!iark" and "!ark" do not take the "r" of "!iarkr" and "!arkr".
+      if ((lab == "!iark" || lab == "!ark") && pos + lab.size() < text.size() && text[pos + lab.size()] == 'r')
+        continue;
+      return static_cast<int>(l);
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+// The point lists: n pairs (i, j), in one free-format list over as many lines as they
+// need (labelled form) or one pair per read (plain form).
+namespace {
+
+void check_point_count(const Model& m, const ListReader& rd, int n, const char* what) {
+  const GLOBAL& w = m.wave;
+  const long long total = std::llabs(static_cast<long long>(w.kout)) + std::max(w.inest, 0);
+  if (n < 0) DIAG_PRINT_ERROR(std::string("The count of ") + what + " is negative: " + std::to_string(n), "  File: " + rd.filename());
+  if (n > WAVE_MAX_POINTS || total > WAVE_MAX_POINTS)
+    DIAG_PRINT_ERROR(std::string("Too many ") + what + " in the option file: " + std::to_string(n),
+                     "  The save and nest points together may number at most " + std::to_string(WAVE_MAX_POINTS),
+                     "  File: " + rd.filename());
+}
+
+void read_pairs(ListReader& rd, int n, bool one_list, Array1<int>& a, Array1<int>& b, const char* what) {
+  if (one_list) rd.begin();
+  for (int k = 1; k <= n; ++k) {
+    if (!one_list) rd.begin();
+    if (!(rd.next(a(k)) && rd.next(b(k)))) wave_read_error(rd, what);
+    if (!one_list) rd.finish();
+  }
+  if (one_list) rd.finish();
+}
+
+// After a labelled list: blank lines (first 10 columns) are passed over, at most 80;
+// the next line with text is stepped back. False when the file ends first.
+bool pass_blank_lines(ListReader& rd) {
+  std::string text;
+  for (int b = 0; b < 80; ++b) {
+    if (!rd.read_columns(text, 10)) return false;
+    if (!blank(text, 10)) {
+      rd.seek_line(rd.start_line());
+      return true;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void WAVE_READ_SAVE_POINTS(Model& m, ListReader& rd, int n, bool one_list) {
+  GLOBAL& w = m.wave;
+  check_point_count(m, rd, n, "save points");
+  Array1<int> i(std::max(n, 1)), j(std::max(n, 1));
+  read_pairs(rd, n, one_list, i, j, "the save points");
+  w.IJSP.allocate(2, std::max(n, 1));
+  for (int k = 1; k <= n; ++k) {
+    w.IJSP(1, k) = i(k);
+    w.IJSP(2, k) = j(k);
+  }
+}
+
+void WAVE_READ_NEST_POINTS(Model& m, ListReader& rd, int n, bool one_list) {
+  GLOBAL& w = m.wave;
+  check_point_count(m, rd, n, "nest points");
+  w.INEST.allocate(std::max(n, 1));
+  w.JNEST.allocate(std::max(n, 1));
+  read_pairs(rd, n, one_list, w.INEST, w.JNEST, "the nest points");
+}
+
+void WAVE_OPTIONS(Model& m) {
+  GLOBAL& w = m.wave;
+  ListReader& rd = wave_in(w, UNIT_OPTS);
+  std::string text;
+  if (!rd.read_columns(text, 150)) wave_read_error(rd, "the options");
+
+  // A "!" in the first 80 columns makes the file labelled.
+  w.OPT_LABELLED = text.substr(0, 80).find('!') != std::string::npos;
+  if (!w.OPT_LABELLED) {
+    FreeReader fr(text);
+    for (const Option& o : plain_order(w))
+      if (!o.read(fr)) break;
+  } else {
+    rd.seek_line(rd.start_line());
+    const std::vector<Label> labs = labels(w);
+    for (int n = 0; n < LABELLED_MAX_LINES; ++n) {
+      if (!rd.read_columns(text, 80)) break;
+      const int l = find_label(text, labs);
+      if (l < 0) {
+        if (blank(text, 80)) continue;
+        rd.seek_line(rd.start_line());
+        break;
+      }
+      const Label& lab = labs[static_cast<std::size_t>(l)];
+      if (!lab.opt.i && !lab.opt.f) continue;  // "!free"
+      FreeReader fr(text);
+      if (!lab.opt.read(fr)) wave_read_error(rd, std::string("the value of the option ") + (lab.text + 1));
+      const bool points = lab.opt.i == &w.kout || lab.opt.i == &w.inest;
+      if (!points || *lab.opt.i <= 0) continue;
+      if (lab.opt.i == &w.kout) WAVE_READ_SAVE_POINTS(m, rd, w.kout, true);
+      else WAVE_READ_NEST_POINTS(m, rd, w.inest, true);
+      if (!pass_blank_lines(rd)) break;
+    }
+  }
+  if (w.inest < 0)
+    DIAG_PRINT_ERROR("The count of nest points is negative: " + std::to_string(w.inest), "  File: " + rd.filename());
+
+  // "std.dat" of the working directory overrides options 7 to 25 and raises ibk and
+  // kout.
+  int std_ibk = 0;
+  if (file_exists("std.dat")) {
+    ListReader& sd = wave_open_old(w, UNIT_STD, "std.dat");
+    std::string line;
+    if (!sd.read_columns(line, 150)) wave_read_error(sd, "the options");
+    wave_close_in(w, UNIT_STD);
+    FreeReader fr(line);
+    std::vector<Option> order = plain_order(w);
+    int discard = 0, std_kout = 0, got = 0;
+    for (int pos = 1; pos <= 25; ++pos) {
+      bool ok;
+      if (pos == 1 || pos == 2 || pos == 4 || pos == 6) ok = fr.read(discard);
+      else if (pos == 3) ok = fr.read(std_ibk);
+      else if (pos == 5) ok = fr.read(std_kout);
+      else ok = order[static_cast<std::size_t>(pos - 1)].read(fr);
+      if (!ok) break;
+      ++got;
+    }
+    if (got == 25) w.kout = std_kout;
+  }
+
+  // Checks and resets.
+  if (w.isolv != 0 || w.iproc == 0) w.iproc = 1;
+  const int procs = omp_get_num_procs();
+  if (w.iproc > 1 && procs > 1) w.iproc = std::min(w.iproc, procs);
+  if (m.tav.noptset != RUNMODE_FLOW_WAVE_INLINE && w.iproc > 0) omp_set_num_threads(w.iproc);
+  if (w.ibk < std_ibk) {
+    w.ibk = std_ibk;
+    wave_say(m, {ld("*** Reset dissipation index to", w.ibk, " ***")});
+  }
+  if (w.akap > 4.0f) {
+    wave_say(m, {ld("*** diffraction coef akap > 4, reset to 4 ***")}, true);
+    w.akap = 4.0f;
+  }
+  if (w.bf > 1.0f) {
+    wave_say(m, {ld("*** bed friction index bf > 3, reset to 1 ***")}, true);
+    w.bf = 1.0f;
+  }
+  if (w.ibf == 0) w.bf = 0.0f;
+  if (w.ark > 1.0f) {
+    wave_say(m, {ld("*** norm reflect index ark > 1, reset to 1 ***")}, true);
+    w.ark = 1.0f;
+  }
+  if (w.arkr > 1.0f) {
+    wave_say(m, {ld("*** sea reflect index arkr > 1, reset to 1 ***")}, true);
+    w.arkr = 1.0f;
+  }
+  if (WAVE_STEER_NAME(w.SIMFILE).cycle) w.ipryl = 0;
+}

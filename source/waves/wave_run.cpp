@@ -1,0 +1,144 @@
+// The wave run TAV_WAVE: the set-up once, then the input spectra one by one, each in
+// one pass or, with iview > 0, in two (the second on the grid turned by 180 degrees).
+// A wave-only run works through the whole spectrum file; a coupled run works one
+// spectrum per call and keeps every field, option and open file for the next call.
+#include "model/model.h"
+#include "waves/wave.h"
+#include "waves/wave_units.h"
+
+namespace {
+
+constexpr int UNIT_OPTS = 11, UNIT_SPEC2 = 24;
+
+void swap_back(GLOBAL& w) {
+  if (w.IORIG == 1 || w.IORIG == 3) std::swap(w.NI, w.NJ);
+}
+
+// The end of the spectrum input: the run returns to its caller.
+void end_of_input(Model& m) {
+  GLOBAL& w = m.wave;
+  if (w.EOF_IN_RECORD) wave_say(m, {ld("end of file encountered reading boundary spectrum")});
+  if (w.ISPEC2 == 1) wave_close_in(w, UNIT_SPEC2);
+  wave_close_in(w, UNIT_OPTS);
+  swap_back(w);
+  w.IORIG = 0;
+  if (m.tav.noptset != RUNMODE_FLOW_WAVE_INLINE) wave_close_all_out(w);
+}
+
+}  // namespace
+
+void WAVE_SETUP(Model& m) {
+  GLOBAL& w = m.wave;
+  WAVE_START_VALUES(m);
+  if (m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE) {
+    GETWAVEFILENAMES(m);
+  } else {
+    wave_say(m, {ld("TAV-Wave V-3.2, last update 15 May 2014"), ld(std::string(39, '*')), ld(std::string(39, '*')), " "});
+    GETSIMNAMEFILE(m);
+  }
+  WAVE_STARTUP_FILES(m);
+  WAVE_OPTIONS(m);
+  WAVE_POINT_FILES(m);
+  WAVE_DEPTH_INPUT(m);
+  WAVE_STRUCTURE_INPUT(m);
+  WAVE_FIELD_FILES(m);
+  WAVE_OUTPUT_FILES(m);
+  WAVE_SPECTRUM_HEADERS(m);
+  WAVE_SETUP_END(m);
+  w.STARTED = true;
+}
+
+namespace {
+
+enum class Spectrum { SOLVED, INPUT_ENDED, RUN_ENDED };
+
+// The stages of a pass that has waves to solve, from the origin corner to the march.
+void solve_pass(Model& m) {
+  GLOBAL& w = m.wave;
+  WAVE_ORIGIN_CORNER(m);
+  WAVE_WORKING_GRID(m);
+  WAVE_DEPTH_CONDITION(m);
+  WAVE_FRICTION_MUD(m);
+  WAVE_CURRENT(m);
+  WAVE_WIND(m);
+  WAVE_STRUCTURE_CELLS(m);
+  WAVE_DEPTH_ARRAYS(m);
+  WAVE_CELL_CODES(m);
+  WAVE_REFLECTION_LISTS(m);
+  WAVE_CORNER_CURRENT(m);
+  WAVE_SPECTRUM_PREPARE(m);
+  if (WAVE_PASS_INIT(m)) SETIN(m, w.I0);
+  if (w.irs > 0) RSTRESS(m);
+}
+
+// One input spectrum in its one or two passes.
+Spectrum spectrum(Model& m) {
+  GLOBAL& w = m.wave;
+  if (!WAVE_SPECTRUM_START(m)) return Spectrum::RUN_ENDED;
+  for (;;) {
+    WAVE_PASS_START(m);
+    WaveStep step = WaveStep::GO_ON;
+    if (w.NPASS == 2) {
+      step = WAVE_SECOND_PASS(m);
+    } else {
+      WAVE_DEPTH_REFRESH(m);
+      if (!WAVE_READ_RECORD(m)) step = WaveStep::INPUT_ENDED;
+    }
+    if (step == WaveStep::GO_ON) step = WAVE_SPECTRUM_BINS(m);
+    if (step == WaveStep::GO_ON && w.NPASS <= 1) step = WAVE_PASS_REPORT(m);
+    if (step == WaveStep::INPUT_ENDED) return Spectrum::INPUT_ENDED;
+    if (step == WaveStep::GO_ON) solve_pass(m);
+    if (!WAVE_PASS_WRAPUP(m)) return Spectrum::SOLVED;
+  }
+}
+
+}  // namespace
+
+void WAVE_START_VALUES(Model& m) {
+  GLOBAL& w = m.wave;
+  w.RK.allocate(WAVE_MAX_FWD_REFL, 0.5f);
+  w.RKR.allocate(WAVE_MAX_BWD_REFL, 0.3f);
+  w.NESTFOUND = false;
+  w.iidate = 0;
+  w.IDATE1 = 0;
+  w.g = 9.806f;
+  w.pi = 3.1415927f;
+  w.halfpi = 1.5707964f;
+  w.twopi = 6.2831855f;
+  w.rad = 0.017453292f;
+  w.HFACTOR = 4.0f;
+  wave_units(w);
+}
+
+void TAV_WAVE(Model& m) {
+  GLOBAL& w = m.wave;
+  const bool coupled = m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE;
+  if (coupled && m.steer.STEER_COUNT > 1 && w.STARTED) {
+    w.IORIG = 0;
+  } else {
+    WAVE_SETUP(m);
+    if (w.INPUT_ENDED) return end_of_input(m);
+  }
+  for (;;) {
+    // Before every spectrum.
+    w.IORIG = 0;
+    if (w.iwvbk != 2 && w.iwvbk != 4) w.iwvbk = 2;
+    if (coupled && w.irs == 0) w.irs = 1;
+    WAVE_OPTION_ECHO(m);
+    const Spectrum s = spectrum(m);
+    if (s == Spectrum::INPUT_ENDED) return end_of_input(m);
+    if (s == Spectrum::RUN_ENDED) {
+      // The end of the program, also for the flow model of a coupled run.
+      if (coupled) throw RunStop("a steering-cycle run with a nest file ends after its first spectrum", 0);
+      w.EOF_IN_RECORD = false;
+      return end_of_input(m);
+    }
+    w.SPECTRUM_DONE = true;
+    if (coupled) {
+      wave_close_in(w, UNIT_OPTS);
+      swap_back(w);
+      return;
+    }
+    swap_back(w);
+  }
+}

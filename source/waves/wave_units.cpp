@@ -1,0 +1,141 @@
+// Files and messages of the wave run.
+#include "waves/wave_units.h"
+
+#include <filesystem>
+
+#include "input/card_stream.h"
+#include "model/model.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fileparts.h"
+#include "utilities/free_format.h"
+
+WAVE_UNITS& wave_units(GLOBAL& w) {
+  if (!w.UNITS) w.UNITS = std::make_shared<WAVE_UNITS>();
+  return *w.UNITS;
+}
+
+bool wave_open_in(GLOBAL& w, int unit, const std::string& name) {
+  WAVE_UNITS::In& u = wave_units(w).in[static_cast<std::size_t>(unit)];
+  u.open = u.rd.open(name);
+  return u.open;
+}
+
+ListReader& wave_open_old(GLOBAL& w, int unit, const std::string& name) {
+  if (!wave_open_in(w, unit, name)) DIAG_PRINT_ERROR("Could not find file: " + name);
+  return wave_in(w, unit);
+}
+
+ListReader& wave_in(GLOBAL& w, int unit) { return wave_units(w).in[static_cast<std::size_t>(unit)].rd; }
+
+bool wave_in_open(GLOBAL& w, int unit) { return wave_units(w).in[static_cast<std::size_t>(unit)].open; }
+
+void wave_close_in(GLOBAL& w, int unit) {
+  WAVE_UNITS::In& u = wave_units(w).in[static_cast<std::size_t>(unit)];
+  u.open = false;
+  u.rd.assign({});
+}
+
+std::vector<std::string> wave_input_files(const Model& m) {
+  const GLOBAL& w = m.wave;
+  std::vector<std::string> files = {w.SIMFILE,  w.OPTSFILE, w.DEPFILE,  w.CURRFILE, w.ENGINFILE, w.STRUCFILE,
+                                    w.SURGEFILE, w.MUDFILE, w.FRICFILE, w.FRFLFILE, w.BRFLFILE,  w.SPECFILE,
+                                    w.WINDFILE, "std.dat", "struct.dat", "wind.dat", "nest.dat", "block.dat"};
+  std::vector<std::string> out;
+  for (const std::string& f : files)
+    if (file_exists(f)) out.push_back(f);
+  return out;
+}
+
+namespace {
+
+bool is_wave_input(const Model& m, const std::string& name) {
+  std::error_code ec;
+  for (const std::string& in : wave_input_files(m))
+    if (std::filesystem::equivalent(native_path(in), native_path(name), ec)) return true;
+  return false;
+}
+
+// A header of the wave model's own files: one line of exactly n numbers.
+bool begins_with_header(const std::string& name, int n) {
+  std::vector<std::string> lines;
+  if (!read_text_lines(name, lines) || lines.empty()) return true;  // an empty file holds nothing to keep
+  const std::vector<FreeToken> toks = free_tokens(lines[0]);
+  if (static_cast<int>(toks.size()) != n) return false;
+  for (const FreeToken& t : toks)
+    if (!parse_fortran_real(t.text)) return false;
+  return true;
+}
+
+}  // namespace
+
+TextOutFile& wave_open_out(Model& m, int unit, const std::string& name, TextOutFile::Mode mode, int header_values) {
+  GLOBAL& w = m.wave;
+  if (file_exists(name)) {
+    if (is_wave_input(m, name))
+      DIAG_PRINT_ERROR("Output file is an input of this run: " + name, "  The file is left as it is");
+    if (mode == TextOutFile::CREATE && header_values > 0 && !begins_with_header(name, header_values))
+      DIAG_PRINT_ERROR("Output file exists and is not a file of its kind written by this model: " + name,
+                       "  The file is left as it is");
+  }
+  std::unique_ptr<TextOutFile>& u = wave_units(w).out[static_cast<std::size_t>(unit)];
+  if (u) u->close();
+  u = std::make_unique<TextOutFile>(name, mode);
+  return *u;
+}
+
+TextOutFile& wave_out(GLOBAL& w, int unit) { return *wave_units(w).out[static_cast<std::size_t>(unit)]; }
+
+bool wave_out_open(GLOBAL& w, int unit) { return static_cast<bool>(wave_units(w).out[static_cast<std::size_t>(unit)]); }
+
+void wave_close_out(GLOBAL& w, int unit) {
+  std::unique_ptr<TextOutFile>& u = wave_units(w).out[static_cast<std::size_t>(unit)];
+  if (!u) return;
+  u->close();
+  u.reset();
+}
+
+void wave_close_all_out(GLOBAL& w) {
+  for (int unit = 0; unit < 100; ++unit) wave_close_out(w, unit);
+}
+
+void wave_say(const Model& m, const std::vector<std::string>& lines, bool unit9) {
+  std::vector<std::string> t;
+  t.reserve(lines.size());
+  for (const std::string& l : lines) t.push_back(diag_trim_line(l));
+  diag_write_screen(t);
+  if (unit9 && m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE) diag_write_file(t);
+}
+
+void wave_unit9(const Model& m, const std::vector<std::string>& lines) {
+  if (m.tav.noptset != RUNMODE_FLOW_WAVE_INLINE) return;
+  std::vector<std::string> t;
+  for (const std::string& l : lines) t.push_back(diag_trim_line(l));
+  diag_write_file(t);
+}
+
+bool wave_read_field_rows(ListReader& rd, int ni, int nj, int values,
+                          const std::function<void(int p, int q, float a, float b)>& put) {
+  for (int q = nj; q >= 1; --q) {
+    rd.begin();
+    for (int p = 1; p <= ni; ++p) {
+      float a = 0.0f, b = 0.0f;
+      if (!rd.next(a) || (values == 2 && !rd.next(b))) {
+        rd.finish();
+        return false;
+      }
+      put(p, q, a, b);
+    }
+    rd.finish();
+  }
+  return true;
+}
+
+void wave_read_error(const ListReader& rd, const std::string& what) {
+  DIAG_PRINT_ERROR((rd.status() < 0 ? "End of file reading " : "Error reading ") + what,
+                   "  File: " + rd.filename(), rd.where());
+}
+
+void WAVE_STAGE_NOT_BUILT(const std::string& stage) {
+  DIAG_PRINT_ERROR("The spectral wave solution is not available in this version of TAV",
+                   "  Stage not built: " + stage);
+}

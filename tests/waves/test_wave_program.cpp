@@ -1,0 +1,255 @@
+// The wave run through the program (`tav case.sim`) and as the coupling calls it: the
+// run's lines, the files its options open, the steered sequences and the later calls
+// of a coupled run.
+#include <cmath>
+#include <cstdio>
+
+#include "waves/wave_fixtures.h"
+
+using namespace wave_test;
+
+namespace {
+
+ProcessResult run_case(const WaveDir& d, const std::string& sim = "case.sim") { return run_tav({sim}, d.dir); }
+
+// A wind file of one uniform field on the 4 x 3 grid of the standard case.
+std::string wind_file() {
+  std::string t = "4 3\n1\n";
+  for (int j = 3; j >= 1; --j) t += "1 0 1 0 1 0 1 0\n";
+  return t;
+}
+
+}  // namespace
+
+TEST(WaveProgram, a_wave_only_run_prepares_its_spectrum_and_stops_at_the_first_column_solve_of_the_march) {
+  WaveDir d;
+  standard_case(d);
+  const ProcessResult r = run_case(d);
+  EXPECT_EQ(r.status, 1) << r.out;
+  // The lines of the set-up and of the preparation, in their order.
+  std::size_t at = 0;
+  for (const char* line :
+       {" TAV-Wave V-3.2, last update 15 May 2014\n ***************************************\n",
+        " iprp    icur    ibk     irs    kout     ibnd     iwet    ibf     iark    iarkr\n"
+        "  0       0       0       1       0       0       0       0       0       0\n",
+        " inside time loop, itms =            1\n", "Wave Input Index =   2014010112\n", " Original 4*sqrt(E) :",
+        " isteer,iidate =           0           0\n", " Use friction coef=", " Total frequency bin =           3\n",
+        " Peak Index=           2", " NO CHANGE OF INPUT SPECTRUM\n", " Check 4*sqrt(E) =",
+        " *** Completion of Reading Spectrum ***\n", " TS(=TP/1.05)",
+        "ERROR: The spectral wave solution is not available in this version of TAV\n"
+        "  Stage not built: the column solution of the spectrum (CALC)\n"}) {
+    const std::size_t found = r.out.find(line, at);
+    EXPECT_NE(found, std::string::npos) << line << "\n" << r.out;
+    if (found != std::string::npos) at = found;
+  }
+  EXPECT_EQ(r.out.find("Press any key"), std::string::npos);
+  const std::string diag = d.get("TAV_DIAG.txt");
+  EXPECT_NE(diag.find("START OF SIMULATION"), std::string::npos);
+  EXPECT_NE(diag.find("ERROR: The spectral wave solution is not available"), std::string::npos);
+}
+
+namespace {
+
+// The number that follows `label` on the screen (NaN when the label is missing).
+double value_after(const std::string& out, const std::string& label) {
+  const std::size_t at = out.find(label);
+  if (at == std::string::npos) return std::nan("");
+  return std::stod(out.substr(at + label.size()));
+}
+
+// The density of a single bin of the standard spectrum (three frequencies 0.02 Hz
+// apart, five direction bins of 30 degrees) whose height 4 sqrt(E) is hs.
+std::string density_of_height(double hs) {
+  const double dth = 3.14159265358979 / 6.0, df = 0.02;
+  char text[40];
+  std::snprintf(text, sizeof text, "%.9g", (hs / 4.0) * (hs / 4.0) / (dth * df));
+  return text;
+}
+
+std::string one_bin_spectrum(const std::string& density) {
+  return spectrum_file(3, 5, 0.08f, 0.02f, {"2014010112 0.0 0.0 0.1 0.0\n0 0 0 0 0\n0 0 " + density + " 0 0\n0 0 0 0 0\n"});
+}
+
+}  // namespace
+
+TEST(WaveProgram, the_reports_give_the_height_of_the_spectrum_and_its_cap_by_the_boundary_depth) {
+  struct C {
+    double input, reported;
+  };
+  // The sea boundary is 2 m deep: a boundary spectrum holds at most 0.78 x 2 = 1.56 m.
+  for (const C& c : std::vector<C>{{0.5, 0.5}, {3.0, 1.56}}) {
+    WaveDir d;
+    standard_case(d);
+    d.put("case.spc", one_bin_spectrum(density_of_height(c.input)));
+    const ProcessResult r = run_case(d);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NEAR(value_after(r.out, " Original 4*sqrt(E) :"), c.reported, 1e-5) << r.out;
+    // One bin at the peak, nothing to cut, no wind: the prepared spectrum keeps it.
+    EXPECT_NEAR(value_after(r.out, " Check 4*sqrt(E) ="), c.reported, 1e-5) << r.out;
+    EXPECT_NE(r.out.find(" NO CHANGE OF INPUT SPECTRUM\n"), std::string::npos) << r.out;
+    EXPECT_NEAR(value_after(r.out, " TS(=TP/1.05)"), 10.0 / 1.05, 1e-5);
+  }
+}
+
+TEST(WaveProgram, a_calm_sea_reports_every_row_and_goes_to_its_outputs) {
+  WaveDir d;
+  standard_case(d);
+  d.put("case.dep", flat_depth(4, 3, 10.0f, 4.0f));  // deeper than 3 m: calm below 0.05 m
+  d.put("case.spc", one_bin_spectrum(density_of_height(0.02)));
+  const ProcessResult r = run_case(d);
+  EXPECT_EQ(r.status, 1);
+  std::string rows;
+  for (int i = 1; i <= 4; ++i) rows += "Column " + std::to_string(i) + "\nAverage wave height =     0.0100\n";
+  EXPECT_NE(r.out.find(rows), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Column 5"), std::string::npos);
+  EXPECT_EQ(r.out.find("Check 4*sqrt(E)"), std::string::npos);  // no preparation, no march
+  EXPECT_NE(r.out.find("  Stage not built: the text outputs of the pass (OUTFILE)\n"), std::string::npos) << r.out;
+}
+
+TEST(WaveProgram, a_blocked_cell_outside_the_grid_or_a_wind_field_of_another_grid_stops_the_run) {
+  {
+    WaveDir d;
+    standard_case(d);
+    d.put("block.dat", "1\n9 2\n");
+    const ProcessResult r = run_case(d);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("ERROR: A blocked cell lies outside the working grid: i = 9, j = 2\n  File: block.dat\n"),
+              std::string::npos)
+        << r.out;
+  }
+  {
+    WaveDir d;
+    standard_case(d);
+    d.put("wind.dat", "5 3\n1\n" + std::string(3, '\n'));
+    const ProcessResult r = run_case(d);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("ERROR: The wind field size does not match the depth grid size\n  File: wind.dat\n"),
+              std::string::npos)
+        << r.out;
+  }
+}
+
+TEST(WaveProgram, more_than_fifty_frequencies_stop_the_run_without_a_wait) {
+  WaveDir d;
+  standard_case(d);
+  d.put("case.spc", spectrum_file(51, 5, 0.05f, 0.01f, {}));
+  const ProcessResult r = run_case(d);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("ERROR: Number of input frequencies 51\n  is larger than then maximum value of 50\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("Press any key"), std::string::npos);
+  // Fifty are accepted.
+  d.put("case.spc", spectrum_file(50, 5, 0.05f, 0.01f, {"1 0 0 0.1 0\n" + one_bin_block(50, 5, 10, 3, 1.0f)}));
+  const ProcessResult ok = run_case(d);
+  EXPECT_NE(ok.out.find("Wave Input Index ="), std::string::npos) << ok.out;
+}
+
+TEST(WaveProgram, the_options_decide_which_output_files_are_opened) {
+  struct C {
+    const char* what;
+    std::string options;
+    std::vector<std::string> present, absent;
+    std::string leftover_swell;  // a "swell.wav" of an earlier run
+  };
+  const std::vector<C> cases = {
+      {"kout -3: heights of the save points, no spectra, no radiation stresses",
+       "0 0 0 1 -3\n1 1\n2 2\n3 3\n0\n", {"selhts.out", "wavfld"}, {"spec.out", "radstress", "break"}, ""},
+      {"ipryl 1: the point files only", "0 0 0 1 2 0 0 0 0 0 1 0 .5 .3 2 0 0 0 0 0 0 1\n1 1\n2 2\n0\n",
+       {"spec.out", "selhts.out"}, {"wavfld", "radstress"}, ""},
+      {"ipryl 2: not even the point files", "0 0 0 1 2 0 0 0 0 0 1 0 .5 .3 2 0 0 0 0 0 0 2\n1 1\n2 2\n0\n", {},
+       {"spec.out", "selhts.out", "wavfld", "radstress"}, ""},
+      {"breaking output and the set-up", "0 0 1 2\n", {"wavfld", "break", "radstress", "setup.wav"}, {"spec.out"}, ""},
+      {"a swell.wav left over asks for the total, swell and sea fields", "0 0 0 1\n",
+       {"total.wav", "swell.wav", "sea.wav"}, {}, "           4           3   10.0000000\n"},
+  };
+  for (const C& c : cases) {
+    WaveDir d;
+    standard_case(d, c.options);
+    if (!c.leftover_swell.empty()) d.put("swell.wav", c.leftover_swell);
+    const ProcessResult r = run_case(d);
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_NE(r.out.find("Wave Input Index ="), std::string::npos) << c.what << "\n" << r.out;
+    for (const std::string& f : c.present) EXPECT_TRUE(d.has(f)) << c.what << ": " << f;
+    for (const std::string& f : c.absent) EXPECT_FALSE(d.has(f)) << c.what << ": " << f;
+    if (!c.leftover_swell.empty()) {
+      EXPECT_NE(r.out.find("  0       0       0       1       0       0      -3"), std::string::npos) << r.out;
+      EXPECT_EQ(d.get("swell.wav"), d.get("total.wav"));  // replaced by this run's header
+    }
+  }
+  // The header of the point spectra: the counts, then the frequencies five to a line.
+  WaveDir d;
+  standard_case(d, cases[1].options);
+  run_case(d);
+  EXPECT_EQ(d.get("spec.out"), "           3           5\n  0.8000000E-01  0.1000000E+00  0.1200000E+00\n");
+  EXPECT_EQ(d.get("selhts.out"), "");
+}
+
+TEST(WaveProgram, files_the_run_did_not_write_are_left_as_they_are) {
+  {
+    WaveDir d;
+    standard_case(d);
+    d.put("case.sim", sim_text("WAVE  case.dep\n"));
+    const std::string depth = d.get("case.dep");
+    const ProcessResult r = run_case(d);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("ERROR: Output file is an input of this run: case.dep"), std::string::npos) << r.out;
+    EXPECT_EQ(d.get("case.dep"), depth);
+  }
+  {
+    WaveDir d;
+    standard_case(d);
+    d.put("wavfld", "my notes\n");
+    const ProcessResult r = run_case(d);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("ERROR: Output file exists and is not a file of its kind written by this model: wavfld"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(d.get("wavfld"), "my notes\n");
+  }
+}
+
+TEST(WaveProgram, a_steered_sequence_counts_its_cycles_and_appends_to_the_first_runs_files) {
+  WaveDir d;
+  d.put("wind.dat", wind_file());
+  for (int cycle = 1; cycle <= 3; ++cycle) {
+    const std::string sim = "runs/" + std::to_string(cycle) + "swsteer.sim";
+    d.put(sim, sim_text());
+    d.put("runs/case.std", "0 0 0 1 0 0 -2\n");
+    d.put("runs/case.dep", flat_depth(4, 3, 10.0f, 2.0f));
+    d.put("runs/case.spc", spectrum_file(3, 5, 0.08f, 0.02f, {"1 0 0 0.1 0\n" + one_bin_block(3, 5, 2, 3, 1.0f)}));
+    const ProcessResult r = run_case(d, sim);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("     You are in Cycle           " + std::to_string(cycle)), std::string::npos) << r.out;
+    EXPECT_EQ(std::stoi(d.get("wind1.dat")), cycle);
+    EXPECT_NE(r.out.find(" isteer,iidate =           1" + fmt_i(cycle, 12) + "\n"), std::string::npos) << r.out;
+    // The total field file: the first cycle writes its header, the later ones append.
+    EXPECT_EQ(d.get("total.wav"), "           4           3   10.0000000\n") << cycle;
+  }
+}
+
+TEST(WaveCoupled, a_later_call_writes_no_banner_and_reads_no_option_file) {
+  WaveDir d;
+  standard_case(d, "0 0 0 0 0 0 0 0 0 0 1.5\n");
+  d.put("case.spc", spectrum_file(3, 5, 0.08f, 0.02f,
+                                  {"1 0 0 0.1 0\n" + one_bin_block(3, 5, 2, 3, 1.0f), "2 0 0 0.1 0\n" + one_bin_block(3, 5, 2, 3, 1.0f)}));
+  WaveRun run(d, RUNMODE_FLOW_WAVE_INLINE);
+  run.m->steer.STEER_COUNT = 1;
+  EXPECT_TRUE(run.stops([&] { TAV_WAVE(*run.m); }));  // the first call reaches the unbuilt solution
+  EXPECT_FALSE(run.said("TAV-Wave V-3.2"));
+  EXPECT_EQ(run.w.irs, 1);  // a coupled run computes the radiation stresses
+  // The echo goes to the diagnostic file as well, with kout in the columns of the rest.
+  EXPECT_NE(run.cap.diag_file().find("  0       0       0       1       0       0       0       0       0       0\n"),
+            std::string::npos)
+      << run.cap.diag_file();
+  d.put("case.std", "2 2 2 2\n");
+  run.cap.clear_screen();
+  run.m->steer.STEER_COUNT = 2;
+  EXPECT_TRUE(run.stops([&] { TAV_WAVE(*run.m); }));
+  EXPECT_EQ(run.w.itms, 2);
+  EXPECT_TRUE(run.said(" inside time loop, itms =            2\n")) << run.screen();
+  EXPECT_TRUE(run.said(" 1.5000")) << run.screen();  // akap of the first call's options
+  EXPECT_FALSE(run.said("  2       2       2       2"));
+  EXPECT_FALSE(run.said("TAV-Wave V-3.2"));
+  EXPECT_TRUE(run.said("Wave Input Index =       2\n")) << run.screen();
+}

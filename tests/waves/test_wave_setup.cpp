@@ -1,0 +1,354 @@
+// The set-up of the wave run: the simulation file's names, the option file in its
+// forms with "std.dat" and the resets, the option echo and the start-up files.
+#include <omp.h>
+
+#include "waves/wave_fixtures.h"
+
+using namespace wave_test;
+
+namespace {
+
+struct SimCase {
+  const char* what;
+  std::string sim;  // the simulation file, written as A/case.sim
+  // Expected names, relative to the case directory ("A/" is the simulation file's).
+  std::string opts, dep, curr, spec, spec2, pryl;
+};
+
+}  // namespace
+
+TEST(WaveSimFile, names_follow_the_keywords_and_lie_beside_the_simulation_file) {
+  const std::vector<SimCase> cases = {
+      {"a file's own directory is replaced by the simulation file's",
+       "TAV       0 0 0\nOPTS  a.std\nDEP   B/other/d.dep\n", "A/a.std", "A/d.dep", "A/current.in", "A/spec.in",
+       "A/wave.spc", "A/d_out.h5"},
+      {"SPEC2 names the second file, SPECTR the first", "TAVW      0 0 0\nSPEC2 two.spc\nSPECTR one.spc\n",
+       "A/options.std", "A/dep.in", "A/current.in", "A/one.spc", "A/two.spc", "A/one_out.h5"},
+      {"a word beginning GORVA reads keyword lines", "GORVAX    1 2 3\nCURR  c.in\n", "A/options.std", "A/dep.in",
+       "A/c.in", "A/spec.in", "A/wave.spc", "A/c_out.h5"},
+      {"another word reads none, the directory rule still holds", "OTHER     1 2 3\nDEP   d.dep\n",
+       "A/options.std", "A/dep.in", "A/current.in", "A/spec.in", "A/wave.spc", "A/_out.h5"},
+      {"two numbers on the first line: defaults without a directory", "TAV       1 2\nDEP   d.dep\n", "options.std",
+       "dep.in", "current.in", "spec.in", "wave.spc", "tav-wave_out.h5"},
+      {"the PRYL name given, less its directory", "MIRKAN    0 0 0\nPRYL  out/res.h5\nWIND  w.dat\n",
+       "A/options.std", "A/dep.in", "A/current.in", "A/spec.in", "A/wave.spc", "A/res.h5"},
+      {"a '/' before a '\\' keeps what follows the '/'", "TAV       0 0 0\nCURR  x/y\\z.in\n", "A/options.std",
+       "A/dep.in", "A/y\\z.in", "A/spec.in", "A/wave.spc", "A/y\\z_out.h5"},
+      {"a later keyword takes the later value; unknown keywords are passed over",
+       "TAV       0 0 0\nDEP   d1.dep\nXYZ   nothing\nDEP   d2.dep\n", "A/options.std", "A/d2.dep",
+       "A/current.in", "A/spec.in", "A/wave.spc", "A/d2_out.h5"},
+  };
+  for (const SimCase& c : cases) {
+    WaveDir d;
+    d.put("A/case.sim", c.sim);
+    WaveRun run(d);
+    const std::string a = (d.dir / "A").string() + "/";
+    run.w.SIMFILE = a + "case.sim";
+    KVNFILES(*run.m);
+    auto in_case = [&](const std::string& rel) { return rel.starts_with("A/") ? a + rel.substr(2) : rel; };
+    EXPECT_EQ(run.w.OPTSFILE, in_case(c.opts)) << c.what;
+    EXPECT_EQ(run.w.DEPFILE, in_case(c.dep)) << c.what;
+    EXPECT_EQ(run.w.CURRFILE, in_case(c.curr)) << c.what;
+    EXPECT_EQ(run.w.ENGINFILE, in_case(c.spec)) << c.what;
+    EXPECT_EQ(run.w.SPECFILE, in_case(c.spec2)) << c.what;
+    EXPECT_EQ(run.w.PRYLFILE, in_case(c.pryl)) << c.what;
+    EXPECT_EQ(run.w.SETUPFILE, "setup.wav") << c.what;
+  }
+}
+
+TEST(WaveSimFile, the_first_line_gives_origin_and_azimuth) {
+  WaveDir d;
+  d.put("case.sim", "TAV       100.5 -20 90\n");
+  WaveRun run(d);
+  run.w.SIMFILE = "case.sim";
+  KVNFILES(*run.m);
+  EXPECT_FLOAT_EQ(run.w.XORIGIN, 100.5f);
+  EXPECT_FLOAT_EQ(run.w.YORIGIN, -20.0f);
+  EXPECT_FLOAT_EQ(run.w.AZIMUTH, 90.0f);
+  EXPECT_NEAR(run.w.COSAZ, 0.0f, 1e-6f);
+  EXPECT_NEAR(run.w.SINAZ, 1.0f, 1e-6f);
+}
+
+TEST(WaveSimFile, steering_cycle_names) {
+  struct C {
+    std::string name;
+    bool cycle, first;
+    std::string number;
+  };
+  for (const C& c : std::vector<C>{{"runs\\1swsteer.sim", true, true, "1"},
+                                   {"runs/3swsteer.sim", true, false, "3"},
+                                   {"d\\12swsteer.sim", true, false, "12"},
+                                   {"case.sim", false, false, ""},
+                                   {"swsteer.sim", true, false, ""},
+                                   {"runs/3swsteer.simx", false, false, ""}}) {
+    const WaveSteerName n = WAVE_STEER_NAME(c.name);
+    EXPECT_EQ(n.cycle, c.cycle) << c.name;
+    EXPECT_EQ(n.first, c.first) << c.name;
+    if (c.cycle) { EXPECT_EQ(n.number, c.number) << c.name; }
+  }
+}
+
+namespace {
+
+// Reads an option file (and "std.dat" when given) in a fresh case.
+struct OptionRun {
+  WaveDir d;
+  std::unique_ptr<WaveRun> run;
+  OptionRun(const std::string& options, const std::string& stddat = "", const std::string& simname = "case.sim") {
+    d.put("case.std", options);
+    if (!stddat.empty()) d.put("std.dat", stddat);
+    run = std::make_unique<WaveRun>(d);
+    run->w.SIMFILE = simname;
+    wave_open_old(run->w, 11, "case.std");
+    WAVE_OPTIONS(*run->m);
+  }
+};
+
+}  // namespace
+
+TEST(WaveOptions, plain_form_takes_the_values_it_has) {
+  OptionRun o("0 0 0 1\n");
+  const GLOBAL& w = o.run->w;
+  EXPECT_EQ(w.iprp, 0);
+  EXPECT_EQ(w.icur, 0);
+  EXPECT_EQ(w.ibk, 0);
+  EXPECT_EQ(w.irs, 1);
+  EXPECT_EQ(w.kout, 0);
+  EXPECT_FLOAT_EQ(w.akap, 1.0f);
+  EXPECT_FLOAT_EQ(w.ark, 0.5f);
+  EXPECT_FLOAT_EQ(w.arkr, 0.3f);
+  EXPECT_EQ(w.iproc, 1);
+  EXPECT_FALSE(w.OPT_LABELLED);
+}
+
+TEST(WaveOptions, labelled_form_reads_values_before_their_labels_with_the_point_lists) {
+  OptionRun o(
+      "3    !iwvb breaking\n"
+      "0.8  !arkr\n"
+      "1    !iark\n"
+      "     \n"
+      "2  !kout\n"
+      " 5 6\n"
+      " 7\n"
+      "   8\n"
+      "\n"
+      "1 !inest\n"
+      "2 3\n"
+      "1.5 !akap !free\n"
+      "2 !free\n"
+      "4 !ibre\n");
+  const GLOBAL& w = o.run->w;
+  EXPECT_TRUE(w.OPT_LABELLED);
+  EXPECT_EQ(w.iwvbk, 3);
+  EXPECT_FLOAT_EQ(w.arkr, 0.8f);
+  EXPECT_FLOAT_EQ(w.ark, 0.5f);
+  EXPECT_EQ(w.iark, 1);
+  ASSERT_EQ(w.kout, 2);
+  EXPECT_EQ(w.IJSP(1, 1), 5);
+  EXPECT_EQ(w.IJSP(2, 1), 6);
+  EXPECT_EQ(w.IJSP(1, 2), 7);
+  EXPECT_EQ(w.IJSP(2, 2), 8);
+  ASSERT_EQ(w.inest, 1);
+  EXPECT_EQ(w.INEST(1), 2);
+  EXPECT_EQ(w.JNEST(1), 3);
+  EXPECT_FLOAT_EQ(w.akap, 1.5f);
+  EXPECT_EQ(w.ibk, 4);
+}
+
+TEST(WaveOptions, labelled_reading_ends_at_a_line_without_a_label) {
+  OptionRun o("1 !iprp\n2 !icur\n5 6 7\n1 !ibre\n");
+  EXPECT_EQ(o.run->w.iprp, 1);
+  EXPECT_EQ(o.run->w.icur, 2);
+  EXPECT_EQ(o.run->w.ibk, 0);
+  // A plain line with a comment counts as labelled and ends at once.
+  OptionRun c("0 3 1 2 ! a note\n");
+  EXPECT_TRUE(c.run->w.OPT_LABELLED);
+  EXPECT_EQ(c.run->w.iprp, 1);
+  EXPECT_EQ(c.run->w.icur, 0);
+  EXPECT_EQ(c.run->w.irs, 0);
+}
+
+TEST(WaveOptions, std_dat_overrides_options_seven_on_and_raises_ibk) {
+  OptionRun o("0 0 0 1 3\n", "9 9 2 9 5 9 1 0 0 0 0.5 0 0.5 0.3 4 0 0 0 0 0 0 0 1 0 0\n");
+  const GLOBAL& w = o.run->w;
+  EXPECT_EQ(w.iprp, 0);  // position 1 of std.dat is passed over
+  EXPECT_EQ(w.irs, 1);   // so is position 4
+  EXPECT_EQ(w.ibk, 2);
+  EXPECT_EQ(w.kout, 5);
+  EXPECT_EQ(w.iwet, 1);
+  EXPECT_FLOAT_EQ(w.akap, 0.5f);
+  EXPECT_EQ(w.iwvbk, 4);
+  EXPECT_TRUE(o.run->said(" *** Reset dissipation index to           2  ***\n")) << o.run->screen();
+  // A line that stops early changes what it gave and leaves kout.
+  OptionRun s("0 0 0 1 3\n", "9 9 2 9 5 9 1 0 0 0 2.5\n");
+  EXPECT_EQ(s.run->w.kout, 3);
+  EXPECT_EQ(s.run->w.iwet, 1);
+  EXPECT_FLOAT_EQ(s.run->w.akap, 2.5f);
+}
+
+TEST(WaveOptions, values_above_their_limits_are_reset_with_a_message) {
+  OptionRun o("0 0 -2 0 0 0 0 1 0 0 5.0 2.5 1.5 1.2\n");
+  const GLOBAL& w = o.run->w;
+  EXPECT_FLOAT_EQ(w.akap, 4.0f);
+  EXPECT_FLOAT_EQ(w.bf, 1.0f);
+  EXPECT_FLOAT_EQ(w.ark, 1.0f);
+  EXPECT_FLOAT_EQ(w.arkr, 1.0f);
+  EXPECT_EQ(w.ibk, 0);
+  for (const char* line : {" *** Reset dissipation index to           0  ***",
+                           " *** diffraction coef akap > 4, reset to 4 ***", " *** bed friction index bf > 3, reset to 1 ***",
+                           " *** norm reflect index ark > 1, reset to 1 ***", " *** sea reflect index arkr > 1, reset to 1 ***"})
+    EXPECT_TRUE(o.run->said(line)) << line << "\n" << o.run->screen();
+  // Without friction the coefficient is 0, silently.
+  OptionRun f("0 0 0 0 0 0 0 0 0 0 1.0 0.5\n");
+  EXPECT_FLOAT_EQ(f.run->w.bf, 0.0f);
+  EXPECT_FALSE(f.run->said("bed friction"));
+}
+
+TEST(WaveOptions, thread_count_follows_the_solver_and_the_processors) {
+  const int procs = omp_get_num_procs();
+  const int saved = omp_get_max_threads();
+  struct C {
+    const char* options;
+    int iproc;
+  };
+  for (const C& c : {C{"1 0 0 0 0 0 0 0 0 0 1 0 .5 .3 2 0 0 0 0 0 1 0 8\n", 1},
+                     C{"1 0 0 0 0 0 0 0 0 0 1 0 .5 .3 2 0 0 0 0 0 0 0 0\n", 1},
+                     C{"1 0 0 0 0 0 0 0 0 0 1 0 .5 .3 2 0 0 0 0 0 0 0 8\n", procs > 1 ? std::min(8, procs) : 8}}) {
+    OptionRun o(c.options);
+    EXPECT_EQ(o.run->w.iproc, c.iproc) << c.options;
+    EXPECT_EQ(omp_get_max_threads(), c.iproc) << c.options;
+  }
+  omp_set_num_threads(saved);
+}
+
+TEST(WaveOptions, a_steering_cycle_name_switches_the_pryl_output_off) {
+  OptionRun o("1 0 0 0 0 0 0 0 0 0 1 0 .5 .3 2 0 0 0 0 0 0 1\n", "", "runs\\3swsteer.sim");
+  EXPECT_EQ(o.run->w.ipryl, 0);
+  OptionRun p("1 0 0 0 0 0 0 0 0 0 1 0 .5 .3 2 0 0 0 0 0 0 1\n");
+  EXPECT_EQ(p.run->w.ipryl, 1);
+}
+
+TEST(WaveOptions, bad_option_files_stop_naming_the_file) {
+  struct C {
+    const char* options;
+    const char* message;
+  };
+  for (const C& c : {C{"", "End of file reading the options"},
+                     C{"1 !iprp\n  !icur\n", "Error reading the value of the option icur"},
+                     C{"4001 !kout\n", "Too many save points in the option file: 4001"},
+                     C{"2 !kout\n1 2 3\n", "End of file reading the save points"},
+                     C{"-1 !inest\n", "The count of nest points is negative"}}) {
+    WaveDir d;
+    d.put("case.std", c.options);
+    WaveRun run(d);
+    run.w.SIMFILE = "case.sim";
+    wave_open_old(run.w, 11, "case.std");
+    EXPECT_TRUE(run.stops([&] { WAVE_OPTIONS(*run.m); })) << c.options;
+    EXPECT_TRUE(run.said(std::string("ERROR: ") + c.message)) << run.screen();
+    EXPECT_TRUE(run.said("  File: case.std")) << run.screen();
+  }
+}
+
+TEST(WaveOptions, echo_lays_the_options_out_in_their_columns) {
+  WaveDir d;
+  WaveRun run(d);
+  GLOBAL& w = run.w;
+  w.iprp = -1;
+  w.icur = 1;
+  w.ibk = 2;
+  w.irs = 1;
+  w.kout = -3;
+  w.ibnd = 0;
+  w.iwet = -3;
+  w.ibf = 1;
+  w.iark = 2;
+  w.iarkr = 1;
+  w.akap = 1.0f;
+  w.bf = 0.05f;
+  w.ark = 0.5f;
+  w.arkr = 0.25f;
+  w.iwvbk = 4;
+  w.iproc = 2;
+  w.iview = 1;
+  WAVE_OPTION_ECHO(*run.m);
+  EXPECT_EQ(run.screen(),
+            " iprp    icur    ibk     irs    kout     ibnd     iwet    ibf     iark    iarkr\n"
+            " -1       1       2       1      -3       0      -3       1       2       1\n"
+            "\n"
+            " akap    bf      ark     arkr   iwvbk    nonln    igrav   irunup  imud    iwnd\n"
+            " 1.0000  0.0500  0.5000  0.2500   4       0       0       0       0       0\n"
+            "\n"
+            " isolv   ipryl   iproc   iview   iroll\n"
+            "  0       0       2       1       0\n"
+            "\n");
+}
+
+TEST(WaveStartup, missing_required_files_stop_naming_them) {
+  for (const char* missing : {"case.std", "case.spc", "case.dep"}) {
+    WaveDir d;
+    standard_case(d);
+    fs::remove(d.dir / missing);
+    WaveRun run(d);
+    EXPECT_TRUE(run.stops([&] { WAVE_SETUP(*run.m); })) << missing;
+    EXPECT_TRUE(run.said(std::string("ERROR: Could not find file: ") + missing)) << run.screen();
+  }
+}
+
+TEST(WaveStartup, structure_file_probe_creates_no_file) {
+  WaveDir d;
+  standard_case(d);
+  d.put("case.sim", sim_text("STRUC case.struct\n"));
+  WaveRun run(d);
+  run.w.SIMFILE = "case.sim";
+  KVNFILES(*run.m);
+  WAVE_STARTUP_FILES(*run.m);
+  EXPECT_FALSE(run.w.STRUCT_OPEN);
+  EXPECT_FALSE(d.has("case.struct"));
+  // An empty structure file is no structure file; one with a first line stays open.
+  d.put("case.struct", "");
+  WAVE_STARTUP_FILES(*run.m);
+  EXPECT_FALSE(run.w.STRUCT_OPEN);
+  d.put("case.struct", "0\n");
+  WAVE_STARTUP_FILES(*run.m);
+  EXPECT_TRUE(run.w.STRUCT_OPEN);
+}
+
+TEST(WaveStartup, wind_cycle_file_counts_the_runs_of_a_steered_sequence) {
+  struct C {
+    const char* what;
+    std::string simname;
+    bool wind;
+    const char* wind1;  // nullptr: no wind1.dat
+    int nwcycle;
+    int written;
+    int cycle_blocks;
+  };
+  for (const C& c : std::vector<C>{
+           {"no wind files: nothing written", "case.sim", false, nullptr, 0, -1, 0},
+           {"a wind file starts the count", "case.sim", true, nullptr, 0, 1, 1},
+           {"wind1.dat and a wind file: used, raised, reported twice", "case.sim", true, "4\n", 4, 5, 2},
+           {"the first cycle's name starts over", "runs\\1swsteer.sim", false, "7\n", 0, 1, 1},
+       }) {
+    WaveDir d;
+    standard_case(d);
+    if (c.wind) d.put("wind.dat", "4 3\n");
+    if (c.wind1) d.put("wind1.dat", c.wind1);
+    WaveRun run(d);
+    run.w.SIMFILE = "case.sim";
+    KVNFILES(*run.m);
+    run.w.SIMFILE = c.simname;
+    WAVE_STARTUP_FILES(*run.m);
+    EXPECT_EQ(run.w.nwcycle, c.nwcycle) << c.what;
+    EXPECT_EQ(run.w.iwind, c.wind ? 1 : 0) << c.what;
+    if (c.written < 0) {
+      EXPECT_FALSE(d.has("wind1.dat")) << c.what;
+    } else {
+      EXPECT_EQ(std::stoi(d.get("wind1.dat")), c.written) << c.what;
+    }
+    const std::string s = run.screen();
+    int blocks = 0;
+    for (std::size_t p = s.find("     You are in Cycle"); p != std::string::npos; p = s.find("     You are in Cycle", p + 1))
+      ++blocks;
+    EXPECT_EQ(blocks, c.cycle_blocks) << c.what << "\n" << s;
+  }
+}
