@@ -473,6 +473,7 @@ void FLOW_ALLOC(Model& m) {
   alloc_faces(nf, n, {&f.FLUX, &f.FLUX1, &f.PK, &f.HK});
   alloc_cells(n, 0.0f, {&f.P, &f.P1, &f.DPX, &f.DPY, &f.ETA, &f.UV, &f.H, &f.H1, &f.U, &f.U1, &f.DUX, &f.DUY, &f.V,
                         &f.V1, &f.DVX, &f.DVY, &f.SU, &f.SV, &f.SP});
+  if (m.geo.NCELLSJOINT > 0 || m.geo.NCELLSPOLY > 0) alloc_cells(n, 0.0f, {&f.DPX_PASS, &f.DPY_PASS});
 
   if (f.WATER_BALANCE_ON) {
     f.HBAL0.allocate(n, 0.0f);
@@ -696,7 +697,7 @@ void FLOW_CLEANUP(Model& m) {
   release({&f.H, &f.H1});
   release({&f.HK});
   release({&f.EXP_CELL_WORK1, &f.EXP_CELL_WORK2});
-  release({&f.P, &f.P1, &f.DPX, &f.DPY});
+  release({&f.P, &f.P1, &f.DPX, &f.DPY, &f.DPX_PASS, &f.DPY_PASS});
   release({&f.PK});
   release({&f.U, &f.U1, &f.DUX, &f.DUY, &f.V, &f.V1, &f.DVX, &f.DVY});
   if (implicit_arrays(m)) {

@@ -42,6 +42,7 @@ struct FLOW_DEF {
   Array1<float> P1;                   // P of the previous step
   Array2<float> PK;                   // P at the faces
   Array1<float> DPX, DPY;             // gradient of P (m/s2)
+  Array1<float> DPX_PASS, DPY_PASS;   // DPX, DPY of the last pass of the surface slope (skewed grids, work)
   Array1<float> ETA;                  // water level P * GRAVINV on wet cells, -999 on dry cells (m)
   Array1<float> UV;                   // current speed relative to the wave mass-flux velocity (m/s)
   Array1<float> H;                    // total depth (m)
@@ -83,7 +84,7 @@ struct FLOW_DEF {
   double TOLD[3] = {0.0, 0.0, 0.0};
   int NOLD = 0;
   Array1<int> WET_STEPS;
-  bool EXTRAPOLATE_START = true;      // start from them (no card; false: from U1, V1)
+  bool EXTRAPOLATE_START = false;      // start from them (no card; false: from U1, V1)
 
   // ---- Explicit and semi-implicit schemes (work arrays; DETAX, DETAY are written out) ----
   Array2<float> EXP_FACE_WORK1, EXP_FACE_WORK2;
