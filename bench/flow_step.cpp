@@ -34,15 +34,23 @@
 // water-level string from the start at rest) runs 25 h at steps of 30, 120 and 600 s
 // in both time schemes, on one thread, in four ways: the minimum residuals of the cards
 // alone with the iterations starting from the last level (the convergence test before
-// the round-off floors), the floors with that start, the floors with the start carried
-// on from the last levels (the default), and a reference whose steps all run 40
+// the round-off floors), the floors with that start (the default), the floors with the
+// start carried on from the last levels (EXTRAPOLATE_START), and a reference whose steps all run 40
 // iterations without a minimum residual. The third table gives for each the outer
 // iterations per step (mean and largest), the steps that ended at the iteration limit,
 // the wall time of the run and its ratio to the first way, and the largest difference
 // of level and velocity from the reference over all steps and cells.
 //
-//   bench_flow_step                 all sizes, both time schemes, the tidal channel
+// The triangle seiche (a closed basin 10 km long and 200 m wide, 10 m deep,
+// frictionless, without mixing terms, two rows of squares cut along alternating
+// diagonals into triangles of 100, 50 and 25 m, the first mode of 0.01 m from rest)
+// runs 1.65 periods at steps of 30 s in both time schemes, on one thread. The fourth
+// table gives the outer iterations per step (mean and largest), the steps that did not
+// end converged and the wall time per step.
+//
+//   bench_flow_step                 all sizes, both time schemes, the tidal channel, the triangle seiche
 //   bench_flow_step --tidal-only    the tidal channel table alone
+//   bench_flow_step --triangles-only  the triangle seiche table alone
 //   bench_flow_step --max-cells N   the sizes up to N cells
 //   bench_flow_step --repeat R      R set-ups of each size and thread count (default 5)
 //   bench_flow_step --scheme S      one time scheme: 2 two-level, 3 three-level
@@ -263,10 +271,10 @@ constexpr double TIDAL_LENGTH = 50000.0, TIDAL_DEPTH = 10.0, TIDAL_AMPLITUDE = 0
 constexpr int TIDAL_ROWS = 3;
 
 // The ways of running the outer iterations, as above.
-enum class Way { CARDS, FLOORS, DEFAULT, REFERENCE };
-constexpr Way WAYS[] = {Way::CARDS, Way::FLOORS, Way::DEFAULT, Way::REFERENCE};
+enum class Way { CARDS, FLOORS, CARRIED, REFERENCE };
+constexpr Way WAYS[] = {Way::CARDS, Way::FLOORS, Way::CARRIED, Way::REFERENCE};
 const char* way_name(Way w) {
-  return w == Way::CARDS ? "cards" : w == Way::FLOORS ? "floors" : w == Way::DEFAULT ? "default" : "reference";
+  return w == Way::CARDS ? "cards" : w == Way::FLOORS ? "floors" : w == Way::CARRIED ? "carried" : "reference";
 }
 
 struct TidalResult {
@@ -313,7 +321,7 @@ TidalResult run_tidal(double dx, double dt, int scheme, Way w, std::vector<std::
   bench::set_up_basin(m, dir, false);
   FLOW_DEF& f = m.flow;
   f.RES_FLOOR_SCALE = w == Way::CARDS || w == Way::REFERENCE ? 0.0f : 1.0f;
-  f.EXTRAPOLATE_START = w == Way::DEFAULT;
+  f.EXTRAPOLATE_START = w == Way::CARRIED;
   if (w == Way::REFERENCE) {
     f.PRES_MIN_RES = f.VEL_MIN_RES = 0.0f;
     f.HYDRO_MAX_ITER = 40;
@@ -375,8 +383,88 @@ void tidal_table() {
         }
   });
   std::printf("(ways: cards, the minimum residuals of the cards alone from the last level; floors, with the "
-              "round-off floors; default, floors and the start carried on from the last levels; time/c: wall time "
-              "over that of the first way)\n");
+              "round-off floors (the default); carried, floors and the start carried on from the last levels; "
+              "time/c: wall time over that of the first way)\n");
+}
+
+// ---- The triangle seiche ----
+
+constexpr double SEICHE_LENGTH = 10000.0, SEICHE_DEPTH = 10.0, SEICHE_AMPLITUDE = 0.01, SEICHE_DT = 30.0;
+constexpr int SEICHE_ROWS = 2;
+
+// Two rows of squares of side `side`, each cut into two triangles along diagonals that
+// turn from square to square, as a mesh file with the basin's depth at every node.
+fs::path write_triangle_seiche(double side, int scheme) {
+  const fs::path dir = fs::temp_directory_path() / ("tav_bench_triangles_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const int nx = static_cast<int>(std::lround(SEICHE_LENGTH / side)), ny = SEICHE_ROWS;
+  {
+    std::ofstream g(dir / "basin.2dm");
+    g << "MESH2D\n";
+    int id = 0;
+    auto node = [&](int i, int j) { return j * (nx + 1) + i + 1; };
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        const int a = node(i, j), b = node(i + 1, j), c = node(i + 1, j + 1), d = node(i, j + 1);
+        if ((i + j) % 2 == 1) {
+          g << "E3T " << ++id << " " << a << " " << b << " " << d << " 1\n";
+          g << "E3T " << ++id << " " << b << " " << c << " " << d << " 1\n";
+        } else {
+          g << "E3T " << ++id << " " << a << " " << b << " " << c << " 1\n";
+          g << "E3T " << ++id << " " << a << " " << c << " " << d << " 1\n";
+        }
+      }
+    for (int j = 0; j <= ny; ++j)
+      for (int i = 0; i <= nx; ++i) g << "ND " << node(i, j) << " " << i * side << " " << j * side << " " << SEICHE_DEPTH << "\n";
+  }
+  std::ofstream c(dir / "basin.tavcards");
+  c << "SOLUTION_SCHEME IMPLICIT\nGRID_FILE basin.2dm\nHYDRO_TIMESTEP " << SEICHE_DT
+    << " sec\nDURATION_RUN 2.0 hrs\nMANNINGS_N_CONSTANT 0.0\nUSE_MIXING_TERMS OFF\nNUM_THREADS 1\n"
+    << (scheme == 3 ? "TEMPORAL_SCHEME THREE-LEVEL\n" : "") << "END_PARAMETERS\n";
+  return dir;
+}
+
+void triangle_table() {
+  std::printf("\nTriangle seiche, 10 km, 10 m deep, first mode of 0.01 m, steps of 30 s over 1.65 periods, one "
+              "thread: outer iterations per step, steps not converged, wall time per step\n");
+  std::printf("%8s %6s %7s %8s %6s %8s %10s\n", "side m", "levels", "cells", "iters", "max", "unconv", "ms/step");
+  const double period = 2.0 * SEICHE_LENGTH / std::sqrt(9.81 * SEICHE_DEPTH);
+  bench::run_captured([&](std::ostringstream& sink) {
+    for (double side : {100.0, 50.0, 25.0})
+      for (int scheme : SCHEMES) {
+        const fs::path dir = write_triangle_seiche(side, scheme);
+        omp_set_num_threads(1);
+        Model m;
+        bench::set_up_basin(m, dir, false);
+        FLOW_DEF& f = m.flow;
+        const GEO_DEF& g = m.geo;
+        for (int i = 1; i <= g.NCELLS; ++i) {
+          const float eta = static_cast<float>(SEICHE_AMPLITUDE * std::cos(3.14159265358979 * g.X(i) / SEICHE_LENGTH));
+          f.P(i) = f.P1(i) = f.GRAV * eta;
+          f.H(i) = f.H1(i) = eta - g.ZB(i);
+        }
+        BND_COPY_TO_CLOSED_GHOSTS(m, f.P);
+        FLOW_GRAD_INTERP(m);
+        long outer = 0;
+        int most = 0, unconverged = 0, steps = 0;
+        const auto t0 = bench::Clock::now();
+        while (steps * SEICHE_DT < 1.65 * period) {
+          TIMING(m);
+          FLOW_IMP(m);
+          outer += std::min(f.HYDRO_ITER, f.HYDRO_MAX_ITER);
+          most = std::max(most, std::min(f.HYDRO_ITER, f.HYDRO_MAX_ITER));
+          if (m.solv.ICONV != ICONV_CONVERGED) ++unconverged;
+          FLOW_UPDATE(m);
+          sink.str("");
+          ++steps;
+        }
+        const double ms = 1e3 * bench::seconds_since(t0) / steps;
+        std::printf("%8.0f %6d %7d %8.2f %6d %8d %10.2f\n", side, scheme, g.NCELLS,
+                    static_cast<double>(outer) / steps, most, unconverged, ms);
+        std::fflush(stdout);
+        fs::remove_all(dir);
+      }
+  });
 }
 
 }  // namespace
@@ -390,6 +478,10 @@ int main(int argc, char** argv) {
   const bool channel_only = args.has("--channel-only");
   if (args.has("--tidal-only")) {
     tidal_table();
+    return 0;
+  }
+  if (args.has("--triangles-only")) {
+    triangle_table();
     return 0;
   }
   std::vector<int> threads(std::begin(THREADS), std::end(THREADS));
@@ -476,7 +568,10 @@ int main(int argc, char** argv) {
                 "in percent of the closed channel's outer iteration)\n");
   }
 
-  if (!channel_only) tidal_table();
+  if (!channel_only) {
+    tidal_table();
+    triangle_table();
+  }
 
   const std::map<int, double> gbs = stream_bandwidth();
   std::printf("\nMemory bandwidth of this machine (a = b + s c over 10^7 values)\n%7s %10s %8s\n", "threads", "GB/s",
