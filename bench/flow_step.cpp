@@ -49,7 +49,7 @@
 // end converged and the wall time per step.
 //
 //   bench_flow_step                 all sizes, both time schemes, the tidal channel, the triangle seiche
-//   bench_flow_step --tidal-only    the tidal channel table alone
+//   bench_flow_step --tidal-only [--dx D] [--dt T]   the tidal channel table alone (one cell size, one step)
 //   bench_flow_step --triangles-only  the triangle seiche table alone
 //   bench_flow_step --max-cells N   the sizes up to N cells
 //   bench_flow_step --repeat R      R set-ups of each size and thread count (default 5)
@@ -359,7 +359,8 @@ TidalResult run_tidal(double dx, double dt, int scheme, Way w, std::vector<std::
   return r;
 }
 
-void tidal_table() {
+// The tidal table over every cell size and step, or over the one of --dx and --dt.
+void tidal_table(double only_dx = 0.0, double only_dt = 0.0) {
   std::printf("\nTidal channel, 50 km, 10 m deep, M2 of 0.1 m at the mouth, 25 h, one thread: outer iterations per "
               "step,\nsteps at the iteration limit, wall time, and the largest difference from the reference\n");
   std::printf("%6s %6s %6s %10s %8s %6s %8s %9s %8s %11s %11s\n", "dx m", "dt s", "levels", "way", "iters",
@@ -368,6 +369,7 @@ void tidal_table() {
     for (double dx : {125.0, 250.0, 500.0, 1000.0})
       for (double dt : {30.0, 120.0, 600.0})
         for (int scheme : SCHEMES) {
+          if ((only_dx > 0.0 && dx != only_dx) || (only_dt > 0.0 && dt != only_dt)) continue;
           std::vector<std::vector<float>> ref;
           run_tidal(dx, dt, scheme, Way::REFERENCE, ref, sink);
           double cards_sec = 0.0;
@@ -477,7 +479,7 @@ int main(int argc, char** argv) {
   const Case kind = c == "open" ? Case::OPEN : c == "closed" ? Case::CLOSED : Case::BASIN;
   const bool channel_only = args.has("--channel-only");
   if (args.has("--tidal-only")) {
-    tidal_table();
+    tidal_table(std::atof(args.value("--dx", "0").c_str()), std::atof(args.value("--dt", "0").c_str()));
     return 0;
   }
   if (args.has("--triangles-only")) {
