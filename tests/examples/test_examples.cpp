@@ -8,7 +8,10 @@
 // water-level strings, joined by a weir, a regularly opened tide gate and a box culvert.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -403,13 +406,12 @@ TEST(Examples, the_sediment_channel_keeps_its_sediment_balance) {
 // A plane beach 20 cells (200 m) long, 10 m deep at the sea boundary and rising 0.55 m
 // a cell to land at its last row, under two spectra of 1 m and 1.5 m peaked at 0.1 Hz.
 // The spectrum file holds each as densities whose energy DTH sum S DF is (Hs / 4)^2; the
-// run prepares the first and stops where the march over the grid begins, which this
-// version does not have.
-TEST(Examples, the_wave_beach_prepares_its_first_spectrum_up_to_the_march) {
+// run prepares each, marches it to the shore and writes its block of the field files.
+TEST(Examples, the_wave_beach_marches_its_first_spectrum_to_the_shore) {
   const fs::path dir = scratch_dir("example_wave_beach");
   fs::copy(fs::path(TAV_TEST_SOURCE_DIR) / "examples" / "wave_beach", dir, fs::copy_options::recursive);
   const ProcessResult r = run_tav({"wave_beach.sim"}, dir);
-  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(r.status, 0) << r.out;
   const auto after = [&](const std::string& label) {
     const std::size_t at = r.out.find(label);
     return at == std::string::npos ? std::nan("") : std::stod(r.out.substr(at + label.size()));
@@ -422,10 +424,34 @@ TEST(Examples, the_wave_beach_prepares_its_first_spectrum_up_to_the_march) {
   EXPECT_NEAR(after(" Check 4*sqrt(E) ="), 1.0, 1e-4);
   // The peak period 10 s, as TS = TP / 1.05.
   EXPECT_NEAR(after(" TS(=TP/1.05)"), 10.0 / 1.05, 1e-4);
-  EXPECT_NE(r.out.find("ERROR: The spectral wave solution is not available in this version of TAV\n"
-                       "  Stage not built: the column solution of the spectrum (CALC)\n"),
-            std::string::npos)
-      << r.out;
+  // Every row of the beach is solved: the waves shoal above their 1 m at the sea
+  // boundary and are gone at the land of column 20.
+  std::vector<double> h;
+  const std::string label = "Average wave height =";
+  for (std::size_t at = r.out.find(label); at != std::string::npos; at = r.out.find(label, at + 1))
+    h.push_back(std::stod(r.out.substr(at + label.size())));
+  // Two spectra of 20 rows each; the second starts at its 1.5 m.
+  ASSERT_EQ(h.size(), 40u) << r.out;
+  EXPECT_NEAR(h.front(), 1.0, 1e-4);
+  EXPECT_GT(*std::max_element(h.begin(), h.begin() + 20), 1.05);
+  EXPECT_LT(h[19], 0.01);
+  EXPECT_NEAR(h[20], 1.5, 1e-4);
+  // The field file: the grid, then per spectrum its identifier and ten rows of 20
+  // heights, the user's column p holding the height of row line p (alongshore-uniform:
+  // every cell of a row equal), to the three decimals of its layout.
+  std::ifstream in(dir / "wavfld");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream s(text);
+  double nx = 0, ny = 0, dx = 0, id = 0;
+  s >> nx >> ny >> dx >> id;
+  EXPECT_EQ(nx, 20);
+  EXPECT_EQ(ny, 10);
+  for (int q = 1; q <= 10; ++q)
+    for (int p = 1; p <= 20; ++p) {
+      double v = 0.0;
+      ASSERT_TRUE(s >> v) << text;
+      EXPECT_NEAR(v, h[static_cast<std::size_t>(p - 1)], 0.0006) << "row " << q << ", cell " << p;
+    }
 }
 
 // ---- The harbour dredging ----
@@ -575,20 +601,58 @@ TEST(Examples, the_plane_beach_longshore_current_follows_the_plane_beach_theory)
   }
 }
 
-// A run coupled with the spectral wave model inline goes through the coupling's start
-// into the wave model's first run and stops where the wave solution is not built yet,
-// naming the stage, with exit status 1.
-TEST(Examples, an_inline_wave_run_stops_at_the_wave_solution_that_is_not_built) {
+// A run coupled with the spectral wave model inline: the plane beach with a wave grid
+// on its 28 x 3 cells (the flow's depths) under the wave beach's spectra, the wave
+// model run every hour. The wave forcing reaches the flow inside the breaking zone,
+// where the steady level balances it, g (d + eta) eta_x = F_x, with F_x the forcing of
+// the last wave run (its "radstress" block, the level of the end of the run); a central
+// difference over 10 m cells against a forcing that changes over a few cells holds that
+// to a tenth of the peak forcing. Offshore the shoaling waves drive nothing: flat level.
+TEST(Examples, an_inline_wave_run_sets_up_the_level_its_wave_forcing_balances) {
+  OUT_NEED_H5PY();
   const fs::path dir = copy_example("plane_beach", "plane_beach");
-  for (const auto& e : fs::directory_iterator(fs::path(TAV_TEST_SOURCE_DIR) / "examples" / "wave_beach"))
-    fs::copy(e.path(), dir / e.path().filename());
+  const fs::path beach = fs::path(TAV_TEST_SOURCE_DIR) / "examples" / "wave_beach";
+  fs::copy(beach / "wave_beach.spc", dir / "inline.spc");
+  write_file(dir / "inline.std", "0 0 0 1\n");
+  std::string dep = "28 3 10.0\n";
+  const std::vector<std::string> grid = lines_of(dir / "plane_beach.cart");
+  for (std::size_t k = 0; k < grid.size(); ++k)
+    if (grid[k] == "GRID_DEPTHS_BEGIN")
+      for (std::size_t r = k + 1; r <= k + 3; ++r) dep += grid[r] + "\n";
+  write_file(dir / "inline.dep", dep);
+  write_file(dir / "inline.sim", "TAV       0.0 0.0 0.0\nOPTS  inline.std\nDEP   inline.dep\nSPEC  inline.spc\n");
   std::string cards;
   for (const std::string& l : lines_of(dir / "plane_beach.tavcards"))
     if (l.rfind("WAVE_", 0) != 0) cards += l + "\n";
   write_file(dir / "inline.tavcards", cards);
-  const ProcessResult r = run_tav({"inline.tavcards", "wave_beach.sim", "1"}, dir);
-  EXPECT_EQ(r.status, 1) << r.out;
-  expect_in_order(r.out, {"Steering Interval:", "ERROR: The spectral wave solution is not available in this version of TAV",
-                          "Stage not built:"});
-  EXPECT_EQ(r.out.find("Simulation Complete"), std::string::npos);
+  const ProcessResult r = run_tav({"inline.tavcards", "inline.sim", "1"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  expect_in_order(r.out, {"Steering Interval:", "*** Starting TAV-Wave run ***", "Average wave height =",
+                          "*** TAV-Wave run succesful ***", "END OF SIMULATION"});
+  EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
+
+  // The forcing of the last run, the middle row (pairs F_x, F_y per cell).
+  const std::vector<std::string> rads = lines_of(dir / "radstress");
+  ASSERT_GE(rads.size(), 5u);
+  const std::vector<double> pairs = values_of(rads[rads.size() - 2]);
+  ASSERT_EQ(pairs.size(), 2u * PB_NX);
+  const auto eta = steps_of(dir / "inline_wse.h5", "Simulation/Water_Elevation");
+  ASSERT_EQ(eta.size(), 5u);
+  const auto& e = eta.back();
+  const auto level = [&](int i) { return e[PB_NX + i - 1]; };
+  double fmax = 0.0;
+  for (int i = 1; i <= PB_NX; ++i) fmax = std::max(fmax, pairs[2 * (i - 1)]);
+  ASSERT_GT(fmax, 0.005);  // the breakers push onshore
+  int checked = 0;
+  for (int i = 2; i < PB_NX; ++i) {
+    const double fx = pairs[2 * (i - 1)], h = pb_depth(i) + level(i);
+    if (h < 0.3) continue;
+    if (fx > 0.0) {
+      EXPECT_NEAR(G * h * (level(i + 1) - level(i - 1)) / 20.0, fx, 0.1 * fmax) << "cell " << i;
+      ++checked;
+    } else {
+      EXPECT_NEAR(level(i), 0.0, 0.005) << "cell " << i;
+    }
+  }
+  EXPECT_GE(checked, 8);
 }
