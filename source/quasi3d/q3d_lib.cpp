@@ -101,9 +101,13 @@ void Q3D_VELPRO_LOGLOGLIN(std::span<const float> z, float U, float V, float Tx, 
   if (z.empty()) return;
   const float zb1 = std::min(zb, z[0]);
   const float db = std::log(1.0f / zb1) - 1.0f, ds = 1.0f - std::log(1.0f / zs);
+  // No surface roughness (no wind): no wind layer. A bed roughness that vanishes (at
+  // rest its formula underflows) makes the bed factor uniform, its limit.
+  const bool wind = zs > 0.0f && std::isfinite(ds);
+  const bool bed = zb1 > 0.0f && std::isfinite(db);
   for (std::size_t k = 0; k < z.size(); ++k) {
-    const float B = std::log(z[k] / zb1) / db;
-    const float S = 1.0f + std::log((1.0f - z[k]) / zs) / ds;
+    const float B = bed ? std::log(z[k] / zb1) / db : 1.0f;
+    const float S = wind ? 1.0f + std::log((1.0f - z[k]) / zs) / ds : 0.0f;
     const float L = 2.0f * z[k] - 1.0f;
     u[k] = U * B + WIND_PROFILE * Wx * S + Tx * L;
     v[k] = V * B + WIND_PROFILE * Wy * S + Ty * L;
@@ -113,9 +117,12 @@ void Q3D_VELPRO_LOGLOGLIN(std::span<const float> z, float U, float V, float Tx, 
 void Q3D_VELPRO_POWPOWLIN(std::span<const float> z, float U, float V, float Tx, float Ty, float pb, float Wx,
                           float Wy, float ps, std::span<float> u, std::span<float> v) {
   const float fb = (pb + 1.0f) / pb, fs = (ps + 1.0f) / ps;
+  // An unbounded surface exponent (no wind): no wind layer; an unbounded bed exponent:
+  // the uniform limit of the bed law.
+  const bool wind = std::isfinite(fs), bed = std::isfinite(fb);
   for (std::size_t k = 0; k < z.size(); ++k) {
-    const float B = fb * std::pow(z[k], 1.0f / pb);
-    const float S = 1.0f - fs * std::pow(1.0f - z[k], 1.0f / ps);
+    const float B = bed ? fb * std::pow(z[k], 1.0f / pb) : 1.0f;
+    const float S = wind ? 1.0f - fs * std::pow(1.0f - z[k], 1.0f / ps) : 0.0f;
     const float L = 2.0f * z[k] - 1.0f;
     u[k] = U * B + WIND_PROFILE * Wx * S + Tx * L;
     v[k] = V * B + WIND_PROFILE * Wy * S + Ty * L;

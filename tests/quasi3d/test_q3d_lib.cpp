@@ -169,6 +169,23 @@ TEST(Q3dProfiles, LogBedRoughnessAboveTheFirstHeightIsCappedThere) {
   EXPECT_NEAR(u[1], std::log(50.0f) / (std::log(100.0f) - 1.0f), 1.0e-5f);
 }
 
+// Calm air has no surface roughness and still water no bed roughness: the layers
+// take their limits instead of turning the profile into NaN.
+TEST(Q3dProfiles, NoSurfaceRoughnessMeansNoWindLayer) {
+  const std::vector<float> z = {0.25f, 0.75f};
+  std::vector<float> u(2), v(2);
+  Q3D_VELPRO_LOGLOGLIN(z, 0.5f, 0.0f, 0.0f, 0.0f, 1.0e-4f, 0.0f, 0.0f, 0.0f, u, v);
+  for (std::size_t k = 0; k < 2; ++k)
+    EXPECT_NEAR(u[k], 0.5f * std::log(z[k] / 1.0e-4f) / (std::log(1.0e4f) - 1.0f), 1.0e-6f);
+  Q3D_VELPRO_POWPOWLIN(z, 0.5f, 0.0f, 0.0f, 0.0f, 6.0f, 0.0f, 0.0f, INFINITY, u, v);
+  for (std::size_t k = 0; k < 2; ++k) EXPECT_NEAR(u[k], 0.5f * 7.0f / 6.0f * std::pow(z[k], 1.0f / 6.0f), 1.0e-6f);
+  // Still water: the bed roughness underflows to 0 and the bed law becomes uniform.
+  Q3D_VELPRO_LOGLOGLIN(z, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, u, v);
+  EXPECT_EQ(u, std::vector<float>(2, 0.5f));
+  Q3D_VELPRO_POWPOWLIN(z, 0.5f, 0.0f, 0.0f, 0.0f, INFINITY, 0.0f, 0.0f, INFINITY, u, v);
+  EXPECT_EQ(u, std::vector<float>(2, 0.5f));
+}
+
 TEST(Q3dProfiles, PowerLawWithoutWindOrTransverseTermIsTheBedLaw) {
   const std::vector<float> z = {0.2f, 0.7f};
   std::vector<float> u(2), v(2);
