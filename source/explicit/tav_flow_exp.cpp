@@ -95,6 +95,8 @@ void EXP_UNSUPPORTED_WARNINGS(Model& m) {
     DIAG_PRINT_WARNING("The explicit solver computes no simulation statistics", "  The statistics cards are ignored");
   if (m.heat.CALC_HEAT)
     DIAG_PRINT_WARNING("The explicit solver computes no water temperature", "  The temperature cards are ignored");
+  if (m.veg.VEG_ON)
+    DIAG_PRINT_WARNING("The explicit solver takes no vegetation drag", "  The vegetation cards are ignored");
   const STRUCT_DEF& st = m.strc;
   if (st.NUMTIDEGATE + st.NUMWEIR + st.NUMCULVERT + st.NUMRUBMOUND > 0)
     DIAG_PRINT_WARNING("The explicit solver does not step the structures of the structure cards",

@@ -35,7 +35,7 @@ void EXP_STEP_C(Model& m);
 void TAV_FLOW_EXP_T(Model& m, const EXP_SHARED_SETUP& shared);
 
 // Warnings of what an explicit run leaves out although the cards ask for it:
-// hot-start output, statistics, temperature, the structures of the structure cards and
+// hot-start output, statistics, temperature, vegetation drag, the structures of the structure cards and
 // the Lagrangian wind frame (the plain frame is taken instead).
 void EXP_UNSUPPORTED_WARNINGS(Model& m);
 

@@ -454,6 +454,124 @@ TEST(Examples, the_wave_beach_marches_its_first_spectrum_to_the_shore) {
     }
 }
 
+// ---- The wave plane beach ----
+//
+// 45 x 5 cells of 5 m, a 1:50 beach from 4 m at column 1 to land beyond column 40
+// (depth 4 - 0.1 (i - 1) m), under a 0.5 m spectrum peaked at 0.1 Hz coming in normal
+// to the shore, "ipryl" 1 (the PRYL file instead of the field files), "ibk" 1 (the
+// breaking flags), "irs" 1.
+
+namespace {
+
+constexpr int WP_NX = 45, WP_NY = 5;
+double wp_depth(int i) { return 4.0 - 0.1 * (i - 1); }
+
+// The wave number of the linear dispersion relation omega^2 = g k tanh(k h), by Newton
+// steps from the shallow-water value.
+double dispersion_k(double omega, double h) {
+  double k = omega / std::sqrt(G * h);
+  for (int it = 0; it < 50; ++it) {
+    const double t = std::tanh(k * h);
+    const double f = G * k * t - omega * omega, df = G * t + G * k * h * (1.0 - t * t);
+    k -= f / df;
+  }
+  return k;
+}
+double group_velocity(double omega, double h) {
+  const double k = dispersion_k(omega, h);
+  return 0.5 * (1.0 + 2.0 * k * h / std::sinh(2.0 * k * h)) * omega / k;
+}
+
+// The height of the example's spectrum (7 frequencies of 0.07 to 0.13 Hz after its tails
+// are cut, 5 direction bins of 30 degrees about the shore normal) shoaled and refracted
+// by linear theory from the 4 m of the sea boundary: each bin keeps its energy flux
+// E cg cos(theta) towards the shore, theta turned by Snell's law.
+double spread_shoaling(double h) {
+  const double f[7] = {0.07, 0.08, 0.09, 0.10, 0.11, 0.12, 0.13};
+  const double s[7] = {0.10754, 0.32668, 0.6363, 0.79463, 0.6363, 0.32668, 0.10754};  // the rows of the file
+  const double d[5] = {0.00538 / 0.04302, 0.02688 / 0.04302, 1.0, 0.02688 / 0.04302, 0.00538 / 0.04302};
+  double e0 = 0.0, e = 0.0;
+  for (int i = 0; i < 7; ++i) {
+    const double omega = 2.0 * PI * f[i], k0 = dispersion_k(omega, 4.0), k = dispersion_k(omega, h);
+    const double ratio = group_velocity(omega, 4.0) / group_velocity(omega, h);
+    for (int n = 0; n < 5; ++n) {
+      const double th = (-60.0 + 30.0 * n) * PI / 180.0, sn = std::sin(th) * k0 / k;
+      e0 += s[i] * d[n];
+      e += s[i] * d[n] * ratio * std::cos(th) / std::sqrt(1.0 - sn * sn);
+    }
+  }
+  return std::sqrt(e / e0);
+}
+
+}  // namespace
+
+// Seaward of the break point the waves shoal as linear theory gives at the peak
+// frequency, H = H0 sqrt(cg0 / cg) with cg0 at the 4 m of the sea boundary, less the
+// share the spread of the spectrum over its direction bins takes off (4 % at 1.5 m). The break point is where the flags turn to 1, and there the
+// shoaling stops: the height peaks within a cell of it. Shoreward the significant height
+// stays within the depth limit sqrt(2) Hmax of the rms height, Hmax = (0.88 / k)
+// tanh(gamma k h / 0.88) with gamma = max(0.64, 0.29 + 0.76 k h), which the march applies
+// once the rms height passes Hmax by 1 %. Every wet cell shoreward of the break point
+// carries the flag 1, every cell seaward of it 0; the beach is the same along every row.
+TEST(Examples, the_wave_plane_beach_shoals_and_breaks_as_linear_theory_and_the_depth_limit_give) {
+  OUT_NEED_H5PY();
+  const fs::path dir = scratch_dir("example_wave_plane_beach");
+  fs::copy(fs::path(TAV_TEST_SOURCE_DIR) / "examples" / "wave_plane_beach", dir, fs::copy_options::recursive);
+  const ProcessResult r = run_tav({"wave_plane_beach.sim"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const fs::path file = dir / "wave_plane_beach_out.h5";
+  ASSERT_TRUE(fs::exists(file)) << r.out;
+  // With "ipryl" 1 the PRYL file replaces the field files.
+  for (const char* text : {"wavfld", "break", "radstress"}) EXPECT_FALSE(fs::exists(dir / text)) << text;
+  const std::vector<std::string> names = {"Wave", "RadStress", "Height", "Period", "Direction", "Breaking_Dissipation"};
+  expect_in_order(r.out, {" BINARY FILE CREATED: wave_plane_beach_out.h5", " CREATED DATASET - Wave",
+                          " CREATED DATASET - RadStress", " CREATED DATASET - Height", " CREATED DATASET - Period",
+                          " CREATED DATASET - Direction", " CREATED DATASET - Breaking_Dissipation"});
+  for (const std::string& n : names) {
+    const auto steps = steps_of(file, "Dataset/" + n);
+    ASSERT_EQ(steps.size(), 1u) << n;
+    const bool vector = n == "Wave" || n == "RadStress";
+    EXPECT_EQ(steps[0].size(), static_cast<std::size_t>((vector ? 2 : 1) * WP_NX * WP_NY)) << n;
+  }
+  const std::vector<double> H = steps_of(file, "Dataset/Height")[0];
+  const std::vector<double> flag = steps_of(file, "Dataset/Breaking_Dissipation")[0];
+  const double omega = 2.0 * PI * 0.1, H0 = 0.5, cg0 = group_velocity(omega, wp_depth(1));
+  for (int j = 1; j <= WP_NY; ++j) {
+    SCOPED_TRACE("row " + std::to_string(j));
+    const auto at = [&](const std::vector<double>& v, int i) { return v[static_cast<std::size_t>((j - 1) * WP_NX + i - 1)]; };
+    int ib = 0, top = 1;
+    for (int i = 1; i <= WP_NX && ib == 0; ++i)
+      if (at(flag, i) == 1.0) ib = i;
+    for (int i = 2; wp_depth(i) > 0.0; ++i)
+      if (at(H, i) > at(H, top)) top = i;
+    // The break point lies inside the beach, where the shoaling ends.
+    ASSERT_GT(ib, 10);
+    ASSERT_LT(ib, 40);
+    EXPECT_LE(std::abs(ib - top), 1) << "break point " << ib << ", highest waves " << top;
+    for (int i = 1; i <= WP_NX; ++i) {
+      const double h = wp_depth(i);
+      if (i < ib) {
+        EXPECT_EQ(at(flag, i), 0.0) << "cell " << i;
+        const double normal = H0 * std::sqrt(cg0 / group_velocity(omega, h)), spread = H0 * spread_shoaling(h);
+        // Between the shoaling of the peak frequency at normal incidence and that of the
+        // whole spectrum spread over its bins (the oblique bins turn and shoal less),
+        // each to the 0.5 % of the spectrum's written densities; within 2 % of the
+        // former wherever the spread itself stays within 2 % of it.
+        EXPECT_LE(at(H, i), 1.005 * normal) << "cell " << i;
+        EXPECT_GE(at(H, i), 0.995 * spread) << "cell " << i;
+        if (spread >= 0.98 * normal) EXPECT_NEAR(at(H, i) / normal, 1.0, 0.02) << "cell " << i;
+      } else if (h > 0.0) {
+        EXPECT_EQ(at(flag, i), 1.0) << "cell " << i;
+        const double k = dispersion_k(omega, h), gamma = std::max(0.64, 0.29 + 0.76 * k * h);
+        const double hmax = 0.88 / k * std::tanh(gamma * k * h / 0.88);
+        EXPECT_LE(at(H, i), 1.01 * std::sqrt(2.0) * hmax) << "cell " << i;
+      } else {
+        EXPECT_EQ(at(H, i), 0.0) << "dry cell " << i;
+      }
+    }
+  }
+}
+
 // ---- The harbour dredging ----
 
 // The berth (16 cells of 400 m^2 from 5 m to 7 m, 12800 m^3) at 800 m^3 per 15-minute

@@ -361,7 +361,8 @@ TEST(WaveProgram, the_options_decide_which_output_files_are_opened) {
       EXPECT_EQ(numbers(total).size(), 3u + 1u + 3u * 12u) << total;
     }
   }
-  // The header of the point spectra: the counts, then the frequencies five to a line.
+  // The header of the point spectra: the counts, then the frequencies five to a line,
+  // before the spectra of the two save points; one line per save point in "selhts.out".
   WaveDir d;
   standard_case(d, cases[1].options);
   run_case(d);
