@@ -63,6 +63,14 @@ void warn_digit(const CardStream& cards, const std::string& word, int method, co
                      "  The value is read by its first character, not as the method's number");
 }
 
+// An extrapolation distance: the extension weight falls to 0 at the distance, so a
+// card giving 0 m or less would leave it undefined; the run stops naming the card.
+void check_distance(CardStream& cards, float d) {
+  if (d > 0.0f) return;
+  DIAG_PRINT_ERROR("Invalid Card Specification: ", rtrim(cards.current_line()),
+                   "  The extrapolation distance must be above 0 m", card_where(cards));
+}
+
 // A smoothing count: an integer, brought into 0..10 without a message.
 int smoothing_count(CardStream& cards) { return std::clamp(CARD_INT(cards), 0, 10); }
 
@@ -140,6 +148,7 @@ bool STEERING_CARDS(Model& m, CardStream& cards) {
                             "FLOW-TO-WAVE_EXTRAPOLATION_DISTANCE"})) {
     int status = 0;
     CARD_SCALAR(cards, "m", "m", s.FLWAV_EXTRAP_DIST, status);
+    check_distance(cards, s.FLWAV_EXTRAP_DIST);
     s.FLWAV_EXTRAP_MODE = 1;
     return true;
   }
@@ -147,6 +156,7 @@ bool STEERING_CARDS(Model& m, CardStream& cards) {
                             "WAVE-TO-FLOW_EXTRAPOLATION_DISTANCE"})) {
     int status = 0;
     CARD_SCALAR(cards, "m", "m", s.WAVFL_EXTRAP_DIST, status);
+    check_distance(cards, s.WAVFL_EXTRAP_DIST);
     s.WAVFL_EXTRAP_MODE = 1;
     return true;
   }

@@ -719,23 +719,58 @@ TEST(Examples, the_plane_beach_longshore_current_follows_the_plane_beach_theory)
   }
 }
 
-// A run coupled with the spectral wave model inline goes through the coupling's start,
-// the wave model's first run, the flow steps and the wave runs between them to its end,
-// with exit status 0.
-TEST(Examples, an_inline_wave_run_alternates_wave_and_flow_runs_to_its_end) {
+// A run coupled with the spectral wave model inline: the plane beach with a wave grid
+// on its 28 x 3 cells (the flow's depths) under the wave beach's spectra, the wave
+// model run every hour. The wave forcing reaches the flow inside the breaking zone,
+// where the steady level balances it, g (d + eta) eta_x = F_x, with F_x the forcing of
+// the last wave run (its "radstress" block, the level of the end of the run); a central
+// difference over 10 m cells against a forcing that changes over a few cells holds that
+// to a tenth of the peak forcing. Offshore the shoaling waves drive nothing: flat level.
+TEST(Examples, an_inline_wave_run_sets_up_the_level_its_wave_forcing_balances) {
+  OUT_NEED_H5PY();
   const fs::path dir = copy_example("plane_beach", "plane_beach");
-  for (const auto& e : fs::directory_iterator(fs::path(TAV_TEST_SOURCE_DIR) / "examples" / "wave_beach"))
-    fs::copy(e.path(), dir / e.path().filename());
+  const fs::path beach = fs::path(TAV_TEST_SOURCE_DIR) / "examples" / "wave_beach";
+  fs::copy(beach / "wave_beach.spc", dir / "inline.spc");
+  write_file(dir / "inline.std", "0 0 0 1\n");
+  std::string dep = "28 3 10.0\n";
+  const std::vector<std::string> grid = lines_of(dir / "plane_beach.cart");
+  for (std::size_t k = 0; k < grid.size(); ++k)
+    if (grid[k] == "GRID_DEPTHS_BEGIN")
+      for (std::size_t r = k + 1; r <= k + 3; ++r) dep += grid[r] + "\n";
+  write_file(dir / "inline.dep", dep);
+  write_file(dir / "inline.sim", "TAV       0.0 0.0 0.0\nOPTS  inline.std\nDEP   inline.dep\nSPEC  inline.spc\n");
   std::string cards;
   for (const std::string& l : lines_of(dir / "plane_beach.tavcards"))
     if (l.rfind("WAVE_", 0) != 0) cards += l + "\n";
   write_file(dir / "inline.tavcards", cards);
-  const ProcessResult r = run_tav({"inline.tavcards", "wave_beach.sim", "1"}, dir);
-  EXPECT_EQ(r.status, 0) << r.out;
-  expect_in_order(r.out, {"Steering Interval:", "*** Finished TAV-Wave Run ***", "*** Starting TAV-Flow Run ***",
-                          "*** TAV-Flow run succesful ***", "*** TAV-Wave run succesful ***",
-                          "*** Starting TAV-Flow Run ***", "END OF SIMULATION"});
-  EXPECT_EQ(r.out.find("Stage not built"), std::string::npos);
+  const ProcessResult r = run_tav({"inline.tavcards", "inline.sim", "1"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  expect_in_order(r.out, {"Steering Interval:", "*** Starting TAV-Wave run ***", "Average wave height =",
+                          "*** TAV-Wave run succesful ***", "END OF SIMULATION"});
   EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
-  EXPECT_TRUE(fs::exists(dir / "wavfld"));
+
+  // The forcing of the last run, the middle row (pairs F_x, F_y per cell).
+  const std::vector<std::string> rads = lines_of(dir / "radstress");
+  ASSERT_GE(rads.size(), 5u);
+  const std::vector<double> pairs = values_of(rads[rads.size() - 2]);
+  ASSERT_EQ(pairs.size(), 2u * PB_NX);
+  const auto eta = steps_of(dir / "inline_wse.h5", "Simulation/Water_Elevation");
+  ASSERT_EQ(eta.size(), 5u);
+  const auto& e = eta.back();
+  const auto level = [&](int i) { return e[PB_NX + i - 1]; };
+  double fmax = 0.0;
+  for (int i = 1; i <= PB_NX; ++i) fmax = std::max(fmax, pairs[2 * (i - 1)]);
+  ASSERT_GT(fmax, 0.005);  // the breakers push onshore
+  int checked = 0;
+  for (int i = 2; i < PB_NX; ++i) {
+    const double fx = pairs[2 * (i - 1)], h = pb_depth(i) + level(i);
+    if (h < 0.3) continue;
+    if (fx > 0.0) {
+      EXPECT_NEAR(G * h * (level(i + 1) - level(i - 1)) / 20.0, fx, 0.1 * fmax) << "cell " << i;
+      ++checked;
+    } else {
+      EXPECT_NEAR(level(i), 0.0, 0.005) << "cell " << i;
+    }
+  }
+  EXPECT_GE(checked, 8);
 }

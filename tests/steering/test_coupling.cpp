@@ -1,6 +1,7 @@
 // The coupling with inline wave runs through a stand-in for the wave run: the cycle of
 // the two wave levels, the ramp, the transfer of the wave model's result onto the flow
-// grid under every origin corner, and the cache files of the interpolation tables.
+// grid under every origin corner, the cache files of the interpolation tables, and the
+// tidal level handed to the wave run.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,10 +9,12 @@
 #include <fstream>
 #include <vector>
 
+#include "boundaries/bnd_eval.h"
 #include "interpolation/interp_test_grids.h"
 #include "model/model.h"
 #include "steering/steer_interp.h"
 #include "steering/steering.h"
+#include "steering/tidevalue.h"
 #include "steering/wave_eval.h"
 #include "support/test_support.h"
 #include "waves/wave_orient.h"
@@ -226,4 +229,84 @@ TEST(CouplingCaches, a_second_run_reads_both_tables_and_a_corrupt_file_is_comput
     EXPECT_NE(cap.screen().find("Calculating wave-to-flow"), std::string::npos);
   }
   fs::remove_all(dir);
+}
+
+namespace {
+
+Array1<float> values(const std::vector<float>& v) {
+  Array1<float> a(static_cast<int>(v.size()));
+  for (int k = 1; k <= a.size(); ++k) a(k) = v[k - 1];
+  return a;
+}
+
+}  // namespace
+
+TEST(CouplingTide, the_tidal_level_is_the_mean_of_the_middle_cells_of_the_level_strings) {
+  // A harmonic string of 5 cells (middle cell 2), a series of one level for 1 cell
+  // (middle cell 1) and a series per cell for 4 cells (middle cell 2); a flux string
+  // that has no level.
+  Model m;
+  TH_STR_RECORD& th = TIDAL_ALLOC(m.bnd);
+  th.NCELLS = 5;
+  th.NCON = 1;
+  th.ISTIDAL = false;
+  th.AMP = values({0.6f});
+  th.SPEED = values({0.5f});  // rad/h
+  th.PHASE = values({0.2f});
+  th.PSI.allocate(5, 1, 0.0f);
+  for (int i = 1; i <= 5; ++i) th.PSI(i, 1) = 0.1f * i;
+  th.WSEOFFSET = 0.05f;
+  th.WSEVAR = values({0, 0.01f, 0.02f, 0.03f, 0.04f});
+  th.WSEBND0 = values({-0.2f, -0.2f, -0.2f, -0.2f, -0.2f});
+  th.WSEBND.allocate(5, 0.0f);
+  H_STR_RECORD& h = SINGLEWSE_ALLOC(m.bnd);
+  h.NCELLS = 1;
+  h.NTIMES = 2;
+  h.IORDER = 1;
+  h.TIMES = values({0, 10});
+  h.WSECURV = values({1.0f, 2.0f});
+  h.WSEVAR = values({0.0f});
+  h.WSEBND0 = values({0.4f});
+  h.WSEBND.allocate(1, 0.0f);
+  MH_STR_RECORD& mh = MULTIWSE_ALLOC(m.bnd);
+  mh.NCELLS = 4;
+  mh.NTIMES = 2;
+  mh.IORDER = 1;
+  mh.TIMES = values({0, 4});
+  mh.WSEDATA.allocate(2, 4);
+  for (int j = 1; j <= 4; ++j) {
+    mh.WSEDATA(1, j) = -1.0f * j;  // the middle cell falls from -2 to -1 m
+    mh.WSEDATA(2, j) = -0.5f * j;
+  }
+  mh.WSEBND0 = values({0, 0, 0, 0});
+  mh.WSEBND.allocate(4, 0.0f);
+  Q_STR_RECORD& q = FLUX_ALLOC(m.bnd);
+  q.QTYPE = 1;
+  q.QCONST = 40.0f;
+
+  for (const float ramp : {1.0f, 0.5f}) {
+    const double hours = 3.0;
+    m.time.SIM_TIME_SEC = hours * 3600.0;
+    m.time.SIM_TIME_SEC_SP = static_cast<float>(m.time.SIM_TIME_SEC);
+    m.time.SIM_TIME_HOURS = static_cast<float>(hours);
+    m.time.RAMP_FACTOR = ramp;
+    // By hand at 3 h: the harmonic cell 2, 0.05 + 0.6 cos(1.5 - 0.2 + 0.2) + 0.01; the
+    // single series 1.3; the series of cell 2, -2 + 3/4 (1) = -1.25; each ramped
+    // from its initial level.
+    const double th2 = 0.05 + 0.6 * std::cos(1.5) + 0.01;
+    const double want = (ramp * th2 + (1 - ramp) * -0.2 + ramp * 1.3 + (1 - ramp) * 0.4 + ramp * -1.25) / 3.0;
+    float level = 99.0f;
+    TIDEVALUE(m, m.time.SIM_TIME_SEC_SP, level);
+    EXPECT_NEAR(level, want, 1e-5) << ramp;
+    // The same as the mean of the step's boundary levels at those cells.
+    BND_EVAL(m);
+    const BND_DEF& b = m.bnd;
+    EXPECT_NEAR(level, (b.TH_STR(1).WSEBND(2) + b.H_STR(1).WSEBND(1) + b.MH_STR(1).WSEBND(2)) / 3.0f, 1e-6) << ramp;
+  }
+  // Without water-level strings the level is 0.
+  Model none;
+  FLUX_ALLOC(none.bnd).QTYPE = 1;
+  float level = 99.0f;
+  TIDEVALUE(none, 3600.0f, level);
+  EXPECT_EQ(level, 0.0f);
 }

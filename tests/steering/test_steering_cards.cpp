@@ -159,3 +159,24 @@ TEST(SteeringCards, a_smoothing_count_that_is_no_integer_stops_naming_the_card) 
   EXPECT_THROW(offer_card_line(m, "WAVE_PERIOD_SMOOTH_ITER many", STEERING_CARDS), RunStop);
   EXPECT_NE(cap.screen().find("WAVE_PERIOD_SMOOTH_ITER many"), std::string::npos) << cap.screen();
 }
+
+TEST(SteeringCards, an_extrapolation_distance_at_or_below_0_stops_naming_the_card) {
+  for (const char* line : {"FLOW_EXTRAPOLATION_DISTANCE 0", "FLOW_TO_WAVE_EXTRAPOLATION_DISTANCE -20",
+                           "FLOW-TO-WAVE_EXTRAPOLATION_DISTANCE 0 ft", "WAVE_EXTRAPOLATION_DISTANCE -0.5 km",
+                           "WAVE_TO_FLOW_EXTRAPOLATION_DISTANCE 0.0", "WAVE-TO-FLOW_EXTRAPOLATION_DISTANCE -1"}) {
+    CapturedMessages cap;
+    Model m;
+    STEERING_DEFAULT(m);
+    EXPECT_THROW(offer_card_line(m, line, STEERING_CARDS), RunStop) << line;
+    const std::string card = std::string(line).substr(0, std::string(line).find(' '));
+    EXPECT_NE(cap.screen().find(std::string(line) + "\n"), std::string::npos) << cap.screen();
+    EXPECT_NE(cap.screen().find("  Card: " + card + ", line 1"), std::string::npos) << cap.screen();
+    EXPECT_NE(cap.screen().find("The extrapolation distance must be above 0 m"), std::string::npos) << cap.screen();
+  }
+  // The smallest distance a card can mean is taken.
+  Model m;
+  STEERING_DEFAULT(m);
+  CardStream cards;
+  EXPECT_TRUE(offer_card_line(m, cards, "WAVE_EXTRAPOLATION_DISTANCE 1 ft", STEERING_CARDS));
+  EXPECT_NEAR(m.steer.WAVFL_EXTRAP_DIST, 0.3048f, 1e-6f);
+}
