@@ -98,4 +98,10 @@ float bnd_grid_direction(float gridangle, float d) {
   return x;
 }
 
-int bnd_clamp(int v, int lo, int hi) { return std::min(std::max(v, lo), hi); }
+int bnd_int_limited(const CardStream& cards, std::size_t k, int lo, int hi) {
+  return card_limit(cards, bnd_int(cards, k), lo, hi);
+}
+
+float bnd_real_limited(const CardStream& cards, std::size_t k, float lo, float hi) {
+  return card_limit(cards, bnd_real(cards, k), lo, hi);
+}

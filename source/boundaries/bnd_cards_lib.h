@@ -51,5 +51,7 @@ float bnd_direction(const CardStream& cards);
 // by 360 into 0..360.
 float bnd_grid_direction(float gridangle, float d);
 
-// Integers limited to lo..hi.
-int bnd_clamp(int v, int lo, int hi);
+// Value k of the current card limited to [lo, hi], as the card's settings take it; a
+// value outside is warned of, naming the card and its line.
+int bnd_int_limited(const CardStream& cards, std::size_t k, int lo, int hi);
+float bnd_real_limited(const CardStream& cards, std::size_t k, float lo, float hi);

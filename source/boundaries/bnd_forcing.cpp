@@ -61,6 +61,38 @@ void no_records(const BND_STRING_NAME& s, const std::string& file, const std::st
   BND_STRING_ERROR(s, {"Boundary forcing series has no records", file_line(file), path_line(path)});
 }
 
+// A series further than this from the run's start (about a century) lies beyond what
+// the single-precision hours of the run resolve, and beyond any run it could force.
+constexpr float SERIES_MAX_HOURS = 1.0e6f;
+
+// The times of a series (hours after the run's start, or the stages of a rating curve)
+// increase strictly: the interpolation in time divides by their differences.
+void check_times(const BND_STRING_NAME& s, const std::string& file, const std::string& path, const Array1<float>& t,
+                 bool stages) {
+  const char* what = stages ? "stage" : "time";
+  for (int i = 1; i <= t.size(); ++i) {
+    const std::string record = "  Record " + fmt_i0(i) + ", " + what + " " + ld_value(t(i));
+    if (!std::isfinite(t(i)) || (!stages && std::fabs(t(i)) > SERIES_MAX_HOURS))
+      BND_STRING_ERROR(s, {std::string("Boundary forcing series has a ") + what + " out of range", file_line(file),
+                           path_line(path), record,
+                           stages ? "  Stages must be numbers"
+                                  : "  Times lie within " + fmt_i0(static_cast<long long>(SERIES_MAX_HOURS)) +
+                                        " hours of the run's start"});
+    if (i > 1 && !(t(i) > t(i - 1)))
+      BND_STRING_ERROR(s, {std::string("Boundary forcing series: the ") + what + "s must increase strictly",
+                           file_line(file), path_line(path), record,
+                           "  Record " + fmt_i0(i - 1) + ", " + what + " " + ld_value(t(i - 1))});
+  }
+}
+
+// Every value of a series is a number.
+void check_values(const BND_STRING_NAME& s, const std::string& file, const std::string& path, const float* v, int n) {
+  for (int k = 0; k < n; ++k)
+    if (!std::isfinite(v[k]))
+      BND_STRING_ERROR(s, {"Boundary forcing series holds a value that is not a number", file_line(file),
+                           path_line(path), "  Value " + fmt_i0(k + 1) + " of the series"});
+}
+
 // A PRYL forcing file and the group of the series.
 struct ForcingGroup {
   BndPrylFile f;
@@ -154,6 +186,8 @@ void read_single(Model& m, const BND_STRING_NAME& s, const std::string& file, co
       values(i) = table(i, 1);
     }
   }
+  check_times(s, file, path, times, stage_curve);
+  check_values(s, file, path, values.data(), n);
 }
 
 // The time series of a per-entry table: its times converted, its value table.
@@ -167,6 +201,8 @@ void read_tsd_table(Model& m, const BND_STRING_NAME& s, const std::string& file,
   if (n == 0) no_records(s, file, path);
   times.allocate(n);
   for (int i = 1; i <= n; ++i) times(i) = tsd_hours(m, start, t(i));
+  check_times(s, file, path, times, false);
+  check_values(s, file, path, table.data(), table.size());
 }
 
 }  // namespace
@@ -201,6 +237,8 @@ void READ_MULTIWSEDATA(Model& m, const BND_STRING_NAME& s, const std::string& fi
       const std::string name = "WaterLevel_" + fmt_i0(BND_CELL_ID(m, ICELLS(j)));
       if (!read_column(wse, name, nt, &data(1, j))) ERROR_INVALID_DATASET(s, file, rtrim(path) + "/WSE", name);
     }
+    check_times(s, file, path, t, false);
+    check_values(s, file, rtrim(path) + "/WSE", data.data(), data.size());
     n = nt;
     times = std::move(t);
     WSEDATA = std::move(data);
@@ -249,6 +287,9 @@ void READ_MULTIVELH5(Model& m, const BND_STRING_NAME& s, const std::string& file
       v(i, j) = (v(i, j) + ftemp2(i)) * 0.5f;
     }
   }
+  check_times(s, file, path, t, false);
+  check_values(s, file, path, u.data(), u.size());
+  check_values(s, file, path, v.data(), v.size());
   n = nt;
   times = std::move(t);
   UDATA = std::move(u);

@@ -91,13 +91,13 @@ void FLUX_BLOCK(Model& m, CardStream& cards, FLUX_BLOCK_OUT& out) {
     } else if (is_one_of(w, {"INFLOW_DIRECTION", "INFLOW_ANGLE", "ANGLE", "DIRECTION", "POSITIVE_FLOW_DIRECTION"})) {
       out.QANGLE = bnd_direction(cards);
     } else if (is_one_of(w, {"CONVEYANCE_COEFFICIENT", "CONVEYANCE_COEF", "CONVEYANCE"})) {
-      out.CONVCOEF = std::max(std::min(bnd_real(cards, 1), 1.0f), 0.5f);
+      out.CONVCOEF = bnd_real_limited(cards, 1, 0.5f, 1.0f);
     } else if (is_one_of(w, {"TEMPORAL_INTERPOLATION_ORDER", "ORDER", "ORDER_INTERP"})) {
-      out.IORDER = bnd_clamp(bnd_int(cards, 1), 1, 3);
+      out.IORDER = bnd_int_limited(cards, 1, 1, 3);
     } else if (w == "TIME_SMOOTH_ITER") {
-      out.SMOOTHITER = bnd_clamp(bnd_int(cards, 1), 0, 3);
+      out.SMOOTHITER = bnd_int_limited(cards, 1, 0, 3);
     } else if (w == "TIME_SMOOTH_WIDTH") {
-      out.SMOOTHWIDTH = bnd_clamp(bnd_int(cards, 1), 0, 9);
+      out.SMOOTHWIDTH = bnd_int_limited(cards, 1, 0, 9);
     }
   }
   if (out.ITYPE == 0)
@@ -147,12 +147,12 @@ void WSE_BLOCK(Model& m, CardStream& cards, WSE_BLOCK_OUT& out) {
         bnd_bad_card(cards, "Valid options are PIECEWISE_POLYNOMIAL (PWP) and CUBIC_SPLINE (CS)");
       }
     } else if (w == "TIME_INTERP_ORDER") {
-      out.IORDER = bnd_clamp(bnd_int(cards, 1), 1, 3);
+      out.IORDER = bnd_int_limited(cards, 1, 1, 3);
       out.INTERPMETHOD = 1;
     } else if (w == "TIME_SMOOTH_ITER") {
-      out.SMOOTHITER = bnd_clamp(bnd_int(cards, 1), 0, 10);
+      out.SMOOTHITER = bnd_int_limited(cards, 1, 0, 10);
     } else if (w == "TIME_SMOOTH_WIDTH") {
-      out.SMOOTHWIDTH = bnd_clamp(bnd_int(cards, 1), 0, 9);
+      out.SMOOTHWIDTH = bnd_int_limited(cards, 1, 0, 9);
     } else if (is_one_of(w, {"SPACE_SMOOTH_ITER", "SPACE_SMOOTH_ITERATIONS", "SPACIAL_SMOOTHING_ITERATIONS",
                              "SMOOTHING_ITERATIONS", "SMOOTH_ITERATIONS", "SMOOTHING_ITER"})) {
       out.SPACEITER = bnd_int(cards, 1);
@@ -203,11 +203,11 @@ void VEL_BLOCK(Model& m, CardStream& cards, VEL_BLOCK_OUT& out) {
       out.VELOUTFILE = bnd_text(cards, 1);
       out.VELOUT = true;
     } else if (is_one_of(w, {"TEMPORAL_INTERPOLATION_ORDER", "ORDER", "ORDER_INTERP"})) {
-      out.IORDERVEL = bnd_clamp(bnd_int(cards, 1), 1, 3);
+      out.IORDERVEL = bnd_int_limited(cards, 1, 1, 3);
     } else if (w == "TIME_SMOOTH_ITER") {
-      out.SMOOTHITERVEL = bnd_clamp(bnd_int(cards, 1), 0, 10);
+      out.SMOOTHITERVEL = bnd_int_limited(cards, 1, 0, 10);
     } else if (w == "TIME_SMOOTH_WIDTH") {
-      out.SMOOTHWIDTHVEL = bnd_clamp(bnd_int(cards, 1), 0, 9);
+      out.SMOOTHWIDTHVEL = bnd_int_limited(cards, 1, 0, 9);
     } else if (is_one_of(w, {"SPACE_SMOOTH_ITER", "SPACE_SMOOTH_ITERATIONS", "SPACIAL_SMOOTHING_ITERATIONS",
                              "SMOOTHING_ITERATIONS", "SMOOTH_ITERATIONS", "SMOOTHING_ITER"})) {
       out.SPACEITERVEL = bnd_int(cards, 1);

@@ -190,7 +190,7 @@ bool BND_CARDS(Model& m, CardStream& cards) {
   BND_DEF& b = m.bnd;
   const std::string& w = cards.CARDNAME;
   if (w == "BOUNDARY_VELOCITY_DAMPING" || w == "VELOCITY_DAMPING") {
-    b.BNDVELDAMP = std::min(std::max(bnd_real(cards, 1), 0.0f), 100.0f);
+    b.BNDVELDAMP = bnd_real_limited(cards, 1, 0.0f, 100.0f);
   } else if (w == "BOUNDARY_BEGIN") {
     BND_BLOCK(m, cards);
   } else if (w == "QDRIVER_CELLSTRING") {

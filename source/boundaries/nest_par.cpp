@@ -102,7 +102,7 @@ void advance_window(Model& m, PARSIM_RECORD& p) {
   const int order = VEL ? p.IORDERVELPAR : p.IORDERPAR;
   int& step = VEL ? p.NSTEPVELPAR : p.NSTEPWSEPAR;
   Array1<float>& times = VEL ? p.TIMEVELHRSPAR : p.TIMEWSEHRSPAR;
-  std::shared_ptr<ListReader>& stream = VEL ? p.VELSTREAMPAR : p.WSESTREAMPAR;
+  std::shared_ptr<ADCIRC_OUTPUT>& stream = VEL ? p.VELSTREAMPAR : p.WSESTREAMPAR;
   const int n = p.NCELLSPAR;
 
   // Every parent has its start on the run's axis from the set-up.
@@ -151,7 +151,7 @@ void advance_window(Model& m, PARSIM_RECORD& p) {
   // read forward to the end of the run.
   if (step == 0) {
     if (!pryl) {
-      stream = std::make_shared<ListReader>();
+      stream = std::make_shared<ADCIRC_OUTPUT>();
       int np = 0;
       OPEN_ADCIRC_OUTPUT(file, VEL ? 64 : 63, *stream, np);
       if (np != n) NEST_NODE_COUNT_ERROR(file, np, n);
@@ -169,7 +169,7 @@ void advance_window(Model& m, PARSIM_RECORD& p) {
   const auto another_step = [&] {
     const std::vector<double>& stored = VEL ? p.VELTIMESPAR : p.WSETIMESPAR;
     if (pryl) return stored.empty() || static_cast<std::size_t>(step) < stored.size();
-    return !stream->only_blank_left();
+    return !stream->f.only_blank_left();
   };
   while (T >= times(K)) {
     if (T <= times(order + 1) + NEST_TIME_TOL && !another_step()) break;

@@ -105,9 +105,9 @@ bool READ_PARENT_TAVCARDS(Model& m, const std::string& CTLFILEPAR, double& START
       STARTDAY = CALENDAR2JULIAN(year, month, day, hour, minute, second);
       started = true;
     } else if (w == "HORIZONTAL_PROJECTION_BEGIN" || w == "HORIZ_PROJ_BEGIN") {
-      PROJ_HORIZ_BLOCK(cards, PROJPAR);
+      PROJ_HORIZ_BLOCK(cards, PROJPAR, "parent grid");
     } else if (w == "VERTICAL_PROJECTION_BEGIN" || w == "VERT_PROJ_BEGIN") {
-      PROJ_VERT_BLOCK(cards, PROJPAR);
+      PROJ_VERT_BLOCK(cards, PROJPAR, "parent grid");
     } else if (w == "GLOBAL_WATER_LEVEL_OUTPUT" || w == "WSE_OUT_FILE") {
       WSEFILEPAR = parent_file(dir, bnd_text(cards, 1));
     } else if ((w == "GLOBAL_VELOCITY_OUTPUT" || w == "VEL_OUT_FILE") && VELFILEPAR) {

@@ -25,7 +25,7 @@ std::string kind_of(const std::string& file) { return FILEEXT(rtrim(file)).subst
 
 // An ADCIRC output that must exist: its header and node count checked.
 void check_adcirc_output(const std::string& file, int kind, int nn) {
-  ListReader f;
+  ADCIRC_OUTPUT f;
   int np = 0;
   OPEN_ADCIRC_OUTPUT(file, kind, f, np);
   if (np != nn) NEST_NODE_COUNT_ERROR(file, np, nn);

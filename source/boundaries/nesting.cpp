@@ -71,9 +71,9 @@ void PARENT_BLOCK(Model& m, CardStream& cards, PARENT_BLOCK_OUT& out, int& IORDE
       out.STARTHRSPAR = hrs;
       out.STARTCARDPAR = 2;
     } else if (is_one_of(w, {"TEMPORAL_INTERPOLATION_ORDER", "ORDER", "ORDER_INTERP"})) {
-      IORDER = bnd_clamp(bnd_int(cards, 1), 1, 3);
+      IORDER = bnd_int_limited(cards, 1, 1, 3);
     } else if (w == "HORIZONTAL_PROJECTION_BEGIN" || w == "HORIZ_PROJ_BEGIN") {
-      PROJ_HORIZ_BLOCK(cards, out.PROJPAR);
+      PROJ_HORIZ_BLOCK(cards, out.PROJPAR, "parent simulation");
     }
   }
 }
@@ -102,7 +102,7 @@ void TDB_BLOCK(Model&, CardStream& cards, TDB_BLOCK_OUT& out) {
       if (!p.empty() && p.back() != '\\' && p.back() != '/') p += '\\';
       out.TDBPATH = p;
     } else if (w == "HORIZONTAL_PROJECTION_BEGIN" || w == "HORIZ_PROJ_BEGIN") {
-      PROJ_HORIZ_BLOCK(cards, out.TDBPROJ);
+      PROJ_HORIZ_BLOCK(cards, out.TDBPROJ, "tidal database");
     } else if (is_one_of(w, {"SPACE_SMOOTH_ITER", "SPACE_SMOOTH_ITERATIONS", "SPACIAL_SMOOTHING_ITERATIONS",
                              "SMOOTHING_ITERATIONS", "SMOOTH_ITERATIONS", "SMOOTHING_ITER"})) {
       out.SPACEITER = bnd_int(cards, 1);

@@ -61,9 +61,11 @@ FreeReader next_record(TdbLines& f, const std::string& what) {
 
 // N amplitude-phase pairs from the reader into a and p.
 void read_pairs(TdbLines& f, FreeReader& rd, int n, float* a, float* p, const std::string& what) {
-  for (int k = 0; k < n; ++k)
+  for (int k = 0; k < n; ++k) {
     if (!rd.read(a[k]) || !rd.read(p[k]))
       read_error(f, what + ": " + fmt_i0(n) + " amplitude and phase pairs expected");
+    if (!(a[k] >= 0.0f)) read_error(f, what + ": amplitude " + ld_value(a[k]) + " below 0");
+  }
 }
 
 }  // namespace
@@ -93,6 +95,9 @@ void TDB_ADCIRC_READ(const std::string& file, int NNS, const Array1<int>& KNS, i
     std::string name;
     if (!rd.read(freq) || !rd.skip() || !rd.skip() || !rd.read(name))
       read_error(f, "Constituent line: frequency, two numbers and a name expected");
+    // A frequency is a speed of the tide (rad/s): zero for the mean level, never below.
+    if (!(freq >= 0.0) || !std::isfinite(freq))
+      read_error(f, "Constituent " + name + ": frequency " + ld_value(freq) + " rad/s is not 0 or more");
     SPEEDTDB[k] = static_cast<float>(freq) * RADS_TO_DEGH;
     NAMETDB[k] = tdb_constituent_name(name);
   }
@@ -142,7 +147,7 @@ void TDB_ADCIRC_READ(const std::string& file, int NNS, const Array1<int>& KNS, i
   float EAK[MAX_TDB_CONSTITUENTS], EPK[MAX_TDB_CONSTITUENTS], UAK[MAX_TDB_CONSTITUENTS],
       UPK[MAX_TDB_CONSTITUENTS], VAK[MAX_TDB_CONSTITUENTS], VPK[MAX_TDB_CONSTITUENTS];
   const int step = std::max(1, P / 4);
-  int c = 1, last_node = 0;
+  int c = 1, last_node = 0, last_record = 0;
   std::string line;
   for (int r = 1; r <= P && c <= NNS; ++r) {
     const std::string needed = "Node needed: " + fmt_i0(KNS(c));
@@ -182,8 +187,18 @@ void TDB_ADCIRC_READ(const std::string& file, int NNS, const Array1<int>& KNS, i
       }
     }
     ++c;
+    last_record = r;
   }
   if (c <= NNS) ended_early(f, "Node needed: " + fmt_i0(KNS(c)));
+  // The records after the last needed one, three lines each, must all be there: a file
+  // shorter than its count is cut or belongs to another mesh.
+  long long lines = 0;
+  while (f.next(line))
+    if (line.find_first_not_of(" \t") != std::string::npos) ++lines;
+  const long long held = last_record + lines / 3;
+  if (held < P)
+    DIAG_PRINT_ERROR("Tidal database file holds fewer node records than it declares: ", file,
+                     "  Declared: " + fmt_i0(P) + ", held: " + fmt_i0(held));
 }
 
 void tdb_amp_phase(float X, float Y, float AMIN, float& amp, float& pha) {

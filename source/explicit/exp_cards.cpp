@@ -246,7 +246,11 @@ const ExpCard EXP_CARDS[] = {
     {"STRUCT_RM", [](Model& m, CardStream& c, const std::string&) { rubble_mounds(m, c); }},
     {"STRUCT_RM_POR",
      [](Model& m, CardStream& c, const std::string&) { set_all(m.expstruct.RMS.POR, m.expstruct.RMS.N, CARD_REAL(c)); }},
-    {"STRUCT_RM_BASE", EXP_VALUE(m.expstruct.RMS.BASE)},
+    {"STRUCT_RM_BASE",
+     [](Model& m, CardStream& c, const std::string&) {
+       m.expstruct.RMS.BASE = CARD_REAL(c);
+       m.expstruct.rm_base_on = true;
+     }},
     {"STRUCT_RM_HC",
      [](Model& m, CardStream& c, const std::string&) { set_all(m.expstruct.RMS.HC, m.expstruct.RMS.N, CARD_REAL(c)); }},
     {"STRUCT_RM_A",

@@ -11,14 +11,29 @@ struct Model;
 // forcing arrays that do not exist yet. Once per run.
 void INITIALIZE_FLOW_ARRAYS(Model& m);
 
-// Telescoping grids: the dummy links, the cell map, the faces and the flow arrays with
-// the starting levels. Once per run.
+// Telescoping grids: the face model with its stencils, regular and transition sets
+// and gradient stencils, and the flow arrays with the starting levels. A grid whose
+// refinement the scheme cannot carry (a neighbour more than 10 % larger that is not
+// split in two, neighbours that do not name each other) stops the run naming its
+// cells or faces. Once per run.
 void INITIALIZE_FLOW_ARRAYS_TEL(Model& m);
 // Its steps, in their order.
 void EXP_TEL_DUMMY_LINKS(Model& m);   // LINKTODUMMIESTEL; dummies take their owner's sizes
 void EXP_TEL_CELLMAP(Model& m);       // CELLMAP, checked
 void EXP_TEL_FACES(Model& m);         // CELLFACES, the x-faces and y-faces, the face arrays
+void EXP_TEL_ADVF(Model& m);          // XFACE_ADVF, YFACE_ADVF: the faces beyond a face's two cells
+void EXP_TEL_CADVF(Model& m);         // XFACE_CADVF, YFACE_CADVF: the faces meeting at a face's ends
+void EXP_TEL_SPECIALS(Model& m);      // SPECX, SPECY of the H_STR strings, their stencils trimmed
 void EXP_TEL_FLOW_ARRAYS(Model& m);   // flow arrays, starting levels and discharges, forcing arrays
+void EXP_TEL_SETS(Model& m);          // REGCELLS, TBCELLS, the regular and transition faces, XFACE_SIDE, YFACE_SIDE
+// Stops the run, listing every face, when a non-wall transition face lacks an entry of
+// its cross stencil, or a non-wall regular face one of slots 1, 2 and 5.
+void EXP_TEL_CHECK_CROSS(Model& m);
+// Gradient cells, weights and orientation of every face; wall and like-sized faces get
+// the plain stencil (second and first cell, weights 1, 1, 0, 0, orientation 0). Stops the
+// run, listing the faces, when a smaller cell is not among its larger neighbour's cells
+// on their common side.
+void EXP_GRADIENT_INDEXES_TEL(Model& m);
 
 // ---- Shared by both grid kinds ----
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "explicit/exp_flow_arrays.h"
+#include "explicit/exp_tel_faces.h"
 #include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
@@ -26,50 +27,14 @@ std::string cell_name(const GEO_DEF& g, int c) {
   return s;
 }
 
-// The arrays of the x-faces or of the y-faces.
-struct FaceArrays {
-  int& n;
-  Array2<int>&CADVF, &CELLS, &ADVF;
-  Array1<float>&Q, &QN, &LENGTH;
-  Array2<float>& GCOEF;
-  Array1<float>& VEL;
-  Array2<float>& ADVDIF_I;
-  Array1<float>& ADVDIF_C;
-  Array1<int>&WALL, &BASIC_ORIENTATION, &WET;
-  Array1<float>& FLUX;
-};
-
-FaceArrays x_faces(EXP_TELESCOPING& t) {
-  return {t.nxfaces,        t.XFACE_CADVF,     t.XFACE_CELLS,    t.XFACE_ADVF,   t.XFACE_Q,
-          t.XFACE_QN,       t.XFACE_LENGTH,    t.XFACE_GCOEF,    t.XFACE_VEL,    t.XFACE_ADVDIF_I,
-          t.XFACE_ADVDIF_C, t.XFACE_WALL,      t.XFACE_BASIC_ORIENTATION,        t.XFACE_WET,
-          t.XFACE_FLUX};
-}
-FaceArrays y_faces(EXP_TELESCOPING& t) {
-  return {t.nyfaces,        t.YFACE_CADVF,     t.YFACE_CELLS,    t.YFACE_ADVF,   t.YFACE_Q,
-          t.YFACE_QN,       t.YFACE_LENGTH,    t.YFACE_GCOEF,    t.YFACE_VEL,    t.YFACE_ADVDIF_I,
-          t.YFACE_ADVDIF_C, t.YFACE_WALL,      t.YFACE_BASIC_ORIENTATION,        t.YFACE_WET,
-          t.YFACE_FLUX};
-}
-
-// One direction of the face model: the slots of its two sides, its arrays and the cell
-// size along its faces (DY for x-faces, DX for y-faces).
-struct Direction {
-  int low[2];   // slots towards the west (south) neighbours
-  int high[2];  // slots towards the east (north) neighbours
-  bool x;
-};
-constexpr Direction XDIR{{7, 8}, {3, 4}, true};
-constexpr Direction YDIR{{5, 6}, {1, 2}, false};
-
 // Numbers the faces of one direction; with `store` false it only counts them. Both
 // passes take the same faces in the same order.
-int number_faces(Model& m, const Direction& d, bool store) {
+int number_faces(Model& m, bool x, bool store) {
   const GEO_DEF& g = m.geo;
   EXP_TELESCOPING& t = m.exptel;
   const int nc = g.NCELLS;
-  FaceArrays a = d.x ? x_faces(t) : y_faces(t);
-  const Array1<float>& along = d.x ? g.DY : g.DX;
+  TelFaceArrays a = tel_faces(t, x);
+  const Array1<float>& along = x ? g.DY : g.DX;
   // A wall face beside an active neighbour on the same side covers half the side.
   auto wall_length = [&](int c, int slot) {
     const int other = slot % 2 == 1 ? slot + 1 : slot - 1;
@@ -77,7 +42,7 @@ int number_faces(Model& m, const Direction& d, bool store) {
   };
   int f = 0;
   for (int c = 1; c <= nc; ++c) {
-    for (int slot : d.low) {
+    for (int slot : a.low) {
       const int w = t.CELLMAP(slot, c);
       if (w <= 0) continue;
       ++f;
@@ -89,10 +54,10 @@ int number_faces(Model& m, const Direction& d, bool store) {
       a.LENGTH(f) = w > nc ? wall_length(c, slot) : std::min(along(c), along(w));
       if (w > nc) continue;
       // The same face in the neighbour's slot that names this cell.
-      for (int back : d.high)
+      for (int back : a.high)
         if (t.CELLMAP(back, w) == c) t.CELLFACES(back, w) = f;
     }
-    for (int slot : d.high) {
+    for (int slot : a.high) {
       const int e = t.CELLMAP(slot, c);
       if (e <= nc) continue;
       ++f;
@@ -109,7 +74,7 @@ int number_faces(Model& m, const Direction& d, bool store) {
 
 // The face arrays of one direction from the null face 0 to face n, all 0 but the wet
 // flags, which start true.
-void allocate_faces(FaceArrays a, int n) {
+void allocate_faces(TelFaceArrays a, int n) {
   a.CADVF.allocate(1, 8, 0, n, 0);
   a.CELLS.allocate(1, 4, 0, n, 0);
   a.ADVF.allocate(1, 4, 0, n, 0);
@@ -198,9 +163,9 @@ void EXP_TEL_CELLMAP(Model& m) {
 void EXP_TEL_FACES(Model& m) {
   EXP_TELESCOPING& t = m.exptel;
   t.CELLFACES.allocate(8, m.geo.NCELLS, 0);
-  for (const Direction& d : {XDIR, YDIR}) {
-    allocate_faces(d.x ? x_faces(t) : y_faces(t), number_faces(m, d, false));
-    number_faces(m, d, true);
+  for (bool x : {true, false}) {
+    allocate_faces(tel_faces(t, x), number_faces(m, x, false));
+    number_faces(m, x, true);
   }
   m.exptelwork.YFACE_WORK.allocate(t.nyfaces, 0.0f);
   m.exptelwork.XFACE_WORK.allocate(t.nxfaces, 0.0f);
@@ -244,5 +209,11 @@ void INITIALIZE_FLOW_ARRAYS_TEL(Model& m) {
   EXP_TEL_DUMMY_LINKS(m);
   EXP_TEL_CELLMAP(m);
   EXP_TEL_FACES(m);
+  EXP_TEL_ADVF(m);
+  EXP_TEL_CADVF(m);
+  EXP_TEL_SPECIALS(m);
   EXP_TEL_FLOW_ARRAYS(m);
+  EXP_TEL_SETS(m);
+  EXP_TEL_CHECK_CROSS(m);
+  EXP_GRADIENT_INDEXES_TEL(m);
 }

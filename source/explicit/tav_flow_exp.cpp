@@ -1,20 +1,32 @@
-// Choice of the explicit driver by grid type, and the set-up of the two drivers.
+// Choice of the explicit driver by grid type, the two drivers and their fixed-step
+// loops, and the step bookkeeping they share.
 #include "explicit/tav_flow_exp.h"
+
+#include <cmath>
 
 #include "explicit/exp_flow_arrays.h"
 #include "explicit/exp_setup.h"
+#include "explicit/exp_step.h"
+#include "explicit/exp_tables.h"
+#include "flow/flow_eddyvis.h"
+#include "friction/friction.h"
+#include "meteorological/meteorological.h"
 #include "model/model.h"
+#include "output/output.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
+#include "utilities/time_lib.h"
 
 namespace {
+
+constexpr int REFRESH_STEPS = 20;
 
 // The part of a driver's set-up that comes before its grid arrays: the refresh
 // cadence, the shared set-up, the start banner, the explicit cards and the scheme.
 void setup_before_arrays(Model& m, const EXP_SHARED_SETUP& shared) {
   NUPDATEMOD& u = m.nupdate;
-  u.nupdate = 20;
-  u.iupdate = 20;
+  u.nupdate = REFRESH_STEPS;
+  u.iupdate = REFRESH_STEPS;
   u.lupdate = true;
   shared.PRESTART(m);
   shared.SIM_START_PRINT(m);
@@ -24,15 +36,54 @@ void setup_before_arrays(Model& m, const EXP_SHARED_SETUP& shared) {
   PRESTART_EXP(m);
 }
 
-// The explicit time loop is not part of the model yet: a run that asks for it stops,
-// after its set-up, rather than pretend to have run.
-[[noreturn]] void refuse_time_loop() {
-  DIAG_PRINT_ERROR("The explicit solver is not available in this version of TAV", "  Use SOLUTION_SCHEME IMPLICIT");
+// What a driver does between its set-up and its first step: the refusal of inputs
+// whose step is not built, the step count, the ramp of the start time and the output
+// of the starting state (with the depths of the explicit starting levels). Returns
+// the step count of the progress line.
+int before_the_loop(Model& m) {
+  EXP_STEP_REFUSALS(m);
+  const int nsteps = EXP_NSTEPS(m.flow.SIMULATION_DURATION, m.exp.tstartexp, m.exp.dtexp);
+  TIME_DEF& t = m.time;
+  t.RAMP_FACTOR = RAMP_FUNC(t.SIM_TIME_HOURS, t.RAMP_HOURS);
+  EXP_DEPTHS(m);
+  WRITE_OUTPUT(m);
+  return nsteps;
+}
+
+// The start of a step shared by both drivers: the time advance, the wave coupling (not
+// built: coupled runs are refused by the shared set-up) and the refresh decision.
+void step_start(Model& m) {
+  EXP_TIMING(m);
+  if (m.exp.waves_on)
+    DIAG_PRINT_ERROR("Coupling with the spectral wave model is not available in this version of TAV");
+  EXP_REFRESH_DECISION(m.nupdate);
+}
+
+// The end of a step shared by both drivers, after the end-of-step copy and the
+// culverts: the output, the dredging and rain clocks and the progress line.
+void step_end(Model& m, int nsteps, int nprint) {
+  WRITE_OUTPUT(m);
+  DREDGE_DEF& d = m.dredge;
+  const float dt = m.exp.dtexp;
+  // The dredging update cycle is not built; the shared set-up refuses dredging.
+  if (d.DREDGING)
+    EXP_CLOCK(d.DREDGE_TIMER, dt, d.DREDGE_UPDATE_INTERVAL,
+              [] { DIAG_PRINT_ERROR("The dredging update is not available in this version of TAV"); });
+  if (m.exp.rain_on) m.exp.rainclock += dt;
+  if (const auto line = EXP_PROGRESS_LINE(m.time.STEP_COUNT, nsteps, nprint)) diag_write_line(*line);
+}
+
+bool more_steps(const TIME_DEF& t) { return t.RUN_DURATION_SEC > t.SIM_TIME_SEC_SP; }
+
+// The end of a run: the ends of the save-point files and the end banner.
+void end_of_run(Model& m, const EXP_SHARED_SETUP& shared) {
+  if (m.out.SAVE_POINTS_ON) SAVE_POINT_CLOSE(m);
+  shared.SIM_END_PRINT(m);
 }
 
 }  // namespace
 
-void EXP_UNSUPPORTED_WARNINGS(const Model& m) {
+void EXP_UNSUPPORTED_WARNINGS(Model& m) {
   if (m.hot.HOTOUT) DIAG_PRINT_WARNING("The explicit solver writes no hot-start files", "  Hot-start output is ignored");
   const STAT_DEF& s = m.stat;
   if (s.STATGLOBALON || s.STATFLOWON || s.STATSEDON || s.STATSALON || s.STATWAVEON)
@@ -44,20 +95,245 @@ void EXP_UNSUPPORTED_WARNINGS(const Model& m) {
     DIAG_PRINT_WARNING("The explicit solver does not step the structures of the structure cards",
                        "  Tide gates, weirs, culverts and rubble mounds of those cards are ignored",
                        "  (the explicit cards STRUCT_RM and STRUCT_CUL define its own)");
+  MET_DEF& w = m.met;
+  if (w.WNDLAGR == 1 && (w.WNDCURVE || w.WNDFIELD || w.METSTAWIND)) {
+    DIAG_PRINT_WARNING("The explicit solver has no Lagrangian wind frame",
+                       "  The wind stress is taken in the Eulerian frame");
+    w.WNDLAGR = 0;
+  }
+}
+
+void EXP_TIMING(Model& m) {
+  TIME_DEF& t = m.time;
+  t.STEP_COUNT += 1;
+  t.SIM_TIME_SEC += t.STEP_DT;
+  t.SIM_TIME_SEC_SP = static_cast<float>(t.SIM_TIME_SEC);
+  t.SIM_TIME_HOURS = t.SIM_TIME_SEC_SP / 3600.0f;
+  t.RAMP_FACTOR = RAMP_FUNC(t.SIM_TIME_HOURS, t.RAMP_HOURS);
+}
+
+int EXP_NSTEPS(float durhrs, float tstartexp, float dtexp) {
+  return static_cast<int>((durhrs - tstartexp) * 3600.0f / dtexp + 1.0f);
+}
+
+int EXP_NPRINT(float dtexp) {
+  const float period = dtexp < 0.25f ? 30.0f : 300.0f;
+  return static_cast<int>(std::lround(period / dtexp));
+}
+
+std::optional<std::string> EXP_PROGRESS_LINE(int ntime, int nsteps, int nprint) {
+  if (nprint == 0 || (ntime + 1) % nprint != 0) return std::nullopt;
+  return " " + fmt_i0(ntime + 1) + " of " + fmt_i0(nsteps - 1) + " time steps";
+}
+
+bool EXP_REFRESH_DECISION(NUPDATEMOD& u) {
+  u.lupdate = u.iupdate == u.nupdate;
+  if (u.lupdate) u.iupdate = 0;
+  u.iupdate += 1;
+  return u.lupdate;
+}
+
+void EXP_REFRESH(Model& m) {
+  MET_DEF& w = m.met;
+  MET_EVAL_STEP(m);
+  if (w.WNDCURVE) {
+    w.TAUWINDX.fill(w.TAUXCRV);
+    w.TAUWINDY.fill(w.TAUYCRV);
+  }
+  FRIC_EVAL(m);
+  const int iturb = m.flow.TURB_MODEL;
+  if (iturb >= 3) {
+    DERIVATIVEEXP(m);
+    if (iturb == 4) DISWALLEXP(m);
+  }
+  FLOW_EDDYVIS(m);
+}
+
+void EXP_DEPTHS(Model& m) {
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  for (int i = 1; i <= g.NCELLSD; ++i) f.H(i) = f.ETA(i) - g.ZB(i);
+}
+
+void EXP_CELL_VELOCITIES(Model& m) {
+  const GEO_DEF& g = m.geo;
+  const EXP_GLOBAL_DEF& e = m.exp;
+  FLOW_DEF& f = m.flow;
+  const int nc = g.NCELLS;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nc; ++i) {
+    f.U(i) = 0.5f * (e.UE(i) + e.UE(g.CELL2CELL(2, i)));
+    f.V(i) = 0.5f * (e.VE(i) + e.VE(g.CELL2CELL(1, i)));
+    f.UV(i) = std::sqrt(f.U(i) * f.U(i) + f.V(i) * f.V(i));
+  }
+  for (int j = 1; j <= g.NCELLSD - nc; ++j) {
+    const int k = e.LINKTODUMMIES(j);
+    f.U(nc + j) = f.U(k);
+    f.V(nc + j) = f.V(k);
+    f.UV(nc + j) = f.UV(k);
+  }
+}
+
+void EXP_CELL_VELOCITIES_TEL(Model& m) {
+  const GEO_DEF& g = m.geo;
+  const EXP_TELESCOPING& t = m.exptel;
+  const EXP_GLOBAL_DEF& e = m.exp;
+  FLOW_DEF& f = m.flow;
+  const auto depth = [&](int i) { return f.ETA(i) - g.ZB(i); };
+  // A cell whose depth is not positive has no velocity.
+  const auto set = [&](int i, float u, float v) {
+    f.U(i) = u;
+    f.V(i) = v;
+    f.UV(i) = std::sqrt(u * u + v * v);
+  };
+#pragma omp parallel for schedule(static)
+  for (int n = 1; n <= t.nregcells; ++n) {
+    const int i = t.REGCELLS(n);
+    const float d = depth(i);
+    if (!(d > 0.0f)) {
+      set(i, 0.0f, 0.0f);
+      continue;
+    }
+    set(i, 0.5f * (t.XFACE_QN(t.CELLFACES(3, i)) + t.XFACE_QN(t.CELLFACES(7, i))) / d,
+        0.5f * (t.YFACE_QN(t.CELLFACES(1, i)) + t.YFACE_QN(t.CELLFACES(5, i))) / d);
+  }
+#pragma omp parallel for schedule(static)
+  for (int n = 1; n <= t.ntbcells; ++n) {
+    const int i = t.TBCELLS(n);
+    const float d = depth(i);
+    float sx = 0.0f, lx = 0.0f, sy = 0.0f, ly = 0.0f;
+    for (int k : {3, 4, 7, 8}) {
+      const int fx = t.CELLFACES(k, i);
+      sx += t.XFACE_QN(fx) * t.XFACE_LENGTH(fx);
+      lx += t.XFACE_LENGTH(fx);
+    }
+    for (int k : {1, 2, 5, 6}) {
+      const int fy = t.CELLFACES(k, i);
+      sy += t.YFACE_QN(fy) * t.YFACE_LENGTH(fy);
+      ly += t.YFACE_LENGTH(fy);
+    }
+    if (!(d > 0.0f) || !(lx > 0.0f) || !(ly > 0.0f)) {
+      set(i, 0.0f, 0.0f);
+      continue;
+    }
+    set(i, sx / (lx * d), sy / (d * ly));
+  }
+  for (int j = 1; j <= e.ndummylinks; ++j) {
+    const int a = e.LINKTODUMMIESTEL(1, j), d = e.LINKTODUMMIESTEL(2, j);
+    f.U(d) = f.U(a);
+    f.V(d) = f.V(a);
+    f.UV(d) = f.UV(a);
+  }
 }
 
 void TAV_FLOW_EXP_C(Model& m, const EXP_SHARED_SETUP& shared) {
   setup_before_arrays(m, shared);
   INITIALIZE_FLOW_ARRAYS(m);
   PRINT_STATUS(m);
-  refuse_time_loop();
+  INITIALIZE_ACTIVITYARRAY(m);
+  INITIALIZE_BC(m);
+  INITIALIZE_WABC(m);
+  INITIALIZE_EXTRAPOLATIONS_CWR(m);
+  INITIALIZE_TRANSPORT(m);
+  INITIALIZE_STRUCTURES_CWR(m);
+  const int nsteps = before_the_loop(m);
+  const int nprint = EXP_NPRINT(m.exp.dtexp);
+  EXP_GLOBAL_DEF& e = m.exp;
+  EXP_TRANSPORT_DEF& tr = m.exptrans;
+  const GEO_DEF& g = m.geo;
+  while (more_steps(m.time)) {
+    step_start(m);
+    UPDATE_WSE_BC(m);
+    UPDATE_Q_BC(m);
+    UPDATE_UV_FROM_QXQY(m);
+    EXP_DEPTHS(m);
+    UPDATE_Q_AND_U_EXTRAPOLATIONS(m);
+    EXP_CELL_VELOCITIES(m);
+    if (m.nupdate.lupdate) EXP_REFRESH(m);
+    UPDATE_MOMENTUM(m);
+    UPDATE_WETDRY(m);
+    UPDATE_WSE(m);
+    UPDATE_WABC(m);
+    UPDATE_SEDTRANS(m);
+    if (m.sed.CALC_SEDIMENT_TRANSPORT && !e.st_on) {
+      for (int i = 1; i <= g.NCELLS; ++i) {
+        tr.ADSS(i).QXSUM += e.QXN(i) * e.dtexp;
+        tr.ADSS(i).QYSUM += e.QYN(i) * e.dtexp;
+      }
+      EXP_CLOCK(tr.tsed, e.dtexp, e.dtsed, [&] {
+        SED_EXP(m);
+        for (int i = 1; i <= g.NCELLS; ++i) tr.ADSS(i).QXSUM = tr.ADSS(i).QYSUM = 0.0f;
+      });
+    }
+    if (m.sal.SALTRANS) UPDATE_SALINITY(m);
+    if (e.rain_on) RAIN_EVAP(m);
+    UPDATE_VARIABLES(m);
+    UPDATE_CULVERTS(m);
+    step_end(m, nsteps, nprint);
+  }
+  end_of_run(m, shared);
 }
 
 void TAV_FLOW_EXP_T(Model& m, const EXP_SHARED_SETUP& shared) {
   setup_before_arrays(m, shared);
+  // The telescoping loop has the multiple-size sediment step only.
+  if (m.exp.st_on)
+    DIAG_PRINT_WARNING("A single-size sediment formulation has no step on a telescoping grid",
+                       "  The multiple-size sediment step runs instead");
   INITIALIZE_FLOW_ARRAYS_TEL(m);
   PRINT_STATUS(m);
-  refuse_time_loop();
+  INITIALIZE_ACTIVITYARRAY_TEL(m);
+  INITIALIZE_BC_TEL(m);
+  INITIALIZE_WABC_TEL(m);
+  INITIALIZE_EXTRAPOLATIONS_CWR_TEL(m);
+  INITIALIZE_TRANSPORT_TEL(m);
+  INITIALIZE_STRUCTURES_CWR(m);
+  const int nsteps = before_the_loop(m);
+  const int nprint = EXP_NPRINT(m.exp.dtexp);
+  EXP_GLOBAL_DEF& e = m.exp;
+  EXP_TELESCOPING& t = m.exptel;
+  EXP_TRANSPORT_DEF& tr = m.exptrans;
+  while (more_steps(m.time)) {
+    step_start(m);
+    UPDATE_WSE_BC(m);
+    UPDATE_Q_BC_TEL(m);
+    UPDATE_UV_FROM_QXQY_TEL(m);
+    EXP_DEPTHS(m);
+    UPDATE_Q_AND_U_EXTRAPOLATIONS_TEL(m);
+    EXP_CELL_VELOCITIES_TEL(m);
+    if (m.nupdate.lupdate) EXP_REFRESH(m);
+    t.XFACE_ADVDIF_I.fill(0.0f);
+    t.XFACE_ADVDIF_C.fill(0.0f);
+    t.YFACE_ADVDIF_I.fill(0.0f);
+    t.YFACE_ADVDIF_C.fill(0.0f);
+    UPDATE_WETDRY_TEL_PRE(m);
+    UPDATE_ADVECTION_TEL(m);
+    UPDATE_ADVECTION_TEL_REG(m);
+    UPDATE_MOMENTUM_TEL(m);
+    UPDATE_MOMENTUM_TEL_REG(m);
+    UPDATE_WETDRY_TEL(m);
+    UPDATE_WSE_TEL(m);
+    UPDATE_WABC(m);
+    if (m.sed.CALC_SEDIMENT_TRANSPORT) {
+#pragma omp parallel for schedule(static)
+      for (int f = 1; f <= t.nxfaces; ++f) t.XSEDTRANSQ(f) = t.XFACE_QN(f) * e.dtexp + t.XSEDTRANSQ(f);
+#pragma omp parallel for schedule(static)
+      for (int f = 1; f <= t.nyfaces; ++f) t.YSEDTRANSQ(f) = t.YFACE_QN(f) * e.dtexp + t.YSEDTRANSQ(f);
+      EXP_CLOCK(tr.tsed, e.dtexp, e.dtsed, [&] {
+        SED_EXP_TEL(m);
+#pragma omp parallel for schedule(static)
+        for (int f = 1; f <= t.nxfaces; ++f) t.XSEDTRANSQ(f) = 0.0f;
+#pragma omp parallel for schedule(static)
+        for (int f = 1; f <= t.nyfaces; ++f) t.YSEDTRANSQ(f) = 0.0f;
+      });
+    }
+    if (m.sal.SALTRANS) UPDATE_SALINITY_TEL(m);
+    if (e.rain_on) RAIN_EVAP(m);
+    UPDATE_VARIABLES_TEL(m);
+    UPDATE_CULVERTS(m);
+    step_end(m, nsteps, nprint);
+  }
+  end_of_run(m, shared);
 }
 
 void TAV_FLOW_EXP_GRIDTYPE(Model& m, const EXP_SHARED_SETUP& shared) {

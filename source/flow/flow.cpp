@@ -184,6 +184,7 @@ const std::vector<FlowCard>& flow_card_table() {
       {{"WATER_TEMPERATURE"},
        [](Model& m, CardStream& c) {
          m.flow.TEMPW = scalar(c, "C", "C");
+         card_check_range(c, m.flow.TEMPW, HEAT_MIN_C, HEAT_MAX_C);
          m.heat.WATER_HEAT = m.flow.TEMPW;
        }},
       {{"WATER_VISCOSITY_KINEMATIC", "WATER_KINMATIC_VISCOSITY"},

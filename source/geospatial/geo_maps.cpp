@@ -24,14 +24,19 @@ void require_wet_flags(const Model& m, int mode) {
 
 }  // namespace
 
-void MAP_CELL_FULL2ACTIVE(Model& m, int N, Array1<int>& CELLS) {
+void MAP_CELL_FULL2ACTIVE(Model& m, int N, Array1<int>& CELLS) { MAP_CELL_FULL2ACTIVE(m, N, CELLS, {}); }
+
+void MAP_CELL_FULL2ACTIVE(Model& m, int N, Array1<int>& CELLS, const std::function<std::string(int)>& where) {
   const GEO_DEF& g = m.geo;
   for (int k = 1; k <= N; ++k) {
     const int id = CELLS(k);
     const int a = id >= 1 && id <= g.NCELLSFULL ? g.IDMAP(id) : 0;
-    if (a == 0)
-      DIAG_PRINT_ERROR("Problem mapping cell from full grid to active", (ListDirected() << "  Cell: " << id).str(),
-                       "  Check all cell references including cell strings and structures.");
+    if (a == 0) {
+      const std::string cell = (ListDirected() << "  Cell: " << id).str();
+      const char* const hint = "  Check all cell references including cell strings and structures.";
+      if (where) DIAG_PRINT_ERROR("Problem mapping cell from full grid to active", cell, where(k), hint);
+      DIAG_PRINT_ERROR("Problem mapping cell from full grid to active", cell, hint);
+    }
     CELLS(k) = a;
   }
 }

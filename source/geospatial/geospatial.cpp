@@ -100,9 +100,9 @@ bool GEO_CARDS(Model& m, CardStream& cards) {
   } else if (key == "AVERAGE_LONGITUDE") {
     // Accepted for older card files; the longitude plays no part.
   } else if (is_one_of(key, {"HORIZONTAL_PROJECTION_BEGIN", "HORIZ_PROJ_BEGIN"})) {
-    PROJ_HORIZ_BLOCK(cards, g.GRIDPROJ);
+    PROJ_HORIZ_BLOCK(cards, g.GRIDPROJ, "grid");
   } else if (is_one_of(key, {"VERTICAL_PROJECTION_BEGIN", "VERT_PROJ_BEGIN"})) {
-    PROJ_VERT_BLOCK(cards, g.GRIDPROJ);
+    PROJ_VERT_BLOCK(cards, g.GRIDPROJ, "grid");
   } else {
     return false;
   }

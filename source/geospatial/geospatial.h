@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "model/proj_def.h"
@@ -80,6 +81,9 @@ void wkt_projection(const std::string& wkt, const std::string& file, PROJECTION&
 // active cell; any other MODE only the wet ones (IWET = 1 in the flow block), so dry
 // cells stay at the fill value -999.
 void MAP_CELL_FULL2ACTIVE(Model& m, int N, Array1<int>& CELLS);
+// As above; `where(k)` is a message line naming the card or record that gave entry k,
+// added to the stop of an entry that is no active cell.
+void MAP_CELL_FULL2ACTIVE(Model& m, int N, Array1<int>& CELLS, const std::function<std::string(int)>& where);
 void MAP_SCAL_ACTIVE2FULL(Model& m, const Array1<float>& VAR, Array1<float>& SCALOUT, int MODE);
 void MAP_VEC_ACTIVE2FULL(Model& m, const Array1<float>& VARX, const Array1<float>& VARY, Array2<float>& VECOUT,
                          int MODE);

@@ -1,5 +1,6 @@
 // Projection records: presets, the horizontal and vertical card blocks, and the state
 // plane zone names with their FIPS codes.
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -7,6 +8,8 @@
 #include "input/card_parsers.h"
 #include "input/card_stream.h"
 #include "model/proj_def.h"
+#include "proj_conv/proj_conv.h"
+#include "proj_conv/spcs83.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
@@ -42,11 +45,20 @@ std::string block_value(CardStream& cards) {
   return value;
 }
 
+// The block a message is about: "  Horizontal projection block of the grid, line 5 of
+// run.tavcards" (its begin line).
+std::string block_place(const char* kind, std::string_view owner, int line, const CardStream& cards) {
+  std::string s = std::string("  ") + kind + " projection block of the " + std::string(owner) + ", line " +
+                  fmt_i0(line);
+  if (!cards.filename().empty()) s += " of " + cards.filename();
+  return s;
+}
+
 // A horizontal field from the first of its codes 0..last whose name the value spells
 // on n characters; a name in no table leaves the field and is reported.
 template <std::size_t N>
 void set_by_name(int& field, const std::array<std::string_view, N>& table, int last, const std::string& value,
-                 std::size_t n, const char* what) {
+                 std::size_t n, const char* what, const CardStream& cards) {
   const int code = find_code(table, 0, last, value, n);
   if (code >= 0) {
     field = code;
@@ -54,7 +66,19 @@ void set_by_name(int& field, const std::array<std::string_view, N>& table, int l
   }
   const std::string_view kept = proj_name(table, field);
   DIAG_PRINT_WARNING(std::string("Unknown horizontal ") + what + ": " + value,
-                     "  Kept: " + (kept.empty() ? std::string("none") : std::string(kept)));
+                     "  Kept: " + (kept.empty() ? std::string("none") : std::string(kept)), card_where(cards));
+}
+
+// A state plane zone code of the datum's zone table (NAD27 or NAD83; either for a
+// local datum, which converts nothing).
+bool state_plane_zone(int datum, int zone) {
+  if (zone <= 0) return false;  // the tables mark rows without a zone by -1 or 0
+  bool nad27 = false, nad83 = false;
+  for (int row = 1; row <= SPCS27_ROWS && !nad27; ++row) nad27 = SPCS27_TABLE_ROW(row).ITEM == zone;
+  for (const SPCS_ZONE& z : TBLSPC()) nad83 = nad83 || (z.ICODE != 0 && z.ICODE == zone);
+  if (datum == PROJ_NAD27) return nad27;
+  if (datum == PROJ_NAD83) return nad83;
+  return nad27 || nad83;
 }
 
 struct Zone {
@@ -150,47 +174,56 @@ std::string proj_describe(const PROJECTION& proj) {
          fmt_i0(proj.HORIZ_ZONE) + ", " + name(proj_name(AHORIZUNITS, proj.HORIZ_UNITS), proj.HORIZ_UNITS);
 }
 
-void PROJ_HORIZ_BLOCK(CardStream& cards, PROJECTION& proj) {
+void PROJ_HORIZ_BLOCK(CardStream& cards, PROJECTION& proj, std::string_view owner) {
   const std::string caller = cards.CARDNAME;
+  const std::string place = block_place("Horizontal", owner, cards.line_number(), cards);
   CardBlock block(cards, {"HORIZONTAL_PROJECTION_END", "HORIZ_PROJ_END", "END"});
   while (block.next()) {
     const std::string& key = cards.CARDNAME;
     if (is_one_of(key, {"COORDINATE_DATUM", "HORIZONTAL_DATUM", "DATUM"})) {
-      set_by_name(proj.HORIZ_DATUM, AHORIZDATUM, 2, block_value(cards), 5, "datum");
+      set_by_name(proj.HORIZ_DATUM, AHORIZDATUM, 2, block_value(cards), 5, "datum", cards);
     } else if (is_one_of(key, {"COORDINATE_SYSTEM", "COORD_SYSTEM", "SYSTEM", "HORIZONTAL_COORDINATE_SYSTEM"})) {
-      set_by_name(proj.HORIZ_COORD_SYSTEM, AHORIZCOORDSYSTEM, 22, block_value(cards), 40, "coordinate system");
+      set_by_name(proj.HORIZ_COORD_SYSTEM, AHORIZCOORDSYSTEM, 22, block_value(cards), 40, "coordinate system", cards);
     } else if (is_one_of(key, {"COORDINATE_ZONE", "ZONE"})) {
       const auto zone = parse_fortran_int(block_value(cards));
       if (!zone || *zone < std::numeric_limits<int>::min() || *zone > std::numeric_limits<int>::max())
-        DIAG_PRINT_ERROR("Invalid Card Specification: ", cards.current_line(), "  Zone must be an integer");
+        DIAG_PRINT_ERROR("Invalid Card Specification: ", cards.current_line(), "  Zone must be an integer",
+                         card_where(cards), place);
       proj.HORIZ_ZONE = static_cast<int>(*zone);
     } else if (is_one_of(key, {"COORDINATE_UNITS", "HORIZONTAL_UNITS", "UNITS"})) {
       // Only the units of the transformation package (codes 0..4) can be chosen.
-      set_by_name(proj.HORIZ_UNITS, AHORIZUNITS, 4, block_value(cards), 15, "units");
+      set_by_name(proj.HORIZ_UNITS, AHORIZUNITS, 4, block_value(cards), 15, "units", cards);
     } else if (is_one_of(key, {"HORIZONTAL_PROJECTION_BEGIN", "HORIZ_PROJ_BEGIN"})) {
-      DIAG_PRINT_ERROR("Found a horizontal projection block within another ", "  horizontal projection block");
+      DIAG_PRINT_ERROR("Found a horizontal projection block within another ", "  horizontal projection block",
+                       card_where(cards), place);
     } else {
       block.unknown();
     }
   }
   if (proj.HORIZ_COORD_SYSTEM == PROJ_STATE_PLANE && proj.HORIZ_ZONE == 0)
     DIAG_PRINT_ERROR("Invalid horizontal projection specified",
-                     "  Zone must be specified for State Plane Coordinate System");
+                     "  Zone must be specified for State Plane Coordinate System", place);
+  if (proj.HORIZ_COORD_SYSTEM == PROJ_STATE_PLANE && !state_plane_zone(proj.HORIZ_DATUM, proj.HORIZ_ZONE))
+    DIAG_PRINT_ERROR("Invalid horizontal projection specified",
+                     "  Not a state plane zone code of the datum: " + fmt_i0(proj.HORIZ_ZONE),
+                     "  A code is the state number times 100 plus the zone number, such as 3104", place);
   if (proj.HORIZ_COORD_SYSTEM == PROJ_UTM && (proj.HORIZ_ZONE < 1 || proj.HORIZ_ZONE > 60))
-    DIAG_PRINT_ERROR("Invalid horizontal projection specified", "  UTM zone must be 1 to 60: " + fmt_i0(proj.HORIZ_ZONE));
+    DIAG_PRINT_ERROR("Invalid horizontal projection specified", "  UTM zone must be 1 to 60: " + fmt_i0(proj.HORIZ_ZONE),
+                     place);
   proj.HORIZ_GIVEN = true;
   cards.CARDNAME = caller;
 }
 
-void PROJ_VERT_BLOCK(CardStream& cards, PROJECTION& proj) {
+void PROJ_VERT_BLOCK(CardStream& cards, PROJECTION& proj, std::string_view owner) {
   const std::string caller = cards.CARDNAME;
+  const std::string place = block_place("Vertical", owner, cards.line_number(), cards);
   CardBlock block(cards, {"VERTICAL_PROJECTION_END", "VERT_PROJ_END", "END"});
   while (block.next()) {
     const std::string& key = cards.CARDNAME;
     if (is_one_of(key, {"DATUM", "VERTICAL_DATUM"})) {
       const std::string value = block_value(cards);
       const int code = find_code(AVERTDATUM, 0, 9, value, 6);
-      if (code < 0) DIAG_PRINT_ERROR("Invalid Input Vertical Coordinate Datum: ", value);
+      if (code < 0) DIAG_PRINT_ERROR("Invalid Input Vertical Coordinate Datum: ", value, card_where(cards), place);
       proj.VERT_DATUM = code;
     } else if (is_one_of(key, {"UNITS", "VERTICAL_UNITS"})) {
       // Compared on six characters, so US_FEET and INTL_FEET are told apart.
@@ -198,15 +231,24 @@ void PROJ_VERT_BLOCK(CardStream& cards, PROJECTION& proj) {
       int code = -1;
       for (int c = 1; c <= 4 && code < 0; ++c)
         if (leading_match(value, AVERTUNITS[static_cast<std::size_t>(c)].substr(0, 6), 6)) code = c;
-      if (code < 0) DIAG_PRINT_ERROR("Invalid Input Vertical Coordinate Units: ", value);
+      if (code < 0) DIAG_PRINT_ERROR("Invalid Input Vertical Coordinate Units: ", value, card_where(cards), place);
       proj.VERT_UNITS = code;
     } else if (is_one_of(key, {"OFFSET", "VERTICAL_OFFSET"})) {
       const std::string value = block_value(cards);
       const auto offset = parse_fortran_real(value);
-      if (!offset) DIAG_PRINT_ERROR("Invalid Card Specification: ", cards.current_line(), "  Value is not a number");
+      if (!offset)
+        DIAG_PRINT_ERROR("Invalid Card Specification: ", cards.current_line(), "  Value is not a number",
+                         card_where(cards), place);
+      // No datum lies further from another than the relief of the earth, in metres or feet.
+      if (!(std::fabs(*offset) <= PROJ_MAX_VERT_OFFSET))
+        DIAG_PRINT_ERROR("Invalid Card Specification: ", cards.current_line(),
+                         "  Vertical offset out of range: " + value,
+                         "  Allowed: -" + ld_value(PROJ_MAX_VERT_OFFSET) + " to " + ld_value(PROJ_MAX_VERT_OFFSET),
+                         card_where(cards), place);
       proj.VERT_OFFSET = static_cast<float>(*offset);
     } else if (is_one_of(key, {"VERTICAL_PROJECTION_BEGIN", "VERT_PROJ_BEGIN"})) {
-      DIAG_PRINT_ERROR("Found a vertical projection block within another ", "  vertical projection block");
+      DIAG_PRINT_ERROR("Found a vertical projection block within another ", "  vertical projection block",
+                       card_where(cards), place);
     } else {
       block.unknown();
     }

@@ -73,7 +73,9 @@ void flow_datasets(Model& m) {
   IcRead r(m);
 
   // Water level under the first of its names that the file holds.
-  for (const char* name : {"Water_Elevation", "Water_Surface_Elevation", "Water_Level", "eta", "wse"}) {
+  const std::vector<std::string> level_names = {"Water_Elevation", "Water_Surface_Elevation", "Water_Level", "eta",
+                                                "wse"};
+  for (const std::string& name : level_names) {
     if (!r.scalar(name, f.ETA)) continue;
     h.WSEREAD = true;
     DIAG_PRINT_MESSAGE("Read water level: " + r.path);
@@ -89,6 +91,14 @@ void flow_datasets(Model& m) {
     if (!h.WSEREAD)
       for (int i = 1; i <= nd; ++i) f.ETA(i) = f.P(i) * f.GRAVINV;
     take_time(m, r);
+  }
+  // Without a level the run would go on from the levels of a cold start as if they had
+  // been read.
+  if (!h.WSEREAD && !h.PRESREAD) {
+    std::string names;
+    for (const std::string& n : level_names) names += (names.empty() ? "" : ", ") + n;
+    DIAG_PRINT_ERROR("Initial condition file holds no water level dataset: ", h.ICFILE,
+                     "  Looked for under " + rtrim(h.ICPATH) + ": " + names + ", Water_Pressure");
   }
 
   // Velocity: the vector, or its two components.

@@ -3,7 +3,7 @@
 // accepted names, taken at its last time step, with the wet/dry states from the
 // status flags when the dataset carries them. Velocities of dry cells become zero.
 // Nothing else is read; the time of the initial condition stays that of the cards. A
-// file with neither dataset stops the run.
+// file without a water level stops the run.
 #include <algorithm>
 #include <array>
 #include <string>
@@ -40,6 +40,12 @@ void to_cells(Model& m, const Array1<float>& full, Array1<float>& cells) {
     MAP_SCAL_FULL2ACTIVE(m, full, cells);
 }
 
+// The size line of a dataset that does not fit the grid, with the file.
+std::string size_line(const Model& m, const IN_DEF::DATASET_HEADER& d) {
+  return "  Dataset " + rtrim(d.NAME) + ": " + fmt_i0(d.ND) + " values, grid: " + fmt_i0(m.geo.NCELLSFULL) +
+         "; file: " + m.hot.ICFILE;
+}
+
 // A dataset that holds no step cannot give an initial condition.
 void check_steps(const Model& m, const IN_DEF::DATASET_HEADER& d) {
   if (d.NT < 1)
@@ -68,25 +74,33 @@ void HOT_READ_DAT(Model& m) {
   READ_DAT(h.ICFILE, nscal, scal, nvec, vec);
   if (h.WORK.size() != nd) h.WORK.allocate(nd, 0.0f);
   Array1<float> a(full, 0.0f), b(full, 0.0f);
-  bool found = false;
+  bool level = false;
 
   for (int d = 1; d <= nscal; ++d) {
     const SCAL_DATASET& s = scal(d);
     if (!named(s.NAME, LEVEL_NAMES)) continue;
-    if (s.ND != full) DIAG_PRINT_ERROR("Invalid initial conditions size", "  Size of dataset does not match grid.");
+    if (s.ND != full)
+      DIAG_PRINT_ERROR("Invalid initial conditions size", "  Size of dataset does not match grid.", size_line(m, s));
     check_steps(m, s);
     for (int p = 1; p <= full; ++p) a(p) = s.VAL(p, s.NT);
     to_cells(m, a, f.ETA);
     wet_flags(m, s, a);
     for (int i = 1; i <= nd; ++i) f.P(i) = f.GRAV * f.ETA(i);
-    found = true;
+    level = true;
     break;
   }
+  // A file without a level would start the run from the levels of a cold start as if
+  // they had been read (a file of another kind, or one whose datasets are named
+  // otherwise).
+  if (!level)
+    DIAG_PRINT_ERROR("Initial condition file holds no water level dataset: ", h.ICFILE,
+                     "  Water level names: Water_Elevation, Water_Surface_Elevation, Water_Level, wse, WSE");
 
   for (int d = 1; d <= nvec; ++d) {
     const VEC_DATASET& v = vec(d);
     if (!named(v.NAME, VELOCITY_NAMES)) continue;
-    if (v.ND != full) DIAG_PRINT_ERROR("Invalid initial conditions size", "  Size of dataset does not match grid");
+    if (v.ND != full)
+      DIAG_PRINT_ERROR("Invalid initial conditions size", "  Size of dataset does not match grid", size_line(m, v));
     check_steps(m, v);
     for (int p = 1; p <= full; ++p) {
       a(p) = v.VAL(p, 1, v.NT);
@@ -99,14 +113,6 @@ void HOT_READ_DAT(Model& m) {
       f.U(i) *= static_cast<float>(f.IWET(i));
       f.V(i) *= static_cast<float>(f.IWET(i));
     }
-    found = true;
     break;
   }
-  // A file that gives neither would start the run from the cold state as if it had
-  // been read (a file of another kind, or one whose datasets are named otherwise).
-  if (!found)
-    DIAG_PRINT_ERROR("Initial condition file holds no water level or current velocity dataset: ", h.ICFILE,
-                     "  Water level names: Water_Elevation, Water_Surface_Elevation, Water_Level, wse, WSE",
-                     "  Velocity names: Current_Velocity, Water_Velocity, Depth-Averaged_Current_Velocity, "
-                     "Depth-Averaged_Velocity");
 }

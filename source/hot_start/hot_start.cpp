@@ -58,6 +58,17 @@ float hours(CardStream& cards) {
   return v;
 }
 
+// A hot-start output time or interval: after the start of the run (the first file can
+// be written at the end of the first step only).
+float output_hours(CardStream& cards) {
+  const float v = hours(cards);
+  if (!(v > 0.0f))
+    DIAG_PRINT_ERROR("Invalid Card Specification: ", cards.current_line(),
+                     "  Card value out of range: " + fmt_f(v, 0, 2) + " hrs", "  Allowed: more than 0 hrs",
+                     card_where(cards));
+  return v;
+}
+
 struct HotCard {
   std::vector<std::string_view> keys;
   std::function<void(Model&, CardStream&)> read;
@@ -83,12 +94,14 @@ const std::vector<HotCard>& hot_card_table() {
        [](Model& m, CardStream& c) { m.hot.HOTFILE = with_card_dir(m, card_words(c, 1)[0]); }},
       {{"HOT_START_TIME"},
        [](Model& m, CardStream& c) {
-         m.hot.HOTTIME = hours(c);
+         m.hot.HOTTIME = output_hours(c);
+         m.hot.HOTTIME_CARD = card_where(c);
          m.hot.HOTTIMEON = m.hot.HOTOUT = true;
        }},
       {{"AUTO_HOT_START_INTERVAL", "HOT_START_INTERVAL", "HOT_START_OUTPUT_INTERVAL"},
        [](Model& m, CardStream& c) {
-         m.hot.HOTINTERVAL = hours(c);
+         m.hot.HOTINTERVAL = output_hours(c);
+         m.hot.HOTINTERVAL_CARD = card_where(c);
          m.hot.HOTINTON = m.hot.HOTOUT = true;
        }},
   };
@@ -183,6 +196,18 @@ void HOT_CARDS_END(Model& m) {
     h.ICTIME_D = (day - m.flow.START_DAYNUMBER) * 24.0;
     h.ICTIME = static_cast<float>(h.ICTIME_D);
   }
+
+  // A hot-start time or interval beyond the end of the run would leave the run without
+  // the file the cards ask for.
+  const float end = m.flow.SIMULATION_DURATION;
+  if (h.HOTTIMEON && h.HOTTIME > end)
+    DIAG_PRINT_ERROR("Hot start time lies after the end of the run:",
+                     "  Time: " + fmt_f(h.HOTTIME, 0, 2) + " hrs, end of the run: " + fmt_f(end, 0, 2) + " hrs",
+                     h.HOTTIME_CARD);
+  if (h.HOTINTON && h.HOTINTERVAL > end)
+    DIAG_PRINT_ERROR("Hot start interval is longer than the run:",
+                     "  Interval: " + fmt_f(h.HOTINTERVAL, 0, 2) + " hrs, end of the run: " + fmt_f(end, 0, 2) + " hrs",
+                     h.HOTINTERVAL_CARD);
 
   // A cold start that writes hot starts replaces an old hot-start file of this system;
   // any other file at that name is left alone and the run stops.

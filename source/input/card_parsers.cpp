@@ -2,6 +2,7 @@
 #include "input/card_parsers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -40,16 +41,6 @@ bool is_absolute(const std::string& name) {
   DIAG_PRINT_ERROR("Invalid Card Specification: ", line, why);
 }
 
-// A value for a message: a whole number as an integer, else as list-directed output
-// writes it in single precision, without blanks around it.
-std::string fmt_ldo(double v) {
-  if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15) return fmt_i0(static_cast<long long>(v));
-  std::string s = ld_real(static_cast<float>(v));
-  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 [[noreturn]] void not_finite(const CardStream& cards, const std::string& line, const std::string& value) {
   DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Card value is not a finite number: " + value,
                    card_where(cards));
@@ -64,7 +55,7 @@ std::string fmt_ldo(double v) {
 }
 
 // A bound for the range message; empty for the end of single precision.
-std::string bound(double b) { return std::fabs(b) >= FLT_MAX ? std::string() : fmt_ldo(b); }
+std::string bound(double b) { return std::fabs(b) >= FLT_MAX ? std::string() : ld_value(b); }
 
 // Column past the keyword of a raw card line.
 std::size_t keyword_end(const std::string& line) {
@@ -95,6 +86,9 @@ std::string marked_field(const std::string& line, char mark, std::size_t lead) {
   const std::size_t kend = keyword_end(line);
   const std::size_t p = line.find(mark, kend);
   if (p == std::string::npos || p < kend + lead) return {};
+  // A digit just before the field makes it wider than its columns (a year of five
+  // digits), which they would read cut short.
+  if (p > kend + lead && std::isdigit(static_cast<unsigned char>(line[p - lead - 1]))) return {};
   std::string field = line.substr(p - lead, 37);
   field.resize(37, ' ');
   return field;
@@ -192,13 +186,30 @@ void card_check_units(CardStream& cards, std::string_view from, std::string_view
 }
 
 void card_check_finite(CardStream& cards, double value) {
-  if (!std::isfinite(value) || std::fabs(value) > FLT_MAX) not_finite(cards, reread_line(cards), fmt_ldo(value));
+  if (!std::isfinite(value) || std::fabs(value) > FLT_MAX) not_finite(cards, reread_line(cards), ld_value(value));
 }
 
 void card_check_range(CardStream& cards, double value, double lo, double hi) {
   card_check_finite(cards, value);
-  if (value < lo || value > hi) out_of_range(cards, reread_line(cards), fmt_ldo(value), bound(lo), bound(hi));
+  if (value < lo || value > hi) out_of_range(cards, reread_line(cards), ld_value(value), bound(lo), bound(hi));
 }
+
+namespace {
+
+template <class T>
+T limited(const CardStream& cards, T v, T lo, T hi) {
+  const T x = std::min(std::max(v, lo), hi);
+  if (x != v)
+    DIAG_PRINT_WARNING("Card value out of range: " + ld_value(v) + ", taken as " + ld_value(x),
+                       "  Allowed: " + ld_value(lo) + " to " + ld_value(hi), "  " + rtrim(cards.current_line()),
+                       card_where(cards));
+  return x;
+}
+
+}  // namespace
+
+int card_limit(const CardStream& cards, int value, int lo, int hi) { return limited(cards, value, lo, hi); }
+float card_limit(const CardStream& cards, float value, float lo, float hi) { return limited(cards, value, lo, hi); }
 
 void CARD_BOOLEAN(CardStream& cards, bool& flag, int& status) {
   status = 0;

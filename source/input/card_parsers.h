@@ -49,6 +49,11 @@ inline int CARD_COUNT(CardStream& cards, int lo = 0) { return CARD_INT(cards, lo
 void card_check_finite(CardStream& cards, double value);
 void card_check_range(CardStream& cards, double value, double lo, double hi);
 
+// A value of the current card that its setting keeps within [lo, hi]: one outside is
+// taken as the nearer bound, with a warning naming the card and its line.
+int card_limit(const CardStream& cards, int value, int lo, int hi);
+float card_limit(const CardStream& cards, float value, float lo, float hi);
+
 // A unit given on the current card: one the unit table does not know, or one that
 // does not convert to `to`, stops the run naming the card and its line.
 void card_check_units(CardStream& cards, std::string_view from, std::string_view to);

@@ -6,6 +6,7 @@
 #include "input/read_series.h"
 
 #include <array>
+#include <cctype>
 #include <optional>
 #include <vector>
 
@@ -44,7 +45,14 @@ std::optional<int> column_int(const std::string& text, int first, int w) {
 // Reference date "MM/DD/YYYY HH:MM:SS" by columns; when these columns do not read, the
 // time of day one column further right (two separators between date and time).
 bool read_reference_date(const std::string& text, std::array<int, 6>& ymdhms) {
+  // A digit in a separator column belongs to a field wider than its columns (a year of
+  // five digits), which the columns would read cut short.
+  auto separator = [&text](int c) {
+    return c > static_cast<int>(text.size()) || !std::isdigit(static_cast<unsigned char>(text[c - 1]));
+  };
   auto layout = [&](int hourcol) {
+    for (int c : {3, 6, 11, hourcol - 1, hourcol + 2, hourcol + 5})
+      if (!separator(c)) return false;
     const auto mo = column_int(text, 1, 2), d = column_int(text, 4, 2), y = column_int(text, 7, 4);
     const auto h = column_int(text, hourcol, 2), mi = column_int(text, hourcol + 3, 2),
                s = column_int(text, hourcol + 6, 2);

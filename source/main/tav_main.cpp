@@ -65,7 +65,7 @@ void MAIN__(Model& m, const std::vector<std::string>& args, std::istream& consol
   if (RUNS_IMPLICIT_STEP(t)) {
     TAV_FLOW(m);
   } else {
-    TAV_FLOW_EXP_GRIDTYPE(m, EXP_SHARED_SETUP{PRESTART, SIM_START_PRINT});
+    TAV_FLOW_EXP_GRIDTYPE(m, EXP_SHARED_SETUP{PRESTART, SIM_START_PRINT, SIM_END_PRINT});
   }
 }
 

@@ -2,11 +2,15 @@
 #include "meteorological/met_cards.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <vector>
 
 #include "input/card_parsers.h"
 #include "model/model.h"
 #include "utilities/diag_lib.h"
+#include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
 #include "utilities/free_format.h"
 
 namespace {
@@ -24,6 +28,8 @@ std::vector<FreeToken> card_tokens(CardStream& cards, std::size_t nvalues, std::
 float real_of(const FreeToken& t, const std::string& line) {
   const auto v = t.quoted ? std::nullopt : parse_fortran_real(t.text);
   if (!v) DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Card value is not a number: " + t.text);
+  if (std::fabs(*v) > FLT_MAX)
+    DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Card value is not a finite number: " + t.text);
   return static_cast<float>(*v);
 }
 
@@ -36,16 +42,14 @@ int int_of(const FreeToken& t, const std::string& line) {
 
 }  // namespace
 
-float met_card_real(CardStream& cards) {
-  std::string line;
-  const auto toks = card_tokens(cards, 1, line);
-  return real_of(toks[1], line);
-}
+float met_card_real(CardStream& cards, float lo, float hi) { return CARD_REAL(cards, lo, hi); }
 
-int met_card_int(CardStream& cards) {
-  std::string line;
-  const auto toks = card_tokens(cards, 1, line);
-  return int_of(toks[1], line);
+int met_card_int(CardStream& cards) { return CARD_INT(cards); }
+
+std::string met_card_place(const CardStream& cards) {
+  std::string s = cards.CARDNAME + " at line " + fmt_i0(cards.line_number());
+  if (!cards.filename().empty()) s += " of " + cards.filename();
+  return s;
 }
 
 void met_card_frame(Model& m, CardStream& cards) {
@@ -54,14 +58,26 @@ void met_card_frame(Model& m, CardStream& cards) {
   m.met.WNDLAGR = toks[1].text.compare(0, 3, "LAG") == 0 ? 1 : 0;
 }
 
-void met_card_anemometer(Model& m, CardStream& cards) {
+float met_card_height(CardStream& cards) {
+  float z = 0.0f;
   int status = 0;
-  CARD_SCALAR(cards, "m", "m", m.met.METANEMHGT, status);
+  CARD_SCALAR(cards, "m", "m", z, status);
+  // The height correction takes the logarithm of the height.
+  if (!(z > 0.0f) || z > MET_MAX_ANEMOMETER_HEIGHT)
+    DIAG_PRINT_ERROR("Invalid Card Specification: ", rtrim(cards.current_line()),
+                     "  Card value out of range: " + ld_value(z) + " m",
+                     "  Allowed: more than 0 to " + ld_value(MET_MAX_ANEMOMETER_HEIGHT) + " m", card_where(cards));
+  return z;
 }
+
+void met_card_anemometer(Model& m, CardStream& cards) { m.met.METANEMHGT = met_card_height(cards); }
 
 void met_card_ambient(Model& m, CardStream& cards) {
   int status = 0;
-  CARD_SCALAR(cards, "mb", "Pa", m.met.PRESAMB, status);
+  float p = 0.0f;
+  CARD_SCALAR(cards, "mb", "Pa", p, status);
+  card_check_range(cards, p, m.met.PRESMIN, m.met.PRESMAX);
+  m.met.PRESAMB = p;
 }
 
 void met_card_grid(Model& m, CardStream& cards) {

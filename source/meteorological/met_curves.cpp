@@ -72,33 +72,36 @@ void WINDCURVE_BLOCK(Model& m, CardStream& cards) {
   MET_DEF& t = m.met;
   const std::string begin = cards.CARDNAME;
   t.WNDCURVE = true;
+  t.WNDCURVE_CARD = met_card_place(cards);
   CardBlock block(cards, {"WIND_CURVE_END", "END"});
   while (block.next()) {
     const std::string& c = cards.CARDNAME;
     if (c == "WIND_FILE") {
       CARD_DATASET(cards, m.tav.PARAMS_FILE, m.tav.FLOWPATH, t.WNDFILE, t.WNDPATH);
+      t.WNDCURVE_CARD = met_card_place(cards);
       if (rtrim(t.WNDFILE).empty()) {
         t.WNDFILE = t.WNDPATH;
         t.WNDPATH.clear();
       }
     } else if (c == "STATION_NAME") {
       t.WNDFILE = card_words(cards, 1).front();
+      t.WNDCURVE_CARD = met_card_place(cards);
     } else if (c == "STATION_PATH") {
       t.WNDPATH = card_words(cards, 1).front();
     } else if (c == "WIND_REFERENCE_FRAME" || c == "WIND_RELATIVE_VELOCITY") {
       met_card_frame(m, cards);
     } else if (c == "WIND_DRAG_COEFFICIENT") {
-      t.WNDDRAGCOEF = met_card_real(cards);
+      t.WNDDRAGCOEF = met_card_real(cards, 0.0f);
     } else if (c == "WIND_DRAG_SCALE_FACTOR") {
-      t.WNDDRAGCOEF = 0.4f * met_card_real(cards);
+      t.WNDDRAGCOEF = 0.4f * met_card_real(cards, 0.0f);
     } else if (c == "WIND_FACTOR" || c == "WIND_VELOCITY_FACTOR") {
-      t.METWNDFAC = met_card_real(cards);
+      t.METWNDFAC = met_card_real(cards, 0.0f);
     } else if (c == "ANEMOMETER_HEIGHT") {
       met_card_anemometer(m, cards);
     } else if (c == "AMBIENT_ATM_PRESSURE" || c == "AMBIENT_ATMOSPHERIC_PRESSURE" || c == "ATMOSPHERIC_PRESSURE") {
       met_card_ambient(m, cards);
     } else if (c == "HORIZONTAL_PROJECTION_BEGIN" || c == "HORIZ_PROJ_BEGIN") {
-      PROJ_HORIZ_BLOCK(cards, t.PROJMET);
+      PROJ_HORIZ_BLOCK(cards, t.PROJMET, "wind curve");
     } else {
       block.unknown();
     }
@@ -111,7 +114,18 @@ void WINDCURVE_BLOCK(Model& m, CardStream& cards) {
 void WINDCURVE_INIT(Model& m) {
   MET_DEF& t = m.met;
   const std::string ext = FILEEXT(t.WNDFILE);
+  const std::string given = "  Wind curve: " + t.WNDCURVE_CARD;
+  // A direction card alone leaves the speed file blank.
+  if (rtrim(t.WNDFILE).empty())
+    DIAG_PRINT_ERROR("Wind curve without a speed series", "  Direction series: " + rtrim(t.WNDPATH), given,
+                     "  Give the speeds by WIND_SPEED_CURVE");
   if (ext.compare(0, 2, "h5") == 0) {
+    // A name without an extension is a path in the model parameter file.
+    if (!file_exists(native_path(t.WNDFILE)))
+      DIAG_PRINT_ERROR("Could not find wind curve file: " + t.WNDFILE, "  Path: " + t.WNDPATH, given,
+                       t.WNDFILE == m.tav.PARAMS_FILE
+                           ? "  A name without an extension is read as a path in the model parameter file"
+                           : "  The file is looked for as named and beside the card file");
     READ_DATASETH5(t.WNDFILE, t.WNDPATH, "Times", t.NWNDCRV, t.WNDCRVTIMES);
     int n = 0;
     READ_DATASETH5(t.WNDFILE, t.WNDPATH, "Magnitude", n, t.WNDVALSX);
@@ -141,6 +155,9 @@ void WINDCURVE_INIT(Model& m) {
       t.WNDVALSY(k) = data(k, 2);
     }
   } else if (ext == "xys") {
+    if (rtrim(t.WNDPATH).empty())
+      DIAG_PRINT_ERROR("Wind curve without a direction series", "  Speed series: " + t.WNDFILE, given,
+                       "  Give the directions by WIND_DIRECTION_CURVE");
     const std::string fs = series_file(m, t.WNDFILE), fd = series_file(m, t.WNDPATH);
     Array1<float> ts;
     READ_XYS(fs, t.NWNDCRV, ts, t.WNDVALSX);
@@ -150,7 +167,7 @@ void WINDCURVE_INIT(Model& m) {
       DIAG_PRINT_ERROR("Time series length in wind speed and direction ", "  files do not match");
   } else {
     // No reader takes this file: an empty curve must not pass for calm.
-    DIAG_PRINT_ERROR("Invalid file format for wind curve", "  " + t.WNDFILE,
+    DIAG_PRINT_ERROR("Invalid file format for wind curve", "  " + t.WNDFILE, given,
                      "  The file must be a PRYL file (h5), a station file (txt),",
                      "  a time series (tsd) or a pair of XY series (xys)");
   }

@@ -103,8 +103,19 @@ bool read_record(const std::string& line, StationRecord& r) {
     if (!rd.read(skip)) return false;
   if (!rd.read(r.pres)) return false;
   return r.month >= 1 && r.month <= 12 && r.day >= 1 && r.day <= 31 && r.hour >= 0 && r.hour <= 24 &&
-         r.minute >= 0 && r.minute < 60 && std::isfinite(r.wdir) && std::isfinite(r.wspd);
+         r.minute >= 0 && r.minute < 60 && std::isfinite(r.wdir) && std::isfinite(r.wspd) && r.wspd >= 0.0f &&
+         std::isfinite(r.pres);
 }
+
+// The lines of one station file that could not be read: the first, and their count.
+struct Unread {
+  std::string file, first;
+  int count = 0;
+  bool carriage_returns = false;  // lines ended by a carriage return alone
+  void note(const std::string& f, std::size_t k, const std::string& line) {
+    if (count++ == 0) first = "line " + fmt_i0(static_cast<int>(k + 1)) + " of " + f + ": " + line;
+  }
+};
 
 }  // namespace
 
@@ -114,8 +125,17 @@ void READ_STDMETFILE(const std::string& station, const std::string& directory, d
   JULIAN2CALENDAR(start, y1, mo, d, h, mi, s);
   JULIAN2CALENDAR(end, y2, mo, d, h, mi, s);
   const std::string stem = rtrim(station);
+  std::string files_read;  // the yearly files, for the message without records
+  Unread unread;           // the first line not read over all files
   auto no_data = [&]() {
-    DIAG_PRINT_ERROR("No valid data found for Met Station: ", stem, " Remove station or replace with another");
+    const std::string read = files_read.empty() ? "  No yearly file lies within the run" : "  Files read: " + files_read;
+    if (unread.count == 0)
+      DIAG_PRINT_ERROR("No valid data found for Met Station: ", stem, " Remove station or replace with another", read,
+                       "  No record lies within the run, an hour on either side");
+    DIAG_PRINT_ERROR("No valid data found for Met Station: ", stem, " Remove station or replace with another", read,
+                     "  First line not read: " + unread.first,
+                     unread.carriage_returns ? "  Its lines end in a carriage return alone: end them in a line feed"
+                                             : "  A record is five integers (year to minute) and eight numbers");
   };
   if (y2 < y1) no_data();
 
@@ -127,13 +147,26 @@ void READ_STDMETFILE(const std::string& station, const std::string& directory, d
     if (!file_exists(native_path(file))) DIAG_PRINT_ERROR("Could not find Met Station File: ", file);
     std::vector<std::string> lines;
     if (!read_text_lines(native_path(file), lines)) DIAG_PRINT_ERROR("Could not open Met Station File: ", file);
+    files_read += (files_read.empty() ? "" : ", ") + file;
+    Unread bad;
+    // Lines ended by carriage returns alone read as one line holding them.
+    bad.carriage_returns = std::any_of(lines.begin(), lines.end(),
+                                       [](const std::string& l) { return l.find('\r') != std::string::npos; });
+    if (bad.carriage_returns && lines.size() <= 2) {
+      std::vector<std::string> parts;
+      std::size_t from = 0;
+      for (std::size_t cr; (cr = lines.front().find('\r', from)) != std::string::npos; from = cr + 1)
+        parts.push_back(lines.front().substr(from, cr - from));
+      parts.push_back(lines.front().substr(from));
+      const std::size_t k = std::min<std::size_t>(2, parts.size() - 1);
+      bad.note(file, k, parts[k]);
+    }
     for (std::size_t k = 2; k < lines.size(); ++k) {
       const std::string& line = lines[k];
       if (line.find_first_not_of(" \t") == std::string::npos) continue;
       StationRecord r;
       if (!read_record(line, r)) {
-        DIAG_PRINT_WARNING("Could not read the record of Met Station File: " + file,
-                           "  Line " + fmt_i0(static_cast<int>(k + 1)) + ": " + line, "  The line is skipped");
+        bad.note(file, k, line);
         continue;
       }
       if (std::fabs(r.wdir - 999.0f) < 0.0001f || std::fabs(r.wspd - 99.0f) < 0.0001f) continue;
@@ -158,6 +191,13 @@ void READ_STDMETFILE(const std::string& station, const std::string& directory, d
       sp.push_back(r.wspd);
       dr.push_back(r.wdir);
       pr.push_back(r.pres);
+    }
+    // The lines of the file that could not be read are skipped, with one warning.
+    if (bad.count > 0) {
+      DIAG_PRINT_WARNING("Could not read " + fmt_i0(bad.count) + (bad.count == 1 ? " record" : " records") +
+                             " of Met Station File: " + file,
+                         "  First: " + bad.first, "  The lines are skipped");
+      if (unread.count == 0) unread = bad;
     }
   }
   if (t.empty()) no_data();

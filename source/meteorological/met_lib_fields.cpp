@@ -118,9 +118,10 @@ void check_time_order(MET_FIELD_STREAM& s, const std::string& what, const std::s
 
 // Reads n values of one list from the next lines into put(k, value), k = 0..n-1; the
 // rest of the line after the last value is ignored. False at the end of the file
-// before the list is complete; a token that is no number stops the run.
-template <class Put>
-bool value_list(MET_FIELD_STREAM& s, int n, const std::string& what, Put put) {
+// before the list is complete; a token that is no number, or one for which
+// refuse(k, value) gives a reason, stops the run naming the line.
+template <class Put, class Refuse>
+bool value_list(MET_FIELD_STREAM& s, int n, const std::string& what, Put put, Refuse refuse) {
   int k = 0;
   std::string line;
   while (k < n) {
@@ -129,10 +130,16 @@ bool value_list(MET_FIELD_STREAM& s, int n, const std::string& what, Put put) {
       if (k >= n) break;
       const auto v = t.quoted || t.empty ? std::nullopt : parse_fortran_float(t.text);
       if (!v) file_error(s, what, line, "  Not a number: " + t.text);
+      const std::string why = refuse(k, *v);
+      if (!why.empty()) file_error(s, what, line, "  " + why);
       put(k++, *v);
     }
   }
   return true;
+}
+template <class Put>
+bool value_list(MET_FIELD_STREAM& s, int n, const std::string& what, Put put) {
+  return value_list(s, n, what, put, [](int, float) { return std::string(); });
 }
 
 // Point k of the row-by-row order.
@@ -227,7 +234,13 @@ void READ_PRES_OWI(MET_FIELD_STREAM& s, int NI, int NJ, double startjul, double&
   if (!owi_header(s, NI, NJ, startjul, t, what, "End of Oceanweather Pressure File Reached", status)) return;
   const PointOrder p{NJ};
   // Millibars to Pa.
-  if (!value_list(s, NI * NJ, what, [&](int k, float v) { P(p.i(k), p.j(k)) = 100.0f * v; })) cut_short(s, what);
+  // No air presses with 0 mb or less; the undefined marker -9999 is left out later.
+  const auto no_pressure = [](int k, float v) {
+    return v > 0.0f || v == -9999.0f ? std::string()
+                                      : "Pressure of point " + fmt_i0(k + 1) + " is not above 0 mb: " + ld_value(v);
+  };
+  if (!value_list(s, NI * NJ, what, [&](int k, float v) { P(p.i(k), p.j(k)) = 100.0f * v; }, no_pressure))
+    cut_short(s, what);
   time = t;
 }
 
@@ -284,7 +297,12 @@ void READ_MET_SPDDIR(MET_FIELD_STREAM& s, int NI, int NJ, double startjul, doubl
     FreeReader rd(line);
     if (!rd.read(v)) file_error(s, what, line, "  Expected one number for point " + fmt_i0(k + 1));
   };
-  for (int k = 0; k < n; ++k) one_value(k, X(p.i(k), p.j(k)));
+  for (int k = 0; k < n; ++k) {
+    one_value(k, X(p.i(k), p.j(k)));
+    // A negative speed would turn the wind round; the file has no missing-value marker.
+    if (!(X(p.i(k), p.j(k)) >= 0.0f))
+      file_error(s, what, line, "  Wind speed of point " + fmt_i0(k + 1) + " is below zero or not a number");
+  }
   for (int k = 0; k < n; ++k) {
     float dir = 0.0f;
     one_value(k, dir);

@@ -181,29 +181,29 @@ void METSTA_BLOCK(Model& m, CardStream& cards) {
       float lat = 0.0f, lon = 0.0f;
       if (!rd.read(lat) || !rd.read(lon))
         DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Latitude and longitude expected");
+      card_check_range(cards, lat, -90.0, 90.0);
       s.LATSTA = lat;
       s.LONSTA = longitude_rule(lon);
       geographic_degrees(t.PROJMET);
     } else if (is({"LATITUDE"})) {
-      s.LATSTA = met_card_real(cards);
+      s.LATSTA = met_card_real(cards, -90.0f, 90.0f);
       geographic_degrees(t.PROJMET);
     } else if (is({"LONGITUDE"})) {
       s.LONSTA = longitude_rule(met_card_real(cards));
       geographic_degrees(t.PROJMET);
     } else if (is({"WIND_FACTOR", "WIND_VELOCITY_FACTOR"})) {
-      s.WNDFAC = met_card_real(cards);
+      s.WNDFAC = met_card_real(cards, 0.0f);
     } else if (is({"ANEMOMETER_HEIGHT"})) {
-      int status = 0;
-      CARD_SCALAR(cards, "m", "m", s.ANEMHGT, status);
+      s.ANEMHGT = met_card_height(cards);
     } else if (is({"TIME_SMOOTH_ITER", "SMOOTHING_ITERATIONS"})) {
       s.NSMOOTHITER = met_card_int(cards);
     } else if (is({"TIME_SMOOTH_WIDTH", "SMOOTHING_WIDTH"})) {
       const int w = met_card_int(cards);
       s.NSMOOTHWIDTH = w % 2 != 0 ? w + 1 : w;
     } else if (is({"POWER_PARAMETER"})) {
-      s.POWERPAR = std::clamp(met_card_real(cards), 1.0f, 5.0f);
+      s.POWERPAR = card_limit(cards, met_card_real(cards), 1.0f, 5.0f);
     } else if (is({"HORIZONTAL_PROJECTION_BEGIN", "HORIZ_PROJ_BEGIN"})) {
-      PROJ_HORIZ_BLOCK(cards, t.PROJMET);
+      PROJ_HORIZ_BLOCK(cards, t.PROJMET, "Met Station");
     } else {
       block.unknown();
     }

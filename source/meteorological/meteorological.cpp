@@ -37,6 +37,7 @@ void field_card(Model& m, CardStream& c, bool wind, int pres, int type) {
   if (wind) {
     t.WNDFILE = card_words(c, 1).front();
     t.WNDFIELD = true;
+    t.WNDFIELD_CARD = met_card_place(c);
   }
   if (pres == 1) t.PRESFIELD = true;
   if (pres == -1) t.PRESFIELD = false;
@@ -55,9 +56,9 @@ const std::vector<MetCard>& met_card_table() {
          m.out.OUTLIST(OUT_GROUP_MET).SERIES = k;
        }},
       {{"WIND_REFERENCE_FRAME", "WIND_RELATIVE_VELOCITY"}, met_card_frame},
-      {{"WIND_DRAG_COEFFICIENT"}, [](Model& m, CardStream& c) { m.met.WNDDRAGCOEF = met_card_real(c); }},
-      {{"WIND_DRAG_SCALE_FACTOR"}, [](Model& m, CardStream& c) { m.met.WNDDRAGCOEF = 0.4f * met_card_real(c); }},
-      {{"WIND_FACTOR", "WIND_VELOCITY_FACTOR"}, [](Model& m, CardStream& c) { m.met.METWNDFAC = met_card_real(c); }},
+      {{"WIND_DRAG_COEFFICIENT"}, [](Model& m, CardStream& c) { m.met.WNDDRAGCOEF = met_card_real(c, 0.0f); }},
+      {{"WIND_DRAG_SCALE_FACTOR"}, [](Model& m, CardStream& c) { m.met.WNDDRAGCOEF = 0.4f * met_card_real(c, 0.0f); }},
+      {{"WIND_FACTOR", "WIND_VELOCITY_FACTOR"}, [](Model& m, CardStream& c) { m.met.METWNDFAC = met_card_real(c, 0.0f); }},
       {{"ANEMOMETER_HEIGHT"}, met_card_anemometer},
       {{"AMBIENT_ATM_PRESSURE", "AMBIENT_ATMOSPHERIC_PRESSURE", "ATMOSPHERIC_PRESSURE", "AMB_ATM_PRESSURE",
         "AMB_ATM_PRES"},
@@ -66,6 +67,7 @@ const std::vector<MetCard>& met_card_table() {
        [](Model& m, CardStream& c) {
          CARD_DATASET(c, m.tav.PARAMS_FILE, m.tav.FLOWPATH, m.met.WNDFILE, m.met.WNDPATH);
          m.met.WNDCURVE = true;
+         m.met.WNDCURVE_CARD = met_card_place(c);
        }},
       {{"WIND_SPEED_CURVE"},
        [](Model& m, CardStream& c) {
@@ -73,6 +75,7 @@ const std::vector<MetCard>& met_card_table() {
          m.met.WNDFILE = w[0];
          if (FILEEXT(w[0]).compare(0, 2, "h5") == 0 && w.size() > 1) m.met.WNDPATH = w[1];
          m.met.WNDCURVE = true;
+         m.met.WNDCURVE_CARD = met_card_place(c);
        }},
       {{"WIND_DIRECTION_CURVE"},
        [](Model& m, CardStream& c) {
@@ -84,6 +87,7 @@ const std::vector<MetCard>& met_card_table() {
            m.met.WNDPATH = w[0];
          }
          m.met.WNDCURVE = true;
+         m.met.WNDCURVE_CARD = met_card_place(c);
        }},
       {{"WIND_CURVE_BEGIN"}, WINDCURVE_BLOCK},
       {{"ATM_PRESSURE_INPUT_CURVE", "ATM_PRESSURE_CURVE", "PRESSURE_INPUT_CURVE", "PRESSURE_CURVE"},
@@ -135,9 +139,9 @@ const std::vector<MetCard>& met_card_table() {
          m.met.WNDGRIDOUT = true;
        }},
       {{"WIND_SPATIAL_SMOOTHING_ITERATIONS", "WIND_SPATIAL_SMOOTH_ITER"},
-       [](Model& m, CardStream& c) { m.met.NSMOOTHWND = std::clamp(met_card_int(c), 0, 100); }},
+       [](Model& m, CardStream& c) { m.met.NSMOOTHWND = card_limit(c, met_card_int(c), 0, 100); }},
       {{"ATM_PRES_SPATIAL_SMOOTHING_ITERATIONS", "ATM_PRES_SPATIAL_SMOOTH_ITER"},
-       [](Model& m, CardStream& c) { m.met.NSMOOTHPRES = std::clamp(met_card_int(c), 0, 100); }},
+       [](Model& m, CardStream& c) { m.met.NSMOOTHPRES = card_limit(c, met_card_int(c), 0, 100); }},
       {{"RAIN_EVAP_INPUT_CURVE", "PRECIP_EVAP_INPUT_CURVE", "RAIN_EVAP_CURVE", "PRECIP_EVAP_CURVE"},
        [](Model& m, CardStream& c) {
          m.met.RAINEVAPFILE = resolve_card_file(m.tav.FLOWPATH, card_words(c, 1).front());
@@ -272,7 +276,8 @@ void MET_INIT(Model& m) {
                          (t.WNDFIELD && t.METSTAWIND ? "a wind field and Met Stations"
                           : t.WNDFIELD               ? "a wind field"
                                                      : "Met Stations"),
-                     "  Wind field: " + (t.WNDFIELD ? file_name_alone(t.WNDFILE) : std::string("none")),
+                     "  Wind curve: " + t.WNDCURVE_CARD,
+                     "  Wind field: " + (t.WNDFIELD ? t.WNDFIELD_CARD : std::string("none")),
                      "  Met Stations: " + fmt_i0(t.METSTAWIND ? t.NMETSTA : 0),
                      "  Give the wind by the curve alone, or by the field or the stations");
 

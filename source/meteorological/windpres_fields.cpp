@@ -142,12 +142,13 @@ void OCEANWEATHER_BLOCK(Model& m, CardStream& cards) {
     if (c == "WIND_FILE") {
       t.WNDFILE = card_words(cards, 1).front();
       t.WNDFIELD = true;
+      t.WNDFIELD_CARD = met_card_place(cards);
       t.WNDPATH = FILEPATH(t.WNDFILE);
     } else if (c == "PRESSURE_FILE" || c == "PRES_FILE" || c == "PRESS_FILE") {
       t.PRESFILE = card_words(cards, 1).front();
       t.PRESFIELD = true;
     } else if (c == "HORIZONTAL_PROJECTION_BEGIN" || c == "HORIZ_PROJ_BEGIN") {
-      PROJ_HORIZ_BLOCK(cards, t.PROJMET);
+      PROJ_HORIZ_BLOCK(cards, t.PROJMET, "Oceanweather field");
       projection = true;
     } else {
       return false;
@@ -165,6 +166,7 @@ void OCEANWEATHER_BLOCK(Model& m, CardStream& cards) {
 void WINDPRESFIELD_BLOCK(Model& m, CardStream& cards) {
   MET_DEF& t = m.met;
   t.WNDFIELD = t.PRESFIELD = true;
+  t.WNDFIELD_CARD = met_card_place(cards);
   t.WNDFILETYPE = 6;
   field_block(cards, {"WIND_PRESSURE_SINGLE_END", "WIND_PRESSURE_END", "END"}, [&](const std::string& c) {
     int status = 0;
@@ -190,7 +192,7 @@ void WINDPRESFIELD_BLOCK(Model& m, CardStream& cards) {
       t.WNDGRIDFILE = card_words(cards, 1).front();
       t.WNDGRIDOUT = true;
     } else if (c == "HORIZONTAL_PROJECTION_BEGIN" || c == "HORIZ_PROJ_BEGIN") {
-      PROJ_HORIZ_BLOCK(cards, t.PROJMET);
+      PROJ_HORIZ_BLOCK(cards, t.PROJMET, "wind and pressure field");
     } else {
       return false;
     }

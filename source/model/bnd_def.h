@@ -25,7 +25,7 @@
 #include "model/proj_def.h"
 #include "utilities/array.h"
 
-class ListReader;  // input/list_reader.h: the reader of a parent's text output
+struct ADCIRC_OUTPUT;  // input/read_adcirc.h: an open text output of an ADCIRC parent
 
 // Type 1: a prescribed discharge (river) through the string.
 struct Q_STR_RECORD {
@@ -397,8 +397,8 @@ struct PARSIM_RECORD {
   float ROTANGLEPAR = 0.0f;    // degrees: turns the parent's currents into the grid's axes
   // Held for the run by the windows: the open ADCIRC outputs, the times of the PRYL
   // datasets (read once) and the buffers of one parent step.
-  std::shared_ptr<ListReader> WSESTREAMPAR;
-  std::shared_ptr<ListReader> VELSTREAMPAR;
+  std::shared_ptr<ADCIRC_OUTPUT> WSESTREAMPAR;
+  std::shared_ptr<ADCIRC_OUTPUT> VELSTREAMPAR;
   std::vector<double> WSETIMESPAR;
   std::vector<double> VELTIMESPAR;
   Array1<float> BUFPAR;        // (NCELLSPAR, or 2 NCELLSPAR with velocities)

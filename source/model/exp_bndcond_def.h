@@ -22,7 +22,8 @@ struct QSTRINGEXP_RECORD {
 };
 
 // Set-up correction along one water-level string. Entry j is the pair of string cells
-// j and j+1; the last entry has no pair and stays 0.
+// j and j+1; the last entry has no pair and stays 0, and so does the entry of two
+// consecutive cells that are not neighbours: an entry with CELL 0 carries no flow.
 struct WABC_RECORD {
   std::string LABEL;        // "SWABC_", "TWABC_" or "MWABC_" and the string number
   Array1<float> Q;          // along-string discharge per unit width, from cell j+1 to j (m2/s)
@@ -42,7 +43,7 @@ struct EXP_BNDCOND_DEF {
   // two: column 1 the outer face, column 2 the inner one).
   Array2<int> EXT_N, EXT_E, EXT_S, EXT_W;
   int NEXT_N = 0, NEXT_E = 0, NEXT_S = 0, NEXT_W = 0;
-  Array1<QSTRINGEXP_RECORD> QSTRINGEXP;       // one per flux string
+  Array1<QSTRINGEXP_RECORD> QSTRINGEXP;       // one per flux string, with its set-up
   Array1<WABC_RECORD> SWABC, TWABC, MWABC;    // single, first tidal, multiple water-level strings
   bool WABC = false;        // the set-up correction runs for wave coupling
 };

@@ -58,4 +58,5 @@ struct EXP_STRUCTURES_DEF {
   bool struct_on = false;   // some explicit structure is defined
   bool rm_on = false;       // rubble mounds are defined ("STRUCT_RM")
   bool cul_on = false;      // culverts are defined ("STRUCT_CUL")
+  bool rm_base_on = false;  // "STRUCT_RM_BASE" was given
 };

@@ -7,9 +7,12 @@
 // of their quantity.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "utilities/array.h"
+
+class ListReader;  // input/list_reader.h: the cohesive flux-boundary file, open for the run
 
 // Salinity of one cell (the salinity itself is the salinity block's SAL).
 struct SALT_RECORD {
@@ -56,7 +59,7 @@ struct EXP_TRANSPORT_DEF {
   Array1<float> BED;            // bed change accumulated between morphology updates (m)
   Array2<float> COHES_BC;       // (2, flux strings) cohesive concentrations, two time levels
   Array1<float> COHES_BC_TIME;  // (2) their times (h)
-  Array2<int> COHES_BC_CELLS;   // (flux strings, maxqcells) cells where they are imposed
+  Array2<int> COHES_BC_CELLS;   // (flux strings, maxqcells) the dummy cells beyond the strings' faces
 
   // Depth table of "COHES_TCRIT_VARIABLE".
   bool tcrit_on = false;
@@ -72,6 +75,7 @@ struct EXP_TRANSPORT_DEF {
   bool cohes_bc_on = false;     // "COHES_FLOW_BC_INPUT" given
   std::string cohes_bcfile;     // its file
   int cohes_bc_unit = 0;        // the unit the file stays open on
+  std::shared_ptr<ListReader> cohes_bc_stream;  // the file, open for the run after its first records
   bool cohes_on = false;        // the cohesive formulation (nothing sets it)
 
   bool saldens = true;          // "SALINITY_DENSITY"

@@ -35,6 +35,9 @@ struct HOT_DEF {
   float HOTTIME = 0.0f;            // that time (hours)
   bool HOTINTON = false;           // a recurring hot-start interval is set
   float HOTINTERVAL = 0.0f;        // that interval (hours)
+  // Where the time and interval cards stand ("  Card: ..., line n of ..."), for the
+  // check against the end of the run once every card is read.
+  std::string HOTTIME_CARD, HOTINTERVAL_CARD;
 
   // What the reader of a PRYL initial-condition file found.
   bool WSEREAD = false;            // a water level

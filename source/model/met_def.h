@@ -73,6 +73,7 @@ struct MET_DEF {
   std::string WNDFILE, WNDPATH;    // wind input file and its second text (path, direction file, directory)
   std::string PRESFILE, PRESPATH;  // pressure curve file and the path read with it
   std::string WNDXYFILE;           // field-grid coordinates file
+  std::string WNDCURVE_CARD, WNDFIELD_CARD;  // the cards that gave the wind curve and the wind field, for messages
   std::string WNDGRIDFILE = "wind_grid.xyz";  // field-grid output file
 
   // Wind curve: one wind for every cell.

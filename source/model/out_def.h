@@ -70,6 +70,7 @@ struct OBS_KIND {
   int NOBS = 0;
   Array1<int> CELLS;               // (NOBS) observed cells
   Array1<std::string> IDENTIFIERS; // (NOBS) names of the observed cells
+  Array1<std::string> PLACES;      // (NOBS) the card line of each cell, for messages
 };
 
 // One save-point group (1 "HYDRO", 2 "SEDIMENT", 3 "SALINITY", 4 "WAVES", 5 "Morhology").

@@ -90,11 +90,15 @@ std::string proj_describe(const PROJECTION& proj);
 // into the record; the stream is left after the end card. A block that the card file,
 // END_PARAMETERS or the begin or end card of another block ends first stops the run
 // naming the block and its line. A horizontal block ends with a state plane system
-// that has a zone, or a UTM system whose zone is 1..60, and marks the record as given;
-// a zone that is not an integer stops the run, and a datum, system or unit name that
-// is not in its table is reported and leaves the field.
-void PROJ_HORIZ_BLOCK(CardStream& cards, PROJECTION& proj);
-void PROJ_VERT_BLOCK(CardStream& cards, PROJECTION& proj);
+// whose zone is a zone code of its datum's table, or a UTM system whose zone is 1..60,
+// and marks the record as given; a zone that is not an integer stops the run, and a
+// datum, system or unit name that is not in its table is reported, naming the card,
+// and leaves the field. A vertical offset is a finite number of at most
+// PROJ_MAX_VERT_OFFSET. Every message names the block by `owner` ("grid", "parent
+// simulation", ...) and its begin line.
+inline constexpr float PROJ_MAX_VERT_OFFSET = 1.0e5f;
+void PROJ_HORIZ_BLOCK(CardStream& cards, PROJECTION& proj, std::string_view owner);
+void PROJ_VERT_BLOCK(CardStream& cards, PROJECTION& proj, std::string_view owner);
 
 // FIPS code of a state plane zone given by its full name (blanks or underscores
 // between the words, any letter case). Leaves `afip` unchanged when the name is not

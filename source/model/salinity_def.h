@@ -17,6 +17,10 @@
 
 #include "utilities/array.h"
 
+// The salinity a water body can hold (ppt): fresh water to brine at saturation.
+inline constexpr float SAL_MIN_PPT = 0.0f;
+inline constexpr float SAL_MAX_PPT = 300.0f;
+
 // One salinity boundary string.
 struct SAL_STR_RECORD {
   int ID = 0;              // not used

@@ -18,6 +18,11 @@
 
 #include "utilities/array.h"
 
+// No structure stands further from the datum than the relief of the earth (m).
+inline constexpr float STRUCT_MAX_ELEVATION = 1.2e4f;
+// Outflow angles of culverts on the cards lie within one turn either way (degrees).
+inline constexpr float STRUCT_MAX_ANGLE = 360.0f;
+
 struct STRUCT_DEF {
   // Counts (0 from STRUCT_DEFAULT).
   int NUMTIDEGATE = 0;
@@ -131,4 +136,7 @@ struct STRUCT_DEF {
 
   // The card word that defined each kind (empty: not defined); a kind is defined once.
   std::string TIDEGATE_CARD, SCHEDULE_CARD, WEIR_CARD, CULVERT_CARD, RUBMOUND_CARD;
+  // Where the cell ids of each kind were read ("Card CELLS in block WEIR_BEGIN, line 12
+  // of bay.tavcards"), for the set-up's message about a cell that is not active.
+  std::string TIDEGATE_CELLS_AT, WEIR_CELLS_AT, CULVERT_CELLS_AT, RUBMOUND_CELLS_AT;
 };

@@ -14,6 +14,11 @@
 
 #include "utilities/array.h"
 
+// The temperature of liquid water at the surface (deg C): from the freezing point of
+// brine to boiling.
+inline constexpr float HEAT_MIN_C = -10.0f;
+inline constexpr float HEAT_MAX_C = 100.0f;
+
 // One temperature boundary string.
 struct HEAT_STR_RECORD {
   int ID = 0;               // not used

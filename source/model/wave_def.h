@@ -15,8 +15,8 @@
 //     working counts of the pass: for the origin corners 1 and 3, which exchange the
 //     axes, the same storage is viewed turned (Array2::reshape), so nothing is
 //     allocated per pass;
-//   - fields in the depth grid's own orientation (DEP0, DEPIN, ETAIN, UIN, VIN, REFLTY,
-//     REFLTX, H13S, and UREAD, VREAD, U10READ, V10READ of two-pass runs) always keep
+//   - fields in the depth grid's own orientation (DEP0, DEP0R, DEPIN, ETAIN, UIN, VIN,
+//     REFLTY, REFLTX, and UREAD, VREAD, U10READ, V10READ of two-pass runs) always keep
 //     (NI+1) x (NJ+1); ETA is viewed in the file orientation
 //     while it holds the water level and in the working one once it holds the set-up;
 //   - per-row and per-cell vectors of the working grid run 1..NMAX+1 with
@@ -120,6 +120,7 @@ struct GLOBAL {
   Array2<float> DEPIN;      // clipped depth before the water level, file orientation
   Array2<float> ETAIN;      // input water level, file orientation
   Array2<float> ETA;        // water level (file orientation), then the wave set-up (working)
+  Array2<float> DEP0R;      // the depth file read again by the set-up output, with the structures (file orientation)
   Array2<float> D1;         // working total depth of each cell
   Array2<float> DEP;        // working depth at cell corners
   Array1<float> DEPS;       // smallest working depth of each row (999 unset)
@@ -181,11 +182,13 @@ struct GLOBAL {
   Array2<int> IA;           // (5, unknown) their columns
   Array1<float> B, X;       // right-hand side and solution of the row system
 
-  // Result fields (working orientation of the last pass; H13S in the file's).
+  // Result fields (working orientation of the last pass).
   Array2<float> H13, T13, DMN, DISS, H13R, T13R, DMNR, SW13, TW13, DW13, SA13, TA13, DA13, EXX, EYY;
   Array2<int> IBR;
   Array2<float> SXX, SXY, SYY, SXXX, SXYX, SXYY, SYYY, CGP, WXRS, WYRS, EX, EY;
-  Array2<float> H13S;
+  // The outputs' fields of the pass, formed by OUTFILE: the height the outputs and the
+  // coupling take, and the highest water level of each cell (set-up and run-up, m).
+  Array2<float> H13S, DSSS;
 
   // Point data.
   Array2<int> IJSP;         // (2, point) save points (i, j)

@@ -80,7 +80,9 @@ void WRITE_OBS_VELPRO(Model& m);
 // "SAVE_POINT_BEGIN": "NAME"/"LABEL", "CELL", "COORDINATES", "GROUPS" and an end line)
 // and SAVEPT_CARD a one-line "SAVE_POINT" card (name, cell, x, y, up to five groups);
 // both add the point through SAVEPT_ADD to every group it names (unknown names are
-// passed over; each accepted name is blanked in `groups`). SAVE_POINT_INIT (set-up,
+// passed over with a warning naming the card `where`; each accepted name is blanked in
+// `groups`). A cell that is no whole number and a coordinate that is not a finite
+// number stop the run naming the card and its line. SAVE_POINT_INIT (set-up,
 // when SAVE_POINTS_ON) gives every point its nearest active cell, and on a cold start
 // removes the save-point files of an earlier run of the case and writes the index file
 // and the headers; a continuing run appends (after taking away a closing end line).
@@ -89,7 +91,7 @@ void WRITE_OBS_VELPRO(Model& m);
 void SAVEPT_BLOCK(Model& m, CardStream& cards);
 void SAVEPT_CARD(Model& m, CardStream& cards);
 void SAVEPT_ADD(Model& m, const std::string& name, int cell, float x, float y, int count,
-                std::vector<std::string>& groups);
+                std::vector<std::string>& groups, const std::string& where = "");
 void SAVEPT_ADD_GROUP(Model& m, int g, const std::string& name, int cell, float x, float y);
 void SAVE_POINT_INIT(Model& m);
 void WRITE_SAVE_POINT(Model& m);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "geospatial/geospatial.h"
+#include "input/card_parsers.h"
 #include "model/model.h"
 #include "output/out_text.h"
 #include "output/output.h"
@@ -42,25 +43,56 @@ const Array1<float>& obs_field(const Model& m, const Array1<float>& a, const cha
 
 void READ_OBS_CELLS(Model& m, CardStream& cards, int k) {
   OBS_KIND& o = m.out.OBS(k);
+  const int begin = cards.line_number();
+  std::string block;
+  if (!card_keyword(cards.current_line(), block)) block = o.NAME;
+  const auto where = [&cards](int line) { return "  Line " + fmt_i0(line) + " of " + cards.filename(); };
+  const auto unended = [&](const std::string& reached) {
+    DIAG_PRINT_ERROR("Observation cell block " + block + " without its end card",
+                     "  The block begins at line " + fmt_i0(begin) + " of the card file " + cards.filename(),
+                     "  " + reached, "  End card: ELEV_OBS_CELLS_END, END or <kind>_OBS_CELLS_END");
+  };
   std::vector<int> cells;
+  std::vector<std::string> places;
   std::string line;
-  while (static_cast<int>(cells.size()) < OBS_MAX_CELLS && cards.read_line(line)) {
+  // One cell number at the head of each line up to the end card; comments and blank
+  // lines are passed over.
+  while (true) {
+    if (!cards.read_line(line)) unended("The card file ends before it");
     const std::vector<FreeToken> t = free_tokens(line);
-    if (t.empty()) continue;  // a blank record: the read goes on to the next line
-    const auto v = parse_fortran_int(t[0].text);
-    if (!v || *v < -2147483647LL || *v > 2147483647LL) break;  // the end card, consumed
-    if (*v == 0) {
-      cards.backspace();
-      break;
+    if (t.empty() || t[0].text.empty() || CARD_IS_COMMENT(t[0])) continue;
+    const std::string& word = t[0].text;
+    const auto v = parse_fortran_int(word);
+    if (!v) {
+      const auto ends_with = [&word](std::string_view tail) {
+        return word.size() >= tail.size() && word.compare(word.size() - tail.size(), tail.size(), tail) == 0;
+      };
+      if (word == "END" || ends_with("OBS_CELLS_END")) break;
+      if (ends_with("_BEGIN") || ends_with("_END") || word.compare(0, 14, "END_PARAMETERS") == 0 ||
+          !parse_fortran_real(word))
+        unended("Line " + fmt_i0(cards.line_number()) + ": " + word);
+      DIAG_PRINT_ERROR("Observation cell is not a whole number: " + word, where(cards.line_number()),
+                       "  Block " + block + " at line " + fmt_i0(begin));
     }
+    if (*v < 1 || *v > 2147483647LL)
+      DIAG_PRINT_ERROR("Observation cell number out of range: " + word, "  A cell number is 1 or more",
+                       where(cards.line_number()));
+    if (static_cast<int>(cells.size()) == OBS_MAX_CELLS)
+      DIAG_PRINT_ERROR("More than " + fmt_i0(OBS_MAX_CELLS) + " observation cells in block " + block,
+                       where(cards.line_number()));
     cells.push_back(static_cast<int>(*v));
+    places.push_back(where(cards.line_number()) + " (block " + block + ")");
   }
   o.NOBS = static_cast<int>(cells.size());
   if (o.NOBS == 0) return;
   m.out.OBS_CELLS_ON = true;
   o.CELLS.allocate(o.NOBS);
   o.IDENTIFIERS.allocate(o.NOBS);
-  for (int i = 1; i <= o.NOBS; ++i) o.CELLS(i) = cells[static_cast<std::size_t>(i - 1)];
+  o.PLACES.allocate(o.NOBS);
+  for (int i = 1; i <= o.NOBS; ++i) {
+    o.CELLS(i) = cells[static_cast<std::size_t>(i - 1)];
+    o.PLACES(i) = places[static_cast<std::size_t>(i - 1)];
+  }
 }
 
 void OBS_CELL_INIT(Model& m) {
@@ -85,13 +117,14 @@ void OBS_CELL_INIT(Model& m) {
     OBS_KIND& o = out.OBS(k);
     if (!o.ISON || o.NOBS == 0) continue;
     active(k) = o.CELLS;
+    const auto place = [&o](int i) { return i <= o.PLACES.size() ? o.PLACES(i) : "  Observation cell block"; };
     if (m.geo.IDMAP.allocated()) {
-      MAP_CELL_FULL2ACTIVE(m, o.NOBS, active(k));
+      MAP_CELL_FULL2ACTIVE(m, o.NOBS, active(k), place);
     } else {
       // Meshes number their cells as the cards do.
       for (int i = 1; i <= o.NOBS; ++i)
         if (o.CELLS(i) < 1 || o.CELLS(i) > m.geo.NCELLS)
-          DIAG_PRINT_ERROR("Problem mapping cell from full grid to active", "  Cell: " + fmt_i0(o.CELLS(i)),
+          DIAG_PRINT_ERROR("Problem mapping cell from full grid to active", "  Cell: " + fmt_i0(o.CELLS(i)), place(i),
                            "  Check all cell references including cell strings and structures.");
     }
   }

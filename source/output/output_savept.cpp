@@ -9,12 +9,14 @@
 // (both components of a vector, turned from grid axes into the projected frame by the
 // same rotation as the cell centres XC, YC); the end of the run closes each file with
 // its end line.
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "input/card_parsers.h"
 #include "input/card_stream.h"
 #include "model/model.h"
 #include "output/out_lib.h"
@@ -136,6 +138,24 @@ bool group_component_on(const Model& m, int g) {
 
 float at(const Array1<float>& a, int i) { return a.allocated() ? a(i) : 0.0f; }
 
+// The cell id of a save point: a whole number, 0 for none.
+int savept_cell(const std::string& token, const std::string& line, const std::string& where) {
+  const auto v = parse_fortran_int(token);
+  if (!v || *v < 0 || *v > 2147483647LL)
+    DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Save point cell is not a cell id: " + token,
+                     "  A cell id is a whole number, 0 for none", where);
+  return static_cast<int>(*v);
+}
+
+// A coordinate of a save point: a number finite in single precision.
+float savept_coordinate(const std::string& token, const std::string& line, const std::string& where) {
+  const auto v = parse_fortran_real(token);
+  if (!v || std::fabs(*v) > FLT_MAX)
+    DIAG_PRINT_ERROR("Invalid Card Specification: ", line,
+                     "  Save point coordinate is not a finite number: " + (token.empty() ? "(none)" : token), where);
+  return static_cast<float>(*v);
+}
+
 }  // namespace
 
 void SAVEPT_ADD_GROUP(Model& m, int g, const std::string& name, int cell, float x, float y) {
@@ -161,16 +181,26 @@ void SAVEPT_ADD_GROUP(Model& m, int g, const std::string& name, int cell, float 
 }
 
 void SAVEPT_ADD(Model& m, const std::string& name, int cell, float x, float y, int count,
-                std::vector<std::string>& groups) {
+                std::vector<std::string>& groups, const std::string& where) {
+  bool added = false;
   for (int i = 0; i < count && i < static_cast<int>(groups.size()); ++i) {
     std::string& gname = groups[static_cast<std::size_t>(i)];
     if (trim(gname).empty()) continue;
     const int g = savept_group_number(trim(gname));
-    if (g == 0) continue;
+    if (g == 0) {
+      DIAG_PRINT_WARNING("Unknown save point group: " + trim(gname) + " (point " + trim(name) + ")",
+                         "  Groups: HYDRO, FLOW, SEDIMENT, SED, SALINITY, SAL, SALT, WAVE, WAVES, MORPH, MORPHOLOGY",
+                         where.empty() ? "  The name is passed over" : where);
+      continue;
+    }
+    added = true;
     SAVEPT_ADD_GROUP(m, g, name, cell, x, y);
     gname.clear();
     m.out.SAVE_POINTS_ON = true;
   }
+  if (!added)
+    DIAG_PRINT_WARNING("Save point " + trim(name) + " belongs to no group and is not written",
+                       where.empty() ? "  No group named" : where);
 }
 
 void SAVEPT_BLOCK(Model& m, CardStream& cards) {
@@ -178,6 +208,11 @@ void SAVEPT_BLOCK(Model& m, CardStream& cards) {
   std::string name;
   int cell = 0;
   float x = 0.0f, y = 0.0f;
+  const int begin = cards.line_number();
+  const auto where = [&cards, begin] {
+    return "  Line " + fmt_i0(cards.line_number()) + " of " + cards.filename() + " (block SAVE_POINT_BEGIN at line " +
+           fmt_i0(begin) + ")";
+  };
   std::string line;
   for (int n = 0; n < SAVEPT_BLOCK_LINES && cards.read_line(line); ++n) {
     const std::string t = trim(line);
@@ -190,12 +225,10 @@ void SAVEPT_BLOCK(Model& m, CardStream& cards) {
       name = item(1);
       if (name.size() > 34) name.resize(34);
     } else if (key == "CELL") {
-      const auto v = parse_fortran_int(item(1));
-      if (v && *v >= -2147483647LL && *v <= 2147483647LL) cell = static_cast<int>(*v);
+      cell = savept_cell(item(1), line, where());
     } else if (key == "COORDINATES") {
-      const auto a = parse_fortran_real(item(1)), b = parse_fortran_real(item(2));
-      if (a) x = static_cast<float>(*a);
-      if (b) y = static_cast<float>(*b);
+      x = savept_coordinate(item(1), line, where());
+      y = savept_coordinate(item(2), line, where());
     } else if (key == "GROUPS") {
       std::string text = item(1);
       if (text.size() > 100) text.resize(100);
@@ -208,38 +241,36 @@ void SAVEPT_BLOCK(Model& m, CardStream& cards) {
                          "  Check input TAV Card File. Skipping card."});
     }
   }
-  SAVEPT_ADD(m, name, cell, x, y, OUT_NSAVEPTGROUPS, groups);
+  SAVEPT_ADD(m, name, cell, x, y, OUT_NSAVEPTGROUPS, groups,
+             "  Block SAVE_POINT_BEGIN at line " + fmt_i0(begin) + " of " + cards.filename());
 }
 
 void SAVEPT_CARD(Model& m, CardStream& cards) {
   cards.backspace();
   std::string line;
   cards.read_line(line);
+  const std::string where = card_where(cards);
   if (line.size() > 120) line.resize(120);
   const std::vector<FreeToken> tok = free_tokens(line);
   std::string name;
   int cell = 0;
   float x = 0.0f, y = 0.0f;
   std::vector<std::string> groups(OUT_NSAVEPTGROUPS);
-  // Items in order, until the first that cannot be read.
-  std::size_t i = 1;
-  if (i < tok.size()) name = tok[i++].text;
+  // Name, cell, x, y, then the groups; the first four are needed.
+  auto item = [&](std::size_t i) {
+    if (i >= tok.size() || CARD_IS_COMMENT(tok[i]))
+      DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Missing Card Value",
+                       "  Expected: SAVE_POINT name cell x y groups", where);
+    return tok[i].text;
+  };
+  name = item(1);
   if (name.size() > 37) name.resize(37);
-  bool ok = i < tok.size();
-  if (ok) {
-    const auto v = parse_fortran_int(tok[i].text);
-    ok = v && *v >= -2147483647LL && *v <= 2147483647LL;
-    if (ok) cell = static_cast<int>(*v), ++i;
-  }
-  for (float* r : {&x, &y}) {
-    ok = ok && i < tok.size();
-    if (!ok) break;
-    const auto v = parse_fortran_real(tok[i].text);
-    ok = v.has_value();
-    if (ok) *r = static_cast<float>(*v), ++i;
-  }
-  for (std::size_t gi = 0; ok && gi < groups.size() && i < tok.size(); ++gi, ++i) groups[gi] = tok[i].text;
-  SAVEPT_ADD(m, name, cell, x, y, OUT_NSAVEPTGROUPS, groups);
+  cell = savept_cell(item(2), line, where);
+  x = savept_coordinate(item(3), line, where);
+  y = savept_coordinate(item(4), line, where);
+  for (std::size_t gi = 0, i = 5; gi < groups.size() && i < tok.size() && !CARD_IS_COMMENT(tok[i]); ++gi, ++i)
+    groups[gi] = tok[i].text;
+  SAVEPT_ADD(m, name, cell, x, y, OUT_NSAVEPTGROUPS, groups, where);
 }
 
 void SAVE_POINT_INIT(Model& m) {

@@ -8,7 +8,8 @@
 namespace {
 
 const ScalarStringTexts SAL_TEXTS = {
-    {"Sal_Times", "Salinity", "Salinity must be specified at multi-wse boundary conditions", "salinity"},
+    {"Sal_Times", "Salinity", "Salinity must be specified at multi-wse boundary conditions", "salinity",
+     {SAL_MIN_PPT, SAL_MAX_PPT, "ppt"}},
     "Salinity string ",
     "Problem determining the salinity boundary conditions",
     "  The series is extended along its first or last interval, never below 0 ppt",

@@ -19,7 +19,18 @@ std::string card_text(CardStream& cards) { return card_words(cards, 1)[0]; }
 const ScalarFillTexts SAL_FILL = {"Salinity initial condition scatterset not found: ",
                                   "  Check TAV-Flow card: SALINITY_IC_ASCII",
                                   "Found salinity initial condition measurement point outside of computational grid",
-                                  "Salinity Initial Condition", "          Iteration    Residual"};
+                                  "Salinity Initial Condition", "          Iteration    Residual",
+                                  {SAL_MIN_PPT, SAL_MAX_PPT, "ppt"}};
+
+// A salinity of a card: finite and within the range of water, else the run stops
+// naming the card.
+float salinity_card(CardStream& cards) {
+  float v = 0.0f;
+  int status = 0;
+  CARD_SCALAR(cards, "ppt", "ppt", v, status);
+  card_check_range(cards, v, SAL_MIN_PPT, SAL_MAX_PPT);
+  return v;
+}
 
 ScalarFields sal_fields(Model& m) {
   SAL_DEF& s = m.sal;
@@ -42,7 +53,7 @@ bool SAL_CARDS(Model& m, CardStream& cards) {
   const std::string& key = cards.CARDNAME;
   int status = 0;
   if (key == "WATER_SALINITY") {
-    CARD_SCALAR(cards, "ppt", "ppt", s.SALIC, status);
+    s.SALIC = salinity_card(cards);
     m.flow.SALW = s.SALIC;
   } else if (key == "SALINITY_SCHMIDT_NUMBER") {
     s.SCHMIDTSAL = SCALAR_SCHMIDT_CARD(cards);
@@ -53,7 +64,7 @@ bool SAL_CARDS(Model& m, CardStream& cards) {
   } else if (CARD_IS_ONE_OF(key, {"SALINITY_MAX_ITERATIONS", "SALINITY_MAX_ITER"})) {
     s.SALMAXITER = CARD_COUNT(cards);
   } else if (CARD_IS_ONE_OF(key, {"SALINITY_IC_CONSTANT", "SALINITY_IC"})) {
-    CARD_SCALAR(cards, "ppt", "ppt", s.SALIC, status);
+    s.SALIC = salinity_card(cards);
     s.SALICTYPE = 1;
   } else if (key == "SALINITY_IC_DATASET") {
     CARD_DATASET(cards, m.geo.GRDFILE, m.tav.FLOWPATH, s.SALICFILE, s.SALICPATH);
@@ -90,7 +101,7 @@ void SAL_BND_BLOCK(Model& m, CardStream& cards) {
     if (key == "SALINITY_CURVE") {
       CARD_DATASET(cards, "", m.tav.FLOWPATH, r.SALFILE, r.SALPATH);
     } else if (key == "SALINITY_CONSTANT") {
-      r.SALBND = CARD_REAL(cards);
+      r.SALBND = CARD_REAL(cards, SAL_MIN_PPT, SAL_MAX_PPT);
     } else if (CARD_IS_ONE_OF(key, {"SALINITY_BOUNDARY_END", "SALT_BOUNDARY_END", "END"})) {
       return true;
     }

@@ -91,6 +91,11 @@ void SCALAR_BND_SERIES(const std::string& file, const std::string& path, const S
     if (!std::isfinite(times(i)) || !std::isfinite(vals(i)))
       DIAG_PRINT_ERROR(std::string("Invalid ") + names.quantity + " series of a boundary string", where_file,
                        where_path, where_str, "  Record " + fmt_i0(i) + " holds a value that is not a number");
+    if (!SCALAR_IN_RANGE(names.range, vals(i)))
+      DIAG_PRINT_ERROR(std::string("Invalid ") + names.quantity + " series of a boundary string", where_file,
+                       where_path, where_str,
+                       "  Record " + fmt_i0(i) + " of \"" + names.values + "\": " + ld_value(vals(i)),
+                       SCALAR_RANGE_TEXT(names.range));
     if (i > 1 && !(times(i) > times(i - 1)))
       DIAG_PRINT_ERROR(std::string("Invalid ") + names.quantity + " series of a boundary string", where_file,
                        where_path, where_str,
@@ -100,6 +105,12 @@ void SCALAR_BND_SERIES(const std::string& file, const std::string& path, const S
   if (n == 0)
     DIAG_PRINT_WARNING(std::string("Empty ") + names.quantity + " series of a boundary string", where_file, where_path,
                        where_str, "  Inflow through the string blends from its initial value to 0 over the ramp");
+}
+
+bool SCALAR_IN_RANGE(const ScalarRange& r, float v) { return v >= r.lo && v <= r.hi; }
+
+std::string SCALAR_RANGE_TEXT(const ScalarRange& r) {
+  return "  Allowed: " + ld_value(r.lo) + " to " + ld_value(r.hi) + (r.unit[0] != '\0' ? " " + std::string(r.unit) : "");
 }
 
 float SCALAR_SCHMIDT_CARD(CardStream& cards) {
@@ -452,6 +463,9 @@ void SCALAR_SCATTER_POINTS(Model& m, const std::string& file, const ScalarFillTe
         !std::isfinite(p[2]))
       DIAG_PRINT_ERROR("Invalid point in the scatter file: " + file, "  Line " + fmt_i0(lineno) + ": " + line,
                        "  Expected x, y and the value");
+    if (!SCALAR_IN_RANGE(t.range, p[2]))
+      DIAG_PRINT_ERROR("Invalid point in the scatter file: " + file, "  Line " + fmt_i0(lineno) + ": " + line,
+                       "  Value out of range: " + ld_value(p[2]), SCALAR_RANGE_TEXT(t.range));
     pts.push_back(p);
   }
   if (pts.empty()) DIAG_PRINT_ERROR("The scatter file holds no point: " + file, t.card);

@@ -23,6 +23,8 @@
 // by DSXY, when none is wet) and keeps its value through the step.
 #pragma once
 
+#include <cfloat>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,19 +54,29 @@ struct ScalarStringMembers {
 float SCALAR_SERIES_VALUE(int ntimes, const Array1<float>& times, const Array1<float>& vals, int& inc, float t,
                           bool& outside);
 
+// The values a transported scalar can take, in its unit (none: every finite value).
+struct ScalarRange {
+  float lo = -FLT_MAX, hi = FLT_MAX;
+  const char* unit = "";
+};
+// True when v lies within the range; the message line "  Allowed: lo to hi unit".
+bool SCALAR_IN_RANGE(const ScalarRange& r, float v);
+std::string SCALAR_RANGE_TEXT(const ScalarRange& r);
+
 // What a component calls its series in a string's PRYL group and how it reports them.
 struct ScalarSeriesNames {
   const char* times;     // "Sal_Times"
   const char* values;    // "Salinity"
   const char* missing;   // the error when the group or its times are missing
   const char* quantity;  // "salinity", for the other messages
+  ScalarRange range{};   // the values the series may hold
 };
 
 // Reads the series of one string from the group `path` of the PRYL file `file` (the
 // group of its cell list). Stops the run naming file, path and string (`label`) when
 // the file, the group or the times are missing (message `names.missing`), when the
-// values are missing or of another length, not finite, or the times do not increase
-// strictly; warns when the series is empty.
+// values are missing or of another length, not finite or outside `names.range`, or the
+// times do not increase strictly; warns when the series is empty.
 void SCALAR_BND_SERIES(const std::string& file, const std::string& path, const ScalarSeriesNames& names,
                        const std::string& label, int& ntimes, Array1<float>& times, Array1<float>& vals);
 
@@ -202,6 +214,7 @@ struct ScalarFillTexts {
   const char* outside;       // "Found salinity initial condition measurement point outside of computational grid"
   const char* title;         // "Salinity Initial Condition"
   const char* columns;       // "          Iteration    Residual"
+  ScalarRange range{};       // the values a point may hold
 };
 
 // Reads the points of a scatter file (one header line, then x, y and the value per
@@ -210,7 +223,8 @@ struct ScalarFillTexts {
 // whose extent holds it on Cartesian and telescoping grids, the first polygon that
 // holds it on meshes; one screen line (cell, column, row) per point. obs(n, 1..4) =
 // x, y, value, cell. A missing file, a file without points, a line that does not begin
-// with three numbers and a point outside the grid stop the run.
+// with three finite numbers, a value outside `t.range` and a point outside the grid
+// stop the run.
 void SCALAR_SCATTER_POINTS(Model& m, const std::string& file, const ScalarFillTexts& t, Array2<float>& obs,
                            int& nobs);
 // First guess by inverse squared distance of the points at every cell, ghosts included.

@@ -29,6 +29,10 @@ void SOLUTION_SCHEME_OPTION(Model& m) {
       const std::string& word = cards.CARDNAME;
       if (word.compare(0, 14, "END_PARAMETERS") == 0) break;
       if (word[0] == '!' || word[0] == '#') continue;
+      // A projection block plays no part in the scheme or the grid type, and one within
+      // another input's block is not the grid's: the set-up reads each in its place.
+      if (word.find("_PROJECTION_BEGIN") != std::string::npos || word.find("_PROJ_BEGIN") != std::string::npos)
+        continue;
       if (!GEO_CARDS(m, cards)) FLOW_SCHEME_CARDS(m, cards);
     }
   }

@@ -3,6 +3,7 @@
 #include "statistics/statistics.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -63,14 +64,34 @@ void read_window(CardStream& cards, STAT_WINDOW& w) {
                        "  Start, end and update interval expected; the missing ones keep their earlier values",
                        card_where(cards));
   card_check_units(cards, unit, "sec");
+  // Times of the run: never negative (-1, a value left unset, is no card's value).
   for (int k = 0; k < 3; ++k) {
     if (!given[k]) continue;
     UNITCONV_SCAL(unit, "sec", v[k]);
-    card_check_finite(cards, v[k]);
+    card_check_range(cards, v[k], 0.0, FLT_MAX);
   }
+  // A window with an end must end after it starts, and its updates fit into it.
+  if (v[1] >= 0.0f && v[0] >= 0.0f && v[1] <= v[0])
+    DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Statistics window does not end after it starts",
+                     card_where(cards));
+  if (v[1] >= 0.0f && v[0] >= 0.0f && v[2] > v[1] - v[0])
+    DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Statistics update interval is longer than the window",
+                     card_where(cards));
   w.TSTART = v[0];
   w.TEND = v[1];
   w.TINTERVAL = v[2];
+  w.CARD = card_where(cards);
+}
+
+// An update interval of the card below the time step is raised to the step.
+void raise_interval(STAT_WINDOW& w, double dtsec) {
+  if (static_cast<double>(w.TINTERVAL) >= dtsec) return;
+  if (w.TINTERVAL >= 0.0f)
+    DIAG_PRINT_WARNING("Statistics update interval is shorter than the time step:",
+                       "  Interval: " + fmt_f(w.TINTERVAL, 0, 2) + " s, raised to the time step " +
+                           fmt_f(dtsec, 0, 2) + " s",
+                       w.CARD);
+  w.TINTERVAL = static_cast<float>(dtsec);
 }
 
 // A group window without an end of its own takes the global window; otherwise its
@@ -79,7 +100,7 @@ void fix_window(STAT_WINDOW& w, const STAT_WINDOW& global, double dtsec) {
   if (w.TEND < 0.0f)
     w = global;
   else
-    w.TINTERVAL = static_cast<float>(std::max(static_cast<double>(w.TINTERVAL), dtsec));
+    raise_interval(w, dtsec);
 }
 
 // The old statistics file. One that a group would append to must be a PRYL file and
@@ -134,7 +155,7 @@ void STAT_INIT(Model& m) {
   if (s.STATGLOBALON) {
     s.STATFLOWON = true;
     if (m.tav.noptset >= RUNMODE_FLOW_WAVE_INLINE) s.STATWAVEON = true;
-    s.STATGLOBAL.TINTERVAL = static_cast<float>(std::max(static_cast<double>(s.STATGLOBAL.TINTERVAL), dtsec));
+    raise_interval(s.STATGLOBAL, dtsec);
     if (m.sed.CALC_SEDIMENT_TRANSPORT) s.STATSEDON = true;
     if (m.sal.SALTRANS) s.STATSALON = true;
   }

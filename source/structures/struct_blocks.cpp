@@ -6,6 +6,7 @@
 // cell or per structure. A card that needs a count given by an earlier card of the
 // block comes after it; the sea and bay sides are derived when the block ends.
 #include <algorithm>
+#include <cfloat>
 #include <string_view>
 #include <vector>
 
@@ -33,17 +34,31 @@ void counts_to_pointers(StructRecord& r, int n, Array1<int>& ptr, const std::str
 }
 
 // n pairs (first, second) of reals, structure by structure.
-void real_pairs(StructRecord& r, int n, Array1<float>& first, Array1<float>& second, const std::string& what) {
+void real_pairs(StructRecord& r, int n, Array1<float>& first, Array1<float>& second, const std::string& what,
+                float lo = -FLT_MAX, float hi = FLT_MAX) {
   for (int k = 1; k <= n; ++k) {
-    first(k) = r.real(what + " of structure " + std::to_string(k), first(k));
-    second(k) = r.real(what + " of structure " + std::to_string(k), second(k));
+    first(k) = r.real(what + " of structure " + std::to_string(k), first(k), lo, hi);
+    second(k) = r.real(what + " of structure " + std::to_string(k), second(k), lo, hi);
   }
 }
 
 void coefficient_pairs(StructRecord& r, int n, Array2<float>& coef) {
   for (int k = 1; k <= n; ++k)
     for (int j = 1; j <= 2; ++j)
-      coef(k, j) = r.real("flow coefficient " + std::to_string(j) + " of structure " + std::to_string(k), coef(k, j));
+      coef(k, j) = r.real("flow coefficient " + std::to_string(j) + " of structure " + std::to_string(k), coef(k, j),
+                          0.0f);
+}
+
+// The culvert block keeps friction values and loss coefficients at their least values:
+// one below is raised to it, with one warning naming the card.
+void raise_to(const StructRecord& r, const std::string& card, Array1<float>& a, float least) {
+  bool raised = false;
+  for (int k = 1; k <= a.size(); ++k)
+    if (a(k) < least) {
+      a(k) = least;
+      raised = true;
+    }
+  if (raised) DIAG_PRINT_WARNING("Values of " + card + " below " + struct_num(least) + " are raised to it", "  " + r.place());
 }
 
 // The cards of a block of cells in a line (tide gates, weirs) as one table of names.
@@ -84,9 +99,10 @@ bool line_card(StructBlock& blk, const LineCards& names, LineStructures& l, Line
     struct_line_create_cells(l, l.NPTR(n));
     st.cells = true;
   } else if (w == "CELLS") {
+    l.CELLS_AT = r.place();
     r.integers(l.NPTR(n), l.IDS, "cell ids");
   } else if (w == "DISTRIBUTION_COEFFICIENT") {
-    r.reals(l.NPTR(n), l.LATERAL, "distribution coefficients");
+    r.reals(l.NPTR(n), l.LATERAL, "distribution coefficients", 1, 0.0f);
   } else if (w == "ORIENTATION") {
     r.integers(n, l.ORIENT, "orientation codes");
   } else if (w == "TYPE") {
@@ -94,9 +110,9 @@ bool line_card(StructBlock& blk, const LineCards& names, LineStructures& l, Line
   } else if (w == "FLOW_COEFFICIENT") {
     coefficient_pairs(r, n, l.COEF);
   } else if (w == "OPEN_HEIGHT") {
-    r.reals(n, *l.OPENHGT, "opening heights");
+    r.reals(n, *l.OPENHGT, "opening heights", 1, 0.0f);
   } else if (w == names.elevation) {
-    r.reals(n, l.ELEV, "elevations");
+    r.reals(n, l.ELEV, "elevations", 1, -STRUCT_MAX_ELEVATION, STRUCT_MAX_ELEVATION);
   } else if (w == "METH") {
     r.integers(n, l.METH, "method codes");
     st.meth = true;
@@ -246,6 +262,7 @@ void CULVERT_BLOCK(Model& m, CardStream& cards) {
       struct_culverts_create(s, v, true);
       numbered = true;
     } else if (w == "CELLS") {
+      s.CULVERT_CELLS_AT = r.place();
       for (int k = 1; k <= n; ++k)
         for (int j = 1; j <= 2; ++j)
           s.IDCULVERT(k, j) = r.integer((j == 1 ? "bay-end cell of culvert " : "sea-end cell of culvert ") +
@@ -269,20 +286,19 @@ void CULVERT_BLOCK(Model& m, CardStream& cards) {
     } else if (w == "DARCY_FRICTION_FACTOR" || w == "MANNINGS_COEFFICIENT") {
       Array1<float>& a = w == "DARCY_FRICTION_FACTOR" ? s.CULVERTFRICT : s.CULVERTMANN;
       r.reals(n, a, "friction values");
-      for (int k = 1; k <= n; ++k) a(k) = std::max(a(k), 0.001f);
+      raise_to(r, w, a, 0.001f);
     } else if (w == "INVERT_ELEVATIONS") {
-      real_pairs(r, n, s.CULVERTELEVBAY, s.CULVERTELEVSEA, "invert elevations");
+      real_pairs(r, n, s.CULVERTELEVBAY, s.CULVERTELEVSEA, "invert elevations", -STRUCT_MAX_ELEVATION,
+                 STRUCT_MAX_ELEVATION);
     } else if (w == "ENTRY_HEAD_LOSSES" || w == "EXIT_HEAD_LOSSES") {
       const bool entry = w == "ENTRY_HEAD_LOSSES";
       Array1<float>& bay = entry ? s.CVHEADLOSSBAYENTR : s.CVHEADLOSSBAYEXIT;
       Array1<float>& sea = entry ? s.CVHEADLOSSSEAENTR : s.CVHEADLOSSSEAEXIT;
       real_pairs(r, n, bay, sea, "head-loss coefficients");
-      for (int k = 1; k <= n; ++k) {
-        bay(k) = std::max(bay(k), 0.0f);
-        sea(k) = std::max(sea(k), 0.0f);
-      }
+      raise_to(r, w, bay, 0.0f);
+      raise_to(r, w, sea, 0.0f);
     } else if (w == "OUTFLOW_ANGLES") {
-      real_pairs(r, n, s.ANGLECULVERTBAY, s.ANGLECULVERTSEA, "outflow angles");
+      real_pairs(r, n, s.ANGLECULVERTBAY, s.ANGLECULVERTSEA, "outflow angles", -STRUCT_MAX_ANGLE, STRUCT_MAX_ANGLE);
       for (int k = 1; k <= n; ++k) {
         s.ANGLECULVERTBAY(k) *= 0.017453292f;
         s.ANGLECULVERTSEA(k) *= 0.017453292f;
@@ -329,7 +345,21 @@ void READ_RUBBLE_MOUND(Model& m, CardStream& cards) {
       }
     for (const Constant& c : constants)
       if (w == c.card) {
-        *c.value = blk.record(w).real("constant");
+        StructRecord r = blk.record(w);
+        const std::string card = c.card;
+        // Base depths are signed (a base above the datum); the other properties are
+        // sizes and codes, 0 meaning that the dataset gives them.
+        const bool base = card == "STRUCTURE_BASE_DEPTH_CONSTANT";
+        const float v = r.real("constant", 0.0f, base ? -STRUCT_MAX_ELEVATION : 0.0f,
+                               base ? STRUCT_MAX_ELEVATION : card == "STRUCTURE_POROSITY_CONSTANT" ? 1.0f : FLT_MAX);
+        if (base && v < 0.0f)
+          DIAG_PRINT_WARNING("Card " + card + ": a base depth of 0 or less is not used",
+                             "  The base depths are taken from STRUCTURE_BASE_DEPTH_DATASET", "  " + r.place());
+        if (card == "FORCHHEIMER_COEFF_METHOD" && v != 0.0f && v != 1.0f && v != 2.0f && v != 3.0f)
+          DIAG_PRINT_WARNING("Card " + card + ": method " + struct_num(v) +
+                                 " is not 1 (Sidiropoulou), 2 (Kadlec) or 3 (Ward)",
+                             "  The mounds take the Sidiropoulou coefficients", "  " + r.place());
+        *c.value = v;
         known = true;
       }
     if (!known) blk.unknown(w, 0);

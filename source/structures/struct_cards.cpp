@@ -55,16 +55,17 @@ void flat_line_structures(Model& m, CardStream& cards, LineStructures l, std::st
   end_positions(r, n, l.NPTR, "end positions");
   const int c = l.NPTR(n);
   struct_line_create_cells(l, c);
+  l.CELLS_AT = r.place();
   r.integers(c, l.IDS, "cell ids");
-  r.reals(c, l.LATERAL, "distribution coefficients");
+  r.reals(c, l.LATERAL, "distribution coefficients", 1, 0.0f);
   for (int k = 1; k <= n; ++k) {
     const std::string of = " of structure " + std::to_string(k);
     l.ORIENT(k) = r.integer("orientation" + of);
     if (l.TYPE != nullptr) (*l.TYPE)(k) = r.integer("weir type" + of);
-    l.COEF(k, 1) = r.real("flow coefficient 1" + of);
-    l.COEF(k, 2) = r.real("flow coefficient 2" + of);
-    if (l.OPENHGT != nullptr) (*l.OPENHGT)(k) = r.real("opening height" + of);
-    l.ELEV(k) = r.real("elevation" + of);
+    l.COEF(k, 1) = r.real("flow coefficient 1" + of, 0.0f, 0.0f);
+    l.COEF(k, 2) = r.real("flow coefficient 2" + of, 0.0f, 0.0f);
+    if (l.OPENHGT != nullptr) (*l.OPENHGT)(k) = r.real("opening height" + of, 0.0f, 0.0f);
+    l.ELEV(k) = r.real("elevation" + of, 0.0f, -STRUCT_MAX_ELEVATION, STRUCT_MAX_ELEVATION);
     l.METH(k) = r.integer("method" + of);
   }
   struct_line_finish(l, "Card " + card);
@@ -78,6 +79,8 @@ void flat_culverts(Model& m, CardStream& cards) {
   const int n = flat_count(r, s.CULVERT_CARD, "Culverts", "CULVERT", s.NUMCULVERT);
   if (n == 0) return;
   struct_culverts_create(s, n, false);
+  s.CULVERT_CELLS_AT = r.place();
+  constexpr float E = STRUCT_MAX_ELEVATION, A = STRUCT_MAX_ANGLE;
   for (int k = 1; k <= n; ++k) {
     const std::string of = " of culvert " + std::to_string(k);
     s.IDCULVERT(k, 1) = r.integer("bay-end cell" + of);
@@ -89,17 +92,17 @@ void flat_culverts(Model& m, CardStream& cards) {
     s.ICULVERTFLAP(k) = r.integer("flap-gate code" + of);
     s.CULVERTWIDTH(k) = r.real("width" + of);
     s.CULVERTHEIGHT(k) = r.real("height" + of);
-    s.CULVERTELEVBAY(k) = r.real("bay-end invert" + of);
-    s.CULVERTELEVSEA(k) = r.real("sea-end invert" + of);
+    s.CULVERTELEVBAY(k) = r.real("bay-end invert" + of, 0.0f, -E, E);
+    s.CULVERTELEVSEA(k) = r.real("sea-end invert" + of, 0.0f, -E, E);
     s.CULVERTLENGTH(k) = r.real("length" + of);
-    s.CVHEADLOSSBAYENTR(k) = r.real("bay-end entry loss" + of);
-    s.CVHEADLOSSBAYEXIT(k) = r.real("bay-end exit loss" + of);
-    s.CVHEADLOSSSEAENTR(k) = r.real("sea-end entry loss" + of);
-    s.CVHEADLOSSSEAEXIT(k) = r.real("sea-end exit loss" + of);
-    s.CULVERTFRICT(k) = r.real("Darcy friction factor" + of);
-    s.CULVERTMANN(k) = r.real("Manning's coefficient" + of);
-    s.ANGLECULVERTBAY(k) = r.real("bay-end outflow angle" + of) * 3.1415927f / 180.0f;
-    s.ANGLECULVERTSEA(k) = r.real("sea-end outflow angle" + of) * 3.1415927f / 180.0f;
+    s.CVHEADLOSSBAYENTR(k) = r.real("bay-end entry loss" + of, 0.0f, 0.0f);
+    s.CVHEADLOSSBAYEXIT(k) = r.real("bay-end exit loss" + of, 0.0f, 0.0f);
+    s.CVHEADLOSSSEAENTR(k) = r.real("sea-end entry loss" + of, 0.0f, 0.0f);
+    s.CVHEADLOSSSEAEXIT(k) = r.real("sea-end exit loss" + of, 0.0f, 0.0f);
+    s.CULVERTFRICT(k) = r.real("Darcy friction factor" + of, 0.0f, 0.0f);
+    s.CULVERTMANN(k) = r.real("Manning's coefficient" + of, 0.0f, 0.0f);
+    s.ANGLECULVERTBAY(k) = r.real("bay-end outflow angle" + of, 0.0f, -A, A) * 3.1415927f / 180.0f;
+    s.ANGLECULVERTSEA(k) = r.real("sea-end outflow angle" + of, 0.0f, -A, A) * 3.1415927f / 180.0f;
     s.CULVERTRAD(k) = 0.5f * s.CULVERTWIDTH(k);
   }
   struct_culverts_finish(s, "Card CULVERT");
@@ -119,6 +122,7 @@ void flat_rubble_mounds(Model& m, CardStream& cards) {
     a->allocate(n, 0.0f);
   end_positions(r, n, s.NRUBMOUND, "end positions");
   s.IDRUBMOUND.allocate(s.NRUBMOUND(n), 0);
+  s.RUBMOUND_CELLS_AT = r.place();
   r.integers(s.NRUBMOUND(n), s.IDRUBMOUND, "cell ids");
   for (int k = 1; k <= n; ++k) {
     const std::string of = " of rubble mound " + std::to_string(k);
@@ -178,13 +182,15 @@ void struct_define_kind(std::string& by, const std::string& kind, const std::str
 LineStructures struct_tide_gates(STRUCT_DEF& s) {
   return {"Tide gate",     s.NUMTIDEGATE, s.NTIDEGATE,      s.IDTIDEGATE,   s.COEFTGLATERAL, s.QTIDEGATE,
           s.DQTGDZUP,      s.DQTGDZDOWN,  s.ORIENTTIDEGATE, s.ORIENTTGSEA,  s.ORIENTTGBAY,   s.METHTIDEGATE,
-          s.COEFTIDEGATE,  s.ELEVTIDEGATE, s.QTOTTIDEGATE,  &s.OPENHGTTIDEGATE, nullptr,     &s.OPENTIDEGATE};
+          s.COEFTIDEGATE,  s.ELEVTIDEGATE, s.QTOTTIDEGATE,  &s.OPENHGTTIDEGATE, nullptr,     &s.OPENTIDEGATE,
+          s.TIDEGATE_CELLS_AT};
 }
 
 LineStructures struct_weirs(STRUCT_DEF& s) {
   return {"Weir",       s.NUMWEIR,       s.NWEIR,       s.IDWEIR,         s.COEFWEIRLATERAL, s.QWEIR,
           s.DQWEIRDZUP, s.DQWEIRDZDOWN,  s.ORIENTWEIR,  s.ORIENTWEIRSEA,  s.ORIENTWEIRBAY,   s.METHWEIR,
-          s.COEFWEIR,   s.ELEVWEIR,      s.QTOTWEIR,    nullptr,          &s.IWEIRTYPE,      nullptr};
+          s.COEFWEIR,   s.ELEVWEIR,      s.QTOTWEIR,    nullptr,          &s.IWEIRTYPE,      nullptr,
+          s.WEIR_CELLS_AT};
 }
 
 void struct_line_create(LineStructures& l, int n) {

@@ -38,6 +38,7 @@ struct LineStructures {
   Array1<float>* OPENHGT;  // tide gates: opening height
   Array1<int>* TYPE;       // weirs: type code
   Array1<int>* OPEN;       // tide gates: open state of each cell
+  std::string& CELLS_AT;   // where the cell ids were read
 };
 LineStructures struct_tide_gates(STRUCT_DEF& s);
 LineStructures struct_weirs(STRUCT_DEF& s);

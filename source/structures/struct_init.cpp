@@ -88,7 +88,18 @@ void rubble_mounds_from_datasets(Model& m) {
     for (int j = 1; j <= n; ++j) p.mound(j) = p.work(active(j));
   }
 
-  // Forchheimer coefficients with the viscosity and gravity the flow cards gave.
+  // Forchheimer coefficients with the viscosity and gravity the flow cards gave; a
+  // method of the dataset other than 1 to 3 takes the Sidiropoulou row.
+  if (!(s.STRUCTMETHCONST > 0.0f))
+    for (int j = 1; j <= n; ++j) {
+      const float meth = s.METHRUBMOUNDAB(j);
+      if (meth == 1.0f || meth == 2.0f || meth == 3.0f) continue;
+      DIAG_PRINT_WARNING("Rubble mound: Forchheimer method " + struct_num(meth) +
+                             " is not 1 (Sidiropoulou), 2 (Kadlec) or 3 (Ward)",
+                         "  Cell: " + std::to_string(s.IDRUBMOUND(j)) + " of " + s.STRUCTMETHFILE,
+                         "  The mounds of such methods take the Sidiropoulou coefficients");
+      break;
+    }
   const float nu = m.flow.VISKIN, grav = m.flow.GRAV;
   for (int j = 1; j <= n; ++j) {
     const float d = s.RUBMOUNDDIA(j), por = s.RUBMOUNDPORO(j);
@@ -100,42 +111,51 @@ void rubble_mounds_from_datasets(Model& m) {
   }
 }
 
+// Where a structure cell list was read: the card and its line, or the rubble-mound
+// dataset of the block.
+std::string cells_at(const std::string& at) { return at.empty() ? "" : "  " + at; }
+
 // Every id of a cell list lies in the full grid before the map is read.
-void check_ids(const Model& m, const char* label, int nstruct, const Array1<int>& ptr, const Array1<int>& ids) {
+void check_ids(const Model& m, const char* label, int nstruct, const Array1<int>& ptr, const Array1<int>& ids,
+               const std::string& at) {
   const int full = m.geo.NCELLSFULL;
   for (int k = 1; k <= nstruct; ++k)
     for (int j = ptr(k - 1) + 1; j <= ptr(k); ++j)
       if (ids(j) < 1 || ids(j) > full)
         DIAG_PRINT_ERROR(std::string(label) + " " + std::to_string(k) + ": cell " + std::to_string(ids(j)) +
                              " is not a cell of the grid",
-                         "  The full grid has the cells 1 to " + std::to_string(full));
+                         "  The full grid has the cells 1 to " + std::to_string(full), cells_at(at));
+}
+
+// One list to active ids, naming the card that gave it when a cell is not active.
+void map_list(Model& m, const char* label, int nstruct, const Array1<int>& ptr, Array1<int>& ids,
+              const std::string& at) {
+  check_ids(m, label, nstruct, ptr, ids, at);
+  MAP_CELL_FULL2ACTIVE(m, ptr(nstruct), ids, [&](int j) {
+    int k = 1;
+    while (ptr(k) < j) ++k;
+    return cells_at(at) + " (" + label + " " + std::to_string(k) + ")";
+  });
 }
 
 // Step group B1: full-grid ids to active ids.
 void map_cells(Model& m) {
   STRUCT_DEF& s = m.strc;
-  if (s.NUMTIDEGATE > 0) {
-    check_ids(m, "Tide gate", s.NUMTIDEGATE, s.NTIDEGATE, s.IDTIDEGATE);
-    MAP_CELL_FULL2ACTIVE(m, s.NTIDEGATE(s.NUMTIDEGATE), s.IDTIDEGATE);
-  }
-  if (s.NUMWEIR > 0) {
-    check_ids(m, "Weir", s.NUMWEIR, s.NWEIR, s.IDWEIR);
-    MAP_CELL_FULL2ACTIVE(m, s.NWEIR(s.NUMWEIR), s.IDWEIR);
-  }
+  if (s.NUMTIDEGATE > 0) map_list(m, "Tide gate", s.NUMTIDEGATE, s.NTIDEGATE, s.IDTIDEGATE, s.TIDEGATE_CELLS_AT);
+  if (s.NUMWEIR > 0) map_list(m, "Weir", s.NUMWEIR, s.NWEIR, s.IDWEIR, s.WEIR_CELLS_AT);
   if (s.NUMCULVERT > 0) {
     const int n = s.NUMCULVERT;
     Array1<int> ends(n, 0), ptr(0, n, 0);
     for (int k = 1; k <= n; ++k) ptr(k) = k;
     for (int j = 1; j <= 2; ++j) {
       for (int k = 1; k <= n; ++k) ends(k) = s.IDCULVERT(k, j);
-      check_ids(m, j == 1 ? "Culvert (bay end)" : "Culvert (sea end)", n, ptr, ends);
-      MAP_CELL_FULL2ACTIVE(m, n, ends);
+      map_list(m, j == 1 ? "Culvert (bay end)" : "Culvert (sea end)", n, ptr, ends, s.CULVERT_CELLS_AT);
       for (int k = 1; k <= n; ++k) s.IDCULVERT(k, j) = ends(k);
     }
   }
   if (s.NUMRUBMOUND > 0) {
-    check_ids(m, "Rubble mound", s.NUMRUBMOUND, s.NRUBMOUND, s.IDRUBMOUND);
-    MAP_CELL_FULL2ACTIVE(m, s.NRUBMOUND(s.NUMRUBMOUND), s.IDRUBMOUND);
+    const std::string at = s.RUBMOUND_CELLS_AT.empty() ? "Rubble-mound dataset " + s.RUBMOUNDFILE : s.RUBMOUND_CELLS_AT;
+    map_list(m, "Rubble mound", s.NUMRUBMOUND, s.NRUBMOUND, s.IDRUBMOUND, at);
   }
 }
 

@@ -2,7 +2,9 @@
 #include "structures/struct_read.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 #include "input/card_parsers.h"
@@ -95,14 +97,24 @@ int StructRecord::integer(const std::string& what, int current) {
   return static_cast<int>(*v);
 }
 
-float StructRecord::real(const std::string& what, float current) {
+float StructRecord::real(const std::string& what, float current, float lo, float hi) {
   const FreeToken& t = next(what);
   ++found_;
   if (t.empty) return current;
   const auto v = parse_fortran_real(t.text);
   if (!v) fail("Value is not a number: " + t.text + " (" + what + ")");
-  return static_cast<float>(*v);
+  if (!(std::fabs(*v) <= FLT_MAX)) fail("Value is beyond single precision: " + t.text + " (" + what + ")");
+  const float x = static_cast<float>(*v);
+  if (!(x >= lo && x <= hi)) {
+    const std::string allowed = lo == -FLT_MAX ? "at most " + struct_num(hi)
+                                : hi == FLT_MAX ? "at least " + struct_num(lo)
+                                                : struct_num(lo) + " to " + struct_num(hi);
+    fail("Value out of range: " + t.text + " (" + what + "), allowed " + allowed);
+  }
+  return x;
 }
+
+std::string StructRecord::place() const { return context_ + ", " + line_ref_of(cards_); }
 
 std::string StructRecord::word(const std::string& what) {
   const FreeToken& t = next(what);
@@ -111,20 +123,20 @@ std::string StructRecord::word(const std::string& what) {
 }
 
 template <class T, class Read>
-void StructRecord::list(int n, Array1<T>& a, const std::string& what, int first, Read read) {
+void StructRecord::list(int n, Array1<T>& a, const std::string& what, int first, const Read& read) {
   what_ = what;
   expected_ = n;
   found_ = 0;
-  for (int k = 0; k < n; ++k) a(first + k) = (this->*read)(what, a(first + k));
+  for (int k = 0; k < n; ++k) a(first + k) = read(a(first + k));
   expected_ = 0;
 }
 
 void StructRecord::integers(int n, Array1<int>& a, const std::string& what, int first) {
-  list(n, a, what, first, &StructRecord::integer);
+  list(n, a, what, first, [&](int current) { return integer(what, current); });
 }
 
-void StructRecord::reals(int n, Array1<float>& a, const std::string& what, int first) {
-  list(n, a, what, first, &StructRecord::real);
+void StructRecord::reals(int n, Array1<float>& a, const std::string& what, int first, float lo, float hi) {
+  list(n, a, what, first, [&](float current) { return real(what, current, lo, hi); });
 }
 
 // ---- StructBlock -----------------------------------------------------------------------

@@ -10,6 +10,7 @@
 // line, the first word matched exactly, letter case included; "END" also ends every block.
 #pragma once
 
+#include <cfloat>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,13 +30,18 @@ class StructRecord {
   StructRecord(CardStream& cards, std::string context, const std::vector<std::string_view>* stop = nullptr);
 
   // One value; `what` names it in messages. An empty value (two commas) leaves the
-  // previous content, so the callers start from the array's current entry.
+  // previous content, so the callers start from the array's current entry. A real that
+  // is not finite in single precision, or lies outside [lo, hi], stops the run naming
+  // the card and the line it stands on.
   int integer(const std::string& what, int current = 0);
-  float real(const std::string& what, float current = 0.0f);
+  float real(const std::string& what, float current = 0.0f, float lo = -FLT_MAX, float hi = FLT_MAX);
   std::string word(const std::string& what);
   // n values into a(first), a(first + 1), ...
   void integers(int n, Array1<int>& a, const std::string& what, int first = 1);
-  void reals(int n, Array1<float>& a, const std::string& what, int first = 1);
+  void reals(int n, Array1<float>& a, const std::string& what, int first = 1, float lo = -FLT_MAX,
+             float hi = FLT_MAX);
+  // "Card X in block NAME, line 12 of case.tavcards": where the value read last stands.
+  std::string place() const;
 
   [[noreturn]] void fail(const std::string& why) const;
   // A count read from the card sizes arrays only when the card file holds at least that
@@ -44,7 +50,7 @@ class StructRecord {
 
  private:
   template <class T, class Read>
-  void list(int n, Array1<T>& a, const std::string& what, int first, Read read);
+  void list(int n, Array1<T>& a, const std::string& what, int first, const Read& read);
   const FreeToken& next(const std::string& what);
   std::string line_ref() const;
   CardStream& cards_;

@@ -5,6 +5,8 @@
 // A method-1 structure passes its discharge per unit width through its bay-side faces;
 // a method-2 structure carries its flow in the grid, so its total is the face flux that
 // enters its cells through their bay-side faces. Both count bay to sea as positive.
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,11 +26,13 @@ const char* const TOTALS_FILES[4] = {"fort.107", "fort.207", "fort.108", "fort.2
 // An existing file may be replaced only when it is a totals file of an earlier run:
 // every line empty or two numbers. Its records up to `hours` are what a run continued
 // from that time keeps of it (the continued run writes the later steps again).
-bool read_totals_file(const std::string& name, float hours, std::vector<std::string>& kept) {
+bool read_totals_file(const std::string& name, float hours, bool continued, std::vector<std::string>& kept) {
   std::ifstream in(name);
   if (!in) return false;
   std::string line;
+  int lineno = 0;
   while (std::getline(in, line)) {
+    ++lineno;
     const std::vector<FreeToken> t = free_tokens(line);
     if (t.empty()) continue;
     if (t.size() != 2) return false;
@@ -38,6 +42,12 @@ bool read_totals_file(const std::string& name, float hours, std::vector<std::str
       char* end = nullptr;
       v[j] = std::strtod(s.c_str(), &end);
       if (end == s.c_str() || *end != '\0') return false;
+      // This system writes finite single-precision values only; another value is a
+      // damaged record that a continued run must not carry on.
+      if (continued && !(std::fabs(v[j]) <= FLT_MAX))
+        DIAG_PRINT_ERROR("Structure flow totals: line " + std::to_string(lineno) + " of " + name +
+                             " holds a value that is not a finite number",
+                         "  Record: " + line, "  It is left as it is; mend, remove or rename it to continue the run");
     }
     if (v[0] <= hours + 1.0e-4) kept.push_back(line);
   }
@@ -54,7 +64,7 @@ void append_records(Model& m, int which, const std::vector<std::string>& records
   const bool first = !s.TOTALS_STARTED[which];
   std::vector<std::string> earlier;
   if (first && std::filesystem::exists(name)) {
-    if (!read_totals_file(name, m.hot.HOTSTARTTIME, earlier))
+    if (!read_totals_file(name, m.hot.HOTSTARTTIME, !m.hot.COLD_START, earlier))
       DIAG_PRINT_ERROR("Structure flow totals: the file " + name + " exists and is not a file of flow totals",
                        "  It is left as it is; remove or rename it to run with these structures");
     if (m.hot.COLD_START) earlier.clear();

@@ -15,7 +15,7 @@ namespace {
 const ScalarFillTexts HEAT_FILL = {
     "Temperature initial condition scatterset not found: ", "  Check TAV-Flow card: TEMPERATURE_IC_ASCII",
     "Found temperature initial condition measurement point outside of computational grid",
-    "Temperature Initial Condition", "          iteration  Residual"};
+    "Temperature Initial Condition", "          iteration  Residual", {HEAT_MIN_C, HEAT_MAX_C, "deg C"}};
 
 // A temperature boundary block: its lines are consumed up to its end card.
 void heat_boundary_block(CardStream& cards) {
@@ -47,6 +47,7 @@ bool HEAT_CARDS(Model& m, CardStream& cards) {
   int status = 0;
   if (key == "WATER_HEAT") {
     CARD_SCALAR(cards, "c", "c", h.WATER_HEAT, status);
+    card_check_range(cards, h.WATER_HEAT, HEAT_MIN_C, HEAT_MAX_C);
     m.flow.TEMPW = h.WATER_HEAT;
   } else if (key == "HEAT_SCHMIDT_NUMBER") {
     h.HEAT_SCHMIDT_NUMBER = SCALAR_SCHMIDT_CARD(cards);
@@ -59,6 +60,7 @@ bool HEAT_CARDS(Model& m, CardStream& cards) {
     h.HEAT_MAX_ITERATIONS = CARD_COUNT(cards);
   } else if (CARD_IS_ONE_OF(key, {"HEAT_IC_CONSTANT", "HEAT_IC"})) {
     CARD_SCALAR(cards, "c", "c", h.WATER_HEAT, status);
+    card_check_range(cards, h.WATER_HEAT, HEAT_MIN_C, HEAT_MAX_C);
     h.HEAT_IC_METHOD = 1;
   } else if (CARD_IS_ONE_OF(key, {"HEAT_IC_DATASET", "TEMPERATURE_IC_DATASET"})) {
     CARD_DATASET(cards, m.geo.GRDFILE, m.tav.FLOWPATH, h.HEAT_IC_FILE, h.HEAT_IC_PATH);

@@ -8,7 +8,8 @@
 namespace {
 
 const ScalarStringTexts HEAT_TEXTS = {
-    {"Temp_Times", "Temperature", "Heat must be specified at multi-wse boundary conditions", "temperature"},
+    {"Temp_Times", "Temperature", "Heat must be specified at multi-wse boundary conditions", "temperature",
+     {HEAT_MIN_C, HEAT_MAX_C, "deg C"}},
     "Temperature string ",
     "Problem determining the temperature boundary conditions",
     "  The series is extended along its first or last interval",

@@ -119,6 +119,25 @@ void READ_HEAT_SOLAR(Model& m) {
                      "  Value: " + w[k]);
       v[k] = *x;
     }
+    // Air temperature and dew point within the extremes of the earth's surface air,
+    // cloud cover a fraction of the sky, solar radiation at most what reaches the top
+    // of the atmosphere.
+    struct Range {
+      const char* what;
+      float lo, hi;
+      const char* unit;
+    };
+    static const Range ranges[4] = {{"air temperature", -90.0f, 60.0f, "deg C"},
+                                    {"dew point", -90.0f, 60.0f, "deg C"},
+                                    {"cloud cover", 0.0f, 1.0f, ""},
+                                    {"solar radiation", 0.0f, 1400.0f, "W/m^2"}};
+    for (int k = 1; k < 5; ++k) {
+      const Range& r = ranges[k - 1];
+      if (!(v[k] >= r.lo && v[k] <= r.hi))
+        record_error(file, "Record " + fmt_i0(i) + " (line " + fmt_i0(lineno) + "): " + r.what + " " + w[k] +
+                               " out of range",
+                     "  Allowed: " + ld_value(r.lo) + " to " + ld_value(r.hi) + (r.unit[0] ? " " : "") + r.unit);
+    }
     h.DATHTFLUX(i) = v[0];
     h.AIRTMPDAT(i) = v[1];
     h.DEWPTDAT(i) = v[2];

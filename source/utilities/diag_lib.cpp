@@ -101,18 +101,24 @@ void diag_print_warning_lines(std::initializer_list<std::string_view> lines) {
   diag_write_block(block);
 }
 
-void diag_print_error_lines(std::initializer_list<std::string_view> lines) {
+namespace {
+template <class Lines>
+[[noreturn]] void print_error(const Lines& lines) {
   std::vector<std::string> block;
   block.reserve(lines.size() + 1);
   block.emplace_back();
   bool first = true;
-  for (auto l : lines) {
+  for (const auto& l : lines) {
     block.push_back(first ? "ERROR: " + diag_trim_line(l) : diag_trim_line(l));
     first = false;
   }
   diag_write_block(block);
   diag_stop_run(lines.size() > 0 ? diag_trim_line(*lines.begin()) : std::string("error"));
 }
+}  // namespace
+
+void diag_print_error_lines(std::initializer_list<std::string_view> lines) { print_error(lines); }
+void diag_print_error_block(const std::vector<std::string>& lines) { print_error(lines); }
 
 void diag_stop_run(const std::string& what) { diag_stop_run(what, "   Press any key to continue."); }
 

@@ -76,6 +76,9 @@ void diag_start_file();
 void diag_print_message_lines(std::initializer_list<std::string_view> lines);
 void diag_print_warning_lines(std::initializer_list<std::string_view> lines);
 [[noreturn]] void diag_print_error_lines(std::initializer_list<std::string_view> lines);
+// An error block of any length (a list of faulty items), written as DIAG_PRINT_ERROR
+// writes its lines, and the end of the run.
+[[noreturn]] void diag_print_error_block(const std::vector<std::string>& lines);
 // Ends the run after an error block: the key prompt and wait only when standard input
 // is a terminal, then RunStop.
 [[noreturn]] void diag_stop_run(const std::string& what);

@@ -223,6 +223,14 @@ std::string ld_double(double v) {
 }
 std::string ld_int(long long v) { return fmt_i(v, 12); }
 
+std::string ld_value(double v) {
+  if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15) return fmt_i0(static_cast<long long>(v));
+  std::string s = ld_real(static_cast<float>(v));
+  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
 ListDirected& ListDirected::operator<<(std::string_view s) {
   if (empty_ || !last_was_text_) s_.push_back(' ');
   s_.append(s);
@@ -256,4 +264,24 @@ ListDirected& ListDirected::operator<<(bool v) {
   last_was_text_ = false;
   empty_ = false;
   return *this;
+}
+
+std::string FortranItem::operator()(double v) const {
+  std::string s = fmt_x(x);
+  switch (kind) {
+    case 'I': s += fmt_i(std::llround(v), w); break;
+    case 'E': s += fmt_e(v, w, d); break;
+    default: s += fmt_f(v, w, d); break;
+  }
+  return s;
+}
+
+std::vector<std::string> fmt_repeat(const std::vector<double>& values, int k, const FortranItem& item) {
+  std::vector<std::string> lines(1);
+  const std::size_t per = static_cast<std::size_t>(k > 0 ? k : 1);
+  for (std::size_t n = 0; n < values.size(); ++n) {
+    if (n > 0 && n % per == 0) lines.emplace_back();
+    lines.back() += item(values[n]);
+  }
+  return lines;
 }

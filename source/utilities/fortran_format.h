@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Iw: right-aligned in w columns, w asterisks when it does not fit; w = 0 is I0.
 std::string fmt_i(long long v, int w);
@@ -26,6 +27,18 @@ std::string fmt_es(double v, int w, int d, int e = 2);
 std::string fmt_a(std::string_view s, int w = 0);
 // nX: n blanks.
 std::string fmt_x(int n);
+
+// One edit descriptor of a repeated group, nX blanks before it: Iw ('I', the value
+// rounded to the nearest integer), Fw.d ('F') or Ew.d ('E').
+struct FortranItem {
+  char kind = 'F';
+  int w = 0, d = 0, x = 0;
+  std::string operator()(double v) const;
+};
+// A record written in the layout k(item): k values to a line, the layout starting
+// again on a new line whenever the record outruns it (35 values in 16F7.3 take lines
+// of 16, 16 and 3). A record without values is one empty line.
+std::vector<std::string> fmt_repeat(const std::vector<double>& values, int k, const FortranItem& item);
 
 // List-directed output (PRINT *): a record that begins with one blank; integers take
 // 12 columns, single-precision reals 17 (9 significant digits), double-precision reals
@@ -57,3 +70,6 @@ std::string ld_real(float v);
 void ld_real_append(std::string& out, float v);
 std::string ld_double(double v);
 std::string ld_int(long long v);
+// A value for a message line: a whole number as an integer, else the list-directed
+// single-precision item, without blanks around it.
+std::string ld_value(double v);

@@ -151,10 +151,11 @@ void WAVE_PARTITION_TURN(GLOBAL& w);
 // The march of the spectrum over the working grid (waves/wave_march.h); i0 the last
 // row of the deep open water.
 void SETIN(Model& m, int& i0);
+// The text outputs of the pass (waves/wave_output.h).
+void OUTFILE(Model& m);
 // The stages of the solution and the outputs this version does not have: each stops
 // the run naming itself.
 void RSTRESS(Model& m);
-void OUTFILE(Model& m);
 void PRYLOUT(Model& m);
 
 // Steering-cycle simulation file names: a name "...\<n>swsteer.<ext>" ("/" counts as

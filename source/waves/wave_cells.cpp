@@ -23,7 +23,7 @@ constexpr int UNIT_BLOCK = 19;
 const char* const BLOCK_FILE = "block.dat";
 
 // The cells of "block.dat", each handed to put(i, j) in working indices. A cell outside
-// the working grid of the pass stops the run.
+// the working grid of the pass is skipped with a warning.
 template <class F>
 void read_block_cells(Model& m, F put) {
   GLOBAL& w = m.wave;
@@ -33,13 +33,15 @@ void read_block_cells(Model& m, F put) {
   for (int k = 1; k <= n; ++k) {
     int i = 0, j = 0;
     if (!rd.read(i, j)) wave_read_error(rd, "blocked cell " + std::to_string(k));
-    if (i < 1 || i > w.NI || j < 1 || j > w.NJ)
-      DIAG_PRINT_ERROR("A blocked cell lies outside the working grid: i = " + std::to_string(i) +
-                           ", j = " + std::to_string(j),
-                       std::string("  File: ") + BLOCK_FILE,
-                       "  Blocked cell record " + std::to_string(k),
-                       "  The working grid has " + std::to_string(w.NI) + " rows of " + std::to_string(w.NJ) +
-                           " cells");
+    if (i < 1 || i > w.NI || j < 1 || j > w.NJ) {
+      DIAG_PRINT_WARNING("A blocked cell lies outside the working grid: i = " + std::to_string(i) +
+                             ", j = " + std::to_string(j),
+                         std::string("  File: ") + BLOCK_FILE, "  Blocked cell record " + std::to_string(k),
+                         "  The working grid has " + std::to_string(w.NI) + " rows of " + std::to_string(w.NJ) +
+                             " cells",
+                         "  The record is skipped");
+      continue;
+    }
     put(i, j);
   }
   wave_close_in(w, UNIT_BLOCK);

@@ -98,7 +98,7 @@ void WAVE_ALLOCATE(Model& m) {
   const int n1 = w.NI + 1, n2 = w.NJ + 1;
   w.NMAX = std::max(w.NI, w.NJ);
   const int na = w.NMAX + 1;
-  for (Array2<float>* f : {&w.DEP0, &w.DEPIN, &w.ETAIN, &w.ETA, &w.UIN, &w.VIN, &w.REFLTY, &w.REFLTX, &w.H13S})
+  for (Array2<float>* f : {&w.DEP0, &w.DEP0R, &w.DEPIN, &w.ETAIN, &w.ETA, &w.UIN, &w.VIN, &w.REFLTY, &w.REFLTX})
     f->allocate(n1, n2, 0.0f);
   for (Array2<float>* f : wave_working_fields(w)) f->allocate(n1, n2, 0.0f);
   if (w.iview > 0)

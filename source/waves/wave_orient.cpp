@@ -5,7 +5,7 @@ std::vector<Array2<float>*> wave_working_fields(GLOBAL& w) {
   return {&w.D1,   &w.DEP,  &w.U1,   &w.V1,   &w.U,    &w.V,    &w.U10,  &w.V10,  &w.BFRIC, &w.AMUD,
           &w.H13,  &w.T13,  &w.DMN,  &w.DISS, &w.H13R, &w.T13R, &w.DMNR, &w.SW13, &w.TW13,  &w.DW13,
           &w.SA13, &w.TA13, &w.DA13, &w.EXX,  &w.EYY,  &w.SXX,  &w.SXY,  &w.SYY,  &w.SXXX,  &w.SXYX,
-          &w.SXYY, &w.SYYY, &w.CGP,  &w.WXRS, &w.WYRS, &w.EX,   &w.EY,   &w.IJBP};
+          &w.SXYY, &w.SYYY, &w.CGP,  &w.WXRS, &w.WYRS, &w.EX,   &w.EY,   &w.IJBP, &w.H13S, &w.DSSS};
 }
 
 void WAVE_WORKING_SHAPE(GLOBAL& w) {

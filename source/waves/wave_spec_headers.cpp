@@ -3,6 +3,7 @@
 // a two-pass run, the cycle counters of a steered sequence ("wave1.dat", "nest1.dat"),
 // the restart skip of a coupled run and the headers of the spectral output files.
 #include <cmath>
+#include <vector>
 
 #include "model/model.h"
 #include "utilities/fileparts.h"
@@ -51,14 +52,10 @@ void write_cycle(Model& m, const std::string& name, int next, const char* modify
 // to a line.
 void frequency_header(TextOutFile& f, const std::string& first, const GLOBAL& w) {
   f.line(rtrim(first));
-  std::string line;
-  for (int k = 1; k <= w.NFIN; ++k) {
-    line += fmt_e(w.FFCN(k), 15, 7);
-    if (k % 5 == 0 || k == w.NFIN) {
-      f.line(line);
-      line.clear();
-    }
-  }
+  std::vector<double> freqs;
+  for (int k = 1; k <= w.NFIN; ++k) freqs.push_back(w.FFCN(k));
+  if (!freqs.empty())
+    for (const std::string& line : fmt_repeat(freqs, 5, {'E', 15, 7})) f.line(line);
 }
 
 // Passes over one record of the second file (a header line and its values); false at

@@ -116,12 +116,15 @@ void read_records(Model& m) {
       break;
     }
     if (rec.j == 0) continue;
-    if (rec.i < 1 || rec.i > w.NI || rec.j < 1 || rec.j > w.NJ)
-      DIAG_PRINT_ERROR("A structure cell lies outside the grid: i = " + std::to_string(rec.i) +
-                           ", j = " + std::to_string(rec.j),
-                       "  File: " + rd.filename(),
-                       "  Record " + std::to_string(r) + ", line " + std::to_string(rd.start_line()),
-                       "  The grid has " + std::to_string(w.NI) + " x " + std::to_string(w.NJ) + " cells");
+    if (rec.i < 1 || rec.i > w.NI || rec.j < 1 || rec.j > w.NJ) {
+      DIAG_PRINT_WARNING("A structure cell lies outside the grid: i = " + std::to_string(rec.i) +
+                             ", j = " + std::to_string(rec.j),
+                         "  File: " + rd.filename(),
+                         "  Record " + std::to_string(r) + ", line " + std::to_string(rd.start_line()),
+                         "  The grid has " + std::to_string(w.NI) + " x " + std::to_string(w.NJ) + " cells",
+                         "  The record is skipped");
+      continue;
+    }
     w.STRUC_RECORDS.push_back(rec);
   }
 }

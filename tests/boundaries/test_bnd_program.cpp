@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "salinity/sal_fixtures.h"
@@ -43,7 +44,9 @@ TEST(BndProgram, faults_stop_the_run_naming_the_card_or_block) {
   struct Case {
     std::string cards;
     std::vector<std::string> expect;  // texts of the message, in order
+    std::vector<std::pair<std::string, std::string>> files = {};  // series files of the case
   };
+  const std::string dated = "STARTING_DATE_TIME 2020-01-01 00:00:00\n";
   const std::string block4 = "boundary block at line 4";  // the block of blk() begins on line 4
   const std::vector<Case> cases = {
       {blk(""), {"ERROR: No boundary forcing in boundary block at line 4"}},
@@ -107,15 +110,36 @@ TEST(BndProgram, faults_stop_the_run_naming_the_card_or_block) {
       {blk("WSE_BEGIN\n WSE_CURVE level.tsd\nWSE_END\n"),
        {"Time-series file dated from its own start, in a run without a start date:", "level.tsd",
         "STARTING_DATE_TIME", "cells.bid 1"}},
+      // Series whose times do not increase, or lie far beyond any run, and dates that are none.
+      {dated + blk("WSE_BEGIN\n WSE_CURVE flat.tsd\nWSE_END\n"),
+       {"the times must increase strictly", "flat.tsd", "Record 2, time 0", "Record 1, time 0", "cells.bid 1"},
+       {{"flat.tsd", "\"Sea\" \"WSE\" 2 2 \"01/01/2020 00:00:00\"\n0 0\n0 0.2\n"}}},
+      {blk("WSE_BEGIN\n WSE_CURVE far.xys\nWSE_END\n"),
+       {"series has a time out of range", "far.xys", "Record 1, time -1", "cells.bid 1"},
+       {{"far.xys", "XYS 1 2 \"far\"\n-1e30 0\n1 0\n"}}},
+      {dated + blk("WSE_BEGIN\n WSE_CURVE y5.tsd\nWSE_END\n"), {"reference date in TSD file", "y5.tsd", "01/01/99999"},
+       {{"y5.tsd", "\"Sea\" \"WSE\" 2 2 \"01/01/99999 00:00:00\"\n0 0\n3600 0.2\n"}}},
+      {"STARTING_DATE_TIME 99999-01-01 00:00:00\n", {"Could not read date", "STARTING_DATE_TIME 99999-01-01"}},
   };
   int k = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cards);
-    const ProcessResult r = run_case(c.cards, "bndfault" + std::to_string(++k));
+    const fs::path dir = scratch_dir("bndfault" + std::to_string(++k));
+    for (const auto& [name, text] : c.files) write_file(dir / name, text);
+    const ProcessResult r = run_in(dir, c.cards);
     EXPECT_EQ(r.status, 1) << r.out;
     expect_in_order(r.out, c.expect);
     EXPECT_EQ(r.out.find("Press any key"), std::string::npos);
   }
+}
+
+// An interpolation order beyond those the series take is lowered to the highest, and the
+// run goes on after one warning naming the card.
+TEST(BndProgram, an_order_beyond_range_is_lowered_with_a_warning) {
+  const ProcessResult r = run_case(blk("WSE_BEGIN\n WSE_CONSTANT 0.0\n TIME_INTERP_ORDER 99\nWSE_END\n"), "bndorder");
+  EXPECT_EQ(r.status, 0) << r.out;
+  expect_in_order(r.out, {"WARNING: Card value out of range: 99, taken as 3", "Allowed: 1 to 3",
+                          "Card: TIME_INTERP_ORDER, line 8"});
 }
 
 // A well-formed tidal boundary is read (the start date stands after it), set up and

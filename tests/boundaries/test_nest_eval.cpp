@@ -636,7 +636,7 @@ TEST(NestEval, an_eastward_adcirc_current_in_a_grid_at_card_angle_90) {
              "square\n2 4\n1 -10000 -10000 5\n2 10000 -10000 5\n3 10000 10000 5\n4 -10000 10000 5\n1 3 1 2 3\n"
              "2 3 1 3 4\n");
   write_file(dir / "fort.63",
-             "run\n2 4 3600 1 1\n0 1\n1 0.5\n2 0.5\n3 0.5\n4 0.5\n3600 2\n1 0.5\n2 0.5\n3 0.5\n4 0.5\n"
+             "run\n3 4 3600 1 1\n0 1\n1 0.5\n2 0.5\n3 0.5\n4 0.5\n3600 2\n1 0.5\n2 0.5\n3 0.5\n4 0.5\n"
              "7200 3\n1 0.5\n2 0.5\n3 0.5\n4 0.5\n");
   write_file(dir / "fort.64",
              "run\n2 4 3600 1 2\n0 1\n1 1 0\n2 1 0\n3 1 0\n4 1 0\n3600 2\n1 1 0\n2 1 0\n3 1 0\n4 1 0\n");

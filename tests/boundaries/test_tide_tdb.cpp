@@ -113,8 +113,10 @@ TEST(TdbConstantsFile, requested_constituents_in_their_order_with_the_files_spee
 TEST(TdbConstantsFile, currents_read_when_asked_and_reading_stops_after_the_last_needed_node) {
   CapturedMessages cap;
   const fs::path f = cap.dir() / "db.tdb";
-  // Declares 1000 records but holds four: nodes 1..3 are all that is needed.
-  write_file(f, tdb_text({1, 2, 3, 4}, 1000));
+  // A thousand records, of which nodes 1..3 are all that is needed.
+  std::vector<int> all;
+  for (int n = 1; n <= 1000; ++n) all.push_back(n);
+  write_file(f, tdb_text(all));
   int NTC = 0;
   Array1<std::string> NAME;
   Array1<float> SPEED;
@@ -127,7 +129,7 @@ TEST(TdbConstantsFile, currents_read_when_asked_and_reading_stops_after_the_last
   EXPECT_NEAR(cur.UPHA(1, 1), 102.0f, 1e-4);
   EXPECT_NEAR(cur.VAMP(1, 1), 0.02f, 1e-6);
   EXPECT_NEAR(cur.VPHA(2, 1), 202.0f, 1e-4);
-  // The progress lines count records of the declared total: four of 1000 is 0.4 %.
+  // The progress lines count records of the total: three of 1000 is 0.3 %.
   EXPECT_EQ(cap.screen().find("Percent Read"), std::string::npos);
 }
 
@@ -158,6 +160,8 @@ TEST(TdbConstantsFile, faulty_files_stop_naming_file_and_node) {
   many += "0\n";
   std::string bad_pairs = tdb_text({1, 2});
   bad_pairs.replace(bad_pairs.find("\n2 ") + 1, 1, "2 x");
+  std::string negative_amp = tdb_text({1});
+  negative_amp.replace(negative_amp.find("\n1 ") + 3, 8, "-1.000000");
   const std::vector<Case> cases = {
       {"39 constituents", many, {}, {"Maximum number of constituents exceeded in", "Tidal Database File: "}},
       {"negative count", "-1\n0\n", {}, {"Negative number of constituents"}},
@@ -168,6 +172,10 @@ TEST(TdbConstantsFile, faulty_files_stop_naming_file_and_node) {
       {"record cut", tdb_text({1, 2}).substr(0, tdb_text({1, 2}).rfind('\n', tdb_text({1, 2}).size() - 2)),
        {2}, {"ends early", "Node needed: 2"}},
       {"unreadable pairs", bad_pairs, {2}, {"Problem reading tidal database file", "Water level of node"}},
+      {"fewer records than declared", tdb_text({1, 2, 3, 4}, 1000), {1, 3},
+       {"holds fewer node records than it declares", "Declared: 1000, held: 4"}},
+      {"negative speed", "1\n-1.4e-4 1.0 0.0 M2\n0\n", {}, {"Constituent M2: frequency -", "rad/s is not 0 or more", "Line: 2"}},
+      {"negative amplitude", negative_amp, {1}, {"Water level of node 1: amplitude -1 below 0"}},
       {"missing file", "", {1}, {"Could not find tidal database file: /"}},
   };
   for (const Case& c : cases) {

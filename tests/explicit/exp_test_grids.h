@@ -4,12 +4,14 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "explicit/exp_flow_arrays.h"
 #include "geospatial/geospatial.h"
 #include "model/model.h"
 #include "support/grid_models.h"
@@ -20,6 +22,34 @@ inline std::unique_ptr<Model> exp_cart_model(const std::filesystem::path& dir, c
 }
 inline std::unique_ptr<Model> exp_tel_model(const std::filesystem::path& dir, const std::string& text) {
   return read_tel_grid(dir, text, false);
+}
+
+// A telescoping grid read and given its face model, with the screen of the reader and
+// the set-up; a stop of either is reported, not raised.
+struct TelRun {
+  std::unique_ptr<Model> m;
+  bool stopped = false;
+  std::string screen;
+};
+// `edit` changes the model between the reader and `setup` (the whole face model, or
+// some of its steps).
+inline TelRun tel_run(const std::string& text, const std::function<void(Model&)>& edit = {},
+                      const std::function<void(Model&)>& setup = INITIALIZE_FLOW_ARRAYS_TEL) {
+  const std::filesystem::path dir = scratch_dir("exptel");
+  TelRun r;
+  CapturedMessages cap;
+  try {
+    r.m = exp_tel_model(dir, text);
+    r.m->exp.hdry = 0.05f;
+    r.m->exp.adv_on = r.m->exp.mix_on = true;
+    if (edit) edit(*r.m);
+    setup(*r.m);
+  } catch (const RunStop&) {
+    r.stopped = true;
+  }
+  r.screen = cap.screen();
+  std::filesystem::remove_all(dir);
+  return r;
 }
 
 // A Cartesian ".cart" grid of nx by ny cells of h metres with the given depths, rows
@@ -55,6 +85,26 @@ inline const char* const TEL_TWELVE =
     "10 35 25 10 10   12  0   5  0   2  0   9  0   1\n"
     "11 25 35 10 10    7  0  12  0   9  0   4  0   1\n"
     "12 35 35 10 10    7  0   5  0  10  0  11  0   1\n";
+
+// A 20 m cell with a cell 30 m long in y north of it (as wide, so that both cells are
+// closed): a size jump across their face that is not a split in two.
+inline const char* const TEL_SIZE_JUMP =
+    "size jump\n0 0 0 2\n"
+    "1 10 10 20 20   2 0   0 0   0 0   0 0   2\n"
+    "2 10 35 20 30   0 0   0 0   1 0   0 0   2\n";
+
+// A telescoping grid of nx by ny like cells of h metres, 2 m deep, numbered by rows from
+// the south-west: the telescoping twin of a Cartesian grid.
+inline std::string uniform_tel_text(int nx, int ny, float h) {
+  std::ostringstream tel;
+  tel << "uniform\n0 0 0 " << nx * ny << "\n";
+  auto id = [&](int i, int j) { return i < 0 || j < 0 || i >= nx || j >= ny ? 0 : j * nx + i + 1; };
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i)
+      tel << id(i, j) << " " << (i + 0.5f) * h << " " << (j + 0.5f) * h << " " << h << " " << h << " " << id(i, j + 1)
+          << " 0 " << id(i + 1, j) << " 0 " << id(i, j - 1) << " 0 " << id(i - 1, j) << " 0 2\n";
+  return tel.str();
+}
 
 // A telescoping grid made from nb by nb cells of size 4h by splitting cells at random
 // into four, twice at most, and then as often as it takes for no cell to border one of

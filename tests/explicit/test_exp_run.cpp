@@ -1,41 +1,58 @@
-// An explicit run through the program: its set-up up to the settings summary, then the
-// stop before the time loop, which the model does not have yet.
+// An explicit run through the program: its set-up, the output of its starting state and
+// the end of a run without steps; a run with steps stops before its first step, which
+// the model does not have yet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "explicit/exp_test_grids.h"
+#include "output/out_fixtures.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct CaseRun {
-  ProcessResult r;
-  std::string diag;
-};
-
 // A case with the grid `grid_name` holding `grid` and the cards of an explicit run of
-// 12 hours with a 2 s step before `cards`.
-CaseRun run_case(const std::string& grid_name, const std::string& grid, const std::string& cards) {
+// `hours` with a 2 s step before `cards`; `inspect` sees the case folder after the run.
+CaseRun run_case(const std::string& grid_name, const std::string& grid, const std::string& cards,
+                 const std::string& hours = "12", const std::function<void(const fs::path&)>& inspect = {}) {
   const fs::path dir = scratch_dir("exprun");
   write_file(dir / grid_name, grid);
-  write_file(dir / "bay.tavcards", "GRID_FILE " + grid_name +
-                                       "\nHYDRO_TIMESTEP 2\nSIMULATION_DURATION 12\nSOLUTION_SCHEME EXPLICIT\n" + cards);
+  write_file(dir / "bay.tavcards", "GRID_FILE " + grid_name + "\nHYDRO_TIMESTEP 2\nSIMULATION_DURATION " + hours +
+                                       "\nSOLUTION_SCHEME EXPLICIT\n" + cards);
   CaseRun run{run_tav({"bay.tavcards"}, dir), read_file(dir / "TAV_DIAG.txt")};
+  if (inspect) inspect(dir);
   fs::remove_all(dir);
   return run;
+}
+
+// Output of the water level at the start and every hour.
+const std::string WSE_OUTPUT = "TIME_LIST_1 1 0 12 1 hrs\nWSE_OUT_TIMES_LIST 1\n";
+
+std::vector<double> sorted_numbers(const std::string& text) {
+  std::vector<double> v = out_test::numbers(text);
+  std::sort(v.begin(), v.end());
+  return v;
 }
 
 const std::string CART = cart_text(3, 2, 10.0f, {{1, 1, 1}, {1, 1, 1}});
 
 }  // namespace
 
-TEST(ExpRun, both_grid_kinds_print_their_summary_before_the_stop) {
+TEST(ExpRun, both_grid_kinds_set_up_write_their_start_and_stop_before_the_first_step) {
   for (const auto& [name, grid] : {std::pair<std::string, std::string>{"bay.cart", CART}, {"bay.tel", TEL_TWELVE}}) {
-    const CaseRun run = run_case(name, grid, "USE_MIXING_TERMS OFF\nEND_PARAMETERS\nSTRUCT_RM 2 1\n2\n");
+    std::string wse_times;
+    const CaseRun run =
+        run_case(name, grid, WSE_OUTPUT + "USE_MIXING_TERMS OFF\nEND_PARAMETERS\nSTRUCT_RM 2 1\n2\n", "12",
+                 [&](const fs::path& dir) {
+                   if (!fs::exists(dir / "bay_sol.h5") || !!h5py_python().empty()) return;
+                   wse_times = out_test::h5_dataset(dir / "bay_sol.h5", "Simulation/Water_Elevation").at("times");
+                 });
     EXPECT_EQ(run.r.status, 1) << run.r.out;
     const std::size_t banner = run.diag.find("START OF SIMULATION");
     const std::size_t summary = run.diag.find(" * SETUP INFORMATION *\n");
-    const std::size_t stop = run.diag.find("ERROR: The explicit solver is not available in this version of TAV");
+    const std::size_t stop = run.diag.find("ERROR: The explicit flow step is not available in this version of TAV");
     ASSERT_NE(banner, std::string::npos) << name << run.diag;
     ASSERT_NE(summary, std::string::npos) << name << run.diag;
     ASSERT_NE(stop, std::string::npos) << name << run.diag;
@@ -48,6 +65,17 @@ TEST(ExpRun, both_grid_kinds_print_their_summary_before_the_stop) {
     // The card pass runs to the end of the file and names the cards it does not know.
     EXPECT_NE(run.r.out.find(" WARNING: UNRECOGNIZED CARD: HYDRO_TIMESTEP\n"), std::string::npos) << run.r.out;
     EXPECT_NE(run.r.out.find(" Rubble Mound Structures (RM) Invoked\n"), std::string::npos);
+    // The tables follow the summary: the set-up correction switch and the mound faces
+    // of cells 1 and 2 (full-grid ids), then the stop.
+    expect_in_order(run.r.out, {" * SETUP INFORMATION *", " WABC =  F\n", " noptset =            2\n",
+                                " Structures - U face mod = ", " SRM - u faces:\n",
+                                "ERROR: The explicit flow step is not available"});
+    // The starting state was written before the first step; the run did not end.
+    if (!h5py_python().empty()) {
+      EXPECT_EQ(wse_times, "0.0") << name;
+    }
+    EXPECT_EQ(run.diag.find("END OF SIMULATION"), std::string::npos);
+    EXPECT_EQ(run.diag.find(" time steps\n"), std::string::npos);
     EXPECT_NE(run.r.out.find(name == "bay.cart" ? "using explicit cartesian grid solver"
                                                 : "using explicit telescoping grid solver"),
               std::string::npos);
@@ -77,4 +105,94 @@ TEST(ExpRun, a_single_size_formulation_without_sediment_transport_stops) {
   EXPECT_EQ(run.r.status, 1);
   EXPECT_NE(run.diag.find("ERROR: A single-size sediment formulation needs sediment transport on"), std::string::npos)
       << run.r.out;
+}
+
+TEST(ExpRun, a_telescoping_grid_the_scheme_cannot_carry_stops_the_set_up) {
+  const CaseRun run = run_case("bay.tel", TEL_SIZE_JUMP, "");
+  EXPECT_EQ(run.r.status, 1) << run.r.out;
+  expect_in_order(run.diag, {"ERROR: The telescoping grid has faces whose cross-advection stencil is incomplete",
+                             "  y-face 2 between cells 2 and 1, transition face\n"});
+  EXPECT_EQ(run.diag.find("SETUP INFORMATION"), std::string::npos);
+  EXPECT_EQ(run.diag.find("not available"), std::string::npos);
+}
+
+TEST(ExpRun, a_run_without_steps_writes_its_starting_state_and_ends) {
+  // One cell of the Cartesian grid lies 1 m above the datum: it starts with a film of
+  // 0.9 x 0.05 m; the others at 0 m. The telescoping fixture is 1 m deep everywhere.
+  const std::string high = cart_text(3, 2, 10.0f, {{1, 1, -1}, {1, 1, 1}});
+  struct Case {
+    std::string grid_name, grid;
+    std::vector<double> levels;
+  };
+  const Case cases[] = {{"bay.cart", high, {0, 0, 0, 0, 0, 1.045}},
+                        {"bay.tel", TEL_TWELVE, std::vector<double>(12, 0.0)}};
+  for (const Case& c : cases) {
+    out_test::H5View wse;
+    const CaseRun run = run_case(c.grid_name, c.grid, WSE_OUTPUT + "MIN_DEPTH 0.05\n", "0", [&](const fs::path& dir) {
+      ASSERT_TRUE(fs::exists(dir / "bay_sol.h5")) << c.grid_name;
+      if (!h5py_python().empty()) wse = out_test::h5_dataset(dir / "bay_sol.h5", "Simulation/Water_Elevation");
+    });
+    EXPECT_EQ(run.r.status, 0) << run.r.out;
+    expect_in_order(run.diag, {"START OF SIMULATION", " * SETUP INFORMATION *", "END OF SIMULATION"});
+    EXPECT_EQ(run.r.out.find("ERROR"), std::string::npos) << run.r.out;
+    OUT_NEED_H5PY();
+    EXPECT_EQ(wse.at("times"), "0.0") << c.grid_name;
+    const std::vector<double> levels = sorted_numbers(wse.at("values1"));
+    ASSERT_EQ(levels.size(), c.levels.size()) << c.grid_name;
+    for (std::size_t k = 0; k < levels.size(); ++k) EXPECT_NEAR(levels[k], c.levels[k], 1e-6) << c.grid_name;
+  }
+  // A mesh has no explicit driver: refused before the set-up, nothing written.
+  const CaseRun mesh = run_case("bay.2dm", "MESH2D\n", WSE_OUTPUT, "0", [](const fs::path& dir) {
+    EXPECT_FALSE(fs::exists(dir / "bay_sol.h5"));
+  });
+  EXPECT_EQ(mesh.r.status, 1);
+  expect_in_order(mesh.r.out, {" igridtype =            2\n", "ERROR: Grid Type not supported by the explicit solver\n",
+                               "Program terminated\n"});
+  EXPECT_EQ(mesh.r.out.find("START OF SIMULATION"), std::string::npos);
+}
+
+TEST(ExpRun, settings_the_explicit_loop_leaves_out_are_warned_of) {
+  const std::string wind = "WIND_INPUT_CURVE wind.tsd\nWIND_REFERENCE_FRAME LAGRANGIAN\n";
+  const CaseRun run =
+      run_case("bay.cart", CART, "HOT_START_INTERVAL 1\nFLOW_STATISTICS 0.0 6.0 1.0 hrs\n", "0");
+  EXPECT_EQ(run.r.status, 0) << run.r.out;
+  // (Temperature needs its heat-flux records to be set up: its warning is shown in-process.)
+  for (const char* w : {"WARNING: The explicit solver writes no hot-start files",
+                        "WARNING: The explicit solver computes no simulation statistics"})
+    EXPECT_NE(run.diag.find(w), std::string::npos) << w << "\n" << run.r.out;
+
+  // A wind curve in the Lagrangian frame: the plain frame instead, the run goes on.
+  const fs::path dir = scratch_dir("exprun_wind");
+  write_file(dir / "bay.cart", CART);
+  write_file(dir / "wind.tsd",
+             "TIME_SERIES\n\"west wind\" \"m/s\" 3 2 \"01/01/2000 00:00:00\"\n0 10 270\n172800 10 270\n");
+  write_file(dir / "bay.tavcards",
+             "GRID_FILE bay.cart\nHYDRO_TIMESTEP 2\nSIMULATION_DURATION 0\nSOLUTION_SCHEME EXPLICIT\n" + wind);
+  const ProcessResult w = run_tav({"bay.tavcards"}, dir);
+  fs::remove_all(dir);
+  EXPECT_EQ(w.status, 0) << w.out;
+  expect_in_order(w.out, {"WARNING: The explicit solver has no Lagrangian wind frame\n",
+                          "  The wind stress is taken in the Eulerian frame\n", "END OF SIMULATION"});
+
+  // A single-size formulation on a telescoping grid: the multiple-size step instead
+  // (the sediment step is not built: the run is refused when its set-up ends).
+  const CaseRun tel = run_case("bay.tel", TEL_TWELVE,
+                               "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.2 mm\nSED_TRAN_FORMULATION WATANABE\n");
+  EXPECT_EQ(tel.r.status, 1);
+  expect_in_order(tel.r.out, {"WARNING: A single-size sediment formulation has no step on a telescoping grid\n",
+                              "  The multiple-size sediment step runs instead\n", " * SETUP INFORMATION *",
+                              "ERROR: The explicit step of these inputs is not available in this version of TAV:\n",
+                              "  Sediment transport (CALC_SEDIMENT_TRANSPORT)\n"});
+}
+
+TEST(ExpRun, save_point_files_get_their_end_lines) {
+  std::string eta;
+  const CaseRun run = run_case("bay.cart", CART, "SAVE_POINT P1 0 15.0 5.0 FLOW\nHYDRO_OUTPUT_INTERVAL 3600 sec\n", "0",
+                               [&](const fs::path& dir) {
+                                 if (fs::exists(dir / "bay_eta.sp")) eta = read_file(dir / "bay_eta.sp");
+                               });
+  EXPECT_EQ(run.r.status, 0) << run.r.out;
+  ASSERT_FALSE(eta.empty()) << run.r.out;
+  // The record of the starting state, then the end line.
+  EXPECT_TRUE(eta.ends_with("\nSCALAR_TS_END\n")) << eta;
 }

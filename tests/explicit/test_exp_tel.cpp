@@ -12,32 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TelRun {
-  std::unique_ptr<Model> m;
-  bool stopped = false;
-  std::string screen;
-};
-
-// Reads a ".tel" text and builds the face model; a stop of the reader or of the set-up
-// is reported, not raised.
-TelRun tel_run(const std::string& text, void (*edit)(Model&) = nullptr) {
-  const fs::path dir = scratch_dir("exptel");
-  TelRun r;
-  CapturedMessages cap;
-  try {
-    r.m = exp_tel_model(dir, text);
-    r.m->exp.hdry = 0.05f;
-    r.m->exp.adv_on = r.m->exp.mix_on = true;
-    if (edit) edit(*r.m);
-    INITIALIZE_FLOW_ARRAYS_TEL(*r.m);
-  } catch (const RunStop&) {
-    r.stopped = true;
-  }
-  r.screen = cap.screen();
-  fs::remove_all(dir);
-  return r;
-}
-
 // Checks that hold for every telescoping face model.
 void expect_face_model(const Model& m) {
   const GEO_DEF& g = m.geo;
@@ -205,14 +179,7 @@ TEST(ExpTelFaces, random_refinements_keep_the_face_model_whole) {
 TEST(ExpTelFaces, a_uniform_grid_has_the_faces_of_its_cartesian_twin) {
   const int nx = 4, ny = 3;
   const float h = 10.0f;
-  std::ostringstream tel;
-  tel << "uniform\n0 0 0 " << nx * ny << "\n";
-  auto id = [&](int i, int j) { return i < 0 || j < 0 || i >= nx || j >= ny ? 0 : j * nx + i + 1; };
-  for (int j = 0; j < ny; ++j)
-    for (int i = 0; i < nx; ++i)
-      tel << id(i, j) << " " << (i + 0.5f) * h << " " << (j + 0.5f) * h << " " << h << " " << h << " " << id(i, j + 1)
-          << " 0 " << id(i + 1, j) << " 0 " << id(i, j - 1) << " 0 " << id(i - 1, j) << " 0 2\n";
-  const TelRun r = tel_run(tel.str());
+  const TelRun r = tel_run(uniform_tel_text(nx, ny, h));
   ASSERT_FALSE(r.stopped) << r.screen;
   const fs::path dir = scratch_dir("exptwin");
   auto cart = exp_cart_model(dir, cart_text(nx, ny, h, std::vector<std::vector<float>>(ny, std::vector<float>(nx, 2.0f))));

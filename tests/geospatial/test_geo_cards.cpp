@@ -235,6 +235,56 @@ TEST(GridCards, faulty_projection_blocks_stop_the_run) {
   }
 }
 
+// Projection blocks through the program: a zone that is none of its system, an offset
+// beyond the earth's relief, and names of no table stop the run naming the block (the
+// grid's or that of the input holding it) and its line.
+TEST(ProjectionInput, malformed_blocks_stop_the_run_naming_the_block_and_its_line) {
+  struct Case {
+    std::string cards;
+    std::vector<std::string> words;
+  };
+  const std::string grid4 = "Horizontal projection block of the grid, line 4 of bay.tavcards";
+  const Case cases[] = {
+      {"HORIZONTAL_PROJECTION_BEGIN\n SYSTEM UTM\n ZONE 61\nHORIZONTAL_PROJECTION_END\n",
+       {"UTM zone must be 1 to 60: 61", grid4}},
+      {"HORIZONTAL_PROJECTION_BEGIN\n DATUM NAD83\n SYSTEM STATE_PLANE\n ZONE 99999\nHORIZONTAL_PROJECTION_END\n",
+       {"Not a state plane zone code of the datum: 99999", grid4}},
+      {"HORIZONTAL_PROJECTION_BEGIN\n DATUM NAD27\n SYSTEM STATE_PLANE\n ZONE -1\nHORIZONTAL_PROJECTION_END\n",
+       {"Not a state plane zone code of the datum: -1", grid4}},
+      {"HORIZONTAL_PROJECTION_BEGIN\n ZONE 17a\nHORIZONTAL_PROJECTION_END\n",
+       {"Zone must be an integer", "Card: ZONE, line 5", grid4}},
+      {"VERTICAL_PROJECTION_BEGIN\n OFFSET 1e39\nVERTICAL_PROJECTION_END\n",
+       {"Vertical offset out of range: 1e39", "Card: OFFSET, line 5",
+        "Vertical projection block of the grid, line 4"}},
+      {"VERTICAL_PROJECTION_BEGIN\n DATUM MSLX\nVERTICAL_PROJECTION_END\n",
+       {"Invalid Input Vertical Coordinate Datum:", "MSLX", "Vertical projection block of the grid, line 4"}},
+      // Blocks within the blocks of other inputs are theirs, not the grid's.
+      {"WIND_PRESSURE_SINGLE_BEGIN\n FILE wp.txt\n HORIZONTAL_PROJECTION_BEGIN\n  SYSTEM UTM\n"
+       " HORIZONTAL_PROJECTION_END\nWIND_PRESSURE_SINGLE_END\n",
+       {"UTM zone must be 1 to 60: 0", "Horizontal projection block of the wind and pressure field, line 6"}},
+      {"BOUNDARY_BEGIN\n CELLSTRING cells.bid 1\n WSE_BEGIN\n  WSE_CONSTITUENTS TIDAL_DATABASE\n WSE_END\n"
+       " TIDAL_DATABASE_BEGIN\n  NAME TPXO7\n  HORIZONTAL_PROJECTION_BEGIN\n   SYSTEM STATE_PLANE\n   ZONE 1\n"
+       "  HORIZONTAL_PROJECTION_END\n TIDAL_DATABASE_END\nBOUNDARY_END\n",
+       {"Not a state plane zone code of the datum: 1", "Horizontal projection block of the tidal database, line 11"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cards);
+    expect_stop(run_bay_cards(c.cards, {{"cells.bid", "1\n2\n1 2\n"}}), c.words);
+  }
+}
+
+// A name of no table keeps the run going: one warning names the card, however many
+// passes read the card file.
+TEST(ProjectionInput, an_unknown_datum_is_warned_of_once) {
+  const CaseRun run = run_bay_cards("HORIZONTAL_PROJECTION_BEGIN\n DATUM NAD99\nHORIZONTAL_PROJECTION_END\n");
+  EXPECT_EQ(run.r.status, 0) << run.r.out;
+  const std::string w = "WARNING: Unknown horizontal datum: NAD99";
+  const std::size_t at = run.r.out.find(w);
+  ASSERT_NE(at, std::string::npos) << run.r.out;
+  EXPECT_EQ(run.r.out.find(w, at + 1), std::string::npos) << run.r.out;
+  expect_in_order(run.r.out.substr(at), {"  Kept: LOCAL", "  Card: DATUM, line 5 of bay.tavcards"});
+}
+
 TEST(GridCards, unknown_horizontal_names_warn_and_keep_the_field) {
   struct Case {
     std::string card, warning, kept;
@@ -249,7 +299,8 @@ TEST(GridCards, unknown_horizontal_names_warn_and_keep_the_field) {
     auto m = card_model(scratch_dir("cards"));
     const StopResult r = run_captured([&] { feed(*m, {"HORIZ_PROJ_BEGIN", c.card, "HORIZ_PROJ_END"}); });
     EXPECT_FALSE(r.stopped);
-    EXPECT_NE(r.screen.find(c.warning + "\n" + c.kept), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find(c.warning + "\n" + c.kept + "\n  Card: "), std::string::npos) << r.screen;
+    EXPECT_NE(r.screen.find(", line 2 of test.tavcards"), std::string::npos) << r.screen;
     const PROJECTION& p = m->geo.GRIDPROJ;
     EXPECT_EQ(p.HORIZ_DATUM, 2);
     EXPECT_EQ(p.HORIZ_COORD_SYSTEM, 22);

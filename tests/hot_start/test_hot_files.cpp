@@ -141,7 +141,8 @@ TEST(HotFiles, fluxes_read_before_the_first_missing_one_are_kept) {
   HOT_NEED_H5PY();
   CapturedMessages cap;
   const fs::path dir = cap.dir();
-  make_ic(dir / "ic.h5", {"Flux1=" + list({1, 2, 3, 4, 5, 6}), "Flux2=" + list({-1, -2, -3, -4, -5, -6})});
+  make_ic(dir / "ic.h5", {"Water_Elevation=" + list({0, 0, 0, 0, 0, 0}), "Flux1=" + list({1, 2, 3, 4, 5, 6}),
+                          "Flux2=" + list({-1, -2, -3, -4, -5, -6})});
   auto m = small_basin(dir);
   m->hot.ICFILE = (dir / "ic.h5").string();
   HOT_READ(*m);
@@ -237,7 +238,8 @@ TEST(HotFiles, the_ascii_form_takes_level_velocity_and_status_flags) {
   };
   for (const Bad& b : {Bad{"BEGSCL\nND 7\nNAME Water_Level\nTS 0 0\n1\n1\n1\n1\n1\n1\n1\nENDDS\n",
                            "  Size of dataset does not match grid."},
-                       Bad{"BEGVEC\nND 5\nNAME Depth-Averaged_Velocity\nTS 0 0\n1 1\n1 1\n1 1\n1 1\n1 1\nENDDS\n",
+                       Bad{"BEGSCL\nND 6\nNAME WSE\nTS 0 0\n1\n1\n1\n1\n1\n1\nENDDS\n"
+                           "BEGVEC\nND 5\nNAME Depth-Averaged_Velocity\nTS 0 0\n1 1\n1 1\n1 1\n1 1\n1 1\nENDDS\n",
                            "  Size of dataset does not match grid"}}) {
     cap.clear_screen();
     write_file(dir / "bad.dat", "DATASET\n" + b.block);
@@ -245,14 +247,19 @@ TEST(HotFiles, the_ascii_form_takes_level_velocity_and_status_flags) {
     EXPECT_THROW(HOT_READ(*m), RunStop);
     EXPECT_NE(cap.screen().find("ERROR: Invalid initial conditions size\n" + b.second + "\n"), std::string::npos)
         << cap.screen();
+    EXPECT_NE(cap.screen().find("; file: " + m->hot.ICFILE), std::string::npos) << cap.screen();
   }
-  // A file without a level or velocity under an accepted name ("eta" is none here).
-  cap.clear_screen();
-  write_file(dir / "bad.dat", "DATASET\nBEGSCL\nND 6\nNAME eta\nTS 0 0\n1\n1\n1\n1\n1\n1\nENDDS\n");
-  EXPECT_THROW(HOT_READ(*m), RunStop);
-  EXPECT_NE(cap.screen().find("holds no water level or current velocity dataset:\n" + m->hot.ICFILE),
-            std::string::npos)
-      << cap.screen();
+  // A file without a level under an accepted name ("eta" is none here), with a
+  // velocity or without one.
+  for (const std::string& block : {std::string("BEGSCL\nND 6\nNAME eta\nTS 0 0\n1\n1\n1\n1\n1\n1\nENDDS\n"),
+                                   std::string("BEGVEC\nND 6\nNAME Water_Velocity\nTS 0 0\n1 1\n1 1\n1 1\n1 1\n1 1\n"
+                                               "1 1\nENDDS\n")}) {
+    cap.clear_screen();
+    write_file(dir / "bad.dat", "DATASET\n" + block);
+    EXPECT_THROW(HOT_READ(*m), RunStop);
+    EXPECT_NE(cap.screen().find("holds no water level dataset:\n" + m->hot.ICFILE), std::string::npos)
+        << cap.screen();
+  }
 }
 
 // Salinity and temperature go into the hot start when on; a file without them gives

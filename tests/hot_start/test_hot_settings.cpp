@@ -177,3 +177,42 @@ TEST(HotDue, due_times_on_the_clock_with_one_millisecond_tolerance) {
     EXPECT_EQ(due, c.due);
   }
 }
+
+// Hot-start cards and initial-condition files a user got wrong, through the program:
+// each stops the set-up naming the card or the file.
+TEST(HotInput, malformed_hot_start_cards_and_initial_conditions_stop_the_run_naming_them) {
+  struct Case {
+    std::string cards;
+    std::vector<std::string> words;
+    std::vector<CaseFile> extra = {};
+    void (*prepare)(const fs::path&) = nullptr;
+  };
+  const std::string dat4 = "DATASET\nBEGSCL\nND 4\nNAME Water_Elevation\nTS 0 0\n0\n0\n0\n0\nENDDS\n";
+  const Case cases[] = {
+      // The first file is written at the end of a step; none comes after the run.
+      {"HOT_START_TIME -2\n", {"Card value out of range: -2.00 hrs", "Card: HOT_START_TIME, line 4"}},
+      {"HOT_START_INTERVAL 0\n", {"Allowed: more than 0 hrs", "Card: HOT_START_INTERVAL, line 4"}},
+      {"HOT_START_TIME 1e11\n", {"Hot start time lies after the end of the run", "Card: HOT_START_TIME, line 4"}},
+      {"AUTO_HOT_START_INTERVAL 2\n",
+       {"Hot start interval is longer than the run", "Interval: 2.00 hrs", "Card: AUTO_HOT_START_INTERVAL"}},
+      // A file without a level would start the run from the cold levels.
+      {"INITIAL_CONDITION_FILE ic.dat\n",
+       {"Initial condition file holds no water level dataset:", "ic.dat", "Water_Surface_Elevation"},
+       {{"ic.dat", "DATASET\nBEGVEC\nND 4\nNAME Current_Velocity\nTS 0 0\n0 0\n0 0\n0 0\n0 0\nENDDS\n"}}},
+      {"INITIAL_CONDITION_FILE ic.h5 Datasets/\n",
+       {"Initial condition file holds no water level dataset:", "ic.h5", "Looked for under Datasets/:",
+        "Water_Pressure"},
+       {},
+       [](const fs::path& dir) { make_ic(dir / "ic.h5", {"Current_Velocity=0:0,0:0,0:0,0:0"}); }},
+      {"INITIAL_CONDITION_FILE ic.dat\n",
+       {"Invalid initial conditions size", "Dataset Water_Elevation: 5 values, grid: 4", "; file: ", "ic.dat"},
+       {{"ic.dat", "DATASET\nBEGSCL\nND 5\nNAME Water_Elevation\nTS 0 0\n0\n0\n0\n0\n0\nENDDS\n"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cards);
+    if (c.prepare && h5py_python().empty()) continue;  // the PRYL file needs the h5py oracle
+    expect_stop(run_bay_cards(c.cards, c.extra, c.prepare), c.words);
+  }
+  // The ASCII file of the right size starts the run.
+  EXPECT_EQ(run_bay_cards("INITIAL_CONDITION_FILE ic.dat\n", {{"ic.dat", dat4}}).r.status, 0);
+}

@@ -25,14 +25,14 @@ const std::string kFort64 =
     "1 3 1800.0 5 2\n"
     "1800.0 1\n"
     "1 0.1 -0.2\n"
-    "7 5.5 0.0\n"
+    "2 5.5 0.0\n"
     "3 5.0 -5.0 extra values ignored\n";
 
 }  // namespace
 
 TEST(ReadAdcirc, fort63_levels_one_output_time_per_call_as_written) {
   const auto p = text_file("f63", "fort.63", kFort63);
-  ListReader f;
+  ADCIRC_OUTPUT f;
   int np = 0;
   OPEN_ADCIRC_OUTPUT(p.string(), 63, f, np);
   ASSERT_EQ(np, 3);
@@ -55,7 +55,7 @@ TEST(ReadAdcirc, fort63_levels_one_output_time_per_call_as_written) {
 
 TEST(ReadAdcirc, fort64_velocities_with_the_large_velocity_warning) {
   const auto p = text_file("f64", "fort.64", kFort64);
-  ListReader f;
+  ADCIRC_OUTPUT f;
   int np = 0;
   OPEN_ADCIRC_OUTPUT(p.string(), 64, f, np);
   ASSERT_EQ(np, 3);
@@ -93,11 +93,17 @@ TEST(ReadAdcirc, faults_stop_naming_the_file) {
       {"title\n1 -5 60 1 2\n60.0\n", 63, {"Invalid number of nodes in"}},
       {"title\n", 63, {"Could not read header information in"}},
       {"title\n1 2000000000 60 1 1\n60.0 1\n1 0.1\n", 63, {"Invalid number of nodes in"}},
+      // Header and records that disagree.
+      {"title\n0 1 60 1 1\n60.0 1\n1 0.1\n", 63, {"Invalid header information in", "Output times: 0"}},
+      {"title\n1 1 -60 1 1\n60.0 1\n1 0.1\n", 63, {"Invalid header information in", "interval: -60"}},
+      {"title\n2 2 60 1 1\n60.0 1\n1 0.1\n1 0.2\n", 63,
+       {"Node numbers out of order in", "Node 1 where node 2 is due", "at line +5"}},
+      {"title\n2 2 60 1 2\n60.0 1\n2 0.1 0.1\n1 0.2 0.2\n", 64, {"Node numbers out of order in", "Node 2 where"}},
   };
   for (const auto& c : cases) {
     const auto p = text_file("adbad", c.kind == 63 ? "fort.63" : "fort.64", c.text);
     const Stop s = stop_of([&] {
-      ListReader f;
+      ADCIRC_OUTPUT f;
       int np = 0;
       OPEN_ADCIRC_OUTPUT(p.string(), c.kind, f, np);
       float t = 0.0f;
@@ -110,6 +116,39 @@ TEST(ReadAdcirc, faults_stop_naming_the_file) {
     });
     EXPECT_TRUE(s.stopped) << c.text;
     EXPECT_EQ(s.status, 1) << c.text;
+    EXPECT_NE(s.screen.find(p.string()), std::string::npos) << c.text << s.screen;
+    for (const auto& m : c.msg) EXPECT_TRUE(std::regex_search(s.screen, std::regex(m))) << c.text << "\n" << s.screen;
+  }
+}
+
+// Output times must follow each other by the interval of the header, and there are as
+// many of them as it declares.
+TEST(ReadAdcirc, output_times_follow_the_header) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> msg;
+  };
+  const Case cases[] = {
+      {"title\n3 1 60 1 1\n60 1\n1 0.1\n60 2\n1 0.2\n",
+       {"Output times do not follow the interval of the header in", "Interval: 60 s; from 60 s to 60 s", "line +5"}},
+      {"title\n3 1 60 1 1\n60 1\n1 0.1\n30 2\n1 0.2\n", {"Output times do not follow the interval", "to 30 s"}},
+      {"title\n1 1 60 1 1\n60 1\n1 0.1\n120 2\n1 0.2\n",
+       {"More output times than its header declares in", "Output times in the header: 1, read: 1"}},
+      {"title\n3 1 60 1 1\n60 1\n1 0.1\n120 2\n1 0.2\n",
+       {"Could not read time stamp information in", "read: 2 \\(the file ends before its last output time\\)"}},
+  };
+  for (const Case& c : cases) {
+    const auto p = text_file("adseq", "fort.63", c.text);
+    const Stop s = stop_of([&] {
+      ADCIRC_OUTPUT f;
+      int np = 0;
+      OPEN_ADCIRC_OUTPUT(p.string(), 63, f, np);
+      float t = 0.0f;
+      int status = 0;
+      Array1<float> a;
+      for (int k = 0; k < 3; ++k) READSTEP63(f, np, t, a, status);
+    });
+    EXPECT_TRUE(s.stopped) << c.text;
     EXPECT_NE(s.screen.find(p.string()), std::string::npos) << c.text << s.screen;
     for (const auto& m : c.msg) EXPECT_TRUE(std::regex_search(s.screen, std::regex(m))) << c.text << "\n" << s.screen;
   }

@@ -9,47 +9,12 @@
 
 #include "support/test_support.h"
 
-namespace fs = std::filesystem;
-
-namespace {
-
-// A 2 x 2 Cartesian basin, 1 m deep, run for one 60 s step unless the cards say else.
-const char* const BAY_CART =
-    "GRID_NUMBER_CELLS_X 2\nGRID_NUMBER_CELLS_Y 2\nGRID_RESOLUTION_X 10\nGRID_RESOLUTION_Y 10\n"
-    "GRID_DEPTHS_BEGIN\n1 1\n1 1\nGRID_DEPTHS_END\n";
-
-struct Files {
-  std::string name, text;
-};
-
-struct CaseRun {
-  ProcessResult r;
-  std::string diag;
-};
-
-// Runs "bay.tavcards" (the given cards after a grid and a step card, unless they name
-// their own) in a fresh case directory with the extra files written beside it.
-CaseRun run_cards(const std::string& cards, const std::vector<Files>& extra = {}) {
-  const fs::path dir = scratch_dir("badinput");
-  write_file(dir / "bay.cart", BAY_CART);
-  for (const Files& f : extra) write_file(dir / f.name, f.text);
-  std::string text;
-  if (cards.find("GRID_FILE") == std::string::npos) text += "GRID_FILE bay.cart\n";
-  if (cards.find("HYDRO_TIMESTEP") == std::string::npos) text += "HYDRO_TIMESTEP 60\n";
-  if (cards.find("DURATION_RUN") == std::string::npos) text += "DURATION_RUN 0.0166667\n";
-  write_file(dir / "bay.tavcards", text + cards + "END_PARAMETERS\n");
-  CaseRun run{run_tav({"bay.tavcards"}, dir), read_file(dir / "TAV_DIAG.txt")};
-  fs::remove_all(dir);
-  return run;
-}
-
-}  // namespace
 
 TEST(BadInput, mistakes_on_the_cards_stop_the_run_naming_the_card) {
   struct Case {
     std::string cards;
     std::vector<std::string> words;  // every one must stand in the error block
-    std::vector<Files> extra = {};
+    std::vector<CaseFile> extra = {};
   };
   // The card under test stands on line 3: after the grid card and the step or the
   // duration card it does not replace.
@@ -85,7 +50,7 @@ TEST(BadInput, mistakes_on_the_cards_stop_the_run_naming_the_card) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cards);
-    const CaseRun run = run_cards(c.cards, c.extra);
+    const CaseRun run = run_bay_cards(c.cards, c.extra);
     EXPECT_EQ(run.r.status, 1) << run.r.out;
     for (const std::string& w : c.words) EXPECT_NE(run.r.out.find(w), std::string::npos) << w << "\n" << run.r.out;
     EXPECT_EQ(run.r.out.find("Simulation Complete"), std::string::npos) << run.r.out;
@@ -93,7 +58,7 @@ TEST(BadInput, mistakes_on_the_cards_stop_the_run_naming_the_card) {
 }
 
 TEST(BadInput, a_run_of_zero_duration_warns_and_ends_normally) {
-  const CaseRun run = run_cards("DURATION_RUN 0\n");
+  const CaseRun run = run_bay_cards("DURATION_RUN 0\n");
   EXPECT_EQ(run.r.status, 0) << run.r.out;
   EXPECT_NE(run.r.out.find("WARNING: Simulation duration is zero on card: DURATION_RUN"), std::string::npos)
       << run.r.out;
@@ -128,7 +93,7 @@ TEST(BadInput, broken_grid_files_stop_the_run_naming_the_file) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const CaseRun run = run_cards("GRID_FILE " + c.name + "\n", {{c.name, c.text}});
+    const CaseRun run = run_bay_cards("GRID_FILE " + c.name + "\n", {{c.name, c.text}});
     EXPECT_EQ(run.r.status, 1) << run.r.out;
     for (const std::string& w : c.words) EXPECT_NE(run.r.out.find(w), std::string::npos) << w << "\n" << run.r.out;
   }

@@ -14,11 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct CaseRun {
-  ProcessResult r;
-  std::string diag;
-};
-
 // Runs the program on one card file in a fresh case directory. The set-up reads a
 // grid, so the case has a small "bay.cart", named first when the cards name no grid.
 CaseRun run_case(const std::string& cards, const std::vector<std::string>& extra_args = {}) {
@@ -74,13 +69,13 @@ TEST(Entry, the_semi_implicit_keyword_is_reported_and_runs_the_implicit_solver) 
 }
 
 TEST(Entry, runs_the_model_cannot_make_stop_with_an_error) {
-  const CaseRun explicit_run = run_case("SOLUTION_SCHEME EXPLICIT\n");
+  const CaseRun explicit_run = run_case("SOLUTION_SCHEME EXPLICIT\nSIMULATION_DURATION 1\n");
   EXPECT_EQ(explicit_run.r.status, 1);
-  // The explicit run is set up as far as its settings summary, then stops before the
-  // time loop the model does not have yet.
+  // The explicit run is set up, writes its starting state and stops before its first
+  // step, which the model does not have yet.
   const std::size_t entry = explicit_run.r.out.find(" igridtype =            0\n      using explicit cartesian grid solver\n");
   const std::size_t summary = explicit_run.r.out.find(" * SETUP INFORMATION *\n");
-  const std::size_t stop = explicit_run.r.out.find("\nERROR: The explicit solver is not available");
+  const std::size_t stop = explicit_run.r.out.find("\nERROR: The explicit flow step is not available");
   EXPECT_NE(entry, std::string::npos) << explicit_run.r.out;
   EXPECT_NE(stop, std::string::npos) << explicit_run.r.out;
   EXPECT_LT(entry, summary);

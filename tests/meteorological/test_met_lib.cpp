@@ -2,6 +2,7 @@
 // their closed forms, and the reader of yearly station files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -163,12 +164,15 @@ TEST(MetLib, ten_minute_records_are_all_kept_at_their_own_times) {
   EXPECT_FLOAT_EQ(r.s(2), 6.0f);
 }
 
-TEST(MetLib, a_malformed_line_is_reported_and_reading_goes_on) {
+// Lines that are no record (a missing-value marker, an hour of 25) are skipped with one
+// warning for the file, naming the first of them.
+TEST(MetLib, malformed_lines_are_reported_once_and_reading_goes_on) {
   const fs::path dir = scratch_dir("stdmet_bad");
   std::string y = HEADER;
   y += record(2011, 6, 1, 0, 0, 10, 1);
   y += "2011 06 01 01 00  MM   2.0  9.0 99.00 99.00 99.00 999 1010.0\n";
   y += record(2011, 6, 1, 2, 0, 30, 3);
+  y += record(2011, 6, 1, 25, 0, 40, 4);
   write_file(dir / "ABCh2011.txt", y);
   CapturedMessages cap;
   const StationRead r = read(dir, CALENDAR2JULIAN(2011, 6, 1, 0, 0, 0), 3.0);
@@ -176,9 +180,9 @@ TEST(MetLib, a_malformed_line_is_reported_and_reading_goes_on) {
   EXPECT_FLOAT_EQ(r.t(2), 2.0f);
   EXPECT_FLOAT_EQ(r.s(2), 3.0f);
   const std::string s = cap.screen();
-  EXPECT_NE(s.find("WARNING: Could not read the record of Met Station File: "), std::string::npos) << s;
-  EXPECT_NE(s.find("ABCh2011.txt"), std::string::npos) << s;
-  EXPECT_NE(s.find("  Line 4: 2011 06 01 01 00  MM"), std::string::npos) << s;
+  expect_in_order(s, {"WARNING: Could not read 2 records of Met Station File: ", "ABCh2011.txt",
+                      "  First: line 4 of ", "ABCh2011.txt: 2011 06 01 01 00  MM", "  The lines are skipped"});
+  EXPECT_EQ(s.find("WARNING", s.find("WARNING") + 1), std::string::npos) << s;
 }
 
 TEST(MetLib, a_missing_yearly_file_or_a_period_without_records_stops_the_run) {
@@ -189,8 +193,24 @@ TEST(MetLib, a_missing_yearly_file_or_a_period_without_records_stops_the_run) {
   expect_stop([&] { read(dir, start, 24.0); }, {"ERROR: Could not find Met Station File:", "ABCh2013.txt"},
               "second year missing");
   expect_stop([&] { read(dir, CALENDAR2JULIAN(2012, 6, 1, 0, 0, 0), 24.0); },
-              {"ERROR: No valid data found for Met Station:\nABC\n Remove station or replace with another"},
+              {"ERROR: No valid data found for Met Station:\nABC\n Remove station or replace with another",
+               "  Files read: ", "ABCh2012.txt", "  No record lies within the run"},
               "all records before the period");
+  // A file of unreadable records, and one whose lines end in carriage returns alone:
+  // the message names the first line not read.
+  const double june = CALENDAR2JULIAN(2012, 6, 1, 0, 0, 0);
+  write_file(dir / "ABCh2012.txt", HEADER + std::string("2012 06 01 00 00 10 nan 9.0 99 99 99 999 1010\n"));
+  expect_stop([&] { read(dir, june, 24.0); },
+              {"No valid data found for Met Station:", "  First line not read: line 3 of ", "ABCh2012.txt: 2012 06 01 00 00 10 nan",
+               "five integers"},
+              "records that are not numbers");
+  std::string cr = HEADER + record(2012, 6, 1, 0, 0, 10, 1);
+  std::replace(cr.begin(), cr.end(), '\n', '\r');
+  write_file(dir / "ABCh2012.txt", cr);
+  expect_stop([&] { read(dir, june, 24.0); },
+              {"No valid data found for Met Station:", "  First line not read: line 3 of ", "ABCh2012.txt: 2012 06 01",
+               "carriage return alone"},
+              "lines ended by carriage returns");
 }
 
 // A field snapshot read from a binary file can hold values that are not numbers; the

@@ -167,6 +167,31 @@ TEST(FieldFiles, oceanweather_files_that_would_corrupt_a_snapshot_stop_the_run) 
   }
 }
 
+// No air presses with 0 mb or less: an Oceanweather pressure field holding such a value
+// stops the run naming its line; the undefined marker -9999 is read.
+TEST(FieldFiles, oceanweather_pressures_of_zero_or_below_stop_the_run_naming_the_line) {
+  CapturedMessages cap;
+  Grid g;
+  double t = 0.0;
+  int st = 0;
+  const std::string head = FILE_HEAD + owi_header(2, 3, "0.2500", "15.00000", "-99.1250", "200508290000");
+  const fs::path pre = cap.dir() / "storm.pre";
+  write_file(pre, head + "1013.25 1000 990\n980 -9999 960\n");
+  MET_FIELD_STREAM ok = open_past_header(pre, true);
+  READ_PRES_OWI(ok, 2, 3, START, t, g.p, st);
+  EXPECT_EQ(st, 0);
+  MET_STREAM_CLOSE(ok);
+  for (const char* bad : {"0", "-970"}) {
+    write_file(pre, head + "1013.25 1000 990\n980 " + bad + " 960\n");
+    MET_FIELD_STREAM ps = open_past_header(pre, true);
+    const reader_test::Stop owi = reader_test::stop_of([&] { READ_PRES_OWI(ps, 2, 3, START, t, g.p, st); });
+    EXPECT_TRUE(owi.stopped) << bad;
+    EXPECT_NE(owi.screen.find("Line 4: 980 " + std::string(bad) + " 960"), std::string::npos) << owi.screen;
+    EXPECT_NE(owi.screen.find("Pressure of point 5 is not above 0 mb: " + std::string(bad)), std::string::npos)
+        << owi.screen;
+  }
+}
+
 TEST(FieldFiles, single_files_give_one_point_a_line_and_refuse_short_or_text_lines) {
   CapturedMessages cap;
   const fs::path f = cap.dir() / "wp.txt";
@@ -247,6 +272,11 @@ TEST(FieldFiles, fleet_speeds_and_directions_become_the_wind_vector) {
   MET_FIELD_STREAM b = open_past_header(f, false);
   expect_stop([&] { READ_MET_SPDDIR(b, 2, 3, START, t, g.x, g.y, st); },
               {"ERROR: Invalid format for Meteorologic Fleet File", "Line 4: north"}, "text for a speed");
+  write_file(f, "2005082906\n10\n-10\n");
+  MET_FIELD_STREAM c = open_past_header(f, false);
+  expect_stop([&] { READ_MET_SPDDIR(c, 2, 3, START, t, g.x, g.y, st); },
+              {"ERROR: Invalid format for Meteorologic Fleet File", "Line 3: -10", "point 2 is below zero"},
+              "a negative speed");
 }
 
 TEST(FieldFiles, blended_daily_files_give_the_snapshot_of_the_hour) {

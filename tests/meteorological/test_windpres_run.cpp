@@ -1,7 +1,7 @@
 // Gridded wind and pressure through the program: closed basins under a pressure field
 // settle to the inverse barometer, for a uniform fall and a deep circular low;
 // Oceanweather files on a geographic field grid drive a grid in UTM coordinates; and the
-// inputs the set-up refuses.
+// malformed inputs the set-up refuses.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -359,7 +359,7 @@ TEST(WindPresRun, stations_beside_a_wind_field_give_the_cells_their_winds_and_th
   }
 }
 
-TEST(WindPresRun, inputs_the_field_set_up_refuses_stop_the_run_naming_them) {
+TEST(WindPresRun, malformed_meteorological_inputs_stop_the_run_naming_them) {
   struct Case {
     const char* what;
     std::string cards;
@@ -390,7 +390,8 @@ TEST(WindPresRun, inputs_the_field_set_up_refuses_stop_the_run_naming_them) {
       {"a wind curve with a wind field",
        "WIND_INPUT_CURVE wind.tsd\nWIND_PRESSURE_SINGLE_FILE wp.txt\nWIND_GRID_PARAMETERS 2 2 12000 -2000 14000 14000\n"
        "WIND_TIME_INCREMENT 1 hrs\n",
-       {"ERROR: A wind curve cannot be combined with a wind field", "  Wind field: wp.txt", "  Met Stations: 0"}},
+       {"ERROR: A wind curve cannot be combined with a wind field", "  Wind curve: WIND_INPUT_CURVE at line",
+        "  Wind field: WIND_PRESSURE_SINGLE_FILE at line", "  Met Stations: 0"}},
       {"a wind curve with stations",
        "WIND_INPUT_CURVE wind.tsd\nMET_STATION_BEGIN\n NAME east\n WIND_SPEED_CURVE s.xys\n"
        " WIND_DIRECTION_CURVE d.xys\n COORDINATES 100 100\nMET_STATION_END\n",
@@ -414,6 +415,21 @@ TEST(WindPresRun, inputs_the_field_set_up_refuses_stop_the_run_naming_them) {
        " TIME_INCREMENT 1 hrs\n HORIZONTAL_PROJECTION_BEGIN\n  DATUM NAD27\n  COORDINATE_SYSTEM MERCATOR\n"
        "  UNITS METERS\n HORIZONTAL_PROJECTION_END\nWIND_PRESSURE_SINGLE_END\n",
        {"ERROR: No projection parameters for the horizontal projection:", "MERCATOR"}},
+      // Card values outside their physical range, and wind curves the cards leave incomplete.
+      {"an anemometer at the water", "ANEMOMETER_HEIGHT 0\n", {"ANEMOMETER_HEIGHT 0", "Card value out of range: 0"}},
+      {"no ambient pressure", "AMBIENT_ATM_PRESSURE 0\n", {"AMBIENT_ATM_PRESSURE 0", "Card value out of range: 0"}},
+      {"a negative wind factor", "WIND_FACTOR -1\n", {"WIND_FACTOR -1", "Card value out of range: -1"}},
+      {"a station beyond the pole",
+       "MET_STATION_BEGIN\n NAME east\n WIND_INPUT_CURVE wind.tsd\n LATITUDE 95\nMET_STATION_END\n",
+       {"LATITUDE 95", "Card value out of range: 95"}},
+      {"a direction curve alone", "WIND_DIRECTION_CURVE d.xys\n",
+       {"ERROR: Wind curve without a speed series", "d.xys", "WIND_DIRECTION_CURVE at line"}},
+      {"a wind file named without an extension", "WIND_CURVE_BEGIN\n WIND_FILE winds\nWIND_CURVE_END\n",
+       {"ERROR: Could not find wind curve file:", "square_mp.h5", "  Path: winds", "WIND_FILE at line",
+        "a path in the model parameter file"}},
+      {"a station file of records that are not numbers",
+       "WIND_CURVE_BEGIN\n STATION_NAME ABCh2005.txt\nWIND_CURVE_END\n",
+       {"ERROR: No valid data found for Met Station:", "First line not read: line 3 of", "ABCh2005.txt: 2005 08 29 00 00 nan"}},
   };
   const std::string utm_case = "a pressure file of another grid";
   for (const Case& c : cases) {
@@ -425,6 +441,8 @@ TEST(WindPresRun, inputs_the_field_set_up_refuses_stop_the_run_naming_them) {
                "TIME_SERIES\n\"wind\" \"m/s\" 3 2 \"08/29/2005 00:00:00\"\n0 10 270\n172800 10 270\n");
     write_file(dir / "s.xys", "XYS 1 2 speed\n0 10\n48 10\n");
     write_file(dir / "d.xys", "XYS 2 2 dir\n0 270\n48 270\n");
+    write_file(dir / "ABCh2005.txt", "#YY MM DD hh mm WDIR WSPD\n#yr mo dy hr mn degT m/s\n"
+                                     "2005 08 29 00 00 nan 5.0 9.0 99 99 99 999 1010.0\n");
     write_file(dir / "storm.win", std::string(OWI_HEAD) + owi_header("200508290000") + list25("5.0") + list25("0.0"));
     write_file(dir / "other.pre", std::string(OWI_HEAD) +
                                       "iLat=   4iLong=   5DX=0.2500DY=0.2500SWLat=28.50000SWLon=-93.5000DT=200508290000\n");

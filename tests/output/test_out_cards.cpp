@@ -386,3 +386,38 @@ TEST(OutputTimeLists, a_group_is_due_only_within_a_third_of_the_step_of_its_time
   off->out.OUTLIST(OUT_GROUP_WSE).ISON = false;
   EXPECT_FALSE(due_at(*off, 0.0f));
 }
+
+// Observation cells and save points a user got wrong, through the program: each stops
+// the set-up naming the card file's line; a group name that is not known is warned of.
+TEST(OutInput, malformed_observation_cells_and_save_points_stop_the_run_naming_the_line) {
+  struct Case {
+    std::string cards;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"TIME_SERIES_OBS_CELLS_BEGIN\n1\n2.5\nELEV_OBS_CELLS_END\n",
+       {"Observation cell is not a whole number: 2.5", "Line 6 of bay.tavcards"}},
+      {"FLOW_OBS_CELLS_BEGIN\n1\n0\nFLOW_OBS_CELLS_END\n", {"Observation cell number out of range: 0", "Line 6"}},
+      {"HYDRO_OBS_CELLS_BEGIN\n1\nTIME_SERIES_INCREMENT 60\n",
+       {"Observation cell block HYDRO_OBS_CELLS_BEGIN without its end card", "begins at line 4",
+        "Line 6: TIME_SERIES_INCREMENT"}},
+      // The basin has four cells.
+      {"TIME_SERIES_OBS_CELLS_BEGIN\n2\n9\nELEV_OBS_CELLS_END\n",
+       {"Problem mapping cell from full grid to active", "Cell:            9", "Line 6 of bay.tavcards"}},
+      {"SAVE_POINT P 0 NaN 5 HYDRO\n",
+       {"Save point coordinate is not a finite number: NaN", "Card: SAVE_POINT, line 4"}},
+      {"SAVE_POINT P 0 5\n", {"Missing Card Value", "Expected: SAVE_POINT name cell x y groups", "line 4"}},
+      {"SAVE_POINT_BEGIN\nNAME A\nCOORDINATES 1e39 5\nGROUPS HYDRO\nSAVE_POINT_END\n",
+       {"Save point coordinate is not a finite number: 1e39", "Line 6 of bay.tavcards"}},
+      {"SAVE_POINT_BEGIN\nNAME A\nCELL 2.5\nGROUPS HYDRO\nSAVE_POINT_END\n",
+       {"Save point cell is not a cell id: 2.5", "Line 6 of bay.tavcards"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cards);
+    expect_stop(run_bay_cards(c.cards), c.words);
+  }
+  const CaseRun run = run_bay_cards("SAVE_POINT P 0 5 5 hydro\n");
+  EXPECT_EQ(run.r.status, 0) << run.r.out;
+  expect_in_order(run.r.out, {"WARNING: Unknown save point group: hydro (point P)", "Card: SAVE_POINT, line 4",
+                              "WARNING: Save point P belongs to no group and is not written"});
+}

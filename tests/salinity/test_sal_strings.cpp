@@ -157,6 +157,9 @@ TEST(SalStrings, faulty_series_stop_the_run_naming_file_path_and_string) {
       {"times back",
        {{"Sal_Times", {0.0f, 2.0f, 2.0f}}, {"Salinity", {1.0f, 2.0f, 3.0f}}},
        {"Invalid salinity series", "must increase strictly (record 3)"}},
+      {"beyond what water holds",
+       {{"Sal_Times", {0.0f, 1.0f}}, {"Salinity", {30.0f, 1.0e9f}}},
+       {"Invalid salinity series", "Record 2 of \"Salinity\": 1000000000", "Allowed: 0 to 300 ppt"}},
   };
   for (const Case& c : cases) {
     auto mp = two_strings(std::string("sal_strings_fault"), c.west, {{"Sal_Times", {0.0f}}, {"Salinity", {30.0f}}});

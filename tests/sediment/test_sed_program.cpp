@@ -12,11 +12,6 @@ using namespace sed_test;
 
 namespace {
 
-struct CaseRun {
-  ProcessResult r;
-  std::string diag;
-};
-
 // The card file "case.tavcards" of the basin's grid in `dir` with sediment transport
 // on and `cards`, run by the program there.
 CaseRun run_in(const fs::path& dir, const std::string& cards) {

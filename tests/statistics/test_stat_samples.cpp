@@ -114,7 +114,7 @@ TEST(StatFlowSamples, levels_hydroperiod_currents_and_numbers_follow_the_samples
 // own samples only, the times of the extremes stay until a new extreme.
 TEST(StatFlowSamples, a_write_starts_the_next_period_afresh) {
   STAT_NEED_H5PY();
-  Basin b("FLOW_STATISTICS 0 0.5 1\nHYDRO_TIMESTEP 600 sec\n");
+  Basin b("FLOW_STATISTICS 0 0.5 0.5\nHYDRO_TIMESTEP 600 sec\n");
   Model& m = *b.m;
   const int a = b.cell(CELL_A);
   const float levels[6] = {0.5f, 0.9f, 0.1f, 0.3f, 0.2f, 0.25f};

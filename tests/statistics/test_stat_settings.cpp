@@ -261,3 +261,27 @@ TEST(StatInit, a_cold_start_removes_an_old_statistics_file_of_this_model_only) {
   EXPECT_NE(cap.screen().find("Output file exists and is not a PRYL file written by this model:\n"), std::string::npos) << cap.screen();
   EXPECT_EQ(read_file(dir / "basin_stat.h5"), "not a PRYL file\n");
 }
+
+// Statistics windows a user got wrong, through the program: a window that ends before
+// it starts, a negative time and updates longer than the window stop the run naming
+// the card; an update shorter than the step is raised with a warning naming it.
+TEST(StatInput, malformed_windows_stop_the_run_naming_the_card) {
+  struct Case {
+    std::string cards;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"FLOW_STATISTICS 2 1 0.1\n", {"Statistics window does not end after it starts", "Card: FLOW_STATISTICS, line 4"}},
+      {"GLOBAL_STATISTICS 0 -1 1\n", {"Card value out of range: -3600", "Card: GLOBAL_STATISTICS, line 4"}},
+      {"SALT_STATISTICS 0 1 90 min\n", {"Statistics update interval is longer than the window", "SALT_STATISTICS"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cards);
+    expect_stop(run_bay_cards(c.cards), c.words);
+  }
+  const CaseRun run = run_bay_cards("HYDRO_STATISTICS 0 1 0\n");
+  EXPECT_EQ(run.r.status, 0) << run.r.out;
+  for (const std::string& d : {run.r.out, run.diag})
+    expect_in_order(d, {"WARNING: Statistics update interval is shorter than the time step:",
+                        "Interval: 0.00 s, raised to the time step 60.00 s", "Card: HYDRO_STATISTICS, line 4"});
+}

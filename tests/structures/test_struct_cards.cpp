@@ -294,7 +294,11 @@ TEST(StructCards, culvert_block_defaults_words_and_bounds) {
   EXPECT_EQ(values(s.CVHEADLOSSSEAENTR), (VF{0.5f, 0.5f, 0.5f, 0.5f, 0.5f}));
   EXPECT_NEAR(s.ANGLECULVERTBAY(1), 1.5707964f, 1e-7f);
   EXPECT_NEAR(s.ANGLECULVERTSEA(5), 4.712389f, 1e-6f);
-  EXPECT_EQ(cap.screen().find("WARNING"), std::string::npos) << cap.screen();
+  // Each raising is warned of once, naming its card.
+  expect_in_order(cap.screen(), {"WARNING: Values of MANNINGS_COEFFICIENT below 0.001 are raised to it",
+                                 "WARNING: Values of DARCY_FRICTION_FACTOR below 0.001 are raised to it",
+                                 "WARNING: Values of EXIT_HEAD_LOSSES below 0 are raised to it"});
+  EXPECT_EQ(count(cap.screen(), "WARNING"), 3) << cap.screen();
 }
 
 // "RADIUS" and "WIDTH" each set both; the later card wins. Without "TYPE" a culvert is a box.

@@ -313,4 +313,15 @@ TEST(StructRun, a_continued_run_keeps_the_earlier_totals_up_to_its_hot_start) {
     // discharges agree with the run in one go to a small fraction of the gate's flow.
     EXPECT_NEAR(two[k].second, one[k].second, 1e-3 * std::fabs(one[k].second) + 1e-6) << one[k].first << " h";
   }
+
+  // An earlier file holding a value that is no finite number is not carried on: the
+  // continued run stops naming the file and the line, and leaves the file as it is.
+  const std::string damaged = "0.5 1.0\n1.0 NaN\n1.5 1e39\n";
+  write_file(first.dir / "fort.107", damaged);
+  const ProcessResult d = run_tav({"basins.tavcards"}, first.dir);
+  EXPECT_EQ(d.status, 1) << d.out;
+  EXPECT_NE(d.out.find("Structure flow totals: line 2 of fort.107 holds a value that is not a finite number"),
+            std::string::npos)
+      << d.out;
+  EXPECT_EQ(read_file(first.dir / "fort.107"), damaged);
 }

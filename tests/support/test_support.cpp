@@ -127,3 +127,29 @@ void expect_in_order(const std::string& out, const std::vector<std::string>& tex
     if (p != std::string::npos) at = p;
   }
 }
+
+extern const char* const BAY_CART =
+    "GRID_NUMBER_CELLS_X 2\nGRID_NUMBER_CELLS_Y 2\nGRID_RESOLUTION_X 10\nGRID_RESOLUTION_Y 10\n"
+    "GRID_DEPTHS_BEGIN\n1 1\n1 1\nGRID_DEPTHS_END\n";
+
+CaseRun run_bay_cards(const std::string& cards, const std::vector<CaseFile>& extra,
+                      void (*prepare)(const fs::path&)) {
+  const fs::path dir = scratch_dir("badinput");
+  write_file(dir / "bay.cart", BAY_CART);
+  for (const CaseFile& f : extra) write_file(dir / f.name, f.text);
+  if (prepare) prepare(dir);
+  std::string text;
+  if (cards.find("GRID_FILE") == std::string::npos) text += "GRID_FILE bay.cart\n";
+  if (cards.find("HYDRO_TIMESTEP") == std::string::npos) text += "HYDRO_TIMESTEP 60\n";
+  if (cards.find("DURATION_RUN") == std::string::npos) text += "DURATION_RUN 0.0166667\n";
+  write_file(dir / "bay.tavcards", text + cards + "END_PARAMETERS\n");
+  CaseRun run{run_tav({"bay.tavcards"}, dir), read_file(dir / "TAV_DIAG.txt")};
+  fs::remove_all(dir);
+  return run;
+}
+
+void expect_stop(const CaseRun& run, const std::vector<std::string>& words) {
+  EXPECT_EQ(run.r.status, 1) << run.r.out;
+  for (const std::string& w : words) EXPECT_NE(run.r.out.find(w), std::string::npos) << w << "\n" << run.r.out;
+  EXPECT_EQ(run.r.out.find("Simulation Complete"), std::string::npos) << run.r.out;
+}

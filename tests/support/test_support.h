@@ -73,3 +73,21 @@ ProcessResult run_command(const std::string& cmd);
 // each empty when it is not installed.
 const std::string& h5py_python();
 const std::string& h5dump_program();
+
+// Malformed inputs run through the program. A case is "bay.tavcards" in a fresh
+// directory: a 2 x 2 Cartesian basin of 10 m cells, 1 m deep ("bay.cart"), run for one
+// 60 s step unless the cards name their own grid file, step or duration (the card
+// under test then stands on line 4, after those three), with the extra files written
+// beside it and `prepare` called on the directory before the run.
+extern const char* const BAY_CART;  // the grid file "bay.cart"
+struct CaseFile {
+  std::string name, text;
+};
+struct CaseRun {
+  ProcessResult r;
+  std::string diag;  // the diagnostic file
+};
+CaseRun run_bay_cards(const std::string& cards, const std::vector<CaseFile>& extra = {},
+                      void (*prepare)(const std::filesystem::path&) = nullptr);
+// Expects exit status 1, every one of `words` in the output, and no end of a run.
+void expect_stop(const CaseRun& run, const std::vector<std::string>& words);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "utilities/fortran_format.h"
 
@@ -114,4 +115,33 @@ TEST(FortranFormat, list_directed_reals_follow_the_g_layout_at_every_magnitude) 
   check(-0.0f);
   EXPECT_GT(checked, 300000);
   EXPECT_EQ(ld_real(std::nanf("")), std::string(14, ' ') + "NaN");
+}
+
+// Repeated groups: a record longer than its group goes on over new lines, a record
+// that ends early just ends, and a value too wide fills its field with asterisks.
+TEST(FortranFormat, repeated_groups_start_a_new_line_when_a_record_outruns_its_layout) {
+  std::vector<double> thirty_five;
+  for (int k = 1; k <= 35; ++k) thirty_five.push_back(0.001 * k);
+  const std::vector<std::string> lines = fmt_repeat(thirty_five, 16, {'F', 7, 3});
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].size(), 16u * 7u);
+  EXPECT_EQ(lines[1].size(), 16u * 7u);
+  EXPECT_EQ(lines[2], "  0.033  0.034  0.035");
+  EXPECT_EQ(lines[0].substr(0, 14), "  0.001  0.002");
+
+  struct C {
+    std::vector<double> values;
+    int k;
+    FortranItem item;
+    std::vector<std::string> expected;
+  };
+  const std::vector<C> cases = {
+      {{1, 0, 12}, 16, {'I', 5}, {"    1    0   12"}},
+      {{12345.5, -0.25}, 17, {'F', 8, 3, 1}, {" ********   -0.250"}},
+      {{0.08, 0.1, 0.12, 0.14, 0.16, 0.18}, 5, {'E', 15, 7},
+       {"  0.8000000E-01  0.1000000E+00  0.1200000E+00  0.1400000E+00  0.1600000E+00", "  0.1800000E+00"}},
+      {{}, 16, {'F', 7, 3}, {""}},
+      {{1000.0, 12.26}, 16, {'F', 5, 1}, {"***** 12.3"}},
+  };
+  for (const C& c : cases) EXPECT_EQ(fmt_repeat(c.values, c.k, c.item), c.expected) << c.expected[0];
 }

@@ -89,14 +89,17 @@ TEST(WaveCells, blocked_cells_are_closed_and_their_neighbours_are_not_shorelines
   EXPECT_EQ(w.IJB(4, 7), 8);
   EXPECT_TRUE(run.said("  *** block.dat FILE FOUND ***\n      Read block cell file\n")) << run.screen();
 
-  // A cell outside the working grid stops the run naming the file and the record.
-  d.put("block.dat", "2\n2 3\n6 3\n");
+  // A cell outside the working grid is skipped with a warning naming the file and the
+  // record; the others are blocked.
+  d.put("block.dat", "3\n2 3\n6 3\n3 4\n");
   WaveRun outside(d);
   working_depth(outside, 5, 9, 3.0f, {});
-  EXPECT_TRUE(outside.stops([&] { WAVE_CELL_CODES(*outside.m); }));
-  EXPECT_TRUE(outside.said("ERROR: A blocked cell lies outside the working grid: i = 6, j = 3\n  File: block.dat\n"
+  EXPECT_FALSE(outside.stops([&] { WAVE_CELL_CODES(*outside.m); }));
+  EXPECT_TRUE(outside.said("WARNING: A blocked cell lies outside the working grid: i = 6, j = 3\n  File: block.dat\n"
                            "  Blocked cell record 2\n"))
       << outside.screen();
+  EXPECT_EQ(outside.w.D1(2, 3), 0.0f);
+  EXPECT_EQ(outside.w.D1(3, 4), 0.0f);
 }
 
 namespace {

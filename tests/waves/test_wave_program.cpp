@@ -3,6 +3,8 @@
 // of a coupled run.
 #include <cmath>
 #include <cstdio>
+#include <sstream>
+#include <algorithm>
 
 #include "waves/wave_fixtures.h"
 
@@ -97,25 +99,104 @@ TEST(WaveProgram, a_calm_sea_reports_every_row_and_goes_to_its_outputs) {
   d.put("case.dep", flat_depth(4, 3, 10.0f, 4.0f));  // deeper than 3 m: calm below 0.05 m
   d.put("case.spc", one_bin_spectrum(density_of_height(0.02)));
   const ProcessResult r = run_case(d);
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 0) << r.out;
   std::string rows;
   for (int i = 1; i <= 4; ++i) rows += "Column " + std::to_string(i) + "\nAverage wave height =     0.0100\n";
   EXPECT_NE(r.out.find(rows), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("Column 5"), std::string::npos);
   EXPECT_EQ(r.out.find("Check 4*sqrt(E)"), std::string::npos);  // no preparation, no march
-  EXPECT_NE(r.out.find("  Stage not built: the text outputs of the pass (OUTFILE)\n"), std::string::npos) << r.out;
+  EXPECT_NE(d.get("wavfld").find("\n   2014010112\n"), std::string::npos) << d.get("wavfld");
 }
 
-TEST(WaveProgram, a_blocked_cell_outside_the_grid_or_a_wind_field_of_another_grid_stops_the_run) {
+namespace {
+
+// The smallest case: a calm sea over 20 x 3 cells of 10 m, spectrum number 1.
+void smallest_case(const WaveDir& d, const std::string& options, float depth) {
+  d.put("case.sim", sim_text());
+  d.put("case.std", options);
+  d.put("case.dep", flat_depth(20, 3, 10.0f, depth));
+  // Below the calm limit of the depth (0.05 m over more than 3 m, else 0.001 m). Over
+  // shallow water the bins are narrow (35 directions, 0.001 Hz), so that even the least
+  // energy the spectrum is given, 1e-4 in one bin, is calm: 4 sqrt(pi/36 x 1e-4 x 0.001)
+  // = 0.00037 m.
+  if (depth > 3.0f)
+    d.put("case.spc", spectrum_file(3, 5, 0.08f, 0.02f, {"1 0.0 0.0 0.1 0.0\n" + one_bin_block(3, 5, 2, 3, 0.0005f)}));
+  else
+    d.put("case.spc", spectrum_file(3, 35, 0.08f, 0.001f, {"1 0.0 0.0 0.081 0.0\n" + one_bin_block(3, 35, 2, 18, 1.0e-4f)}));
+}
+
+// Three records of a row of 20 values on two lines, 16 and 4.
+std::string three_rows(const std::string& value) {
+  std::string line16, line4;
+  for (int k = 0; k < 16; ++k) line16 += value;
+  for (int k = 0; k < 4; ++k) line4 += value;
+  std::string t;
+  for (int r = 0; r < 3; ++r) t += line16 + "\n" + line4 + "\n";
+  return t;
+}
+
+}  // namespace
+
+TEST(WaveProgram, the_smallest_case_runs_to_its_end_and_writes_the_wave_field_file) {
+  struct C {
+    float depth;
+    std::string period;
+  };
+  for (const C& c : std::vector<C>{{4.0f, "  1.0"}, {0.5f, "  1.000"}}) {
+    WaveDir d;
+    smallest_case(d, "0 0 0 1\n", c.depth);
+    const ProcessResult r = run_case(d);
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::string wavfld = d.get("wavfld");
+    const std::size_t end1 = wavfld.find('\n');
+    ASSERT_NE(end1, std::string::npos);
+    EXPECT_EQ(numbers(wavfld.substr(0, end1)), (std::vector<double>{20, 3, 10.0}));
+    // The calm sea: 0.01 m, 1 s, direction 0.
+    EXPECT_EQ(wavfld.substr(end1 + 1), "       1\n" + three_rows("  0.010") + three_rows(c.period) + three_rows("   0.0"))
+        << c.depth;
+    // The forcing of a calm sea: one record of 20 pairs per row.
+    const std::string stress = d.get("radstress");
+    EXPECT_EQ(numbers(stress).size(), 3u + 1u + 3u * 40u);
+    EXPECT_EQ(std::count(stress.begin(), stress.end(), '\n'), 5);
+  }
+}
+
+TEST(WaveProgram, a_run_asking_for_the_pryl_file_stops_at_it_after_the_text_outputs) {
+  WaveDir d;
+  smallest_case(d, "0 0 0 1 0 0 0 0 0 0 1 0 .5 .3 2 0 0 0 0 0 0 1\n", 4.0f);
+  const ProcessResult r = run_case(d);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("  Stage not built: the PRYL output of the spectrum (PRYLOUT)\n"), std::string::npos) << r.out;
+  EXPECT_FALSE(d.has("wavfld"));
+}
+
+// Two passes with set-up: the first hands its levels to the second through "setup.dat",
+// the second writes every file.
+TEST(WaveProgram, a_two_pass_calm_sea_with_set_up_runs_to_its_end) {
+  WaveDir d;
+  smallest_case(d, "0 0 0 2 0 0 0 0 0 0 1 0 .5 .3 2 0 0 0 0 0 0 0 1 1\n", 4.0f);
+  const ProcessResult r = run_case(d);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(d.has("setup.dat"));
+  const std::string setup = d.get("setup.wav");
+  const std::size_t end1 = setup.find('\n');
+  ASSERT_NE(end1, std::string::npos);
+  // The header of the spectrum, then set-up, highest level and direction of 20 x 3 cells.
+  EXPECT_EQ(setup.substr(end1 + 1, 14), "      0     1\n") << setup;
+  EXPECT_EQ(numbers(setup.substr(end1 + 1)).size(), 2u + 3u * 60u);
+}
+
+TEST(WaveProgram, a_blocked_cell_outside_the_grid_is_skipped_and_a_wind_field_of_another_grid_stops_the_run) {
   {
     WaveDir d;
     standard_case(d);
     d.put("block.dat", "1\n9 2\n");
     const ProcessResult r = run_case(d);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("ERROR: A blocked cell lies outside the working grid: i = 9, j = 2\n  File: block.dat\n"),
+    EXPECT_EQ(r.status, 1);  // at the column solution, which this version does not have
+    EXPECT_NE(r.out.find("WARNING: A blocked cell lies outside the working grid: i = 9, j = 2\n  File: block.dat\n"),
               std::string::npos)
         << r.out;
+    EXPECT_NE(r.out.find("Stage not built: the column solution of the spectrum (CALC)"), std::string::npos) << r.out;
   }
   {
     WaveDir d;

@@ -131,14 +131,15 @@ TEST(WaveStructures, run_up_cells_are_found_on_the_land_of_the_grid_when_the_opt
   EXPECT_FALSE(run2.said("Automatic Runup"));
 }
 
-TEST(WaveStructures, a_record_outside_the_grid_or_a_full_list_stops_naming_the_file) {
+TEST(WaveStructures, a_record_outside_the_grid_is_skipped_and_a_full_list_stops_naming_the_file) {
   {
     WaveDir d;
     WaveRun run(d);
-    EXPECT_TRUE(run.stops([&] { read_structures(run, d, records({"2 2 1", "7 2 1"})); }));
-    EXPECT_TRUE(run.said("ERROR: A structure cell lies outside the grid: i = 7, j = 2")) << run.screen();
+    EXPECT_FALSE(run.stops([&] { read_structures(run, d, records({"2 2 1", "7 2 1", "3 2 1"})); }));
+    EXPECT_TRUE(run.said("WARNING: A structure cell lies outside the grid: i = 7, j = 2")) << run.screen();
     EXPECT_TRUE(run.said("case.struct"));
     EXPECT_TRUE(run.said("Record 2, line 3"));
+    EXPECT_EQ(run.w.NSTR1, 2);  // the records inside
   }
   {
     WaveDir d;

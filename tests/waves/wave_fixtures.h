@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,15 @@ inline std::string one_bin_block(int nf, int nd, int fpeak, int dpeak, float val
     t += "\n";
   }
   return t;
+}
+
+// The numbers of a text in free format, in order (a file's records read back).
+inline std::vector<double> numbers(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<double> v;
+  double x = 0.0;
+  while (in >> x) v.push_back(x);
+  return v;
 }
 
 // The standard case: options, a flat 4 x 3 grid of 2 m and one spectrum record.

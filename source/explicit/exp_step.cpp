@@ -1,0 +1,105 @@
+// The update routines of one explicit step as far as the model has them: the flow step
+// stops the run, the routines of other inputs do nothing without them, and a case with
+// such an input is refused when its set-up ends.
+#include "explicit/exp_step.h"
+
+#include <string>
+#include <vector>
+
+#include "boundaries/bnd_lib.h"
+#include "model/model.h"
+#include "utilities/diag_lib.h"
+
+namespace {
+
+[[noreturn]] void flow_step_unavailable() {
+  DIAG_PRINT_ERROR("The explicit flow step is not available in this version of TAV",
+                   "  Use SOLUTION_SCHEME IMPLICIT, or SIMULATION_DURATION 0 for the set-up alone");
+}
+
+// A routine reached with an input the set-up refusal should have stopped.
+void unbuilt_if(bool has_input) {
+  if (has_input) flow_step_unavailable();
+}
+
+int water_level_strings(const BND_DEF& b) { return b.NTHSTR + b.NHSTR + b.NMHSTR + b.NMHVSTR; }
+
+bool wabc_records(const Model& m) {
+  const EXP_BNDCOND_DEF& x = m.expbnd;
+  return x.SWABC.size() + x.TWABC.size() + x.MWABC.size() > 0;
+}
+
+bool extrapolations(const Model& m) {
+  const EXP_BNDCOND_DEF& x = m.expbnd;
+  return x.NEXT_N + x.NEXT_E + x.NEXT_S + x.NEXT_W > 0;
+}
+
+bool culverts(const Model& m) { return m.expstruct.struct_on && m.expstruct.cul_on; }
+
+// The formulations of the explicit "SED_TRAN_FORMULATION" card by their number.
+const char* formulation_name(int isedform) {
+  switch (isedform) {
+    case 1: return "WATANABE";
+    case 2: return "LUND_VORK";
+    case 3: return "A-D";
+    case 5: return "COHES";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+void EXP_STEP_REFUSALS(const Model& m) {
+  const BND_DEF& b = m.bnd;
+  const EXP_GLOBAL_DEF& e = m.exp;
+  std::vector<std::string> inputs;
+  // Boundary string types: 1 flux, 2 tidal, 3 water level, 4 multiple water level,
+  // 5 multiple water level and velocity.
+  const int counts[6] = {0, b.NQSTR, b.NTHSTR, b.NHSTR, b.NMHSTR, b.NMHVSTR};
+  for (int type = 1; type <= 5; ++type)
+    for (int i = 1; i <= counts[type]; ++i) inputs.push_back("  " + BND_STRING_LABEL(type, i));
+  if (e.rain_on) inputs.push_back("  Rainfall file: " + e.rain_file);
+  if (culverts(m)) inputs.push_back("  Culverts (STRUCT_CUL)");
+  if (m.sal.SALTRANS) inputs.push_back("  Salinity transport (CALC_SALINITY)");
+  if (m.sed.CALC_SEDIMENT_TRANSPORT) inputs.push_back("  Sediment transport (CALC_SEDIMENT_TRANSPORT)");
+  if (e.st_on || e.isedform == 5)
+    inputs.push_back(std::string("  Sediment formulation ") + formulation_name(e.isedform) + " (SED_TRAN_FORMULATION)");
+  if (inputs.empty()) return;
+  inputs.insert(inputs.begin(), "The explicit step of these inputs is not available in this version of TAV:");
+  diag_print_error_block(inputs);
+}
+
+// ---- Routines of inputs the set-up refuses: nothing without their input ----
+
+void UPDATE_WSE_BC(Model& m) { unbuilt_if(water_level_strings(m.bnd) > 0); }
+void UPDATE_WABC(Model& m) { unbuilt_if(wabc_records(m)); }
+void RAIN_EVAP(Model& m) { unbuilt_if(m.exp.rain_on); }
+void UPDATE_CULVERTS(Model& m) { unbuilt_if(culverts(m)); }
+void UPDATE_Q_BC(Model& m) { unbuilt_if(m.bnd.NQSTR > 0); }
+void UPDATE_Q_BC_TEL(Model& m) { unbuilt_if(m.bnd.NQSTR > 0); }
+void UPDATE_Q_AND_U_EXTRAPOLATIONS(Model& m) { unbuilt_if(extrapolations(m)); }
+void UPDATE_Q_AND_U_EXTRAPOLATIONS_TEL(Model& m) { unbuilt_if(extrapolations(m)); }
+void UPDATE_SEDTRANS(Model& m) { unbuilt_if(m.exp.st_on); }
+void UPDATE_SALINITY(Model& m) { unbuilt_if(m.sal.SALTRANS); }
+void UPDATE_SALINITY_TEL(Model& m) { unbuilt_if(m.sal.SALTRANS); }
+void SED_EXP(Model& m) { unbuilt_if(m.sed.CALC_SEDIMENT_TRANSPORT); }
+void SED_EXP_TEL(Model& m) { unbuilt_if(m.sed.CALC_SEDIMENT_TRANSPORT); }
+
+// ---- The flow step ----
+
+void DERIVATIVEEXP(Model&) { flow_step_unavailable(); }
+void DISWALLEXP(Model&) { flow_step_unavailable(); }
+void UPDATE_UV_FROM_QXQY(Model&) { flow_step_unavailable(); }
+void UPDATE_MOMENTUM(Model&) { flow_step_unavailable(); }
+void UPDATE_WETDRY(Model&) { flow_step_unavailable(); }
+void UPDATE_WSE(Model&) { flow_step_unavailable(); }
+void UPDATE_VARIABLES(Model&) { flow_step_unavailable(); }
+void UPDATE_UV_FROM_QXQY_TEL(Model&) { flow_step_unavailable(); }
+void UPDATE_WETDRY_TEL_PRE(Model&) { flow_step_unavailable(); }
+void UPDATE_ADVECTION_TEL(Model&) { flow_step_unavailable(); }
+void UPDATE_ADVECTION_TEL_REG(Model&) { flow_step_unavailable(); }
+void UPDATE_MOMENTUM_TEL(Model&) { flow_step_unavailable(); }
+void UPDATE_MOMENTUM_TEL_REG(Model&) { flow_step_unavailable(); }
+void UPDATE_WETDRY_TEL(Model&) { flow_step_unavailable(); }
+void UPDATE_WSE_TEL(Model&) { flow_step_unavailable(); }
+void UPDATE_VARIABLES_TEL(Model&) { flow_step_unavailable(); }

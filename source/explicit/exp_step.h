@@ -1,0 +1,53 @@
+// The update routines of one explicit step, called by the drivers in their order.
+//
+// The flow step itself (face velocities, advection, momentum, wetting and drying,
+// continuity, the end-of-step copy, the velocity derivatives and wall distance of the
+// eddy viscosity) is not part of the model yet: each of these routines stops the run
+// with "The explicit flow step is not available in this version of TAV". The other
+// routines act on inputs of their own (water-level and flux strings, extrapolation
+// lists, set-up correction records, rainfall, culverts, salinity, sediment): without
+// their input they do nothing; with it the run is refused at the end of the set-up
+// (EXP_STEP_REFUSALS), so none is ever reached with work to do.
+#pragma once
+
+struct Model;
+
+// Stops the run, naming every input of the case whose explicit step is not built
+// (water-level strings, flux strings, the rainfall file, culverts, salinity, sediment
+// transport, a single-size or cohesive formulation). Nothing without such an input.
+void EXP_STEP_REFUSALS(const Model& m);
+
+// ---- Both grid kinds ----
+void UPDATE_WSE_BC(Model& m);     // levels of the water-level strings
+void UPDATE_WABC(Model& m);       // set-up correction along the water-level strings
+void DERIVATIVEEXP(Model& m);     // velocity derivatives of the eddy viscosity
+void DISWALLEXP(Model& m);        // wall distance of the mixing-length model
+void RAIN_EVAP(Model& m);         // rainfall and evaporation
+void UPDATE_CULVERTS(Model& m);   // culvert discharges
+
+// ---- Cartesian grids ----
+void UPDATE_Q_BC(Model& m);
+void UPDATE_UV_FROM_QXQY(Model& m);
+void UPDATE_Q_AND_U_EXTRAPOLATIONS(Model& m);
+void UPDATE_MOMENTUM(Model& m);
+void UPDATE_WETDRY(Model& m);
+void UPDATE_WSE(Model& m);
+void UPDATE_VARIABLES(Model& m);
+void UPDATE_SEDTRANS(Model& m);   // single-size sediment; nothing unless a formulation is on
+void UPDATE_SALINITY(Model& m);
+void SED_EXP(Model& m);           // multiple-size sediment step
+
+// ---- Telescoping grids ----
+void UPDATE_Q_BC_TEL(Model& m);
+void UPDATE_UV_FROM_QXQY_TEL(Model& m);
+void UPDATE_Q_AND_U_EXTRAPOLATIONS_TEL(Model& m);
+void UPDATE_WETDRY_TEL_PRE(Model& m);
+void UPDATE_ADVECTION_TEL(Model& m);
+void UPDATE_ADVECTION_TEL_REG(Model& m);
+void UPDATE_MOMENTUM_TEL(Model& m);
+void UPDATE_MOMENTUM_TEL_REG(Model& m);
+void UPDATE_WETDRY_TEL(Model& m);
+void UPDATE_WSE_TEL(Model& m);
+void UPDATE_VARIABLES_TEL(Model& m);
+void UPDATE_SALINITY_TEL(Model& m);
+void SED_EXP_TEL(Model& m);

@@ -1,0 +1,41 @@
+// One direction of the telescoping face model: the arrays of the x-faces or of the
+// y-faces under one set of names, and the side slots of that direction, so that each
+// step of the set-up is written once for both.
+#pragma once
+
+#include "model/exp_telescoping_def.h"
+
+struct TelFaceArrays {
+  bool x;  // the x-faces (else the y-faces)
+  int& n;
+  Array2<int>&CADVF, &CELLS, &ADVF;
+  Array1<float>&Q, &QN, &LENGTH;
+  Array2<float>& GCOEF;
+  Array1<float>& VEL;
+  Array2<float>& ADVDIF_I;
+  Array1<float>& ADVDIF_C;
+  Array1<int>&WALL, &BASIC_ORIENTATION, &WET;
+  Array1<float>& FLUX;
+  Array1<int>&REG, &TB, &SIDE, &SPEC;
+  int &nreg, &ntb, &nspec;
+  // Side slots of CELLMAP and CELLFACES towards the second cell of a face (west or
+  // south) and towards the far side of its first cell (east or north).
+  int low[2];
+  int high[2];
+};
+
+inline TelFaceArrays tel_x_faces(EXP_TELESCOPING& t) {
+  return {true,          t.nxfaces,        t.XFACE_CADVF, t.XFACE_CELLS, t.XFACE_ADVF, t.XFACE_Q,
+          t.XFACE_QN,    t.XFACE_LENGTH,   t.XFACE_GCOEF, t.XFACE_VEL,   t.XFACE_ADVDIF_I,
+          t.XFACE_ADVDIF_C, t.XFACE_WALL,  t.XFACE_BASIC_ORIENTATION,    t.XFACE_WET,
+          t.XFACE_FLUX,  t.REGXFACES,      t.TBXFACES,    t.XFACE_SIDE,  t.SPECX,
+          t.nregxfaces,  t.ntbxfaces,      t.nspecx,      {7, 8},        {3, 4}};
+}
+inline TelFaceArrays tel_y_faces(EXP_TELESCOPING& t) {
+  return {false,         t.nyfaces,        t.YFACE_CADVF, t.YFACE_CELLS, t.YFACE_ADVF, t.YFACE_Q,
+          t.YFACE_QN,    t.YFACE_LENGTH,   t.YFACE_GCOEF, t.YFACE_VEL,   t.YFACE_ADVDIF_I,
+          t.YFACE_ADVDIF_C, t.YFACE_WALL,  t.YFACE_BASIC_ORIENTATION,    t.YFACE_WET,
+          t.YFACE_FLUX,  t.REGYFACES,      t.TBYFACES,    t.YFACE_SIDE,  t.SPECY,
+          t.nregyfaces,  t.ntbyfaces,      t.nspecy,      {5, 6},        {1, 2}};
+}
+inline TelFaceArrays tel_faces(EXP_TELESCOPING& t, bool x) { return x ? tel_x_faces(t) : tel_y_faces(t); }
