@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -299,13 +300,17 @@ TEST(SedRun, a_run_continued_from_a_sediment_hot_start_equals_the_run_in_one_go)
 // The iteration limit: three classes with tolerances no residual meets run every step
 // to the limit of 5; the summary in the diagnostic file shows the limit plus one, and
 // the screen shows only the first iteration's line (the step goes on all the same).
+// The run also writes its sediment group as QEL datasets listed in the super file: the
+// total concentration of the last record as the PRYL file holds it, to the five
+// significant digits of the ASCII form.
 TEST(SedRun, the_iteration_limit_ends_the_iterations_and_shows_limit_plus_one) {
   OUT_NEED_H5PY();
   const fs::path dir = channel("sed_run_limit",
                                {{"SEDIMENT_GRAIN_SIZE", ""}, {"DURATION_RUN", "300.0 sec"},
                                 {"TIME_LIST_1", "1 0.0 300.0 300.0 sec"}},
                                std::string(THREE_CLASSES) +
-                                   "SEDIMENT_MAX_ITERATIONS 5\nCONC_TOLERANCE 1.0e-30\nCOMP_TOLERANCE 1.0e-30\n");
+                                   "SEDIMENT_MAX_ITERATIONS 5\nCONC_TOLERANCE 1.0e-30\nCOMP_TOLERANCE 1.0e-30\n"
+                                   "GLOBAL_SUPER_FILES ON\n");
   const ProcessResult r = run(dir);
   ASSERT_EQ(r.status, 0) << r.out;
   const std::vector<int> iters = summary_iterations(read_file(dir / "TAV_DIAG.txt"));
@@ -314,6 +319,22 @@ TEST(SedRun, the_iteration_limit_ends_the_iterations_and_shows_limit_plus_one) {
   const std::vector<int> screen = summary_iterations(r.out);
   ASSERT_EQ(screen.size(), 10u);
   for (int n : screen) EXPECT_EQ(n, 1);  // the first iteration's line, no summary
+
+  const std::string sup = read_file(dir / "sediment_channel_sol.sup");
+  for (const char* data : {"DATA    \"sediment_channel_Ct.dat\"", "DATA    \"sediment_channel_Ctstar.dat\"",
+                           "DATA    \"sediment_channel_Qt.dat\""})
+    EXPECT_NE(sup.find(data), std::string::npos) << data;
+  std::istringstream in(read_file(dir / "sediment_channel_Ct.dat"));
+  std::vector<double> last;
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind("TS ", 0) == 0) last.clear();
+    else if (l.size() > 1 && (l[1] == '0' || l[1] == '-' || std::isdigit(static_cast<unsigned char>(l[1]))))
+      last.push_back(std::stod(l));
+  }
+  const auto C = steps_of(dir / "sediment_channel_sed.h5", "Simulation/Concentration").back();
+  ASSERT_EQ(last.size(), C.size());
+  ASSERT_GT(largest(C), 0.0);
+  for (std::size_t p = 0; p < C.size(); ++p) EXPECT_NEAR(last[p], C[p], 5e-6 * std::fabs(C[p]) + 1e-12) << p;
 }
 
 // The acceleration factor multiplies the bed change and nothing else: over half an hour
