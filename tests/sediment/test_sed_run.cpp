@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -302,7 +303,11 @@ TEST(SedRun, a_run_continued_from_a_sediment_hot_start_equals_the_run_in_one_go)
 // the screen shows only the first iteration's line (the step goes on all the same).
 // The run also writes its sediment group as QEL datasets listed in the super file: the
 // total concentration of the last record as the PRYL file holds it, to the five
-// significant digits of the ASCII form.
+// significant digits of the ASCII form. Its transport observation cells hold the
+// total load at 0, 150 and 300 s, the last as the PRYL file holds it; its bed
+// observation cell one line per class at 0 and 300 s, the three mixing-layer fractions
+// adding up to 1. The sediment save point in cell (21, 2) holds the total load in
+// the projected frame (the grid's own, at angle 0) at the same times.
 TEST(SedRun, the_iteration_limit_ends_the_iterations_and_shows_limit_plus_one) {
   OUT_NEED_H5PY();
   const fs::path dir = channel("sed_run_limit",
@@ -310,7 +315,12 @@ TEST(SedRun, the_iteration_limit_ends_the_iterations_and_shows_limit_plus_one) {
                                 {"TIME_LIST_1", "1 0.0 300.0 300.0 sec"}},
                                std::string(THREE_CLASSES) +
                                    "SEDIMENT_MAX_ITERATIONS 5\nCONC_TOLERANCE 1.0e-30\nCOMP_TOLERANCE 1.0e-30\n"
-                                   "GLOBAL_SUPER_FILES ON\n");
+                                   "GLOBAL_SUPER_FILES ON\n"
+                                   "Q_TRANS_OBS_CELLS_BEGIN\n42\n80\nQ_TRANS_OBS_CELLS_END\nQ_TRANS_RATE_INCREMENT 150\n"
+                                   "BED_OBS_CELLS_BEGIN\n42\nBED_OBS_CELLS_END\nBED_COMPOSITION_INCREMENT 300\n"
+                                   "SAVE_POINT_LABEL \"Channel\"\nSAVE_POINT_BEGIN\n  NAME \"Mid\"\n"
+                                   "  COORDINATES 512.5 75.0\n  GROUPS SEDIMENT\nSAVE_POINT_END\n"
+                                   "SEDIMENT_OUTPUT_INTERVAL 150 sec\n");
   const ProcessResult r = run(dir);
   ASSERT_EQ(r.status, 0) << r.out;
   const std::vector<int> iters = summary_iterations(read_file(dir / "TAV_DIAG.txt"));
@@ -335,6 +345,63 @@ TEST(SedRun, the_iteration_limit_ends_the_iterations_and_shows_limit_plus_one) {
   ASSERT_EQ(last.size(), C.size());
   ASSERT_GT(largest(C), 0.0);
   for (std::size_t p = 0; p < C.size(); ++p) EXPECT_NEAR(last[p], C[p], 5e-6 * std::fabs(C[p]) + 1e-12) << p;
+
+  auto rows = [&](const char* name) {
+    std::istringstream f(read_file(dir / name));
+    std::vector<std::vector<double>> v;
+    std::string l;
+    std::getline(f, l);
+    EXPECT_EQ(l, name == std::string("sediment_channel_bed.txt") ? "% time(hrs)        42"
+                                                                : "% time(hrs)        42        80");
+    while (std::getline(f, l)) {
+      std::istringstream w(l);
+      v.emplace_back();
+      for (double x; w >> x;) v.back().push_back(x);
+    }
+    return v;
+  };
+  const auto qtx = rows("sediment_channel_qtx.txt");
+  ASSERT_EQ(qtx.size(), 3u);
+  EXPECT_NEAR(qtx[2][0], 300.0 / 3600.0, 1e-4);
+  const auto Q = steps_of(dir / "sediment_channel_sed.h5", "Simulation/Total_Sediment_Transport").back();
+  ASSERT_EQ(Q.size(), 2 * C.size());  // x and y by cell
+  ASSERT_GT(std::fabs(Q[2 * 41]), 0.0);
+  EXPECT_NEAR(qtx[2][1], Q[2 * 41], 5e-4 * std::fabs(Q[2 * 41]));
+  EXPECT_NEAR(qtx[2][2], Q[2 * 79], 5e-4 * std::fabs(Q[2 * 79]));
+  EXPECT_EQ(rows("sediment_channel_Csus.txt").size(), 3u);
+  const auto bed = rows("sediment_channel_bed.txt");
+  ASSERT_EQ(bed.size(), 6u);
+  for (std::size_t t : {0u, 3u}) {
+    EXPECT_EQ(bed[t][0], bed[t + 2][0]);
+    EXPECT_NEAR(bed[t][1] + bed[t + 1][1] + bed[t + 2][1], 1.0, 1e-3);
+  }
+  EXPECT_NEAR(bed[0][1], 0.3, 1e-3);  // the fractions of the cards at the start
+
+  auto records = [&](const char* name, const char* begin, const char* end) {
+    const std::string text = read_file(dir / name);
+    const std::size_t a = text.find(begin), b = text.find(end);
+    EXPECT_NE(a, std::string::npos) << name;
+    EXPECT_NE(b, std::string::npos) << name;
+    std::istringstream in(text.substr(a + std::strlen(begin), b - a - std::strlen(begin)));
+    std::vector<std::vector<double>> v;
+    for (std::string l; std::getline(in, l);) {
+      std::istringstream w(l);
+      std::vector<double> r;
+      for (double x; w >> x;) r.push_back(x);
+      if (!r.empty()) v.push_back(r);
+    }
+    return v;
+  };
+  const auto trans = records("sediment_channel_trans.sp", "VECTOR_TS_BEGIN    !Global space", "VECTOR_TS_END");
+  const auto conc = records("sediment_channel_susp_conc.sp", "SCALAR_TS_BEGIN", "SCALAR_TS_END");
+  ASSERT_EQ(trans.size(), 3u);
+  ASSERT_EQ(conc.size(), 3u);
+  const int mid = cell(21, 2) - 1;
+  EXPECT_NEAR(trans[2][0], 300.0 / 3600.0, 1e-4);
+  EXPECT_NEAR(trans[2][1], Q[2 * mid], 5e-4 * std::fabs(Q[2 * mid]));
+  EXPECT_NEAR(trans[2][2], Q[2 * mid + 1], 5e-4 * std::fabs(Q[2 * mid]));
+  EXPECT_GT(conc[2][1], 0.0);
+  EXPECT_LE(conc[2][1], C[mid] * (1.0 + 5e-4));  // the suspended share of the total
 }
 
 // The acceleration factor multiplies the bed change and nothing else: over half an hour
