@@ -75,10 +75,23 @@ void eval_flux(Model& m, Q_STR_RECORD& s, float T, float RAMP) {
   s.QBND = RAMP * target;
 }
 
+// The unramped level of a single water-level string, before the gradient term.
+float single_level(const H_STR_RECORD& s, float T, int& ISTART) {
+  const float level = s.NTIMES > 0 ? bnd_series_value(s.NTIMES, s.TIMES, s.WSECURV, T, s.IORDER, ISTART) : s.WSECONST;
+  return level + s.WSEOFFSET;
+}
+
 void eval_single_wse(H_STR_RECORD& s, float T, float RAMP) {
-  float level = s.NTIMES > 0 ? bnd_series_value(s.NTIMES, s.TIMES, s.WSECURV, T, s.IORDER, s.ITIME) : s.WSECONST;
-  level += s.WSEOFFSET;
+  const float level = single_level(s, T, s.ITIME);
   for (int i = 1; i <= s.NCELLS; ++i) s.WSEBND(i) = ramped(RAMP, level + s.WSEVAR(i), s.WSEBND0(i));
+}
+
+// The unramped level of cell j of a string of levels per cell, of series times X.
+template <class R>
+float multi_level(const R& s, const Array1<float>& X, int j, float T, int& ISTART) {
+  SeriesFit fw;
+  fw.fit(s.NTIMES, X, T, s.IORDER, ISTART);
+  return fw.value(s.NTIMES, &s.WSEDATA(1, j)) + s.WSEOFFSET;
 }
 
 void eval_multi_wse(MH_STR_RECORD& s, float T, float RAMP) {
@@ -152,44 +165,53 @@ float bnd_series_value(int N, const Array1<float>& X, const Array1<float>& Y, fl
   return N > 0 ? f.value(N, &Y(1)) : 0.0f;
 }
 
-void TH_STR_EVAL(TH_STR_RECORD& s, double T_RUN, double T_YEAR, float RAMP) {
-  for (int i = 1; i <= s.NCELLS; ++i) {
-    double sum = s.WSEOFFSET;
-    for (int j = 1; j <= s.NCON; ++j) {
-      if (s.ISTIDAL)
-        sum += static_cast<double>(s.F(j)) * s.AMP(j) *
-               cos_reduced(static_cast<double>(s.SPEED(j)) * T_YEAR + s.VU(j) - s.PHASE(j) + s.PSI(i, j));
-      else
-        sum += static_cast<double>(s.AMP(j)) *
-               cos_reduced(static_cast<double>(s.SPEED(j)) * T_RUN - s.PHASE(j) + s.PSI(i, j));
-    }
-    s.WSEBND(i) = ramped(RAMP, static_cast<float>(sum) + s.WSEVAR(i), s.WSEBND0(i));
+namespace {
+
+// The unramped level of cell i of a tidal or harmonic string.
+float th_level(const TH_STR_RECORD& s, int i, double T_RUN, double T_YEAR) {
+  double sum = s.WSEOFFSET;
+  for (int j = 1; j <= s.NCON; ++j) {
+    if (s.ISTIDAL)
+      sum += static_cast<double>(s.F(j)) * s.AMP(j) *
+             cos_reduced(static_cast<double>(s.SPEED(j)) * T_YEAR + s.VU(j) - s.PHASE(j) + s.PSI(i, j));
+    else
+      sum += static_cast<double>(s.AMP(j)) *
+             cos_reduced(static_cast<double>(s.SPEED(j)) * T_RUN - s.PHASE(j) + s.PSI(i, j));
   }
+  return static_cast<float>(sum) + s.WSEVAR(i);
+}
+
+// The unramped level of cell i of a tidal-database string (with or without currents).
+template <class R>
+float nth_level(const R& s, int i, double T_YEAR) {
+  double sum = s.WSEOFFSET;
+  for (int j = 1; j <= s.NCON; ++j)
+    sum += static_cast<double>(s.F(j)) * s.AMP(i, j) *
+           cos_reduced(static_cast<double>(s.SPEED(j)) * T_YEAR + s.VU(j) - s.PHASE(i, j));
+  return static_cast<float>(sum);
+}
+
+}  // namespace
+
+void TH_STR_EVAL(TH_STR_RECORD& s, double T_RUN, double T_YEAR, float RAMP) {
+  for (int i = 1; i <= s.NCELLS; ++i) s.WSEBND(i) = ramped(RAMP, th_level(s, i, T_RUN, T_YEAR), s.WSEBND0(i));
 }
 
 void NTH_STR_EVAL(NTH_STR_RECORD& s, double T_YEAR, float RAMP) {
-  for (int i = 1; i <= s.NCELLS; ++i) {
-    double sum = s.WSEOFFSET;
-    for (int j = 1; j <= s.NCON; ++j)
-      sum += static_cast<double>(s.F(j)) * s.AMP(i, j) *
-             cos_reduced(static_cast<double>(s.SPEED(j)) * T_YEAR + s.VU(j) - s.PHASE(i, j));
-    s.WSEBND(i) = ramped(RAMP, static_cast<float>(sum), s.WSEBND0(i));
-  }
+  for (int i = 1; i <= s.NCELLS; ++i) s.WSEBND(i) = ramped(RAMP, nth_level(s, i, T_YEAR), s.WSEBND0(i));
 }
 
 void NTHV_STR_EVAL(NTHV_STR_RECORD& s, double T_YEAR, float RAMP) {
   const int n = s.NCELLS;
   for (int i = 1; i <= n; ++i) {
-    double eta = s.WSEOFFSET, u = 0.0, v = 0.0;
+    double u = 0.0, v = 0.0;
     for (int j = 1; j <= s.NCON; ++j) {
-      // The argument common to level and both current components.
       const double a = static_cast<double>(s.SPEED(j)) * T_YEAR + s.VU(j);
       const double f = s.F(j);
-      eta += f * s.AMP(i, j) * cos_reduced(a - s.PHASE(i, j));
       u += f * s.AMPU(i, j) * cos_reduced(a - s.PHASEU(i, j));
       v += f * s.AMPV(i, j) * cos_reduced(a - s.PHASEV(i, j));
     }
-    s.WSEBND(i) = static_cast<float>(eta);
+    s.WSEBND(i) = nth_level(s, i, T_YEAR);
     s.UBND(i) = static_cast<float>(u);
     s.VBND(i) = static_cast<float>(v);
   }
@@ -229,4 +251,77 @@ void BND_EVAL(Model& m) {
   }
   for (int k = 1; k <= b.NNTHSTR; ++k) NTH_STR_EVAL(b.NTH_STR(k), t_year, RAMP);
   for (int k = 1; k <= b.NNTHVSTR; ++k) NTHV_STR_EVAL(b.NTHV_STR(k), t_year, RAMP);
+}
+
+namespace {
+
+// Middle cell of a string of n cells.
+int middle(int n) { return std::max(1, n / 2); }
+
+}  // namespace
+
+float BND_WSE_MEAN_MIDDLE(const Model& m, double T_SEC, float RAMP) {
+  const BND_DEF& b = m.bnd;
+  const double t_run = T_SEC / 3600.0;
+  const double t_year = t_run + m.flow.START_HOUR_OF_YEAR;
+  const float T = static_cast<float>(t_run);
+  double sum = 0.0;
+  int n = 0;
+  const auto add = [&](float level, float initial) {
+    sum += ramped(RAMP, level, initial);
+    ++n;
+  };
+  for (int k = 1; k <= b.NTHSTR; ++k) {
+    const TH_STR_RECORD& s = b.TH_STR(k);
+    if (s.NCELLS < 1) continue;
+    const int c = middle(s.NCELLS);
+    add(th_level(s, c, t_run, t_year), s.WSEBND0(c));
+  }
+  for (int k = 1; k <= b.NHSTR; ++k) {
+    const H_STR_RECORD& s = b.H_STR(k);
+    if (s.NCELLS < 1) continue;
+    const int c = middle(s.NCELLS);
+    int start = s.ITIME;
+    add(single_level(s, T, start) + s.WSEVAR(c), s.WSEBND0(c));
+  }
+  for (int k = 1; k <= b.NMHSTR; ++k) {
+    const MH_STR_RECORD& s = b.MH_STR(k);
+    if (s.NCELLS < 1) continue;
+    const int c = middle(s.NCELLS);
+    int start = s.ITIME;
+    add(multi_level(s, s.TIMES, c, T, start), s.WSEBND0(c));
+  }
+  for (int k = 1; k <= b.NMHVSTR; ++k) {
+    const MHV_STR_RECORD& s = b.MHV_STR(k);
+    if (s.NCELLS < 1) continue;
+    const int c = middle(s.NCELLS);
+    int start = s.ITIME;
+    add(multi_level(s, s.TIMESWSE, c, T, start), s.WSEBND0(c));
+  }
+  // Nested strings: the level the last evaluation set, whatever the time asked.
+  for (int k = 1; k <= b.NNHSTR; ++k) {
+    const NH_STR_RECORD& s = b.NH_STR(k);
+    if (s.NCELLS < 1) continue;
+    sum += s.WSEBND(middle(s.NCELLS));
+    ++n;
+  }
+  for (int k = 1; k <= b.NNHVSTR; ++k) {
+    const NHV_STR_RECORD& s = b.NHV_STR(k);
+    if (s.NCELLS < 1) continue;
+    sum += s.WSEBND(middle(s.NCELLS));
+    ++n;
+  }
+  for (int k = 1; k <= b.NNTHSTR; ++k) {
+    const NTH_STR_RECORD& s = b.NTH_STR(k);
+    if (s.NCELLS < 1) continue;
+    const int c = middle(s.NCELLS);
+    add(nth_level(s, c, t_year), s.WSEBND0(c));
+  }
+  for (int k = 1; k <= b.NNTHVSTR; ++k) {
+    const NTHV_STR_RECORD& s = b.NTHV_STR(k);
+    if (s.NCELLS < 1) continue;
+    const int c = middle(s.NCELLS);
+    add(nth_level(s, c, t_year), s.WSEBND0(c));
+  }
+  return static_cast<float>(sum / std::max(n, 1));
 }

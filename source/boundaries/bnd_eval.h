@@ -38,3 +38,9 @@ void NTH_STR_EVAL(NTH_STR_RECORD& s, double T_YEAR, float RAMP);
 // Currents are summed as east and north components and turned into the grid's axes by
 // ROTANGLE (degrees, the grid's stored angle) before the ramp.
 void NTHV_STR_EVAL(NTHV_STR_RECORD& s, double T_YEAR, float RAMP);
+
+// The mean over all water-level strings of the level of each string's middle cell
+// (position max(1, n / 2)) at T_SEC seconds since the start, as BND_EVAL forms it with
+// the ramp RAMP; nested strings give the level of the last evaluation. 0 without
+// water-level strings. Changes nothing.
+float BND_WSE_MEAN_MIDDLE(const Model& m, double T_SEC, float RAMP);

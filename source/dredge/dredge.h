@@ -13,6 +13,7 @@
 #include <string>
 
 #include "input/card_stream.h"
+#include "model/geo_def.h"
 
 struct Model;
 
@@ -50,6 +51,10 @@ inline const char* const DREDGE_SETUP_FILE = "dredge_module_setup.txt";
 inline const char* const DREDGE_TS_HEADER =
     "time, Dredged Vol., Placed Vol., Excess Vol., Tot. Dredge Vol., Total Placed Vol., Total Excess Vol., "
     "Dredge Vol. Remaining, Vol. in Source Area";
+// The plan area dredging and placement take for cell c: DX DY, the cell area on meshes.
+inline float DREDGE_PLAN_AREA(const GEO_DEF& g, int c) {
+  return g.IGRIDTYPE == GRID_MESH ? g.AREAP(c) : g.DX(c) * g.DY(c);
+}
 // A dataset file named on the dredging cards, as the set-up opens it: the name as given,
 // or in the card file's directory.
 std::string DREDGE_DATASET_FILE(const Model& m, const std::string& name);

@@ -170,8 +170,6 @@ float placement_limit(float depth_limit, float thickness, float zb) {
   return t;
 }
 
-float plan_area(const GEO_DEF& g, int c) { return g.IGRIDTYPE == GRID_MESH ? g.AREAP(c) : g.DX(c) * g.DY(c); }
-
 void source_area(Model& m, int k, Array1<float>& full) {
   DREDGE_DEF& d = m.dredge;
   DREDGE_OPERATION& op = d.DREDGE_OPERATIONS(k);
@@ -233,7 +231,7 @@ void placement_areas(Model& m, int k, Array1<float>& full) {
     for (int p = 1; p <= op.NUMPLACEMENTAREACELLS(j); ++p) {
       const int c = a.cells[static_cast<std::size_t>(p - 1)];
       op.PLACEMENTAREACELLS(j, p) = c;
-      op.PLACEMENT_AREA(j) += plan_area(g, c);
+      op.PLACEMENT_AREA(j) += DREDGE_PLAN_AREA(g, c);
       op.PLACEMENT_LIMIT(j, p) = placement_limit(op.PLACEMENT_DEPTH(j), op.PLACEMENT_THICKNESS(j), g.ZB(c));
     }
   }
@@ -293,6 +291,34 @@ std::string ts_header(const DREDGE_OPERATION& op) {
   return h;
 }
 
+// The shares of a PERCENT distribution over two or more areas: each given and not
+// negative, and not all 0. A sum other than 100 warns: each area is then offered its
+// share of the dredged volume relative to the sum, so that no more and no less than was
+// dredged is offered.
+void check_shares(const Model& m, int k) {
+  const DREDGE_OPERATION& op = m.dredge.DREDGE_OPERATIONS(k);
+  if (op.DISTRIBUTION != DREDGE_DISTRIBUTION_PERCENT || op.NUM_PLACEMENT_AREAS < 2) return;
+  const std::string what = operation_label(m.dredge, k);
+  float sum = 0.0f;
+  for (int j = 1; j <= op.NUM_PLACEMENT_AREAS; ++j) {
+    const float p = op.DREDGEPLACEMENTALLOCATION(j);
+    const std::string area = what + ", placement area " + fmt_i0(j);
+    if (!(p > DREDGE_NOT_GIVEN))
+      DIAG_PRINT_ERROR(area + ": no DISTRIBUTION_PERCENTAGE card gives its share",
+                       "  The PERCENT distribution needs the share of every placement area");
+    if (p < 0.0f)
+      DIAG_PRINT_ERROR(area + ": its DISTRIBUTION_PERCENTAGE is negative", "  Share: " + trim(ld_real(p)) + " percent");
+    sum += p;
+  }
+  if (!(sum > 0.0f))
+    DIAG_PRINT_ERROR(what + ": the DISTRIBUTION_PERCENTAGE shares of its placement areas add up to 0",
+                     "  The PERCENT distribution needs a share above 0");
+  if (std::fabs(sum - 100.0f) > 0.01f)
+    DIAG_PRINT_WARNING(what + ": the DISTRIBUTION_PERCENTAGE shares of its placement areas add up to " + trim(ld_real(sum)) +
+                           " percent, not 100",
+                       "  Each area is offered its share of the dredged volume divided by their sum");
+}
+
 // The bed composition follows dredging and placement only with size classes and the
 // sediment set-up that made the bed layers.
 void composition(Model& m) {
@@ -300,7 +326,9 @@ void composition(Model& m) {
   const SED_DEF& s = m.sed;
   d.DREDGE_BED_COMPOSITION = false;
   if (s.CALC_SEDIMENT_TRANSPORT && !s.SINGLE_GRAIN_SIZE) {
+    // No gradation before the first update that removes material (all 0).
     d.DREDGE_MAT_GRADATION.allocate(s.NSED, 0.0f);
+    d.WORK_CLASS.allocate(s.NSED, 0.0f);
     d.DREDGE_BED_COMPOSITION = true;
   } else if (!s.CALC_SEDIMENT_TRANSPORT && (!s.SINGLE_GRAIN_SIZE || s.NSED >= 2)) {
     DIAG_PRINT_WARNING("Dredging: the cards give sediment size classes, but sediment transport is off",
@@ -319,6 +347,7 @@ void DREDGE_INIT(Model& m) {
   // file of another kind, and nothing is written before all are known to be free.
   for (int k = 1; k <= nop; ++k) OUT_CHECK_REPLACEABLE(m, DREDGE_TS_FILE(k), DREDGE_TS_HEADER);
   OUT_CHECK_REPLACEABLE_AFTER_BLANKS(m, DREDGE_SETUP_FILE, " dredging = ");
+  for (int k = 1; k <= nop; ++k) check_shares(m, k);
 
   Array1<float> full;
   d.DREDGETS_VARS.allocate(nop, DREDGE_NTSVARS, 0.0f);
@@ -353,5 +382,9 @@ void DREDGE_INIT(Model& m) {
     for (int j = 1; j <= op.NUM_PLACEMENT_AREAS; ++j) largest = std::max(largest, op.NUMPLACEMENTAREACELLS(j));
   }
   d.BED_CHANGE.allocate(largest, 0.0f);
+  d.WORK_CELLS.allocate(largest, 0);
+  d.WORK_POS.allocate(largest, 0);
+  for (Array1<double>* a : {&d.WORK_BED, &d.WORK_BED1, &d.WORK_DEL, &d.WORK_AREA}) a->allocate(largest, 0.0);
+  for (Array1<float>* a : {&d.WORK_DEPTH, &d.WORK_DEPTH1, &d.WORK_LIMIT, &d.WORK_KEY}) a->allocate(largest, 0.0f);
   composition(m);
 }

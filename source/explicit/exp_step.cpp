@@ -1,6 +1,7 @@
-// The update routines of one explicit step as far as the model has them: the flow step
-// stops the run, the routines of other inputs do nothing without them, and a case with
-// such an input is refused when its set-up ends.
+// The update routines of one explicit step as far as the model has them: the momentum
+// step of telescoping grids stops the run, the routines of other inputs do nothing
+// without them, and a case with such an input is refused when its set-up ends. The
+// flow step is in exp_flow_step.cpp and exp_derivatives.cpp.
 #include "explicit/exp_step.h"
 
 #include <string>
@@ -14,6 +15,7 @@ namespace {
 
 [[noreturn]] void flow_step_unavailable() {
   DIAG_PRINT_ERROR("The explicit flow step is not available in this version of TAV",
+                   "  (telescoping grids: the momentum step is not built)",
                    "  Use SOLUTION_SCHEME IMPLICIT, or SIMULATION_DURATION 0 for the set-up alone");
 }
 
@@ -85,21 +87,9 @@ void UPDATE_SALINITY_TEL(Model& m) { unbuilt_if(m.sal.SALTRANS); }
 void SED_EXP(Model& m) { unbuilt_if(m.sed.CALC_SEDIMENT_TRANSPORT); }
 void SED_EXP_TEL(Model& m) { unbuilt_if(m.sed.CALC_SEDIMENT_TRANSPORT); }
 
-// ---- The flow step ----
+// ---- The telescoping momentum step, not built yet ----
 
-void DERIVATIVEEXP(Model&) { flow_step_unavailable(); }
-void DISWALLEXP(Model&) { flow_step_unavailable(); }
-void UPDATE_UV_FROM_QXQY(Model&) { flow_step_unavailable(); }
-void UPDATE_MOMENTUM(Model&) { flow_step_unavailable(); }
-void UPDATE_WETDRY(Model&) { flow_step_unavailable(); }
-void UPDATE_WSE(Model&) { flow_step_unavailable(); }
-void UPDATE_VARIABLES(Model&) { flow_step_unavailable(); }
-void UPDATE_UV_FROM_QXQY_TEL(Model&) { flow_step_unavailable(); }
-void UPDATE_WETDRY_TEL_PRE(Model&) { flow_step_unavailable(); }
 void UPDATE_ADVECTION_TEL(Model&) { flow_step_unavailable(); }
 void UPDATE_ADVECTION_TEL_REG(Model&) { flow_step_unavailable(); }
 void UPDATE_MOMENTUM_TEL(Model&) { flow_step_unavailable(); }
 void UPDATE_MOMENTUM_TEL_REG(Model&) { flow_step_unavailable(); }
-void UPDATE_WETDRY_TEL(Model&) { flow_step_unavailable(); }
-void UPDATE_WSE_TEL(Model&) { flow_step_unavailable(); }
-void UPDATE_VARIABLES_TEL(Model&) { flow_step_unavailable(); }

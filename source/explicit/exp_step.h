@@ -1,9 +1,14 @@
 // The update routines of one explicit step, called by the drivers in their order.
 //
-// The flow step itself (face velocities, advection, momentum, wetting and drying,
-// continuity, the end-of-step copy, the velocity derivatives and wall distance of the
-// eddy viscosity) is not part of the model yet: each of these routines stops the run
-// with "The explicit flow step is not available in this version of TAV". The other
+// The flow step: face velocities from the discharges (0 where a face holds no water),
+// the momentum update (Cartesian: level slope with density and pressure, waves, wind,
+// Coriolis, advection and mixing, friction semi-implicit, rubble-mound faces; a level
+// above 1000 m or no number stops the run, a step above the wave stability limit is
+// warned of once), the outflow rule of dry cells, continuity with the depth floor and
+// wet flags, the end-of-step copy, and the velocity derivatives and wall distance of
+// the eddy viscosity. The advection and momentum routines of telescoping grids are not
+// part of the model yet: they stop the run with "The explicit flow step is not
+// available in this version of TAV". The other
 // routines act on inputs of their own (water-level and flux strings, extrapolation
 // lists, set-up correction records, rainfall, culverts, salinity, sediment): without
 // their input they do nothing; with it the run is refused at the end of the set-up

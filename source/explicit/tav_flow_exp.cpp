@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "dredge/dredge_op.h"
 #include "explicit/exp_flow_arrays.h"
 #include "explicit/exp_setup.h"
 #include "explicit/exp_step.h"
@@ -46,7 +47,9 @@ int before_the_loop(Model& m) {
   TIME_DEF& t = m.time;
   t.RAMP_FACTOR = RAMP_FUNC(t.SIM_TIME_HOURS, t.RAMP_HOURS);
   EXP_DEPTHS(m);
+  EXP_SURFACE_PRESSURE(m);
   WRITE_OUTPUT(m);
+  EXP_MIRROR_DUMMY_LEVELS(m);
   return nsteps;
 }
 
@@ -62,13 +65,15 @@ void step_start(Model& m) {
 // The end of a step shared by both drivers, after the end-of-step copy and the
 // culverts: the output, the dredging and rain clocks and the progress line.
 void step_end(Model& m, int nsteps, int nprint) {
+  EXP_SURFACE_PRESSURE(m);
   WRITE_OUTPUT(m);
+  // The solution writers give the dummy cells the level of their surface pressure;
+  // the explicit step needs the level of the active cell there.
+  EXP_MIRROR_DUMMY_LEVELS(m);
   DREDGE_DEF& d = m.dredge;
   const float dt = m.exp.dtexp;
-  // The dredging update cycle is not built; the shared set-up refuses dredging.
-  if (d.DREDGING)
-    EXP_CLOCK(d.DREDGE_TIMER, dt, d.DREDGE_UPDATE_INTERVAL,
-              [] { DIAG_PRINT_ERROR("The dredging update is not available in this version of TAV"); });
+  // The dredging update at its interval, with the explicit step.
+  if (d.DREDGING) EXP_CLOCK(d.DREDGE_TIMER, dt, d.DREDGE_UPDATE_INTERVAL, [&] { DREDGE_OP(m); });
   if (m.exp.rain_on) m.exp.rainclock += dt;
   if (const auto line = EXP_PROGRESS_LINE(m.time.STEP_COUNT, nsteps, nprint)) diag_write_line(*line);
 }
@@ -90,6 +95,8 @@ void EXP_UNSUPPORTED_WARNINGS(Model& m) {
     DIAG_PRINT_WARNING("The explicit solver computes no simulation statistics", "  The statistics cards are ignored");
   if (m.heat.CALC_HEAT)
     DIAG_PRINT_WARNING("The explicit solver computes no water temperature", "  The temperature cards are ignored");
+  if (m.veg.VEG_ON)
+    DIAG_PRINT_WARNING("The explicit solver takes no vegetation drag", "  The vegetation cards are ignored");
   const STRUCT_DEF& st = m.strc;
   if (st.NUMTIDEGATE + st.NUMWEIR + st.NUMCULVERT + st.NUMRUBMOUND > 0)
     DIAG_PRINT_WARNING("The explicit solver does not step the structures of the structure cards",
@@ -147,6 +154,25 @@ void EXP_REFRESH(Model& m) {
     if (iturb == 4) DISWALLEXP(m);
   }
   FLOW_EDDYVIS(m);
+}
+
+void EXP_SURFACE_PRESSURE(Model& m) {
+  FLOW_DEF& f = m.flow;
+  const int nd = m.geo.NCELLSD;
+  if (f.P.size() < nd) return;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nd; ++i) f.P(i) = f.GRAV * f.ETA(i);
+}
+
+void EXP_MIRROR_DUMMY_LEVELS(Model& m) {
+  FLOW_DEF& f = m.flow;
+  const EXP_GLOBAL_DEF& e = m.exp;
+  const int nc = m.geo.NCELLS;
+  if (m.geo.IGRIDTYPE == GRID_TELESCOPING) {
+    for (int k = 1; k <= e.ndummylinks; ++k) f.ETA(e.LINKTODUMMIESTEL(2, k)) = f.ETA(e.LINKTODUMMIESTEL(1, k));
+    return;
+  }
+  for (int j = 1; j <= m.geo.NCELLSD - nc; ++j) f.ETA(nc + j) = f.ETA(e.LINKTODUMMIES(j));
 }
 
 void EXP_DEPTHS(Model& m) {
@@ -226,7 +252,7 @@ void EXP_CELL_VELOCITIES_TEL(Model& m) {
   }
 }
 
-void TAV_FLOW_EXP_C(Model& m, const EXP_SHARED_SETUP& shared) {
+int EXP_SETUP_C(Model& m, const EXP_SHARED_SETUP& shared) {
   setup_before_arrays(m, shared);
   INITIALIZE_FLOW_ARRAYS(m);
   PRINT_STATUS(m);
@@ -236,39 +262,47 @@ void TAV_FLOW_EXP_C(Model& m, const EXP_SHARED_SETUP& shared) {
   INITIALIZE_EXTRAPOLATIONS_CWR(m);
   INITIALIZE_TRANSPORT(m);
   INITIALIZE_STRUCTURES_CWR(m);
-  const int nsteps = before_the_loop(m);
-  const int nprint = EXP_NPRINT(m.exp.dtexp);
+  return before_the_loop(m);
+}
+
+void EXP_STEP_C(Model& m) {
   EXP_GLOBAL_DEF& e = m.exp;
   EXP_TRANSPORT_DEF& tr = m.exptrans;
   const GEO_DEF& g = m.geo;
-  while (more_steps(m.time)) {
-    step_start(m);
-    UPDATE_WSE_BC(m);
-    UPDATE_Q_BC(m);
-    UPDATE_UV_FROM_QXQY(m);
-    EXP_DEPTHS(m);
-    UPDATE_Q_AND_U_EXTRAPOLATIONS(m);
-    EXP_CELL_VELOCITIES(m);
-    if (m.nupdate.lupdate) EXP_REFRESH(m);
-    UPDATE_MOMENTUM(m);
-    UPDATE_WETDRY(m);
-    UPDATE_WSE(m);
-    UPDATE_WABC(m);
-    UPDATE_SEDTRANS(m);
-    if (m.sed.CALC_SEDIMENT_TRANSPORT && !e.st_on) {
-      for (int i = 1; i <= g.NCELLS; ++i) {
-        tr.ADSS(i).QXSUM += e.QXN(i) * e.dtexp;
-        tr.ADSS(i).QYSUM += e.QYN(i) * e.dtexp;
-      }
-      EXP_CLOCK(tr.tsed, e.dtexp, e.dtsed, [&] {
-        SED_EXP(m);
-        for (int i = 1; i <= g.NCELLS; ++i) tr.ADSS(i).QXSUM = tr.ADSS(i).QYSUM = 0.0f;
-      });
+  step_start(m);
+  UPDATE_WSE_BC(m);
+  UPDATE_Q_BC(m);
+  UPDATE_UV_FROM_QXQY(m);
+  EXP_DEPTHS(m);
+  UPDATE_Q_AND_U_EXTRAPOLATIONS(m);
+  EXP_CELL_VELOCITIES(m);
+  if (m.nupdate.lupdate) EXP_REFRESH(m);
+  UPDATE_MOMENTUM(m);
+  UPDATE_WETDRY(m);
+  UPDATE_WSE(m);
+  UPDATE_WABC(m);
+  UPDATE_SEDTRANS(m);
+  if (m.sed.CALC_SEDIMENT_TRANSPORT && !e.st_on) {
+    for (int i = 1; i <= g.NCELLS; ++i) {
+      tr.ADSS(i).QXSUM += e.QXN(i) * e.dtexp;
+      tr.ADSS(i).QYSUM += e.QYN(i) * e.dtexp;
     }
-    if (m.sal.SALTRANS) UPDATE_SALINITY(m);
-    if (e.rain_on) RAIN_EVAP(m);
-    UPDATE_VARIABLES(m);
-    UPDATE_CULVERTS(m);
+    EXP_CLOCK(tr.tsed, e.dtexp, e.dtsed, [&] {
+      SED_EXP(m);
+      for (int i = 1; i <= g.NCELLS; ++i) tr.ADSS(i).QXSUM = tr.ADSS(i).QYSUM = 0.0f;
+    });
+  }
+  if (m.sal.SALTRANS) UPDATE_SALINITY(m);
+  if (e.rain_on) RAIN_EVAP(m);
+  UPDATE_VARIABLES(m);
+  UPDATE_CULVERTS(m);
+}
+
+void TAV_FLOW_EXP_C(Model& m, const EXP_SHARED_SETUP& shared) {
+  const int nsteps = EXP_SETUP_C(m, shared);
+  const int nprint = EXP_NPRINT(m.exp.dtexp);
+  while (more_steps(m.time)) {
+    EXP_STEP_C(m);
     step_end(m, nsteps, nprint);
   }
   end_of_run(m, shared);

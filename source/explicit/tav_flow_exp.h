@@ -27,10 +27,15 @@ void TAV_FLOW_EXP_GRIDTYPE(Model& m, const EXP_SHARED_SETUP& shared);
 // starting state; the fixed steps until the duration; the save-point ends and the end
 // banner.
 void TAV_FLOW_EXP_C(Model& m, const EXP_SHARED_SETUP& shared);
+// The Cartesian driver's parts: its set-up up to the output of the starting state
+// (returns the step count of the progress line), and one step from the time advance to
+// the culverts, without the output and the clocks of the step's end.
+int EXP_SETUP_C(Model& m, const EXP_SHARED_SETUP& shared);
+void EXP_STEP_C(Model& m);
 void TAV_FLOW_EXP_T(Model& m, const EXP_SHARED_SETUP& shared);
 
 // Warnings of what an explicit run leaves out although the cards ask for it:
-// hot-start output, statistics, temperature, the structures of the structure cards and
+// hot-start output, statistics, temperature, vegetation drag, the structures of the structure cards and
 // the Lagrangian wind frame (the plain frame is taken instead).
 void EXP_UNSUPPORTED_WARNINGS(Model& m);
 
@@ -66,6 +71,11 @@ void EXP_CLOCK(T& clock, float dt, float interval, Action&& action) {
 void EXP_REFRESH(Model& m);
 // Depths H = ETA - ZB of every cell, dummies included.
 void EXP_DEPTHS(Model& m);
+// The surface pressure P = GRAV ETA of every cell, which the solution writers read.
+void EXP_SURFACE_PRESSURE(Model& m);
+// Dummy cells take the level of their active cell again (the solution writers give
+// them the level of their pressure).
+void EXP_MIRROR_DUMMY_LEVELS(Model& m);
 // Cell velocities of a telescoping grid from the face discharges: the mean of the two
 // faces of a regular cell per direction, the length-weighted mean of the faces of a
 // transition cell, over the depth; 0 where the depth is not positive. Dummy cells take

@@ -141,11 +141,16 @@ void GEO_BATHY_UPDATE(Model& m, Array1<float>& ZBED, int sign) {
   blend(m, ZBED, sign, u);
 }
 
+void GEO_BED_FACES_UPDATE(Model& m) {
+  GEO_DEF& g = m.geo;
+  DER_GRAD_EVAL(m, m.der.GRADOP_ALL, 0, g.ZB, g.DZBX, g.DZBY);
+  INTERP_SCAL_CELL2FACE(m, g.ZB, 0, g.ZBK, g.DZBX, g.DZBY);
+}
+
 void GEO_FLOWDEPTH_UPDATE(Model& m) {
   GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
-  DER_GRAD_EVAL(m, m.der.GRADOP_ALL, 0, g.ZB, g.DZBX, g.DZBY);
-  INTERP_SCAL_CELL2FACE(m, g.ZB, 0, g.ZBK, g.DZBX, g.DZBY);
+  GEO_BED_FACES_UPDATE(m);
 
   // New depth under the same level; the unit discharges h u and h v are kept.
   const int n = g.NCELLS;

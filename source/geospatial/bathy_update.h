@@ -25,8 +25,11 @@ void GEO_INIT_BATHYDATA(Model& m);
 // last holds the last.
 void GEO_BATHY_UPDATE(Model& m, Array1<float>& ZBED, int sign);
 
-// After a bed change: bed slopes DZBX, DZBY (GRADOP_ALL, no limiter) and face beds
-// ZBK from ZB; the water depth H from the level P at the active cells, no less than
+// After a bed change: the bed slopes DZBX, DZBY (GRADOP_ALL, no limiter) and the face
+// beds ZBK from ZB.
+void GEO_BED_FACES_UPDATE(Model& m);
+
+// After a bed change: bed slopes and face beds (GEO_BED_FACES_UPDATE); the water depth H from the level P at the active cells, no less than
 // the drying depth HDRY, with the velocities rescaled so that the unit discharges H U,
 // H V are kept (a cell left without water keeps no velocity); the ghost cells behind
 // the open boundary strings take their depth from their own level, no less than HMIN.

@@ -12,6 +12,7 @@
 #include "flow/flow_imp.h"
 #include "flow/flow_wetdry.h"
 #include "friction/friction.h"
+#include "geospatial/bathy_update.h"
 #include "geospatial/geospatial.h"
 #include "hot_start/hot_start.h"
 #include "input/card_parsers.h"
@@ -23,6 +24,7 @@
 #include "meteorological/meteorological.h"
 #include "model/model.h"
 #include "output/output.h"
+#include "quasi3d/quasi3d.h"
 #include "roller/roller.h"
 #include "salinity/salinity.h"
 #include "schemes/momentum_corrections.h"
@@ -31,6 +33,7 @@
 #include "statistics/statistics.h"
 #include "structures/structures.h"
 #include "temperature/temperature.h"
+#include "vegetation/vegetation.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
@@ -76,23 +79,20 @@ void component_defaults(Model& m) {
   DIAG_DEFAULT(m);
   WAVE_DEFAULT(m);
   DREDGE_DEFAULT(m);
-}
-
-// Components whose set-up or step is not built yet cannot be switched on by any card;
-// should one be on, the run stops rather than go on without it.
-void refuse_missing(bool on, const char* what) {
-  if (on) DIAG_PRINT_ERROR(std::string(what) + " is not available in this version of the model");
+  Q3D_DEFAULT(m);
+  VEG_DEFAULT(m);
 }
 
 }  // namespace
 
-const std::array<CardReader, 18> PRESTART_CARD_READERS = {{
+const std::array<CardReader, 20> PRESTART_CARD_READERS = {{
     {"IGNR_CARDS", IGNR_CARDS},     {"GEO_CARDS", GEO_CARDS},       {"FLOW_CARDS", FLOW_CARDS},
     {"BND_CARDS", BND_CARDS},       {"STRUCT_CARDS", STRUCT_CARDS}, {"FRIC_CARDS", FRIC_CARDS},
     {"HOT_CARDS", HOT_CARDS},       {"SED_CARDS", SED_CARDS},       {"SAL_CARDS", SAL_CARDS},
     {"HEAT_CARDS", HEAT_CARDS},     {"MET_CARDS", MET_CARDS},       {"ROL_CARDS", ROL_CARDS},
     {"OUT_CARDS", OUT_CARDS},       {"DIAG_CARDS", DIAG_CARDS},     {"WAVE_CARDS", WAVE_CARDS},
     {"DREDGE_CARDS", DREDGE_CARDS}, {"DER_CARDS", DER_CARDS},       {"STAT_CARDS", STAT_CARDS},
+    {"Q3D_CARDS", Q3D_CARDS},       {"VEG_CARDS", VEG_CARDS},
 }};
 
 bool PRESTART_OFFER_CARD(Model& m, CardStream& cards, std::span<const CardReader> readers) {
@@ -146,6 +146,8 @@ void PRESTART(Model& m) {
   FRIC_INIT(m);
   MET_INIT(m);
   if (m.sed.CALC_SEDIMENT_TRANSPORT) SED_INIT(m);
+  Q3D_INIT(m);
+  VEG_INIT(m);
   if (m.sal.SALTRANS) SAL_INIT(m);
   if (m.heat.CALC_HEAT) HEAT_INIT(m);
   OUT_INIT(m);
@@ -171,6 +173,8 @@ void PRESTART(Model& m) {
   ROL_PRINT(m);
   WAVE_PRINT(m);
   HOT_PRINT(m);
+  Q3D_PRINT(m);
+  VEG_PRINT(m);
 
   // The initial condition of a continued run, the wave coupling, and the state of the
   // continued run made consistent.
@@ -202,8 +206,7 @@ void PRESTART(Model& m) {
   GEO_DEF& g = m.geo;
   if (g.DZBX.size() != g.NCELLSD) g.DZBX.allocate(g.NCELLSD, 0.0f);
   if (g.DZBY.size() != g.NCELLSD) g.DZBY.allocate(g.NCELLSD, 0.0f);
-  DER_GRAD_EVAL(m, m.der.GRADOP_ALL, 0, g.ZB, g.DZBX, g.DZBY);
-  INTERP_SCAL_CELL2FACE(m, g.ZB, 0, g.ZBK, g.DZBX, g.DZBY);
+  GEO_BED_FACES_UPDATE(m);
 
   // Gradients and face values of the flow fields, the face fluxes of the initial
   // velocities (unless a hot-start file supplied them), then friction and eddy
@@ -214,8 +217,4 @@ void PRESTART(Model& m) {
   FLOW_EDDYVIS(m);
   // A continued run whose file holds the exact state of the step end starts from it.
   if (!m.hot.COLD_START) HOT_RESTORE_STEP(m);
-
-  // The dredging update is not built: a run with dredging is set up and summarised,
-  // then stops before its first step.
-  refuse_missing(m.dredge.DREDGING, "Dredging");
 }

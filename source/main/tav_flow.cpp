@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "dredge/dredge_op.h"
 #include "flow/flow.h"
 #include "flow/flow_update.h"
 #include "hot_start/hot_start.h"
@@ -13,7 +14,9 @@
 #include "output/output.h"
 #include "salinity/salinity.h"
 #include "sediment/sed_imp.h"
+#include "sediment/sediment.h"
 #include "statistics/statistics.h"
+#include "steering/wave_eval.h"
 #include "temperature/temperature.h"
 
 void TAV_FLOW(Model& m) {
@@ -28,10 +31,17 @@ void TAV_FLOW(Model& m) {
   }
   while (t.RUN_DURATION_SEC > t.SIM_TIME_SEC_SP) {
     TIMING(m);
+    if (m.tav.WAVEFLAG) WAVE_EVAL(m);
     FLOW_IMP(m);
     if (m.sed.CALC_SEDIMENT_TRANSPORT) SED_IMP(m);
     if (m.sal.SALTRANS) SAL_IMP(m);
     if (m.heat.CALC_HEAT) HEAT_IMP(m);
+    // Dredging sees the bed the transport steps left; the concentrations follow the
+    // changed depths at every step.
+    if (m.dredge.DREDGING) {
+      DREDGE_EVAL(m);
+      if (m.sed.CALC_SEDIMENT_TRANSPORT) SED_CONCDEPTHCHANGE(m);
+    }
     if (t.SIM_TIME_HOURS > m.hot.LASTOUTTIME) {
       WRITE_OUTPUT(m);
       STAT_UPDATE(m);

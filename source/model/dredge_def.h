@@ -112,4 +112,15 @@ struct DREDGE_DEF {
   // The bed composition follows dredging and placement: size classes with sediment
   // transport on. Otherwise dredging changes the bed elevation only.
   bool DREDGE_BED_COMPOSITION = false;
+
+  // Work arrays of one dredging or placement call, by position in the cell list being
+  // worked (the set-up sizes them for the largest area): the cells, their depths below
+  // datum before and after (double for dredging, single for placement), the depth steps
+  // of the levelling, the plan areas still open to placement, the placement limits, sort
+  // keys and list positions; and the
+  // thickness of each size class taken or mixed (NSED).
+  Array1<int> WORK_CELLS, WORK_POS;
+  Array1<double> WORK_BED, WORK_BED1, WORK_DEL, WORK_AREA;
+  Array1<float> WORK_DEPTH, WORK_DEPTH1, WORK_LIMIT, WORK_KEY;
+  Array1<float> WORK_CLASS;
 };

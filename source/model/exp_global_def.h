@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "utilities/array.h"
 
@@ -83,4 +84,10 @@ struct EXP_GLOBAL_DEF {
   float rainclock = 0.0f;          // rain clock (s)
   float rain_now = 0.0f, evap_now = 0.0f;  // the last rainfall record read: rain and evaporation
   int maxqcells = 0;               // largest cell count of the flux strings
+  bool courant_warned = false;     // the step was found above the wave stability limit
+
+  // ---- Work of the wall-distance search, kept between refresh steps ----
+  std::vector<int> wall_cells;     // the walls: dry active cells
+  std::vector<int> wall_start;     // walls of bucket b: wall_list[wall_start[b] .. wall_start[b+1])
+  std::vector<int> wall_list;      // the walls ordered by bucket
 };

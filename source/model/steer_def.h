@@ -6,6 +6,7 @@
 // constant-wave settings of the wave component.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "utilities/array.h"
@@ -28,7 +29,16 @@ struct STEER_DEF {
   int NSMOOTH_DISS = 3;
   int NSMOOTH_PERIOD = 4;
   float WAVE_DISS_MIN = 0.001f;  // dissipation above which a point counts as breaking
-  int STEER_COUNT = 0;           // steering cycle count: raised by the coupling before each wave run
+  int STEER_COUNT = 0;           // wave runs done (inline mode) or the last dataset record read
+  // The coupling cycle: the times (s of simulation time) of the two wave levels, the
+  // tidal levels (m) at the flow time of the last steering cycle and at the wave time,
+  // and the end of the wave datasets once a record is missing.
+  float WAVE_TIME1 = 0.0f, WAVE_TIME2 = 0.0f;
+  float TIDE_FLOW_TIME = 0.0f, TIDE_WAVE_TIME = 0.0f;
+  bool WAVE_DATA_ENDED = false;
+  // One run of the spectral wave model for the next steering time; empty: the model's
+  // own run. Tests put a stand-in here.
+  std::function<void(struct Model&)> WAVE_RUN;
   // Dataset paths of the wave fields in the dataset mode (run mode 4), with the file
   // word each dataset card gives before its path.
   std::string WAVE_HEIGHT_PATH, WAVE_PERIOD_PATH, WAVE_DIRECTION_PATH, WAVE_DISS_PATH, WAVE_RSTRESS_PATH;

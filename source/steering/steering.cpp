@@ -166,7 +166,8 @@ bool STEERING_CARDS(Model& m, CardStream& cards) {
   for (const auto& d : datasets) {
     if (card != d.card) continue;
     const std::vector<std::string> words = card_words(cards, 2);
-    s.*d.file = words[0];
+    // The records are read from the file the card names, found as card file names are.
+    s.*d.file = resolve_card_file(t.FLOWPATH, words[0]);
     s.*d.path = words[1];
     t.noptset = RUNMODE_FLOW_WAVE_DATASETS;
     t.WAVEFLAG = true;

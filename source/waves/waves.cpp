@@ -11,9 +11,15 @@
 
 #include "input/card_parsers.h"
 #include "model/model.h"
+#include "roller/roller.h"
+#include "steering/setwave.h"
 #include "steering/steer_init.h"
+#include "steering/steer_interp.h"
+#include "steering/tidevalue.h"
+#include "steering/wave_eval.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
+#include "utilities/time_lib.h"
 #include "waves/wave_lib.h"
 
 void WAVE_DEFAULT(Model& m) {
@@ -138,15 +144,45 @@ void WAVE_INIT(Model& m) {
     WAVE_CONST_INIT(m);
     return;
   }
-  // A run coupled with the spectral wave model, inline or through wave datasets, cannot
-  // go on until the coupling exists: it stops rather than run the flow alone.
   const TAV_DEF& t = m.tav;
   if (!t.WAVEFLAG) return;
-  if (t.noptset == RUNMODE_FLOW_WAVE_INLINE)
-    DIAG_PRINT_ERROR("Coupling with the spectral wave model is not available in this version of TAV",
-                     "  Wave simulation file: " + t.WAVEPATH + t.WAVEFILE,
-                     "  Run the flow alone by naming no wave simulation file");
-  if (t.noptset == RUNMODE_FLOW_WAVE_DATASETS)
-    DIAG_PRINT_ERROR("Wave fields from wave datasets are not available in this version of TAV",
-                     "  Remove the wave dataset cards to run the flow alone");
+  if (t.noptset == RUNMODE_FLOW_WAVE_DATASETS) {
+    WAVE_DATASETS_INIT(m);
+    return;
+  }
+  if (t.noptset != RUNMODE_FLOW_WAVE_INLINE) return;
+
+  // Inline wave runs: the first run on the wave model's own inputs, the coupling's
+  // grids and tables from it, and its result as both wave levels.
+  STEER_DEF& s = m.steer;
+  s.STEER_COUNT += 1;
+  WAVE_RUN_ONCE(m);
+  STEER_INIT(m);
+  INTERP_COEF_FLWAV(m);
+  INTERP_COEF_WAVFL(m);
+  ROL_INIT(m);
+  FREEMEMORY_FL_WAV(m);
+  GETWAVE(m);
+  DIAG_PRINT_MESSAGE("*** Finished TAV-Wave Run ***", " ", "*** Starting TAV-Flow Run ***");
+
+  TIME_DEF& tm = m.time;
+  tm.SIM_TIME_HOURS = tm.SIM_TIME_SEC_SP / 3600.0f;
+  tm.RAMP_FACTOR = RAMP_FUNC(tm.SIM_TIME_HOURS, tm.RAMP_HOURS);
+  s.WAVE_TIME1 = s.WAVE_TIME2 = tm.SIM_TIME_SEC_SP;
+  TIDEVALUE(m, s.WAVE_TIME2, s.TIDE_WAVE_TIME);
+  s.TIDE_FLOW_TIME = s.TIDE_WAVE_TIME;
+
+  WAVE_LEVEL_SHIFT(m);
+  WAVE_FLOWGRID_DEF& w = m.wavfl;
+  const float r = tm.RAMP_FACTOR, sr = std::sqrt(r);
+  for (int i = 1; i <= m.geo.NCELLSD; ++i) {
+    w.WAVESTRX(i) = r * w.WAVESTRX2(i);
+    w.WAVESTRY(i) = r * w.WAVESTRY2(i);
+    w.WAVEDISS(i) = r * w.WAVEDISS2(i);
+    w.WHGT(i) = sr * w.WHGT2(i);
+    w.WPER(i) = w.WPER2(i);
+    w.WUNITX(i) = w.WUNITX2(i);
+    w.WUNITY(i) = w.WUNITY2(i);
+    w.WAVEIBR(i) = w.WAVEIBR2(i);
+  }
 }

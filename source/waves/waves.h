@@ -23,8 +23,10 @@ void WAVE_CARDS_END(Model& m);
 // and the diagnostic file.
 std::vector<std::string> WAVE_PRINT_LINES(const Model& m);
 void WAVE_PRINT(Model& m);
-// The start of the wave fields: constant waves, or the refusal of a run coupled with the
-// spectral wave model or wave datasets, which this version cannot run.
+// The start of the wave fields: constant waves; with wave datasets their first two
+// records as the two wave levels; with inline wave runs the first run of the spectral
+// wave model on its own inputs, the coupling's grids and interpolation tables, the
+// roller's arrays, and the run's result as both levels with the ramp of the start.
 void WAVE_INIT(Model& m);
 // Constant waves on every cell: run mode 5, the wave fields of the flow grid allocated,
 // height, period and direction (turned onto the grid's axes) on every cell and in both

@@ -1,12 +1,17 @@
-// The program on a card file with two dredge operations: the operations are set up from
-// their datasets, the summary and the headers of the time series are written in the
-// working directory, and the run stops before its first step with exit status 1.
+// The program on card files with dredge operations: the operations are set up from their
+// datasets, the summary and the time series are written in the working directory, and a
+// flow run with dredging goes through, lowering its source area at the dredge rate,
+// laying the material in its placement area and logging every update; the bed goes to
+// the morphology file. A dredging run with sediment transport stops before its first
+// step, since the sediment step is not built.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "dredge/dredge_fixtures.h"
+#include "dredge/dredge_update_fixtures.h"
+#include "output/out_fixtures.h"
 
 using namespace dredge_test;
 
@@ -17,6 +22,31 @@ const std::string HEADER =
     "Dredge Vol. Remaining, Vol. in Source Area";
 
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
+const std::string ZERO = "  0.0000000E+00";
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> v;
+  std::size_t a = 0;
+  while (a < text.size()) {
+    const std::size_t b = text.find('\n', a);
+    v.push_back(text.substr(a, b - a));
+    if (b == std::string::npos) break;
+    a = b + 1;
+  }
+  return v;
+}
+std::vector<std::string> fields(const std::string& line) {
+  std::vector<std::string> v;
+  std::size_t a = 0;
+  for (;;) {
+    const std::size_t b = line.find(',', a);
+    v.push_back(line.substr(a, b - a));
+    if (b == std::string::npos) break;
+    a = b + 1;
+  }
+  return v;
+}
 
 const char* const CARDS =
     "DREDGE_UPDATE_INTERVAL 10\n"
@@ -117,7 +147,7 @@ std::string expected_summary() {
 
 }  // namespace
 
-TEST(DredgeProgram, two_operations_are_set_up_summarised_and_refused_before_the_first_step) {
+TEST(DredgeProgram, two_operations_are_set_up_summarised_and_logged) {
   const fs::path dir = scratch_dir("dredge_program");
   // Cell i at depth i m, cell 10 a dry bank; the cut covers cells 4 to 7 at 2 to 5 m.
   write_cart_case(dir, 10, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, -1.5f}, CARDS);
@@ -129,17 +159,139 @@ TEST(DredgeProgram, two_operations_are_set_up_summarised_and_refused_before_the_
   write_datasets(dir / "source_area_of_the_second_operation.h5", sets);
 
   const ProcessResult r = run_tav({"basin.tavcards"}, dir);
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out.find(" not found"), std::string::npos) << r.out;
   expect_in_order(r.out, {" ndredge_operations =" + blanks(12) + "1", " ndredge_operations =" + blanks(12) + "2",
                           " writing data into file: DredgeDetailsOpNum_2.csv",
                           blanks(11) + "1" + blanks(11) + "1 Placement Method = 'CELL'",
-                          blanks(11) + "1" + blanks(11) + "1 Starting cell =" + blanks(12) + "6",
-                          "ERROR: Dredging is not available in this version of the model"});
+                          blanks(11) + "1" + blanks(11) + "1 Starting cell =" + blanks(12) + "6"});
+  EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
 
   EXPECT_EQ(read_file(dir / "dredge_module_setup.txt"), expected_summary());
-  EXPECT_EQ(read_file(dir / "DredgeDetailsOpNum_1.csv"), HEADER + " ,VolPA_1,TotVolPA_1,VolPA_2,TotVolPA_2\n");
-  EXPECT_EQ(read_file(dir / "DredgeDetailsOpNum_2.csv"), HEADER + "\n");
+  // The headers, then one line per update of 10 minutes over the hour: nothing lies above
+  // the dredge depths, so every volume is 0; 9 fields, and 13 with two placement areas.
+  const std::vector<std::string> one = lines_of(read_file(dir / "DredgeDetailsOpNum_1.csv"));
+  const std::vector<std::string> two = lines_of(read_file(dir / "DredgeDetailsOpNum_2.csv"));
+  ASSERT_EQ(one.size(), 7u);
+  ASSERT_EQ(two.size(), 7u);
+  EXPECT_EQ(one[0], HEADER + " ,VolPA_1,TotVolPA_1,VolPA_2,TotVolPA_2");
+  EXPECT_EQ(two[0], HEADER);
+  for (int u = 1; u <= 6; ++u) {
+    const std::vector<std::string> f1 = fields(one[static_cast<std::size_t>(u)]);
+    const std::vector<std::string> f2 = fields(two[static_cast<std::size_t>(u)]);
+    ASSERT_EQ(f1.size(), 13u);
+    ASSERT_EQ(f2.size(), 9u);
+    EXPECT_NEAR(std::stod(f1[0]), u / 6.0, 1e-6) << u;
+    for (std::size_t k = 1; k < 13; ++k) EXPECT_EQ(f1[k], ZERO) << u << " " << k;
+    for (std::size_t k = 1; k < 9; ++k) EXPECT_EQ(f2[k], ZERO) << u << " " << k;
+  }
   // The summary goes to its own file only.
   EXPECT_EQ(read_file(dir / "TAV_DIAG.txt").find("Dredge Rate"), std::string::npos);
+}
+
+namespace {
+
+// The card file of the berth case: one operation dredging cells 1 to 4 to 5 m at
+// 1 m^3/s, updated every 5 minutes, placing in cells 8 and 9 up to 4 m.
+void write_berth_cards(const fs::path& dir, const std::string& extra = "") {
+  write_file(dir / "basin.tavcards",
+             "TAV_VERSION 5.0\nGRID_FILE basin.cart\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 25 min\nNARROW_CHANNELS ON\n" +
+                 extra +
+                 "TIME_LIST_1 1 0 25 5 min\nWSE_OUT_TIMES_LIST 1\n"
+                 "DREDGE_UPDATE_INTERVAL 5\n"
+                 "DREDGE_OPERATION_BEGIN\n  NAME Berth\n"
+                 "  DREDGE_BEGIN\n    DEPTH_DATASET areas.h5 Data/Src\n    DREDGE_RATE 86400\n"
+                 "    START_METHOD SHALLOW\n    TRIGGER_METHOD DEPTH\n    TRIGGER_DEPTH 4\n  DREDGE_END\n"
+                 "  PLACEMENT_BEGIN\n    AREA areas.h5 Data/P89\n    PLACEMENT_METHOD UNIFORM\n    DEPTH_LIMIT 4\n"
+                 "  PLACEMENT_END\nDREDGE_OPERATION_END\nEND_PARAMETERS\n");
+}
+
+}  // namespace
+
+// Cells 1 to 4 at 3 m with a dredge depth of 5 m (800 m^3 above it), cells 8 and 9 at
+// 6 m with a depth limit of 4 m (room for 400 m^3), 1 m^3/s every 5 minutes: the
+// updates dredge 300, 300, 200 and 0 m^3 and place 300, 100, 0 and 0 m^3, the source
+// at 3.75, 4.5 and 5 m, the placement at 4.5 and then 4 m. The beds are read back from
+// the morphology file; its volumes balance what the time series logs.
+TEST(DredgeProgram, a_flow_run_dredges_places_and_logs_every_update) {
+  const fs::path dir = scratch_dir("dredge_program_run");
+  write_cart_case(dir, 10, 1, {3, 3, 3, 3, 4, 4, 4, 6, 6, 4});
+  write_row_areas(dir);
+  write_berth_cards(dir);
+  const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+
+  // The time series, field by field: time (h), dredged, placed, excess, their totals,
+  // the volume the dredging found available and the volume above the dredge depths.
+  const std::vector<std::vector<double>> want = {
+      {5 / 60.0, 300, 300, 0, 300, 300, 0, 800, 800},     {10 / 60.0, 300, 100, 200, 600, 400, 200, 500, 500},
+      {15 / 60.0, 200, 0, 200, 800, 400, 400, 200, 200},  {20 / 60.0, 0, 0, 0, 800, 400, 400, 0, 0},
+      {25 / 60.0, 0, 0, 0, 800, 400, 400, 0, 0}};
+  const std::vector<std::string> ts = lines_of(read_file(dir / "DredgeDetailsOpNum_1.csv"));
+  ASSERT_EQ(ts.size(), want.size() + 1);
+  for (std::size_t u = 0; u < want.size(); ++u) {
+    const std::vector<std::string> f = fields(ts[u + 1]);
+    ASSERT_EQ(f.size(), 9u) << ts[u + 1];
+    for (std::size_t k = 0; k < 9; ++k) {
+      // 0.dddddddE+dd in 15 columns.
+      ASSERT_EQ(f[k].size(), 15u) << ts[u + 1];
+      EXPECT_EQ(f[k].substr(0, 4), "  0.") << f[k];
+      EXPECT_EQ(f[k][11], 'E') << f[k];
+      EXPECT_NEAR(std::stod(f[k]), want[u][k], 1e-6 * std::max(1.0, want[u][k])) << "update " << u + 1 << ", field " << k + 1;
+    }
+  }
+  EXPECT_EQ(fields(ts[1])[1], "  0.3000000E+03");
+
+  // The bed at 0, 5, ..., 25 minutes.
+  using out_test::steps_of;
+  const fs::path morph = dir / "basin_morph.h5";
+  const std::vector<std::vector<double>> depth = steps_of(morph, "Simulation/Depth");
+  const std::vector<std::vector<double>> change = steps_of(morph, "Simulation/Morphology_Change");
+  ASSERT_EQ(depth.size(), 6u);
+  ASSERT_EQ(change.size(), 6u);
+  const std::vector<double> source = {3, 3.75, 4.5, 5, 5, 5}, placed = {6, 4.5, 4, 4, 4, 4};
+  for (std::size_t s = 0; s < 6; ++s) {
+    for (int c = 1; c <= 4; ++c) EXPECT_NEAR(depth[s][c - 1], source[s], 1e-5) << "step " << s << ", cell " << c;
+    for (int c = 8; c <= 9; ++c) EXPECT_NEAR(depth[s][c - 1], placed[s], 1e-5) << "step " << s << ", cell " << c;
+    for (int c : {5, 6, 7, 10}) EXPECT_EQ(change[s][c - 1], 0.0) << "step " << s << ", cell " << c;
+  }
+  // Dredged = placed + excess, and the bed changes times the plan areas are those volumes.
+  double down = 0.0, up = 0.0;
+  for (int c = 1; c <= 4; ++c) down += change[5][c - 1] * 100.0;
+  for (int c = 8; c <= 9; ++c) up += change[5][c - 1] * 100.0;
+  const std::vector<std::string> last = fields(ts.back());
+  const double dredged = std::stod(last[4]), total_placed = std::stod(last[5]), excess = std::stod(last[6]);
+  EXPECT_NEAR(dredged, total_placed + excess, 1e-5 * dredged);
+  EXPECT_NEAR(down, -dredged, 1e-5 * dredged);
+  EXPECT_NEAR(up, total_placed, 1e-5 * total_placed);
+}
+
+// The berth case with sediment transport on: the basin stays at rest, so the sediment
+// carries nothing and moves no bed; the updates dredge and place what they do in a
+// flow run, and the bed follows the dredging alone.
+TEST(DredgeProgram, dredging_with_sediment_transport_on_still_water_moves_only_the_dredged_bed) {
+  const fs::path dir = scratch_dir("dredge_program_sed");
+  write_cart_case(dir, 10, 1, {3, 3, 3, 3, 4, 4, 4, 6, 6, 4});
+  write_row_areas(dir);
+  write_berth_cards(dir, "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.2 mm\n");
+  const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::vector<std::string> ts = lines_of(read_file(dir / "DredgeDetailsOpNum_1.csv"));
+  ASSERT_EQ(ts.size(), 6u);
+  const std::vector<double> dredged = {300, 300, 200, 0, 0}, placed = {300, 100, 0, 0, 0};
+  for (std::size_t u = 0; u < 5; ++u) {
+    const std::vector<std::string> f = fields(ts[u + 1]);
+    ASSERT_EQ(f.size(), 9u) << ts[u + 1];
+    EXPECT_NEAR(std::stod(f[1]), dredged[u], 1e-3) << "update " << u + 1;
+    EXPECT_NEAR(std::stod(f[2]), placed[u], 1e-3) << "update " << u + 1;
+  }
+  using out_test::steps_of;
+  const std::vector<std::vector<double>> depth = steps_of(dir / "basin_morph.h5", "Simulation/Depth");
+  ASSERT_EQ(depth.size(), 6u);
+  const std::vector<double> source = {3, 3.75, 4.5, 5, 5, 5}, place = {6, 4.5, 4, 4, 4, 4};
+  for (std::size_t st = 0; st < 6; ++st) {
+    for (int c = 1; c <= 4; ++c) EXPECT_NEAR(depth[st][c - 1], source[st], 1e-4) << "step " << st << ", cell " << c;
+    for (int c = 8; c <= 9; ++c) EXPECT_NEAR(depth[st][c - 1], place[st], 1e-4) << "step " << st << ", cell " << c;
+    for (int c : {5, 6, 7, 10}) EXPECT_NEAR(depth[st][c - 1], depth[0][c - 1], 1e-4) << "step " << st << ", cell " << c;
+  }
 }

@@ -8,7 +8,10 @@
 // water-level strings, joined by a weir, a regularly opened tide gate and a box culvert.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -385,13 +388,12 @@ TEST(Examples, the_sediment_channel_keeps_its_sediment_balance) {
 // A plane beach 20 cells (200 m) long, 10 m deep at the sea boundary and rising 0.55 m
 // a cell to land at its last row, under two spectra of 1 m and 1.5 m peaked at 0.1 Hz.
 // The spectrum file holds each as densities whose energy DTH sum S DF is (Hs / 4)^2; the
-// run prepares the first and stops where the march over the grid begins, which this
-// version does not have.
-TEST(Examples, the_wave_beach_prepares_its_first_spectrum_up_to_the_march) {
+// run prepares each, marches it to the shore and writes its block of the field files.
+TEST(Examples, the_wave_beach_marches_its_first_spectrum_to_the_shore) {
   const fs::path dir = scratch_dir("example_wave_beach");
   fs::copy(fs::path(TAV_TEST_SOURCE_DIR) / "examples" / "wave_beach", dir, fs::copy_options::recursive);
   const ProcessResult r = run_tav({"wave_beach.sim"}, dir);
-  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(r.status, 0) << r.out;
   const auto after = [&](const std::string& label) {
     const std::size_t at = r.out.find(label);
     return at == std::string::npos ? std::nan("") : std::stod(r.out.substr(at + label.size()));
@@ -404,8 +406,196 @@ TEST(Examples, the_wave_beach_prepares_its_first_spectrum_up_to_the_march) {
   EXPECT_NEAR(after(" Check 4*sqrt(E) ="), 1.0, 1e-4);
   // The peak period 10 s, as TS = TP / 1.05.
   EXPECT_NEAR(after(" TS(=TP/1.05)"), 10.0 / 1.05, 1e-4);
-  EXPECT_NE(r.out.find("ERROR: The spectral wave solution is not available in this version of TAV\n"
-                       "  Stage not built: the column solution of the spectrum (CALC)\n"),
-            std::string::npos)
-      << r.out;
+  // Every row of the beach is solved: the waves shoal above their 1 m at the sea
+  // boundary and are gone at the land of column 20.
+  std::vector<double> h;
+  const std::string label = "Average wave height =";
+  for (std::size_t at = r.out.find(label); at != std::string::npos; at = r.out.find(label, at + 1))
+    h.push_back(std::stod(r.out.substr(at + label.size())));
+  // Two spectra of 20 rows each; the second starts at its 1.5 m.
+  ASSERT_EQ(h.size(), 40u) << r.out;
+  EXPECT_NEAR(h.front(), 1.0, 1e-4);
+  EXPECT_GT(*std::max_element(h.begin(), h.begin() + 20), 1.05);
+  EXPECT_LT(h[19], 0.01);
+  EXPECT_NEAR(h[20], 1.5, 1e-4);
+  // The field file: the grid, then per spectrum its identifier and ten rows of 20
+  // heights, the user's column p holding the height of row line p (alongshore-uniform:
+  // every cell of a row equal), to the three decimals of its layout.
+  std::ifstream in(dir / "wavfld");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream s(text);
+  double nx = 0, ny = 0, dx = 0, id = 0;
+  s >> nx >> ny >> dx >> id;
+  EXPECT_EQ(nx, 20);
+  EXPECT_EQ(ny, 10);
+  for (int q = 1; q <= 10; ++q)
+    for (int p = 1; p <= 20; ++p) {
+      double v = 0.0;
+      ASSERT_TRUE(s >> v) << text;
+      EXPECT_NEAR(v, h[static_cast<std::size_t>(p - 1)], 0.0006) << "row " << q << ", cell " << p;
+    }
+}
+
+// ---- The harbour dredging ----
+
+// The berth (16 cells of 400 m^2 from 5 m to 7 m, 12800 m^3) at 800 m^3 per 15-minute
+// update: 0.125 m an update, done at 4 h; the north site takes 6400 m^3 (to 6 m), the
+// south site 3200 m^3 (to 7 m), the rest is excess. The channel dredges 200 m^3 an update
+// only in [1, 2) and [3, 4) h: 1600 m^3, cells 48 to 51 from 6 to 7 m, spread over the
+// eight middle cells, 0.5 m of rise.
+TEST(Examples, the_harbour_dredges_its_berth_and_channel_and_places_the_material) {
+  const fs::path dir = copy_example("dredging", "dredging");
+  const ProcessResult r = run_tav({"dredging.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+
+  // The time series: 20 updates, the last line's totals.
+  auto totals = [&](int op) {
+    const std::vector<std::string> ts = lines_of(dir / ("DredgeDetailsOpNum_" + std::to_string(op) + ".csv"));
+    EXPECT_EQ(ts.size(), 21u) << op;
+    std::string last = ts.back();
+    for (char& ch : last)
+      if (ch == ',') ch = ' ';
+    return values_of(last);
+  };
+  const std::vector<double> berth = totals(1), channel = totals(2);
+  EXPECT_NEAR(berth[0], 5.0, 1e-6);
+  EXPECT_NEAR(berth[4], 12800.0, 0.1);  // dredged
+  EXPECT_NEAR(berth[5], 9600.0, 0.1);   // placed
+  EXPECT_NEAR(berth[6], 3200.0, 0.1);   // excess
+  EXPECT_NEAR(channel[4], 1600.0, 0.1);
+  EXPECT_NEAR(channel[5], 1600.0, 0.1);
+  EXPECT_NEAR(channel[6], 0.0, 0.1);
+
+  // The bed every half hour: the berth after 2 h is 1 m down, and at the end 2 m.
+  const std::vector<std::vector<double>> depth = steps_of(dir / "dredging_morph.h5", "Simulation/Depth");
+  ASSERT_EQ(depth.size(), 11u);
+  auto at = [&](int step, int row, int col) { return depth[static_cast<std::size_t>(step)][(row - 1) * 20 + col - 1]; };
+  for (int row = 2; row <= 5; ++row)
+    for (int col = 3; col <= 6; ++col) {
+      EXPECT_NEAR(at(4, row, col), 6.0, 1e-4) << row << " " << col;
+      EXPECT_NEAR(at(10, row, col), 7.0, 1e-4) << row << " " << col;
+    }
+  for (int col = 15; col <= 18; ++col) {
+    for (int row : {5, 6}) EXPECT_NEAR(at(10, row, col), 6.0, 1e-4) << "north " << row << " " << col;
+    for (int row : {1, 2}) EXPECT_NEAR(at(10, row, col), 7.0, 1e-4) << "south " << row << " " << col;
+    for (int row : {3, 4}) EXPECT_NEAR(at(10, row, col), 7.5, 1e-4) << "middle " << row << " " << col;
+  }
+  for (int col = 8; col <= 13; ++col) EXPECT_NEAR(at(10, 3, col), col <= 11 ? 7.0 : 6.0, 1e-4) << "channel " << col;
+}
+
+// ---- The plane beach ----
+//
+// 28 x 3 cells of 10 m, the still-water depth d = 4 - x/50 m at the centre x, the
+// offshore column at datum; inside the 2 m contour (x > 100 m) saturated breakers,
+// H = 0.78 h. The wave fields come from the datasets of make_waves.py.
+
+namespace {
+
+constexpr int PB_NX = 28;
+constexpr double PB_GAMMA = 0.78, PB_TANB = 1.0 / 50.0, PB_XB = 100.0, PB_HB = 2.0, PB_CF = 0.01;
+double pb_depth(int i) { return 4.0 - (i - 0.5) * 10.0 * PB_TANB; }
+
+}  // namespace
+
+// Set-up: with F_x = (3/8) g gamma^2 d tan(beta) inside the surf zone the steady level
+// obeys g (d + eta) eta_x = F_x, integrated here from the break point (where the level
+// is that of the still water offshore of it) by fourth-order Runge-Kutta steps of
+// 0.1 m. The forcing is held by cells of 10 m whose faces the break point lies on; the
+// offset this leaves in the level is within a quarter cell of the slope at the break
+// point, eta_x dx / 4 = (3/8) gamma^2 tan(beta) 10 m / 4 = 0.011 m.
+TEST(Examples, the_plane_beach_sets_up_the_level_the_radiation_stress_balances) {
+  OUT_NEED_H5PY();
+  const fs::path dir = copy_example("plane_beach", "plane_beach");
+  const ProcessResult r = run_tav({"plane_beach.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
+  const auto eta = steps_of(dir / "plane_beach_wse.h5", "Simulation/Water_Elevation");
+  ASSERT_EQ(eta.size(), 5u);
+  const auto& e = eta.back();
+  const auto slope = [](double x, double level) {
+    const double d = 4.0 - x * PB_TANB;
+    return 3.0 / 8.0 * PB_GAMMA * PB_GAMMA * PB_TANB * d / (d + level);
+  };
+  double x = PB_XB, level = 0.0;
+  const double dx = 0.1;
+  int checked = 0;
+  for (int i = 11; i <= PB_NX; ++i) {
+    const double xc = (i - 0.5) * 10.0;
+    while (x < xc - 1e-9) {
+      const double k1 = slope(x, level), k2 = slope(x + dx / 2, level + dx / 2 * k1);
+      const double k3 = slope(x + dx / 2, level + dx / 2 * k2), k4 = slope(x + dx, level + dx * k3);
+      level += dx / 6 * (k1 + 2 * k2 + 2 * k3 + k4);
+      x += dx;
+    }
+    for (int j = 1; j <= 3; ++j) {
+      const int p = (j - 1) * PB_NX + i - 1;
+      if (pb_depth(i) + e[p] < 0.3) continue;
+      EXPECT_NEAR(e[p] - e[(j - 1) * PB_NX + 9], level, 0.011) << "cell " << i << " row " << j;
+      ++checked;
+    }
+  }
+  EXPECT_GE(checked, 27);  // nine columns of the surf zone in each row
+  // Offshore of the break point the waves carry no forcing: the level stays flat.
+  for (int i = 1; i <= 9; ++i) EXPECT_NEAR(e[i - 1], 0.0, 0.005) << i;
+}
+
+// Longshore current: F_y = (5/16) g gamma^2 tan(beta) h^(3/2) sin(theta_b) / sqrt(h_b)
+// against the bottom friction of the current under the waves and the mixing
+// nu = c H U_w, P = pi c gamma tan^2(beta) / (2 Cf): the profile of Longuet-Higgins
+// (1970), V / V0 with V0 = (5 pi / 16) (gamma tan(beta) / Cf) sqrt(g h_b) sin(theta_b),
+// X = (200 m - x) / 100 m: X inside the surf zone and 0 beyond it for P = 0; for
+// P = 0.1, B1 X^p1 + A X inside and B2 X^p2 beyond, p = -3/4 -+ sqrt(9/16 + 1/P),
+// A = 1 / (1 - 5P/2), B1 = (p2 - 1) / (p1 - p2) A, B2 = (p1 - 1) / (p1 - p2) A. The
+// theory's friction is linear in the current; the model's quadratic mean stress departs
+// from it by the square of V / U_w (about 0.1 at the peak), and beyond the break point
+// the datasets hold the height of the break point where the theory's mixing grows with
+// the distance: 0.03 V0 for P = 0 and 0.06 V0 for P = 0.1.
+TEST(Examples, the_plane_beach_longshore_current_follows_the_plane_beach_theory) {
+  OUT_NEED_H5PY();
+  const double v0 =
+      5.0 * PI / 16.0 * (PB_GAMMA * PB_TANB / PB_CF) * std::sqrt(G * PB_HB) * std::sin(2.0 * PI / 180.0);
+  // P = 0 (no mixing) follows the theory as closely, but its steps need the full
+  // outer iterations of the flow and take minutes; the mixing case alone runs here.
+  for (const double P : {0.1}) {
+    SCOPED_TRACE(P);
+    const double ce = P * 2.0 * PB_CF / (PI * PB_GAMMA * PB_TANB * PB_TANB);
+    const fs::path dir = copy_example("plane_beach", "plane_beach_longshore",
+                                      {{"EDDY_VISCOSITY_WAVE", std::to_string(ce)}});
+    const ProcessResult r = run_tav({"plane_beach_longshore.tavcards"}, dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto vel = steps_of(dir / "plane_beach_longshore_vel.h5", "Simulation/Current_Velocity");
+    ASSERT_EQ(vel.size(), 5u);
+    const auto& v = vel.back();
+    const double p1 = -0.75 + std::sqrt(9.0 / 16.0 + (P > 0 ? 1.0 / P : 0.0));
+    const double p2 = -0.75 - std::sqrt(9.0 / 16.0 + (P > 0 ? 1.0 / P : 0.0));
+    const double A = 1.0 / (1.0 - 2.5 * P), B1 = (p2 - 1.0) / (p1 - p2) * A, B2 = (p1 - 1.0) / (p1 - p2) * A;
+    const double tol = P > 0 ? 0.06 : 0.03;
+    for (int i = 1; i <= 20; ++i) {
+      const double X = (200.0 - (i - 0.5) * 10.0) / PB_XB;
+      // With P = 0 the theory jumps at the break point, which the cells either side of
+      // it smear.
+      if (P == 0.0 && std::fabs(X - 1.0) < 0.1) continue;
+      const double theory = P == 0.0 ? (X < 1.0 ? X : 0.0) : (X < 1.0 ? B1 * std::pow(X, p1) + A * X : B2 * std::pow(X, p2));
+      const int p = PB_NX + i - 1;  // the middle row
+      EXPECT_NEAR(v[2 * p + 1] / v0, theory, tol) << "cell " << i;
+      EXPECT_NEAR(v[2 * p], 0.0, 0.01 * v0) << "cell " << i;
+    }
+  }
+}
+
+// A run coupled with the spectral wave model inline runs the wave model at its
+// steering intervals and goes to its end, the wave model's field files beside it.
+TEST(Examples, an_inline_wave_run_couples_the_wave_model_to_its_end) {
+  const fs::path dir = copy_example("plane_beach", "plane_beach");
+  for (const auto& e : fs::directory_iterator(fs::path(TAV_TEST_SOURCE_DIR) / "examples" / "wave_beach"))
+    fs::copy(e.path(), dir / e.path().filename());
+  std::string cards;
+  for (const std::string& l : lines_of(dir / "plane_beach.tavcards"))
+    if (l.rfind("WAVE_", 0) != 0) cards += l + "\n";
+  write_file(dir / "inline.tavcards", cards);
+  const ProcessResult r = run_tav({"inline.tavcards", "wave_beach.sim", "1"}, dir);
+  EXPECT_EQ(r.status, 0) << r.out;
+  expect_in_order(r.out, {"Steering Interval:", "Average wave height =", "END OF SIMULATION"});
+  EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::exists(dir / "wavfld"));
 }

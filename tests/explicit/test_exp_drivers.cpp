@@ -204,7 +204,8 @@ TEST(ExpDrivers, inputs_whose_step_is_not_built_are_named_when_the_set_up_ends) 
     expected.insert(expected.end(), c.lines.begin(), c.lines.end());
     expect_in_order(cap.screen(), expected);
   }
-  // The routines of these inputs do nothing without them; the flow step stops the run.
+  // The routines of these inputs do nothing without them; the telescoping momentum
+  // step stops the run.
   Model quiet;
   EXPECT_NO_THROW({
     UPDATE_WSE_BC(quiet);
@@ -216,19 +217,21 @@ TEST(ExpDrivers, inputs_whose_step_is_not_built_are_named_when_the_set_up_ends) 
     UPDATE_CULVERTS(quiet);
   });
   CapturedMessages cap;
-  EXPECT_THROW(UPDATE_MOMENTUM(quiet), RunStop);
+  EXPECT_THROW(UPDATE_MOMENTUM_TEL(quiet), RunStop);
   EXPECT_NE(cap.screen().find("ERROR: The explicit flow step is not available in this version of TAV"),
             std::string::npos);
 }
 
-TEST(ExpDrivers, temperature_and_a_lagrangian_wind_frame_are_warned_of) {
+TEST(ExpDrivers, temperature_vegetation_and_a_lagrangian_wind_frame_are_warned_of) {
   Model m;
   m.heat.CALC_HEAT = true;
+  m.veg.VEG_ON = true;
   m.met.WNDCURVE = true;
   m.met.WNDLAGR = 1;
   CapturedMessages cap;
   EXP_UNSUPPORTED_WARNINGS(m);
   expect_in_order(cap.screen(), {"WARNING: The explicit solver computes no water temperature\n",
+                                 "WARNING: The explicit solver takes no vegetation drag\n",
                                  "WARNING: The explicit solver has no Lagrangian wind frame\n"});
   EXPECT_EQ(m.met.WNDLAGR, 0);
 }

@@ -1,12 +1,13 @@
 // An explicit run through the program: its set-up, the output of its starting state and
-// the end of a run without steps; a run with steps stops before its first step, which
-// the model does not have yet.
+// the end of a run without steps; on a telescoping grid a run with steps stops in its
+// first step, whose momentum update the model does not have yet.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 
 #include "explicit/exp_test_grids.h"
+#include "explicit/tav_flow_exp.h"
 #include "output/out_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -40,8 +41,8 @@ const std::string CART = cart_text(3, 2, 10.0f, {{1, 1, 1}, {1, 1, 1}});
 
 }  // namespace
 
-TEST(ExpRun, both_grid_kinds_set_up_write_their_start_and_stop_before_the_first_step) {
-  for (const auto& [name, grid] : {std::pair<std::string, std::string>{"bay.cart", CART}, {"bay.tel", TEL_TWELVE}}) {
+TEST(ExpRun, a_telescoping_grid_sets_up_writes_its_start_and_stops_in_the_first_step) {
+  for (const auto& [name, grid] : {std::pair<std::string, std::string>{"bay.tel", TEL_TWELVE}}) {
     std::string wse_times;
     const CaseRun run =
         run_case(name, grid, WSE_OUTPUT + "USE_MIXING_TERMS OFF\nEND_PARAMETERS\nSTRUCT_RM 2 1\n2\n", "12",
@@ -76,10 +77,14 @@ TEST(ExpRun, both_grid_kinds_set_up_write_their_start_and_stop_before_the_first_
     }
     EXPECT_EQ(run.diag.find("END OF SIMULATION"), std::string::npos);
     EXPECT_EQ(run.diag.find(" time steps\n"), std::string::npos);
-    EXPECT_NE(run.r.out.find(name == "bay.cart" ? "using explicit cartesian grid solver"
-                                                : "using explicit telescoping grid solver"),
-              std::string::npos);
+    EXPECT_NE(run.r.out.find("using explicit telescoping grid solver"), std::string::npos);
   }
+  // The same case on a Cartesian grid runs to its end.
+  const CaseRun cart = run_case("bay.cart", CART, "USE_MIXING_TERMS OFF\nEND_PARAMETERS\nSTRUCT_RM 2 1\n2\n", "1");
+  EXPECT_EQ(cart.r.status, 0) << cart.r.out;
+  EXPECT_NE(cart.r.out.find("using explicit cartesian grid solver"), std::string::npos);
+  expect_in_order(cart.diag, {" * SETUP INFORMATION *", "END OF SIMULATION"});
+  EXPECT_EQ(cart.diag.find("not available"), std::string::npos);
 }
 
 TEST(ExpRun, faulty_explicit_cards_stop_the_run_before_the_summary) {
@@ -153,13 +158,20 @@ TEST(ExpRun, a_run_without_steps_writes_its_starting_state_and_ends) {
 
 TEST(ExpRun, settings_the_explicit_loop_leaves_out_are_warned_of) {
   const std::string wind = "WIND_INPUT_CURVE wind.tsd\nWIND_REFERENCE_FRAME LAGRANGIAN\n";
-  const CaseRun run =
-      run_case("bay.cart", CART, "HOT_START_INTERVAL 1\nFLOW_STATISTICS 0.0 6.0 1.0 hrs\n", "0");
+  const CaseRun run = run_case("bay.cart", CART, "FLOW_STATISTICS 0.0 6.0 1.0 hrs\n", "0");
   EXPECT_EQ(run.r.status, 0) << run.r.out;
-  // (Temperature needs its heat-flux records to be set up: its warning is shown in-process.)
-  for (const char* w : {"WARNING: The explicit solver writes no hot-start files",
-                        "WARNING: The explicit solver computes no simulation statistics"})
-    EXPECT_NE(run.diag.find(w), std::string::npos) << w << "\n" << run.r.out;
+  EXPECT_NE(run.diag.find("WARNING: The explicit solver computes no simulation statistics"), std::string::npos)
+      << run.r.out;
+  // (A zero-duration run refuses hot-start output, and temperature needs its heat-flux
+  // records to be set up: their warnings are shown in-process.)
+  {
+    CapturedMessages cap;
+    Model m;
+    m.hot.HOTOUT = true;
+    EXP_UNSUPPORTED_WARNINGS(m);
+    EXPECT_NE(cap.screen().find("WARNING: The explicit solver writes no hot-start files"), std::string::npos)
+        << cap.screen();
+  }
 
   // A wind curve in the Lagrangian frame: the plain frame instead, the run goes on.
   const fs::path dir = scratch_dir("exprun_wind");

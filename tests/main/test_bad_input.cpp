@@ -40,13 +40,11 @@ TEST(BadInput, mistakes_on_the_cards_stop_the_run_naming_the_card) {
       {"HYDRO_TIMESTEP 0.0000001\n", {"ERROR: Invalid time step:", "Card: HYDRO_TIMESTEP, line 3 of"}},
       {"MANNINGS_N_CONSTANT -0.02\n", {"ERROR: Invalid Card Specification:", "MANNINGS_N_CONSTANT", "out of range"}},
       {"AVERAGE_LATITUDE 5000\n", {"ERROR: Invalid Card Specification:", "AVERAGE_LATITUDE", "Allowed: -90 to 90"}},
-      // A wave simulation file that is not there, and coupling that is not built.
+      // A wave simulation file that is not there, one whose inputs are not there, and a
+      // wave dataset file that is not there.
       {"TAV_WAVE_SIM_FILE nowhere.sim\n", {"ERROR: TAV-Wave Sim File named on the cards does not exist:", "nowhere.sim"}},
-      {"TAV_WAVE_SIM_FILE bay.sim\n",
-       {"ERROR: Coupling with the spectral wave model is not available in this version of TAV", "bay.sim"},
-       {{"bay.sim", "sim\n"}}},
-      {"WAVE_HEIGHT_DATASET waves.h5 Datasets/Height\n",
-       {"ERROR: Wave fields from wave datasets are not available in this version of TAV"}},
+      {"TAV_WAVE_SIM_FILE bay.sim\n", {"ERROR: Could not find file: "}, {{"bay.sim", "sim\n"}}},
+      {"WAVE_HEIGHT_DATASET waves.h5 Datasets/Height\n", {"ERROR: Could not open file:", "waves.h5"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cards);

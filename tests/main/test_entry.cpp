@@ -70,16 +70,15 @@ TEST(Entry, the_semi_implicit_keyword_is_reported_and_runs_the_implicit_solver) 
 
 TEST(Entry, runs_the_model_cannot_make_stop_with_an_error) {
   const CaseRun explicit_run = run_case("SOLUTION_SCHEME EXPLICIT\nSIMULATION_DURATION 1\n");
-  EXPECT_EQ(explicit_run.r.status, 1);
-  // The explicit run is set up, writes its starting state and stops before its first
-  // step, which the model does not have yet.
+  // The explicit run on a Cartesian grid is set up and steps to its end.
+  EXPECT_EQ(explicit_run.r.status, 0) << explicit_run.r.out;
   const std::size_t entry = explicit_run.r.out.find(" igridtype =            0\n      using explicit cartesian grid solver\n");
   const std::size_t summary = explicit_run.r.out.find(" * SETUP INFORMATION *\n");
-  const std::size_t stop = explicit_run.r.out.find("\nERROR: The explicit flow step is not available");
+  const std::size_t end = explicit_run.r.out.find("END OF SIMULATION");
   EXPECT_NE(entry, std::string::npos) << explicit_run.r.out;
-  EXPECT_NE(stop, std::string::npos) << explicit_run.r.out;
+  EXPECT_NE(end, std::string::npos) << explicit_run.r.out;
   EXPECT_LT(entry, summary);
-  EXPECT_LT(summary, stop);
+  EXPECT_LT(summary, end);
   const CaseRun mesh_run = run_case("SOLUTION_SCHEME EXPLICIT\nGRID_FILE bay.2dm\n");
   EXPECT_EQ(mesh_run.r.status, 1);
   EXPECT_NE(mesh_run.r.out.find("\nERROR: Grid Type not supported by the explicit solver\nProgram terminated\n"),
@@ -105,13 +104,12 @@ TEST(Entry, a_wave_simulation_file_alone_runs_the_wave_model_between_the_banners
   fs::remove_all(dir);
 }
 
-TEST(Entry, a_coupled_run_prints_the_coupling_in_its_summary_and_stops_before_the_flow_runs_alone) {
+TEST(Entry, a_coupled_run_prints_the_coupling_in_its_summary_and_starts_with_a_wave_run) {
   const CaseRun run = run_case("GRID_FILE bay.cart\n", {"bay.sim", "1.5", "1", "0", "0"});
-  // The coupling with the wave model is not built: the run stops instead of running
-  // the flow alone as if it were coupled.
+  // The coupling starts with the first wave run, which stops on a simulation file
+  // whose inputs are not there.
   EXPECT_EQ(run.r.status, 1) << run.r.out;
-  EXPECT_NE(run.r.out.find("ERROR: Coupling with the spectral wave model is not available"), std::string::npos)
-      << run.r.out;
+  EXPECT_NE(run.r.out.find("ERROR: Could not find file: "), std::string::npos) << run.r.out;
   EXPECT_NE(run.diag.find("Steering Interval:              1.500 hrs\n"), std::string::npos) << run.diag;
   EXPECT_NE(run.diag.find("    Bed Elevation: \n      zb(wave_grid) = zb(wave_grid)\n"), std::string::npos);
 }

@@ -132,10 +132,12 @@ TEST(SteeringCards, the_defaults_and_what_the_coupling_cards_leave_alone) {
 }
 
 TEST(SteeringCards, dataset_cards_keep_their_file_word_and_path) {
+  // The file word is the file the records are read from, found beside the card file.
   const PreRead r("WAVE_PERIOD_DATASET waves.h5 'Datasets/Peak Period'\nWAVE_DISS_DATASET other.h5 Datasets/Diss\n");
-  EXPECT_EQ(r.m.steer.WAVE_PERIOD_FILE, "waves.h5");
+  EXPECT_EQ(fs::path(r.m.steer.WAVE_PERIOD_FILE).filename(), "waves.h5");
+  EXPECT_EQ(fs::path(r.m.steer.WAVE_PERIOD_FILE).parent_path().filename().string().rfind("tav_steercards", 0), 0u);
   EXPECT_EQ(r.m.steer.WAVE_PERIOD_PATH, "Datasets/Peak Period");
-  EXPECT_EQ(r.m.steer.WAVE_DISS_FILE, "other.h5");
+  EXPECT_EQ(fs::path(r.m.steer.WAVE_DISS_FILE).filename(), "other.h5");
   EXPECT_EQ(r.m.steer.WAVE_DISS_PATH, "Datasets/Diss");
   EXPECT_TRUE(r.m.tav.WAVEFLAG);
 }

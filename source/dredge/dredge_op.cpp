@@ -1,0 +1,167 @@
+// The clock and the decisions of dredging: the timer of the time loop, the update over
+// the operations with their triggers, the hard bottom that follows the dredged bed and
+// the line of each operation's time series.
+//
+// An operation that has started goes on dredging at every update while some source cell
+// lies above its dredge depth (strictly: ZB > -depth), whatever its trigger says, unless
+// a time-period trigger's period has ended; once its source is dredged out the trigger
+// is tested again. The DEPTH and PERCENT triggers compare the bed with the trigger
+// depth, the VOLUME trigger the volume above the dredge depths with its volume.
+#include <algorithm>
+#include <string>
+
+#include "dredge/dredge.h"
+#include "dredge/dredge_op.h"
+#include "geospatial/bathy_update.h"
+#include "model/model.h"
+#include "output/out_text.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fortran_format.h"
+
+namespace {
+
+void screen_line(const ListDirected& l) { diag_write_screen({l.str()}); }
+
+// A source cell whose bed lies above its dredge depth keeps a started operation going.
+bool material_left(const Model& m, const DREDGE_OPERATION& op) {
+  bool left = false;
+  for (int i = 1; i <= op.NUMDREDGEAREACELLS; ++i)
+    if (m.geo.ZB(op.DREDGEAREACELLS(i)) > -op.DREDGE_DEPTH(i)) left = true;
+  return left;
+}
+
+// A volume or time of the time series: 0.dddddddE+dd in 15 columns.
+std::string ts_field(float v) { return fmt_e(v, 15, 7); }
+
+}  // namespace
+
+float DREDGE_SOURCE_VOLUME(const Model& m, int k) {
+  const DREDGE_OPERATION& op = m.dredge.DREDGE_OPERATIONS(k);
+  const GEO_DEF& g = m.geo;
+  float v = 0.0f;
+  for (int i = 1; i <= op.NUMDREDGEAREACELLS; ++i) {
+    const int c = op.DREDGEAREACELLS(i);
+    v += DREDGE_PLAN_AREA(g, c) * std::max(op.DREDGE_DEPTH(i) + g.ZB(c), 0.0f);
+  }
+  return v;
+}
+
+void DREDGE_EVAL(Model& m) {
+  DREDGE_DEF& d = m.dredge;
+  d.DREDGE_TIMER += m.time.STEP_DT;
+  if (d.DREDGE_TIMER < d.DREDGE_UPDATE_INTERVAL) return;
+  // The dredging works with the whole time since the last update, so the timer is
+  // reset only afterwards; time beyond the interval is not carried over.
+  DREDGE_OP(m);
+  d.DREDGE_TIMER = 0.0;
+  // The flow's faces see the dredged and raised beds from the next step on.
+  GEO_BED_FACES_UPDATE(m);
+}
+
+void DREDGE_OP(Model& m) {
+  DREDGE_DEF& d = m.dredge;
+  for (int k = 1; k <= d.NDREDGE_OPERATIONS; ++k) {
+    DREDGE_OPERATION& op = d.DREDGE_OPERATIONS(k);
+
+    // The source area as the update finds it.
+    const float v = DREDGE_SOURCE_VOLUME(m, k);
+    d.DREDGETS_VARS(k, 8) = v;
+    d.DREDGETS_VARS(k, 7) = v;
+
+    // A started operation goes on while material is left; otherwise its trigger decides.
+    if (op.OPERATION_ACTIVE) op.OPERATION_ACTIVE = material_left(m, op);
+    if (!op.OPERATION_ACTIVE) TRIGGER_IT(m, k);
+    if (op.OPERATION_ACTIVE && op.TRIGGER_METHOD == DREDGE_TRIGGER_TIME) CANCEL_IT(m, k);
+    if (op.OPERATION_ACTIVE) {
+      DREDGE_IT(m, k);
+      // Placement also follows the update in which the CELL method finished its list.
+      PLACEMENT_ALLOCATION(m, k);
+    }
+
+    d.DREDGETS_VARS(k, 6) = op.TOTAL_EXCESS_VOL;
+    d.DREDGETS_VARS(k, 4) = op.TOTAL_DREDGE_VOL;
+    d.DREDGETS_VARS(k, 5) = op.TOTAL_PLACED_VOL;
+    WRITEDREDGETS(m, k);
+    DREDGE_HARDBOTTOM(m);
+  }
+}
+
+void TRIGGER_IT(Model& m, int k) {
+  DREDGE_OPERATION& op = m.dredge.DREDGE_OPERATIONS(k);
+  const GEO_DEF& g = m.geo;
+  const int n = op.NUMDREDGEAREACELLS;
+  switch (op.TRIGGER_METHOD) {
+    case DREDGE_TRIGGER_DEPTH:
+      for (int i = 1; i <= n; ++i)
+        if (g.ZB(op.DREDGEAREACELLS(i)) > -op.TRIGGER_DEPTH) op.OPERATION_ACTIVE = true;
+      break;
+    case DREDGE_TRIGGER_VOLUME:
+      if (DREDGE_SOURCE_VOLUME(m, k) >= op.TRIGGER_VOLUME) op.OPERATION_ACTIVE = true;
+      break;
+    case DREDGE_TRIGGER_PERCENT: {
+      // Share of the source's plan area above the trigger depth.
+      float all = 0.0f, above = 0.0f;
+      for (int i = 1; i <= n; ++i) {
+        const int c = op.DREDGEAREACELLS(i);
+        const float a = DREDGE_PLAN_AREA(g, c);
+        all += a;
+        if (g.ZB(c) > -op.TRIGGER_DEPTH) above += a;
+      }
+      if (100.0f * above / (all + 1.0e-20f) >= op.TRIGGER_PERCENT) op.OPERATION_ACTIVE = true;
+      break;
+    }
+    case DREDGE_TRIGGER_TIME: {
+      // A period holds its start time but not its finish time.
+      const float t = m.time.SIM_TIME_HOURS;
+      op.OPERATION_ACTIVE = false;
+      for (int j = 1; j <= op.NUM_TRIGGER_PERIODS; ++j)
+        if (t >= op.TRIGGER_START(j) && op.TRIGGER_FINISH(j) > t) op.OPERATION_ACTIVE = true;
+      break;
+    }
+    default:
+      screen_line(ListDirected() << "Approach specified for triggering dredging is not recognized");
+      screen_line(ListDirected() << "Approach specified is: " << op.TRIGGER_METHOD);
+      break;
+  }
+}
+
+void CANCEL_IT(Model& m, int k) {
+  DREDGE_OPERATION& op = m.dredge.DREDGE_OPERATIONS(k);
+  const float t = m.time.SIM_TIME_HOURS;
+  const int n = op.NUM_TRIGGER_PERIODS;
+  // In the gap after period j, or after the last period.
+  for (int j = 1; j <= n - 1; ++j)
+    if (t >= op.TRIGGER_FINISH(j) && op.TRIGGER_START(j + 1) > t) op.OPERATION_ACTIVE = false;
+  if (n >= 1 && t >= op.TRIGGER_FINISH(n)) op.OPERATION_ACTIVE = false;
+}
+
+void DREDGE_HARDBOTTOM(Model& m) {
+  SED_DEF& s = m.sed;
+  const GEO_DEF& g = m.geo;
+  // Without sediment transport there is no hard bottom.
+  if (!s.HARDZB.allocated()) return;
+  // The hard-bottom list keeps elevations, as the hard-bottom reader stores them.
+  for (int k = 1; k <= s.NHARD; ++k) s.HARDBED(k) = std::min(s.HARDBED(k), g.ZB(s.IDHARD(k)));
+  // The sediment step's hard bottom, -999 where neither the dataset nor a structure
+  // gives one.
+  for (int c = 1; c <= g.NCELLS; ++c)
+    if (s.HARDZB(c) != -999.0f) s.HARDZB(c) = std::min(s.HARDZB(c), g.ZB(c));
+}
+
+void WRITEDREDGETS(Model& m, int k) {
+  DREDGE_DEF& d = m.dredge;
+  DREDGE_OPERATION& op = d.DREDGE_OPERATIONS(k);
+  std::string line = ts_field(m.time.SIM_TIME_HOURS);
+  for (int c = 1; c <= 8; ++c) line += "," + ts_field(d.DREDGETS_VARS(k, c));
+  const bool by_area = op.NUM_PLACEMENT_AREAS >= 2;
+  if (by_area)
+    for (int j = 1; j <= op.NUM_PLACEMENT_AREAS; ++j)
+      line += "," + ts_field(op.PLACED_VOL_BY_AREA(j)) + "," + ts_field(op.TOTAL_PLACED_BY_AREA(j));
+  // One line per update, on disk before the run goes on.
+  TextOutFile ts(DREDGE_TS_FILE(k), TextOutFile::APPEND);
+  ts.line(line);
+  ts.close();
+
+  for (int c = 1; c <= DREDGE_NTSVARS; ++c) d.DREDGETS_VARS(k, c) = 0.0f;
+  if (by_area) op.PLACED_VOL_BY_AREA.fill(0.0f);
+}

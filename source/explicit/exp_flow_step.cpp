@@ -1,0 +1,467 @@
+// The hydrodynamic step of the explicit solver: face velocities, momentum with its
+// advection and mixing fluxes on Cartesian grids, wetting and drying of faces, water
+// level by continuity and the end-of-step copy.
+//
+// The Cartesian grid is staggered: QX(i), UE(i) sit on the west face of cell i (shared
+// with W = CELL2CELL(4,i)), QY(i), VE(i) on its south face (shared with S =
+// CELL2CELL(3,i)); east and north faces of the grid are those of the dummy cells
+// beyond them. The momentum of a face is advanced from the levels at the start of the
+// step, the level from the new discharges (forward-backward in time), so a wave is
+// stable while c dt sqrt(1/dx^2 + 1/dy^2) stays below 1 with c = sqrt(g h).
+//
+// Every loop writes only its own cell's or face's entries and reads values no loop of
+// the same pass writes, so the results do not depend on the number of threads.
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "explicit/exp_step.h"
+#include "model/model.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fortran_format.h"
+
+namespace {
+
+constexpr float LEVEL_LIMIT = 1000.0f;
+
+// A real in free format without its surrounding blanks.
+std::string real_text(float v) {
+  std::string t = ld_real(v);
+  const auto a = t.find_first_not_of(' ');
+  const auto b = t.find_last_not_of(' ');
+  return a == std::string::npos ? t : t.substr(a, b - a + 1);
+}
+
+// Depth of a cell, unclipped.
+inline float depth(const Array1<float>& eta, const Array1<float>& zb, int c) { return eta(c) - zb(c); }
+
+// Mean depth of a face between cells a and b, in the order of the face.
+inline float face_depth(const Array1<float>& eta, const Array1<float>& zb, int a, int b) {
+  return 0.5f * (eta(a) - zb(a) - zb(b) + eta(b));
+}
+
+// A discharge over a face depth; nothing where the face holds no water.
+inline float velocity(float q, float h) { return h > 0.0f ? q / h : 0.0f; }
+
+// Outflow rule of a face with cell a on its negative side and b on its positive side:
+// flow may enter a dry cell but never leave one.
+inline void outflow_rule(bool dry_a, bool dry_b, float& q) {
+  if (dry_a && dry_b) q = 0.0f;
+  else if (dry_a && q > 0.0f) q = 0.0f;
+  else if (dry_b && q < 0.0f) q = 0.0f;
+}
+
+// The level check before any discharge of the step is written: a level above the
+// limit, or one that is no number, ends the run naming the first such cell.
+void level_check(const Model& m) {
+  const Array1<float>& eta = m.flow.ETA;
+  const int nd = m.geo.NCELLSD;
+  int first = std::numeric_limits<int>::max();
+#pragma omp parallel for schedule(static) reduction(min : first)
+  for (int i = 1; i <= nd; ++i)
+    if (!(eta(i) <= LEVEL_LIMIT)) first = std::min(first, i);
+  if (first == std::numeric_limits<int>::max()) return;
+  DIAG_PRINT_ERROR("ETA values greater than 100 are evident.  Reduce the timestep",
+                   "  Cell " + fmt_i0(first) + ": water level " + real_text(eta(first)) + " m",
+                   "  Limit: " + real_text(LEVEL_LIMIT) + " m", "  Time: " + real_text(m.time.SIM_TIME_SEC_SP) + " s");
+}
+
+// The largest stable step of the shallow-water waves over the wet cells,
+// min 1/(sqrt(g h) sqrt(1/dx^2 + 1/dy^2)); infinity without a wet cell.
+double wave_step_limit(const Model& m) {
+  const GEO_DEF& g = m.geo;
+  const FLOW_DEF& f = m.flow;
+  const float hdry = m.exp.hdry;
+  double lim = std::numeric_limits<double>::infinity();
+#pragma omp parallel for schedule(static) reduction(min : lim)
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    const double h = static_cast<double>(f.ETA(i)) - static_cast<double>(g.ZB(i));
+    if (!(h > hdry)) continue;
+    const double dx = g.DX(i), dy = g.DY(i);
+    const double t = 1.0 / (std::sqrt(static_cast<double>(f.GRAV) * h) * std::sqrt(1.0 / (dx * dx) + 1.0 / (dy * dy)));
+    lim = std::min(lim, t);
+  }
+  return lim;
+}
+
+// Warned once a run: the step is above the stability limit of the waves.
+void courant_check(Model& m) {
+  EXP_GLOBAL_DEF& e = m.exp;
+  if (e.courant_warned) return;
+  const double lim = wave_step_limit(m);
+  if (!(static_cast<double>(e.dtexp) > lim)) return;
+  e.courant_warned = true;
+  DIAG_PRINT_WARNING("The explicit time step exceeds the stability limit of the shallow-water waves",
+                     "  HYDRO_TIMESTEP " + real_text(e.dtexp) + " s, limit " + real_text(static_cast<float>(lim)) +
+                         " s over the wet cells",
+                     "  The levels may grow without bound: reduce the timestep");
+}
+
+// Pressure term of a cell in the bracket of the slope term: twice the excess over the
+// ambient pressure as a water height, so that the bracket gives -(h/rho) dp/dx.
+struct PressureHead {
+  const Array1<float>* p = nullptr;
+  float pamb = 0.0f, scale = 0.0f;
+  float operator()(int c) const { return p ? ((*p)(c)-pamb) * scale : 0.0f; }
+};
+
+PressureHead pressure_head(const Model& m) {
+  PressureHead ph;
+  const MET_DEF& w = m.met;
+  if (!(w.PRESCURVE || w.PRESFIELD) || !w.PRESSATM.allocated()) return ph;
+  ph.p = &w.PRESSATM;
+  ph.pamb = w.PRESAMB;
+  ph.scale = 2.0f / (m.flow.RHOW * m.flow.GRAV);
+  return ph;
+}
+
+// The pressure bracket of the face between cell c (positive side) and b (negative side).
+inline float bracket(const Array1<float>& eta, const Array1<float>& zb, const Array1<float>& rho,
+                     const PressureHead& ph, int c, int b) {
+  const float h1 = depth(eta, zb, c), h2 = depth(eta, zb, b);
+  const float r1 = rho(c), r2 = rho(b);
+  const float p1 = ph(c), p2 = ph(b);
+  const float pterm = p1 * h1 - p2 * h2 - 0.5f * (r1 + r2) * (zb(b) - zb(c)) * 0.5f * (p1 + p2);
+  // Of equal density, r (h1^2 - h2^2 - (zb2 - zb1)(h1 + h2)) is r (h1 + h2)(eta1 - eta2):
+  // formed so, a level surface gives no slope over any bed, to the last bit.
+  if (r1 == r2) return r1 * (h1 + h2) * (eta(c) - eta(b)) + pterm;
+  return r1 * h1 * h1 - r2 * h2 * h2 - 0.5f * (r1 + r2) * (zb(b) - zb(c)) * (h1 + h2) + pterm;
+}
+
+// Momentum fluxes of the step and the net flux terms ADVECTX, ADVECTY: mixing by the
+// eddy viscosity always, upwind advection when it is on.
+void momentum_fluxes(Model& m) {
+  const GEO_DEF& g = m.geo;
+  const FLOW_DEF& f = m.flow;
+  EXP_GLOBAL_DEF& e = m.exp;
+  const int nc = g.NCELLS;
+  const Array2<int>& c2c = g.CELL2CELL;
+  const Array1<float>&eta = f.ETA, &zb = g.ZB, &dx = g.DX, &dy = g.DY, &vis = f.VIS;
+  const Array1<float>&ue = e.UE, &ve = e.VE, &qx = e.QX, &qy = e.QY;
+  Array1<float>&fuu = e.FUU, &gvv = e.GVV, &fuv = e.FUV, &gvu = e.GVU;
+
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nc; ++i) {
+    const int n = c2c(1, i), ea = c2c(2, i), s = c2c(3, i), w = c2c(4, i), sw = c2c(4, s);
+    const float hi = depth(eta, zb, i);
+    fuu(i) = -vis(i) * hi * (ue(ea) - ue(i)) / dx(i);
+    gvv(i) = -vis(i) * hi * (ve(n) - ve(i)) / dy(i);
+    // Beyond a south dummy there is no south-west cell: the corner is a mixing edge.
+    if (sw == 0) {
+      fuv(i) = gvu(i) = 0.0f;
+      continue;
+    }
+    const float vc = 0.25f * (vis(i) + vis(s) + vis(w) + vis(sw));
+    const float hc = 0.25f * (hi + depth(eta, zb, s) + depth(eta, zb, w) + depth(eta, zb, sw));
+    fuv(i) = -vc * hc * (ue(i) - ue(s)) / (0.5f * (dy(i) + dy(s)));
+    gvu(i) = -vc * hc * (ve(i) - ve(w)) / (0.5f * (dx(i) + dx(w)));
+  }
+  // Corners touching a dummy cell carry no mixing.
+  for (int k = 1; k <= e.nfgmcells; ++k) {
+    const int c = e.FG_M_CELLS(k);
+    fuv(c) = 0.0f;
+    gvu(c) = 0.0f;
+  }
+
+  if (e.adv_on) {
+#pragma omp parallel for schedule(static)
+    for (int i = 1; i <= nc; ++i) {
+      const int n = c2c(1, i), ea = c2c(2, i);
+      const float qa = 0.5f * (qx(i) + qx(ea));
+      fuu(i) += qa > 0.0f ? qa * ue(i) : qa * ue(ea);
+      const float va = 0.5f * (qy(i) + qy(n));
+      gvv(i) += va > 0.0f ? va * ve(i) : va * ve(n);
+    }
+#pragma omp parallel for schedule(static)
+    for (int i = 1; i <= nc; ++i) {
+      const int s = c2c(3, i), w = c2c(4, i);
+      const float vc = 0.5f * (qy(i) + qy(w));
+      fuv(i) += vc > 0.0f ? vc * ue(s) : vc * ue(i);
+      const float uc = 0.5f * (qx(i) + qx(s));
+      gvu(i) += uc > 0.0f ? uc * ve(w) : uc * ve(i);
+    }
+    // North-west corners on the north boundary, stored at the dummy cells there.
+    for (int k = 1; k <= e.nfgacells; ++k) {
+      const int c1 = e.FG_A_CELLS(k, 1), c2 = e.FG_A_CELLS(k, 2), c3 = e.FG_A_CELLS(k, 3), c4 = e.FG_A_CELLS(k, 4);
+      const float vc = 0.5f * (qy(c1) + qy(c4));
+      fuv(c1) = vc > 0.0f ? vc * f.U(c3) : vc * f.U(c1);
+      const float uc = 0.5f * (qx(c2) + qx(c3));
+      gvu(c2) = uc > 0.0f ? uc * f.V(c4) : uc * f.V(c1);
+    }
+  }
+
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nc; ++i) {
+    const int n = c2c(1, i), ea = c2c(2, i), s = c2c(3, i), w = c2c(4, i);
+    e.ADVECTX(i) = (fuv(n) - fuv(i)) / dy(i) + (fuu(i) - fuu(w)) / (0.5f * (dx(w) + dx(i)));
+    e.ADVECTY(i) = (gvu(ea) - gvu(i)) / dx(i) + (gvv(i) - gvv(s)) / (0.5f * (dy(i) + dy(s)));
+  }
+}
+
+// Porous flow through the faces of rubble mounds: slope and Coriolis against a linear
+// and a quadratic resistance.
+void mound_faces(Model& m, const PressureHead& ph) {
+  const GEO_DEF& g = m.geo;
+  const FLOW_DEF& f = m.flow;
+  EXP_GLOBAL_DEF& e = m.exp;
+  const EXP_STRUCTURES_DEF& st = m.expstruct;
+  const float dt = e.dtexp, grav = f.GRAV, fc = f.FCORI0;
+  for (int pass = 1; pass <= 2; ++pass) {
+    const RM_FACE_LIST& r = pass == 1 ? st.RM_UFACES : st.RM_VFACES;
+    for (int k = 1; k <= r.N; ++k) {
+      const int c = r.CELLS(k);
+      if (e.ACTIVE(c, pass) == 0) continue;
+      const int b = g.CELL2CELL(pass == 1 ? 4 : 3, c);
+      const float sx = bracket(f.ETA, g.ZB, e.RHOPRIM, ph, c, b);
+      const float speed = 0.5f * (f.UV(c) + f.UV(b));
+      const float den = 1.0f + grav * dt * (r.A(k) + r.B(k) * speed);
+      if (pass == 1)
+        e.QXN(c) = (e.QX(c) + dt * (-0.5f * grav * sx / r.L(k) + fc * e.QY(c))) / den;
+      else
+        e.QYN(c) = (e.QY(c) + dt * (-0.5f * grav * sx / r.L(k) - fc * e.QX(c))) / den;
+    }
+  }
+}
+
+// Telescoping faces: the outflow rule over the x-faces, then the y-faces.
+void wetdry_tel_faces(const Array2<int>& cells, int nf, Array1<float>& qn, const Array1<float>& eta,
+                      const Array1<float>& zb, float hdry) {
+#pragma omp parallel for schedule(static)
+  for (int f = 1; f <= nf; ++f) {
+    const int b = cells(1, f), a = cells(2, f);
+    outflow_rule(depth(eta, zb, a) <= hdry, depth(eta, zb, b) <= hdry, qn(f));
+  }
+}
+
+void wetdry_tel_pre_faces(const Array2<int>& cells, int nf, Array1<float>& qn, Array1<int>& wet,
+                          const Array1<float>& eta, const Array1<float>& zb, float hdry) {
+  wet.fill(1);
+#pragma omp parallel for schedule(static)
+  for (int f = 1; f <= nf; ++f) {
+    const int b = cells(1, f), a = cells(2, f);
+    if (depth(eta, zb, a) <= hdry && depth(eta, zb, b) <= hdry) {
+      qn(f) = 0.0f;
+      wet(f) = 0;
+    }
+  }
+}
+
+// The depth floor and wet flag of a cell after its new level.
+inline void floor_and_flag(Model& m, int c) {
+  EXP_GLOBAL_DEF& e = m.exp;
+  const float d = e.ETAN(c) - m.geo.ZB(c);
+  const double h0 = 0.1 * static_cast<double>(e.hdry);
+  if (static_cast<double>(d) <= h0) e.ETAN(c) = static_cast<float>(static_cast<double>(m.geo.ZB(c)) + h0);
+  m.flow.IWET(c) = d <= e.hdry ? 0 : 1;
+}
+
+// Net inflow (m3/s) of a telescoping cell by its faces weighted with their lengths.
+inline float tel_length_sum(const EXP_TELESCOPING& t, int c) {
+  const auto xq = [&](int s) {
+    const int f = t.CELLFACES(s, c);
+    return t.XFACE_QN(f) * t.XFACE_LENGTH(f);
+  };
+  const auto yq = [&](int s) {
+    const int f = t.CELLFACES(s, c);
+    return t.YFACE_QN(f) * t.YFACE_LENGTH(f);
+  };
+  return -xq(3) - xq(4) + xq(7) + xq(8) - yq(1) - yq(2) + yq(5) + yq(6);
+}
+
+// Continuity of the rubble-mound cells, whose pores hold the water.
+template <class Inflow>
+void porous_cells(Model& m, Inflow inflow) {
+  EXP_GLOBAL_DEF& e = m.exp;
+  const EXP_STRUCTURES_DEF& st = m.expstruct;
+  if (!(st.struct_on && st.rm_on)) return;
+  const RM_CELL_LIST& r = st.RMS;
+  for (int k = 1; k <= r.N; ++k) {
+    const int c = r.CELLS(k);
+    if (e.ACTIVE(c, 3) != 0)
+      e.ETAN(c) = m.flow.ETA(c) + (e.dtexp / r.POR(k)) * inflow(c) / (m.geo.DX(c) * m.geo.DY(c));
+    floor_and_flag(m, c);
+  }
+}
+
+}  // namespace
+
+void UPDATE_UV_FROM_QXQY(Model& m) {
+  const GEO_DEF& g = m.geo;
+  const Array1<float>&eta = m.flow.ETA, &zb = g.ZB;
+  EXP_GLOBAL_DEF& e = m.exp;
+  const int nc = g.NCELLS;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nc; ++i) {
+    e.UE(i) = velocity(e.QX(i), face_depth(eta, zb, i, g.CELL2CELL(4, i)));
+    e.VE(i) = velocity(e.QY(i), face_depth(eta, zb, i, g.CELL2CELL(3, i)));
+  }
+  // East and north faces of the grid, held by the dummy cells beyond them.
+  for (int i = nc + 1; i <= g.NCELLSD; ++i) {
+    if (const int w = g.CELL2CELL(4, i); w > 0) e.UE(i) = velocity(e.QX(i), face_depth(eta, zb, i, w));
+    if (const int s = g.CELL2CELL(3, i); s > 0) e.VE(i) = velocity(e.QY(i), face_depth(eta, zb, i, s));
+  }
+}
+
+void UPDATE_MOMENTUM(Model& m) {
+  momentum_fluxes(m);
+  level_check(m);
+  if (m.nupdate.lupdate) courant_check(m);
+
+  const GEO_DEF& g = m.geo;
+  const FLOW_DEF& f = m.flow;
+  const MET_DEF& w = m.met;
+  const FRIC_DEF& fr = m.fric;
+  EXP_GLOBAL_DEF& e = m.exp;
+  const int nc = g.NCELLS;
+  const Array2<int>& c2c = g.CELL2CELL;
+  const Array1<float>&eta = f.ETA, &zb = g.ZB;
+  const PressureHead ph = pressure_head(m);
+  const float dt = e.dtexp, grav = f.GRAV, fc = f.FCORI0;
+  const Array1<float>&wsx = m.wavfl.WAVESTRX, &wsy = m.wavfl.WAVESTRY;
+
+  // The Coriolis force f k x q does not depend on the orientation of the grid axes.
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nc; ++i) {
+    for (int dir = 1; dir <= 2; ++dir) {
+      if (e.ACTIVE(i, dir) == 0) continue;
+      const int b = c2c(dir == 1 ? 4 : 3, i);
+      const float h = 0.5f * (depth(eta, zb, i) + depth(eta, zb, b));
+      float& qn = dir == 1 ? e.QXN(i) : e.QYN(i);
+      // A face without water carries nothing.
+      if (!(h > 0.0f)) {
+        qn = 0.0f;
+        continue;
+      }
+      const float df = dir == 1 ? 0.5f * (g.DX(i) + g.DX(b)) : 0.5f * (g.DY(i) + g.DY(b));
+      const float sx = bracket(eta, zb, e.RHOPRIM, ph, i, b);
+      const float uf = 0.5f * (fr.UELWC(i) + fr.UELWC(b));
+      const float cf = 0.5f * (fr.CFRICT(i) + fr.CFRICT(b));
+      const float den = 1.0f + dt * uf * cf / h;
+      if (dir == 1) {
+        const float tau = 0.5f * (w.TAUWINDX(i) + w.TAUWINDX(b));
+        const float cor = fc * e.QY(i);
+        qn = (e.QX(i) + dt * (((wsx(i) - e.ADVECTX(i)) - 0.5f * grav * sx / df) + tau + cor)) / den;
+      } else {
+        const float tau = 0.5f * (w.TAUWINDY(i) + w.TAUWINDY(b));
+        const float cor = -fc * e.QX(i);
+        qn = (e.QY(i) + dt * (((wsy(i) - e.ADVECTY(i)) - 0.5f * grav * sx / df) + cor + tau)) / den;
+      }
+    }
+  }
+  if (m.expstruct.struct_on && m.expstruct.rm_on) mound_faces(m, ph);
+}
+
+void UPDATE_WETDRY(Model& m) {
+  const GEO_DEF& g = m.geo;
+  const Array1<float>&eta = m.flow.ETA, &zb = g.ZB;
+  EXP_GLOBAL_DEF& e = m.exp;
+  const float hdry = e.hdry;
+  const int nc = g.NCELLS;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nc; ++i) {
+    const bool dry = depth(eta, zb, i) <= hdry;
+    outflow_rule(depth(eta, zb, g.CELL2CELL(4, i)) <= hdry, dry, e.QXN(i));
+    outflow_rule(depth(eta, zb, g.CELL2CELL(3, i)) <= hdry, dry, e.QYN(i));
+  }
+}
+
+void UPDATE_WSE(Model& m) {
+  const GEO_DEF& g = m.geo;
+  EXP_GLOBAL_DEF& e = m.exp;
+  const int nc = g.NCELLS;
+  const float dt = e.dtexp;
+  const auto inflow = [&](int i) {
+    const int ea = g.CELL2CELL(2, i), n = g.CELL2CELL(1, i);
+    return (e.QXN(i) - e.QXN(ea)) * g.DY(i) + (e.QYN(i) - e.QYN(n)) * g.DX(i);
+  };
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nc; ++i) {
+    if (e.ACTIVE(i, 3) != 0) e.ETAN(i) = m.flow.ETA(i) + inflow(i) * dt / (g.DX(i) * g.DY(i));
+    floor_and_flag(m, i);
+  }
+  porous_cells(m, inflow);
+  for (int k = 1; k <= g.NCELLSD - nc; ++k) e.ETAN(nc + k) = e.ETAN(e.LINKTODUMMIES(k));
+}
+
+void UPDATE_VARIABLES(Model& m) {
+  const GEO_DEF& g = m.geo;
+  EXP_GLOBAL_DEF& e = m.exp;
+  FLOW_DEF& f = m.flow;
+  const int nc = g.NCELLS;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nc; ++i) {
+    e.QX(i) = e.QXN(i);
+    e.QY(i) = e.QYN(i);
+    f.ETA(i) = e.ETAN(i);
+  }
+  for (int j = 1; j <= g.NCELLSD - nc; ++j) f.ETA(nc + j) = f.ETA(e.LINKTODUMMIES(j));
+}
+
+// ---- Telescoping grids ----
+
+void UPDATE_UV_FROM_QXQY_TEL(Model& m) {
+  EXP_TELESCOPING& t = m.exptel;
+  const Array1<float>&eta = m.flow.ETA, &zb = m.geo.ZB;
+#pragma omp parallel for schedule(static)
+  for (int f = 1; f <= t.nxfaces; ++f)
+    t.XFACE_VEL(f) = velocity(t.XFACE_Q(f), face_depth(eta, zb, t.XFACE_CELLS(1, f), t.XFACE_CELLS(2, f)));
+#pragma omp parallel for schedule(static)
+  for (int f = 1; f <= t.nyfaces; ++f)
+    t.YFACE_VEL(f) = velocity(t.YFACE_Q(f), face_depth(eta, zb, t.YFACE_CELLS(1, f), t.YFACE_CELLS(2, f)));
+}
+
+void UPDATE_WETDRY_TEL_PRE(Model& m) {
+  EXP_TELESCOPING& t = m.exptel;
+  const float hdry = m.exp.hdry;
+  wetdry_tel_pre_faces(t.XFACE_CELLS, t.nxfaces, t.XFACE_QN, t.XFACE_WET, m.flow.ETA, m.geo.ZB, hdry);
+  wetdry_tel_pre_faces(t.YFACE_CELLS, t.nyfaces, t.YFACE_QN, t.YFACE_WET, m.flow.ETA, m.geo.ZB, hdry);
+}
+
+void UPDATE_WETDRY_TEL(Model& m) {
+  EXP_TELESCOPING& t = m.exptel;
+  const float hdry = m.exp.hdry;
+  wetdry_tel_faces(t.XFACE_CELLS, t.nxfaces, t.XFACE_QN, m.flow.ETA, m.geo.ZB, hdry);
+  wetdry_tel_faces(t.YFACE_CELLS, t.nyfaces, t.YFACE_QN, m.flow.ETA, m.geo.ZB, hdry);
+}
+
+void UPDATE_WSE_TEL(Model& m) {
+  const GEO_DEF& g = m.geo;
+  EXP_GLOBAL_DEF& e = m.exp;
+  const EXP_TELESCOPING& t = m.exptel;
+  const float dt = e.dtexp;
+  const Array1<float>& eta = m.flow.ETA;
+  // Regular cells: one face on each side. Each cell writes only its own level, so both
+  // kinds of cell run in parallel.
+#pragma omp parallel for schedule(static)
+  for (int k = 1; k <= t.nregcells; ++k) {
+    const int c = t.REGCELLS(k);
+    if (e.ACTIVE(c, 3) != 0) {
+      const float fl = (t.XFACE_QN(t.CELLFACES(7, c)) - t.XFACE_QN(t.CELLFACES(3, c))) * g.DY(c) +
+                       (t.YFACE_QN(t.CELLFACES(5, c)) - t.YFACE_QN(t.CELLFACES(1, c))) * g.DX(c);
+      e.ETAN(c) = eta(c) + fl * dt / (g.DX(c) * g.DY(c));
+    }
+    floor_and_flag(m, c);
+  }
+#pragma omp parallel for schedule(static)
+  for (int k = 1; k <= t.ntbcells; ++k) {
+    const int c = t.TBCELLS(k);
+    if (e.ACTIVE(c, 3) != 0) e.ETAN(c) = eta(c) + tel_length_sum(t, c) * dt / (g.DX(c) * g.DY(c));
+    floor_and_flag(m, c);
+  }
+  porous_cells(m, [&](int c) { return tel_length_sum(t, c); });
+  for (int k = 1; k <= e.ndummylinks; ++k) e.ETAN(e.LINKTODUMMIESTEL(2, k)) = e.ETAN(e.LINKTODUMMIESTEL(1, k));
+}
+
+void UPDATE_VARIABLES_TEL(Model& m) {
+  EXP_GLOBAL_DEF& e = m.exp;
+  EXP_TELESCOPING& t = m.exptel;
+  FLOW_DEF& f = m.flow;
+  const int nc = m.geo.NCELLS;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nc; ++i) f.ETA(i) = e.ETAN(i);
+#pragma omp parallel for schedule(static)
+  for (int k = 1; k <= t.nxfaces; ++k) t.XFACE_Q(k) = t.XFACE_QN(k);
+#pragma omp parallel for schedule(static)
+  for (int k = 1; k <= t.nyfaces; ++k) t.YFACE_Q(k) = t.YFACE_QN(k);
+  for (int k = 1; k <= e.ndummylinks; ++k) f.ETA(e.LINKTODUMMIESTEL(2, k)) = f.ETA(e.LINKTODUMMIESTEL(1, k));
+}

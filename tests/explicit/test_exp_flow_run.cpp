@@ -1,0 +1,329 @@
+// Closed Cartesian basins run through the program under the explicit scheme, from
+// initial levels, against closed forms: a seiche, Stoker's and Ritter's dam breaks,
+// still water over an uneven bed, the volume of a sloshing basin, the stop of an
+// unstable step, and results that depend neither on the grid angle nor on the threads.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <numeric>
+#include <random>
+#include <sstream>
+
+#include "explicit/exp_test_grids.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double G = 9.81;
+
+// A closed basin of nx by ny cells of size h: the beds (m, positive up) and starting
+// levels of cell (i, j) from the south-west, i and j from 1.
+struct Basin {
+  int nx = 1, ny = 1;
+  float h = 10.0f;
+  std::function<float(int, int)> bed = [](int, int) { return -1.0f; };
+  std::function<float(int, int)> level = [](int, int) { return 0.0f; };
+};
+
+std::string grid_text(const Basin& b) {
+  std::vector<std::vector<float>> rows(static_cast<std::size_t>(b.ny));
+  for (int j = 1; j <= b.ny; ++j)
+    for (int i = 1; i <= b.nx; ++i) rows[static_cast<std::size_t>(j - 1)].push_back(-b.bed(i, j));
+  return cart_text(b.nx, b.ny, b.h, rows);
+}
+
+// Starting levels at rest as a QEL dataset file.
+std::string start_text(const Basin& b) {
+  const int n = b.nx * b.ny;
+  std::ostringstream s;
+  s.precision(9);
+  s << "DATASET\nOBJTYPE \"grid2d\"\nBEGSCL\nND " << n << "\nNC " << n
+    << "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 1 0.0\n";
+  for (int p = 0; p < n; ++p) s << "1\n";
+  for (int j = 1; j <= b.ny; ++j)
+    for (int i = 1; i <= b.nx; ++i) s << b.level(i, j) << "\n";
+  s << "ENDDS\nBEGVEC\nND " << n << "\nNAME \"Current_Velocity\"\nTS 0 0.0\n";
+  for (int p = 0; p < n; ++p) s << "0 0\n";
+  s << "ENDDS\n";
+  return s.str();
+}
+
+// The records of a QEL dataset file the run wrote: the values of each time step.
+std::vector<std::vector<double>> dataset_steps(const std::string& text) {
+  std::vector<std::vector<double>> steps;
+  std::istringstream in(text);
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("TS ", 0) == 0) {
+      steps.emplace_back();
+      inside = true;
+      continue;
+    }
+    if (line.rfind("ENDDS", 0) == 0) {
+      inside = false;
+      continue;
+    }
+    if (!inside) continue;
+    std::istringstream v(line);
+    for (double x; v >> x;) steps.back().push_back(x);
+  }
+  return steps;
+}
+
+struct BasinRun {
+  ProcessResult r;
+  std::string diag, eta, vel;  // the screen, the diagnostic file, the level and velocity files
+  std::vector<std::vector<double>> levels, velocities;
+};
+
+// Runs the basin for `seconds` with step `dt`, writing levels and velocities at the
+// times of `times` (a "TIME_LIST_1" line), with `cards` added.
+BasinRun run_basin(const Basin& b, double dt, double seconds, const std::string& times, const std::string& cards) {
+  const fs::path dir = scratch_dir("expflow");
+  write_file(dir / "bay.cart", grid_text(b));
+  write_file(dir / "start.dat", start_text(b));
+  std::ostringstream c;
+  c << "GRID_FILE bay.cart\nSOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP " << dt << "\nSIMULATION_DURATION "
+    << seconds / 3600.0 << " hrs\nINITIAL_CONDITION_FILE start.dat\nGLOBAL_SUPER_FILES ON\n" << times
+    << "\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n" << cards << "END_PARAMETERS\n";
+  write_file(dir / "bay.tavcards", c.str());
+  BasinRun run;
+  run.r = run_tav({"bay.tavcards"}, dir);
+  run.diag = read_file(dir / "TAV_DIAG.txt");
+  if (fs::exists(dir / "bay_eta.dat")) run.eta = read_file(dir / "bay_eta.dat");
+  if (fs::exists(dir / "bay_vel.dat")) run.vel = read_file(dir / "bay_vel.dat");
+  run.levels = dataset_steps(run.eta);
+  run.velocities = dataset_steps(run.vel);
+  fs::remove_all(dir);
+  return run;
+}
+
+// No friction or viscosity; without advection too.
+const std::string INVISCID = "MANNINGS_N_CONSTANT 0.0\nTURBULENCE_MODEL CONSTANT\nEDDY_VISCOSITY_CONSTANT 0.0\n";
+const std::string FRICTIONLESS = INVISCID + "ADVECTION_SCHEME NONE\n";
+
+// Times at which a series crosses zero upwards, by linear interpolation.
+std::vector<double> up_crossings(const std::vector<double>& t, const std::vector<double>& y) {
+  std::vector<double> c;
+  for (std::size_t k = 1; k < y.size(); ++k)
+    if (y[k - 1] < 0.0 && y[k] >= 0.0) c.push_back(t[k - 1] + (t[k] - t[k - 1]) * (-y[k - 1]) / (y[k] - y[k - 1]));
+  return c;
+}
+
+}  // namespace
+
+TEST(ExpFlowRun, a_seiche_keeps_its_period_and_amplitude) {
+  // 1500 m basin, 50 cells of 30 m, 6 m deep, eta = 0.01 cos(pi x / L): the first mode,
+  // T = 2 L / sqrt(g h) = 391.03 s; the staggered forward-backward scheme at
+  // k dx = pi/50 and dt 1 s has T = pi dt / asin((c dt/dx) sin(k dx/2)) = 391.09 s and no
+  // damping.
+  const double L = 1500.0, a = 0.01;
+  // Three rows, so that the set-up sees no one-cell-wide channel; the middle row is probed.
+  Basin b;
+  b.nx = 50;
+  b.ny = 3;
+  b.h = 30.0f;
+  b.bed = [](int, int) { return -6.0f; };
+  b.level = [&](int i, int) { return static_cast<float>(a * std::cos(M_PI * (i - 0.5) * 30.0 / L)); };
+  const BasinRun run = run_basin(b, 1.0, 2000.0, "TIME_LIST_1 1 0 2000 1 sec", FRICTIONLESS);
+  ASSERT_EQ(run.r.status, 0) << run.r.out;
+  ASSERT_EQ(run.levels.size(), 2001u) << run.r.out;
+  // The probe: the level of the west end cell minus that of the east end cell, which
+  // doubles the signal and cancels the mean.
+  std::vector<double> t, y;
+  for (std::size_t k = 0; k < run.levels.size(); ++k) {
+    ASSERT_EQ(run.levels[k].size(), 150u);
+    t.push_back(static_cast<double>(k));
+    y.push_back(run.levels[k][50] - run.levels[k][99]);
+  }
+  // Rising through zero at a quarter period: five periods between the first and the sixth.
+  const std::vector<double> up = up_crossings(t, y);
+  ASSERT_GE(up.size(), 5u);
+  const double period = (up.back() - up.front()) / static_cast<double>(up.size() - 1);
+  const double exact = 2.0 * L / std::sqrt(G * 6.0);
+  EXPECT_NEAR(period, exact, 1e-3 * exact) << "continuous " << exact;
+  const double discrete = M_PI / std::asin(std::sqrt(G * 6.0) / 30.0 * std::sin(M_PI / 100.0));
+  EXPECT_NEAR(period, discrete, 1e-3 * discrete);
+  // Each crest at the end cell (x = 15 m) within 0.5 % of the amplitude there.
+  const double crest = a * std::cos(M_PI * 15.0 / L);
+  for (std::size_t k = 1; k + 1 < y.size(); ++k)
+    if (run.levels[k][50] > run.levels[k - 1][50] && run.levels[k][50] >= run.levels[k + 1][50] &&
+        run.levels[k][50] > 0.5 * crest) {
+      EXPECT_NEAR(run.levels[k][50], crest, 5e-3 * a) << "t = " << k;
+    }
+}
+
+// A dam break: 400 cells of 0.5 m along three rows (the middle one probed), the dam at
+// x = 100 m, a flat bed at 0 m; advection carries the momentum of the bore, no
+// friction or viscosity.
+namespace {
+Basin dam_basin() {
+  Basin b;
+  b.nx = 400;
+  b.ny = 3;
+  b.h = 0.5f;
+  b.bed = [](int, int) { return 0.0f; };
+  return b;
+}
+// Distance from the dam of the centre of cell k (from 0) of a row.
+double x_of(std::size_t k) { return (static_cast<double>(k) + 0.5) * 0.5 - 100.0; }
+}  // namespace
+
+// Stoker: 1 m against 0.1 m. The shock conditions with the rarefaction's invariant
+// u + 2 sqrt(g h) = 2 sqrt(g h0) give a plateau of h = 0.3962 m moving at 2.321 m/s
+// between rarefaction and bore, and a bore running at 3.105 m/s, at 62.1 m after 20 s.
+//
+// The step is 0.025 s, not the 0.05 s the waves alone would allow: the advective flux of
+// a cell centre is the centred mean discharge times the upwind face velocity, stepped
+// forward in time, which for the discharge is three quarters upwind and one quarter
+// downwind, half the damping of a donor cell. Linearised about the plateau (Froude
+// number 1.18) on cells of 0.5 m the scheme amplifies a disturbance by 1.027 a step at
+// 0.05 s and 1.008 at 0.04 s and is neutral only below 0.0268 s, (u + c) dt/dx = 0.23;
+// at 0.05 s a grid-scale wave grows behind the bore and carries it to 67.8 m with a
+// plateau of 0.50 m. At 0.025 s nothing grows and the bore, a few cells wide, meets the
+// closed form to the tolerances below: 2 % and 3 % on the plateau, 1 m (two cells) on
+// the bore.
+TEST(ExpFlowRun, a_dam_break_onto_shallow_water_follows_stoker) {
+  Basin b = dam_basin();
+  b.level = [](int i, int) { return i <= 200 ? 1.0f : 0.1f; };
+  const BasinRun st = run_basin(b, 0.025, 20.0, "TIME_LIST_1 1 20 20 1 sec", INVISCID);
+  ASSERT_EQ(st.r.status, 0) << st.r.out;
+  ASSERT_EQ(st.levels.size(), 1u) << st.r.out;
+  const std::vector<double> h(st.levels[0].begin() + 400, st.levels[0].begin() + 800);
+  const std::vector<double> uv(st.velocities.at(0).begin() + 800, st.velocities.at(0).begin() + 1600);
+  for (double x : {25.0, 35.0, 45.0}) {
+    const std::size_t k = static_cast<std::size_t>((x + 100.0) / 0.5);
+    EXPECT_NEAR(h[k], 0.396, 0.02 * 0.396) << "x = " << x;
+    EXPECT_NEAR(uv[2 * k], 2.32, 0.03 * 2.32) << "x = " << x;
+  }
+  // The bore: where the level falls through the mean of plateau and still water.
+  double bore = 0.0;
+  for (std::size_t k = 1; k < h.size(); ++k)
+    if (h[k - 1] >= 0.248 && h[k] < 0.248) bore = x_of(k);
+  EXPECT_NEAR(bore, 62.1, 1.0);
+}
+
+TEST(ExpFlowRun, a_dam_break_onto_a_dry_bed_follows_ritter) {
+  Basin b = dam_basin();
+
+  // Ritter: 0.5 m onto a dry bed. At the dam h = 4/9 h0, u = 2/3 sqrt(g h0); the front,
+  // where h = (2 c0 - x/t)^2 / (9 g) falls to 0.01 m, at 34.9 m after 10 s.
+  b.level = [](int i, int) { return i <= 200 ? 0.5f : 0.0f; };
+  const BasinRun rt = run_basin(b, 0.05, 10.0, "TIME_LIST_1 1 10 10 1 sec", INVISCID + "DRYING_DEPTH 0.001\n");
+  ASSERT_EQ(rt.r.status, 0) << rt.r.out;
+  ASSERT_EQ(rt.levels.size(), 1u) << rt.r.out;
+  const std::vector<double> hr(rt.levels[0].begin() + 400, rt.levels[0].begin() + 800);
+  const std::vector<double> ur(rt.velocities.at(0).begin() + 800, rt.velocities.at(0).begin() + 1600);
+  // The dam lies between cells 200 and 201 (index 199 and 200).
+  const double h_dam = 0.5 * (hr[199] + hr[200]), u_dam = 0.5 * (ur[2 * 199] + ur[2 * 200]);
+  EXPECT_NEAR(h_dam, 4.0 / 9.0 * 0.5, 0.03 * 4.0 / 9.0 * 0.5);
+  EXPECT_NEAR(u_dam, 2.0 / 3.0 * std::sqrt(G * 0.5), 0.05 * 2.0 / 3.0 * std::sqrt(G * 0.5));
+  double front = 0.0;
+  for (std::size_t k = 0; k < hr.size(); ++k)
+    if (hr[k] > 0.01) front = x_of(k);
+  EXPECT_NEAR(front, 34.9, 0.1 * 34.9);
+}
+
+TEST(ExpFlowRun, still_water_over_any_bed_stays_at_rest) {
+  // 20 x 10 cells of 50 m, a random bed from -5 to -0.5 m with an island at +0.5 m,
+  // advection, Manning 0.025, dt 2 s, 2000 steps from a level surface at 0 m.
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> bed(-5.0f, -0.5f);
+  std::vector<float> beds(200);
+  for (float& z : beds) z = bed(rng);
+  Basin b;
+  b.nx = 20;
+  b.ny = 10;
+  b.h = 50.0f;
+  const auto island = [](int i, int j) { return i >= 8 && i <= 10 && j >= 4 && j <= 6; };
+  b.bed = [&](int i, int j) { return island(i, j) ? 0.5f : beds[static_cast<std::size_t>((j - 1) * 20 + i - 1)]; };
+  b.level = [](int, int) { return 0.0f; };
+  const BasinRun run =
+      run_basin(b, 2.0, 4000.0, "TIME_LIST_1 1 0 4000 4000 sec", "MANNINGS_N_CONSTANT 0.025\nDRYING_DEPTH 0.05\n");
+  ASSERT_EQ(run.r.status, 0) << run.r.out;
+  ASSERT_EQ(run.levels.size(), 2u) << run.r.out;
+  for (int j = 1; j <= 10; ++j)
+    for (int i = 1; i <= 20; ++i) {
+      const std::size_t k = static_cast<std::size_t>((j - 1) * 20 + i - 1);
+      // The island keeps its film of 0.9 of the drying depth.
+      const double start = island(i, j) ? 0.5 + 0.045 : 0.0;
+      EXPECT_NEAR(run.levels[0][k], start, 1e-6) << i << " " << j;
+      EXPECT_NEAR(run.levels[1][k], start, 1e-5) << i << " " << j;
+      EXPECT_LT(std::fabs(run.velocities[1][2 * k]), 1e-5) << i << " " << j;
+      EXPECT_LT(std::fabs(run.velocities[1][2 * k + 1]), 1e-5) << i << " " << j;
+    }
+}
+
+TEST(ExpFlowRun, a_sloshing_basin_keeps_its_volume) {
+  // 20 x 10 cells of 100 m, a bed sloping from -6 to -4 m, the surface tilted by 0.2 m
+  // across the basin; advection, friction and the default eddy viscosity; 10^4 steps.
+  Basin b;
+  b.nx = 20;
+  b.ny = 10;
+  b.h = 100.0f;
+  b.bed = [](int i, int) { return -6.0f + 2.0f * (i - 0.5f) / 20.0f; };
+  b.level = [](int i, int j) { return 0.1f - 0.2f * (i - 0.5f) / 20.0f + 0.01f * (j - 5.5f); };
+  const BasinRun run = run_basin(b, 2.0, 20000.0, "TIME_LIST_1 1 0 20000 20000 sec", "MANNINGS_N_CONSTANT 0.02\n");
+  ASSERT_EQ(run.r.status, 0) << run.r.out;
+  ASSERT_EQ(run.levels.size(), 2u) << run.r.out;
+  double v0 = 0.0, v1 = 0.0, moved = 0.0;
+  for (int j = 1; j <= 10; ++j)
+    for (int i = 1; i <= 20; ++i) {
+      const std::size_t k = static_cast<std::size_t>((j - 1) * 20 + i - 1);
+      v0 += run.levels[0][k] - b.bed(i, j);
+      v1 += run.levels[1][k] - b.bed(i, j);
+      moved = std::max(moved, std::fabs(run.levels[1][k] - run.levels[0][k]));
+    }
+  EXPECT_GT(moved, 0.02);  // the water did move
+  EXPECT_NEAR(v1 / v0, 1.0, 1e-6);
+}
+
+TEST(ExpFlowRun, a_step_beyond_the_wave_limit_is_warned_of_and_stops_when_levels_run_away) {
+  // 20 x 20 cells of 10 m, 2 m deep: the limit is 10 / (sqrt(2 g) sqrt(2)) = 1.596 s.
+  Basin b;
+  b.nx = b.ny = 20;
+  b.bed = [](int, int) { return -2.0f; };
+  b.level = [](int i, int j) { return static_cast<float>(0.1 * std::exp(-((i - 10.5) * (i - 10.5) + (j - 10.5) * (j - 10.5)) / 8.0)); };
+  const double limit = 10.0 / (std::sqrt(G * 2.0) * std::sqrt(2.0));
+  const BasinRun run = run_basin(b, 1.5 * limit, 600.0, "TIME_LIST_1 1 0 0 1 sec", FRICTIONLESS);
+  EXPECT_EQ(run.r.status, 1) << run.r.out;
+  expect_in_order(run.diag, {"WARNING: The explicit time step exceeds the stability limit of the shallow-water waves",
+                             "ERROR: ETA values greater than 100 are evident.  Reduce the timestep", "  Limit: 1000"});
+  EXPECT_EQ(run.diag.find("END OF SIMULATION"), std::string::npos);
+  // Below the limit: no warning, the run ends.
+  const BasinRun ok = run_basin(b, 0.9 * limit, 60.0, "TIME_LIST_1 1 0 0 1 sec", FRICTIONLESS);
+  EXPECT_EQ(ok.r.status, 0) << ok.r.out;
+  EXPECT_EQ(ok.diag.find("stability limit"), std::string::npos);
+}
+
+TEST(ExpFlowRun, results_depend_neither_on_the_grid_angle_nor_on_the_threads) {
+  // A hump at 45 degrees north spreading under Coriolis, advection and mixing.
+  Basin b;
+  b.nx = 24;
+  b.ny = 16;
+  b.h = 50.0f;
+  b.bed = [](int i, int) { return -3.0f - 0.05f * i; };
+  b.level = [](int i, int j) { return static_cast<float>(0.2 * std::exp(-((i - 8.5) * (i - 8.5) + (j - 6.5) * (j - 6.5)) / 6.0)); };
+  const auto levels = [&](const std::string& angle, const char* threads) {
+    const char* old = std::getenv("OMP_NUM_THREADS");
+    const std::string keep = old ? old : "";
+    setenv("OMP_NUM_THREADS", threads, 1);
+    const BasinRun run = run_basin(b, 2.0, 1200.0, "TIME_LIST_1 1 1200 1200 1 sec",
+                                   "AVERAGE_LATITUDE 45\nMANNINGS_N_CONSTANT 0.02\nNUM_THREADS " + std::string(threads) +
+                                       "\n" + angle);
+    if (old) setenv("OMP_NUM_THREADS", keep.c_str(), 1);
+    else unsetenv("OMP_NUM_THREADS");
+    EXPECT_EQ(run.r.status, 0) << run.r.out;
+    EXPECT_EQ(run.levels.size(), 1u) << run.r.out;
+    return run.levels.empty() ? std::vector<double>{} : run.levels[0];
+  };
+  const std::vector<double> base = levels("", "1");
+  ASSERT_EQ(base.size(), 24u * 16u);
+  // The water moved: the top of the hump (cell 8, 6 and its neighbours) has spread.
+  EXPECT_LT(base[5 * 24 + 7], 0.15);
+  EXPECT_EQ(levels("GRID_ANGLE 90\n", "1"), base);
+  for (const char* n : {"2", "3", "8"}) EXPECT_EQ(levels("", n), base) << n << " threads";
+}

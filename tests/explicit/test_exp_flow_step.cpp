@@ -1,0 +1,230 @@
+// The routines of the explicit flow step on small Cartesian fixtures: the outflow rule
+// of dry cells, continuity with porous cells, the depth floor and wet flags, the level
+// stop, rubble-mound faces, velocity derivatives and the wall distance.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "explicit/exp_step.h"
+#include "explicit/exp_tables.h"
+#include "explicit/exp_test_grids.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A closed nx by ny basin of h metre cells, `depth` deep, set up for the explicit step
+// with still water at 0 m; cell (i, j) from the south-west is (j - 1) nx + i.
+std::unique_ptr<Model> basin(int nx, int ny, float h, float depth) {
+  const fs::path dir = scratch_dir("expstep");
+  CapturedMessages cap;
+  auto m = exp_cart_model(dir, cart_text(nx, ny, h, std::vector<std::vector<float>>(ny, std::vector<float>(nx, depth))));
+  fs::remove_all(dir);
+  Model& r = *m;
+  const int nd = r.geo.NCELLSD;
+  r.exp.hdry = 0.05f;
+  r.exp.dtexp = 1.0f;
+  r.exp.adv_on = r.exp.mix_on = true;
+  FLOW_DEF& f = r.flow;
+  for (Array1<float>* a : {&f.U, &f.V, &f.UV, &f.VIS, &f.DUX, &f.DUY, &f.DVX, &f.DVY, &f.H, &f.P, &f.DISWALL})
+    a->allocate(nd, 0.0f);
+  r.fric.CFRICT.allocate(nd, 0.0f);
+  r.fric.UELWC.allocate(nd, 0.0f);
+  INITIALIZE_FLOW_ARRAYS(r);
+  INITIALIZE_ACTIVITYARRAY(r);
+  return m;
+}
+
+int cell(int nx, int i, int j) { return (j - 1) * nx + i; }
+
+}  // namespace
+
+TEST(ExpFlowStep, flow_leaves_no_dry_cell) {
+  // Cells 1 (west) and 2 (east) of a 2 x 1 basin, their face the west face of cell 2.
+  struct Case {
+    float depth_west, depth_east, q, expected;
+  };
+  const float hd = 0.05f;
+  const Case cases[] = {
+      {hd, hd, 0.2f, 0.0f},          {hd, hd, -0.2f, 0.0f},        // both dry: nothing passes
+      {hd, 1.0f, 0.2f, 0.0f},        {hd, 1.0f, -0.2f, -0.2f},     // dry west: only inflow
+      {1.0f, hd, 0.2f, 0.2f},        {1.0f, hd, -0.2f, 0.0f},      // dry east: only inflow
+      {1.0f, 1.0f, -0.2f, -0.2f},    {hd + 1e-4f, 1.0f, 0.2f, 0.2f},  // wet by any margin
+  };
+  for (const Case& c : cases) {
+    auto m = basin(2, 1, 10.0f, 2.0f);
+    Model& r = *m;
+    r.flow.ETA(1) = r.geo.ZB(1) + c.depth_west;
+    r.flow.ETA(2) = r.geo.ZB(2) + c.depth_east;
+    r.exp.QXN(2) = c.q;
+    r.exp.QXN(3) = 0.7f;  // a discharge stored at a dummy cell is never touched
+    UPDATE_WETDRY(r);
+    EXPECT_EQ(r.exp.QXN(2), c.expected) << c.depth_west << " " << c.depth_east << " " << c.q;
+    EXPECT_EQ(r.exp.QXN(3), 0.7f);
+  }
+}
+
+TEST(ExpFlowStep, continuity_porous_cells_depth_floor_and_wet_flags) {
+  // 0.1 m2/s into a 10 m x 10 m cell through its west face for 1 s: 1 m3 over 100 m2.
+  auto m = basin(3, 1, 10.0f, 2.0f);
+  Model& r = *m;
+  r.exp.QXN(2) = 0.1f;
+  UPDATE_WSE(r);
+  EXPECT_FLOAT_EQ(r.exp.ETAN(2), 0.01f);
+  EXPECT_FLOAT_EQ(r.exp.ETAN(1), -0.01f);
+  EXPECT_EQ(r.exp.ETAN(3), 0.0f);
+  // The dummy cells take the level of their cell.
+  for (int j = 1; j <= r.geo.NCELLSD - r.geo.NCELLS; ++j)
+    EXPECT_EQ(r.exp.ETAN(r.geo.NCELLS + j), r.exp.ETAN(r.exp.LINKTODUMMIES(j)));
+  // A mound cell of porosity 0.4 holds the same water in 0.4 of the volume.
+  r.expstruct.struct_on = r.expstruct.rm_on = true;
+  RM_CELL_LIST& rm = r.expstruct.RMS;
+  rm.N = 1;
+  rm.CELLS.allocate(1, 2);
+  rm.POR.allocate(1, 0.4f);
+  UPDATE_WSE(r);
+  EXPECT_FLOAT_EQ(r.exp.ETAN(2), 0.025f);
+
+  // The floor of 0.1 hdry and the wet flag (dry at hdry exactly).
+  // A bed at 0 m, so that level and depth are the same number.
+  struct Case {
+    float depth_after, level;  // the depth the fluxes leave, the level kept
+    int wet;
+  };
+  const float floor = static_cast<float>(0.1 * 0.05);
+  const Case cases[] = {{floor, floor, 0}, {0.004f, floor, 0}, {-0.3f, floor, 0},
+                        {0.006f, 0.006f, 0}, {0.05f, 0.05f, 0}, {0.0501f, 0.0501f, 1}};
+  for (const Case& c : cases) {
+    auto n = basin(2, 1, 10.0f, 1.0f);
+    Model& s = *n;
+    s.geo.ZB.fill(0.0f);
+    s.flow.ETA(1) = s.geo.ZB(1) + c.depth_after;
+    UPDATE_WSE(s);
+    EXPECT_FLOAT_EQ(s.exp.ETAN(1), c.level) << c.depth_after;
+    EXPECT_EQ(s.flow.IWET(1), c.wet) << c.depth_after;
+  }
+}
+
+TEST(ExpFlowStep, a_level_above_1000_m_or_no_number_stops_before_any_discharge) {
+  struct Case {
+    int cell;  // 0: an active cell, 1: a dummy cell
+    float level;
+    bool stops;
+  };
+  const Case cases[] = {{0, 1000.0f, false},
+                        {0, 1000.1f, true},
+                        {1, 2000.0f, true},
+                        {0, std::numeric_limits<float>::quiet_NaN(), true},
+                        {1, std::numeric_limits<float>::infinity(), true}};
+  for (const Case& c : cases) {
+    auto m = basin(3, 2, 10.0f, 2.0f);
+    Model& r = *m;
+    const int at = c.cell == 0 ? 2 : r.geo.NCELLS + 1;
+    r.flow.ETA(at) = c.level;
+    r.exp.QXN(3) = 0.3f;
+    CapturedMessages cap;
+    bool stopped = false;
+    try {
+      UPDATE_MOMENTUM(r);
+    } catch (const RunStop&) {
+      stopped = true;
+    }
+    EXPECT_EQ(stopped, c.stops) << c.level;
+    if (!c.stops) continue;
+    EXPECT_NE(cap.screen().find("ERROR: ETA values greater than 100 are evident.  Reduce the timestep"),
+              std::string::npos)
+        << cap.screen();
+    EXPECT_NE(cap.screen().find("  Cell " + std::to_string(at) + ": water level"), std::string::npos) << cap.screen();
+    EXPECT_EQ(r.exp.QXN(3), 0.3f);
+  }
+}
+
+TEST(ExpFlowStep, a_mound_face_without_resistance_feels_only_the_slope) {
+  // Three cells of 10 m, 2 m deep; cell 2 is 0.1 m above cell 1. The mound face is the
+  // west face of cell 2, its path L = 10 m: dq/dt = -g H (eta2 - eta1)/L, H the mean depth.
+  auto m = basin(3, 1, 10.0f, 2.0f);
+  Model& r = *m;
+  r.flow.ETA(2) = 0.1f;
+  r.expstruct.struct_on = r.expstruct.rm_on = true;
+  RM_FACE_LIST& u = r.expstruct.RM_UFACES;
+  u.N = 1;
+  u.CELLS.allocate(1, 2);
+  u.L.allocate(1, 10.0f);
+  u.A.allocate(1, 0.0f);
+  u.B.allocate(1, 0.0f);
+  r.exp.VE.fill(0.0f);
+  r.fric.CFRICT.fill(0.01f);  // friction does not act on a mound face
+  r.fric.UELWC.fill(1.0f);
+  UPDATE_MOMENTUM(r);
+  EXPECT_NEAR(r.exp.QXN(2), -9.81 * 2.05 * 0.1 / 10.0, 1e-6);
+}
+
+TEST(ExpFlowStep, derivatives_of_linear_fields_are_exact) {
+  // U = 0.01 x - 0.02 y, V = 0.03 x + 0.005 y on a 6 x 5 grid of 20 m cells.
+  const int nx = 6, ny = 5;
+  auto m = basin(nx, ny, 20.0f, 2.0f);
+  Model& r = *m;
+  const GEO_DEF& g = r.geo;
+  for (int i = 1; i <= g.NCELLSD; ++i) {
+    r.flow.U(i) = 0.01f * g.X(i) - 0.02f * g.Y(i);
+    r.flow.V(i) = 0.03f * g.X(i) + 0.005f * g.Y(i);
+  }
+  DERIVATIVEEXP(r);
+  for (int j = 2; j < ny; ++j)
+    for (int i = 2; i < nx; ++i) {
+      const int c = cell(nx, i, j);
+      EXPECT_NEAR(r.flow.DUX(c), 0.01f, 1e-6f) << c;
+      EXPECT_NEAR(r.flow.DUY(c), -0.02f, 1e-6f) << c;
+      EXPECT_NEAR(r.flow.DVX(c), 0.03f, 1e-6f) << c;
+      EXPECT_NEAR(r.flow.DVY(c), 0.005f, 1e-6f) << c;
+    }
+}
+
+TEST(ExpFlowStep, wall_distance_to_the_nearest_dry_cell) {
+  // Uniform 10 m grid with one dry cell: 5 m beside it, sqrt(200) - 5 m diagonally.
+  const int nx = 5, ny = 5;
+  auto m = basin(nx, ny, 10.0f, 2.0f);
+  Model& r = *m;
+  r.flow.IWET.fill(1);
+  r.flow.IWET(cell(nx, 3, 3)) = 0;
+  DISWALLEXP(r);
+  EXPECT_FLOAT_EQ(r.flow.DISWALL(cell(nx, 4, 3)), 5.0f);
+  EXPECT_NEAR(r.flow.DISWALL(cell(nx, 4, 4)), 9.142f, 5e-4f);
+  EXPECT_NEAR(r.flow.DISWALL(cell(nx, 1, 1)), std::sqrt(800.0f) - 5.0f, 1e-4f);
+  // No dry cell: no wall.
+  r.flow.IWET.fill(1);
+  DISWALLEXP(r);
+  EXPECT_EQ(r.flow.DISWALL(cell(nx, 2, 2)), 1.0e9f);
+}
+
+TEST(ExpFlowStep, the_wall_search_equals_comparing_every_pair) {
+  // Scattered centres and sizes, some dry: every cell's distance is the minimum over
+  // all dry cells but itself.
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> pos(0.0f, 500.0f), size(1.0f, 30.0f), coin(0.0f, 1.0f);
+  const int nx = 20, ny = 15;
+  for (float dry_share : {0.02f, 0.3f, 0.9f}) {
+    auto m = basin(nx, ny, 10.0f, 2.0f);
+    Model& r = *m;
+    GEO_DEF& g = r.geo;
+    for (int i = 1; i <= g.NCELLS; ++i) {
+      g.X(i) = pos(rng);
+      g.Y(i) = i % 7 == 0 ? 900.0f + pos(rng) : pos(rng);
+      g.DX(i) = size(rng);
+      g.DY(i) = size(rng);
+      r.flow.IWET(i) = coin(rng) < dry_share ? 0 : 1;
+    }
+    DISWALLEXP(r);
+    for (int i = 1; i <= g.NCELLS; ++i) {
+      float best = 1.0e9f;
+      for (int j = 1; j <= g.NCELLS; ++j) {
+        if (j == i || r.flow.IWET(j) != 0) continue;
+        const float dx = g.X(i) - g.X(j), dy = g.Y(i) - g.Y(j);
+        best = std::min(best, std::sqrt(dx * dx + dy * dy) - 0.5f * std::min(g.DX(j), g.DY(j)));
+      }
+      ASSERT_EQ(r.flow.DISWALL(i), best) << "cell " << i << ", dry share " << dry_share;
+    }
+  }
+}
