@@ -192,6 +192,7 @@ void HOT_READ_SED(Model& m) {
     if (r.scalar("Concentration", w)) {
       DIAG_PRINT_MESSAGE("Read sediment concentrations: " + r.path);
       put_column(w, 1, s.CTK);
+      s.CTK1 = s.CTK;  // the earlier time level of the first step
     } else {
       DIAG_PRINT_WARNING("Unable to find initial sediment concentrations ",
                          "   Setting initial sediment concentrations to equilibrium concentration");

@@ -198,13 +198,15 @@ void HOT_CARDS_END(Model& m) {
   }
 
   // A hot-start time or interval beyond the end of the run would leave the run without
-  // the file the cards ask for.
+  // the file the cards ask for. The explicit solver writes none (it warns that the cards
+  // are ignored), so its runs are not held to them.
   const float end = m.flow.SIMULATION_DURATION;
-  if (h.HOTTIMEON && h.HOTTIME > end)
+  const bool writes = RUNS_IMPLICIT_STEP(m.tav);
+  if (writes && h.HOTTIMEON && h.HOTTIME > end)
     DIAG_PRINT_ERROR("Hot start time lies after the end of the run:",
                      "  Time: " + fmt_f(h.HOTTIME, 0, 2) + " hrs, end of the run: " + fmt_f(end, 0, 2) + " hrs",
                      h.HOTTIME_CARD);
-  if (h.HOTINTON && h.HOTINTERVAL > end)
+  if (writes && h.HOTINTON && h.HOTINTERVAL > end)
     DIAG_PRINT_ERROR("Hot start interval is longer than the run:",
                      "  Interval: " + fmt_f(h.HOTINTERVAL, 0, 2) + " hrs, end of the run: " + fmt_f(end, 0, 2) + " hrs",
                      h.HOTINTERVAL_CARD);

@@ -22,13 +22,26 @@
 
 namespace {
 
-// One field of the step state: a cell field (a1) or a face field (a2).
-struct StateField {
+// One field of the step state in a data block: a cell field (a1) or a field of two
+// indices (a2: faces by cells, or cells by size classes).
+template <class Block>
+struct BlockField {
   const char* name;
   const char* unit;
-  Array1<float> FLOW_DEF::*a1;
-  Array2<float> FLOW_DEF::*a2;
+  Array1<float> Block::*a1;
+  Array2<float> Block::*a2;
 };
+using StateField = BlockField<FLOW_DEF>;
+using SedStateField = BlockField<SED_DEF>;
+
+template <class Block>
+float* values_of(Block& b, const BlockField<Block>& s) {
+  return s.a1 ? (b.*(s.a1)).data() : (b.*(s.a2)).data();
+}
+template <class Block>
+int size_of(const Block& b, const BlockField<Block>& s) {
+  return s.a1 ? (b.*(s.a1)).size() : (b.*(s.a2)).size();
+}
 
 // Velocity and pressure first: the set-up takes them already in HOT_READ_PRYL.
 constexpr StateField FIELDS[] = {
@@ -52,8 +65,20 @@ constexpr StateField FIELDS[] = {
 };
 constexpr int READ_AT_START = 3;  // U, V, P
 
-float* values_of(FLOW_DEF& f, const StateField& s) { return s.a1 ? (f.*(s.a1)).data() : (f.*(s.a2)).data(); }
-int size_of(const FLOW_DEF& f, const StateField& s) { return s.a1 ? (f.*(s.a1)).size() : (f.*(s.a2)).size(); }
+// The sediment state of a step end beyond what HOTPATH holds: the concentrations with
+// their ghost cells, the total-load correction factor the next step's storage starts
+// from, and the part of the bed change that single precision did not hold.
+constexpr SedStateField SED_FIELDS[] = {
+    {"Sed_CTK", "kg/m^3", nullptr, &SED_DEF::CTK},
+    {"Sed_BTK", "none", nullptr, &SED_DEF::BTK},
+    {"Sed_ZBREST", "m", &SED_DEF::ZBREST, nullptr},
+};
+
+int expected_size(const Model& m, const SedStateField& s) {
+  return s.a1 ? m.geo.NCELLSD : m.geo.NCELLSD * m.sed.NSED;
+}
+bool sed_state_on(const Model& m) { return m.sed.CALC_SEDIMENT_TRANSPORT && m.sed.NSED > 0; }
+
 
 // The number of values a field of this grid holds: what the file must hold for it.
 int expected_size(const Model& m, const StateField& s) {
@@ -62,7 +87,8 @@ int expected_size(const Model& m, const StateField& s) {
 
 // Field `s` from the file into a buffer; false when the file does not hold it for this
 // grid at the time of the initial condition.
-bool read_field(const Model& m, const StateField& s, std::vector<float>& buffer) {
+template <class Field>
+bool read_field(const Model& m, const Field& s, std::vector<float>& buffer) {
   const HOT_DEF& h = m.hot;
   const int n = expected_size(m, s);
   buffer.resize(static_cast<std::size_t>(n));
@@ -72,7 +98,8 @@ bool read_field(const Model& m, const StateField& s, std::vector<float>& buffer)
   return status >= 0 && std::fabs(time - h.ICTIME_D) * 3600.0 <= HOT_DUE_TOLERANCE_SEC;
 }
 
-void take(FLOW_DEF& f, const StateField& s, const std::vector<float>& buffer) {
+template <class Block, class Field>
+void take(Block& f, const Field& s, const std::vector<float>& buffer) {
   float* v = values_of(f, s);
   for (std::size_t k = 0; k < buffer.size(); ++k) v[k] = buffer[k];
 }
@@ -86,6 +113,13 @@ void HOT_WRITE_STEP_STATE(Model& m, const std::string& file, double hours) {
     // A field this run does not keep (no eddy viscosity) is left out.
     if (n != expected_size(m, s)) continue;
     WRITEVALSH5_D(m, file, std::string(m.hot.STATEPATH) + s.name, values_of(f, s), n, s.unit, hours);
+  }
+  if (!sed_state_on(m)) return;
+  SED_DEF& d = m.sed;
+  for (const SedStateField& s : SED_FIELDS) {
+    const int n = size_of(d, s);
+    if (n != expected_size(m, s)) continue;
+    WRITEVALSH5_D(m, file, std::string(m.hot.STATEPATH) + s.name, values_of(d, s), n, s.unit, hours);
   }
 }
 
@@ -113,4 +147,18 @@ void HOT_RESTORE_STEP(Model& m) {
   f.P1 = f.P;
   f.H1 = f.H;
   f.FLUX1 = f.FLUX;
+  if (!sed_state_on(m)) return;
+  SED_DEF& d = m.sed;
+  bool any = false;
+  for (const SedStateField& s : SED_FIELDS) {
+    if (size_of(d, s) == expected_size(m, s) && read_field(m, s, buffer)) {
+      take(d, s, buffer);
+      any = true;
+    }
+  }
+  if (!any) return;
+  // The earlier time level of the sediment step, as for the flow.
+  d.CTK1 = d.CTK;
+  d.BTK1 = d.BTK;
+  DIAG_PRINT_MESSAGE("   Read sediment state of the step end: " + std::string(m.hot.STATEPATH));
 }

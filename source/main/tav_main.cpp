@@ -11,6 +11,7 @@
 
 #include "explicit/tav_flow_exp.h"
 #include "main/banners.h"
+#include "main/bed_table.h"
 #include "main/get_com_arg.h"
 #include "main/prestart.h"
 #include "main/tav_flow.h"
@@ -67,6 +68,7 @@ void MAIN__(Model& m, const std::vector<std::string>& args, std::istream& consol
   } else {
     TAV_FLOW_EXP_GRIDTYPE(m, EXP_SHARED_SETUP{PRESTART, SIM_START_PRINT, SIM_END_PRINT});
   }
+  BED_DIST_TABLE(m);
 }
 
 int tav_main(int argc, char** argv) {

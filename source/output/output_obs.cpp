@@ -208,8 +208,25 @@ void WRITE_OBS_CELL(Model& m) {
     WRITE_OBS_VAR(m, 2, 2, work);
   }
   if (due(out.OBS(3))) {
-    if (m.sed.CALC_SEDIMENT_TRANSPORT) obs_field(m, Array1<float>(), "Sediment transport");
+    if (m.sed.CALC_SEDIMENT_TRANSPORT) {
+      // The suspended share of the total concentration in wet cells, and the total load.
+      const SED_DEF& s = m.sed;
+      const Array1<float>& rs = obs_field(m, s.RS, "Suspended concentration");
+      const Array1<float>& ct = obs_field(m, s.CT, "Concentration");
+      for (int i = 1; i <= g.NCELLS; ++i) work(i) = rs(i) * ct(i) * static_cast<float>(f.IWET(i));
+      WRITE_OBS_VAR(m, 3, 1, work);
+      WRITE_OBS_VAR(m, 3, 2, obs_field(m, s.QTX, "Sediment transport"));
+      WRITE_OBS_VAR(m, 3, 3, obs_field(m, s.QTY, "Sediment transport"));
+    }
     if (m.sal.SALTRANS) WRITE_OBS_VAR(m, 3, 4, obs_field(m, m.sal.SAL, "Salinity"));
   }
-  if (due(out.OBS(4)) && m.sed.CALC_SEDIMENT_TRANSPORT) obs_field(m, Array1<float>(), "Bed composition");
+  if (due(out.OBS(4)) && m.sed.CALC_SEDIMENT_TRANSPORT) {
+    // One line per size class: its fraction in the mixing layer.
+    const SED_DEF& s = m.sed;
+    if (s.PBK.size1() < g.NCELLS || s.PBK.size2() < s.NSED) obs_field(m, Array1<float>(), "Bed composition");
+    for (int n = 1; n <= s.NSED; ++n) {
+      for (int i = 1; i <= g.NCELLS; ++i) work(i) = s.PBK(i, n, 1);
+      WRITE_OBS_VAR(m, 4, 1, work);
+    }
+  }
 }

@@ -296,9 +296,6 @@ void SAVE_POINT_INIT(Model& m) {
   }
   if (!m.sal.SALTRANS) o.SAVEPT(3).ISON = false;
   if (!group_component_on(m, 4)) o.SAVEPT(4).ISON = false;
-  // Groups whose component runs but whose fields this version does not compute. The
-  // wave fields are set up by the start of the waves, after this.
-  if (o.SAVEPT(2).ISON) DIAG_PRINT_ERROR("Sediment save points are not available in this version of the model");
 
   // Nearest active cell of every point, before any file is written.
   const bool mesh = geo.NCELLSPOLY > 0;
@@ -431,6 +428,21 @@ void WRITE_SAVE_POINT(Model& m) {
         WRITE_SAVEPT_VECTOR(m, 1, 3, wx, wy);
         WRITE_SAVEPT_SCALAR(m, 1, 4, f.H);
         break;
+      case 2: {
+        // The suspended share of the total concentration, 0 on dry cells; the total
+        // load in the projected frame, also into the two files that follow it.
+        const SED_DEF& sd = m.sed;
+        for (int i = 1; i <= n; ++i) w(i) = sd.CT(i) * sd.RS(i) * static_cast<float>(f.IWET(i));
+        WRITE_SAVEPT_SCALAR(m, 2, 1, w);
+        for (int i = 1; i <= n; ++i) {
+          wx(i) = rot.x(sd.QTX(i), sd.QTY(i));
+          wy(i) = rot.y(sd.QTX(i), sd.QTY(i));
+        }
+        WRITE_SAVEPT_VECTOR(m, 2, 2, wx, wy);
+        WRITE_SAVEPT_SCALAR(m, 2, 3, wx);
+        WRITE_SAVEPT_SCALAR(m, 2, 4, wy);
+        break;
+      }
       case 3:
         WRITE_SAVEPT_SCALAR(m, 3, 1, m.sal.SAL);
         break;

@@ -30,10 +30,6 @@ struct SupWriter {
   }
 };
 
-[[noreturn]] void unbuilt_group(const char* what) {
-  DIAG_PRINT_ERROR(std::string(what) + " output is not available in this version of the model");
-}
-
 void sup_wse(Model& m, bool& header) {
   PRINT_OUTPUT_HEADER(m, header);
   OUT_DEF& o = m.out;
@@ -178,6 +174,19 @@ void sup_wave(Model& m, bool& header) {
   }
 }
 
+// Total and capacity concentrations (kg/m^3), the total-load vector and the suspended
+// fraction; the per-class values have no ASCII datasets.
+void sup_sed(Model& m, bool& header) {
+  PRINT_OUTPUT_HEADER(m, header);
+  const OUT_DEF& o = m.out;
+  const SED_DEF& s = m.sed;
+  SupWriter w(m);
+  if (o.OUT_CONC) w.scal("Concentration", "Ct", s.CT);
+  if (o.OUT_CAPACITY && s.ISEDMODEL != 3) w.scal("Capacity", "Ctstar", s.CTSTAR);  // the Exner model has none
+  w.vec("Total_Sediment_Transport", "Qt", s.QTX, s.QTY);
+  if (o.OUT_FRAC_SUSP) w.scal("Fraction_Suspended", "rs", s.RS);
+}
+
 }  // namespace
 
 void WRITE_OUTPUT_SUP(Model& m, bool& HEADER_DONE) {
@@ -187,7 +196,7 @@ void WRITE_OUTPUT_SUP(Model& m, bool& HEADER_DONE) {
     PRINT_OUTPUT_HEADER(m, HEADER_DONE);
     SupWriter(m).scal("Eddy_Viscosity", "vis", m.flow.VIS);
   }
-  if (CHECK_TIME_LIST(m, OUT_GROUP_SED)) unbuilt_group("Sediment");
+  if (CHECK_TIME_LIST(m, OUT_GROUP_SED)) sup_sed(m, HEADER_DONE);
   if (CHECK_TIME_LIST(m, OUT_GROUP_MORPH)) sup_morph(m, HEADER_DONE);
   if (CHECK_TIME_LIST(m, OUT_GROUP_SALT)) SupWriter(m).scal("Salinity", "sal", m.sal.SAL);
   if (CHECK_TIME_LIST(m, OUT_GROUP_TEMP)) SupWriter(m).scal("Temperature", "temp", m.heat.HEAT);

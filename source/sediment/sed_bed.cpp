@@ -267,14 +267,9 @@ void MIXING_LAYER(Model& m) {
   }
 }
 
-void SEDPERCENTILE(Model& m, int percentile, Array1<float>& DPER) {
+void SEDPERCENTILE_BEDLAYER(Model& m, int percentile, int layer, Array1<float>& DPER) {
   SED_DEF& s = m.sed;
   const int n = s.NSED, ncells = m.geo.NCELLS;
-  // No percentile at or below 0 lies inside a class: the lower limit of the finest.
-  if (percentile <= 0) {
-    for (int i = 1; i <= ncells; ++i) DPER(i) = s.DIAMLIM(1);
-    return;
-  }
   const float p = static_cast<float>(percentile) / 100.0f;
   SED_THREADWORK(m);
   Array2<Array1<float>>& w = s.THREADWORK;
@@ -286,13 +281,22 @@ void SEDPERCENTILE(Model& m, int percentile, Array1<float>& DPER) {
     for (int i = 1; i <= ncells; ++i) {
       float total = 0.0f;
       for (int k = 1; k <= n; ++k) {
-        frac(k) = s.PBK(i, k, 1);
+        frac(k) = s.PBK(i, k, layer);
         total += frac(k);
       }
       if (std::isfinite(total)) SED_DPER(n, s.DIAM, s.DIAMLIM, s.LOGDIAMLIM, frac, p, DPER(i));
       else DPER(i) = s.DIAMLIM(1);
     }
   }
+}
+
+void SEDPERCENTILE(Model& m, int percentile, Array1<float>& DPER) {
+  // No percentile at or below 0 lies inside a class: the lower limit of the finest.
+  if (percentile <= 0) {
+    for (int i = 1; i <= m.geo.NCELLS; ++i) DPER(i) = m.sed.DIAMLIM(1);
+    return;
+  }
+  SEDPERCENTILE_BEDLAYER(m, percentile, 1, DPER);
 }
 
 void BEDCHANGE(Model& m) {

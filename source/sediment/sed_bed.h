@@ -74,6 +74,11 @@ void MIXING_LAYER(Model& m);
 // not finite.
 void SEDPERCENTILE(Model& m, int percentile, Array1<float>& DPER);
 
+// The same for bed layer `layer` (1 the mixing layer), with no special case for a
+// percentile <= 0: a layer that holds no material gives the upper limit of the coarsest
+// class for every percentile of 0 or more.
+void SEDPERCENTILE_BEDLAYER(Model& m, int percentile, int layer, Array1<float>& DPER);
+
 // Bed change of the step with one size class, every active cell:
 //   DZB = ((f dt / (1 - p)) / rho_s) (ALPHAT ws (CTK - CTKSTAR) + SB),
 // f the morphologic acceleration factor, dt the time step in force, p the porosity.

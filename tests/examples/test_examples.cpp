@@ -53,24 +53,6 @@ int count_starting(const std::vector<std::string>& lines, const std::string& sta
   return n;
 }
 
-// A copy of the example folder `name` in a scratch directory, with the card lines that
-// begin with a key of `cards` replaced by its value.
-fs::path copy_example(const std::string& name, const std::string& case_name,
-                      const std::map<std::string, std::string>& cards = {}) {
-  const fs::path dir = scratch_dir("example_" + case_name);
-  fs::copy(fs::path(TAV_TEST_SOURCE_DIR) / "examples" / name, dir, fs::copy_options::recursive);
-  const fs::path file = dir / (case_name + ".tavcards");
-  std::string text;
-  for (const std::string& l : lines_of(file)) {
-    std::string line = l;
-    for (const auto& [key, value] : cards)
-      if (l.rfind(key + " ", 0) == 0) line = key + " " + value;
-    text += line + "\n";
-  }
-  write_file(file, text);
-  return dir;
-}
-
 // ---- The channel ----
 
 constexpr int NX = 40, NY = 5;

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "main/bed_table.h"
 #include "model/model.h"
 #include "sediment/sed_bed.h"
 #include "sediment/sed_lib.h"
@@ -113,6 +116,93 @@ TEST(SedPercentile, classes_of_one_diameter_count_as_one) {
   Array1<float> d(2, 0.0f);
   SEDPERCENTILE(*m, 30, d);
   EXPECT_NEAR(d(1), 0.0001 * std::pow(4.0, 0.3), 1e-6 * 0.0001 * std::pow(4.0, 0.3));
+}
+
+// A deeper layer's percentile from that layer's fractions alone (limits 0.1, 0.4 and
+// 1.6 mm): all of layer 3 in class 2 gives the geometric mean 0.8 mm for the median
+// whatever the mixing layer holds; a layer without material gives the top limit even
+// for the percentile 0, where the mixing layer's routine gives the lowest limit; the
+// percentile 100 of a full layer is the top limit.
+TEST(SedPercentile, a_bed_layer_by_its_own_fractions) {
+  auto m = bed_model(3, {0.1f, 0.4f, 1.6f}, 3);
+  SED_DEF& s = m->sed;
+  for (int i = 1; i <= 3; ++i) set_fractions(s, i, 1, {1.0f, 0.0f});
+  set_fractions(s, 1, 3, {0.0f, 1.0f});
+  set_fractions(s, 2, 3, {0.0f, 0.0f});
+  set_fractions(s, 3, 3, {0.5f, 0.5f});
+  Array1<float> d(4, -1.0f);
+  SEDPERCENTILE_BEDLAYER(*m, 50, 3, d);
+  EXPECT_NEAR(d(1), 0.0008, 1e-6 * 0.0008);
+  EXPECT_NEAR(d(2), 0.0016, 1e-6 * 0.0016);
+  EXPECT_NEAR(d(3), 0.0004, 1e-6 * 0.0004);
+  EXPECT_EQ(d(4), -1.0f) << "the ghost cell is left alone";
+  SEDPERCENTILE_BEDLAYER(*m, 0, 3, d);
+  EXPECT_NEAR(d(2), 0.0016, 1e-6 * 0.0016);
+  EXPECT_NEAR(d(1), 0.0001, 1e-6 * 0.0001);
+  SEDPERCENTILE_BEDLAYER(*m, 100, 3, d);
+  EXPECT_NEAR(d(3), 0.0016, 1e-6 * 0.0016);
+  SEDPERCENTILE(*m, 0, d);
+  EXPECT_NEAR(d(2), 0.0001, 1e-6 * 0.0001);
+}
+
+// The bed-distribution table: full-grid cells 2517 to 2539 that are active (here 2517
+// and 2530, active cells 1 and 2; 2539 lies beyond the grid), four rows each: at the
+// bed surface, at the middle of layer 1, the middle of layer 2 and the bottom, the
+// elevation drawn as (zb + 6.8) 20 - 6.8 less ten times the thicknesses passed. Layer 1
+// all in class 1 (d50 the geometric mean of 0.1 and 0.4 mm), layer 2 all in class 2
+// (0.4 and 1.6 mm).
+TEST(SedPercentile, the_bed_distribution_table_draws_each_layer_at_its_middle) {
+  auto m = bed_model(2, {0.1f, 0.4f, 1.6f}, 2);
+  SED_DEF& s = m->sed;
+  GEO_DEF& g = m->geo;
+  s.CALC_SEDIMENT_TRANSPORT = true;
+  g.NCELLSFULL = 2535;
+  g.IDMAP.allocate(g.NCELLSFULL, 0);
+  g.IDMAP(2517) = 1;
+  g.IDMAP(2530) = 2;
+  g.X.allocate(3, 0.0f);
+  g.ZB.allocate(3, 0.0f);
+  g.X(1) = 12.5f;
+  g.X(2) = 37.5f;
+  g.ZB(1) = -2.0f;
+  g.ZB(2) = -3.0f;
+  for (int i = 1; i <= 2; ++i) {
+    set_fractions(s, i, 1, {1.0f, 0.0f});
+    set_fractions(s, i, 2, {0.0f, 1.0f});
+    s.DB(i, 1) = 0.1f;
+    s.DB(i, 2) = 0.5f;
+  }
+  const std::filesystem::path dir = scratch_dir("sed_bed_table");
+  {
+    WorkingDirectory here(dir);
+    BED_DIST_TABLE(*m);
+  }
+  std::istringstream in(read_file(dir / "beddist.txt"));
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 1u + 8u);
+  EXPECT_EQ(lines[0], " X Z d50 F1 F2 F3");
+  for (int c = 0; c < 2; ++c) {
+    const double x = c == 0 ? 12.5 : 37.5, z0 = ((c == 0 ? -2.0 : -3.0) + 6.8) * 20.0 - 6.8;
+    const double z[4] = {z0, z0 - 1.0, z0 - 1.0 - 6.0, z0 - 1.0 - 6.0 - 5.0};
+    for (int r = 0; r < 4; ++r) {
+      const std::string& l = lines[static_cast<std::size_t>(1 + 4 * c + r)];
+      SCOPED_TRACE(l);
+      ASSERT_EQ(l.size(), 5u * 15u);
+      std::vector<double> v;
+      for (int f = 0; f < 5; ++f) {
+        const std::string field = l.substr(static_cast<std::size_t>(15 * f), 15);
+        EXPECT_EQ(field.substr(2, 2), "0.");  // mantissa between 0.1 and 1 (or 0)
+        v.push_back(std::stod(field));
+      }
+      const bool layer1 = r < 2;
+      EXPECT_DOUBLE_EQ(v[0], x);
+      EXPECT_NEAR(v[1], z[r], 1e-4);
+      EXPECT_NEAR(v[2], layer1 ? 0.2 : 0.8, 1e-6);
+      EXPECT_EQ(v[3], layer1 ? 1.0 : 0.0);
+      EXPECT_EQ(v[4], layer1 ? 0.0 : 1.0);
+    }
+  }
 }
 
 // ---- Mixing-layer thickness ----

@@ -55,6 +55,23 @@ void write_file(const fs::path& p, const std::string& text) {
   out << text;
 }
 
+fs::path copy_example(const std::string& name, const std::string& case_name,
+                      const std::map<std::string, std::string>& cards, const std::string& tag) {
+  const fs::path dir = scratch_dir("example_" + (tag.empty() ? case_name : tag));
+  fs::copy(fs::path(TAV_TEST_SOURCE_DIR) / "examples" / name, dir, fs::copy_options::recursive);
+  const fs::path file = dir / (case_name + ".tavcards");
+  std::istringstream in(read_file(file));
+  std::string text;
+  for (std::string l; std::getline(in, l);) {
+    std::string line = l;
+    for (const auto& [key, value] : cards)
+      if (l.rfind(key + " ", 0) == 0) line = key + " " + value;
+    text += line + "\n";
+  }
+  write_file(file, text);
+  return dir;
+}
+
 CapturedMessages::CapturedMessages() {
   MessageSink& s = diag_sink();
   saved_file_ = s.DIAGFILE;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +48,13 @@ class WorkingDirectory {
 std::filesystem::path scratch_dir(const std::string& tag);
 std::string read_file(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, const std::string& text);
+
+// A copy of the shipped example folder `name` in a scratch directory named after
+// `tag`, with the lines of "<case_name>.tavcards" that begin with a key of `cards` (and
+// a blank) replaced by the key, a blank and its value.
+std::filesystem::path copy_example(const std::string& name, const std::string& case_name,
+                                   const std::map<std::string, std::string>& cards = {},
+                                   const std::string& tag = "");
 
 // Offers one card line to a component's card reader as the card loop does: the line
 // becomes the current record of `cards` and its first token the card name. Returns

@@ -1,0 +1,13 @@
+// The bed-distribution table of a sediment run: "beddist.txt" in the working directory.
+#pragma once
+
+struct Model;
+
+// After a flow run with sediment transport and bed layers: the first line
+// " X Z d50 F1 F2 F3", then for each full-grid cell 2517 to 2539 that the grid holds and
+// that is active, rows of x, a drawn elevation, the layer's median diameter (mm) and its
+// fractions: one at the bed surface and one at the middle of every layer (the first
+// layer twice, at the surface and at its middle), and one at the bottom of the deepest,
+// the elevation exaggerated 20 times about -6.8 m. Each value in E15.7, six to a line.
+// Runs without sediment transport write no table.
+void BED_DIST_TABLE(Model& m);

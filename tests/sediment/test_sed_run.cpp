@@ -1,0 +1,463 @@
+// The sediment step through the program on the shipped sediment channel (40 x 3 cells of
+// 25 m x 50 m, 2 m deep, a river of 180 m^3/s in at the west end, datum at the east
+// end) and on the same grid closed and at rest; the PRYL files read back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "output/out_fixtures.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+using out_test::h5_dataset;
+using out_test::h5_datasets;
+using out_test::H5View;
+using out_test::numbers;
+using out_test::steps_of;
+
+namespace {
+
+constexpr int NX = 40, NY = 3;
+constexpr double DX = 25.0, DY = 50.0, Q = 180.0, DEPTH = 2.0;
+constexpr double RHO_S = 2650.0, SOLID = 0.6;  // porosity 0.4
+int cell(int i, int j) { return (j - 1) * NX + i; }
+
+using Cards = std::map<std::string, std::string>;
+
+// The sediment channel with its card lines replaced; `extra` goes before the end card.
+fs::path channel(const std::string& tag, Cards cards, const std::string& extra = "") {
+  cards["END_PARAMETERS"] = "";
+  const fs::path dir = copy_example("sediment_channel", "sediment_channel", cards, tag);
+  const fs::path f = dir / "sediment_channel.tavcards";
+  // A card given an empty value is dropped.
+  std::string text = std::regex_replace(read_file(f), std::regex("\n[A-Z_0-9]+ \n"), "\n");
+  text.replace(text.rfind("END_PARAMETERS"), std::string::npos, extra + "END_PARAMETERS\n");
+  write_file(f, text);
+  return dir;
+}
+
+ProcessResult run(const fs::path& dir) { return run_tav({"sediment_channel.tavcards"}, dir); }
+
+double largest(const std::vector<double>& v) {
+  double a = 0.0;
+  for (double x : v) a = std::max(a, std::fabs(x));
+  return a;
+}
+
+// Three size classes of sand in a bed of two layers over a thick one; each class's
+// concentration and the bed's thicknesses and fractions written.
+const char* const THREE_CLASSES =
+    "SEDIMENT_SIZE_CLASS_DIAMETERS 3 0.15 0.2 0.3\n"
+    "SEDIMENT_SIZE_CLASS_FRACTIONS 3 0.3 0.4 0.3\n"
+    "MIXING_LAYER_CONSTANT_THICKNESS 0.05\n"
+    "BED_LAYERS_NUMBER 2\n"
+    "BED_LAYERS_THICKNESS 2 0.05 0.5\n"
+    "CONC_FRAC_OUTPUT ON\nTHICKNESS_OUTPUT ON\nBED_FRAC_OUTPUT ON\n";
+
+// The sediment summary line of the diagnostic file: iteration number and residual.
+std::vector<int> summary_iterations(const std::string& text) {
+  std::vector<int> v;
+  std::istringstream in(text);
+  std::string line, prev;
+  while (std::getline(in, line)) {
+    if (prev.rfind(" Sediment: iter", 0) == 0 && line.size() > 14) v.push_back(std::stoi(line.substr(5, 9)));
+    prev = line;
+  }
+  return v;
+}
+
+}  // namespace
+
+// Three classes with the bed evolving (ten times accelerated), a constant correction
+// factor and no diffusion: for each class k, the bed's share, the sum over the layers of
+// thickness times fraction, (1 - p) rho_s sum A dB_k / f, and the suspended share,
+// sum A h C_k / beta, change by what leaves through the mouth, the discharge there
+// (the river's less what the channel stores) times C_k of the mouth cells at every step.
+// The mass of every class is conserved by the sorting of the bed as by the transport.
+TEST(SedRun, three_classes_keep_their_sediment_balance_class_by_class) {
+  OUT_NEED_H5PY();
+  constexpr double F = 10.0, BETA = 0.5, DT = 30.0;
+  const fs::path dir = channel("sed_run_classes",
+                               {{"SEDIMENT_GRAIN_SIZE", ""},
+                                {"ADAPTATION_LENGTH_TOTAL", "100.0"},
+                                {"TIME_LIST_1", "1 3600.0 5400.0 30.0 sec"},
+                                {"DURATION_RUN", "1.5 hrs"}},
+                               std::string(THREE_CLASSES) +
+                                   "MORPH_ACCEL_FACTOR 10.0\nTOTAL_LOAD_CORR_FACTOR_CONSTANT 0.5\n"
+                                   "SEDIMENT_CONSTANT_MIX_COEFF 0.0\nBED_OUT_TIMES_LIST 1\n");
+  const ProcessResult r = run(dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const fs::path sed = dir / "sediment_channel_sed.h5", bed = dir / "sediment_channel_bedcomp.h5";
+  const auto H = steps_of(dir / "sediment_channel_wse.h5", "Simulation/Total_Water_Depth");
+  const auto D = steps_of(dir / "sediment_channel_morph.h5", "Simulation/Depth");
+  ASSERT_EQ(H.size(), 61u);
+  const double A = DX * DY;
+  double all_exchanged = 0.0;
+  for (int k = 1; k <= 3; ++k) {
+    SCOPED_TRACE(k);
+    const std::string c2 = "_0" + std::to_string(k);
+    const auto C = steps_of(sed, "Simulation/Concentration" + c2);
+    const auto T1 = steps_of(bed, "Simulation/Thickness (1)"), T2 = steps_of(bed, "Simulation/Thickness (2)");
+    const auto P1 = steps_of(bed, "Simulation/Fraction" + c2 + " (1)");
+    const auto P2 = steps_of(bed, "Simulation/Fraction" + c2 + " (2)");
+    ASSERT_EQ(C.size(), H.size());
+    ASSERT_EQ(T1.size(), H.size());
+    auto mass = [&](std::size_t n) {
+      double m = 0.0;
+      for (std::size_t p = 0; p < C[n].size(); ++p)
+        m += A * (SOLID * RHO_S * (T1[n][p] * P1[n][p] + T2[n][p] * P2[n][p]) / F + H[n][p] * C[n][p] / BETA);
+      return m;
+    };
+    double efflux = 0.0;
+    for (std::size_t n = 1; n < C.size(); ++n) {
+      double stored = 0.0, cmouth = 0.0;
+      for (std::size_t p = 0; p < H[n].size(); ++p) stored += A * (H[n][p] - H[n - 1][p]);
+      for (int j = 1; j <= NY; ++j) cmouth += C[n][cell(NX, j) - 1] / NY;
+      efflux += (Q - stored / DT) * cmouth * DT;
+    }
+    double eroded = 0.0;
+    for (std::size_t p = 0; p < C[0].size(); ++p)
+      eroded += A * SOLID * RHO_S *
+                std::fabs(T1.back()[p] * P1.back()[p] + T2.back()[p] * P2.back()[p] - T1[0][p] * P1[0][p] -
+                          T2[0][p] * P2[0][p]) /
+                F;
+    ASSERT_GT(eroded, 0.01 * efflux);  // the bed of the class takes part
+    all_exchanged += efflux;
+    // The files hold thicknesses, fractions and depths in single precision (half a unit
+    // in the last place of each value, at both times); the mouth's discharge holds
+    // only through the flow's volume balance of each step, closed by its iterations to
+    // some 1e-4 of the river: the balance holds to 1e-3 of the sediment exchanged.
+    const double ulp = std::ldexp(1.0, -24);
+    const double rounding = 2.0 * C[0].size() * A * ulp * (SOLID * RHO_S * 0.55 / F * 2.0 + DEPTH * 1.0 / BETA);
+    EXPECT_NEAR(mass(C.size() - 1) - mass(0) + efflux, 0.0, 1e-3 * efflux + rounding)
+        << "efflux " << efflux << " kg, bed " << eroded << " kg";
+  }
+  // The bed elevation follows the layers: its change is the change of their thickness.
+  const auto T1 = steps_of(bed, "Simulation/Thickness (1)"), T2 = steps_of(bed, "Simulation/Thickness (2)");
+  for (std::size_t p = 0; p < D[0].size(); ++p)
+    EXPECT_NEAR(-(D.back()[p] - D[0][p]), T1.back()[p] + T2.back()[p] - T1[0][p] - T2[0][p], 1e-6) << p;
+  EXPECT_GT(all_exchanged, 0.0);
+}
+
+// The channel's grid closed on every side and at rest, with three classes and the bed
+// free to move: no current, no capacity, so nothing is taken up or laid down. Every
+// concentration stays 0 and the bed where it was; each step's residual is 0 and the
+// step stops at its first iteration, the residual being below the rounding floor.
+TEST(SedRun, a_closed_basin_at_rest_keeps_its_bed_and_clear_water) {
+  OUT_NEED_H5PY();
+  const fs::path dir = channel("sed_run_rest",
+                               {{"SEDIMENT_GRAIN_SIZE", ""},
+                                {"DURATION_RUN", "0.5 hrs"},
+                                {"TIME_LIST_1", "1 0.0 0.5 0.25 hrs"},
+                                {"SEDIMENT_INFLOW_BC", "CAPACITY"}},
+                               std::string(THREE_CLASSES) + "MORPH_ACCEL_FACTOR 10.0\n");
+  // No boundary blocks: drop them from the card file.
+  const fs::path f = dir / "sediment_channel.tavcards";
+  std::string text = read_file(f);
+  text = std::regex_replace(text, std::regex("BOUNDARY_BEGIN[^]*?BOUNDARY_END\n"), "");
+  write_file(f, text);
+  const ProcessResult r = run(dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto dz = steps_of(dir / "sediment_channel_morph.h5", "Simulation/Morphology_Change");
+  ASSERT_EQ(dz.size(), 3u);
+  for (int k = 1; k <= 3; ++k) {
+    const auto C = steps_of(dir / "sediment_channel_sed.h5", "Simulation/Concentration_0" + std::to_string(k));
+    ASSERT_EQ(C.size(), 3u);
+    for (const auto& step : C) EXPECT_EQ(largest(step), 0.0) << k;
+  }
+  for (const auto& step : dz) EXPECT_EQ(largest(step), 0.0);
+  const std::vector<int> iters = summary_iterations(read_file(dir / "TAV_DIAG.txt"));
+  ASSERT_EQ(iters.size(), 60u);
+  // The first step may take a second iteration to settle the initial fractions to their
+  // single-precision sums (a composition change of a unit in the last place).
+  EXPECT_LE(iters[0], 2);
+  for (std::size_t n = 1; n < iters.size(); ++n) EXPECT_EQ(iters[n], 1) << "step " << n + 1;
+}
+
+// Inflow at capacity in a steady channel, for each of the five capacity formulas, with
+// a short adaptation length L = 10 m. Without diffusion the steady concentration of each
+// row follows the upwind solution of u h dC/dx = u h (C* - C) / L from the capacity at
+// the inflow: C_i = (q C_{i-1} + a_i C*_i) / (q + a_i), C_0 = C*_1, a_i = U h dy dx / L.
+// Where the flow is uniform, from the fifth cell on (the depth, and so the capacity,
+// change by some 5 % over the 1 km), C lags the capacity by L dC*/dx, 0.1 % of it, so
+// C = C* within 1 %; the bed there, free from the hour when the flow has settled,
+// changes by no more than what 1 % of the capacity exchanged over the half hour lays
+// down: U h 0.01 C* T / (L (1 - p) rho_s).
+TEST(SedRun, inflow_at_capacity_stays_at_capacity_for_every_formula) {
+  OUT_NEED_H5PY();
+  constexpr double L = 10.0, T = 1800.0;
+  for (const char* formula : {"LUND-VORK", "VAN_RIJN", "WATANABE", "SOULSBY", "WU"}) {
+    SCOPED_TRACE(formula);
+    const fs::path dir = channel(std::string("sed_run_capacity_") + formula,
+                                 {{"TRANSPORT_FORMULA", formula},
+                                  {"SEDIMENT_INFLOW_BC", "CAPACITY"},
+                                  {"ADAPTATION_LENGTH_TOTAL", "10.0\nSEDIMENT_CONSTANT_MIX_COEFF 0.0"},
+                                  {"DURATION_RUN", "1.5 hrs"},
+                                  {"TIME_LIST_1", "1 1.0 1.5 0.5 hrs"}},
+                                 "MORPH_START_TIME 1.0 hours\n");
+    const ProcessResult r = run(dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto C = steps_of(dir / "sediment_channel_sed.h5", "Simulation/Concentration");
+    const auto Cs = steps_of(dir / "sediment_channel_sed.h5", "Simulation/Capacity");
+    const auto U = steps_of(dir / "sediment_channel_vel.h5", "Simulation/Current_Magnitude");
+    const auto H = steps_of(dir / "sediment_channel_wse.h5", "Simulation/Total_Water_Depth");
+    const auto dz = steps_of(dir / "sediment_channel_morph.h5", "Simulation/Morphology_Change");
+    ASSERT_EQ(C.size(), 2u);
+    ASSERT_GT(largest(Cs[1]), 1e-3);  // the river carries sand at 0.6 m/s
+    const double q = Q / NY;
+    for (int j = 1; j <= NY; ++j) {
+      double c = Cs[1][cell(1, j) - 1];
+      for (int i = 1; i <= NX; ++i) {
+        const int p = cell(i, j) - 1;
+        const double a = U[1][p] * H[1][p] * DY * DX / L;
+        c = (q * c + a * Cs[1][p]) / (q + a);
+        EXPECT_NEAR(C[1][p], c, 0.01 * Cs[1][p]) << "row " << j << ", column " << i;
+        if (i < 5) continue;
+        EXPECT_NEAR(C[1][p], Cs[1][p], 0.01 * Cs[1][p]) << "row " << j << ", column " << i;
+        const double bound = U[1][p] * H[1][p] * 0.01 * Cs[1][p] * T / (L * SOLID * RHO_S);
+        EXPECT_LE(std::fabs(dz[1][p] - dz[0][p]), bound) << "row " << j << ", column " << i;
+      }
+    }
+  }
+}
+
+// 0 - 1 h in one run against 0 - 0.5 h with a hot start at 0.5 h and the run continued
+// from it, the bed evolving (ten times accelerated) and sediment statistics over the
+// whole hour. The hot-start file holds the exact state of the step end, the sediment's
+// with it, so the bed agrees to the rounding of single precision; the flow's continued
+// run agrees in speed to a few units in the last place, which a capacity growing with up
+// to the fifth power of the speed, and a transport of speed, depth and concentration,
+// carry to some 30 units in the last place of the concentrations and transports.
+TEST(SedRun, a_run_continued_from_a_sediment_hot_start_equals_the_run_in_one_go) {
+  OUT_NEED_H5PY();
+  const Cards cards = {{"TIME_LIST_1", "1 0.0 1.0 0.5 hrs"}};
+  const std::string extra = "MORPH_ACCEL_FACTOR 10.0\nSEDIMENT_STATISTICS 0.0 1.0 1.0 hrs\n";
+  Cards one_cards = cards, half = cards, rest = cards;
+  one_cards["DURATION_RUN"] = "1.0 hrs";
+  half["DURATION_RUN"] = "0.5 hrs";
+  rest["DURATION_RUN"] = "1.0 hrs";
+  const fs::path one = channel("sed_run_hot_one", one_cards, extra);
+  const fs::path two = channel("sed_run_hot_two", half, extra + "HOT_START_TIME 0.5\n");
+  ASSERT_EQ(run(one).status, 0);
+  const ProcessResult b = run(two);
+  ASSERT_EQ(b.status, 0) << b.out;
+  // The continued run in the same directory, from the hot-start file.
+  const fs::path f = two / "sediment_channel.tavcards";
+  std::string text = read_file(f);
+  text = std::regex_replace(text, std::regex("DURATION_RUN[^\n]*\n"), "DURATION_RUN 1.0 hrs\n");
+  text = std::regex_replace(text, std::regex("HOT_START_TIME[^\n]*\n"), "INITIAL_CONDITION_FILE Hot_Start.h5\n");
+  write_file(f, text);
+  const ProcessResult c = run(two);
+  ASSERT_EQ(c.status, 0) << c.out;
+  EXPECT_NE(c.out.find("Read sediment concentration"), std::string::npos) << c.out;
+
+  const double eps = std::ldexp(1.0, -23);
+  for (const auto& [file, path] : std::vector<std::pair<std::string, std::string>>{
+           {"sediment_channel_sed.h5", "Simulation/Concentration"},
+           {"sediment_channel_sed.h5", "Simulation/Total_Sediment_Transport"},
+           {"sediment_channel_morph.h5", "Simulation/Depth"},
+           {"sediment_channel_morph.h5", "Simulation/Morphology_Change"}}) {
+    SCOPED_TRACE(path);
+    const auto x = steps_of(one / file, path), y = steps_of(two / file, path);
+    ASSERT_EQ(x.size(), 3u);
+    ASSERT_EQ(y.size(), 3u);
+    const bool bed = path.find("morph") != std::string::npos || file.find("morph") != std::string::npos;
+    const double scale = path.ends_with("Depth") ? DEPTH : largest(x[2]);
+    ASSERT_GT(scale, 0.0);
+    for (std::size_t p = 0; p < x[2].size(); ++p) EXPECT_NEAR(x[2][p], y[2][p], (bed ? 8.0 : 32.0) * eps * scale) << p;
+  }
+  // The sediment statistics of the hour, with the half hour before the hot start read
+  // back from its file.
+  std::vector<std::string> names;
+  {
+    std::istringstream in(h5_dataset(one / "sediment_channel_stat.h5", "").at("dataset"));
+    for (std::string n; std::getline(in, n, ';');)
+      if (n.find("Sed_Transp") != std::string::npos) names.push_back(n);
+  }
+  ASSERT_GE(names.size(), 3u);
+  const std::vector<H5View> s1 = h5_datasets(one / "sediment_channel_stat.h5", names);
+  const std::vector<H5View> s2 = h5_datasets(two / "sediment_channel_stat.h5", names);
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    SCOPED_TRACE(names[k]);
+    ASSERT_EQ(numbers(s2[k].at("times")), (std::vector<double>{0.0, 1.0}));
+    const auto x = numbers(s1[k].at("values2")), y = numbers(s2[k].at("values2"));
+    ASSERT_EQ(x.size(), y.size());
+    ASSERT_GT(largest(x), 0.0);
+    for (std::size_t p = 0; p < x.size(); ++p) EXPECT_NEAR(x[p], y[p], 32.0 * eps * largest(x)) << p;
+  }
+  EXPECT_NE(c.out.find("Read sediment state of the step end"), std::string::npos) << c.out;
+}
+
+// The iteration limit: three classes with tolerances no residual meets run every step
+// to the limit of 5; the summary in the diagnostic file shows the limit plus one, and
+// the screen shows only the first iteration's line (the step goes on all the same).
+// The run also writes its sediment group as QEL datasets listed in the super file: the
+// total concentration of the last record as the PRYL file holds it, to the five
+// significant digits of the ASCII form. Its transport observation cells hold the
+// total load at 0, 150 and 300 s, the last as the PRYL file holds it; its bed
+// observation cell one line per class at 0 and 300 s, the three mixing-layer fractions
+// adding up to 1. The sediment save point in cell (21, 2) holds the total load in
+// the projected frame (the grid's own, at angle 0) at the same times.
+TEST(SedRun, the_iteration_limit_ends_the_iterations_and_shows_limit_plus_one) {
+  OUT_NEED_H5PY();
+  const fs::path dir = channel("sed_run_limit",
+                               {{"SEDIMENT_GRAIN_SIZE", ""}, {"DURATION_RUN", "300.0 sec"},
+                                {"TIME_LIST_1", "1 0.0 300.0 300.0 sec"}},
+                               std::string(THREE_CLASSES) +
+                                   "SEDIMENT_MAX_ITERATIONS 5\nCONC_TOLERANCE 1.0e-30\nCOMP_TOLERANCE 1.0e-30\n"
+                                   "GLOBAL_SUPER_FILES ON\n"
+                                   "Q_TRANS_OBS_CELLS_BEGIN\n42\n80\nQ_TRANS_OBS_CELLS_END\nQ_TRANS_RATE_INCREMENT 150\n"
+                                   "BED_OBS_CELLS_BEGIN\n42\nBED_OBS_CELLS_END\nBED_COMPOSITION_INCREMENT 300\n"
+                                   "SAVE_POINT_LABEL \"Channel\"\nSAVE_POINT_BEGIN\n  NAME \"Mid\"\n"
+                                   "  COORDINATES 512.5 75.0\n  GROUPS SEDIMENT\nSAVE_POINT_END\n"
+                                   "SEDIMENT_OUTPUT_INTERVAL 150 sec\n");
+  const ProcessResult r = run(dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::vector<int> iters = summary_iterations(read_file(dir / "TAV_DIAG.txt"));
+  ASSERT_EQ(iters.size(), 10u);
+  for (int n : iters) EXPECT_EQ(n, 6);
+  const std::vector<int> screen = summary_iterations(r.out);
+  ASSERT_EQ(screen.size(), 10u);
+  for (int n : screen) EXPECT_EQ(n, 1);  // the first iteration's line, no summary
+
+  const std::string sup = read_file(dir / "sediment_channel_sol.sup");
+  for (const char* data : {"DATA    \"sediment_channel_Ct.dat\"", "DATA    \"sediment_channel_Ctstar.dat\"",
+                           "DATA    \"sediment_channel_Qt.dat\""})
+    EXPECT_NE(sup.find(data), std::string::npos) << data;
+  std::istringstream in(read_file(dir / "sediment_channel_Ct.dat"));
+  std::vector<double> last;
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind("TS ", 0) == 0) last.clear();
+    else if (l.size() > 1 && (l[1] == '0' || l[1] == '-' || std::isdigit(static_cast<unsigned char>(l[1]))))
+      last.push_back(std::stod(l));
+  }
+  const auto C = steps_of(dir / "sediment_channel_sed.h5", "Simulation/Concentration").back();
+  ASSERT_EQ(last.size(), C.size());
+  ASSERT_GT(largest(C), 0.0);
+  for (std::size_t p = 0; p < C.size(); ++p) EXPECT_NEAR(last[p], C[p], 5e-6 * std::fabs(C[p]) + 1e-12) << p;
+
+  auto rows = [&](const char* name) {
+    std::istringstream f(read_file(dir / name));
+    std::vector<std::vector<double>> v;
+    std::string l;
+    std::getline(f, l);
+    EXPECT_EQ(l, name == std::string("sediment_channel_bed.txt") ? "% time(hrs)        42"
+                                                                : "% time(hrs)        42        80");
+    while (std::getline(f, l)) {
+      std::istringstream w(l);
+      v.emplace_back();
+      for (double x; w >> x;) v.back().push_back(x);
+    }
+    return v;
+  };
+  const auto qtx = rows("sediment_channel_qtx.txt");
+  ASSERT_EQ(qtx.size(), 3u);
+  EXPECT_NEAR(qtx[2][0], 300.0 / 3600.0, 1e-4);
+  const auto Q = steps_of(dir / "sediment_channel_sed.h5", "Simulation/Total_Sediment_Transport").back();
+  ASSERT_EQ(Q.size(), 2 * C.size());  // x and y by cell
+  ASSERT_GT(std::fabs(Q[2 * 41]), 0.0);
+  EXPECT_NEAR(qtx[2][1], Q[2 * 41], 5e-4 * std::fabs(Q[2 * 41]));
+  EXPECT_NEAR(qtx[2][2], Q[2 * 79], 5e-4 * std::fabs(Q[2 * 79]));
+  EXPECT_EQ(rows("sediment_channel_Csus.txt").size(), 3u);
+  const auto bed = rows("sediment_channel_bed.txt");
+  ASSERT_EQ(bed.size(), 6u);
+  for (std::size_t t : {0u, 3u}) {
+    EXPECT_EQ(bed[t][0], bed[t + 2][0]);
+    EXPECT_NEAR(bed[t][1] + bed[t + 1][1] + bed[t + 2][1], 1.0, 1e-3);
+  }
+  EXPECT_NEAR(bed[0][1], 0.3, 1e-3);  // the fractions of the cards at the start
+
+  auto records = [&](const char* name, const char* begin, const char* end) {
+    const std::string text = read_file(dir / name);
+    const std::size_t a = text.find(begin), b = text.find(end);
+    EXPECT_NE(a, std::string::npos) << name;
+    EXPECT_NE(b, std::string::npos) << name;
+    std::istringstream in(text.substr(a + std::strlen(begin), b - a - std::strlen(begin)));
+    std::vector<std::vector<double>> v;
+    for (std::string l; std::getline(in, l);) {
+      std::istringstream w(l);
+      std::vector<double> r;
+      for (double x; w >> x;) r.push_back(x);
+      if (!r.empty()) v.push_back(r);
+    }
+    return v;
+  };
+  const auto trans = records("sediment_channel_trans.sp", "VECTOR_TS_BEGIN    !Global space", "VECTOR_TS_END");
+  const auto conc = records("sediment_channel_susp_conc.sp", "SCALAR_TS_BEGIN", "SCALAR_TS_END");
+  ASSERT_EQ(trans.size(), 3u);
+  ASSERT_EQ(conc.size(), 3u);
+  const int mid = cell(21, 2) - 1;
+  EXPECT_NEAR(trans[2][0], 300.0 / 3600.0, 1e-4);
+  EXPECT_NEAR(trans[2][1], Q[2 * mid], 5e-4 * std::fabs(Q[2 * mid]));
+  EXPECT_NEAR(trans[2][2], Q[2 * mid + 1], 5e-4 * std::fabs(Q[2 * mid]));
+  EXPECT_GT(conc[2][1], 0.0);
+  EXPECT_LE(conc[2][1], C[mid] * (1.0 + 5e-4));  // the suspended share of the total
+}
+
+// The acceleration factor multiplies the bed change and nothing else: over half an hour
+// of the clear-water channel the bed change with factor 10 is 10 times that with 1. The
+// larger change alters depth and so capacity a little: at most 2e-3 of the depth, half
+// of it on average over the half hour, a capacity growing with up to the fifth power of
+// the speed moves by 0.5 %, within the 1 % allowed.
+TEST(SedRun, the_acceleration_factor_multiplies_the_bed_change) {
+  OUT_NEED_H5PY();
+  std::vector<std::vector<double>> dz;
+  for (const char* factor : {"1.0", "10.0"}) {
+    const fs::path dir = channel(std::string("sed_run_accel_") + factor,
+                                 {{"DURATION_RUN", "0.5 hrs"}, {"TIME_LIST_1", "1 0.5 0.5 0.5 hrs"}},
+                                 std::string("MORPH_ACCEL_FACTOR ") + factor + "\n");
+    const ProcessResult r = run(dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    dz.push_back(steps_of(dir / "sediment_channel_morph.h5", "Simulation/Morphology_Change").back());
+  }
+  ASSERT_EQ(dz[0].size(), dz[1].size());
+  const double big = largest(dz[1]);
+  ASSERT_GT(big, 0.0);
+  ASSERT_LT(big, 2e-3 * DEPTH);
+  for (std::size_t p = 0; p < dz[0].size(); ++p)
+    EXPECT_NEAR(dz[1][p], 10.0 * dz[0][p], 0.01 * std::fabs(dz[1][p]) + 1e-6 * big) << "cell " << p + 1;
+}
+
+// One thread and four give one result: the loops of the step split the cells, each
+// written by its own thread, and the reductions are of maxima; the solver's sums differ
+// only in their order, so concentrations and bed agree to the rounding of single
+// precision, carried over the steps.
+TEST(SedRun, one_and_four_threads_give_one_result) {
+  OUT_NEED_H5PY();
+  const char* saved = std::getenv("OMP_NUM_THREADS");
+  const std::string keep = saved ? saved : "";
+  std::vector<fs::path> dirs;
+  for (const char* threads : {"1", "4"}) {
+    setenv("OMP_NUM_THREADS", threads, 1);
+    dirs.push_back(channel(std::string("sed_run_threads_") + threads,
+                           {{"SEDIMENT_GRAIN_SIZE", ""}, {"DURATION_RUN", "0.5 hrs"},
+                            {"TIME_LIST_1", "1 0.5 0.5 0.5 hrs"}},
+                           std::string(THREE_CLASSES) + "MORPH_ACCEL_FACTOR 10.0\n"));
+    const ProcessResult r = run(dirs.back());
+    ASSERT_EQ(r.status, 0) << r.out;
+  }
+  if (saved) setenv("OMP_NUM_THREADS", keep.c_str(), 1);
+  else unsetenv("OMP_NUM_THREADS");
+  for (const auto& [file, path] : std::vector<std::pair<std::string, std::string>>{
+           {"sediment_channel_sed.h5", "Simulation/Concentration_01"},
+           {"sediment_channel_sed.h5", "Simulation/Concentration_03"},
+           {"sediment_channel_morph.h5", "Simulation/Morphology_Change"},
+           {"sediment_channel_wse.h5", "Simulation/Water_Elevation"}}) {
+    SCOPED_TRACE(path);
+    const auto x = steps_of(dirs[0] / file, path).back(), y = steps_of(dirs[1] / file, path).back();
+    ASSERT_EQ(x.size(), y.size());
+    const double scale = largest(x);
+    ASSERT_GT(scale, 0.0);
+    for (std::size_t p = 0; p < x.size(); ++p) EXPECT_NEAR(x[p], y[p], 1e-5 * scale) << p;
+  }
+}
