@@ -592,3 +592,28 @@ TEST(Examples, an_inline_wave_run_stops_at_the_wave_solution_that_is_not_built) 
                           "Stage not built:"});
   EXPECT_EQ(r.out.find("Simulation Complete"), std::string::npos);
 }
+
+// Six hours of the tidal channel under the explicit scheme: from hour 2 the mouth cells
+// stand within 1 cm of the tide, and the upper end within 5 cm of the implicit run's.
+TEST(Examples, the_explicit_channel_follows_the_tide_and_the_implicit_channel) {
+  OUT_NEED_H5PY();
+  const fs::path edir = copy_example("explicit_channel", "explicit_channel", {{"DURATION_RUN", "6.0 hrs"}});
+  const fs::path idir = copy_example("channel", "channel", {{"DURATION_RUN", "6.0 hrs"}});
+  const ProcessResult er = run_tav({"explicit_channel.tavcards"}, edir);
+  ASSERT_EQ(er.status, 0) << er.out;
+  const ProcessResult ir = run_tav({"channel.tavcards"}, idir);
+  ASSERT_EQ(ir.status, 0) << ir.out;
+  const auto e = steps_of(edir / "explicit_channel_wse.h5", "Simulation/Water_Elevation");
+  const auto i = steps_of(idir / "channel_wse.h5", "Simulation/Water_Elevation");
+  ASSERT_EQ(e.size(), 7u);
+  ASSERT_EQ(i.size(), 7u);
+  for (int s = 2; s <= 6; ++s)
+    for (int j = 1; j <= NY; ++j) {
+      const std::size_t mouth = static_cast<std::size_t>(cell(NX, j) - 1), head = static_cast<std::size_t>(cell(1, j) - 1);
+      EXPECT_NEAR(e[static_cast<std::size_t>(s)][mouth], m2_2000(s), 0.01) << "hour " << s << " row " << j;
+      EXPECT_NEAR(e[static_cast<std::size_t>(s)][head], i[static_cast<std::size_t>(s)][head], 0.05)
+          << "hour " << s << " row " << j;
+    }
+  fs::remove_all(edir);
+  fs::remove_all(idir);
+}

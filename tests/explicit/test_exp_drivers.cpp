@@ -164,13 +164,20 @@ TEST(ExpDrivers, inputs_whose_step_is_not_built_are_named_when_the_set_up_ends) 
   };
   const Case cases[] = {
       {"nothing", [](Model&) {}, {}},
+      // Water-level and flux strings step; the set-up correction along them does not.
       {"strings",
        [](Model& m) {
          m.bnd.NQSTR = 1;
          m.bnd.NHSTR = 2;
          m.bnd.NTHSTR = 1;
        },
-       {"  Flux string 1\n", "  Tidal string 1\n", "  Water level string 1\n", "  Water level string 2\n"}},
+       {}},
+      {"set-up correction",
+       [](Model& m) {
+         m.bnd.NHSTR = 1;
+         m.expbnd.SWABC.allocate(1);
+       },
+       {"  Set-up correction along the water-level strings (wind or wave forcing)\n"}},
       {"rain, culverts, salinity",
        [](Model& m) {
          m.exp.rain_on = true;
