@@ -29,7 +29,28 @@
 // open channel, against the closed channel's outer iteration, is what the open
 // boundaries cost.
 //
-//   bench_flow_step                 all sizes, both time schemes
+// The tidal channel (50 km long, 3 rows of cells of 125 m to 1 km, 10 m deep,
+// frictionless, without mixing terms, a 0.1 m M2 tide held at the east end by a
+// water-level string from the start at rest) runs 25 h at steps of 30, 120 and 600 s
+// in both time schemes, on one thread, in four ways: the minimum residuals of the cards
+// alone with the iterations starting from the last level (the convergence test before
+// the round-off floors), the floors with that start (the default), the floors with the
+// start carried on from the last levels (EXTRAPOLATE_START), and a reference whose steps all run 40
+// iterations without a minimum residual. The third table gives for each the outer
+// iterations per step (mean and largest), the steps that ended at the iteration limit,
+// the wall time of the run and its ratio to the first way, and the largest difference
+// of level and velocity from the reference over all steps and cells.
+//
+// The triangle seiche (a closed basin 10 km long and 200 m wide, 10 m deep,
+// frictionless, without mixing terms, two rows of squares cut along alternating
+// diagonals into triangles of 100, 50 and 25 m, the first mode of 0.01 m from rest)
+// runs 1.65 periods at steps of 30 s in both time schemes, on one thread. The fourth
+// table gives the outer iterations per step (mean and largest), the steps that did not
+// end converged and the wall time per step.
+//
+//   bench_flow_step                 all sizes, both time schemes, the tidal channel, the triangle seiche
+//   bench_flow_step --tidal-only [--dx D] [--dt T]   the tidal channel table alone (one cell size, one step)
+//   bench_flow_step --triangles-only  the triangle seiche table alone
 //   bench_flow_step --max-cells N   the sizes up to N cells
 //   bench_flow_step --repeat R      R set-ups of each size and thread count (default 5)
 //   bench_flow_step --scheme S      one time scheme: 2 two-level, 3 three-level
@@ -244,6 +265,210 @@ void run_child(int cells, int threads, SizeResult& r) {
                          });
 }
 
+// ---- The tidal channel ----
+
+constexpr double TIDAL_LENGTH = 50000.0, TIDAL_DEPTH = 10.0, TIDAL_AMPLITUDE = 0.1, TIDAL_HOURS = 25.0;
+constexpr int TIDAL_ROWS = 3;
+
+// The ways of running the outer iterations, as above.
+enum class Way { CARDS, FLOORS, CARRIED, REFERENCE };
+constexpr Way WAYS[] = {Way::CARDS, Way::FLOORS, Way::CARRIED, Way::REFERENCE};
+const char* way_name(Way w) {
+  return w == Way::CARDS ? "cards" : w == Way::FLOORS ? "floors" : w == Way::CARRIED ? "carried" : "reference";
+}
+
+struct TidalResult {
+  double mean_iters = 0.0, seconds = 0.0, d_eta = 0.0, d_uv = 0.0;
+  int max_iters = 0, at_limit = 0, steps = 0;
+};
+
+fs::path write_tidal_case(double dx, double dt, int scheme) {
+  const fs::path dir = fs::temp_directory_path() / ("tav_bench_tidal_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const int nx = static_cast<int>(std::lround(TIDAL_LENGTH / dx));
+  {
+    std::ofstream g(dir / "basin.cart");
+    g << "GRID_TYPE RECTILINEAR\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\nGRID_ANGLE 0.0\nGRID_NUMBER_CELLS_X " << nx
+      << "\nGRID_NUMBER_CELLS_Y " << TIDAL_ROWS << "\nGRID_RESOLUTION_X " << dx << "\nGRID_RESOLUTION_Y " << dx
+      << "\nGRID_DEPTHS_BEGIN\n";
+    for (int j = 0; j < TIDAL_ROWS; ++j) {
+      for (int i = 0; i < nx; ++i) g << TIDAL_DEPTH << " ";
+      g << "\n";
+    }
+    g << "GRID_DEPTHS_END\n";
+  }
+  {
+    std::ofstream b(dir / "mouth.bid");
+    b << "1\n" << TIDAL_ROWS << "\n";
+    for (int j = 1; j <= TIDAL_ROWS; ++j) b << j * nx << "\n";
+  }
+  std::ofstream c(dir / "basin.tavcards");
+  c << "SOLUTION_SCHEME IMPLICIT\nGRID_FILE basin.cart\nHYDRO_TIMESTEP " << dt << " sec\nDURATION_RUN " << TIDAL_HOURS
+    << " hrs\nSTARTING_DATE_TIME 2000-01-01 00:00:00\nMANNINGS_N_CONSTANT 0.0\nUSE_MIXING_TERMS OFF\nNUM_THREADS 1\n"
+    << (scheme == 3 ? "TEMPORAL_SCHEME THREE-LEVEL\n" : "")
+    << "BOUNDARY_BEGIN\n CELLSTRING mouth.bid 1\n TIDAL_CONSTITUENTS_BEGIN\n  CONSTITUENT M2 " << TIDAL_AMPLITUDE
+    << " 0.0\n TIDAL_CONSTITUENTS_END\nBOUNDARY_END\nEND_PARAMETERS\n";
+  return dir;
+}
+
+// One run of the tidal channel the way `w`; the levels and velocities of every step
+// go to `fields` when it is the reference, and are compared with `fields` otherwise.
+TidalResult run_tidal(double dx, double dt, int scheme, Way w, std::vector<std::vector<float>>& fields,
+                      std::ostringstream& sink) {
+  const fs::path dir = write_tidal_case(dx, dt, scheme);
+  omp_set_num_threads(1);
+  Model m;
+  bench::set_up_basin(m, dir, false);
+  FLOW_DEF& f = m.flow;
+  f.RES_FLOOR_SCALE = w == Way::CARDS || w == Way::REFERENCE ? 0.0f : 1.0f;
+  f.EXTRAPOLATE_START = w == Way::CARRIED;
+  if (w == Way::REFERENCE) {
+    f.PRES_MIN_RES = f.VEL_MIN_RES = 0.0f;
+    f.HYDRO_MAX_ITER = 40;
+  }
+  TidalResult r;
+  long outer = 0;
+  const auto t0 = bench::Clock::now();
+  TIME_DEF& t = m.time;
+  for (int n = 0; t.RUN_DURATION_SEC > t.SIM_TIME_SEC_SP; ++n) {
+    TIMING(m);
+    FLOW_IMP(m);
+    const int it = std::min(f.HYDRO_ITER, f.HYDRO_MAX_ITER);
+    outer += it;
+    r.max_iters = std::max(r.max_iters, it);
+    if (f.HYDRO_ITER > f.HYDRO_MAX_ITER) ++r.at_limit;
+    if (w == Way::REFERENCE) fields.emplace_back();
+    for (int i = 1; i <= m.geo.NCELLS; ++i) {
+      const float now[3] = {f.ETA(i), f.U(i), f.V(i)};
+      for (int q = 0; q < 3; ++q) {
+        if (w == Way::REFERENCE) {
+          fields.back().push_back(now[q]);
+        } else if (n < static_cast<int>(fields.size())) {
+          const double d = std::fabs(now[q] - fields[n][3 * (i - 1) + q]);
+          (q == 0 ? r.d_eta : r.d_uv) = std::max(q == 0 ? r.d_eta : r.d_uv, d);
+        }
+      }
+    }
+    FLOW_UPDATE(m);
+    sink.str("");
+    ++r.steps;
+  }
+  r.seconds = bench::seconds_since(t0);
+  r.mean_iters = r.steps > 0 ? static_cast<double>(outer) / r.steps : 0.0;
+  fs::remove_all(dir);
+  return r;
+}
+
+// The tidal table over every cell size and step, or over the one of --dx and --dt.
+void tidal_table(double only_dx = 0.0, double only_dt = 0.0) {
+  std::printf("\nTidal channel, 50 km, 10 m deep, M2 of 0.1 m at the mouth, 25 h, one thread: outer iterations per "
+              "step,\nsteps at the iteration limit, wall time, and the largest difference from the reference\n");
+  std::printf("%6s %6s %6s %10s %8s %6s %8s %9s %8s %11s %11s\n", "dx m", "dt s", "levels", "way", "iters",
+              "max", "at lim", "time s", "time/c", "dEta m", "dU m/s");
+  bench::run_captured([&](std::ostringstream& sink) {
+    for (double dx : {125.0, 250.0, 500.0, 1000.0})
+      for (double dt : {30.0, 120.0, 600.0})
+        for (int scheme : SCHEMES) {
+          if ((only_dx > 0.0 && dx != only_dx) || (only_dt > 0.0 && dt != only_dt)) continue;
+          std::vector<std::vector<float>> ref;
+          run_tidal(dx, dt, scheme, Way::REFERENCE, ref, sink);
+          double cards_sec = 0.0;
+          for (Way w : WAYS) {
+            if (w == Way::REFERENCE) continue;
+            const TidalResult r = run_tidal(dx, dt, scheme, w, ref, sink);
+            if (w == Way::CARDS) cards_sec = r.seconds;
+            std::printf("%6.0f %6.0f %6d %10s %8.2f %6d %8d %9.3f %8.2f %11.2e %11.2e\n", dx, dt, scheme, way_name(w),
+                        r.mean_iters, r.max_iters, r.at_limit, r.seconds, cards_sec > 0.0 ? r.seconds / cards_sec : 0.0,
+                        r.d_eta, r.d_uv);
+            std::fflush(stdout);
+          }
+        }
+  });
+  std::printf("(ways: cards, the minimum residuals of the cards alone from the last level; floors, with the "
+              "round-off floors (the default); carried, floors and the start carried on from the last levels; "
+              "time/c: wall time over that of the first way)\n");
+}
+
+// ---- The triangle seiche ----
+
+constexpr double SEICHE_LENGTH = 10000.0, SEICHE_DEPTH = 10.0, SEICHE_AMPLITUDE = 0.01, SEICHE_DT = 30.0;
+constexpr int SEICHE_ROWS = 2;
+
+// Two rows of squares of side `side`, each cut into two triangles along diagonals that
+// turn from square to square, as a mesh file with the basin's depth at every node.
+fs::path write_triangle_seiche(double side, int scheme) {
+  const fs::path dir = fs::temp_directory_path() / ("tav_bench_triangles_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const int nx = static_cast<int>(std::lround(SEICHE_LENGTH / side)), ny = SEICHE_ROWS;
+  {
+    std::ofstream g(dir / "basin.2dm");
+    g << "MESH2D\n";
+    int id = 0;
+    auto node = [&](int i, int j) { return j * (nx + 1) + i + 1; };
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        const int a = node(i, j), b = node(i + 1, j), c = node(i + 1, j + 1), d = node(i, j + 1);
+        if ((i + j) % 2 == 1) {
+          g << "E3T " << ++id << " " << a << " " << b << " " << d << " 1\n";
+          g << "E3T " << ++id << " " << b << " " << c << " " << d << " 1\n";
+        } else {
+          g << "E3T " << ++id << " " << a << " " << b << " " << c << " 1\n";
+          g << "E3T " << ++id << " " << a << " " << c << " " << d << " 1\n";
+        }
+      }
+    for (int j = 0; j <= ny; ++j)
+      for (int i = 0; i <= nx; ++i) g << "ND " << node(i, j) << " " << i * side << " " << j * side << " " << SEICHE_DEPTH << "\n";
+  }
+  std::ofstream c(dir / "basin.tavcards");
+  c << "SOLUTION_SCHEME IMPLICIT\nGRID_FILE basin.2dm\nHYDRO_TIMESTEP " << SEICHE_DT
+    << " sec\nDURATION_RUN 2.0 hrs\nMANNINGS_N_CONSTANT 0.0\nUSE_MIXING_TERMS OFF\nNUM_THREADS 1\n"
+    << (scheme == 3 ? "TEMPORAL_SCHEME THREE-LEVEL\n" : "") << "END_PARAMETERS\n";
+  return dir;
+}
+
+void triangle_table() {
+  std::printf("\nTriangle seiche, 10 km, 10 m deep, first mode of 0.01 m, steps of 30 s over 1.65 periods, one "
+              "thread: outer iterations per step, steps not converged, wall time per step\n");
+  std::printf("%8s %6s %7s %8s %6s %8s %10s\n", "side m", "levels", "cells", "iters", "max", "unconv", "ms/step");
+  const double period = 2.0 * SEICHE_LENGTH / std::sqrt(9.81 * SEICHE_DEPTH);
+  bench::run_captured([&](std::ostringstream& sink) {
+    for (double side : {100.0, 50.0, 25.0})
+      for (int scheme : SCHEMES) {
+        const fs::path dir = write_triangle_seiche(side, scheme);
+        omp_set_num_threads(1);
+        Model m;
+        bench::set_up_basin(m, dir, false);
+        FLOW_DEF& f = m.flow;
+        const GEO_DEF& g = m.geo;
+        for (int i = 1; i <= g.NCELLS; ++i) {
+          const float eta = static_cast<float>(SEICHE_AMPLITUDE * std::cos(3.14159265358979 * g.X(i) / SEICHE_LENGTH));
+          f.P(i) = f.P1(i) = f.GRAV * eta;
+          f.H(i) = f.H1(i) = eta - g.ZB(i);
+        }
+        BND_COPY_TO_CLOSED_GHOSTS(m, f.P);
+        FLOW_GRAD_INTERP(m);
+        long outer = 0;
+        int most = 0, unconverged = 0, steps = 0;
+        const auto t0 = bench::Clock::now();
+        while (steps * SEICHE_DT < 1.65 * period) {
+          TIMING(m);
+          FLOW_IMP(m);
+          outer += std::min(f.HYDRO_ITER, f.HYDRO_MAX_ITER);
+          most = std::max(most, std::min(f.HYDRO_ITER, f.HYDRO_MAX_ITER));
+          if (m.solv.ICONV != ICONV_CONVERGED) ++unconverged;
+          FLOW_UPDATE(m);
+          sink.str("");
+          ++steps;
+        }
+        const double ms = 1e3 * bench::seconds_since(t0) / steps;
+        std::printf("%8.0f %6d %7d %8.2f %6d %8d %10.2f\n", side, scheme, g.NCELLS,
+                    static_cast<double>(outer) / steps, most, unconverged, ms);
+        std::fflush(stdout);
+        fs::remove_all(dir);
+      }
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -253,6 +478,14 @@ int main(int argc, char** argv) {
   const std::string c = args.value("--case", "basin");
   const Case kind = c == "open" ? Case::OPEN : c == "closed" ? Case::CLOSED : Case::BASIN;
   const bool channel_only = args.has("--channel-only");
+  if (args.has("--tidal-only")) {
+    tidal_table(std::atof(args.value("--dx", "0").c_str()), std::atof(args.value("--dt", "0").c_str()));
+    return 0;
+  }
+  if (args.has("--triangles-only")) {
+    triangle_table();
+    return 0;
+  }
   std::vector<int> threads(std::begin(THREADS), std::end(THREADS));
   if (args.threads > 0) threads = {args.threads};
   if (args.cells > 0) return run_size(static_cast<int>(args.cells), threads, scheme == 3 ? 3 : 2, kind, repeat);
@@ -335,6 +568,11 @@ int main(int argc, char** argv) {
     }
     std::printf("(bnd: the boundary terms of one outer iteration alone; bnd extra: what the open ends add to them, "
                 "in percent of the closed channel's outer iteration)\n");
+  }
+
+  if (!channel_only) {
+    tidal_table();
+    triangle_table();
   }
 
   const std::map<int, double> gbs = stream_bandwidth();

@@ -61,7 +61,8 @@ done
 echo
 echo "The run wrote, in $run:"
 (cd "$run" && for f in *; do [ -e "../../../$src/$f" ] || echo "  $f"; done)
-for f in "$run/${case_name}_wse.h5" "$run/${case_name}_sol.h5"; do
+# A wave run names its PRYL file after the last file its simulation file names.
+for f in "$run/${case_name}_wse.h5" "$run/${case_name}_sol.h5" "$run/${case_name}_out.h5"; do
   if [ -f "$f" ]; then
     echo "The datasets of a solution file:  h5dump -H $f"
     break

@@ -24,8 +24,6 @@ constexpr float MANNING_MIN = 1.0e-5f;     // least Manning n of the conveyance 
 constexpr float CONVEYANCE_MIN = 1.0e-6f;  // least |sum| of the conveyance pass
 constexpr float DISCHARGE_TOLERANCE = 0.001f;  // relative miss of a flux string that is reported
 constexpr float WALL_AXIS = 0.999f;        // |normal component| above this: a wall along the other axis
-constexpr float WETTING_DEPTH_FACTOR = 1.1f;    // depth of a wetting cell over the drying depth: safely wet
-constexpr float SPREADING_DEPTH_FACTOR = 2.0f;  // neighbours' depth over the drying depth that wets a cell
 
 // Calls f(cell, face, ghost) for every entry of a string's lists.
 template <class F>
@@ -176,15 +174,9 @@ void cross_shore_faces(Model& m) {
 
 // ---- Pressure-correction dry cells ----
 
-// Dry cells. A dry cell holds no water to move, so its row of the pressure correction
-// only decides whether it wets at the next step. When the mean level of its wet
-// neighbours (open-boundary ghosts included) stands more than twice the drying depth
-// above its bed, its level is raised to its bed plus a little more than the drying
-// depth: it wets with that little water and fills through its faces. Otherwise its
-// level stays as it is. Taking the neighbours' full level would make the water of every
-// wetted cell from nothing; spreading it over dry neighbours would flood a whole dry
-// plain at once; and a neighbour that has just wetted passes the wetting on only once
-// it holds more than that little water, so no thin film runs ahead over a flat bed.
+// Dry cells. A dry cell holds no water to move: it leaves the coupling and keeps its
+// level. Water reaches a dry cell only through its faces, once the wet/dry update of
+// the step has made it wet because a neighbour stands above it.
 void dry_cell_rows(Model& m) {
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
@@ -192,19 +184,8 @@ void dry_cell_rows(Model& m) {
 #pragma omp parallel for schedule(static)
   for (int i = 1; i <= nc; ++i) {
     if (f.IWET(i) != 0) continue;
-    int n = 0;
-    float sum = 0.0f;
-    for (int k = 1; k <= g.NCFACE(i); ++k) {
-      const int nb = g.CELL2CELL(k, i);
-      f.ACOEF(k, i) = 0.0f;
-      if (f.IWET(nb) == 0) continue;
-      n += 1;
-      sum += f.P(nb);
-    }
-    const float wet_level = f.GRAV * (g.ZB(i) + WETTING_DEPTH_FACTOR * f.HDRY);
-    const float reach = f.GRAV * (g.ZB(i) + SPREADING_DEPTH_FACTOR * f.HDRY);
-    const bool wets = n > 0 && sum > static_cast<float>(n) * reach;
-    f.SU(i) = wets ? std::max(wet_level - f.P(i), 0.0f) : 0.0f;
+    for (int k = 1; k <= g.NCFACE(i); ++k) f.ACOEF(k, i) = 0.0f;
+    f.SU(i) = 0.0f;
     f.SP(i) = -1.0f;
   }
 }

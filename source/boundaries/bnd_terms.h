@@ -50,10 +50,8 @@ void BOUND_UV(Model& m);
 // ---- Pressure correction ----
 
 // Pressure-correction terms after the assembly, in this order: dry cells leave the
-// coupling (a dry cell whose wet neighbours, open ghosts included, stand on average more
-// than twice the drying depth above its bed is raised to its bed plus 1.1 drying depths,
-// so that it wets at the next step and fills through its faces; any other dry cell
-// keeps its level); flux-string
+// coupling and keep their levels (a dry cell fills only through its faces, once the
+// wet/dry update has made it wet); flux-string
 // faces carry no correction; water-level strings hold their ghosts at the boundary level
 // (BND_PP, with the setup of BND_WSE_ADJUST where the string's WSEFORCECORR is on);
 // cross-shore strings hold the ghosts of their outflow faces at the level XSHORE_WSE

@@ -474,6 +474,7 @@ void FLOW_ALLOC(Model& m) {
   alloc_faces(nf, n, {&f.FLUX, &f.FLUX1, &f.PK, &f.HK});
   alloc_cells(n, 0.0f, {&f.P, &f.P1, &f.DPX, &f.DPY, &f.ETA, &f.UV, &f.H, &f.H1, &f.U, &f.U1, &f.DUX, &f.DUY, &f.V,
                         &f.V1, &f.DVX, &f.DVY, &f.SU, &f.SV, &f.SP});
+  if (m.geo.NCELLSJOINT > 0 || m.geo.NCELLSPOLY > 0) alloc_cells(n, 0.0f, {&f.DPX_PASS, &f.DPY_PASS});
 
   if (f.WATER_BALANCE_ON) {
     f.HBAL0.allocate(n, 0.0f);
@@ -486,6 +487,8 @@ void FLOW_ALLOC(Model& m) {
     alloc_cells(n, 0.0f, {&f.SPU, &f.SPV, &f.SSU0, &f.SSV0, &f.SSPP0, &f.SPUV0, &f.SPPP0, &f.PP, &f.DPPX, &f.DPPY,
                           &f.SUMU, &f.APUAREAP, &f.DAPUAREAPX, &f.DAPUAREAPY, &f.HU, &f.DHUX, &f.DHUY, &f.HV,
                           &f.DHVX, &f.DHVY, &f.RSP, &f.RSU, &f.RSV});
+    alloc_faces(2, n, {&f.UOLD, &f.VOLD});
+    f.WET_STEPS.allocate(n, 0);
     // Level before the previous step for the three-level time scheme.
     if (m.time.TIME_WEIGHT > 1e-4f) {
       alloc_cells(n, 0.0f, {&f.U2, &f.V2, &f.P2});
@@ -535,6 +538,9 @@ void FLOW_INIT(Model& m) {
   f.V1 = f.V;
   f.P1 = f.P;
   f.H1 = f.H;
+  f.NOLD = 1;
+  f.TOLD[0] = m.time.SIM_TIME_SEC;
+  for (int i = 1; i <= f.WET_STEPS.size(); ++i) f.WET_STEPS(i) = f.IWET(i) == 1 ? 1 : 0;
   if (m.time.TIME_ORDER == 2) {
     f.U2 = f.U1;
     f.V2 = f.V1;
@@ -692,7 +698,7 @@ void FLOW_CLEANUP(Model& m) {
   release({&f.H, &f.H1});
   release({&f.HK});
   release({&f.EXP_CELL_WORK1, &f.EXP_CELL_WORK2});
-  release({&f.P, &f.P1, &f.DPX, &f.DPY});
+  release({&f.P, &f.P1, &f.DPX, &f.DPY, &f.DPX_PASS, &f.DPY_PASS});
   release({&f.PK});
   release({&f.U, &f.U1, &f.DUX, &f.DUY, &f.V, &f.V1, &f.DVX, &f.DVY});
   if (implicit_arrays(m)) {
@@ -700,6 +706,8 @@ void FLOW_CLEANUP(Model& m) {
     release({&f.ACTIVE_WORK, &f.SU, &f.SV, &f.SP, &f.SPU, &f.SPV, &f.SSU0, &f.SSV0, &f.SSPP0, &f.SPUV0, &f.SPPP0,
              &f.PP, &f.DPPX, &f.DPPY, &f.SUMU, &f.APUAREAP, &f.DAPUAREAPX, &f.DAPUAREAPY, &f.HU, &f.DHUX, &f.DHUY,
              &f.HV, &f.DHVX, &f.DHVY, &f.RSP, &f.RSU, &f.RSV});
+    release({&f.UOLD, &f.VOLD});
+    f.WET_STEPS.deallocate();
     if (m.time.TIME_ORDER == 2) release({&f.U2, &f.V2, &f.P2, &f.H2});
   }
   if (m.tav.nfsch != 0) release({&f.EXP_FACE_WORK1, &f.EXP_FACE_WORK2});

@@ -7,6 +7,7 @@
 // the time step when the variable time step is on, and ends the run otherwise.
 #include "flow/flow_imp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -35,6 +36,9 @@
 namespace {
 
 const char* const HEADER = " Flow: iter    p_res          U_res          V_res";
+
+// Two steps differing by less than this (s) have the same length.
+constexpr double OLD_STEP_TOL = 1e-4;
 
 // " nnnnnnnn   d.ddddE+ee   d.ddddE+ee   d.ddddE+ee": an iteration number and RMOM(1..3).
 std::string iteration_line(const Model& m, int iter) {
@@ -66,14 +70,46 @@ bool solver_diverged(Model& m) {
   FLOW_DIVERGENT_STOP(m);
 }
 
+// With EXTRAPOLATE_START (off by default: a hot start holds one old level, so a run
+// continued from it could not start as the run in one go does) the outer iterations
+// start from the velocities of the last accepted steps carried on to the new time: the velocity solves are under-relaxed, so that each iteration takes
+// only a share of the distance still to go, and a start that already holds most of the
+// change over the step leaves them far less to cover (the step they converge to is the
+// same). Over steps of equal length, wet cells with three levels held start from the
+// parabola through them, 3 U1 - 3 U' + U'', those with two from the line, 2 U1 - U';
+// after a change of the step, in cells wet for fewer steps and on the first step the
+// start is the last level.
+void extrapolate_velocities(Model& m) {
+  FLOW_DEF& f = m.flow;
+  if (!f.EXTRAPOLATE_START || !f.UOLD.allocated() || f.NOLD < 2) return;
+  const double dt = m.time.SIM_TIME_SEC - f.TOLD[0];
+  auto same_step = [&](int k) { return std::fabs(f.TOLD[k - 1] - f.TOLD[k] - dt) < OLD_STEP_TOL; };
+  const int levels = !same_step(1) ? 1 : (f.NOLD >= 3 && same_step(2)) ? 3 : 2;
+  if (levels < 2) return;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= m.geo.NCELLS; ++i) {
+    if (f.IWET(i) != 1) continue;
+    const int k = std::min(levels, f.WET_STEPS(i));
+    if (k == 3) {
+      f.U(i) = 3.0f * (f.U1(i) - f.UOLD(1, i)) + f.UOLD(2, i);
+      f.V(i) = 3.0f * (f.V1(i) - f.VOLD(1, i)) + f.VOLD(2, i);
+    } else if (k == 2) {
+      f.U(i) = 2.0f * f.U1(i) - f.UOLD(1, i);
+      f.V(i) = 2.0f * f.V1(i) - f.VOLD(1, i);
+    }
+  }
+}
+
 // Preparation of the step: wet flags for the new step, the gradient operator around
-// changed flags, the step line and the sources that stay fixed during the iterations.
+// changed flags, the start of the velocities, the step line and the sources that stay
+// fixed during the iterations.
 void prepare(Model& m) {
   // Boundary values of the new time first (again for a recomputed step, at its own
   // time); the wave fields follow the new depth and wet cells.
   BND_EVAL(m);
   FLOW_WETDRY(m, 0);
   DER_UPDATE(m);
+  extrapolate_velocities(m);
   if (m.tav.noptset == RUNMODE_FLOW_CONST_WAVES) WAVE_CONST_UPDATE(m);
   if (m.tav.WAVEFLAG && m.wavfl.WHGT1.allocated()) WAVE_WETDRY(m);
   // Wind and atmospheric pressure of the new time (the pressure curve changes the
@@ -110,6 +146,7 @@ Attempt outer_iterations(Model& m) {
     if (debug) CHECK_VARIABLES(m, 1);
     SOLVE(m, f.ACOEF, f.SU, f.SP, f.RSP, f.PP, 1);
     if (solver_diverged(m)) return Attempt::RETRY;
+    FLOW_RES_FLOORS(m);
     PVFC(m);
 
     // Fields the next iteration reads.

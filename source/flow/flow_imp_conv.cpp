@@ -8,12 +8,21 @@
 // iterations, are convergence; a step that reaches its last iteration between the
 // target and the maximum residuals is accepted and the next step halved.
 //
+// The residuals cannot fall below the round-off of the single-precision fields they
+// are formed from: a level of P m2/s2 is held to about eps P, and every term of a
+// cell's equation carries a rounding of eps times its own size. FLOW_RES_FLOORS
+// estimates that floor for the pressure-correction and momentum residual norms of each
+// iteration, and CHECK_CONV takes the larger of it and the minimum residual of the
+// cards, so that an iteration whose residuals only move round-off is recognised as
+// converged instead of running on to the iteration limit.
+//
 // FLOW_RECALCULATE undoes a divergent attempt: the step is halved (DT_BASE/2^k), the
 // time set back to the last accepted step plus the new step, and the fields of the
 // previous time level restored, so that the step can be computed again from there.
 #include "flow/flow_imp_conv.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -39,6 +48,12 @@ constexpr float RES_ABS_LIMIT = 5.0f;      // residual norm that is divergence a
 constexpr float RES_DEBUG_LIMIT = 0.1f;    // the same, debug mode, from the sixth iteration
 constexpr float RES_FLOOR = 1e-15f;        // floor of the reference norms
 constexpr int FIRST_DECISION_ITER = 6;     // no decision but divergence before this iteration
+// A residual within this multiple of its round-off floor that fell less than this
+// share over the last two iterations has stopped falling: round-off of the fields, of
+// the products they enter and of the linear solves shows up to about an order of
+// magnitude above the half-unit estimate of the floor.
+constexpr float STALL_BAND = 30.0f;
+constexpr float STALL_SHARE = 0.2f;
 
 // True when U, V and P of every wet active cell are finite numbers.
 bool wet_fields_finite(const Model& m) {
@@ -61,6 +76,42 @@ void decision_line(const Model& m, int code, std::initializer_list<float> values
 }
 
 }  // namespace
+
+void FLOW_RES_FLOORS(Model& m) {
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  const int n = g.NCELLS;
+  // A rounded value is off by up to half a unit in its last place, eps/2 of its size.
+  const double half_ulp = 0.5 * std::numeric_limits<float>::epsilon();
+  double sum_p = 0.0, sum_uv = 0.0;
+#pragma omp parallel for schedule(static) reduction(+ : sum_p, sum_uv)
+  for (int i = 1; i <= n; ++i) {
+    if (f.IWET(i) != 1) continue;
+    const double p = std::fabs(f.P(i));
+    // Continuity, over the diagonal of the pressure-correction system still held in
+    // ACOEF and SP: the level the correction is added to, and the face fluxes whose
+    // sum is the imbalance.
+    double ap = -f.SP(i), fluxes = 0.0, perimeter = 0.0;
+    for (int k = 1; k <= g.NCFACE(i); ++k) {
+      ap += f.ACOEF(k, i);
+      fluxes += std::fabs(f.FLUX(k, i));
+      perimeter += g.DS(k, i);
+    }
+    const double fp = half_ulp * (p + (ap > 0.0 ? fluxes / ap : 0.0));
+    // Momentum, over its under-relaxed diagonal a_P/alpha: the velocity of the cell, its
+    // neighbours' share and the momentum of the old levels, each of about the speed;
+    // and the surface slope, whose face levels are held to half a unit of the level,
+    // over the x (or y) parts of the faces, about half the perimeter:
+    // alpha H A/a_P (eps/2 |P|) (perimeter/2)/A, with alpha A/a_P = APUAREAP.
+    const double speed = std::hypot(static_cast<double>(f.U(i)), static_cast<double>(f.V(i)));
+    const double fuv = half_ulp * (3.0 * speed + f.H(i) * f.APUAREAP(i) * p * 0.5 * perimeter / g.AREAP(i));
+    sum_p += fp * fp;
+    sum_uv += fuv * fuv;
+  }
+  // Root mean square over the active cells, as the residual norms of the solves are.
+  f.PRES_RES_FLOOR = n > 0 ? static_cast<float>(std::sqrt(sum_p / n)) : 0.0f;
+  f.VEL_RES_FLOOR = n > 0 ? static_cast<float>(std::sqrt(sum_uv / n)) : 0.0f;
+}
 
 void CHECK_CONV(Model& m) {
   FLOW_DEF& f = m.flow;
@@ -91,6 +142,17 @@ void CHECK_CONV(Model& m) {
   if (!std::isfinite(s.RMOM(1)) || !std::isfinite(s.RMOM(2)) || !std::isfinite(s.RMOM(3))) return diverged();
   if (!wet_fields_finite(m)) return diverged();
 
+  // Residuals of the last two iterations, for the test that they stopped falling.
+  const float p_before = f.RES_P_PREV[1], uv_before = f.RES_UV_PREV[1];
+  if (i <= 2) {
+    f.RES_P_PREV[0] = f.RES_P_PREV[1] = f.RES_UV_PREV[0] = f.RES_UV_PREV[1] = 0.0f;
+  } else {
+    f.RES_P_PREV[1] = f.RES_P_PREV[0];
+    f.RES_UV_PREV[1] = f.RES_UV_PREV[0];
+  }
+  f.RES_P_PREV[0] = R1;
+  f.RES_UV_PREV[0] = Ruv;
+
   // Reference norms of the attempt.
   if (i <= 2) {
     for (int e = 1; e <= 3; ++e) f.RMOM0(e) = std::fmax(s.RMOM(e), RES_FLOOR);
@@ -117,7 +179,16 @@ void CHECK_CONV(Model& m) {
     return diverged();
   }
 
-  const bool minimum_reached = R1 <= f.PRES_MIN_RES && Ruv <= f.VEL_MIN_RES;
+  // The minimum residuals of the cards, or the round-off floor of the fields where it
+  // lies above them; and a residual near that floor that no longer falls is as small
+  // as the fields let it be.
+  const float p_floor = f.RES_FLOOR_SCALE * f.PRES_RES_FLOOR, uv_floor = f.RES_FLOOR_SCALE * f.VEL_RES_FLOOR;
+  const float pres_min = std::fmax(f.PRES_MIN_RES, p_floor);
+  const float vel_min = std::fmax(f.VEL_MIN_RES, uv_floor);
+  auto at_floor = [](float r, float min, float floor, float before) {
+    return r <= min || (r <= STALL_BAND * floor && r > STALL_SHARE * before);
+  };
+  const bool minimum_reached = at_floor(R1, pres_min, p_floor, p_before) && at_floor(Ruv, vel_min, uv_floor, uv_before);
   if (i == N) {
     if ((r_p >= f.PRES_RES_RATIO || r_uv >= f.VEL_RES_RATIO) && R1 > f.PRES_MAX_RES) {
       decision_line(m, 4, {r_p, r_uv, R1});
@@ -152,7 +223,7 @@ void CHECK_CONV(Model& m) {
   f.CONV_DECR_P = d_p;
   f.CONV_DECR_UV = d_uv;
   if (d_p < 0.0f || d_uv < 0.0f) return go_on();
-  if (d_p <= f.PRES_MIN_RES && d_uv <= f.VEL_MIN_RES) {
+  if (d_p <= pres_min && d_uv <= vel_min) {
     decision_line(m, 9, {d_p, d_uv, R1, Ruv});
     return converged();
   }

@@ -23,12 +23,22 @@
 
 struct Model;
 
+// Round-off floors of the residual norms of the outer iteration just solved:
+// PRES_RES_FLOOR and VEL_RES_FLOOR, the root mean square over the active cells of
+// single-precision epsilon times the size of the terms of each wet cell's
+// pressure-correction and momentum equations over their diagonals. Reads the
+// pressure-correction system still held in ACOEF and SP, the momentum response
+// APUAREAP and the fields P, U, V, H, FLUX.
+void FLOW_RES_FLOORS(Model& m);
+
 // End-of-iteration decision from the residual norms RMOM(1..3) of the last pressure
 // correction, u and v solves: sets CONV_STATE to diverged, go on, converged or (with
 // the variable time step, at the last iteration) shorten the next step. Residuals
 // that are not finite, or flow fields that are not finite, are divergence in every
 // mode; debug mode adds the absolute residual, velocity and water-level limits and
-// writes a numbered line at each decision.
+// writes a numbered line at each decision. The minimum residuals (and the decreases
+// of the stagnation test) are those of the cards or RES_FLOOR_SCALE times the
+// round-off floors of FLOW_RES_FLOORS, whichever is larger.
 void CHECK_CONV(Model& m);
 
 // Undoes a divergent attempt: one more halving of the step (FLOW_DIVERGENT_STOP when

@@ -21,6 +21,8 @@ namespace {
 
 constexpr float DRY_LEVEL = -999.0f;  // water level written for dry cells
 constexpr float BOUND_START = 1.0e6f;  // start of the face-velocity range of a cell
+constexpr int SLOPE_PASSES = 10;       // passes of the surface slope on skewed grids, at most
+constexpr float SLOPE_SETTLED = 1e-4f;  // change of a pass, relative to the largest slope, that ends them
 
 }  // namespace
 
@@ -45,12 +47,38 @@ void FLOW_PRES_GRAD_FACE_DEPTH(Model& m) {
 
 void FLOW_GRAD_INTERP(Model& m) {
   FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
   const int lim = m.der.ILIM;
   DER_GRADVEC_EVAL(m, m.der.GRADOP_WET, lim, f.U, f.V, f.DUX, f.DUY, f.DVX, f.DVY);
-  // The gradients of the previous pass, limited, move the face values of skewed faces.
-  if (lim > 0) SLOPELIM(m, f.P, lim, f.DPX, f.DPY);
-  INTERP_SCAL_CELL2FACE(m, f.P, 1, f.PK, f.DPX, f.DPY);
-  FLOW_PRES_GRAD_FACE_DEPTH(m);
+  // The gradients of the previous pass, limited, move the face values of skewed faces,
+  // and the surface slope is taken from those face values. On a grid with skewed faces
+  // that is a fixed point: one pass from the slope of the last iteration lags behind
+  // the level just corrected, and its error decays only as fast as the outer
+  // iterations go. The passes are repeated until the slope settles to 1e-4 of its
+  // largest value (or the pass limit), so that each iteration sees the slope of its
+  // own level.
+  const bool skewed = f.SKEWNESS_CORR_ON && (g.NCELLSJOINT > 0 || g.NCELLSPOLY > 0);
+  for (int pass = 1;; ++pass) {
+    if (lim > 0) SLOPELIM(m, f.P, lim, f.DPX, f.DPY);
+    if (skewed) {
+#pragma omp parallel for schedule(static)
+      for (int i = 1; i <= g.NCELLS; ++i) {
+        f.DPX_PASS(i) = f.DPX(i);
+        f.DPY_PASS(i) = f.DPY(i);
+      }
+    }
+    INTERP_SCAL_CELL2FACE(m, f.P, 1, f.PK, f.DPX, f.DPY);
+    FLOW_PRES_GRAD_FACE_DEPTH(m);
+    if (!skewed || pass == SLOPE_PASSES) break;
+    float change = 0.0f, size = 0.0f;
+#pragma omp parallel for schedule(static) reduction(max : change, size)
+    for (int i = 1; i <= g.NCELLS; ++i) {
+      if (f.IWET(i) != 1) continue;
+      change = std::max(change, std::max(std::fabs(f.DPX(i) - f.DPX_PASS(i)), std::fabs(f.DPY(i) - f.DPY_PASS(i))));
+      size = std::max(size, std::max(std::fabs(f.DPX(i)), std::fabs(f.DPY(i))));
+    }
+    if (change <= SLOPE_SETTLED * size) break;
+  }
 }
 
 void VELFACE_ETA(Model& m) {

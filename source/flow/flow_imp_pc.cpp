@@ -186,7 +186,20 @@ void PVFC(Model& m) {
   // Zero normal change of PP at closed, flux and cross-shore boundaries; water-level
   // ghosts keep the correction the boundary terms gave them.
   BND_COPY_PP_TO_GHOSTS(m);
-  DER_GRAD_EVAL(m, m.der.GRADOP_WET, m.der.ILIM, f.PP, f.DPPX, f.DPPY);
+  // The gradient of this correction. The cell reconstruction of skewed faces corrects
+  // the gradient it is handed, which is the last iteration's correction, a field of
+  // other size and shape: the gradient starts from zero (the plain Green-Gauss
+  // gradient) and is reconstructed once more from that.
+  const GRAD_OPERATOR& op = m.der.GRADOP_WET;
+  if (op.ISCHEME == DER_CBGGCR) {
+#pragma omp parallel for schedule(static)
+    for (int i = 1; i <= nc; ++i) {
+      f.DPPX(i) = 0.0f;
+      f.DPPY(i) = 0.0f;
+    }
+    DER_GRAD_EVAL(m, op, m.der.ILIM, f.PP, f.DPPX, f.DPPY);
+  }
+  DER_GRAD_EVAL(m, op, m.der.ILIM, f.PP, f.DPPX, f.DPPY);
 
   const bool skew = f.SKEWNESS_CORR_ON;
   const float relax_p = m.solv.RELAX(8);

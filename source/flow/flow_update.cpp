@@ -1,7 +1,15 @@
 // Shift of the time levels at the end of a step.
 #include "flow/flow_update.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "model/model.h"
+
+namespace {
+// Two times of the flow levels closer than this (s) are the same time.
+constexpr double OLD_TIME_TOL = 1e-4;
+}  // namespace
 
 void FLOW_UPDATE(Model& m) {
   FLOW_DEF& f = m.flow;
@@ -18,6 +26,12 @@ void FLOW_UPDATE(Model& m) {
   const bool sed_btk = sed && d.IBTKMETHOD != 0;         // the correction factor varies in time
   const bool sed_bed = sed && !d.SINGLE_GRAIN_SIZE;     // the bed composition varies in time
   const int nsed = d.NSED, nlay = d.NLAY;
+  // Velocity history of the start of the outer iterations: it goes on from the level
+  // of the last step when the step just accepted began there, and starts again from
+  // the new level otherwise (a restart from another time).
+  const bool history = f.UOLD.allocated();
+  const double t_new = m.time.SIM_TIME_SEC;
+  const bool history_goes_on = history && f.NOLD > 0 && std::fabs(t_new - m.time.STEP_DT - f.TOLD[0]) < OLD_TIME_TOL;
 #pragma omp parallel
   {
     // Flow: every level-2 copy completes before its level-1 array is overwritten.
@@ -32,6 +46,16 @@ void FLOW_UPDATE(Model& m) {
     }
 #pragma omp for schedule(static) nowait
     for (int i = 1; i <= n; ++i) {
+      if (history) {
+        if (history_goes_on) {
+          f.UOLD(2, i) = f.UOLD(1, i);
+          f.VOLD(2, i) = f.VOLD(1, i);
+          f.UOLD(1, i) = f.U1(i);
+          f.VOLD(1, i) = f.V1(i);
+        }
+        const int before = history_goes_on && f.IWET1(i) == 1 ? f.WET_STEPS(i) : 0;
+        f.WET_STEPS(i) = f.IWET(i) == 1 ? std::min(before + 1, 3) : 0;
+      }
       f.IWET1(i) = f.IWET(i);
       for (int k = 1; k <= nf; ++k) f.FLUX1(k, i) = f.FLUX(k, i);
       f.U1(i) = f.U(i);
@@ -78,5 +102,15 @@ void FLOW_UPDATE(Model& m) {
         heat.HEAT1(i) = heat.HEAT(i);
       }
     }
+  }
+  if (history) {
+    if (history_goes_on) {
+      f.TOLD[2] = f.TOLD[1];
+      f.TOLD[1] = f.TOLD[0];
+      f.NOLD = std::min(f.NOLD + 1, 3);
+    } else {
+      f.NOLD = 1;
+    }
+    f.TOLD[0] = t_new;
   }
 }

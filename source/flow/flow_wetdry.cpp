@@ -88,6 +88,46 @@ void dry_wall_ghosts(Model& m) {
   for (int n = 1; n <= w.NCELLS; ++n) m.flow.IWET(m.geo.CELL2CELL(w.FACES(n), w.CELLS(n))) = 0;
 }
 
+// Dry cells that water can enter: a dry cell beside a wet one whose level stands more
+// than the drying depth above the dry cell's own surface (its level, or its bed where
+// it holds no water) takes part in the step as a wet cell, with the water it holds.
+// Its level then rises by the fluxes its faces bring, as any wet cell's does, so no
+// water is made by wetting; one that gains less than the drying depth dries again at
+// the next step and keeps what it gained. A level below the bed (a cell that holds no
+// water) is first put on the bed, in this and the earlier time levels, which the
+// storage term compares: no water is added, and the water that comes in is stored
+// above the bed, not in the hole below it. The neighbours are judged by the depth test
+// (ghosts by their flags), never by the flags this pass sets, so the outcome does not
+// depend on the order of the cells.
+void wet_by_inflow(Model& m) {
+  FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  const int nc = g.NCELLS;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nc; ++i) {
+    if (f.IWET(i) != 0) continue;
+    const float surface = std::max(f.P(i) * f.GRAVINV, g.ZB(i));
+    for (int k = 1; k <= g.NCFACE(i); ++k) {
+      const int j = g.CELL2CELL(k, i);
+      if (j < 1) continue;
+      const bool wet = j > nc ? f.IWET(j) == 1 : f.P(j) * f.GRAVINV - g.ZB(j) >= f.HDRY;
+      if (wet && f.P(j) * f.GRAVINV - surface > f.HDRY) {
+        f.IWET(i) = 1;
+        break;
+      }
+    }
+  }
+  // The cells just wetted are those wet without the depth of the test.
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nc; ++i) {
+    if (f.IWET(i) != 1 || f.P(i) * f.GRAVINV - g.ZB(i) >= f.HDRY) continue;
+    const float bed = f.GRAV * g.ZB(i);
+    f.P(i) = std::max(f.P(i), bed);
+    if (f.P1.size() >= i) f.P1(i) = std::max(f.P1(i), bed);
+    if (f.P2.size() >= i) f.P2(i) = std::max(f.P2(i), bed);
+  }
+}
+
 // Sum of the wet flags across the faces of cell i that face direction d.
 int wet_towards(const Model& m, int i, int d) {
   const GEO_DEF& g = m.geo;
@@ -274,6 +314,7 @@ void FLOW_WETDRY(Model& m, int mode) {
   const GEO_DEF& g = m.geo;
   if (mode == 0 || mode == 1) depth_and_flags(m, mode);
   dry_wall_ghosts(m);
+  if (mode == 0) wet_by_inflow(m);
   isolation_to_wall_distance(m, g.NCELLSPOLY > 0);
 
   // Faces: cleared wherever a side is dry, seeded where both sides have just become

@@ -1,7 +1,9 @@
 // Wetting and drying of the implicit flow: which cells carry water, the removal of
 // ponds, and the face fluxes of the initial state.
 //
-// A cell is wet when its depth H = P/g - ZB reaches the drying depth HDRY. Cells that
+// A cell is wet when its depth H = P/g - ZB reaches the drying depth HDRY, or when a
+// wet neighbour stands more than HDRY above its surface, so that water can enter it
+// through the faces (it wets with the water it holds, and fills by the fluxes). Cells that
 // cannot carry a flow on their own (no wet neighbour, dead ends and, unless narrow
 // channels are allowed, shallow strips one or two cells wide) are dried as well, and
 // while ponding is off so is every wet area without a wet path to an open boundary or
@@ -12,7 +14,8 @@
 struct Model;
 
 // The wet/dry update of the set-up and of the start of every implicit step. Mode 0
-// sets every cell wet or dry from its depth, mode 1 may only dry cells, any other mode
+// sets every cell wet or dry from its depth and wets the dry cells that water can
+// enter, mode 1 may only dry cells, any other mode
 // keeps the flags of the depth test as they stand; the later steps (walls, structures,
 // isolated cells and strips, ponds, corner flags, newly wet cells, wall distance,
 // faces) run in every mode. Prints nothing.

@@ -36,6 +36,14 @@ FaceKind stage1_face(int mode, bool wi, bool wn, bool nb_ghost) {
 
 float clip(float v, float a, float b) { return std::min(std::max(v, std::min(a, b)), std::max(a, b)); }
 
+// Share of the range of a face's neighbourhood by which its value may pass that range.
+// Near the extremum of a smooth field the face centres closest to it lie nearer than
+// any cell centre, and their values pass the neighbourhood's by up to the curvature
+// over the half cell between centre and face, about a ninth of the range over the
+// cells around (a cell and a half to either side); a quarter keeps such extrema, and
+// still holds the value at a jump to within a quarter of the jump.
+constexpr float NBR_MARGIN = 0.25f;
+
 void cell2face(Model& m, const Array1<float>& PHI, int MODE, Array2<float>& PHIK, const Array1<float>* DPHIX,
                const Array1<float>* DPHIY) {
   const GEO_DEF& g = m.geo;
@@ -118,9 +126,34 @@ void cell2face(Model& m, const Array1<float>& PHI, int MODE, Array2<float>& PHIK
         }
       }
 
-      // Polygon cells: the full correction between wet cells; beside a dry cell the
-      // wet cell's value is carried from its centre to the face centre when the first
-      // stage put that centre value on the face.
+      // Polygon cells: the full correction between wet cells, limited only where it
+      // would pass the values of the two cells and their wet face neighbours by more
+      // than NBR_MARGIN of their range (a face centre may well lie beyond the range of
+      // its two cells on a smooth field: between rows of triangles cut along
+      // alternating diagonals, a level sloping along the rows puts the face centre
+      // beyond both centres); beside a dry cell the wet cell's value is carried from
+      // its centre to the face centre when the first stage put that centre value on the
+      // face.
+      // The bed (mode 0) is one field over wet and dry cells alike.
+      auto wet = [&](int c) { return MODE == 0 || IWET(c) == 1; };
+      Array1<float>& lo = m.interp.NBR_MIN;
+      Array1<float>& hi = m.interp.NBR_MAX;
+      const bool neighbourhood = g.NCELLSPOLY > 0 && lo.size() >= g.NCELLSD && hi.size() >= g.NCELLSD;
+      if (neighbourhood) {
+#pragma omp for schedule(static)
+        for (int i = 1; i <= g.NCELLSD; ++i) {
+          float a = PHI(i), b = PHI(i);
+          if (i <= nc)
+            for (int k = 1; k <= g.NCFACE(i); ++k) {
+              const int nb = g.CELL2CELL(k, i);
+              if (nb < 1 || !wet(nb)) continue;
+              a = std::min(a, PHI(nb));
+              b = std::max(b, PHI(nb));
+            }
+          lo(i) = a;
+          hi(i) = b;
+        }
+      }
 #pragma omp for schedule(static)
       for (int i = 1; i <= g.NCELLSPOLY; ++i) {
         for (int j = 1; j <= g.NXYFACE(i); ++j) {
@@ -128,13 +161,18 @@ void cell2face(Model& m, const Array1<float>& PHI, int MODE, Array2<float>& PHIK
           const int nb = g.CELL2CELL(k, i);
           const int kk = g.LLEC2LLEC(k, i);
           const float f = FINTP(k, i);
-          const bool wi = IWET(i) == 1, wn = IWET(nb) == 1;
+          const bool wi = wet(i), wn = wet(nb);
           const FaceKind kind = stage1_face(MODE, wi, wn, nb > nc);
           float v = PHIK(k, i);
           const float skew_term = (1.0f - f) * (GX(i) * g.RPX(k, i) + GY(i) * g.RPY(k, i)) +
                                   f * (GX(nb) * g.RPX(kk, nb) + GY(nb) * g.RPY(kk, nb));
           if (wi && wn) {
-            v = clip(v + skew_term, PHI(i), PHI(nb));
+            if (neighbourhood) {
+              const float a = std::min(lo(i), lo(nb)), b = std::max(hi(i), hi(nb)), d = NBR_MARGIN * (b - a);
+              v = std::min(std::max(v + skew_term, a - d), b + d);
+            } else {
+              v = clip(v + skew_term, PHI(i), PHI(nb));
+            }
           } else if (wi || wn) {
             if (kind == FaceKind::OWN_I)
               v = v + GX(i) * g.RX(k, i) + GY(i) * g.RY(k, i);

@@ -42,6 +42,7 @@ struct FLOW_DEF {
   Array1<float> P1;                   // P of the previous step
   Array2<float> PK;                   // P at the faces
   Array1<float> DPX, DPY;             // gradient of P (m/s2)
+  Array1<float> DPX_PASS, DPY_PASS;   // DPX, DPY of the last pass of the surface slope (skewed grids, work)
   Array1<float> ETA;                  // water level P * GRAVINV on wet cells, -999 on dry cells (m)
   Array1<float> UV;                   // current speed relative to the wave mass-flux velocity (m/s)
   Array1<float> H;                    // total depth (m)
@@ -75,6 +76,15 @@ struct FLOW_DEF {
   Array1<float> RSP, RSU, RSV;        // normalised residuals of the p', u, v solves
   Array2<float> FCORR;                // skewness flux of the pressure-correction source (work array)
   Array1<float> U2, V2, P2, H2;       // level before the previous step (three-level scheme only)
+  // Start of the outer iterations: U and V of the two accepted steps before the last one
+  // (U1, V1), k = 1 the nearer; the times of those three levels, 1 that of U1; how many
+  // of them are held (0 to 3); and for each cell the number of consecutive accepted
+  // steps, up to the last one, in which it was wet (at most 3).
+  Array2<float> UOLD, VOLD;
+  double TOLD[3] = {0.0, 0.0, 0.0};
+  int NOLD = 0;
+  Array1<int> WET_STEPS;
+  bool EXTRAPOLATE_START = false;      // start from them (no card; false: from U1, V1)
 
   // ---- Explicit and semi-implicit schemes (work arrays; DETAX, DETAY are written out) ----
   Array2<float> EXP_FACE_WORK1, EXP_FACE_WORK2;
@@ -139,6 +149,14 @@ struct FLOW_DEF {
   float PRES_MAX_RES = 0.001f, PRES_TARGET_RES = 1e-4f, PRES_MIN_RES = 1e-8f;  // pressure residual limits
   float VEL_MAX_RES = 0.01f, VEL_TARGET_RES = 0.001f, VEL_MIN_RES = 1e-7f;     // momentum residual limits
   float PRES_RES_RATIO = 0.5f, VEL_RES_RATIO = 1.0f;  // residual-ratio limits of the convergence check
+  // Round-off floors of the pressure and velocity residual norms of the current outer
+  // iteration (FLOW_RES_FLOORS), and their multiple used by the convergence check (1,
+  // no card; 0 leaves the minimum residuals of the cards alone).
+  float PRES_RES_FLOOR = 0.0f, VEL_RES_FLOOR = 0.0f;
+  float RES_FLOOR_SCALE = 1.0f;
+  // Pressure and larger velocity residual norms of the last two iterations of the
+  // attempt (1 the last), for the test that the residuals stopped falling.
+  float RES_P_PREV[2] = {0.0f, 0.0f}, RES_UV_PREV[2] = {0.0f, 0.0f};
   Array1<float> RMOM0 = Array1<float>(5);  // reference residuals of the convergence check, by equation
   Array1<float> RMOM_LAST = Array1<float>(5);  // residuals at the last stagnation check, by equation
   float CONV_RATIO_P = 0.0f, CONV_RATIO_UV = 0.0f;  // last residual ratios r_p, r_uv of the convergence check

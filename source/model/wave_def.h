@@ -177,10 +177,22 @@ struct GLOBAL {
   Array1<float> SJ, SJJ;
   Array2<float> SCP, SJF;   // (j, d), (j, f)
   Array1<float> FJF, DBIG, DMNJ, HSB, HSG, HSK, SLF, DEPM, WLMN, CMN, SIGM;
-  Array2<float> CWK, CGK, SGMA0, SGMA1;  // (j, f)
+  Array3<float> CWK, CGK;   // (p, r, d): phase and group speed at corner p of the stretch on corner line i (r 1) or i + 1 (r 2)
+  Array2<float> SGMA0, SGMA1;  // (j, d): intrinsic frequency of the current bin at the previous and the solved row
   Array2<float> AA;         // (5, unknown) coefficients of the row system
   Array2<int> IA;           // (5, unknown) their columns
   Array1<float> B, X;       // right-hand side and solution of the row system
+
+  // Work of the row solution, allocated with the block: the action densities before the
+  // solve and the row sums of a stretch, and the planes of the line solver.
+  Array2<float> SCPP;       // (j, d)
+  Array1<float> SSMAX;      // (j)
+  struct ADI_WORK {
+    Array2<float> AP, AW, AE, AS, AN, SU;  // (j, d): diagonal, couplings and right-hand side
+    Array2<int> NW, NE;                    // (j, d): the numbers of the couplings across the stretch's ends
+    Array2<float> F, F0;                   // (0..NMAX+1, 0..51): iterate with its halo, and its last value
+    Array1<float> AA1, CC1;                // (0..NMAX+1): elimination multipliers and constants of a line
+  } ADIW;
 
   // Result fields (working orientation of the last pass).
   Array2<float> H13, T13, DMN, DISS, H13R, T13R, DMNR, SW13, TW13, DW13, SA13, TA13, DA13, EXX, EYY;

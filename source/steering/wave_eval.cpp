@@ -18,7 +18,7 @@
 #include "utilities/fortran_format.h"
 #include "utilities/time_lib.h"
 #include "waves/wave.h"
-#include "waves/wave_dispersion.h"
+#include "waves/wave_solution.h"
 #include "waves/wave_lib.h"
 
 namespace {

@@ -23,6 +23,12 @@ void TAV_WAVE(Model& m);
 // The whole set-up of the first call: start values, banner (wave-only run), file names
 // and the stages below in their order.
 void WAVE_SETUP(Model& m);
+// The next input spectrum of the run, in its one or two passes, from the settings made
+// before every spectrum to its text outputs: SOLVED leaves the fields of its last pass
+// in the block (working orientation) for the PRYL output and the coupling; INPUT_ENDED
+// when the spectrum input has no more records; RUN_ENDED when the run ends before it.
+enum class WaveSpectrum { SOLVED, INPUT_ENDED, RUN_ENDED };
+WaveSpectrum WAVE_NEXT_SPECTRUM(Model& m);
 // Start values of the first call: reflection coefficients of the lists, constants, flags.
 void WAVE_START_VALUES(Model& m);
 // The simulation file's name: the program's wave file (run mode 1), or the wave path and
@@ -151,11 +157,11 @@ void WAVE_PARTITION_TURN(GLOBAL& w);
 // The march of the spectrum over the working grid (waves/wave_march.h); i0 the last
 // row of the deep open water.
 void SETIN(Model& m, int& i0);
+// The wave forcing of the pass from the radiation-stress gradients, with the surface
+// roller and the two-pass combination (waves/wave_stress.cpp).
+void RSTRESS(Model& m);
 // The text outputs of the pass (waves/wave_output.h).
 void OUTFILE(Model& m);
-// The stages of the solution and the outputs this version does not have: each stops
-// the run naming itself.
-void RSTRESS(Model& m);
 void PRYLOUT(Model& m);
 
 // Steering-cycle simulation file names: a name "...\<n>swsteer.<ext>" ("/" counts as

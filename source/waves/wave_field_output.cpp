@@ -45,13 +45,7 @@ void free_rows(GLOBAL& w, TextOutFile& f, const std::function<void(ListDirected&
 
 // The wave forcing of a cell along the user's axes.
 void user_force(const GLOBAL& w, const WaveCell& c, float& fx, float& fy) {
-  const float x = w.WXRS(c.i, c.j), y = w.WYRS(c.i, c.j);
-  switch (w.IORIG) {
-    case 1: fx = -y; fy = x; break;
-    case 2: fx = -x; fy = -y; break;
-    case 3: fx = y; fy = -x; break;
-    default: fx = x; fy = y; break;
-  }
+  WAVE_USER_VECTOR(w.IORIG, w.WXRS(c.i, c.j), w.WYRS(c.i, c.j), fx, fy);
 }
 
 TextOutFile& unit(GLOBAL& w, int u) { return WAVE_FIELD_UNIT(w, u); }

@@ -122,7 +122,19 @@ void WAVE_ALLOCATE(Model& m) {
   w.DSFD.allocate(WAVE_MAX_BINS, WAVE_MAX_BINS, 0.0f);
   for (Array1<float>* v : {&w.XC, &w.YC, &w.HS13, &w.WC, &w.WCD}) v->allocate(WAVE_MAX_SPECTRA + 2, 0.0f);
   for (Array3<float>* a : {&w.SI, &w.SIMAX, &w.WK2}) a->allocate(na, WAVE_MAX_BINS, WAVE_MAX_BINS, 0.0f);
-  for (Array2<float>* a : {&w.SCP, &w.SJF, &w.CWK, &w.CGK, &w.SGMA0, &w.SGMA1}) a->allocate(na, WAVE_MAX_BINS, 0.0f);
+  for (Array2<float>* a : {&w.SCP, &w.SJF, &w.SGMA0, &w.SGMA1, &w.SCPP}) a->allocate(na, WAVE_MAX_BINS, 0.0f);
+  for (Array3<float>* a : {&w.CWK, &w.CGK}) a->allocate(na, 2, WAVE_MAX_BINS, 0.0f);
+  w.SSMAX.allocate(na, 0.0f);
+  GLOBAL::ADI_WORK& q = w.ADIW;
+  for (Array2<float>* a : {&q.AP, &q.AW, &q.AE, &q.AS, &q.AN, &q.SU}) a->allocate(na, WAVE_MAX_BINS, 0.0f);
+  q.NW.allocate(na, WAVE_MAX_BINS, 0);
+  q.NE.allocate(na, WAVE_MAX_BINS, 0);
+  // The halo rows jstart - 1 and jend + 1 and the halo bins 0 and ND + 1, also for 50 bins.
+  q.F.allocate(0, na, 0, WAVE_MAX_BINS + 1, 0.0f);
+  q.F0.allocate(0, na, 0, WAVE_MAX_BINS + 1, 0.0f);
+  // A line runs along the bins of a cell or along the cells of a bin.
+  q.AA1.allocate(0, std::max(na, WAVE_MAX_BINS), 0.0f);
+  q.CC1.allocate(0, std::max(na, WAVE_MAX_BINS), 0.0f);
   w.AA.allocate(5, na * WAVE_MAX_BINS, 0.0f);
   w.IA.allocate(5, na * WAVE_MAX_BINS, 0);
   w.B.allocate(na * WAVE_MAX_BINS, 0.0f);

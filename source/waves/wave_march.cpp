@@ -14,8 +14,6 @@
 #include "waves/wave.h"
 #include "waves/wave_units.h"
 
-void CALC(Model&, int&, int&) { WAVE_STAGE_NOT_BUILT("the column solution of the spectrum (CALC)"); }
-
 void SETIN(Model& m, int& i0) { WAVE_MARCH(m, i0, CALC); }
 
 void WAVE_BACKWARD_MAP(GLOBAL& w) {

@@ -20,8 +20,9 @@ struct GLOBAL;
 // (the energy of each cell) and WK2 (the wave numbers) of the row; i0 is handed on.
 using WaveRowSolver = std::function<void(Model& m, int& i, int& i0)>;
 
-// The column solution of the model's row solver; this version does not have it, and a
-// run that reaches it stops naming the stage.
+// The model's row solver (waves/wave_calc.cpp): the spectrum of row i from the row
+// solved before, every frequency bin through the implicit system of each stretch of
+// cells; i0, the last row of the deep open water, limits the diffraction.
 void CALC(Model& m, int& i, int& i0);
 
 // The march of the pass with the row solver `calc` (SETIN uses CALC).
@@ -61,6 +62,13 @@ void WAVE_ROW_LAST_AND_MOUNDS(Model& m, int r);       // last-row set-up, mound 
 // Radiation stresses of row i (energy times g) and the energy flux of row i.
 void SXYCALC(Model& m, int i);
 void DISSIP1(Model& m, int i);
+// The energy flux of row i from the height, period and the peak wave number in the
+// mean direction of each cell (over density and gravity), smoothed over three cells;
+// and the breaking dissipation held non-positive with its edge cells copied, the flux
+// turned into the frame of the second pass after a first pass. Neither has a caller in
+// the run.
+void DISSIP(Model& m, int i);
+void DFDS(Model& m);
 
 // The end of a march step at the solved row P: the old-row copy, the end test (false
 // when the march ends) and the next step, P advanced by the new s with DXSTEP its

@@ -66,6 +66,17 @@ inline void WAVE_WORKING_VECTOR(int corner, float u, float v, float& ui, float& 
   }
 }
 
+// Components along the depth grid's axes of a vector (x, y) along the working axes:
+// the inverse of WAVE_WORKING_VECTOR.
+inline void WAVE_USER_VECTOR(int corner, float x, float y, float& u, float& v) {
+  switch (corner) {
+    case 1: u = -y; v = x; break;
+    case 2: u = -x; v = -y; break;
+    case 3: u = y; v = -x; break;
+    default: u = x; v = y; break;
+  }
+}
+
 // The real fields of the block held in the working orientation (IJB and IBR are the
 // integer ones).
 std::vector<Array2<float>*> wave_working_fields(GLOBAL& w);

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "model/model.h"
-#include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
 #include "waves/wave.h"
 #include "waves/wave_units.h"
@@ -148,11 +147,3 @@ void WAVE_UNIFORM_FILL(Model& m) {
     }
   }
 }
-
-void WAVE_NEST_OUTPUT(Model&) { WAVE_STAGE_NOT_BUILT("the nest spectra of the pass"); }
-
-void WAVE_POINT_GRID_OUTPUT(Model&) {
-  if (file_exists("simgrid.dat")) WAVE_STAGE_NOT_BUILT("the wave values on the point grid of simgrid.dat");
-}
-
-void WAVE_SAVE_POINT_OUTPUT(Model&) { WAVE_STAGE_NOT_BUILT("the spectra and heights of the save points"); }

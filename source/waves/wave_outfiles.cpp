@@ -9,6 +9,7 @@
 #include "utilities/fileparts.h"
 #include "utilities/free_format.h"
 #include "waves/wave.h"
+#include "waves/wave_output.h"
 #include "waves/wave_units.h"
 
 namespace {
@@ -26,21 +27,17 @@ void open_field_file(Model& m, int unit, const std::string& name, bool append) {
   if (!append) f.line(grid_header(m.wave));
 }
 
+// Save and nest points off the grid are skipped by the march and the writers.
 void check_points_inside(const GLOBAL& w, const ListReader& rd) {
-  auto inside = [&](int i, int j) { return i >= 1 && i <= w.NI && j >= 1 && j <= w.NJ; };
-  const int nsave = std::abs(w.kout);
-  for (int k = 1; k <= nsave; ++k)
-    if (!inside(w.IJSP(1, k), w.IJSP(2, k)))
-      DIAG_PRINT_ERROR("Save point " + std::to_string(k) + " lies outside the grid: (" + std::to_string(w.IJSP(1, k)) +
-                           ", " + std::to_string(w.IJSP(2, k)) + ")",
+  auto warn = [&](const char* kind, int k, int i, int j) {
+    if (WAVE_POINT_INSIDE(w, i, j)) return;
+    DIAG_PRINT_WARNING(std::string(kind) + " point " + std::to_string(k) + " lies outside the grid and is skipped: (" +
+                           std::to_string(i) + ", " + std::to_string(j) + ")",
                        "  The grid has " + std::to_string(w.NI) + " x " + std::to_string(w.NJ) + " cells",
                        "  File: " + rd.filename());
-  for (int k = 1; k <= w.inest; ++k)
-    if (!inside(w.INEST(k), w.JNEST(k)))
-      DIAG_PRINT_ERROR("Nest point " + std::to_string(k) + " lies outside the grid: (" + std::to_string(w.INEST(k)) +
-                           ", " + std::to_string(w.JNEST(k)) + ")",
-                       "  The grid has " + std::to_string(w.NI) + " x " + std::to_string(w.NJ) + " cells",
-                       "  File: " + rd.filename());
+  };
+  for (int k = 1; k <= std::abs(w.kout); ++k) warn("Save", k, w.IJSP(1, k), w.IJSP(2, k));
+  for (int k = 1; k <= w.inest; ++k) warn("Nest", k, w.INEST(k), w.JNEST(k));
 }
 
 }  // namespace

@@ -55,8 +55,27 @@ bool WAVE_SETUP_LEVELS(Model& m);
 void WAVE_DIRECTION_TURN(Model& m);      // 8, before any file
 void WAVE_FIELD_BLOCKS(Model& m);        // 8, the field files (ipryl 0)
 
-// The point outputs of stages 1, 4 and 9. This version does not write them: a pass that
-// has such an output to write stops naming it (a pass without one goes on).
+// The point outputs of stages 1, 4 and 9 (wave_points.cpp). Save and nest points off
+// the user's grid are skipped (the set-up warned of them).
 void WAVE_NEST_OUTPUT(Model& m);
 void WAVE_POINT_GRID_OUTPUT(Model& m);
 void WAVE_SAVE_POINT_OUTPUT(Model& m);
+// True when (i, j) is a cell of the user's grid.
+bool WAVE_POINT_INSIDE(const GLOBAL& w, int i, int j);
+// The identifier of the point files (nest spectra, "spec.out", "selhts.out"): 5X, I8
+// for a plain spectrum number, else as form A.
+std::string WAVE_ID_POINTS(int idate, int itime);
+// The spectrum of output point p (SOP) in the input spectrum's bins: record(v) once for
+// each input frequency in order, v its NDIN values. Below the lowest solved frequency
+// zeros; at it its values; above the highest the highest's values tapered linearly to
+// 0 at the last input frequency; between two solved frequencies their linear
+// interpolation (zeros for a frequency in no interval). With regrouped
+// directions (FASTM 2) the solved bins are interpolated onto the input bins and scaled
+// by (NDIN + 1) / (ND + 1).
+void WAVE_REMAP_SPECTRUM(const GLOBAL& w, int p, const std::function<void(const std::vector<float>&)>& record);
+
+// The PRYL output of the spectrum (PRYLOUT, wave_pryl.cpp): its step time in hours (the
+// steering cycle's simulation time in a coupled run, else the spectrum's time part
+// itime) and the "Direction" of a cell, brought into 0..360 once each way.
+double WAVE_PRYL_TIME(const Model& m);
+float WAVE_PRYL_DIRECTION(float d);

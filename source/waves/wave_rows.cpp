@@ -142,6 +142,7 @@ void WAVE_ROW_POINT_SPECTRA(Model& m, int r) {
   const WaveCell n = WAVE_INPUT_COUNTS(w);
   // The spectral density of the cell (i, j) of the grid as read, when it lies in row r.
   auto store = [&](int point, int a, int b) {
+    if (a < 1 || a > n.i || b < 1 || b > n.j) return;  // skipped, with the set-up's warning
     const WaveCell c = WAVE_WORKING_CELL(w.IORIG, n.i, n.j, a, b);
     if (c.i != r) return;
     for (int d = 1; d <= w.ND; ++d)

@@ -50,8 +50,6 @@ void WAVE_SETUP(Model& m) {
 
 namespace {
 
-enum class Spectrum { SOLVED, INPUT_ENDED, RUN_ENDED };
-
 // The stages of a pass that has waves to solve, from the origin corner to the march.
 void solve_pass(Model& m) {
   GLOBAL& w = m.wave;
@@ -72,9 +70,9 @@ void solve_pass(Model& m) {
 }
 
 // One input spectrum in its one or two passes.
-Spectrum spectrum(Model& m) {
+WaveSpectrum spectrum(Model& m) {
   GLOBAL& w = m.wave;
-  if (!WAVE_SPECTRUM_START(m)) return Spectrum::RUN_ENDED;
+  if (!WAVE_SPECTRUM_START(m)) return WaveSpectrum::RUN_ENDED;
   for (;;) {
     WAVE_PASS_START(m);
     WaveStep step = WaveStep::GO_ON;
@@ -86,9 +84,9 @@ Spectrum spectrum(Model& m) {
     }
     if (step == WaveStep::GO_ON) step = WAVE_SPECTRUM_BINS(m);
     if (step == WaveStep::GO_ON && w.NPASS <= 1) step = WAVE_PASS_REPORT(m);
-    if (step == WaveStep::INPUT_ENDED) return Spectrum::INPUT_ENDED;
+    if (step == WaveStep::INPUT_ENDED) return WaveSpectrum::INPUT_ENDED;
     if (step == WaveStep::GO_ON) solve_pass(m);
-    if (!WAVE_PASS_WRAPUP(m)) return Spectrum::SOLVED;
+    if (!WAVE_PASS_WRAPUP(m)) return WaveSpectrum::SOLVED;
   }
 }
 
@@ -110,6 +108,16 @@ void WAVE_START_VALUES(Model& m) {
   wave_units(w);
 }
 
+WaveSpectrum WAVE_NEXT_SPECTRUM(Model& m) {
+  GLOBAL& w = m.wave;
+  // Before every spectrum.
+  w.IORIG = 0;
+  if (w.iwvbk != 2 && w.iwvbk != 4) w.iwvbk = 2;
+  if (m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE && w.irs == 0) w.irs = 1;
+  WAVE_OPTION_ECHO(m);
+  return spectrum(m);
+}
+
 void TAV_WAVE(Model& m) {
   GLOBAL& w = m.wave;
   const bool coupled = m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE;
@@ -120,14 +128,9 @@ void TAV_WAVE(Model& m) {
     if (w.INPUT_ENDED) return end_of_input(m);
   }
   for (;;) {
-    // Before every spectrum.
-    w.IORIG = 0;
-    if (w.iwvbk != 2 && w.iwvbk != 4) w.iwvbk = 2;
-    if (coupled && w.irs == 0) w.irs = 1;
-    WAVE_OPTION_ECHO(m);
-    const Spectrum s = spectrum(m);
-    if (s == Spectrum::INPUT_ENDED) return end_of_input(m);
-    if (s == Spectrum::RUN_ENDED) {
+    const WaveSpectrum s = WAVE_NEXT_SPECTRUM(m);
+    if (s == WaveSpectrum::INPUT_ENDED) return end_of_input(m);
+    if (s == WaveSpectrum::RUN_ENDED) {
       // The end of the program, also for the flow model of a coupled run.
       if (coupled) throw RunStop("a steering-cycle run with a nest file ends after its first spectrum", 0);
       w.EOF_IN_RECORD = false;

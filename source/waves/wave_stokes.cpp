@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "model/model.h"
-#include "waves/wave_dispersion.h"
+#include "waves/wave_solution.h"
 
 void STOKES_STRESS(Model& m) {
   const int ni = m.steer.NI, nj = m.steer.NJ;

@@ -46,14 +46,14 @@ std::vector<std::string> wave_input_files(const Model& m) {
   return out;
 }
 
-namespace {
-
-bool is_wave_input(const Model& m, const std::string& name) {
+bool wave_is_input(const Model& m, const std::string& name) {
   std::error_code ec;
   for (const std::string& in : wave_input_files(m))
     if (std::filesystem::equivalent(native_path(in), native_path(name), ec)) return true;
   return false;
 }
+
+namespace {
 
 // A header of the wave model's own files: one line of exactly n numbers.
 bool begins_with_header(const std::string& name, int n) {
@@ -71,7 +71,7 @@ bool begins_with_header(const std::string& name, int n) {
 TextOutFile& wave_open_out(Model& m, int unit, const std::string& name, TextOutFile::Mode mode, int header_values) {
   GLOBAL& w = m.wave;
   if (file_exists(name)) {
-    if (is_wave_input(m, name))
+    if (wave_is_input(m, name))
       DIAG_PRINT_ERROR("Output file is an input of this run: " + name, "  The file is left as it is");
     if (mode == TextOutFile::CREATE && header_values > 0 && !begins_with_header(name, header_values))
       DIAG_PRINT_ERROR("Output file exists and is not a file of its kind written by this model: " + name,

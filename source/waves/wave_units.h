@@ -66,6 +66,8 @@ void wave_close_all_out(GLOBAL& w);
 // The files the wave run reads (the simulation file, the files it names, the fixed
 // names of the working directory that exist).
 std::vector<std::string> wave_input_files(const Model& m);
+// True when `name` is one of them.
+bool wave_is_input(const Model& m, const std::string& name);
 
 // Screen lines of the wave run: each line without its trailing blanks; with `unit9`
 // the same lines go to the diagnostic file in a coupled run (run mode 3).

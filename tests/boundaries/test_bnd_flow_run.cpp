@@ -162,8 +162,8 @@ TEST(BndFlowRun, a_short_channel_follows_its_m2_mouth_with_the_nodal_factor_of_i
 // the east string for three hours. What the domain stores is what came in through the
 // strings: the faces of the level strings take their share of every pressure correction,
 // as the faces inside do, so the cumulative balance closes to 1e-4 of the stored volume,
-// what the pressure-correction solves leave at their tolerance over 180 steps that all
-// end at their last outer iteration. (Left without their share, those faces lost 1 % of
+// what the pressure-correction solves leave at their tolerance over 180 steps nearly
+// all of which end at their last outer iteration. (Left without their share, those faces lost 1 % of
 // the stored volume in three hours.)
 TEST(BndFlowRun, water_running_between_two_level_strings_is_kept) {
   const fs::path dir = scratch_dir("bndrun_two_levels");
@@ -240,8 +240,9 @@ TEST(BndFlowRun, low_air_pressure_raises_the_sea_and_the_basin_behind_it) {
 // x0 + (2 sqrt(g h0) - 3 sqrt(g h)) t. The run follows it within three cells for depths
 // from 5 % to 30 % of h0 at 10 s and 20 s (the last few centimetres of the tip are
 // smeared over more cells); no water runs ahead of Ritter's front, and the volume is
-// kept but for the little water each wetting cell is given (at most twice the drying
-// depth over its area).
+// kept: a cell wets only with the water its faces bring, and what the output levels
+// leave out (the levels of dry cells at the tip, which lie within the drying depth of
+// their beds) is less than the drying depth over each cell the front has wetted.
 TEST(BndFlowRun, a_dam_break_advances_its_front_as_ritters_solution) {
   OUT_NEED_H5PY();
   const fs::path dir = scratch_dir("bndrun_dambreak");
@@ -300,17 +301,17 @@ TEST(BndFlowRun, a_dam_break_advances_its_front_as_ritters_solution) {
       EXPECT_LE(wet, x0 + 2.0 * c0 * t + dx) << "t = " << t << " s, row " << j;
       EXPECT_GE(wet, x0 + (2.0 * c0 - 3.0 * std::sqrt(G * 0.05)) * t) << "t = " << t << " s, row " << j;
     }
-    const double given = (wet_cells(s) - wet_cells(0)) * 2.0 * dry * dx * dx;
-    EXPECT_NEAR(volume(s), volume(0), given + 1e-4 * volume(0)) << "t = " << t << " s";
+    const double reached = (wet_cells(s) - wet_cells(0)) * dry * dx * dx;
+    EXPECT_NEAR(volume(s), volume(0), reached + 1e-6 * volume(0)) << "t = " << t << " s";
   }
 }
 
 // A plane beach of slope 1/200 behind a water-level boundary whose level rises from 0
 // to 1 m over 6 h: the shoreline (the landward face of the last wet cell) follows the
 // still-water line x = 200 (eta + 5) to within a cell, every hour. A cell wets once the
-// water beside it stands twice the drying depth above its bed, so the model's shoreline
-// lies up to 2 x 0.02 m / (1/200) = 8 m seaward of that line. The water the beach holds
-// is the water that came in, but for the little water each wetting cell is given.
+// water beside it stands the drying depth above its bed, so the model's shoreline lies
+// up to 0.02 m / (1/200) = 4 m seaward of that line. The water the beach holds is the
+// water that came in.
 TEST(BndFlowRun, a_rising_sea_floods_a_plane_beach_cell_after_cell) {
   OUT_NEED_H5PY();
   const fs::path dir = scratch_dir("bndrun_beach");
@@ -339,10 +340,13 @@ TEST(BndFlowRun, a_rising_sea_floods_a_plane_beach_cell_after_cell) {
     }
   }
   EXPECT_GT(last - first, 8);  // the sea really came up the beach
-  // Volume: what the levels hold against what came in through the string. Water is
-  // made only where a cell wets, less than twice the drying depth over its area.
+  // Volume: what the levels hold against what came in through the string. A cell wets
+  // only with the water its faces bring, so no water is made; the water balance counts
+  // a dry cell at the minimum depth (the drying depth) at the start, and the output
+  // levels leave out the water of dry cells, less than the drying depth: each differs
+  // by less than the drying depth over the cells the sea has reached.
   const Balance b = last_balance(r.out);
-  const double tol = (last - first + 1) * ny * 2.0 * hdry * dx * dx;
+  const double tol = (last - first + 1) * ny * hdry * dx * dx;
   EXPECT_NEAR(b.storage, -b.boundary_efflux, tol);
   double gain = 0.0;
   for (std::size_t p = 0; p < eta[6].size(); ++p) {

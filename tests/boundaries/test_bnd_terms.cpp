@@ -116,12 +116,12 @@ const std::vector<Case>& worked_cases() {
          };
          const int north17 = ghost(m, 17, face_towards(m, 17, NORTH));
          const std::vector<Config> configs = {
-             {"wet neighbours well above its bed: raised to bed + 1.1 drying depths", 8,
-              {{3, 10.0f / g}, {9, 12.0f / g}}, {7, 13}, -10.0f, -10.0f + 0.055f},
+             {"wet neighbours well above its bed: keeps its level (it fills through its faces)", 8,
+              {{3, 10.0f / g}, {9, 12.0f / g}}, {7, 13}, -10.0f, -10.0f},
              {"its only wet neighbour 0.08 m above its bed: stays", 8, {{3, -9.92f}}, {7, 9, 13}, -10.0f, -10.0f},
              {"no wet neighbour: stays", 8, {}, {3, 7, 9, 13}, -10.0f, -10.0f},
-             {"the wet ghost of a water level of 1 m its only wet neighbour: raised", 17, {{north17, 1.0f}},
-              {12, 16, 18}, -10.0f, -10.0f + 0.055f},
+             {"the wet ghost of a water level of 1 m its only wet neighbour: keeps its level", 17,
+              {{north17, 1.0f}}, {12, 16, 18}, -10.0f, -10.0f},
              {"holding 0.2 m, wet neighbours at 1 m: keeps its level", 8, {{3, 1.0f}, {9, 1.0f}}, {7, 13}, -9.8f,
               -9.8f},
          };

@@ -8,7 +8,10 @@
 // water-level strings, joined by a weir, a regularly opened tide gate and a box culvert.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -403,13 +406,12 @@ TEST(Examples, the_sediment_channel_keeps_its_sediment_balance) {
 // A plane beach 20 cells (200 m) long, 10 m deep at the sea boundary and rising 0.55 m
 // a cell to land at its last row, under two spectra of 1 m and 1.5 m peaked at 0.1 Hz.
 // The spectrum file holds each as densities whose energy DTH sum S DF is (Hs / 4)^2; the
-// run prepares the first and stops where the march over the grid begins, which this
-// version does not have.
-TEST(Examples, the_wave_beach_prepares_its_first_spectrum_up_to_the_march) {
+// run prepares each, marches it to the shore and writes its block of the field files.
+TEST(Examples, the_wave_beach_marches_its_first_spectrum_to_the_shore) {
   const fs::path dir = scratch_dir("example_wave_beach");
   fs::copy(fs::path(TAV_TEST_SOURCE_DIR) / "examples" / "wave_beach", dir, fs::copy_options::recursive);
   const ProcessResult r = run_tav({"wave_beach.sim"}, dir);
-  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(r.status, 0) << r.out;
   const auto after = [&](const std::string& label) {
     const std::size_t at = r.out.find(label);
     return at == std::string::npos ? std::nan("") : std::stod(r.out.substr(at + label.size()));
@@ -422,10 +424,34 @@ TEST(Examples, the_wave_beach_prepares_its_first_spectrum_up_to_the_march) {
   EXPECT_NEAR(after(" Check 4*sqrt(E) ="), 1.0, 1e-4);
   // The peak period 10 s, as TS = TP / 1.05.
   EXPECT_NEAR(after(" TS(=TP/1.05)"), 10.0 / 1.05, 1e-4);
-  EXPECT_NE(r.out.find("ERROR: The spectral wave solution is not available in this version of TAV\n"
-                       "  Stage not built: the column solution of the spectrum (CALC)\n"),
-            std::string::npos)
-      << r.out;
+  // Every row of the beach is solved: the waves shoal above their 1 m at the sea
+  // boundary and are gone at the land of column 20.
+  std::vector<double> h;
+  const std::string label = "Average wave height =";
+  for (std::size_t at = r.out.find(label); at != std::string::npos; at = r.out.find(label, at + 1))
+    h.push_back(std::stod(r.out.substr(at + label.size())));
+  // Two spectra of 20 rows each; the second starts at its 1.5 m.
+  ASSERT_EQ(h.size(), 40u) << r.out;
+  EXPECT_NEAR(h.front(), 1.0, 1e-4);
+  EXPECT_GT(*std::max_element(h.begin(), h.begin() + 20), 1.05);
+  EXPECT_LT(h[19], 0.01);
+  EXPECT_NEAR(h[20], 1.5, 1e-4);
+  // The field file: the grid, then per spectrum its identifier and ten rows of 20
+  // heights, the user's column p holding the height of row line p (alongshore-uniform:
+  // every cell of a row equal), to the three decimals of its layout.
+  std::ifstream in(dir / "wavfld");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream s(text);
+  double nx = 0, ny = 0, dx = 0, id = 0;
+  s >> nx >> ny >> dx >> id;
+  EXPECT_EQ(nx, 20);
+  EXPECT_EQ(ny, 10);
+  for (int q = 1; q <= 10; ++q)
+    for (int p = 1; p <= 20; ++p) {
+      double v = 0.0;
+      ASSERT_TRUE(s >> v) << text;
+      EXPECT_NEAR(v, h[static_cast<std::size_t>(p - 1)], 0.0006) << "row " << q << ", cell " << p;
+    }
 }
 
 // ---- The harbour dredging ----

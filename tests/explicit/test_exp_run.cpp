@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "explicit/exp_test_grids.h"
+#include "explicit/tav_flow_exp.h"
 #include "output/out_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -157,13 +158,20 @@ TEST(ExpRun, a_run_without_steps_writes_its_starting_state_and_ends) {
 
 TEST(ExpRun, settings_the_explicit_loop_leaves_out_are_warned_of) {
   const std::string wind = "WIND_INPUT_CURVE wind.tsd\nWIND_REFERENCE_FRAME LAGRANGIAN\n";
-  const CaseRun run =
-      run_case("bay.cart", CART, "HOT_START_TIME 0\nFLOW_STATISTICS 0.0 6.0 1.0 hrs\n", "0");
+  const CaseRun run = run_case("bay.cart", CART, "FLOW_STATISTICS 0.0 6.0 1.0 hrs\n", "0");
   EXPECT_EQ(run.r.status, 0) << run.r.out;
-  // (Temperature needs its heat-flux records to be set up: its warning is shown in-process.)
-  for (const char* w : {"WARNING: The explicit solver writes no hot-start files",
-                        "WARNING: The explicit solver computes no simulation statistics"})
-    EXPECT_NE(run.diag.find(w), std::string::npos) << w << "\n" << run.r.out;
+  EXPECT_NE(run.diag.find("WARNING: The explicit solver computes no simulation statistics"), std::string::npos)
+      << run.r.out;
+  // (A zero-duration run refuses hot-start output, and temperature needs its heat-flux
+  // records to be set up: their warnings are shown in-process.)
+  {
+    CapturedMessages cap;
+    Model m;
+    m.hot.HOTOUT = true;
+    EXP_UNSUPPORTED_WARNINGS(m);
+    EXPECT_NE(cap.screen().find("WARNING: The explicit solver writes no hot-start files"), std::string::npos)
+        << cap.screen();
+  }
 
   // A wind curve in the Lagrangian frame: the plain frame instead, the run goes on.
   const fs::path dir = scratch_dir("exprun_wind");

@@ -127,6 +127,52 @@ TEST(ConvergenceCheck, decisions_by_iteration_and_residuals) {
   }
 }
 
+// Residuals that only move round-off: each row gives the round-off floors of the
+// iteration (as FLOW_RES_FLOORS leaves them), the scale applied to them, the minimum
+// pressure residual of the cards, the residuals of every iteration and the states.
+// A residual at or below the larger of its card and its floor is converged; one above
+// both that lies within 30 floors and fell less than fivefold over the last two
+// iterations has stopped falling, and counts as converged too.
+TEST(ConvergenceCheck, round_off_floors_and_residuals_that_stopped_falling) {
+  struct Case {
+    const char* what;
+    float p_floor, uv_floor, scale, pres_min;
+    std::vector<Residuals> res;
+    std::vector<int> want;
+  };
+  const std::vector<Case> cases = {
+      {"below their floors, above the cards: converged at the sixth iteration", 1e-7f, 1e-6f, 1.0f, 1e-8f,
+       after_unit_start({5e-8f, 5e-7f, 5e-7f}, 8), states_of({1, 1, 1, 1, 1, 2})},
+      {"the same without the floors: on to the stagnation test", 1e-7f, 1e-6f, 0.0f, 1e-8f,
+       after_unit_start({5e-8f, 5e-7f, 5e-7f}, 8), states_of({1, 1, 1, 1, 1, 1, 1, 1})},
+      {"a card looser than the floor keeps its meaning", 1e-8f, 1e-8f, 1.0f, 1e-6f,
+       after_unit_start({5e-7f, 1e-8f, 1e-8f}, 8), states_of({1, 1, 1, 1, 1, 2})},
+      {"a card tighter than the floor gives way to it", 1e-7f, 1e-8f, 1.0f, 1e-10f,
+       after_unit_start({9e-8f, 1e-8f, 1e-8f}, 8), states_of({1, 1, 1, 1, 1, 2})},
+      {"near the floor and no longer falling", 1e-8f, 1e-8f, 1.0f, 1e-8f,
+       {{1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {3e-7f, 1e-8f, 1e-8f}, {2e-7f, 1e-8f, 1e-8f},
+        {2.9e-7f, 1e-8f, 1e-8f}, {2.5e-7f, 1e-8f, 1e-8f}},
+       states_of({1, 1, 1, 1, 1, 2})},
+      {"near the floor but still falling fivefold in two iterations", 1e-8f, 1e-8f, 1.0f, 1e-8f,
+       {{1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {3e-7f, 1e-8f, 1e-8f}, {2.5e-7f, 1e-8f, 1e-8f},
+        {1e-7f, 1e-8f, 1e-8f}, {4e-8f, 1e-8f, 1e-8f}},
+       states_of({1, 1, 1, 1, 1, 1})},
+      {"no longer falling but far above the floor", 1e-9f, 1e-8f, 1.0f, 1e-8f,
+       after_unit_start({1e-7f, 1e-8f, 1e-8f}, 8), states_of({1, 1, 1, 1, 1, 1, 1, 1})},
+      {"velocities no longer falling near their floor", 1e-8f, 1e-8f, 1.0f, 1e-8f,
+       after_unit_start({1e-9f, 2e-7f, 1e-9f}, 8), states_of({1, 1, 1, 1, 1, 2})},
+  };
+  for (const Case& c : cases) {
+    Model m;
+    two_cells(m, 20);
+    m.flow.PRES_RES_FLOOR = c.p_floor;
+    m.flow.VEL_RES_FLOOR = c.uv_floor;
+    m.flow.RES_FLOOR_SCALE = c.scale;
+    m.flow.PRES_MIN_RES = c.pres_min;
+    EXPECT_EQ(run(m, c.res), c.want) << c.what;
+  }
+}
+
 TEST(ConvergenceCheck, fields_that_are_not_numbers_diverge_outside_debug_mode) {
   for (int bad_field = 0; bad_field < 3; ++bad_field) {
     Model m;

@@ -3,6 +3,7 @@
 // cannot solve anything.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <filesystem>
@@ -354,79 +355,137 @@ TEST(ImplicitStep, surface_hump_oscillates_at_the_long_wave_period) {
   }
 }
 
-// A frictionless seiche without mixing loses amplitude only through its time scheme.
-// The first mode of a closed basin is an oscillator of angular frequency w = 2 pi / T:
-// backward Euler (the two-level scheme) multiplies it by 1/(1 + i w dt) per step, the
-// second-order backward difference (the three-level scheme) by the root z of
-// (3/2 - i w dt) z^2 - 2 z + 1/2 = 0 that tends to 1. Measured between two extremes of
-// the mode one period apart, after the first step (which the three-level scheme takes
-// with one old level), the amplitude kept must be that of the ideal oscillator within
-// 1 %, and the period that of the oscillator, 2 pi dt / arg(factor), within 1 %. With 20
-// cells along the basin the discrete mode runs a few tenths of a percent slower than w
-// (the centred cell gradients span two cells), which moves the period by as much and
-// the amplitude factors by less; 25 steps a period place the extremes to 1e-4.
+namespace {
+
+// What a seiche run keeps of its first mode: the amplitude kept over one period and
+// the period in steps, measured between two extremes of the mode one period apart,
+// against the ideal oscillator of its time scheme; and the steps that ended
+// unconverged and the most outer iterations a step took.
+struct SeicheResult {
+  double kept_ratio = 0.0;   // amplitude kept per period over the ideal oscillator's
+  double period_ratio = 0.0;  // period in steps over the ideal oscillator's
+  int unconverged = 0, most_iterations = 0;
+};
+
+// The first mode of a closed frictionless basin of extent `length` (from x = 0) and
+// depth `depth`, started at rest with the amplitude `amp` above the level `lift`, run
+// over 1.65 periods at the step `dt`. The first mode is an oscillator of angular
+// frequency w = 2 pi / T: backward Euler (the two-level scheme) multiplies it by
+// 1/(1 + i w dt) per step, the second-order backward difference (the three-level
+// scheme) by the root z of (3/2 - i w dt) z^2 - 2 z + 1/2 = 0 that tends to 1. The
+// extremes are taken after the first step (which the three-level scheme takes with one
+// old level) and placed by the parabola through three samples of the mode, the level
+// projected on its shape.
+SeicheResult run_seiche(const Grid& grid, const char* scheme, double lift, double length, double dt) {
+  const double depth = 10.0, amp = 0.01;
+  CapturedMessages cap;
+  auto m = set_up("imp_seiche_amp", grid,
+                  "HYDRO_TIMESTEP " + std::to_string(dt) +
+                      "\nDURATION_RUN 1.0\nUSE_MIXING_TERMS OFF\nMANNINGS_N_CONSTANT 0.0\nTEMPORAL_SCHEME " +
+                      std::string(scheme) + "\n");
+  const GEO_DEF& g = m->geo;
+  std::vector<double> shape(g.NCELLS + 1);
+  double norm = 0.0;
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    shape[i] = std::cos(PI * g.X(i) / length);
+    norm += shape[i] * shape[i] * g.AREAP(i);
+  }
+  start_level(*m, [&](float x, float) { return lift + amp * std::cos(PI * x / length); });
+  auto mode = [&] {
+    double s = 0.0;
+    for (int i = 1; i <= g.NCELLS; ++i) s += (m->flow.P(i) / m->flow.GRAV - lift) * shape[i] * g.AREAP(i);
+    return s / norm;
+  };
+  SeicheResult r;
+  const double period = 2.0 * length / std::sqrt(9.81 * depth);
+  std::vector<double> a_n;
+  while (static_cast<double>(a_n.size()) * dt < 1.65 * period) {
+    TIMING(*m);
+    FLOW_IMP(*m);
+    if (m->solv.ICONV != ICONV_CONVERGED) ++r.unconverged;
+    r.most_iterations = std::max(r.most_iterations, m->flow.HYDRO_ITER);
+    FLOW_UPDATE(*m);
+    a_n.push_back(mode());
+  }
+  std::vector<double> t_ext, a_ext;
+  for (std::size_t n = 1; n + 1 < a_n.size(); ++n) {
+    const double y0 = a_n[n - 1], y1 = a_n[n], y2 = a_n[n + 1];
+    if ((y1 - y0) * (y2 - y1) >= 0.0) continue;
+    const double p = 0.5 * (y0 - y2) / (y0 - 2.0 * y1 + y2);
+    t_ext.push_back((static_cast<double>(n) + p) * dt);
+    a_ext.push_back(std::fabs(y1 - 0.25 * (y0 - y2) * p));
+  }
+  if (a_ext.size() < 3) return r;
+  const double wdt = 2.0 * PI / period * dt;
+  const std::complex<double> a(1.5, -wdt);
+  const std::complex<double> z = std::string(scheme) == "TWO-LEVEL" ? 1.0 / std::complex<double>(1.0, wdt)
+                                                                     : (2.0 + std::sqrt(4.0 - 2.0 * a)) / (2.0 * a);
+  const double steps = (t_ext[2] - t_ext[0]) / dt;
+  r.period_ratio = steps / (2.0 * PI / std::fabs(std::arg(z)));
+  r.kept_ratio = a_ext[2] / a_ext[0] / std::pow(std::abs(z), steps);
+  return r;
+}
+
+}  // namespace
+
+// A frictionless seiche without mixing loses amplitude only through its time scheme:
+// the amplitude kept per period must be that of the ideal oscillator within 1 %, and
+// the period that of the oscillator, 2 pi dt / arg(factor), within 1 %. With 20 cells
+// along the basin the discrete mode runs a few tenths of a percent slower than w (the
+// centred cell gradients span two cells), which moves the period by as much and the
+// amplitude factors by less; 25 steps a period place the extremes to 1e-4.
+// The same basin with bed and surface raised 5 m or 50 m above datum is the same
+// oscillator. Every step must be recognised as converged, on the Cartesian grid within
+// 8 outer iterations: the residuals of a level held to single precision stop at its
+// round-off, which grows with the height of the surface above datum.
 TEST(ImplicitStep, seiche_keeps_the_amplitude_of_its_ideal_time_scheme) {
   struct Case {
     Grid grid;
     const char* scheme;
+    double lift;
   };
-  const double length = 1000.0, depth = 10.0, amp = 0.01, dt = 8.0;
-  const std::string cart = cart_text(20, 2, 50.0f, [](int, int) { return 10.0f; });
-  const std::string quads = mesh_text(20, 2, 50.0f, [](float, float) { return 10.0f; });
-  const std::vector<Case> cases = {{{"cartesian", "seiche.cart", cart}, "TWO-LEVEL"},
-                                   {{"cartesian", "seiche.cart", cart}, "THREE-LEVEL"},
-                                   {{"mesh", "seiche.2dm", quads}, "TWO-LEVEL"},
-                                   {{"mesh", "seiche.2dm", quads}, "THREE-LEVEL"}};
-  const double period = 2.0 * length / std::sqrt(9.81 * depth);
-  const double wdt = 2.0 * PI / period * dt;
-  const std::complex<double> backward_euler = 1.0 / std::complex<double>(1.0, wdt);
-  const std::complex<double> a(1.5, -wdt);
-  const std::complex<double> bdf2 = (2.0 + std::sqrt(4.0 - 2.0 * a)) / (2.0 * a);
+  auto cart = [](double lift) { return cart_text(20, 2, 50.0f, [=](int, int) { return 10.0f - float(lift); }); };
+  auto quads = [](double lift) {
+    return mesh_text(20, 2, 50.0f, [=](float, float) { return 10.0f - float(lift); });
+  };
+  const std::vector<Case> cases = {{{"cartesian", "seiche.cart", cart(0.0)}, "TWO-LEVEL", 0.0},
+                                   {{"cartesian", "seiche.cart", cart(0.0)}, "THREE-LEVEL", 0.0},
+                                   {{"mesh", "seiche.2dm", quads(0.0)}, "TWO-LEVEL", 0.0},
+                                   {{"mesh", "seiche.2dm", quads(0.0)}, "THREE-LEVEL", 0.0},
+                                   {{"cartesian", "seiche.cart", cart(5.0)}, "THREE-LEVEL", 5.0},
+                                   {{"mesh", "seiche.2dm", quads(50.0)}, "TWO-LEVEL", 50.0}};
   for (const Case& c : cases) {
-    CapturedMessages cap;
-    auto m = set_up("imp_seiche_amp", c.grid,
-                    "HYDRO_TIMESTEP 8.0\nDURATION_RUN 1.0\nUSE_MIXING_TERMS OFF\nMANNINGS_N_CONSTANT 0.0\n"
-                    "TEMPORAL_SCHEME " + std::string(c.scheme) + "\n");
-    const GEO_DEF& g = m->geo;
-    double xmin = 1e30;
-    for (int i = 1; i <= g.NCELLS; ++i) xmin = std::min(xmin, static_cast<double>(g.X(i)));
-    const double x0 = xmin - 25.0;
-    std::vector<double> shape(g.NCELLS + 1);
-    double norm = 0.0;
-    for (int i = 1; i <= g.NCELLS; ++i) {
-      shape[i] = std::cos(PI * (g.X(i) - x0) / length);
-      norm += shape[i] * shape[i] * g.AREAP(i);
+    const SeicheResult r = run_seiche(c.grid, c.scheme, c.lift, 1000.0, 8.0);
+    const std::string what = std::string(c.grid.kind) + " " + c.scheme + " " + std::to_string(c.lift) + " m";
+    EXPECT_EQ(r.unconverged, 0) << what;
+    if (std::string(c.grid.kind) == "cartesian") EXPECT_LE(r.most_iterations, 8) << what;
+    EXPECT_NEAR(r.period_ratio, 1.0, 0.01) << what;
+    EXPECT_NEAR(r.kept_ratio, 1.0, 0.01) << what << ": kept per period over the ideal oscillator";
+  }
+}
+
+// The same oscillator on triangles: a 10 km basin, 10 m deep, two rows of squares cut
+// along alternating diagonals into triangles of 100, 50 and 25 m, steps of 30 s (67
+// a period). The mode must keep the amplitude of the ideal oscillator within 1 % per
+// period at every size, a finer mesh never further from it than a coarser one (beyond
+// the 1e-3 to which the extremes are placed), and every step must converge within 10
+// outer iterations.
+TEST(ImplicitStep, seiche_on_triangles_keeps_its_ideal_amplitude_at_every_refinement) {
+  for (const char* scheme : {"TWO-LEVEL", "THREE-LEVEL"}) {
+    double coarser = 1.0;
+    for (const double side : {100.0, 50.0, 25.0}) {
+      const int nx = static_cast<int>(10000.0 / side);
+      const Grid grid{"triangles", "seiche.2dm",
+                      with_node_depths(tri_mesh_2dm(nx, 2, side, 0.0, true), [](float, float) { return 10.0f; })};
+      const SeicheResult r = run_seiche(grid, scheme, 0.0, 10000.0, 30.0);
+      const std::string what = std::string(scheme) + " " + std::to_string(side) + " m triangles";
+      EXPECT_EQ(r.unconverged, 0) << what;
+      EXPECT_LE(r.most_iterations, 10) << what;
+      EXPECT_NEAR(r.period_ratio, 1.0, 0.01) << what;
+      EXPECT_NEAR(r.kept_ratio, 1.0, 0.01) << what << ": kept per period over the ideal oscillator";
+      EXPECT_LE(std::fabs(r.kept_ratio - 1.0), std::fabs(coarser - 1.0) + 1e-3) << what;
+      coarser = r.kept_ratio;
     }
-    start_level(*m, [&](float x, float) { return amp * std::cos(PI * (x - x0) / length); });
-    // Amplitude of the mode: the level projected on its shape.
-    auto mode = [&] {
-      double s = 0.0;
-      for (int i = 1; i <= g.NCELLS; ++i) s += m->flow.P(i) / m->flow.GRAV * shape[i] * g.AREAP(i);
-      return s / norm;
-    };
-    std::vector<double> a_n;
-    step(*m);
-    a_n.push_back(mode());
-    while (static_cast<double>(a_n.size()) * dt < 1.65 * period) {
-      step(*m);
-      a_n.push_back(mode());
-    }
-    // Extremes of the sampled mode, placed by the parabola through three samples.
-    std::vector<double> t_ext, a_ext;
-    for (std::size_t n = 1; n + 1 < a_n.size(); ++n) {
-      const double y0 = a_n[n - 1], y1 = a_n[n], y2 = a_n[n + 1];
-      if ((y1 - y0) * (y2 - y1) >= 0.0) continue;
-      const double p = 0.5 * (y0 - y2) / (y0 - 2.0 * y1 + y2);
-      t_ext.push_back((static_cast<double>(n) + p) * dt);
-      a_ext.push_back(std::fabs(y1 - 0.25 * (y0 - y2) * p));
-    }
-    ASSERT_GE(a_ext.size(), 3u) << c.grid.kind << " " << c.scheme;
-    const std::complex<double> z = std::string(c.scheme) == "TWO-LEVEL" ? backward_euler : bdf2;
-    const double steps = (t_ext[2] - t_ext[0]) / dt;
-    EXPECT_NEAR(steps / (2.0 * PI / std::fabs(std::arg(z))), 1.0, 0.01) << c.grid.kind << " " << c.scheme;
-    const double ideal = std::pow(std::abs(z), steps);
-    EXPECT_NEAR(a_ext[2] / a_ext[0] / ideal, 1.0, 0.01)
-        << c.grid.kind << " " << c.scheme << ": kept " << a_ext[2] / a_ext[0] << " per period, ideal " << ideal;
   }
 }
 

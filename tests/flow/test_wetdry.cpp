@@ -206,9 +206,11 @@ TEST(WetDry, walls_stay_dry_corners_are_flagged_and_the_dry_only_mode_never_wets
   FLOW_WETDRY(m, 0);
   EXPECT_EQ(f.IWET(centre), 1);
 
-  // With the centre dry each edge cell beside it has a second dry side.
+  // With the centre dry (a mound above the water, which cannot flow onto it) each edge
+  // cell beside it has a second dry side.
   f.P(edge) = 0.0f;
-  f.P(centre) = f.GRAV * (-2.5f);
+  m.geo.ZB(centre) = 0.5f;
+  f.P(centre) = f.GRAV * 0.5f;
   FLOW_WETDRY(m, 0);
   EXPECT_EQ(f.IWET(centre), 0);
   EXPECT_EQ(f.ICORNER(edge), 1);
@@ -227,7 +229,8 @@ TEST(WetDry, the_mixing_length_model_gets_the_distance_to_the_new_dry_cells) {
     set_boundaries(m, false);
     const int centre = cell_at(m, 15.0f, 15.0f), edge = cell_at(m, 15.0f, 0.0f);
     set_level(m, 0.0f);
-    m.flow.P(centre) = m.flow.GRAV * (-2.5f);
+    m.geo.ZB(centre) = 0.5f;  // a mound above the water
+    m.flow.P(centre) = m.flow.GRAV * 0.5f;
     FLOW_WETDRY(m, 0);
     ASSERT_EQ(m.flow.IWET(centre), 0);
     // 10 m between the centres, less half the side of the dry cell; other models keep it.
@@ -245,7 +248,8 @@ TEST(WetDry, the_earlier_form_copies_boundary_flags_and_clears_only_newly_dry_fa
   const GEO_DEF& g = m.geo;
   const BND_STR_RECORD& sea = m.bnd.BND_STR(1);
   // The first sea cell is deep, the ghost beyond it too shallow on its own; the second
-  // sea cell is shallow, its ghost deep.
+  // sea cell is shallow, its ghost deep. The second sea cell and the two dry cells stand
+  // on a shoal at the level of the water around, so no water can flow onto them.
   const int c1 = sea.CELLS(1), c2 = sea.CELLS(2);
   const int g1 = g.CELL2CELL(sea.FACES(1), c1), g2 = g.CELL2CELL(sea.FACES(2), c2);
   const int east = cell_at(m, 25.0f, 15.0f), north_east = cell_at(m, 25.0f, 25.0f);
@@ -253,12 +257,13 @@ TEST(WetDry, the_earlier_form_copies_boundary_flags_and_clears_only_newly_dry_fa
   for (int k = 1; k <= g.NCFACE(east); ++k)
     if (g.CELL2CELL(k, east) == north_east) k_dry = k;
   ASSERT_NE(k_dry, 0);
+  for (const int c : {c2, east, north_east}) m.geo.ZB(c) = 0.0f;
   for (const bool earlier : {true, false}) {
     SCOPED_TRACE(earlier ? "earlier form" : "current form");
     set_level(m, 0.0f);
     f.P(g1) = f.GRAV * -1.99f;
-    f.P(c2) = f.GRAV * -1.99f;
-    for (const int c : {east, north_east}) f.P(c) = f.GRAV * -2.5f;
+    f.P(c2) = f.GRAV * 0.01f;
+    for (const int c : {east, north_east}) f.P(c) = f.GRAV * -0.5f;
     f.IWET1.fill(1);
     f.IWET1(east) = f.IWET1(north_east) = 0;
     set_face_fluxes(m, 0.0f);
@@ -275,6 +280,42 @@ TEST(WetDry, the_earlier_form_copies_boundary_flags_and_clears_only_newly_dry_fa
     EXPECT_EQ(f.IWET(g2), earlier ? 0 : 1);
     EXPECT_EQ(f.FLUX(k_dry, east), earlier ? 5.0f : 0.0f);
     for (int k = 1; k <= g.NCFACE(c2); ++k) EXPECT_EQ(f.FLUX(k, c2), 0.0f) << k;  // just dried: cleared
+  }
+}
+
+// A dry cell wets when water can enter it: a neighbour passing the depth test stands
+// more than the drying depth (0.05 m) above the dry cell's surface, its level or, where
+// it holds no water, its bed. It wets with the water it holds: its level is not moved,
+// but for a level below its bed (no water), which is put on the bed.
+TEST(WetDry, a_dry_cell_wets_only_where_water_beside_it_can_flow_in) {
+  struct Case {
+    const char* what;
+    float bed, level;          // of the centre cell (m)
+    float around, bed_around;  // level and bed of the cells around it (m)
+    int wet;
+  };
+  const std::vector<Case> cases = {
+      {"level 0.5 m above its bed, holding nothing", 0.0f, -0.3f, 0.5f, -2.0f, 1},
+      {"the water beside it 0.04 m above its bed", 0.0f, 0.0f, 0.04f, -2.0f, 0},
+      {"holding 0.03 m, the water beside it 0.04 m above its level", 0.0f, 0.03f, 0.07f, -2.0f, 0},
+      {"holding 0.03 m, the water beside it 0.09 m above its level", 0.0f, 0.03f, 0.12f, -2.0f, 1},
+      {"the cells beside it shallower than the drying depth", -0.5f, -0.5f, 0.0f, -0.04f, 0},
+  };
+  for (const Case& c : cases) {
+    auto mp = cart_grid(scratch_dir("wetdry_inflow"), 3, 3, 10.0f);
+    Model& m = *mp;
+    prepare_flow(m, [&](float, float) { return c.bed_around; });
+    m.flow.PONDING = true;
+    m.flow.NARROW_CHANNELS = true;
+    set_boundaries(m, false);
+    const int centre = cell_at(m, 15.0f, 15.0f);
+    set_level(m, c.around);
+    m.geo.ZB(centre) = c.bed;
+    m.flow.P(centre) = m.flow.GRAV * c.level;
+    const float before = m.flow.P(centre);
+    FLOW_WETDRY(m, 0);
+    EXPECT_EQ(m.flow.IWET(centre), c.wet) << c.what;
+    EXPECT_EQ(m.flow.P(centre), c.wet == 1 ? std::max(before, m.flow.GRAV * c.bed) : before) << c.what;
   }
 }
 

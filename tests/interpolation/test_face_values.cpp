@@ -192,7 +192,7 @@ TEST(FaceValues, mesh_faces_between_wet_cells_take_the_linear_value_at_the_face_
       const float xm = 0.5f * (g.XN(p) + g.XN(q)), ym = 0.5f * (g.YN(p) + g.YN(q));
       if (nb <= g.NCELLS) {
         ++interior;
-        EXPECT_NEAR(f.phik(k, i), clip(lin(xm, ym), f.phi(i), f.phi(nb)), 2e-5) << "cell " << i << " face " << k;
+        EXPECT_NEAR(f.phik(k, i), lin(xm, ym), 2e-5) << "cell " << i << " face " << k;
       }
       EXPECT_EQ(f.phik(g.LLEC2LLEC(k, i), nb), f.phik(k, i));
     }
@@ -217,8 +217,36 @@ TEST(FaceValues, mesh_faces_between_wet_cells_take_the_linear_value_at_the_face_
     EXPECT_NEAR(p.phik(k, 2), lin(0.5f * (g.XN(a) + g.XN(b)), 0.5f * (g.YN(a) + g.YN(b))), 2e-5);
   }
 
-  // Without gradients nothing is corrected, whatever the switch says.
+  // Gradients far steeper than the field (as at a jump) move a face value at most a
+  // quarter of the range of the two cells and their face neighbours beyond that range,
+  // so no face value overshoots like the gradients do.
   m->flow.IWET.fill(1);
+  Field j = linear_field(g, lin);
+  j.gx.fill(100.0f);
+  j.gy.fill(-100.0f);
+  INTERP_SCAL_CELL2FACE(*m, j.phi, 1, j.phik, j.gx, j.gy);
+  auto range = [&](int c, float& lo, float& hi) {
+    lo = hi = j.phi(c);
+    for (int k = 1; k <= g.NCFACE(c); ++k) {
+      const int nb = g.CELL2CELL(k, c);
+      if (nb < 1) continue;
+      lo = std::min(lo, j.phi(nb));
+      hi = std::max(hi, j.phi(nb));
+    }
+  };
+  for (int i = 1; i <= g.NCELLS; ++i)
+    for (int k = 1; k <= g.NCFACE(i); ++k) {
+      const int nb = g.CELL2CELL(k, i);
+      if (nb > g.NCELLS) continue;
+      float lo_i, hi_i, lo_n, hi_n;
+      range(i, lo_i, hi_i);
+      range(nb, lo_n, hi_n);
+      const float lo = std::min(lo_i, lo_n), hi = std::max(hi_i, hi_n), margin = 0.25f * (hi - lo);
+      EXPECT_GE(j.phik(k, i), lo - margin - 1e-5f) << "cell " << i << " face " << k;
+      EXPECT_LE(j.phik(k, i), hi + margin + 1e-5f) << "cell " << i << " face " << k;
+    }
+
+  // Without gradients nothing is corrected, whatever the switch says.
   Field n = linear_field(g, lin);
   INTERP_SCAL_CELL2FACE(*m, n.phi, 0, n.phik);
   for (int i = 1; i <= g.NCELLS; ++i)

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "output/out_fixtures.h"
 #include "waves/wave_fixtures.h"
 #include "waves/wave_orient.h"
 #include "waves/wave_output.h"
@@ -479,4 +480,363 @@ TEST(WaveOutput, the_second_pass_keeps_the_larger_levels_of_both_passes_and_the_
       const bool broke = (ir == 1 && jr == 1) || (i == 2 && j == 2);
       EXPECT_EQ(w.IBR(i, j), broke ? 1 : 0) << i << " " << j;
     }
+}
+
+// ---- PRYL output, nest and save-point spectra, point grid ----
+
+namespace {
+
+const char* const PRYL = "tav-wave_out.h5";
+
+// The block after a pass on a user's grid of nx x ny cells at `corner`, ready for the
+// PRYL output of the first spectrum.
+void pryl_grid(WaveRun& run, int nx, int ny, int corner) {
+  corner_grid(run, nx, ny, corner);
+  run.w.PRYLFILE = PRYL;
+  run.w.itms = 1;
+}
+
+// The steps of a dataset of the group "Dataset".
+std::vector<std::vector<double>> pryl_steps(const WaveDir& d, const std::string& name) {
+  return out_test::steps_of(d.dir / PRYL, "Dataset/" + name);
+}
+
+}  // namespace
+
+TEST(WavePryl, cells_go_out_in_the_users_order_and_vectors_in_the_users_axes_at_every_corner) {
+  OUT_NEED_H5PY();
+  // The working forcing (1, 0) along the user's axes, and the direction 0 of the
+  // working grid turned back into the user's frame as the text output leaves it.
+  const std::vector<std::pair<double, double>> forcing = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+  for (int corner = 0; corner <= 3; ++corner) {
+    WaveDir d;
+    WaveRun run(d);
+    pryl_grid(run, 3, 2, corner);
+    GLOBAL& w = run.w;
+    w.irs = 1;
+    by_user_cell(w, w.H13S, [](int p, int q) { return 10 * p + q; });
+    by_user_cell(w, w.T13, [](int p, int q) { return p + 0.5 * q; });
+    w.WXRS.fill(1.0f);
+    w.WYRS.fill(0.0f);
+    w.DMN.fill(0.0f);
+    PRYLOUT(*run.m);
+    std::vector<double> h, t, rs;
+    for (int q = 1; q <= 2; ++q)
+      for (int p = 1; p <= 3; ++p) {
+        h.push_back(10 * p + q);
+        t.push_back(static_cast<float>(p + 0.5 * q));
+        rs.push_back(forcing[static_cast<std::size_t>(corner)].first);
+        rs.push_back(forcing[static_cast<std::size_t>(corner)].second);
+      }
+    EXPECT_EQ(pryl_steps(d, "Height"), std::vector<std::vector<double>>{h}) << corner;
+    EXPECT_EQ(pryl_steps(d, "Period"), std::vector<std::vector<double>>{t}) << corner;
+    EXPECT_EQ(pryl_steps(d, "RadStress"), std::vector<std::vector<double>>{rs}) << corner;
+    // "Wave" is the height along the direction: (H, 0) for the direction 0.
+    const std::vector<double> wave = pryl_steps(d, "Wave").at(0);
+    ASSERT_EQ(wave.size(), 12u);
+    EXPECT_EQ(wave[0], h[0]);
+    EXPECT_EQ(wave[1], 0.0);
+  }
+  // Corner 2 writes the working cell (nx, ny) first.
+  WaveDir d;
+  WaveRun run(d);
+  pryl_grid(run, 3, 2, 2);
+  run.w.H13S.fill(0.0f);
+  run.w.H13S(3, 2) = 7.0f;
+  PRYLOUT(*run.m);
+  EXPECT_EQ(pryl_steps(d, "Height").at(0).at(0), 7.0);
+}
+
+TEST(WavePryl, directions_are_brought_into_the_circle_once_each_way) {
+  OUT_NEED_H5PY();
+  WaveDir d;
+  WaveRun run(d);
+  pryl_grid(run, 4, 1, 0);
+  GLOBAL& w = run.w;
+  const std::vector<float> dmn = {-10.0f, 370.0f, 360.0f, -400.0f};
+  for (int i = 1; i <= 4; ++i) w.DMN(i, 1) = dmn[static_cast<std::size_t>(i - 1)];
+  w.H13S.fill(2.0f);
+  PRYLOUT(*run.m);
+  EXPECT_EQ(pryl_steps(d, "Direction"), (std::vector<std::vector<double>>{{350, 10, 360, -40}}));
+  // The "Wave" vector follows the corrected direction: 350 degrees.
+  const std::vector<double> wave = pryl_steps(d, "Wave").at(0);
+  EXPECT_NEAR(wave[0], 2.0 * std::cos(350.0 * M_PI / 180.0), 1e-6);
+  EXPECT_NEAR(wave[1], 2.0 * std::sin(350.0 * M_PI / 180.0), 1e-6);
+  EXPECT_EQ(WAVE_PRYL_DIRECTION(-99.9f), 360.0f - 99.9f);
+}
+
+TEST(WavePryl, a_coupled_cycle_stamps_the_cycles_time_and_adds_the_flows_fields_with_the_reference_time) {
+  OUT_NEED_H5PY();
+  struct C {
+    int corner, bed;
+  };
+  for (const C& c : std::vector<C>{{0, 1}, {1, 2}, {3, 0}}) {
+    WaveDir d;
+    WaveRun run(d, RUNMODE_FLOW_WAVE_INLINE);
+    pryl_grid(run, 3, 2, c.corner);
+    Model& m = *run.m;
+    GLOBAL& w = run.w;
+    m.steer.STEER_COUNT = 3;
+    m.steer.STEER_INTERVAL = 10800.0f;
+    m.steer.FLWAV_ZB = c.bed;
+    m.flow.REFTIME = 2456293.5;
+    w.irs = 1;
+    w.ibk = 1;
+    w.AZIMUTH = 90.0f;
+    w.itms = 3;  // a later cycle appends
+    for (int q = 1; q <= 2; ++q)
+      for (int p = 1; p <= 3; ++p) {
+        w.DEPIN(p, q) = static_cast<float>(p + 3 * q);
+        w.ETAIN(p, q) = 0.25f * static_cast<float>(p);
+        w.UIN(p, q) = 1.0f;
+        w.VIN(p, q) = 0.0f;
+      }
+    w.D1.fill(-5.0f);  // the computation's depth is not the flow's
+    PRYLOUT(m);
+    const std::vector<std::string> names = {"Wave", "RadStress", "Height", "Period", "Direction",
+                                            "Breaking_Dissipation", "Water_Level", "Currents"};
+    std::vector<std::string> paths;
+    for (const std::string& n : names) paths.push_back("Dataset/" + n);
+    for (const out_test::H5View& v : out_test::h5_datasets(d.dir / PRYL, paths)) {
+      EXPECT_EQ(v.at("times"), "6.0") << v.at("path");
+      EXPECT_EQ(v.at("attr.Reftime"), "2456293.5") << v.at("path");
+    }
+    const out_test::H5View cur = out_test::h5_dataset(d.dir / PRYL, "Dataset/Currents");
+    EXPECT_EQ(cur.at("attr.DatasetLocationI"), "0");
+    EXPECT_EQ(cur.at("attr.DatasetLocationJ"), "4");
+    const std::vector<double> uv = pryl_steps(d, "Currents").at(0);
+    ASSERT_EQ(uv.size(), 12u);
+    for (std::size_t k = 0; k < 6; ++k) {
+      EXPECT_NEAR(uv[2 * k], 0.0, 1e-6);
+      EXPECT_NEAR(uv[2 * k + 1], 1.0, 1e-6);
+    }
+    EXPECT_EQ(pryl_steps(d, "Water_Level").at(0), (std::vector<double>{0.25, 0.5, 0.75, 0.25, 0.5, 0.75}));
+    const bool depth = out_test::h5_datasets(d.dir / PRYL, {})[0].at("dataset").find("Dataset/Depth") != std::string::npos;
+    EXPECT_EQ(depth, c.bed >= 1) << c.corner;
+    if (c.bed >= 1) EXPECT_EQ(pryl_steps(d, "Depth").at(0), (std::vector<double>{4, 5, 6, 7, 8, 9})) << c.corner;
+  }
+}
+
+TEST(WavePryl, the_dissipation_of_the_higher_breaking_options_is_written_as_the_break_file_has_it) {
+  OUT_NEED_H5PY();
+  for (int ibk : {1, 3}) {
+    WaveDir d;
+    WaveRun run(d);
+    pryl_grid(run, 2, 1, 0);
+    GLOBAL& w = run.w;
+    w.ibk = ibk;
+    w.IBR(1, 1) = 0;
+    w.IBR(2, 1) = 1;
+    w.DISS(1, 1) = -0.5f;
+    w.DISS(2, 1) = -2.0f;
+    PRYLOUT(*run.m);
+    const std::vector<double> want = ibk == 1 ? std::vector<double>{0, 1} : std::vector<double>{-0.5, -2};
+    EXPECT_EQ(pryl_steps(d, "Breaking_Dissipation").at(0), want) << ibk;
+  }
+}
+
+TEST(WavePoints, a_spectrum_goes_out_in_the_input_bins) {
+  WaveDir d;
+  WaveRun run(d);
+  small_grid(run, 3, 3, 2.0f);
+  GLOBAL& w = run.w;
+  w.SOP.allocate(1, WAVE_MAX_BINS, WAVE_MAX_BINS, 0.0f);
+  // Solved frequencies 0.1, 0.2, 0.3 with the values 10 f + d of two directions.
+  w.NF = 3;
+  w.ND = w.NDIN = 2;
+  w.NFIN = 5;
+  for (int f = 1; f <= 3; ++f) {
+    w.FCN(f) = 0.1f * static_cast<float>(f);
+    for (int dd = 1; dd <= 2; ++dd) w.SOP(1, f, dd) = static_cast<float>(10 * f + dd);
+  }
+  // Below the first, at it, at the last, halfway past it to the last input frequency,
+  // and the last input frequency.
+  const std::vector<float> in = {0.05f, 0.1f, 0.3f, 0.35f, 0.4f};
+  for (int k = 1; k <= 5; ++k) w.FFCN(k) = in[static_cast<std::size_t>(k - 1)];
+  std::vector<std::vector<float>> got;
+  WAVE_REMAP_SPECTRUM(w, 1, [&](const std::vector<float>& v) { got.push_back(v); });
+  const std::vector<std::vector<float>> want = {{0, 0}, {11, 12}, {31, 32}, {15.5f, 16}, {0, 0}};
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t m = 0; m < want.size(); ++m)
+    for (std::size_t k = 0; k < 2; ++k) EXPECT_NEAR(got[m][k], want[m][k], 1e-5f * 32) << m << " " << k;
+  // An input frequency that is not a number falls in no interval: zeros, and still
+  // one record for each input frequency.
+  w.FFCN(3) = std::nanf("");
+  got.clear();
+  WAVE_REMAP_SPECTRUM(w, 1, [&](const std::vector<float>& v) { got.push_back(v); });
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_EQ(got[2], (std::vector<float>{0, 0}));
+
+  // Seven solved bins for 35 input directions: the end bins are the end directions and
+  // every value is scaled by 36 / 8.
+  w.FASTM = 2;
+  w.ND = 7;
+  w.NDIN = 35;
+  w.NF = w.NFIN = 1;
+  w.FCN(1) = w.FFCN(1) = 0.1f;
+  for (int dd = 1; dd <= 7; ++dd) w.SOP(1, 1, dd) = static_cast<float>(dd);
+  got.clear();
+  WAVE_REMAP_SPECTRUM(w, 1, [&](const std::vector<float>& v) { got.push_back(v); });
+  ASSERT_EQ(got.size(), 1u);
+  ASSERT_EQ(got[0].size(), 35u);
+  EXPECT_NEAR(got[0][0], 4.5f, 1e-5f);
+  EXPECT_NEAR(got[0][17], 4.0f * 4.5f, 1e-4f);  // direction 18 falls on solved bin 4
+  EXPECT_NEAR(got[0][34], 7.0f * 4.5f, 1e-4f);
+}
+
+TEST(WavePoints, nest_spectra_go_to_both_nest_files_alike_with_the_points_header) {
+  WaveDir d;
+  WaveRun run(d);
+  corner_grid(run, 3, 2, 0);
+  GLOBAL& w = run.w;
+  open_units(run, {{13, "nest.out"}, {14, "nst.dat"}});
+  w.SOP.allocate(1, WAVE_MAX_BINS, WAVE_MAX_BINS, 0.0f);
+  w.NSTFLAG = 1;
+  w.inest = 1;
+  w.INEST.allocate(1);
+  w.JNEST.allocate(1);
+  w.INEST(1) = 2;
+  w.JNEST(1) = 1;
+  w.kout = 0;
+  w.IDATE1 = 0;
+  w.IDATE2 = 7;
+  w.WSPD = 5.0f;
+  w.WDIR = 0.5f;  // radians
+  w.IPRPW = 0;
+  w.WLEV = 0.25f;
+  w.XORIGIN = 100.0f;
+  w.YORIGIN = 0.0f;
+  w.COSAZ = 0.0f;  // azimuth 90: the user's x axis points north
+  w.SINAZ = 1.0f;
+  w.T13(2, 1) = 8.0f;
+  w.H13(2, 1) = 1.5f;
+  w.NF = w.NFIN = 1;
+  w.ND = w.NDIN = 35;
+  w.FCN(1) = w.FFCN(1) = 0.1f;
+  for (int dd = 1; dd <= 35; ++dd) w.SOP(1, 1, dd) = 0.001f * static_cast<float>(dd);
+  WAVE_NEST_OUTPUT(*run.m);
+  wave_close_all_out(w);
+  // The cell centre (15, 5) m from the origin along the grid axes, turned by 90 degrees.
+  char head[200];
+  std::snprintf(head, sizeof head, "%13d%8.2f%8.2f%8.4f%8.2f%15.2f%15.2f%8.3f\n", 7, 5.0, 0.5 / 0.017453292,
+                0.125, 0.25, 95.0, 15.0, 1.5);
+  std::string spectrum;
+  for (int dd = 1; dd <= 35; ++dd) {
+    char b[20];
+    std::snprintf(b, sizeof b, " %8.3f", 0.001 * dd);
+    spectrum += b;
+    if (dd % 17 == 0 || dd == 35) spectrum += "\n";
+  }
+  EXPECT_EQ(d.get("nest.out"), std::string(head) + spectrum);
+  EXPECT_EQ(d.get("nst.dat"), d.get("nest.out"));
+  EXPECT_EQ(std::string(head).substr(0, 13), "            7");
+}
+
+TEST(WavePoints, save_point_heights_carry_the_mean_flow_rate_over_the_window_before_the_point) {
+  WaveDir d;
+  WaveRun run(d);
+  corner_grid(run, 20, 2, 0);
+  GLOBAL& w = run.w;
+  open_units(run, {{12, "selhts.out"}});
+  w.kout = -3;  // heights only: "spec.out" is not open and must not be written
+  w.IJSP.allocate(2, 3);
+  const std::vector<std::pair<int, int>> points = {{2, 1}, {5, 2}, {8, 1}};
+  for (int k = 1; k <= 3; ++k) {
+    w.IJSP(1, k) = points[static_cast<std::size_t>(k - 1)].first;
+    w.IJSP(2, k) = points[static_cast<std::size_t>(k - 1)].second;
+  }
+  // Run-up cells at the first two points; the second point is dry.
+  w.NSTR2 = 2;
+  w.ISTRUC2.allocate(2);
+  w.JSTRUC2.allocate(2);
+  w.ISTRUC2(1) = 2;
+  w.JSTRUC2(1) = 1;
+  w.ISTRUC2(2) = 5;
+  w.JSTRUC2(2) = 2;
+  w.D1(5, 2) = 0.0f;
+  w.H13S.fill(1.0f);
+  w.T13.fill(10.0f);
+  w.IBR.fill(0);
+  w.IBR(2, 1) = 1;
+  w.DMN.fill(-20.0f);
+  w.SW13.fill(0.5f);
+  w.TW13.fill(12.0f);
+  w.DW13.fill(10.0f);
+  w.SA13.fill(0.25f);
+  w.TA13.fill(4.0f);
+  w.DA13.fill(-30.0f);
+  w.DSSS.fill(0.125f);
+  w.IDATE1 = 0;
+  w.IDATE2 = 3;
+  WAVE_SAVE_POINT_OUTPUT(*run.m);
+  wave_close_all_out(w);
+  // The window of the first point holds the cells 1 and 2 (near the first column): one
+  // not breaking, one breaking.
+  const double term = std::pow(9.806, 0.55) * std::pow(10.0, 0.1);
+  const double q1 = (0.18 * term + 2.2 * term) / 2.0;
+  auto record = [](int i, int j, int ibr, double q) {
+    char b[200];
+    std::snprintf(b, sizeof b, "%13d %4d %4d%7.3f%6.2f%7.1f %7.2f%6.2f%7.1f %7.2f%6.2f%7.1f%6d%7.3f%7.2f\n", 3, i,
+                  j, 1.0, 10.0, -20.0, 0.5, 12.0, 10.0, 0.25, 4.0, -30.0, ibr, 0.125, q);
+    return std::string(b);
+  };
+  EXPECT_EQ(d.get("selhts.out"), record(2, 1, 1, q1) + record(5, 2, 0, 0.0) + record(8, 1, 0, 0.0));
+  EXPECT_FALSE(d.has("spec.out"));
+}
+
+TEST(WavePoints, the_point_grid_interpolates_between_cell_centres_in_the_world_frame) {
+  WaveDir d;
+  WaveRun run(d);
+  corner_grid(run, 4, 3, 0);
+  GLOBAL& w = run.w;
+  w.DVARX.fill(10.0f);
+  w.DVARY.fill(10.0f);
+  w.AZIMUTH = 30.0f;
+  w.XORIGIN = 1000.0f;
+  w.YORIGIN = 2000.0f;
+  // Height and period linear in the grid coordinates of the cell centres (5, 15, ...).
+  for (int j = 1; j <= 3; ++j)
+    for (int i = 1; i <= 4; ++i) {
+      const float x = 10.0f * static_cast<float>(i) - 5.0f, y = 10.0f * static_cast<float>(j) - 5.0f;
+      w.H13S(i, j) = 1.0f + 0.1f * x + 0.2f * y;
+      w.T13(i, j) = 5.0f + 0.04f * x;
+      w.DMN(i, j) = 0.0f;
+    }
+  w.IDATE1 = 0;
+  w.IDATE2 = 4;
+  const double a = 30.0 * M_PI / 180.0;
+  // The world point of grid coordinates (xr, yr), as the corner of a one-point grid of
+  // spacing 1 m.
+  auto simgrid = [&](double xr, double yr) {
+    const double x = 1000.0 + xr * std::cos(a) - yr * std::sin(a), y = 2000.0 + xr * std::sin(a) + yr * std::cos(a);
+    char b[120];
+    std::snprintf(b, sizeof b, "%.6f %.6f 0\n1 1 1.0\n", x - 0.5, y - 0.5);
+    d.put("simgrid.dat", b);
+    return std::pair<double, double>{x, y};
+  };
+  std::string want;
+  auto expect = [&](std::pair<double, double> p, double h, double t, double dir) {
+    char b[120];
+    std::snprintf(b, sizeof b, "       4\n%12.3f%12.3f%7.2f%7.1f%7.1f\n", p.first, p.second, h, t, dir);
+    want += b;
+  };
+  // Between the centres: H = 1 + 1.2 + 2.6, T = 5 + 0.48, the direction the azimuth.
+  expect(simgrid(12.0, 13.0), 4.8, 5.48, 30.0);
+  WAVE_POINT_GRID_OUTPUT(*run.m);
+  // Outside: the last cell (4, 3).
+  expect(simgrid(100.0, 100.0), 1.0 + 3.5 + 5.0, 5.0 + 1.4, 30.0);
+  WAVE_POINT_GRID_OUTPUT(*run.m);
+  // Four dry corners.
+  for (int i : {1, 2})
+    for (int j : {1, 2}) {
+      w.H13S(i, j) = 0.0f;
+      w.T13(i, j) = 1.0f;
+    }
+  expect(simgrid(12.0, 13.0), 0.0, 1.0, 0.0);
+  WAVE_POINT_GRID_OUTPUT(*run.m);
+  // The first pass of two reads the file and writes nothing.
+  w.NPASS = 1;
+  WAVE_POINT_GRID_OUTPUT(*run.m);
+  wave_close_all_out(w);
+  EXPECT_EQ(d.get("wave.pts"), want);
 }

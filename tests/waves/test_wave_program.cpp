@@ -6,6 +6,7 @@
 #include <sstream>
 #include <algorithm>
 
+#include "output/out_fixtures.h"
 #include "waves/wave_fixtures.h"
 
 using namespace wave_test;
@@ -23,11 +24,11 @@ std::string wind_file() {
 
 }  // namespace
 
-TEST(WaveProgram, a_wave_only_run_prepares_its_spectrum_and_stops_at_the_first_column_solve_of_the_march) {
+TEST(WaveProgram, a_wave_only_run_prepares_its_spectrum_marches_it_and_runs_to_its_end) {
   WaveDir d;
   standard_case(d);
   const ProcessResult r = run_case(d);
-  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(r.status, 0) << r.out;
   // The lines of the set-up and of the preparation, in their order.
   std::size_t at = 0;
   for (const char* line :
@@ -37,9 +38,8 @@ TEST(WaveProgram, a_wave_only_run_prepares_its_spectrum_and_stops_at_the_first_c
         " inside time loop, itms =            1\n", "Wave Input Index =   2014010112\n", " Original 4*sqrt(E) :",
         " isteer,iidate =           0           0\n", " Use friction coef=", " Total frequency bin =           3\n",
         " Peak Index=           2", " NO CHANGE OF INPUT SPECTRUM\n", " Check 4*sqrt(E) =",
-        " *** Completion of Reading Spectrum ***\n", " TS(=TP/1.05)",
-        "ERROR: The spectral wave solution is not available in this version of TAV\n"
-        "  Stage not built: the column solution of the spectrum (CALC)\n"}) {
+        " *** Completion of Reading Spectrum ***\n", " TS(=TP/1.05)", "Column 1\nAverage wave height =",
+        "Column 4\nAverage wave height =", "  END OF SIMULATION \n"}) {
     const std::size_t found = r.out.find(line, at);
     EXPECT_NE(found, std::string::npos) << line << "\n" << r.out;
     if (found != std::string::npos) at = found;
@@ -47,7 +47,9 @@ TEST(WaveProgram, a_wave_only_run_prepares_its_spectrum_and_stops_at_the_first_c
   EXPECT_EQ(r.out.find("Press any key"), std::string::npos);
   const std::string diag = d.get("TAV_DIAG.txt");
   EXPECT_NE(diag.find("START OF SIMULATION"), std::string::npos);
-  EXPECT_NE(diag.find("ERROR: The spectral wave solution is not available"), std::string::npos);
+  EXPECT_EQ(diag.find("ERROR"), std::string::npos) << diag;
+  // The field file holds the spectrum's block.
+  EXPECT_NE(d.get("wavfld").find("\n   2014010112\n"), std::string::npos) << d.get("wavfld");
 }
 
 namespace {
@@ -84,7 +86,7 @@ TEST(WaveProgram, the_reports_give_the_height_of_the_spectrum_and_its_cap_by_the
     standard_case(d);
     d.put("case.spc", one_bin_spectrum(density_of_height(c.input)));
     const ProcessResult r = run_case(d);
-    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NEAR(value_after(r.out, " Original 4*sqrt(E) :"), c.reported, 1e-5) << r.out;
     // One bin at the peak, nothing to cut, no wind: the prepared spectrum keeps it.
     EXPECT_NEAR(value_after(r.out, " Check 4*sqrt(E) ="), c.reported, 1e-5) << r.out;
@@ -161,13 +163,107 @@ TEST(WaveProgram, the_smallest_case_runs_to_its_end_and_writes_the_wave_field_fi
   }
 }
 
-TEST(WaveProgram, a_run_asking_for_the_pryl_file_stops_at_it_after_the_text_outputs) {
+// Three calm spectra over the PRYL file of an earlier run, with one save point: the
+// first spectrum deletes the old file, each adds one step to every dataset.
+TEST(WaveProgram, a_calm_run_writes_its_spectra_as_the_steps_of_the_pryl_file) {
+  OUT_NEED_H5PY();
+  struct C {
+    int ibk, irs;
+  };
+  for (const C& c : std::vector<C>{{1, 1}, {0, 0}}) {
+    WaveDir d;
+    // ibk, irs, kout 1 and ipryl 1; the save point (5, 2), no nest points.
+    smallest_case(d,
+                  "0 0 " + std::to_string(c.ibk) + " " + std::to_string(c.irs) +
+                      " 1 0 0 0 0 0 1 0 .5 .3 2 0 0 0 0 0 0 1\n5 2\n0\n",
+                  4.0f);
+    std::string spc = spectrum_file(3, 5, 0.08f, 0.02f, {});
+    for (int k = 1; k <= 3; ++k) spc += std::to_string(k) + " 0.0 0.0 0.1 0.0\n" + one_bin_block(3, 5, 2, 3, 0.0005f);
+    d.put("case.spc", spc);
+    const fs::path h5 = d.dir / "case_out.h5";
+    ASSERT_EQ(run_command(h5py_python() + " '" + std::string(TAV_TEST_SOURCE_DIR) + "/tests/PRYL/h5_oracle.py' make indexed '" +
+                          h5.string() + "'")
+                  .status,
+              0);
+    const ProcessResult r = run_case(d);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("BINARY FILE CREATED: case_out.h5\n"), r.out.rfind("BINARY FILE CREATED: case_out.h5\n"));
+    EXPECT_NE(r.out.find("\n BINARY FILE CREATED: case_out.h5\n CREATED DATASET - Wave\n"), std::string::npos) << r.out;
+    const out_test::H5View all = out_test::h5_datasets(h5, {})[0];
+    EXPECT_EQ(all.at("filetype"), "Pryl");
+    std::vector<std::string> want = {"Dataset/Wave", "Dataset/Height", "Dataset/Period", "Dataset/Direction"};
+    if (c.irs > 0) want.insert(want.begin() + 1, "Dataset/RadStress");
+    if (c.ibk > 0) want.push_back("Dataset/Breaking_Dissipation");
+    std::vector<std::string> got;
+    std::istringstream names(all.at("dataset"));
+    for (std::string n; std::getline(names, n, ';');) got.push_back(n);
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);  // the old file's dataset is gone
+    for (const out_test::H5View& v : out_test::h5_datasets(h5, want)) {
+      const std::string n = v.at("path");
+      const bool vector = n == "Dataset/Wave" || n == "Dataset/RadStress";
+      EXPECT_EQ(v.at("attr.Grouptype"), vector ? "DATASET VECTOR" : "DATASET SCALAR") << n;
+      EXPECT_EQ(v.at("attr.DatasetUnits"), "none") << n;
+      EXPECT_EQ(v.at("attr.TimeUnits"), "Hours") << n;
+      EXPECT_EQ(v.count("attr.Reftime"), 0u) << n;
+      EXPECT_EQ(v.count(vector ? "attr.DatasetLocationI" : "attr.DatasetLocation"), 1u) << n;
+      EXPECT_EQ(v.at("times"), "1.0,2.0,3.0") << n;
+      EXPECT_EQ(v.at("shape"), vector ? "3,60,2" : "3,60") << n;
+    }
+    // The calm sea: 0.01 m, 1 s, direction 0 everywhere; no breaking.
+    const auto height = out_test::steps_of(h5, "Dataset/Height");
+    ASSERT_EQ(height.size(), 3u);
+    EXPECT_EQ(height[2], std::vector<double>(60, static_cast<float>(0.01)));
+    if (c.ibk > 0) EXPECT_EQ(out_test::steps_of(h5, "Dataset/Breaking_Dissipation")[0], std::vector<double>(60, 0.0));
+    // The save point's height in "selhts.out", as in the file (cell 5 + 20 x 1).
+    const std::string sel = d.get("selhts.out");
+    EXPECT_EQ(std::count(sel.begin(), sel.end(), '\n'), 3);
+    EXPECT_EQ(sel.substr(0, 30), "            1    5    2  0.010");
+    EXPECT_EQ(height[0][24], static_cast<float>(0.01));
+  }
+}
+
+TEST(WaveProgram, a_file_at_the_pryl_name_that_is_no_pryl_file_stops_the_run_and_is_left_as_it_is) {
   WaveDir d;
   smallest_case(d, "0 0 0 1 0 0 0 0 0 0 1 0 .5 .3 2 0 0 0 0 0 0 1\n", 4.0f);
+  d.put("case_out.h5", "notes of the survey\n");
   const ProcessResult r = run_case(d);
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("  Stage not built: the PRYL output of the spectrum (PRYLOUT)\n"), std::string::npos) << r.out;
-  EXPECT_FALSE(d.has("wavfld"));
+  EXPECT_NE(r.out.find("Output file exists and is not a PRYL file: case_out.h5"), std::string::npos) << r.out;
+  EXPECT_EQ(d.get("case_out.h5"), "notes of the survey\n");
+}
+
+// Points off the 20 x 3 grid are warned of and skipped; the others are written.
+TEST(WaveProgram, save_and_nest_points_off_the_grid_are_skipped_with_a_warning) {
+  WaveDir d;
+  smallest_case(d, "0 0 0 1 2 0 0 0 0 0 1 0 .5 .3 2 0 0 0 0 0 0 0\n5 2\n30 1\n2\n3 2\n25 1\n", 4.0f);
+  const ProcessResult r = run_case(d);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("WARNING: Save point 2 lies outside the grid and is skipped: (30, 1)"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("WARNING: Nest point 2 lies outside the grid and is skipped: (25, 1)"), std::string::npos)
+      << r.out;
+  auto lines = [&](const std::string& name) {
+    const std::string t = d.get(name);
+    return std::count(t.begin(), t.end(), '\n');
+  };
+  // One point each: the file header (counts, the 3 frequencies), the point's header and
+  // its 3 records of 5 directions.
+  EXPECT_EQ(lines("selhts.out"), 1);
+  EXPECT_EQ(d.get("selhts.out").substr(0, 23), "            1    5    2");
+  EXPECT_EQ(lines("spec.out"), 6);
+  EXPECT_EQ(lines("nest.out"), 6);
+  // The nest point's header: identifier, wind, wind direction, peak frequency, level,
+  // then its cell centre (25, 15) m and its height.
+  std::istringstream nest(d.get("nest.out"));
+  std::string line;
+  for (int k = 0; k < 3; ++k) std::getline(nest, line);
+  const std::vector<double> head = numbers(line);
+  ASSERT_EQ(head.size(), 8u) << line;
+  EXPECT_EQ(head[0], 1);
+  EXPECT_EQ(head[5], 25.0);
+  EXPECT_EQ(head[6], 15.0);
 }
 
 // Two passes with set-up: the first hands its levels to the second through "setup.dat",
@@ -192,11 +288,11 @@ TEST(WaveProgram, a_blocked_cell_outside_the_grid_is_skipped_and_a_wind_field_of
     standard_case(d);
     d.put("block.dat", "1\n9 2\n");
     const ProcessResult r = run_case(d);
-    EXPECT_EQ(r.status, 1);  // at the column solution, which this version does not have
+    EXPECT_EQ(r.status, 0) << r.out;  // the cell inside the grid's lines is all the run needs
     EXPECT_NE(r.out.find("WARNING: A blocked cell lies outside the working grid: i = 9, j = 2\n  File: block.dat\n"),
               std::string::npos)
         << r.out;
-    EXPECT_NE(r.out.find("Stage not built: the column solution of the spectrum (CALC)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Column 4\nAverage wave height ="), std::string::npos) << r.out;
   }
   {
     WaveDir d;
@@ -232,30 +328,38 @@ TEST(WaveProgram, the_options_decide_which_output_files_are_opened) {
     std::string options;
     std::vector<std::string> present, absent;
     std::string leftover_swell;  // a "swell.wav" of an earlier run
+    std::string stage;           // the stage not built that stops the run (none: it ends)
   };
   const std::vector<C> cases = {
       {"kout -3: heights of the save points, no spectra, no radiation stresses",
-       "0 0 0 1 -3\n1 1\n2 2\n3 3\n0\n", {"selhts.out", "wavfld"}, {"spec.out", "radstress", "break"}, ""},
+       "0 0 0 1 -3\n1 1\n2 2\n3 3\n0\n", {"selhts.out", "wavfld"}, {"spec.out", "radstress", "break"}, "",
+       "the spectra and heights of the save points"},
       {"ipryl 1: the point files only", "0 0 0 1 2 0 0 0 0 0 1 0 .5 .3 2 0 0 0 0 0 0 1\n1 1\n2 2\n0\n",
-       {"spec.out", "selhts.out"}, {"wavfld", "radstress"}, ""},
+       {"spec.out", "selhts.out"}, {"wavfld", "radstress"}, "", "the spectra and heights of the save points"},
       {"ipryl 2: not even the point files", "0 0 0 1 2 0 0 0 0 0 1 0 .5 .3 2 0 0 0 0 0 0 2\n1 1\n2 2\n0\n", {},
-       {"spec.out", "selhts.out", "wavfld", "radstress"}, ""},
-      {"breaking output and the set-up", "0 0 1 2\n", {"wavfld", "break", "radstress", "setup.wav"}, {"spec.out"}, ""},
+       {"spec.out", "selhts.out", "wavfld", "radstress"}, "", "the PRYL output of the spectrum (PRYLOUT)"},
+      {"breaking output and the set-up", "0 0 1 2\n", {"wavfld", "break", "radstress", "setup.wav"}, {"spec.out"}, "", ""},
       {"a swell.wav left over asks for the total, swell and sea fields", "0 0 0 1\n",
-       {"total.wav", "swell.wav", "sea.wav"}, {}, "           4           3   10.0000000\n"},
+       {"total.wav", "swell.wav", "sea.wav"}, {}, "           4           3   10.0000000\n", ""},
   };
   for (const C& c : cases) {
     WaveDir d;
     standard_case(d, c.options);
     if (!c.leftover_swell.empty()) d.put("swell.wav", c.leftover_swell);
     const ProcessResult r = run_case(d);
-    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.status, c.stage.empty() ? 0 : 1) << c.what << "\n" << r.out;
+    if (!c.stage.empty())
+      EXPECT_NE(r.out.find("  Stage not built: " + c.stage + "\n"), std::string::npos) << c.what << "\n" << r.out;
     EXPECT_NE(r.out.find("Wave Input Index ="), std::string::npos) << c.what << "\n" << r.out;
     for (const std::string& f : c.present) EXPECT_TRUE(d.has(f)) << c.what << ": " << f;
     for (const std::string& f : c.absent) EXPECT_FALSE(d.has(f)) << c.what << ": " << f;
     if (!c.leftover_swell.empty()) {
       EXPECT_NE(r.out.find("  0       0       0       1       0       0      -3"), std::string::npos) << r.out;
-      EXPECT_EQ(d.get("swell.wav"), d.get("total.wav"));  // replaced by this run's header
+      // Replaced by this run's header and block: the swell of a single-peaked sea is
+      // all of it, so its heights, periods and directions are those of the total field.
+      const std::string swell = d.get("swell.wav"), total = d.get("total.wav");
+      EXPECT_EQ(swell, total);
+      EXPECT_EQ(numbers(total).size(), 3u + 1u + 3u * 12u) << total;
     }
   }
   // The header of the point spectra: the counts, then the frequencies five to a line.
@@ -300,12 +404,18 @@ TEST(WaveProgram, a_steered_sequence_counts_its_cycles_and_appends_to_the_first_
     d.put("runs/case.dep", flat_depth(4, 3, 10.0f, 2.0f));
     d.put("runs/case.spc", spectrum_file(3, 5, 0.08f, 0.02f, {"1 0 0 0.1 0\n" + one_bin_block(3, 5, 2, 3, 1.0f)}));
     const ProcessResult r = run_case(d, sim);
-    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("     You are in Cycle           " + std::to_string(cycle)), std::string::npos) << r.out;
     EXPECT_EQ(std::stoi(d.get("wind1.dat")), cycle);
     EXPECT_NE(r.out.find(" isteer,iidate =           1" + fmt_i(cycle, 12) + "\n"), std::string::npos) << r.out;
-    // The total field file: the first cycle writes its header, the later ones append.
-    EXPECT_EQ(d.get("total.wav"), "           4           3   10.0000000\n") << cycle;
+    // The total field file: the first cycle writes its header, every cycle appends its
+    // block (the cycle number, then three rows of heights, periods and directions).
+    std::istringstream total(d.get("total.wav"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(total, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u + 10u * static_cast<std::size_t>(cycle)) << d.get("total.wav");
+    EXPECT_EQ(lines[0], "           4           3   10.0000000");
+    for (int b = 1; b <= cycle; ++b) EXPECT_EQ(lines[static_cast<std::size_t>(10 * b - 9)], fmt_i(b, 12)) << cycle;
   }
 }
 
@@ -316,7 +426,7 @@ TEST(WaveCoupled, a_later_call_writes_no_banner_and_reads_no_option_file) {
                                   {"1 0 0 0.1 0\n" + one_bin_block(3, 5, 2, 3, 1.0f), "2 0 0 0.1 0\n" + one_bin_block(3, 5, 2, 3, 1.0f)}));
   WaveRun run(d, RUNMODE_FLOW_WAVE_INLINE);
   run.m->steer.STEER_COUNT = 1;
-  EXPECT_TRUE(run.stops([&] { TAV_WAVE(*run.m); }));  // the first call reaches the unbuilt solution
+  EXPECT_FALSE(run.stops([&] { TAV_WAVE(*run.m); })) << run.screen();  // one spectrum, to its outputs
   EXPECT_FALSE(run.said("TAV-Wave V-3.2"));
   EXPECT_EQ(run.w.irs, 1);  // a coupled run computes the radiation stresses
   // The echo goes to the diagnostic file as well, with kout in the columns of the rest.
@@ -326,7 +436,7 @@ TEST(WaveCoupled, a_later_call_writes_no_banner_and_reads_no_option_file) {
   d.put("case.std", "2 2 2 2\n");
   run.cap.clear_screen();
   run.m->steer.STEER_COUNT = 2;
-  EXPECT_TRUE(run.stops([&] { TAV_WAVE(*run.m); }));
+  EXPECT_FALSE(run.stops([&] { TAV_WAVE(*run.m); })) << run.screen();
   EXPECT_EQ(run.w.itms, 2);
   EXPECT_TRUE(run.said(" inside time loop, itms =            2\n")) << run.screen();
   EXPECT_TRUE(run.said(" 1.5000")) << run.screen();  // akap of the first call's options

@@ -734,18 +734,18 @@ TEST(WaveStructures, the_reflected_directions_turn_by_twice_the_wall_angle_to_th
   }
 }
 
-TEST(WaveProgram, a_structure_file_is_read_and_summarised_before_the_march_stops) {
+TEST(WaveProgram, a_structure_file_is_read_and_summarised_before_the_march) {
   WaveDir d;
   standard_case(d);
   d.put("case.sim", sim_text("STRUC case.struct\n"));
   d.put("case.struct", "2\n3 2 1\n2 2 3 0.5\n");
   const ProcessResult r = run_tav({"case.sim"}, d.dir);
-  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(r.status, 0) << r.out;
   const std::size_t land = r.out.find(" Total Struc 1 Cell(s)=           1\n");
   const std::size_t floating = r.out.find(" Total Struc 3 Cell(s)=           1\n");
-  const std::size_t stop = r.out.find("Stage not built: the column solution of the spectrum (CALC)");
+  const std::size_t march = r.out.find("Column 1\n");
   EXPECT_NE(land, std::string::npos) << r.out;
   EXPECT_NE(floating, std::string::npos) << r.out;
-  EXPECT_NE(stop, std::string::npos) << r.out;
-  EXPECT_LT(floating, stop);
+  EXPECT_NE(march, std::string::npos) << r.out;
+  EXPECT_LT(floating, march);
 }

@@ -1,0 +1,227 @@
+// The PRYL output of a spectrum (PRYLOUT): one time step of each dataset of the group
+// "Dataset" in the PRYL file of the wave run, every value at a cell of the user's grid
+// (cell k = p + (q - 1) nx, the first index fastest) and every vector in world axes.
+//
+// The first spectrum of the run (itms 1) deletes the file an earlier run left, when it
+// is a PRYL file and no input of the run (any other file at the name stops the run and
+// is left as it is). The file is opened, or created, for each spectrum and closed again;
+// every status of the library is checked, and a failure stops the run naming the file
+// and the dataset. A coupled run (run mode 3) stamps its step with the simulation time
+// of the steering cycle, gives every dataset the output reference time and adds the
+// depth, water level and current it received from the flow model.
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "PRYL/prl_binding.h"
+#include "model/model.h"
+#include "output/out_text.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
+#include "waves/wave.h"
+#include "waves/wave_orient.h"
+#include "waves/wave_output.h"
+#include "waves/wave_units.h"
+
+namespace {
+
+std::string status_line(PrlStatus st) { return "  PRYL status " + fmt_i0(st); }
+
+// The file and the group "Dataset" open for one spectrum: closed on every way out, so a
+// run stopped by a failed write leaves no handle behind.
+class WavePrylFile {
+ public:
+  explicit WavePrylFile(const std::string& name) : name_(name) {}
+  ~WavePrylFile() {
+    PrlStatus st = 0;
+    if (dset_ > 0) PRL_CLOSE_GROUP(dset_, st);
+    if (group_ > 0) PRL_CLOSE_GROUP(group_, st);
+    if (file_ > 0) PRL_CLOSE_FILE(file_, st);
+  }
+  WavePrylFile(const WavePrylFile&) = delete;
+  WavePrylFile& operator=(const WavePrylFile&) = delete;
+
+  void open(const Model& m) {
+    PrlStatus st = 0;
+    PRL_OPEN_FILE(name_, PRYLDEFS::OPEN_READ_WRITE, file_, st);
+    if (st > 0) return;
+    file_ = -1;
+    PRL_CREATE_FILE(name_, PRYLDEFS::CREATE_NO_OVERWRITE, file_, st);
+    if (st <= 0) {
+      file_ = -1;
+      if (file_exists(name_))
+        DIAG_PRINT_ERROR("ERROR CREATING PRYL FILE " + name_, "  The file is not a PRYL file; it is left as it is");
+      DIAG_PRINT_ERROR("ERROR CREATING PRYL FILE " + name_, status_line(st));
+    }
+    wave_say(m, {"", ld("BINARY FILE CREATED: " + name_)});
+  }
+
+  void open_group() {
+    PrlStatus st = 0;
+    PRL_OPEN_GROUP(file_, "Dataset", group_, st);
+    if (st > 0) return;
+    group_ = -1;
+    PRL_CREATE_GENERIC_GROUP(file_, "Dataset", group_, st);
+    if (st <= 0) {
+      group_ = -1;
+      DIAG_PRINT_ERROR("COULD NOT CREATE DATASET - Dataset", "  File: " + name_, status_line(st));
+    }
+  }
+
+  // One time step of the dataset `name` (a scalar, or a vector of x, y pairs), made
+  // when new with its location attributes (loci, locj of a vector).
+  void step(const Model& m, const std::string& name, bool vector, int loci, int locj, const std::vector<float>& v,
+            double time) {
+    const bool coupled = m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE;
+    PrlStatus st = 0;
+    PRL_OPEN_GROUP(group_, name, dset_, st);
+    if (st <= 0) {
+      dset_ = -1;
+      if (vector)
+        PRL_CREATE_VECTOR_DATASET(group_, name, "none", "Hours", 0, dset_, st);
+      else
+        PRL_CREATE_SCALAR_DATASET(group_, name, "none", "Hours", 0, dset_, st);
+      if (st <= 0) {
+        dset_ = -1;
+        DIAG_PRINT_ERROR("COULD NOT CREATE DATASET - " + name, "  File: " + name_, status_line(st));
+      }
+      wave_say(m, {ld("CREATED DATASET - " + name)});
+      if (vector)
+        PRL_VECTOR_2D_DATA_LOCS(dset_, loci, locj, st);
+      else
+        PRL_SCALAR_DATA_LOCATION(dset_, loci, st);
+      check(st, "Could not write the data location of dataset: ", name);
+    }
+    if (coupled) {
+      PRL_DATASET_REFTIME(dset_, m.flow.REFTIME, st);
+      check(st, "Could not write the reference time of dataset: ", name);
+    }
+    const int n = static_cast<int>(vector ? v.size() / 2 : v.size());
+    if (vector)
+      PRL_WRITE_VECTOR_TIMESTEP(dset_, time, n, 2, v.data(), st);
+    else
+      PRL_WRITE_SCALAR_TIMESTEP(dset_, time, n, v.data(), st);
+    check(st, "Could not write time step of dataset: ", name);
+    const PrlId d = dset_;
+    dset_ = -1;
+    PRL_CLOSE_GROUP(d, st);
+    check(st, "Could not close dataset: ", name);
+  }
+
+  void close() {
+    PrlStatus st = 0;
+    const PrlId g = group_, f = file_;
+    group_ = file_ = -1;
+    PRL_CLOSE_GROUP(g, st);
+    if (st < 0) {
+      PrlStatus ignored;
+      PRL_CLOSE_FILE(f, ignored);
+      DIAG_PRINT_ERROR("Could not close the group Dataset of the PRYL file " + name_, status_line(st));
+    }
+    PRL_CLOSE_FILE(f, st);
+    if (st < 0) DIAG_PRINT_ERROR("Could not close the PRYL file " + name_, status_line(st));
+  }
+
+ private:
+  void check(PrlStatus st, const char* what, const std::string& dataset) const {
+    if (st < 0) DIAG_PRINT_ERROR(what + dataset, "  File: " + name_, status_line(st));
+  }
+  std::string name_;
+  PrlId file_ = -1, group_ = -1, dset_ = -1;
+};
+
+// The first spectrum of the run replaces the file of an earlier run: only a PRYL file
+// that the run does not read is deleted.
+void delete_old_file(const Model& m, const std::string& name) {
+  if (!file_exists(name)) return;
+  if (OUT_IS_RUN_INPUT(m, name) || wave_is_input(m, name))
+    DIAG_PRINT_ERROR("Output file is an input of this run: " + name, "  The file is left as it is");
+  if (!OUT_IS_PRYL_FILE(name))
+    DIAG_PRINT_ERROR("Output file exists and is not a PRYL file: " + name, "  The file is left as it is");
+  std::error_code ec;
+  if (!std::filesystem::remove(native_path(name), ec) || ec)
+    DIAG_PRINT_ERROR("ERROR: Could not access: " + name, "  The old PRYL file cannot be deleted: " + ec.message());
+}
+
+}  // namespace
+
+// A direction brought into 0..360 by one turn each way (360 stays 360).
+float WAVE_PRYL_DIRECTION(float d) {
+  if (d < 0.0f) d += 360.0f;
+  if (d > 360.0f) d -= 360.0f;
+  return d;
+}
+
+double WAVE_PRYL_TIME(const Model& m) {
+  if (m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE) {
+    const float t = static_cast<float>(m.steer.STEER_COUNT - 1) * m.steer.STEER_INTERVAL / 3600.0f;
+    return static_cast<double>(t);
+  }
+  return static_cast<double>(static_cast<float>(m.wave.IDATE2));
+}
+
+void PRYLOUT(Model& m) {
+  GLOBAL& w = m.wave;
+  const bool coupled = m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE;
+  const WaveCell nn = WAVE_INPUT_COUNTS(w);
+  const int nx = nn.i, ny = nn.j;
+  const std::size_t n = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny);
+  const float r = w.rad, c = std::cos(w.AZIMUTH * r), s = std::sin(w.AZIMUTH * r);
+
+  std::vector<float> height(n), period(n), dir(n), brk(n), depth(n), surge(n), wave(2 * n), radstr(2 * n),
+      currents(2 * n);
+  for (int q = 1; q <= ny; ++q)
+    for (int p = 1; p <= nx; ++p) {
+      const std::size_t k = static_cast<std::size_t>(p - 1) + static_cast<std::size_t>(q - 1) * nx;
+      const WaveCell cell = WAVE_WORKING_CELL(w.IORIG, nx, ny, p, q);
+      const int i = cell.i, j = cell.j;
+      if (coupled) {
+        // The flow model's depth at every corner (the computation's D1 has the water
+        // level and the structures in it).
+        depth[k] = w.DEPIN(p, q);
+        surge[k] = w.ETAIN(p, q);
+        const float u = w.UIN(p, q), v = w.VIN(p, q);
+        currents[2 * k] = c * u - s * v;
+        currents[2 * k + 1] = s * u + c * v;
+      }
+      const float h = w.H13S(i, j), d = WAVE_PRYL_DIRECTION(w.DMN(i, j) + w.AZIMUTH);
+      height[k] = h;
+      period[k] = w.T13(i, j);
+      dir[k] = d;
+      wave[2 * k] = h * std::cos(d * r);
+      wave[2 * k + 1] = h * std::sin(d * r);
+      if (w.irs > 0) {
+        float x = 0.0f, y = 0.0f;
+        WAVE_USER_VECTOR(w.IORIG, w.WXRS(i, j), w.WYRS(i, j), x, y);
+        radstr[2 * k] = c * x - s * y;
+        radstr[2 * k + 1] = s * x + c * y;
+      }
+      if (w.ibk == 1) brk[k] = static_cast<float>(w.IBR(i, j));
+      else if (w.ibk >= 2) brk[k] = w.DISS(i, j);
+    }
+
+  const double time = WAVE_PRYL_TIME(m);
+  PrlStatus st = 0;
+  PRL_INITIALIZE(st);
+  if (st < 0) DIAG_PRINT_ERROR("The PRYL library could not be started for the file " + rtrim(w.PRYLFILE), status_line(st));
+  const std::string name = rtrim(w.PRYLFILE);
+  if (w.itms == 1) delete_old_file(m, name);
+
+  WavePrylFile f(name);
+  f.open(m);
+  f.open_group();
+  f.step(m, "Wave", true, 0, 0, wave, time);
+  if (w.irs > 0) f.step(m, "RadStress", true, 0, 0, radstr, time);
+  f.step(m, "Height", false, 0, 0, height, time);
+  f.step(m, "Period", false, 0, 0, period, time);
+  f.step(m, "Direction", false, 0, 0, dir, time);
+  if (w.ibk > 0) f.step(m, "Breaking_Dissipation", false, 0, 0, brk, time);
+  if (coupled) {
+    if (m.steer.FLWAV_ZB >= 1) f.step(m, "Depth", false, 0, 0, depth, time);
+    f.step(m, "Water_Level", false, 0, 0, surge, time);
+    f.step(m, "Currents", true, 0, 4, currents, time);
+  }
+  f.close();
+}
