@@ -29,8 +29,6 @@ bool wabc_records(const Model& m) {
   return x.SWABC.size() + x.TWABC.size() + x.MWABC.size() > 0;
 }
 
-bool culverts(const Model& m) { return m.expstruct.struct_on && m.expstruct.cul_on; }
-
 // The formulations of the explicit "SED_TRAN_FORMULATION" card by their number.
 const char* formulation_name(int isedform) {
   switch (isedform) {
@@ -48,8 +46,6 @@ void EXP_STEP_REFUSALS(const Model& m) {
   const EXP_GLOBAL_DEF& e = m.exp;
   std::vector<std::string> inputs;
   if (wabc_records(m)) inputs.push_back("  Set-up correction along the water-level strings (wind or wave forcing)");
-  if (e.rain_on) inputs.push_back("  Rainfall file: " + e.rain_file);
-  if (culverts(m)) inputs.push_back("  Culverts (STRUCT_CUL)");
   if (m.sal.SALTRANS) inputs.push_back("  Salinity transport (CALC_SALINITY)");
   if (m.sed.CALC_SEDIMENT_TRANSPORT) inputs.push_back("  Sediment transport (CALC_SEDIMENT_TRANSPORT)");
   if (e.st_on || e.isedform == 5)
@@ -62,8 +58,6 @@ void EXP_STEP_REFUSALS(const Model& m) {
 // ---- Routines of inputs the set-up refuses: nothing without their input ----
 
 void UPDATE_WABC(Model& m) { unbuilt_if(wabc_records(m)); }
-void RAIN_EVAP(Model& m) { unbuilt_if(m.exp.rain_on); }
-void UPDATE_CULVERTS(Model& m) { unbuilt_if(culverts(m)); }
 void UPDATE_SEDTRANS(Model& m) { unbuilt_if(m.exp.st_on); }
 void UPDATE_SALINITY(Model& m) { unbuilt_if(m.sal.SALTRANS); }
 void UPDATE_SALINITY_TEL(Model& m) { unbuilt_if(m.sal.SALTRANS); }

@@ -27,8 +27,11 @@ struct ChannelRun {
   std::vector<std::vector<double>> levels, velocities;
 };
 
-ChannelRun run_channel(const Channel& c, const std::string& cards) {
+// `after` follows "END_PARAMETERS"; `files` are written beside the cards.
+ChannelRun run_channel(const Channel& c, const std::string& cards, const std::string& after = "",
+                       const std::vector<std::pair<std::string, std::string>>& files = {}) {
   const fs::path dir = scratch_dir("expbndrun");
+  for (const auto& [name, text] : files) write_file(dir / name, text);
   std::vector<std::vector<float>> rows(static_cast<std::size_t>(c.ny));
   for (auto& row : rows)
     for (int i = 1; i <= c.nx; ++i) row.push_back(-c.bed(i));
@@ -40,7 +43,7 @@ ChannelRun run_channel(const Channel& c, const std::string& cards) {
   for (int j = 1; j <= c.ny; ++j) bid << j * c.nx << "\n";
   write_file(dir / "ch.bid", bid.str());
   write_file(dir / "ch.tavcards", "GRID_FILE ch.cart\nGLOBAL_SUPER_FILES ON\nWSE_OUT_TIMES_LIST 1\n"
-                                  "VEL_OUT_TIMES_LIST 1\n" + cards + "END_PARAMETERS\n");
+                                  "VEL_OUT_TIMES_LIST 1\n" + cards + "END_PARAMETERS\n" + after);
   ChannelRun run;
   run.r = run_tav({"ch.tavcards"}, dir);
   run.diag = read_file(dir / "TAV_DIAG.txt");
@@ -158,4 +161,86 @@ TEST(ExpBndRun, a_tide_at_the_mouth_of_a_closed_channel_reaches_the_head_as_in_t
   EXPECT_LT(eh.amp, 0.53);
   double dphase = std::remainder(eh.phase - ih.phase, 2.0 * M_PI);
   EXPECT_LT(std::fabs(dphase) / (2.0 * M_PI), 0.01) << "phase difference " << dphase;
+}
+
+// Hourly rainfall records of `n` hours of `mm` millimetres each.
+std::string rain_file(int n, double mm) {
+  std::ostringstream o;
+  for (int k = 0; k < n; ++k) o << mm * 1e-3 << " 0.0\n";
+  return o.str();
+}
+
+TEST(ExpBndRun, rainfall_fills_a_closed_basin_by_its_records_an_hour_apart) {
+  // Still water 2 m deep, DT 600 s, 24 h, records of 1 mm. The rain clock passes the
+  // hour first at 4800 s (on entry to step 8) and then every 3600 s: records at 4800 s
+  // + 3600 s k, 23 of them by 24 h, so the level at hour h >= 2 is (h - 1) mm.
+  Channel c;
+  c.nx = 3;
+  c.ny = 2;
+  c.bed = [](int) { return -2.0f; };
+  const ChannelRun run =
+      run_channel(c, "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 600\nSIMULATION_DURATION 24 hrs\n"
+                     "TIME_LIST_1 1 1 24 1 hrs\n",
+                  "RF_FILENAME rain.txt\n", {{"rain.txt", rain_file(24, 1.0)}});
+  ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
+  ASSERT_EQ(run.levels.size(), 24u) << run.r.out;
+  for (std::size_t k = 0; k < 24; ++k) {
+    const double hour = static_cast<double>(k + 1);
+    const double expected = hour < 2.0 ? 0.0 : 1e-3 * (hour - 1.0);
+    for (double eta : run.levels[k]) ASSERT_NEAR(eta, expected, 1e-4) << "hour " << hour;
+  }
+  EXPECT_NEAR(run.levels[23][0], 0.023, 1e-4);
+}
+
+TEST(ExpBndRun, a_rainfall_file_the_run_outruns_or_cannot_read_stops_at_set_up) {
+  Channel c;
+  c.nx = 2;
+  c.bed = [](int) { return -2.0f; };
+  struct Case {
+    std::string text, message, record;
+  };
+  const std::string bad = rain_file(4, 1.0) + "0.001 wet\n" + rain_file(20, 1.0);
+  for (const Case& k : {Case{rain_file(22, 1.0), "The rainfall file ends before the run does", "Record 23 of the 23"},
+                        Case{bad, "Rainfall record unreadable", "Record 5 of the 23"}}) {
+    const ChannelRun run =
+        run_channel(c, "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 600\nSIMULATION_DURATION 24 hrs\n"
+                       "TIME_LIST_1 1 1 24 1 hrs\n",
+                    "RF_FILENAME rain.txt\n", {{"rain.txt", k.text}});
+    EXPECT_NE(run.r.status, 0) << run.r.out;
+    const std::string all = run.r.out + run.diag;
+    EXPECT_NE(all.find(k.message), std::string::npos) << all;
+    EXPECT_NE(all.find("rain.txt"), std::string::npos) << all;
+    EXPECT_NE(all.find(k.record), std::string::npos) << all;
+    EXPECT_EQ(all.find(" time steps\n"), std::string::npos) << "no step is taken";
+  }
+}
+
+TEST(ExpBndRun, a_culvert_fills_a_closed_basin_from_a_held_level_by_its_pipe_loss) {
+  // A pipe of D 1 m, invert -5 m, 5 m long, n 0.025 running full from a cell held at
+  // 0.5 m to a closed 100 m x 100 m basin at 0 (a dry bank between them): K = 0.0918 +
+  // 6.25 L n^2 / 0.25^1.33 = 0.2153, Q = A sqrt((0.5 - h) / K). With u = 0.5 - h the
+  // basin follows du/dt = -c sqrt(u), c = A / (sqrt(K) 10^4 m2), so sqrt(u) = sqrt(0.5)
+  // - c t / 2: h = 0.192 m at 30 min and 0.338 m at 1 h.
+  Channel c;
+  c.nx = 3;
+  c.ny = 1;
+  c.bed = [](int i) { return i == 2 ? 2.0f : -5.0f; };
+  const ChannelRun run =
+      run_channel(c, "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 5\nSIMULATION_DURATION 1 hrs\n"
+                     "DURATION_RAMP 0 hrs\nTIME_LIST_1 1 0.5 1 0.5 hrs\n"
+                     "BOUNDARY_BEGIN\nCELLSTRING ch.bid 1\nWSE_BEGIN\nWSE_CONSTANT 0.5\nWSE_END\nBOUNDARY_END\n",
+                  "STRUCT_CUL 1\n1 3\nSTRUCT_CUL_DIA 1.0\nSTRUCT_CUL_INVERT -5.0\nSTRUCT_CUL_FRIC 0.025\n"
+                  "STRUCT_CUL_LEN 5.0\n");
+  ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
+  ASSERT_EQ(run.levels.size(), 2u) << run.r.out;
+  const double a = M_PI / 4.0, k = 0.0918367 + 6.25 * 5.0 * 0.025 * 0.025 / std::pow(0.25, 1.33);
+  EXPECT_NEAR(k, 0.2153, 1e-4);
+  const auto basin = [&](double t) {
+    const double s = std::sqrt(0.5) - a / std::sqrt(k) / 1e4 * t / 2.0;
+    return 0.5 - s * s;
+  };
+  EXPECT_NEAR(basin(1800.0), 0.192, 0.001);
+  EXPECT_NEAR(run.levels[0].at(2), basin(1800.0), 0.02 * basin(1800.0));
+  EXPECT_NEAR(run.levels[1].at(2), basin(3600.0), 0.02 * basin(3600.0));
+  EXPECT_NEAR(run.levels[1].at(0), 0.5, 1e-3) << "the held cell";
 }

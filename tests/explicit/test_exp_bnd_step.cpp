@@ -3,6 +3,8 @@
 // held ends) and the extrapolation of their open faces.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "explicit/exp_setup.h"
 #include "explicit/exp_step.h"
 #include "explicit/exp_tables.h"
@@ -186,4 +188,19 @@ TEST(ExpBndStep, open_faces_copy_the_inner_face_by_the_direction_of_its_flow) {
     EXPECT_FLOAT_EQ(mm.exp.QXN(1), c.west) << c.inner;
     EXPECT_FLOAT_EQ(mm.exp.UE(1), c.west / 2.0f) << c.inner;
   }
+}
+
+TEST(ExpBndStep, the_culvert_discharge_follows_its_pipe_loss_full_part_full_and_below_the_invert) {
+  // D 1 m, invert 0, 5 m long, n 0.025. Full (levels 2 and 1.5): A = pi/4, R = 0.25,
+  // K = 0.0918 + 6.25 L n^2 / R^1.33 = 0.2153, Q = A sqrt(0.5 / K) = 1.197. Half full
+  // (0.6, 0.4): y = 0.5, A = 0.3937, P = 1.6297, Q = 0.3745. One end below the invert
+  // (-0.5, 0.2): it counts at the invert, y = 0.1, Q = -0.0257 towards the first end.
+  struct Case {
+    float eta1, eta2;
+    double q;
+  };
+  for (const Case& c : {Case{2.0f, 1.5f, 1.197}, Case{0.6f, 0.4f, 0.3745}, Case{0.4f, 0.6f, -0.3745},
+                        Case{-0.5f, 0.2f, -0.0257}, Case{0.3f, 0.3f, 0.0}, Case{-0.2f, -0.1f, 0.0}})
+    EXPECT_NEAR(EXP_CULVERT_FLOW(c.eta1, c.eta2, 1.0f, 0.0f, 5.0f, 0.025f), c.q, 0.001 * std::fabs(c.q) + 1e-4)
+        << c.eta1 << " " << c.eta2;
 }
