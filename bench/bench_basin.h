@@ -65,13 +65,18 @@ inline void raise_hump(Model& m) {
 
 // The case "basin" of `dir` through the run's own set-up, as a flow run of that card
 // file (the diagnostic file in `dir`), with the hump raised unless `hump` is false.
-inline void set_up_basin(Model& m, const std::filesystem::path& dir, bool hump = true) {
+// The case "basin" of `dir` as the flow run of the model, before its set-up.
+inline void name_basin_case(Model& m, const std::filesystem::path& dir) {
   m.tav.FLOWPATH = dir.string() + "/";
   m.tav.CASENAME = "basin";
   m.tav.FLOWFILE = (dir / "basin.tavcards").string();
   m.tav.noptset = RUNMODE_FLOW_ALONE;
   diag_sink().DIAGFILE = (dir / "TAV_DIAG.txt").string();
   diag_sink().DIAGUNIT = 9;
+}
+
+inline void set_up_basin(Model& m, const std::filesystem::path& dir, bool hump = true) {
+  name_basin_case(m, dir);
   PRESTART(m);
   if (hump) raise_hump(m);
 }

@@ -3,6 +3,8 @@
 // run's messages and the clock.
 #pragma once
 
+#include <omp.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -82,6 +85,28 @@ inline int run_captured(const std::function<void(std::ostringstream& sink)>& bod
   }
   diag_sink().screen = nullptr;
   return status;
+}
+
+// Memory bandwidth of the machine at each thread count: the best of 20 passes of the
+// triad a = b + s c over 10^7 values (120 MB, far beyond the caches), in GB/s. Most
+// loops of a step stream their fields like this; it bounds them from below.
+template <class Counts>
+std::map<int, double> stream_bandwidth(const Counts& threads) {
+  const long n = 10000000;
+  std::vector<float> a(n, 1.0f), b(n, 2.0f), c(n, 3.0f);
+  std::map<int, double> gbs;
+  for (int t : threads) {
+    omp_set_num_threads(t);
+    double best = 1e30;
+    for (int r = 0; r < 20; ++r) {
+      const double t0 = omp_get_wtime();
+#pragma omp parallel for schedule(static)
+      for (long i = 0; i < n; ++i) a[i] = b[i] + 0.5f * c[i];
+      best = std::min(best, omp_get_wtime() - t0);
+    }
+    gbs[t] = 12.0 * static_cast<double>(n) / best / 1e9;
+  }
+  return gbs;
 }
 
 }  // namespace bench

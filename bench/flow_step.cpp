@@ -209,27 +209,6 @@ int run_size(int cells, const std::vector<int>& threads, int scheme, Case kind, 
   return status;
 }
 
-// Memory bandwidth of the machine at each thread count: the best of 20 passes of
-// a = b + s c over 10^7 values (120 MB, far beyond the caches). Most loops of the step
-// stream their fields like this; the speed-up of this loop is the reference for theirs.
-std::map<int, double> stream_bandwidth() {
-  const long n = 10000000;
-  std::vector<float> a(n, 1.0f), b(n, 2.0f), c(n, 3.0f);
-  std::map<int, double> gbs;
-  for (int t : THREADS) {
-    omp_set_num_threads(t);
-    double best = 1e30;
-    for (int r = 0; r < 20; ++r) {
-      const double t0 = omp_get_wtime();
-#pragma omp parallel for schedule(static)
-      for (long i = 0; i < n; ++i) a[i] = b[i] + 0.5f * c[i];
-      best = std::min(best, omp_get_wtime() - t0);
-    }
-    gbs[t] = 12.0 * static_cast<double>(n) / best / 1e9;
-  }
-  return gbs;
-}
-
 struct SizeResult {
   int cells = 0;
   int scheme = 2;
@@ -575,7 +554,7 @@ int main(int argc, char** argv) {
     triangle_table();
   }
 
-  const std::map<int, double> gbs = stream_bandwidth();
+  const std::map<int, double> gbs = bench::stream_bandwidth(THREADS);
   std::printf("\nMemory bandwidth of this machine (a = b + s c over 10^7 values)\n%7s %10s %8s\n", "threads", "GB/s",
               "speed-up");
   for (int t : THREADS) std::printf("%7d %10.1f %8.2f\n", t, gbs.at(t), gbs.at(t) / gbs.at(1));

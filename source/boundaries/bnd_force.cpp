@@ -59,7 +59,7 @@ float force(const Model& m, int i, const ForceAxis& a) {
     }
     // Divergence of the quasi-3D momentum dispersion, ramped in.
     const Q3D_DEF& q = m.q3d;
-    if (q.Q3D_MODE && q.Q3D_TO_FLOW && holds(*a.f3da, i) && holds(*a.f3db, i)) {
+    if (q.Q3D_ON && q.Q3D_TO_FLOW && holds(*a.f3da, i) && holds(*a.f3db, i)) {
       const GRAD_OPERATOR& op = m.der.GRADOP_WET;
       F = F - m.time.RAMP_FACTOR * (DX2D(op, i, *a.f3da) + DY2D(op, i, *a.f3db));
     }

@@ -96,6 +96,8 @@ void EXP_UNSUPPORTED_WARNINGS(Model& m) {
     DIAG_PRINT_WARNING("The explicit solver computes no simulation statistics", "  The statistics cards are ignored");
   if (m.heat.CALC_HEAT)
     DIAG_PRINT_WARNING("The explicit solver computes no water temperature", "  The temperature cards are ignored");
+  if (m.veg.VEG_ON)
+    DIAG_PRINT_WARNING("The explicit solver takes no vegetation drag", "  The vegetation cards are ignored");
   const STRUCT_DEF& st = m.strc;
   if (st.NUMTIDEGATE + st.NUMWEIR + st.NUMCULVERT + st.NUMRUBMOUND > 0)
     DIAG_PRINT_WARNING("The explicit solver does not step the structures of the structure cards",
@@ -257,7 +259,7 @@ void EXP_CELL_VELOCITIES_TEL(Model& m) {
   }
 }
 
-void TAV_FLOW_EXP_C(Model& m, const EXP_SHARED_SETUP& shared) {
+int EXP_SETUP_C(Model& m, const EXP_SHARED_SETUP& shared) {
   setup_before_arrays(m, shared);
   INITIALIZE_FLOW_ARRAYS(m);
   PRINT_STATUS(m);
@@ -267,39 +269,47 @@ void TAV_FLOW_EXP_C(Model& m, const EXP_SHARED_SETUP& shared) {
   INITIALIZE_EXTRAPOLATIONS_CWR(m);
   INITIALIZE_TRANSPORT(m);
   INITIALIZE_STRUCTURES_CWR(m);
-  const int nsteps = before_the_loop(m);
-  const int nprint = EXP_NPRINT(m.exp.dtexp);
+  return before_the_loop(m);
+}
+
+void EXP_STEP_C(Model& m) {
   EXP_GLOBAL_DEF& e = m.exp;
   EXP_TRANSPORT_DEF& tr = m.exptrans;
   const GEO_DEF& g = m.geo;
-  while (more_steps(m.time)) {
-    step_start(m);
-    UPDATE_WSE_BC(m);
-    UPDATE_Q_BC(m);
-    UPDATE_UV_FROM_QXQY(m);
-    EXP_DEPTHS(m);
-    UPDATE_Q_AND_U_EXTRAPOLATIONS(m);
-    EXP_CELL_VELOCITIES(m);
-    if (m.nupdate.lupdate) EXP_REFRESH(m);
-    UPDATE_MOMENTUM(m);
-    UPDATE_WETDRY(m);
-    UPDATE_WSE(m);
-    UPDATE_WABC(m);
-    UPDATE_SEDTRANS(m);
-    if (m.sed.CALC_SEDIMENT_TRANSPORT && !e.st_on) {
-      for (int i = 1; i <= g.NCELLS; ++i) {
-        tr.ADSS(i).QXSUM += e.QXN(i) * e.dtexp;
-        tr.ADSS(i).QYSUM += e.QYN(i) * e.dtexp;
-      }
-      EXP_CLOCK(tr.tsed, e.dtexp, e.dtsed, [&] {
-        SED_EXP(m);
-        for (int i = 1; i <= g.NCELLS; ++i) tr.ADSS(i).QXSUM = tr.ADSS(i).QYSUM = 0.0f;
-      });
+  step_start(m);
+  UPDATE_WSE_BC(m);
+  UPDATE_Q_BC(m);
+  UPDATE_UV_FROM_QXQY(m);
+  EXP_DEPTHS(m);
+  UPDATE_Q_AND_U_EXTRAPOLATIONS(m);
+  EXP_CELL_VELOCITIES(m);
+  if (m.nupdate.lupdate) EXP_REFRESH(m);
+  UPDATE_MOMENTUM(m);
+  UPDATE_WETDRY(m);
+  UPDATE_WSE(m);
+  UPDATE_WABC(m);
+  UPDATE_SEDTRANS(m);
+  if (m.sed.CALC_SEDIMENT_TRANSPORT && !e.st_on) {
+    for (int i = 1; i <= g.NCELLS; ++i) {
+      tr.ADSS(i).QXSUM += e.QXN(i) * e.dtexp;
+      tr.ADSS(i).QYSUM += e.QYN(i) * e.dtexp;
     }
-    if (m.sal.SALTRANS) UPDATE_SALINITY(m);
-    if (e.rain_on) RAIN_EVAP(m);
-    UPDATE_VARIABLES(m);
-    UPDATE_CULVERTS(m);
+    EXP_CLOCK(tr.tsed, e.dtexp, e.dtsed, [&] {
+      SED_EXP(m);
+      for (int i = 1; i <= g.NCELLS; ++i) tr.ADSS(i).QXSUM = tr.ADSS(i).QYSUM = 0.0f;
+    });
+  }
+  if (m.sal.SALTRANS) UPDATE_SALINITY(m);
+  if (e.rain_on) RAIN_EVAP(m);
+  UPDATE_VARIABLES(m);
+  UPDATE_CULVERTS(m);
+}
+
+void TAV_FLOW_EXP_C(Model& m, const EXP_SHARED_SETUP& shared) {
+  const int nsteps = EXP_SETUP_C(m, shared);
+  const int nprint = EXP_NPRINT(m.exp.dtexp);
+  while (more_steps(m.time)) {
+    EXP_STEP_C(m);
     step_end(m, nsteps, nprint);
   }
   end_of_run(m, shared);

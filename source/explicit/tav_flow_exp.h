@@ -27,10 +27,15 @@ void TAV_FLOW_EXP_GRIDTYPE(Model& m, const EXP_SHARED_SETUP& shared);
 // starting state; the fixed steps until the duration; the save-point ends and the end
 // banner.
 void TAV_FLOW_EXP_C(Model& m, const EXP_SHARED_SETUP& shared);
+// The Cartesian driver's parts: its set-up up to the output of the starting state
+// (returns the step count of the progress line), and one step from the time advance to
+// the culverts, without the output and the clocks of the step's end.
+int EXP_SETUP_C(Model& m, const EXP_SHARED_SETUP& shared);
+void EXP_STEP_C(Model& m);
 void TAV_FLOW_EXP_T(Model& m, const EXP_SHARED_SETUP& shared);
 
 // Warnings of what an explicit run leaves out although the cards ask for it:
-// hot-start output, statistics, temperature, the structures of the structure cards and
+// hot-start output, statistics, temperature, vegetation drag, the structures of the structure cards and
 // the Lagrangian wind frame (the plain frame is taken instead).
 void EXP_UNSUPPORTED_WARNINGS(Model& m);
 

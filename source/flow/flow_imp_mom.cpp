@@ -13,6 +13,7 @@
 // -h A (dp_atm/dx)/rho.
 #include "flow/flow_imp.h"
 #include "model/model.h"
+#include "vegetation/vegetation.h"
 
 void FLOW_SRCSNK_STATIC(Model& m) {
   const GEO_DEF& g = m.geo;
@@ -94,6 +95,8 @@ void COEFFSOURCESINK_UV(Model& m, FlowCoefFunction coef) {
       f.ACOEF(k, p) = coef(D, f.FLUX(k, p));
     }
   }
+  // Stem drag, implicit in the unknown like the bottom friction.
+  if (m.veg.VEG_ON) VEG_DRAG(m);
   // With waves, bottom friction acts on the velocity relative to the wave mass flux.
   if (m.tav.noptset >= RUNMODE_FLOW_WAVE_INLINE && f.WAVE_MASS_FLUX_ON) {
 #pragma omp parallel for schedule(static)

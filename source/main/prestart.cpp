@@ -24,6 +24,7 @@
 #include "meteorological/meteorological.h"
 #include "model/model.h"
 #include "output/output.h"
+#include "quasi3d/quasi3d.h"
 #include "roller/roller.h"
 #include "salinity/salinity.h"
 #include "schemes/momentum_corrections.h"
@@ -32,6 +33,7 @@
 #include "statistics/statistics.h"
 #include "structures/structures.h"
 #include "temperature/temperature.h"
+#include "vegetation/vegetation.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
@@ -77,17 +79,20 @@ void component_defaults(Model& m) {
   DIAG_DEFAULT(m);
   WAVE_DEFAULT(m);
   DREDGE_DEFAULT(m);
+  Q3D_DEFAULT(m);
+  VEG_DEFAULT(m);
 }
 
 }  // namespace
 
-const std::array<CardReader, 18> PRESTART_CARD_READERS = {{
+const std::array<CardReader, 20> PRESTART_CARD_READERS = {{
     {"IGNR_CARDS", IGNR_CARDS},     {"GEO_CARDS", GEO_CARDS},       {"FLOW_CARDS", FLOW_CARDS},
     {"BND_CARDS", BND_CARDS},       {"STRUCT_CARDS", STRUCT_CARDS}, {"FRIC_CARDS", FRIC_CARDS},
     {"HOT_CARDS", HOT_CARDS},       {"SED_CARDS", SED_CARDS},       {"SAL_CARDS", SAL_CARDS},
     {"HEAT_CARDS", HEAT_CARDS},     {"MET_CARDS", MET_CARDS},       {"ROL_CARDS", ROL_CARDS},
     {"OUT_CARDS", OUT_CARDS},       {"DIAG_CARDS", DIAG_CARDS},     {"WAVE_CARDS", WAVE_CARDS},
     {"DREDGE_CARDS", DREDGE_CARDS}, {"DER_CARDS", DER_CARDS},       {"STAT_CARDS", STAT_CARDS},
+    {"Q3D_CARDS", Q3D_CARDS},       {"VEG_CARDS", VEG_CARDS},
 }};
 
 bool PRESTART_OFFER_CARD(Model& m, CardStream& cards, std::span<const CardReader> readers) {
@@ -141,6 +146,8 @@ void PRESTART(Model& m) {
   FRIC_INIT(m);
   MET_INIT(m);
   if (m.sed.CALC_SEDIMENT_TRANSPORT) SED_INIT(m);
+  Q3D_INIT(m);
+  VEG_INIT(m);
   if (m.sal.SALTRANS) SAL_INIT(m);
   if (m.heat.CALC_HEAT) HEAT_INIT(m);
   OUT_INIT(m);
@@ -166,6 +173,8 @@ void PRESTART(Model& m) {
   ROL_PRINT(m);
   WAVE_PRINT(m);
   HOT_PRINT(m);
+  Q3D_PRINT(m);
+  VEG_PRINT(m);
 
   // The initial condition of a continued run, the wave coupling, and the state of the
   // continued run made consistent.

@@ -18,7 +18,7 @@ struct CardReader {
 };
 
 // The card readers in the fixed order the card loop offers a card to them.
-extern const std::array<CardReader, 18> PRESTART_CARD_READERS;
+extern const std::array<CardReader, 20> PRESTART_CARD_READERS;
 
 // The whole set-up, once per run, before the first time step. The initial state is
 // the cold start (no hot-start reader exists yet); wetting and drying, the water level

@@ -21,6 +21,7 @@
 #include "model/nupdatemod_def.h"
 #include "model/out_def.h"
 #include "model/q3d_def.h"
+#include "model/veg_def.h"
 #include "model/roller_def.h"
 #include "model/salinity_def.h"
 #include "model/scheme_def.h"
@@ -70,6 +71,7 @@ struct Model {
   GLOBAL wave;              // the spectral wave model
   PROJ_CONV_DEF projconv;   // state of the cartographic transformation package
   Q3D_DEF q3d;              // quasi-3D profiles and their feedback to the flow
+  VEG_DEF veg;              // stem drag of vegetation
   EXP_GLOBAL_DEF exp;       // explicit solver: Cartesian flow arrays, dummy links, settings
   EXP_STRUCTURES_DEF expstruct;  // explicit solver: rubble mounds and culverts
   EXP_BNDCOND_DEF expbnd;   // explicit solver: boundary tables

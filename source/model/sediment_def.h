@@ -342,7 +342,6 @@ struct SED_DEF {
   int SED_ITER = 0;                       // outer iteration of the step
   float CTK_RES = 0.0f;                   // largest residual norm over the classes in the iteration
   float CTK_RES_PREV = 0.0f;              // CTK_RES of the iteration before
-  bool EPSVK_ZERO_WARNED = false;         // the warning on no vertical mixing was given
   Array2<float> VISKSED;                  // (NMAXFACES, NCELLSD) face diffusivity of the concentrations (m^2/s)
   Array1<float> CTKW, DCTKXW, DCTKYW;     // (NCELLSD) one class's concentration and gradient for the solver
   // (NCELLSD) what the single-precision bed ZB could not take of the bed changes so far

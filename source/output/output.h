@@ -74,6 +74,9 @@ void OBS_CELL_INIT(Model& m);
 void WRITE_OBS_CELL(Model& m);
 // One line of file j of kind k: the time in hours and VAR at each of the kind's cells.
 void WRITE_OBS_VAR(Model& m, int k, int j, const Array1<float>& VAR);
+// With the quasi-3D mode on, one line per observation cell of kind 1 in its "velpro"
+// file: time (F9.3), profile code (I3), H, U, V, US, VS, the twelve profile parameters
+// and the u, v pairs at the ZPSTA heights (1PE11.4 each).
 void WRITE_OBS_VELPRO(Model& m);
 
 // Save points. SAVEPT_BLOCK reads a save-point block (at most 10 lines after

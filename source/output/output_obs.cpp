@@ -7,6 +7,7 @@
 // seconds. A file begins with the header "% time(hrs)" and the full-grid numbers of
 // the cells; every due time adds the time in hours and the value at each cell.
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "geospatial/geospatial.h"
@@ -14,6 +15,7 @@
 #include "model/model.h"
 #include "output/out_text.h"
 #include "output/output.h"
+#include "quasi3d/q3d_velpro.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
@@ -158,9 +160,31 @@ void WRITE_OBS_VAR(Model& m, int k, int j, const Array1<float>& VAR) {
   f.close();
 }
 
-// Velocity profiles exist only in the quasi-3D mode, which this version does not
-// hold: the "velpro" file keeps its header.
-void WRITE_OBS_VELPRO(Model&) {}
+void WRITE_OBS_VELPRO(Model& m) {
+  Q3D_DEF& q = m.q3d;
+  if (!q.Q3D_ON || !q.ZPSTA.allocated()) return;
+  const OBS_KIND& o = m.out.OBS(1);
+  const FLOW_DEF& f = m.flow;
+  const bool waves = f.US.allocated() && f.VS.allocated();
+  const int n = q.NZPSTA;
+  const std::span<const float> z(&q.ZPSTA(1), static_cast<std::size_t>(n));
+  const std::span<float> u(&q.UZPSTA(1), static_cast<std::size_t>(n)), v(&q.VZPSTA(1), static_cast<std::size_t>(n));
+  TextOutFile file(o.FILES(4), TextOutFile::APPEND);
+  for (int c = 1; c <= o.NOBS; ++c) {
+    const int i = o.CELLS(c);
+    int code = 0;
+    Q3D_PROFILE_PARAMS p;
+    Q3D_VELPRO(m, i, z, code, p, u, v);
+    std::string line = " " + fmt_f(m.time.SIM_TIME_HOURS, 9, 3) + " " + fmt_i(code, 3);
+    for (float x : {f.H(i), f.U(i), f.V(i), waves ? f.US(i) : 0.0f, waves ? f.VS(i) : 0.0f, p.du, p.dv, p.tx, p.ty,
+                    p.wrx, p.wry, p.zb, p.zs, p.curv, p.nu, p.nub, p.nus})
+      line += " " + fmt_es(x, 11, 4);
+    for (int k = 0; k < n; ++k)
+      line += " " + fmt_es(u[static_cast<std::size_t>(k)], 11, 4) + " " + fmt_es(v[static_cast<std::size_t>(k)], 11, 4);
+    file.line(line);
+  }
+  file.close();
+}
 
 void WRITE_OBS_CELL(Model& m) {
   if (OUT_AT_CONTINUED_START(m)) return;

@@ -79,20 +79,15 @@ bool converged(SED_DEF& s) {
 }
 
 // Vertical mixing of the formulas other than Lund-VORK: the depth-mean vertical eddy
-// viscosity of the bed and surface shear over the Schmidt number, for every class.
+// viscosity of the bed and surface shear velocities over the Schmidt number, for every
+// class.
 void vertical_mixing(Model& m) {
   SED_DEF& s = m.sed;
   const FLOW_DEF& f = m.flow;
-  const Q3D_DEF& q = m.q3d;
-  if (!s.EPSVK_ZERO_WARNED && q.EDDYVERT_CEL == 0.0f && q.EDDYVERT_SHEAR == 0.0f && q.EDDYVERT_BASE == 0.0f) {
-    s.EPSVK_ZERO_WARNED = true;
-    DIAG_PRINT_WARNING(" No vertical mixing coefficients are set: the sediment step takes no vertical mixing",
-                       "  for the transport formula " + std::string(ACAPAC[s.ICAPAC]));
-  }
   for (int i = 1; i <= m.geo.NCELLS; ++i) {
     float tx = 0.0f, ty = 0.0f, us = 0.0f;
     SURFACE_WINDWAVE_STRESS(m, i, tx, ty, us);
-    const float e = Q3D_EDDYVERT_MEAN(m, f.H(i), m.fric.BSXY(i), us) / s.SCHMIDT_NUMBER;
+    const float e = Q3D_EDDYVERT_MEAN(m, f.H(i), m.fric.BSVEL(i), us) / s.SCHMIDT_NUMBER;
     for (int k = 1; k <= s.NSED; ++k) s.EPSVK(i, k) = e;
   }
 }

@@ -5,12 +5,9 @@
 #include <cmath>
 
 void BRKWAVRATIO(float h, float Hrms, float L, float gamma, float& Qb) {
-  if (!(Hrms > 0.0f)) {
+  // No waves: no height, or no wave length where the wave fields hold none.
+  if (!(Hrms > 0.0f) || !(L > 0.0f)) {
     Qb = 0.0f;
-    return;
-  }
-  if (!(L > 0.0f)) {
-    Qb = 1.0f;
     return;
   }
   const float k = 6.2831855f / L;

@@ -601,10 +601,9 @@ TEST(Examples, the_plane_beach_longshore_current_follows_the_plane_beach_theory)
   }
 }
 
-// A run coupled with the spectral wave model inline goes through the coupling's start
-// into the wave model's first run and stops where the wave solution is not built yet,
-// naming the stage, with exit status 1.
-TEST(Examples, an_inline_wave_run_stops_at_the_wave_solution_that_is_not_built) {
+// A run coupled with the spectral wave model inline runs the wave model at its
+// steering intervals and goes to its end, the wave model's field files beside it.
+TEST(Examples, an_inline_wave_run_couples_the_wave_model_to_its_end) {
   const fs::path dir = copy_example("plane_beach", "plane_beach");
   for (const auto& e : fs::directory_iterator(fs::path(TAV_TEST_SOURCE_DIR) / "examples" / "wave_beach"))
     fs::copy(e.path(), dir / e.path().filename());
@@ -613,10 +612,10 @@ TEST(Examples, an_inline_wave_run_stops_at_the_wave_solution_that_is_not_built) 
     if (l.rfind("WAVE_", 0) != 0) cards += l + "\n";
   write_file(dir / "inline.tavcards", cards);
   const ProcessResult r = run_tav({"inline.tavcards", "wave_beach.sim", "1"}, dir);
-  EXPECT_EQ(r.status, 1) << r.out;
-  expect_in_order(r.out, {"Steering Interval:", "ERROR: The spectral wave solution is not available in this version of TAV",
-                          "Stage not built:"});
-  EXPECT_EQ(r.out.find("Simulation Complete"), std::string::npos);
+  EXPECT_EQ(r.status, 0) << r.out;
+  expect_in_order(r.out, {"Steering Interval:", "Average wave height =", "END OF SIMULATION"});
+  EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::exists(dir / "wavfld"));
 }
 
 // Six hours of the tidal channel under the explicit scheme: from hour 2 the mouth cells

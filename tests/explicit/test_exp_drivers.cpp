@@ -230,9 +230,10 @@ TEST(ExpDrivers, inputs_whose_step_is_not_built_are_named_when_the_set_up_ends) 
             std::string::npos);
 }
 
-TEST(ExpDrivers, temperature_and_a_lagrangian_wind_frame_are_warned_of) {
+TEST(ExpDrivers, temperature_vegetation_and_a_lagrangian_wind_frame_are_warned_of) {
   Model m;
   m.heat.CALC_HEAT = true;
+  m.veg.VEG_ON = true;
   m.met.WNDCURVE = true;
   m.met.WNDLAGR = 1;
   m.met.PRECIPEVAP = true;
@@ -240,6 +241,7 @@ TEST(ExpDrivers, temperature_and_a_lagrangian_wind_frame_are_warned_of) {
   CapturedMessages cap;
   EXP_UNSUPPORTED_WARNINGS(m);
   expect_in_order(cap.screen(), {"WARNING: The explicit solver computes no water temperature\n",
+                                 "WARNING: The explicit solver takes no vegetation drag\n",
                                  "WARNING: The explicit solver takes its rainfall from the file of RF_FILENAME\n",
                                  "WARNING: The explicit solver applies no level correction for a uniform pressure curve\n",
                                  "WARNING: The explicit solver has no Lagrangian wind frame\n"});

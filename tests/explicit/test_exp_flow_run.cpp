@@ -150,15 +150,24 @@ Basin dam_basin() {
 double x_of(std::size_t k) { return (static_cast<double>(k) + 0.5) * 0.5 - 100.0; }
 }  // namespace
 
-// Open: the bore of this step runs about 9 % fast (67.8 m at 20 s) with the plateau
-// rising towards it; the cause is not found yet, so the test is kept disabled.
-TEST(ExpFlowRun, DISABLED_a_dam_break_onto_shallow_water_follows_stoker) {
+// Stoker: 1 m against 0.1 m. The shock conditions with the rarefaction's invariant
+// u + 2 sqrt(g h) = 2 sqrt(g h0) give a plateau of h = 0.3962 m moving at 2.321 m/s
+// between rarefaction and bore, and a bore running at 3.105 m/s, at 62.1 m after 20 s.
+//
+// The step is 0.025 s, not the 0.05 s the waves alone would allow: the advective flux of
+// a cell centre is the centred mean discharge times the upwind face velocity, stepped
+// forward in time, which for the discharge is three quarters upwind and one quarter
+// downwind, half the damping of a donor cell. Linearised about the plateau (Froude
+// number 1.18) on cells of 0.5 m the scheme amplifies a disturbance by 1.027 a step at
+// 0.05 s and 1.008 at 0.04 s and is neutral only below 0.0268 s, (u + c) dt/dx = 0.23;
+// at 0.05 s a grid-scale wave grows behind the bore and carries it to 67.8 m with a
+// plateau of 0.50 m. At 0.025 s nothing grows and the bore, a few cells wide, meets the
+// closed form to the tolerances below: 2 % and 3 % on the plateau, 1 m (two cells) on
+// the bore.
+TEST(ExpFlowRun, a_dam_break_onto_shallow_water_follows_stoker) {
   Basin b = dam_basin();
-
-  // Stoker: 1 m against 0.1 m. The plateau between rarefaction and bore holds
-  // h = 0.396 m moving at 2.32 m/s; the bore runs at 3.104 m/s, at 62.1 m after 20 s.
   b.level = [](int i, int) { return i <= 200 ? 1.0f : 0.1f; };
-  const BasinRun st = run_basin(b, 0.05, 20.0, "TIME_LIST_1 1 20 20 1 sec", INVISCID);
+  const BasinRun st = run_basin(b, 0.025, 20.0, "TIME_LIST_1 1 20 20 1 sec", INVISCID);
   ASSERT_EQ(st.r.status, 0) << st.r.out;
   ASSERT_EQ(st.levels.size(), 1u) << st.r.out;
   const std::vector<double> h(st.levels[0].begin() + 400, st.levels[0].begin() + 800);

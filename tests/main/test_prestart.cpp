@@ -118,7 +118,8 @@ TEST(CardLoop, a_card_two_readers_know_goes_to_the_first_in_the_order_only) {
   // The loop's own order.
   const char* const order[] = {"IGNR_CARDS", "GEO_CARDS",  "FLOW_CARDS", "BND_CARDS",  "STRUCT_CARDS", "FRIC_CARDS",
                                "HOT_CARDS",  "SED_CARDS",  "SAL_CARDS",  "HEAT_CARDS", "MET_CARDS",    "ROL_CARDS",
-                               "OUT_CARDS",  "DIAG_CARDS", "WAVE_CARDS", "DREDGE_CARDS", "DER_CARDS",  "STAT_CARDS"};
+                               "OUT_CARDS",  "DIAG_CARDS", "WAVE_CARDS", "DREDGE_CARDS", "DER_CARDS",  "STAT_CARDS",
+                               "Q3D_CARDS",  "VEG_CARDS"};
   for (std::size_t k = 0; k < PRESTART_CARD_READERS.size(); ++k)
     EXPECT_STREQ(PRESTART_CARD_READERS[k].name, order[k]) << k;
 }

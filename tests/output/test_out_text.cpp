@@ -121,6 +121,28 @@ TEST(ObservationCells, values_are_those_of_the_solution_files) {
   for (std::size_t k = 0; k < full.size(); ++k) EXPECT_NEAR(eta[k + 1], pryl[full[k] - 1], 1e-5) << full[k];
 }
 
+// In the quasi-3D mode the velocity-profile file takes one line per cell and output
+// time: time, profile code (1, the log layers, by default), depth, current, wave
+// velocity, the twelve profile parameters and the five (u, v) pairs of the vertical grid.
+// The basin is at rest: every profile velocity is zero.
+TEST(ObservationCells, the_quasi3d_mode_writes_the_velocity_profiles) {
+  const fs::path dir = scratch_dir("obs_velpro");
+  write_basin(dir, OBS_CARDS + "HYDRO_TIMESTEP 600 sec\nDURATION_RUN 3 hrs\nQUASI3D_MODE ON\nVERTICAL_GRID_NUMBER 5\n");
+  const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Quasi-3D Mode:                  ON  (BETA)"), std::string::npos) << r.out;
+  const std::vector<std::string> l = lines_of(dir / "basin_velpro.txt");
+  ASSERT_EQ(l.size(), 1u + 4u * 3u);
+  EXPECT_EQ(l[0], "% time(hrs)         2         6        11");
+  for (std::size_t k = 1; k < l.size(); ++k) {
+    const std::vector<double> v = values_of(l[k]);
+    ASSERT_EQ(v.size(), 2u + 17u + 10u) << l[k];
+    EXPECT_EQ(l[k].substr(0, 14), " " + std::string("    ") + std::to_string((k - 1) / 3) + ".000   1") << l[k];
+    EXPECT_GT(v[2], 0.0) << l[k];  // the depth
+    for (std::size_t j = 19; j < v.size(); ++j) EXPECT_EQ(v[j], 0.0) << l[k];
+  }
+}
+
 // A cell on land or beyond the grid stops the set-up before any observation file is
 // written; a restart adds a second header to the files of the first run.
 TEST(ObservationCells, cells_must_be_active_and_restarts_append) {

@@ -275,7 +275,8 @@ TEST(SedCapacity, lund_vork_mixing_friction_and_undertow) {
     EXPECT_EQ(qsc, 0.0f);
     EXPECT_EQ(qbu, 0.0f);
   }
-  // Breaking fraction: exp(-1) at Hrms = Hmax, none without waves, all without a length.
+  // Breaking fraction: exp(-1) at Hrms = Hmax, none without waves or
+  // without a wave length.
   const float L = 40.0f, kw = 6.2831855f / L, hmax = 0.88f / kw * std::tanh(0.78f * kw * h / 0.88f);
   float qb = -1.0f;
   BRKWAVRATIO(h, hmax, L, 0.78f, qb);
@@ -283,7 +284,7 @@ TEST(SedCapacity, lund_vork_mixing_friction_and_undertow) {
   BRKWAVRATIO(h, 0.0f, L, 0.78f, qb);
   EXPECT_EQ(qb, 0.0f);
   BRKWAVRATIO(h, 1.0f, 0.0f, 0.78f, qb);
-  EXPECT_EQ(qb, 1.0f);
+  EXPECT_EQ(qb, 0.0f);
   BRWRATIO(h, 0.1f, 0.78f, qb);
   EXPECT_EQ(qb, 0.0f);
   BRWRATIO(h, 2.0f, 0.78f, qb);

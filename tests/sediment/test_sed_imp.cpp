@@ -143,3 +143,24 @@ TEST(SedImp, correction_factor_cases) {
   EXPECT_EQ(s.BTK(1, 1), 1.0f);
   EXPECT_EQ(s.BSK(1, 1), 1.0f);
 }
+
+// Every capacity formula but Lund-VORK mixes suspended sediment with the depth-mean
+// vertical eddy viscosity of the bed and surface shear velocities: on a case file with
+// the default shear coefficient 0.067, a base of 2e-4 m^2/s from its card and no wind,
+//   EPSVK = (0.067 u*b h + 2e-4) / Schmidt
+// in every wet cell, the bed shear velocity taken from the friction of each cell.
+TEST(SedImp, vertical_mixing_is_the_eddy_viscosity_of_the_shear_velocities) {
+  CapturedMessages quiet;
+  auto m = basin("sedimp_mixing", 3, 2,
+                 "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.2\nTRANSPORT_FORMULA VAN_RIJN\n"
+                 "SCHMIDT_NUMBER 0.7\nEDDY_VISCOSITY_VERTICAL_BASE 2.0e-4\n");
+  Model& md = *m;
+  ASSERT_EQ(md.sed.ICAPAC, 2);
+  ASSERT_EQ(md.q3d.EDDYVERT_SHEAR, 0.067f);
+  for (int i = 1; i <= md.geo.NCELLS; ++i) md.fric.BSVEL(i) = 0.01f * static_cast<float>(i);
+  SED_IMP(md);
+  for (int i = 1; i <= md.geo.NCELLS; ++i) {
+    const double want = (0.067 * 0.01 * i * md.flow.H(i) + 2.0e-4) / 0.7;
+    EXPECT_NEAR(md.sed.EPSVK(i, 1), want, 1e-5 * want) << "cell " << i;
+  }
+}

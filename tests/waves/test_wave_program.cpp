@@ -332,12 +332,11 @@ TEST(WaveProgram, the_options_decide_which_output_files_are_opened) {
   };
   const std::vector<C> cases = {
       {"kout -3: heights of the save points, no spectra, no radiation stresses",
-       "0 0 0 1 -3\n1 1\n2 2\n3 3\n0\n", {"selhts.out", "wavfld"}, {"spec.out", "radstress", "break"}, "",
-       "the spectra and heights of the save points"},
+       "0 0 0 1 -3\n1 1\n2 2\n3 3\n0\n", {"selhts.out", "wavfld"}, {"spec.out", "radstress", "break"}, "", ""},
       {"ipryl 1: the point files only", "0 0 0 1 2 0 0 0 0 0 1 0 .5 .3 2 0 0 0 0 0 0 1\n1 1\n2 2\n0\n",
-       {"spec.out", "selhts.out"}, {"wavfld", "radstress"}, "", "the spectra and heights of the save points"},
+       {"spec.out", "selhts.out"}, {"wavfld", "radstress"}, "", ""},
       {"ipryl 2: not even the point files", "0 0 0 1 2 0 0 0 0 0 1 0 .5 .3 2 0 0 0 0 0 0 2\n1 1\n2 2\n0\n", {},
-       {"spec.out", "selhts.out", "wavfld", "radstress"}, "", "the PRYL output of the spectrum (PRYLOUT)"},
+       {"spec.out", "selhts.out", "wavfld", "radstress"}, "", ""},
       {"breaking output and the set-up", "0 0 1 2\n", {"wavfld", "break", "radstress", "setup.wav"}, {"spec.out"}, "", ""},
       {"a swell.wav left over asks for the total, swell and sea fields", "0 0 0 1\n",
        {"total.wav", "swell.wav", "sea.wav"}, {}, "           4           3   10.0000000\n", ""},
@@ -366,8 +365,17 @@ TEST(WaveProgram, the_options_decide_which_output_files_are_opened) {
   WaveDir d;
   standard_case(d, cases[1].options);
   run_case(d);
-  EXPECT_EQ(d.get("spec.out"), "           3           5\n  0.8000000E-01  0.1000000E+00  0.1200000E+00\n");
-  EXPECT_EQ(d.get("selhts.out"), "");
+  // Then one block per save point, (1, 1) and (2, 2), each headed by the spectrum's
+  // identifier and the point's cell, and one line of heights per point.
+  const std::string header = "           3           5\n  0.8000000E-01  0.1000000E+00  0.1200000E+00\n";
+  const std::string spec = d.get("spec.out");
+  EXPECT_EQ(spec.substr(0, header.size()), header);
+  EXPECT_NE(spec.find("\n   2014010112    1    1 "), std::string::npos) << spec;
+  EXPECT_NE(spec.find("\n   2014010112    2    2 "), std::string::npos) << spec;
+  const std::string selhts = d.get("selhts.out");
+  EXPECT_EQ(selhts.rfind("   2014010112    1    1 ", 0), 0u) << selhts;
+  EXPECT_NE(selhts.find("\n   2014010112    2    2 "), std::string::npos) << selhts;
+  EXPECT_EQ(std::count(selhts.begin(), selhts.end(), '\n'), 2) << selhts;
 }
 
 TEST(WaveProgram, files_the_run_did_not_write_are_left_as_they_are) {

@@ -1,0 +1,93 @@
+// The vertical profile of the horizontal current of one cell.
+#include "quasi3d/q3d_velpro.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "flow/flow_lib.h"
+#include "friction/fric_lib.h"
+#include "meteorological/met_lib.h"
+#include "model/model.h"
+#include "quasi3d/q3d_lib.h"
+
+void Q3D_VELPRO(const Model& m, int i, std::span<const float> z, int& code, Q3D_PROFILE_PARAMS& p,
+                std::span<float> u, std::span<float> v) {
+  const FLOW_DEF& f = m.flow;
+  const FRIC_DEF& fr = m.fric;
+  const Q3D_DEF& q = m.q3d;
+  const WAVE_FLOWGRID_DEF& w = m.wavfl;
+  code = 0;
+  p = Q3D_PROFILE_PARAMS{};
+  if (f.IWET(i) == 0) {
+    std::fill(u.begin(), u.end(), 0.0f);
+    std::fill(v.begin(), v.end(), 0.0f);
+    return;
+  }
+  const bool waves = f.US.allocated() && f.VS.allocated();
+  const float us0 = waves ? f.US(i) : 0.0f, vs0 = waves ? f.VS(i) : 0.0f;
+  float mag = 0.0f, tbx = 0.0f, tby = 0.0f;
+  BED_CURRENT_WAVE_STRESS(fr.BSXY(i), f.U(i), f.V(i), us0, vs0, p.du, p.dv, mag, tbx, tby);
+  const float h = f.H(i);
+
+  if (m.tav.noptset >= RUNMODE_FLOW_WAVE_INLINE && w.WAVEDISS.allocated()) {
+    if (fr.BBL_STREAMING) {
+      const float st = FRIC_STREAMING_STRESS(f.RHOW, fr.Z0(i), w.WORBREP(i), w.WPER(i), w.WLEN(i));
+      tbx -= w.WUNITX(i) * st;
+      tby -= w.WUNITY(i) * st;
+    }
+    if (w.WAVEDISS(i) > 0.001f) {
+      float tsx = 0.0f, tsy = 0.0f, uss = 0.0f;
+      SURFACE_WINDWAVE_STRESS(m, i, tsx, tsy, uss);
+      p.nu = Q3D_EDDYVERT_MEAN(m, h, fr.BSVEL(i), uss);
+      if (q.ISURFPRO != 1) {
+        Q3D_EDDYVERT_BOTTOM_SLOPE(m, h, w.WHGT(i), p.nu, p.nub, p.nus);
+        if (p.nus > 0.0f) {
+          float Ax, Ay, Px, Py, Mx, My, C;
+          Q3D_FLOW_COEF_SURFLOG(m, h, tsx, tsy, tbx, tby, p.nub, p.nus, Ax, Ay, Px, Py, Mx, My, C);
+          Q3D_VELPRO_SURFLOG(z, p.du, p.dv, Ax, Ay, Px, Py, Mx, My, C, u, v);
+          code = 4;
+          return;
+        }
+      }
+      // The quadratic profile, also where the linear viscosity has no positive slope.
+      float ax, ay, bx, by;
+      Q3D_FLOW_COEF_SURFQUAD(m, h, tsx, tsy, tbx, tby, p.nu, ax, ay, bx, by);
+      Q3D_VELPRO_SURFQUAD(z, p.du, p.dv, ax, ay, bx, by, u, v);
+      p.nub = p.nu;
+      p.nus = 0.0f;
+      code = 3;
+      return;
+    }
+  }
+
+  // Outside the surf zone: bed layer, wind layer and transverse term.
+  const MET_DEF& met = m.met;
+  float wx = 0.0f, wy = 0.0f;
+  if ((met.WNDFIELD || met.METSTAWIND) && met.UWIND.allocated()) {
+    wx = met.UWIND(i);
+    wy = met.VWIND(i);
+  } else if (met.WNDCURVE) {
+    wx = met.UWNDCRV;
+    wy = met.VWNDCRV;
+  }
+  p.wrx = wx - p.du;
+  p.wry = wy - p.dv;
+  p.zs = WIND_NORMROUGH(p.wrx, p.wry);
+  p.zb = FRIC_NORMAPPROUGH(fr.UELWC(i), f.UV(i), fr.CFRICT(i));
+  if (q.ITRANSPRO > 0) {
+    p.curv = STREAMWISE_CURVATURE(p.du, p.dv, f.UV(i), f.DUX(i), f.DUY(i), f.DVX(i), f.DVY(i));
+    Q3D_FLOW_NORMAL(h, p.du, p.dv, f.FC(i), p.zb, p.curv, p.tx, p.ty);
+  }
+  if (q.ISTREAMPRO == 1) {
+    Q3D_VELPRO_LOGLOGLIN(z, p.du, p.dv, p.tx, p.ty, p.zb, p.wrx, p.wry, p.zs, u, v);
+    code = 1;
+  } else if (q.ISTREAMPRO == 2) {
+    Q3D_VELPRO_POWPOWLIN(z, p.du, p.dv, p.tx, p.ty, FRIC_CONV_NLENGTH2POW(p.zb), p.wrx, p.wry,
+                         FRIC_CONV_NLENGTH2POW(p.zs), u, v);
+    code = 2;
+  } else {
+    // No profile chosen: the depth mean at every height.
+    std::fill(u.begin(), u.end(), p.du);
+    std::fill(v.begin(), v.end(), p.dv);
+  }
+}
