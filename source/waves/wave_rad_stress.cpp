@@ -9,7 +9,7 @@
 #include "derivatives/der_lib.h"
 #include "model/model.h"
 #include "utilities/diag_lib.h"
-#include "waves/wave_dispersion.h"
+#include "waves/wave_solution.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "model/model.h"
 #include "roller/roller.h"
 #include "support/test_support.h"
-#include "waves/wave_dispersion.h"
+#include "waves/wave_solution.h"
 #include "waves/wave_rad_stress.h"
 
 namespace fs = std::filesystem;
