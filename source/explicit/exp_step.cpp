@@ -24,19 +24,10 @@ void unbuilt_if(bool has_input) {
   if (has_input) flow_step_unavailable();
 }
 
-int water_level_strings(const BND_DEF& b) { return b.NTHSTR + b.NHSTR + b.NMHSTR + b.NMHVSTR; }
-
 bool wabc_records(const Model& m) {
   const EXP_BNDCOND_DEF& x = m.expbnd;
   return x.SWABC.size() + x.TWABC.size() + x.MWABC.size() > 0;
 }
-
-bool extrapolations(const Model& m) {
-  const EXP_BNDCOND_DEF& x = m.expbnd;
-  return x.NEXT_N + x.NEXT_E + x.NEXT_S + x.NEXT_W > 0;
-}
-
-bool culverts(const Model& m) { return m.expstruct.struct_on && m.expstruct.cul_on; }
 
 // The formulations of the explicit "SED_TRAN_FORMULATION" card by their number.
 const char* formulation_name(int isedform) {
@@ -52,16 +43,9 @@ const char* formulation_name(int isedform) {
 }  // namespace
 
 void EXP_STEP_REFUSALS(const Model& m) {
-  const BND_DEF& b = m.bnd;
   const EXP_GLOBAL_DEF& e = m.exp;
   std::vector<std::string> inputs;
-  // Boundary string types: 1 flux, 2 tidal, 3 water level, 4 multiple water level,
-  // 5 multiple water level and velocity.
-  const int counts[6] = {0, b.NQSTR, b.NTHSTR, b.NHSTR, b.NMHSTR, b.NMHVSTR};
-  for (int type = 1; type <= 5; ++type)
-    for (int i = 1; i <= counts[type]; ++i) inputs.push_back("  " + BND_STRING_LABEL(type, i));
-  if (e.rain_on) inputs.push_back("  Rainfall file: " + e.rain_file);
-  if (culverts(m)) inputs.push_back("  Culverts (STRUCT_CUL)");
+  if (wabc_records(m)) inputs.push_back("  Set-up correction along the water-level strings (wind or wave forcing)");
   if (m.sal.SALTRANS) inputs.push_back("  Salinity transport (CALC_SALINITY)");
   if (m.sed.CALC_SEDIMENT_TRANSPORT) inputs.push_back("  Sediment transport (CALC_SEDIMENT_TRANSPORT)");
   if (e.st_on || e.isedform == 5)
@@ -73,14 +57,7 @@ void EXP_STEP_REFUSALS(const Model& m) {
 
 // ---- Routines of inputs the set-up refuses: nothing without their input ----
 
-void UPDATE_WSE_BC(Model& m) { unbuilt_if(water_level_strings(m.bnd) > 0); }
 void UPDATE_WABC(Model& m) { unbuilt_if(wabc_records(m)); }
-void RAIN_EVAP(Model& m) { unbuilt_if(m.exp.rain_on); }
-void UPDATE_CULVERTS(Model& m) { unbuilt_if(culverts(m)); }
-void UPDATE_Q_BC(Model& m) { unbuilt_if(m.bnd.NQSTR > 0); }
-void UPDATE_Q_BC_TEL(Model& m) { unbuilt_if(m.bnd.NQSTR > 0); }
-void UPDATE_Q_AND_U_EXTRAPOLATIONS(Model& m) { unbuilt_if(extrapolations(m)); }
-void UPDATE_Q_AND_U_EXTRAPOLATIONS_TEL(Model& m) { unbuilt_if(extrapolations(m)); }
 void UPDATE_SEDTRANS(Model& m) { unbuilt_if(m.exp.st_on); }
 void UPDATE_SALINITY(Model& m) { unbuilt_if(m.sal.SALTRANS); }
 void UPDATE_SALINITY_TEL(Model& m) { unbuilt_if(m.sal.SALTRANS); }

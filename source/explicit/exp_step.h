@@ -10,16 +10,17 @@
 // part of the model yet: they stop the run with "The explicit flow step is not
 // available in this version of TAV". The other
 // routines act on inputs of their own (water-level and flux strings, extrapolation
-// lists, set-up correction records, rainfall, culverts, salinity, sediment): without
-// their input they do nothing; with it the run is refused at the end of the set-up
-// (EXP_STEP_REFUSALS), so none is ever reached with work to do.
+// lists, rainfall, culverts, set-up correction records, salinity, sediment): without
+// their input they do nothing. The set-up correction, salinity and sediment steps are
+// not built: a case with their input is refused at the end of the set-up
+// (EXP_STEP_REFUSALS), so none of them is ever reached with work to do.
 #pragma once
 
 struct Model;
 
 // Stops the run, naming every input of the case whose explicit step is not built
-// (water-level strings, flux strings, the rainfall file, culverts, salinity, sediment
-// transport, a single-size or cohesive formulation). Nothing without such an input.
+// (the set-up correction records, salinity, sediment transport, a single-size or
+// cohesive formulation). Nothing without such an input.
 void EXP_STEP_REFUSALS(const Model& m);
 
 // ---- Both grid kinds ----
@@ -28,7 +29,14 @@ void UPDATE_WABC(Model& m);       // set-up correction along the water-level str
 void DERIVATIVEEXP(Model& m);     // velocity derivatives of the eddy viscosity
 void DISWALLEXP(Model& m);        // wall distance of the mixing-length model
 void RAIN_EVAP(Model& m);         // rainfall and evaporation
+// Reads, at set-up, every record of the rainfall file the run will apply (one each time
+// the rain clock passes an hour), so that a short file or an unreadable record stops
+// the run before its first step, naming the file and the record.
+void EXP_RAIN_RECORDS(Model& m);
 void UPDATE_CULVERTS(Model& m);   // culvert discharges
+// The discharge (m3/s, positive from end 1 to end 2) of a culvert of diameter d, invert
+// z, length len and wall friction n between the levels eta1 and eta2 of its ends.
+float EXP_CULVERT_FLOW(float eta1, float eta2, float d, float z, float len, float n);
 
 // ---- Cartesian grids ----
 void UPDATE_Q_BC(Model& m);

@@ -43,6 +43,7 @@ void setup_before_arrays(Model& m, const EXP_SHARED_SETUP& shared) {
 // the step count of the progress line.
 int before_the_loop(Model& m) {
   EXP_STEP_REFUSALS(m);
+  if (m.exp.rain_on) EXP_RAIN_RECORDS(m);
   const int nsteps = EXP_NSTEPS(m.flow.SIMULATION_DURATION, m.exp.tstartexp, m.exp.dtexp);
   TIME_DEF& t = m.time;
   t.RAMP_FACTOR = RAMP_FUNC(t.SIM_TIME_HOURS, t.RAMP_HOURS);
@@ -103,6 +104,12 @@ void EXP_UNSUPPORTED_WARNINGS(Model& m) {
                        "  Tide gates, weirs, culverts and rubble mounds of those cards are ignored",
                        "  (the explicit cards STRUCT_RM and STRUCT_CUL define its own)");
   MET_DEF& w = m.met;
+  if (w.PRECIPEVAP)
+    DIAG_PRINT_WARNING("The explicit solver takes its rainfall from the file of RF_FILENAME",
+                       "  The rainfall and evaporation of the meteorological cards are ignored");
+  if (w.PRESCURVE)
+    DIAG_PRINT_WARNING("The explicit solver applies no level correction for a uniform pressure curve",
+                       "  The pressure curve is ignored");
   if (w.WNDLAGR == 1 && (w.WNDCURVE || w.WNDFIELD || w.METSTAWIND)) {
     DIAG_PRINT_WARNING("The explicit solver has no Lagrangian wind frame",
                        "  The wind stress is taken in the Eulerian frame");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "utilities/array.h"
 
@@ -46,4 +47,5 @@ struct EXP_BNDCOND_DEF {
   Array1<QSTRINGEXP_RECORD> QSTRINGEXP;       // one per flux string, with its set-up
   Array1<WABC_RECORD> SWABC, TWABC, MWABC;    // single, first tidal, multiple water-level strings
   bool WABC = false;        // the set-up correction runs for wave coupling
+  std::vector<std::string> held_series;  // series the run has passed the end of, warned once each
 };

@@ -756,3 +756,42 @@ TEST(Examples, an_inline_wave_run_sets_up_the_level_its_wave_forcing_balances) {
   }
   EXPECT_GE(checked, 8);
 }
+
+// Six hours of the tidal channel under the explicit scheme and the implicit one. From hour 2
+// the mouth cells of both stand within 1 cm of the tide. The channel is short for the tide
+// (k L = 2 pi 10 km / (12.42 h sqrt(g 6 m)) = 0.18), so the forced tide at the upper end
+// stands at the mouth's level times 1/cos(k L) = 1.016 (1.7 cm on 1.022 m) plus a friction
+// head of a few centimetres (n^2 u|u| / h^(4/3) over 10 km with u some 0.2 m/s): the
+// implicit run's upper end is held within 5 cm of the tide. Both runs start at rest at
+// datum against a mouth 0.72 m down and a river switched on at 100 m^3/s: the step excites
+// the channel's quarter-wave seiche (4 L / sqrt(g h), some 1.5 h), which friction damps
+// only over many hours at these speeds. The 300 s implicit step damps it within a few
+// periods (omega DT = 0.33); the 5 s explicit step carries it, as it should, so the explicit
+// upper end swings about the implicit one by up to 0.2 m in these hours. Linear theory
+// bounds that swing by the start-up steps, 0.72 m of tide and Q / (B sqrt(g h)) = 0.03 m
+// of river, and friction only reduces it.
+TEST(Examples, the_explicit_channel_follows_the_tide_and_the_implicit_channel) {
+  OUT_NEED_H5PY();
+  const fs::path edir = copy_example("explicit_channel", "explicit_channel", {{"DURATION_RUN", "6.0 hrs"}});
+  const fs::path idir = copy_example("channel", "channel", {{"DURATION_RUN", "6.0 hrs"}});
+  const ProcessResult er = run_tav({"explicit_channel.tavcards"}, edir);
+  ASSERT_EQ(er.status, 0) << er.out;
+  const ProcessResult ir = run_tav({"channel.tavcards"}, idir);
+  ASSERT_EQ(ir.status, 0) << ir.out;
+  const auto e = steps_of(edir / "explicit_channel_wse.h5", "Simulation/Water_Elevation");
+  const auto i = steps_of(idir / "channel_wse.h5", "Simulation/Water_Elevation");
+  ASSERT_EQ(e.size(), 7u);
+  ASSERT_EQ(i.size(), 7u);
+  for (int s = 2; s <= 6; ++s)
+    for (int j = 1; j <= NY; ++j) {
+      const std::size_t mouth = static_cast<std::size_t>(cell(NX, j) - 1), head = static_cast<std::size_t>(cell(1, j) - 1);
+      EXPECT_NEAR(e[static_cast<std::size_t>(s)][mouth], m2_2000(s), 0.01) << "hour " << s << " row " << j;
+      EXPECT_NEAR(i[static_cast<std::size_t>(s)][mouth], m2_2000(s), 0.01) << "hour " << s << " row " << j;
+      EXPECT_NEAR(i[static_cast<std::size_t>(s)][head], m2_2000(s), 0.05) << "hour " << s << " row " << j;
+      const double seiche_bound = std::fabs(m2_2000(0.0)) + Q_RIVER / (NY * DY * std::sqrt(G * depth_below_datum(1)));
+      EXPECT_NEAR(e[static_cast<std::size_t>(s)][head], i[static_cast<std::size_t>(s)][head], seiche_bound)
+          << "hour " << s << " row " << j;
+    }
+  fs::remove_all(edir);
+  fs::remove_all(idir);
+}

@@ -189,3 +189,22 @@ inline std::string random_tel_text(unsigned seed, int nb, float h, double land) 
   }
   return s.str();
 }
+
+// The values of each time step of a QEL dataset file a run wrote.
+inline std::vector<std::vector<double>> dataset_steps(const std::string& text) {
+  std::vector<std::vector<double>> steps;
+  std::istringstream in(text);
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("TS ", 0) == 0) {
+      steps.emplace_back();
+      inside = true;
+    } else if (line.rfind("ENDDS", 0) == 0) {
+      inside = false;
+    } else if (inside) {
+      std::istringstream v(line);
+      for (double x; v >> x;) steps.back().push_back(x);
+    }
+  }
+  return steps;
+}

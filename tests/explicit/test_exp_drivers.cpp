@@ -164,13 +164,21 @@ TEST(ExpDrivers, inputs_whose_step_is_not_built_are_named_when_the_set_up_ends) 
   };
   const Case cases[] = {
       {"nothing", [](Model&) {}, {}},
+      // Water-level and flux strings step; the set-up correction along them does not.
       {"strings",
        [](Model& m) {
          m.bnd.NQSTR = 1;
          m.bnd.NHSTR = 2;
          m.bnd.NTHSTR = 1;
        },
-       {"  Flux string 1\n", "  Tidal string 1\n", "  Water level string 1\n", "  Water level string 2\n"}},
+       {}},
+      {"set-up correction",
+       [](Model& m) {
+         m.bnd.NHSTR = 1;
+         m.expbnd.SWABC.allocate(1);
+       },
+       {"  Set-up correction along the water-level strings (wind or wave forcing)\n"}},
+      // Rain and culverts step; salinity does not.
       {"rain, culverts, salinity",
        [](Model& m) {
          m.exp.rain_on = true;
@@ -178,7 +186,7 @@ TEST(ExpDrivers, inputs_whose_step_is_not_built_are_named_when_the_set_up_ends) 
          m.expstruct.struct_on = m.expstruct.cul_on = true;
          m.sal.SALTRANS = true;
        },
-       {"  Rainfall file: rain.txt\n", "  Culverts (STRUCT_CUL)\n", "  Salinity transport (CALC_SALINITY)\n"}},
+       {"  Salinity transport (CALC_SALINITY)\n"}},
       {"sediment",
        [](Model& m) {
          m.sed.CALC_SEDIMENT_TRANSPORT = true;
@@ -228,10 +236,14 @@ TEST(ExpDrivers, temperature_vegetation_and_a_lagrangian_wind_frame_are_warned_o
   m.veg.VEG_ON = true;
   m.met.WNDCURVE = true;
   m.met.WNDLAGR = 1;
+  m.met.PRECIPEVAP = true;
+  m.met.PRESCURVE = true;
   CapturedMessages cap;
   EXP_UNSUPPORTED_WARNINGS(m);
   expect_in_order(cap.screen(), {"WARNING: The explicit solver computes no water temperature\n",
                                  "WARNING: The explicit solver takes no vegetation drag\n",
+                                 "WARNING: The explicit solver takes its rainfall from the file of RF_FILENAME\n",
+                                 "WARNING: The explicit solver applies no level correction for a uniform pressure curve\n",
                                  "WARNING: The explicit solver has no Lagrangian wind frame\n"});
   EXPECT_EQ(m.met.WNDLAGR, 0);
 }

@@ -51,28 +51,6 @@ std::string start_text(const Basin& b) {
   return s.str();
 }
 
-// The records of a QEL dataset file the run wrote: the values of each time step.
-std::vector<std::vector<double>> dataset_steps(const std::string& text) {
-  std::vector<std::vector<double>> steps;
-  std::istringstream in(text);
-  bool inside = false;
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("TS ", 0) == 0) {
-      steps.emplace_back();
-      inside = true;
-      continue;
-    }
-    if (line.rfind("ENDDS", 0) == 0) {
-      inside = false;
-      continue;
-    }
-    if (!inside) continue;
-    std::istringstream v(line);
-    for (double x; v >> x;) steps.back().push_back(x);
-  }
-  return steps;
-}
-
 struct BasinRun {
   ProcessResult r;
   std::string diag, eta, vel;  // the screen, the diagnostic file, the level and velocity files

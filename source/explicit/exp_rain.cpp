@@ -1,0 +1,108 @@
+// Rainfall and evaporation of the explicit solver: one record of the rainfall file, an
+// hour's rain and evaporation depth, is added to the new levels each time the rain clock
+// passes an hour. The clock loses the hour and keeps the rest (as the implicit rain
+// step does), so records come 3600 s apart whatever the time step. Wet cells take the
+// rain less the evaporation, which never takes the water below the depth floor of the
+// water-level update; dry cells take the share RF_FRAC_RO of the rain. The water carries
+// no salt or sand: the content of each cell is kept and spread over its new volume.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "explicit/exp_step.h"
+#include "input/list_reader.h"
+#include "model/model.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fortran_format.h"
+
+namespace {
+
+constexpr float HOUR = 3600.0f;
+
+// Whether the clock passes the hour in this step, and the clock after it.
+bool rain_due(float& clock) {
+  if (!(clock > HOUR)) return false;
+  clock -= HOUR;
+  return true;
+}
+
+// Applications of the run: the driver's time advance and rain clock over every step.
+int rain_applications(const TIME_DEF& t, float dt) {
+  double sec = t.SIM_TIME_SEC;
+  float sec_sp = t.SIM_TIME_SEC_SP, clock = 0.0f;
+  int n = 0;
+  while (t.RUN_DURATION_SEC > sec_sp && t.STEP_DT > 0.0) {
+    sec += t.STEP_DT;
+    sec_sp = static_cast<float>(sec);
+    if (rain_due(clock)) ++n;
+    clock += dt;
+  }
+  return n;
+}
+
+// The new concentration of a cell whose volume v0 becomes v1 with its content kept; a
+// volume that is not positive keeps the concentration.
+double diluted(double conc, double v0, double v1) { return v1 > 0.0 ? conc * v0 / v1 : conc; }
+
+// A record of the rainfall file: rain and evaporation depth (m); an unreadable record
+// or the end of the file stops the run, naming the file and the record.
+void read_record(ListReader& in, const std::string& file, int k, int n, float& rain, float& evap) {
+  if (in.read(rain, evap)) return;
+  DIAG_PRINT_ERROR(in.status() < 0 ? "The rainfall file ends before the run does" : "Rainfall record unreadable",
+                   "  File: " + file, "  Record " + fmt_i0(k) + " of the " + fmt_i0(n) + " the run needs",
+                   in.where());
+}
+
+}  // namespace
+
+void EXP_RAIN_RECORDS(Model& m) {
+  EXP_GLOBAL_DEF& e = m.exp;
+  const int n = rain_applications(m.time, e.dtexp);
+  // A copy of the reader, so that the run still starts at the first record.
+  ListReader in = *e.rain_stream;
+  float rain = 0.0f, evap = 0.0f;
+  for (int k = 1; k <= n; ++k) read_record(in, e.rain_file, k, n, rain, evap);
+}
+
+void RAIN_EVAP(Model& m) {
+  EXP_GLOBAL_DEF& e = m.exp;
+  if (!e.rain_on || !rain_due(e.rainclock)) return;
+  // The set-up made sure the file holds a record for every hour the run reaches.
+  ListReader& in = *e.rain_stream;
+  if (!in.read(e.rain_now, e.evap_now))
+    DIAG_PRINT_ERROR("Rainfall record unreadable", "  File: " + e.rain_file, in.where());
+  const float wet = e.rain_now - e.evap_now;
+  const float dry = e.rain_frac_ro * e.rain_now;
+  const GEO_DEF& g = m.geo;
+  const FLOW_DEF& f = m.flow;
+  const int nc = g.NCELLS;
+  const double floor = 0.1 * static_cast<double>(e.hdry);
+  // The depth added to cell c: net evaporation takes at most the water above the floor.
+  const auto added = [&](int c) -> float {
+    if (f.IWET(c) == 0) return dry;
+    if (wet >= 0.0f) return wet;
+    const double above = static_cast<double>(e.ETAN(c)) - g.ZB(c) - floor;
+    return static_cast<float>(std::max(static_cast<double>(wet), std::min(0.0, -above)));
+  };
+  SAL_DEF& s = m.sal;
+  EXP_TRANSPORT_DEF& tr = m.exptrans;
+  const bool salt = s.SALTRANS && tr.SALT.size() >= nc;
+  const bool sand = e.ad_on && tr.ADSS.size() >= nc;
+#pragma omp parallel for schedule(static)
+  for (int c = 1; c <= nc; ++c) {
+    const float r = added(c);
+    e.ETAN(c) += r;
+    const float dv = g.DX(c) * g.DY(c) * r;
+    if (salt) {
+      const double v0 = tr.SALT(c).VOL, v1 = v0 + dv;
+      s.SAL(c) = static_cast<float>(diluted(s.SAL(c), v0, v1));
+      tr.SALT(c).VOL = v1;
+    }
+    if (sand) {
+      ADSS_RECORD& a = tr.ADSS(c);
+      const float v1 = a.VOL + dv;
+      a.CONC = static_cast<float>(diluted(a.CONC, a.VOL, v1));
+      a.VOL = v1;
+    }
+  }
+}

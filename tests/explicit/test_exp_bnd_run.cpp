@@ -1,0 +1,246 @@
+// Open Cartesian channels run through the program under the explicit scheme: a river
+// at the head and a level at the mouth against Manning's normal depth, and a tide at
+// the mouth of a closed channel against the implicit scheme's run of the same case.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <sstream>
+
+#include "explicit/exp_test_grids.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A channel of nx by ny square cells of h metres along x, bed(i) at column i from the
+// west, with two cell strings: 1 the west column, 2 the east column.
+struct Channel {
+  int nx = 1, ny = 1;
+  float h = 100.0f;
+  std::function<float(int)> bed;
+};
+
+struct ChannelRun {
+  ProcessResult r;
+  std::string diag;
+  std::vector<std::vector<double>> levels, velocities;
+};
+
+// `after` follows "END_PARAMETERS"; `files` are written beside the cards.
+ChannelRun run_channel(const Channel& c, const std::string& cards, const std::string& after = "",
+                       const std::vector<std::pair<std::string, std::string>>& files = {}) {
+  const fs::path dir = scratch_dir("expbndrun");
+  for (const auto& [name, text] : files) write_file(dir / name, text);
+  std::vector<std::vector<float>> rows(static_cast<std::size_t>(c.ny));
+  for (auto& row : rows)
+    for (int i = 1; i <= c.nx; ++i) row.push_back(-c.bed(i));
+  write_file(dir / "ch.cart", cart_text(c.nx, c.ny, c.h, rows));
+  std::ostringstream bid;
+  bid << "2\n" << c.ny << "\n";
+  for (int j = 0; j < c.ny; ++j) bid << j * c.nx + 1 << "\n";
+  bid << c.ny << "\n";
+  for (int j = 1; j <= c.ny; ++j) bid << j * c.nx << "\n";
+  write_file(dir / "ch.bid", bid.str());
+  write_file(dir / "ch.tavcards", "GRID_FILE ch.cart\nGLOBAL_SUPER_FILES ON\nWSE_OUT_TIMES_LIST 1\n"
+                                  "VEL_OUT_TIMES_LIST 1\n" + cards + "END_PARAMETERS\n" + after);
+  ChannelRun run;
+  run.r = run_tav({"ch.tavcards"}, dir);
+  run.diag = read_file(dir / "TAV_DIAG.txt");
+  if (fs::exists(dir / "ch_eta.dat")) run.levels = dataset_steps(read_file(dir / "ch_eta.dat"));
+  if (fs::exists(dir / "ch_vel.dat")) run.velocities = dataset_steps(read_file(dir / "ch_vel.dat"));
+  fs::remove_all(dir);
+  return run;
+}
+
+const std::string RIVER_AT_1 = "BOUNDARY_BEGIN\nCELLSTRING ch.bid 1\nFLUX_BEGIN\nFLUX_VALUE 500.0\n"
+                               "FLUX_UNITS m^3/s/boundary\nFLUX_END\nBOUNDARY_END\n";
+const std::string LEVEL_0_AT_2 = "BOUNDARY_BEGIN\nCELLSTRING ch.bid 2\nWSE_BEGIN\nWSE_CONSTANT 0.0\nWSE_END\n"
+                                 "BOUNDARY_END\n";
+const std::string M2_AT_2 = "BOUNDARY_BEGIN\nCELLSTRING ch.bid 2\nTIDAL_CONSTITUENTS_BEGIN\nCONSTITUENT M2 0.5 0.0\n"
+                            "TIDAL_CONSTITUENTS_END\nBOUNDARY_END\n";
+
+// Amplitude and phase (rad) of the fit a cos(w t) + b sin(w t) + c to the samples.
+struct Harmonic {
+  double amp = 0.0, phase = 0.0;
+};
+Harmonic fit(const std::vector<double>& t, const std::vector<double>& y, double w) {
+  // Normal equations of the three-term fit.
+  double A[3][4] = {};
+  for (std::size_t k = 0; k < t.size(); ++k) {
+    const double f[3] = {std::cos(w * t[k]), std::sin(w * t[k]), 1.0};
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) A[i][j] += f[i] * f[j];
+      A[i][3] += f[i] * y[k];
+    }
+  }
+  for (int p = 0; p < 3; ++p)
+    for (int i = p + 1; i < 3; ++i) {
+      const double r = A[i][p] / A[p][p];
+      for (int j = p; j < 4; ++j) A[i][j] -= r * A[p][j];
+    }
+  double x[3];
+  for (int i = 2; i >= 0; --i) {
+    x[i] = A[i][3];
+    for (int j = i + 1; j < 3; ++j) x[i] -= A[i][j] * x[j];
+    x[i] /= A[i][i];
+  }
+  return {std::hypot(x[0], x[1]), std::atan2(x[1], x[0])};
+}
+
+}  // namespace
+
+TEST(ExpBndRun, a_river_over_a_sloping_channel_reaches_normal_depth_and_carries_its_discharge) {
+  // 10 km by 200 m, bed slope 1e-4, n 0.025, 500 m^3/s: q = 2.5 m2/s and the normal
+  // depth of a wide channel (q n / S^0.5)^(3/5) = 6.25^0.6 = 3.003 m. The level at the
+  // outlet, 0 over a bed at -3.003 m, is the normal depth there, so the whole channel
+  // is at normal depth once the river has filled it.
+  Channel c;
+  c.nx = 100;
+  c.ny = 2;
+  c.h = 100.0f;
+  c.bed = [](int i) { return static_cast<float>(-3.003 + 1e-4 * (9950.0 - (i - 0.5) * 100.0)); };
+  const ChannelRun run = run_channel(c, "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 5\nSIMULATION_DURATION 12 hrs\n"
+                                        "DURATION_RAMP 1 hrs\nMANNINGS_N_CONSTANT 0.025\n"
+                                        "TIME_LIST_1 1 12 12 1 hrs\n" +
+                                            RIVER_AT_1 + LEVEL_0_AT_2);
+  ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
+  ASSERT_EQ(run.levels.size(), 1u) << run.r.out;
+  ASSERT_EQ(run.velocities.size(), 1u);
+  const std::vector<double>& eta = run.levels[0];
+  const std::vector<double>& uv = run.velocities[0];
+  ASSERT_EQ(eta.size(), 200u);
+  for (int i = 1; i <= c.nx; ++i) {
+    double q = 0.0;
+    for (int j = 0; j < c.ny; ++j) {
+      const std::size_t k = static_cast<std::size_t>(j * c.nx + i - 1);
+      const double depth = eta[k] - c.bed(i);
+      EXPECT_NEAR(depth, 3.003, 0.01 * 3.003) << "column " << i << " row " << j;
+      q += uv[2 * k] * depth * c.h;
+    }
+    EXPECT_NEAR(q, 500.0, 0.005 * 500.0) << "section " << i;
+  }
+}
+
+TEST(ExpBndRun, a_tide_at_the_mouth_of_a_closed_channel_reaches_the_head_as_in_the_implicit_run) {
+  // 20 km by 1 km, 10 m deep, closed at the west end, M2 of 0.5 m at the east mouth,
+  // n 0.02: the head's amplitude and phase over the third tide against the implicit
+  // scheme's. Without friction a standing wave would give 0.5 / cos(k L) = 0.521 m in
+  // phase with the mouth.
+  Channel c;
+  c.nx = 40;
+  c.ny = 2;
+  c.h = 500.0f;
+  c.bed = [](int) { return -10.0f; };
+  const double period = 12.4206012;  // h
+  const std::string common = "SIMULATION_DURATION 37.3 hrs\nMANNINGS_N_CONSTANT 0.02\n"
+                             "TIME_LIST_1 1 24.75 37.25 0.25 hrs\n" + M2_AT_2;
+  const ChannelRun exp = run_channel(c, "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 10\n" + common);
+  const ChannelRun imp = run_channel(c, "SOLUTION_SCHEME IMPLICIT\nHYDRO_TIMESTEP 300 sec\n" + common);
+  ASSERT_EQ(exp.r.status, 0) << exp.r.out << exp.diag;
+  ASSERT_EQ(imp.r.status, 0) << imp.r.out << imp.diag;
+  ASSERT_EQ(exp.levels.size(), imp.levels.size());
+  ASSERT_EQ(exp.levels.size(), 51u);
+  const double w = 2.0 * M_PI / period;
+  const auto harmonic = [&](const ChannelRun& r, std::size_t cell) {
+    std::vector<double> t, y;
+    for (std::size_t k = 0; k < r.levels.size(); ++k) {
+      const double tk = 24.75 + 0.25 * static_cast<double>(k);
+      if (tk > 24.75 + period) break;
+      t.push_back(tk);
+      y.push_back(r.levels[k].at(cell));
+    }
+    return fit(t, y, w);
+  };
+  const std::size_t head = 0, mouth = static_cast<std::size_t>(c.nx - 1);
+  const Harmonic eh = harmonic(exp, head), ih = harmonic(imp, head);
+  const Harmonic em = harmonic(exp, mouth), im = harmonic(imp, mouth);
+  EXPECT_NEAR(em.amp, im.amp, 0.01) << "the mouth follows the same tide";
+  EXPECT_NEAR(eh.amp, ih.amp, 0.02 * ih.amp);
+  EXPECT_GT(eh.amp, em.amp) << "the tide grows towards the closed head";
+  EXPECT_LT(eh.amp, 0.53);
+  double dphase = std::remainder(eh.phase - ih.phase, 2.0 * M_PI);
+  EXPECT_LT(std::fabs(dphase) / (2.0 * M_PI), 0.01) << "phase difference " << dphase;
+}
+
+// Hourly rainfall records of `n` hours of `mm` millimetres each.
+std::string rain_file(int n, double mm) {
+  std::ostringstream o;
+  for (int k = 0; k < n; ++k) o << mm * 1e-3 << " 0.0\n";
+  return o.str();
+}
+
+TEST(ExpBndRun, rainfall_fills_a_closed_basin_by_its_records_an_hour_apart) {
+  // Still water 2 m deep, DT 600 s, 24 h, records of 1 mm. The rain clock passes the
+  // hour first at 4800 s (on entry to step 8) and then every 3600 s: records at 4800 s
+  // + 3600 s k, 23 of them by 24 h, so the level at hour h >= 2 is (h - 1) mm.
+  Channel c;
+  c.nx = 3;
+  c.ny = 2;
+  c.bed = [](int) { return -2.0f; };
+  const ChannelRun run =
+      run_channel(c, "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 600\nSIMULATION_DURATION 24 hrs\n"
+                     "TIME_LIST_1 1 1 24 1 hrs\n",
+                  "RF_FILENAME rain.txt\n", {{"rain.txt", rain_file(24, 1.0)}});
+  ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
+  ASSERT_EQ(run.levels.size(), 24u) << run.r.out;
+  for (std::size_t k = 0; k < 24; ++k) {
+    const double hour = static_cast<double>(k + 1);
+    const double expected = hour < 2.0 ? 0.0 : 1e-3 * (hour - 1.0);
+    for (double eta : run.levels[k]) ASSERT_NEAR(eta, expected, 1e-4) << "hour " << hour;
+  }
+  EXPECT_NEAR(run.levels[23][0], 0.023, 1e-4);
+}
+
+TEST(ExpBndRun, a_rainfall_file_the_run_outruns_or_cannot_read_stops_at_set_up) {
+  Channel c;
+  c.nx = 2;
+  c.bed = [](int) { return -2.0f; };
+  struct Case {
+    std::string text, message, record;
+  };
+  const std::string bad = rain_file(4, 1.0) + "0.001 wet\n" + rain_file(20, 1.0);
+  for (const Case& k : {Case{rain_file(22, 1.0), "The rainfall file ends before the run does", "Record 23 of the 23"},
+                        Case{bad, "Rainfall record unreadable", "Record 5 of the 23"}}) {
+    const ChannelRun run =
+        run_channel(c, "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 600\nSIMULATION_DURATION 24 hrs\n"
+                       "TIME_LIST_1 1 1 24 1 hrs\n",
+                    "RF_FILENAME rain.txt\n", {{"rain.txt", k.text}});
+    EXPECT_NE(run.r.status, 0) << run.r.out;
+    const std::string all = run.r.out + run.diag;
+    EXPECT_NE(all.find(k.message), std::string::npos) << all;
+    EXPECT_NE(all.find("rain.txt"), std::string::npos) << all;
+    EXPECT_NE(all.find(k.record), std::string::npos) << all;
+    EXPECT_EQ(all.find(" time steps\n"), std::string::npos) << "no step is taken";
+  }
+}
+
+TEST(ExpBndRun, a_culvert_fills_a_closed_basin_from_a_held_level_by_its_pipe_loss) {
+  // A pipe of D 1 m, invert -5 m, 5 m long, n 0.025 running full from a cell held at
+  // 0.5 m to a closed 100 m x 100 m basin at 0 (a dry bank between them): K = 0.0918 +
+  // 6.25 L n^2 / 0.25^1.33 = 0.2153, Q = A sqrt((0.5 - h) / K). With u = 0.5 - h the
+  // basin follows du/dt = -c sqrt(u), c = A / (sqrt(K) 10^4 m2), so sqrt(u) = sqrt(0.5)
+  // - c t / 2: h = 0.192 m at 30 min and 0.338 m at 1 h.
+  Channel c;
+  c.nx = 3;
+  c.ny = 1;
+  c.bed = [](int i) { return i == 2 ? 2.0f : -5.0f; };
+  const ChannelRun run =
+      run_channel(c, "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 5\nSIMULATION_DURATION 1 hrs\n"
+                     "DURATION_RAMP 0 hrs\nTIME_LIST_1 1 0.5 1 0.5 hrs\n"
+                     "BOUNDARY_BEGIN\nCELLSTRING ch.bid 1\nWSE_BEGIN\nWSE_CONSTANT 0.5\nWSE_END\nBOUNDARY_END\n",
+                  "STRUCT_CUL 1\n1 3\nSTRUCT_CUL_DIA 1.0\nSTRUCT_CUL_INVERT -5.0\nSTRUCT_CUL_FRIC 0.025\n"
+                  "STRUCT_CUL_LEN 5.0\n");
+  ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
+  ASSERT_EQ(run.levels.size(), 2u) << run.r.out;
+  const double a = M_PI / 4.0, k = 0.0918367 + 6.25 * 5.0 * 0.025 * 0.025 / std::pow(0.25, 1.33);
+  EXPECT_NEAR(k, 0.2153, 1e-4);
+  const auto basin = [&](double t) {
+    const double s = std::sqrt(0.5) - a / std::sqrt(k) / 1e4 * t / 2.0;
+    return 0.5 - s * s;
+  };
+  EXPECT_NEAR(basin(1800.0), 0.192, 0.001);
+  EXPECT_NEAR(run.levels[0].at(2), basin(1800.0), 0.02 * basin(1800.0));
+  EXPECT_NEAR(run.levels[1].at(2), basin(3600.0), 0.02 * basin(3600.0));
+  EXPECT_NEAR(run.levels[1].at(0), 0.5, 1e-3) << "the held cell";
+}
