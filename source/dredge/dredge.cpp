@@ -131,6 +131,14 @@ void dataset_words(CardStream& cards, std::string& file, std::string& path) {
 
 std::string DREDGE_TS_FILE(int k) { return "DredgeDetailsOpNum_" + fmt_i0(k) + ".csv"; }
 
+std::string DREDGE_TS_HEADER_LINE(const DREDGE_OPERATION& op) {
+  std::string h = DREDGE_TS_HEADER;
+  if (op.NUM_PLACEMENT_AREAS <= 1) return h;
+  h += ' ';
+  for (int j = 1; j <= op.NUM_PLACEMENT_AREAS; ++j) h += ",VolPA_" + fmt_i0(j) + ",TotVolPA_" + fmt_i0(j);
+  return h;
+}
+
 std::string DREDGE_DATASET_FILE(const Model& m, const std::string& name) {
   return resolve_card_file(m.tav.FLOWPATH, name);
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "input/card_stream.h"
+#include "model/dredge_def.h"
 #include "model/geo_def.h"
 
 struct Model;
@@ -45,6 +46,9 @@ void DREDGE_PRINT(Model& m);
 
 // The time series of operation k: "DredgeDetailsOpNum_<k>.csv".
 std::string DREDGE_TS_FILE(int k);
+// Its header line: the fixed text, and with two or more placement areas a blank and the
+// columns of each area.
+std::string DREDGE_TS_HEADER_LINE(const DREDGE_OPERATION& op);
 // The summary file.
 inline const char* const DREDGE_SETUP_FILE = "dredge_module_setup.txt";
 // The first words of the header line of every time series.

@@ -13,6 +13,7 @@
 // receives nothing.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -281,16 +282,6 @@ void order_placement(Model& m, int k) {
   }
 }
 
-// The header line of an operation's time series: the fixed text, and with two or more
-// areas a blank and the columns of each area.
-std::string ts_header(const DREDGE_OPERATION& op) {
-  std::string h = DREDGE_TS_HEADER;
-  if (op.NUM_PLACEMENT_AREAS <= 1) return h;
-  h += ' ';
-  for (int j = 1; j <= op.NUM_PLACEMENT_AREAS; ++j) h += ",VolPA_" + fmt_i0(j) + ",TotVolPA_" + fmt_i0(j);
-  return h;
-}
-
 // The shares of a PERCENT distribution over two or more areas: each given and not
 // negative, and not all 0. A sum other than 100 warns: each area is then offered its
 // share of the dredged volume relative to the sum, so that no more and no less than was
@@ -352,6 +343,7 @@ void DREDGE_INIT(Model& m) {
   Array1<float> full;
   d.DREDGETS_VARS.allocate(nop, DREDGE_NTSVARS, 0.0f);
   d.DREDGEUNIT.allocate(nop, 0);
+  d.TS_STARTED.allocate(nop, 0);
   for (int k = 1; k <= nop; ++k) {
     DREDGE_OPERATION& op = d.DREDGE_OPERATIONS(k);
     source_area(m, k, full);
@@ -366,9 +358,14 @@ void DREDGE_INIT(Model& m) {
     const std::string name = DREDGE_TS_FILE(k);
     screen_line(ListDirected() << "writing data into file: " << name);
     d.DREDGEUNIT(k) = DREDGE_FIRST_UNIT + k;
-    TextOutFile ts(name, TextOutFile::CREATE);
-    ts.line(ts_header(op));
-    ts.close();
+    // A continued run keeps the series of the run it continues: its first line trims
+    // it to the hot-start time (WRITEDREDGETS); until then the file is left as it is.
+    d.TS_STARTED(k) = m.hot.COLD_START || !std::filesystem::exists(name);
+    if (d.TS_STARTED(k)) {
+      TextOutFile ts(name, TextOutFile::CREATE);
+      ts.line(DREDGE_TS_HEADER_LINE(op));
+      ts.close();
+    }
   }
   d.DREDGE_UPDATE_INTERVAL *= 60.0f;  // minutes to seconds
 

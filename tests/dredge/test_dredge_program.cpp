@@ -295,3 +295,28 @@ TEST(DredgeProgram, dredging_with_sediment_transport_on_still_water_moves_only_t
     for (int c : {5, 6, 7, 10}) EXPECT_NEAR(depth[st][c - 1], depth[0][c - 1], 1e-4) << "step " << st << ", cell " << c;
   }
 }
+
+// A run continued from a hot start keeps the time series of the run it continues up to
+// the hot start and writes its own updates after it, each time once: the lines the
+// earlier run wrote past its hot start, which this run computes again, are dropped.
+TEST(DredgeProgram, a_continued_run_keeps_the_earlier_series_up_to_its_hot_start) {
+  const fs::path dir = scratch_dir("dredge_program_hot");
+  write_cart_case(dir, 10, 1, {3, 3, 3, 3, 4, 4, 4, 6, 6, 4});
+  write_row_areas(dir);
+  write_berth_cards(dir, "HOT_START_TIME 0.1666667\n");
+  const ProcessResult first = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(first.status, 0) << first.out;
+  ASSERT_TRUE(fs::exists(dir / "Hot_Start.h5")) << first.out;
+  const std::vector<std::string> earlier = lines_of(read_file(dir / "DredgeDetailsOpNum_1.csv"));
+  ASSERT_EQ(earlier.size(), 6u);
+
+  write_berth_cards(dir, "INITIAL_CONDITION_FILE Hot_Start.h5\n");
+  const ProcessResult continued = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(continued.status, 0) << continued.out;
+  const std::vector<std::string> ts = lines_of(read_file(dir / "DredgeDetailsOpNum_1.csv"));
+  ASSERT_EQ(ts.size(), 6u) << read_file(dir / "DredgeDetailsOpNum_1.csv");
+  // The header and the updates at 5 and 10 minutes as the earlier run wrote them.
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(ts[k], earlier[k]) << k;
+  // Then this run's updates at 15, 20 and 25 minutes.
+  for (std::size_t u = 3; u < 6; ++u) EXPECT_NEAR(std::stod(fields(ts[u])[0]), 5.0 * u / 60.0, 1e-6) << ts[u];
+}
