@@ -266,7 +266,10 @@ TEST(Q3dSed, FluxIsTheIntegralOfTheConcentrationProfileOverTheQuadraticDeviation
 }
 
 // The implicit step forms the dispersion terms of the current it starts from while the
-// quasi-3D mode acts on the flow, and leaves them alone when it does not.
+// quasi-3D mode acts on the flow, and leaves them alone when it does not. At rest the
+// set-up's bed roughness vanishes, so a current of 0.5 m/s under no wind keeps only the
+// wind layer of the relative wind -0.5 m/s: Dxx = h (0.0349215 0.5 / (ln zs + 1))^2 with
+// Hsu's drag, ln zs = 1 - (14.56 - 2 ln 0.5) = -14.946294, so Dxx = 3 * 1.567502e-6.
 TEST(Q3dFlow, TheImplicitStepFormsTheDispersionOfItsStartingCurrent) {
   for (const bool to_flow : {true, false}) {
     CapturedMessages quiet;
@@ -284,11 +287,9 @@ TEST(Q3dFlow, TheImplicitStepFormsTheDispersionOfItsStartingCurrent) {
     TIMING(*m);
     FLOW_IMP(*m);
     for (int i = 1; i <= m->geo.NCELLS; ++i) {
-      if (to_flow) {
-        EXPECT_GT(m->q3d.F3DXX(i), 0.0f) << "cell " << i;
-      } else {
-        EXPECT_EQ(m->q3d.F3DXX(i), 0.0f) << "cell " << i;
-      }
+      EXPECT_NEAR(m->q3d.F3DXX(i), to_flow ? 3.0 * 1.567502e-6 : 0.0, 1.0e-4 * 3.0 * 1.567502e-6) << "cell " << i;
+      EXPECT_EQ(m->q3d.F3DXY(i), 0.0f) << "cell " << i;
+      EXPECT_EQ(m->q3d.F3DYY(i), 0.0f) << "cell " << i;
     }
   }
 }
