@@ -24,6 +24,7 @@
 #include "model/model.h"
 #include "model/solv_def.h"
 #include "output/output.h"
+#include "quasi3d/q3d_flow.h"
 #include "schemes/comp_lib.h"
 #include "schemes/momentum_corrections.h"
 #include "steering/wave_eval.h"
@@ -115,6 +116,9 @@ void prepare(Model& m) {
   // Wind and atmospheric pressure of the new time (the pressure curve changes the
   // boundary water levels just set).
   MET_EVAL_STEP(m);
+  // The momentum dispersion of the vertical profiles, from the state the step starts
+  // from, for the wave forcing of the boundaries.
+  if (m.q3d.Q3D_ON && m.q3d.Q3D_TO_FLOW) Q3D_FLOW(m);
   DIAG_PRINT_MESSAGE(" ", step_line(m), HEADER);
   FLOW_SRCSNK_STATIC(m);
 }

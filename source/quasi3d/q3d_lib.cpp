@@ -3,10 +3,12 @@
 #include "quasi3d/q3d_lib.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstddef>
 
 #include "meteorological/met_cell_stress.h"
 #include "model/model.h"
+#include "utilities/math_lib.h"
 
 namespace {
 
@@ -160,8 +162,12 @@ void Q3D_FLOW_DISP_LOGLOGLIN(float h, float U, float V, float Tx, float Ty, floa
 void Q3D_FLOW_DISP_POWPOWLIN(float h, float U, float V, float Tx, float Ty, float pb, float Wx, float Wy, float ps,
                              float& Dxx, float& Dxy, float& Dyy) {
   const float c = WIND_FLOW;
-  const float G = static_cast<float>(
-      ((pb + 1.0) * (ps + 1.0) * beta_function(1.0 / pb + 1.0, 1.0 / ps + 1.0) - double(pb) * ps) / (double(pb) * ps));
+  // An unbounded exponent (no roughness) makes its layer uniform, and the overlap 0.
+  const float G = std::isfinite(pb) && std::isfinite(ps)
+                      ? static_cast<float>(((pb + 1.0) * (ps + 1.0) * beta_function(1.0 / pb + 1.0, 1.0 / ps + 1.0) -
+                                            double(pb) * ps) /
+                                           (double(pb) * ps))
+                      : 0.0f;
   const float eb = 1.0f / ((2.0f + pb) * pb), es = 1.0f / ((2.0f + ps) * ps);
   const float lb = 1.0f / (2.0f * pb + 1.0f), ls = 1.0f / (2.0f * ps + 1.0f);
   const float cx = c * Wx, cy = c * Wy;
@@ -203,8 +209,10 @@ void Q3D_FLOW_UDS_SURFLOG(float Ax, float Ay, float Px, float Py, float Mx, floa
 void Q3D_FLOW_UDS_LOGLOGLIN(float U, float V, float Tx, float Ty, float zb, float Wx, float Wy, float zs,
                             float& dus, float& dvs) {
   const float Lb = std::log(zb), Ls = std::log(zs);
-  const float b = Lb / (Lb + 1.0f) - 1.0f;
-  const float s = 1.0f + (-11.511568f - Ls) / (Ls + 1.0f);
+  // A roughness that vanishes (its formula underflows) leaves its layer uniform: no
+  // deviation at the surface, the limit of both terms.
+  const float b = std::isfinite(Lb) ? Lb / (Lb + 1.0f) - 1.0f : 0.0f;
+  const float s = std::isfinite(Ls) ? 1.0f + (-11.511568f - Ls) / (Ls + 1.0f) : 0.0f;
   dus = U * b + Tx + WIND_FLOW * Wx * s;
   dvs = V * b + Ty + WIND_FLOW * Wy * s;
 }
@@ -213,6 +221,72 @@ void Q3D_FLOW_UDS_POWPOWLIN(float U, float V, float Tx, float Ty, float pb, floa
                             float& dvs) {
   dus = U / pb + Tx + WIND_FLOW * Wx;
   dvs = V / pb + Ty + WIND_FLOW * Wy;
+}
+
+namespace {
+
+// The weight x cosh(x z) / sinh(x), x = 2 k h, of the wave orbital motion over the
+// depth: its moments R1 = int w z dz = 1 - Rm and int w z^2 dz = 1 + 2/x^2 - 2 Ch/(x Sh),
+// with Rm = (Ch - 1)/(x Sh). x is capped at 20; a small x takes the series, where the
+// closed forms cancel.
+struct WaveWeight {
+  double x, Rm, z2;  // z2 = int w z^2 dz - 1/3
+};
+WaveWeight wave_weight(float k, float h) {
+  WaveWeight w{};
+  w.x = std::min(2.0 * double(k) * h, 20.0);
+  const double x = w.x, x2 = x * x;
+  if (x < 1.0e-2) {
+    w.Rm = 0.5 - x2 / 24.0;
+    w.z2 = x2 * 4.0 / 45.0 / 2.0;
+  } else {
+    const double ch = std::cosh(x), sh = std::sinh(x);
+    w.Rm = (ch - 1.0) / (x * sh);
+    w.z2 = 2.0 / 3.0 + 2.0 / x2 - 2.0 * ch / (x * sh);
+  }
+  return w;
+}
+
+}  // namespace
+
+void Q3D_FLOW_UDE_SURFQUAD(float h, float ax, float ay, float bx, float by, float k, float& due, float& dve) {
+  // a (int w z^2 - 1/3) + b (int w z - 1/2).
+  const WaveWeight w = wave_weight(k, h);
+  due = static_cast<float>(ax * w.z2 + bx * (0.5 - w.Rm));
+  dve = static_cast<float>(ay * w.z2 + by * (0.5 - w.Rm));
+}
+
+void Q3D_FLOW_UDE_SURFLOG(float h, float Ax, float Ay, float Px, float Py, float Mx, float My, float C, float k,
+                          float& due, float& dve) {
+  // ln(1 + C z) by its parabola at mid-depth, ln(1 + C/2) + q1 (z - 1/2) - q2 (z - 1/2)^2,
+  // q1 = 2C/(2 + C), q2 = 2C^2/(2 + C)^2, whose weighted moments are 1/2 - Rm and
+  // 1/4 + 2/x^2 - (Ch + 1)/(x Sh).
+  const WaveWeight w = wave_weight(k, h);
+  const double c = C, q1 = 2.0 * c / (2.0 + c), q2 = 2.0 * c * c / ((2.0 + c) * (2.0 + c));
+  const double m2 = w.z2 + 1.0 / 3.0 - (1.0 - w.Rm) + 0.25;  // int w (z - 1/2)^2 dz
+  const double lw = std::log1p(0.5 * c) + q1 * (0.5 - w.Rm) - q2 * m2;
+  due = static_cast<float>(Ax * (1.0 - w.Rm) + Px * lw - Mx);
+  dve = static_cast<float>(Ay * (1.0 - w.Rm) + Py * lw - My);
+}
+
+void Q3D_FLOW_UDE_LOGLOGLIN(float h, float U, float V, float Tx, float Ty, float zb, float Wx, float Wy, float zs,
+                            float k, float& due, float& dve) {
+  const double y = std::min(double(k) * h, 10.0), x = 2.0 * y;
+  const double Lb = std::log(double(zb)), Ls = std::log(double(zs));
+  // Bed layer: int w ln z dz = -Shi(x) / sinh(x), Shi(x) = (E1(x) - E1(-x)) / 2.
+  double be = 0.0;
+  if (std::isfinite(Lb) && y > 0.0) {
+    const double shi = 0.5 * (double(E1X(float(x))) - double(E1X(float(-x))));
+    be = (shi / std::sinh(x) + Lb) / (Lb + 1.0) - 1.0;
+  }
+  // Wind layer under the surface: a fit exact to second order in k h.
+  const double we = std::isfinite(Ls) && y > 0.0
+                        ? 0.035355337 * y * y / (-1.0 - Ls) * (0.5 / std::cosh(y) + 0.0556 * y / std::sinh(y))
+                        : 0.0;
+  // Linear term 2 z - 1: 1 - 2 Rm = 1 - tanh(y) / y.
+  const double le = y > 0.0 ? 1.0 - std::tanh(y) / y : 0.0;
+  due = static_cast<float>(Tx * le + Wx * we + U * be);
+  dve = static_cast<float>(Ty * le + Wy * we + V * be);
 }
 
 void Q3D_FLOW_WAVCUR(const Model& m, float f, float dus, float dvs, float ex, float ey, float& Dxx, float& Dxy,

@@ -81,6 +81,16 @@ void Q3D_FLOW_UDS_LOGLOGLIN(float U, float V, float Tx, float Ty, float zb, floa
 void Q3D_FLOW_UDS_POWPOWLIN(float U, float V, float Tx, float Ty, float pb, float Wx, float Wy, float& dus,
                             float& dvs);
 
+// Deviation from the depth mean of the velocity weighted with the vertical structure of
+// the wave orbital motion, x cosh(x z) / sinh(x) with x = 2 k h (k h capped at 10): the
+// velocity the waves feel. SURFLOG takes ln(1 + C z) by its parabola at mid-depth;
+// the wind layer of LOGLOGLIN is a fit exact to second order in k h.
+void Q3D_FLOW_UDE_SURFQUAD(float h, float ax, float ay, float bx, float by, float k, float& due, float& dve);
+void Q3D_FLOW_UDE_SURFLOG(float h, float Ax, float Ay, float Px, float Py, float Mx, float My, float C, float k,
+                          float& due, float& dve);
+void Q3D_FLOW_UDE_LOGLOGLIN(float h, float U, float V, float Tx, float Ty, float zb, float Wx, float Wy, float zs,
+                            float k, float& due, float& dve);
+
 // Lowers the dispersion terms by the wave-current interaction Q3D_WAVCUR_FAC of the
 // surface deviation (dus, dvs) and the wave-induced velocity (ex, ey) in depth f.
 void Q3D_FLOW_WAVCUR(const Model& m, float f, float dus, float dvs, float ex, float ey, float& Dxx, float& Dxy,

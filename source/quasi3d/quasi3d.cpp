@@ -156,7 +156,9 @@ void Q3D_INIT(Model& m) {
   q.F3DXX.allocate(nd, 0.0f);
   q.F3DXY.allocate(nd, 0.0f);
   q.F3DYY.allocate(nd, 0.0f);
-  if (q.Q3D_WAVCUR) {
+  // The surface velocity: kept by the wave-current interaction and the surface method
+  // of the effective velocity.
+  if (q.Q3D_WAVCUR || q.IEFFVEL == 2) {
     q.UDSX.allocate(nd, 0.0f);
     q.UDSY.allocate(nd, 0.0f);
   }
@@ -180,6 +182,8 @@ void Q3D_INIT(Model& m) {
     for (int k = 1; k <= nl; ++k)
       q.ZPLAY(k) = std::min(std::max(static_cast<float>(k - 1) / static_cast<float>(nl - 1), 0.02f), 0.98f);
   }
-  q.UZPLAY.allocate(q.NZPLAY, std::max(nd, 1), 0.0f);
-  q.VZPLAY.allocate(q.NZPLAY, std::max(nd, 1), 0.0f);
+  if (q.Q3D_LAYERS) {
+    q.UZPLAY.allocate(q.NZPLAY, std::max(nd, 1), 0.0f);
+    q.VZPLAY.allocate(q.NZPLAY, std::max(nd, 1), 0.0f);
+  }
 }

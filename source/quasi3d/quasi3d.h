@@ -21,6 +21,8 @@ std::vector<std::string> Q3D_PRINT_LINES(const Model& m);
 void Q3D_PRINT(Model& m);
 // Allocates and zeroes the arrays, sets the two vertical grids and settles the eddy-
 // viscosity coefficients: the base at least the kinematic viscosity, and of a shear and
-// a celerity coefficient both given, the celerity one kept. Needs the grid, the flow
-// settings and the sediment classes.
+// a celerity coefficient both given, the celerity one kept. The surface velocity exists
+// with the wave-current interaction or the SURFACE effective velocity, the layer
+// velocities when the layers are wanted. Needs the grid, the flow settings and the
+// sediment classes.
 void Q3D_INIT(Model& m);

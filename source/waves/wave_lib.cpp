@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
@@ -38,23 +40,26 @@ void breaking_outputs(float Qb, float D, float Hrms, float& QbOut, float& DOut, 
 
 }  // namespace
 
-float WAVENUMBER_SOLVE(float g, float sigma, float theta, float h, float u, float v, float tol, bool& nan) {
-  nan = false;
-  const float U = u * std::cos(theta) + v * std::sin(theta);
+float WAVENUMBER_NEWTON(float g, float sigma, float Uk, float h, float tol, int maxit, float blocked, float& k0,
+                        WAVENUMBER_STATUS& status) {
+  status = WAVENUMBER_STATUS::OK;
   // Start without current (Guo's explicit approximation), then blended towards the
   // Doppler-shifted deep-water value.
   const float y = sigma * std::sqrt(h / g);
-  const float k0 = y * y / std::pow(1.0f - std::exp(-std::pow(y, 2.4908f)), 0.4015f) / h;
-  const float w0 = sigma - k0 * U;
+  k0 = y * y / std::pow(1.0f - std::exp(-std::pow(y, 2.4908f)), 0.4015f) / h;
+  const float w0 = sigma - k0 * Uk;
   float k = 0.3f * k0 + 0.7f * w0 * w0 / (g * std::tanh(k0 * h));
   // Newton steps on g k tanh(k h) - (sigma - k U)^2 = 0.
   float knew = k;
-  for (int it = 1; it <= 6; ++it) {
-    const float w = sigma - k * U, t = std::tanh(k * h);
-    knew = k - (g * k * t - w * w) / (2.0f * U * w + g * (t + (1.0f - t * t) * k * h));
-    if (knew < 1.0e-6f || knew > 1.0e6f) return 2.0f * k0;  // no physical solution: blocked waves
+  for (int it = 1; it <= maxit; ++it) {
+    const float w = sigma - k * Uk, t = std::tanh(k * h);
+    knew = k - (g * k * t - w * w) / (2.0f * Uk * w + g * (t + (1.0f - t * t) * k * h));
+    if (knew < 1.0e-6f || knew > 1.0e6f) {  // no physical solution: blocked waves
+      status = WAVENUMBER_STATUS::BLOCKED;
+      return blocked * k0;
+    }
     if (std::isnan(knew)) {
-      nan = true;
+      status = WAVENUMBER_STATUS::NAN_STEP;
       return k0;
     }
     if (std::fabs(knew - k) < tol) return knew;
@@ -63,12 +68,26 @@ float WAVENUMBER_SOLVE(float g, float sigma, float theta, float h, float u, floa
   return knew;
 }
 
+float WAVENUMBER_SOLVE(float g, float sigma, float theta, float h, float u, float v, float tol, bool& nan) {
+  float k0 = 0.0f;
+  WAVENUMBER_STATUS st = WAVENUMBER_STATUS::OK;
+  const float k =
+      WAVENUMBER_NEWTON(g, sigma, u * std::cos(theta) + v * std::sin(theta), h, tol, 6, 2.0f, k0, st);
+  nan = st == WAVENUMBER_STATUS::NAN_STEP;
+  return k;
+}
+
+std::vector<std::string> WAVENUMBER_ARGUMENT_LINES(float sigma, float theta, float h, float u, float v) {
+  return {(ListDirected() << "wa=" << sigma).str(), (ListDirected() << "wd=" << theta).str(),
+          (ListDirected() << "h=" << h).str(), (ListDirected() << "u=" << u).str(),
+          (ListDirected() << "v=" << v).str()};
+}
+
 void WAVENUMBER_NAN_MESSAGE(float sigma, float theta, float h, float u, float v) {
   DiagFileHold hold;
-  diag_write_block({(ListDirected() << "ERROR: Calculated NaN value for wk in wavenumber").str(),
-                    (ListDirected() << "wa=" << sigma).str(), (ListDirected() << "wd=" << theta).str(),
-                    (ListDirected() << "h=" << h).str(), (ListDirected() << "u=" << u).str(),
-                    (ListDirected() << "v=" << v).str()});
+  std::vector<std::string> lines = WAVENUMBER_ARGUMENT_LINES(sigma, theta, h, u, v);
+  lines.insert(lines.begin(), (ListDirected() << "ERROR: Calculated NaN value for wk in wavenumber").str());
+  diag_write_block(lines);
 }
 
 float WAVENUMBER(float g, float sigma, float theta, float h, float u, float v, float tol) {

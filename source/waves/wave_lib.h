@@ -11,6 +11,23 @@
 // frequency (Hz).
 #pragma once
 
+#include <string>
+#include <vector>
+
+// Outcome of the Newton solve of the dispersion relation.
+enum class WAVENUMBER_STATUS { OK, BLOCKED, NAN_STEP };
+// Wave number of (sigma - k Uk)^2 = g k tanh(k h) for the current Uk along the wave:
+// the current-free start k0 = x^2 / (1 - exp(-x^2.4908))^0.4015 / h, x = sigma sqrt(h/g)
+// (returned), the start 0.7 (sigma - k0 Uk)^2 / (g tanh(k0 h)) + 0.3 k0, then at most
+// `maxit` Newton steps until two iterates differ by less than `tol`. An iterate outside
+// 1e-6..1e6 (blocked waves) returns `blocked` k0, one that is not a number k0, each with
+// its status.
+float WAVENUMBER_NEWTON(float g, float sigma, float Uk, float h, float tol, int maxit, float blocked, float& k0,
+                        WAVENUMBER_STATUS& status);
+// The five lines "wa=", "wd=", "h=", "u=", "v=" (list-directed) of the reports of the
+// wave-number solvers.
+std::vector<std::string> WAVENUMBER_ARGUMENT_LINES(float sigma, float theta, float h, float u, float v);
+
 // Wave number of (sigma - k U)^2 = g k tanh(k h), U = u cos(theta) + v sin(theta): the
 // explicit start of Guo without current, one blend towards the current, then at most
 // six Newton steps to the absolute tolerance `tol` (1/m). Waves without a physical

@@ -9,7 +9,7 @@
 #include "derivatives/der_lib.h"
 #include "model/model.h"
 #include "utilities/diag_lib.h"
-#include "waves/wave_solution.h"
+#include "waves/wave_stokes.h"
 
 namespace {
 
@@ -24,16 +24,14 @@ void stresses(float kh, float E, float cx, float cy, float& sxx, float& syy, flo
   sxy = n * E * cx * cy;
 }
 
-}  // namespace
-
-void WAVE_RAD_STRESS(Model& m) {
+// One parallel region over the wave grid, columns i shared out statically: `point`(i, j,
+// h, k) for every point at least 0.01 m deep, then, once every point is done,
+// `divergence`(i, j, ip, im, jp, jm) with the neighbours clipped to the grid (central
+// differences inside, one-sided on the edge lines over the spacings D2X, D2Y).
+template <class Point, class Divergence>
+void points_then_divergence(const Model& m, Point point, Divergence divergence) {
   const int ni = m.steer.NI, nj = m.steer.NJ;
-  if (ni < 1 || nj < 1) return;
-  WAVE_WAVEGRID_DEF& w = m.wavwav;
   const FLOW_WAVEGRID_DEF& f = m.flwav;
-  const ROL_DEF& r = m.rol;
-  const float g = m.flow.GRAV, rho = m.flow.RHOW;
-  Array2<float> sxx(ni, nj, 0.0f), syy(ni, nj, 0.0f), sxy(ni, nj, 0.0f);
 #pragma omp parallel
   {
 #pragma omp for schedule(static)
@@ -41,22 +39,57 @@ void WAVE_RAD_STRESS(Model& m) {
       for (int j = 1; j <= nj; ++j) {
         const float h = f.HWAVE(i, j);
         if (h < 0.01f) continue;
-        const float theta = std::atan2(w.WSIN(i, j), w.WCOS(i, j));
-        float c = 0.0f, cg = 0.0f, sigr = 0.0f, k = 0.0f;
-        WCCG(theta, h, f.UWAVE(i, j), f.VWAVE(i, j), TWO_PI / w.WPERIOD(i, j), c, cg, sigr, k);
-        const float H = w.WHEIGHT(i, j);
-        stresses(k * h, g * 0.0625f * H * H * rho, w.WCOS(i, j), w.WSIN(i, j), sxx(i, j), syy(i, j), sxy(i, j));
+        point(i, j, h, WAVEGRID_POINT_WAVENUMBER(m, i, j));
       }
 #pragma omp for schedule(static)
     for (int i = 1; i <= ni; ++i) {
       const int ip = std::min(i + 1, ni), im = std::max(i - 1, 1);
-      for (int j = 1; j <= nj; ++j) {
-        const int jp = std::min(j + 1, nj), jm = std::max(j - 1, 1);
-        w.WXRS1(i, j) = -((sxx(ip, j) - sxx(im, j)) / r.D2X(i) + (sxy(i, jp) - sxy(i, jm)) / r.D2Y(j)) / rho;
-        w.WYRS1(i, j) = -((syy(i, jp) - syy(i, jm)) / r.D2Y(j) + (sxy(ip, j) - sxy(im, j)) / r.D2X(i)) / rho;
-      }
+      for (int j = 1; j <= nj; ++j) divergence(i, j, ip, im, std::min(j + 1, nj), std::max(j - 1, 1));
     }
   }
+}
+
+}  // namespace
+
+void WAVE_RAD_STRESS(Model& m) {
+  const int ni = m.steer.NI, nj = m.steer.NJ;
+  if (ni < 1 || nj < 1) return;
+  WAVE_WAVEGRID_DEF& w = m.wavwav;
+  const ROL_DEF& r = m.rol;
+  const float g = m.flow.GRAV, rho = m.flow.RHOW;
+  Array2<float> sxx(ni, nj, 0.0f), syy(ni, nj, 0.0f), sxy(ni, nj, 0.0f);
+  points_then_divergence(
+      m,
+      [&](int i, int j, float h, float k) {
+        const float H = w.WHEIGHT(i, j);
+        stresses(k * h, g * 0.0625f * H * H * rho, w.WCOS(i, j), w.WSIN(i, j), sxx(i, j), syy(i, j), sxy(i, j));
+      },
+      [&](int i, int j, int ip, int im, int jp, int jm) {
+        w.WXRS1(i, j) = -((sxx(ip, j) - sxx(im, j)) / r.D2X(i) + (sxy(i, jp) - sxy(i, jm)) / r.D2Y(j)) / rho;
+        w.WYRS1(i, j) = -((syy(i, jp) - syy(i, jm)) / r.D2Y(j) + (sxy(ip, j) - sxy(im, j)) / r.D2X(i)) / rho;
+      });
+}
+
+void WAVE_DISSIPATION(Model& m) {
+  const int ni = m.steer.NI, nj = m.steer.NJ;
+  if (ni < 1 || nj < 1) return;
+  WAVE_WAVEGRID_DEF& w = m.wavwav;
+  const ROL_DEF& r = m.rol;
+  const float g = m.flow.GRAV, rho = m.flow.RHOW;
+  Array2<float> ecg(ni, nj, 0.0f);
+  points_then_divergence(
+      m,
+      // Energy flux E C n of linear waves, E = rho g H^2 / 16.
+      [&](int i, int j, float h, float k) {
+        const float kh = k * h, c = (TWO_PI / k) / w.WPERIOD(i, j);
+        const float H = w.WHEIGHT(i, j);
+        ecg(i, j) = c * (kh / std::sinh(2.0f * kh) + 0.5f) * (rho * 0.0625f * g * H * H);
+      },
+      // The flux lost along the rays is the breaking dissipation where the waves break.
+      [&](int i, int j, int ip, int im, int jp, int jm) {
+        const float d = -(ecg(ip, j) - ecg(im, j)) / r.D2X(i) - (ecg(i, jp) - ecg(i, jm)) / r.D2Y(j);
+        w.WDISS(i, j) = std::max(w.WDISS(i, j), std::fabs(d)) * w.WIBR(i, j);
+      });
 }
 
 void WAVE_RAD_STRESS_FL(Model& m) {

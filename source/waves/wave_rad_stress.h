@@ -10,6 +10,10 @@ struct Model;
 // divergence of the stresses (central inside, one-sided on the edge lines over the
 // spacings D2X, D2Y); points shallower than 0.01 m hold no stress.
 void WAVE_RAD_STRESS(Model& m);
+// Breaking dissipation on the wave grid from the loss of the energy flux E C n
+// (E = rho g H^2 / 16, kh not capped): WDISS := max(WDISS, |div|) WIBR, the divergence
+// differenced as in WAVE_RAD_STRESS; points shallower than 0.01 m carry no flux.
+void WAVE_DISSIPATION(Model& m);
 // Wave forcing WAVESTRX, WAVESTRY of the active cells from the flow-grid wave fields
 // WHGT, WLEN, WUNITX, WUNITY through the flow grid's gradient operator; a ghost cell holds
 // the stresses of the cell it borders. Forcing that is not finite or exceeds 10 m^2/s^2 is

@@ -6,6 +6,15 @@
 #include "model/model.h"
 #include "waves/wave_solution.h"
 
+float WAVEGRID_POINT_WAVENUMBER(const Model& m, int i, int j) {
+  const WAVE_WAVEGRID_DEF& w = m.wavwav;
+  const FLOW_WAVEGRID_DEF& f = m.flwav;
+  const float theta = std::atan2(w.WSIN(i, j), w.WCOS(i, j));
+  float c = 0.0f, cg = 0.0f, sigr = 0.0f, k = 0.0f;
+  WCCG(theta, f.HWAVE(i, j), f.UWAVE(i, j), f.VWAVE(i, j), 6.2831855f / w.WPERIOD(i, j), c, cg, sigr, k);
+  return k;
+}
+
 void STOKES_STRESS(Model& m) {
   const int ni = m.steer.NI, nj = m.steer.NJ;
   if (ni < 1 || nj < 1) return;
@@ -21,11 +30,8 @@ void STOKES_STRESS(Model& m) {
     for (int j = 1; j <= nj; ++j) {
       const float h = f.HWAVE(i, j), hw = w.WHEIGHT(i, j);
       if (h < 0.01f || hw < 0.0001f) continue;
-      const float theta = std::atan2(w.WSIN(i, j), w.WCOS(i, j));
       const float per = w.WPERIOD(i, j);
-      const float omega = 6.2831855f / per;
-      float c = 0.0f, cg = 0.0f, sigr = 0.0f, k = 0.0f;
-      WCCG(theta, h, f.UWAVE(i, j), f.VWAVE(i, j), omega, c, cg, sigr, k);
+      const float k = WAVEGRID_POINT_WAVENUMBER(m, i, j);
       const float cw = (6.2831855f / k) / per;
       const float e = g * 0.0625f * hw * hw * rho;
       const float us = w.WCOS(i, j) * e / (cw * h * rho), vs = e * w.WSIN(i, j) / (cw * h * rho);

@@ -146,6 +146,97 @@ TEST(Q3dProfiles, EveryFamilyKeepsTheDepthMeanAndMatchesItsClosedForms) {
   }
 }
 
+// Depth mean of a profile's deviation weighted with the wave orbital motion
+// x cosh(x z) / sinh(x), x = 2 k h. `less_mean` weights with w - 1 instead, the same for
+// a deviation of zero mean, with the quadrature's error at a singular end cancelled but
+// for its share x^2 (z^2/2 - 1/6).
+void weighted_deviation(const Profile& p, float U, float V, double kh, double& eu, double& ev,
+                        bool less_mean = false) {
+  const Heights q = heights();
+  std::vector<float> u(q.z.size()), v(q.z.size());
+  p(q.z, u, v);
+  const double x = 2.0 * std::min(kh, 10.0);
+  eu = ev = 0.0;
+  for (std::size_t k = 0; k < q.z.size(); ++k) {
+    const double w = q.w[k] * (x * std::cosh(x * q.z[k]) / std::sinh(x) - (less_mean ? 1.0 : 0.0));
+    eu += w * (u[k] - double(U));
+    ev += w * (v[k] - double(V));
+  }
+}
+
+// The wave-weighted deviations against the weighted quadrature of their profiles, from
+// nearly uniform weight (k h 0.05) to the cap (k h 10, and 15 giving the same). The
+// linear-viscosity profile is weighted with its logarithm replaced by the parabola
+// through mid-depth that its closed form takes; the wind layer of the log profile is
+// checked apart below.
+TEST(Q3dProfiles, WaveWeightedDeviationsMatchTheirWeightedProfiles) {
+  const float h = 3.0f;
+  Model m;
+  const float ax = 0.3f, ay = -0.1f, bx = 0.25f, by = 0.15f;
+  float Ax, Ay, Px, Py, Mx, My, C;
+  Q3D_FLOW_COEF_SURFLOG(m, h, 1.2f, 0.1f, -0.5f, 0.2f, 0.002f, 0.01f, Ax, Ay, Px, Py, Mx, My, C);
+  const double q1 = 2.0 * C / (2.0 + C), q2 = 2.0 * C * C / ((2.0 + C) * (2.0 + C)), l0 = std::log(1.0 + 0.5 * C);
+  const float U = 0.8f, V = 0.3f, Tx = 0.05f, Ty = -0.04f, zb = 1.0e-7f, zs = 1.0e-3f;
+  struct Weighted {
+    const char* name;
+    Profile profile;
+    std::function<void(float, float&, float&)> closed;  // of the wave number
+  };
+  const Weighted cases[] = {
+      {"SURFQUAD",
+       [=](std::span<const float> z, std::span<float> u, std::span<float> v) {
+         Q3D_VELPRO_SURFQUAD(z, 0.0f, 0.0f, ax, ay, bx, by, u, v);
+       },
+       [=](float k, float& a, float& b) { Q3D_FLOW_UDE_SURFQUAD(h, ax, ay, bx, by, k, a, b); }},
+      {"SURFLOG",
+       [=](std::span<const float> z, std::span<float> u, std::span<float> v) {
+         for (std::size_t k = 0; k < z.size(); ++k) {
+           const double d = z[k] - 0.5, l = l0 + q1 * d - q2 * d * d;
+           u[k] = static_cast<float>(Ax * z[k] + Px * l - Mx);
+           v[k] = static_cast<float>(Ay * z[k] + Py * l - My);
+         }
+       },
+       [=](float k, float& a, float& b) { Q3D_FLOW_UDE_SURFLOG(h, Ax, Ay, Px, Py, Mx, My, C, k, a, b); }},
+      {"LOGLOGLIN bed and transverse",
+       [=](std::span<const float> z, std::span<float> u, std::span<float> v) {
+         Q3D_VELPRO_LOGLOGLIN(z, U, V, Tx, Ty, zb, 0.0f, 0.0f, zs, u, v);
+         for (std::size_t k = 0; k < z.size(); ++k) {
+           u[k] -= U;
+           v[k] -= V;
+         }
+       },
+       [=](float k, float& a, float& b) { Q3D_FLOW_UDE_LOGLOGLIN(h, U, V, Tx, Ty, zb, 0.0f, 0.0f, zs, k, a, b); }},
+  };
+  for (const Weighted& c : cases)
+    for (const double kh : {0.05, 0.5, 1.5, 4.0, 10.0, 15.0}) {
+      SCOPED_TRACE(std::string(c.name) + " kh " + std::to_string(kh));
+      double eu, ev;
+      weighted_deviation(c.profile, 0.0f, 0.0f, kh, eu, ev);
+      float due, dve;
+      c.closed(static_cast<float>(kh / h), due, dve);
+      const double scale = std::fabs(eu) + std::fabs(ev) + 1.0e-3;
+      EXPECT_NEAR(due, eu, 1.0e-4 * scale);
+      EXPECT_NEAR(dve, ev, 1.0e-4 * scale);
+    }
+}
+
+// The wind layer's weighted deviation is a fit that holds the term of second order in k h
+// exactly (5/9 (k h)^2 times the wind factor over -1 - ln zs); its error grows as
+// (k h)^4: 2e-4 of the value at k h 0.05.
+TEST(Q3dProfiles, WaveWeightedWindLayerHoldsItsShallowLimit) {
+  const float h = 3.0f, zs = 1.0e-3f, Wx = 6.0f, Wy = -4.0f;
+  const Profile wind = [=](std::span<const float> z, std::span<float> u, std::span<float> v) {
+    Q3D_VELPRO_LOGLOGLIN(z, 0.0f, 0.0f, 0.0f, 0.0f, 1.0e-7f, Wx, Wy, zs, u, v);
+  };
+  const double kh = 0.05;
+  double eu, ev;
+  weighted_deviation(wind, 0.0f, 0.0f, kh, eu, ev, true);
+  float due, dve;
+  Q3D_FLOW_UDE_LOGLOGLIN(h, 0.0f, 0.0f, 0.0f, 0.0f, 1.0e-7f, Wx, Wy, zs, float(kh / h), due, dve);
+  EXPECT_NEAR(due, eu, 5.0e-4 * std::fabs(eu));
+  EXPECT_NEAR(dve, ev, 5.0e-4 * std::fabs(ev));
+}
+
 TEST(Q3dProfiles, QuadraticWithoutStressIsUniformAndEqualCoefficientsGiveEqualTerms) {
   const std::vector<float> z = {0.1f, 0.5f, 0.9f};
   std::vector<float> u(3), v(3);

@@ -92,7 +92,7 @@ TEST(Q3dInit, GridsAndCoefficientsAreSettled) {
   EXPECT_EQ(q.F3DXX.size(), 6);
   EXPECT_FALSE(q.UDSX.allocated());
   EXPECT_FALSE(q.S3DXK.allocated());
-  EXPECT_EQ(q.UZPLAY.size1(), 3);
+  EXPECT_FALSE(q.UZPLAY.allocated());  // layers not wanted
 
   Model w = defaults();
   w.geo.NCELLSD = 2;
@@ -104,6 +104,8 @@ TEST(Q3dInit, GridsAndCoefficientsAreSettled) {
   EXPECT_FLOAT_EQ(w.q3d.ZPLAY(1), 0.02f);
   EXPECT_FLOAT_EQ(w.q3d.ZPLAY(2), 0.98f);
   EXPECT_EQ(w.q3d.UDSX.size(), 2);
+  EXPECT_EQ(w.q3d.UZPLAY.size1(), 2);  // the layer count asks for the layers
+  EXPECT_EQ(w.q3d.UZPLAY.size2(), 2);
 }
 
 TEST(Q3dPrint, SummaryShowsTheModeAndTheSlopeOnlyForTheLogSurfZone) {

@@ -1,6 +1,7 @@
 // Radiation-stress forcing of linear waves on the wave grid and on the flow cells:
 // still and uniform wave fields give none, and a wave height rising linearly along x
-// gives the derivative of Sxx = (2n - 1/2) g H^2 / 16 on both grids.
+// gives the derivative of Sxx = (2n - 1/2) g H^2 / 16 on both grids; the breaking
+// dissipation of the energy flux on the wave grid.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -149,6 +150,35 @@ TEST(WaveRadStress, ForcingAboveTenIsWarnedOfOnceWithoutWaiting) {
   const std::string out = msgs.screen();
   EXPECT_NE(out.find("Wave forcing not finite or above 10 m^2/s^2 in"), std::string::npos) << out;
   EXPECT_EQ(out.find("Press any key"), std::string::npos) << out;
+}
+
+// Waves along x with heights rising 0.01 m per metre: the energy flux E C n (E = rho g
+// H^2 / 16) grows as 2 H 0.01, which central differences of H^2 give exactly (the wave
+// number without current that of Guo's explicit form, k h = x^2 / (1 - exp(-x^2.5))^0.4,
+// x = omega sqrt(h / g), g = 9.806, as the wave grid takes it); the dissipation is its
+// magnitude where the waves break, the larger of it and what the point held, and zero
+// where they do not.
+TEST(WaveDissipation, EnergyFluxLossWhereTheWavesBreak) {
+  Model m = wave_grid(ramp);
+  WAVE_WAVEGRID_DEF& w = m.wavwav;
+  w.WIBR.allocate(NX, NY, 0.0f);
+  w.WDISS.allocate(NX, NY, 0.0f);
+  for (int i = 1; i <= NX; ++i) {
+    w.WIBR(i, 2) = w.WIBR(i, 3) = 1.0f;  // breaking on rows 2 and 3
+    w.WDISS(i, 3) = 1.0e6f;              // row 3 already holds more
+    w.WDISS(i, 4) = 5.0f;                // row 4 does not break
+  }
+  WAVE_DISSIPATION(m);
+  const double pi = 3.14159265358979, xg = 2.0 * pi / PERIOD * std::sqrt(DEPTH / 9.806);
+  const double kh = xg * xg / std::pow(1.0 - std::exp(-std::pow(xg, 2.5)), 0.4), k = kh / DEPTH;
+  const double cn = 2.0 * pi / k / PERIOD * (kh / std::sinh(2.0 * kh) + 0.5);
+  for (int i = 2; i <= NX - 1; ++i) {
+    const double want = cn * 1025.0 * 9.81 / 16.0 * 2.0 * ramp(w.XWAVE(i)) * 0.01;
+    EXPECT_NEAR(w.WDISS(i, 2), want, 1.0e-4 * want) << i;
+    EXPECT_FLOAT_EQ(w.WDISS(i, 3), 1.0e6f) << i;
+    EXPECT_EQ(w.WDISS(i, 1), 0.0f) << i;
+    EXPECT_EQ(w.WDISS(i, 4), 0.0f) << i;
+  }
 }
 
 }  // namespace
