@@ -276,3 +276,21 @@ TEST(ExpTelMomentum, the_larger_cells_level_is_interpolated_to_the_smaller_cells
     EXPECT_GT(interpolated[1], 0) << (x ? "x" : "y") << "-faces whose second cell is the larger";
   }
 }
+
+TEST(ExpTelMomentum, wave_and_wind_forcing_drive_their_own_direction) {
+  // Still water without friction: one step of the forcing alone, q = DT F, with the
+  // waves along x and the wind along y, on both kinds of face.
+  auto m = patch();
+  m->exp.dtexp = 2.0f;
+  m->wavfl.WAVESTRX.fill(0.003f);
+  m->met.TAUWINDY.fill(-0.0005f);
+  momentum(*m);
+  int faces[2] = {0, 0};
+  each_face(*m, [&](TelFaceArrays& a, int f) {
+    if (a.WALL(f)) return;
+    EXPECT_FLOAT_EQ(a.QN(f), a.x ? 2.0f * 0.003f : 2.0f * -0.0005f) << (a.x ? "x" : "y") << "-face " << f;
+    ++faces[a.x ? 0 : 1];
+  });
+  EXPECT_GT(faces[0], 0);
+  EXPECT_GT(faces[1], 0);
+}
