@@ -5,8 +5,10 @@
 // 16 x 16 whose middle 8 x 8 cells are split into cells of 10 m, so that some 10 % of
 // the faces are transition faces (the count is printed). The Cartesian basin has cells
 // of 10 m and as many cells. Both carry the Gaussian hump of 0.1 m of the explicit
-// Cartesian benchmark, advection, Manning friction and the mixing-length eddy
-// viscosity, and step 0.5 s, half the wave limit of the 10 m cells. Each is set up
+// Cartesian benchmark, advection, Manning friction and the default (subgrid) eddy
+// viscosity, whose velocity derivatives both steps compute on refresh steps (the
+// wall distance of the mixing-length model takes minutes to set up at 10^6 cells), and
+// step 0.5 s, half the wave limit of the 10 m cells. Each is set up
 // through its driver's own set-up from a card file and a grid written into a scratch
 // directory and advanced by the driver's step with the surface pressure and dummy
 // levels of its step end. Every grid kind, size and thread count is a process of its
@@ -111,7 +113,7 @@ fs::path scratch() { return fs::temp_directory_path() / ("tav_bench_exp_tel_flow
 void write_cards(const fs::path& dir, const std::string& grid, int threads) {
   std::ofstream c(dir / "basin.tavcards");
   c << "SOLUTION_SCHEME EXPLICIT\nGRID_FILE " << grid << "\nHYDRO_TIMESTEP " << DT
-    << " sec\nDURATION_RUN 10000.0 hrs\nMANNINGS_N_CONSTANT 0.025\nTURBULENCE_MODEL MIXING-LENGTH\nNUM_THREADS "
+    << " sec\nDURATION_RUN 10000.0 hrs\nMANNINGS_N_CONSTANT 0.025\nNUM_THREADS "
     << threads << "\nEND_PARAMETERS\n";
 }
 

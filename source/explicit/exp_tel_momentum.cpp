@@ -14,7 +14,8 @@
 // of their centre fluxes (or, on the far side, the one that belongs to this face), and
 // the corner flux at the negative end is the mean of the two faces across it. Between
 // like cells with single stencil entries every one of these reduces to the regular
-// face's value to the last bit, so one code serves both lists.
+// face's value to the last bit, so one code serves both lists, the regular faces
+// skipping what reduces to nothing.
 //
 // Every loop writes only the entries of its own face and reads only arrays the loop
 // does not write, so all four run in parallel and the results do not depend on the
@@ -65,8 +66,9 @@ void advection_faces(Model& m, bool x) {
       return adv * ua + dif;
     };
     if (const int n1 = a.ADVF(1, f); n1 >= 1) {
-      const int n2 = a.ADVF(2, f);
       a.ADVDIF_I(1, f) = centre(n1);
+      // A regular face's own cell has one face on its far side.
+      const int n2 = TRANSITION ? a.ADVF(2, f) : 0;
       a.ADVDIF_I(2, f) = n2 >= 1 ? centre(n2) : 0.0f;
     }
     if (a.WALL(f)) continue;
@@ -148,11 +150,18 @@ void momentum_faces(Model& m, bool x) {
     // Centre fluxes of the own cell (the mean of its two paths where the far side of it
     // has two faces) and of the cell behind (the mean of its two faces on that side, or
     // the path of this face).
-    const int n3 = a.ADVF(3, f), n4 = a.ADVF(4, f);
-    const float own = a.ADVF(2, f) <= 0 ? fi(1, f) : 0.5f * (fi(1, f) + fi(2, f));
-    const float far = n4 <= 0 ? fi(side, n3) : 0.5f * (fi(1, n3) + fi(1, n4));
+    // A regular face has one face at every place of its stencils (no second face beyond
+    // either cell, K4 = K6): the means reduce to their single terms, read once.
+    const int n3 = a.ADVF(3, f), k6 = a.CADVF(6, f);
+    float own = fi(1, f), far = fi(1, n3), corner = fc(k6);
+    if constexpr (TRANSITION) {
+      const int n4 = a.ADVF(4, f);
+      if (a.ADVF(2, f) > 0) own = 0.5f * (own + fi(2, f));
+      far = n4 <= 0 ? fi(side, n3) : 0.5f * (far + fi(1, n4));
+      corner = 0.5f * (corner + fc(a.CADVF(4, f)));
+    }
     const float ai = (own - far) / df;
-    const float ac = (fc(f) - 0.5f * (fc(a.CADVF(6, f)) + fc(a.CADVF(4, f)))) / a.LENGTH(f);
+    const float ac = (fc(f) - corner) / a.LENGTH(f);
     const float w = 0.5f * (wave(c1) + wave(c2));
     const float tau = 0.5f * (wind(c1) + wind(c2));
     a.QN(f) = (a.Q(f) + dt * (w - 0.5f * grav * s / df - ai - ac + tau)) / (1.0f + dt * uf * cf / hf);
