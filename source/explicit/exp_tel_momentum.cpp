@@ -149,9 +149,9 @@ void momentum_faces(Model& m, bool x) {
     const float s = pressure_bracket(e1, e2, z1, z2, rho(c1), rho(c2), ph(c1), ph(c2));
     // Centre fluxes of the own cell (the mean of its two paths where the far side of it
     // has two faces) and of the cell behind (the mean of its two faces on that side, or
-    // the path of this face).
-    // A regular face has one face at every place of its stencils (no second face beyond
-    // either cell, K4 = K6): the means reduce to their single terms, read once.
+    // the path of this face), and the corner flux at the negative end (the mean of the
+    // two faces across it). A regular face has one face at every place of its stencils:
+    // the means reduce to their single terms, read once.
     const int n3 = a.ADVF(3, f), k6 = a.CADVF(6, f);
     float own = fi(1, f), far = fi(1, n3), corner = fc(k6);
     if constexpr (TRANSITION) {
