@@ -44,11 +44,10 @@ inline void write_basin_grid(const std::filesystem::path& dir, int cells, int as
   g << "GRID_DEPTHS_END\n";
 }
 
-// The surface hump at the basin centre, at both time levels, with the depths that go
-// with it.
-inline void raise_hump(Model& m) {
+// The level of the hump at the basin centre in each cell: set(i, eta) for the active cells.
+template <class Set>
+void for_hump(const Model& m, Set set) {
   const GEO_DEF& g = m.geo;
-  FLOW_DEF& f = m.flow;
   double xmax = 0.0, ymax = 0.0;
   for (int i = 1; i <= g.NCELLS; ++i) {
     xmax = std::max(xmax, static_cast<double>(g.XC(i)));
@@ -57,10 +56,23 @@ inline void raise_hump(Model& m) {
   const double x0 = 0.5 * xmax, y0 = 0.5 * ymax, r = 0.1 * std::min(xmax, ymax) + CELL_SIZE;
   for (int i = 1; i <= g.NCELLS; ++i) {
     const double dx = g.XC(i) - x0, dy = g.YC(i) - y0;
-    const float eta = static_cast<float>(HUMP * std::exp(-(dx * dx + dy * dy) / (r * r)));
-    f.P(i) = f.P1(i) = f.GRAV * eta;
-    f.H(i) = f.H1(i) = eta - g.ZB(i);
+    set(i, static_cast<float>(HUMP * std::exp(-(dx * dx + dy * dy) / (r * r))));
   }
+}
+
+// The surface hump at both time levels, with the depths that go with it.
+inline void raise_hump(Model& m) {
+  FLOW_DEF& f = m.flow;
+  for_hump(m, [&](int i, float eta) {
+    f.P(i) = f.P1(i) = f.GRAV * eta;
+    f.H(i) = f.H1(i) = eta - m.geo.ZB(i);
+  });
+}
+
+// The hump on the levels of the explicit step, active cells only (the caller gives the
+// dummies their levels).
+inline void raise_level_hump(Model& m) {
+  for_hump(m, [&](int i, float eta) { m.flow.ETA(i) = eta; });
 }
 
 // The case "basin" of `dir` through the run's own set-up, as a flow run of that card

@@ -15,6 +15,7 @@
 #include <limits>
 #include <string>
 
+#include "explicit/exp_flow_terms.h"
 #include "explicit/exp_step.h"
 #include "model/model.h"
 #include "utilities/diag_lib.h"
@@ -97,35 +98,10 @@ void courant_check(Model& m) {
                      "  The levels may grow without bound: reduce the timestep");
 }
 
-// Pressure term of a cell in the bracket of the slope term: twice the excess over the
-// ambient pressure as a water height, so that the bracket gives -(h/rho) dp/dx.
-struct PressureHead {
-  const Array1<float>* p = nullptr;
-  float pamb = 0.0f, scale = 0.0f;
-  float operator()(int c) const { return p ? ((*p)(c)-pamb) * scale : 0.0f; }
-};
-
-PressureHead pressure_head(const Model& m) {
-  PressureHead ph;
-  const MET_DEF& w = m.met;
-  if (!(w.PRESCURVE || w.PRESFIELD) || !w.PRESSATM.allocated()) return ph;
-  ph.p = &w.PRESSATM;
-  ph.pamb = w.PRESAMB;
-  ph.scale = 2.0f / (m.flow.RHOW * m.flow.GRAV);
-  return ph;
-}
-
 // The pressure bracket of the face between cell c (positive side) and b (negative side).
 inline float bracket(const Array1<float>& eta, const Array1<float>& zb, const Array1<float>& rho,
                      const PressureHead& ph, int c, int b) {
-  const float h1 = depth(eta, zb, c), h2 = depth(eta, zb, b);
-  const float r1 = rho(c), r2 = rho(b);
-  const float p1 = ph(c), p2 = ph(b);
-  const float pterm = p1 * h1 - p2 * h2 - 0.5f * (r1 + r2) * (zb(b) - zb(c)) * 0.5f * (p1 + p2);
-  // Of equal density, r (h1^2 - h2^2 - (zb2 - zb1)(h1 + h2)) is r (h1 + h2)(eta1 - eta2):
-  // formed so, a level surface gives no slope over any bed, to the last bit.
-  if (r1 == r2) return r1 * (h1 + h2) * (eta(c) - eta(b)) + pterm;
-  return r1 * h1 * h1 - r2 * h2 * h2 - 0.5f * (r1 + r2) * (zb(b) - zb(c)) * (h1 + h2) + pterm;
+  return pressure_bracket(eta(c), eta(b), zb(c), zb(b), rho(c), rho(b), ph(c), ph(b));
 }
 
 // Momentum fluxes of the step and the net flux terms ADVECTX, ADVECTY: mixing by the

@@ -1,7 +1,7 @@
-// The update routines of one explicit step as far as the model has them: the momentum
-// step of telescoping grids stops the run, the routines of other inputs do nothing
-// without them, and a case with such an input is refused when its set-up ends. The
-// flow step is in exp_flow_step.cpp and exp_derivatives.cpp.
+// The update routines of one explicit step whose inputs the model does not step yet:
+// they do nothing without their input, and a case with such an input is refused when
+// its set-up ends. The flow step is in exp_flow_step.cpp, exp_tel_momentum.cpp and
+// exp_derivatives.cpp.
 #include "explicit/exp_step.h"
 
 #include <string>
@@ -13,15 +13,14 @@
 
 namespace {
 
-[[noreturn]] void flow_step_unavailable() {
-  DIAG_PRINT_ERROR("The explicit flow step is not available in this version of TAV",
-                   "  (telescoping grids: the momentum step is not built)",
+[[noreturn]] void step_unavailable() {
+  DIAG_PRINT_ERROR("The explicit step of this input is not available in this version of TAV",
                    "  Use SOLUTION_SCHEME IMPLICIT, or SIMULATION_DURATION 0 for the set-up alone");
 }
 
 // A routine reached with an input the set-up refusal should have stopped.
 void unbuilt_if(bool has_input) {
-  if (has_input) flow_step_unavailable();
+  if (has_input) step_unavailable();
 }
 
 bool wabc_records(const Model& m) {
@@ -63,10 +62,3 @@ void UPDATE_SALINITY(Model& m) { unbuilt_if(m.sal.SALTRANS); }
 void UPDATE_SALINITY_TEL(Model& m) { unbuilt_if(m.sal.SALTRANS); }
 void SED_EXP(Model& m) { unbuilt_if(m.sed.CALC_SEDIMENT_TRANSPORT); }
 void SED_EXP_TEL(Model& m) { unbuilt_if(m.sed.CALC_SEDIMENT_TRANSPORT); }
-
-// ---- The telescoping momentum step, not built yet ----
-
-void UPDATE_ADVECTION_TEL(Model&) { flow_step_unavailable(); }
-void UPDATE_ADVECTION_TEL_REG(Model&) { flow_step_unavailable(); }
-void UPDATE_MOMENTUM_TEL(Model&) { flow_step_unavailable(); }
-void UPDATE_MOMENTUM_TEL_REG(Model&) { flow_step_unavailable(); }

@@ -6,9 +6,10 @@
 // above 1000 m or no number stops the run, a step above the wave stability limit is
 // warned of once), the outflow rule of dry cells, continuity with the depth floor and
 // wet flags, the end-of-step copy, and the velocity derivatives and wall distance of
-// the eddy viscosity. The advection and momentum routines of telescoping grids are not
-// part of the model yet: they stop the run with "The explicit flow step is not
-// available in this version of TAV". The other
+// the eddy viscosity. Telescoping grids: the advection and diffusion fluxes of the
+// regular and transition faces (the larger cell's level interpolated by the gradient
+// stencil across a size change), the momentum of both kinds of face (no Coriolis
+// term), the outflow rule, continuity and the end-of-step copy. The other
 // routines act on inputs of their own (water-level and flux strings, extrapolation
 // lists, rainfall, culverts, set-up correction records, salinity, sediment): without
 // their input they do nothing. The set-up correction, salinity and sediment steps are

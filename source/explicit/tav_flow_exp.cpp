@@ -87,6 +87,19 @@ void end_of_run(Model& m, const EXP_SHARED_SETUP& shared) {
   shared.SIM_END_PRINT(m);
 }
 
+// A driver: its set-up, the fixed-step loop of its step and the shared step end, and
+// the end of the run.
+void run_driver(Model& m, const EXP_SHARED_SETUP& shared, int (*setup)(Model&, const EXP_SHARED_SETUP&),
+                void (*step)(Model&)) {
+  const int nsteps = setup(m, shared);
+  const int nprint = EXP_NPRINT(m.exp.dtexp);
+  while (more_steps(m.time)) {
+    step(m);
+    step_end(m, nsteps, nprint);
+  }
+  end_of_run(m, shared);
+}
+
 }  // namespace
 
 void EXP_UNSUPPORTED_WARNINGS(Model& m) {
@@ -305,22 +318,17 @@ void EXP_STEP_C(Model& m) {
   UPDATE_CULVERTS(m);
 }
 
-void TAV_FLOW_EXP_C(Model& m, const EXP_SHARED_SETUP& shared) {
-  const int nsteps = EXP_SETUP_C(m, shared);
-  const int nprint = EXP_NPRINT(m.exp.dtexp);
-  while (more_steps(m.time)) {
-    EXP_STEP_C(m);
-    step_end(m, nsteps, nprint);
-  }
-  end_of_run(m, shared);
-}
+void TAV_FLOW_EXP_C(Model& m, const EXP_SHARED_SETUP& shared) { run_driver(m, shared, EXP_SETUP_C, EXP_STEP_C); }
 
-void TAV_FLOW_EXP_T(Model& m, const EXP_SHARED_SETUP& shared) {
+int EXP_SETUP_T(Model& m, const EXP_SHARED_SETUP& shared) {
   setup_before_arrays(m, shared);
   // The telescoping loop has the multiple-size sediment step only.
   if (m.exp.st_on)
     DIAG_PRINT_WARNING("A single-size sediment formulation has no step on a telescoping grid",
                        "  The multiple-size sediment step runs instead");
+  if (m.flow.FCORI0 != 0.0f)
+    DIAG_PRINT_WARNING("The explicit step on a telescoping grid has no Coriolis term",
+                       "  The Coriolis parameter" + fmt_es(m.flow.FCORI0, 10, 3) + " 1/s of the run is ignored");
   INITIALIZE_FLOW_ARRAYS_TEL(m);
   PRINT_STATUS(m);
   INITIALIZE_ACTIVITYARRAY_TEL(m);
@@ -329,53 +337,49 @@ void TAV_FLOW_EXP_T(Model& m, const EXP_SHARED_SETUP& shared) {
   INITIALIZE_EXTRAPOLATIONS_CWR_TEL(m);
   INITIALIZE_TRANSPORT_TEL(m);
   INITIALIZE_STRUCTURES_CWR(m);
-  const int nsteps = before_the_loop(m);
-  const int nprint = EXP_NPRINT(m.exp.dtexp);
+  return before_the_loop(m);
+}
+
+void EXP_STEP_T(Model& m) {
   EXP_GLOBAL_DEF& e = m.exp;
   EXP_TELESCOPING& t = m.exptel;
   EXP_TRANSPORT_DEF& tr = m.exptrans;
-  while (more_steps(m.time)) {
-    step_start(m);
-    UPDATE_WSE_BC(m);
-    UPDATE_Q_BC_TEL(m);
-    UPDATE_UV_FROM_QXQY_TEL(m);
-    EXP_DEPTHS(m);
-    UPDATE_Q_AND_U_EXTRAPOLATIONS_TEL(m);
-    EXP_CELL_VELOCITIES_TEL(m);
-    if (m.nupdate.lupdate) EXP_REFRESH(m);
-    t.XFACE_ADVDIF_I.fill(0.0f);
-    t.XFACE_ADVDIF_C.fill(0.0f);
-    t.YFACE_ADVDIF_I.fill(0.0f);
-    t.YFACE_ADVDIF_C.fill(0.0f);
-    UPDATE_WETDRY_TEL_PRE(m);
-    UPDATE_ADVECTION_TEL(m);
-    UPDATE_ADVECTION_TEL_REG(m);
-    UPDATE_MOMENTUM_TEL(m);
-    UPDATE_MOMENTUM_TEL_REG(m);
-    UPDATE_WETDRY_TEL(m);
-    UPDATE_WSE_TEL(m);
-    UPDATE_WABC(m);
-    if (m.sed.CALC_SEDIMENT_TRANSPORT) {
+  step_start(m);
+  UPDATE_WSE_BC(m);
+  UPDATE_Q_BC_TEL(m);
+  UPDATE_UV_FROM_QXQY_TEL(m);
+  EXP_DEPTHS(m);
+  UPDATE_Q_AND_U_EXTRAPOLATIONS_TEL(m);
+  EXP_CELL_VELOCITIES_TEL(m);
+  if (m.nupdate.lupdate) EXP_REFRESH(m);
+  UPDATE_WETDRY_TEL_PRE(m);
+  UPDATE_ADVECTION_TEL(m);
+  UPDATE_ADVECTION_TEL_REG(m);
+  UPDATE_MOMENTUM_TEL(m);
+  UPDATE_MOMENTUM_TEL_REG(m);
+  UPDATE_WETDRY_TEL(m);
+  UPDATE_WSE_TEL(m);
+  UPDATE_WABC(m);
+  if (m.sed.CALC_SEDIMENT_TRANSPORT) {
 #pragma omp parallel for schedule(static)
-      for (int f = 1; f <= t.nxfaces; ++f) t.XSEDTRANSQ(f) = t.XFACE_QN(f) * e.dtexp + t.XSEDTRANSQ(f);
+    for (int f = 1; f <= t.nxfaces; ++f) t.XSEDTRANSQ(f) = t.XFACE_QN(f) * e.dtexp + t.XSEDTRANSQ(f);
 #pragma omp parallel for schedule(static)
-      for (int f = 1; f <= t.nyfaces; ++f) t.YSEDTRANSQ(f) = t.YFACE_QN(f) * e.dtexp + t.YSEDTRANSQ(f);
-      EXP_CLOCK(tr.tsed, e.dtexp, e.dtsed, [&] {
-        SED_EXP_TEL(m);
+    for (int f = 1; f <= t.nyfaces; ++f) t.YSEDTRANSQ(f) = t.YFACE_QN(f) * e.dtexp + t.YSEDTRANSQ(f);
+    EXP_CLOCK(tr.tsed, e.dtexp, e.dtsed, [&] {
+      SED_EXP_TEL(m);
 #pragma omp parallel for schedule(static)
-        for (int f = 1; f <= t.nxfaces; ++f) t.XSEDTRANSQ(f) = 0.0f;
+      for (int f = 1; f <= t.nxfaces; ++f) t.XSEDTRANSQ(f) = 0.0f;
 #pragma omp parallel for schedule(static)
-        for (int f = 1; f <= t.nyfaces; ++f) t.YSEDTRANSQ(f) = 0.0f;
-      });
-    }
-    if (m.sal.SALTRANS) UPDATE_SALINITY_TEL(m);
-    if (e.rain_on) RAIN_EVAP(m);
-    UPDATE_VARIABLES_TEL(m);
-    UPDATE_CULVERTS(m);
-    step_end(m, nsteps, nprint);
+      for (int f = 1; f <= t.nyfaces; ++f) t.YSEDTRANSQ(f) = 0.0f;
+    });
   }
-  end_of_run(m, shared);
+  if (m.sal.SALTRANS) UPDATE_SALINITY_TEL(m);
+  if (e.rain_on) RAIN_EVAP(m);
+  UPDATE_VARIABLES_TEL(m);
+  UPDATE_CULVERTS(m);
 }
+
+void TAV_FLOW_EXP_T(Model& m, const EXP_SHARED_SETUP& shared) { run_driver(m, shared, EXP_SETUP_T, EXP_STEP_T); }
 
 void TAV_FLOW_EXP_GRIDTYPE(Model& m, const EXP_SHARED_SETUP& shared) {
   const int igridtype = m.geo.IGRIDTYPE;

@@ -32,6 +32,9 @@ void TAV_FLOW_EXP_C(Model& m, const EXP_SHARED_SETUP& shared);
 // the culverts, without the output and the clocks of the step's end.
 int EXP_SETUP_C(Model& m, const EXP_SHARED_SETUP& shared);
 void EXP_STEP_C(Model& m);
+// The same parts of the telescoping driver.
+int EXP_SETUP_T(Model& m, const EXP_SHARED_SETUP& shared);
+void EXP_STEP_T(Model& m);
 void TAV_FLOW_EXP_T(Model& m, const EXP_SHARED_SETUP& shared);
 
 // Warnings of what an explicit run leaves out although the cards ask for it:

@@ -795,3 +795,40 @@ TEST(Examples, the_explicit_channel_follows_the_tide_and_the_implicit_channel) {
   fs::remove_all(edir);
   fs::remove_all(idir);
 }
+
+// The explicit channel on a telescoping grid with a refined middle reach (columns 17 to 24
+// split into cells of 125 m by 50 m), six hours. The refinement changes neither the
+// channel nor its forcing, only the resolution of a reach where the tide is some 10 km
+// long, so the levels at the observation cells (the middle of the channel at its upper
+// end, in the refined reach half way and at its mouth) stand within 2 cm of the
+// Cartesian run's levels at the same places, the upper end's start-up seiche included;
+// the mouth follows the tide within 1 cm.
+TEST(Examples, the_explicit_channel_on_a_telescoping_grid_follows_the_cartesian_one) {
+  OUT_NEED_H5PY();
+  const fs::path tdir = copy_example("explicit_channel", "explicit_channel_tel", {{"DURATION_RUN", "6.0 hrs"}}, "tel");
+  const fs::path cdir = copy_example("explicit_channel", "explicit_channel", {{"DURATION_RUN", "6.0 hrs"}}, "cart");
+  const ProcessResult tr = run_tav({"explicit_channel_tel.tavcards"}, tdir);
+  ASSERT_EQ(tr.status, 0) << tr.out;
+  const ProcessResult cr = run_tav({"explicit_channel.tavcards"}, cdir);
+  ASSERT_EQ(cr.status, 0) << cr.out;
+  EXPECT_NE(tr.out.find("using explicit telescoping grid solver"), std::string::npos);
+  const auto c = steps_of(cdir / "explicit_channel_wse.h5", "Simulation/Water_Elevation");
+  ASSERT_EQ(c.size(), 7u);
+  const std::vector<std::string> obs = lines_of(tdir / "explicit_channel_tel_eta.txt");
+  ASSERT_EQ(obs.size(), 1u + 37u);
+  EXPECT_EQ(obs[0], "% time(hrs)       129       157       192");
+  // The Cartesian cells at the same places: the middle row's upper end, the cell holding
+  // the refined cell of x = 4812.5 m, y = 225 m, and the mouth.
+  const int ids[] = {cell(1, 3), cell(20, 3), cell(NX, 3)};
+  for (int s = 1; s <= 6; ++s) {
+    const std::vector<double> row = values_of(obs[static_cast<std::size_t>(1 + 6 * s)]);
+    ASSERT_EQ(row.size(), 4u);
+    EXPECT_NEAR(row[0], s, 1e-4);
+    for (int k = 0; k < 3; ++k)
+      EXPECT_NEAR(row[static_cast<std::size_t>(k + 1)], c[static_cast<std::size_t>(s)][static_cast<std::size_t>(ids[k] - 1)], 0.02)
+          << "hour " << s << " observation cell " << k + 1;
+    if (s >= 2) EXPECT_NEAR(row[3], m2_2000(s), 0.01) << "hour " << s;
+  }
+  fs::remove_all(tdir);
+  fs::remove_all(cdir);
+}

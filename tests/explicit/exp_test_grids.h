@@ -106,6 +106,63 @@ inline std::string uniform_tel_text(int nx, int ny, float h) {
   return tel.str();
 }
 
+// A cell of a telescoping grid drawn on a raster of fine units: its lower-left corner
+// and its size in fine units.
+struct TelLeaf {
+  int x, y, s;
+};
+
+// The ".tel" records of the leaves that tile a raster of nx by ny fine units of h
+// metres, numbered in the order of the leaves; `depth` gives the depth (m, positive
+// down) of leaf k, called once per leaf in that order.
+inline std::string tel_text_of(const std::string& title, const std::vector<TelLeaf>& leaves, int nx, int ny, float h,
+                               const std::function<float(std::size_t k)>& depth) {
+  std::vector<int> owner(static_cast<std::size_t>(nx * ny), -1);
+  for (std::size_t k = 0; k < leaves.size(); ++k)
+    for (int y = leaves[k].y; y < leaves[k].y + leaves[k].s; ++y)
+      for (int x = leaves[k].x; x < leaves[k].x + leaves[k].s; ++x) owner[static_cast<std::size_t>(y * nx + x)] = static_cast<int>(k);
+  auto at = [&](int x, int y) { return x < 0 || y < 0 || x >= nx || y >= ny ? -1 : owner[static_cast<std::size_t>(y * nx + x)]; };
+  // Records: slots clockwise from the western half of the north side.
+  std::ostringstream s;
+  s << title << "\n0 0 0 " << leaves.size() << "\n";
+  for (std::size_t k = 0; k < leaves.size(); ++k) {
+    const TelLeaf l = leaves[k];
+    // Two points just outside each side, at its first and its second half in slot
+    // order: north west then east, east north then south, south east then west, west
+    // south then north. One neighbour of the whole side owns both.
+    const int e = l.s - 1;
+    const int pts[8][2] = {{l.x, l.y + l.s},     {l.x + e, l.y + l.s}, {l.x + l.s, l.y + e}, {l.x + l.s, l.y},
+                           {l.x + e, l.y - 1},   {l.x, l.y - 1},       {l.x - 1, l.y},       {l.x - 1, l.y + e}};
+    int slot[8];
+    for (int side = 0; side < 4; ++side) {
+      const int a = at(pts[2 * side][0], pts[2 * side][1]), b = at(pts[2 * side + 1][0], pts[2 * side + 1][1]);
+      slot[2 * side] = a + 1;
+      slot[2 * side + 1] = b != a ? b + 1 : 0;
+    }
+    const float size = static_cast<float>(l.s) * h;
+    s << k + 1 << " " << (static_cast<float>(l.x) * h + 0.5f * size) << " " << (static_cast<float>(l.y) * h + 0.5f * size)
+      << " " << size << " " << size;
+    for (int v : slot) s << " " << v;
+    s << " " << depth(k) << "\n";
+  }
+  return s.str();
+}
+
+// The leaves of nx by ny cells of two fine units, those whose column (from 0) lies in
+// [r0, r1) and whose row lies in [q0, q1) split into four cells of one unit.
+inline std::vector<TelLeaf> patch_leaves(int nx, int ny, int r0, int r1, int q0 = 0, int q1 = 1 << 20) {
+  std::vector<TelLeaf> leaves;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      if (i >= r0 && i < r1 && j >= q0 && j < q1) {
+        for (int d : {0, 1, 2, 3}) leaves.push_back({2 * i + d % 2, 2 * j + d / 2, 1});
+      } else {
+        leaves.push_back({2 * i, 2 * j, 2});
+      }
+    }
+  return leaves;
+}
+
 // A telescoping grid made from nb by nb cells of size 4h by splitting cells at random
 // into four, twice at most, and then as often as it takes for no cell to border one of
 // less than half its size. Cells are land (-999) with probability `land`.
@@ -113,14 +170,11 @@ inline std::string random_tel_text(unsigned seed, int nb, float h, double land) 
   std::mt19937 rng(seed);
   std::uniform_real_distribution<double> u(0.0, 1.0);
   const int n = 4 * nb;  // fine units across the domain
-  struct Leaf {
-    int x, y, s;  // lower-left corner and size in fine units
-  };
-  std::vector<Leaf> leaves;
+  std::vector<TelLeaf> leaves;
   for (int j = 0; j < nb; ++j)
     for (int i = 0; i < nb; ++i) leaves.push_back({4 * i, 4 * j, 4});
   auto split = [&](std::size_t k) {
-    const Leaf l = leaves[k];
+    const TelLeaf l = leaves[k];
     const int s = l.s / 2;
     leaves[k] = {l.x, l.y, s};
     leaves.push_back({l.x + s, l.y, s});
@@ -144,7 +198,7 @@ inline std::string random_tel_text(unsigned seed, int nb, float h, double land) 
     changed = false;
     build_owner();
     for (std::size_t k = 0, end = leaves.size(); k < end && !changed; ++k) {
-      const Leaf l = leaves[k];
+      const TelLeaf l = leaves[k];
       int refined_sides = 0;
       for (int side = 0; side < 4; ++side) {
         bool refined = false;
@@ -162,32 +216,8 @@ inline std::string random_tel_text(unsigned seed, int nb, float h, double land) 
       if (changed) split(k);
     }
   }
-  build_owner();
-  // Records: slots clockwise from the western half of the north side.
-  std::ostringstream s;
-  s << "random telescoping grid\n0 0 0 " << leaves.size() << "\n";
-  for (std::size_t k = 0; k < leaves.size(); ++k) {
-    const Leaf l = leaves[k];
-    // Two points just outside each side, at its first and its second half in slot
-    // order: north west then east, east north then south, south east then west, west
-    // south then north. One neighbour of the whole side owns both.
-    const int e = l.s - 1;
-    const int pts[8][2] = {{l.x, l.y + l.s},     {l.x + e, l.y + l.s}, {l.x + l.s, l.y + e}, {l.x + l.s, l.y},
-                           {l.x + e, l.y - 1},   {l.x, l.y - 1},       {l.x - 1, l.y},       {l.x - 1, l.y + e}};
-    int slot[8];
-    for (int side = 0; side < 4; ++side) {
-      const int a = at(pts[2 * side][0], pts[2 * side][1]), b = at(pts[2 * side + 1][0], pts[2 * side + 1][1]);
-      slot[2 * side] = a + 1;
-      slot[2 * side + 1] = b != a ? b + 1 : 0;
-    }
-    const float size = static_cast<float>(l.s) * h;
-    const bool dry = u(rng) < land;
-    s << k + 1 << " " << (static_cast<float>(l.x) * h + 0.5f * size) << " " << (static_cast<float>(l.y) * h + 0.5f * size)
-      << " " << size << " " << size;
-    for (int v : slot) s << " " << v;
-    s << " " << (dry ? -999.0f : 2.0f) << "\n";
-  }
-  return s.str();
+  return tel_text_of("random telescoping grid", leaves, n, n, h,
+                     [&](std::size_t) { return u(rng) < land ? -999.0f : 2.0f; });
 }
 
 // The values of each time step of a QEL dataset file a run wrote.

@@ -212,8 +212,7 @@ TEST(ExpDrivers, inputs_whose_step_is_not_built_are_named_when_the_set_up_ends) 
     expected.insert(expected.end(), c.lines.begin(), c.lines.end());
     expect_in_order(cap.screen(), expected);
   }
-  // The routines of these inputs do nothing without them; the telescoping momentum
-  // step stops the run.
+  // The routines of these inputs do nothing without them.
   Model quiet;
   EXPECT_NO_THROW({
     UPDATE_WSE_BC(quiet);
@@ -224,10 +223,6 @@ TEST(ExpDrivers, inputs_whose_step_is_not_built_are_named_when_the_set_up_ends) 
     UPDATE_SEDTRANS(quiet);
     UPDATE_CULVERTS(quiet);
   });
-  CapturedMessages cap;
-  EXPECT_THROW(UPDATE_MOMENTUM_TEL(quiet), RunStop);
-  EXPECT_NE(cap.screen().find("ERROR: The explicit flow step is not available in this version of TAV"),
-            std::string::npos);
 }
 
 TEST(ExpDrivers, temperature_vegetation_and_a_lagrangian_wind_frame_are_warned_of) {

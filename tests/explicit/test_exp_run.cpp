@@ -1,6 +1,5 @@
 // An explicit run through the program: its set-up, the output of its starting state and
-// the end of a run without steps; on a telescoping grid a run with steps stops in its
-// first step, whose momentum update the model does not have yet.
+// the end of a run without steps, and runs with steps on both grid kinds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,44 +40,33 @@ const std::string CART = cart_text(3, 2, 10.0f, {{1, 1, 1}, {1, 1, 1}});
 
 }  // namespace
 
-TEST(ExpRun, a_telescoping_grid_sets_up_writes_its_start_and_stops_in_the_first_step) {
-  for (const auto& [name, grid] : {std::pair<std::string, std::string>{"bay.tel", TEL_TWELVE}}) {
-    std::string wse_times;
-    const CaseRun run =
-        run_case(name, grid, WSE_OUTPUT + "USE_MIXING_TERMS OFF\nEND_PARAMETERS\nSTRUCT_RM 2 1\n2\n", "12",
-                 [&](const fs::path& dir) {
-                   if (!fs::exists(dir / "bay_sol.h5") || !!h5py_python().empty()) return;
-                   wse_times = out_test::h5_dataset(dir / "bay_sol.h5", "Simulation/Water_Elevation").at("times");
-                 });
-    EXPECT_EQ(run.r.status, 1) << run.r.out;
-    const std::size_t banner = run.diag.find("START OF SIMULATION");
-    const std::size_t summary = run.diag.find(" * SETUP INFORMATION *\n");
-    const std::size_t stop = run.diag.find("ERROR: The explicit flow step is not available in this version of TAV");
-    ASSERT_NE(banner, std::string::npos) << name << run.diag;
-    ASSERT_NE(summary, std::string::npos) << name << run.diag;
-    ASSERT_NE(stop, std::string::npos) << name << run.diag;
-    EXPECT_LT(banner, summary);
-    EXPECT_LT(summary, stop);
-    EXPECT_NE(run.diag.find("  Solution scheme - EXPLICIT           Timestep               -  2.000 secs\n"),
-              std::string::npos)
-        << run.diag;
-    EXPECT_NE(run.diag.find("Mixing                 - OFF\n"), std::string::npos);
-    // The card pass runs to the end of the file and names the cards it does not know.
-    EXPECT_NE(run.r.out.find(" WARNING: UNRECOGNIZED CARD: HYDRO_TIMESTEP\n"), std::string::npos) << run.r.out;
-    EXPECT_NE(run.r.out.find(" Rubble Mound Structures (RM) Invoked\n"), std::string::npos);
-    // The tables follow the summary: the set-up correction switch and the mound faces
-    // of cells 1 and 2 (full-grid ids), then the stop.
-    expect_in_order(run.r.out, {" * SETUP INFORMATION *", " WABC =  F\n", " noptset =            2\n",
-                                " Structures - U face mod = ", " SRM - u faces:\n",
-                                "ERROR: The explicit flow step is not available"});
-    // The starting state was written before the first step; the run did not end.
-    if (!h5py_python().empty()) {
-      EXPECT_EQ(wse_times, "0.0") << name;
-    }
-    EXPECT_EQ(run.diag.find("END OF SIMULATION"), std::string::npos);
-    EXPECT_EQ(run.diag.find(" time steps\n"), std::string::npos);
-    EXPECT_NE(run.r.out.find("using explicit telescoping grid solver"), std::string::npos);
+TEST(ExpRun, a_telescoping_grid_sets_up_writes_its_start_and_steps_to_its_end) {
+  std::string wse_times;
+  const CaseRun run =
+      run_case("bay.tel", TEL_TWELVE, WSE_OUTPUT + "USE_MIXING_TERMS OFF\nEND_PARAMETERS\nSTRUCT_RM 2 1\n2\n", "1",
+               [&](const fs::path& dir) {
+                 if (!fs::exists(dir / "bay_sol.h5") || h5py_python().empty()) return;
+                 wse_times = out_test::h5_dataset(dir / "bay_sol.h5", "Simulation/Water_Elevation").at("times");
+               });
+  EXPECT_EQ(run.r.status, 0) << run.r.out;
+  EXPECT_NE(run.diag.find("  Solution scheme - EXPLICIT           Timestep               -  2.000 secs\n"),
+            std::string::npos)
+      << run.diag;
+  EXPECT_NE(run.diag.find("Mixing                 - OFF\n"), std::string::npos);
+  // The card pass runs to the end of the file and names the cards it does not know.
+  EXPECT_NE(run.r.out.find(" WARNING: UNRECOGNIZED CARD: HYDRO_TIMESTEP\n"), std::string::npos) << run.r.out;
+  EXPECT_NE(run.r.out.find(" Rubble Mound Structures (RM) Invoked\n"), std::string::npos);
+  // The tables follow the summary: the set-up correction switch and the mound faces
+  // of cells 1 and 2 (full-grid ids); the steps follow and the run ends.
+  expect_in_order(run.r.out, {" * SETUP INFORMATION *", " WABC =  F\n", " noptset =            2\n",
+                              " Structures - U face mod = ", " SRM - u faces:\n", " time steps\n"});
+  expect_in_order(run.diag, {"START OF SIMULATION", " * SETUP INFORMATION *", "END OF SIMULATION"});
+  EXPECT_EQ(run.diag.find("not available"), std::string::npos);
+  // The starting state and the hour.
+  if (!h5py_python().empty()) {
+    EXPECT_EQ(out_test::numbers(wse_times), (std::vector<double>{0.0, 1.0})) << wse_times;
   }
+  EXPECT_NE(run.r.out.find("using explicit telescoping grid solver"), std::string::npos);
   // The same case on a Cartesian grid runs to its end.
   const CaseRun cart = run_case("bay.cart", CART, "USE_MIXING_TERMS OFF\nEND_PARAMETERS\nSTRUCT_RM 2 1\n2\n", "1");
   EXPECT_EQ(cart.r.status, 0) << cart.r.out;

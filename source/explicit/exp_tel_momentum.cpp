@@ -1,0 +1,191 @@
+// The momentum step of telescoping grids: the advection and diffusion fluxes of the
+// faces and the new unit discharges, on regular faces and on transition faces.
+//
+// Each face stores two momentum fluxes per step: one at the centre of its own cell (the
+// cell on its positive side), between the face and the face or faces beyond that cell,
+// and one through the corner at its positive end, between the face and the face next
+// to it across that end. The momentum of a face then takes the difference of the
+// centre fluxes of its two cells and of the corner fluxes of its two ends. Each flux is
+// the upwind advective flux minus the viscous flux nu h du/ds.
+//
+// On a transition face the larger cell's level is interpolated towards the smaller cell
+// with the gradient stencil of the face (weights on the larger side summing to 1), the
+// friction takes the same weights, a cell with two faces on a side contributes the mean
+// of their centre fluxes (or, on the far side, the one that belongs to this face), and
+// the corner flux at the negative end is the mean of the two faces across it. Between
+// like cells with single stencil entries every one of these reduces to the regular
+// face's value to the last bit, so one code serves both lists, the regular faces
+// skipping what reduces to nothing.
+//
+// Every loop writes only the entries of its own face and reads only arrays the loop
+// does not write, so all four run in parallel and the results do not depend on the
+// number of threads. There is no Coriolis term on telescoping grids.
+#include "explicit/exp_flow_terms.h"
+#include "explicit/exp_step.h"
+#include "explicit/exp_tel_faces.h"
+#include "model/model.h"
+
+namespace {
+
+// The faces of one list of one direction: the regular faces or the transition faces.
+struct FaceList {
+  const Array1<int>& faces;
+  int n;
+};
+FaceList face_list(const TelFaceArrays& a, bool transition) {
+  return transition ? FaceList{a.TB, a.ntb} : FaceList{a.REG, a.nreg};
+}
+
+// The advection and diffusion fluxes of the faces of one list of one direction. `a`
+// holds the faces of the direction, `o` those of the other; `size` the cell sizes
+// along the direction.
+template <bool TRANSITION>
+void advection_faces(Model& m, bool x) {
+  EXP_TELESCOPING& t = m.exptel;
+  const TelFaceArrays a = tel_faces(t, x), o = tel_faces(t, !x);
+  const FaceList list = face_list(a, TRANSITION);
+  const EXP_GLOBAL_DEF& e = m.exp;
+  // "ADVECTION_SCHEME NONE" turns advection off as on Cartesian grids.
+  const float ua = e.iadv == 1 && e.adv_on ? 1.0f : 0.0f;
+  const bool mix = e.imix == 1;
+  const Array1<float>&eta = m.flow.ETA, &zb = m.geo.ZB, &vis = m.flow.VIS;
+  const Array1<float>& size = x ? m.geo.DX : m.geo.DY;
+  const Array1<float>&q = a.Q, &vel = a.VEL, &len = a.LENGTH, &oq = o.Q, &olen = o.LENGTH;
+
+#pragma omp parallel for schedule(static)
+  for (int k = 1; k <= list.n; ++k) {
+    const int f = list.faces(k);
+    const int c1 = a.CELLS(1, f), c2 = a.CELLS(2, f);
+    const float vf = vel(f);
+    // Centre of the own cell, on the path to face nb beyond it: a centred discharge
+    // exactly 0 takes the far face's velocity (and gives 0).
+    const auto centre = [&](int nb) {
+      const float qm = 0.5f * (q(f) + q(nb));
+      const float adv = qm > 0.0f ? qm * vf : qm * vel(nb);
+      const float dif = mix ? (vf - vel(nb)) * vis(c1) * (eta(c1) - zb(c1)) / size(c1) : 0.0f;
+      return adv * ua + dif;
+    };
+    if (const int n1 = a.ADVF(1, f); n1 >= 1) {
+      a.ADVDIF_I(1, f) = centre(n1);
+      // A regular face's own cell has one face on its far side.
+      const int n2 = TRANSITION ? a.ADVF(2, f) : 0;
+      a.ADVDIF_I(2, f) = n2 >= 1 ? centre(n2) : 0.0f;
+    }
+    if (a.WALL(f)) continue;
+
+    // The corner at the positive end: the cross discharge of the faces of the other
+    // direction meeting there, length-weighted on a transition face.
+    const int y1 = a.CADVF(1, f), y2 = a.CADVF(2, f), mf = a.CADVF(5, f);
+    float qc, vup;
+    if constexpr (TRANSITION) {
+      const int y7 = a.CADVF(7, f), y8 = a.CADVF(8, f);
+      qc = (oq(y1) * olen(y1) + oq(y2) * olen(y2) + oq(y7) * olen(y7) + oq(y8) * olen(y8)) /
+           (olen(y1) + olen(y2) + olen(y7) + olen(y8));
+      vup = 0.5f * (vel(mf) + vel(a.CADVF(3, f)));
+    } else {
+      qc = 0.5f * (oq(y1) + oq(y2));
+      vup = vel(mf);
+    }
+    // A corner discharge exactly 0 takes the face's own velocity.
+    const float adv = qc < 0.0f ? vup * qc : vf * qc;
+    float dif = 0.0f;
+    if (mix) {
+      const int c3 = a.CELLS(1, mf), c4 = a.CELLS(2, mf);
+      const float nu = 0.25f * (vis(c1) + vis(c2) + vis(c3) + vis(c4));
+      const float h = 0.25f * ((eta(c1) + eta(c2) + eta(c3) + eta(c4)) - (zb(c1) + zb(c2) + zb(c3) + zb(c4)));
+      const float l = 0.5f * (len(f) + len(mf));
+      dif = (vel(mf) - vf) * nu * h / l;
+    }
+    a.ADVDIF_C(f) = adv * ua - dif;
+  }
+}
+
+// The new unit discharges of the faces of one list of one direction.
+template <bool TRANSITION>
+void momentum_faces(Model& m, bool x) {
+  EXP_TELESCOPING& t = m.exptel;
+  const TelFaceArrays a = tel_faces(t, x);
+  const FaceList list = face_list(a, TRANSITION);
+  const GEO_DEF& g = m.geo;
+  const FRIC_DEF& fr = m.fric;
+  const EXP_GLOBAL_DEF& e = m.exp;
+  const Array1<float>&eta = m.flow.ETA, &zb = g.ZB, &rho = e.RHOPRIM;
+  const Array1<float>& size = x ? g.DX : g.DY;
+  const Array1<float>& wave = x ? m.wavfl.WAVESTRX : m.wavfl.WAVESTRY;
+  const Array1<float>& wind = x ? m.met.TAUWINDX : m.met.TAUWINDY;
+  const Array1<float>&uel = fr.UELWC, &cfr = fr.CFRICT;
+  const PressureHead ph = pressure_head(m);
+  const float dt = e.dtexp, grav = m.flow.GRAV;
+  const Array2<float>& fi = a.ADVDIF_I;
+  const Array1<float>& fc = a.ADVDIF_C;
+
+#pragma omp parallel for schedule(static)
+  for (int k = 1; k <= list.n; ++k) {
+    const int f = list.faces(k);
+    if (a.WALL(f)) continue;
+    const int c1 = a.CELLS(1, f), c2 = a.CELLS(2, f);
+    // The levels at the two cells, the larger cell's interpolated towards the smaller.
+    float e1 = eta(c1), e2 = eta(c2);
+    float uf = 0.5f * (uel(c1) + uel(c2)), cf = 0.5f * (cfr(c1) + cfr(c2));
+    int side = 1;
+    if constexpr (TRANSITION) {
+      const int c3 = a.CELLS(3, f), c4 = a.CELLS(4, f);
+      const float w1 = a.GCOEF(1, f), w2 = a.GCOEF(2, f), w3 = a.GCOEF(3, f), w4 = a.GCOEF(4, f);
+      const float extra = w3 * eta(c3) + w4 * eta(c4);
+      if (a.BASIC_ORIENTATION(f)) e2 = w2 * e2 + extra;
+      else e1 = w1 * e1 + extra;
+      uf = 0.5f * (w1 * uel(c1) + w2 * uel(c2) + w3 * uel(c3) + w4 * uel(c4));
+      cf = 0.5f * (w1 * cfr(c1) + w2 * cfr(c2) + w3 * cfr(c3) + w4 * cfr(c4));
+      side = a.SIDE(k);
+    }
+    const float z1 = zb(c1), z2 = zb(c2);
+    const float hf = 0.5f * ((e1 - z1) + (e2 - z2));
+    // A face without water carries nothing.
+    if (!(hf > 0.0f)) {
+      a.QN(f) = 0.0f;
+      continue;
+    }
+    const float df = 0.5f * (size(c1) + size(c2));
+    const float s = pressure_bracket(e1, e2, z1, z2, rho(c1), rho(c2), ph(c1), ph(c2));
+    // Centre fluxes of the own cell (the mean of its two paths where the far side of it
+    // has two faces) and of the cell behind (the mean of its two faces on that side, or
+    // the path of this face), and the corner flux at the negative end (the mean of the
+    // two faces across it). A regular face has one face at every place of its stencils:
+    // the means reduce to their single terms, read once.
+    const int n3 = a.ADVF(3, f), k6 = a.CADVF(6, f);
+    float own = fi(1, f), far = fi(1, n3), corner = fc(k6);
+    if constexpr (TRANSITION) {
+      const int n4 = a.ADVF(4, f);
+      if (a.ADVF(2, f) > 0) own = 0.5f * (own + fi(2, f));
+      far = n4 <= 0 ? fi(side, n3) : 0.5f * (far + fi(1, n4));
+      corner = 0.5f * (corner + fc(a.CADVF(4, f)));
+    }
+    const float ai = (own - far) / df;
+    const float ac = (fc(f) - corner) / a.LENGTH(f);
+    const float w = 0.5f * (wave(c1) + wave(c2));
+    const float tau = 0.5f * (wind(c1) + wind(c2));
+    a.QN(f) = (a.Q(f) + dt * (w - 0.5f * grav * s / df - ai - ac + tau)) / (1.0f + dt * uf * cf / hf);
+  }
+}
+
+}  // namespace
+
+void UPDATE_ADVECTION_TEL(Model& m) {
+  advection_faces<true>(m, true);
+  advection_faces<true>(m, false);
+}
+
+void UPDATE_ADVECTION_TEL_REG(Model& m) {
+  advection_faces<false>(m, true);
+  advection_faces<false>(m, false);
+}
+
+void UPDATE_MOMENTUM_TEL(Model& m) {
+  momentum_faces<true>(m, true);
+  momentum_faces<true>(m, false);
+}
+
+void UPDATE_MOMENTUM_TEL_REG(Model& m) {
+  momentum_faces<false>(m, true);
+  momentum_faces<false>(m, false);
+}

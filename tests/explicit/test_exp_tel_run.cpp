@@ -1,0 +1,326 @@
+// Telescoping grids run through the program under the explicit scheme, from initial
+// levels, against closed forms: still water over a bed that steps across the size
+// changes, a seiche through a refined reach (and without refinement the Cartesian
+// run), a river at normal depth through a refined middle reach, and results that do
+// not depend on the threads.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <sstream>
+
+#include "explicit/exp_test_grids.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double G = 9.81;
+
+// A grid on a raster of fine units: its ".tel" or ".cart" text and the centre of each
+// cell in the order of the records.
+struct Grid {
+  std::string name, text;
+  std::vector<double> x, y, size;
+};
+
+// nx by ny base cells of 2h metres, columns [r0, r1) and rows [q0, q1) split into four
+// cells of h; the bed (m, positive up) of a cell from its centre and size.
+Grid patch_grid(int nx, int ny, float h, int r0, int r1, int q0, int q1,
+                const std::function<float(double x, double y, double size)>& bed) {
+  Grid g;
+  g.name = "bay.tel";
+  const std::vector<TelLeaf> leaves = patch_leaves(nx, ny, r0, r1, q0, q1);
+  for (const TelLeaf& l : leaves) {
+    g.size.push_back(l.s * h);
+    g.x.push_back((l.x + 0.5 * l.s) * h);
+    g.y.push_back((l.y + 0.5 * l.s) * h);
+  }
+  g.text = tel_text_of("patch", leaves, 2 * nx, 2 * ny, h,
+                       [&](std::size_t k) { return -bed(g.x[k], g.y[k], g.size[k]); });
+  return g;
+}
+
+// The Cartesian twin of an unrefined patch grid.
+Grid cart_grid(int nx, int ny, float cell, const std::function<float(double x, double y, double size)>& bed) {
+  Grid g;
+  g.name = "bay.cart";
+  std::vector<std::vector<float>> rows(static_cast<std::size_t>(ny));
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      g.x.push_back((i + 0.5) * cell);
+      g.y.push_back((j + 0.5) * cell);
+      g.size.push_back(cell);
+      rows[static_cast<std::size_t>(j)].push_back(-bed(g.x.back(), g.y.back(), cell));
+    }
+  g.text = cart_text(nx, ny, cell, rows);
+  return g;
+}
+
+// Starting levels at rest as a QEL dataset file.
+std::string start_text(const std::vector<float>& levels) {
+  const std::size_t n = levels.size();
+  std::ostringstream s;
+  s.precision(9);
+  s << "DATASET\nOBJTYPE \"grid2d\"\nBEGSCL\nND " << n << "\nNC " << n
+    << "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 1 0.0\n";
+  for (std::size_t p = 0; p < n; ++p) s << "1\n";
+  for (float v : levels) s << v << "\n";
+  s << "ENDDS\nBEGVEC\nND " << n << "\nNAME \"Current_Velocity\"\nTS 0 0.0\n";
+  for (std::size_t p = 0; p < n; ++p) s << "0 0\n";
+  s << "ENDDS\n";
+  return s.str();
+}
+
+struct TelCaseRun {
+  ProcessResult r;
+  std::string diag;
+  std::vector<std::vector<double>> levels, velocities;
+  std::vector<std::vector<double>> observed;  // rows of the level series of the observation cells
+};
+
+// Runs the grid with `cards` (time step, duration, output times, boundaries), from the
+// starting levels when there are any, writing levels (and velocities when the cards
+// ask for them with VELOCITIES); `files` are written beside the cards.
+TelCaseRun run_grid(const Grid& g, const std::vector<float>& start, const std::string& cards,
+                    const std::vector<std::pair<std::string, std::string>>& files = {}) {
+  const fs::path dir = scratch_dir("exptelrun");
+  write_file(dir / g.name, g.text);
+  for (const auto& [name, text] : files) write_file(dir / name, text);
+  std::ostringstream c;
+  c << "GRID_FILE " << g.name << "\nSOLUTION_SCHEME EXPLICIT\nGLOBAL_SUPER_FILES ON\nWSE_OUT_TIMES_LIST 1\n";
+  if (!start.empty()) {
+    write_file(dir / "start.dat", start_text(start));
+    c << "INITIAL_CONDITION_FILE start.dat\n";
+  }
+  c << cards << "END_PARAMETERS\n";
+  write_file(dir / "bay.tavcards", c.str());
+  TelCaseRun run;
+  run.r = run_tav({"bay.tavcards"}, dir);
+  run.diag = read_file(dir / "TAV_DIAG.txt");
+  if (fs::exists(dir / "bay_eta.dat")) run.levels = dataset_steps(read_file(dir / "bay_eta.dat"));
+  if (fs::exists(dir / "bay_vel.dat")) run.velocities = dataset_steps(read_file(dir / "bay_vel.dat"));
+  if (fs::exists(dir / "bay_eta.txt")) {
+    std::istringstream in(read_file(dir / "bay_eta.txt"));
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind('%', 0) == 0) continue;
+      std::istringstream v(line);
+      run.observed.emplace_back();
+      for (double x; v >> x;) run.observed.back().push_back(x);
+    }
+  }
+  fs::remove_all(dir);
+  return run;
+}
+
+const std::string VELOCITIES = "VEL_OUT_TIMES_LIST 1\n";
+const std::string FRICTIONLESS = "MANNINGS_N_CONSTANT 0.0\nTURBULENCE_MODEL CONSTANT\nEDDY_VISCOSITY_CONSTANT 0.0\n"
+                                 "USE_ADVECTION_TERMS OFF\n";
+
+// Times at which a series crosses zero upwards, by linear interpolation.
+std::vector<double> up_crossings(const std::vector<double>& t, const std::vector<double>& y) {
+  std::vector<double> c;
+  for (std::size_t k = 1; k < y.size(); ++k)
+    if (y[k - 1] < 0.0 && y[k] >= 0.0) c.push_back(t[k - 1] + (t[k] - t[k - 1]) * (-y[k - 1]) / (y[k] - y[k - 1]));
+  return c;
+}
+
+// The rest basin: 16 x 8 cells of 50 m with a patch of 25 m cells in columns 5 to 10
+// and rows 2 to 5 (from 0), a random bed from -5 to -1 m outside it and 1 m deeper
+// inside, so that the bed steps at every size change.
+Grid rest_grid() {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> z(-5.0f, -1.0f);
+  std::vector<float> beds(400);
+  for (float& b : beds) b = z(rng);
+  std::size_t k = 0;
+  return patch_grid(16, 8, 25.0f, 5, 11, 2, 6, [&, k](double, double, double size) mutable {
+    return beds[k++ % beds.size()] - (size < 30.0 ? 1.0f : 0.0f);
+  });
+}
+
+}  // namespace
+
+TEST(ExpTelRun, still_water_over_a_bed_stepping_across_the_size_changes_stays_at_rest) {
+  // Level at 0.3 m, advection, the default eddy viscosity, Manning 0.025, DT 1 s, 2000
+  // steps: a level surface has no slope over any bed, the interpolated level of a larger
+  // cell included, so nothing may move.
+  const Grid g = rest_grid();
+  const std::vector<float> start(g.x.size(), 0.3f);
+  const TelCaseRun run = run_grid(g, start, "HYDRO_TIMESTEP 1\nSIMULATION_DURATION 2000 sec\nMANNINGS_N_CONSTANT 0.025\n"
+                                     "TIME_LIST_1 1 0 2000 2000 sec\n" + VELOCITIES);
+  ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
+  ASSERT_EQ(run.levels.size(), 2u) << run.r.out;
+  ASSERT_EQ(run.levels[1].size(), g.x.size());
+  ASSERT_EQ(run.velocities.size(), 2u);
+  for (std::size_t k = 0; k < g.x.size(); ++k) {
+    EXPECT_NEAR(run.levels[1][k], 0.3, 1e-5) << "cell " << k + 1;
+    EXPECT_LT(std::fabs(run.velocities[1][2 * k]), 1e-5) << "cell " << k + 1;
+    EXPECT_LT(std::fabs(run.velocities[1][2 * k + 1]), 1e-5) << "cell " << k + 1;
+  }
+}
+
+TEST(ExpTelRun, a_seiche_through_a_refined_reach_keeps_its_period_and_amplitude) {
+  // 1200 m, 8 m deep, 40 x 3 cells of 30 m with columns 14 to 25 split into cells of
+  // 15 m, eta = 0.01 cos(pi x / L), no friction, viscosity or advection, DT 0.5 s: the
+  // first mode has T = 2 L / sqrt(g h) = 270.9 s and no damping.
+  const double L = 1200.0, a = 0.01;
+  const auto bed = [](double, double, double) { return -8.0f; };
+  const Grid g = patch_grid(40, 3, 15.0f, 14, 26, 0, 3, bed);
+  std::vector<float> start;
+  for (double x : g.x) start.push_back(static_cast<float>(a * std::cos(M_PI * x / L)));
+  // The probe: the west end cell of the middle row minus the east one, every 2 s.
+  std::size_t west = 0, east = 0;
+  for (std::size_t k = 0; k < g.x.size(); ++k) {
+    if (g.x[k] == 15.0 && g.y[k] == 45.0) west = k;
+    if (g.x[k] == L - 15.0 && g.y[k] == 45.0) east = k;
+  }
+  ASSERT_NE(west, east);
+  const std::string cards = "HYDRO_TIMESTEP 0.5\nSIMULATION_DURATION 1400 sec\nTIME_LIST_1 1 0 0 1 sec\n"
+                            "TIME_SERIES_OBS_CELLS_BEGIN\n" + std::to_string(west + 1) + "\n" + std::to_string(east + 1) +
+                            "\nELEV_OBS_CELLS_END\nTIME_SERIES_INCREMENT 2\n" + FRICTIONLESS;
+  const TelCaseRun run = run_grid(g, start, cards);
+  ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
+  ASSERT_GE(run.observed.size(), 700u) << run.r.out;
+  std::vector<double> t, y, w;
+  for (std::size_t s = 0; s < run.observed.size(); ++s) {
+    ASSERT_EQ(run.observed[s].size(), 3u);
+    t.push_back(3600.0 * run.observed[s][0]);
+    w.push_back(run.observed[s][1]);
+    y.push_back(run.observed[s][1] - run.observed[s][2]);
+  }
+  const std::vector<double> up = up_crossings(t, y);
+  ASSERT_GE(up.size(), 5u);
+  const double period = (up.back() - up.front()) / static_cast<double>(up.size() - 1);
+  const double exact = 2.0 * L / std::sqrt(G * 8.0);
+  EXPECT_NEAR(exact, 270.9, 0.05);
+  EXPECT_NEAR(period, exact, 3e-3 * exact);
+  // Every crest at the west end cell (x = 15 m) within 2 % of the amplitude there (the
+  // samples 2 s apart miss the top by at most a (1 - cos(2 pi / 270)) = 3e-4 a).
+  const double crest = a * std::cos(M_PI * 15.0 / L);
+  int crests = 0;
+  for (std::size_t s = 1; s + 1 < w.size(); ++s) {
+    if (w[s] > w[s - 1] && w[s] >= w[s + 1] && w[s] > 0.5 * crest) {
+      EXPECT_NEAR(w[s], crest, 0.02 * a) << "t = " << t[s];
+      ++crests;
+    }
+  }
+  EXPECT_GE(crests, 5);
+
+  // Without refinement the telescoping grid is the Cartesian grid: the same levels.
+  const Grid tu = patch_grid(40, 3, 15.0f, 0, 0, 0, 0, bed);
+  const Grid cu = cart_grid(40, 3, 30.0f, bed);
+  std::vector<float> su;
+  for (double x : cu.x) su.push_back(static_cast<float>(a * std::cos(M_PI * x / L)));
+  const std::string short_cards = "HYDRO_TIMESTEP 0.5\nSIMULATION_DURATION 300 sec\nTIME_LIST_1 1 0 300 10 sec\n" + FRICTIONLESS;
+  const TelCaseRun tr = run_grid(tu, su, short_cards), cr = run_grid(cu, su, short_cards);
+  ASSERT_EQ(tr.r.status, 0) << tr.r.out << tr.diag;
+  ASSERT_EQ(cr.r.status, 0) << cr.r.out << cr.diag;
+  ASSERT_EQ(tr.levels.size(), 31u);
+  ASSERT_EQ(cr.levels.size(), 31u);
+  for (std::size_t s = 0; s < tr.levels.size(); ++s) {
+    ASSERT_EQ(tr.levels[s].size(), cr.levels[s].size());
+    for (std::size_t k = 0; k < tr.levels[s].size(); ++k)
+      EXPECT_NEAR(tr.levels[s][k], cr.levels[s][k], 1e-4 * a) << "t = " << 10 * s << " cell " << k + 1;
+  }
+}
+
+TEST(ExpTelRun, a_river_through_a_refined_middle_reach_is_at_normal_depth_and_carries_its_discharge) {
+  // The Cartesian channel of the boundary tests, 10 km by 200 m of 100 m cells, bed
+  // slope 1e-4, n 0.025, 500 m^3/s at the west end and 0 m at the east end over a bed
+  // at -3.003 m, with columns 40 to 59 split into cells of 50 m: the normal depth of a
+  // wide channel (q n / S^0.5)^(3/5) = 3.003 m everywhere, and the river's discharge
+  // through every section, across the size changes too.
+  const auto bed = [](double x, double, double) { return static_cast<float>(-3.003 + 1e-4 * (9950.0 - x)); };
+  const Grid g = patch_grid(100, 2, 50.0f, 40, 60, 0, 2, bed);
+  // The strings: 1 the cells of the west column, 2 those of the east column.
+  std::vector<int> west, east;
+  for (std::size_t k = 0; k < g.x.size(); ++k) {
+    if (g.x[k] == 50.0) west.push_back(static_cast<int>(k + 1));
+    if (g.x[k] == 9950.0) east.push_back(static_cast<int>(k + 1));
+  }
+  ASSERT_EQ(west.size(), 2u);
+  ASSERT_EQ(east.size(), 2u);
+  std::ostringstream bid;
+  bid << "2\n2\n" << west[0] << "\n" << west[1] << "\n2\n" << east[0] << "\n" << east[1] << "\n";
+  // From rest with the level of the normal depth, the river in full from the start: the
+  // flow takes some u / (g S) = 850 s to reach its speed and the level to settle.
+  std::vector<float> start;
+  for (double x : g.x) start.push_back(static_cast<float>(bed(x, 0.0, 0.0) + 3.003));
+  const TelCaseRun run = run_grid(g, start,
+                                  "HYDRO_TIMESTEP 3\nSIMULATION_DURATION 4 hrs\nDURATION_RAMP 0 hrs\n"
+                                  "MANNINGS_N_CONSTANT 0.025\nTIME_LIST_1 1 4 4 1 hrs\n" + VELOCITIES +
+                                      "BOUNDARY_BEGIN\nCELLSTRING ch.bid 1\nFLUX_BEGIN\nFLUX_VALUE 500.0\n"
+                                      "FLUX_UNITS m^3/s/boundary\nFLUX_END\nBOUNDARY_END\n"
+                                      "BOUNDARY_BEGIN\nCELLSTRING ch.bid 2\nWSE_BEGIN\nWSE_CONSTANT 0.0\nWSE_END\n"
+                                      "BOUNDARY_END\n",
+                                  {{"ch.bid", bid.str()}});
+  ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
+  ASSERT_EQ(run.levels.size(), 1u) << run.r.out;
+  ASSERT_EQ(run.velocities.size(), 1u);
+  const std::vector<double>& eta = run.levels[0];
+  const std::vector<double>& uv = run.velocities[0];
+  ASSERT_EQ(eta.size(), g.x.size());
+  // Sections every 50 m: the cells whose centre lies in each.
+  std::vector<double> q(200, 0.0);
+  std::vector<int> cells(200, 0);
+  for (std::size_t k = 0; k < g.x.size(); ++k) {
+    const double depth = eta[k] - bed(g.x[k], 0.0, 0.0);
+    EXPECT_NEAR(depth, 3.003, 0.01 * 3.003) << "cell " << k + 1 << " at x = " << g.x[k] << ", y = " << g.y[k];
+    const int first = static_cast<int>((g.x[k] - 0.5 * g.size[k]) / 50.0 + 0.5);
+    for (int s = first; s < first + static_cast<int>(g.size[k] / 50.0 + 0.5); ++s) {
+      q[static_cast<std::size_t>(s)] += uv[2 * k] * depth * g.size[k];
+      ++cells[static_cast<std::size_t>(s)];
+    }
+  }
+  for (std::size_t s = 0; s < q.size(); ++s) {
+    EXPECT_EQ(cells[s], s >= 80 && s < 120 ? 4 : 2) << "section " << s;
+    EXPECT_NEAR(q[s], 500.0, 0.005 * 500.0) << "section at x = " << 50.0 * static_cast<double>(s) + 25.0;
+  }
+}
+
+TEST(ExpTelRun, results_do_not_depend_on_the_threads) {
+  // A hump spreading over the rest basin's bed through the size changes, advection,
+  // mixing and friction, 200 steps.
+  const Grid g = rest_grid();
+  std::vector<float> start;
+  for (std::size_t k = 0; k < g.x.size(); ++k) {
+    const double r2 = (g.x[k] - 300.0) * (g.x[k] - 300.0) + (g.y[k] - 180.0) * (g.y[k] - 180.0);
+    start.push_back(static_cast<float>(0.2 * std::exp(-r2 / (2.0 * 80.0 * 80.0))));
+  }
+  const auto levels = [&](const char* threads) {
+    const char* old = std::getenv("OMP_NUM_THREADS");
+    const std::string keep = old ? old : "";
+    setenv("OMP_NUM_THREADS", threads, 1);
+    const TelCaseRun run = run_grid(g, start,
+                             "HYDRO_TIMESTEP 1\nSIMULATION_DURATION 200 sec\nTIME_LIST_1 1 200 200 1 sec\n"
+                             "MANNINGS_N_CONSTANT 0.02\nNUM_THREADS " + std::string(threads) + "\n");
+    if (old) setenv("OMP_NUM_THREADS", keep.c_str(), 1);
+    else unsetenv("OMP_NUM_THREADS");
+    EXPECT_EQ(run.r.status, 0) << run.r.out;
+    EXPECT_EQ(run.levels.size(), 1u) << run.r.out;
+    return run.levels.empty() ? std::vector<double>{} : run.levels[0];
+  };
+  const std::vector<double> base = levels("1");
+  ASSERT_EQ(base.size(), g.x.size());
+  double moved = 0.0;
+  for (std::size_t k = 0; k < base.size(); ++k) moved = std::max(moved, std::fabs(base[k] - start[k]));
+  EXPECT_GT(moved, 0.01) << "the hump spread";
+  for (const char* n : {"2", "4", "8"}) EXPECT_EQ(levels(n), base) << n << " threads";
+}
+
+TEST(ExpTelRun, a_coriolis_parameter_is_warned_of_once) {
+  const Grid g = patch_grid(4, 3, 10.0f, 1, 2, 1, 2, [](double, double, double) { return -2.0f; });
+  const TelCaseRun run = run_grid(g, {}, "HYDRO_TIMESTEP 1\nSIMULATION_DURATION 20 sec\nTIME_LIST_1 1 0 0 1 sec\n"
+                                  "AVERAGE_LATITUDE 45\n");
+  ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
+  const std::string w = "WARNING: The explicit step on a telescoping grid has no Coriolis term";
+  const std::size_t at = run.diag.find(w);
+  ASSERT_NE(at, std::string::npos) << run.diag;
+  EXPECT_EQ(run.diag.find(w, at + 1), std::string::npos);
+  // f = 2 (2 pi / 86400 s) sin 45 degrees.
+  EXPECT_NE(run.diag.find("  The Coriolis parameter 1.028E-04 1/s of the run is ignored"), std::string::npos)
+      << run.diag;
+}
