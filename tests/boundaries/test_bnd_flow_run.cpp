@@ -359,4 +359,43 @@ TEST(BndFlowRun, a_rising_sea_floods_a_plane_beach_cell_after_cell) {
   EXPECT_GT(gain, 0.9 * (1.0 * (5.0 / slope) * ny * dx));  // at least the rise over the wet start
 }
 
+// A plane beach of slope 1/100 rising from 2 m below datum at its sea string, at rest
+// at datum, under a tide of 0.5 m and 4 h that starts there, 0.5 sin(2 pi t / 4 h) (a
+// long wave crosses the 600 m in about 3 min, so the level stands nearly flat over the
+// beach): on the rise and the fall, every 20 min, the
+// shoreline (the landward face of the last wet cell of a row) follows the still-water
+// line x = 100 (eta + 2) of the string's level to within a cell; a cell wets once the
+// water beside it stands the drying depth above its bed, so the line of the model lies
+// up to 0.02 m / (1/100) = 2 m seaward of it.
+TEST(BndFlowRun, the_shoreline_of_a_plane_beach_follows_a_slow_tide_up_and_down) {
+  OUT_NEED_H5PY();
+  const fs::path dir = scratch_dir("bndrun_tidal_beach");
+  const int nx = 60, ny = 3;
+  const double dx = 10.0, slope = 1.0 / 100.0, a = 0.5, period = 4.0;
+  write_file(dir / "case.cart", cart_grid(nx, ny, dx, dx, [&](int i, int) { return 2.0 - slope * (i - 0.5) * dx; }));
+  write_file(dir / "sea.bid", bid_text({column_ids(nx, ny, 1)}));
+  const ProcessResult r = run_case(
+      dir, "HYDRO_TIMESTEP 60.0\nDURATION_RUN 4.0\nSTARTING_DATE_TIME 2000-01-01 00:00:00\nRAMP_DURATION 0.0 hrs\n"
+           "MANNINGS_N_CONSTANT 0.0\nDRYING_DEPTH 0.02\nTIME_LIST_1 1 0 240 20 min\n"
+           "WSE_OUT_TIMES_LIST 1\nBOUNDARY_BEGIN\n CELLSTRING sea.bid 1\n HARMONIC_BEGIN\n  HARMONIC 90.0 0.5 90.0\n"
+           " HARMONIC_END\nBOUNDARY_END\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto eta = steps_of(dir / "case_sol.h5", "Simulation/Water_Elevation");
+  ASSERT_EQ(eta.size(), 13u);
+  int lowest = nx, highest = 0;
+  for (int s = 1; s < 13; ++s) {
+    const double level = a * std::sin(2.0 * std::acos(-1.0) * s / 3.0 / period);
+    const double shore = (level + 2.0) / slope;
+    for (int j = 1; j <= ny; ++j) {
+      int wet = 0;
+      for (int i = 1; i <= nx; ++i)
+        if (eta[s][(j - 1) * nx + i - 1] > -900.0) wet = i;
+      EXPECT_NEAR(wet * dx, shore, dx) << "at " << 20 * s << " min, row " << j;
+      lowest = std::min(lowest, wet);
+      highest = std::max(highest, wet);
+    }
+  }
+  EXPECT_GE(highest - lowest, 8);  // the shoreline really went up and down the beach
+}
+
 }  // namespace

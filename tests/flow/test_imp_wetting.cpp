@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Water held by every cell, wet or dry: its level above its bed (a dry cell's level
-// never lies below its bed here, since the bed is flat and dry cells start on it).
+// Water held by every cell, wet or dry: its level above its bed (dry cells start on
+// their beds, and a cell only drains to its bed).
 double volume(const Model& m) {
   double v = 0.0;
   for (int i = 1; i <= m.geo.NCELLS; ++i)
@@ -32,45 +32,127 @@ double volume(const Model& m) {
 }  // namespace
 
 // A 1 m deep reservoir (x < 300 m) released onto a dry flat bed, frictionless, 10 m
-// cells and 0.5 s steps, a drying depth of 1 mm. Ritter's solution has its tip at
-// x0 + 2 c0 t, c0 = sqrt(g h0); its depth there falls to nothing, and to the drying
-// depth, which a cell must hold to pass water on, 3 sqrt(g 0.001) t = 2 m (at 20 s)
-// behind the tip. Checked at 10 s and 20 s: the farthest cell holding water within
-// three cells of the tip; and, since water enters a dry cell only through its faces,
-// after every step the volume the cells hold kept as a closed basin keeps it: to the
+// cells and 0.5 s steps. Ritter's solution has its tip at x0 + 2 c0 t, c0 = sqrt(g h0),
+// and its depth h at x0 + (2 c0 - 3 sqrt(g h)) t. A cell passes water on only once it
+// holds the drying depth, so the front of the run is where Ritter's depth falls to the
+// drying depth: 2 m behind the tip at 20 s with 1 mm, 42 m behind it with the default
+// 0.05 m. Checked at 10 s and 20 s: the farthest cell holding water within three cells
+// of that point; and, since water enters a dry cell only through its faces, after
+// every step the volume the cells hold kept as a closed basin keeps it: to the
 // round-off of single-precision levels of 1 m over the 180 cells, well below 1e-6.
 TEST(Wetting, a_dam_break_onto_a_dry_bed_follows_ritter_and_keeps_its_water) {
+  struct Case {
+    const char* card;  // the drying-depth card, or none for the default
+    double hdry;
+  };
+  for (const Case c : {Case{"DRYING_DEPTH 0.001\n", 0.001}, Case{"", 0.05}}) {
+    SCOPED_TRACE(c.hdry);
+    CapturedMessages cap;
+    const int nx = 60, ny = 3;
+    const double dx = 10.0, dt = 0.5, x0 = 300.0, h0 = 1.0, g = 9.81, c0 = std::sqrt(g * h0);
+    const fs::path dir = scratch_dir("imp_dambreak");
+    std::string grid = "GRID_NUMBER_CELLS_X " + std::to_string(nx) + "\nGRID_NUMBER_CELLS_Y " + std::to_string(ny) +
+                       "\nGRID_RESOLUTION_X 10.0\nGRID_RESOLUTION_Y 10.0\nGRID_DEPTHS_BEGIN\n";
+    for (int j = 0; j < ny; ++j) {
+      for (int i = 0; i < nx; ++i) grid += "0.0 ";
+      grid += "\n";
+    }
+    write_file(dir / "dam.cart", grid + "GRID_DEPTHS_END\n");
+    write_file(dir / "basin.tavcards",
+               "GRID_FILE dam.cart\nHYDRO_TIMESTEP 0.5 sec\nDURATION_RUN 20.0 sec\nMANNINGS_N_CONSTANT 0.0\n"
+               "USE_MIXING_TERMS OFF\nUSE_WALL_FRICTION_TERMS OFF\n" +
+                   std::string(c.card) + "END_PARAMETERS\n");
+    auto mp = prestart_basin(dir);
+    Model& m = *mp;
+    const GEO_DEF& geo = m.geo;
+    ASSERT_FLOAT_EQ(m.flow.HDRY, static_cast<float>(c.hdry));
+    start_level(m, [&](float x, float) { return x < x0 ? h0 : 0.0; });
+    const double v0 = volume(m);
+    ASSERT_NEAR(v0, x0 * ny * dx * h0, 1e-3);
+
+    for (int n = 1; n <= 40; ++n) {
+      TIMING(m);
+      FLOW_IMP(m);
+      FLOW_UPDATE(m);
+      EXPECT_NEAR(volume(m), v0, 1e-6 * v0) << "step " << n;
+      if (n % 20 != 0) continue;
+      const double t = n * dt;
+      double front = 0.0;  // east face of the farthest cell holding water
+      for (int i = 1; i <= geo.NCELLS; ++i)
+        if (m.flow.P(i) / m.flow.GRAV - geo.ZB(i) > 0.0) front = std::max(front, geo.X(i) + 0.5 * dx);
+      EXPECT_NEAR(front, x0 + (2.0 * c0 - 3.0 * std::sqrt(g * c.hdry)) * t, 3.0 * dx) << "t = " << t << " s";
+    }
+  }
+}
+
+// A plane beach of slope 1:100, 60 x 3 cells of 10 m rising from 2 m below datum at
+// its sea (west) edge, frictionless, under a tide of 0.5 m and 4 h at the sea string
+// (a long wave crosses the 600 m in about 3 min, a seventieth of the period: the
+// level stands nearly flat over the beach and lags the string by a few hundredths of
+// a metre). The shoreline, the landward face of the last cell of a row holding the
+// drying depth, follows the still-water line of the string's level, x = 100 (eta + 2),
+// to within a cell every 10 min on the rise and the fall; a cell wets once the water
+// beside it stands the drying depth above its bed, so the line of the model lies up
+// to 0.02 m / (1/100) = 2 m seaward. The water every cell holds over its bed, wet or
+// dry, changes by what came in through the string's faces, checked every 10 min (the
+// tide takes out and brings back some 6000 m^3): to the round-off of single-precision
+// levels over 240 steps, far below 1e-6 of the water held.
+TEST(Wetting, the_shoreline_of_a_plane_beach_follows_a_slow_tide_and_the_beach_keeps_the_water_it_takes_in) {
   CapturedMessages cap;
   const int nx = 60, ny = 3;
-  const double dx = 10.0, dt = 0.5, x0 = 300.0, h0 = 1.0, c0 = std::sqrt(9.81 * h0);
-  const fs::path dir = scratch_dir("imp_dambreak");
+  const double dx = 10.0, slope = 0.01, dt = 60.0, a = 0.5, period_h = 4.0, pi = 3.14159265358979323846;
+  const fs::path dir = scratch_dir("imp_plane_beach");
   std::string grid = "GRID_NUMBER_CELLS_X " + std::to_string(nx) + "\nGRID_NUMBER_CELLS_Y " + std::to_string(ny) +
                      "\nGRID_RESOLUTION_X 10.0\nGRID_RESOLUTION_Y 10.0\nGRID_DEPTHS_BEGIN\n";
   for (int j = 0; j < ny; ++j) {
-    for (int i = 0; i < nx; ++i) grid += "0.0 ";
+    for (int i = 0; i < nx; ++i) grid += std::to_string(2.0 - slope * (i + 0.5) * dx) + " ";
     grid += "\n";
   }
-  write_file(dir / "dam.cart", grid + "GRID_DEPTHS_END\n");
+  write_file(dir / "beach.cart", grid + "GRID_DEPTHS_END\n");
+  std::string cells = "1\n" + std::to_string(ny) + "\n";
+  for (int j = 0; j < ny; ++j) cells += std::to_string(j * nx + 1) + "\n";
+  write_file(dir / "beach.bid", cells);
   write_file(dir / "basin.tavcards",
-             "GRID_FILE dam.cart\nHYDRO_TIMESTEP 0.5 sec\nDURATION_RUN 20.0 sec\nMANNINGS_N_CONSTANT 0.0\n"
-             "USE_MIXING_TERMS OFF\nUSE_WALL_FRICTION_TERMS OFF\nDRYING_DEPTH 0.001\nEND_PARAMETERS\n");
+             "GRID_FILE beach.cart\nHYDRO_TIMESTEP 60.0 sec\nDURATION_RUN 4.0 hrs\n"
+             "STARTING_DATE_TIME 2000-01-01 00:00:00\nRAMP_DURATION 0.0 hrs\nMANNINGS_N_CONSTANT 0.0\n"
+             "USE_MIXING_TERMS OFF\nUSE_WALL_FRICTION_TERMS OFF\nDRYING_DEPTH 0.02\n"
+             "BOUNDARY_BEGIN\n CELLSTRING beach.bid 1\n HARMONIC_BEGIN\n  HARMONIC " +
+                 std::to_string(360.0 / period_h) + " " + std::to_string(a) +
+                 " 0.0\n HARMONIC_END\nBOUNDARY_END\nEND_PARAMETERS\n");
   auto mp = prestart_basin(dir);
   Model& m = *mp;
   const GEO_DEF& geo = m.geo;
-  start_level(m, [&](float x, float) { return x < x0 ? h0 : 0.0; });
+  ASSERT_EQ(m.bnd.NBNDSTR, 1);
+  const BND_STR_RECORD& sea = m.bnd.BND_STR(1);
+  ASSERT_EQ(sea.NCELLS, ny);
+  const auto tide = [&](double t) { return a * std::cos(2.0 * pi * t / (period_h * 3600.0)); };
+  start_level(m, [&](float x, float) { return std::max(tide(0.0), -2.0 + slope * x); });
   const double v0 = volume(m);
-  ASSERT_NEAR(v0, x0 * ny * dx * h0, 1e-3);
-
-  for (int n = 1; n <= 40; ++n) {
+  double inflow = 0.0;  // through the string's faces, m^3
+  int nwet_min = nx, nwet_max = 0;
+  double hlow = 1e9;  // lowest depth over the run
+  const int steps = static_cast<int>(period_h * 3600.0 / dt);
+  for (int n = 1; n <= steps; ++n) {
     TIMING(m);
     FLOW_IMP(m);
+    for (int j = 1; j <= sea.NCELLS; ++j) inflow -= dt * m.flow.FLUX(sea.FACES(j), sea.CELLS(j));
     FLOW_UPDATE(m);
-    EXPECT_NEAR(volume(m), v0, 1e-6 * v0) << "step " << n;
-    if (n % 20 != 0) continue;
-    const double t = n * dt;
-    double front = 0.0;  // east face of the farthest cell holding water
     for (int i = 1; i <= geo.NCELLS; ++i)
-      if (m.flow.P(i) / m.flow.GRAV - geo.ZB(i) > 0.0) front = std::max(front, geo.X(i) + 0.5 * dx);
-    EXPECT_NEAR(front, x0 + 2.0 * c0 * t, 3.0 * dx) << "t = " << t << " s";
+      hlow = std::min(hlow, static_cast<double>(m.flow.P(i) / m.flow.GRAV - geo.ZB(i)));
+    if (n % 10 != 0) continue;
+    const double t = n * dt;
+    EXPECT_NEAR(volume(m) - v0, inflow, 1e-6 * v0) << "t = " << t / 60.0 << " min, held " << v0 << " m^3";
+    const double shore = (tide(t) + 2.0) / slope;
+    for (int j = 1; j <= ny; ++j) {
+      int wet = 0;  // cells of the row holding the drying depth, from the sea
+      for (int i = 1; i <= nx; ++i)
+        if (m.flow.IWET((j - 1) * nx + i) == 1) wet = i;
+      nwet_min = std::min(nwet_min, wet);
+      nwet_max = std::max(nwet_max, wet);
+      EXPECT_NEAR(wet * dx, shore, dx) << "t = " << t / 60.0 << " min, row " << j;
+    }
   }
+  EXPECT_GE(nwet_max - nwet_min, 8);  // the shoreline really went up and down the beach
+  // No cell drains below its bed, beyond the round-off of its level.
+  EXPECT_GE(hlow, -1e-6);
 }
