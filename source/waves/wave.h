@@ -142,6 +142,12 @@ void WAVE_DEPTH_ARRAYS(Model& m);
 void WAVE_CELL_CODES(Model& m);
 // The row of the deep open water i0 and the forward and backward reflection lists.
 void WAVE_REFLECTION_LISTS(Model& m);
+// With forward reflection on, the dry cells beside a wall along the march are a vertical
+// wall, not a bed rising to the land: the corner depths on the wall side of every wet
+// cell beside a dry one across the row are those of the wall's own row (the mean of its
+// wet cells at the corner), so the wall cells see no slope toward the land that would
+// turn the waves into the wall and the reflected waves back onto it.
+void WAVE_WALL_CORNER_DEPTHS(GLOBAL& w);
 // The frequency axis of the spectrum conditioned and its densities turned into bin
 // energies, with the wind sea and the inflation of a weak swell.
 void WAVE_SPECTRUM_PREPARE(Model& m);

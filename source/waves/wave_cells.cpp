@@ -309,3 +309,33 @@ void WAVE_REFLECTION_LISTS(Model& m) {
     wave_say(m, {" "});
   }
 }
+
+void WAVE_WALL_CORNER_DEPTHS(GLOBAL& w) {
+  if (w.iark <= 0) return;
+  const Array2<int>& c = w.IJB;
+  const int ni = w.NI, nj = w.NJ;
+  // The corner of line a on the wall side b of the wall's row j: the mean of the wet
+  // cells of that row on either side of the corner.
+  auto corner = [&](int a, int b, int j) {
+    float s = 0.0f;
+    int n = 0;
+    for (int x = a - 1; x <= a; ++x)
+      if (x >= 1 && x <= ni && c(x, j) > 0) {
+        s += w.D1(x, j);
+        ++n;
+      }
+    if (n > 0) w.DEP(a, b) = std::max(0.01f, s / static_cast<float>(n));
+  };
+  for (int i = 1; i <= ni; ++i)
+    for (int j = 1; j <= nj; ++j) {
+      if (c(i, j) <= 0) continue;
+      if (j > 1 && c(i, j - 1) == 0) {
+        corner(i, j, j);
+        corner(i + 1, j, j);
+      }
+      if (j < nj && c(i, j + 1) == 0) {
+        corner(i, j + 1, j);
+        corner(i + 1, j + 1, j);
+      }
+    }
+}

@@ -122,10 +122,12 @@ void WAVE_BLOCK_HEIGHTS(Model& m) {
 // value each, that of the middle cell: the lateral edges of the grid leave no trace
 // there. The first varying row ends the fill; the last row is never filled; a row the
 // depth examination marked (IX2) keeps its wave forcing unless it is one of the last two.
+// The middle cell of an odd row is (NJ + 1) / 2: on a row of 5 cells cell 2 lies beside
+// the edge cell, whose stresses are not formed, and carries the edge's alongshore force.
 void WAVE_UNIFORM_FILL(Model& m) {
   GLOBAL& w = m.wave;
   if (w.icur > 0 || w.WDIR != 0.0f || w.ibref != 0 || w.IBLOCK != 0 || w.NSTR1 != 0 || w.NI < 2) return;
-  const int ni = w.NI, nj = w.NJ, mid = nj / 2;
+  const int ni = w.NI, nj = w.NJ, mid = (nj + 1) / 2;
   auto fill_row = [&](Array2<float>& f, int i) {
     const float v = f(i, mid);
     for (int j = 1; j <= nj; ++j) f(i, j) = v;

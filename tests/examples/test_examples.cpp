@@ -517,7 +517,14 @@ TEST(Examples, the_wave_plane_beach_shoals_and_breaks_as_linear_theory_and_the_d
   }
   const std::vector<double> H = steps_of(file, "Dataset/Height")[0];
   const std::vector<double> flag = steps_of(file, "Dataset/Breaking_Dissipation")[0];
+  const std::vector<double> force = steps_of(file, "Dataset/RadStress")[0];
   const double omega = 2.0 * PI * 0.1, H0 = 0.5, cg0 = group_velocity(omega, wp_depth(1));
+  // Waves coming straight on shore over a beach uniform along its rows: Sxy = 0 by
+  // symmetry and Syy does not vary along the rows, so the alongshore force
+  // -(dSxy/dx + dSyy/dy) vanishes. The edge rows' own Syy/(2 dy), some 0.01 m^2/s^2
+  // here, must not be spread over the beach; float rounding of the stresses leaves
+  // far less than 2e-5.
+  for (int k = 0; k < WP_NX * WP_NY; ++k) EXPECT_NEAR(force[2 * k + 1], 0.0, 2.0e-5) << "cell " << k + 1;
   for (int j = 1; j <= WP_NY; ++j) {
     SCOPED_TRACE("row " + std::to_string(j));
     const auto at = [&](const std::vector<double>& v, int i) { return v[static_cast<std::size_t>((j - 1) * WP_NX + i - 1)]; };

@@ -149,6 +149,39 @@ TEST(WaveCells, forward_reflection_cells_take_the_wall_angle_of_their_neighbours
   }
 }
 
+TEST(WaveCells, a_reflecting_wall_along_the_march_sees_the_depth_of_its_own_row_at_its_corners) {
+  // Land (-1 m) in cells 1..4 of every row, water deepening along the march (3 + 0.5 i)
+  // beyond: the corners on the land side of the wall cells 5 are means over land and
+  // water, a slope of some 2 m toward the land across one cell. A reflecting wall is
+  // vertical: there the corners take the mean of the wall's own row.
+  for (int iark : {0, 1}) {
+    WaveDir d;
+    WaveRun run(d);
+    const int ni = 6, nj = 8;
+    std::vector<Cell> cells;
+    for (int i = 1; i <= ni; ++i)
+      for (int j = 1; j <= nj; ++j) cells.push_back({i, j, j <= 4 ? -1.0f : 3.0f + 0.5f * static_cast<float>(i)});
+    working_depth(run, ni, nj, 3.0f, cells);
+    GLOBAL& w = run.w;
+    w.ISTRROW = 9999;
+    WAVE_DEPTH_ARRAYS(*run.m);
+    WAVE_CELL_CODES(*run.m);
+    w.iark = iark;
+    WAVE_WALL_CORNER_DEPTHS(w);
+    auto depth = [](double i) { return 3.0 + 0.5 * i; };
+    for (int a = 2; a <= ni; ++a) {
+      // The mean of the wall's cells a - 1 and a, or of all four cells sharing the corner.
+      const double wall = depth(a - 0.5), mixed = 0.5 * (depth(a - 0.5) - 1.0);
+      EXPECT_NEAR(w.DEP(a, 5), iark == 1 ? wall : mixed, 1e-5) << "iark " << iark << " corner " << a;
+      // The corners inside the water keep their four cells.
+      EXPECT_NEAR(w.DEP(a, 6), depth(a - 0.5), 1e-5) << "iark " << iark << " corner " << a;
+      // The land beyond is not touched.
+      EXPECT_NEAR(w.DEP(a, 4), 0.01, 1e-6) << "iark " << iark << " corner " << a;
+    }
+    if (iark == 1) EXPECT_NEAR(w.DEP(ni + 1, 5), depth(ni), 1e-5);
+  }
+}
+
 TEST(WaveCells, a_straight_shoreline_along_the_march_lists_its_first_wet_column) {
   WaveDir d;
   WaveRun run(d);

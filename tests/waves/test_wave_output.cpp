@@ -305,6 +305,7 @@ TEST(WaveOutput, the_uniform_fill_copies_the_middle_cell_of_the_leading_uniform_
   struct C {
     const char* what;
     int ni, nj;
+    int mid;               // the middle cell copied
     std::vector<int> ix1;  // marks of the first rows (0 beyond)
     int ix2_row;           // a row marked in IX2 (0 none)
     std::function<void(GLOBAL&)> change;
@@ -313,16 +314,17 @@ TEST(WaveOutput, the_uniform_fill_copies_the_middle_cell_of_the_leading_uniform_
   };
   auto none = [](GLOBAL&) {};
   const std::vector<C> cases = {
-      {"nj 7 copies cell 3; the last row is never filled", 4, 7, {}, 0, none, {1, 2, 3}, {}},
-      {"nj 8 copies cell 4", 4, 8, {}, 0, none, {1, 2, 3}, {}},
-      {"the first varying row ends the fill", 5, 7, {0, 0, 1, 0}, 0, none, {1, 2}, {}},
-      {"a current switches it off", 4, 7, {}, 0, [](GLOBAL& w) { w.icur = 1; }, {}, {}},
-      {"a wind direction of 0.5 degrees", 4, 7, {}, 0, [](GLOBAL& w) { w.WDIR = 0.5f * w.rad; }, {}, {}},
-      {"a blocked cell", 4, 7, {}, 0, [](GLOBAL& w) { w.IBLOCK = 1; }, {}, {}},
-      {"one land structure cell", 4, 7, {}, 0, [](GLOBAL& w) { w.NSTR1 = 1; }, {}, {}},
-      {"a backward-reflected field", 4, 7, {}, 0, [](GLOBAL& w) { w.ibref = 1; }, {}, {}},
-      {"a row marked in IX2 keeps its forcing", 10, 5, {}, 5, none, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {5}},
-      {"... unless it is one of the last two rows", 6, 5, {}, 5, none, {1, 2, 3, 4, 5}, {}},
+      {"nj 7 copies its middle cell 4; the last row is never filled", 4, 7, 4, {}, 0, none, {1, 2, 3}, {}},
+      {"nj 8 copies cell 4", 4, 8, 4, {}, 0, none, {1, 2, 3}, {}},
+      {"nj 5 copies cell 3, not cell 2 beside the edge cell", 4, 5, 3, {}, 0, none, {1, 2, 3}, {}},
+      {"the first varying row ends the fill", 5, 7, 4, {0, 0, 1, 0}, 0, none, {1, 2}, {}},
+      {"a current switches it off", 4, 7, 4, {}, 0, [](GLOBAL& w) { w.icur = 1; }, {}, {}},
+      {"a wind direction of 0.5 degrees", 4, 7, 4, {}, 0, [](GLOBAL& w) { w.WDIR = 0.5f * w.rad; }, {}, {}},
+      {"a blocked cell", 4, 7, 4, {}, 0, [](GLOBAL& w) { w.IBLOCK = 1; }, {}, {}},
+      {"one land structure cell", 4, 7, 4, {}, 0, [](GLOBAL& w) { w.NSTR1 = 1; }, {}, {}},
+      {"a backward-reflected field", 4, 7, 4, {}, 0, [](GLOBAL& w) { w.ibref = 1; }, {}, {}},
+      {"a row marked in IX2 keeps its forcing", 10, 5, 3, {}, 5, none, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {5}},
+      {"... unless it is one of the last two rows", 6, 5, 3, {}, 5, none, {1, 2, 3, 4, 5}, {}},
   };
   for (const C& c : cases) {
     WaveDir d;
@@ -338,10 +340,10 @@ TEST(WaveOutput, the_uniform_fill_copies_the_middle_cell_of_the_leading_uniform_
       for (int i = 1; i <= c.ni; ++i) {
         const float v = static_cast<float>(100 * i + j);
         for (Array2<float>* f : {&w.H13S, &w.T13, &w.DMN, &w.WXRS, &w.WYRS}) (*f)(i, j) = v;
-        w.IBR(i, j) = j == c.nj / 2 ? 1 : 0;
+        w.IBR(i, j) = j == c.mid ? 1 : 0;
       }
     WAVE_UNIFORM_FILL(*run.m);
-    const int mid = c.nj / 2;
+    const int mid = c.mid;
     auto in = [](const std::vector<int>& v, int i) { return std::find(v.begin(), v.end(), i) != v.end(); };
     for (int i = 1; i <= c.ni; ++i)
       for (int j = 1; j <= c.nj; ++j) {

@@ -273,45 +273,42 @@ TEST(WavePropagation, behind_a_breakwater_tip_the_rays_bring_the_share_of_the_sp
 }
 
 TEST(WavePropagation, a_listed_wall_returns_the_share_of_the_wave_energy_flux_its_coefficient_gives) {
-  // A channel of 10 m along the waves, its first cell dry along every row: the second
-  // cell is a wall of the forward reflection list. The sea of height H0 arrives at
-  // theta = -30 degrees; the far edge lets the same sea in as the wall takes it.
+  // A channel 10 m deep, its first cell dry along every row: the second cell is a wall
+  // of the forward reflection list, a vertical wall in 10 m of water. The sea of height
+  // H0 arrives at theta = -30 degrees; the far edge lets the same sea in as the wall
+  // takes it.
   const int ni = 41, nj = 80;
   const double theta = PI / 6.0, dx = 5.0, width = (nj - 1) * 5.0, per_row = dx * std::tan(theta) / width;
-  std::vector<double> rises;
-  for (float r : {0.0f, 0.5f, 1.0f}) {
+  const int from = 20, to = 40;  // clear of the start at the sea boundary and of the last row
+  const double expected_full = (to - from) * per_row;
+  double absorbed = 0.0;  // the rise of the same channel with a wall that returns nothing
+  for (float r : {0.0f, 0.25f, 0.5f, 1.0f}) {
     WaveDir d;
     Options o;
-    o.iark = r > 0.0f ? 1 : 0;
+    o.iark = 1;
     o.ark = r;
     write_case(d, o, depth_file(ni, nj, 5.0f, [](int, int j) { return j == 1 ? -1.0f : 10.0f; }),
                spectrum(0.1f, 35, 0.2, [](int k) { return k == 12 ? 1.0 : 0.0; }));
     InProcess p(d);
-    // Each row the wall receives the flux E cg sin(theta) dx and returns r^2 of it, while
-    // E cg cos(theta) W crosses the channel's width W: row by row the mean energy across
-    // the channel grows by E0 r^2 dx tan(theta) / W (taken from row 21 on, clear of the
-    // start at the sea boundary).
+    // Each row the wall receives the flux E0 cg sin(theta) dx and returns r^2 of it at
+    // +30 degrees, while E cg cos(theta) W crosses the channel's width W: row by row the
+    // mean energy across the channel grows by E0 r^2 dx tan(theta) / W over what the
+    // channel gains or loses with r = 0. A wall returning its share once, without
+    // turning the sea into itself again, makes the gain exactly proportional to r^2.
     auto mean_energy = [&](int i) {
       double e = 0.0;
       for (int j = 2; j <= nj; ++j) e += std::pow(p.w.H13(i, j) / 0.2, 2.0);
       return e / (nj - 1);
     };
-    const double rise = mean_energy(41) - mean_energy(21);
-    rises.push_back(rise);
-    if (r != 0.5f) {
-      EXPECT_NEAR(rise, r * r * 20.0 * per_row, 0.03 * 20.0 * per_row) << "r " << r;
+    const double rise = mean_energy(to) - mean_energy(from);
+    if (r == 0.0f) {
+      absorbed = rise;
+      continue;
     }
+    EXPECT_NEAR((rise - absorbed) / expected_full, r * r, 0.03 * r * r) << "r " << r;
     // The reflected sea stays beside the wall.
-    if (r > 0.0f) {
-      EXPECT_GT(p.w.H13(41, 4), p.w.H13(41, 70)) << r;
-    }
+    EXPECT_GT(p.w.H13(41, 4), p.w.H13(41, 70)) << r;
   }
-  // A partial wall returns less than a full one and more than none. (Its share falls
-  // somewhat below r^2: the corner depths of the wall cell, shallow towards the land,
-  // turn part of the reflected sea back onto the wall, which takes its share again;
-  // a full wall gives all of it back, no wall none.)
-  EXPECT_GT(rises[1], rises[0] + 0.1 * per_row * 20.0);
-  EXPECT_LT(rises[1], rises[2] - 0.5 * per_row * 20.0);
 }
 
 namespace {
