@@ -270,6 +270,19 @@ TEST(ExpSedBed, donor_cell_bed_change_by_the_numbers) {
     EXPECT_NEAR(r.exptrans.QSX(1), 0.01f * s.factor, 1e-8f) << s.zb_down;
     EXPECT_NEAR(r.exptrans.BED(2), 0.01f * s.factor / 10.0f, 1e-9f) << s.zb_down;
   }
+  // With A-D, settling less pick-up over the interval: 1e-5 m/s for 50 s is +5e-4 m.
+  {
+    auto m = basin(2, 1, 10.0f, 3.0f);
+    Model& r = *m;
+    r.exp.ad_on = true;
+    r.exptrans.ADSS.allocate(r.geo.NCELLSD);
+    r.exptrans.ADSS(1).DEPO = 1.5e-5f;
+    r.exptrans.ADSS(1).EROS = 0.5e-5f;
+    r.exptrans.tsed = 50.0f;
+    ST_BED_CHANGES_3(r);
+    EXPECT_NEAR(r.exptrans.BED(1), 5e-4f, 1e-9f);
+    EXPECT_EQ(r.exptrans.BED(2), 0.0f);
+  }
   // A cell against the wall neither loses nor passes anything towards it.
   auto m = basin(2, 1, 10.0f, 3.0f);
   Model& r = *m;
