@@ -24,19 +24,10 @@ constexpr double G = 9.81;
 // for the single-size step with sand of diameter d (m); cell (i, j) from the
 // south-west is (j - 1) nx + i.
 std::unique_ptr<Model> basin(int nx, int ny, float h, float depth, float d = 0.0003f) {
-  const fs::path dir = scratch_dir("expsed");
-  CapturedMessages cap;
-  auto m = exp_cart_model(dir, cart_text(nx, ny, h, std::vector<std::vector<float>>(ny, std::vector<float>(nx, depth))));
-  fs::remove_all(dir);
+  auto m = exp_cart_basin(nx, ny, h, depth);
   Model& r = *m;
   const int nd = r.geo.NCELLSD;
-  r.exp.hdry = 0.05f;
-  r.exp.dtexp = 1.0f;
-  FLOW_DEF& f = r.flow;
-  for (Array1<float>* a : {&f.U, &f.V, &f.UV, &f.VIS, &f.H, &f.P}) a->allocate(nd, 0.0f);
-  f.IWET.allocate(nd, 1);
-  INITIALIZE_FLOW_ARRAYS(r);
-  INITIALIZE_ACTIVITYARRAY(r);
+  r.flow.IWET.allocate(nd, 1);
   for (int i = 1; i <= nd; ++i) r.exp.ETAN(i) = r.flow.ETA(i);
   EXP_TRANSPORT_DEF& t = r.exptrans;
   for (Array1<float>* a : {&t.QSX, &t.QSY, &t.BED}) a->allocate(nd, 0.0f);
