@@ -36,10 +36,17 @@ struct ChannelRun {
   std::vector<std::vector<double>> levels, velocities, rates, changes;
 };
 
-ChannelRun run_channel(const std::string& cards) {
+// `trench`: columns 18 to 22 are 6 m deep; `scheme` the solution-scheme cards.
+ChannelRun run_channel(const std::string& cards, bool trench = false,
+                       const std::string& scheme = "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 2\n",
+                       const std::string& duration = "1.5") {
   const fs::path dir = scratch_dir("expsedch");
   const int nx = 40, ny = 2;
-  write_file(dir / "ch.cart", cart_text(nx, ny, 50.0f, std::vector<std::vector<float>>(ny, std::vector<float>(nx, 4.0f))));
+  std::vector<std::vector<float>> depth(ny, std::vector<float>(nx, 4.0f));
+  if (trench)
+    for (auto& row : depth)
+      for (int i = 18; i <= 22; ++i) row[static_cast<std::size_t>(i - 1)] = 6.0f;
+  write_file(dir / "ch.cart", cart_text(nx, ny, 50.0f, depth));
   std::ostringstream bid;
   bid << "2\n" << ny << "\n";
   for (int j = 0; j < ny; ++j) bid << j * nx + 1 << "\n";
@@ -47,10 +54,11 @@ ChannelRun run_channel(const std::string& cards) {
   for (int j = 1; j <= ny; ++j) bid << j * nx << "\n";
   write_file(dir / "ch.bid", bid.str());
   write_file(dir / "ch.tavcards",
-             "GRID_FILE ch.cart\nSOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 2\nSIMULATION_DURATION 1.5 hrs\n"
-             "DURATION_RAMP 0.25 hrs\nMANNINGS_N_CONSTANT 0.012\nGLOBAL_SUPER_FILES ON\n"
-             "TIME_LIST_1 1 1.5 1.5 1 hrs\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\nSED_OUT_TIMES_LIST 1\n"
-             "MORPH_OUT_TIMES_LIST 1\nMORPH_OUTPUT ON\nSED_TRAN_CALC_INTERVAL 10\nMORPH_UPDATE_INTERVAL 60\n" +
+             "GRID_FILE ch.cart\n" + scheme + "SIMULATION_DURATION " + duration +
+                 " hrs\nDURATION_RAMP 0.25 hrs\nMANNINGS_N_CONSTANT 0.012\nGLOBAL_SUPER_FILES ON\n"
+                 "TIME_LIST_1 1 " + duration + " " + duration +
+                 " 1 hrs\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\nSED_OUT_TIMES_LIST 1\n"
+                 "MORPH_OUT_TIMES_LIST 1\nMORPH_OUTPUT ON\n" +
                  cards +
                  "BOUNDARY_BEGIN\nCELLSTRING ch.bid 1\nFLUX_BEGIN\nFLUX_VALUE 320.0\nFLUX_UNITS m^3/s/boundary\n"
                  "FLUX_END\nBOUNDARY_END\nBOUNDARY_BEGIN\nCELLSTRING ch.bid 2\nWSE_BEGIN\nWSE_CONSTANT 0.0\n"
@@ -81,7 +89,7 @@ double watanabe_by_hand(double h, double U) {
 }
 
 void check_channel(const char* formulation, const std::function<double(double, double)>& by_hand) {
-  const ChannelRun run = run_channel(sand(formulation));
+  const ChannelRun run = run_channel(sand(formulation, "SED_TRAN_CALC_INTERVAL 10\nMORPH_UPDATE_INTERVAL 60\n"));
   ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
   ASSERT_EQ(run.rates.size(), 1u) << run.r.out;
   ASSERT_EQ(run.levels.size(), 1u);
@@ -186,6 +194,30 @@ TEST(ExpSedRun, a_uniform_channel_carries_the_lund_vork_rate_over_a_flat_bed) {
     const LvRef r = lundvork_reference(G, 0, 0, 0, U, h, D, 0, 1e-6, RHO, RHOS, 1, 0.0);
     return r.qs + r.qb;
   });
+}
+
+TEST(ExpSedRun, a_trench_fills_as_in_the_implicit_run_of_the_same_load) {
+  // A trench 2 m deeper over five columns of the uniform channel, six hours: the sand
+  // that settles in it under the explicit Lund-VORK rate and under the implicit step
+  // with the Lund-VORK capacity and an adaptation length of one cell (nearly in
+  // equilibrium with the flow).
+  const ChannelRun exp = run_channel(sand("LUND_VORK", "SED_TRAN_CALC_INTERVAL 10\nMORPH_UPDATE_INTERVAL 600\n"), true,
+                                     "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 2\n", "6");
+  const ChannelRun imp = run_channel("CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.3 mm\nTRANSPORT_FORMULA LUND-VORK\n"
+                                     "ADAPTATION_METHOD_TOTAL CONSTANT_LENGTH\nADAPTATION_LENGTH_TOTAL 50\n",
+                                     true, "SOLUTION_SCHEME IMPLICIT\nHYDRO_TIMESTEP 60\n", "6");
+  ASSERT_EQ(exp.r.status, 0) << exp.r.out;
+  ASSERT_EQ(imp.r.status, 0) << imp.r.out;
+  ASSERT_EQ(exp.changes.size(), 1u);
+  ASSERT_EQ(imp.changes.size(), 1u);
+  const auto infill = [](const std::vector<double>& dz) {
+    double v = 0.0;
+    for (int i = 18; i <= 22; ++i) v += dz[static_cast<std::size_t>(i - 1)] + dz[static_cast<std::size_t>(i + 39)];
+    return v;
+  };
+  const double e = infill(exp.changes[0]), i = infill(imp.changes[0]);
+  ASSERT_GT(i, 0.0);
+  EXPECT_NEAR(e, i, 0.2 * i);
 }
 
 TEST(ExpSedRun, closed_basins_keep_their_grain_volume_through_bed_change_and_avalanching) {
