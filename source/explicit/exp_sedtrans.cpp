@@ -516,16 +516,64 @@ void ST_MORPHOLOGY(Model& m) {
 
 // ---- The sub-step ----
 
+void ADSS_PREP_FOR_OUTPUT(Model& m) {
+  const EXP_GLOBAL_DEF& e = m.exp;
+  const EXP_TRANSPORT_DEF& t = m.exptrans;
+  const GEO_DEF& g = m.geo;
+  SED_DEF& s = m.sed;
+  const int nd = t.ADSS.size(), nc = g.NCELLS;
+  const float rhos = s.SEDIMENT_DENSITY;
+  if (s.CT.size() != nd) s.CT.allocate(nd, 0.0f);
+  for (int i = 1; i <= nd; ++i) s.CT(i) = t.ADSS(i).CONC * rhos;
+  // The suspended load is carried by the discharges of the start of the step.
+  const bool fraction = m.out.OUT_FRAC_SUSP && s.RS.size() >= nc;
+  for (int i = 1; i <= nc; ++i) {
+    const float sx = 0.5f * (e.QX(i) + e.QX(g.CELL2CELL(EAST, i))) * s.CT(i);
+    const float sy = 0.5f * (e.QY(i) + e.QY(g.CELL2CELL(NORTH, i))) * s.CT(i);
+    s.QTX(i) = t.QSX(i) * rhos + sx;
+    s.QTY(i) = t.QSY(i) * rhos + sy;
+    if (fraction)
+      s.RS(i) = std::sqrt(sx * sx + sy * sy) / std::max(std::sqrt(s.QTX(i) * s.QTX(i) + s.QTY(i) * s.QTY(i)), 1.0e-15f);
+  }
+}
+
 void UPDATE_SEDTRANS(Model& m) {
   EXP_GLOBAL_DEF& e = m.exp;
   EXP_TRANSPORT_DEF& t = m.exptrans;
   if (!e.st_on) return;
-  // The suspended-sand and cohesive concentrations are not part of the step yet; the
-  // set-up refuses their cases.
-  if (e.ad_on) not_built("A-D");
-  if (t.cohes_on) not_built("COHES");
-
+  const GEO_DEF& g = m.geo;
+  const int nc = g.NCELLS;
   const float dt = e.dtexp;
+
+  // The water passed through the faces, for the concentration updates.
+  if (e.ad_on) {
+#pragma omp parallel for schedule(static)
+    for (int i = 1; i <= nc; ++i) {
+      t.ADSS(i).QXSUM += e.QXN(i) * dt;
+      t.ADSS(i).QYSUM += e.QYN(i) * dt;
+    }
+  }
+  if (t.cohes_on) {
+#pragma omp parallel for schedule(static)
+    for (int i = 1; i <= nc; ++i) {
+      t.COHES(i).QXSUM += static_cast<double>(e.QXN(i) * dt);
+      t.COHES(i).QYSUM += static_cast<double>(e.QYN(i) * dt);
+    }
+    // The rivers of the north and east sides bring theirs in at the dummies.
+    const BND_DEF& b = m.bnd;
+    if (t.cohes_bc_on)
+      for (int j = 1; j <= b.NQSTR; ++j) {
+        const Q_STR_RECORD& q = b.Q_STR(j);
+        if (q.NCELLS < 1 || q.CELLS(1) <= nc) continue;
+        const bool ydir = m.expbnd.QSTRINGEXP(j).QYDIR;
+        for (int k = 1; k <= q.NCELLS; ++k) {
+          const int c = q.CELLS(k);
+          if (ydir) t.COHES(c).QYSUM += static_cast<double>(e.QYN(c) * dt);
+          else t.COHES(c).QXSUM += static_cast<double>(e.QXN(c) * dt);
+        }
+      }
+  }
+
   EXP_CLOCK(t.tsed, dt, e.dtsed, [&] {
     if (e.wat_on || e.lund_on) {
       if (e.wat_on) ST_WATANABE(m);
@@ -534,6 +582,16 @@ void UPDATE_SEDTRANS(Model& m) {
       if (m.sed.USE_AVALANCHING) ST_AVALANCHE(m);
       ST_HARDBOTTOM(m);
       rates_for_output(m);
+    } else if (e.ad_on) {
+      ST_ADEQ(m);
+      ST_WET_DRY_CHECK(m);
+      if (m.sed.USE_AVALANCHING) ST_AVALANCHE(m);
+      ST_HARDBOTTOM_AD(m);
+      // The suspended-sand concentration update is not part of the step yet; the
+      // set-up refuses the case.
+      not_built("A-D");
+    } else if (t.cohes_on) {
+      not_built("COHES");
     }
     ST_BED_CHANGES_3(m);
   });

@@ -22,6 +22,9 @@ void ST_HARDBOTTOM(Model& m);         // Watanabe and Lund-VORK: no rate that cu
 void ST_HARDBOTTOM_AD(Model& m);      // A-D: no bed load or pick-up below the hard bottom
 void ST_BED_CHANGES_3(Model& m);      // slope factor, donor-cell divergence, flux-string inflow cells
 void ST_MORPHOLOGY(Model& m);         // BED into ZB, the depth floor, dummies and volumes
+// A-D output: CT = rho_s CONC, the total load rho_s QSX plus the suspended load of the
+// start-of-step discharges, and (with "FRACTION_SUSPENDED_OUTPUT") its suspended share.
+void ADSS_PREP_FOR_OUTPUT(Model& m);
 
 // Linear waves of period T (s) in depth h (m) under gravity g: the wave number k from
 // the explicit dispersion approximation y (y + 1/P(y)) with y = (2 pi/T)^2 h/g and P the

@@ -485,3 +485,28 @@ TEST(ExpSedStep, a_de_bed_exchange_and_its_settling_limit) {
     EXPECT_EQ(r.exptrans.ADSS(3).DEPO, 0.0f);       // a dry cell exchanges nothing
   }
 }
+
+TEST(ExpSedStep, a_de_output_adds_the_suspended_load_of_the_start_of_step_discharges) {
+  // 1e-4 of sand in 0.8 m2/s (the mean of the cell's two x faces of the old level):
+  // 0.265 kg/m3 carried at 0.212 kg/m/s, beside a bed load of 1e-5 m2/s (0.0265 kg/m/s).
+  auto m = basin(3, 1, 10.0f, 2.0f);
+  Model& r = *m;
+  const int nd = r.geo.NCELLSD;
+  r.exptrans.ADSS.allocate(nd);
+  r.sed.CT.allocate(nd, 0.0f);
+  r.sed.RS.allocate(nd, 0.0f);
+  r.out.OUT_FRAC_SUSP = true;
+  r.exptrans.ADSS(2).CONC = 1e-4f;
+  r.exp.QX(2) = 0.6f;
+  r.exp.QX(3) = 1.0f;
+  r.exp.QXN(2) = r.exp.QXN(3) = 5.0f;  // the new discharges play no part
+  r.exptrans.QSX(2) = 1e-5f;
+  ADSS_PREP_FOR_OUTPUT(r);
+  const double rhos = 2650.0, ct = 1e-4 * rhos, sx = 0.8 * ct, qt = 1e-5 * rhos + sx;
+  EXPECT_NEAR(r.sed.CT(2), ct, 1e-6 * ct);
+  EXPECT_NEAR(r.sed.QTX(2), qt, 1e-6 * qt);
+  EXPECT_NEAR(r.sed.RS(2), sx / qt, 1e-6);
+  // A cell without load has no suspended share.
+  EXPECT_EQ(r.sed.QTX(1), 0.0f);
+  EXPECT_EQ(r.sed.RS(1), 0.0f);
+}
