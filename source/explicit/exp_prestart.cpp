@@ -55,6 +55,9 @@ void PRESTART_EXP(Model& m) {
   // The bed change of a grain volume fills 1/(1 - p) of its volume with pores.
   e.porfac = 1.0f / (1.0f - s.SEDIMENT_POROSITY);
   const float d = s.VARIABLE_D50 ? 0.0f : s.DIAM(1);
+  // A threshold given on the cards holds for the Watanabe rate; without it each cell
+  // takes the threshold of its own grain size.
+  e.thetacr_card = e.thetacr;
   e.bslope = static_cast<double>(s.SLOPE_COEFFICIENT);
   const float rhow = f.RHOW, g = f.GRAV;
   const float dstar = DIAM2DSTAR(g, f.VISKIN, s.SEDIMENT_DENSITY / rhow, d);
@@ -66,6 +69,8 @@ void PRESTART_EXP(Model& m) {
       e.wat_on = true;
       o.OUT_CONC = o.OUT_CAPACITY = o.OUT_FRAC_SUSP = false;
       e.wat_rho8 = static_cast<double>(rhow / 8.0f);
+      // Without its explicit card the coefficient is the sediment component's.
+      if (e.awat == -1.0f) e.awat = s.A_COEFFICIENT_WATANABE;
       e.wat_a0 = static_cast<double>(e.awat / (g * rhow));
       e.wat_2pi = static_cast<double>(2.0f * CONST_DEF::PI);
       e.wat_rho2 = static_cast<double>(rhow / 2.0f);

@@ -46,8 +46,12 @@ void EXP_STEP_REFUSALS(const Model& m) {
   std::vector<std::string> inputs;
   if (wabc_records(m)) inputs.push_back("  Set-up correction along the water-level strings (wind or wave forcing)");
   if (m.sal.SALTRANS) inputs.push_back("  Salinity transport (CALC_SALINITY)");
-  if (m.sed.CALC_SEDIMENT_TRANSPORT) inputs.push_back("  Sediment transport (CALC_SEDIMENT_TRANSPORT)");
-  if (e.st_on || e.isedform == 5)
+  // Watanabe and Lund-VORK run on Cartesian grids; the other formulations, and the
+  // sediment step they replace, do not yet.
+  const bool single_size_runs = (e.wat_on || e.lund_on) && m.geo.IGRIDTYPE == GRID_CARTESIAN;
+  if (m.sed.CALC_SEDIMENT_TRANSPORT && !single_size_runs)
+    inputs.push_back("  Sediment transport (CALC_SEDIMENT_TRANSPORT)");
+  if ((e.st_on && !single_size_runs) || e.isedform == 5)
     inputs.push_back(std::string("  Sediment formulation ") + formulation_name(e.isedform) + " (SED_TRAN_FORMULATION)");
   if (inputs.empty()) return;
   inputs.insert(inputs.begin(), "The explicit step of these inputs is not available in this version of TAV:");
@@ -57,7 +61,6 @@ void EXP_STEP_REFUSALS(const Model& m) {
 // ---- Routines of inputs the set-up refuses: nothing without their input ----
 
 void UPDATE_WABC(Model& m) { unbuilt_if(wabc_records(m)); }
-void UPDATE_SEDTRANS(Model& m) { unbuilt_if(m.exp.st_on); }
 void UPDATE_SALINITY(Model& m) { unbuilt_if(m.sal.SALTRANS); }
 void UPDATE_SALINITY_TEL(Model& m) { unbuilt_if(m.sal.SALTRANS); }
 void SED_EXP(Model& m) { unbuilt_if(m.sed.CALC_SEDIMENT_TRANSPORT); }

@@ -12,16 +12,19 @@
 // term), the outflow rule, continuity and the end-of-step copy. The other
 // routines act on inputs of their own (water-level and flux strings, extrapolation
 // lists, rainfall, culverts, set-up correction records, salinity, sediment): without
-// their input they do nothing. The set-up correction, salinity and sediment steps are
-// not built: a case with their input is refused at the end of the set-up
-// (EXP_STEP_REFUSALS), so none of them is ever reached with work to do.
+// their input they do nothing. The single-size Watanabe and Lund-VORK sediment of
+// Cartesian grids steps (exp_sedtrans.h); the set-up correction, salinity, the
+// multiple-size sediment step and the "A-D" and cohesive formulations are not built:
+// a case with their input is refused at the end of the set-up (EXP_STEP_REFUSALS), so
+// none of them is ever reached with work to do.
 #pragma once
 
 struct Model;
 
 // Stops the run, naming every input of the case whose explicit step is not built
-// (the set-up correction records, salinity, sediment transport, a single-size or
-// cohesive formulation). Nothing without such an input.
+// (the set-up correction records, salinity, sediment transport without the Watanabe
+// or Lund-VORK formulation on a Cartesian grid, the "A-D" or cohesive formulation).
+// Nothing without such an input.
 void EXP_STEP_REFUSALS(const Model& m);
 
 // ---- Both grid kinds ----

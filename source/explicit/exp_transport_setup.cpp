@@ -142,6 +142,7 @@ void transport(Model& m, bool tel) {
     ensure(s.QTX, nd);
     ensure(s.QTY, nd);
     if (e.isedform == 3) ensure(s.RS, nd);
+    t.hardbottom_on = s.HARDBOTTOM_DATASET && s.NHARD > 0;
   }
   if (t.cohes_on) {
     t.COHES.allocate(nd);

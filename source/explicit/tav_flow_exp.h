@@ -63,7 +63,7 @@ bool EXP_REFRESH_DECISION(NUPDATEMOD& u);
 template <class T, class Action>
 void EXP_CLOCK(T& clock, float dt, float interval, Action&& action) {
   clock += dt;
-  if (clock < interval) return;
+  if (!(clock >= interval)) return;  // an interval or clock that is not a number never runs it
   action();
   clock = 0;
 }

@@ -69,7 +69,7 @@ float FRIC_WAVEFAC_SOULSBY(float r) { return 0.237f * std::pow(std::max(r, 0.3f)
 
 float FRIC_WAVEFAC_SWART(float r) { return std::min(std::exp(5.213f * std::pow(r, -0.194f) - 5.977f), 0.3f); }
 
-float FRIC_WAVEFAC_NIELSON(float r) { return std::min(std::exp(5.5f * std::pow(r, -0.2f) - 6.3f), 0.3f); }
+float FRIC_WAVEFAC_NIELSON(float r) { return std::min(FRIC_WAVEFAC_NIELSON_UNCAPPED(r), 0.3f); }
 
 float FRIC_WAV_FAC_HUYNHTHANH_TEMPERVILLE(float r) { return 0.00278f * std::exp(4.65f * std::pow(r, -0.22f)); }
 
@@ -245,7 +245,7 @@ void FRIC_WAVCURMEAN_DATA2(float rho, float Cd, float z0, float u, float v, floa
                            float& UV, float& UELWC, float& BSXY) {
   wavcur_general(
       rho, Cd, u, v, us, vs, Uw, T, UV, UELWC, BSXY, [&](float A) { return fw_soulsby_fit(A, z0); },
-      [](float tc, float tw, float) { return 1.0f + 1.2f * std::pow(tw / (tc + tw), 3.2f); });
+      [](float tc, float tw, float) { return FRIC_WAVCURMEAN_DATA2_FACTOR(tc, tw); });
 }
 
 void FRIC_WAVCURMEAN_DATA13(const FRIC_DEF& f, float rho, float Cd, float z0, float u, float v, float us, float vs,

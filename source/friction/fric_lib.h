@@ -16,6 +16,8 @@
 // optional `bounded` flag when the bound acted, so that the caller can warn once.
 #pragma once
 
+#include <cmath>
+
 #include "model/fric_def.h"
 
 struct Model;
@@ -50,6 +52,17 @@ float FRIC_CONV_LENGTH2MAN(float z0, float h, bool* bounded = nullptr);
 float FRIC_WAVEFAC_SOULSBY(float r);  // 0.237 max(r, 0.3)^-0.52
 float FRIC_WAVEFAC_SWART(float r);    // min(exp(5.213 r^-0.194 - 5.977), 0.3)
 float FRIC_WAVEFAC_NIELSON(float r);  // min(exp(5.5 r^-0.2 - 6.3), 0.3)
+// Nielsen's law without the cap, exp(5.5 r^-0.2 - 6.3), in the precision of r.
+template <class R>
+R FRIC_WAVEFAC_NIELSON_UNCAPPED(R r) {
+  return std::exp(R(5.5) * std::pow(r, R(-0.2)) - R(6.3));
+}
+// The mean-stress factor of the DATA2 wave-current model, 1 + 1.2 (tw / (tc + tw))^3.2,
+// of a current stress tc and a wave stress tw, in their precision.
+template <class R>
+R FRIC_WAVCURMEAN_DATA2_FACTOR(R tc, R tw) {
+  return R(1) + R(1.2) * std::pow(tw / (tc + tw), R(3.2));
+}
 float FRIC_WAV_FAC_HUYNHTHANH_TEMPERVILLE(float r);  // 0.00278 exp(4.65 r^-0.22), no cap
 float FRIC_RELROUGHWAVE(float z0, float Uw, float T);   // (Uw T / 2 pi) / (30 z0)
 float FRIC_WAVEREYNOLDS(float nu, float Uw, float T);   // Uw (Uw T / 2 pi) / max(nu, 1e-20)

@@ -61,6 +61,7 @@ struct EXP_GLOBAL_DEF {
   float dttemp = 0.0f;             // "TEMPERATURE_CALC_INTERVAL" (s), read by nothing else
   float awat = 0.0f;               // "A_COEFFICIENT_WATANABE", -1 until given
   float thetacr = 0.0f;            // critical Shields number, -1 until given; computed with a single size
+  float thetacr_card = -1.0f;      // the card's critical Shields number, -1 without the card
   float extrapcoef = 0.0f;         // "BOUND_ADVECTION_EXTRAP_COEFFIC", 1 by default
   bool rain_on = false;            // a rainfall file is given ("RF_FILENAME")
   int rain_unit = 0;               // its unit number, from nunit

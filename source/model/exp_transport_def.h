@@ -77,6 +77,7 @@ struct EXP_TRANSPORT_DEF {
   int cohes_bc_unit = 0;        // the unit the file stays open on
   std::shared_ptr<ListReader> cohes_bc_stream;  // the file, open for the run after its first records
   bool cohes_on = false;        // the cohesive formulation (nothing sets it)
+  bool hardbottom_on = false;   // the single-size rates stop at the hard bottom of a hard-bottom dataset
 
   bool saldens = true;          // "SALINITY_DENSITY"
   float avalrate = 0.01f;       // "AVALANCHE_RATE"

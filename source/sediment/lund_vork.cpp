@@ -9,33 +9,40 @@
 
 namespace {
 
-constexpr float KAPPA = 0.4f;
+template <class R>
+R floor_of(R x, R f) { return x > f ? x : f; }
+template <class R>
+R cap_of(R x, R c) { return x < c ? x : c; }
 
 // Current friction factor 2 (kappa / (1 + ln(z/h)))^2 of roughness height z, at most 0.3.
-float current_friction(float z, float h) {
-  const float q = KAPPA / (1.0f + std::log(z / h));
-  return sed_cap(2.0f * q * q, 0.3f);
+template <class R>
+R current_friction(R z, R h) {
+  const R q = R(0.4) / (R(1) + std::log(z / h));
+  return cap_of(R(2) * q * q, R(0.3));
 }
 
 // Wave friction factor exp(5.2 r^-0.194 - 5.98) with r = max(A/k, 1), at most 0.3.
-float wave_friction(float A, float k) {
-  const float r = sed_floor(A / k, 1.0f);
-  return sed_cap(std::exp(5.2f * std::pow(r, -0.194f) - 5.98f), 0.3f);
+template <class R>
+R wave_friction(R A, R k) {
+  const R r = floor_of(A / k, R(1));
+  return cap_of(std::exp(R(5.2) * std::pow(r, R(-0.194)) - R(5.98)), R(0.3));
 }
 
 // Mixing factor of the ratio r of fall to shear velocity: a + b sin^2(pi/2 r) up to
-// r = 1, c + e sin^2(pi/2 / r) above.
-float mixing_factor(float r, float a, float b, float c, float e) {
-  if (r <= 1.0f) {
-    const float q = std::sin(1.5707964f * r);
+// r = 1, c + e sin^2(pi/2 / r) above. pi/2 is the single-precision value.
+template <class R>
+R mixing_factor(R r, R a, R b, R c, R e) {
+  if (r <= R(1)) {
+    const R q = std::sin(R(1.5707964f) * r);
     return a + b * q * q;
   }
-  const float q = std::sin(1.5707964f / r);
+  const R q = std::sin(R(1.5707964f) / r);
   return c + e * q * q;
 }
 
 // Combined stress of a wave stress tw and a current stress tc at |cos phi| = c.
-float combined(float tw, float tc, float c) { return std::sqrt(tw * tw + 2.0f * tw * tc * c + tc * tc); }
+template <class R>
+R combined_t(R tw, R tc, R c) { return std::sqrt(tw * tw + R(2) * tw * tc * c + tc * tc); }
 
 // The undertow and crest-zone loads of the two undertow forms, from the undertow velocity
 // Ur, the trough depth ht and the height hw of the crest zone.
@@ -55,111 +62,125 @@ void undertow_loads(float Ur, float ht, float hw, float rhos, float rhow, float 
 
 }  // namespace
 
-void SHEARLUND(float g, float h, float U, float Uw, float T, float phi, float rhos, float rhow, float d50,
-               LUND_STRESS& st) {
-  const float delta = rhos / rhow - 1.0f;
-  const float A = Uw > 0.0f ? Uw * T / 6.2831855f : 0.0f;
+template <class R>
+void SHEARLUND(R g, R h, R U, R Uw, R T, R phi, R rhos, R rhow, R d50, LUND_STRESS_T<R>& st, int ibedform) {
+  const R delta = rhos / rhow - R(1);
+  const R A = Uw > R(0) ? Uw * T / R(6.2831855f) : R(0);
 
   // Wave ripples by the mobility number psi; none without an orbital excursion.
-  float krw = 0.0f;
-  if (Uw > 0.0f && A > 0.0f) {
-    const float psi = Uw * Uw / (delta * g * d50);
-    float eta = 0.0f, lambda = 0.0f;
-    if (psi <= 10.0f) {
-      eta = 0.22f * A;
-      lambda = 1.25f * A;
-    } else if (psi < 250.0f) {
-      eta = 2.8e-13f * std::pow(250.0f - psi, 5.0f) * A;
-      lambda = 1.4e-6f * std::pow(250.0f - psi, 2.5f) * A;
+  R krw = 0;
+  if (ibedform == 1 && Uw > R(0) && A > R(0)) {
+    const R psi = Uw * Uw / (delta * g * d50);
+    R eta = 0, lambda = 0;
+    if (psi <= R(10)) {
+      eta = R(0.22) * A;
+      lambda = R(1.25) * A;
+    } else if (psi < R(250)) {
+      eta = R(2.8e-13) * std::pow(R(250) - psi, R(5)) * A;
+      lambda = R(1.4e-6) * std::pow(R(250) - psi, R(2.5)) * A;
     }
-    if (lambda > 0.0f) krw = 7.5f * eta * (eta / lambda);
+    if (lambda > R(0)) krw = R(7.5) * eta * (eta / lambda);
   }
   // Current ripples of length 1000 d50 and height a seventh of it.
-  float krc = 0.0f;
-  if (U > 0.0f) {
-    const float lambda = 1000.0f * d50, eta = lambda / 7.0f;
-    krc = 7.5f * eta * (eta / lambda);
+  R krc = 0;
+  if (ibedform == 1 && U > R(0)) {
+    const R lambda = R(1000) * d50, eta = lambda / R(7);
+    krc = R(7.5) * eta * (eta / lambda);
   }
 
   // Mobile-bed roughness of waves and current.
-  float kmw = 0.0f;
-  if (Uw > 0.0f && T > 0.0f) {
-    const float x = std::log(Uw / (delta * g * T));
-    float p;
-    if (x < -5.0f) p = (0.03004f * x + 1.62956f) * x + 0.58184f;
-    else if (x < -3.0f) p = (0.1411f * x + 2.70983f) * x + 3.23319f;
-    else p = ((2.43875f * x + 19.85308f) * x + 56.02861f) * x + 51.59618f;
+  R kmw = 0;
+  if (Uw > R(0) && T > R(0)) {
+    const R x = std::log(Uw / (delta * g * T));
+    R p;
+    if (x < R(-5)) p = (R(0.03004) * x + R(1.62956)) * x + R(0.58184);
+    else if (x < R(-3)) p = (R(0.1411) * x + R(2.70983)) * x + R(3.23319);
+    else p = ((R(2.43875) * x + R(19.85308)) * x + R(56.02861)) * x + R(51.59618);
     kmw = A * std::exp(p);
   }
-  float kmc = 0.0f;
-  if (U > 0.001f && h >= 0.001f) {
-    const float x = std::log(U * U / (delta * g * h));
-    float p;
-    if (x < -4.0f) p = (0.0083f * x + 1.269405f) * x - 4.167248f;
-    else if (x < -1.0f) p = (0.022333f * x + 1.376399f) * x - 3.95803f;
-    else p = ((0.028461f * x + 0.086438f) * x + 1.461098f) * x - 3.907731f;
+  R kmc = 0;
+  if (U > R(0.001) && h >= R(0.001)) {
+    const R x = std::log(U * U / (delta * g * h));
+    R p;
+    if (x < R(-4)) p = (R(0.0083) * x + R(1.269405)) * x - R(4.167248);
+    else if (x < R(-1)) p = (R(0.022333) * x + R(1.376399)) * x - R(3.95803);
+    else p = ((R(0.028461) * x + R(0.086438)) * x + R(1.461098)) * x - R(3.907731);
     kmc = h * std::exp(p);
   }
 
   // Friction factors of the total and the ripple-free roughness.
-  float fc = 0.0f, fc1 = 0.0f, fw = 0.0f, fw1 = 0.0f;
-  if (h > 0.0f) {
-    fc = current_friction((krc + kmc + 2.0f * d50) / 30.0f, h);
-    fc1 = current_friction((kmc + 2.0f * d50) / 30.0f, h);
+  R fc = 0, fc1 = 0, fw = 0, fw1 = 0;
+  if (h > R(0)) {
+    fc = current_friction((krc + kmc + R(2) * d50) / R(30), h);
+    fc1 = current_friction((kmc + R(2) * d50) / R(30), h);
   }
-  if (A > 0.0f) {
-    fw = wave_friction(A, krw + kmw + 2.0f * d50);
-    fw1 = wave_friction(A, kmw + 2.0f * d50);
+  if (A > R(0)) {
+    fw = wave_friction(A, krw + kmw + R(2) * d50);
+    fw1 = wave_friction(A, kmw + R(2) * d50);
   }
 
   // Bed stresses; the mean wave stress is half the maximum.
-  const float tauc = 0.5f * rhow * fc * U * U, tauc1 = 0.5f * rhow * fc1 * U * U;
-  const float tauw = 0.5f * rhow * fw * Uw * Uw, tauw1 = 0.5f * rhow * fw1 * Uw * Uw;
-  const float tauwm = 0.25f * rhow * fw * Uw * Uw, tauwm1 = 0.25f * rhow * fw1 * Uw * Uw;
-  const float c = std::fabs(std::cos(phi));
+  const R tauc = R(0.5) * rhow * fc * U * U, tauc1 = R(0.5) * rhow * fc1 * U * U;
+  const R tauw = R(0.5) * rhow * fw * Uw * Uw, tauw1 = R(0.5) * rhow * fw1 * Uw * Uw;
+  const R tauwm = R(0.25) * rhow * fw * Uw * Uw, tauwm1 = R(0.25) * rhow * fw1 * Uw * Uw;
+  const R c = std::fabs(std::cos(phi));
   st.tauc = tauc;
   st.tauw = tauw;
-  st.taucwm = combined(tauwm, tauc, c);
-  st.taucwmax = combined(tauw, tauc, c);
+  st.taucwm = combined_t(tauwm, tauc, c);
+  st.taucwmax = combined_t(tauw, tauc, c);
   st.tauc1 = tauc1;
-  st.taucwm1 = combined(tauwm1, tauc1, c);
-  st.taucwmax1 = combined(tauw1, tauc1, c);
+  st.taucwm1 = combined_t(tauwm1, tauc1, c);
+  st.taucwmax1 = combined_t(tauw1, tauc1, c);
   st.fc = fc;
   st.fw = fw;
 }
 
-void SUSPLUND(float g, float h, float U, float Uw, float rhos, float rhow, float d, float ws, float dstar,
-              const LUND_STRESS& st, float Dw, float taucr, float& cR, float& eps, float& qs) {
+template <class R>
+void SUSPLUND(R g, R h, R U, R Uw, R rhos, R rhow, R d, R ws, R dstar, const LUND_STRESS_T<R>& st, R Dw, R taucr,
+              R& cR, R& eps, R& qs) {
   // Shear velocities and the mixing factors of current and waves.
-  const float usc = std::sqrt(0.5f * st.fc * U * U);
-  const float usw = std::sqrt(0.5f * st.fw * Uw * Uw);
-  const float sc = usc > 0.0f ? mixing_factor(ws / usc, 0.4f, 3.5f, 1.0f, 2.9f) : 0.0f;
-  const float sw = usw > 0.0f ? mixing_factor(ws / usw, 0.15f, 1.5f, 1.0f, 0.65f) : 0.0f;
-  float ec = KAPPA * sc / 6.0f, ew = KAPPA * sw / 9.42f;
-  if (st.tauc > 0.0f && st.tauw > 0.0f) {
-    const float X = st.tauc / (st.tauc + st.tauw);
-    const float sm = KAPPA * (X * sc + (1.0f - X) * sw);
-    ec = sm / 6.0f;
-    ew = sm / 9.42f;
+  const R usc = std::sqrt(R(0.5) * st.fc * U * U);
+  const R usw = std::sqrt(R(0.5) * st.fw * Uw * Uw);
+  const R sc = usc > R(0) ? mixing_factor(ws / usc, R(0.4), R(3.5), R(1), R(2.9)) : R(0);
+  const R sw = usw > R(0) ? mixing_factor(ws / usw, R(0.15), R(1.5), R(1), R(0.65)) : R(0);
+  const R kappa = R(0.4);
+  R ec = kappa * sc / R(6), ew = kappa * sw / R(9.42);
+  if (st.tauc > R(0) && st.tauw > R(0)) {
+    const R X = st.tauc / (st.tauc + st.tauw);
+    const R sm = kappa * (X * sc + (R(1) - X) * sw);
+    ec = sm / R(6);
+    ew = sm / R(9.42);
   }
   // Depth-mean mixing coefficient of breaking, waves and current.
-  eps = sed_floor(h * std::cbrt((1.0e-6f * Dw + ew * ew * ew * st.tauw * usw + ec * ec * ec * st.tauc * usc) / rhow),
-                 1.0e-6f);
+  eps = floor_of(h * std::cbrt((R(1.0e-6) * Dw + ew * ew * ew * st.tauw * usw + ec * ec * ec * st.tauc * usc) / rhow),
+                 R(1.0e-6));
 
   // Reference concentration from the Shields numbers of the combined stresses.
-  const float w = (rhos - rhow) * g * d;
-  const float thcr = taucr / w, thm = st.taucwm / w, thmax = st.taucwmax / w;
-  cR = thmax > 0.2f * thcr ? 0.0035f * std::exp(-0.3f * dstar) * thm * std::exp(-4.5f * thcr / thmax) : 0.0f;
+  const R w = (rhos - rhow) * g * d;
+  const R thcr = taucr / w, thm = st.taucwm / w, thmax = st.taucwmax / w;
+  cR = thmax > R(0.2) * thcr ? R(0.0035) * std::exp(R(-0.3) * dstar) * thm * std::exp(R(-4.5) * thcr / thmax) : R(0);
 
   // Exponential concentration profile over the depth.
-  qs = h > 0.0f && eps > 0.0f && ws > 0.0f ? U * cR * (eps / ws) * (1.0f - std::exp(-ws * h / eps)) : 0.0f;
+  qs = h > R(0) && eps > R(0) && ws > R(0) ? U * cR * (eps / ws) * (R(1) - std::exp(-ws * h / eps)) : R(0);
 }
 
-void BEDLUND(float g, float rhos, float rhow, const LUND_STRESS& st, float taucr, float& qb) {
-  qb = st.taucwmax1 > 0.2f * taucr ? 12.0f * std::sqrt(st.tauc1 / rhow) * st.taucwm1 *
-                                         std::exp(-4.5f * taucr / st.taucwmax1) / ((rhos - rhow) * g)
-                                   : 0.0f;
+template <class R>
+void BEDLUND(R g, R rhos, R rhow, const LUND_STRESS_T<R>& st, R taucr, R& qb) {
+  qb = st.taucwmax1 > R(0.2) * taucr ? R(12) * std::sqrt(st.tauc1 / rhow) * st.taucwm1 *
+                                           std::exp(R(-4.5) * taucr / st.taucwmax1) / ((rhos - rhow) * g)
+                                     : R(0);
 }
+
+template void SHEARLUND<float>(float, float, float, float, float, float, float, float, float, LUND_STRESS_T<float>&,
+                               int);
+template void SHEARLUND<double>(double, double, double, double, double, double, double, double, double,
+                                LUND_STRESS_T<double>&, int);
+template void SUSPLUND<float>(float, float, float, float, float, float, float, float, float,
+                              const LUND_STRESS_T<float>&, float, float, float&, float&, float&);
+template void SUSPLUND<double>(double, double, double, double, double, double, double, double, double,
+                               const LUND_STRESS_T<double>&, double, double, double&, double&, double&);
+template void BEDLUND<float>(float, float, float, const LUND_STRESS_T<float>&, float, float&);
+template void BEDLUND<double>(double, double, double, const LUND_STRESS_T<double>&, double, double&);
 
 void CROSSMEAN(float h, float Hs, float T, float L, float Qb, float rhos, float rhow, float d, float ws, float fc,
                float taucr, float taucwm1, float taucwmax1, float cR, float eps, float& qsu, float& qsc, float& qbu) {

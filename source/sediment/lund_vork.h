@@ -10,25 +10,33 @@
 // primed, from the ripple-free roughness (grain and mobile bed):
 //   tauc current, tauw wave maximum, taucwm and taucwmax the mean and maximum of the
 //   combined wave-current stress; fc, fw the friction factors of the total roughness.
-struct LUND_STRESS {
-  float tauc = 0.0f, tauw = 0.0f, taucwm = 0.0f, taucwmax = 0.0f;
-  float tauc1 = 0.0f, taucwm1 = 0.0f, taucwmax1 = 0.0f;
-  float fc = 0.0f, fw = 0.0f;
+// The three stages below are computed in the precision R of their arguments (float for
+// the capacity of the implicit step, double for the explicit single-size formulas).
+template <class R>
+struct LUND_STRESS_T {
+  R tauc = 0, tauw = 0, taucwm = 0, taucwmax = 0;
+  R tauc1 = 0, taucwm1 = 0, taucwmax1 = 0;
+  R fc = 0, fw = 0;
 };
+using LUND_STRESS = LUND_STRESS_T<float>;
 
 // Roughness and stresses of depth h, current U, orbital velocity Uw, period T and angle
 // phi between waves and current, for the median diameter d50. Friction factors are
-// capped at 0.3; with Uw = 0 the waves play no part.
-void SHEARLUND(float g, float h, float U, float Uw, float T, float phi, float rhos, float rhow, float d50,
-               LUND_STRESS& st);
+// capped at 0.3; with Uw = 0 the waves play no part. With a bedform switch other than 1
+// the ripples add no roughness, so the total and ripple-free stresses coincide.
+template <class R>
+void SHEARLUND(R g, R h, R U, R Uw, R T, R phi, R rhos, R rhow, R d50, LUND_STRESS_T<R>& st, int ibedform = 1);
 // Suspended load qs of a class of diameter d, fall velocity ws and critical stress taucr:
 // the near-bed reference concentration cR (volume fraction) and the mixing coefficient
 // eps (m^2/s, at least 1e-6) of the wave dissipation Dw and the stresses.
-void SUSPLUND(float g, float h, float U, float Uw, float rhos, float rhow, float d, float ws, float dstar,
-              const LUND_STRESS& st, float Dw, float taucr, float& cR, float& eps, float& qs);
+template <class R>
+void SUSPLUND(R g, R h, R U, R Uw, R rhos, R rhow, R d, R ws, R dstar, const LUND_STRESS_T<R>& st, R Dw, R taucr,
+              R& cR, R& eps, R& qs);
 // Bed load 12 sqrt(tau'c/rho) tau'cw,m exp(-4.5 taucr/tau'cw,max) / ((rho_s - rho) g),
 // zero while tau'cw,max <= 0.2 taucr.
-void BEDLUND(float g, float rhos, float rhow, const LUND_STRESS& st, float taucr, float& qb);
+template <class R>
+void BEDLUND(R g, R rhos, R rhow, const LUND_STRESS_T<R>& st, R taucr, R& qb);
+
 // Undertow and crest-zone transport of significant height Hs, period T, wave length L
 // and breaking fraction Qb: suspended load carried offshore by the undertow (qsu) and
 // onshore in the crest zone (qsc), and bed load carried by the undertow (qbu). All three

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "explicit/exp_test_grids.h"
 #include "flow/flow_test_support.h"
 #include "input/read_dat.h"
 #include "output/out_fixtures.h"
@@ -777,6 +778,35 @@ TEST(Examples, an_inline_wave_run_sets_up_the_level_its_wave_forcing_balances) {
 // upper end swings about the implicit one by up to 0.2 m in these hours. Linear theory
 // bounds that swing by the start-up steps, 0.72 m of tide and Q / (B sqrt(g h)) = 0.03 m
 // of river, and friction only reduces it.
+// The trench of the explicit sediment example keeps the sand the water over it can no
+// longer carry: over the run it gains the difference of the load coming in over the
+// flat bed upstream and the load the slower water over the trench carries on, times the
+// channel's width and the time (less a little for the ramp at the start).
+TEST(Examples, the_explicit_trench_traps_the_load_its_water_cannot_carry) {
+  const fs::path dir = copy_example("explicit_trench", "explicit_trench", {{"MORPH_OUTPUT", "ON\nGLOBAL_SUPER_FILES ON"}});
+  const ProcessResult r = run_tav({"explicit_trench.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto dz = dataset_steps(read_file(dir / "explicit_trench_dzb.dat"));
+  const auto qt = dataset_steps(read_file(dir / "explicit_trench_Qt.dat"));
+  ASSERT_EQ(dz.size(), 7u);
+  ASSERT_EQ(qt.size(), 7u);
+  const int nx = 40;
+  const double rhos = 2650.0, width = 100.0, area = 50.0 * 50.0, porosity = 0.4, seconds = 6.0 * 3600.0;
+  const std::vector<double>&d = dz.back(), &q = qt.back();
+  double trapped = 0.0;  // grain volume (m3)
+  for (int row = 0; row < 2; ++row)
+    for (int i = 18; i <= 22; ++i) trapped += d[static_cast<std::size_t>(row * nx + i - 1)] * area * (1.0 - porosity);
+  // The loads (kg/m/s, along x) upstream of the trench and over its middle.
+  const double up = q[2 * 4], over = q[2 * 19];
+  ASSERT_GT(up, over);
+  const double balance = (up - over) / rhos * width * seconds;
+  EXPECT_LE(trapped, 1.01 * balance);
+  EXPECT_GE(trapped, 0.9 * balance);
+  // The reach above it stays flat: each cell gets back what it passes on, and keeps
+  // less than 1 % of what the trench's first column gains.
+  for (int i = 2; i <= 15; ++i) EXPECT_LT(std::fabs(d[static_cast<std::size_t>(i - 1)]), 0.01 * d[17]) << "column " << i;
+}
+
 TEST(Examples, the_explicit_channel_follows_the_tide_and_the_implicit_channel) {
   OUT_NEED_H5PY();
   const fs::path edir = copy_example("explicit_channel", "explicit_channel", {{"DURATION_RUN", "6.0 hrs"}});

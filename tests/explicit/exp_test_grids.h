@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "explicit/exp_flow_arrays.h"
+#include "explicit/exp_tables.h"
 #include "geospatial/geospatial.h"
 #include "model/model.h"
 #include "support/grid_models.h"
@@ -64,6 +65,29 @@ inline std::string cart_text(int nx, int ny, float h, const std::vector<std::vec
   }
   s << "GRID_DEPTHS_END\n";
   return s.str();
+}
+
+// A closed nx by ny basin of h metre cells, `depth` deep, set up for the explicit step
+// with still water at 0 m (step 1 s, drying depth 0.05 m, advection and mixing on);
+// cell (i, j) from the south-west is (j - 1) nx + i.
+inline std::unique_ptr<Model> exp_cart_basin(int nx, int ny, float h, float depth) {
+  const std::filesystem::path dir = scratch_dir("expstep");
+  CapturedMessages cap;
+  auto m = exp_cart_model(dir, cart_text(nx, ny, h, std::vector<std::vector<float>>(ny, std::vector<float>(nx, depth))));
+  std::filesystem::remove_all(dir);
+  Model& r = *m;
+  const int nd = r.geo.NCELLSD;
+  r.exp.hdry = 0.05f;
+  r.exp.dtexp = 1.0f;
+  r.exp.adv_on = r.exp.mix_on = true;
+  FLOW_DEF& f = r.flow;
+  for (Array1<float>* a : {&f.U, &f.V, &f.UV, &f.VIS, &f.DUX, &f.DUY, &f.DVX, &f.DVY, &f.H, &f.P, &f.DISWALL})
+    a->allocate(nd, 0.0f);
+  r.fric.CFRICT.allocate(nd, 0.0f);
+  r.fric.UELWC.allocate(nd, 0.0f);
+  INITIALIZE_FLOW_ARRAYS(r);
+  INITIALIZE_ACTIVITYARRAY(r);
+  return m;
 }
 
 // Nine cells of 20 m, rows from the south-west, the centre one split into four cells of

@@ -195,6 +195,37 @@ TEST(ExpDrivers, inputs_whose_step_is_not_built_are_named_when_the_set_up_ends) 
        },
        {"  Sediment transport (CALC_SEDIMENT_TRANSPORT)\n", "  Sediment formulation WATANABE (SED_TRAN_FORMULATION)\n"}},
       {"cohesive", [](Model& m) { m.exp.isedform = 5; }, {"  Sediment formulation COHES (SED_TRAN_FORMULATION)\n"}},
+      // Watanabe and Lund-VORK step on Cartesian grids; A-D and any formulation on a
+      // telescoping grid do not.
+      {"watanabe",
+       [](Model& m) {
+         m.sed.CALC_SEDIMENT_TRANSPORT = true;
+         m.exp.isedform = 1;
+         m.exp.st_on = m.exp.wat_on = true;
+       },
+       {}},
+      {"lund-vork",
+       [](Model& m) {
+         m.sed.CALC_SEDIMENT_TRANSPORT = true;
+         m.exp.isedform = 2;
+         m.exp.st_on = m.exp.lund_on = true;
+       },
+       {}},
+      {"a-d",
+       [](Model& m) {
+         m.sed.CALC_SEDIMENT_TRANSPORT = true;
+         m.exp.isedform = 3;
+         m.exp.st_on = m.exp.ad_on = true;
+       },
+       {"  Sediment transport (CALC_SEDIMENT_TRANSPORT)\n", "  Sediment formulation A-D (SED_TRAN_FORMULATION)\n"}},
+      {"watanabe, telescoping",
+       [](Model& m) {
+         m.geo.IGRIDTYPE = GRID_TELESCOPING;
+         m.sed.CALC_SEDIMENT_TRANSPORT = true;
+         m.exp.isedform = 1;
+         m.exp.st_on = m.exp.wat_on = true;
+       },
+       {"  Sediment transport (CALC_SEDIMENT_TRANSPORT)\n", "  Sediment formulation WATANABE (SED_TRAN_FORMULATION)\n"}},
   };
   for (const Case& c : cases) {
     Model m;

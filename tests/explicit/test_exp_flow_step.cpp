@@ -15,27 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A closed nx by ny basin of h metre cells, `depth` deep, set up for the explicit step
-// with still water at 0 m; cell (i, j) from the south-west is (j - 1) nx + i.
-std::unique_ptr<Model> basin(int nx, int ny, float h, float depth) {
-  const fs::path dir = scratch_dir("expstep");
-  CapturedMessages cap;
-  auto m = exp_cart_model(dir, cart_text(nx, ny, h, std::vector<std::vector<float>>(ny, std::vector<float>(nx, depth))));
-  fs::remove_all(dir);
-  Model& r = *m;
-  const int nd = r.geo.NCELLSD;
-  r.exp.hdry = 0.05f;
-  r.exp.dtexp = 1.0f;
-  r.exp.adv_on = r.exp.mix_on = true;
-  FLOW_DEF& f = r.flow;
-  for (Array1<float>* a : {&f.U, &f.V, &f.UV, &f.VIS, &f.DUX, &f.DUY, &f.DVX, &f.DVY, &f.H, &f.P, &f.DISWALL})
-    a->allocate(nd, 0.0f);
-  r.fric.CFRICT.allocate(nd, 0.0f);
-  r.fric.UELWC.allocate(nd, 0.0f);
-  INITIALIZE_FLOW_ARRAYS(r);
-  INITIALIZE_ACTIVITYARRAY(r);
-  return m;
-}
+std::unique_ptr<Model> basin(int nx, int ny, float h, float depth) { return exp_cart_basin(nx, ny, h, depth); }
 
 int cell(int nx, int i, int j) { return (j - 1) * nx + i; }
 
