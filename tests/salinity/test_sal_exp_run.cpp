@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,7 @@ struct ExpRun {
 // Runs "basin.tavcards" (the cards given, under the explicit scheme) in dir and reads
 // the salinity and level output.
 ExpRun run_explicit(const fs::path& dir, const std::string& cards) {
-  write_file(dir / "basin.tavcards", "GRID_FILE basin.cart\nSOLUTION_SCHEME EXPLICIT\n" + cards +
+  write_file(dir / "basin.tavcards", "TAV_VERSION 5.0\nGRID_FILE basin.cart\nSOLUTION_SCHEME EXPLICIT\n" + cards +
                                          "WSE_OUT_TIMES_LIST 1\nSALT_OUT_TIMES_LIST 1\nEND_PARAMETERS\n");
   ExpRun run;
   run.r = run_tav({"basin.tavcards"}, dir);
@@ -108,16 +109,32 @@ TEST(SalExpRun, a_gaussian_spreads_in_still_water_as_diffusion_says) {
   EXPECT_NEAR(peak, 10.0 * 40.0 / std::sqrt(sigma2), 10.0 * 40.0 / std::sqrt(sigma2) * 0.01);
 }
 
-// A channel 8 km long of 40 m cells, 4 m deep, with a fresh river of 1.6 m^2/s (0.4
-// m/s) into sea water of 30 ppt, no eddy viscosity and little friction: between 1 h and
-// 3 h the front, the distribution of -dS/dx, moves u dt (within a cell) and its variance
-// grows by u dx (1 - Cr) dt with Cr = u T / dx, the numerical diffusion of first-order
-// upwind over the salinity interval T (each update moves a share Cr of a cell's content
-// one cell on), within 5 % for T = 4 s and 40 s.
+// A channel 8 km long of 40 m cells at 4 m normal depth (the bed falls by the friction
+// slope n^2 u^2 / h^(4/3) towards the sea), started in its steady flow of 1.6 m^2/s
+// (0.4 m/s) with sea water of 30 ppt and a fresh river, no eddy viscosity: between 1 h
+// and 3 h the front, the distribution of -dS/dx, moves u dt (within a cell) and its
+// variance grows by u dx (1 - Cr) dt with Cr = u T / dx, the numerical diffusion of
+// first-order upwind over the salinity interval T (each update moves a share Cr of a
+// cell's content one cell on), within 5 % for T = 4 s and 40 s.
 TEST(SalExpRun, a_front_moves_with_the_current_and_spreads_by_upwind_s_own_diffusion) {
+  const int nx = 200, ny = 3;
+  const double n = 0.025, u = 0.4, h = 4.0, slope = n * n * u * u / std::pow(h, 4.0 / 3.0);
+  const auto level = [&](int i) { return slope * (40.0 * nx - 40.0 * (i - 0.5)); };
   for (float T : {4.0f, 40.0f}) {
     const fs::path dir = scratch_dir("sal_exp_front");
-    write_file(dir / "basin.cart", cart_flat(200, 3, 40.0f, 4.0f));
+    write_file(dir / "basin.cart", cart_depths(nx, ny, 40.0f, [&](int i, int) { return static_cast<float>(h - level(i)); }));
+    // The steady flow as the initial condition: levels and currents.
+    std::ostringstream ic;
+    ic.precision(9);
+    ic << "DATASET\nOBJTYPE \"grid2d\"\nBEGSCL\nND " << nx * ny << "\nNC " << nx * ny
+       << "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 1 0.0\n";
+    for (int p = 0; p < nx * ny; ++p) ic << "1\n";
+    for (int j = 1; j <= ny; ++j)
+      for (int i = 1; i <= nx; ++i) ic << level(i) << "\n";
+    ic << "ENDDS\nBEGVEC\nND " << nx * ny << "\nNAME \"Current_Velocity\"\nTS 0 0.0\n";
+    for (int p = 0; p < nx * ny; ++p) ic << u << " 0\n";
+    ic << "ENDDS\n";
+    write_file(dir / "start.dat", ic.str());
     const std::vector<std::pair<std::string, std::vector<float>>> fresh = {{"Sal_Times", {0.0f, 48.0f}},
                                                                          {"Salinity", {0.0f, 0.0f}}};
     const std::vector<std::pair<std::string, std::vector<float>>> sea = {{"Sal_Times", {0.0f, 48.0f}},
@@ -125,8 +142,9 @@ TEST(SalExpRun, a_front_moves_with_the_current_and_spreads_by_upwind_s_own_diffu
     pryl_strings(dir / "bid.h5", {{"River", {1, 201, 401}, fresh}, {"Sea", {200, 400, 600}, sea}});
     const std::string interval = T > 4.0f ? "SALINITY_CALC_INTERVAL 40.0\n" : "";
     const ExpRun run = run_explicit(
-        dir, "HYDRO_TIMESTEP 4.0\nSIMULATION_DURATION 3.0 hrs\nRAMP_DURATION 0.25 hrs\nTIME_LIST_1 1 0.0 3.0 1.0 hrs\n"
-             "MANNINGS_N_CONSTANT 0.01\nTURBULENCE_MODEL CONSTANT\nEDDY_VISCOSITY_CONSTANT 0.0\n"
+        dir, "HYDRO_TIMESTEP 4.0\nSIMULATION_DURATION 3.0 hrs\nRAMP_DURATION 0.0 hrs\nTIME_LIST_1 1 0.0 3.0 1.0 hrs\n"
+             "INITIAL_CONDITION_FILE start.dat\nMANNINGS_N_CONSTANT 0.025\nTURBULENCE_MODEL CONSTANT\n"
+             "EDDY_VISCOSITY_CONSTANT 0.0\n"
              "BOUNDARY_BEGIN\n CELLSTRING bid.h5 \"River\"\n FLUX_BEGIN\n  FLUX_VALUE 192.0 m^3/s\n FLUX_END\n"
              "BOUNDARY_END\nBOUNDARY_BEGIN\n CELLSTRING bid.h5 \"Sea\"\n WSE_BEGIN\n  WSE_CONSTANT 0.0\n WSE_END\n"
              "BOUNDARY_END\nCALC_SALINITY ON\nWATER_SALINITY 30.0\n" + interval);
@@ -134,10 +152,10 @@ TEST(SalExpRun, a_front_moves_with_the_current_and_spreads_by_upwind_s_own_diffu
     if (h5py_python().empty()) GTEST_SKIP() << "python3-h5py is not installed";
     ASSERT_EQ(run.sal.size(), 4u);
     // Moments of -dS/dx along the middle row (faces between cells c and c + 1 at 40 (c + 1) m).
-    const auto moments = [&](std::size_t n) {
+    const auto moments = [&](std::size_t k) {
       double m0 = 0.0, m1 = 0.0, m2 = 0.0;
       for (std::size_t c = 200; c + 1 < 400; ++c) {
-        const double g = run.sal[n].v[c + 1] - run.sal[n].v[c], x = 40.0 * static_cast<double>(c - 200 + 1);
+        const double g = run.sal[k].v[c + 1] - run.sal[k].v[c], x = 40.0 * static_cast<double>(c - 200 + 1);
         m0 += g;
         m1 += g * x;
         m2 += g * x * x;
@@ -147,7 +165,7 @@ TEST(SalExpRun, a_front_moves_with_the_current_and_spreads_by_upwind_s_own_diffu
     };
     const auto [x1, v1] = moments(1);
     const auto [x3, v3] = moments(3);
-    const double u = 0.4, dt = 7200.0, cr = u * T / 40.0;
+    const double dt = 7200.0, cr = u * T / 40.0;
     EXPECT_NEAR(x3 - x1, u * dt, 40.0) << T;
     EXPECT_NEAR(v3 - v1, u * 40.0 * (1.0 - cr) * dt, u * 40.0 * (1.0 - cr) * dt * 0.05) << T;
     fs::remove_all(dir);
@@ -220,7 +238,8 @@ TEST(SalExpRun, rain_dilutes_the_salt_of_a_closed_basin) {
 // through the sea face at its discharge times 30 ppt, 10.8e6 ppt m^3 an hour, as the
 // implicit run does, until the fresh water reaches the sea some 6 h after the full
 // discharge; within 5 % in hours 2 to 4 (first-order upwind spreads the front wider
-// than the implicit scheme, but not as far as the sea by then), and fresh by the end.
+// than the implicit scheme, but not as far as the sea by then), and fresh by the end
+// but for the cells of the sea string, which hold its salinity.
 TEST(SalExpRun, the_estuary_channel_run_explicitly_exports_the_salt_of_the_implicit_run) {
   const fs::path dir = scratch_dir("sal_exp_estuary");
   const fs::path src = fs::path(TAV_TEST_SOURCE_DIR) / "examples" / "estuary_channel";
@@ -242,5 +261,11 @@ TEST(SalExpRun, the_estuary_channel_run_explicitly_exports_the_salt_of_the_impli
   const double hourly = 100.0 * 30.0 * 3600.0;
   EXPECT_NEAR(salt(0), 30.0 * 5.0 * 450000.0, 1.0);
   for (std::size_t n = 2; n < 4; ++n) EXPECT_NEAR(salt(n) - salt(n + 1), hourly, hourly * 0.05) << sal[n].t << " h";
-  for (std::size_t c = 0; c < 180; ++c) EXPECT_LT(sal[12].v[c], 1e-2) << "12 h, cell " << c + 1;
+  // The sea string's cells (the east column) hold the sea's salinity.
+  for (std::size_t c = 0; c < 180; ++c) {
+    if (c % 60 == 59)
+      EXPECT_EQ(sal[12].v[c], 30.0) << "12 h, cell " << c + 1;
+    else
+      EXPECT_LT(sal[12].v[c], 1e-2) << "12 h, cell " << c + 1;
+  }
 }
