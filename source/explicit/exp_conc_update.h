@@ -44,12 +44,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/model.h"
-
-// Quantities the update knows by name in its messages and logs.
-struct EXP_SUBSTEP_LOG;
 
 // The sub-step count an interval needs, from the largest ratio of a cell's interval
 // outflow (advective and diffusive, m3) to its old volume (`worst_old`) and to the
@@ -122,7 +120,6 @@ int EXP_CONC_UPDATE(Model& m, Q& q, double T, const std::vector<int>& ghost_x, c
                     EXP_SUBSTEP_LOG& log) {
   const GEO_DEF& g = m.geo;
   EXP_GLOBAL_DEF& e = m.exp;
-  const FLOW_DEF& f = m.flow;
   const int nc = g.NCELLS;
   Array1<float>& C = q.C;
   Array1<float>& CN = q.CNEW;
@@ -151,9 +148,8 @@ int EXP_CONC_UPDATE(Model& m, Q& q, double T, const std::vector<int>& ghost_x, c
   }
   const int nsub = EXP_SUBSTEPS(worst_old, worst_min);
   if (nsub > 1) {
-    const auto [r, cell] = exp_conc_detail::worst_cell(nc, updated, [&](int i) { return leaving(i) / q.vol(i); });
-    (void)r;
-    EXP_SUBSTEP_NOTE(m, log, nsub, cell, T);
+    const auto wc = exp_conc_detail::worst_cell(nc, updated, [&](int i) { return leaving(i) / q.vol(i); });
+    EXP_SUBSTEP_NOTE(m, log, nsub, wc.second, T);
   }
 
   const double tau = T / nsub;
@@ -200,7 +196,6 @@ int EXP_CONC_UPDATE(Model& m, Q& q, double T, const std::vector<int>& ghost_x, c
 #pragma omp parallel for schedule(static)
   for (int i = 1; i <= nc; ++i)
     if (updated(i)) q.set_vol(i, new_vol(i));
-  (void)f;
   return nsub;
 }
 
