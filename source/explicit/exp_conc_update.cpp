@@ -12,7 +12,8 @@ namespace {
 // More sub-steps than this in one interval means a cell all but empty: the run stops.
 constexpr int MAX_SUBSTEPS = 10000;
 
-std::string seconds(double T) { return (ListDirected() << static_cast<float>(T)).str(); }
+// The interval in seconds, to a tenth.
+std::string seconds(double T) { return fmt_f(T, 0, 1); }
 
 }  // namespace
 
@@ -25,11 +26,11 @@ int EXP_SUBSTEPS(double worst_old, double worst_min) {
 void EXP_SUBSTEP_NOTE(const Model& m, EXP_SUBSTEP_LOG& log, int n, int cell, double T) {
   const std::string where = "  Cell " + fmt_i0(BND_CELL_ID(m, cell)) + " (grid id)";
   if (n > MAX_SUBSTEPS)
-    DIAG_PRINT_ERROR(log.what + ": the explicit update of an interval of" + seconds(T) +
+    DIAG_PRINT_ERROR(log.what + ": the explicit update of an interval of " + seconds(T) +
                          " s would take more than " + fmt_i0(MAX_SUBSTEPS) + " sub-steps",
                      where + " passes far more water than it holds");
   if (log.nsplit == 0)
-    DIAG_PRINT_WARNING(log.what + ": an interval of" + seconds(T) + " s takes more water out of a cell than it holds",
+    DIAG_PRINT_WARNING(log.what + ": an interval of " + seconds(T) + " s takes more water out of a cell than it holds",
                        where + ": the interval runs as " + fmt_i0(n) + " sub-steps",
                        "  Later intervals are split as needed; the end of the run counts them");
   ++log.nsplit;

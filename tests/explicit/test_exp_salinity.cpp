@@ -219,6 +219,9 @@ TEST(ExpSalinity, an_interval_that_would_empty_a_cell_runs_as_the_fewest_sub_ste
     EXPECT_EQ(r.exptrans.salsub.nsplit, c.nsub > 1 ? 1 : 0) << c.cr;
     EXPECT_EQ(r.exptrans.salsub.maxsub, c.nsub > 1 ? c.nsub : 0) << c.cr;
     EXPECT_EQ(cap.screen().find("WARNING") != std::string::npos, c.nsub > 1) << cap.screen();
+    if (c.nsub > 1)
+      expect_in_order(cap.screen(), {"WARNING: Salinity: an interval of 10.0 s takes more water out of a cell than it holds\n",
+                                     "the interval runs as " + std::to_string(c.nsub) + " sub-steps\n"});
     // The loop by hand: upwind along it, diffusion with the two neighbours of each cell.
     double s[5], prev[5];
     for (int i = 1; i <= 4; ++i) s[i] = s0[i];
