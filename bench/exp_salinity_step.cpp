@@ -4,8 +4,8 @@
 // Each basin (the benchmarks' basin of bench_basin.h: square cells of 10 m, 5 m deep,
 // closed, a Gaussian hump of 0.1 m on the surface; salinity on at 30 ppt) is set up
 // through the explicit Cartesian driver's own set-up from a card file written into a
-// scratch directory. Each step runs the driver's step (its salinity call included) and
-// then the salinity sub-step once more on its own, timed apart: a step whose salinity
+// scratch directory. Each step runs the driver's step with salinity switched off and
+// then the salinity sub-step of the step, timed apart: a step whose salinity
 // clock has not reached the interval costs the discharge sums only, one that reaches it
 // also the update (the boundary values and the conservative update of every cell).
 // Salinity intervals of 1 and 10 steps. Every size, interval and thread count is a
@@ -70,9 +70,12 @@ int run_one(int cells, int threads, int every, int rounds) {
     bench::raise_explicit_hump(m);
     double flow = 1e30, sums = 1e30, update = 1e30;
     for (int s = 0; s < 20 * (rounds + 1); ++s) {
+      // The flow step with salinity off, then the salinity sub-step of the step.
+      m.sal.SALTRANS = false;
       auto t0 = bench::Clock::now();
       EXP_STEP_C(m);
       const double step = bench::seconds_since(t0);
+      m.sal.SALTRANS = true;
       t0 = bench::Clock::now();
       UPDATE_SALINITY(m);
       const double sal = bench::seconds_since(t0);
@@ -81,10 +84,9 @@ int run_one(int cells, int threads, int every, int rounds) {
       EXP_MIRROR_DUMMY_LEVELS(m);
       sink.str("");
       if (s < 20 || m.nupdate.lupdate) continue;
-      // The flow step without the salinity call it made.
       double& best = updated ? update : sums;
       best = std::min(best, sal);
-      flow = std::min(flow, step - sal);
+      flow = std::min(flow, step);
     }
     std::printf("result %d %d %d %.6e %.6e %.6e\n", cells, threads, every, flow, sums, update);
     std::fflush(stdout);

@@ -188,14 +188,15 @@ int EXP_CONC_UPDATE(Model& m, Q& q, double T, const std::vector<int>& ghost_x, c
         const double v1 = k == nsub ? vnew : vold + a1 * (vnew - vold);
         CN(i) = exp_conc_detail::new_conc<Q>(C(i), v0, net, tau, v1);
       }
+      // The new values; after the last sub-step the new volumes with them.
 #pragma omp for schedule(static)
-      for (int i = 1; i <= nc; ++i)
-        if (updated(i)) C(i) = CN(i);
+      for (int i = 1; i <= nc; ++i) {
+        if (!updated(i)) continue;
+        C(i) = CN(i);
+        if (k == nsub) q.set_vol(i, new_vol(i));
+      }
     }
   }
-#pragma omp parallel for schedule(static)
-  for (int i = 1; i <= nc; ++i)
-    if (updated(i)) q.set_vol(i, new_vol(i));
   return nsub;
 }
 
@@ -271,13 +272,14 @@ int EXP_CONC_UPDATE_TEL(Model& m, Q& q, double T, EXP_SUBSTEP_LOG& log) {
         const double v1 = k == nsub ? vnew : vold + a1 * (vnew - vold);
         CN(i) = exp_conc_detail::new_conc<Q>(C(i), v0, net, tau, v1);
       }
+      // The new values; after the last sub-step the new volumes with them.
 #pragma omp for schedule(static)
-      for (int i = 1; i <= nc; ++i)
-        if (updated(i)) C(i) = CN(i);
+      for (int i = 1; i <= nc; ++i) {
+        if (!updated(i)) continue;
+        C(i) = CN(i);
+        if (k == nsub) q.set_vol(i, new_vol(i));
+      }
     }
   }
-#pragma omp parallel for schedule(static)
-  for (int i = 1; i <= nc; ++i)
-    if (updated(i)) q.set_vol(i, new_vol(i));
   return nsub;
 }

@@ -69,6 +69,7 @@ void salt_diffusivity(Model& m) {
   EXP_TRANSPORT_DEF& tr = m.exptrans;
   const FLOW_DEF& f = m.flow;
   const int nd = m.geo.NCELLSD;
+#pragma omp parallel for schedule(static)
   for (int i = 1; i <= nd; ++i) tr.SALT(i).MIX = f.IWET(i) == 1 ? f.VIS(i) : 0.0f;
 }
 
