@@ -45,11 +45,10 @@ inline void write_basin_grid(const std::filesystem::path& dir, int cells, int as
   g << "GRID_DEPTHS_END\n";
 }
 
-// The surface hump at the basin centre, at both time levels, with the depths that go
-// with it.
-inline void raise_hump(Model& m) {
-  const GEO_DEF& g = m.geo;
-  FLOW_DEF& f = m.flow;
+// The level of the surface hump at the basin centre handed to set(i, eta) for every
+// active cell.
+template <class Set>
+inline void for_hump(const GEO_DEF& g, Set set) {
   double xmax = 0.0, ymax = 0.0;
   for (int i = 1; i <= g.NCELLS; ++i) {
     xmax = std::max(xmax, static_cast<double>(g.XC(i)));
@@ -58,25 +57,23 @@ inline void raise_hump(Model& m) {
   const double x0 = 0.5 * xmax, y0 = 0.5 * ymax, r = 0.1 * std::min(xmax, ymax) + CELL_SIZE;
   for (int i = 1; i <= g.NCELLS; ++i) {
     const double dx = g.XC(i) - x0, dy = g.YC(i) - y0;
-    const float eta = static_cast<float>(HUMP * std::exp(-(dx * dx + dy * dy) / (r * r)));
+    set(i, static_cast<float>(HUMP * std::exp(-(dx * dx + dy * dy) / (r * r))));
+  }
+}
+
+// The hump at both time levels of an implicit run, with the depths that go with it.
+inline void raise_hump(Model& m) {
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  for_hump(g, [&](int i, float eta) {
     f.P(i) = f.P1(i) = f.GRAV * eta;
     f.H(i) = f.H1(i) = eta - g.ZB(i);
-  }
+  });
 }
 
 // The hump on the levels of an explicit run (ETA, the dummies mirroring their cells).
 inline void raise_explicit_hump(Model& m) {
-  const GEO_DEF& g = m.geo;
-  double xmax = 0.0, ymax = 0.0;
-  for (int i = 1; i <= g.NCELLS; ++i) {
-    xmax = std::max(xmax, static_cast<double>(g.XC(i)));
-    ymax = std::max(ymax, static_cast<double>(g.YC(i)));
-  }
-  const double x0 = 0.5 * xmax, y0 = 0.5 * ymax, r = 0.1 * std::min(xmax, ymax) + CELL_SIZE;
-  for (int i = 1; i <= g.NCELLS; ++i) {
-    const double dx = g.XC(i) - x0, dy = g.YC(i) - y0;
-    m.flow.ETA(i) = static_cast<float>(HUMP * std::exp(-(dx * dx + dy * dy) / (r * r)));
-  }
+  for_hump(m.geo, [&](int i, float eta) { m.flow.ETA(i) = eta; });
   EXP_MIRROR_DUMMY_LEVELS(m);
 }
 

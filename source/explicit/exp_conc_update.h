@@ -109,6 +109,49 @@ inline std::pair<double, int> worst_cell(int n, On on, Ratio ratio) {
   return {best, where};
 }
 
+// The sub-steps an interval T needs, from the water each updated cell gives away over
+// T (`leaving`), with the split noted in the log.
+template <class Q, class Updated, class Leaving, class NewVol>
+inline int plan(const Model& m, const Q& q, int nc, Updated updated, Leaving leaving, NewVol new_vol, double T,
+                EXP_SUBSTEP_LOG& log) {
+  double worst_old = 0.0, worst_min = 0.0;
+#pragma omp parallel for schedule(static) reduction(max : worst_old, worst_min)
+  for (int i = 1; i <= nc; ++i) {
+    if (!updated(i)) continue;
+    const double w = leaving(i), v0 = q.vol(i);
+    worst_old = std::max(worst_old, w / v0);
+    worst_min = std::max(worst_min, w / std::min(v0, new_vol(i)));
+  }
+  const int nsub = EXP_SUBSTEPS(worst_old, worst_min);
+  if (nsub > 1) {
+    const auto wc = worst_cell(nc, updated, [&](int i) { return leaving(i) / q.vol(i); });
+    EXP_SUBSTEP_NOTE(m, log, nsub, wc.second, T);
+  }
+  return nsub;
+}
+
+// The new concentration of cell i after sub-step k of nsub (of length tau) with the
+// net flux `net`, its volume moving linearly from VOL to the new one.
+template <class Q>
+inline void balance(Q& q, int i, float net, int k, int nsub, double tau, double vnew) {
+  const double vold = q.vol(i);
+  const double v0 = k == 1 ? vold : vold + (static_cast<double>(k - 1) / nsub) * (vnew - vold);
+  const double v1 = k == nsub ? vnew : vold + (static_cast<double>(k) / nsub) * (vnew - vold);
+  q.CNEW(i) = new_conc<Q>(q.C(i), v0, net, tau, v1);
+}
+
+// The new values of the updated cells; after the last sub-step their new volumes too.
+// A work-shared loop inside the caller's parallel region.
+template <class Q, class Updated, class NewVol>
+inline void take_new(Q& q, int nc, Updated updated, NewVol new_vol, bool last) {
+#pragma omp for schedule(static)
+  for (int i = 1; i <= nc; ++i) {
+    if (!updated(i)) continue;
+    q.C(i) = q.CNEW(i);
+    if (last) q.set_vol(i, new_vol(i));
+  }
+}
+
 }  // namespace exp_conc_detail
 
 // One interval T (s) of quantity q on a Cartesian grid. `ghost_x` and `ghost_y` list the
@@ -121,8 +164,7 @@ int EXP_CONC_UPDATE(Model& m, Q& q, double T, const std::vector<int>& ghost_x, c
   const GEO_DEF& g = m.geo;
   EXP_GLOBAL_DEF& e = m.exp;
   const int nc = g.NCELLS;
-  Array1<float>& C = q.C;
-  Array1<float>& CN = q.CNEW;
+  const Array1<float>& C = q.C;
   const auto updated = [&](int i) { return e.ACTIVE(i, 3) != 0; };
   const auto new_vol = [&](int i) {
     return static_cast<double>((e.ETAN(i) - g.ZB(i)) * g.DX(i) * g.DY(i));
@@ -138,24 +180,11 @@ int EXP_CONC_UPDATE(Model& m, Q& q, double T, const std::vector<int>& ghost_x, c
                         static_cast<double>(q.conductance_x(ea)) + q.conductance_y(n);
     return T * (out + cond);
   };
-  double worst_old = 0.0, worst_min = 0.0;
-#pragma omp parallel for schedule(static) reduction(max : worst_old, worst_min)
-  for (int i = 1; i <= nc; ++i) {
-    if (!updated(i)) continue;
-    const double w = leaving(i), v0 = q.vol(i);
-    worst_old = std::max(worst_old, w / v0);
-    worst_min = std::max(worst_min, w / std::min(v0, new_vol(i)));
-  }
-  const int nsub = EXP_SUBSTEPS(worst_old, worst_min);
-  if (nsub > 1) {
-    const auto wc = exp_conc_detail::worst_cell(nc, updated, [&](int i) { return leaving(i) / q.vol(i); });
-    EXP_SUBSTEP_NOTE(m, log, nsub, wc.second, T);
-  }
+  const int nsub = exp_conc_detail::plan(m, q, nc, updated, leaving, new_vol, T, log);
 
   const double tau = T / nsub;
   const int ngx = static_cast<int>(ghost_x.size()), ngy = static_cast<int>(ghost_y.size());
   for (int k = 1; k <= nsub; ++k) {
-    const double a0 = static_cast<double>(k - 1) / nsub, a1 = static_cast<double>(k) / nsub;
 #pragma omp parallel
     {
       // Face fluxes: upwind advection less diffusion, at the west and south face of
@@ -183,18 +212,9 @@ int EXP_CONC_UPDATE(Model& m, Q& q, double T, const std::vector<int>& ghost_x, c
         if (!updated(i)) continue;
         const int n = g.CELL2CELL(1, i), ea = g.CELL2CELL(2, i);
         const float net = ((e.FUU(i) + e.GVV(i)) - e.GVV(n)) - e.FUU(ea) + q.source(i);
-        const double vold = q.vol(i), vnew = new_vol(i);
-        const double v0 = k == 1 ? vold : vold + a0 * (vnew - vold);
-        const double v1 = k == nsub ? vnew : vold + a1 * (vnew - vold);
-        CN(i) = exp_conc_detail::new_conc<Q>(C(i), v0, net, tau, v1);
+        exp_conc_detail::balance(q, i, net, k, nsub, tau, new_vol(i));
       }
-      // The new values; after the last sub-step the new volumes with them.
-#pragma omp for schedule(static)
-      for (int i = 1; i <= nc; ++i) {
-        if (!updated(i)) continue;
-        C(i) = CN(i);
-        if (k == nsub) q.set_vol(i, new_vol(i));
-      }
+      exp_conc_detail::take_new(q, nc, updated, new_vol, k == nsub);
     }
   }
   return nsub;
@@ -208,8 +228,7 @@ int EXP_CONC_UPDATE_TEL(Model& m, Q& q, double T, EXP_SUBSTEP_LOG& log) {
   EXP_GLOBAL_DEF& e = m.exp;
   EXP_TELESCOPING& t = m.exptel;
   const int nc = g.NCELLS, nx = t.nxfaces, ny = t.nyfaces;
-  Array1<float>& C = q.C;
-  Array1<float>& CN = q.CNEW;
+  const Array1<float>& C = q.C;
   const auto updated = [&](int i) { return e.ACTIVE(i, 3) != 0; };
   const auto new_vol = [&](int i) {
     return static_cast<double>((e.ETAN(i) - g.ZB(i)) * g.DX(i) * g.DY(i));
@@ -229,23 +248,10 @@ int EXP_CONC_UPDATE_TEL(Model& m, Q& q, double T, EXP_SUBSTEP_LOG& log) {
     }
     return T * out;
   };
-  double worst_old = 0.0, worst_min = 0.0;
-#pragma omp parallel for schedule(static) reduction(max : worst_old, worst_min)
-  for (int i = 1; i <= nc; ++i) {
-    if (!updated(i)) continue;
-    const double w = leaving(i), v0 = q.vol(i);
-    worst_old = std::max(worst_old, w / v0);
-    worst_min = std::max(worst_min, w / std::min(v0, new_vol(i)));
-  }
-  const int nsub = EXP_SUBSTEPS(worst_old, worst_min);
-  if (nsub > 1) {
-    const auto wc = exp_conc_detail::worst_cell(nc, updated, [&](int i) { return leaving(i) / q.vol(i); });
-    EXP_SUBSTEP_NOTE(m, log, nsub, wc.second, T);
-  }
+  const int nsub = exp_conc_detail::plan(m, q, nc, updated, leaving, new_vol, T, log);
 
   const double tau = T / nsub;
   for (int k = 1; k <= nsub; ++k) {
-    const double a0 = static_cast<double>(k - 1) / nsub, a1 = static_cast<double>(k) / nsub;
 #pragma omp parallel
     {
 #pragma omp for schedule(static)
@@ -267,18 +273,9 @@ int EXP_CONC_UPDATE_TEL(Model& m, Q& q, double T, EXP_SUBSTEP_LOG& log) {
         const float net = t.XFACE_FLUX(F(8)) - t.XFACE_FLUX(F(3)) + t.XFACE_FLUX(F(7)) - t.XFACE_FLUX(F(4)) +
                           t.YFACE_FLUX(F(6)) - t.YFACE_FLUX(F(1)) + t.YFACE_FLUX(F(5)) - t.YFACE_FLUX(F(2)) +
                           q.source(i);
-        const double vold = q.vol(i), vnew = new_vol(i);
-        const double v0 = k == 1 ? vold : vold + a0 * (vnew - vold);
-        const double v1 = k == nsub ? vnew : vold + a1 * (vnew - vold);
-        CN(i) = exp_conc_detail::new_conc<Q>(C(i), v0, net, tau, v1);
+        exp_conc_detail::balance(q, i, net, k, nsub, tau, new_vol(i));
       }
-      // The new values; after the last sub-step the new volumes with them.
-#pragma omp for schedule(static)
-      for (int i = 1; i <= nc; ++i) {
-        if (!updated(i)) continue;
-        C(i) = CN(i);
-        if (k == nsub) q.set_vol(i, new_vol(i));
-      }
+      exp_conc_detail::take_new(q, nc, updated, new_vol, k == nsub);
     }
   }
   return nsub;

@@ -242,8 +242,7 @@ TEST(SalExpRun, rain_dilutes_the_salt_of_a_closed_basin) {
 // but for the cells of the sea string, which hold its salinity.
 TEST(SalExpRun, the_estuary_channel_run_explicitly_exports_the_salt_of_the_implicit_run) {
   const fs::path dir = scratch_dir("sal_exp_estuary");
-  const fs::path src = fs::path(TAV_TEST_SOURCE_DIR) / "examples" / "estuary_channel";
-  for (const auto& e : fs::directory_iterator(src)) fs::copy_file(e.path(), dir / e.path().filename());
+  copy_estuary_example(dir);
   const ProcessResult r = run_tav({"estuary_channel_explicit.tavcards"}, dir);
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
@@ -253,11 +252,7 @@ TEST(SalExpRun, the_estuary_channel_run_explicitly_exports_the_salt_of_the_impli
   const std::vector<Field> wse = read_field(dir / "estuary_channel_explicit_wse.h5", "Simulation/Water_Elevation");
   ASSERT_EQ(sal.size(), 13u);
   ASSERT_EQ(wse.size(), 13u);
-  const auto salt = [&](std::size_t n) {
-    double sum = 0.0;
-    for (std::size_t c = 0; c < 180; ++c) sum += sal[n].v[c] * (5.0 + wse[n].v[c]) * 2500.0;
-    return sum;
-  };
+  const auto salt = [&](std::size_t n) { return estuary_salt(sal, wse, n); };
   const double hourly = 100.0 * 30.0 * 3600.0;
   EXPECT_NEAR(salt(0), 30.0 * 5.0 * 450000.0, 1.0);
   for (std::size_t n = 2; n < 4; ++n) EXPECT_NEAR(salt(n) - salt(n + 1), hourly, hourly * 0.05) << sal[n].t << " h";
