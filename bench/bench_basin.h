@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "explicit/tav_flow_exp.h"
 #include "main/prestart.h"
 #include "model/model.h"
 #include "utilities/diag_lib.h"
@@ -44,10 +45,10 @@ inline void write_basin_grid(const std::filesystem::path& dir, int cells, int as
   g << "GRID_DEPTHS_END\n";
 }
 
-// The level of the hump at the basin centre in each cell: set(i, eta) for the active cells.
+// The level of the surface hump at the basin centre handed to set(i, eta) for every
+// active cell.
 template <class Set>
-void for_hump(const Model& m, Set set) {
-  const GEO_DEF& g = m.geo;
+inline void for_hump(const GEO_DEF& g, Set set) {
   double xmax = 0.0, ymax = 0.0;
   for (int i = 1; i <= g.NCELLS; ++i) {
     xmax = std::max(xmax, static_cast<double>(g.XC(i)));
@@ -60,19 +61,20 @@ void for_hump(const Model& m, Set set) {
   }
 }
 
-// The surface hump at both time levels, with the depths that go with it.
+// The hump at both time levels of an implicit run, with the depths that go with it.
 inline void raise_hump(Model& m) {
+  const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
-  for_hump(m, [&](int i, float eta) {
+  for_hump(g, [&](int i, float eta) {
     f.P(i) = f.P1(i) = f.GRAV * eta;
-    f.H(i) = f.H1(i) = eta - m.geo.ZB(i);
+    f.H(i) = f.H1(i) = eta - g.ZB(i);
   });
 }
 
-// The hump on the levels of the explicit step, active cells only (the caller gives the
-// dummies their levels).
-inline void raise_level_hump(Model& m) {
-  for_hump(m, [&](int i, float eta) { m.flow.ETA(i) = eta; });
+// The hump on the levels of an explicit run (ETA, the dummies mirroring their cells).
+inline void raise_explicit_hump(Model& m) {
+  for_hump(m.geo, [&](int i, float eta) { m.flow.ETA(i) = eta; });
+  EXP_MIRROR_DUMMY_LEVELS(m);
 }
 
 // The case "basin" of `dir` through the run's own set-up, as a flow run of that card

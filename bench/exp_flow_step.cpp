@@ -79,8 +79,7 @@ int run_one(int cells, int threads, int rounds) {
     Model m;
     bench::name_basin_case(m, dir);
     EXP_SETUP_C(m, EXP_SHARED_SETUP{PRESTART, SIM_START_PRINT, SIM_END_PRINT});
-    bench::raise_level_hump(m);
-    EXP_MIRROR_DUMMY_LEVELS(m);
+    bench::raise_explicit_hump(m);
     double plain = 1e30, refresh = 1e30;
     for (int s = 0; s < 20 * (rounds + 1); ++s) {
       const auto t0 = bench::Clock::now();

@@ -134,8 +134,7 @@ int run_one(const std::string& grid, int cells, int threads, int rounds) {
     const EXP_SHARED_SETUP shared{PRESTART, SIM_START_PRINT, SIM_END_PRINT};
     if (tel) EXP_SETUP_T(m, shared);
     else EXP_SETUP_C(m, shared);
-    bench::raise_level_hump(m);
-    EXP_MIRROR_DUMMY_LEVELS(m);
+    bench::raise_explicit_hump(m);
     const EXP_TELESCOPING& t = m.exptel;
     const double share = tel ? static_cast<double>(t.ntbxfaces + t.ntbyfaces) / (t.nxfaces + t.nyfaces) : 0.0;
     double plain = 1e30;

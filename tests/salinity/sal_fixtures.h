@@ -265,4 +265,18 @@ inline std::vector<Field> read_field(const fs::path& file, const std::string& da
   return out;
 }
 
+// The shipped estuary channel copied into dir.
+inline void copy_estuary_example(const fs::path& dir) {
+  const fs::path src = fs::path(TAV_TEST_SOURCE_DIR) / "examples" / "estuary_channel";
+  for (const auto& e : fs::directory_iterator(src)) fs::copy_file(e.path(), dir / e.path().filename());
+}
+
+// The salt of the estuary channel at record n (ppt m^3): its 180 cells of 50 m by 50 m
+// over a bed 5 m below datum.
+inline double estuary_salt(const std::vector<Field>& sal, const std::vector<Field>& wse, std::size_t n) {
+  double sum = 0.0;
+  for (std::size_t c = 0; c < 180; ++c) sum += sal[n].v[c] * (5.0 + wse[n].v[c]) * 2500.0;
+  return sum;
+}
+
 }  // namespace sal_test

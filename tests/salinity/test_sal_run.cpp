@@ -69,8 +69,7 @@ TEST(SalRun, a_closed_basin_under_rain_and_evaporation_keeps_its_salt) {
 // further on, and the whole channel by 12 h.
 TEST(SalRun, the_estuary_channel_flushes_its_salt_through_the_sea_face) {
   const fs::path dir = scratch_dir("sal_run_estuary");
-  const fs::path src = fs::path(TAV_TEST_SOURCE_DIR) / "examples" / "estuary_channel";
-  for (const auto& e : fs::directory_iterator(src)) fs::copy_file(e.path(), dir / e.path().filename());
+  copy_estuary_example(dir);
   const ProcessResult r = run_tav({"estuary_channel.tavcards"}, dir);
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
@@ -80,11 +79,7 @@ TEST(SalRun, the_estuary_channel_flushes_its_salt_through_the_sea_face) {
   const std::vector<Field> wse = read_field(dir / "estuary_channel_wse.h5", "Simulation/Water_Elevation");
   ASSERT_EQ(sal.size(), 13u);
   ASSERT_EQ(wse.size(), 13u);
-  const auto salt = [&](std::size_t n) {
-    double sum = 0.0;
-    for (std::size_t c = 0; c < 180; ++c) sum += sal[n].v[c] * (5.0 + wse[n].v[c]) * 2500.0;
-    return sum;
-  };
+  const auto salt = [&](std::size_t n) { return estuary_salt(sal, wse, n); };
   const double hourly = 100.0 * 30.0 * 3600.0;
   EXPECT_NEAR(salt(0), 30.0 * 5.0 * 450000.0, 1.0);
   for (std::size_t n = 2; n < 4; ++n) EXPECT_NEAR(salt(n) - salt(n + 1), hourly, hourly * 1e-3) << sal[n].t << " h";
