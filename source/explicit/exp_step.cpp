@@ -24,11 +24,6 @@ void unbuilt_if(bool has_input) {
   if (has_input) flow_step_unavailable();
 }
 
-bool wabc_records(const Model& m) {
-  const EXP_BNDCOND_DEF& x = m.expbnd;
-  return x.SWABC.size() + x.TWABC.size() + x.MWABC.size() > 0;
-}
-
 // The formulations of the explicit "SED_TRAN_FORMULATION" card by their number.
 const char* formulation_name(int isedform) {
   switch (isedform) {
@@ -45,7 +40,6 @@ const char* formulation_name(int isedform) {
 void EXP_STEP_REFUSALS(const Model& m) {
   const EXP_GLOBAL_DEF& e = m.exp;
   std::vector<std::string> inputs;
-  if (wabc_records(m)) inputs.push_back("  Set-up correction along the water-level strings (wind or wave forcing)");
   if (m.sal.SALTRANS) inputs.push_back("  Salinity transport (CALC_SALINITY)");
   if (m.sed.CALC_SEDIMENT_TRANSPORT) inputs.push_back("  Sediment transport (CALC_SEDIMENT_TRANSPORT)");
   if (e.st_on || e.isedform == 5)
@@ -57,7 +51,6 @@ void EXP_STEP_REFUSALS(const Model& m) {
 
 // ---- Routines of inputs the set-up refuses: nothing without their input ----
 
-void UPDATE_WABC(Model& m) { unbuilt_if(wabc_records(m)); }
 void UPDATE_SEDTRANS(Model& m) { unbuilt_if(m.exp.st_on); }
 void UPDATE_SALINITY(Model& m) { unbuilt_if(m.sal.SALTRANS); }
 void UPDATE_SALINITY_TEL(Model& m) { unbuilt_if(m.sal.SALTRANS); }
