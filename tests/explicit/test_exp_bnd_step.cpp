@@ -307,32 +307,36 @@ TEST(ExpBndStep, set_up_links_by_string_kind_switch_and_cell_pairs) {
   // Cells 1 and 2 (2 m deep, cell 2 east of 1) at levels 0.1 and 0, no forcing. Over the
   // full depth the level difference drives the link from the higher cell into the lower:
   // QN = DT S, S = -g/2 (h1^2 - h2^2) / DEL = -9.81/2 (2.1^2 - 2^2) / 10 = -0.201105.
-  // A multiple string is driven by set-up differences only, so it carries nothing.
+  // A multiple string is driven by set-up differences only, so it carries nothing, unless
+  // the 0.1 m of cell 1 is its set-up: then hA = 2.1, hB = 2 and S is the same.
   const float full_depth_qn = 2.0f * -0.201105f;
   struct Case {
     const char* what;
     std::function<void(Model&)> strings;
-    std::function<const WABC_RECORD*(const Model&)> record;
+    std::function<WABC_RECORD*(Model&)> record;
     float qn;
+    float setup1 = 0.0f;  // set-up of cell 1 before the step
   };
   const auto two_cells = [](auto& s) { set_cells(s, {1, 2}); };
   const Case cases[] = {
       {"single string", [&](Model& m) { two_cells(SINGLEWSE_ALLOC(m.bnd)); },
-       [](const Model& m) { return &m.expbnd.SWABC(1); }, full_depth_qn},
+       [](Model& m) { return &m.expbnd.SWABC(1); }, full_depth_qn},
       {"first of two tidal strings",
        [&](Model& m) {
          two_cells(TIDAL_ALLOC(m.bnd));
          set_cells(TIDAL_ALLOC(m.bnd), {4, 5});
        },
-       [](const Model& m) { return m.expbnd.TWABC.size() == 1 ? &m.expbnd.TWABC(1) : nullptr; }, full_depth_qn},
+       [](Model& m) { return m.expbnd.TWABC.size() == 1 ? &m.expbnd.TWABC(1) : nullptr; }, full_depth_qn},
       {"multiple string", [&](Model& m) { two_cells(MULTIWSE_ALLOC(m.bnd)); },
-       [](const Model& m) { return &m.expbnd.MWABC(1); }, 0.0f},
+       [](Model& m) { return &m.expbnd.MWABC(1); }, 0.0f},
+      {"multiple string with set-up", [&](Model& m) { two_cells(MULTIWSE_ALLOC(m.bnd)); },
+       [](Model& m) { return &m.expbnd.MWABC(1); }, full_depth_qn, 0.1f},
       {"a repeated cell", [&](Model& m) { set_cells(SINGLEWSE_ALLOC(m.bnd), {1, 1, 2}); },
-       [](const Model& m) { return &m.expbnd.SWABC(1); }, 0.0f},
+       [](Model& m) { return &m.expbnd.SWABC(1); }, 0.0f},
       {"cells that are not neighbours", [&](Model& m) { set_cells(SINGLEWSE_ALLOC(m.bnd), {1, 3}); },
-       [](const Model& m) { return &m.expbnd.SWABC(1); }, 0.0f},
+       [](Model& m) { return &m.expbnd.SWABC(1); }, 0.0f},
       {"one cell", [&](Model& m) { set_cells(SINGLEWSE_ALLOC(m.bnd), {1}); },
-       [](const Model& m) { return &m.expbnd.SWABC(1); }, 0.0f},
+       [](Model& m) { return &m.expbnd.SWABC(1); }, 0.0f},
   };
   for (const Case& c : cases) {
     CapturedMessages cap;
@@ -343,15 +347,16 @@ TEST(ExpBndStep, set_up_links_by_string_kind_switch_and_cell_pairs) {
     Model& mm = *m;
     mm.flow.ETA(1) = 0.1f;
     mm.flow.ETA(4) = 0.3f;  // the second tidal string would run from 4 to 5
-    UPDATE_WABC(mm);
-    const WABC_RECORD* r = c.record(mm);
+    WABC_RECORD* r = c.record(mm);
     ASSERT_NE(r, nullptr) << c.what;
+    r->ETA(1) = c.setup1;
+    UPDATE_WABC(mm);
     EXPECT_NEAR(r->QN(1), c.qn, 1e-5f) << c.what;
     float area_sum = 0.0f;
     for (int j = 1; j <= r->ETA.ubound(); ++j) area_sum += r->ETA(j);
-    EXPECT_NEAR(area_sum, 0.0f, 1e-8f) << c.what;
+    EXPECT_NEAR(area_sum, c.setup1, 1e-7f) << c.what;
     if (c.qn != 0.0f) {
-      EXPECT_NEAR(r->ETA(1), 2.0f * c.qn * 10.0f / 100.0f, 1e-6f) << c.what;
+      EXPECT_NEAR(r->ETA(1) - c.setup1, 2.0f * c.qn * 10.0f / 100.0f, 1e-6f) << c.what;
     }
   }
 
