@@ -256,56 +256,61 @@ TEST(ExpBndRun, a_level_string_across_a_plane_beach_sets_up_as_the_wave_forcing_
   // forcing of the cell whose west face it crosses:
   //   g hm (eta(i+1) - eta(i)) / dx = F(i+1),  hm the mean total depth of the pair,
   // so offshore of the break point the string stays level, and the string's volume is
-  // unchanged (its set-up sums to zero over its cells of equal area). The advection of
-  // momentum has no part in that balance and is left out.
-  const fs::path dir = copy_example("plane_beach", "plane_beach", {}, "expsetup");
-  std::ostringstream bid;
-  bid << "2\n3\n1\n29\n57\n17\n";
-  for (int i = 2; i <= 18; ++i) bid << i << "\n";
-  write_file(dir / "setup.bid", bid.str());
-  std::string cards =
-      "SOLUTION_SCHEME EXPLICIT\nGRID_FILE plane_beach.cart\nHYDRO_TIMESTEP 1.0 sec\nDURATION_RUN 2.0 hrs\n"
-      "RAMP_DURATION 0.5 hrs\nBOTTOM_FRICTION_COEF_CONSTANT 0.01\nDRYING_DEPTH 0.05\nADVECTION_SCHEME NONE\n"
-      "WAVE_HEIGHT_DATASET plane_beach_waves.h5 Waves/Height\n"
-      "WAVE_PERIOD_DATASET plane_beach_waves.h5 Waves/Period\n"
-      "WAVE_DIRECTION_DATASET plane_beach_waves.h5 Waves/Direction\n"
-      "WAVE_DISS_DATASET plane_beach_waves.h5 Waves/Dissipation\n"
-      "WAVE_RSTRESS_DATASET plane_beach_waves.h5 Waves/Forcing\n"
-      "WAVE_BREAKING_SMOOTH_ITER 0\nWAVE_DISSIPATION_SMOOTH_ITER 0\nWAVE_STRESS_SMOOTH_ITER 0\n"
-      "WAVE_PERIOD_SMOOTH_ITER 0\n";
-  for (int s : {1, 2})
-    cards += "BOUNDARY_BEGIN\nCELLSTRING setup.bid " + std::to_string(s) +
-             "\nWSE_BEGIN\nWSE_CONSTANT 0.0\nWSE_END\nBOUNDARY_END\n";
-  cards += "GLOBAL_SUPER_FILES ON\nTIME_LIST_1 1 1.5 2.0 0.5 hrs\nWSE_OUT_TIMES_LIST 1\nEND_PARAMETERS\n";
-  write_file(dir / "setup.tavcards", cards);
-  const ProcessResult r = run_tav({"setup.tavcards"}, dir);
-  ASSERT_EQ(r.status, 0) << r.out << read_file(dir / "TAV_DIAG.txt");
-  EXPECT_NE(r.out.find(" WABC =  T\n"), std::string::npos) << r.out;
-  const std::vector<std::vector<double>> steps = dataset_steps(read_file(dir / "setup_eta.dat"));
-  ASSERT_EQ(steps.size(), 2u);
-  const double gamma = 0.78, tanb = 1.0 / 50.0, dx = 10.0;
-  const auto h0 = [](int i) { return 4.0 - (i - 0.5) * 10.0 / 50.0; };
-  for (const std::vector<double>& eta : steps) {
-    ASSERT_GE(eta.size(), 84u);
-    const auto level = [&](int i) { return eta.at(static_cast<std::size_t>(i - 1)); };
-    double volume = 0.0, size = 0.0;
-    for (int i = 2; i <= 18; ++i) {
-      volume += level(i);
-      size += std::fabs(level(i));
+  // unchanged (its set-up sums to zero over its cells of equal area). The balance holds
+  // with and without the advection of momentum; with it, the flow that enters the side
+  // of the string must not run away at the faces between its cells, which carry no
+  // discharge of their own.
+  for (const char* advection : {"NONE", "UPWIND"}) {
+    const fs::path dir = copy_example("plane_beach", "plane_beach", {}, "expsetup");
+    std::ostringstream bid;
+    bid << "2\n3\n1\n29\n57\n17\n";
+    for (int i = 2; i <= 18; ++i) bid << i << "\n";
+    write_file(dir / "setup.bid", bid.str());
+    std::string cards =
+        "SOLUTION_SCHEME EXPLICIT\nGRID_FILE plane_beach.cart\nHYDRO_TIMESTEP 1.0 sec\nDURATION_RUN 2.0 hrs\n"
+        "RAMP_DURATION 0.5 hrs\nBOTTOM_FRICTION_COEF_CONSTANT 0.01\nDRYING_DEPTH 0.05\nADVECTION_SCHEME " +
+        std::string(advection) + "\n"
+        "WAVE_HEIGHT_DATASET plane_beach_waves.h5 Waves/Height\n"
+        "WAVE_PERIOD_DATASET plane_beach_waves.h5 Waves/Period\n"
+        "WAVE_DIRECTION_DATASET plane_beach_waves.h5 Waves/Direction\n"
+        "WAVE_DISS_DATASET plane_beach_waves.h5 Waves/Dissipation\n"
+        "WAVE_RSTRESS_DATASET plane_beach_waves.h5 Waves/Forcing\n"
+        "WAVE_BREAKING_SMOOTH_ITER 0\nWAVE_DISSIPATION_SMOOTH_ITER 0\nWAVE_STRESS_SMOOTH_ITER 0\n"
+        "WAVE_PERIOD_SMOOTH_ITER 0\n";
+    for (int s : {1, 2})
+      cards += "BOUNDARY_BEGIN\nCELLSTRING setup.bid " + std::to_string(s) +
+               "\nWSE_BEGIN\nWSE_CONSTANT 0.0\nWSE_END\nBOUNDARY_END\n";
+    cards += "GLOBAL_SUPER_FILES ON\nTIME_LIST_1 1 1.5 2.0 0.5 hrs\nWSE_OUT_TIMES_LIST 1\nEND_PARAMETERS\n";
+    write_file(dir / "setup.tavcards", cards);
+    const ProcessResult r = run_tav({"setup.tavcards"}, dir);
+    ASSERT_EQ(r.status, 0) << r.out << read_file(dir / "TAV_DIAG.txt");
+    EXPECT_NE(r.out.find(" WABC =  T\n"), std::string::npos) << r.out;
+    const std::vector<std::vector<double>> steps = dataset_steps(read_file(dir / "setup_eta.dat"));
+    ASSERT_EQ(steps.size(), 2u);
+    const double gamma = 0.78, tanb = 1.0 / 50.0, dx = 10.0;
+    const auto h0 = [](int i) { return 4.0 - (i - 0.5) * 10.0 / 50.0; };
+    for (const std::vector<double>& eta : steps) {
+      ASSERT_GE(eta.size(), 84u);
+      const auto level = [&](int i) { return eta.at(static_cast<std::size_t>(i - 1)); };
+      double volume = 0.0, size = 0.0;
+      for (int i = 2; i <= 18; ++i) {
+        volume += level(i);
+        size += std::fabs(level(i));
+      }
+      EXPECT_LT(std::fabs(volume), 2e-3 * size) << "the string keeps its volume";
+      for (int i = 2; i < 18; ++i) {
+        const double hm = 0.5 * (level(i) + h0(i) + level(i + 1) + h0(i + 1));
+        const double f = h0(i + 1) < 2.0 ? 3.0 / 8.0 * gamma * gamma * h0(i + 1) * tanb : 0.0;  // F / g
+        const double rise = dx * f / hm;
+        // The start-up ramp is slow against the string's own oscillation (about 2 min),
+        // so what is left of it and of the friction of the draining flow is small: 3 %
+        // of a link's rise, and a millimetre for the written precision and the level
+        // the boundary update takes a step late.
+        EXPECT_NEAR(level(i + 1) - level(i), rise, 0.03 * rise + 1e-3) << advection << " link " << i << "-" << i + 1;
+      }
     }
-    EXPECT_LT(std::fabs(volume), 2e-3 * size) << "the string keeps its volume";
-    for (int i = 2; i < 18; ++i) {
-      const double hm = 0.5 * (level(i) + h0(i) + level(i + 1) + h0(i + 1));
-      const double f = h0(i + 1) < 2.0 ? 3.0 / 8.0 * gamma * gamma * h0(i + 1) * tanb : 0.0;  // F / g
-      const double rise = dx * f / hm;
-      // The start-up ramp is slow against the string's own oscillation (about 2 min),
-      // so what is left of it and of the friction of the draining flow is small: 3 %
-      // of a link's rise, and a millimetre for the written precision and the level
-      // the boundary update takes a step late.
-      EXPECT_NEAR(level(i + 1) - level(i), rise, 0.03 * rise + 1e-3) << "link " << i << "-" << i + 1;
-    }
+    fs::remove_all(dir);
   }
-  fs::remove_all(dir);
 }
 
 TEST(ExpBndRun, the_explicit_card_pass_names_only_the_cards_no_reader_of_the_run_knows) {
