@@ -232,7 +232,8 @@ void fill_wabc(Model& m, bool tel, WABC_RECORD& r, const std::string& label, con
 void wabc_records(Model& m, bool tel) {
   EXP_BNDCOND_DEF& x = m.expbnd;
   const BND_DEF& b = m.bnd;
-  if (m.tav.noptset == 3) x.WABC = true;
+  // The wave model's forcing, inline or from its datasets, sets up the strings.
+  if (m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE || m.tav.noptset == RUNMODE_FLOW_WAVE_DATASETS) x.WABC = true;
   diag_write_screen({(ListDirected() << "WABC = " << x.WABC).str(), (ListDirected() << "noptset = " << m.tav.noptset).str()});
   if (!x.WABC && !m.met.WNDCURVE && !m.met.WNDFIELD) return;
   if (b.NHSTR >= 1) {

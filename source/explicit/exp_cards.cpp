@@ -317,7 +317,9 @@ void READCARDFILE_EXP(Model& m, CardStream& cards, const std::string& dir) {
         known = true;
         break;
       }
-    if (!known) screen(ListDirected() << "WARNING: UNRECOGNIZED CARD: " << rtrim(key));
+    // A card the shared card loop took is no stranger to the run.
+    if (!known && !CARD_LINE_TAKEN(m.tav, cards.line_number()))
+      screen(ListDirected() << "WARNING: UNRECOGNIZED CARD: " << rtrim(key));
   }
 }
 

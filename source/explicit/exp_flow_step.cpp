@@ -140,13 +140,25 @@ void momentum_fluxes(Model& m) {
   }
 
   if (e.adv_on) {
+    // The face between two consecutive cells of a water-level string carries no discharge
+    // of its own: the momentum flux of such a cell takes its other face on both sides, as
+    // the open faces of the strings do at the edge of the grid.
+    const Array2<int>& act = e.ACTIVE;
+    const auto held_face = [&](int a, int b, int dir) {
+      return a >= 1 && a <= nc && b >= 1 && b <= nc && act(a, 3) == 0 && act(b, 3) == 0 && act(a, dir) == 0;
+    };
 #pragma omp parallel for schedule(static)
     for (int i = 1; i <= nc; ++i) {
-      const int n = c2c(1, i), ea = c2c(2, i);
-      const float qa = 0.5f * (qx(i) + qx(ea));
-      fuu(i) += qa > 0.0f ? qa * ue(i) : qa * ue(ea);
-      const float va = 0.5f * (qy(i) + qy(n));
-      gvv(i) += va > 0.0f ? va * ve(i) : va * ve(n);
+      const int n = c2c(1, i), ea = c2c(2, i), s = c2c(3, i), w = c2c(4, i);
+      int fw = i, fe = ea, fs = i, fn = n;
+      if (held_face(ea, i, 1)) fe = fw;
+      if (held_face(i, w, 1)) fw = fe;
+      if (held_face(n, i, 2)) fn = fs;
+      if (held_face(i, s, 2)) fs = fn;
+      const float qa = 0.5f * (qx(fw) + qx(fe));
+      fuu(i) += qa > 0.0f ? qa * ue(fw) : qa * ue(fe);
+      const float va = 0.5f * (qy(fs) + qy(fn));
+      gvv(i) += va > 0.0f ? va * ve(fs) : va * ve(fn);
     }
 #pragma omp parallel for schedule(static)
     for (int i = 1; i <= nc; ++i) {

@@ -14,8 +14,11 @@ class CardStream;
 // The explicit card pass: a second reading of the whole card file (past
 // "END_PARAMETERS", to its end) for the cards of the explicit solver. A keyword is
 // the first word of a line cut to 30 characters and must equal a card name exactly;
-// "!" lines and blank lines are passed over; every other keyword gets the screen line
-// " WARNING: UNRECOGNIZED CARD: <keyword>". Copies the flow block's time step into
+// "!" lines and blank lines are passed over; a keyword no explicit card has gets the
+// screen line " WARNING: UNRECOGNIZED CARD: <keyword>" unless the shared card loop took
+// its line (a card of the shared readers, a line of one of their blocks, a comment),
+// so a card no reader of the run knows, or any card after "END_PARAMETERS" but the
+// explicit ones, is named once. Copies the flow block's time step into
 // dtexp and its minimum depth into hdry. Values come from the card's own line; only
 // the counted lists of "STRUCT_RM", "STRUCT_CUL" and "COHES_TCRIT_VARIABLE" run on
 // over the following lines.

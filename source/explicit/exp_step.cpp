@@ -23,11 +23,6 @@ void unbuilt_if(bool has_input) {
   if (has_input) step_unavailable();
 }
 
-bool wabc_records(const Model& m) {
-  const EXP_BNDCOND_DEF& x = m.expbnd;
-  return x.SWABC.size() + x.TWABC.size() + x.MWABC.size() > 0;
-}
-
 // The formulations of the explicit "SED_TRAN_FORMULATION" card by their number.
 const char* formulation_name(int isedform) {
   switch (isedform) {
@@ -44,7 +39,6 @@ const char* formulation_name(int isedform) {
 void EXP_STEP_REFUSALS(const Model& m) {
   const EXP_GLOBAL_DEF& e = m.exp;
   std::vector<std::string> inputs;
-  if (wabc_records(m)) inputs.push_back("  Set-up correction along the water-level strings (wind or wave forcing)");
   // Watanabe and Lund-VORK run on Cartesian grids; the other formulations, and the
   // sediment step they replace, do not yet.
   const bool single_size_runs = (e.wat_on || e.lund_on) && m.geo.IGRIDTYPE == GRID_CARTESIAN;
@@ -59,6 +53,5 @@ void EXP_STEP_REFUSALS(const Model& m) {
 
 // ---- Routines of inputs the set-up refuses: nothing without their input ----
 
-void UPDATE_WABC(Model& m) { unbuilt_if(wabc_records(m)); }
 void SED_EXP(Model& m) { unbuilt_if(m.sed.CALC_SEDIMENT_TRANSPORT); }
 void SED_EXP_TEL(Model& m) { unbuilt_if(m.sed.CALC_SEDIMENT_TRANSPORT); }

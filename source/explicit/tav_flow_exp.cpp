@@ -15,6 +15,7 @@
 #include "meteorological/meteorological.h"
 #include "model/model.h"
 #include "output/output.h"
+#include "steering/wave_eval.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 #include "utilities/time_lib.h"
@@ -55,12 +56,14 @@ int before_the_loop(Model& m) {
   return nsteps;
 }
 
-// The start of a step shared by both drivers: the time advance, the wave coupling (not
-// built: coupled runs are refused by the shared set-up) and the refresh decision.
+// The start of a step shared by both drivers: the time advance, the wave fields of the
+// step (wave datasets; inline coupling with the wave model is not built) and the
+// refresh decision.
 void step_start(Model& m) {
   EXP_TIMING(m);
   if (m.exp.waves_on)
     DIAG_PRINT_ERROR("Coupling with the spectral wave model is not available in this version of TAV");
+  if (m.tav.WAVEFLAG) WAVE_EVAL(m);
   EXP_REFRESH_DECISION(m.nupdate);
 }
 
@@ -163,6 +166,8 @@ bool EXP_REFRESH_DECISION(NUPDATEMOD& u) {
 }
 
 void EXP_REFRESH(Model& m) {
+  // The wave fields follow the depths and wet cells of the step.
+  if (m.tav.WAVEFLAG && m.wavfl.WHGT1.allocated()) WAVE_WETDRY(m);
   MET_DEF& w = m.met;
   MET_EVAL_STEP(m);
   if (w.WNDCURVE) {

@@ -105,12 +105,29 @@ void PRESTART_CARD_LOOP(Model& m, const std::string& file, std::span<const CardR
   CardStream cards;
   if (!cards.open(file)) DIAG_PRINT_ERROR("Could not find file: ", file);
   std::string line, word;
+  std::vector<char>& taken = m.tav.CARD_LINES_TAKEN;
+  taken.clear();
+  // Lines up to the one last read, each marked with `flag`.
+  const auto take = [&](char flag) { taken.resize(static_cast<std::size_t>(cards.line_number()), flag); };
   while (cards.read_line(line)) {
-    if (!card_keyword(line, word)) continue;
-    if (word.compare(0, 14, "END_PARAMETERS") == 0) break;
-    if (word[0] == '!' || word[0] == '#' || word[0] == '*') continue;
+    if (!card_keyword(line, word)) {
+      take(1);
+      continue;
+    }
+    if (word.compare(0, 14, "END_PARAMETERS") == 0) {
+      take(1);
+      break;
+    }
+    if (word[0] == '!' || word[0] == '#' || word[0] == '*') {
+      take(1);
+      continue;
+    }
     cards.CARDNAME = word;
-    if (PRESTART_OFFER_CARD(m, cards, readers)) continue;
+    if (PRESTART_OFFER_CARD(m, cards, readers)) {
+      take(1);
+      continue;
+    }
+    take(0);
     diag_write_block({rtrim(word) + " not found"});
   }
 }

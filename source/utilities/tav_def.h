@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Field values are single precision, simulation time and steps double precision.
 using real_t = float;
@@ -41,7 +42,17 @@ struct TAV_DEF {
   bool RELEASEFLAG = true;
   std::string BUILDDATE = "02/23/2017";
   double CPU_AT_START = 0.0;               // CPU seconds when the start banner was printed
+  // Lines of the card file the shared card loop took (entry l - 1 for line l): 1 for a
+  // card a reader recognised and the lines it read with it, and for comment lines; 0
+  // for a card no reader recognised. Lines after "END_PARAMETERS" have no entry.
+  std::vector<char> CARD_LINES_TAKEN;
 };
+
+// True when the shared card loop took line `line` of the card file (see CARD_LINES_TAKEN).
+inline bool CARD_LINE_TAKEN(const TAV_DEF& t, int line) {
+  return line >= 1 && static_cast<std::size_t>(line) <= t.CARD_LINES_TAKEN.size() &&
+         t.CARD_LINES_TAKEN[static_cast<std::size_t>(line - 1)] != 0;
+}
 
 // Every solution scheme but the explicit one runs the implicit driver and its step.
 inline bool RUNS_IMPLICIT_STEP(const TAV_DEF& t) { return t.nfsch != 1; }

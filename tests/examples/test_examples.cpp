@@ -765,19 +765,6 @@ TEST(Examples, an_inline_wave_run_sets_up_the_level_its_wave_forcing_balances) {
   EXPECT_GE(checked, 8);
 }
 
-// Six hours of the tidal channel under the explicit scheme and the implicit one. From hour 2
-// the mouth cells of both stand within 1 cm of the tide. The channel is short for the tide
-// (k L = 2 pi 10 km / (12.42 h sqrt(g 6 m)) = 0.18), so the forced tide at the upper end
-// stands at the mouth's level times 1/cos(k L) = 1.016 (1.7 cm on 1.022 m) plus a friction
-// head of a few centimetres (n^2 u|u| / h^(4/3) over 10 km with u some 0.2 m/s): the
-// implicit run's upper end is held within 5 cm of the tide. Both runs start at rest at
-// datum against a mouth 0.72 m down and a river switched on at 100 m^3/s: the step excites
-// the channel's quarter-wave seiche (4 L / sqrt(g h), some 1.5 h), which friction damps
-// only over many hours at these speeds. The 300 s implicit step damps it within a few
-// periods (omega DT = 0.33); the 5 s explicit step carries it, as it should, so the explicit
-// upper end swings about the implicit one by up to 0.2 m in these hours. Linear theory
-// bounds that swing by the start-up steps, 0.72 m of tide and Q / (B sqrt(g h)) = 0.03 m
-// of river, and friction only reduces it.
 // The trench of the explicit sediment example keeps the sand the water over it can no
 // longer carry: over the run it gains the difference of the load coming in over the
 // flat bed upstream and the load the slower water over the trench carries on, times the
@@ -807,6 +794,22 @@ TEST(Examples, the_explicit_trench_traps_the_load_its_water_cannot_carry) {
   for (int i = 2; i <= 15; ++i) EXPECT_LT(std::fabs(d[static_cast<std::size_t>(i - 1)]), 0.01 * d[17]) << "column " << i;
 }
 
+// Six hours of the tidal channel under the explicit scheme and the implicit one. From hour 2
+// the mouth cells of both stand within 1 cm of the tide. The channel is short for the tide
+// (k L = 2 pi 10 km / (12.42 h sqrt(g 6 m)) = 0.18), so the forced tide at the upper end
+// stands at the mouth's level times 1/cos(k L) = 1.016 (1.7 cm on 1.022 m) plus a friction
+// head of a few centimetres (n^2 u|u| / h^(4/3) over 10 km with u some 0.2 m/s): the
+// implicit run's upper end is held within 5 cm of the tide. The implicit run starts at rest
+// at datum against a mouth 0.72 m down, and its 300 s step damps the seiche that sets off
+// within a few periods (omega DT = 0.33). The explicit run starts at rest at the mouth's
+// starting level with the river ramped in over an hour; what its 5 s step keeps of the
+// channel's quarter-wave seiche (period 4 L / c, c = sqrt(g 6 m)) is set off by the rate r
+// at which the mouth falls at the start and by the river: a frictionless quarter-wave
+// channel started at rest under a mouth moving at r swings at its head by 4 r L / (pi^2 c)
+// in its first mode (5.4 cm), and the river switched on at once would add Q / (B sqrt(g h))
+// = 3.2 cm, which the cosine ramp over T = 1 h cuts by |cos(w T / 2) / (1 - (w T / pi)^2)|
+// = 0.62 at the seiche's frequency w; friction only reduces both. The explicit upper end
+// stays within their sum, 7.4 cm, of the implicit one.
 TEST(Examples, the_explicit_channel_follows_the_tide_and_the_implicit_channel) {
   OUT_NEED_H5PY();
   const fs::path edir = copy_example("explicit_channel", "explicit_channel", {{"DURATION_RUN", "6.0 hrs"}});
@@ -825,7 +828,12 @@ TEST(Examples, the_explicit_channel_follows_the_tide_and_the_implicit_channel) {
       EXPECT_NEAR(e[static_cast<std::size_t>(s)][mouth], m2_2000(s), 0.01) << "hour " << s << " row " << j;
       EXPECT_NEAR(i[static_cast<std::size_t>(s)][mouth], m2_2000(s), 0.01) << "hour " << s << " row " << j;
       EXPECT_NEAR(i[static_cast<std::size_t>(s)][head], m2_2000(s), 0.05) << "hour " << s << " row " << j;
-      const double seiche_bound = std::fabs(m2_2000(0.0)) + Q_RIVER / (NY * DY * std::sqrt(G * depth_below_datum(1)));
+      const double omega = 28.9841042 * PI / 180.0 / 3600.0, length = NX * DX, c = std::sqrt(G * 6.0);
+      const double rate = 1.022 * omega * std::sin(134.705 * PI / 180.0);
+      const double w = PI * c / (2.0 * length), ramp = 3600.0;
+      const double smoothing = std::fabs(std::cos(w * ramp / 2.0) / (1.0 - std::pow(w * ramp / PI, 2)));
+      const double seiche_bound = 4.0 * rate * length / (PI * PI * c) +
+                                  smoothing * Q_RIVER / (NY * DY * std::sqrt(G * depth_below_datum(1)));
       EXPECT_NEAR(e[static_cast<std::size_t>(s)][head], i[static_cast<std::size_t>(s)][head], seiche_bound)
           << "hour " << s << " row " << j;
     }

@@ -244,3 +244,93 @@ TEST(ExpBndRun, a_culvert_fills_a_closed_basin_from_a_held_level_by_its_pipe_los
   EXPECT_NEAR(run.levels[1].at(2), basin(3600.0), 0.02 * basin(3600.0));
   EXPECT_NEAR(run.levels[1].at(0), 0.5, 1e-3) << "the held cell";
 }
+
+TEST(ExpBndRun, a_level_string_across_a_plane_beach_sets_up_as_the_wave_forcing_balances_its_slope) {
+  // The 1:50 beach of examples/plane_beach (28 x 3 cells of 10 m, still-water depth
+  // h0 = 4 - x/50 at the cell centre) under its wave datasets: saturated breakers
+  // inside the 2 m contour with the shallow-water forcing F = (3/8) g gamma^2 h0 tan(b),
+  // gamma 0.78, tan(b) 1/50, ramped in over 0.5 h. The offshore column is held at 0 and a
+  // second string runs across the shore along the south row, cells 2 to 18 (3.7 m to
+  // 0.5 m deep), also held at 0: its levels carry the set-up the forcing drives along
+  // it. Once still, every link of two cells balances the pressure gradient against the
+  // forcing of the cell whose west face it crosses:
+  //   g hm (eta(i+1) - eta(i)) / dx = F(i+1),  hm the mean total depth of the pair,
+  // so offshore of the break point the string stays level, and the string's volume is
+  // unchanged (its set-up sums to zero over its cells of equal area). The balance holds
+  // with and without the advection of momentum; with it, the flow that enters the side
+  // of the string must not run away at the faces between its cells, which carry no
+  // discharge of their own.
+  for (const char* advection : {"NONE", "UPWIND"}) {
+    const fs::path dir = copy_example("plane_beach", "plane_beach", {}, "expsetup");
+    std::ostringstream bid;
+    bid << "2\n3\n1\n29\n57\n17\n";
+    for (int i = 2; i <= 18; ++i) bid << i << "\n";
+    write_file(dir / "setup.bid", bid.str());
+    std::string cards =
+        "SOLUTION_SCHEME EXPLICIT\nGRID_FILE plane_beach.cart\nHYDRO_TIMESTEP 1.0 sec\nDURATION_RUN 2.0 hrs\n"
+        "RAMP_DURATION 0.5 hrs\nBOTTOM_FRICTION_COEF_CONSTANT 0.01\nDRYING_DEPTH 0.05\nADVECTION_SCHEME " +
+        std::string(advection) + "\n"
+        "WAVE_HEIGHT_DATASET plane_beach_waves.h5 Waves/Height\n"
+        "WAVE_PERIOD_DATASET plane_beach_waves.h5 Waves/Period\n"
+        "WAVE_DIRECTION_DATASET plane_beach_waves.h5 Waves/Direction\n"
+        "WAVE_DISS_DATASET plane_beach_waves.h5 Waves/Dissipation\n"
+        "WAVE_RSTRESS_DATASET plane_beach_waves.h5 Waves/Forcing\n"
+        "WAVE_BREAKING_SMOOTH_ITER 0\nWAVE_DISSIPATION_SMOOTH_ITER 0\nWAVE_STRESS_SMOOTH_ITER 0\n"
+        "WAVE_PERIOD_SMOOTH_ITER 0\n";
+    for (int s : {1, 2})
+      cards += "BOUNDARY_BEGIN\nCELLSTRING setup.bid " + std::to_string(s) +
+               "\nWSE_BEGIN\nWSE_CONSTANT 0.0\nWSE_END\nBOUNDARY_END\n";
+    cards += "GLOBAL_SUPER_FILES ON\nTIME_LIST_1 1 1.5 2.0 0.5 hrs\nWSE_OUT_TIMES_LIST 1\nEND_PARAMETERS\n";
+    write_file(dir / "setup.tavcards", cards);
+    const ProcessResult r = run_tav({"setup.tavcards"}, dir);
+    ASSERT_EQ(r.status, 0) << r.out << read_file(dir / "TAV_DIAG.txt");
+    EXPECT_NE(r.out.find(" WABC =  T\n"), std::string::npos) << r.out;
+    const std::vector<std::vector<double>> steps = dataset_steps(read_file(dir / "setup_eta.dat"));
+    ASSERT_EQ(steps.size(), 2u);
+    const double gamma = 0.78, tanb = 1.0 / 50.0, dx = 10.0;
+    const auto h0 = [](int i) { return 4.0 - (i - 0.5) * 10.0 / 50.0; };
+    for (const std::vector<double>& eta : steps) {
+      ASSERT_GE(eta.size(), 84u);
+      const auto level = [&](int i) { return eta.at(static_cast<std::size_t>(i - 1)); };
+      double volume = 0.0, size = 0.0;
+      for (int i = 2; i <= 18; ++i) {
+        volume += level(i);
+        size += std::fabs(level(i));
+      }
+      EXPECT_LT(std::fabs(volume), 2e-3 * size) << "the string keeps its volume";
+      for (int i = 2; i < 18; ++i) {
+        const double hm = 0.5 * (level(i) + h0(i) + level(i + 1) + h0(i + 1));
+        const double f = h0(i + 1) < 2.0 ? 3.0 / 8.0 * gamma * gamma * h0(i + 1) * tanb : 0.0;  // F / g
+        const double rise = dx * f / hm;
+        // The start-up ramp is slow against the string's own oscillation (about 2 min),
+        // so what is left of it and of the friction of the draining flow is small: 3 %
+        // of a link's rise, and a millimetre for the written precision and the level
+        // the boundary update takes a step late.
+        EXPECT_NEAR(level(i + 1) - level(i), rise, 0.03 * rise + 1e-3) << advection << " link " << i << "-" << i + 1;
+      }
+    }
+    fs::remove_all(dir);
+  }
+}
+
+TEST(ExpBndRun, the_explicit_card_pass_names_only_the_cards_no_reader_of_the_run_knows) {
+  // Shared cards, a boundary block, a "#" comment and an explicit card are known to the
+  // run; a misspelt card is not, nor is a shared card after "END_PARAMETERS", which
+  // the shared readers never see. Each of these two is named once.
+  Channel c;
+  c.nx = 3;
+  c.bed = [](int) { return -2.0f; };
+  const ChannelRun run = run_channel(c,
+                                     "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 5\nSIMULATION_DURATION 0 hrs\n"
+                                     "# a comment\nUSE_MIXING_TERMS OFF\nNO_SUCH_CARD 1\n" +
+                                         LEVEL_0_AT_2,
+                                     "DRYING_DEPTH 0.1\nRF_FRAC_RO 0.5\n");
+  ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
+  const std::string warning = " WARNING: UNRECOGNIZED CARD: ";
+  std::vector<std::string> named;
+  for (std::size_t p = run.r.out.find(warning); p != std::string::npos; p = run.r.out.find(warning, p + 1)) {
+    const std::size_t start = p + warning.size();
+    named.push_back(run.r.out.substr(start, run.r.out.find('\n', start) - start));
+  }
+  EXPECT_EQ(named, (std::vector<std::string>{"NO_SUCH_CARD", "DRYING_DEPTH"})) << run.r.out;
+}

@@ -204,3 +204,288 @@ TEST(ExpBndStep, the_culvert_discharge_follows_its_pipe_loss_full_part_full_and_
     EXPECT_NEAR(EXP_CULVERT_FLOW(c.eta1, c.eta2, 1.0f, 0.0f, 5.0f, 0.025f), c.q, 0.001 * std::fabs(c.q) + 1e-4)
         << c.eta1 << " " << c.eta2;
 }
+
+// ---- The set-up correction along the water-level strings ----
+
+namespace {
+
+// A single water-level string held at level 0 on the cells `cells(m)` of a 3 x 3 grid of
+// 10 m cells, 2 m deep, with its set-up records; `edit` runs before the records are built.
+std::unique_ptr<Model> setup_model(const std::function<std::vector<int>(const Model&)>& cells,
+                                   const std::function<void(Model&)>& edit = {}) {
+  return model(3, 3, 10.0f, [&](Model& mm) {
+    mm.tav.noptset = RUNMODE_FLOW_WAVE_DATASETS;
+    set_cells(SINGLEWSE_ALLOC(mm.bnd), cells(mm));
+    if (edit) edit(mm);
+    INITIALIZE_WABC(mm);
+  });
+}
+
+}  // namespace
+
+TEST(ExpBndStep, the_first_set_up_step_carries_the_wave_forcing_along_each_link_direction) {
+  // Centre cell 5 and one neighbour; both 2 m deep at level 0, the forcing differs per
+  // cell: (0.01 c, 0.02 c) m2/s2 at cell c. The link is driven by the forcing of the cell
+  // whose west or south face it crosses, along the direction from the second cell to the
+  // first; from rest QN = DT F, and each set-up changes by DT QN WDTH / area.
+  struct Case {
+    int side;  // of the second cell, seen from cell 5
+    const char* what;
+  };
+  for (const Case& c : {Case{1, "north"}, Case{2, "east"}, Case{3, "south"}, Case{4, "west"}}) {
+    int other = 0;
+    auto m = setup_model([&](const Model& mm) {
+      other = mm.geo.CELL2CELL(c.side, 5);
+      return std::vector<int>{5, other};
+    });
+    Model& mm = *m;
+    for (int i = 1; i <= mm.geo.NCELLSD; ++i) {
+      mm.wavfl.WAVESTRX(i) = 0.01f * static_cast<float>(i);
+      mm.wavfl.WAVESTRY(i) = 0.02f * static_cast<float>(i);
+    }
+    // The face cell and the sign of the direction from the second cell to the first.
+    const int face_cell = c.side == 1 || c.side == 2 ? other : 5;
+    const float along = c.side == 1 || c.side == 2 ? -1.0f : 1.0f;
+    const float f = along * (c.side == 1 || c.side == 3 ? mm.wavfl.WAVESTRY(face_cell) : mm.wavfl.WAVESTRX(face_cell));
+    UPDATE_WABC(mm);
+    const WABC_RECORD& r = mm.expbnd.SWABC(1);
+    EXPECT_NEAR(r.QN(1), 2.0f * f, 1e-6f) << c.what;
+    EXPECT_EQ(r.Q(1), r.QN(1)) << c.what;
+    const float d = 2.0f * 2.0f * f * 10.0f / 100.0f;
+    EXPECT_NEAR(r.ETA(1), d, 1e-7f) << c.what;
+    EXPECT_NEAR(r.ETA(2), -d, 1e-7f) << c.what;
+    // The cell levels are the boundary update's: the set-up enters them in the next step.
+    EXPECT_EQ(mm.flow.ETA(5), 0.0f);
+    UPDATE_WSE_BC(mm);
+    EXPECT_NEAR(mm.flow.ETA(5), d, 1e-7f) << c.what;
+    EXPECT_NEAR(mm.exp.ETAN(other), -d, 1e-7f) << c.what;
+  }
+}
+
+TEST(ExpBndStep, a_set_up_link_carries_no_water_out_of_a_dry_cell) {
+  // Cells 1 and 2 of the south row, cell 2 east of cell 1; an eastward forcing at cell 2
+  // drives water from cell 1 into cell 2 (QN < 0), a westward one from cell 2 into 1.
+  struct Case {
+    float bed1, bed2;  // bed of each cell under the level 0 (-2: wet, 0.5: dry)
+    float fx;          // forcing at cell 2
+    bool flows;
+    const char* what;
+  };
+  const Case cases[] = {
+      {-2.0f, -2.0f, 0.01f, true, "both wet"},
+      {0.5f, -2.0f, 0.01f, false, "out of a dry first cell"},
+      {0.5f, -2.0f, -0.01f, true, "into a dry first cell"},
+      {-2.0f, 0.5f, -0.01f, false, "out of a dry second cell"},
+      {-2.0f, 0.5f, 0.01f, true, "into a dry second cell"},
+      {0.5f, 0.5f, 0.01f, false, "both dry"},
+  };
+  for (const Case& c : cases) {
+    auto m = setup_model([](const Model&) { return std::vector<int>{1, 2}; });
+    Model& mm = *m;
+    mm.geo.ZB(1) = c.bed1;
+    mm.geo.ZB(2) = c.bed2;
+    // One level over both cells, so only the forcing drives the link: 0 over two wet
+    // cells, half the drying depth over a dry bed.
+    const float top = std::max(c.bed1, c.bed2);
+    mm.flow.ETA(1) = mm.flow.ETA(2) = top > 0.0f ? top + 0.025f : 0.0f;
+    mm.wavfl.WAVESTRX(2) = c.fx;
+    const WABC_RECORD& r = mm.expbnd.SWABC(1);
+    UPDATE_WABC(mm);
+    if (c.flows) {
+      EXPECT_NE(r.QN(1), 0.0f) << c.what;
+      EXPECT_NEAR(r.ETA(1) + r.ETA(2), 0.0f, 1e-9f) << c.what;
+    } else {
+      EXPECT_EQ(r.QN(1), 0.0f) << c.what;
+      EXPECT_EQ(r.Q(1), 0.0f) << c.what;
+      EXPECT_EQ(r.ETA(1), 0.0f) << c.what;
+      EXPECT_EQ(r.ETA(2), 0.0f) << c.what;
+    }
+  }
+}
+
+TEST(ExpBndStep, set_up_links_by_string_kind_switch_and_cell_pairs) {
+  // Cells 1 and 2 (2 m deep, cell 2 east of 1) at levels 0.1 and 0, no forcing. Over the
+  // full depth the level difference drives the link from the higher cell into the lower:
+  // QN = DT S, S = -g/2 (h1^2 - h2^2) / DEL = -9.81/2 (2.1^2 - 2^2) / 10 = -0.201105.
+  // A multiple string is driven by set-up differences only, so it carries nothing, unless
+  // the 0.1 m of cell 1 is its set-up: then hA = 2.1, hB = 2 and S is the same.
+  const float full_depth_qn = 2.0f * -0.201105f;
+  struct Case {
+    const char* what;
+    std::function<void(Model&)> strings;
+    std::function<WABC_RECORD*(Model&)> record;
+    float qn;
+    float setup1 = 0.0f;  // set-up of cell 1 before the step
+  };
+  const auto two_cells = [](auto& s) { set_cells(s, {1, 2}); };
+  const Case cases[] = {
+      {"single string", [&](Model& m) { two_cells(SINGLEWSE_ALLOC(m.bnd)); },
+       [](Model& m) { return &m.expbnd.SWABC(1); }, full_depth_qn},
+      {"first of two tidal strings",
+       [&](Model& m) {
+         two_cells(TIDAL_ALLOC(m.bnd));
+         set_cells(TIDAL_ALLOC(m.bnd), {4, 5});
+       },
+       [](Model& m) { return m.expbnd.TWABC.size() == 1 ? &m.expbnd.TWABC(1) : nullptr; }, full_depth_qn},
+      {"multiple string", [&](Model& m) { two_cells(MULTIWSE_ALLOC(m.bnd)); },
+       [](Model& m) { return &m.expbnd.MWABC(1); }, 0.0f},
+      {"multiple string with set-up", [&](Model& m) { two_cells(MULTIWSE_ALLOC(m.bnd)); },
+       [](Model& m) { return &m.expbnd.MWABC(1); }, full_depth_qn, 0.1f},
+      {"a repeated cell", [&](Model& m) { set_cells(SINGLEWSE_ALLOC(m.bnd), {1, 1, 2}); },
+       [](Model& m) { return &m.expbnd.SWABC(1); }, 0.0f},
+      {"cells that are not neighbours", [&](Model& m) { set_cells(SINGLEWSE_ALLOC(m.bnd), {1, 3}); },
+       [](Model& m) { return &m.expbnd.SWABC(1); }, 0.0f},
+      {"one cell", [&](Model& m) { set_cells(SINGLEWSE_ALLOC(m.bnd), {1}); },
+       [](Model& m) { return &m.expbnd.SWABC(1); }, 0.0f},
+  };
+  for (const Case& c : cases) {
+    CapturedMessages cap;
+    auto m = model(3, 3, 10.0f, [&](Model& mm) {
+      c.strings(mm);
+      INITIALIZE_WABC(mm);  // the default run mode couples waves
+    });
+    Model& mm = *m;
+    mm.flow.ETA(1) = 0.1f;
+    mm.flow.ETA(4) = 0.3f;  // the second tidal string would run from 4 to 5
+    WABC_RECORD* r = c.record(mm);
+    ASSERT_NE(r, nullptr) << c.what;
+    r->ETA(1) = c.setup1;
+    UPDATE_WABC(mm);
+    EXPECT_NEAR(r->QN(1), c.qn, 1e-5f) << c.what;
+    float area_sum = 0.0f;
+    for (int j = 1; j <= r->ETA.ubound(); ++j) area_sum += r->ETA(j);
+    EXPECT_NEAR(area_sum, c.setup1, 1e-7f) << c.what;
+    if (c.qn != 0.0f) {
+      EXPECT_NEAR(r->ETA(1) - c.setup1, 2.0f * c.qn * 10.0f / 100.0f, 1e-6f) << c.what;
+    }
+  }
+
+  // Without wave coupling or wind there are no records and nothing changes.
+  auto m = model(3, 3, 10.0f, [](Model& mm) {
+    mm.tav.noptset = RUNMODE_FLOW_ALONE;
+    set_cells(SINGLEWSE_ALLOC(mm.bnd), {1, 2});
+    INITIALIZE_WABC(mm);
+  });
+  m->flow.ETA(1) = 0.1f;
+  UPDATE_WABC(*m);
+  EXPECT_FALSE(m->expbnd.SWABC.allocated());
+  UPDATE_WSE_BC(*m);
+  EXPECT_EQ(m->flow.ETA(1), 0.0f);
+  // A wind curve alone switches the correction on.
+  auto w = model(3, 3, 10.0f, [](Model& mm) {
+    mm.tav.noptset = RUNMODE_FLOW_ALONE;
+    mm.met.WNDCURVE = true;
+    set_cells(SINGLEWSE_ALLOC(mm.bnd), {1, 2});
+    INITIALIZE_WABC(mm);
+  });
+  w->flow.ETA(1) = 0.1f;
+  UPDATE_WABC(*w);
+  EXPECT_NEAR(w->expbnd.SWABC(1).QN(1), full_depth_qn, 1e-5f);
+}
+
+TEST(ExpBndStep, the_set_up_of_a_string_keeps_its_volume_over_ten_thousand_steps) {
+  // An L-shaped string along the south row and up the east column of a 3 x 3 grid, cells
+  // of unequal size, beds from 2 m to 0.3 m deep, varying wave forcing: each step the
+  // boundary update adds the set-up to the held level and the correction moves water
+  // along the string. The set-up times cell area sums to zero (rounding aside).
+  std::vector<int> cells;
+  auto m = setup_model(
+      [&](const Model& mm) {
+        const Array2<int>& c2c = mm.geo.CELL2CELL;
+        const int c2 = c2c(2, 1), c3 = c2c(2, c2), c6 = c2c(1, c3), c9 = c2c(1, c6);
+        cells = {1, c2, c3, c6, c9};
+        return cells;
+      },
+      [&](Model& mm) {
+        const float dx[] = {10.0f, 12.0f, 8.0f, 8.0f, 8.0f};
+        const float dy[] = {10.0f, 10.0f, 10.0f, 14.0f, 6.0f};
+        const float bed[] = {-2.0f, -1.5f, -1.0f, -0.6f, -0.3f};
+        for (std::size_t k = 0; k < cells.size(); ++k) {
+          mm.geo.DX(cells[k]) = dx[k];
+          mm.geo.DY(cells[k]) = dy[k];
+          mm.geo.ZB(cells[k]) = bed[k];
+        }
+      });
+  Model& mm = *m;
+  for (int i = 1; i <= mm.geo.NCELLSD; ++i) {
+    mm.wavfl.WAVESTRX(i) = 0.004f * static_cast<float>(i % 4);
+    mm.wavfl.WAVESTRY(i) = -0.003f * static_cast<float>(i % 3);
+  }
+  const WABC_RECORD& r = mm.expbnd.SWABC(1);
+  double largest = 0.0;
+  for (int step = 1; step <= 10000; ++step) {
+    UPDATE_WSE_BC(mm);
+    UPDATE_WABC(mm);
+    double sum = 0.0, size = 0.0;
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+      const int c = cells[k], j = static_cast<int>(k) + 1;
+      const double a = static_cast<double>(mm.geo.DX(c)) * mm.geo.DY(c);
+      sum += a * r.ETA(j);
+      size += a * std::fabs(r.ETA(j));
+    }
+    largest = std::max(largest, size);
+    ASSERT_LT(std::fabs(sum), 1e-4 * size + 1e-9) << "step " << step;
+  }
+  EXPECT_GT(largest, 1.0) << "the forcing sets up the string";
+}
+
+TEST(ExpBndStep, a_culvert_carries_salt_and_sand_at_its_source_concentration_and_keeps_their_content) {
+  // Cells 1 and 3 of a row of 10 m cells over a bed at -2 m, joined by a full pipe (D 1 m,
+  // invert -2 m, 5 m, n 0.025): cell 1 at 1 m (300 m3) with salinity 30 and sand 0.002,
+  // cell 3 at 0 (200 m3) with 10 and 0. The step moves V = Q DT, Q = A sqrt(1 / K), from
+  // cell 1 to cell 3, where it mixes: c = (c3 200 + c1 V) / (200 + V); the source keeps its
+  // concentrations, the content (concentration x volume) of the two is unchanged, and the
+  // transport records hold the new volumes.
+  auto m = model(3, 1, 10.0f, [](Model& mm) {
+    EXP_STRUCTURES_DEF& s = mm.expstruct;
+    s.struct_on = s.cul_on = true;
+    CULVERT_LIST& cl = s.CULS;
+    cl.N = 1;
+    cl.CELLS1.allocate(1, 1);
+    cl.CELLS2.allocate(1, 3);
+    cl.DIA.allocate(1, 1.0f);
+    cl.INVERT.allocate(1, -2.0f);
+    cl.FRIC.allocate(1, 0.025f);
+    cl.LENGTH.allocate(1, 5.0f);
+    mm.sal.SALTRANS = true;
+    INITIALIZE_STRUCTURES_CWR(mm);
+  });
+  Model& mm = *m;
+  const int nd = mm.geo.NCELLSD;
+  mm.flow.ETA(1) = mm.exp.ETAN(1) = 1.0f;
+  mm.sal.SAL.allocate(nd, 0.0f);
+  mm.sal.SAL(1) = 30.0f;
+  mm.sal.SAL(3) = 10.0f;
+  mm.exp.ad_on = true;
+  EXP_TRANSPORT_DEF& t = mm.exptrans;
+  t.SALT.allocate(nd);
+  t.ADSS.allocate(nd);
+  t.ADSS(1).CONC = 0.002f;
+  UPDATE_CULVERTS(mm);
+
+  const double k = 0.0918367 + 6.25 * 5.0 * 0.025 * 0.025 / std::pow(0.25, 1.33);
+  const double v = M_PI / 4.0 * std::sqrt(1.0 / k) * 2.0;
+  EXPECT_NEAR(mm.expstruct.CULS.FLOW(1) * 2.0, v, 1e-3 * v);
+  EXPECT_NEAR(mm.flow.ETA(1), 1.0 - v / 100.0, 1e-5);
+  EXPECT_NEAR(mm.exp.ETAN(3), v / 100.0, 1e-5);
+  struct Carried {
+    const char* what;
+    double source, receiver;  // concentrations before the step
+    double now1, now3;        // after it
+    double vol1, vol3;        // volumes the records hold
+  };
+  const Carried carried[] = {
+      {"salt", 30.0, 10.0, mm.sal.SAL(1), mm.sal.SAL(3), t.SALT(1).VOL, t.SALT(3).VOL},
+      {"sand", 0.002, 0.0, t.ADSS(1).CONC, t.ADSS(3).CONC, t.ADSS(1).VOL, t.ADSS(3).VOL},
+  };
+  for (const Carried& c : carried) {
+    EXPECT_NEAR(c.now1, c.source, 1e-6 * c.source) << c.what;
+    const double mixed = (c.receiver * 200.0 + c.source * v) / (200.0 + v);
+    EXPECT_NEAR(c.now3, mixed, 1e-5 * mixed) << c.what;
+    EXPECT_NEAR(c.now1 * (300.0 - v) + c.now3 * (200.0 + v), c.source * 300.0 + c.receiver * 200.0,
+                1e-5 * (c.source * 300.0 + c.receiver * 200.0))
+        << c.what << ": the content is kept";
+    EXPECT_NEAR(c.vol1, 300.0 - v, 1e-3) << c.what;
+    EXPECT_NEAR(c.vol3, 200.0 + v, 1e-3) << c.what;
+  }
+}

@@ -164,20 +164,16 @@ TEST(ExpDrivers, inputs_whose_step_is_not_built_are_named_when_the_set_up_ends) 
   };
   const Case cases[] = {
       {"nothing", [](Model&) {}, {}},
-      // Water-level and flux strings step; the set-up correction along them does not.
-      {"strings",
+      // Water-level and flux strings step, and so does the set-up correction along them.
+      {"strings and their set-up correction",
        [](Model& m) {
          m.bnd.NQSTR = 1;
          m.bnd.NHSTR = 2;
          m.bnd.NTHSTR = 1;
+         m.expbnd.SWABC.allocate(2);
+         m.expbnd.TWABC.allocate(1);
        },
        {}},
-      {"set-up correction",
-       [](Model& m) {
-         m.bnd.NHSTR = 1;
-         m.expbnd.SWABC.allocate(1);
-       },
-       {"  Set-up correction along the water-level strings (wind or wave forcing)\n"}},
       // Rain, culverts and salinity step.
       {"rain, culverts, salinity",
        [](Model& m) {

@@ -53,8 +53,9 @@ TEST(ExpRun, a_telescoping_grid_sets_up_writes_its_start_and_steps_to_its_end) {
             std::string::npos)
       << run.diag;
   EXPECT_NE(run.diag.find("Mixing                 - OFF\n"), std::string::npos);
-  // The card pass runs to the end of the file and names the cards it does not know.
-  EXPECT_NE(run.r.out.find(" WARNING: UNRECOGNIZED CARD: HYDRO_TIMESTEP\n"), std::string::npos) << run.r.out;
+  // The card pass runs to the end of the file; the cards of the shared readers are
+  // not named.
+  EXPECT_EQ(run.r.out.find("UNRECOGNIZED CARD"), std::string::npos) << run.r.out;
   EXPECT_NE(run.r.out.find(" Rubble Mound Structures (RM) Invoked\n"), std::string::npos);
   // The tables follow the summary: the set-up correction switch and the mound faces
   // of cells 1 and 2 (full-grid ids); the steps follow and the run ends.
