@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes channel.tel and channel_tel.bid, the channel of channel.cart on a telescoping
-grid with a refined middle reach.
+"""Writes channel.tel, channel_tel.bid and explicit_channel_tel_start.dat, the channel of
+channel.cart on a telescoping grid with a refined middle reach and its starting level.
 
 The channel: 40 x 5 cells of 250 m by 100 m, the depth 4 + x/2500 m at the cell centre
 x (4.05 m at the upper end, 7.95 m at the mouth). Columns 17 to 24 (x from 4000 to
@@ -8,7 +8,8 @@ x (4.05 m at the upper end, 7.95 m at the mouth). Columns 17 to 24 (x from 4000 
 centres. Cells are numbered by rows of the coarse grid from the south-west; a split
 cell gives its four cells in the order south-west, south-east, north-west, north-east.
 The strings of channel_tel.bid are those of channel.bid: 1 the cells of the upper
-(west) column, 2 those of the mouth (east) column.
+(west) column, 2 those of the mouth (east) column. The start holds every cell at the
+tide's level at the start, as explicit_channel_start.dat does on channel.cart.
 
   make_tel_grid.py [directory]
 """
@@ -64,6 +65,14 @@ def main():
         for cells in (west, east):
             f.write(" %d    !# of cells in this cellstring\n" % len(cells))
             f.write("".join(" %d\n" % c for c in cells))
+
+    # The M2 tide of the year 2000 at the start: 1.022 cos(134.705 degrees).
+    n = len(leaves)
+    with open(os.path.join(out, "explicit_channel_tel_start.dat"), "w") as f:
+        f.write("DATASET\nOBJTYPE \"scat2d\"\nBEGSCL\nOBJID 1\nND    %d\nNC    %d\n" % (n, n))
+        f.write("NAME \"Water_Elevation\"\nRT_JULIAN     2451544.500\nTIMEUNITS hours\nTS 0       0.0000\n")
+        f.write(" -7.18933E-01\n" * n)
+        f.write("ENDDS\n")
 
 
 if __name__ == "__main__":

@@ -846,8 +846,9 @@ TEST(Examples, the_explicit_channel_follows_the_tide_and_the_implicit_channel) {
 // channel nor its forcing, only the resolution of a reach where the tide is some 10 km
 // long, so the levels at the observation cells (the middle of the channel at its upper
 // end, in the refined reach half way and at its mouth) stand within 2 cm of the
-// Cartesian run's levels at the same places, the upper end's start-up seiche included;
-// the mouth follows the tide within 1 cm.
+// Cartesian run's levels at the same places (both start at rest at the tide's starting
+// level with the river ramped in), the upper end's start-up seiche included; the mouth
+// follows the tide within 1 cm.
 TEST(Examples, the_explicit_channel_on_a_telescoping_grid_follows_the_cartesian_one) {
   OUT_NEED_H5PY();
   const fs::path tdir = copy_example("explicit_channel", "explicit_channel_tel", {{"DURATION_RUN", "6.0 hrs"}}, "tel");
@@ -860,13 +861,15 @@ TEST(Examples, the_explicit_channel_on_a_telescoping_grid_follows_the_cartesian_
   const auto c = steps_of(cdir / "explicit_channel_wse.h5", "Simulation/Water_Elevation");
   ASSERT_EQ(c.size(), 7u);
   const std::vector<std::string> obs = lines_of(tdir / "explicit_channel_tel_eta.txt");
-  ASSERT_EQ(obs.size(), 1u + 37u);
+  // A record every 10 minutes after the start (the start itself comes from the initial
+  // condition).
+  ASSERT_EQ(obs.size(), 1u + 36u);
   EXPECT_EQ(obs[0], "% time(hrs)       129       157       192");
   // The Cartesian cells at the same places: the middle row's upper end, the cell holding
   // the refined cell of x = 4812.5 m, y = 225 m, and the mouth.
   const int ids[] = {cell(1, 3), cell(20, 3), cell(NX, 3)};
   for (int s = 1; s <= 6; ++s) {
-    const std::vector<double> row = values_of(obs[static_cast<std::size_t>(1 + 6 * s)]);
+    const std::vector<double> row = values_of(obs[static_cast<std::size_t>(6 * s)]);
     ASSERT_EQ(row.size(), 4u);
     EXPECT_NEAR(row[0], s, 1e-4);
     for (int k = 0; k < 3; ++k)
