@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "explicit/tav_flow_exp.h"
 #include "main/prestart.h"
 #include "model/model.h"
 #include "utilities/diag_lib.h"
@@ -61,6 +62,22 @@ inline void raise_hump(Model& m) {
     f.P(i) = f.P1(i) = f.GRAV * eta;
     f.H(i) = f.H1(i) = eta - g.ZB(i);
   }
+}
+
+// The hump on the levels of an explicit run (ETA, the dummies mirroring their cells).
+inline void raise_explicit_hump(Model& m) {
+  const GEO_DEF& g = m.geo;
+  double xmax = 0.0, ymax = 0.0;
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    xmax = std::max(xmax, static_cast<double>(g.XC(i)));
+    ymax = std::max(ymax, static_cast<double>(g.YC(i)));
+  }
+  const double x0 = 0.5 * xmax, y0 = 0.5 * ymax, r = 0.1 * std::min(xmax, ymax) + CELL_SIZE;
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    const double dx = g.XC(i) - x0, dy = g.YC(i) - y0;
+    m.flow.ETA(i) = static_cast<float>(HUMP * std::exp(-(dx * dx + dy * dy) / (r * r)));
+  }
+  EXP_MIRROR_DUMMY_LEVELS(m);
 }
 
 // The case "basin" of `dir` through the run's own set-up, as a flow run of that card

@@ -69,22 +69,6 @@ fs::path write_case(int cells, int threads) {
   return dir;
 }
 
-// The hump of the basins on the levels of the explicit step.
-void raise_level_hump(Model& m) {
-  const GEO_DEF& g = m.geo;
-  double xmax = 0.0, ymax = 0.0;
-  for (int i = 1; i <= g.NCELLS; ++i) {
-    xmax = std::max(xmax, static_cast<double>(g.XC(i)));
-    ymax = std::max(ymax, static_cast<double>(g.YC(i)));
-  }
-  const double x0 = 0.5 * xmax, y0 = 0.5 * ymax, r = 0.1 * std::min(xmax, ymax) + bench::CELL_SIZE;
-  for (int i = 1; i <= g.NCELLS; ++i) {
-    const double dx = g.XC(i) - x0, dy = g.YC(i) - y0;
-    m.flow.ETA(i) = static_cast<float>(bench::HUMP * std::exp(-(dx * dx + dy * dy) / (r * r)));
-  }
-  EXP_MIRROR_DUMMY_LEVELS(m);
-}
-
 // One run: the set-up, one untimed round of 20 steps (first touch, the first
 // refresh), then `rounds` timed rounds. Prints "result cells threads plain refresh",
 // the fastest plain step and the fastest refresh step in seconds.
@@ -95,7 +79,7 @@ int run_one(int cells, int threads, int rounds) {
     Model m;
     bench::name_basin_case(m, dir);
     EXP_SETUP_C(m, EXP_SHARED_SETUP{PRESTART, SIM_START_PRINT, SIM_END_PRINT});
-    raise_level_hump(m);
+    bench::raise_explicit_hump(m);
     double plain = 1e30, refresh = 1e30;
     for (int s = 0; s < 20 * (rounds + 1); ++s) {
       const auto t0 = bench::Clock::now();

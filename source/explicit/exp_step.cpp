@@ -46,7 +46,6 @@ void EXP_STEP_REFUSALS(const Model& m) {
   const EXP_GLOBAL_DEF& e = m.exp;
   std::vector<std::string> inputs;
   if (wabc_records(m)) inputs.push_back("  Set-up correction along the water-level strings (wind or wave forcing)");
-  if (m.sal.SALTRANS) inputs.push_back("  Salinity transport (CALC_SALINITY)");
   // Watanabe and Lund-VORK run on Cartesian grids; the other formulations, and the
   // sediment step they replace, do not yet.
   const bool single_size_runs = (e.wat_on || e.lund_on) && m.geo.IGRIDTYPE == GRID_CARTESIAN;
@@ -62,8 +61,6 @@ void EXP_STEP_REFUSALS(const Model& m) {
 // ---- Routines of inputs the set-up refuses: nothing without their input ----
 
 void UPDATE_WABC(Model& m) { unbuilt_if(wabc_records(m)); }
-void UPDATE_SALINITY(Model& m) { unbuilt_if(m.sal.SALTRANS); }
-void UPDATE_SALINITY_TEL(Model& m) { unbuilt_if(m.sal.SALTRANS); }
 void SED_EXP(Model& m) { unbuilt_if(m.sed.CALC_SEDIMENT_TRANSPORT); }
 void SED_EXP_TEL(Model& m) { unbuilt_if(m.sed.CALC_SEDIMENT_TRANSPORT); }
 

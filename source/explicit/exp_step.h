@@ -11,18 +11,19 @@
 // available in this version of TAV". The other
 // routines act on inputs of their own (water-level and flux strings, extrapolation
 // lists, rainfall, culverts, set-up correction records, salinity, sediment): without
-// their input they do nothing. The single-size Watanabe and Lund-VORK sediment of
-// Cartesian grids steps (exp_sedtrans.h); the set-up correction, salinity, the
-// multiple-size sediment step and the "A-D" and cohesive formulations are not built:
-// a case with their input is refused at the end of the set-up (EXP_STEP_REFUSALS), so
-// none of them is ever reached with work to do.
+// their input they do nothing. Salinity is carried on both grid kinds
+// (exp_salinity.cpp); the single-size Watanabe and Lund-VORK sediment of Cartesian
+// grids steps (exp_sedtrans.h). The set-up correction, the multiple-size sediment
+// step and the "A-D" and cohesive formulations are not built: a case with their input
+// is refused at the end of the set-up (EXP_STEP_REFUSALS), so none of them is ever
+// reached with work to do.
 #pragma once
 
 struct Model;
 
 // Stops the run, naming every input of the case whose explicit step is not built
-// (the set-up correction records, salinity, sediment transport without the Watanabe
-// or Lund-VORK formulation on a Cartesian grid, the "A-D" or cohesive formulation).
+// (the set-up correction records, sediment transport without the Watanabe or
+// Lund-VORK formulation on a Cartesian grid, the "A-D" or cohesive formulation).
 // Nothing without such an input.
 void EXP_STEP_REFUSALS(const Model& m);
 
@@ -50,7 +51,19 @@ void UPDATE_WETDRY(Model& m);
 void UPDATE_WSE(Model& m);
 void UPDATE_VARIABLES(Model& m);
 void UPDATE_SEDTRANS(Model& m);   // single-size sediment; nothing unless a formulation is on
+// Salinity, every step with salinity on: the discharge sums of the step and, when the
+// salinity clock reaches "SALINITY_CALC_INTERVAL" (every step without the card), the
+// diffusivities, the mean discharges over the clock's time, the boundary values and
+// the update, after which sums and clock start again from 0.
 void UPDATE_SALINITY(Model& m);
+// The boundary salinity of every salinity string at its cells (the later string where
+// two share a cell), then the upwind salt flux of every flux string into FUU or GVV of
+// its cells.
+void UPDATE_SALINITY_BC(Model& m);
+// The conservative salinity update over the clock's interval (exp_conc_update.h), with
+// diffusion by the smaller eddy viscosity of a face's two wet cells; the discharge sums
+// of every cell are cleared.
+void UPDATE_SALT_CONC(Model& m);
 void SED_EXP(Model& m);           // multiple-size sediment step
 
 // ---- Telescoping grids ----
@@ -65,5 +78,11 @@ void UPDATE_MOMENTUM_TEL_REG(Model& m);
 void UPDATE_WETDRY_TEL(Model& m);
 void UPDATE_WSE_TEL(Model& m);
 void UPDATE_VARIABLES_TEL(Model& m);
+// Salinity on telescoping grids, as on Cartesian ones with single-precision face sums.
 void UPDATE_SALINITY_TEL(Model& m);
+// The boundary salinity at the cells of every string and at the ghost cells beyond
+// their boundary faces, which inflow carries in.
+void UPDATE_SALINITY_BC_TEL(Model& m);
+// The conservative update by advection alone (telescoping faces carry no diffusion).
+void UPDATE_SALT_CONC_TEL(Model& m);
 void SED_EXP_TEL(Model& m);

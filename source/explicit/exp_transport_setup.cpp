@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "explicit/exp_tables.h"
 #include "input/list_reader.h"
@@ -126,6 +127,16 @@ void transport(Model& m, bool tel) {
     t.SALT.allocate(nd);
     for (int i = 1; i <= nd; ++i) t.SALT(i).VOL = volume(i);
     face_sums(m.exptel.XTRANSQ, m.exptel.YTRANSQ);
+    // Cartesian flux strings on the north and east sides lie on the dummies beyond
+    // their faces.
+    t.QGHOSTX.clear();
+    t.QGHOSTY.clear();
+    for (int j = 1; !tel && j <= m.bnd.NQSTR; ++j) {
+      const Q_STR_RECORD& q = m.bnd.Q_STR(j);
+      if (q.NCELLS < 1 || q.CELLS(1) <= g.NCELLS) continue;
+      std::vector<int>& ghosts = m.expbnd.QSTRINGEXP(j).QYDIR ? t.QGHOSTY : t.QGHOSTX;
+      for (int k = 1; k <= q.NCELLS; ++k) ghosts.push_back(q.CELLS(k));
+    }
   }
   if (m.sed.CALC_SEDIMENT_TRANSPORT) {
     fresh_adss();

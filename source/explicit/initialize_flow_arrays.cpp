@@ -159,7 +159,8 @@ void INITIALIZE_FLOW_ARRAYS(Model& m) {
   cells(nd, 0.0f, {&e.QX, &e.QXN, &e.QY, &e.QYN, &e.UE, &e.VE, &e.ADVECTX, &e.ADVECTY});
   cells(nd, 0.005f, {&e.CDX, &e.CDY});
   e.RHOPRIM.allocate(nd, 1.0f);
-  if (e.adv_on || e.mix_on) cells(nd, 0.0f, {&e.FUU, &e.FUV, &e.GVV, &e.GVU});
+  // The face-flux arrays serve the momentum terms and the salinity balance.
+  if (e.adv_on || e.mix_on || m.sal.SALTRANS) cells(nd, 0.0f, {&e.FUU, &e.FUV, &e.GVV, &e.GVU});
 
   EXP_START_LEVELS(m, start);
   FLOW_DEF& f = m.flow;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "dredge/dredge_op.h"
+#include "explicit/exp_conc_update.h"
 #include "explicit/exp_flow_arrays.h"
 #include "explicit/exp_setup.h"
 #include "explicit/exp_step.h"
@@ -84,6 +85,7 @@ bool more_steps(const TIME_DEF& t) { return t.RUN_DURATION_SEC > t.SIM_TIME_SEC_
 // The end of a run: the ends of the save-point files and the end banner.
 void end_of_run(Model& m, const EXP_SHARED_SETUP& shared) {
   if (m.out.SAVE_POINTS_ON) SAVE_POINT_CLOSE(m);
+  EXP_SUBSTEP_SUMMARY(m, m.exptrans.salsub);
   shared.SIM_END_PRINT(m);
 }
 

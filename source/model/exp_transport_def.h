@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "utilities/array.h"
 
@@ -51,6 +52,15 @@ struct COHES_RECORD {
   double QYSUM = 0.0;       // the same for y
 };
 
+// Intervals of one transported quantity that ran as sub-steps to keep the old content
+// positive (the conservative update of explicit/exp_conc_update.h).
+struct EXP_SUBSTEP_LOG {
+  std::string what;         // the quantity in messages ("Salinity")
+  int nsplit = 0;           // intervals split
+  int maxsub = 0;           // most sub-steps of one interval
+  int worst = 0;            // the worst cell of that interval
+};
+
 struct EXP_TRANSPORT_DEF {
   Array1<SALT_RECORD> SALT;     // (NCELLSD) with salinity
   Array1<ADSS_RECORD> ADSS;     // (NCELLSD) with sediment transport or "A-D"
@@ -84,4 +94,9 @@ struct EXP_TRANSPORT_DEF {
   float tsed = 0.0f;            // clock of the sediment step (s)
   float tmorph = 0.0f;          // clock of the morphology update (s)
   float tsal = 0.0f;            // clock of the salinity update (s)
+
+  // Cartesian grids: the dummy cells carrying north (y) and east (x) flux strings, whose
+  // south or west face takes the string's discharge into the salinity balance.
+  std::vector<int> QGHOSTX, QGHOSTY;
+  EXP_SUBSTEP_LOG salsub{"Salinity"};  // split salinity intervals
 };

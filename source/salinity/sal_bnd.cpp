@@ -1,5 +1,8 @@
 // Salinity boundaries: the salinity strings built from the open boundary strings of the
 // flow, their values in time and their terms in the salinity system.
+#include <string>
+#include <vector>
+
 #include "model/model.h"
 #include "salinity/salinity.h"
 #include "schemes/scalar_strings.h"
@@ -19,8 +22,12 @@ const ScalarStringTexts SAL_TEXTS = {
 
 void SAL_BC_INIT(Model& m) {
   SAL_DEF& s = m.sal;
-  // Records of boundary blocks on the cards give way to the flow's strings.
-  SCALAR_WARN_UNUSED_CARDS("salinity", s.SALUNUSED);
+  // Records of boundary blocks on the cards give way to the flow's strings. The
+  // interval card sets the salinity interval of explicit runs.
+  std::vector<std::string> unused;
+  for (const std::string& c : s.SALUNUSED)
+    if (RUNS_IMPLICIT_STEP(m.tav) || c != "SALINITY_CALC_INTERVAL") unused.push_back(c);
+  SCALAR_WARN_UNUSED_CARDS("salinity", unused);
   SCALAR_STRINGS_FROM_FLOW(m, s.SAL_STR, s.NSALSTR, SAL_TEXTS, [&](auto&&... a) { SAL_BND_CHK(m, a...); });
 }
 

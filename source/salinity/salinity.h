@@ -33,7 +33,8 @@ void SAL_DEFAULT(Model& m);
 //   "SALINITY_MAX_ITERATIONS"/"SALINITY_MAX_ITER", "SALINITY_IC_CONSTANT"/"SALINITY_IC",
 //   "SALINITY_IC_DATASET", "SALINITY_IC_ASCII"/"SALINITY_IC_SCATTERSET",
 //   "SALINITY_CELLSTRING", "SALINITY_BOUNDARY_BEGIN" (block) and
-//   "SALINITY_CALC_INTERVAL". The last three are read but have no effect on the run.
+//   "SALINITY_CALC_INTERVAL". The last three are read but have no effect on an implicit
+//   run; the explicit card pass reads the interval of explicit runs.
 bool SAL_CARDS(Model& m, CardStream& cards);
 // One salinity boundary block after "SALINITY_BOUNDARY_BEGIN": at most 10 lines up to
 // "SALINITY_BOUNDARY_END", "SALT_BOUNDARY_END" or "END", into a new SAL_STR record.

@@ -178,7 +178,7 @@ TEST(ExpDrivers, inputs_whose_step_is_not_built_are_named_when_the_set_up_ends) 
          m.expbnd.SWABC.allocate(1);
        },
        {"  Set-up correction along the water-level strings (wind or wave forcing)\n"}},
-      // Rain and culverts step; salinity does not.
+      // Rain, culverts and salinity step.
       {"rain, culverts, salinity",
        [](Model& m) {
          m.exp.rain_on = true;
@@ -186,7 +186,7 @@ TEST(ExpDrivers, inputs_whose_step_is_not_built_are_named_when_the_set_up_ends) 
          m.expstruct.struct_on = m.expstruct.cul_on = true;
          m.sal.SALTRANS = true;
        },
-       {"  Salinity transport (CALC_SALINITY)\n"}},
+       {}},
       {"sediment",
        [](Model& m) {
          m.sed.CALC_SEDIMENT_TRANSPORT = true;
