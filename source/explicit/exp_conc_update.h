@@ -22,8 +22,10 @@
 // count at the end of the run.
 //
 // The quantity is handed over as an adapter Q with these members:
-//   Array1<float>& C, & CNEW          concentration (boundary values at ghost and
-//                                     string cells) and the work array of the new one
+//   C, CNEW                           concentration (boundary values at ghost and
+//                                     string cells) and the work array of the new one:
+//                                     Array1<float>, or views whose C(i) is a float&
+//                                     (a field of a record array)
 //   double vol(int i) const           volume of cell i now (m3)
 //   void set_vol(int i, double v)     the new volume
 //   float conductance_x(int f) const  G of x-face f, conductance_y(int f) of y-face f
@@ -67,6 +69,19 @@ template <class T>
 inline float EXP_UPWIND_FLUX(T q, float len, float c_minus, float c_plus) {
   return static_cast<float>(q > T(0) ? q * static_cast<T>(len) * static_cast<T>(c_minus)
                                      : q * static_cast<T>(len) * static_cast<T>(c_plus));
+}
+
+// Diffusive conductance G = K A / L of the west (side 4) or south (side 3) face of
+// Cartesian cell i for the diffusivity K: the face's length times the mean start depth
+// ETA - ZB of its two cells, over the distance of their centres.
+inline float EXP_FACE_CONDUCTANCE(const Model& m, int i, int side, float K) {
+  const GEO_DEF& g = m.geo;
+  const Array1<float>& eta = m.flow.ETA;
+  const int o = g.CELL2CELL(side, i);
+  const bool x = side == 4;
+  const float dist = 0.5f * (x ? g.DX(i) + g.DX(o) : g.DY(i) + g.DY(o));
+  const float area = 0.5f * (x ? g.DY(i) : g.DX(i)) * ((eta(i) - g.ZB(i)) + (eta(o) - g.ZB(o)));
+  return K * area / dist;
 }
 
 namespace exp_conc_detail {
@@ -164,7 +179,7 @@ int EXP_CONC_UPDATE(Model& m, Q& q, double T, const std::vector<int>& ghost_x, c
   const GEO_DEF& g = m.geo;
   EXP_GLOBAL_DEF& e = m.exp;
   const int nc = g.NCELLS;
-  const Array1<float>& C = q.C;
+  auto& C = q.C;
   const auto updated = [&](int i) { return e.ACTIVE(i, 3) != 0; };
   const auto new_vol = [&](int i) {
     return static_cast<double>((e.ETAN(i) - g.ZB(i)) * g.DX(i) * g.DY(i));
@@ -228,7 +243,7 @@ int EXP_CONC_UPDATE_TEL(Model& m, Q& q, double T, EXP_SUBSTEP_LOG& log) {
   EXP_GLOBAL_DEF& e = m.exp;
   EXP_TELESCOPING& t = m.exptel;
   const int nc = g.NCELLS, nx = t.nxfaces, ny = t.nyfaces;
-  const Array1<float>& C = q.C;
+  auto& C = q.C;
   const auto updated = [&](int i) { return e.ACTIVE(i, 3) != 0; };
   const auto new_vol = [&](int i) {
     return static_cast<double>((e.ETAN(i) - g.ZB(i)) * g.DX(i) * g.DY(i));

@@ -33,7 +33,10 @@ void PRESTART_EXP(Model& m) {
   if (m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE) e.waves_on = true;
 
   e.wat_on = e.lund_on = e.ad_on = false;
-  e.st_on = e.isedform >= 1 && e.isedform <= 3;
+  m.exptrans.cohes_on = false;
+  // "COHES" and "COHESIVE_E" (formulation 5) run the cohesive formulation in place of
+  // the sand ones.
+  e.st_on = (e.isedform >= 1 && e.isedform <= 3) || e.isedform == 5;
   if (!e.st_on) return;
 
   // The intervals are whole numbers of time steps.
@@ -78,6 +81,14 @@ void PRESTART_EXP(Model& m) {
     case 2:
       e.lund_on = true;
       o.OUT_CONC = o.OUT_CAPACITY = o.OUT_FRAC_SUSP = false;
+      break;
+    case 5:
+      // The cohesive stresses take the constants of the Watanabe rate.
+      m.exptrans.cohes_on = true;
+      o.OUT_CAPACITY = o.OUT_FRAC_SUSP = false;
+      e.wat_rho8 = static_cast<double>(rhow / 8.0f);
+      e.wat_2pi = static_cast<double>(2.0f * CONST_DEF::PI);
+      e.wat_rho2 = static_cast<double>(rhow / 2.0f);
       break;
     default:
       e.ad_on = true;

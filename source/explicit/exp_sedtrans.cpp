@@ -156,11 +156,6 @@ void rates_for_output(Model& m) {
   }
 }
 
-[[noreturn]] void not_built(const char* what) {
-  DIAG_PRINT_ERROR("The explicit step of these inputs is not available in this version of TAV:",
-                   std::string("  Sediment formulation ") + what + " (SED_TRAN_FORMULATION)");
-}
-
 }  // namespace
 
 // ---- Linear waves and the Lund-VORK load ----
@@ -545,34 +540,20 @@ void UPDATE_SEDTRANS(Model& m) {
   const int nc = g.NCELLS;
   const float dt = e.dtexp;
 
-  // The water passed through the faces, for the concentration updates.
-  if (e.ad_on) {
+  // The water passed through the faces, for the concentration updates: the west and
+  // south face of every active cell and the faces of north and east flux strings,
+  // which lie on dummies.
+  const auto pass_water = [&](auto& R) {
 #pragma omp parallel for schedule(static)
     for (int i = 1; i <= nc; ++i) {
-      t.ADSS(i).QXSUM += e.QXN(i) * dt;
-      t.ADSS(i).QYSUM += e.QYN(i) * dt;
+      R(i).QXSUM += e.QXN(i) * dt;
+      R(i).QYSUM += e.QYN(i) * dt;
     }
-  }
-  if (t.cohes_on) {
-#pragma omp parallel for schedule(static)
-    for (int i = 1; i <= nc; ++i) {
-      t.COHES(i).QXSUM += static_cast<double>(e.QXN(i) * dt);
-      t.COHES(i).QYSUM += static_cast<double>(e.QYN(i) * dt);
-    }
-    // The rivers of the north and east sides bring theirs in at the dummies.
-    const BND_DEF& b = m.bnd;
-    if (t.cohes_bc_on)
-      for (int j = 1; j <= b.NQSTR; ++j) {
-        const Q_STR_RECORD& q = b.Q_STR(j);
-        if (q.NCELLS < 1 || q.CELLS(1) <= nc) continue;
-        const bool ydir = m.expbnd.QSTRINGEXP(j).QYDIR;
-        for (int k = 1; k <= q.NCELLS; ++k) {
-          const int c = q.CELLS(k);
-          if (ydir) t.COHES(c).QYSUM += static_cast<double>(e.QYN(c) * dt);
-          else t.COHES(c).QXSUM += static_cast<double>(e.QXN(c) * dt);
-        }
-      }
-  }
+    for (int c : t.QGHOSTX) R(c).QXSUM += e.QXN(c) * dt;
+    for (int c : t.QGHOSTY) R(c).QYSUM += e.QYN(c) * dt;
+  };
+  if (e.ad_on) pass_water(t.ADSS);
+  if (t.cohes_on) pass_water(t.COHES);
 
   EXP_CLOCK(t.tsed, dt, e.dtsed, [&] {
     if (e.wat_on || e.lund_on) {
@@ -587,11 +568,13 @@ void UPDATE_SEDTRANS(Model& m) {
       ST_WET_DRY_CHECK(m);
       if (m.sed.USE_AVALANCHING) ST_AVALANCHE(m);
       ST_HARDBOTTOM_AD(m);
-      // The suspended-sand concentration update is not part of the step yet; the
-      // set-up refuses the case.
-      not_built("A-D");
+      UPDATE_ADSS_CONC(m);
+      ADSS_PREP_FOR_OUTPUT(m);
     } else if (t.cohes_on) {
-      not_built("COHES");
+      ST_COHESIVE(m);
+      ST_HARDBOTTOM_COHES(m);
+      UPDATE_COHES_CONC(m);
+      COHES_PREP_FOR_OUTPUT(m);
     }
     ST_BED_CHANGES_3(m);
   });

@@ -26,6 +26,23 @@ void ST_MORPHOLOGY(Model& m);         // BED into ZB, the depth floor, dummies a
 // start-of-step discharges, and (with "FRACTION_SUSPENDED_OUTPUT") its suspended share.
 void ADSS_PREP_FOR_OUTPUT(Model& m);
 
+// Suspended concentrations over one sediment interval (exp_sedconc.cpp). A-D: the bed
+// exchange EROS - DEPO into the content CONC VOL, the dummies beyond flux strings and
+// the inflow cells of water-level strings set (ADEQ_CONC_BC), then the conservative
+// update. Cohesive: bed stress, erosion and deposition by their critical stresses
+// (deposition at most 0.99 of the content per interval) and the mixing of current and
+// waves (ST_COHESIVE); no erosion into the hard bottom (ST_HARDBOTTOM_COHES); the
+// exchange, the flux-string series at the dummies (UPDATE_COHES_FLOW_BC), the
+// "COHESIVE_WSE_BC" value at water-level string cells and the conservative update
+// (UPDATE_COHES_CONC); CT = rho_s CONC (COHES_PREP_FOR_OUTPUT).
+void ADEQ_CONC_BC(Model& m);
+void UPDATE_ADSS_CONC(Model& m);
+void ST_COHESIVE(Model& m);
+void ST_HARDBOTTOM_COHES(Model& m);
+void UPDATE_COHES_FLOW_BC(Model& m);
+void UPDATE_COHES_CONC(Model& m);
+void COHES_PREP_FOR_OUTPUT(Model& m);
+
 // Linear waves of period T (s) in depth h (m) under gravity g: the wave number k from
 // the explicit dispersion approximation y (y + 1/P(y)) with y = (2 pi/T)^2 h/g and P the
 // ninth-degree polynomial, L = 2 pi/k, n = 0.5 (1 + x/sinh x) with x = 4 pi h/L (0.5

@@ -39,12 +39,13 @@ const char* formulation_name(int isedform) {
 void EXP_STEP_REFUSALS(const Model& m) {
   const EXP_GLOBAL_DEF& e = m.exp;
   std::vector<std::string> inputs;
-  // Watanabe and Lund-VORK run on Cartesian grids; the other formulations, and the
-  // sediment step they replace, do not yet.
-  const bool single_size_runs = (e.wat_on || e.lund_on) && m.geo.IGRIDTYPE == GRID_CARTESIAN;
+  // The single-size formulations run on Cartesian grids; the multiple-size sediment
+  // step they replace, and any formulation on a telescoping grid, do not yet.
+  const bool single_size_runs =
+      (e.wat_on || e.lund_on || e.ad_on || m.exptrans.cohes_on) && m.geo.IGRIDTYPE == GRID_CARTESIAN;
   if (m.sed.CALC_SEDIMENT_TRANSPORT && !single_size_runs)
     inputs.push_back("  Sediment transport (CALC_SEDIMENT_TRANSPORT)");
-  if ((e.st_on && !single_size_runs) || e.isedform == 5)
+  if (e.st_on && !single_size_runs)
     inputs.push_back(std::string("  Sediment formulation ") + formulation_name(e.isedform) + " (SED_TRAN_FORMULATION)");
   if (inputs.empty()) return;
   inputs.insert(inputs.begin(), "The explicit step of these inputs is not available in this version of TAV:");

@@ -13,18 +13,17 @@
 // routines act on inputs of their own (water-level and flux strings, extrapolation
 // lists, rainfall, culverts, set-up correction records, salinity, sediment): without
 // their input they do nothing. Salinity is carried on both grid kinds
-// (exp_salinity.cpp); the single-size Watanabe and Lund-VORK sediment of Cartesian
-// grids steps (exp_sedtrans.h). The set-up correction, the multiple-size sediment
-// step and the "A-D" and cohesive formulations are not built: a case with their input
-// is refused at the end of the set-up (EXP_STEP_REFUSALS), so none of them is ever
-// reached with work to do.
+// (exp_salinity.cpp); the single-size Watanabe, Lund-VORK, "A-D" and cohesive
+// sediment of Cartesian grids steps (exp_sedtrans.h). The multiple-size sediment step
+// is not built: a case with its input is refused at the end of the set-up
+// (EXP_STEP_REFUSALS), so it is never reached with work to do.
 #pragma once
 
 struct Model;
 
 // Stops the run, naming every input of the case whose explicit step is not built
-// (the set-up correction records, sediment transport without the Watanabe or
-// Lund-VORK formulation on a Cartesian grid, the "A-D" or cohesive formulation).
+// (sediment transport without a single-size formulation on a Cartesian grid, a
+// single-size formulation on a telescoping grid).
 // Nothing without such an input.
 void EXP_STEP_REFUSALS(const Model& m);
 

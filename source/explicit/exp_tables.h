@@ -50,6 +50,12 @@ void INITIALIZE_EXTRAPOLATIONS_CWR_TEL(Model& m);
 void INITIALIZE_TRANSPORT(Model& m);
 void INITIALIZE_TRANSPORT_TEL(Model& m);
 
+// The next record of the open cohesive flux-boundary file into time level `level`
+// (1 or 2) of COHES_BC_TIME and COHES_BC, the concentrations as volume fractions. A
+// missing or short record, or a time not after the one before it, stops the run naming
+// the file and the record.
+void COHES_BC_READ(Model& m, int level);
+
 // Rubble mounds and culverts of the explicit cards: card ids become active cells (an id
 // outside the grid or of an inactive cell stops the run), the mounds' u and v faces
 // with their path lengths and harmonic means, mound beds lowered to -BASE with the hard

@@ -65,20 +65,9 @@ void cohesive_boundary(Model& m, bool tel) {
     DIAG_PRINT_ERROR("Problem reading cohesive flux-boundary file: " + file, "  Record 1 (the title) is missing");
   t.COHES_BC.allocate(2, nq, 0.0f);
   t.COHES_BC_TIME.allocate(2, 0.0f);
-  const float per_fraction = 1000.0f * m.sed.SEDIMENT_DENSITY;
-  for (int level = 1; level <= 2; ++level) {
-    in->begin();
-    bool ok = in->next(t.COHES_BC_TIME(level));
-    for (int j = 1; ok && j <= nq; ++j) ok = in->next(t.COHES_BC(level, j));
-    in->finish();
-    if (!ok)
-      DIAG_PRINT_ERROR("Problem reading cohesive flux-boundary file: " + file,
-                       "  Record " + fmt_i0(level + 1) + ": expected a time (h) and " + fmt_i0(nq) +
-                           " concentrations (mg/L), one per flux string",
-                       in->where());
-    for (int j = 1; j <= nq; ++j) t.COHES_BC(level, j) = t.COHES_BC(level, j) / per_fraction;
-  }
   t.cohes_bc_stream = std::move(in);
+  t.cohes_bc_records = 1;
+  for (int level = 1; level <= 2; ++level) COHES_BC_READ(m, level);
 
   // The cells the concentrations enter at: the dummies beyond the strings' faces.
   int most = 0;
@@ -127,29 +116,29 @@ void transport(Model& m, bool tel) {
     t.SALT.allocate(nd);
     for (int i = 1; i <= nd; ++i) t.SALT(i).VOL = volume(i);
     face_sums(m.exptel.XTRANSQ, m.exptel.YTRANSQ);
-    // Cartesian flux strings on the north and east sides lie on the dummies beyond
-    // their faces.
-    t.QGHOSTX.clear();
-    t.QGHOSTY.clear();
-    for (int j = 1; !tel && j <= m.bnd.NQSTR; ++j) {
-      const Q_STR_RECORD& q = m.bnd.Q_STR(j);
-      if (q.NCELLS < 1 || q.CELLS(1) <= g.NCELLS) continue;
-      std::vector<int>& ghosts = m.expbnd.QSTRINGEXP(j).QYDIR ? t.QGHOSTY : t.QGHOSTX;
-      for (int k = 1; k <= q.NCELLS; ++k) ghosts.push_back(q.CELLS(k));
-    }
+  }
+  // Cartesian flux strings on the north and east sides lie on the dummies beyond their
+  // faces; the concentration balances take their discharge there.
+  t.QGHOSTX.clear();
+  t.QGHOSTY.clear();
+  for (int j = 1; !tel && j <= m.bnd.NQSTR; ++j) {
+    const Q_STR_RECORD& q = m.bnd.Q_STR(j);
+    if (q.NCELLS < 1 || q.CELLS(1) <= g.NCELLS) continue;
+    std::vector<int>& ghosts = m.expbnd.QSTRINGEXP(j).QYDIR ? t.QGHOSTY : t.QGHOSTX;
+    for (int k = 1; k <= q.NCELLS; ++k) ghosts.push_back(q.CELLS(k));
   }
   if (m.sed.CALC_SEDIMENT_TRANSPORT) {
     fresh_adss();
     face_sums(m.exptel.XSEDTRANSQ, m.exptel.YSEDTRANSQ);
     m.flow.ACOEF.allocate(g.NMAXFACES, nd, 0.0f);
   }
-  if (e.st_on && e.isedform >= 1 && e.isedform <= 3) {
+  if (e.st_on) {
     for (Array1<float>* a : {&t.QSX, &t.QSY, &t.BED}) a->allocate(nd, 0.0f);
     t.tsed = 0.0f;
     t.tmorph = 0.0f;
     fresh_adss();
     SED_DEF& s = m.sed;
-    if (e.isedform == 3) ensure(s.CT, nd);
+    if (e.isedform == 3 || e.isedform == 5) ensure(s.CT, nd);
     ensure(s.QTX, nd);
     ensure(s.QTY, nd);
     if (e.isedform == 3) ensure(s.RS, nd);
@@ -175,6 +164,31 @@ void transport(Model& m, bool tel) {
 }
 
 }  // namespace
+
+void COHES_BC_READ(Model& m, int level) {
+  EXP_TRANSPORT_DEF& t = m.exptrans;
+  ListReader& in = *t.cohes_bc_stream;
+  const int nq = m.bnd.NQSTR;
+  const std::string& file = t.cohes_bcfile;
+  ++t.cohes_bc_records;
+  in.begin();
+  bool ok = in.next(t.COHES_BC_TIME(level));
+  for (int j = 1; ok && j <= nq; ++j) ok = in.next(t.COHES_BC(level, j));
+  in.finish();
+  if (!ok)
+    DIAG_PRINT_ERROR("Problem reading cohesive flux-boundary file: " + file,
+                     "  Record " + fmt_i0(t.cohes_bc_records) + ": expected a time (h) and " + fmt_i0(nq) +
+                         " concentrations (mg/L), one per flux string",
+                     in.where());
+  // Each record follows the one before it in time: an equal or earlier time leaves
+  // nothing to interpolate between.
+  if (level == 2 && !(t.COHES_BC_TIME(2) > t.COHES_BC_TIME(1)))
+    DIAG_PRINT_ERROR("Problem reading cohesive flux-boundary file: " + file,
+                     "  Record " + fmt_i0(t.cohes_bc_records) + ": its time " + ld_real(t.COHES_BC_TIME(2)) +
+                         " h does not follow the time " + ld_real(t.COHES_BC_TIME(1)) + " h before it");
+  const float per_fraction = 1000.0f * m.sed.SEDIMENT_DENSITY;
+  for (int j = 1; j <= nq; ++j) t.COHES_BC(level, j) = t.COHES_BC(level, j) / per_fraction;
+}
 
 void INITIALIZE_TRANSPORT(Model& m) { transport(m, false); }
 void INITIALIZE_TRANSPORT_TEL(Model& m) { transport(m, true); }

@@ -89,6 +89,8 @@ bool more_steps(const TIME_DEF& t) { return t.RUN_DURATION_SEC > t.SIM_TIME_SEC_
 void end_of_run(Model& m, const EXP_SHARED_SETUP& shared) {
   if (m.out.SAVE_POINTS_ON) SAVE_POINT_CLOSE(m);
   EXP_SUBSTEP_SUMMARY(m, m.exptrans.salsub);
+  EXP_SUBSTEP_SUMMARY(m, m.exptrans.adsub);
+  EXP_SUBSTEP_SUMMARY(m, m.exptrans.cohsub);
   shared.SIM_END_PRINT(m);
 }
 

@@ -86,7 +86,8 @@ struct EXP_TRANSPORT_DEF {
   std::string cohes_bcfile;     // its file
   int cohes_bc_unit = 0;        // the unit the file stays open on
   std::shared_ptr<ListReader> cohes_bc_stream;  // the file, open for the run after its first records
-  bool cohes_on = false;        // the cohesive formulation (nothing sets it)
+  int cohes_bc_records = 0;     // records of the file read so far, its title included
+  bool cohes_on = false;        // the cohesive formulation ("COHES", "COHESIVE_E")
   bool hardbottom_on = false;   // the single-size rates stop at the hard bottom of a hard-bottom dataset
 
   bool saldens = true;          // "SALINITY_DENSITY"
@@ -99,4 +100,6 @@ struct EXP_TRANSPORT_DEF {
   // south or west face takes the string's discharge into the salinity balance.
   std::vector<int> QGHOSTX, QGHOSTY;
   EXP_SUBSTEP_LOG salsub{"Salinity"};  // split salinity intervals
+  EXP_SUBSTEP_LOG adsub{"Suspended sand"};  // split intervals of the A-D concentration
+  EXP_SUBSTEP_LOG cohsub{"Cohesive sediment"};  // split intervals of the cohesive concentration
 };

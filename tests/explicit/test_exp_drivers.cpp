@@ -190,9 +190,8 @@ TEST(ExpDrivers, inputs_whose_step_is_not_built_are_named_when_the_set_up_ends) 
          m.exp.st_on = true;
        },
        {"  Sediment transport (CALC_SEDIMENT_TRANSPORT)\n", "  Sediment formulation WATANABE (SED_TRAN_FORMULATION)\n"}},
-      {"cohesive", [](Model& m) { m.exp.isedform = 5; }, {"  Sediment formulation COHES (SED_TRAN_FORMULATION)\n"}},
-      // Watanabe and Lund-VORK step on Cartesian grids; A-D and any formulation on a
-      // telescoping grid do not.
+      // Every single-size formulation steps on Cartesian grids; none on a telescoping
+      // grid.
       {"watanabe",
        [](Model& m) {
          m.sed.CALC_SEDIMENT_TRANSPORT = true;
@@ -213,7 +212,22 @@ TEST(ExpDrivers, inputs_whose_step_is_not_built_are_named_when_the_set_up_ends) 
          m.exp.isedform = 3;
          m.exp.st_on = m.exp.ad_on = true;
        },
-       {"  Sediment transport (CALC_SEDIMENT_TRANSPORT)\n", "  Sediment formulation A-D (SED_TRAN_FORMULATION)\n"}},
+       {}},
+      {"cohesive",
+       [](Model& m) {
+         m.sed.CALC_SEDIMENT_TRANSPORT = true;
+         m.exp.isedform = 5;
+         m.exp.st_on = m.exptrans.cohes_on = true;
+       },
+       {}},
+      {"cohesive, telescoping",
+       [](Model& m) {
+         m.geo.IGRIDTYPE = GRID_TELESCOPING;
+         m.sed.CALC_SEDIMENT_TRANSPORT = true;
+         m.exp.isedform = 5;
+         m.exp.st_on = m.exptrans.cohes_on = true;
+       },
+       {"  Sediment transport (CALC_SEDIMENT_TRANSPORT)\n", "  Sediment formulation COHES (SED_TRAN_FORMULATION)\n"}},
       {"watanabe, telescoping",
        [](Model& m) {
          m.geo.IGRIDTYPE = GRID_TELESCOPING;

@@ -84,10 +84,12 @@ TEST(ExpScheme, each_formulation_sets_its_switches_constants_and_outputs) {
   struct Case {
     int isedform;
     bool wat, lund, ad, conc, capacity, frac;
+    bool cohes = false;
   };
   const Case cases[] = {{1, true, false, false, false, false, false},
                         {2, false, true, false, false, false, false},
-                        {3, false, false, true, true, false, true}};
+                        {3, false, false, true, true, false, true},
+                        {5, false, false, false, true, false, false, true}};
   for (const Case& c : cases) {
     auto m = scheme_model(2.0f, c.isedform);
     m->exp.awat = 0.5f;
@@ -101,6 +103,7 @@ TEST(ExpScheme, each_formulation_sets_its_switches_constants_and_outputs) {
     EXPECT_EQ(e.wat_on, c.wat);
     EXPECT_EQ(e.lund_on, c.lund);
     EXPECT_EQ(e.ad_on, c.ad);
+    EXPECT_EQ(m->exptrans.cohes_on, c.cohes);
     EXPECT_EQ(m->out.OUT_CONC, c.conc);
     EXPECT_EQ(m->out.OUT_CAPACITY, c.capacity);
     EXPECT_EQ(m->out.OUT_FRAC_SUSP, c.frac);
@@ -109,19 +112,22 @@ TEST(ExpScheme, each_formulation_sets_its_switches_constants_and_outputs) {
     EXPECT_NEAR(e.porfac, 1.0 / 0.6, 1e-6);
     EXPECT_NEAR(e.bslope, 0.25, 1e-7);
     EXPECT_NE(screen.find(" isedform ="), std::string::npos);
-    if (c.isedform == 1) {
+    if (c.isedform == 1 || c.isedform == 5) {
+      // The cohesive stresses take the Watanabe constants.
       EXPECT_NEAR(e.wat_rho8, 1025.0 / 8.0, 1e-9);
       EXPECT_NEAR(e.wat_rho2, 1025.0 / 2.0, 1e-9);
       EXPECT_NEAR(e.wat_2pi, 2.0 * M_PI, 1e-6);
+    }
+    if (c.isedform == 1) {
       EXPECT_NEAR(e.wat_a0, 0.5 / (9.81 * 1025.0), 1e-6 * 0.5 / (9.81 * 1025.0));
-    } else {
+    } else if (c.isedform != 5) {
       EXPECT_EQ(e.wat_rho8, 0.0);
     }
   }
 }
 
 TEST(ExpScheme, without_a_single_size_formulation_only_the_flow_switches_change) {
-  for (int isedform : {0, 5}) {
+  for (int isedform : {0}) {
     auto m = scheme_model(2.0f, isedform);
     m->exp.dtsed = 25.0f;
     m->exp.extrapcoef = 0.6f;

@@ -2,17 +2,20 @@
 // load against a second transcription of the published formula, the wave number
 // against the exact dispersion relation, the Watanabe rate under waves by hand, the
 // donor-cell bed change, the morphology update, the clocks, the dry check,
-// avalanching and the hard bottom.
+// avalanching, the hard bottom, the A-D exchange and the cohesive rates, depth table
+// and boundary series.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "explicit/exp_sedtrans.h"
 #include "explicit/exp_step.h"
 #include "explicit/exp_tables.h"
 #include "explicit/exp_test_grids.h"
 #include "explicit/lundvork_reference.h"
+#include "input/list_reader.h"
 
 namespace fs = std::filesystem;
 
@@ -322,7 +325,23 @@ TEST(ExpSedBed, morphology_moves_the_bed_by_the_porosity_and_keeps_a_film) {
   rm.N = 1;
   rm.CELLS.allocate(1, 2);
   rm.POR.allocate(1, 0.5f);
+  // The suspended contents stay as the water volumes change.
+  r.exp.ad_on = t.cohes_on = true;
+  t.ADSS.allocate(r.geo.NCELLSD);
+  t.COHES.allocate(r.geo.NCELLSD);
+  for (int i = 1; i <= 3; ++i) {
+    t.ADSS(i).CONC = t.COHES(i).CONC = 1e-3f;
+    t.ADSS(i).VOL = 300.0f;
+    t.COHES(i).VOL = 300.0;
+  }
   ST_MORPHOLOGY(r);
+  for (int i = 1; i <= 3; ++i) {
+    const double v = (static_cast<double>(r.exp.ETAN(i)) - r.geo.ZB(i)) * 100.0;
+    EXPECT_NEAR(t.ADSS(i).VOL, v, 1e-5 * v) << i;
+    EXPECT_NEAR(t.COHES(i).VOL, v, 1e-5 * v) << i;
+    EXPECT_NEAR(t.ADSS(i).CONC * t.ADSS(i).VOL, 0.3, 0.3e-5) << i;
+    EXPECT_NEAR(t.COHES(i).CONC * t.COHES(i).VOL, 0.3, 0.3e-5) << i;
+  }
   EXPECT_NEAR(r.geo.ZB(1), -3.0f + 0.01f, 1e-6f);
   EXPECT_NEAR(r.geo.ZB(2), -3.0f + 0.02f, 1e-6f);
   EXPECT_NEAR(r.geo.ZB(3), 0.0f, 1e-5f);
@@ -509,4 +528,164 @@ TEST(ExpSedStep, a_de_output_adds_the_suspended_load_of_the_start_of_step_discha
   // A cell without load has no suspended share.
   EXPECT_EQ(r.sed.QTX(1), 0.0f);
   EXPECT_EQ(r.sed.RS(1), 0.0f);
+}
+
+namespace {
+
+// A basin of three 10 m cells, 2 m deep, for the cohesive rates: records of 200 m3 and
+// the constants of the set-up.
+std::unique_ptr<Model> cohesive_basin() {
+  auto m = basin(3, 1, 10.0f, 2.0f);
+  Model& r = *m;
+  EXP_TRANSPORT_DEF& t = r.exptrans;
+  t.COHES.allocate(r.geo.NCELLSD);
+  for (int i = 1; i <= r.geo.NCELLSD; ++i) t.COHES(i).VOL = 200.0;
+  t.cohes_on = true;
+  t.cohes_difffac = 1.0f;
+  r.exp.wat_rho8 = static_cast<double>(r.flow.RHOW / 8.0f);
+  r.exp.wat_rho2 = static_cast<double>(r.flow.RHOW / 2.0f);
+  r.exp.wat_2pi = 2.0 * static_cast<double>(3.14159274f);
+  return m;
+}
+
+}  // namespace
+
+TEST(ExpSedCohesive, thresholds_settling_and_mixing_by_the_numbers) {
+  // The current stress in 2 m at speed U: f rho/8 U^2 with f = 0.24/log10(12 h/1e-4)^2.
+  const double h = 2.0, rho = 1025.0, f = 0.24 / std::pow(std::log10(12.0 * h / 1e-4), 2.0);
+  const auto tauc = [&](double U) { return f * rho / 8.0 * U * U; };
+  struct Case {
+    const char* what;
+    float U, tce, tcd, conc, wmax, cw, cp, T;
+    double ero, depo;
+  };
+  const double M = 2e-4;
+  const Case cases[] = {
+      // Still water: no stress; a deposition threshold of 0 deposits.
+      {"at the peak", 0.0f, 1.0f, 0.0f, 1e-3f, 1e-3f, 1e-3f, 1e-3f, 10.0f, 0.0, 1e-3 * 1e-3},
+      {"half-way down the peak", 0.0f, 1.0f, 0.0f, 1.5e-3f, 1e-3f, 1e-3f, 1e-3f, 10.0f, 0.0, 0.5e-3 * 1.5e-3},
+      {"outside the peak", 0.0f, 1.0f, 0.0f, 2e-3f, 1e-3f, 1e-3f, 1e-3f, 10.0f, 0.0, 0.0},
+      {"no peak width", 0.0f, 1.0f, 0.0f, 1e-3f, 1e-3f, 0.0f, 1e-3f, 10.0f, 0.0, 0.0},
+      {"no concentration", 0.0f, 1.0f, 0.0f, 0.0f, 1e-3f, 1e-3f, 0.0f, 10.0f, 0.0, 0.0},
+      // A stress equal to the erosion threshold does not erode.
+      {"at the erosion threshold", 0.0f, 0.0f, -1.0f, 1e-3f, 1e-3f, 1e-3f, 1e-3f, 10.0f, 0.0, 0.0},
+      // 0.5 m/s: about 0.27 Pa.
+      {"erosion", 0.5f, 0.1f, 0.05f, 1e-3f, 1e-3f, 1e-3f, 1e-3f, 10.0f, M * (tauc(0.5) - 0.1), 0.0},
+      {"between the thresholds", 0.5f, 0.1f, 0.5f, 1e-3f, 1e-3f, 1e-3f, 1e-3f, 10.0f, 0.0, 1e-3 * 1e-3},
+      // Fast settling over a long interval: 0.99 of the content h C over T.
+      {"deposition limit", 0.0f, 1.0f, 0.0f, 1e-3f, 1.0f, 1e-3f, 1e-3f, 100.0f, 0.0, 0.99 * 2.0 * 1e-3 / 100.0},
+  };
+  for (const Case& c : cases) {
+    auto m = cohesive_basin();
+    Model& r = *m;
+    EXP_TRANSPORT_DEF& t = r.exptrans;
+    current(r, c.U, 0.0f);
+    t.cohes_e = static_cast<float>(M);
+    t.cohes_wsmax = c.wmax;
+    t.cohes_cmax = c.cw;
+    t.cohes_cpeak = c.cp;
+    t.tsed = c.T;
+    for (int i = 1; i <= 3; ++i) {
+      t.COHES(i).CONC = c.conc;
+      t.COHES(i).TCRITE = c.tce;
+      t.COHES(i).TCRITD = c.tcd;
+    }
+    ST_COHESIVE(r);
+    const COHES_RECORD& x = t.COHES(2);
+    expect_rel(x.TAU, tauc(c.U), 1e-5, std::string(c.what) + " stress");
+    expect_rel(x.EROS, c.ero, 1e-5, std::string(c.what) + " erosion");
+    expect_rel(x.DEPO, c.depo, 1e-5, std::string(c.what) + " deposition");
+    // The current's mixing grows with the speed: 5.93 sqrt(f/8) |U| h.
+    expect_rel(x.MIX, 5.93 * std::sqrt(f / 8.0) * c.U * h, 1e-5, std::string(c.what) + " mixing");
+  }
+
+  // Waves 3 m high in 2 m of still water, 6 s and 40 m long: the wave stress of the
+  // orbital velocity and the mixing of waves alone, their weight (H/h)^3 held at 1.
+  auto m = cohesive_basin();
+  Model& r = *m;
+  r.exp.waves_on = true;
+  WAVE_FLOWGRID_DEF& w = r.wavfl;
+  const int nd = r.geo.NCELLSD;
+  w.WHGT.allocate(nd, 3.0f);
+  w.WPER.allocate(nd, 6.0f);
+  w.WLEN.allocate(nd, 40.0f);
+  r.exptrans.COHES(2).TCRITD = r.exptrans.COHES(2).TCRITE = 100.0f;
+  ST_COHESIVE(r);
+  const double pi = M_PI, kh = 2.0 * pi * h / 40.0, Uw = pi * 3.0 / (6.0 * std::sinh(kh));
+  const double Aw = 6.0 * Uw / (2.0 * pi), Rw = Aw * Uw / r.flow.VISKIN;
+  const double fw = 0.0521 / std::pow(Rw + 100.0, 0.187);
+  expect_rel(r.exptrans.COHES(2).TAU, rho / 2.0 * fw * Uw * Uw, 1e-5, "wave stress");
+  expect_rel(r.exptrans.COHES(2).MIX, h * 0.5 * Uw * std::sqrt(fw / 2.0), 1e-5, "wave mixing");
+}
+
+TEST(ExpSedCohesive, critical_stresses_follow_the_depth_table) {
+  // Rows by decreasing depth 10, 5, 2 m: below 10 m the first row, above 2 m the last,
+  // linear between.
+  auto m = exp_cart_basin(5, 1, 10.0f, 3.0f);
+  Model& r = *m;
+  EXP_TRANSPORT_DEF& t = r.exptrans;
+  t.cohes_on = t.tcrit_on = true;
+  t.ntcrit = 3;
+  for (Array1<float>* a : {&t.DEPTH, &t.TCRIT_EV, &t.TCRIT_DV}) a->allocate(3, 0.0f);
+  const float depth[] = {10.0f, 5.0f, 2.0f}, ev[] = {1.0f, 0.5f, 0.2f}, dv[] = {0.3f, 0.2f, 0.1f};
+  for (int k = 1; k <= 3; ++k) {
+    t.DEPTH(k) = depth[k - 1];
+    t.TCRIT_EV(k) = ev[k - 1];
+    t.TCRIT_DV(k) = dv[k - 1];
+  }
+  struct Case {
+    float d;
+    double e, dep;
+  };
+  const Case cases[] = {{12.0f, 1.0, 0.3}, {7.5f, 0.75, 0.25}, {5.0f, 0.5, 0.2}, {3.5f, 0.35, 0.15}, {1.0f, 0.2, 0.1}};
+  for (int i = 1; i <= 5; ++i) r.geo.ZB(i) = -cases[i - 1].d;
+  CapturedMessages cap;
+  INITIALIZE_TRANSPORT(r);
+  for (int i = 1; i <= 5; ++i) {
+    EXPECT_NEAR(t.COHES(i).TCRITE, cases[i - 1].e, 1e-6) << cases[i - 1].d;
+    EXPECT_NEAR(t.COHES(i).TCRITD, cases[i - 1].dep, 1e-6) << cases[i - 1].d;
+  }
+}
+
+TEST(ExpSedCohesive, the_flux_boundary_series_reads_volume_fractions_in_increasing_time) {
+  Model m;
+  EXP_TRANSPORT_DEF& t = m.exptrans;
+  m.bnd.NQSTR = 1;
+  t.cohes_bcfile = "river.txt";
+  t.COHES_BC.allocate(2, 1, 0.0f);
+  t.COHES_BC_TIME.allocate(2, 0.0f);
+  t.cohes_bc_stream = std::make_shared<ListReader>();
+  t.cohes_bc_stream->assign({"2.0, 2650 ! two hours", "2.0 100"}, "river.txt");
+  t.COHES_BC_TIME(1) = 1.0f;
+  COHES_BC_READ(m, 2);
+  EXPECT_EQ(t.COHES_BC_TIME(2), 2.0f);
+  EXPECT_NEAR(t.COHES_BC(2, 1), 1e-3, 1e-9);  // 2650 mg/l of grains of 2650 kg/m3
+  // A record at the time of the one before leaves nothing to interpolate.
+  t.COHES_BC_TIME(1) = 2.0f;
+  CapturedMessages cap;
+  EXPECT_THROW(COHES_BC_READ(m, 2), RunStop);
+  expect_in_order(cap.screen(), {"ERROR: Problem reading cohesive flux-boundary file: river.txt\n", "does not follow"});
+  // Past the last record the run stops.
+  EXPECT_THROW(COHES_BC_READ(m, 2), RunStop);
+}
+
+TEST(ExpSedStep, a_de_exchange_enters_the_content_of_the_cell) {
+  // Pick-up of 1e-5 m/s for 100 s into 2 m of still water: +5e-4, the bed the same
+  // volume lower; no flow, so the concentration stays uniform.
+  auto m = basin(3, 1, 10.0f, 2.0f);
+  Model& r = *m;
+  EXP_TRANSPORT_DEF& t = r.exptrans;
+  const int nd = r.geo.NCELLSD;
+  t.ADSS.allocate(nd);
+  for (int i = 1; i <= nd; ++i) t.ADSS(i).VOL = 200.0f;
+  for (int i = 1; i <= 3; ++i) t.ADSS(i).EROS = 1e-5f;
+  r.exp.ad_on = true;
+  t.tsed = 100.0f;
+  UPDATE_ADSS_CONC(r);
+  ST_BED_CHANGES_3(r);
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_NEAR(t.ADSS(i).CONC, 5e-4, 5e-10) << i;
+    EXPECT_NEAR(t.BED(i), -1e-3, 1e-9) << i;
+    EXPECT_EQ(t.ADSS(i).QXSUM, 0.0f);
+  }
 }

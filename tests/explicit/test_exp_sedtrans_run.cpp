@@ -1,7 +1,9 @@
 // Single-size sediment runs of the explicit Cartesian solver: a uniform channel
-// through the program against the Watanabe and Lund-VORK rates by hand, the grain
-// volume of closed basins (a gyre and a wind-driven basin, with avalanching into a
-// pit) kept by the bed change, and results that do not depend on the threads.
+// through the program against the Watanabe and Lund-VORK rates by hand and the A-D
+// suspension of the Lund-VORK load, the grain volume of closed basins (a gyre and a
+// wind-driven basin, with avalanching into a pit) kept by the bed change and, with A-D
+// and cohesive sediment, by suspension and bed together, and results that do not
+// depend on the threads.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,13 +35,13 @@ std::string sand(const char* formulation, const std::string& more = "") {
 struct ChannelRun {
   ProcessResult r;
   std::string diag;
-  std::vector<std::vector<double>> levels, velocities, rates, changes;
+  std::vector<std::vector<double>> levels, velocities, rates, changes, concentrations;
 };
 
 // `trench`: columns 18 to 22 are 6 m deep; `scheme` the solution-scheme cards.
 ChannelRun run_channel(const std::string& cards, bool trench = false,
                        const std::string& scheme = "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 2\n",
-                       const std::string& duration = "1.5") {
+                       const std::string& duration = "1.5", const std::string& after_end = "") {
   const fs::path dir = scratch_dir("expsedch");
   const int nx = 40, ny = 2;
   std::vector<std::vector<float>> depth(ny, std::vector<float>(nx, 4.0f));
@@ -62,7 +64,7 @@ ChannelRun run_channel(const std::string& cards, bool trench = false,
                  cards +
                  "BOUNDARY_BEGIN\nCELLSTRING ch.bid 1\nFLUX_BEGIN\nFLUX_VALUE 320.0\nFLUX_UNITS m^3/s/boundary\n"
                  "FLUX_END\nBOUNDARY_END\nBOUNDARY_BEGIN\nCELLSTRING ch.bid 2\nWSE_BEGIN\nWSE_CONSTANT 0.0\n"
-                 "WSE_END\nBOUNDARY_END\nEND_PARAMETERS\n");
+                 "WSE_END\nBOUNDARY_END\nEND_PARAMETERS\n" + after_end);
   ChannelRun run;
   run.r = run_tav({"ch.tavcards"}, dir);
   run.diag = read_file(dir / "TAV_DIAG.txt");
@@ -73,6 +75,7 @@ ChannelRun run_channel(const std::string& cards, bool trench = false,
   run.velocities = steps("ch_vel.dat");
   run.rates = steps("ch_Qt.dat");
   run.changes = steps("ch_dzb.dat");
+  run.concentrations = steps("ch_Ct.dat");
   fs::remove_all(dir);
   return run;
 }
@@ -115,6 +118,16 @@ void check_channel(const char* formulation, const std::function<double(double, d
   const double lost = qmax * 1.5 * 3600.0 / (50.0 * 0.6);
   for (std::size_t k = 0; k < dz.size(); ++k) EXPECT_LT(std::fabs(dz[k]), 0.05 * lost) << formulation << " cell " << k + 1;
 }
+
+// The A-D formulation: the sediment component's own reader refuses the word, so the
+// card stands where only the explicit card pass reads it, after END_PARAMETERS.
+const std::string AD_CARD = "SED_TRAN_FORMULATION A-D\n";
+
+// Cohesive settings: erosion above 0.002 Pa (about 0.05 m/s in 3 m), deposition below
+// 0.001 Pa, settling fastest at 5e-4.
+const std::string COHESIVE =
+    "COHESIVE_E 2e-6\nCOHESIVE_TCRIT_EROSION 0.002\nCOHESIVE_TCRIT_DEPOSITION 0.001\nCOHESIVE_WS_MAX 5e-4\n"
+    "COHESIVE_CONC_PEAK 5e-4\nCOHESIVE_CONC_MAX 1e-3\n";
 
 // ---- Closed basins in the process ----
 
@@ -265,6 +278,82 @@ TEST(ExpSedRun, closed_basins_keep_their_grain_volume_through_bed_change_and_ava
   }
 }
 
+TEST(ExpSedRun, a_uniform_channel_carries_the_a_de_suspension_of_the_lund_vork_load) {
+  // Pick-up balances settling where CONC = qs / (U h), qs the suspended Lund-VORK load;
+  // the interval of one step keeps the settling limit out of the way, and four hours
+  // let the channel's long-wave oscillation die out. The depth falls
+  // a little along the channel, and the suspension follows its equilibrium over the
+  // adaptation length La = U F / ws of U h dC/dx = ws h / F (Ceq - C): to first order
+  // C = Ceq - La dCeq/dx, the slope taken over the cell upstream as the water brings it.
+  const ChannelRun run = run_channel(sand("LUND_VORK", "SED_TRAN_CALC_INTERVAL 2\nMORPH_UPDATE_INTERVAL 60\nCONC_OUTPUT ON\n"),
+                                     false, "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 2\n", "4", AD_CARD);
+  ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
+  ASSERT_EQ(run.concentrations.size(), 1u) << run.r.out;
+  ASSERT_EQ(run.levels.size(), 1u);
+  const std::vector<double>&eta = run.levels[0], &uv = run.velocities[0], &ct = run.concentrations[0];
+  ASSERT_GE(ct.size(), 80u);
+  const auto equilibrium = [&](int i, double& La) {
+    const std::size_t k = static_cast<std::size_t>(i - 1);
+    const double h = eta[k] + 4.0, U = std::hypot(uv[2 * k], uv[2 * k + 1]);
+    EXPECT_NEAR(U, 0.8, 0.04) << "column " << i;
+    const LvRef r = lundvork_reference(G, 0, 0, 0, U, h, D, 0, 1e-6, RHO, RHOS, 1, 0.0);
+    EXPECT_GT(r.qs, 0.0);
+    La = U * r.F / r.ws;
+    return r.qs / (U * h) * RHOS;  // kg/m3
+  };
+  for (int i = 5; i <= 35; ++i) {
+    double La = 0.0, La_up = 0.0;
+    const double c = equilibrium(i, La), c_up = equilibrium(i - 1, La_up);
+    const double want = c - La * (c - c_up) / 50.0;
+    EXPECT_NEAR(ct[static_cast<std::size_t>(i - 1)], want, 0.01 * want) << "column " << i << ", equilibrium " << c;
+  }
+}
+
+TEST(ExpSedRun, closed_basins_keep_suspension_and_bed_together) {
+  // Without a morphology update during the run, the grains in suspension and those
+  // the bed gained or lost add up to nothing at every step (the update itself keeps
+  // the content, a unit check).
+  struct Case {
+    const char* what;
+    std::string cards;
+    bool gyre;
+  };
+  const std::string held = "MORPH_UPDATE_INTERVAL 7200\n";
+  const Case cases[] = {{"A-D gyre", sand("LUND_VORK", held + "END_PARAMETERS\n" + AD_CARD), true},
+                        {"A-D wind", sand("LUND_VORK", held + WIND + "END_PARAMETERS\n" + AD_CARD), false},
+                        {"cohesive gyre", "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.3 mm\n" + held + COHESIVE, true},
+                        {"cohesive wind", "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.3 mm\n" + held + WIND + COHESIVE,
+                         false}};
+  for (const Case& c : cases) {
+    double worst = 0.0, most = 0.0, in_suspension = 0.0;
+    int steps = 0;
+    run_basin(
+        c.cards, c.gyre ? gyre_start() : "", 600,
+        [&](Model& m) {
+          const GEO_DEF& g = m.geo;
+          const EXP_TRANSPORT_DEF& t = m.exptrans;
+          const bool ad = m.exp.ad_on;
+          ASSERT_TRUE(ad || t.cohes_on) << c.what;
+          double susp = 0.0, bed = 0.0, moved = 0.0;
+          for (int i = 1; i <= g.NCELLS; ++i) {
+            susp += ad ? static_cast<double>(t.ADSS(i).CONC) * t.ADSS(i).VOL : t.COHES(i).CONC * t.COHES(i).VOL;
+            const double b = static_cast<double>(g.DX(i)) * g.DY(i) * t.BED(i);
+            bed += b;
+            moved += std::fabs(b);
+          }
+          ++steps;
+          in_suspension = std::max(in_suspension, susp);
+          most = std::max(most, susp + moved);
+          worst = std::max(worst, std::fabs(susp + bed));
+        },
+        c.gyre ? std::vector<std::pair<std::string, std::string>>{} : WIND_FILES);
+    EXPECT_EQ(steps, 600) << c.what;
+    EXPECT_GT(in_suspension, 0.0) << c.what;
+    // Of the grain volume moved, in suspension and in the bed.
+    EXPECT_LE(worst, 1e-5 * most) << c.what << ": moved " << most;
+  }
+}
+
 TEST(ExpSedRun, one_and_four_threads_give_the_same_bed) {
   const auto bed = [](const char* threads) {
     std::vector<float> zb;
@@ -278,4 +367,25 @@ TEST(ExpSedRun, one_and_four_threads_give_the_same_bed) {
   const std::vector<float> one = bed("1");
   ASSERT_FALSE(one.empty());
   EXPECT_EQ(bed("4"), one);
+
+  // The suspended formulations: bed, bed change and concentration.
+  const auto suspended = [](const std::string& cards, const char* threads) {
+    std::vector<float> all;
+    run_basin(cards + "NUM_THREADS " + threads + "\n", gyre_start(), 300, [&](Model& m) {
+      all.clear();
+      const EXP_TRANSPORT_DEF& t = m.exptrans;
+      for (int i = 1; i <= m.geo.NCELLSD; ++i) all.push_back(m.geo.ZB(i));
+      for (int i = 1; i <= m.geo.NCELLS; ++i) {
+        all.push_back(t.BED(i));
+        all.push_back(m.exp.ad_on ? t.ADSS(i).CONC : t.COHES(i).CONC);
+      }
+    });
+    return all;
+  };
+  for (const std::string& cards : {sand("LUND_VORK", "END_PARAMETERS\n" + AD_CARD),
+                                   "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.3 mm\n" + COHESIVE}) {
+    const std::vector<float> a = suspended(cards, "1");
+    ASSERT_FALSE(a.empty()) << cards;
+    EXPECT_EQ(suspended(cards, "4"), a) << cards;
+  }
 }
