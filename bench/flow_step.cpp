@@ -250,10 +250,16 @@ constexpr double TIDAL_LENGTH = 50000.0, TIDAL_DEPTH = 10.0, TIDAL_AMPLITUDE = 0
 constexpr int TIDAL_ROWS = 3;
 
 // The ways of running the outer iterations, as above.
-enum class Way { CARDS, FLOORS, CARRIED, REFERENCE };
-constexpr Way WAYS[] = {Way::CARDS, Way::FLOORS, Way::CARRIED, Way::REFERENCE};
+enum class Way { CARDS, FLOORS, PLAIN, DEFAULT, REFERENCE };
+constexpr Way WAYS[] = {Way::CARDS, Way::FLOORS, Way::PLAIN, Way::DEFAULT, Way::REFERENCE};
 const char* way_name(Way w) {
-  return w == Way::CARDS ? "cards" : w == Way::FLOORS ? "floors" : w == Way::CARRIED ? "carried" : "reference";
+  switch (w) {
+    case Way::CARDS: return "cards";
+    case Way::FLOORS: return "floors";
+    case Way::PLAIN: return "plain";
+    case Way::DEFAULT: return "default";
+    default: return "reference";
+  }
 }
 
 struct TidalResult {
@@ -300,7 +306,9 @@ TidalResult run_tidal(double dx, double dt, int scheme, Way w, std::vector<std::
   bench::set_up_basin(m, dir, false);
   FLOW_DEF& f = m.flow;
   f.RES_FLOOR_SCALE = w == Way::CARDS || w == Way::REFERENCE ? 0.0f : 1.0f;
-  f.EXTRAPOLATE_START = w == Way::CARRIED;
+  // The cards as a user's own limits: the test stops as soon as the residuals are below them.
+  f.PRES_MIN_RES_GIVEN = f.VEL_MIN_RES_GIVEN = w == Way::CARDS || w == Way::FLOORS;
+  f.EXTRAPOLATE_START = w == Way::DEFAULT;
   if (w == Way::REFERENCE) {
     f.PRES_MIN_RES = f.VEL_MIN_RES = 0.0f;
     f.HYDRO_MAX_ITER = 40;

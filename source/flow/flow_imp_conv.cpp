@@ -179,16 +179,23 @@ void CHECK_CONV(Model& m) {
     return diverged();
   }
 
-  // The minimum residuals of the cards, or the round-off floor of the fields where it
-  // lies above them; and a residual near that floor that no longer falls is as small
-  // as the fields let it be.
+  // A residual is at its minimum when it is at the round-off floor of the fields, or
+  // near that floor and no longer falling (it only moves round-off), or at or below the
+  // minimum residual of the cards. A card the user gave ends the iterations there; the
+  // default ones only once the residual no longer falls fivefold in two iterations: an
+  // iteration that still removes most of what is left has not converged, since what is
+  // left is the lag of the iterate behind the step, of one sign step after step, and at
+  // short steps the default minimum is reached after a small share of the step's change
+  // has been removed.
   const float p_floor = f.RES_FLOOR_SCALE * f.PRES_RES_FLOOR, uv_floor = f.RES_FLOOR_SCALE * f.VEL_RES_FLOOR;
   const float pres_min = std::fmax(f.PRES_MIN_RES, p_floor);
   const float vel_min = std::fmax(f.VEL_MIN_RES, uv_floor);
-  auto at_floor = [](float r, float min, float floor, float before) {
-    return r <= min || (r <= STALL_BAND * floor && r > STALL_SHARE * before);
+  auto at_minimum = [](float r, float card, bool given, float floor, float before) {
+    const bool no_longer_falling = r > STALL_SHARE * before;
+    return r <= floor || (r <= STALL_BAND * floor && no_longer_falling) || (r <= card && (given || no_longer_falling));
   };
-  const bool minimum_reached = at_floor(R1, pres_min, p_floor, p_before) && at_floor(Ruv, vel_min, uv_floor, uv_before);
+  const bool minimum_reached = at_minimum(R1, f.PRES_MIN_RES, f.PRES_MIN_RES_GIVEN, p_floor, p_before) &&
+                               at_minimum(Ruv, f.VEL_MIN_RES, f.VEL_MIN_RES_GIVEN, uv_floor, uv_before);
   if (i == N) {
     if ((r_p >= f.PRES_RES_RATIO || r_uv >= f.VEL_RES_RATIO) && R1 > f.PRES_MAX_RES) {
       decision_line(m, 4, {r_p, r_uv, R1});

@@ -84,7 +84,7 @@ struct FLOW_DEF {
   double TOLD[3] = {0.0, 0.0, 0.0};
   int NOLD = 0;
   Array1<int> WET_STEPS;
-  bool EXTRAPOLATE_START = false;      // start from them (no card; false: from U1, V1)
+  bool EXTRAPOLATE_START = true;       // start from them (no card; false: from U1, V1)
 
   // ---- Explicit and semi-implicit schemes (work arrays; DETAX, DETAY are written out) ----
   Array2<float> EXP_FACE_WORK1, EXP_FACE_WORK2;
@@ -148,6 +148,9 @@ struct FLOW_DEF {
   float PRES_COR_FAC = 0.2f;          // pressure-correction factor
   float PRES_MAX_RES = 0.001f, PRES_TARGET_RES = 1e-4f, PRES_MIN_RES = 1e-8f;  // pressure residual limits
   float VEL_MAX_RES = 0.01f, VEL_TARGET_RES = 0.001f, VEL_MIN_RES = 1e-7f;     // momentum residual limits
+  // The minimum residuals came from cards: a user's own limit, which ends the iterations
+  // as soon as the residual is at or below it (the defaults only once it no longer falls).
+  bool PRES_MIN_RES_GIVEN = false, VEL_MIN_RES_GIVEN = false;
   float PRES_RES_RATIO = 0.5f, VEL_RES_RATIO = 1.0f;  // residual-ratio limits of the convergence check
   // Round-off floors of the pressure and velocity residual norms of the current outer
   // iteration (FLOW_RES_FLOORS), and their multiple used by the convergence check (1,
