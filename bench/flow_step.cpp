@@ -32,10 +32,12 @@
 // The tidal channel (50 km long, 3 rows of cells of 125 m to 1 km, 10 m deep,
 // frictionless, without mixing terms, a 0.1 m M2 tide held at the east end by a
 // water-level string from the start at rest) runs 25 h at steps of 30, 120 and 600 s
-// in both time schemes, on one thread, in four ways: the minimum residuals of the cards
-// alone with the iterations starting from the last level (the convergence test before
-// the round-off floors), the floors with that start (the default), the floors with the
-// start carried on from the last levels (EXTRAPOLATE_START), and a reference whose steps all run 40
+// in both time schemes, on one thread, in five ways: the minimum residuals of the cards
+// alone, taken as a user's own limits, with the iterations starting from the last level
+// (the convergence test before the round-off floors); the same with the floors (the test
+// before the default minimum residuals had to stop falling); the default test with that
+// start (plain); the default test with the start carried on from the last levels (the
+// default); and a reference whose steps all run 40
 // iterations without a minimum residual. The third table gives for each the outer
 // iterations per step (mean and largest), the steps that ended at the iteration limit,
 // the wall time of the run and its ratio to the first way, and the largest difference
@@ -371,9 +373,10 @@ void tidal_table(double only_dx = 0.0, double only_dt = 0.0) {
           }
         }
   });
-  std::printf("(ways: cards, the minimum residuals of the cards alone from the last level; floors, with the "
-              "round-off floors (the default); carried, floors and the start carried on from the last levels; "
-              "time/c: wall time over that of the first way)\n");
+  std::printf("(ways: cards, the minimum residuals of the cards as given limits, from the last level; floors, "
+              "the same with the round-off floors; plain, the default test from the last level; default, the "
+              "default test from the start carried on from the last levels; time/c: wall time over that of the "
+              "first way)\n");
 }
 
 // ---- The triangle seiche ----
