@@ -32,10 +32,12 @@
 // The tidal channel (50 km long, 3 rows of cells of 125 m to 1 km, 10 m deep,
 // frictionless, without mixing terms, a 0.1 m M2 tide held at the east end by a
 // water-level string from the start at rest) runs 25 h at steps of 30, 120 and 600 s
-// in both time schemes, on one thread, in four ways: the minimum residuals of the cards
-// alone with the iterations starting from the last level (the convergence test before
-// the round-off floors), the floors with that start (the default), the floors with the
-// start carried on from the last levels (EXTRAPOLATE_START), and a reference whose steps all run 40
+// in both time schemes, on one thread, in five ways: the minimum residuals of the cards
+// alone, taken as a user's own limits, with the iterations starting from the last level
+// (the convergence test before the round-off floors); the same with the floors (the test
+// before the default minimum residuals had to stop falling); the default test with that
+// start (plain); the default test with the start carried on from the last levels (the
+// default); and a reference whose steps all run 40
 // iterations without a minimum residual. The third table gives for each the outer
 // iterations per step (mean and largest), the steps that ended at the iteration limit,
 // the wall time of the run and its ratio to the first way, and the largest difference
@@ -250,10 +252,16 @@ constexpr double TIDAL_LENGTH = 50000.0, TIDAL_DEPTH = 10.0, TIDAL_AMPLITUDE = 0
 constexpr int TIDAL_ROWS = 3;
 
 // The ways of running the outer iterations, as above.
-enum class Way { CARDS, FLOORS, CARRIED, REFERENCE };
-constexpr Way WAYS[] = {Way::CARDS, Way::FLOORS, Way::CARRIED, Way::REFERENCE};
+enum class Way { CARDS, FLOORS, PLAIN, DEFAULT, REFERENCE };
+constexpr Way WAYS[] = {Way::CARDS, Way::FLOORS, Way::PLAIN, Way::DEFAULT, Way::REFERENCE};
 const char* way_name(Way w) {
-  return w == Way::CARDS ? "cards" : w == Way::FLOORS ? "floors" : w == Way::CARRIED ? "carried" : "reference";
+  switch (w) {
+    case Way::CARDS: return "cards";
+    case Way::FLOORS: return "floors";
+    case Way::PLAIN: return "plain";
+    case Way::DEFAULT: return "default";
+    default: return "reference";
+  }
 }
 
 struct TidalResult {
@@ -300,7 +308,9 @@ TidalResult run_tidal(double dx, double dt, int scheme, Way w, std::vector<std::
   bench::set_up_basin(m, dir, false);
   FLOW_DEF& f = m.flow;
   f.RES_FLOOR_SCALE = w == Way::CARDS || w == Way::REFERENCE ? 0.0f : 1.0f;
-  f.EXTRAPOLATE_START = w == Way::CARRIED;
+  // The cards as a user's own limits: the test stops as soon as the residuals are below them.
+  f.PRES_MIN_RES_GIVEN = f.VEL_MIN_RES_GIVEN = w == Way::CARDS || w == Way::FLOORS;
+  f.EXTRAPOLATE_START = w == Way::DEFAULT;
   if (w == Way::REFERENCE) {
     f.PRES_MIN_RES = f.VEL_MIN_RES = 0.0f;
     f.HYDRO_MAX_ITER = 40;
@@ -363,9 +373,10 @@ void tidal_table(double only_dx = 0.0, double only_dt = 0.0) {
           }
         }
   });
-  std::printf("(ways: cards, the minimum residuals of the cards alone from the last level; floors, with the "
-              "round-off floors (the default); carried, floors and the start carried on from the last levels; "
-              "time/c: wall time over that of the first way)\n");
+  std::printf("(ways: cards, the minimum residuals of the cards as given limits, from the last level; floors, "
+              "the same with the round-off floors; plain, the default test from the last level; default, the "
+              "default test from the start carried on from the last levels; time/c: wall time over that of the "
+              "first way)\n");
 }
 
 // ---- The triangle seiche ----

@@ -293,11 +293,19 @@ const std::vector<FlowCard>& flow_card_table() {
       {{"PRESSURE_MAX_RESIDUAL", "PRES_MAX_RES"}, [](Model& m, CardStream& c) { m.flow.PRES_MAX_RES = plain_real(c); }},
       {{"PRESSURE_TARGET_RESIDUAL", "PRES_TARGET_RES"},
        [](Model& m, CardStream& c) { m.flow.PRES_TARGET_RES = plain_real(c); }},
-      {{"PRESSURE_MIN_RESIDUAL", "PRES_MIN_RES"}, [](Model& m, CardStream& c) { m.flow.PRES_MIN_RES = plain_real(c); }},
+      {{"PRESSURE_MIN_RESIDUAL", "PRES_MIN_RES"},
+       [](Model& m, CardStream& c) {
+         m.flow.PRES_MIN_RES = plain_real(c);
+         m.flow.PRES_MIN_RES_GIVEN = true;
+       }},
       {{"VELOCITY_MAX_RESIDUAL", "VEL_MAX_RES"}, [](Model& m, CardStream& c) { m.flow.VEL_MAX_RES = plain_real(c); }},
       {{"VELOCITY_TARGET_RESIDUAL", "VEL_TARGET_RES"},
        [](Model& m, CardStream& c) { m.flow.VEL_TARGET_RES = plain_real(c); }},
-      {{"VELOCITY_MIN_RESIDUAL", "VEL_MIN_RES"}, [](Model& m, CardStream& c) { m.flow.VEL_MIN_RES = plain_real(c); }},
+      {{"VELOCITY_MIN_RESIDUAL", "VEL_MIN_RES"},
+       [](Model& m, CardStream& c) {
+         m.flow.VEL_MIN_RES = plain_real(c);
+         m.flow.VEL_MIN_RES_GIVEN = true;
+       }},
       {{"VELOCITY_MAX", "VELOCITY_MAXIMUM"},
        [](Model& m, CardStream& c) { m.flow.VEL_MAX = std::fabs(scalar(c, "m/s", "m/s")); }},
       // The water-level limit is held as level times the gravity in force when read.

@@ -71,9 +71,10 @@ bool solver_diverged(Model& m) {
   FLOW_DIVERGENT_STOP(m);
 }
 
-// With EXTRAPOLATE_START (off by default: a hot start holds one old level, so a run
-// continued from it could not start as the run in one go does) the outer iterations
-// start from the velocities of the last accepted steps carried on to the new time: the velocity solves are under-relaxed, so that each iteration takes
+// With EXTRAPOLATE_START (on by default; the hot-start file keeps the older levels, so
+// a run continued from it starts as the run in one go does) the outer iterations
+// start from the velocities of the last accepted steps carried on to the new time: the
+// velocity solves are under-relaxed, so that each iteration takes
 // only a share of the distance still to go, and a start that already holds most of the
 // change over the step leaves them far less to cover (the step they converge to is the
 // same). Over steps of equal length, wet cells with three levels held start from the

@@ -54,6 +54,13 @@ constexpr int FIRST_DECISION_ITER = 6;     // no decision but divergence before 
 // magnitude above the half-unit estimate of the floor.
 constexpr float STALL_BAND = 30.0f;
 constexpr float STALL_SHARE = 0.2f;
+// Share of the step's change of its field up to which a residual counts as converged
+// under the default minimum residuals. The residual is the correction the solve of
+// the iteration makes; what the iterate then still lags behind the step is half of it
+// or less, since each iteration removes most of what is left. That lag is of one sign
+// from step to step, so over a run it adds up to at most about 1e-5 of all the change
+// the run goes through (1e-5 m/s where the currents swing by 1 m/s in all).
+constexpr float STEP_SHARE = 2e-5f;
 
 // True when U, V and P of every wet active cell are finite numbers.
 bool wet_fields_finite(const Model& m) {
@@ -83,11 +90,15 @@ void FLOW_RES_FLOORS(Model& m) {
   const int n = g.NCELLS;
   // A rounded value is off by up to half a unit in its last place, eps/2 of its size.
   const double half_ulp = 0.5 * std::numeric_limits<float>::epsilon();
-  double sum_p = 0.0, sum_uv = 0.0;
-#pragma omp parallel for schedule(static) reduction(+ : sum_p, sum_uv)
+  double sum_p = 0.0, sum_uv = 0.0, sum_dp = 0.0, sum_du = 0.0, sum_dv = 0.0;
+#pragma omp parallel for schedule(static) reduction(+ : sum_p, sum_uv, sum_dp, sum_du, sum_dv)
   for (int i = 1; i <= n; ++i) {
     if (f.IWET(i) != 1) continue;
     const double p = std::fabs(f.P(i));
+    const double dp = f.P(i) - f.P1(i), du = f.U(i) - f.U1(i), dv = f.V(i) - f.V1(i);
+    sum_dp += dp * dp;
+    sum_du += du * du;
+    sum_dv += dv * dv;
     // Continuity, over the diagonal of the pressure-correction system still held in
     // ACOEF and SP: the level the correction is added to, and the face fluxes whose
     // sum is the imbalance.
@@ -111,6 +122,8 @@ void FLOW_RES_FLOORS(Model& m) {
   // Root mean square over the active cells, as the residual norms of the solves are.
   f.PRES_RES_FLOOR = n > 0 ? static_cast<float>(std::sqrt(sum_p / n)) : 0.0f;
   f.VEL_RES_FLOOR = n > 0 ? static_cast<float>(std::sqrt(sum_uv / n)) : 0.0f;
+  f.PRES_STEP_CHANGE = n > 0 ? static_cast<float>(std::sqrt(sum_dp / n)) : 0.0f;
+  f.VEL_STEP_CHANGE = n > 0 ? static_cast<float>(std::sqrt(std::fmax(sum_du, sum_dv) / n)) : 0.0f;
 }
 
 void CHECK_CONV(Model& m) {
@@ -179,16 +192,28 @@ void CHECK_CONV(Model& m) {
     return diverged();
   }
 
-  // The minimum residuals of the cards, or the round-off floor of the fields where it
-  // lies above them; and a residual near that floor that no longer falls is as small
-  // as the fields let it be.
-  const float p_floor = f.RES_FLOOR_SCALE * f.PRES_RES_FLOOR, uv_floor = f.RES_FLOOR_SCALE * f.VEL_RES_FLOOR;
+  // A residual is at its minimum when it is at the round-off floor of the fields, or
+  // near that floor and no longer falling (it only moves round-off), or at or below the
+  // minimum residual of the cards. A card the user gave ends the iterations there. The
+  // default ones do so only once the residual no longer falls fivefold in two
+  // iterations, or once it is at most STEP_SHARE of the step's change of its field:
+  // what is left of an iteration that still removes most of it is the lag of the
+  // iterate behind the step, of one sign step after step, and at short steps the
+  // default minimum is reached while that lag is still some 1e-4 of the step's change,
+  // which adds up over the many steps of a run.
+  const float scale = f.RES_FLOOR_SCALE;
+  const float p_floor = scale * f.PRES_RES_FLOOR, uv_floor = scale * f.VEL_RES_FLOOR;
   const float pres_min = std::fmax(f.PRES_MIN_RES, p_floor);
   const float vel_min = std::fmax(f.VEL_MIN_RES, uv_floor);
-  auto at_floor = [](float r, float min, float floor, float before) {
-    return r <= min || (r <= STALL_BAND * floor && r > STALL_SHARE * before);
+  auto at_minimum = [](float r, float card, bool given, float floor, float share, float before) {
+    const bool no_longer_falling = r > STALL_SHARE * before;
+    if (r <= floor || (r <= STALL_BAND * floor && no_longer_falling)) return true;
+    if (given) return r <= card;
+    return r <= share || (r <= card && no_longer_falling);
   };
-  const bool minimum_reached = at_floor(R1, pres_min, p_floor, p_before) && at_floor(Ruv, vel_min, uv_floor, uv_before);
+  const bool minimum_reached =
+      at_minimum(R1, f.PRES_MIN_RES, f.PRES_MIN_RES_GIVEN, p_floor, scale * STEP_SHARE * f.PRES_STEP_CHANGE, p_before) &&
+      at_minimum(Ruv, f.VEL_MIN_RES, f.VEL_MIN_RES_GIVEN, uv_floor, scale * STEP_SHARE * f.VEL_STEP_CHANGE, uv_before);
   if (i == N) {
     if ((r_p >= f.PRES_RES_RATIO || r_uv >= f.VEL_RES_RATIO) && R1 > f.PRES_MAX_RES) {
       decision_line(m, 4, {r_p, r_uv, R1});

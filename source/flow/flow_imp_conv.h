@@ -26,7 +26,9 @@ struct Model;
 // Round-off floors of the residual norms of the outer iteration just solved:
 // PRES_RES_FLOOR and VEL_RES_FLOOR, the root mean square over the active cells of
 // single-precision epsilon times the size of the terms of each wet cell's
-// pressure-correction and momentum equations over their diagonals. Reads the
+// pressure-correction and momentum equations over their diagonals; and the root mean
+// square change of P and of the larger of U, V over the step so far
+// (PRES_STEP_CHANGE, VEL_STEP_CHANGE). Reads the
 // pressure-correction system still held in ACOEF and SP, the momentum response
 // APUAREAP and the fields P, U, V, H, FLUX.
 void FLOW_RES_FLOORS(Model& m);
@@ -36,9 +38,12 @@ void FLOW_RES_FLOORS(Model& m);
 // the variable time step, at the last iteration) shorten the next step. Residuals
 // that are not finite, or flow fields that are not finite, are divergence in every
 // mode; debug mode adds the absolute residual, velocity and water-level limits and
-// writes a numbered line at each decision. The minimum residuals (and the decreases
-// of the stagnation test) are those of the cards or RES_FLOOR_SCALE times the
-// round-off floors of FLOW_RES_FLOORS, whichever is larger.
+// writes a numbered line at each decision. A residual is at its minimum at its
+// round-off floor (RES_FLOOR_SCALE times that of FLOW_RES_FLOORS), or near it and no
+// longer falling; or at a minimum residual given by card; or, with the default
+// minimum residuals, at 2e-5 of the step's change of its field, or at the default and
+// no longer falling. The decreases of the stagnation test are measured against the
+// larger of each card and its floor.
 void CHECK_CONV(Model& m);
 
 // Undoes a divergent attempt: one more halving of the step (FLOW_DIVERGENT_STOP when

@@ -11,6 +11,36 @@ namespace {
 constexpr double OLD_TIME_TOL = 1e-4;
 }  // namespace
 
+void FLOW_HISTORY_ADVANCE(Model& m, double step_start) {
+  FLOW_DEF& f = m.flow;
+  if (!f.UOLD.allocated()) return;
+  // The history goes on from the level of the last step when the step just accepted
+  // began there, and starts again from the new level otherwise (a restart from another
+  // time).
+  const double t_new = m.time.SIM_TIME_SEC;
+  const bool goes_on = f.NOLD > 0 && std::fabs(step_start - f.TOLD[0]) < OLD_TIME_TOL;
+  const int n = std::min(m.geo.NCELLSD, f.WET_STEPS.size());
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= n; ++i) {
+    if (goes_on) {
+      f.UOLD(2, i) = f.UOLD(1, i);
+      f.VOLD(2, i) = f.VOLD(1, i);
+      f.UOLD(1, i) = f.U1(i);
+      f.VOLD(1, i) = f.V1(i);
+    }
+    const int before = goes_on && f.IWET1(i) == 1 ? f.WET_STEPS(i) : 0;
+    f.WET_STEPS(i) = f.IWET(i) == 1 ? std::min(before + 1, 3) : 0;
+  }
+  if (goes_on) {
+    f.TOLD[2] = f.TOLD[1];
+    f.TOLD[1] = f.TOLD[0];
+    f.NOLD = std::min(f.NOLD + 1, 3);
+  } else {
+    f.NOLD = 1;
+  }
+  f.TOLD[0] = t_new;
+}
+
 void FLOW_UPDATE(Model& m) {
   FLOW_DEF& f = m.flow;
   SED_DEF& d = m.sed;
@@ -26,12 +56,9 @@ void FLOW_UPDATE(Model& m) {
   const bool sed_btk = sed && d.IBTKMETHOD != 0;         // the correction factor varies in time
   const bool sed_bed = sed && !d.SINGLE_GRAIN_SIZE;     // the bed composition varies in time
   const int nsed = d.NSED, nlay = d.NLAY;
-  // Velocity history of the start of the outer iterations: it goes on from the level
-  // of the last step when the step just accepted began there, and starts again from
-  // the new level otherwise (a restart from another time).
-  const bool history = f.UOLD.allocated();
-  const double t_new = m.time.SIM_TIME_SEC;
-  const bool history_goes_on = history && f.NOLD > 0 && std::fabs(t_new - m.time.STEP_DT - f.TOLD[0]) < OLD_TIME_TOL;
+  // Velocity history of the start of the outer iterations, from U1 and V1 before they
+  // take the new level.
+  FLOW_HISTORY_ADVANCE(m, m.time.SIM_TIME_SEC - m.time.STEP_DT);
 #pragma omp parallel
   {
     // Flow: every level-2 copy completes before its level-1 array is overwritten.
@@ -46,16 +73,6 @@ void FLOW_UPDATE(Model& m) {
     }
 #pragma omp for schedule(static) nowait
     for (int i = 1; i <= n; ++i) {
-      if (history) {
-        if (history_goes_on) {
-          f.UOLD(2, i) = f.UOLD(1, i);
-          f.VOLD(2, i) = f.VOLD(1, i);
-          f.UOLD(1, i) = f.U1(i);
-          f.VOLD(1, i) = f.V1(i);
-        }
-        const int before = history_goes_on && f.IWET1(i) == 1 ? f.WET_STEPS(i) : 0;
-        f.WET_STEPS(i) = f.IWET(i) == 1 ? std::min(before + 1, 3) : 0;
-      }
       f.IWET1(i) = f.IWET(i);
       for (int k = 1; k <= nf; ++k) f.FLUX1(k, i) = f.FLUX(k, i);
       f.U1(i) = f.U(i);
@@ -102,15 +119,5 @@ void FLOW_UPDATE(Model& m) {
         heat.HEAT1(i) = heat.HEAT(i);
       }
     }
-  }
-  if (history) {
-    if (history_goes_on) {
-      f.TOLD[2] = f.TOLD[1];
-      f.TOLD[1] = f.TOLD[0];
-      f.NOLD = std::min(f.NOLD + 1, 3);
-    } else {
-      f.NOLD = 1;
-    }
-    f.TOLD[0] = t_new;
   }
 }

@@ -13,3 +13,12 @@ struct Model;
 // size. With salinity (temperature) on: SAL1 := SAL (HEAT1 := HEAT), level 2 first
 // with the weighting.
 void FLOW_UPDATE(Model& m);
+
+// The velocity history the outer iterations of the next step start from (UOLD, VOLD,
+// TOLD, NOLD, WET_STEPS), advanced past the step just accepted, which began at
+// `step_start` (s) and ends at the time of the run: when it began at the time of U1
+// (TOLD[0]), U1, V1 become the nearer older level and each cell's wet run follows
+// IWET1 and IWET; otherwise the history starts again from the new level. Called by
+// FLOW_UPDATE before U1 and V1 take the new level, and by the hot-start reader on the
+// history of the step end written before that update.
+void FLOW_HISTORY_ADVANCE(Model& m, double step_start);

@@ -9,10 +9,20 @@
 // one value per cell with the ghost cells (NCELLSD) or per face and cell
 // (NMAXFACES x NCELLSD), and a run continued from a file that holds them restores them
 // once its set-up is complete.
+//
+// Beside them the velocity history the outer iterations start from: the previous level
+// U1, V1 and the two before it (UOLD, VOLD), the previous wet flags, each cell's run of
+// wet steps and "History" = (number of levels held, time of the file minus the time of
+// each level, s), as they stand before the step end moves them on. The reader moves
+// them on as the step end does; a file without them gives the plain start, from the
+// level of the file.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "flow/flow_update.h"
 #include "hot_start/hot_start.h"
 #include "input/read_datasets.h"
 #include "model/model.h"
@@ -65,6 +75,18 @@ constexpr StateField FIELDS[] = {
 };
 constexpr int READ_AT_START = 3;  // U, V, P
 
+// The velocity history of the step end, and its flags and times.
+constexpr StateField HISTORY_FIELDS[] = {
+    {"U1", "m/s", &FLOW_DEF::U1, nullptr},
+    {"V1", "m/s", &FLOW_DEF::V1, nullptr},
+    {"UOLD", "m/s", nullptr, &FLOW_DEF::UOLD},
+    {"VOLD", "m/s", nullptr, &FLOW_DEF::VOLD},
+};
+const char* const HISTORY_WET1 = "IWET1";
+const char* const HISTORY_WET_STEPS = "WET_STEPS";
+const char* const HISTORY_TIMES = "History";
+constexpr int HISTORY_TIMES_SIZE = 4;
+
 // The sediment state of a step end beyond what HOTPATH holds: the concentrations with
 // their ghost cells, the total-load correction factor the next step's storage starts
 // from, and the part of the bed change that single precision did not hold.
@@ -82,6 +104,7 @@ bool sed_state_on(const Model& m) { return m.sed.CALC_SEDIMENT_TRANSPORT && m.se
 
 // The number of values a field of this grid holds: what the file must hold for it.
 int expected_size(const Model& m, const StateField& s) {
+  if (s.a2 == &FLOW_DEF::UOLD || s.a2 == &FLOW_DEF::VOLD) return 2 * m.geo.NCELLSD;
   return s.a1 ? m.geo.NCELLSD : m.geo.NMAXFACES * m.geo.NCELLSD;
 }
 
@@ -104,6 +127,69 @@ void take(Block& f, const Field& s, const std::vector<float>& buffer) {
   for (std::size_t k = 0; k < buffer.size(); ++k) v[k] = buffer[k];
 }
 
+// n values of the named dataset under STATEPATH at the time of the initial condition.
+bool read_values(const Model& m, const char* name, int n, std::vector<float>& buffer) {
+  const HOT_DEF& h = m.hot;
+  buffer.resize(static_cast<std::size_t>(n));
+  double time = 0.0;
+  int status = 0;
+  READVALSLASTH5(h.ICFILE, std::string(h.STATEPATH) + name, n, buffer.data(), time, status);
+  return status >= 0 && std::fabs(time - h.ICTIME_D) * 3600.0 <= HOT_DUE_TOLERANCE_SEC;
+}
+
+bool history_kept(const Model& m) {
+  const FLOW_DEF& f = m.flow;
+  const int nd = m.geo.NCELLSD;
+  return f.UOLD.allocated() && f.WET_STEPS.size() == nd && f.IWET1.size() == nd && f.U1.size() == nd &&
+         f.V1.size() == nd;
+}
+
+void write_history(Model& m, const std::string& file, double hours) {
+  if (!history_kept(m)) return;
+  FLOW_DEF& f = m.flow;
+  for (const StateField& s : HISTORY_FIELDS)
+    WRITEVALSH5_D(m, file, std::string(m.hot.STATEPATH) + s.name, values_of(f, s), size_of(f, s), s.unit, hours);
+  const int nd = m.geo.NCELLSD;
+  std::vector<float> w(static_cast<std::size_t>(nd));
+  for (int i = 1; i <= nd; ++i) w[i - 1] = static_cast<float>(f.IWET1(i));
+  WRITEVALSH5_D(m, file, std::string(m.hot.STATEPATH) + HISTORY_WET1, w.data(), nd, "none", hours);
+  for (int i = 1; i <= nd; ++i) w[i - 1] = static_cast<float>(f.WET_STEPS(i));
+  WRITEVALSH5_D(m, file, std::string(m.hot.STATEPATH) + HISTORY_WET_STEPS, w.data(), nd, "none", hours);
+  const double t = m.time.SIM_TIME_SEC;
+  float times[HISTORY_TIMES_SIZE] = {static_cast<float>(f.NOLD), static_cast<float>(t - f.TOLD[0]),
+                                     static_cast<float>(t - f.TOLD[1]), static_cast<float>(t - f.TOLD[2])};
+  WRITEVALSH5_D(m, file, std::string(m.hot.STATEPATH) + HISTORY_TIMES, times, HISTORY_TIMES_SIZE, "s", hours);
+}
+
+// The history of the file moved on past its step; false (nothing changed) when the
+// file holds no complete history for this grid.
+bool restore_history(Model& m) {
+  if (!history_kept(m)) return false;
+  FLOW_DEF& f = m.flow;
+  const int nd = m.geo.NCELLSD;
+  std::vector<std::vector<float>> fields(std::size(HISTORY_FIELDS));
+  for (std::size_t k = 0; k < fields.size(); ++k)
+    if (!read_field(m, HISTORY_FIELDS[k], fields[k])) return false;
+  std::vector<float> wet1, runs, times;
+  if (!read_values(m, HISTORY_WET1, nd, wet1) || !read_values(m, HISTORY_WET_STEPS, nd, runs) ||
+      !read_values(m, HISTORY_TIMES, HISTORY_TIMES_SIZE, times))
+    return false;
+  const int nold = static_cast<int>(times[0]);
+  if (nold < 1 || nold > 3) return false;
+  for (std::size_t k = 0; k < fields.size(); ++k) take(f, HISTORY_FIELDS[k], fields[k]);
+  for (int i = 1; i <= nd; ++i) {
+    f.IWET1(i) = wet1[i - 1] != 0.0f ? 1 : 0;
+    f.WET_STEPS(i) = std::clamp(static_cast<int>(runs[i - 1]), 0, 3);
+  }
+  const double t = m.time.SIM_TIME_SEC;
+  f.NOLD = nold;
+  for (int k = 0; k < 3; ++k) f.TOLD[k] = t - static_cast<double>(times[k + 1]);
+  // The step of the file began at the time of its U1.
+  FLOW_HISTORY_ADVANCE(m, f.TOLD[0]);
+  f.IWET1 = f.IWET;
+  return true;
+}
+
 }  // namespace
 
 void HOT_WRITE_STEP_STATE(Model& m, const std::string& file, double hours) {
@@ -114,6 +200,7 @@ void HOT_WRITE_STEP_STATE(Model& m, const std::string& file, double hours) {
     if (n != expected_size(m, s)) continue;
     WRITEVALSH5_D(m, file, std::string(m.hot.STATEPATH) + s.name, values_of(f, s), n, s.unit, hours);
   }
+  write_history(m, file, hours);
   if (!sed_state_on(m)) return;
   SED_DEF& d = m.sed;
   for (const SedStateField& s : SED_FIELDS) {
@@ -141,7 +228,9 @@ void HOT_RESTORE_STEP(Model& m) {
   std::vector<float> buffer;
   for (const StateField& s : FIELDS)
     if (size_of(f, s) == expected_size(m, s) && read_field(m, s, buffer)) take(f, s, buffer);
-  // The earlier time level of the first step is the state it starts from.
+  // The velocity history of the step end (it reads U1 and IWET1 of the file), then the
+  // earlier time level of the first step is the state it starts from.
+  if (restore_history(m)) DIAG_PRINT_MESSAGE("   Read velocity history of the step end: " + std::string(m.hot.STATEPATH));
   f.U1 = f.U;
   f.V1 = f.V;
   f.P1 = f.P;

@@ -84,7 +84,7 @@ struct FLOW_DEF {
   double TOLD[3] = {0.0, 0.0, 0.0};
   int NOLD = 0;
   Array1<int> WET_STEPS;
-  bool EXTRAPOLATE_START = false;      // start from them (no card; false: from U1, V1)
+  bool EXTRAPOLATE_START = true;       // start from them (no card; false: from U1, V1)
 
   // ---- Explicit and semi-implicit schemes (work arrays; DETAX, DETAY are written out) ----
   Array2<float> EXP_FACE_WORK1, EXP_FACE_WORK2;
@@ -148,11 +148,19 @@ struct FLOW_DEF {
   float PRES_COR_FAC = 0.2f;          // pressure-correction factor
   float PRES_MAX_RES = 0.001f, PRES_TARGET_RES = 1e-4f, PRES_MIN_RES = 1e-8f;  // pressure residual limits
   float VEL_MAX_RES = 0.01f, VEL_TARGET_RES = 0.001f, VEL_MIN_RES = 1e-7f;     // momentum residual limits
+  // The minimum residuals came from cards: a user's own limit, which ends the iterations
+  // as soon as the residual is at or below it (the defaults only once it no longer falls,
+  // unless it is a small share of the step's change).
+  bool PRES_MIN_RES_GIVEN = false, VEL_MIN_RES_GIVEN = false;
   float PRES_RES_RATIO = 0.5f, VEL_RES_RATIO = 1.0f;  // residual-ratio limits of the convergence check
   // Round-off floors of the pressure and velocity residual norms of the current outer
   // iteration (FLOW_RES_FLOORS), and their multiple used by the convergence check (1,
   // no card; 0 leaves the minimum residuals of the cards alone).
   float PRES_RES_FLOOR = 0.0f, VEL_RES_FLOOR = 0.0f;
+  // Root mean square over the active cells of the change of P (m2/s2) and of the larger
+  // of the changes of U and V (m/s) over the step, as far as the iterations have come
+  // (FLOW_RES_FLOORS): the scale of what the iterations of the step have to cover.
+  float PRES_STEP_CHANGE = 0.0f, VEL_STEP_CHANGE = 0.0f;
   float RES_FLOOR_SCALE = 1.0f;
   // Pressure and larger velocity residual norms of the last two iterations of the
   // attempt (1 the last), for the test that the residuals stopped falling.

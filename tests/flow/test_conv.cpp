@@ -130,16 +130,29 @@ TEST(ConvergenceCheck, decisions_by_iteration_and_residuals) {
 // Residuals that only move round-off: each row gives the round-off floors of the
 // iteration (as FLOW_RES_FLOORS leaves them), the scale applied to them, the minimum
 // pressure residual of the cards, the residuals of every iteration and the states.
-// A residual at or below the larger of its card and its floor is converged; one above
-// both that lies within 30 floors and fell less than fivefold over the last two
-// iterations has stopped falling, and counts as converged too.
+// A residual at or below its floor is converged; one that lies within 30 floors and
+// fell less than fivefold over the last two iterations has stopped falling, and counts
+// as converged too. Below the minimum residual of a card the user gave the iterations
+// end; below the default one only once the residual no longer falls fivefold in two
+// iterations, since an iteration that still removes most of what is left has not
+// converged. Under the default cards a residual at most 2e-5 of the step's change of
+// its field is converged as well: it leaves a lag of the iterate of about 1e-5 of it.
 TEST(ConvergenceCheck, round_off_floors_and_residuals_that_stopped_falling) {
   struct Case {
     const char* what;
     float p_floor, uv_floor, scale, pres_min;
     std::vector<Residuals> res;
     std::vector<int> want;
+    bool cards_given = true;
+    float vel_change = 0.0f;  // rms change of the velocities over the step (m/s)
   };
+  // Velocity residuals falling fivefold an iteration through the default minimum of
+  // 1e-7 down to 8e-10, above the floors of 1e-10, then no longer falling (9e-10 is
+  // more than a fifth of 4e-9, two iterations before).
+  const std::vector<Residuals> falling = {{1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {1e-9f, 2.5e-6f, 1e-9f},
+                                          {1e-9f, 5e-7f, 1e-9f},  {1e-9f, 1e-7f, 1e-9f},  {1e-9f, 2e-8f, 1e-9f},
+                                          {1e-9f, 4e-9f, 1e-9f},  {1e-9f, 8e-10f, 1e-9f}, {1e-9f, 9e-10f, 1e-9f},
+                                          {1e-9f, 9e-10f, 1e-9f}};
   const std::vector<Case> cases = {
       {"below their floors, above the cards: converged at the sixth iteration", 1e-7f, 1e-6f, 1.0f, 1e-8f,
        after_unit_start({5e-8f, 5e-7f, 5e-7f}, 8), states_of({1, 1, 1, 1, 1, 2})},
@@ -161,6 +174,18 @@ TEST(ConvergenceCheck, round_off_floors_and_residuals_that_stopped_falling) {
        after_unit_start({1e-7f, 1e-8f, 1e-8f}, 8), states_of({1, 1, 1, 1, 1, 1, 1, 1})},
       {"velocities no longer falling near their floor", 1e-8f, 1e-8f, 1.0f, 1e-8f,
        after_unit_start({1e-9f, 2e-7f, 1e-9f}, 8), states_of({1, 1, 1, 1, 1, 2})},
+      {"a card the user gave ends the iterations below it, still falling", 1e-10f, 1e-10f, 1.0f, 1e-8f, falling,
+       states_of({1, 1, 1, 1, 1, 2})},
+      {"the default card only once the residuals stopped falling", 1e-10f, 1e-10f, 1.0f, 1e-8f, falling,
+       states_of({1, 1, 1, 1, 1, 1, 1, 1, 2}), false},
+      {"without the floors as well", 1e-10f, 1e-10f, 0.0f, 1e-8f, falling, states_of({1, 1, 1, 1, 1, 1, 1, 1, 2}),
+       false},
+      {"above the default card but within 2e-5 of the step's change of 0.1 m/s", 1e-10f, 1e-10f, 1.0f, 1e-8f,
+       after_unit_start({1e-9f, 1.5e-6f, 1e-9f}, 8), states_of({1, 1, 1, 1, 1, 2}), false, 0.1f},
+      {"the same beyond 2e-5 of it", 1e-10f, 1e-10f, 1.0f, 1e-8f, after_unit_start({1e-9f, 2.5e-6f, 1e-9f}, 8),
+       states_of({1, 1, 1, 1, 1, 1, 1, 1}), false, 0.1f},
+      {"the share of the change does not loosen a card the user gave", 1e-10f, 1e-10f, 1.0f, 1e-8f,
+       after_unit_start({1e-9f, 1.5e-6f, 1e-9f}, 8), states_of({1, 1, 1, 1, 1, 1, 1, 1}), true, 0.1f},
   };
   for (const Case& c : cases) {
     Model m;
@@ -169,6 +194,8 @@ TEST(ConvergenceCheck, round_off_floors_and_residuals_that_stopped_falling) {
     m.flow.VEL_RES_FLOOR = c.uv_floor;
     m.flow.RES_FLOOR_SCALE = c.scale;
     m.flow.PRES_MIN_RES = c.pres_min;
+    m.flow.PRES_MIN_RES_GIVEN = m.flow.VEL_MIN_RES_GIVEN = c.cards_given;
+    m.flow.VEL_STEP_CHANGE = c.vel_change;
     EXPECT_EQ(run(m, c.res), c.want) << c.what;
   }
 }

@@ -90,6 +90,7 @@ TEST(HotContinue, a_run_split_by_a_hot_start_equals_the_run_in_one_go) {
   ASSERT_EQ(c.status, 0) << c.out;
   EXPECT_NE(c.out.find("   Hot Start Time:        3.000 hours"), std::string::npos) << c.out;
   EXPECT_NE(c.out.find("Read flow state of the step end"), std::string::npos) << c.out;
+  EXPECT_NE(c.out.find("Read velocity history of the step end"), std::string::npos) << c.out;
   EXPECT_NE(c.out.find("Read Flow statistics in progress"), std::string::npos) << c.out;
   EXPECT_EQ(c.out.find("statistics restart"), std::string::npos) << c.out;
 

@@ -72,8 +72,8 @@ TEST(HotStartRun, a_run_continued_from_its_hot_start_matches_the_run_in_one_go) 
   const fs::path hot = split / "Hot_Start.h5";
   ASSERT_TRUE(fs::exists(hot));
   std::string state;
-  for (const char* n : {"DPX", "DPY", "DUX", "DUY", "DVX", "DVY", "ETA", "FLUX", "H", "HK", "P", "PK", "U", "UV", "V",
-                        "VIS", "VISK"})
+  for (const char* n : {"DPX", "DPY", "DUX", "DUY", "DVX", "DVY", "ETA", "FLUX", "H", "HK", "History", "IWET1", "P",
+                        "PK", "U", "U1", "UOLD", "UV", "V", "V1", "VIS", "VISK", "VOLD", "WET_STEPS"})
     state += std::string(";Flow_State/") + n;
   EXPECT_EQ(h5_dataset(hot, "").at("dataset"),
             "Datasets/Current_Velocity;Datasets/Water_Elevation;Datasets/Water_Pressure" + state);
@@ -102,6 +102,7 @@ TEST(HotStartRun, a_run_continued_from_its_hot_start_matches_the_run_in_one_go) 
   EXPECT_NE(c.out.find("   Last Output Time:      1.000 hours"), std::string::npos) << c.out;
   EXPECT_NE(c.out.find("*** Hot Start Initialization Complete ***"), std::string::npos) << c.out;
   EXPECT_EQ(c.out.find("Writing Hotstart File"), std::string::npos);
+  EXPECT_NE(c.out.find("Read velocity history of the step end"), std::string::npos) << c.out;
 
   const std::vector<double> list = {0, 0.25, 0.5, 0.75, 1, 1.25, 1.5, 1.75, 2};
   for (const char* f : {"basin_wse.h5", "basin_vel.h5"}) {
@@ -122,6 +123,36 @@ TEST(HotStartRun, a_run_continued_from_its_hot_start_matches_the_run_in_one_go) 
         EXPECT_LE(d, std::string(f) == "basin_wse.h5" ? 1e-6 : 1e-5 * max_abs(v1)) << f << " step " << s;
       }
     }
+  }
+}
+
+// A hot-start file without the velocity history of its step end (written before the
+// history was kept, or by another program) still continues the run: its outer
+// iterations start from the level of the file, and converge to the same steps, within
+// the 1e-5 m and 1e-5 m/s the convergence test holds the levels and velocities to.
+TEST(HotStartRun, a_file_without_the_velocity_history_continues_from_its_level) {
+  HOT_NEED_H5PY();
+  const fs::path whole = started_case("hot_nohist_whole", "DURATION_RUN 2 hrs\n");
+  ASSERT_EQ(run_tav({"basin.tavcards"}, whole).status, 0);
+  const fs::path split = started_case("hot_nohist_split", "DURATION_RUN 1 hrs\nHOT_START_TIME 1\n");
+  ASSERT_EQ(run_tav({"basin.tavcards"}, split).status, 0);
+  const ProcessResult cut =
+      run_command(h5py_python() + " -c \"import h5py; f = h5py.File('" + (split / "Hot_Start.h5").string() +
+                  "', 'r+'); [f.__delitem__('Flow_State/' + n) for n in ('History', 'UOLD', 'VOLD')]; f.close()\"");
+  ASSERT_EQ(cut.status, 0) << cut.out;
+
+  write_case(split, COMMON + "INITIAL_CONDITION_FILE Hot_Start.h5\nDURATION_RUN 2 hrs\n", 10, 10, 1000.0);
+  const ProcessResult c = run_tav({"basin.tavcards"}, split);
+  ASSERT_EQ(c.status, 0) << c.out;
+  EXPECT_NE(c.out.find("Read flow state of the step end"), std::string::npos) << c.out;
+  EXPECT_EQ(c.out.find("Read velocity history"), std::string::npos) << c.out;
+  for (const char* f : {"basin_wse.h5", "basin_vel.h5"}) {
+    const bool level = std::string(f) == "basin_wse.h5";
+    const std::string path = level ? "Simulation/Water_Elevation" : "Simulation/Current_Velocity";
+    const H5View one = h5_dataset(whole / f, path), two = h5_dataset(split / f, path);
+    const std::vector<double> v1 = numbers(one.at("values9")), v2 = numbers(two.at("values9"));
+    EXPECT_GT(max_abs(v1), 5e-4) << f;
+    EXPECT_LE(max_diff(v1, v2), 1e-5) << f;
   }
 }
 
