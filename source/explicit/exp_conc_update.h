@@ -30,6 +30,13 @@
 //   float source(int i) const         content rate of cell i (C m3/s): bed exchange
 //   static constexpr bool ROUND_CONTENT   the content is rounded to single precision
 //                                         before the division (the salinity balance)
+// and, where the quantity has them (the total load of the sediment step):
+//   float scale(int i) const          factor on the whole flux balance of cell i (the
+//                                     total-load correction factor)
+//   float sink(int i) const           a loss rate s (m3/s) taken at the new concentration:
+//                                     C_new = (C VOL + T b (F + S)) / (V_new + T b s),
+//                                     b the scale; the exchange with the bed so gives the
+//                                     bed exactly what the water lost at any rate
 // Cartesian grids: the x-face of cell i is its west face and the y-face its south face,
 // fluxes in m.exp.FUU, GVV; Q gives the mean discharges `double qx(int i) const` and
 // `double qy(int i) const`. Telescoping grids: faces 1..nxfaces and 1..nyfaces of the
@@ -69,7 +76,35 @@ inline float EXP_UPWIND_FLUX(T q, float len, float c_minus, float c_plus) {
                                      : q * static_cast<T>(len) * static_cast<T>(c_plus));
 }
 
+// The conductance K A / d of the west (side 4) or south (side 3) face of Cartesian cell
+// i for the diffusivity K: d the distance of the two centres, A the face length times
+// the mean of the two depths at the start of the step.
+inline float EXP_FACE_CONDUCTANCE(const Model& m, int i, int side, float K) {
+  const GEO_DEF& g = m.geo;
+  const Array1<float>& eta = m.flow.ETA;
+  const int o = g.CELL2CELL(side, i);
+  const bool x = side == 4;
+  const float dist = 0.5f * (x ? g.DX(i) + g.DX(o) : g.DY(i) + g.DY(o));
+  const float area = 0.5f * (x ? g.DY(i) : g.DX(i)) * ((eta(i) - g.ZB(i)) + (eta(o) - g.ZB(o)));
+  return K * area / dist;
+}
+
 namespace exp_conc_detail {
+
+template <class Q>
+concept Scaled = requires(const Q& q) { q.scale(1); };
+template <class Q>
+concept Sunk = requires(const Q& q) { q.sink(1); };
+
+template <class Q>
+inline float scale_of(const Q& q, int i) {
+  if constexpr (Scaled<Q>) return q.scale(i);
+  else return 1.0f;
+}
+
+// The new concentration of cell i after a sub-step of length tau.
+template <class Q>
+inline float balance(const Q& q, int i, float c, double v0, float net, double tau, double v1);
 
 // Content of a cell after a sub-step: (C V0 + tau net) / V1 in double precision, the
 // content rounded to single first where the quantity asks it.
@@ -79,6 +114,18 @@ inline float new_conc(float c, double v0, float net, double tau, double v1) {
   double content = static_cast<double>(c) * v0 + static_cast<double>(flux_part);
   if constexpr (Q::ROUND_CONTENT) content = static_cast<double>(static_cast<float>(content));
   return static_cast<float>(content / v1);
+}
+
+template <class Q>
+inline float balance(const Q& q, int i, float c, double v0, float net, double tau, double v1) {
+  if constexpr (Scaled<Q> || Sunk<Q>) {
+    const float b = scale_of(q, i);
+    float sk = 0.0f;
+    if constexpr (Sunk<Q>) sk = q.sink(i);
+    return new_conc<Q>(c, v0, b * net, tau, v1 + tau * static_cast<double>(b) * sk);
+  } else {
+    return new_conc<Q>(c, v0, net, tau, v1);
+  }
 }
 
 // The cell with the largest ratio (the lowest number among equals) and that ratio,
@@ -136,7 +183,7 @@ int EXP_CONC_UPDATE(Model& m, Q& q, double T, const std::vector<int>& ghost_x, c
                        std::max(q.qx(ea), 0.0) * g.DY(ea) + std::max(q.qy(n), 0.0) * g.DX(n);
     const double cond = static_cast<double>(q.conductance_x(i)) + q.conductance_y(i) +
                         static_cast<double>(q.conductance_x(ea)) + q.conductance_y(n);
-    return T * (out + cond);
+    return T * (out + cond) * exp_conc_detail::scale_of(q, i);
   };
   double worst_old = 0.0, worst_min = 0.0;
 #pragma omp parallel for schedule(static) reduction(max : worst_old, worst_min)
@@ -186,7 +233,7 @@ int EXP_CONC_UPDATE(Model& m, Q& q, double T, const std::vector<int>& ghost_x, c
         const double vold = q.vol(i), vnew = new_vol(i);
         const double v0 = k == 1 ? vold : vold + a0 * (vnew - vold);
         const double v1 = k == nsub ? vnew : vold + a1 * (vnew - vold);
-        CN(i) = exp_conc_detail::new_conc<Q>(C(i), v0, net, tau, v1);
+        CN(i) = exp_conc_detail::balance(q, i, C(i), v0, net, tau, v1);
       }
 #pragma omp for schedule(static)
       for (int i = 1; i <= nc; ++i)
@@ -226,7 +273,7 @@ int EXP_CONC_UPDATE_TEL(Model& m, Q& q, double T, EXP_SUBSTEP_LOG& log) {
       const bool plus_side = s <= 4;  // north and east: the cell is the minus cell
       out += std::max(plus_side ? qq : -qq, 0.0) * len + (xf ? q.conductance_x(fc) : q.conductance_y(fc));
     }
-    return T * out;
+    return T * out * exp_conc_detail::scale_of(q, i);
   };
   double worst_old = 0.0, worst_min = 0.0;
 #pragma omp parallel for schedule(static) reduction(max : worst_old, worst_min)
@@ -269,7 +316,7 @@ int EXP_CONC_UPDATE_TEL(Model& m, Q& q, double T, EXP_SUBSTEP_LOG& log) {
         const double vold = q.vol(i), vnew = new_vol(i);
         const double v0 = k == 1 ? vold : vold + a0 * (vnew - vold);
         const double v1 = k == nsub ? vnew : vold + a1 * (vnew - vold);
-        CN(i) = exp_conc_detail::new_conc<Q>(C(i), v0, net, tau, v1);
+        CN(i) = exp_conc_detail::balance(q, i, C(i), v0, net, tau, v1);
       }
 #pragma omp for schedule(static)
       for (int i = 1; i <= nc; ++i)

@@ -42,14 +42,8 @@ struct SaltCart : SaltBase {
   double qy(int i) const { return R(i).QYSUM; }
   float conductance(int i, int side, int col) const {
     if (m.exp.ACTIVE(i, col) == 0) return 0.0f;
-    const GEO_DEF& g = m.geo;
-    const Array1<float>& eta = m.flow.ETA;
-    const int o = g.CELL2CELL(side, i);
-    const float K = std::min(R(i).MIX, R(o).MIX);
-    const bool x = side == 4;
-    const float dist = 0.5f * (x ? g.DX(i) + g.DX(o) : g.DY(i) + g.DY(o));
-    const float area = 0.5f * (x ? g.DY(i) : g.DX(i)) * ((eta(i) - g.ZB(i)) + (eta(o) - g.ZB(o)));
-    return K * area / dist;
+    const int o = m.geo.CELL2CELL(side, i);
+    return EXP_FACE_CONDUCTANCE(m, i, side, std::min(R(i).MIX, R(o).MIX));
   }
   float conductance_x(int i) const { return conductance(i, 4, 1); }
   float conductance_y(int i) const { return conductance(i, 3, 2); }

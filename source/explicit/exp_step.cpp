@@ -46,7 +46,8 @@ void EXP_STEP_REFUSALS(const Model& m) {
   const EXP_GLOBAL_DEF& e = m.exp;
   std::vector<std::string> inputs;
   if (wabc_records(m)) inputs.push_back("  Set-up correction along the water-level strings (wind or wave forcing)");
-  if (m.sed.CALC_SEDIMENT_TRANSPORT) inputs.push_back("  Sediment transport (CALC_SEDIMENT_TRANSPORT)");
+  if (m.sed.CALC_SEDIMENT_TRANSPORT && m.geo.IGRIDTYPE != GRID_CARTESIAN)
+    inputs.push_back("  Sediment transport on a telescoping grid (CALC_SEDIMENT_TRANSPORT)");
   if (e.st_on || e.isedform == 5)
     inputs.push_back(std::string("  Sediment formulation ") + formulation_name(e.isedform) + " (SED_TRAN_FORMULATION)");
   if (inputs.empty()) return;
@@ -58,7 +59,6 @@ void EXP_STEP_REFUSALS(const Model& m) {
 
 void UPDATE_WABC(Model& m) { unbuilt_if(wabc_records(m)); }
 void UPDATE_SEDTRANS(Model& m) { unbuilt_if(m.exp.st_on); }
-void SED_EXP(Model& m) { unbuilt_if(m.sed.CALC_SEDIMENT_TRANSPORT); }
 void SED_EXP_TEL(Model& m) { unbuilt_if(m.sed.CALC_SEDIMENT_TRANSPORT); }
 
 // ---- The telescoping momentum step, not built yet ----

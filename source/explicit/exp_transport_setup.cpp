@@ -127,21 +127,24 @@ void transport(Model& m, bool tel) {
     t.SALT.allocate(nd);
     for (int i = 1; i <= nd; ++i) t.SALT(i).VOL = volume(i);
     face_sums(m.exptel.XTRANSQ, m.exptel.YTRANSQ);
-    // Cartesian flux strings on the north and east sides lie on the dummies beyond
-    // their faces.
-    t.QGHOSTX.clear();
-    t.QGHOSTY.clear();
-    for (int j = 1; !tel && j <= m.bnd.NQSTR; ++j) {
-      const Q_STR_RECORD& q = m.bnd.Q_STR(j);
-      if (q.NCELLS < 1 || q.CELLS(1) <= g.NCELLS) continue;
-      std::vector<int>& ghosts = m.expbnd.QSTRINGEXP(j).QYDIR ? t.QGHOSTY : t.QGHOSTX;
-      for (int k = 1; k <= q.NCELLS; ++k) ghosts.push_back(q.CELLS(k));
-    }
+  }
+  // Cartesian flux strings on the north and east sides lie on the dummies beyond
+  // their faces; salinity and sediment carry the water of those faces.
+  t.QGHOSTX.clear();
+  t.QGHOSTY.clear();
+  for (int j = 1; !tel && (m.sal.SALTRANS || m.sed.CALC_SEDIMENT_TRANSPORT) && j <= m.bnd.NQSTR; ++j) {
+    const Q_STR_RECORD& q = m.bnd.Q_STR(j);
+    if (q.NCELLS < 1 || q.CELLS(1) <= g.NCELLS) continue;
+    std::vector<int>& ghosts = m.expbnd.QSTRINGEXP(j).QYDIR ? t.QGHOSTY : t.QGHOSTX;
+    for (int k = 1; k <= q.NCELLS; ++k) ghosts.push_back(q.CELLS(k));
   }
   if (m.sed.CALC_SEDIMENT_TRANSPORT) {
     fresh_adss();
     face_sums(m.exptel.XSEDTRANSQ, m.exptel.YSEDTRANSQ);
     m.flow.ACOEF.allocate(g.NMAXFACES, nd, 0.0f);
+    // One size class at a time through the conservative update.
+    t.SEDC.allocate(nd, 0.0f);
+    t.SEDCN.allocate(nd, 0.0f);
   }
   if (e.st_on && e.isedform >= 1 && e.isedform <= 3) {
     for (Array1<float>* a : {&t.QSX, &t.QSY, &t.BED}) a->allocate(nd, 0.0f);

@@ -98,4 +98,8 @@ struct EXP_TRANSPORT_DEF {
   // south or west face takes the string's discharge into the salinity balance.
   std::vector<int> QGHOSTX, QGHOSTY;
   EXP_SUBSTEP_LOG salsub{"Salinity"};  // split salinity intervals
+  // The multiple-size sediment step: one class's concentration and its new value
+  // (NCELLSD), the split intervals, and the large bed changes reported in the run.
+  Array1<float> SEDC, SEDCN;
+  EXP_SUBSTEP_LOG sedsub{"Sediment"};
 };

@@ -190,11 +190,14 @@ TEST(ExpDrivers, inputs_whose_step_is_not_built_are_named_when_the_set_up_ends) 
       {"sediment",
        [](Model& m) {
          m.sed.CALC_SEDIMENT_TRANSPORT = true;
+         m.geo.IGRIDTYPE = GRID_TELESCOPING;
          m.exp.isedform = 1;
          m.exp.st_on = true;
        },
-       {"  Sediment transport (CALC_SEDIMENT_TRANSPORT)\n", "  Sediment formulation WATANABE (SED_TRAN_FORMULATION)\n"}},
+       {"  Sediment transport on a telescoping grid (CALC_SEDIMENT_TRANSPORT)\n", "  Sediment formulation WATANABE (SED_TRAN_FORMULATION)\n"}},
       {"cohesive", [](Model& m) { m.exp.isedform = 5; }, {"  Sediment formulation COHES (SED_TRAN_FORMULATION)\n"}},
+      // The multiple-size sediment step of Cartesian grids steps.
+      {"multiple-size sediment, Cartesian", [](Model& m) { m.sed.CALC_SEDIMENT_TRANSPORT = true; }, {}},
   };
   for (const Case& c : cases) {
     Model m;
