@@ -153,6 +153,76 @@ TEST(ExpSedMulti, a_closed_gyre_shares_its_sediment_between_water_and_bed) {
   EXPECT_LT(std::fabs(after - before), 1e-5 * exchanged) << "water " << water_mass(r, 1) << " exchanged " << exchanged;
 }
 
+// Three classes under the gyre: the bed takes each class at the fractions it ends the
+// step with and the water gives it at those it started with, so the sediment of water
+// and bed together may move by no more than sum T alpha w_k A C*_k |dPBK_k| a step, and
+// no fraction leaves [0, 1].
+TEST(ExpSedMulti, three_classes_keep_their_mass_within_the_lag_of_the_fractions) {
+  const int nx = 8, ny = 6;
+  const float d = 10.0f, T = 5.0f;
+  auto m = sed_basin(nx, ny, d, 2.0f,
+                     "SEDIMENT_SIZE_CLASS_DIAMETERS 3 0.15 0.3 0.6\nBED_LAYER_BEGIN\nLAYER 1\nTHICKNESS 2.0\n"
+                     "FRACTIONS 3 0.3 0.4 0.3\nBED_LAYER_END\nTRANSPORT_FORMULA VAN_RIJN\n"
+                     "TOTAL_LOAD_CORRECTION_FACTOR_CONSTANT 1.0\nMORPH_ACCEL_FACTOR 10\nMORPH_START_TIME 0\n",
+                     1.0f);
+  Model& r = *m;
+  const GEO_DEF& g = r.geo;
+  SED_DEF& sd = r.sed;
+  ASSERT_EQ(sd.NSED, 3);
+  const auto psi = [&](int ci, int cj) {
+    return 40.0f * std::sin(3.14159265f * ci / nx) * std::sin(3.14159265f * cj / ny);
+  };
+  prescribe_flow(
+      r,
+      [&](int i) {
+        if (i > g.NCELLS) return 0.0f;
+        const int ci = g.ICOL(i) - 1, cj = g.IROW(i) - 1;
+        return -(psi(ci, cj + 1) - psi(ci, cj)) / d;
+      },
+      [&](int i) {
+        if (i > g.NCELLS) return 0.0f;
+        const int ci = g.ICOL(i) - 1, cj = g.IROW(i) - 1;
+        return (psi(ci + 1, cj) - psi(ci, cj)) / d;
+      });
+  for (int i = 1; i <= g.NCELLSD; ++i)
+    for (int k = 1; k <= 3; ++k) sd.CTK(i, k) = 0.0f;
+  const auto total = [&](const Array1<float>& zb0) {
+    double w = 0.0;
+    for (int k = 1; k <= 3; ++k) w += water_mass(r, k);
+    return w + bed_mass(r, zb0);
+  };
+  const Array1<float> zb0 = g.ZB;
+  double exchanged = 0.0;
+  for (int step = 1; step <= 20; ++step) {
+    const double before = total(zb0);
+    const Array2<float> zb_step = [&] {
+      Array2<float> p(g.NCELLSD, 3, 0.0f);
+      for (int i = 1; i <= g.NCELLS; ++i)
+        for (int k = 1; k <= 3; ++k) p(i, k) = sd.PBK(i, k, 1);
+      return p;
+    }();
+    const Array1<float> z_step = g.ZB;
+    sed_interval(r, T);
+    double lag = 0.0, moved = 0.0;
+    for (int i = 1; i <= g.NCELLS; ++i) {
+      moved += std::fabs(static_cast<double>(g.ZB(i) - z_step(i))) * d * d;
+      double psum = 0.0;
+      for (int k = 1; k <= 3; ++k) {
+        const float p = sd.PBK(i, k, 1);
+        EXPECT_GE(p, 0.0f) << i << " " << k;
+        EXPECT_LE(p, 1.0f) << i << " " << k;
+        psum += p;
+        lag += static_cast<double>(T) * sd.ALPHAT(i) * sd.WSFALL(k) * d * d * sd.CTSTARP(i, k) *
+               std::fabs(static_cast<double>(p - zb_step(i, k)));
+      }
+      EXPECT_NEAR(psum, 1.0, 1e-5) << i;
+    }
+    exchanged += moved * sd.SOLID_FRACTION * sd.SEDIMENT_DENSITY / sd.MORPH_ACCEL_FACTOR;
+    EXPECT_LE(std::fabs(total(zb0) - before), lag + 1e-5 * exchanged) << "step " << step;
+  }
+  ASSERT_GT(exchanged, 0.0);
+}
+
 // A channel of 20 by 3 cells of 20 m, 4 m deep, 0.8 m/s: a flux string on the west
 // column feeds it, a water-level string holds the east column; morphology off. Cell n
 // of the first row is cell n.
