@@ -32,6 +32,13 @@
 //   float source(int i) const         content rate of cell i (C m3/s): bed exchange
 //   static constexpr bool ROUND_CONTENT   the content is rounded to single precision
 //                                         before the division (the salinity balance)
+// and, where the quantity has them (the total load of the sediment step):
+//   float scale(int i) const          factor on the whole flux balance of cell i (the
+//                                     total-load correction factor)
+//   float sink(int i) const           a loss rate s (m3/s) taken at the new concentration:
+//                                     C_new = (C VOL + T b (F + S)) / (V_new + T b s),
+//                                     b the scale; the exchange with the bed so gives the
+//                                     bed exactly what the water lost at any rate
 // Cartesian grids: the x-face of cell i is its west face and the y-face its south face,
 // fluxes in m.exp.FUU, GVV; Q gives the mean discharges `double qx(int i) const` and
 // `double qy(int i) const`. Telescoping grids: faces 1..nxfaces and 1..nyfaces of the
@@ -86,6 +93,17 @@ inline float EXP_FACE_CONDUCTANCE(const Model& m, int i, int side, float K) {
 
 namespace exp_conc_detail {
 
+template <class Q>
+concept Scaled = requires(const Q& q) { q.scale(1); };
+template <class Q>
+concept Sunk = requires(const Q& q) { q.sink(1); };
+
+template <class Q>
+inline float scale_of(const Q& q, int i) {
+  if constexpr (Scaled<Q>) return q.scale(i);
+  else return 1.0f;
+}
+
 // Content of a cell after a sub-step: (C V0 + tau net) / V1 in double precision, the
 // content rounded to single first where the quantity asks it.
 template <class Q>
@@ -94,6 +112,20 @@ inline float new_conc(float c, double v0, float net, double tau, double v1) {
   double content = static_cast<double>(c) * v0 + static_cast<double>(flux_part);
   if constexpr (Q::ROUND_CONTENT) content = static_cast<double>(static_cast<float>(content));
   return static_cast<float>(content / v1);
+}
+
+// The new concentration of cell i after a sub-step of length tau from volume v0 to v1:
+// the flux balance times the quantity's scale, its sink taken at the new value.
+template <class Q>
+inline float scaled_conc(const Q& q, int i, float c, double v0, float net, double tau, double v1) {
+  if constexpr (Scaled<Q> || Sunk<Q>) {
+    const float b = scale_of(q, i);
+    float sk = 0.0f;
+    if constexpr (Sunk<Q>) sk = q.sink(i);
+    return new_conc<Q>(c, v0, b * net, tau, v1 + tau * static_cast<double>(b) * sk);
+  } else {
+    return new_conc<Q>(c, v0, net, tau, v1);
+  }
 }
 
 // The cell with the largest ratio (the lowest number among equals) and that ratio,
@@ -152,7 +184,7 @@ inline void balance(Q& q, int i, float net, int k, int nsub, double tau, double 
   const double vold = q.vol(i);
   const double v0 = k == 1 ? vold : vold + (static_cast<double>(k - 1) / nsub) * (vnew - vold);
   const double v1 = k == nsub ? vnew : vold + (static_cast<double>(k) / nsub) * (vnew - vold);
-  q.CNEW(i) = new_conc<Q>(q.C(i), v0, net, tau, v1);
+  q.CNEW(i) = scaled_conc(q, i, q.C(i), v0, net, tau, v1);
 }
 
 // The new values of the updated cells; after the last sub-step their new volumes too.
@@ -193,7 +225,7 @@ int EXP_CONC_UPDATE(Model& m, Q& q, double T, const std::vector<int>& ghost_x, c
                        std::max(q.qx(ea), 0.0) * g.DY(ea) + std::max(q.qy(n), 0.0) * g.DX(n);
     const double cond = static_cast<double>(q.conductance_x(i)) + q.conductance_y(i) +
                         static_cast<double>(q.conductance_x(ea)) + q.conductance_y(n);
-    return T * (out + cond);
+    return T * (out + cond) * exp_conc_detail::scale_of(q, i);
   };
   const int nsub = exp_conc_detail::plan(m, q, nc, updated, leaving, new_vol, T, log);
 
@@ -261,7 +293,7 @@ int EXP_CONC_UPDATE_TEL(Model& m, Q& q, double T, EXP_SUBSTEP_LOG& log) {
       const bool plus_side = s <= 4;  // north and east: the cell is the minus cell
       out += std::max(plus_side ? qq : -qq, 0.0) * len + (xf ? q.conductance_x(fc) : q.conductance_y(fc));
     }
-    return T * out;
+    return T * out * exp_conc_detail::scale_of(q, i);
   };
   const int nsub = exp_conc_detail::plan(m, q, nc, updated, leaving, new_vol, T, log);
 

@@ -39,13 +39,12 @@ const char* formulation_name(int isedform) {
 void EXP_STEP_REFUSALS(const Model& m) {
   const EXP_GLOBAL_DEF& e = m.exp;
   std::vector<std::string> inputs;
-  // The single-size formulations run on Cartesian grids; the multiple-size sediment
-  // step they replace, and any formulation on a telescoping grid, do not yet.
-  const bool single_size_runs =
-      (e.wat_on || e.lund_on || e.ad_on || m.exptrans.cohes_on) && m.geo.IGRIDTYPE == GRID_CARTESIAN;
-  if (m.sed.CALC_SEDIMENT_TRANSPORT && !single_size_runs)
-    inputs.push_back("  Sediment transport (CALC_SEDIMENT_TRANSPORT)");
-  if (e.st_on && !single_size_runs)
+  // Sediment transport, the multiple-size step and the single-size formulations that
+  // replace it, runs on Cartesian grids; on a telescoping grid it does not yet.
+  const bool tel = m.geo.IGRIDTYPE != GRID_CARTESIAN;
+  if (m.sed.CALC_SEDIMENT_TRANSPORT && tel)
+    inputs.push_back("  Sediment transport on a telescoping grid (CALC_SEDIMENT_TRANSPORT)");
+  if (e.st_on && tel)
     inputs.push_back(std::string("  Sediment formulation ") + formulation_name(e.isedform) + " (SED_TRAN_FORMULATION)");
   if (inputs.empty()) return;
   inputs.insert(inputs.begin(), "The explicit step of these inputs is not available in this version of TAV:");
@@ -54,5 +53,4 @@ void EXP_STEP_REFUSALS(const Model& m) {
 
 // ---- Routines of inputs the set-up refuses: nothing without their input ----
 
-void SED_EXP(Model& m) { unbuilt_if(m.sed.CALC_SEDIMENT_TRANSPORT); }
 void SED_EXP_TEL(Model& m) { unbuilt_if(m.sed.CALC_SEDIMENT_TRANSPORT); }

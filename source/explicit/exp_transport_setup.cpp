@@ -131,6 +131,9 @@ void transport(Model& m, bool tel) {
     fresh_adss();
     face_sums(m.exptel.XSEDTRANSQ, m.exptel.YSEDTRANSQ);
     m.flow.ACOEF.allocate(g.NMAXFACES, nd, 0.0f);
+    // One size class at a time through the conservative update.
+    t.SEDC.allocate(nd, 0.0f);
+    t.SEDCN.allocate(nd, 0.0f);
   }
   if (e.st_on) {
     for (Array1<float>* a : {&t.QSX, &t.QSY, &t.BED}) a->allocate(nd, 0.0f);

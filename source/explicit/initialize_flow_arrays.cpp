@@ -160,7 +160,8 @@ void INITIALIZE_FLOW_ARRAYS(Model& m) {
   cells(nd, 0.005f, {&e.CDX, &e.CDY});
   e.RHOPRIM.allocate(nd, 1.0f);
   // The face-flux arrays serve the momentum terms and the salinity balance.
-  if (e.adv_on || e.mix_on || m.sal.SALTRANS) cells(nd, 0.0f, {&e.FUU, &e.FUV, &e.GVV, &e.GVU});
+  if (e.adv_on || e.mix_on || m.sal.SALTRANS || m.sed.CALC_SEDIMENT_TRANSPORT)
+    cells(nd, 0.0f, {&e.FUU, &e.FUV, &e.GVV, &e.GVU});
 
   EXP_START_LEVELS(m, start);
   FLOW_DEF& f = m.flow;

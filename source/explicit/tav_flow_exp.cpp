@@ -91,6 +91,7 @@ void end_of_run(Model& m, const EXP_SHARED_SETUP& shared) {
   EXP_SUBSTEP_SUMMARY(m, m.exptrans.salsub);
   EXP_SUBSTEP_SUMMARY(m, m.exptrans.adsub);
   EXP_SUBSTEP_SUMMARY(m, m.exptrans.cohsub);
+  EXP_SUBSTEP_SUMMARY(m, m.exptrans.sedsub);
   shared.SIM_END_PRINT(m);
 }
 
@@ -316,9 +317,14 @@ void EXP_STEP_C(Model& m) {
       tr.ADSS(i).QXSUM += e.QXN(i) * e.dtexp;
       tr.ADSS(i).QYSUM += e.QYN(i) * e.dtexp;
     }
+    // The faces of the north and east flux strings lie on ghost cells.
+    for (int c : tr.QGHOSTX) tr.ADSS(c).QXSUM += e.QX(c) * e.dtexp;
+    for (int c : tr.QGHOSTY) tr.ADSS(c).QYSUM += e.QY(c) * e.dtexp;
     EXP_CLOCK(tr.tsed, e.dtexp, e.dtsed, [&] {
       SED_EXP(m);
       for (int i = 1; i <= g.NCELLS; ++i) tr.ADSS(i).QXSUM = tr.ADSS(i).QYSUM = 0.0f;
+      for (int c : tr.QGHOSTX) tr.ADSS(c).QXSUM = 0.0f;
+      for (int c : tr.QGHOSTY) tr.ADSS(c).QYSUM = 0.0f;
     });
   }
   if (m.sal.SALTRANS) UPDATE_SALINITY(m);

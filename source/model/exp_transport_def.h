@@ -102,4 +102,8 @@ struct EXP_TRANSPORT_DEF {
   EXP_SUBSTEP_LOG salsub{"Salinity"};  // split salinity intervals
   EXP_SUBSTEP_LOG adsub{"Suspended sand"};  // split intervals of the A-D concentration
   EXP_SUBSTEP_LOG cohsub{"Cohesive sediment"};  // split intervals of the cohesive concentration
+  // The multiple-size sediment step: one class's concentration and its new value
+  // (NCELLSD), the split intervals, and the large bed changes reported in the run.
+  Array1<float> SEDC, SEDCN;
+  EXP_SUBSTEP_LOG sedsub{"Sediment"};
 };

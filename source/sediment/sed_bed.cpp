@@ -310,6 +310,17 @@ void BEDCHANGE(Model& m) {
   for (int i = 1; i <= n; ++i) s.DZB(i) = F * (s.ALPHAT(i) * ws * (s.CTK(i, 1) - s.CTKSTAR(i, 1)) + s.SB(i, 1));
 }
 
+void SED_CLEAR_BED_CHANGE(Model& m) {
+  SED_DEF& s = m.sed;
+  const int n = m.geo.NCELLS, N = s.NSED;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= n; ++i) {
+    s.DZB(i) = 0.0f;
+    if (N > 1)
+      for (int k = 1; k <= N; ++k) s.DZBK(i, k) = 0.0f;
+  }
+}
+
 void CHECK_HARDBOTTOM(Model& m) {
   SED_DEF& s = m.sed;
   for (int j = 1; j <= s.NHARD; ++j) {

@@ -83,6 +83,9 @@ void SEDPERCENTILE_BEDLAYER(Model& m, int percentile, int layer, Array1<float>& 
 //   DZB = ((f dt / (1 - p)) / rho_s) (ALPHAT ws (CTK - CTKSTAR) + SB),
 // f the morphologic acceleration factor, dt the time step in force, p the porosity.
 void BEDCHANGE(Model& m);
+// No bed change in the step: DZB and, with several classes, DZBK cleared at every
+// active cell.
+void SED_CLEAR_BED_CHANGE(Model& m);
 // At each hard-bottom cell whose bed would end below the hard bottom
 // (HARDZB > ZB1 + DZB) the capacity CTSTARP of every class is cut to 0.7 of itself, so
 // the next outer iteration erodes less there; DZB is left as it is.

@@ -78,20 +78,6 @@ bool converged(SED_DEF& s) {
   return done;
 }
 
-// Vertical mixing of the formulas other than Lund-VORK: the depth-mean vertical eddy
-// viscosity of the bed and surface shear velocities over the Schmidt number, for every
-// class.
-void vertical_mixing(Model& m) {
-  SED_DEF& s = m.sed;
-  const FLOW_DEF& f = m.flow;
-  for (int i = 1; i <= m.geo.NCELLS; ++i) {
-    float tx = 0.0f, ty = 0.0f, us = 0.0f;
-    SURFACE_WINDWAVE_STRESS(m, i, tx, ty, us);
-    const float e = Q3D_EDDYVERT_MEAN(m, f.H(i), m.fric.BSVEL(i), us) / s.SCHMIDT_NUMBER;
-    for (int k = 1; k <= s.NSED; ++k) s.EPSVK(i, k) = e;
-  }
-}
-
 // A cell whose bed would end below its hard bottom erodes only what lies above it: the
 // bed change of every class is scaled down to it, and the sediment that the bed could
 // not give is taken back from the concentrations of the cell. Returns the cells so
@@ -127,6 +113,20 @@ int limit_to_hard_bottom(Model& m, int& first) {
 }
 
 }  // namespace
+
+// Vertical mixing of the formulas other than Lund-VORK: the depth-mean vertical eddy
+// viscosity of the bed and surface shear velocities over the Schmidt number, for every
+// class.
+void SED_VERTICAL_MIXING(Model& m) {
+  SED_DEF& s = m.sed;
+  const FLOW_DEF& f = m.flow;
+  for (int i = 1; i <= m.geo.NCELLS; ++i) {
+    float tx = 0.0f, ty = 0.0f, us = 0.0f;
+    SURFACE_WINDWAVE_STRESS(m, i, tx, ty, us);
+    const float e = Q3D_EDDYVERT_MEAN(m, f.H(i), m.fric.BSVEL(i), us) / s.SCHMIDT_NUMBER;
+    for (int k = 1; k <= s.NSED; ++k) s.EPSVK(i, k) = e;
+  }
+}
 
 void SED_IMP_INIT(Model& m) {
   SED_DEF& s = m.sed;
@@ -271,7 +271,7 @@ void SED_IMP(Model& m) {
   SED_HIDING_EXPOSURE(m);
   if (s.IBEDSLOPE == 1) BEDSLOPECOR_DEY(m);
   SED_CAPACITY(m);
-  if (s.ICAPAC != 1) vertical_mixing(m);
+  if (s.ICAPAC != 1) SED_VERTICAL_MIXING(m);
 
   // Face diffusivity of the concentrations: the flow's face viscosity over the Schmidt
   // number, or the constant mixing coefficient. Kept apart from the flow's own arrays.
@@ -392,12 +392,7 @@ void SED_IMP(Model& m) {
     INTERP_SCAL_CELL2FACE(m, g.ZB, 0, g.ZBK, g.DZBX, g.DZBY);
     SED_CONCDEPTHCHANGE(m);
   } else {
-#pragma omp parallel for schedule(static)
-    for (int i = 1; i <= n; ++i) {
-      s.DZB(i) = 0.0f;
-      if (N > 1)
-        for (int k = 1; k <= N; ++k) s.DZBK(i, k) = 0.0f;
-    }
+    SED_CLEAR_BED_CHANGE(m);
   }
 
   SED_TOTAL(m);

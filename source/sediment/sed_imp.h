@@ -13,6 +13,11 @@
 
 struct Model;
 
+// EPSVK of every active cell and class: the depth-mean vertical eddy viscosity of the
+// bed and surface shear velocities over the Schmidt number (the capacities other than
+// Lund-VORK, which set their own).
+void SED_VERTICAL_MIXING(Model& m);
+
 // Work arrays of the step (the face diffusivity and one class's column for the
 // solver); at set-up, once.
 void SED_IMP_INIT(Model& m);

@@ -186,12 +186,14 @@ TEST(ExpDrivers, inputs_whose_step_is_not_built_are_named_when_the_set_up_ends) 
       {"sediment",
        [](Model& m) {
          m.sed.CALC_SEDIMENT_TRANSPORT = true;
+         m.geo.IGRIDTYPE = GRID_TELESCOPING;
          m.exp.isedform = 1;
          m.exp.st_on = true;
        },
-       {"  Sediment transport (CALC_SEDIMENT_TRANSPORT)\n", "  Sediment formulation WATANABE (SED_TRAN_FORMULATION)\n"}},
-      // Every single-size formulation steps on Cartesian grids; none on a telescoping
-      // grid.
+       {"  Sediment transport on a telescoping grid (CALC_SEDIMENT_TRANSPORT)\n", "  Sediment formulation WATANABE (SED_TRAN_FORMULATION)\n"}},
+      // Every single-size formulation steps on Cartesian grids, and so does the
+      // multiple-size step; none on a telescoping grid.
+      {"multiple-size sediment, Cartesian", [](Model& m) { m.sed.CALC_SEDIMENT_TRANSPORT = true; }, {}},
       {"watanabe",
        [](Model& m) {
          m.sed.CALC_SEDIMENT_TRANSPORT = true;
@@ -227,7 +229,7 @@ TEST(ExpDrivers, inputs_whose_step_is_not_built_are_named_when_the_set_up_ends) 
          m.exp.isedform = 5;
          m.exp.st_on = m.exptrans.cohes_on = true;
        },
-       {"  Sediment transport (CALC_SEDIMENT_TRANSPORT)\n", "  Sediment formulation COHES (SED_TRAN_FORMULATION)\n"}},
+       {"  Sediment transport on a telescoping grid (CALC_SEDIMENT_TRANSPORT)\n", "  Sediment formulation COHES (SED_TRAN_FORMULATION)\n"}},
       {"watanabe, telescoping",
        [](Model& m) {
          m.geo.IGRIDTYPE = GRID_TELESCOPING;
@@ -235,7 +237,7 @@ TEST(ExpDrivers, inputs_whose_step_is_not_built_are_named_when_the_set_up_ends) 
          m.exp.isedform = 1;
          m.exp.st_on = m.exp.wat_on = true;
        },
-       {"  Sediment transport (CALC_SEDIMENT_TRANSPORT)\n", "  Sediment formulation WATANABE (SED_TRAN_FORMULATION)\n"}},
+       {"  Sediment transport on a telescoping grid (CALC_SEDIMENT_TRANSPORT)\n", "  Sediment formulation WATANABE (SED_TRAN_FORMULATION)\n"}},
   };
   for (const Case& c : cases) {
     Model m;

@@ -176,14 +176,15 @@ TEST(ExpRun, settings_the_explicit_loop_leaves_out_are_warned_of) {
                           "  The wind stress is taken in the Eulerian frame\n", "END OF SIMULATION"});
 
   // A single-size formulation on a telescoping grid: the multiple-size step instead
-  // (the sediment step is not built: the run is refused when its set-up ends).
+  // (the telescoping sediment step is not built: the run is refused when its set-up
+  // ends).
   const CaseRun tel = run_case("bay.tel", TEL_TWELVE,
                                "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.2 mm\nSED_TRAN_FORMULATION WATANABE\n");
   EXPECT_EQ(tel.r.status, 1);
   expect_in_order(tel.r.out, {"WARNING: A single-size sediment formulation has no step on a telescoping grid\n",
                               "  The multiple-size sediment step runs instead\n", " * SETUP INFORMATION *",
                               "ERROR: The explicit step of these inputs is not available in this version of TAV:\n",
-                              "  Sediment transport (CALC_SEDIMENT_TRANSPORT)\n"});
+                              "  Sediment transport on a telescoping grid (CALC_SEDIMENT_TRANSPORT)\n"});
 }
 
 TEST(ExpRun, save_point_files_get_their_end_lines) {

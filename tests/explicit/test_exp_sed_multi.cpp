@@ -1,0 +1,422 @@
+// The explicit multiple-size sediment step under prescribed flows: the mass of a
+// closed basin with a gyre shared between water and bed, the equilibrium of a uniform
+// channel fed at capacity, the clear-water adaptation of a channel against the
+// closed form of the upwind balance, the boundary concentrations and the bed of the
+// strings, and results that do not depend on the number of threads.
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "boundaries/bnd_lib.h"
+#include "explicit/exp_flow_arrays.h"
+#include "explicit/exp_sed_multi.h"
+#include "explicit/exp_step.h"
+#include "explicit/exp_tables.h"
+#include "sediment/sed_fixtures.h"
+
+namespace {
+
+template <class R>
+void set_cells(R& r, const std::vector<int>& cells) {
+  r.NCELLS = static_cast<int>(cells.size());
+  r.CELLS.allocate(r.NCELLS, 0);
+  for (int j = 1; j <= r.NCELLS; ++j) r.CELLS(j) = cells[static_cast<std::size_t>(j - 1)];
+}
+
+// A flat nx by ny basin of d metre cells, `depth` deep at rest, through the run set-up
+// and the sediment set-up of `cards`, then the explicit arrays with the strings `edit`
+// adds. Cell (i, j) is (j - 1) nx + i.
+std::unique_ptr<Model> sed_basin(int nx, int ny, float d, float depth, const std::string& cards, float dt,
+                                 const std::function<void(Model&)>& edit = {}) {
+  auto m = sed_test::basin_of("expsed", "basin.cart", sed_test::flat_grid(nx, ny, d, depth), "");
+  Model& r = *m;
+  sed_test::sed_setup(r, cards);
+  r.flow.HMIN = 0.05f;
+  r.exp.hdry = 0.05f;
+  r.exp.dtexp = dt;
+  r.exp.extrapcoef = 1.0f;
+  INITIALIZE_FLOW_ARRAYS(r);
+  if (edit) edit(r);
+  INITIALIZE_ACTIVITYARRAY(r);
+  INITIALIZE_BC(r);
+  INITIALIZE_TRANSPORT(r);
+  r.flow.VIS.fill(0.0f);
+  return m;
+}
+
+// Prescribed unit discharges on the west (qx) and south (qy) face of every cell, ghosts
+// included, with the cell velocities, speeds and depths the capacity reads.
+void prescribe_flow(Model& m, const std::function<float(int)>& qx, const std::function<float(int)>& qy) {
+  const GEO_DEF& g = m.geo;
+  EXP_GLOBAL_DEF& e = m.exp;
+  FLOW_DEF& f = m.flow;
+  for (int i = 1; i <= g.NCELLSD; ++i) {
+    e.QX(i) = e.QXN(i) = qx(i);
+    e.QY(i) = e.QYN(i) = qy(i);
+    e.ETAN(i) = f.ETA(i);
+  }
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    const float h = f.ETA(i) - g.ZB(i);
+    f.H(i) = h;
+    f.U(i) = 0.5f * (e.QX(i) + e.QX(g.CELL2CELL(2, i))) / h;
+    f.V(i) = 0.5f * (e.QY(i) + e.QY(g.CELL2CELL(1, i))) / h;
+    f.UV(i) = std::hypot(f.U(i), f.V(i));
+    f.IWET(i) = 1;
+  }
+}
+
+// One sediment interval of T seconds over the prescribed flow, as the driver runs it.
+void sed_interval(Model& m, float T) {
+  EXP_TRANSPORT_DEF& tr = m.exptrans;
+  for (int i = 1; i <= m.geo.NCELLS; ++i) {
+    tr.ADSS(i).QXSUM = m.exp.QXN(i) * T;
+    tr.ADSS(i).QYSUM = m.exp.QYN(i) * T;
+  }
+  for (int c : tr.QGHOSTX) tr.ADSS(c).QXSUM = m.exp.QX(c) * T;
+  for (int c : tr.QGHOSTY) tr.ADSS(c).QYSUM = m.exp.QY(c) * T;
+  tr.tsed = T;
+  SED_EXP(m);
+  for (int i = 1; i <= m.geo.NCELLSD; ++i) tr.ADSS(i).QXSUM = tr.ADSS(i).QYSUM = 0.0f;
+  tr.tsed = 0.0f;
+}
+
+double water_mass(const Model& m, int k) {
+  double s = 0.0;
+  for (int i = 1; i <= m.geo.NCELLS; ++i) s += static_cast<double>(m.sed.CTK(i, k)) * m.exptrans.ADSS(i).VOL;
+  return s;
+}
+
+// (1 - n) rho_s sum A dZB / M: the sediment the bed took, in real time.
+double bed_mass(const Model& m, const Array1<float>& zb0) {
+  double s = 0.0;
+  const GEO_DEF& g = m.geo;
+  for (int i = 1; i <= g.NCELLS; ++i)
+    s += static_cast<double>(g.ZB(i) - zb0(i)) * static_cast<double>(g.DX(i)) * static_cast<double>(g.DY(i));
+  return s * m.sed.SOLID_FRACTION * m.sed.SEDIMENT_DENSITY / m.sed.MORPH_ACCEL_FACTOR;
+}
+
+const std::string ONE_CLASS =
+    "SEDIMENT_GRAIN_SIZE 0.3 mm\nTRANSPORT_FORMULA VAN_RIJN\nTOTAL_LOAD_CORRECTION_FACTOR_CONSTANT 1.0\n";
+
+// A closed basin of 8 by 6 cells of 10 m, 2 m deep, under the divergence-free gyre of
+// the stream function psi = 40 m3/s sin(pi x / X) sin(pi y / Y) on the cell corners (no flow
+// through the walls, about 1 m/s at its edges), starting clear: the sediment the water takes up is what the bed
+// gives, to 1e-5 of the mass exchanged, with the morphological factor 10.
+TEST(ExpSedMulti, a_closed_gyre_shares_its_sediment_between_water_and_bed) {
+  const int nx = 8, ny = 6;
+  const float d = 10.0f;
+  auto m = sed_basin(nx, ny, d, 2.0f, ONE_CLASS + "MORPH_ACCEL_FACTOR 10\nMORPH_START_TIME 0\n", 1.0f);
+  Model& r = *m;
+  const GEO_DEF& g = r.geo;
+  const auto psi = [&](int ci, int cj) {  // corner (ci, cj), 0-based, m3/s
+    return 40.0f * std::sin(3.14159265f * ci / nx) * std::sin(3.14159265f * cj / ny);
+  };
+  std::vector<int> col(static_cast<std::size_t>(g.NCELLSD + 1), -1), row(col);
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    col[static_cast<std::size_t>(i)] = g.ICOL(i) - 1;
+    row[static_cast<std::size_t>(i)] = g.IROW(i) - 1;
+  }
+  // West face of a cell: qx = -(psi(top) - psi(bottom)) / dy; south face: qy =
+  // (psi(right) - psi(left)) / dx. Ghost cells carry the east and north faces.
+  prescribe_flow(
+      r,
+      [&](int i) {
+        if (i > g.NCELLS) return 0.0f;
+        const int ci = col[static_cast<std::size_t>(i)], cj = row[static_cast<std::size_t>(i)];
+        return -(psi(ci, cj + 1) - psi(ci, cj)) / d;
+      },
+      [&](int i) {
+        if (i > g.NCELLS) return 0.0f;
+        const int ci = col[static_cast<std::size_t>(i)], cj = row[static_cast<std::size_t>(i)];
+        return (psi(ci + 1, cj) - psi(ci, cj)) / d;
+      });
+  for (int i = 1; i <= g.NCELLSD; ++i) r.sed.CTK(i, 1) = 0.0f;
+  const Array1<float> zb0 = g.ZB;
+  double exchanged = 0.0;
+  double before = water_mass(r, 1) + bed_mass(r, zb0);
+  for (int step = 1; step <= 40; ++step) {
+    const Array1<float> zb_step = g.ZB;
+    sed_interval(r, 5.0f);
+    double moved = 0.0;
+    for (int i = 1; i <= g.NCELLS; ++i) moved += std::fabs(static_cast<double>(g.ZB(i) - zb_step(i))) * d * d;
+    exchanged += moved * r.sed.SOLID_FRACTION * r.sed.SEDIMENT_DENSITY / r.sed.MORPH_ACCEL_FACTOR;
+  }
+  const double after = water_mass(r, 1) + bed_mass(r, zb0);
+  ASSERT_GT(exchanged, 0.0);
+  ASSERT_GT(water_mass(r, 1), 0.0);
+  EXPECT_LT(std::fabs(after - before), 1e-5 * exchanged) << "water " << water_mass(r, 1) << " exchanged " << exchanged;
+}
+
+// Three classes under the gyre: the bed takes each class at the fractions it ends the
+// step with and the water gives it at those it started with, so the sediment of water
+// and bed together may move by no more than sum T alpha w_k A C*_k |dPBK_k| a step, and
+// no fraction leaves [0, 1].
+TEST(ExpSedMulti, three_classes_keep_their_mass_within_the_lag_of_the_fractions) {
+  const int nx = 8, ny = 6;
+  const float d = 10.0f, T = 5.0f;
+  auto m = sed_basin(nx, ny, d, 2.0f,
+                     "SEDIMENT_SIZE_CLASS_DIAMETERS 3 0.15 0.3 0.6\nBED_LAYER_BEGIN\nLAYER 1\nTHICKNESS 2.0\n"
+                     "FRACTIONS 3 0.3 0.4 0.3\nBED_LAYER_END\nTRANSPORT_FORMULA VAN_RIJN\n"
+                     "TOTAL_LOAD_CORRECTION_FACTOR_CONSTANT 1.0\nMORPH_ACCEL_FACTOR 10\nMORPH_START_TIME 0\n",
+                     1.0f);
+  Model& r = *m;
+  const GEO_DEF& g = r.geo;
+  SED_DEF& sd = r.sed;
+  ASSERT_EQ(sd.NSED, 3);
+  const auto psi = [&](int ci, int cj) {
+    return 40.0f * std::sin(3.14159265f * ci / nx) * std::sin(3.14159265f * cj / ny);
+  };
+  prescribe_flow(
+      r,
+      [&](int i) {
+        if (i > g.NCELLS) return 0.0f;
+        const int ci = g.ICOL(i) - 1, cj = g.IROW(i) - 1;
+        return -(psi(ci, cj + 1) - psi(ci, cj)) / d;
+      },
+      [&](int i) {
+        if (i > g.NCELLS) return 0.0f;
+        const int ci = g.ICOL(i) - 1, cj = g.IROW(i) - 1;
+        return (psi(ci + 1, cj) - psi(ci, cj)) / d;
+      });
+  for (int i = 1; i <= g.NCELLSD; ++i)
+    for (int k = 1; k <= 3; ++k) sd.CTK(i, k) = 0.0f;
+  const auto total = [&](const Array1<float>& zb0) {
+    double w = 0.0;
+    for (int k = 1; k <= 3; ++k) w += water_mass(r, k);
+    return w + bed_mass(r, zb0);
+  };
+  const Array1<float> zb0 = g.ZB;
+  double exchanged = 0.0;
+  for (int step = 1; step <= 20; ++step) {
+    const double before = total(zb0);
+    const Array2<float> zb_step = [&] {
+      Array2<float> p(g.NCELLSD, 3, 0.0f);
+      for (int i = 1; i <= g.NCELLS; ++i)
+        for (int k = 1; k <= 3; ++k) p(i, k) = sd.PBK(i, k, 1);
+      return p;
+    }();
+    const Array1<float> z_step = g.ZB;
+    sed_interval(r, T);
+    double lag = 0.0, moved = 0.0;
+    for (int i = 1; i <= g.NCELLS; ++i) {
+      moved += std::fabs(static_cast<double>(g.ZB(i) - z_step(i))) * d * d;
+      double psum = 0.0;
+      for (int k = 1; k <= 3; ++k) {
+        const float p = sd.PBK(i, k, 1);
+        EXPECT_GE(p, 0.0f) << i << " " << k;
+        EXPECT_LE(p, 1.0f) << i << " " << k;
+        psum += p;
+        lag += static_cast<double>(T) * sd.ALPHAT(i) * sd.WSFALL(k) * d * d * sd.CTSTARP(i, k) *
+               std::fabs(static_cast<double>(p - zb_step(i, k)));
+      }
+      EXPECT_NEAR(psum, 1.0, 1e-5) << i;
+    }
+    exchanged += moved * sd.SOLID_FRACTION * sd.SEDIMENT_DENSITY / sd.MORPH_ACCEL_FACTOR;
+    EXPECT_LE(std::fabs(total(zb0) - before), lag + 1e-5 * exchanged) << "step " << step;
+  }
+  ASSERT_GT(exchanged, 0.0);
+}
+
+// A channel of 20 by 3 cells of 20 m, 4 m deep, 0.8 m/s: a flux string on the west
+// column feeds it, a water-level string holds the east column; morphology off. Cell n
+// of the first row is cell n.
+std::unique_ptr<Model> channel(const std::string& cards) {
+  auto m = sed_basin(20, 3, 20.0f, 4.0f, ONE_CLASS + "MORPH_ACCEL_FACTOR 0\n" + cards, 1.0f, [](Model& mm) {
+    Q_STR_RECORD& q = FLUX_ALLOC(mm.bnd);
+    set_cells(q, {1, 21, 41});
+    q.QTYPE = 1;
+    q.QCONST = 3.2f * 60.0f;
+    H_STR_RECORD& h = SINGLEWSE_ALLOC(mm.bnd);
+    set_cells(h, {20, 40, 60});
+  });
+  Model& r = *m;
+  std::vector<int> east;
+  for (int c : {20, 40, 60}) east.push_back(r.geo.CELL2CELL(2, c));
+  prescribe_flow(
+      r,
+      [&](int i) { return i <= r.geo.NCELLS || std::find(east.begin(), east.end(), i) != east.end() ? 3.2f : 0.0f; },
+      [](int) { return 0.0f; });
+  for (int i = 1; i <= r.geo.NCELLSD; ++i) r.sed.CTK(i, 1) = 0.0f;
+  return m;
+}
+
+void run_intervals(Model& m, int n, float T) {
+  for (int k = 0; k < n; ++k) sed_interval(m, T);
+}
+
+}  // namespace
+
+// Fed at capacity, a uniform channel settles at its capacity in every cell, and the bed
+// does not move while morphology is off.
+TEST(ExpSedMulti, a_uniform_channel_fed_at_capacity_carries_its_capacity) {
+  auto m = channel("");
+  Model& r = *m;
+  const Array1<float> zb0 = r.geo.ZB;
+  run_intervals(r, 150, 10.0f);
+  const float cstar = r.sed.CTSTARP(10, 1);
+  ASSERT_GT(cstar, 0.01f);
+  for (int i = 1; i <= r.geo.NCELLS; ++i) {
+    EXPECT_NEAR(r.sed.CTSTARP(i, 1), cstar, 1e-6f * cstar) << i;
+    EXPECT_NEAR(r.sed.CTK(i, 1), cstar, 0.01f * cstar) << i;
+    EXPECT_EQ(r.geo.ZB(i), zb0(i)) << i;
+  }
+}
+
+// Clear water enters a channel whose adaptation length is L = 40 m: the steady upwind
+// balance q (C[n-1] - C[n]) = (q / L) dx (C[n] - C*) gives C[n] / C* = 1 - (1 + dx/L)^-n.
+TEST(ExpSedMulti, clear_water_adapts_to_capacity_as_the_upwind_closed_form) {
+  auto m = channel("SEDIMENT_INFLOW_BC CLEAR_WATER\nADAPTATION_LENGTH_TOTAL 40\n");
+  Model& r = *m;
+  run_intervals(r, 300, 10.0f);
+  const float cstar = r.sed.CTSTARP(10, 1);
+  ASSERT_GT(cstar, 0.01f);
+  for (int n = 1; n <= 19; ++n) {
+    const double expected = 1.0 - std::pow(1.0 + 20.0 / 40.0, -n);
+    EXPECT_NEAR(r.sed.CTK(n, 1) / cstar, expected, 0.01 * expected) << n;
+  }
+}
+
+namespace {
+
+// A 3 by 3 basin of 10 m cells, 2 m deep, one class, with the strings of `edit`;
+// CTSTARP of cell i is i / 10 kg/m3 (ghosts included) and CTK is 0.
+std::unique_ptr<Model> string_basin(const std::string& cards, const std::function<void(Model&)>& edit) {
+  auto m = sed_basin(3, 3, 10.0f, 2.0f, ONE_CLASS + cards, 1.0f, edit);
+  Model& r = *m;
+  prescribe_flow(r, [](int) { return 0.0f; }, [](int) { return 0.0f; });
+  for (int i = 1; i <= r.geo.NCELLSD; ++i) {
+    r.sed.CTSTARP(i, 1) = 0.1f * static_cast<float>(i);
+    r.sed.CTK(i, 1) = 0.0f;
+  }
+  return m;
+}
+
+void level_string(Model& m, const std::vector<int>& cells) {
+  H_STR_RECORD& h = SINGLEWSE_ALLOC(m.bnd);
+  set_cells(h, cells);
+}
+
+void flux_string(Model& m, const std::vector<int>& cells) {
+  Q_STR_RECORD& q = FLUX_ALLOC(m.bnd);
+  set_cells(q, cells);
+  q.QTYPE = 1;
+  q.QCONST = 1.0f;
+}
+
+}  // namespace
+
+// Water-level string cells: an entering side takes LF (0.5) times the capacity of the
+// neighbour across the cell, or under "INFLOW_RATE" rate / (H UV) / rho_s of that
+// neighbour (2.65 / 1 / 2650 = 0.001); leaving flow takes the interior neighbour's
+// capacity; zero flow enters through east and north sides only. CTK follows CTSTARP.
+TEST(ExpSedMulti, level_string_cells_take_their_inflow_from_across_the_cell) {
+  struct Case {
+    const char* what;
+    int cell;        // the string cell (4 west, 6 east, 8 north of the middle cell 5)
+    float q;         // unit discharge on both faces across the cell, x or y
+    bool rate;       // "INFLOW_RATE"
+    float expected;  // CTSTARP and CTK of the cell
+  };
+  const Case cases[] = {
+      {"west, entering", 4, 1.0f, false, 0.5f * 0.5f},
+      {"west, still: leaving", 4, 0.0f, false, 0.5f},
+      {"west, leaving", 4, -1.0f, false, 0.5f},
+      {"east, still: entering", 6, 0.0f, false, 0.5f * 0.5f},
+      {"east, leaving", 6, 1.0f, false, 0.5f},
+      {"north, entering", 8, -1.0f, false, 0.5f * 0.5f},
+      {"north, leaving", 8, 1.0f, false, 0.5f},
+      {"west, entering at a rate", 4, 1.0f, true, 0.001f},
+      {"east, leaving at a rate", 6, 1.0f, true, 0.5f},
+  };
+  for (const Case& c : cases) {
+    auto m = string_basin(c.rate ? "SEDIMENT_INFLOW_BC INFLOW_RATE\nSEDIMENT_INFLOW_TRANSPORT_RATE 2.65\n"
+                                 : "SEDIMENT_INFLOW_LOADING_FACTOR 0.5\n",
+                          [&](Model& mm) { level_string(mm, {c.cell}); });
+    Model& r = *m;
+    const bool y = c.cell == 8;
+    const int far = y ? r.geo.CELL2CELL(1, c.cell) : r.geo.CELL2CELL(2, c.cell);
+    for (int i : {c.cell, far}) (y ? r.exp.QY(i) : r.exp.QX(i)) = c.q;
+    r.flow.H(5) = 2.0f;
+    r.flow.UV(5) = 0.5f;
+    ZSEDBND_EVAL_EXP(r);
+    EXPECT_NEAR(r.sed.CTSTARP(c.cell, 1), c.expected, 1e-6f) << c.what;
+    EXPECT_EQ(r.sed.CTK(c.cell, 1), r.sed.CTSTARP(c.cell, 1)) << c.what;
+    for (int i = 1; i <= r.geo.NCELLS; ++i)
+      if (i != c.cell) {
+        EXPECT_FLOAT_EQ(r.sed.CTSTARP(i, 1), 0.1f * static_cast<float>(i)) << c.what << " " << i;
+      }
+  }
+}
+
+// A west flux string passes LF times its cells' capacity to the ghosts beyond them and
+// keeps its own; a north one (on the ghosts beyond the north row) takes LF times the
+// capacity of the row below. Clear water gives zeros.
+TEST(ExpSedMulti, flux_strings_load_the_cell_upstream_of_their_face) {
+  for (const char* lf : {"0.5", "0"}) {
+    const float f = std::stof(lf);
+    auto m = string_basin(std::string("SEDIMENT_INFLOW_LOADING_FACTOR ") + lf + "\n", [](Model& mm) {
+      flux_string(mm, {1, 4, 7});
+      flux_string(mm, {7, 8, 9});
+    });
+    Model& r = *m;
+    ZSEDBND_EVAL_EXP(r);
+    for (int c : {1, 4, 7}) {
+      const int w = r.geo.CELL2CELL(4, c);
+      EXPECT_NEAR(r.sed.CTSTARP(w, 1), f * 0.1f * c, 1e-6f) << c;
+      EXPECT_EQ(r.sed.CTK(w, 1), r.sed.CTSTARP(w, 1));
+      if (c != 7) {
+        EXPECT_EQ(r.sed.CTK(c, 1), 0.0f) << c;
+      }
+    }
+    const Q_STR_RECORD& north = r.bnd.Q_STR(2);
+    for (int j = 1; j <= north.NCELLS; ++j) {
+      const int gcell = north.CELLS(j), below = r.geo.CELL2CELL(3, gcell);
+      ASSERT_GT(gcell, r.geo.NCELLS);
+      EXPECT_NEAR(r.sed.CTK(gcell, 1), f * 0.1f * below, 1e-6f) << j;
+    }
+  }
+}
+
+// The bed of a water-level string cell follows its interior neighbour where the flow
+// leaves: east outflow copies the west neighbour, east inflow keeps the bed, still water
+// on a west string copies the east neighbour.
+TEST(ExpSedMulti, the_bed_of_level_string_cells_follows_the_interior_where_the_flow_leaves) {
+  struct Case {
+    int cell;
+    float qx;
+    bool copies;
+  };
+  for (const Case& c : {Case{6, 1.0f, true}, Case{6, -1.0f, false}, Case{4, 0.0f, true}, Case{4, 1.0f, false}}) {
+    auto m = string_basin("", [&](Model& mm) { level_string(mm, {c.cell}); });
+    Model& r = *m;
+    for (int i = 1; i <= r.geo.NCELLSD; ++i) r.exp.QX(i) = c.qx;
+    r.geo.ZB(5) = -1.5f;
+    const float own = r.geo.ZB(c.cell);
+    ZBNDZB_EXP(r);
+    EXPECT_EQ(r.geo.ZB(c.cell), c.copies ? -1.5f : own) << c.cell << " " << c.qx;
+  }
+}
+
+// A channel with a moving bed gives the same concentrations and bed with one thread
+// and with four.
+TEST(ExpSedMulti, one_and_four_threads_give_the_same_bits) {
+  std::vector<float> results[2];
+  for (int t = 0; t < 2; ++t) {
+    const int threads = omp_get_max_threads();
+    omp_set_num_threads(t == 0 ? 1 : 4);
+    auto m = channel("ADAPTATION_LENGTH_TOTAL 40\nSEDIMENT_INFLOW_LOADING_FACTOR 0.3\nMORPH_ACCEL_FACTOR 10\nMORPH_START_TIME 0\n");
+    run_intervals(*m, 20, 10.0f);
+    omp_set_num_threads(threads);
+    for (int i = 1; i <= m->geo.NCELLS; ++i) {
+      results[t].push_back(m->sed.CTK(i, 1));
+      results[t].push_back(m->geo.ZB(i));
+    }
+  }
+  EXPECT_EQ(results[0], results[1]);
+}
