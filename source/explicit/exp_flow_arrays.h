@@ -34,6 +34,10 @@ void EXP_TEL_CHECK_CROSS(Model& m);
 // run, listing the faces, when a smaller cell is not among its larger neighbour's cells
 // on their common side.
 void EXP_GRADIENT_INDEXES_TEL(Model& m);
+// REGXFACE_STENCIL ... TBYFACE_STENCIL: the stencil record of every face of the regular
+// and transition lists, in list order, which the momentum step reads; gathered again
+// whenever a list or a stencil changes.
+void EXP_TEL_FACE_RECORDS(Model& m);
 
 // ---- Shared by both grid kinds ----
 

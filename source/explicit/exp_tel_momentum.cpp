@@ -27,15 +27,6 @@
 
 namespace {
 
-// The faces of one list of one direction: the regular faces or the transition faces.
-struct FaceList {
-  const Array1<int>& faces;
-  int n;
-};
-FaceList face_list(const TelFaceArrays& a, bool transition) {
-  return transition ? FaceList{a.TB, a.ntb} : FaceList{a.REG, a.nreg};
-}
-
 // The advection and diffusion fluxes of the faces of one list of one direction. `a`
 // holds the faces of the direction, `o` those of the other; `size` the cell sizes
 // along the direction.
@@ -43,7 +34,9 @@ template <bool TRANSITION>
 void advection_faces(Model& m, bool x) {
   EXP_TELESCOPING& t = m.exptel;
   const TelFaceArrays a = tel_faces(t, x), o = tel_faces(t, !x);
-  const FaceList list = face_list(a, TRANSITION);
+  // The faces of the list, each reading its stencil from its one record.
+  const int nf = TRANSITION ? a.ntb : a.nreg;
+  const Array2<int>& st = TRANSITION ? a.TB_STENCIL : a.REG_STENCIL;
   const EXP_GLOBAL_DEF& e = m.exp;
   // "ADVECTION_SCHEME NONE" turns advection off as on Cartesian grids.
   const float ua = e.iadv == 1 && e.adv_on ? 1.0f : 0.0f;
@@ -53,9 +46,9 @@ void advection_faces(Model& m, bool x) {
   const Array1<float>&q = a.Q, &vel = a.VEL, &len = a.LENGTH, &oq = o.Q, &olen = o.LENGTH;
 
 #pragma omp parallel for schedule(static)
-  for (int k = 1; k <= list.n; ++k) {
-    const int f = list.faces(k);
-    const int c1 = a.CELLS(1, f), c2 = a.CELLS(2, f);
+  for (int k = 1; k <= nf; ++k) {
+    const int f = st(RS_FACE, k);
+    const int c1 = st(RS_C1, k), c2 = st(RS_C2, k);
     const float vf = vel(f);
     // Centre of the own cell, on the path to face nb beyond it: a centred discharge
     // exactly 0 takes the far face's velocity (and gives 0).
@@ -65,23 +58,24 @@ void advection_faces(Model& m, bool x) {
       const float dif = mix ? (vf - vel(nb)) * vis(c1) * (eta(c1) - zb(c1)) / size(c1) : 0.0f;
       return adv * ua + dif;
     };
-    if (const int n1 = a.ADVF(1, f); n1 >= 1) {
+    if (const int n1 = st(RS_N1, k); n1 >= 1) {
       a.ADVDIF_I(1, f) = centre(n1);
       // A regular face's own cell has one face on its far side.
-      const int n2 = TRANSITION ? a.ADVF(2, f) : 0;
+      const int n2 = TRANSITION ? st(RS_N2, k) : 0;
       a.ADVDIF_I(2, f) = n2 >= 1 ? centre(n2) : 0.0f;
     }
-    if (a.WALL(f)) continue;
+    if (st(RS_WALL, k)) continue;
 
     // The corner at the positive end: the cross discharge of the faces of the other
     // direction meeting there, length-weighted on a transition face.
-    const int y1 = a.CADVF(1, f), y2 = a.CADVF(2, f), mf = a.CADVF(5, f);
+    const int y1 = st(RS_Y1, k), y2 = st(RS_Y2, k);
+    const int mf = st(RS_MF, k);
     float qc, vup;
     if constexpr (TRANSITION) {
-      const int y7 = a.CADVF(7, f), y8 = a.CADVF(8, f);
+      const int y7 = st(RS_Y7, k), y8 = st(RS_Y8, k);
       qc = (oq(y1) * olen(y1) + oq(y2) * olen(y2) + oq(y7) * olen(y7) + oq(y8) * olen(y8)) /
            (olen(y1) + olen(y2) + olen(y7) + olen(y8));
-      vup = 0.5f * (vel(mf) + vel(a.CADVF(3, f)));
+      vup = 0.5f * (vel(mf) + vel(st(RS_Y3, k)));
     } else {
       qc = 0.5f * (oq(y1) + oq(y2));
       vup = vel(mf);
@@ -90,7 +84,7 @@ void advection_faces(Model& m, bool x) {
     const float adv = qc < 0.0f ? vup * qc : vf * qc;
     float dif = 0.0f;
     if (mix) {
-      const int c3 = a.CELLS(1, mf), c4 = a.CELLS(2, mf);
+      const int c3 = st(RS_C3, k), c4 = st(RS_C4, k);
       const float nu = 0.25f * (vis(c1) + vis(c2) + vis(c3) + vis(c4));
       const float h = 0.25f * ((eta(c1) + eta(c2) + eta(c3) + eta(c4)) - (zb(c1) + zb(c2) + zb(c3) + zb(c4)));
       const float l = 0.5f * (len(f) + len(mf));
@@ -105,7 +99,9 @@ template <bool TRANSITION>
 void momentum_faces(Model& m, bool x) {
   EXP_TELESCOPING& t = m.exptel;
   const TelFaceArrays a = tel_faces(t, x);
-  const FaceList list = face_list(a, TRANSITION);
+  // The faces of the list, each reading its stencil from its one record.
+  const int nf = TRANSITION ? a.ntb : a.nreg;
+  const Array2<int>& st = TRANSITION ? a.TB_STENCIL : a.REG_STENCIL;
   const GEO_DEF& g = m.geo;
   const FRIC_DEF& fr = m.fric;
   const EXP_GLOBAL_DEF& e = m.exp;
@@ -120,19 +116,19 @@ void momentum_faces(Model& m, bool x) {
   const Array1<float>& fc = a.ADVDIF_C;
 
 #pragma omp parallel for schedule(static)
-  for (int k = 1; k <= list.n; ++k) {
-    const int f = list.faces(k);
-    if (a.WALL(f)) continue;
-    const int c1 = a.CELLS(1, f), c2 = a.CELLS(2, f);
+  for (int k = 1; k <= nf; ++k) {
+    const int f = st(RS_FACE, k);
+    if (st(RS_WALL, k)) continue;
+    const int c1 = st(RS_C1, k), c2 = st(RS_C2, k);
     // The levels at the two cells, the larger cell's interpolated towards the smaller.
     float e1 = eta(c1), e2 = eta(c2);
     float uf = 0.5f * (uel(c1) + uel(c2)), cf = 0.5f * (cfr(c1) + cfr(c2));
     int side = 1;
     if constexpr (TRANSITION) {
-      const int c3 = a.CELLS(3, f), c4 = a.CELLS(4, f);
+      const int c3 = st(RS_G3, k), c4 = st(RS_G4, k);
       const float w1 = a.GCOEF(1, f), w2 = a.GCOEF(2, f), w3 = a.GCOEF(3, f), w4 = a.GCOEF(4, f);
       const float extra = w3 * eta(c3) + w4 * eta(c4);
-      if (a.BASIC_ORIENTATION(f)) e2 = w2 * e2 + extra;
+      if (st(RS_BASIC, k)) e2 = w2 * e2 + extra;
       else e1 = w1 * e1 + extra;
       uf = 0.5f * (w1 * uel(c1) + w2 * uel(c2) + w3 * uel(c3) + w4 * uel(c4));
       cf = 0.5f * (w1 * cfr(c1) + w2 * cfr(c2) + w3 * cfr(c3) + w4 * cfr(c4));
@@ -152,13 +148,13 @@ void momentum_faces(Model& m, bool x) {
     // the path of this face), and the corner flux at the negative end (the mean of the
     // two faces across it). A regular face has one face at every place of its stencils:
     // the means reduce to their single terms, read once.
-    const int n3 = a.ADVF(3, f), k6 = a.CADVF(6, f);
+    const int n3 = st(RS_N3, k), k6 = st(RS_K6, k);
     float own = fi(1, f), far = fi(1, n3), corner = fc(k6);
     if constexpr (TRANSITION) {
-      const int n4 = a.ADVF(4, f);
-      if (a.ADVF(2, f) > 0) own = 0.5f * (own + fi(2, f));
+      const int n4 = st(RS_N4, k);
+      if (st(RS_N2, k) > 0) own = 0.5f * (own + fi(2, f));
       far = n4 <= 0 ? fi(side, n3) : 0.5f * (far + fi(1, n4));
-      corner = 0.5f * (corner + fc(a.CADVF(4, f)));
+      corner = 0.5f * (corner + fc(st(RS_Y4, k)));
     }
     const float ai = (own - far) / df;
     const float ac = (fc(f) - corner) / a.LENGTH(f);

@@ -134,6 +134,20 @@ bool regular_face(const Model& m, const TelFaceArrays& a, int f) {
          s(3, f) == s(5, f) && s(4, f) == s(6, f) && 0.9f * c2 < c1 && c1 < 1.1f * c2;
 }
 
+// The stencil records of the `n` faces of `list`, in list order.
+void gather_stencils(const TelFaceArrays& a, const Array1<int>& list, int n, Array2<int>& st, int rows) {
+  st.allocate(rows, n, 0);
+  for (int k = 1; k <= n; ++k) {
+    const int f = list(k), mf = a.CADVF(5, f);
+    const int row[TB_STENCIL_SIZE] = {f,             a.CELLS(1, f),  a.CELLS(2, f),  a.ADVF(1, f),  a.ADVF(3, f),
+                                      a.CADVF(1, f), a.CADVF(2, f),  mf,             a.CELLS(1, mf), a.CELLS(2, mf),
+                                      a.CADVF(6, f), a.WALL(f),      a.ADVF(2, f),   a.ADVF(4, f),  a.CADVF(3, f),
+                                      a.CADVF(4, f), a.CADVF(7, f),  a.CADVF(8, f),  a.CELLS(3, f), a.CELLS(4, f),
+                                      a.BASIC_ORIENTATION(f)};
+    for (int j = 0; j < rows; ++j) st(j + 1, k) = row[j];
+  }
+}
+
 std::string face_name(const TelFaceArrays& a, int f) { return (a.x ? "x-face " : "y-face ") + fmt_i0(f); }
 
 }  // namespace
@@ -245,6 +259,14 @@ void EXP_TEL_SETS(Model& m) {
       const int beyond = a.ADVF(3, f);
       if (beyond > 0 && a.ADVF(1, beyond) != f) a.SIDE(k) = 2;
     }
+  }
+}
+
+void EXP_TEL_FACE_RECORDS(Model& m) {
+  for (bool x : {true, false}) {
+    TelFaceArrays a = tel_faces(m.exptel, x);
+    gather_stencils(a, a.REG, a.nreg, a.REG_STENCIL, REG_STENCIL_SIZE);
+    gather_stencils(a, a.TB, a.ntb, a.TB_STENCIL, TB_STENCIL_SIZE);
   }
 }
 

@@ -42,6 +42,9 @@ struct EXP_TELESCOPING {
   Array1<int> REGXFACES, TBXFACES, REGYFACES, TBYFACES;
   int nregxfaces = 0, ntbxfaces = 0, nregyfaces = 0, ntbyfaces = 0;
   Array1<int> XFACE_SIDE, YFACE_SIDE;         // (ntbxfaces), (ntbyfaces) side indicator, 1 or 2
+  // (12, nregxfaces) ... (21, ntbyfaces) the stencil of each face of a list in list
+  // order, gathered at set-up so that the momentum step reads one record per face.
+  Array2<int> REGXFACE_STENCIL, REGYFACE_STENCIL, TBXFACE_STENCIL, TBYFACE_STENCIL;
 
   // x-faces (y-faces) of single water-level string cells whose west (south) neighbour is a dummy.
   Array1<int> SPECX, SPECY;

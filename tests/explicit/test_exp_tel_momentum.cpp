@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 
+#include "explicit/exp_flow_arrays.h"
 #include "explicit/exp_step.h"
 #include "explicit/exp_tel_faces.h"
 #include "explicit/exp_test_grids.h"
@@ -116,6 +117,7 @@ TEST(ExpTelMomentum, a_regular_face_taken_as_a_transition_face_keeps_its_value) 
     t.ntbxfaces = ntb + 1;
     t.nregxfaces = 0;
     t.XFACE_QN(f) = 7.0f;
+    EXP_TEL_FACE_RECORDS(*m);
     UPDATE_MOMENTUM_TEL(*m);
     EXPECT_EQ(t.XFACE_QN(f), qn) << "x-face " << f;
     // The fluxes: the corner discharge is length-weighted there, the same mean where the
@@ -130,6 +132,7 @@ TEST(ExpTelMomentum, a_regular_face_taken_as_a_transition_face_keeps_its_value) 
     t.XFACE_SIDE = side;
     t.ntbxfaces = ntb;
     t.nregxfaces = nreg;
+    EXP_TEL_FACE_RECORDS(*m);
     advection(*m);
     ++tried;
   }
