@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
+#include <vector>
 
 #include "input/card_parsers.h"
 #include "input/card_stream.h"
@@ -27,12 +29,39 @@ bool offer_card_line(Model& m, const std::string& line, bool (*reader)(Model&, C
   return offer_card_line(m, cards, line, reader);
 }
 
+namespace {
+
+// The scratch directories of this test program, removed when it exits.
+class ScratchDirs {
+ public:
+  ~ScratchDirs() {
+    std::error_code ec;
+    for (const fs::path& p : dirs_) fs::remove_all(p, ec);
+  }
+  void add(const fs::path& p) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    dirs_.push_back(p);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<fs::path> dirs_;
+};
+
+ScratchDirs& scratch_dirs() {
+  static ScratchDirs dirs;
+  return dirs;
+}
+
+}  // namespace
+
 fs::path scratch_dir(const std::string& tag) {
   static std::atomic<int> counter{0};
   fs::path p = fs::temp_directory_path() /
                ("tav_" + tag + "_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
   fs::remove_all(p);
   fs::create_directories(p);
+  scratch_dirs().add(p);
   return p;
 }
 

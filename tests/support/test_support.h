@@ -44,7 +44,8 @@ class WorkingDirectory {
   std::filesystem::path saved_;
 };
 
-// A fresh empty directory under the system's temporary directory.
+// A fresh empty directory under the system's temporary directory, removed with what it
+// holds when the test program exits.
 std::filesystem::path scratch_dir(const std::string& tag);
 std::string read_file(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, const std::string& text);
