@@ -7,6 +7,7 @@
 // slope. A run starts from rest at 0 m, or from the levels and currents of an initial
 // condition or hot start; a cell whose bed lies within 0.9 hdry of the level starts
 // with a film of 0.9 hdry, just under the wet/dry depth.
+#include <algorithm>
 #include <string>
 
 #include "explicit/exp_flow_arrays.h"
@@ -106,7 +107,11 @@ ExpStartState EXP_START_STATE(const Model& m) {
   s.continued = !m.hot.COLD_START;
   if (!s.continued) return s;
   const FLOW_DEF& f = m.flow;
+  // The levels read are those of the pressure: the shared set-up marks -999 in the
+  // levels of every cell its wetting rules dry, isolated cells, dead ends and narrow
+  // strips among them, which hold water the explicit step carries.
   s.eta = f.ETA;
+  for (int i = 1; i <= std::min(s.eta.size(), f.P.size()); ++i) s.eta(i) = f.P(i) * f.GRAVINV;
   s.u = f.U;
   s.v = f.V;
   s.wet = f.IWET;

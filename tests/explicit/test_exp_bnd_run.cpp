@@ -459,3 +459,23 @@ TEST(ExpBndRun, a_culvert_carries_the_salt_of_its_source_into_a_fresh_basin) {
     EXPECT_NEAR(sea + received, 0.0, 1e-4) << "the levels keep their sum, record " << s;
   }
 }
+
+TEST(ExpBndRun, a_still_row_of_cells_started_from_its_levels_keeps_its_water) {
+  // A closed row of six cells 2 m deep started at rest at 0.5 m from an initial
+  // condition file, and a single cell held apart by banks: still water stays still,
+  // though rows one cell wide and lone cells are what the implicit wetting rules dry.
+  Channel c;
+  c.nx = 9;
+  c.ny = 1;
+  c.bed = [](int i) { return i == 7 || i == 9 ? 1.0f : -2.0f; };
+  std::vector<double> eta(9, 0.5);
+  eta[6] = eta[8] = 1.0;
+  const ChannelRun run = run_channel(c,
+                                     "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 5\nSIMULATION_DURATION 10 min\n"
+                                     "TIME_LIST_1 1 0 10 10 min\nINITIAL_CONDITION_FILE start.dat\n",
+                                     "", {{"start.dat", start_file(eta)}});
+  ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
+  ASSERT_EQ(run.levels.size(), 2u) << run.r.out;
+  for (const std::vector<double>& e : run.levels)
+    for (std::size_t k : {0u, 3u, 5u, 7u}) EXPECT_NEAR(e.at(k), 0.5, 1e-4) << "cell " << k + 1;
+}
