@@ -107,11 +107,15 @@ ExpStartState EXP_START_STATE(const Model& m) {
   s.continued = !m.hot.COLD_START;
   if (!s.continued) return s;
   const FLOW_DEF& f = m.flow;
-  // The levels read are those of the pressure: the shared set-up marks -999 in the
-  // levels of every cell its wetting rules dry, isolated cells, dead ends and narrow
-  // strips among them, which hold water the explicit step carries.
+  // The shared set-up marks -999 in the levels of every cell its wetting rules dry,
+  // isolated cells, dead ends and narrow strips among them; a cell deeper than the
+  // explicit wet/dry depth takes the level of its pressure, the level read.
   s.eta = f.ETA;
-  for (int i = 1; i <= std::min(s.eta.size(), f.P.size()); ++i) s.eta(i) = f.P(i) * f.GRAVINV;
+  const int n = std::min({s.eta.size(), f.P.size(), m.geo.ZB.size()});
+  for (int i = 1; i <= n; ++i) {
+    const float level = f.P(i) * f.GRAVINV;
+    if (level - m.geo.ZB(i) > m.exp.hdry) s.eta(i) = level;
+  }
   s.u = f.U;
   s.v = f.V;
   s.wet = f.IWET;
