@@ -7,6 +7,7 @@
 // slope. A run starts from rest at 0 m, or from the levels and currents of an initial
 // condition or hot start; a cell whose bed lies within 0.9 hdry of the level starts
 // with a film of 0.9 hdry, just under the wet/dry depth.
+#include <algorithm>
 #include <string>
 
 #include "explicit/exp_flow_arrays.h"
@@ -106,7 +107,15 @@ ExpStartState EXP_START_STATE(const Model& m) {
   s.continued = !m.hot.COLD_START;
   if (!s.continued) return s;
   const FLOW_DEF& f = m.flow;
+  // The shared set-up marks -999 in the levels of every cell its wetting rules dry,
+  // isolated cells, dead ends and narrow strips among them; a cell deeper than the
+  // explicit wet/dry depth takes the level of its pressure, the level read.
   s.eta = f.ETA;
+  const int n = std::min({s.eta.size(), f.P.size(), m.geo.ZB.size()});
+  for (int i = 1; i <= n; ++i) {
+    const float level = f.P(i) * f.GRAVINV;
+    if (level - m.geo.ZB(i) > m.exp.hdry) s.eta(i) = level;
+  }
   s.u = f.U;
   s.v = f.V;
   s.wet = f.IWET;

@@ -573,6 +573,11 @@ void SCALAR_LAPLACE_FILL(Model& m, const ScalarFillTexts& t, int maxiter, float 
 void SCALAR_SCATTER_FILL(Model& m, const ScalarFillTexts& t, const std::string& file, int maxiter, float tol,
                          const std::function<std::vector<ScalarHeldString>()>& strings_now, Array2<float>& obs,
                          int& nobs, Array1<float>& phi, Array1<float>& rs) {
+  // The fill solves on the coefficient arrays of the implicit step, which an explicit
+  // run never builds.
+  if (!RUNS_IMPLICIT_STEP(m.tav))
+    DIAG_PRINT_ERROR("Scattered initial conditions are not available with SOLUTION_SCHEME EXPLICIT", t.card,
+                     "  Give the initial field as a dataset or a constant");
   SCALAR_SCATTER_POINTS(m, file, t, obs, nobs);
   SCALAR_FIRST_GUESS(m, obs, nobs, phi);
   // The strings hold their values of the start time.

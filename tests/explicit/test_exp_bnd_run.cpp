@@ -8,6 +8,8 @@
 #include <sstream>
 
 #include "explicit/exp_test_grids.h"
+#include "output/out_lib.h"
+#include "salinity/sal_fixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -24,14 +26,16 @@ struct Channel {
 struct ChannelRun {
   ProcessResult r;
   std::string diag;
-  std::vector<std::vector<double>> levels, velocities;
+  std::vector<std::vector<double>> levels, velocities, salinities;
 };
 
 // `after` follows "END_PARAMETERS"; `files` are written beside the cards.
 ChannelRun run_channel(const Channel& c, const std::string& cards, const std::string& after = "",
-                       const std::vector<std::pair<std::string, std::string>>& files = {}) {
+                       const std::vector<std::pair<std::string, std::string>>& files = {},
+                       const std::function<void(const fs::path&)>& prepare = {}) {
   const fs::path dir = scratch_dir("expbndrun");
   for (const auto& [name, text] : files) write_file(dir / name, text);
+  if (prepare) prepare(dir);
   std::vector<std::vector<float>> rows(static_cast<std::size_t>(c.ny));
   for (auto& row : rows)
     for (int i = 1; i <= c.nx; ++i) row.push_back(-c.bed(i));
@@ -49,6 +53,7 @@ ChannelRun run_channel(const Channel& c, const std::string& cards, const std::st
   run.diag = read_file(dir / "TAV_DIAG.txt");
   if (fs::exists(dir / "ch_eta.dat")) run.levels = dataset_steps(read_file(dir / "ch_eta.dat"));
   if (fs::exists(dir / "ch_vel.dat")) run.velocities = dataset_steps(read_file(dir / "ch_vel.dat"));
+  if (fs::exists(dir / "ch_sal.dat")) run.salinities = dataset_steps(read_file(dir / "ch_sal.dat"));
   fs::remove_all(dir);
   return run;
 }
@@ -59,6 +64,26 @@ const std::string LEVEL_0_AT_2 = "BOUNDARY_BEGIN\nCELLSTRING ch.bid 2\nWSE_BEGIN
                                  "BOUNDARY_END\n";
 const std::string M2_AT_2 = "BOUNDARY_BEGIN\nCELLSTRING ch.bid 2\nTIDAL_CONSTITUENTS_BEGIN\nCONSTITUENT M2 0.5 0.0\n"
                             "TIDAL_CONSTITUENTS_END\nBOUNDARY_END\n";
+
+// An initial condition file of the cell levels `eta` at rest, with the cell
+// salinities `sal` when given (full-grid order).
+std::string start_file(const std::vector<double>& eta, const std::vector<double>& sal = {}) {
+  std::ostringstream o;
+  o.precision(9);
+  const std::size_t n = eta.size();
+  const auto scalar = [&](const char* name, const std::vector<double>& v) {
+    o << "BEGSCL\nND " << n << "\nNC " << n << "\nNAME \"" << name << "\"\nTIMEUNITS hours\nTS 0 0.0\n";
+    for (double x : v) o << x << "\n";
+    o << "ENDDS\n";
+  };
+  o << "DATASET\nOBJTYPE \"grid2d\"\n";
+  scalar("Water_Elevation", eta);
+  o << "BEGVEC\nND " << n << "\nNAME \"Current_Velocity\"\nTS 0 0.0\n";
+  for (std::size_t p = 0; p < n; ++p) o << "0 0\n";
+  o << "ENDDS\n";
+  if (!sal.empty()) scalar("Salinity", sal);
+  return o.str();
+}
 
 // Amplitude and phase (rad) of the fit a cos(w t) + b sin(w t) + c to the samples.
 struct Harmonic {
@@ -333,4 +358,124 @@ TEST(ExpBndRun, the_explicit_card_pass_names_only_the_cards_no_reader_of_the_run
     named.push_back(run.r.out.substr(start, run.r.out.find('\n', start) - start));
   }
   EXPECT_EQ(named, (std::vector<std::string>{"NO_SUCH_CARD", "DRYING_DEPTH"})) << run.r.out;
+}
+
+TEST(ExpBndRun, the_shoreline_of_a_plane_beach_follows_a_rising_sea_within_a_cell_every_hour) {
+  // A 1:100 beach of 10 m cells, bed -2 + x/100 (x from the sea string along the west
+  // column), its level rising from 0 to 1 m over 6 h by a level series. A long wave
+  // crosses the 500 m in about 2 min, so the water stands nearly level with the sea:
+  // the shoreline, where that level meets the bed, is x = 100 (eta + 2), from 200 m to
+  // 300 m. A cell is wet once its depth is above the drying depth of 0.05 m, so the
+  // landward face of the last wet cell lies up to 0.05 / (1/100) + 10 m = 15 m
+  // seaward of the line and never landward of it: within a cell, about -5 m.
+  Channel c;
+  c.nx = 50;
+  c.ny = 2;
+  c.h = 10.0f;
+  const double slope = 1.0 / 100.0, dx = 10.0, hdry = 0.05;
+  c.bed = [&](int i) { return static_cast<float>(-2.0 + slope * (i - 0.5) * dx); };
+  const ChannelRun run = run_channel(
+      c, "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 1\nSIMULATION_DURATION 6 hrs\nDURATION_RAMP 0 hrs\n"
+         "DRYING_DEPTH 0.05\nMANNINGS_N_CONSTANT 0.02\nTIME_LIST_1 1 0 6 1 hrs\n"
+         "BOUNDARY_BEGIN\nCELLSTRING ch.bid 1\nWSE_BEGIN\n WSE_CURVE tide.xys\n TIME_INTERP_ORDER 1\nWSE_END\n"
+         "BOUNDARY_END\n",
+      "", {{"tide.xys", "XYS 1 2 \"rise\"\n0.0 0.0\n6.0 1.0\n"}});
+  ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
+  ASSERT_EQ(run.levels.size(), 7u) << run.r.out;
+  int first = 0, last = 0;
+  for (std::size_t s = 0; s < 7; ++s) {
+    const double level = static_cast<double>(s) / 6.0;
+    const double shore = (level + 2.0) / slope;
+    for (int j = 0; j < c.ny; ++j) {
+      int wet = 0;
+      for (int i = 1; i <= c.nx; ++i)
+        if (run.levels[s].at(static_cast<std::size_t>(j * c.nx + i - 1)) - c.bed(i) > hdry) wet = i;
+      EXPECT_NEAR(wet * dx, shore, dx) << "hour " << s << " row " << j;
+      if (j == 0) (s == 0 ? first : last) = wet;
+    }
+  }
+  EXPECT_GE(last - first, 9) << "the sea came 100 m up the beach";
+}
+
+TEST(ExpBndRun, a_culvert_carries_the_salt_of_its_source_into_a_fresh_basin) {
+  // A sea basin of 5 by 2 cells of 50 m at 0.5 m and 30 ppt, a dry bank, and a closed
+  // fresh basin of 2 by 2 cells at 0 over a bed at -5 m, joined by the pipe of the
+  // filling test (full flow for an hour). The water leaves at its source's
+  // concentration: the basin's salt S (5 + eta) A is 30 ppt times the water it took in,
+  // eta A, and the sea basin keeps its 30 ppt; the water only moves, so the levels of
+  // the cells of equal area keep their sum. The tolerances are those of single
+  // precision and the six digits written.
+  Channel c;
+  c.nx = 8;
+  c.ny = 2;
+  c.h = 50.0f;
+  c.bed = [](int i) { return i == 6 ? 2.0f : -5.0f; };
+  std::vector<double> eta, sal;
+  for (int j = 1; j <= c.ny; ++j)
+    for (int i = 1; i <= c.nx; ++i) {
+      eta.push_back(i <= 5 ? 0.5 : i == 6 ? 2.0 : 0.0);
+      sal.push_back(i <= 5 ? 30.0 : 0.0);
+    }
+  const auto salinity_file = [&](const fs::path& dir) {
+    CapturedMessages quiet;
+    std::vector<std::vector<float>> rows(2);
+    for (auto& row : rows)
+      for (int i = 1; i <= c.nx; ++i) row.push_back(-c.bed(i));
+    const fs::path work = scratch_dir("expbndsal");
+    auto m = sal_test::set_up_case(work, "basin.cart", cart_text(c.nx, c.ny, c.h, rows),
+                                   "HYDRO_TIMESTEP 1.0\nDURATION_RUN 1.0\n");
+    Array1<float> v(m->geo.NCELLSD, 0.0f);
+    for (int k = 1; k <= m->geo.NCELLS; ++k) v(k) = static_cast<float>(sal.at(static_cast<std::size_t>(k - 1)));
+    WRITESCALH5(*m, (dir / "ic.h5").string(), "Simulation/", "Start", v, "ppt", 0.0f, 1);
+    fs::remove_all(work);
+  };
+  const ChannelRun run =
+      run_channel(c, "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 5\nSIMULATION_DURATION 1 hrs\n"
+                     "DURATION_RAMP 0 hrs\nTIME_LIST_1 1 0.5 1 0.5 hrs\nINITIAL_CONDITION_FILE start.dat\n"
+                     "CALC_SALINITY ON\nSALINITY_IC_DATASET ic.h5 \"Simulation/Start\"\nSALT_OUT_TIMES_LIST 1\n",
+                  "STRUCT_CUL 1\n1 8\nSTRUCT_CUL_DIA 1.0\nSTRUCT_CUL_INVERT -5.0\nSTRUCT_CUL_FRIC 0.025\n"
+                  "STRUCT_CUL_LEN 5.0\n",
+                  {{"start.dat", start_file(eta)}}, salinity_file);
+  ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
+  ASSERT_EQ(run.levels.size(), 2u) << run.r.out;
+  ASSERT_EQ(run.salinities.size(), 2u) << run.r.out;
+  for (std::size_t s = 0; s < 2; ++s) {
+    const std::vector<double>& e = run.levels[s];
+    const std::vector<double>& S = run.salinities[s];
+    double sea = 0.0, received = 0.0, salt = 0.0;  // m of water, ppt m over a cell's area
+    for (int j = 0; j < c.ny; ++j)
+      for (int i = 1; i <= c.nx; ++i) {
+        const std::size_t k = static_cast<std::size_t>(j * c.nx + i - 1);
+        if (i <= 5) {
+          EXPECT_NEAR(S.at(k), 30.0, 30.0 * 1e-5) << "sea cell " << k + 1 << ", record " << s;
+          sea += e.at(k) - 0.5;
+        } else if (i >= 7) {
+          received += e.at(k);
+          salt += S.at(k) * (5.0 + e.at(k));
+        }
+      }
+    EXPECT_GT(received, 4 * 0.05) << "the pipe ran";
+    EXPECT_NEAR(salt, 30.0 * received, 1e-4 * 30.0 * received) << "record " << s;
+    EXPECT_NEAR(sea + received, 0.0, 1e-4) << "the levels keep their sum, record " << s;
+  }
+}
+
+TEST(ExpBndRun, a_still_row_of_cells_started_from_its_levels_keeps_its_water) {
+  // A closed row of six cells 2 m deep started at rest at 0.5 m from an initial
+  // condition file, and a single cell held apart by banks: still water stays still,
+  // though rows one cell wide and lone cells are what the implicit wetting rules dry.
+  Channel c;
+  c.nx = 9;
+  c.ny = 1;
+  c.bed = [](int i) { return i == 7 || i == 9 ? 1.0f : -2.0f; };
+  std::vector<double> eta(9, 0.5);
+  eta[6] = eta[8] = 1.0;
+  const ChannelRun run = run_channel(c,
+                                     "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 5\nSIMULATION_DURATION 10 min\n"
+                                     "TIME_LIST_1 1 0 10 10 min\nINITIAL_CONDITION_FILE start.dat\n",
+                                     "", {{"start.dat", start_file(eta)}});
+  ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
+  ASSERT_EQ(run.levels.size(), 2u) << run.r.out;
+  for (const std::vector<double>& e : run.levels)
+    for (std::size_t k : {0u, 3u, 5u, 7u}) EXPECT_NEAR(e.at(k), 0.5, 1e-4) << "cell " << k + 1;
 }

@@ -264,3 +264,20 @@ TEST(SalExpRun, the_estuary_channel_run_explicitly_exports_the_salt_of_the_impli
       EXPECT_LT(sal[12].v[c], 1e-2) << "12 h, cell " << c + 1;
   }
 }
+
+// The scattered initial field is filled on the implicit step's equations, which an
+// explicit run does not build: the run stops at its set-up naming the card, where it
+// used to run past the end of those arrays.
+TEST(SalExpRun, a_scattered_initial_salinity_stops_an_explicit_run_naming_its_card) {
+  const fs::path dir = scratch_dir("sal_exp_scatter");
+  write_file(dir / "basin.cart", cart_flat(4, 2, 10.0f, 2.0f));
+  write_file(dir / "points.txt", "x y salinity\n5 5 10\n35 15 30\n");
+  const ExpRun run = run_explicit(dir, "HYDRO_TIMESTEP 1.0\nSIMULATION_DURATION 10 sec\nCALC_SALINITY ON\n"
+                                       "SALINITY_IC_ASCII points.txt\n");
+  EXPECT_EQ(run.r.status, 1) << run.r.out;
+  EXPECT_NE(run.r.out.find("Scattered initial conditions are not available with SOLUTION_SCHEME EXPLICIT"),
+            std::string::npos) << run.r.out;
+  EXPECT_NE(run.r.out.find("SALINITY_IC_ASCII"), std::string::npos) << run.r.out;
+  EXPECT_FALSE(fs::exists(dir / "basin_salt.h5"));
+  fs::remove_all(dir);
+}
