@@ -880,3 +880,80 @@ TEST(Examples, the_explicit_channel_on_a_telescoping_grid_follows_the_cartesian_
   fs::remove_all(tdir);
   fs::remove_all(cdir);
 }
+
+// The explicit channel carrying three sand classes, cut to six hours, its last hour
+// written every 60 s with the bed composition, the total-load correction factor held at
+// 1 (the water then holds h C per unit area). Every bed layer of every cell holds
+// fractions in [0, 1] summing to 1 (three single-precision fractions: 1e-5), and no
+// concentration is negative. In that hour the currents stay below van Rijn's threshold
+// (some 0.4 m/s for the finest sand in 4 to 8 m), so the capacities are nil and nothing
+// supplies sediment: the river's ghosts and the flooding mouth take the capacities of the
+// cells beside them. The channel inside the mouth column can then only lose sediment
+// from its water (by settling or through the mouth), A h C summed to single precision of
+// h and C (3e-7 of the sum at each time, so 1e-6 of it), and its bed can only rise.
+TEST(Examples, the_explicit_sediment_channel_keeps_its_fractions_and_makes_no_sediment) {
+  OUT_NEED_H5PY();
+  constexpr int NK = 3, NLAYERS = 5;
+  const fs::path dir =
+      copy_example("explicit_channel", "explicit_channel_sed",
+                   {{"DURATION_RUN", "6.0 hrs"},
+                    {"TIME_LIST_1", "1 18000.0 21600.0 60.0 sec"},
+                    {"MORPH_OUT_TIMES_LIST", "1\nBED_OUT_TIMES_LIST 1\nBED_FRAC_OUTPUT ON\nCONC_FRAC_OUTPUT ON\n"
+                                             "TOTAL_LOAD_CORRECTION_FACTOR_CONSTANT 1.0"}});
+  const ProcessResult r = run_tav({"explicit_channel_sed.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto eta = steps_of(dir / "explicit_channel_sed_wse.h5", "Simulation/Water_Elevation");
+  const auto D = steps_of(dir / "explicit_channel_sed_morph.h5", "Simulation/Depth");
+  std::vector<std::vector<std::vector<double>>> C, Cs;
+  for (int k = 1; k <= NK; ++k) {
+    const std::string s = "_0" + std::to_string(k);
+    C.push_back(steps_of(dir / "explicit_channel_sed_sed.h5", "Simulation/Concentration" + s));
+    Cs.push_back(steps_of(dir / "explicit_channel_sed_sed.h5", "Simulation/Capacity" + s));
+  }
+  const std::size_t ns = eta.size();
+  ASSERT_EQ(ns, 61u);
+  ASSERT_EQ(D.size(), ns);
+  for (int k = 0; k < NK; ++k) {
+    ASSERT_EQ(C[k].size(), ns);
+    ASSERT_EQ(Cs[k].size(), ns);
+  }
+  for (int l = 1; l <= NLAYERS; ++l) {
+    std::vector<std::vector<std::vector<double>>> P;
+    for (int k = 1; k <= NK; ++k)
+      P.push_back(steps_of(dir / "explicit_channel_sed_bedcomp.h5",
+                           "Simulation/Fraction_0" + std::to_string(k) + " (" + std::to_string(l) + ")"));
+    for (int k = 0; k < NK; ++k) ASSERT_EQ(P[k].size(), ns) << "layer " << l;
+    for (std::size_t n = 0; n < ns; ++n)
+      for (std::size_t p = 0; p < eta[n].size(); ++p) {
+        double sum = 0.0;
+        for (int k = 0; k < NK; ++k) {
+          EXPECT_GE(P[k][n][p], 0.0);
+          EXPECT_LE(P[k][n][p], 1.0);
+          sum += P[k][n][p];
+        }
+        EXPECT_NEAR(sum, 1.0, 1e-5) << "layer " << l << " record " << n << " cell " << p + 1;
+      }
+  }
+  const double A = DX * DY;
+  auto inner = [](std::size_t p) { return static_cast<int>(p % NX) + 1 < NX; };
+  auto water = [&](std::size_t n) {
+    double m = 0.0;
+    for (std::size_t p = 0; p < eta[n].size(); ++p)
+      if (inner(p))
+        for (int k = 0; k < NK; ++k) m += A * (eta[n][p] + D[n][p]) * C[k][n][p];
+    return m;
+  };
+  ASSERT_GT(water(0), 0.0);  // sediment taken up earlier is still carried
+  for (std::size_t n = 0; n < ns; ++n)
+    for (std::size_t p = 0; p < eta[n].size(); ++p)
+      for (int k = 0; k < NK; ++k) {
+        EXPECT_GE(C[k][n][p], 0.0) << "class " << k + 1 << " record " << n << " cell " << p + 1;
+        EXPECT_EQ(Cs[k][n][p], 0.0) << "class " << k + 1 << " record " << n << " cell " << p + 1;
+      }
+  for (std::size_t n = 1; n < ns; ++n) {
+    EXPECT_LE(water(n), water(n - 1) * (1.0 + 1e-6)) << "record " << n;
+    for (std::size_t p = 0; p < D[n].size(); ++p)
+      if (inner(p)) EXPECT_LE(D[n][p], D[n - 1][p]) << "record " << n << " cell " << p + 1;
+  }
+  fs::remove_all(dir);
+}
