@@ -880,3 +880,127 @@ TEST(Examples, the_explicit_channel_on_a_telescoping_grid_follows_the_cartesian_
   fs::remove_all(tdir);
   fs::remove_all(cdir);
 }
+
+// The explicit channel carrying three sand classes, cut to six hours, its last hour
+// written every 60 s with the bed composition, the total-load correction factor held at
+// 1 (the water then holds h C per unit area). Every bed layer of every cell holds
+// fractions in [0, 1] summing to 1 (three single-precision fractions: 1e-5), and no
+// concentration is negative. In that hour the currents stay below van Rijn's threshold
+// (some 0.4 m/s for the finest sand in 4 to 8 m), so the capacities are nil and nothing
+// supplies sediment: the river's ghosts and the flooding mouth take the capacities of the
+// cells beside them. The channel inside the mouth column can then only lose sediment
+// from its water (by settling or through the mouth), A h C summed to single precision of
+// h and C (3e-7 of the sum at each time, so 1e-6 of it), and its bed can only rise.
+TEST(Examples, the_explicit_sediment_channel_keeps_its_fractions_and_makes_no_sediment) {
+  OUT_NEED_H5PY();
+  constexpr int NK = 3, NLAYERS = 5;
+  const fs::path dir =
+      copy_example("explicit_channel", "explicit_channel_sed",
+                   {{"DURATION_RUN", "6.0 hrs"},
+                    {"TIME_LIST_1", "1 18000.0 21600.0 60.0 sec"},
+                    {"MORPH_OUT_TIMES_LIST", "1\nBED_OUT_TIMES_LIST 1\nBED_FRAC_OUTPUT ON\nCONC_FRAC_OUTPUT ON\n"
+                                             "TOTAL_LOAD_CORRECTION_FACTOR_CONSTANT 1.0"}});
+  const ProcessResult r = run_tav({"explicit_channel_sed.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto eta = steps_of(dir / "explicit_channel_sed_wse.h5", "Simulation/Water_Elevation");
+  const auto D = steps_of(dir / "explicit_channel_sed_morph.h5", "Simulation/Depth");
+  std::vector<std::vector<std::vector<double>>> C, Cs;
+  for (int k = 1; k <= NK; ++k) {
+    const std::string s = "_0" + std::to_string(k);
+    C.push_back(steps_of(dir / "explicit_channel_sed_sed.h5", "Simulation/Concentration" + s));
+    Cs.push_back(steps_of(dir / "explicit_channel_sed_sed.h5", "Simulation/Capacity" + s));
+  }
+  const std::size_t ns = eta.size();
+  ASSERT_EQ(ns, 61u);
+  ASSERT_EQ(D.size(), ns);
+  for (int k = 0; k < NK; ++k) {
+    ASSERT_EQ(C[k].size(), ns);
+    ASSERT_EQ(Cs[k].size(), ns);
+  }
+  for (int l = 1; l <= NLAYERS; ++l) {
+    std::vector<std::vector<std::vector<double>>> P;
+    for (int k = 1; k <= NK; ++k)
+      P.push_back(steps_of(dir / "explicit_channel_sed_bedcomp.h5",
+                           "Simulation/Fraction_0" + std::to_string(k) + " (" + std::to_string(l) + ")"));
+    for (int k = 0; k < NK; ++k) ASSERT_EQ(P[k].size(), ns) << "layer " << l;
+    for (std::size_t n = 0; n < ns; ++n)
+      for (std::size_t p = 0; p < eta[n].size(); ++p) {
+        double sum = 0.0;
+        for (int k = 0; k < NK; ++k) {
+          EXPECT_GE(P[k][n][p], 0.0);
+          EXPECT_LE(P[k][n][p], 1.0);
+          sum += P[k][n][p];
+        }
+        EXPECT_NEAR(sum, 1.0, 1e-5) << "layer " << l << " record " << n << " cell " << p + 1;
+      }
+  }
+  const double A = DX * DY;
+  auto inner = [](std::size_t p) { return static_cast<int>(p % NX) + 1 < NX; };
+  auto water = [&](std::size_t n) {
+    double m = 0.0;
+    for (std::size_t p = 0; p < eta[n].size(); ++p)
+      if (inner(p))
+        for (int k = 0; k < NK; ++k) m += A * (eta[n][p] + D[n][p]) * C[k][n][p];
+    return m;
+  };
+  ASSERT_GT(water(0), 0.0);  // sediment taken up earlier is still carried
+  for (std::size_t n = 0; n < ns; ++n)
+    for (std::size_t p = 0; p < eta[n].size(); ++p)
+      for (int k = 0; k < NK; ++k) {
+        EXPECT_GE(C[k][n][p], 0.0) << "class " << k + 1 << " record " << n << " cell " << p + 1;
+        EXPECT_EQ(Cs[k][n][p], 0.0) << "class " << k + 1 << " record " << n << " cell " << p + 1;
+      }
+  for (std::size_t n = 1; n < ns; ++n) {
+    EXPECT_LE(water(n), water(n - 1) * (1.0 + 1e-6)) << "record " << n;
+    for (std::size_t p = 0; p < D[n].size(); ++p)
+      if (inner(p)) EXPECT_LE(D[n][p], D[n - 1][p]) << "record " << n << " cell " << p + 1;
+  }
+  fs::remove_all(dir);
+}
+
+// The same hour with the bed moving at 1000 times the rate of the flow, where a step's
+// bed change (some 1e-6 m) is resolved by the single-precision bed: what the water loses
+// the bed takes, (1 - p) rho_s sum A dZB / f, since nothing leaves either (the flooding
+// mouth takes its cells' zero capacity in; the diffusion out of the nearly clear end
+// cells, 1e-8 kg/m3, is below a gram). Each step rounds each bed level to half a unit
+// in the last place of its 4 to 8 m, unbiased: over at most 720 steps of 5 s and 195 cells
+// a spread of sqrt(720 195) ulp / sqrt(12) (2 kg); the two recorded beds add at most
+// half a unit each per cell (4 kg). The budget closes to 5 spreads plus that, 14 kg,
+// where the water gives up some 1600 kg.
+TEST(Examples, the_explicit_sediment_channel_gives_its_bed_what_its_water_loses) {
+  OUT_NEED_H5PY();
+  constexpr int NK = 3;
+  constexpr double F = 1000.0, RHOS = 2650.0, SOLIDF = 0.6;
+  const fs::path dir =
+      copy_example("explicit_channel", "explicit_channel_sed",
+                   {{"DURATION_RUN", "6.0 hrs"},
+                    {"TIME_LIST_1", "1 18000.0 21600.0 60.0 sec"},
+                    {"MORPH_ACCEL_FACTOR", "1000.0"},
+                    {"MORPH_OUT_TIMES_LIST", "1\nCONC_FRAC_OUTPUT ON\nTOTAL_LOAD_CORRECTION_FACTOR_CONSTANT 1.0"}},
+                   "sed_budget");
+  const ProcessResult r = run_tav({"explicit_channel_sed.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto eta = steps_of(dir / "explicit_channel_sed_wse.h5", "Simulation/Water_Elevation");
+  const auto D = steps_of(dir / "explicit_channel_sed_morph.h5", "Simulation/Depth");
+  std::vector<std::vector<std::vector<double>>> C;
+  for (int k = 1; k <= NK; ++k)
+    C.push_back(steps_of(dir / "explicit_channel_sed_sed.h5", "Simulation/Concentration_0" + std::to_string(k)));
+  const std::size_t ns = eta.size();
+  ASSERT_EQ(ns, 61u);
+  ASSERT_EQ(D.size(), ns);
+  for (int k = 0; k < NK; ++k) ASSERT_EQ(C[k].size(), ns);
+  const double A = DX * DY;
+  double water = 0.0, bed = 0.0;
+  for (std::size_t p = 0; p < eta[0].size(); ++p) {
+    if (static_cast<int>(p % NX) + 1 == NX) continue;  // the mouth column
+    for (int k = 0; k < NK; ++k)
+      water += A * ((eta.back()[p] + D.back()[p]) * C[k].back()[p] - (eta[0][p] + D[0][p]) * C[k][0][p]);
+    bed += A * SOLIDF * RHOS * (D[0][p] - D.back()[p]) / F;
+  }
+  ASSERT_LT(water, -1000.0);  // the water settles out
+  const double ulp = std::ldexp(1.0, -21), mass_per_m = A * SOLIDF * RHOS / F;
+  const double spread = std::sqrt(720.0 * 195.0) * ulp / std::sqrt(12.0) * mass_per_m;
+  EXPECT_NEAR(water + bed, 0.0, 5.0 * spread + 195.0 * ulp * mass_per_m)
+      << "water " << water << " kg, bed " << bed << " kg";
+  fs::remove_all(dir);
+}

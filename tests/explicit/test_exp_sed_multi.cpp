@@ -252,18 +252,40 @@ void run_intervals(Model& m, int n, float T) {
 
 }  // namespace
 
+// van Rijn's (1984, 2007) total load of a current of U in h over sand of d (d90 = d):
+// the critical velocity Ucr = 0.19 d^0.1 log10(4 h / d90) (0.1 to 0.5 mm), the mobility
+// M = (U - Ucr) / sqrt((s - 1) g d), the bed load qb = 0.015 U h (d/h)^1.2 M^1.5 and the
+// suspended load qs = 0.012 U d M^2.4 D*^-0.6, D* = d ((s - 1) g / nu^2)^(1/3); the
+// capacity is rho_s (qb + qs) / (U h), in kg/m3.
+double van_rijn_capacity(double h, double U, double d, double rhos, double rhow, double nu, double g) {
+  const double s = rhos / rhow;
+  const double dstar = d * std::cbrt((s - 1.0) * g / (nu * nu));
+  const double ucr = 0.19 * std::pow(d, 0.1) * std::log10(4.0 * h / d);
+  const double M = (U - ucr) / std::sqrt((s - 1.0) * g * d);
+  const double qb = 0.015 * U * h * std::pow(d / h, 1.2) * std::pow(M, 1.5);
+  const double qs = 0.012 * U * d * std::pow(M, 2.4) * std::pow(dstar, -0.6);
+  return rhos * (qb + qs) / (U * h);
+}
+
 // Fed at capacity, a uniform channel settles at its capacity in every cell, and the bed
-// does not move while morphology is off.
+// does not move while morphology is off. The capacity is van Rijn's for 0.8 m/s in 4 m
+// over 0.3 mm quartz (2650 kg/m3) in sea water of 1025 kg/m3 and 1.1812e-6 m2/s, g
+// 9.81 m/s2: about 0.0596 kg/m3.
 TEST(ExpSedMulti, a_uniform_channel_fed_at_capacity_carries_its_capacity) {
   auto m = channel("");
   Model& r = *m;
+  // The water and the sand the formula is evaluated for are the channel's.
+  ASSERT_EQ(r.sed.SEDIMENT_DENSITY, 2650.0f);
+  ASSERT_EQ(r.flow.RHOW, 1025.0f);
+  ASSERT_EQ(r.flow.VISKIN, 1.1812e-6f);
+  ASSERT_EQ(r.flow.GRAV, 9.81f);
   const Array1<float> zb0 = r.geo.ZB;
   run_intervals(r, 150, 10.0f);
-  const float cstar = r.sed.CTSTARP(10, 1);
-  ASSERT_GT(cstar, 0.01f);
+  const double cstar = van_rijn_capacity(4.0, 0.8, 0.0003, 2650.0, 1025.0, 1.1812e-6, 9.81);
+  ASSERT_NEAR(cstar, 0.0596, 0.0005);  // the arithmetic of the formula itself
   for (int i = 1; i <= r.geo.NCELLS; ++i) {
-    EXPECT_NEAR(r.sed.CTSTARP(i, 1), cstar, 1e-6f * cstar) << i;
-    EXPECT_NEAR(r.sed.CTK(i, 1), cstar, 0.01f * cstar) << i;
+    EXPECT_NEAR(r.sed.CTSTARP(i, 1), cstar, 0.01 * cstar) << i;
+    EXPECT_NEAR(r.sed.CTK(i, 1), cstar, 0.01 * cstar) << i;
     EXPECT_EQ(r.geo.ZB(i), zb0(i)) << i;
   }
 }
