@@ -223,14 +223,13 @@ void wetdry_tel_faces(const Array2<int>& cells, int nf, Array1<float>& qn, const
 
 void wetdry_tel_pre_faces(const Array2<int>& cells, int nf, Array1<float>& qn, Array1<int>& wet,
                           const Array1<float>& eta, const Array1<float>& zb, float hdry) {
-  wet.fill(1);
+  wet(0) = 1;
 #pragma omp parallel for schedule(static)
   for (int f = 1; f <= nf; ++f) {
     const int b = cells(1, f), a = cells(2, f);
-    if (depth(eta, zb, a) <= hdry && depth(eta, zb, b) <= hdry) {
-      qn(f) = 0.0f;
-      wet(f) = 0;
-    }
+    const bool dry = depth(eta, zb, a) <= hdry && depth(eta, zb, b) <= hdry;
+    if (dry) qn(f) = 0.0f;
+    wet(f) = dry ? 0 : 1;
   }
 }
 
