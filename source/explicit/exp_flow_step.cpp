@@ -211,10 +211,12 @@ void mound_faces(Model& m, const PressureHead& ph) {
   }
 }
 
-// Telescoping faces: the outflow rule over the x-faces, then the y-faces.
+// Telescoping faces: the outflow rule over the faces of one direction. Both run from
+// one parallel region, which shares out the faces; each face writes only its own
+// entries, so no barrier parts the two directions.
 void wetdry_tel_faces(const Array2<int>& cells, int nf, Array1<float>& qn, const Array1<float>& eta,
                       const Array1<float>& zb, float hdry) {
-#pragma omp parallel for schedule(static)
+#pragma omp for schedule(static) nowait
   for (int f = 1; f <= nf; ++f) {
     const int b = cells(1, f), a = cells(2, f);
     outflow_rule(depth(eta, zb, a) <= hdry, depth(eta, zb, b) <= hdry, qn(f));
@@ -223,14 +225,12 @@ void wetdry_tel_faces(const Array2<int>& cells, int nf, Array1<float>& qn, const
 
 void wetdry_tel_pre_faces(const Array2<int>& cells, int nf, Array1<float>& qn, Array1<int>& wet,
                           const Array1<float>& eta, const Array1<float>& zb, float hdry) {
-  wet.fill(1);
-#pragma omp parallel for schedule(static)
+#pragma omp for schedule(static) nowait
   for (int f = 1; f <= nf; ++f) {
     const int b = cells(1, f), a = cells(2, f);
-    if (depth(eta, zb, a) <= hdry && depth(eta, zb, b) <= hdry) {
-      qn(f) = 0.0f;
-      wet(f) = 0;
-    }
+    const bool dry = depth(eta, zb, a) <= hdry && depth(eta, zb, b) <= hdry;
+    if (dry) qn(f) = 0.0f;
+    wet(f) = dry ? 0 : 1;
   }
 }
 
@@ -390,26 +390,36 @@ void UPDATE_VARIABLES(Model& m) {
 void UPDATE_UV_FROM_QXQY_TEL(Model& m) {
   EXP_TELESCOPING& t = m.exptel;
   const Array1<float>&eta = m.flow.ETA, &zb = m.geo.ZB;
-#pragma omp parallel for schedule(static)
-  for (int f = 1; f <= t.nxfaces; ++f)
-    t.XFACE_VEL(f) = velocity(t.XFACE_Q(f), face_depth(eta, zb, t.XFACE_CELLS(1, f), t.XFACE_CELLS(2, f)));
-#pragma omp parallel for schedule(static)
-  for (int f = 1; f <= t.nyfaces; ++f)
-    t.YFACE_VEL(f) = velocity(t.YFACE_Q(f), face_depth(eta, zb, t.YFACE_CELLS(1, f), t.YFACE_CELLS(2, f)));
+#pragma omp parallel
+  {
+#pragma omp for schedule(static) nowait
+    for (int f = 1; f <= t.nxfaces; ++f)
+      t.XFACE_VEL(f) = velocity(t.XFACE_Q(f), face_depth(eta, zb, t.XFACE_CELLS(1, f), t.XFACE_CELLS(2, f)));
+#pragma omp for schedule(static) nowait
+    for (int f = 1; f <= t.nyfaces; ++f)
+      t.YFACE_VEL(f) = velocity(t.YFACE_Q(f), face_depth(eta, zb, t.YFACE_CELLS(1, f), t.YFACE_CELLS(2, f)));
+  }
 }
 
 void UPDATE_WETDRY_TEL_PRE(Model& m) {
   EXP_TELESCOPING& t = m.exptel;
   const float hdry = m.exp.hdry;
-  wetdry_tel_pre_faces(t.XFACE_CELLS, t.nxfaces, t.XFACE_QN, t.XFACE_WET, m.flow.ETA, m.geo.ZB, hdry);
-  wetdry_tel_pre_faces(t.YFACE_CELLS, t.nyfaces, t.YFACE_QN, t.YFACE_WET, m.flow.ETA, m.geo.ZB, hdry);
+  t.XFACE_WET(0) = t.YFACE_WET(0) = 1;
+#pragma omp parallel
+  {
+    wetdry_tel_pre_faces(t.XFACE_CELLS, t.nxfaces, t.XFACE_QN, t.XFACE_WET, m.flow.ETA, m.geo.ZB, hdry);
+    wetdry_tel_pre_faces(t.YFACE_CELLS, t.nyfaces, t.YFACE_QN, t.YFACE_WET, m.flow.ETA, m.geo.ZB, hdry);
+  }
 }
 
 void UPDATE_WETDRY_TEL(Model& m) {
   EXP_TELESCOPING& t = m.exptel;
   const float hdry = m.exp.hdry;
-  wetdry_tel_faces(t.XFACE_CELLS, t.nxfaces, t.XFACE_QN, m.flow.ETA, m.geo.ZB, hdry);
-  wetdry_tel_faces(t.YFACE_CELLS, t.nyfaces, t.YFACE_QN, m.flow.ETA, m.geo.ZB, hdry);
+#pragma omp parallel
+  {
+    wetdry_tel_faces(t.XFACE_CELLS, t.nxfaces, t.XFACE_QN, m.flow.ETA, m.geo.ZB, hdry);
+    wetdry_tel_faces(t.YFACE_CELLS, t.nyfaces, t.YFACE_QN, m.flow.ETA, m.geo.ZB, hdry);
+  }
 }
 
 void UPDATE_WSE_TEL(Model& m) {
@@ -445,11 +455,14 @@ void UPDATE_VARIABLES_TEL(Model& m) {
   EXP_TELESCOPING& t = m.exptel;
   FLOW_DEF& f = m.flow;
   const int nc = m.geo.NCELLS;
-#pragma omp parallel for schedule(static)
-  for (int i = 1; i <= nc; ++i) f.ETA(i) = e.ETAN(i);
-#pragma omp parallel for schedule(static)
-  for (int k = 1; k <= t.nxfaces; ++k) t.XFACE_Q(k) = t.XFACE_QN(k);
-#pragma omp parallel for schedule(static)
-  for (int k = 1; k <= t.nyfaces; ++k) t.YFACE_Q(k) = t.YFACE_QN(k);
+#pragma omp parallel
+  {
+#pragma omp for schedule(static) nowait
+    for (int i = 1; i <= nc; ++i) f.ETA(i) = e.ETAN(i);
+#pragma omp for schedule(static) nowait
+    for (int k = 1; k <= t.nxfaces; ++k) t.XFACE_Q(k) = t.XFACE_QN(k);
+#pragma omp for schedule(static) nowait
+    for (int k = 1; k <= t.nyfaces; ++k) t.YFACE_Q(k) = t.YFACE_QN(k);
+  }
   for (int k = 1; k <= e.ndummylinks; ++k) f.ETA(e.LINKTODUMMIESTEL(2, k)) = f.ETA(e.LINKTODUMMIESTEL(1, k));
 }

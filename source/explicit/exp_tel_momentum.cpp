@@ -29,7 +29,9 @@ namespace {
 
 // The advection and diffusion fluxes of the faces of one list of one direction. `a`
 // holds the faces of the direction, `o` those of the other; `size` the cell sizes
-// along the direction.
+// along the direction. Called by every thread of a parallel region, which shares out
+// the faces; no barrier follows, since the loops of the two directions write
+// disjoint entries.
 template <bool TRANSITION>
 void advection_faces(Model& m, bool x) {
   EXP_TELESCOPING& t = m.exptel;
@@ -45,7 +47,7 @@ void advection_faces(Model& m, bool x) {
   const Array1<float>& size = x ? m.geo.DX : m.geo.DY;
   const Array1<float>&q = a.Q, &vel = a.VEL, &len = a.LENGTH, &oq = o.Q, &olen = o.LENGTH;
 
-#pragma omp parallel for schedule(static)
+#pragma omp for schedule(static) nowait
   for (int k = 1; k <= nf; ++k) {
     const int f = st(RS_FACE, k);
     const int c1 = st(RS_C1, k), c2 = st(RS_C2, k);
@@ -94,7 +96,8 @@ void advection_faces(Model& m, bool x) {
   }
 }
 
-// The new unit discharges of the faces of one list of one direction.
+// The new unit discharges of the faces of one list of one direction, shared out like
+// the fluxes.
 template <bool TRANSITION>
 void momentum_faces(Model& m, bool x) {
   EXP_TELESCOPING& t = m.exptel;
@@ -115,7 +118,7 @@ void momentum_faces(Model& m, bool x) {
   const Array2<float>& fi = a.ADVDIF_I;
   const Array1<float>& fc = a.ADVDIF_C;
 
-#pragma omp parallel for schedule(static)
+#pragma omp for schedule(static) nowait
   for (int k = 1; k <= nf; ++k) {
     const int f = st(RS_FACE, k);
     if (st(RS_WALL, k)) continue;
@@ -166,22 +169,36 @@ void momentum_faces(Model& m, bool x) {
 
 }  // namespace
 
+// The x- and y-faces of a list share one parallel region: its closing barrier is the
+// only one.
 void UPDATE_ADVECTION_TEL(Model& m) {
-  advection_faces<true>(m, true);
-  advection_faces<true>(m, false);
+#pragma omp parallel
+  {
+    advection_faces<true>(m, true);
+    advection_faces<true>(m, false);
+  }
 }
 
 void UPDATE_ADVECTION_TEL_REG(Model& m) {
-  advection_faces<false>(m, true);
-  advection_faces<false>(m, false);
+#pragma omp parallel
+  {
+    advection_faces<false>(m, true);
+    advection_faces<false>(m, false);
+  }
 }
 
 void UPDATE_MOMENTUM_TEL(Model& m) {
-  momentum_faces<true>(m, true);
-  momentum_faces<true>(m, false);
+#pragma omp parallel
+  {
+    momentum_faces<true>(m, true);
+    momentum_faces<true>(m, false);
+  }
 }
 
 void UPDATE_MOMENTUM_TEL_REG(Model& m) {
-  momentum_faces<false>(m, true);
-  momentum_faces<false>(m, false);
+#pragma omp parallel
+  {
+    momentum_faces<false>(m, true);
+    momentum_faces<false>(m, false);
+  }
 }

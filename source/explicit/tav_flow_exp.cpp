@@ -208,7 +208,9 @@ void EXP_MIRROR_DUMMY_LEVELS(Model& m) {
 void EXP_DEPTHS(Model& m) {
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
-  for (int i = 1; i <= g.NCELLSD; ++i) f.H(i) = f.ETA(i) - g.ZB(i);
+  const int n = g.NCELLSD;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= n; ++i) f.H(i) = f.ETA(i) - g.ZB(i);
 }
 
 void EXP_CELL_VELOCITIES(Model& m) {
