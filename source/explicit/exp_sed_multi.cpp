@@ -17,6 +17,7 @@
 #include "explicit/exp_sed_multi.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -271,6 +272,33 @@ void string_beds(Model& m, const Sides& sides) {
   });
 }
 
+// The side of a water-level string cell that is open with flow entering through it
+// (zero flow enters through east and north), and the cell opposite it; in the order
+// west, east, south, north.
+struct EnteringSide {
+  bool entering;
+  int opposite;
+};
+std::array<EnteringSide, 4> entering_sides(const int (&nb)[5], float qx, float qy, int nc) {
+  return {{{nb[4] > nc && qx > 0.0f, nb[2]},
+           {nb[2] > nc && qx <= 0.0f, nb[4]},
+           {nb[3] > nc && qy > 0.0f, nb[1]},
+           {nb[1] > nc && qy <= 0.0f, nb[3]}}};
+}
+
+// Every water-level string cell in visiting order with its four neighbours and flow,
+// its total load then set to its capacity.
+template <class Sides, class Rule>
+void level_string_capacities(Model& m, const Sides& sides, Rule rule) {
+  SED_DEF& s = m.sed;
+  for_level_string_cells(m.bnd, [&](int c) {
+    int nb[5] = {0, 0, 0, 0, 0};
+    for (int side = 1; side <= 4; ++side) nb[side] = sides.nb(c, side);
+    rule(c, nb, sides.qx(c), sides.qy(c));
+    for (int k = 1; k <= s.NSED; ++k) s.CTK(c, k) = s.CTSTARP(c, k);
+  });
+}
+
 }  // namespace
 
 void ZSEDBND_EVAL_EXP(Model& m) {
@@ -281,20 +309,9 @@ void ZSEDBND_EVAL_EXP(Model& m) {
   const auto ghost = [&](int c) { return c > nc; };
   const CartesianSides sides{m};
 
-  for_level_string_cells(m.bnd, [&](int c) {
-    int nb[5] = {0, 0, 0, 0, 0};
-    for (int side = 1; side <= 4; ++side) nb[side] = sides.nb(c, side);
-    const float qx = sides.qx(c), qy = sides.qy(c);
-    // Sides in the order west, east, south, north: open and entering, opposite cell.
-    const struct {
-      bool entering;
-      int opposite;
-    } sd4[4] = {{ghost(nb[4]) && qx > 0.0f, nb[2]},
-                {ghost(nb[2]) && qx <= 0.0f, nb[4]},
-                {ghost(nb[3]) && qy > 0.0f, nb[1]},
-                {ghost(nb[1]) && qy <= 0.0f, nb[3]}};
+  level_string_capacities(m, sides, [&](int c, const int (&nb)[5], float qx, float qy) {
     bool entered = false;
-    for (const auto& sd : sd4) {
+    for (const EnteringSide& sd : entering_sides(nb, qx, qy, nc)) {
       // A ghost across the cell (a one-cell-wide passage) has no capacity to give.
       if (!sd.entering || ghost(sd.opposite) || sd.opposite == 0) continue;
       entered = true;
@@ -307,7 +324,6 @@ void ZSEDBND_EVAL_EXP(Model& m) {
       }
     }
     if (!entered) leaving_capacity(m, s, nb, c);
-    for (int k = 1; k <= N; ++k) s.CTK(c, k) = s.CTSTARP(c, k);
   });
   flux_string_capacities(m, sides);
 }
@@ -320,23 +336,12 @@ void ZSEDBND_EVAL_EXP_TEL(Model& m) {
   const auto ghost = [&](int c) { return c > nc; };
   const TelescopingSides sides{m};
 
-  for_level_string_cells(m.bnd, [&](int c) {
-    int nb[5] = {0, 0, 0, 0, 0};
-    for (int side = 1; side <= 4; ++side) nb[side] = sides.nb(c, side);
-    const float qx = sides.qx(c), qy = sides.qy(c);
+  level_string_capacities(m, sides, [&](int c, const int (&nb)[5], float qx, float qy) {
     const auto cap = [&](int o, int k) { return s.CTSTARP(o, k); };
     if (rate_option) {
-      // Entering sides, west, east, south, north (zero flow enters through east and
-      // north): the inflow value from the flow of the cell opposite.
-      const struct {
-        bool entering;
-        int opposite;
-      } sd4[4] = {{ghost(nb[4]) && qx > 0.0f, nb[2]},
-                  {ghost(nb[2]) && qx <= 0.0f, nb[4]},
-                  {ghost(nb[3]) && qy > 0.0f, nb[1]},
-                  {ghost(nb[1]) && qy <= 0.0f, nb[3]}};
+      // Entering sides: the inflow value from the flow of the cell opposite.
       bool entered = false;
-      for (const auto& sd : sd4) {
+      for (const EnteringSide& sd : entering_sides(nb, qx, qy, nc)) {
         if (!sd.entering || sd.opposite == 0) continue;
         entered = true;
         const float cin = inflow_rate_conc(m, sd.opposite);
@@ -374,7 +379,6 @@ void ZSEDBND_EVAL_EXP_TEL(Model& m) {
         for (int k = 1; k <= N; ++k) s.CTSTARP(c, k) = (cap(a, k) + cap(b, k)) * 0.5f;
       }
     }
-    for (int k = 1; k <= N; ++k) s.CTK(c, k) = s.CTSTARP(c, k);
   });
   flux_string_capacities(m, sides);
 }
