@@ -1,18 +1,23 @@
-// The explicit multiple-size sediment step on Cartesian grids (exp_sed_multi.h).
+// The explicit multiple-size sediment step on Cartesian and telescoping grids
+// (exp_sed_multi.h).
 //
-// Over the interval T the driver has summed the water passed through the west and
-// south face of every cell (and through the faces of north and east flux strings,
-// which lie on ghost cells). The step runs the sediment component's capacity chain,
+// Over the interval T the driver has summed the water passed: on Cartesian grids
+// through the west and south face of every cell (and through the faces of north and
+// east flux strings, which lie on ghost cells), on telescoping grids through every
+// face of the face lists. The step runs the sediment component's capacity chain,
 // sets the boundary values, and advances the total load C of class k by
 //   C_new = (C VOL + b T (F + alpha w A C*)) / (V_new + b T alpha w A),
 // b the total-load correction factor, F the net upwind advection and diffusion
 // through the faces and C* = PBK C*_k the equilibrium concentration of the mixing
-// layer, as the bed routines read it. The exchange is taken at the new concentration,
+// layer, as the bed routines read it. On telescoping grids the diffusive flux of each
+// face is formed once with its advective one and every cell gathers its faces in a
+// fixed slot order, so the result does not depend on the thread count. The exchange is taken at the new concentration,
 // so the bed routines, run with T as their step, give the bed exactly what the water
 // lost. The bed then moves by the change of the interval.
 #include "explicit/exp_sed_multi.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -35,8 +40,9 @@ namespace {
 constexpr float CAPACITY_CAP = 200.0f;  // kg/m3
 constexpr int BED_REPORT_MAX = 10;      // cells reported in full in one step
 
-// The total load of one class as the conservative update takes it.
-struct TotalLoad {
+// The total load of one class as the conservative update takes it: volumes, the bed
+// exchange and the total-load correction factor, the same on every grid.
+struct TotalLoadBase {
   Array1<float>& C;
   Array1<float>& CNEW;
   const Model& m;
@@ -49,8 +55,6 @@ struct TotalLoad {
   void set_vol(int i, double v) const {
     if (last) R(i).VOL = static_cast<float>(v);
   }
-  double qx(int i) const { return R(i).QXSUM; }
-  double qy(int i) const { return R(i).QYSUM; }
   float exchange(int i) const {
     const GEO_DEF& g = m.geo;
     return m.sed.WSFALL(k) * m.sed.ALPHAT(i) * g.DX(i) * g.DY(i);
@@ -58,15 +62,49 @@ struct TotalLoad {
   float source(int i) const { return exchange(i) * m.sed.CTKSTAR(i, k); }
   float sink(int i) const { return exchange(i); }
   float scale(int i) const { return m.sed.BTK(i, k); }
-  // Diffusion by the mean eddy viscosity of the two cells over the Schmidt number,
-  // through the faces the activity flags open.
+  // The diffusivity between two cells: their mean eddy viscosity over the Schmidt number.
+  float diffusivity(int a, int b) const { return 0.5f * (m.flow.VIS(a) + m.flow.VIS(b)) * rschmidt; }
+};
+
+// Cartesian grids: the mean discharges of the west and south face of each cell, and
+// diffusion through the faces the activity flags open.
+struct TotalLoad : TotalLoadBase {
+  double qx(int i) const { return R(i).QXSUM; }
+  double qy(int i) const { return R(i).QYSUM; }
   float conductance(int i, int side, int col) const {
     if (m.exp.ACTIVE(i, col) == 0) return 0.0f;
-    const int o = m.geo.CELL2CELL(side, i);
-    return EXP_FACE_CONDUCTANCE(m, i, side, 0.5f * (m.flow.VIS(i) + m.flow.VIS(o)) * rschmidt);
+    return EXP_FACE_CONDUCTANCE(m, i, side, diffusivity(i, m.geo.CELL2CELL(side, i)));
   }
   float conductance_x(int i) const { return conductance(i, 4, 1); }
   float conductance_y(int i) const { return conductance(i, 3, 2); }
+};
+
+// Telescoping grids: the mean discharges of the face lists, and diffusion through every
+// wet face between two active cells that is not a wall (a face towards a ghost cell
+// passes advection only, as the boundary faces of Cartesian grids do): the face's
+// length times the mean start depth of its two cells, over the distance of their
+// centres.
+struct TotalLoadTel : TotalLoadBase {
+  const EXP_TELESCOPING& t;
+  float qxf(int f) const { return t.XSEDTRANSQ(f); }
+  float qyf(int f) const { return t.YSEDTRANSQ(f); }
+  float face_conductance(int c1, int c2, float len, float dist) const {
+    const GEO_DEF& g = m.geo;
+    if (c1 < 1 || c2 < 1 || c1 > g.NCELLS || c2 > g.NCELLS) return 0.0f;
+    const Array1<float>& eta = m.flow.ETA;
+    const float area = 0.5f * len * ((eta(c1) - g.ZB(c1)) + (eta(c2) - g.ZB(c2)));
+    return diffusivity(c1, c2) * area / dist;
+  }
+  float conductance_x(int f) const {
+    if (t.XFACE_WALL(f) != 0 || t.XFACE_WET(f) == 0) return 0.0f;
+    const int c1 = t.XFACE_CELLS(1, f), c2 = t.XFACE_CELLS(2, f);
+    return face_conductance(c1, c2, t.XFACE_LENGTH(f), 0.5f * (m.geo.DX(c1) + m.geo.DX(c2)));
+  }
+  float conductance_y(int f) const {
+    if (t.YFACE_WALL(f) != 0 || t.YFACE_WET(f) == 0) return 0.0f;
+    const int c1 = t.YFACE_CELLS(1, f), c2 = t.YFACE_CELLS(2, f);
+    return face_conductance(c1, c2, t.YFACE_LENGTH(f), 0.5f * (m.geo.DY(c1) + m.geo.DY(c2)));
+  }
 };
 
 // The water-level strings in the order the boundary routines visit them.
@@ -142,87 +180,87 @@ void bed_update(Model& m) {
 
 }  // namespace
 
-void ZSEDBND_EVAL_EXP(Model& m) {
+namespace {
+
+// Neighbours and flow direction of a boundary cell on Cartesian grids: the neighbour
+// across each side, and the sums of the unit discharges on the cell's two x- and two
+// y-faces.
+struct CartesianSides {
+  const Model& m;
+  int nb(int c, int side) const { return m.geo.CELL2CELL(side, c); }
+  float qx(int c) const { return m.exp.QX(c) + m.exp.QX(nb(c, 2)); }
+  float qy(int c) const { return m.exp.QY(c) + m.exp.QY(nb(c, 1)); }
+};
+
+// Telescoping grids: the first neighbour of each side, and the cell's own unit
+// discharges from its velocity and depth.
+struct TelescopingSides {
+  const Model& m;
+  int nb(int c, int side) const { return m.exptel.CELLMAP(2 * side - 1, c); }
+  float qx(int c) const { return m.flow.U(c) * m.flow.H(c); }
+  float qy(int c) const { return m.flow.V(c) * m.flow.H(c); }
+};
+
+// Every class of CTSTARP at cell `to` from cell `from` times f.
+void set_capacity(SED_DEF& s, int to, int from, float f) {
+  for (int k = 1; k <= s.NSED; ++k) s.CTSTARP(to, k) = f * s.CTSTARP(from, k);
+}
+
+// The inflow value of the rate option from the flow of cell o; no rate can be carried
+// by still or dry water.
+float inflow_rate_conc(const Model& m, int o) {
+  const SED_DEF& s = m.sed;
+  const float hu = m.flow.H(o) * m.flow.UV(o);
+  return hu > 1.0e-6f ? s.SEDIMENT_INFLOW_TRANSPORT_RATE / hu / s.SEDIMENT_DENSITY : 0.0f;
+}
+
+// Leaving flow: the capacity of the interior neighbour across the first open side
+// (west, east, south, north); a cell with no open side keeps its own.
+void leaving_capacity(const Model& m, SED_DEF& s, const int (&nb)[5], int c) {
+  const int nc = m.geo.NCELLS;
+  static constexpr int ORDER[4] = {4, 2, 3, 1};
+  for (int side : ORDER) {
+    const int o = nb[side <= 2 ? side + 2 : side - 2];
+    if (nb[side] <= nc || o == 0 || o > nc) continue;
+    set_capacity(s, c, o, 1.0f);
+    return;
+  }
+}
+
+// The flux strings: the cell upstream of the string's face takes LF times the one
+// downstream; a south or west string writes the ghost beyond it only.
+template <class Sides>
+void flux_string_capacities(Model& m, const Sides& sides) {
   SED_DEF& s = m.sed;
-  const GEO_DEF& g = m.geo;
-  const EXP_GLOBAL_DEF& e = m.exp;
-  const int nc = g.NCELLS, N = s.NSED;
+  const int nc = m.geo.NCELLS, N = s.NSED;
   const float LF = s.SEDIMENT_INFLOW_LOADING_FACTOR;
-  const bool rate_option = s.SEDIMENT_INFLOW_BC == 2;
-  const float rate = s.SEDIMENT_INFLOW_TRANSPORT_RATE, rho = s.SEDIMENT_DENSITY;
-  const auto ghost = [&](int c) { return c > nc; };
-
-  for_level_string_cells(m.bnd, [&](int c) {
-    int nb[5];
-    for (int side = 1; side <= 4; ++side) nb[side] = g.CELL2CELL(side, c);
-    const float qx = e.QX(c) + e.QX(nb[2]), qy = e.QY(c) + e.QY(nb[1]);
-    // Sides in the order west, east, south, north: open and entering, opposite cell.
-    const struct {
-      bool entering;
-      int opposite;
-    } sides[4] = {{ghost(nb[4]) && qx > 0.0f, nb[2]},
-                  {ghost(nb[2]) && qx <= 0.0f, nb[4]},
-                  {ghost(nb[3]) && qy > 0.0f, nb[1]},
-                  {ghost(nb[1]) && qy <= 0.0f, nb[3]}};
-    bool entered = false;
-    for (const auto& sd : sides) {
-      // A ghost across the cell (a one-cell-wide passage) has no capacity to give.
-      if (!sd.entering || ghost(sd.opposite) || sd.opposite == 0) continue;
-      entered = true;
-      const int o = sd.opposite;
-      if (rate_option) {
-        // No inflow rate can be carried by still or dry water.
-        const float hu = m.flow.H(o) * m.flow.UV(o);
-        const float cin = hu > 1.0e-6f ? rate / hu / rho : 0.0f;
-        for (int k = 1; k <= N; ++k) s.CTSTARP(c, k) = cin;
-      } else {
-        for (int k = 1; k <= N; ++k) s.CTSTARP(c, k) = LF * s.CTSTARP(o, k);
-      }
-    }
-    if (!entered) {
-      // Leaving flow: the capacity of the interior neighbour across the first open
-      // side; a cell with no open side keeps its own.
-      // Leaving flow: the capacity of the interior neighbour across the first open
-      // side (west, east, south, north); a cell with no open side keeps its own.
-      static constexpr int ORDER[4] = {4, 2, 3, 1};
-      for (int side : ORDER) {
-        const int o = nb[side <= 2 ? side + 2 : side - 2];
-        if (!ghost(nb[side]) || o == 0 || ghost(o)) continue;
-        for (int k = 1; k <= N; ++k) s.CTSTARP(c, k) = s.CTSTARP(o, k);
-        break;
-      }
-    }
-    for (int k = 1; k <= N; ++k) s.CTK(c, k) = s.CTSTARP(c, k);
-  });
-
   for (int j = 1; j <= m.bnd.NQSTR; ++j) {
     const Q_STR_RECORD& q = m.bnd.Q_STR(j);
     const QSTRINGEXP_RECORD& x = m.expbnd.QSTRINGEXP(j);
     for (int l = 1; l <= q.NCELLS; ++l) {
       const int c = q.CELLS(l);
-      const int nbr = g.CELL2CELL(x.QYDIR ? 3 : 4, c);
+      const int nbr = sides.nb(c, x.QYDIR ? 3 : 4);
       if (nbr == 0) continue;
-      // The cell upstream of the string's face takes LF times the one downstream; a
-      // south or west string writes the ghost beyond it only.
       int to = c, from = nbr;
       if (x.QSIGN == 1) {
-        if (!ghost(nbr)) continue;
+        if (nbr <= nc) continue;
         to = nbr;
         from = c;
       }
-      for (int k = 1; k <= N; ++k) s.CTSTARP(to, k) = LF * s.CTSTARP(from, k);
+      set_capacity(s, to, from, LF);
       for (int k = 1; k <= N; ++k) s.CTK(to, k) = s.CTSTARP(to, k);
     }
   }
 }
 
-void ZBNDZB_EXP(Model& m) {
+// The bed of the water-level string cells where the flow leaves through an open side.
+template <class Sides>
+void string_beds(Model& m, const Sides& sides) {
   GEO_DEF& g = m.geo;
-  const EXP_GLOBAL_DEF& e = m.exp;
   const int nc = g.NCELLS;
   for_level_string_cells(m.bnd, [&](int c) {
-    const int N = g.CELL2CELL(1, c), E = g.CELL2CELL(2, c), S = g.CELL2CELL(3, c), W = g.CELL2CELL(4, c);
-    const float qx = e.QX(c) + e.QX(E), qy = e.QY(c) + e.QY(N);
+    const int N = sides.nb(c, 1), E = sides.nb(c, 2), S = sides.nb(c, 3), W = sides.nb(c, 4);
+    const float qx = sides.qx(c), qy = sides.qy(c);
     // A side without neighbour copies nothing.
     const auto copy = [&](int from) {
       if (from > 0) g.ZB(c) = g.ZB(from);
@@ -234,7 +272,127 @@ void ZBNDZB_EXP(Model& m) {
   });
 }
 
-void SED_EXP(Model& m) {
+// The side of a water-level string cell that is open with flow entering through it
+// (zero flow enters through east and north), and the cell opposite it; in the order
+// west, east, south, north.
+struct EnteringSide {
+  bool entering;
+  int opposite;
+};
+std::array<EnteringSide, 4> entering_sides(const int (&nb)[5], float qx, float qy, int nc) {
+  return {{{nb[4] > nc && qx > 0.0f, nb[2]},
+           {nb[2] > nc && qx <= 0.0f, nb[4]},
+           {nb[3] > nc && qy > 0.0f, nb[1]},
+           {nb[1] > nc && qy <= 0.0f, nb[3]}}};
+}
+
+// Every water-level string cell in visiting order with its four neighbours and flow,
+// its total load then set to its capacity.
+template <class Sides, class Rule>
+void level_string_capacities(Model& m, const Sides& sides, Rule rule) {
+  SED_DEF& s = m.sed;
+  for_level_string_cells(m.bnd, [&](int c) {
+    int nb[5] = {0, 0, 0, 0, 0};
+    for (int side = 1; side <= 4; ++side) nb[side] = sides.nb(c, side);
+    rule(c, nb, sides.qx(c), sides.qy(c));
+    for (int k = 1; k <= s.NSED; ++k) s.CTK(c, k) = s.CTSTARP(c, k);
+  });
+}
+
+}  // namespace
+
+void ZSEDBND_EVAL_EXP(Model& m) {
+  SED_DEF& s = m.sed;
+  const int nc = m.geo.NCELLS, N = s.NSED;
+  const float LF = s.SEDIMENT_INFLOW_LOADING_FACTOR;
+  const bool rate_option = s.SEDIMENT_INFLOW_BC == 2;
+  const auto ghost = [&](int c) { return c > nc; };
+  const CartesianSides sides{m};
+
+  level_string_capacities(m, sides, [&](int c, const int (&nb)[5], float qx, float qy) {
+    bool entered = false;
+    for (const EnteringSide& sd : entering_sides(nb, qx, qy, nc)) {
+      // A ghost across the cell (a one-cell-wide passage) has no capacity to give.
+      if (!sd.entering || ghost(sd.opposite) || sd.opposite == 0) continue;
+      entered = true;
+      const int o = sd.opposite;
+      if (rate_option) {
+        const float cin = inflow_rate_conc(m, o);
+        for (int k = 1; k <= N; ++k) s.CTSTARP(c, k) = cin;
+      } else {
+        set_capacity(s, c, o, LF);
+      }
+    }
+    if (!entered) leaving_capacity(m, s, nb, c);
+  });
+  flux_string_capacities(m, sides);
+}
+
+void ZSEDBND_EVAL_EXP_TEL(Model& m) {
+  SED_DEF& s = m.sed;
+  const int nc = m.geo.NCELLS, N = s.NSED;
+  const float LF = s.SEDIMENT_INFLOW_LOADING_FACTOR;
+  const bool rate_option = s.SEDIMENT_INFLOW_BC == 2;
+  const auto ghost = [&](int c) { return c > nc; };
+  const TelescopingSides sides{m};
+
+  level_string_capacities(m, sides, [&](int c, const int (&nb)[5], float qx, float qy) {
+    const auto cap = [&](int o, int k) { return s.CTSTARP(o, k); };
+    if (rate_option) {
+      // Entering sides: the inflow value from the flow of the cell opposite.
+      bool entered = false;
+      for (const EnteringSide& sd : entering_sides(nb, qx, qy, nc)) {
+        if (!sd.entering || sd.opposite == 0) continue;
+        entered = true;
+        const float cin = inflow_rate_conc(m, sd.opposite);
+        for (int k = 1; k <= N; ++k) s.CTSTARP(c, k) = cin;
+      }
+      if (!entered) leaving_capacity(m, s, nb, c);
+    } else {
+      // Each open side in turn, west, east, south, north, the last one deciding: the
+      // active cell opposite, times LF for entering flow; an opposite cell that is not
+      // updated (a string corner) gives way to the mean of the two cells opposite the
+      // cell's two open sides.
+      const struct {
+        int side, opposite;
+        bool entering;
+        int first_open, a1, b1, second_open, a2, b2;
+      } rules[4] = {{4, nb[2], qx > 0.0f, 1, nb[3], nb[2], 3, nb[1], nb[2]},
+                    {2, nb[4], qx < 0.0f, 1, nb[4], nb[3], 3, nb[1], nb[4]},
+                    {3, nb[1], qy > 0.0f, 4, nb[2], nb[1], 2, nb[4], nb[1]},
+                    {1, nb[3], qy < 0.0f, 4, nb[3], nb[2], 2, nb[3], nb[4]}};
+      for (const auto& r : rules) {
+        if (!ghost(nb[r.side]) || r.opposite == 0) continue;
+        if (!ghost(r.opposite) && m.exp.ACTIVE(r.opposite, 3) != 0) {
+          set_capacity(s, c, r.opposite, r.entering ? LF : 1.0f);
+          continue;
+        }
+        int a = 0, b = 0;
+        if (ghost(nb[r.first_open])) {
+          a = r.a1;
+          b = r.b1;
+        } else if (ghost(nb[r.second_open])) {
+          a = r.a2;
+          b = r.b2;
+        }
+        if (a == 0 || b == 0) continue;
+        for (int k = 1; k <= N; ++k) s.CTSTARP(c, k) = (cap(a, k) + cap(b, k)) * 0.5f;
+      }
+    }
+  });
+  flux_string_capacities(m, sides);
+}
+
+void ZBNDZB_EXP(Model& m) { string_beds(m, CartesianSides{m}); }
+
+void ZBNDZB_EXP_TEL(Model& m) { string_beds(m, TelescopingSides{m}); }
+
+namespace {
+
+// The multiple-size step on either grid: the grids differ only in how the passed water
+// is held (per cell or per face), the concentration update and the boundary routines.
+template <bool TEL>
+void sed_step(Model& m) {
   SED_DEF& s = m.sed;
   GEO_DEF& g = m.geo;
   EXP_TRANSPORT_DEF& tr = m.exptrans;
@@ -243,7 +401,8 @@ void SED_EXP(Model& m) {
 
   if (g.ZB.allocated()) s.ZB1 = g.ZB;
   capacity_chain(m);
-  ZSEDBND_EVAL_EXP(m);
+  if constexpr (TEL) ZSEDBND_EVAL_EXP_TEL(m);
+  else ZSEDBND_EVAL_EXP(m);
   s.MORPH_ACTIVE = s.MORPH_START_TIME <= m.time.SIM_TIME_HOURS && s.MORPH_ACCEL_FACTOR >= 1.0e-6f;
   ADAPTCOEF(m);
   if (s.IBTKMETHOD == 1) BTKLOGEXP(m);
@@ -251,13 +410,21 @@ void SED_EXP(Model& m) {
   if (N > 1) MIXING_LAYER(m);
 
   // Mean discharges of the interval.
+  if constexpr (TEL) {
+    EXP_TELESCOPING& t = m.exptel;
 #pragma omp parallel for schedule(static)
-  for (int i = 1; i <= nc; ++i) {
-    tr.ADSS(i).QXSUM /= T;
-    tr.ADSS(i).QYSUM /= T;
+    for (int f = 1; f <= t.nxfaces; ++f) t.XSEDTRANSQ(f) /= T;
+#pragma omp parallel for schedule(static)
+    for (int f = 1; f <= t.nyfaces; ++f) t.YSEDTRANSQ(f) /= T;
+  } else {
+#pragma omp parallel for schedule(static)
+    for (int i = 1; i <= nc; ++i) {
+      tr.ADSS(i).QXSUM /= T;
+      tr.ADSS(i).QYSUM /= T;
+    }
+    for (int c : tr.QGHOSTX) tr.ADSS(c).QXSUM /= T;
+    for (int c : tr.QGHOSTY) tr.ADSS(c).QYSUM /= T;
   }
-  for (int c : tr.QGHOSTX) tr.ADSS(c).QXSUM /= T;
-  for (int c : tr.QGHOSTY) tr.ADSS(c).QYSUM /= T;
 
   // Every class from the same old volumes; the last renews them.
   const int nd = g.NCELLSD;
@@ -267,8 +434,14 @@ void SED_EXP(Model& m) {
       tr.SEDC(i) = s.CTK(i, k);
       if (i <= nc) s.CTKSTAR(i, k) = s.PBK(i, k, 1) * s.CTSTARP(i, k);
     }
-    TotalLoad q{tr.SEDC, tr.SEDCN, m, tr.ADSS, k, k == N, 1.0f / s.SCHMIDT_NUMBER};
-    EXP_CONC_UPDATE(m, q, static_cast<double>(T), tr.QGHOSTX, tr.QGHOSTY, tr.sedsub);
+    const TotalLoadBase base{tr.SEDC, tr.SEDCN, m, tr.ADSS, k, k == N, 1.0f / s.SCHMIDT_NUMBER};
+    if constexpr (TEL) {
+      TotalLoadTel q{base, m.exptel};
+      EXP_CONC_UPDATE_TEL(m, q, static_cast<double>(T), tr.sedsub);
+    } else {
+      TotalLoad q{base};
+      EXP_CONC_UPDATE(m, q, static_cast<double>(T), tr.QGHOSTX, tr.QGHOSTY, tr.sedsub);
+    }
 #pragma omp parallel for schedule(static)
     for (int i = 1; i <= nc; ++i)
       if (m.exp.ACTIVE(i, 3) != 0) s.CTK(i, k) = tr.SEDC(i);
@@ -288,5 +461,12 @@ void SED_EXP(Model& m) {
   SED_TOTAL(m);
   SED_STEP_STAT(m);
   if (s.GLOBAL_SEDIMENT_BUDGET && s.MORPH_ACTIVE) SED_BALANCE(m);
-  ZBNDZB_EXP(m);
+  if constexpr (TEL) ZBNDZB_EXP_TEL(m);
+  else ZBNDZB_EXP(m);
 }
+
+}  // namespace
+
+void SED_EXP(Model& m) { sed_step<false>(m); }
+
+void SED_EXP_TEL(Model& m) { sed_step<true>(m); }

@@ -85,4 +85,5 @@ void UPDATE_SALINITY_TEL(Model& m);
 void UPDATE_SALINITY_BC_TEL(Model& m);
 // The conservative update by advection alone (telescoping faces carry no diffusion).
 void UPDATE_SALT_CONC_TEL(Model& m);
+// The multiple-size sediment step on telescoping grids (exp_sed_multi.h).
 void SED_EXP_TEL(Model& m);

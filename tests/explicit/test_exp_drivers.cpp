@@ -190,10 +190,16 @@ TEST(ExpDrivers, inputs_whose_step_is_not_built_are_named_when_the_set_up_ends) 
          m.exp.isedform = 1;
          m.exp.st_on = true;
        },
-       {"  Sediment transport on a telescoping grid (CALC_SEDIMENT_TRANSPORT)\n", "  Sediment formulation WATANABE (SED_TRAN_FORMULATION)\n"}},
-      // Every single-size formulation steps on Cartesian grids, and so does the
-      // multiple-size step; none on a telescoping grid.
+       {"  Sediment formulation WATANABE (SED_TRAN_FORMULATION)\n"}},
+      // Every single-size formulation steps on Cartesian grids, none on a telescoping
+      // grid; the multiple-size step on both.
       {"multiple-size sediment, Cartesian", [](Model& m) { m.sed.CALC_SEDIMENT_TRANSPORT = true; }, {}},
+      {"multiple-size sediment, telescoping",
+       [](Model& m) {
+         m.sed.CALC_SEDIMENT_TRANSPORT = true;
+         m.geo.IGRIDTYPE = GRID_TELESCOPING;
+       },
+       {}},
       {"watanabe",
        [](Model& m) {
          m.sed.CALC_SEDIMENT_TRANSPORT = true;
@@ -229,7 +235,7 @@ TEST(ExpDrivers, inputs_whose_step_is_not_built_are_named_when_the_set_up_ends) 
          m.exp.isedform = 5;
          m.exp.st_on = m.exptrans.cohes_on = true;
        },
-       {"  Sediment transport on a telescoping grid (CALC_SEDIMENT_TRANSPORT)\n", "  Sediment formulation COHES (SED_TRAN_FORMULATION)\n"}},
+       {"  Sediment formulation COHES (SED_TRAN_FORMULATION)\n"}},
       {"watanabe, telescoping",
        [](Model& m) {
          m.geo.IGRIDTYPE = GRID_TELESCOPING;
@@ -237,7 +243,7 @@ TEST(ExpDrivers, inputs_whose_step_is_not_built_are_named_when_the_set_up_ends) 
          m.exp.isedform = 1;
          m.exp.st_on = m.exp.wat_on = true;
        },
-       {"  Sediment transport on a telescoping grid (CALC_SEDIMENT_TRANSPORT)\n", "  Sediment formulation WATANABE (SED_TRAN_FORMULATION)\n"}},
+       {"  Sediment formulation WATANABE (SED_TRAN_FORMULATION)\n"}},
   };
   for (const Case& c : cases) {
     Model m;

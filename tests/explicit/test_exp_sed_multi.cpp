@@ -15,6 +15,7 @@
 
 #include "boundaries/bnd_lib.h"
 #include "explicit/exp_flow_arrays.h"
+#include "exp_test_grids.h"
 #include "explicit/exp_sed_multi.h"
 #include "explicit/exp_step.h"
 #include "explicit/exp_tables.h"
@@ -441,4 +442,180 @@ TEST(ExpSedMulti, one_and_four_threads_give_the_same_bits) {
     }
   }
   EXPECT_EQ(results[0], results[1]);
+}
+
+namespace {
+
+// A telescoping basin on the ".tel" text `text` (beds `depth` down at rest), through the
+// run set-up and the sediment set-up of `cards`, then the telescoping explicit arrays.
+std::unique_ptr<Model> tel_sed_basin(const std::string& text, const std::string& cards, float dt) {
+  auto m = sed_test::basin_of("expsedtel", "basin.tel", text, "");
+  Model& r = *m;
+  sed_test::sed_setup(r, cards);
+  r.flow.HMIN = 0.05f;
+  r.exp.hdry = 0.05f;
+  r.exp.dtexp = dt;
+  r.exp.extrapcoef = 1.0f;
+  INITIALIZE_FLOW_ARRAYS_TEL(r);
+  INITIALIZE_ACTIVITYARRAY_TEL(r);
+  INITIALIZE_BC_TEL(r);
+  INITIALIZE_TRANSPORT_TEL(r);
+  r.flow.VIS.fill(0.0f);
+  return m;
+}
+
+// Prescribed unit discharges of every face, with the cell velocities (the mean of the
+// water through each pair of opposite sides over the cell's width), speeds and depths
+// the capacity reads.
+void prescribe_face_flow(Model& m, const std::function<float(int)>& qx, const std::function<float(int)>& qy) {
+  const GEO_DEF& g = m.geo;
+  EXP_TELESCOPING& t = m.exptel;
+  FLOW_DEF& f = m.flow;
+  for (int fc = 1; fc <= t.nxfaces; ++fc) t.XFACE_Q(fc) = t.XFACE_QN(fc) = qx(fc);
+  for (int fc = 1; fc <= t.nyfaces; ++fc) t.YFACE_Q(fc) = t.YFACE_QN(fc) = qy(fc);
+  for (int i = 1; i <= g.NCELLSD; ++i) m.exp.ETAN(i) = f.ETA(i);
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    const float h = f.ETA(i) - g.ZB(i);
+    float ux = 0.0f, vy = 0.0f;
+    for (int slot = 1; slot <= 8; ++slot) {
+      const int fc = t.CELLFACES(slot, i);
+      if (fc == 0) continue;
+      const bool xf = slot >= 3 && slot <= 4 ? true : slot >= 7;
+      if (xf) ux += t.XFACE_QN(fc) * t.XFACE_LENGTH(fc);
+      else vy += t.YFACE_QN(fc) * t.YFACE_LENGTH(fc);
+    }
+    f.H(i) = h;
+    f.U(i) = 0.5f * ux / g.DY(i) / h;
+    f.V(i) = 0.5f * vy / g.DX(i) / h;
+    f.UV(i) = std::hypot(f.U(i), f.V(i));
+    f.IWET(i) = 1;
+  }
+}
+
+// One sediment interval of T seconds over the prescribed face flow, as the driver runs it.
+void tel_sed_interval(Model& m, float T) {
+  EXP_TELESCOPING& t = m.exptel;
+  for (int fc = 1; fc <= t.nxfaces; ++fc) t.XSEDTRANSQ(fc) = t.XFACE_QN(fc) * T;
+  for (int fc = 1; fc <= t.nyfaces; ++fc) t.YSEDTRANSQ(fc) = t.YFACE_QN(fc) * T;
+  m.exptrans.tsed = T;
+  SED_EXP_TEL(m);
+  for (int fc = 1; fc <= t.nxfaces; ++fc) t.XSEDTRANSQ(fc) = 0.0f;
+  for (int fc = 1; fc <= t.nyfaces; ++fc) t.YSEDTRANSQ(fc) = 0.0f;
+  m.exptrans.tsed = 0.0f;
+}
+
+// A closed telescoping basin of 6 by 4 cells of 20 m, the middle two columns split into
+// cells of 10 m, 2 m deep, under the gyre psi = 40 m3/s sin(pi x / X) sin(pi y / Y): the
+// water through a face is the difference of psi at its two ends, so every cell, split
+// or not, keeps its water and no water crosses the walls. Starting clear, with eddy
+// diffusion on (0.5 m2/s), the sediment the water takes up is what the bed gives, to 1e-5 of the
+// mass exchanged; `threads` sets the thread count of the run.
+std::vector<float> tel_gyre(int threads, double* imbalance, double* exchanged_out) {
+  const int saved = omp_get_max_threads();
+  omp_set_num_threads(threads);
+  const int nx = 6, ny = 4;
+  const float unit = 10.0f, X = 2 * nx * unit, Y = 2 * ny * unit;
+  auto m = tel_sed_basin(tel_text_of("gyre", patch_leaves(nx, ny, 2, 4), 2 * nx, 2 * ny, unit,
+                                     [](std::size_t) { return 2.0f; }),
+                         ONE_CLASS + "MORPH_ACCEL_FACTOR 10\nMORPH_START_TIME 0\n", 1.0f);
+  Model& r = *m;
+  GEO_DEF& g = r.geo;
+  const EXP_TELESCOPING& t = r.exptel;
+  const int nc = g.NCELLS;
+  // The datum at the bed, so that the single-precision bed resolves the small changes
+  // whose mass is counted.
+  for (int i = 1; i <= g.NCELLSD; ++i) {
+    r.flow.ETA(i) -= g.ZB(i);
+    g.ZB(i) = 0.0f;
+  }
+  const auto psi = [&](float x, float y) {
+    return 40.0f * std::sin(3.14159265f * x / X) * std::sin(3.14159265f * y / Y);
+  };
+  // The common stretch of the sides of two cells.
+  const auto overlap = [](float c1, float h1, float c2, float h2) {
+    return std::pair<float, float>{std::max(c1 - h1, c2 - h2), std::min(c1 + h1, c2 + h2)};
+  };
+  prescribe_face_flow(
+      r,
+      [&](int fc) {
+        const int e = t.XFACE_CELLS(1, fc), w = t.XFACE_CELLS(2, fc);
+        if (e > nc || w > nc || e == 0 || w == 0) return 0.0f;
+        const float x = g.X(e) - 0.5f * g.DX(e);
+        const auto [y0, y1] = overlap(g.Y(e), 0.5f * g.DY(e), g.Y(w), 0.5f * g.DY(w));
+        return -(psi(x, y1) - psi(x, y0)) / t.XFACE_LENGTH(fc);
+      },
+      [&](int fc) {
+        const int n = t.YFACE_CELLS(1, fc), s = t.YFACE_CELLS(2, fc);
+        if (n > nc || s > nc || n == 0 || s == 0) return 0.0f;
+        const float y = g.Y(n) - 0.5f * g.DY(n);
+        const auto [x0, x1] = overlap(g.X(n), 0.5f * g.DX(n), g.X(s), 0.5f * g.DX(s));
+        return (psi(x1, y) - psi(x0, y)) / t.YFACE_LENGTH(fc);
+      });
+  for (int i = 1; i <= nc; ++i) r.flow.VIS(i) = 0.5f;
+  for (int i = 1; i <= g.NCELLSD; ++i) r.sed.CTK(i, 1) = 0.0f;
+  const Array1<float> zb0 = g.ZB;
+  double exchanged = 0.0;
+  const double before = water_mass(r, 1) + bed_mass(r, zb0);
+  for (int step = 1; step <= 40; ++step) {
+    const Array1<float> zb_step = g.ZB;
+    tel_sed_interval(r, 5.0f);
+    double moved = 0.0;
+    for (int i = 1; i <= nc; ++i)
+      moved += std::fabs(static_cast<double>(g.ZB(i) - zb_step(i))) * g.DX(i) * g.DY(i);
+    exchanged += moved * r.sed.SOLID_FRACTION * r.sed.SEDIMENT_DENSITY / r.sed.MORPH_ACCEL_FACTOR;
+  }
+  *imbalance = water_mass(r, 1) + bed_mass(r, zb0) - before;
+  *exchanged_out = exchanged;
+  omp_set_num_threads(saved);
+  std::vector<float> out;
+  for (int i = 1; i <= nc; ++i) {
+    out.push_back(r.sed.CTK(i, 1));
+    out.push_back(g.ZB(i));
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(ExpSedMulti, a_closed_telescoping_gyre_shares_its_sediment_between_water_and_bed) {
+  double imbalance = 0.0, exchanged = 0.0;
+  const std::vector<float> one = tel_gyre(1, &imbalance, &exchanged);
+  ASSERT_GT(exchanged, 0.0);
+  EXPECT_LT(std::fabs(imbalance), 1e-5 * exchanged) << "exchanged " << exchanged;
+  double imbalance4 = 0.0, exchanged4 = 0.0;
+  const std::vector<float> four = tel_gyre(4, &imbalance4, &exchanged4);
+  EXPECT_EQ(one, four) << "one and four threads";
+}
+
+// Clear water enters a telescoping channel of 20 m cells, 4 m deep, whose columns 4 to 6
+// are split into cells of 10 m, at 0.8 m/s from a clear ghost column, adaptation length
+// L = 40 m. The steady upwind balance of each cell, q (C_in - C) = (q / L) dx (C - C*),
+// gives C / C* = 1 - prod_k (1 + dx_k / L)^-1 over the cells from the inflow to it,
+// split ones included (both halves of a split column are fed alike).
+TEST(ExpSedMulti, clear_water_on_a_telescoping_channel_adapts_as_the_upwind_product) {
+  const int nx = 12;
+  const float unit = 10.0f, L = 40.0f;
+  auto m = tel_sed_basin(tel_text_of("channel", patch_leaves(nx, 1, 3, 6), 2 * nx, 2, unit,
+                                     [](std::size_t) { return 4.0f; }),
+                         ONE_CLASS + "MORPH_ACCEL_FACTOR 0\nADAPTATION_LENGTH_TOTAL 40\n", 1.0f);
+  Model& r = *m;
+  const GEO_DEF& g = r.geo;
+  const int nc = g.NCELLS;
+  prescribe_face_flow(r, [](int) { return 3.2f; }, [](int) { return 0.0f; });
+  for (int i = 1; i <= g.NCELLSD; ++i) r.sed.CTK(i, 1) = 0.0f;
+  for (int k = 0; k < 300; ++k) tel_sed_interval(r, 10.0f);
+  const float cstar = r.sed.CTSTARP(1, 1);
+  ASSERT_GT(cstar, 0.01f);
+  for (int i = 1; i <= nc; ++i) {
+    double prod = 1.0;
+    for (int j = 1; j <= nc; ++j) {
+      // The cells crossed by a line along the channel through the lower half of cell i.
+      const float y = g.Y(i) - 0.25f * g.DY(i);
+      const bool in_row = std::fabs(g.Y(j) - y) < 0.5f * g.DY(j);
+      if (in_row && g.X(j) <= g.X(i)) prod /= 1.0 + g.DX(j) / L;
+    }
+    const double expected = 1.0 - prod;
+    EXPECT_NEAR(r.sed.CTSTARP(i, 1), cstar, 1e-3f * cstar) << i;
+    EXPECT_NEAR(r.sed.CTK(i, 1) / cstar, expected, 0.01 * expected) << i;
+  }
 }
