@@ -518,7 +518,7 @@ void ADSS_PREP_FOR_OUTPUT(Model& m) {
   SED_DEF& s = m.sed;
   const int nd = t.ADSS.size(), nc = g.NCELLS;
   const float rhos = s.SEDIMENT_DENSITY;
-  if (s.CT.size() != nd) s.CT.allocate(nd, 0.0f);
+  // CT, QTX, QTY and RS are sized by the transport set-up for the A-D formulation.
   for (int i = 1; i <= nd; ++i) s.CT(i) = t.ADSS(i).CONC * rhos;
   // The suspended load is carried by the discharges of the start of the step.
   const bool fraction = m.out.OUT_FRAC_SUSP && s.RS.size() >= nc;
