@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -617,5 +619,173 @@ TEST(ExpSedMulti, clear_water_on_a_telescoping_channel_adapts_as_the_upwind_prod
     const double expected = 1.0 - prod;
     EXPECT_NEAR(r.sed.CTSTARP(i, 1), cstar, 1e-3f * cstar) << i;
     EXPECT_NEAR(r.sed.CTK(i, 1) / cstar, expected, 0.01 * expected) << i;
+  }
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- The implicit step on the same channels ----
+
+// The uniform channel through the program with the implicit solver: 20 by 3 cells of
+// 20 m, bed at -4 m, 192 m3/s (3.2 m2/s) in at the west column, the level held at 0 at
+// the east column, so 4 m deep at 0.8 m/s. Eddy viscosity off (constant, 0), so that
+// neither flow nor sediment diffuses and the implicit step advects upwind; Manning's n
+// 0.003, so that the level falls by (n U)^2 / h^(4/3) = 9e-7 of the length, 0.4 mm or
+// 1e-4 of the depth over the channel, and the flow is uniform as in the prescribed
+// channel. The last of two hours: levels, speeds, concentrations and capacities of
+// every cell.
+struct ImplicitChannel {
+  ProcessResult r;
+  std::vector<double> eta, speed, C, Cstar;
+};
+
+ImplicitChannel implicit_channel(const std::string& sed_cards, const std::string& grid = "",
+                                 const std::string& bid = "", float discharge = 192.0f) {
+  const fs::path dir = scratch_dir("expsedimp");
+  const int nx = 20, ny = 3;
+  if (grid.empty()) {
+    write_file(dir / "ch.cart", cart_text(nx, ny, 20.0f, std::vector<std::vector<float>>(ny, std::vector<float>(nx, 4.0f))));
+    std::ostringstream b;
+    b << "2\n" << ny << "\n";
+    for (int j = 0; j < ny; ++j) b << j * nx + 1 << "\n";
+    b << ny << "\n";
+    for (int j = 1; j <= ny; ++j) b << j * nx << "\n";
+    write_file(dir / "ch.bid", b.str());
+  } else {
+    write_file(dir / "ch.tel", grid);
+    write_file(dir / "ch.bid", bid);
+  }
+  write_file(dir / "ch.tavcards",
+             std::string("GRID_FILE ") + (grid.empty() ? "ch.cart" : "ch.tel") +
+                 "\nSOLUTION_SCHEME IMPLICIT\nHYDRO_TIMESTEP 60 sec\nSIMULATION_DURATION 2 hrs\n"
+                 "DURATION_RAMP 0.25 hrs\nMANNINGS_N_CONSTANT 0.003\nTURBULENCE_MODEL CONSTANT\n"
+                 "EDDY_VISCOSITY_CONSTANT 0.0\nUSE_WALL_FRICTION OFF\n" +
+                 sed_test::WATER +
+                 "GLOBAL_SUPER_FILES ON\nTIME_LIST_1 1 2 2 1 hrs\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n"
+                 "SED_OUT_TIMES_LIST 1\nCONC_OUTPUT ON\nCAPACITY_OUTPUT ON\n"
+                 "CALC_SEDIMENT_TRANSPORT ON\n" +
+                 ONE_CLASS + "MORPH_ACCEL_FACTOR 0\n" + sed_cards +
+                 "BOUNDARY_BEGIN\nCELLSTRING ch.bid 1\nFLUX_BEGIN\nFLUX_VALUE " + std::to_string(discharge) + "\nFLUX_UNITS m^3/s/boundary\n"
+                 "FLUX_END\nBOUNDARY_END\nBOUNDARY_BEGIN\nCELLSTRING ch.bid 2\nWSE_BEGIN\nWSE_CONSTANT 0.0\n"
+                 "WSE_END\nBOUNDARY_END\nEND_PARAMETERS\n");
+  ImplicitChannel run;
+  run.r = run_tav({"ch.tavcards"}, dir);
+  const auto last = [&](const char* name) {
+    const fs::path p = dir / name;
+    if (!fs::exists(p)) return std::vector<double>{};
+    const auto steps = dataset_steps(read_file(p));
+    return steps.empty() ? std::vector<double>{} : steps.back();
+  };
+  run.eta = last("ch_eta.dat");
+  const std::vector<double> vel = last("ch_vel.dat");
+  for (std::size_t k = 0; k + 1 < vel.size(); k += 2) run.speed.push_back(std::hypot(vel[k], vel[k + 1]));
+  run.C = last("ch_Ct.dat");
+  run.Cstar = last("ch_Ctstar.dat");
+  if (run.r.status == 0) fs::remove_all(dir);
+  return run;
+}
+
+}  // namespace
+
+// Fed at capacity, the implicit step carries van Rijn's capacity of 0.8 m/s in 4 m
+// through the uniform channel as the explicit step does: capacity and concentration of
+// every cell at the hand value and at the explicit run's, each within 1 %.
+TEST(ExpSedMulti, the_implicit_step_carries_the_capacity_of_the_uniform_channel_as_the_explicit_one) {
+  const ImplicitChannel imp = implicit_channel("");
+  ASSERT_EQ(imp.r.status, 0) << imp.r.out;
+  ASSERT_EQ(imp.C.size(), 60u) << imp.r.out;
+  ASSERT_EQ(imp.Cstar.size(), 60u);
+  ASSERT_EQ(imp.speed.size(), 60u);
+  auto m = channel("");
+  Model& r = *m;
+  run_intervals(r, 150, 10.0f);
+  const double cstar = van_rijn_capacity(4.0, 0.8, 0.0003, 2650.0, 1025.0, 1.1812e-6, 9.81);
+  for (int i = 1; i <= 60; ++i) {
+    const std::size_t p = static_cast<std::size_t>(i - 1);
+    // The flow the hand value is for: 4 m at 0.8 m/s.
+    EXPECT_NEAR(imp.eta[p] + 4.0, 4.0, 1e-3) << i;
+    EXPECT_NEAR(imp.speed[p], 0.8, 1e-3) << i;
+    EXPECT_NEAR(imp.Cstar[p], cstar, 0.01 * cstar) << i;
+    EXPECT_NEAR(imp.C[p], cstar, 0.01 * cstar) << i;
+    EXPECT_NEAR(imp.C[p], r.sed.CTK(i, 1), 0.01 * r.sed.CTK(i, 1)) << i;
+  }
+}
+
+// Clear water enters the channel whose adaptation length is L. Without diffusion, the
+// steady balance of cell n, fully implicit and upwind like the explicit one at steady
+// state, is q (C[n-1] - C[n]) = (q / L) dx (C[n] - C*):
+//   C[n] = (C[n-1] + (dx / L) C*) / (1 + dx / L),  C[n] / C* = 1 - (1 + dx / L)^-n,
+// the same discrete law for both steps. Each step follows it (1 %), and the implicit
+// concentrations are the explicit ones (1 %). With dx / L = 0.01 the law is the
+// continuous 1 - exp(-x / L) at the cell's downstream face x = n dx to within
+// (x dx / 2 L^2) e^(-x/L) / (1 - e^(-x/L)) <= dx / 2 L = 0.5 % of it, so both steps
+// follow that too (1 %).
+TEST(ExpSedMulti, the_implicit_step_adapts_clear_water_by_the_same_upwind_law_as_the_explicit_one) {
+  const double dx = 20.0;
+  for (const char* length : {"40", "2000"}) {
+    SCOPED_TRACE(length);
+    const double L = std::stod(length);
+    const std::string cards = std::string("SEDIMENT_INFLOW_BC CLEAR_WATER\nADAPTATION_LENGTH_TOTAL ") + length + "\n";
+    const ImplicitChannel imp = implicit_channel(cards);
+    ASSERT_EQ(imp.r.status, 0) << imp.r.out;
+    ASSERT_EQ(imp.C.size(), 60u) << imp.r.out;
+    auto m = channel(cards);
+    Model& r = *m;
+    run_intervals(r, 300, 10.0f);
+    const double cstar = van_rijn_capacity(4.0, 0.8, 0.0003, 2650.0, 1025.0, 1.1812e-6, 9.81);
+    const bool fine = dx / L < 0.02;
+    for (int j = 0; j < 3; ++j)
+      for (int n = 1; n <= 19; ++n) {
+        const int i = j * 20 + n;
+        const std::size_t p = static_cast<std::size_t>(i - 1);
+        const double law = 1.0 - std::pow(1.0 + dx / L, -n);
+        EXPECT_NEAR(imp.Cstar[p], cstar, 0.01 * cstar) << i;
+        EXPECT_NEAR(imp.C[p] / imp.Cstar[p], law, 0.01 * law) << "implicit, cell " << i;
+        EXPECT_NEAR(r.sed.CTK(i, 1) / r.sed.CTSTARP(i, 1), law, 0.01 * law) << "explicit, cell " << i;
+        EXPECT_NEAR(imp.C[p], r.sed.CTK(i, 1), 0.01 * r.sed.CTK(i, 1)) << "cell " << i;
+        if (!fine) continue;
+        const double cont = 1.0 - std::exp(-n * dx / L);
+        EXPECT_NEAR(imp.C[p] / imp.Cstar[p], cont, 0.01 * cont) << "implicit, cell " << i;
+        EXPECT_NEAR(r.sed.CTK(i, 1) / r.sed.CTSTARP(i, 1), cont, 0.01 * cont) << "explicit, cell " << i;
+      }
+  }
+}
+
+// The same clear water through the implicit step on a telescoping channel of two rows
+// of 20 m cells, 4 m deep, whose columns 4 to 6 are split into cells of 10 m, 128 m3/s
+// (3.2 m2/s) in at the west column and the level held at the east one, L = 40 m: the
+// steady implicit upwind balance of every cell is that of the explicit one, so
+// C / C* = 1 - prod_k (1 + dx_k / L)^-1 over the cells from the inflow to it, split ones
+// included (both halves of a split column are fed alike), within 1 %.
+TEST(ExpSedMulti, the_implicit_step_adapts_clear_water_on_a_telescoping_channel_as_the_upwind_product) {
+  const int nx = 12, ny = 2;
+  const double L = 40.0, unit = 10.0;
+  const std::vector<TelLeaf> leaves = patch_leaves(nx, ny, 3, 6);
+  const int nc = static_cast<int>(leaves.size()), row = nc / ny;
+  const std::string bid = "2\n2\n1\n" + std::to_string(row + 1) + "\n2\n" + std::to_string(row) + "\n" +
+                          std::to_string(nc) + "\n";
+  const ImplicitChannel imp =
+      implicit_channel("SEDIMENT_INFLOW_BC CLEAR_WATER\nADAPTATION_LENGTH_TOTAL 40\n",
+                       tel_text_of("channel", leaves, 2 * nx, 2 * ny, static_cast<float>(unit),
+                                   [](std::size_t) { return 4.0f; }),
+                       bid, 128.0f);
+  ASSERT_EQ(imp.r.status, 0) << imp.r.out;
+  ASSERT_EQ(imp.C.size(), static_cast<std::size_t>(nc)) << imp.r.out;
+  const double cstar = van_rijn_capacity(4.0, 0.8, 0.0003, 2650.0, 1025.0, 1.1812e-6, 9.81);
+  for (int i = 1; i <= nc; ++i) {
+    const TelLeaf& a = leaves[static_cast<std::size_t>(i - 1)];
+    double prod = 1.0;
+    for (const TelLeaf& b : leaves) {
+      // The cells crossed by a line along the channel through the lowest fine unit of
+      // cell i, from the inflow to it.
+      const bool in_row = b.y <= a.y && a.y < b.y + b.s;
+      if (in_row && b.x <= a.x) prod /= 1.0 + b.s * unit / L;
+    }
+    const double expected = 1.0 - prod;
+    const std::size_t p = static_cast<std::size_t>(i - 1);
+    EXPECT_NEAR(imp.Cstar[p], cstar, 0.01 * cstar) << i;
+    EXPECT_NEAR(imp.C[p] / imp.Cstar[p], expected, 0.01 * expected) << i;
   }
 }
