@@ -449,8 +449,10 @@ TEST(ExpSedMulti, one_and_four_threads_give_the_same_bits) {
 namespace {
 
 // A telescoping basin on the ".tel" text `text` (beds `depth` down at rest), through the
-// run set-up and the sediment set-up of `cards`, then the telescoping explicit arrays.
-std::unique_ptr<Model> tel_sed_basin(const std::string& text, const std::string& cards, float dt) {
+// run set-up and the sediment set-up of `cards`, then the telescoping explicit arrays
+// with the strings `edit` adds.
+std::unique_ptr<Model> tel_sed_basin(const std::string& text, const std::string& cards, float dt,
+                                     const std::function<void(Model&)>& edit = {}) {
   auto m = sed_test::basin_of("expsedtel", "basin.tel", text, "");
   Model& r = *m;
   sed_test::sed_setup(r, cards);
@@ -459,6 +461,7 @@ std::unique_ptr<Model> tel_sed_basin(const std::string& text, const std::string&
   r.exp.dtexp = dt;
   r.exp.extrapcoef = 1.0f;
   INITIALIZE_FLOW_ARRAYS_TEL(r);
+  if (edit) edit(r);
   INITIALIZE_ACTIVITYARRAY_TEL(r);
   INITIALIZE_BC_TEL(r);
   INITIALIZE_TRANSPORT_TEL(r);
@@ -787,5 +790,159 @@ TEST(ExpSedMulti, the_implicit_step_adapts_clear_water_on_a_telescoping_channel_
     const std::size_t p = static_cast<std::size_t>(i - 1);
     EXPECT_NEAR(imp.Cstar[p], cstar, 0.01 * cstar) << i;
     EXPECT_NEAR(imp.C[p] / imp.Cstar[p], expected, 0.01 * expected) << i;
+  }
+}
+
+namespace {
+
+// Nine cells of 20 m, 2 m deep, the centre one split into four of 10 m: cells 1 to 3
+// the south row, 4 west and 9 east of the centre, 5 to 8 the small cells (south-west,
+// south-east, north-west, north-east), 10 to 12 the north row. So the first neighbour
+// east of cell 4 is 7 (the northern half of its east side), west of 9 is 6, north of 2
+// is 5 and south of 11 is 8. With the water-level and flux strings of `edit`, still
+// water and CTSTARP of cell i = i / 10 kg/m3 (ghosts included), CTK 0.
+std::unique_ptr<Model> tel_string_basin(const std::string& cards, const std::function<void(Model&)>& edit,
+                                        const std::string& text = "") {
+  auto m = tel_sed_basin(text.empty() ? tel_text_of("refined centre", patch_leaves(3, 3, 1, 2, 1, 2), 6, 6, 10.0f,
+                                                    [](std::size_t) { return 2.0f; })
+                                      : text,
+                         ONE_CLASS + cards, 1.0f, edit);
+  Model& r = *m;
+  prescribe_face_flow(r, [](int) { return 0.0f; }, [](int) { return 0.0f; });
+  for (int i = 1; i <= r.geo.NCELLSD; ++i) {
+    r.flow.H(i) = 2.0f;
+    r.flow.UV(i) = 0.5f;  // H UV = 1 m2/s
+    r.sed.CTSTARP(i, 1) = 0.1f * static_cast<float>(i);
+    r.sed.CTK(i, 1) = 0.0f;
+  }
+  return m;
+}
+
+}  // namespace
+
+// Water-level string cells of a telescoping grid. Each open side (west, east, south,
+// north in turn, the last deciding) takes the capacity of the updated cell opposite it
+// (its first neighbour there), times LF = 0.5 for entering flow (zero flow leaves); a
+// corner whose opposite cell is a string cell takes the mean of the two cells opposite
+// its two open sides; a cell with no open side, or whose only open sides face ghosts
+// across it, keeps its capacity. Under "INFLOW_RATE" an entering side (zero flow enters
+// through east and north) takes rate / (H UV) / rho_s of the cell opposite
+// (2.65 / 1 / 2650 = 0.001; nothing from still water), the later side of a corner
+// deciding; without one the cell takes the capacity of the interior cell across its
+// first open side, or keeps its own. CTK follows CTSTARP.
+TEST(ExpSedMulti, telescoping_level_string_cells_take_their_values_from_across_the_cell) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<int>> strings;
+    int cell;
+    float qx, qy;
+    bool rate;
+    float expected;
+    bool passage = false;  // a row of one cell between two ghosts
+    int still = 0;         // a cell whose water stands still
+    int faster = 0;        // a cell of H UV = 2 m2/s
+  };
+  const Case cases[] = {
+      {"west, entering", {{4}}, 4, 1.0f, 0.0f, false, 0.5f * 0.7f},
+      {"west, still: leaving", {{4}}, 4, 0.0f, 0.0f, false, 0.7f},
+      {"west, leaving", {{4}}, 4, -1.0f, 0.0f, false, 0.7f},
+      {"east, entering", {{9}}, 9, -1.0f, 0.0f, false, 0.5f * 0.6f},
+      {"east, still: leaving", {{9}}, 9, 0.0f, 0.0f, false, 0.6f},
+      {"south, entering", {{2}}, 2, 0.0f, 1.0f, false, 0.5f * 0.5f},
+      {"south, leaving", {{2}}, 2, 0.0f, -1.0f, false, 0.5f},
+      {"north, entering", {{11}}, 11, 0.0f, -1.0f, false, 0.5f * 0.8f},
+      {"north, still: leaving", {{11}}, 11, 0.0f, 0.0f, false, 0.8f},
+      {"corner between two string cells: their mean", {{1, 2, 4}}, 1, 1.0f, 1.0f, false, 0.5f * (0.2f + 0.4f)},
+      {"corner of a west string: the south side's mean replaces the west side's value", {{1, 4}}, 1, 1.0f, 0.0f,
+       false, 0.5f * (0.2f + 0.4f)},
+      {"no open side", {{5}}, 5, 1.0f, 1.0f, false, 0.5f},
+      {"ghosts across a passage", {{2}}, 2, 1.0f, 0.0f, false, 0.2f, true},
+      {"west, entering at a rate", {{4}}, 4, 1.0f, 0.0f, true, 0.001f},
+      {"east, still: entering at a rate", {{9}}, 9, 0.0f, 0.0f, true, 0.001f},
+      {"corner entering on both sides at a rate: the south side last", {{1}}, 1, 1.0f, 1.0f, true, 0.0005f, false, 0, 4},
+      {"west, leaving at a rate: the interior cell's capacity", {{4}}, 4, -1.0f, 0.0f, true, 0.7f},
+      {"no open side at a rate", {{5}}, 5, 1.0f, 1.0f, true, 0.5f},
+      {"west, entering at a rate from still water", {{4}}, 4, 1.0f, 0.0f, true, 0.0f, false, 7},
+  };
+  for (const Case& c : cases) {
+    auto m = tel_string_basin(
+        c.rate ? "SEDIMENT_INFLOW_BC INFLOW_RATE\nSEDIMENT_INFLOW_TRANSPORT_RATE 2.65\n"
+               : "SEDIMENT_INFLOW_LOADING_FACTOR 0.5\n",
+        [&](Model& mm) {
+          for (const std::vector<int>& s : c.strings) level_string(mm, s);
+        },
+        c.passage ? uniform_tel_text(1, 3, 20.0f) : "");
+    Model& r = *m;
+    const int nc = r.geo.NCELLS;
+    r.flow.U(c.cell) = c.qx / r.flow.H(c.cell);
+    r.flow.V(c.cell) = c.qy / r.flow.H(c.cell);
+    if (c.still != 0) r.flow.UV(c.still) = 0.0f;
+    if (c.faster != 0) r.flow.UV(c.faster) = 1.0f;
+    ZSEDBND_EVAL_EXP_TEL(r);
+    EXPECT_NEAR(r.sed.CTSTARP(c.cell, 1), c.expected, 1e-6f) << c.what;
+    std::vector<int> on_strings;
+    for (const std::vector<int>& s : c.strings) on_strings.insert(on_strings.end(), s.begin(), s.end());
+    for (int i : on_strings) EXPECT_EQ(r.sed.CTK(i, 1), r.sed.CTSTARP(i, 1)) << c.what << ", cell " << i;
+    for (int i = 1; i <= nc; ++i)
+      if (std::find(on_strings.begin(), on_strings.end(), i) == on_strings.end()) {
+        EXPECT_FLOAT_EQ(r.sed.CTSTARP(i, 1), 0.1f * static_cast<float>(i)) << c.what << ", cell " << i;
+        EXPECT_EQ(r.sed.CTK(i, 1), 0.0f) << c.what << ", cell " << i;
+      }
+  }
+}
+
+// Flux strings of a telescoping grid on each side: the ghost beyond the string's face
+// (upstream of it for inflow) takes LF times the capacity of the string cell, and CTK
+// with it; the string cell keeps its capacity and concentration. Clear water gives
+// zeros.
+TEST(ExpSedMulti, telescoping_flux_strings_load_the_ghost_beyond_their_face) {
+  struct Side {
+    int cell, slot;  // the string's cell and the CELLMAP slot of the side it lies on
+  };
+  const Side sides[] = {{4, 7}, {9, 3}, {2, 5}, {11, 1}};
+  for (const char* lf : {"0.5", "0"}) {
+    const float f = std::stof(lf);
+    auto m = tel_string_basin(std::string("SEDIMENT_INFLOW_LOADING_FACTOR ") + lf + "\n", [&](Model& mm) {
+      for (const Side& s : sides) flux_string(mm, {s.cell});
+    });
+    Model& r = *m;
+    ZSEDBND_EVAL_EXP_TEL(r);
+    std::vector<int> ghosts;
+    for (const Side& s : sides) {
+      const int g = r.exptel.CELLMAP(s.slot, s.cell);
+      ASSERT_GT(g, r.geo.NCELLS) << s.cell;
+      ghosts.push_back(g);
+      EXPECT_NEAR(r.sed.CTSTARP(g, 1), f * 0.1f * s.cell, 1e-6f) << "ghost of cell " << s.cell << ", LF " << lf;
+      EXPECT_EQ(r.sed.CTK(g, 1), r.sed.CTSTARP(g, 1)) << "ghost of cell " << s.cell;
+    }
+    for (int i = 1; i <= r.geo.NCELLSD; ++i) {
+      if (std::find(ghosts.begin(), ghosts.end(), i) != ghosts.end()) continue;
+      EXPECT_FLOAT_EQ(r.sed.CTSTARP(i, 1), 0.1f * static_cast<float>(i)) << "cell " << i << ", LF " << lf;
+      EXPECT_EQ(r.sed.CTK(i, 1), 0.0f) << "cell " << i << ", LF " << lf;
+    }
+  }
+}
+
+// A telescoping channel of two rows of 20 m cells, 4 m deep, columns 4 to 6 split into
+// cells of 10 m, at 0.8 m/s, fed at capacity by a flux string on the west column and
+// held by a water-level string on the east one: the sediment the string brings in
+// through its faces keeps every cell at van Rijn's capacity (1 %).
+TEST(ExpSedMulti, a_telescoping_channel_fed_at_capacity_by_a_flux_string_carries_its_capacity) {
+  const int nx = 12, ny = 2;
+  const int row = static_cast<int>(patch_leaves(nx, ny, 3, 6).size()) / ny;
+  auto m = tel_sed_basin(tel_text_of("channel", patch_leaves(nx, ny, 3, 6), 2 * nx, 2 * ny, 10.0f,
+                                     [](std::size_t) { return 4.0f; }),
+                         ONE_CLASS + "MORPH_ACCEL_FACTOR 0\n", 1.0f, [&](Model& mm) {
+                           flux_string(mm, {1, row + 1});
+                           level_string(mm, {row, 2 * row});
+                         });
+  Model& r = *m;
+  prescribe_face_flow(r, [](int) { return 3.2f; }, [](int) { return 0.0f; });
+  for (int i = 1; i <= r.geo.NCELLSD; ++i) r.sed.CTK(i, 1) = 0.0f;
+  for (int k = 0; k < 150; ++k) tel_sed_interval(r, 10.0f);
+  const double cstar = van_rijn_capacity(4.0, 0.8, 0.0003, 2650.0, 1025.0, 1.1812e-6, 9.81);
+  for (int i = 1; i <= r.geo.NCELLS; ++i) {
+    EXPECT_NEAR(r.sed.CTSTARP(i, 1), cstar, 0.01 * cstar) << i;
+    EXPECT_NEAR(r.sed.CTK(i, 1), cstar, 0.01 * cstar) << i;
   }
 }
