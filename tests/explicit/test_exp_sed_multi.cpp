@@ -946,3 +946,159 @@ TEST(ExpSedMulti, a_telescoping_channel_fed_at_capacity_by_a_flux_string_carries
     EXPECT_NEAR(r.sed.CTK(i, 1), cstar, 0.01 * cstar) << i;
   }
 }
+
+// Diffusion on a telescoping row of three 10 m cells, 2 m deep, in still water, eddy
+// viscosity 0.5 m2/s: 1 kg/m3 in the west cell, clear water in the others and 5 kg/m3
+// in every ghost. Through an open face one interval of T = 10 s passes
+// T K A dC / d = 10 * 0.5 * 20 * 1 / 10 = 10 kg, 0.05 kg/m3 of each 200 m3 cell; a
+// wall or dry face between the cells passes nothing, and no face to a ghost passes any,
+// whether or not its wall flag is set.
+TEST(ExpSedMulti, telescoping_diffusion_passes_no_wall_dry_face_or_face_to_a_ghost) {
+  struct Case {
+    const char* what;
+    bool wall, dry, ghost_faces_open;
+    float c1, c2;
+  };
+  const Case cases[] = {{"open face", false, false, false, 0.95f, 0.05f},
+                        {"wall face", true, false, false, 1.0f, 0.0f},
+                        {"dry face", false, true, false, 1.0f, 0.0f},
+                        {"faces to ghosts without the wall flag", false, false, true, 0.95f, 0.05f}};
+  for (const Case& c : cases) {
+    auto m = tel_sed_basin(uniform_tel_text(3, 1, 10.0f), ONE_CLASS + "MORPH_ACCEL_FACTOR 0\n", 1.0f);
+    Model& r = *m;
+    EXP_TELESCOPING& t = r.exptel;
+    const int nc = r.geo.NCELLS;
+    ASSERT_EQ(nc, 3);
+    prescribe_face_flow(r, [](int) { return 0.0f; }, [](int) { return 0.0f; });
+    for (int i = 1; i <= r.geo.NCELLSD; ++i) {
+      r.flow.VIS(i) = 0.5f;
+      r.sed.CTK(i, 1) = i > nc ? 5.0f : 0.0f;
+    }
+    r.sed.CTK(1, 1) = 1.0f;
+    int between = 0;
+    for (int f = 1; f <= t.nxfaces; ++f)
+      if (t.XFACE_CELLS(1, f) == 2 && t.XFACE_CELLS(2, f) == 1) between = f;
+    ASSERT_GT(between, 0);
+    if (c.wall) t.XFACE_WALL(between) = 1;
+    if (c.dry) t.XFACE_WET(between) = 0;
+    if (c.ghost_faces_open) {
+      for (int f = 1; f <= t.nxfaces; ++f)
+        if (t.XFACE_CELLS(1, f) > nc || t.XFACE_CELLS(2, f) > nc) t.XFACE_WALL(f) = 0;
+      for (int f = 1; f <= t.nyfaces; ++f)
+        if (t.YFACE_CELLS(1, f) > nc || t.YFACE_CELLS(2, f) > nc) t.YFACE_WALL(f) = 0;
+    }
+    tel_sed_interval(r, 10.0f);
+    EXPECT_NEAR(r.sed.CTK(1, 1), c.c1, 1e-6f) << c.what;
+    EXPECT_NEAR(r.sed.CTK(2, 1), c.c2, 1e-6f) << c.what;
+    EXPECT_EQ(r.sed.CTK(3, 1), 0.0f) << c.what;
+  }
+}
+
+namespace {
+
+// The bed change of cell n of the clear-water channel (L = 40 m, dx / L = 0.5) in
+// steady adaptation over an interval T with morphological factor M: the bed gives what
+// the water lacks of its capacity, C* - C[n] = C* (1 + dx/L)^-n, at the rate U h / L,
+//   dZB[n] = -M T (U h / L) C* (1 + dx/L)^-n / ((1 - p) rho_s),  p = 0.4.
+double clear_water_bed_change(double M, double T, int n) {
+  const double cstar = van_rijn_capacity(4.0, 0.8, 0.0003, 2650.0, 1025.0, 1.1812e-6, 9.81);
+  return -M * T * (3.2 / 40.0) * cstar * std::pow(1.5, -n) / (0.6 * 2650.0);
+}
+
+const std::string CLEAR_CHANNEL =
+    "SEDIMENT_INFLOW_BC CLEAR_WATER\nADAPTATION_LENGTH_TOTAL 40\nSEDIMENT_POROSITY 0.4\nMORPH_START_TIME 1 hours\n";
+
+}  // namespace
+
+// Before the morphology start time no bed change is formed and the bed stays as it is
+// to the bit, however long the water adapts; from the start on, every interval moves it
+// by the change of its own length: by hand at the first cell (2 %: capacity and
+// concentration each within 1 %), and twice that over an interval twice as long.
+TEST(ExpSedMulti, the_bed_waits_for_the_morphology_start_then_moves_by_each_interval) {
+  auto m = channel(CLEAR_CHANNEL + "MORPH_ACCEL_FACTOR 10\n");
+  Model& r = *m;
+  const GEO_DEF& g = r.geo;
+  const Array1<float> zb0 = g.ZB;
+  r.time.SIM_TIME_HOURS = 0.99f;
+  run_intervals(r, 300, 10.0f);
+  EXPECT_FALSE(r.sed.MORPH_ACTIVE);
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    EXPECT_EQ(g.ZB(i), zb0(i)) << i;
+    EXPECT_EQ(r.sed.DZB(i), 0.0f) << i;
+  }
+  r.time.SIM_TIME_HOURS = 1.0f;
+  sed_interval(r, 10.0f);
+  EXPECT_TRUE(r.sed.MORPH_ACTIVE);
+  const double first = static_cast<double>(g.ZB(1)) - zb0(1);
+  const double want = clear_water_bed_change(10.0, 10.0, 1);
+  EXPECT_NEAR(first, want, 0.02 * std::fabs(want));
+  const Array1<float> zb1 = g.ZB;
+  sed_interval(r, 20.0f);
+  for (int i : {1, 2, 3, 21, 41}) {
+    const double d10 = static_cast<double>(zb1(i)) - zb0(i), d20 = static_cast<double>(g.ZB(i)) - zb1(i);
+    ASSERT_LT(d10, 0.0) << i;
+    EXPECT_NEAR(d20, 2.0 * d10, 0.01 * std::fabs(2.0 * d10)) << i;
+  }
+}
+
+// A bed change beyond half the depth (2 m) is reported in full for the first ten cells
+// of a step, then by one line counting the others, and applied all the same. With
+// M = 10^6 over T = 10 s, the first six cells of each of the three rows change by more
+// than 2 m by hand (2.6 m at the sixth, 1.8 m at the seventh).
+TEST(ExpSedMulti, large_bed_changes_are_reported_for_ten_cells_a_step_then_counted) {
+  auto m = channel(CLEAR_CHANNEL + "MORPH_ACCEL_FACTOR 1e6\n");
+  Model& r = *m;
+  const GEO_DEF& g = r.geo;
+  run_intervals(r, 300, 10.0f);
+  int beyond = 0;
+  for (int n = 1; n <= 19; ++n)
+    if (std::fabs(clear_water_bed_change(1e6, 10.0, n)) > 2.0) beyond += 3;
+  ASSERT_EQ(beyond, 18);
+  const Array1<float> zb0 = g.ZB;
+  r.time.SIM_TIME_HOURS = 1.0f;
+  std::string screen, file;
+  {
+    CapturedMessages cap;
+    sed_interval(r, 10.0f);
+    screen = cap.screen();
+    file = cap.diag_file();
+  }
+  const auto count = [](const std::string& text, const std::string& line) {
+    int k = 0;
+    for (const std::string& l : sed_test::lines_of(text))
+      if (l == line) ++k;
+    return k;
+  };
+  const std::string more = " WARNING: Large bed change in " + std::to_string(beyond - 10) + " more cells";
+  for (const std::string* text : {&screen, &file}) {
+    EXPECT_EQ(count(*text, " WARNING: Large bed change"), 10) << *text;
+    EXPECT_EQ(count(*text, more), 1) << *text;
+  }
+  for (int n = 1; n <= 6; ++n) {
+    const double want = clear_water_bed_change(1e6, 10.0, n);
+    EXPECT_NEAR(static_cast<double>(g.ZB(n)) - zb0(n), want, 0.02 * std::fabs(want)) << n;
+  }
+}
+
+// The bed of a telescoping water-level string cell follows its first neighbour across
+// the cell where the flow, from the cell's own velocity and depth, leaves through an
+// open side (zero flow leaves through west and south); at a corner the y rule comes
+// last. The bed of cell i stands at -i / 10 m.
+TEST(ExpSedMulti, the_bed_of_telescoping_level_string_cells_follows_the_interior_where_the_flow_leaves) {
+  struct Case {
+    int cell;
+    float u, v;
+    int from;  // the cell whose bed it takes, 0 for its own
+  };
+  for (const Case& c : {Case{9, 1.0f, 0.0f, 6}, Case{9, -1.0f, 0.0f, 0}, Case{4, 0.0f, 0.0f, 7}, Case{4, 1.0f, 0.0f, 0},
+                        Case{11, 0.0f, 1.0f, 8}, Case{2, 0.0f, 0.0f, 5}, Case{1, 0.0f, 0.0f, 4}, Case{1, 1.0f, 1.0f, 0}}) {
+    auto m = tel_string_basin("", [&](Model& mm) { level_string(mm, {c.cell}); });
+    Model& r = *m;
+    for (int i = 1; i <= r.geo.NCELLSD; ++i) r.geo.ZB(i) = -0.1f * static_cast<float>(i);
+    r.flow.U(c.cell) = c.u;
+    r.flow.V(c.cell) = c.v;
+    ZBNDZB_EXP_TEL(r);
+    EXPECT_FLOAT_EQ(r.geo.ZB(c.cell), -0.1f * static_cast<float>(c.from == 0 ? c.cell : c.from))
+        << c.cell << " " << c.u << " " << c.v;
+  }
+}
