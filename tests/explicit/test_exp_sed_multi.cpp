@@ -761,7 +761,8 @@ TEST(ExpSedMulti, the_implicit_step_adapts_clear_water_by_the_same_upwind_law_as
 // (3.2 m2/s) in at the west column and the level held at the east one, L = 40 m: the
 // steady implicit upwind balance of every cell is that of the explicit one, so
 // C / C* = 1 - prod_k (1 + dx_k / L)^-1 over the cells from the inflow to it, split ones
-// included (both halves of a split column are fed alike), within 1 %.
+// included (both halves of a split column are fed alike), within 1 %, and the explicit
+// step's concentrations on the same grid (1 %).
 TEST(ExpSedMulti, the_implicit_step_adapts_clear_water_on_a_telescoping_channel_as_the_upwind_product) {
   const int nx = 12, ny = 2;
   const double L = 40.0, unit = 10.0;
@@ -776,8 +777,19 @@ TEST(ExpSedMulti, the_implicit_step_adapts_clear_water_on_a_telescoping_channel_
                        bid, 128.0f);
   ASSERT_EQ(imp.r.status, 0) << imp.r.out;
   ASSERT_EQ(imp.C.size(), static_cast<std::size_t>(nc)) << imp.r.out;
+  // The explicit step on the same grid under the prescribed flow, fed clear water from
+  // the ghosts of the west edge.
+  auto m = tel_sed_basin(tel_text_of("channel", leaves, 2 * nx, 2 * ny, static_cast<float>(unit),
+                                     [](std::size_t) { return 4.0f; }),
+                         ONE_CLASS + "MORPH_ACCEL_FACTOR 0\nADAPTATION_LENGTH_TOTAL 40\n", 1.0f);
+  Model& r = *m;
+  ASSERT_EQ(r.geo.NCELLS, nc);
+  prescribe_face_flow(r, [](int) { return 3.2f; }, [](int) { return 0.0f; });
+  for (int i = 1; i <= r.geo.NCELLSD; ++i) r.sed.CTK(i, 1) = 0.0f;
+  for (int k = 0; k < 300; ++k) tel_sed_interval(r, 10.0f);
   const double cstar = van_rijn_capacity(4.0, 0.8, 0.0003, 2650.0, 1025.0, 1.1812e-6, 9.81);
   for (int i = 1; i <= nc; ++i) {
+    EXPECT_NEAR(imp.C[static_cast<std::size_t>(i - 1)], r.sed.CTK(i, 1), 0.01 * r.sed.CTK(i, 1)) << "cell " << i;
     const TelLeaf& a = leaves[static_cast<std::size_t>(i - 1)];
     double prod = 1.0;
     for (const TelLeaf& b : leaves) {
