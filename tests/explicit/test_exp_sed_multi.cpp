@@ -21,6 +21,7 @@
 #include "explicit/exp_sed_multi.h"
 #include "explicit/exp_step.h"
 #include "explicit/exp_tables.h"
+#include "explicit/lundvork_reference.h"
 #include "sediment/sed_fixtures.h"
 
 namespace {
@@ -692,27 +693,41 @@ ImplicitChannel implicit_channel(const std::string& sed_cards, const std::string
 
 }  // namespace
 
-// Fed at capacity, the implicit step carries van Rijn's capacity of 0.8 m/s in 4 m
-// through the uniform channel as the explicit step does: capacity and concentration of
-// every cell at the hand value and at the explicit run's, each within 1 %.
+// Fed at capacity, the implicit step carries the capacity of 0.8 m/s in 4 m through
+// the uniform channel as the explicit step does: capacity and concentration of every
+// cell at the hand value and at the explicit run's, each within 1 %. Van Rijn's and
+// the Lund-VORK capacity (rho_s (qb + qs) / (U h) of the second transcription of the
+// formula, ripple roughness, no waves).
 TEST(ExpSedMulti, the_implicit_step_carries_the_capacity_of_the_uniform_channel_as_the_explicit_one) {
-  const ImplicitChannel imp = implicit_channel("");
-  ASSERT_EQ(imp.r.status, 0) << imp.r.out;
-  ASSERT_EQ(imp.C.size(), 60u) << imp.r.out;
-  ASSERT_EQ(imp.Cstar.size(), 60u);
-  ASSERT_EQ(imp.speed.size(), 60u);
-  auto m = channel("");
-  Model& r = *m;
-  run_intervals(r, 150, 10.0f);
-  const double cstar = van_rijn_capacity(4.0, 0.8, 0.0003, 2650.0, 1025.0, 1.1812e-6, 9.81);
-  for (int i = 1; i <= 60; ++i) {
-    const std::size_t p = static_cast<std::size_t>(i - 1);
-    // The flow the hand value is for: 4 m at 0.8 m/s.
-    EXPECT_NEAR(imp.eta[p] + 4.0, 4.0, 1e-3) << i;
-    EXPECT_NEAR(imp.speed[p], 0.8, 1e-3) << i;
-    EXPECT_NEAR(imp.Cstar[p], cstar, 0.01 * cstar) << i;
-    EXPECT_NEAR(imp.C[p], cstar, 0.01 * cstar) << i;
-    EXPECT_NEAR(imp.C[p], r.sed.CTK(i, 1), 0.01 * r.sed.CTK(i, 1)) << i;
+  const LvRef lv = lundvork_reference(9.81, 0, 0, 0, 0.8, 4.0, 0.0003, 0, 1.1812e-6, 1025.0, 2650.0, 1, 0.0);
+  struct Formula {
+    const char* card;
+    double cstar;
+  } const formulas[] = {{"VAN_RIJN", van_rijn_capacity(4.0, 0.8, 0.0003, 2650.0, 1025.0, 1.1812e-6, 9.81)},
+                        {"LUND-VORK", 2650.0 * (lv.qb + lv.qs) / (0.8 * 4.0)}};
+  for (const Formula& fm : formulas) {
+    SCOPED_TRACE(fm.card);
+    const std::string cards = std::string("TRANSPORT_FORMULA ") + fm.card + "\n";
+    const ImplicitChannel imp = implicit_channel(cards);
+    ASSERT_EQ(imp.r.status, 0) << imp.r.out;
+    ASSERT_EQ(imp.C.size(), 60u) << imp.r.out;
+    ASSERT_EQ(imp.Cstar.size(), 60u);
+    ASSERT_EQ(imp.speed.size(), 60u);
+    auto m = channel(cards);
+    Model& r = *m;
+    run_intervals(r, 150, 10.0f);
+    const double cstar = fm.cstar;
+    ASSERT_GT(cstar, 1e-3);
+    for (int i = 1; i <= 60; ++i) {
+      const std::size_t p = static_cast<std::size_t>(i - 1);
+      // The flow the hand value is for: 4 m at 0.8 m/s.
+      EXPECT_NEAR(imp.eta[p] + 4.0, 4.0, 1e-3) << i;
+      EXPECT_NEAR(imp.speed[p], 0.8, 1e-3) << i;
+      EXPECT_NEAR(imp.Cstar[p], cstar, 0.01 * cstar) << i;
+      EXPECT_NEAR(imp.C[p], cstar, 0.01 * cstar) << i;
+      EXPECT_NEAR(r.sed.CTK(i, 1), cstar, 0.01 * cstar) << i;
+      EXPECT_NEAR(imp.C[p], r.sed.CTK(i, 1), 0.01 * r.sed.CTK(i, 1)) << i;
+    }
   }
 }
 
