@@ -1129,3 +1129,45 @@ TEST(ExpSedMulti, the_bed_of_telescoping_level_string_cells_follows_the_interior
         << c.cell << " " << c.u << " " << c.v;
   }
 }
+
+// Corners and cells without an entering side on the Cartesian 3 by 3 basin (CTSTARP of
+// cell i = i / 10): the south-west corner cell 1 with flow entering through both open
+// sides ends with the south side's value, formed from its north neighbour 4 (LF 0.5:
+// 0.2, not the west side's 0.1; at a rate, 2.65 / 2 / 2650 from H UV = 2 at cell 4, not
+// 0.001 from cell 2); with one entering side it takes that side's; with none, the
+// capacity of the interior cell across its first open side (west: cell 2); a cell with
+// no open side keeps its own; clear water entering gives 0.
+TEST(ExpSedMulti, level_string_corners_take_the_later_entering_side) {
+  struct Case {
+    const char* what;
+    int cell;
+    float qx, qy;  // discharge sums of the cell's x and y faces
+    const char* cards;
+    float expected;
+  };
+  const char* const LF = "SEDIMENT_INFLOW_LOADING_FACTOR 0.5\n";
+  const char* const RATE = "SEDIMENT_INFLOW_BC INFLOW_RATE\nSEDIMENT_INFLOW_TRANSPORT_RATE 2.65\n";
+  const Case cases[] = {
+      {"corner entering through both sides", 1, 1.0f, 1.0f, LF, 0.5f * 0.4f},
+      {"corner entering through both sides at a rate", 1, 1.0f, 1.0f, RATE, 0.0005f},
+      {"corner entering through the west side only", 1, 1.0f, -1.0f, LF, 0.5f * 0.2f},
+      {"corner entering through neither side", 1, -1.0f, -1.0f, LF, 0.2f},
+      {"corner entering through neither side, at a rate", 1, -1.0f, -1.0f, RATE, 0.2f},
+      {"no open side", 5, 1.0f, 1.0f, LF, 0.5f},
+      {"clear water entering", 4, 1.0f, 0.0f, "SEDIMENT_INFLOW_BC CLEAR_WATER\n", 0.0f},
+  };
+  for (const Case& c : cases) {
+    auto m = string_basin(c.cards, [&](Model& mm) { level_string(mm, {c.cell}); });
+    Model& r = *m;
+    const GEO_DEF& g = r.geo;
+    r.exp.QX(c.cell) = r.exp.QX(g.CELL2CELL(2, c.cell)) = 0.5f * c.qx;
+    r.exp.QY(c.cell) = r.exp.QY(g.CELL2CELL(1, c.cell)) = 0.5f * c.qy;
+    for (int i = 1; i <= g.NCELLS; ++i) {
+      r.flow.H(i) = 2.0f;
+      r.flow.UV(i) = i == 4 ? 1.0f : 0.5f;
+    }
+    ZSEDBND_EVAL_EXP(r);
+    EXPECT_NEAR(r.sed.CTSTARP(c.cell, 1), c.expected, 1e-6f) << c.what;
+    EXPECT_EQ(r.sed.CTK(c.cell, 1), r.sed.CTSTARP(c.cell, 1)) << c.what;
+  }
+}
