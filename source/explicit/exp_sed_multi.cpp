@@ -253,6 +253,29 @@ void flux_string_capacities(Model& m, const Sides& sides) {
   }
 }
 
+// Telescoping grids: the set-up holds the boundary faces of a flux string, not its
+// cells. The ghost beyond each face, upstream of it for inflow, takes LF times the
+// capacity of the string cell inside it; the string cell keeps its own.
+void tel_flux_string_capacities(Model& m) {
+  SED_DEF& s = m.sed;
+  const EXP_TELESCOPING& t = m.exptel;
+  const int nc = m.geo.NCELLS, N = s.NSED;
+  const float LF = s.SEDIMENT_INFLOW_LOADING_FACTOR;
+  for (int j = 1; j <= m.bnd.NQSTR; ++j) {
+    const Q_STR_RECORD& q = m.bnd.Q_STR(j);
+    const Array2<int>& cells = m.expbnd.QSTRINGEXP(j).QYDIR ? t.YFACE_CELLS : t.XFACE_CELLS;
+    for (int l = 1; l <= q.NCELLS; ++l) {
+      const int f = q.CELLS(l);
+      if (f < 1 || f > cells.ubound2()) continue;
+      const int a = cells(1, f), b = cells(2, f);
+      const int outside = a > nc ? a : b, inside = a > nc ? b : a;
+      if (outside <= nc || inside < 1 || inside > nc) continue;
+      set_capacity(s, outside, inside, LF);
+      for (int k = 1; k <= N; ++k) s.CTK(outside, k) = s.CTSTARP(outside, k);
+    }
+  }
+}
+
 // The bed of the water-level string cells where the flow leaves through an open side.
 template <class Sides>
 void string_beds(Model& m, const Sides& sides) {
@@ -380,7 +403,7 @@ void ZSEDBND_EVAL_EXP_TEL(Model& m) {
       }
     }
   });
-  flux_string_capacities(m, sides);
+  tel_flux_string_capacities(m);
 }
 
 void ZBNDZB_EXP(Model& m) { string_beds(m, CartesianSides{m}); }

@@ -18,7 +18,9 @@ void ZSEDBND_EVAL_EXP(Model& m);
 // own velocity and depth: at a water-level string cell each open side in turn (west,
 // east, south, north) gives the value of the updated cell opposite it (times the
 // loading factor for entering flow), or, where that cell is a string cell, the mean of
-// the cells opposite the two open sides of a corner.
+// the cells opposite the two open sides of a corner. A flux string holds its boundary
+// faces here: the ghost beyond each takes the loading factor times the capacity of the
+// string cell inside it, on every side of the grid.
 void ZSEDBND_EVAL_EXP_TEL(Model& m);
 
 // The bed of water-level string cells follows the interior neighbour where the flow

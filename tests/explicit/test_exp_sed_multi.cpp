@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "explicit/exp_sed_multi.h"
 #include "explicit/exp_step.h"
 #include "explicit/exp_tables.h"
+#include "explicit/lundvork_reference.h"
 #include "sediment/sed_fixtures.h"
 
 namespace {
@@ -447,8 +450,10 @@ TEST(ExpSedMulti, one_and_four_threads_give_the_same_bits) {
 namespace {
 
 // A telescoping basin on the ".tel" text `text` (beds `depth` down at rest), through the
-// run set-up and the sediment set-up of `cards`, then the telescoping explicit arrays.
-std::unique_ptr<Model> tel_sed_basin(const std::string& text, const std::string& cards, float dt) {
+// run set-up and the sediment set-up of `cards`, then the telescoping explicit arrays
+// with the strings `edit` adds.
+std::unique_ptr<Model> tel_sed_basin(const std::string& text, const std::string& cards, float dt,
+                                     const std::function<void(Model&)>& edit = {}) {
   auto m = sed_test::basin_of("expsedtel", "basin.tel", text, "");
   Model& r = *m;
   sed_test::sed_setup(r, cards);
@@ -457,6 +462,7 @@ std::unique_ptr<Model> tel_sed_basin(const std::string& text, const std::string&
   r.exp.dtexp = dt;
   r.exp.extrapcoef = 1.0f;
   INITIALIZE_FLOW_ARRAYS_TEL(r);
+  if (edit) edit(r);
   INITIALIZE_ACTIVITYARRAY_TEL(r);
   INITIALIZE_BC_TEL(r);
   INITIALIZE_TRANSPORT_TEL(r);
@@ -617,5 +623,551 @@ TEST(ExpSedMulti, clear_water_on_a_telescoping_channel_adapts_as_the_upwind_prod
     const double expected = 1.0 - prod;
     EXPECT_NEAR(r.sed.CTSTARP(i, 1), cstar, 1e-3f * cstar) << i;
     EXPECT_NEAR(r.sed.CTK(i, 1) / cstar, expected, 0.01 * expected) << i;
+  }
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- The implicit step on the same channels ----
+
+// The uniform channel through the program with the implicit solver: 20 by 3 cells of
+// 20 m, bed at -4 m, 192 m3/s (3.2 m2/s) in at the west column, the level held at 0 at
+// the east column, so 4 m deep at 0.8 m/s. Eddy viscosity off (constant, 0), so that
+// neither flow nor sediment diffuses and the implicit step advects upwind; Manning's n
+// 0.003, so that the level falls by (n U)^2 / h^(4/3) = 9e-7 of the length, 0.4 mm or
+// 1e-4 of the depth over the channel, and the flow is uniform as in the prescribed
+// channel. The last of two hours: levels, speeds, concentrations and capacities of
+// every cell.
+struct ImplicitChannel {
+  ProcessResult r;
+  std::vector<double> eta, speed, C, Cstar;
+};
+
+ImplicitChannel implicit_channel(const std::string& sed_cards, const std::string& grid = "",
+                                 const std::string& bid = "", float discharge = 192.0f) {
+  const fs::path dir = scratch_dir("expsedimp");
+  const int nx = 20, ny = 3;
+  if (grid.empty()) {
+    write_file(dir / "ch.cart", cart_text(nx, ny, 20.0f, std::vector<std::vector<float>>(ny, std::vector<float>(nx, 4.0f))));
+    std::ostringstream b;
+    b << "2\n" << ny << "\n";
+    for (int j = 0; j < ny; ++j) b << j * nx + 1 << "\n";
+    b << ny << "\n";
+    for (int j = 1; j <= ny; ++j) b << j * nx << "\n";
+    write_file(dir / "ch.bid", b.str());
+  } else {
+    write_file(dir / "ch.tel", grid);
+    write_file(dir / "ch.bid", bid);
+  }
+  write_file(dir / "ch.tavcards",
+             std::string("GRID_FILE ") + (grid.empty() ? "ch.cart" : "ch.tel") +
+                 "\nSOLUTION_SCHEME IMPLICIT\nHYDRO_TIMESTEP 60 sec\nSIMULATION_DURATION 2 hrs\n"
+                 "DURATION_RAMP 0.25 hrs\nMANNINGS_N_CONSTANT 0.003\nTURBULENCE_MODEL CONSTANT\n"
+                 "EDDY_VISCOSITY_CONSTANT 0.0\nUSE_WALL_FRICTION OFF\n" +
+                 sed_test::WATER +
+                 "GLOBAL_SUPER_FILES ON\nTIME_LIST_1 1 2 2 1 hrs\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n"
+                 "SED_OUT_TIMES_LIST 1\nCONC_OUTPUT ON\nCAPACITY_OUTPUT ON\n"
+                 "CALC_SEDIMENT_TRANSPORT ON\n" +
+                 ONE_CLASS + "MORPH_ACCEL_FACTOR 0\n" + sed_cards +
+                 "BOUNDARY_BEGIN\nCELLSTRING ch.bid 1\nFLUX_BEGIN\nFLUX_VALUE " + std::to_string(discharge) + "\nFLUX_UNITS m^3/s/boundary\n"
+                 "FLUX_END\nBOUNDARY_END\nBOUNDARY_BEGIN\nCELLSTRING ch.bid 2\nWSE_BEGIN\nWSE_CONSTANT 0.0\n"
+                 "WSE_END\nBOUNDARY_END\nEND_PARAMETERS\n");
+  ImplicitChannel run;
+  run.r = run_tav({"ch.tavcards"}, dir);
+  const auto last = [&](const char* name) {
+    const fs::path p = dir / name;
+    if (!fs::exists(p)) return std::vector<double>{};
+    const auto steps = dataset_steps(read_file(p));
+    return steps.empty() ? std::vector<double>{} : steps.back();
+  };
+  run.eta = last("ch_eta.dat");
+  const std::vector<double> vel = last("ch_vel.dat");
+  for (std::size_t k = 0; k + 1 < vel.size(); k += 2) run.speed.push_back(std::hypot(vel[k], vel[k + 1]));
+  run.C = last("ch_Ct.dat");
+  run.Cstar = last("ch_Ctstar.dat");
+  if (run.r.status == 0) fs::remove_all(dir);
+  return run;
+}
+
+}  // namespace
+
+// Fed at capacity, the implicit step carries the capacity of 0.8 m/s in 4 m through
+// the uniform channel as the explicit step does: capacity and concentration of every
+// cell at the hand value and at the explicit run's, each within 1 %. Van Rijn's and
+// the Lund-VORK capacity (rho_s (qb + qs) / (U h) of the second transcription of the
+// formula, ripple roughness, no waves).
+TEST(ExpSedMulti, the_implicit_step_carries_the_capacity_of_the_uniform_channel_as_the_explicit_one) {
+  const LvRef lv = lundvork_reference(9.81, 0, 0, 0, 0.8, 4.0, 0.0003, 0, 1.1812e-6, 1025.0, 2650.0, 1, 0.0);
+  struct Formula {
+    const char* card;
+    double cstar;
+  } const formulas[] = {{"VAN_RIJN", van_rijn_capacity(4.0, 0.8, 0.0003, 2650.0, 1025.0, 1.1812e-6, 9.81)},
+                        {"LUND-VORK", 2650.0 * (lv.qb + lv.qs) / (0.8 * 4.0)}};
+  for (const Formula& fm : formulas) {
+    SCOPED_TRACE(fm.card);
+    const std::string cards = std::string("TRANSPORT_FORMULA ") + fm.card + "\n";
+    const ImplicitChannel imp = implicit_channel(cards);
+    ASSERT_EQ(imp.r.status, 0) << imp.r.out;
+    ASSERT_EQ(imp.C.size(), 60u) << imp.r.out;
+    ASSERT_EQ(imp.Cstar.size(), 60u);
+    ASSERT_EQ(imp.speed.size(), 60u);
+    auto m = channel(cards);
+    Model& r = *m;
+    run_intervals(r, 150, 10.0f);
+    const double cstar = fm.cstar;
+    ASSERT_GT(cstar, 1e-3);
+    for (int i = 1; i <= 60; ++i) {
+      const std::size_t p = static_cast<std::size_t>(i - 1);
+      // The flow the hand value is for: 4 m at 0.8 m/s.
+      EXPECT_NEAR(imp.eta[p] + 4.0, 4.0, 1e-3) << i;
+      EXPECT_NEAR(imp.speed[p], 0.8, 1e-3) << i;
+      EXPECT_NEAR(imp.Cstar[p], cstar, 0.01 * cstar) << i;
+      EXPECT_NEAR(imp.C[p], cstar, 0.01 * cstar) << i;
+      EXPECT_NEAR(r.sed.CTK(i, 1), cstar, 0.01 * cstar) << i;
+      EXPECT_NEAR(imp.C[p], r.sed.CTK(i, 1), 0.01 * r.sed.CTK(i, 1)) << i;
+    }
+  }
+}
+
+// Clear water enters the channel whose adaptation length is L. Without diffusion, the
+// steady balance of cell n, fully implicit and upwind like the explicit one at steady
+// state, is q (C[n-1] - C[n]) = (q / L) dx (C[n] - C*):
+//   C[n] = (C[n-1] + (dx / L) C*) / (1 + dx / L),  C[n] / C* = 1 - (1 + dx / L)^-n,
+// the same discrete law for both steps. Each step follows it (1 %), and the implicit
+// concentrations are the explicit ones (1 %). With dx / L = 0.01 the law is the
+// continuous 1 - exp(-x / L) at the cell's downstream face x = n dx to within
+// (x dx / 2 L^2) e^(-x/L) / (1 - e^(-x/L)) <= dx / 2 L = 0.5 % of it, so both steps
+// follow that too (1 %).
+TEST(ExpSedMulti, the_implicit_step_adapts_clear_water_by_the_same_upwind_law_as_the_explicit_one) {
+  const double dx = 20.0;
+  for (const char* length : {"40", "2000"}) {
+    SCOPED_TRACE(length);
+    const double L = std::stod(length);
+    const std::string cards = std::string("SEDIMENT_INFLOW_BC CLEAR_WATER\nADAPTATION_LENGTH_TOTAL ") + length + "\n";
+    const ImplicitChannel imp = implicit_channel(cards);
+    ASSERT_EQ(imp.r.status, 0) << imp.r.out;
+    ASSERT_EQ(imp.C.size(), 60u) << imp.r.out;
+    auto m = channel(cards);
+    Model& r = *m;
+    run_intervals(r, 300, 10.0f);
+    const double cstar = van_rijn_capacity(4.0, 0.8, 0.0003, 2650.0, 1025.0, 1.1812e-6, 9.81);
+    const bool fine = dx / L < 0.02;
+    for (int j = 0; j < 3; ++j)
+      for (int n = 1; n <= 19; ++n) {
+        const int i = j * 20 + n;
+        const std::size_t p = static_cast<std::size_t>(i - 1);
+        const double law = 1.0 - std::pow(1.0 + dx / L, -n);
+        EXPECT_NEAR(imp.Cstar[p], cstar, 0.01 * cstar) << i;
+        EXPECT_NEAR(imp.C[p] / imp.Cstar[p], law, 0.01 * law) << "implicit, cell " << i;
+        EXPECT_NEAR(r.sed.CTK(i, 1) / r.sed.CTSTARP(i, 1), law, 0.01 * law) << "explicit, cell " << i;
+        EXPECT_NEAR(imp.C[p], r.sed.CTK(i, 1), 0.01 * r.sed.CTK(i, 1)) << "cell " << i;
+        if (!fine) continue;
+        const double cont = 1.0 - std::exp(-n * dx / L);
+        EXPECT_NEAR(imp.C[p] / imp.Cstar[p], cont, 0.01 * cont) << "implicit, cell " << i;
+        EXPECT_NEAR(r.sed.CTK(i, 1) / r.sed.CTSTARP(i, 1), cont, 0.01 * cont) << "explicit, cell " << i;
+      }
+  }
+}
+
+// The same clear water through the implicit step on a telescoping channel of two rows
+// of 20 m cells, 4 m deep, whose columns 4 to 6 are split into cells of 10 m, 128 m3/s
+// (3.2 m2/s) in at the west column and the level held at the east one, L = 40 m: the
+// steady implicit upwind balance of every cell is that of the explicit one, so
+// C / C* = 1 - prod_k (1 + dx_k / L)^-1 over the cells from the inflow to it, split ones
+// included (both halves of a split column are fed alike), within 1 %, and the explicit
+// step's concentrations on the same grid (1 %).
+TEST(ExpSedMulti, the_implicit_step_adapts_clear_water_on_a_telescoping_channel_as_the_upwind_product) {
+  const int nx = 12, ny = 2;
+  const double L = 40.0, unit = 10.0;
+  const std::vector<TelLeaf> leaves = patch_leaves(nx, ny, 3, 6);
+  const int nc = static_cast<int>(leaves.size()), row = nc / ny;
+  const std::string bid = "2\n2\n1\n" + std::to_string(row + 1) + "\n2\n" + std::to_string(row) + "\n" +
+                          std::to_string(nc) + "\n";
+  const ImplicitChannel imp =
+      implicit_channel("SEDIMENT_INFLOW_BC CLEAR_WATER\nADAPTATION_LENGTH_TOTAL 40\n",
+                       tel_text_of("channel", leaves, 2 * nx, 2 * ny, static_cast<float>(unit),
+                                   [](std::size_t) { return 4.0f; }),
+                       bid, 128.0f);
+  ASSERT_EQ(imp.r.status, 0) << imp.r.out;
+  ASSERT_EQ(imp.C.size(), static_cast<std::size_t>(nc)) << imp.r.out;
+  // The explicit step on the same grid under the prescribed flow, fed clear water from
+  // the ghosts of the west edge.
+  auto m = tel_sed_basin(tel_text_of("channel", leaves, 2 * nx, 2 * ny, static_cast<float>(unit),
+                                     [](std::size_t) { return 4.0f; }),
+                         ONE_CLASS + "MORPH_ACCEL_FACTOR 0\nADAPTATION_LENGTH_TOTAL 40\n", 1.0f);
+  Model& r = *m;
+  ASSERT_EQ(r.geo.NCELLS, nc);
+  prescribe_face_flow(r, [](int) { return 3.2f; }, [](int) { return 0.0f; });
+  for (int i = 1; i <= r.geo.NCELLSD; ++i) r.sed.CTK(i, 1) = 0.0f;
+  for (int k = 0; k < 300; ++k) tel_sed_interval(r, 10.0f);
+  const double cstar = van_rijn_capacity(4.0, 0.8, 0.0003, 2650.0, 1025.0, 1.1812e-6, 9.81);
+  for (int i = 1; i <= nc; ++i) {
+    EXPECT_NEAR(imp.C[static_cast<std::size_t>(i - 1)], r.sed.CTK(i, 1), 0.01 * r.sed.CTK(i, 1)) << "cell " << i;
+    const TelLeaf& a = leaves[static_cast<std::size_t>(i - 1)];
+    double prod = 1.0;
+    for (const TelLeaf& b : leaves) {
+      // The cells crossed by a line along the channel through the lowest fine unit of
+      // cell i, from the inflow to it.
+      const bool in_row = b.y <= a.y && a.y < b.y + b.s;
+      if (in_row && b.x <= a.x) prod /= 1.0 + b.s * unit / L;
+    }
+    const double expected = 1.0 - prod;
+    const std::size_t p = static_cast<std::size_t>(i - 1);
+    EXPECT_NEAR(imp.Cstar[p], cstar, 0.01 * cstar) << i;
+    EXPECT_NEAR(imp.C[p] / imp.Cstar[p], expected, 0.01 * expected) << i;
+  }
+}
+
+namespace {
+
+// Nine cells of 20 m, 2 m deep, the centre one split into four of 10 m: cells 1 to 3
+// the south row, 4 west and 9 east of the centre, 5 to 8 the small cells (south-west,
+// south-east, north-west, north-east), 10 to 12 the north row. So the first neighbour
+// east of cell 4 is 7 (the northern half of its east side), west of 9 is 6, north of 2
+// is 5 and south of 11 is 8. With the water-level and flux strings of `edit`, still
+// water and CTSTARP of cell i = i / 10 kg/m3 (ghosts included), CTK 0.
+std::unique_ptr<Model> tel_string_basin(const std::string& cards, const std::function<void(Model&)>& edit,
+                                        const std::string& text = "") {
+  auto m = tel_sed_basin(text.empty() ? tel_text_of("refined centre", patch_leaves(3, 3, 1, 2, 1, 2), 6, 6, 10.0f,
+                                                    [](std::size_t) { return 2.0f; })
+                                      : text,
+                         ONE_CLASS + cards, 1.0f, edit);
+  Model& r = *m;
+  prescribe_face_flow(r, [](int) { return 0.0f; }, [](int) { return 0.0f; });
+  for (int i = 1; i <= r.geo.NCELLSD; ++i) {
+    r.flow.H(i) = 2.0f;
+    r.flow.UV(i) = 0.5f;  // H UV = 1 m2/s
+    r.sed.CTSTARP(i, 1) = 0.1f * static_cast<float>(i);
+    r.sed.CTK(i, 1) = 0.0f;
+  }
+  return m;
+}
+
+}  // namespace
+
+// Water-level string cells of a telescoping grid. Each open side (west, east, south,
+// north in turn, the last deciding) takes the capacity of the updated cell opposite it
+// (its first neighbour there), times LF = 0.5 for entering flow (zero flow leaves); a
+// corner whose opposite cell is a string cell takes the mean of the two cells opposite
+// its two open sides; a cell with no open side, or whose only open sides face ghosts
+// across it, keeps its capacity. Under "INFLOW_RATE" an entering side (zero flow enters
+// through east and north) takes rate / (H UV) / rho_s of the cell opposite
+// (2.65 / 1 / 2650 = 0.001; nothing from still water), the later side of a corner
+// deciding; without one the cell takes the capacity of the interior cell across its
+// first open side, or keeps its own. CTK follows CTSTARP.
+TEST(ExpSedMulti, telescoping_level_string_cells_take_their_values_from_across_the_cell) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<int>> strings;
+    int cell;
+    float qx, qy;
+    bool rate;
+    float expected;
+    bool passage = false;  // a row of one cell between two ghosts
+    int still = 0;         // a cell whose water stands still
+    int faster = 0;        // a cell of H UV = 2 m2/s
+  };
+  const Case cases[] = {
+      {"west, entering", {{4}}, 4, 1.0f, 0.0f, false, 0.5f * 0.7f},
+      {"west, still: leaving", {{4}}, 4, 0.0f, 0.0f, false, 0.7f},
+      {"west, leaving", {{4}}, 4, -1.0f, 0.0f, false, 0.7f},
+      {"east, entering", {{9}}, 9, -1.0f, 0.0f, false, 0.5f * 0.6f},
+      {"east, still: leaving", {{9}}, 9, 0.0f, 0.0f, false, 0.6f},
+      {"south, entering", {{2}}, 2, 0.0f, 1.0f, false, 0.5f * 0.5f},
+      {"south, leaving", {{2}}, 2, 0.0f, -1.0f, false, 0.5f},
+      {"north, entering", {{11}}, 11, 0.0f, -1.0f, false, 0.5f * 0.8f},
+      {"north, still: leaving", {{11}}, 11, 0.0f, 0.0f, false, 0.8f},
+      {"corner between two string cells: their mean", {{1, 2, 4}}, 1, 1.0f, 1.0f, false, 0.5f * (0.2f + 0.4f)},
+      {"corner of a west string: the south side's mean replaces the west side's value", {{1, 4}}, 1, 1.0f, 0.0f,
+       false, 0.5f * (0.2f + 0.4f)},
+      {"no open side", {{5}}, 5, 1.0f, 1.0f, false, 0.5f},
+      {"ghosts across a passage", {{2}}, 2, 1.0f, 0.0f, false, 0.2f, true},
+      {"west, entering at a rate", {{4}}, 4, 1.0f, 0.0f, true, 0.001f},
+      {"east, still: entering at a rate", {{9}}, 9, 0.0f, 0.0f, true, 0.001f},
+      {"corner entering on both sides at a rate: the south side last", {{1}}, 1, 1.0f, 1.0f, true, 0.0005f, false, 0, 4},
+      {"west, leaving at a rate: the interior cell's capacity", {{4}}, 4, -1.0f, 0.0f, true, 0.7f},
+      {"no open side at a rate", {{5}}, 5, 1.0f, 1.0f, true, 0.5f},
+      {"west, entering at a rate from still water", {{4}}, 4, 1.0f, 0.0f, true, 0.0f, false, 7},
+  };
+  for (const Case& c : cases) {
+    auto m = tel_string_basin(
+        c.rate ? "SEDIMENT_INFLOW_BC INFLOW_RATE\nSEDIMENT_INFLOW_TRANSPORT_RATE 2.65\n"
+               : "SEDIMENT_INFLOW_LOADING_FACTOR 0.5\n",
+        [&](Model& mm) {
+          for (const std::vector<int>& s : c.strings) level_string(mm, s);
+        },
+        c.passage ? uniform_tel_text(1, 3, 20.0f) : "");
+    Model& r = *m;
+    const int nc = r.geo.NCELLS;
+    r.flow.U(c.cell) = c.qx / r.flow.H(c.cell);
+    r.flow.V(c.cell) = c.qy / r.flow.H(c.cell);
+    if (c.still != 0) r.flow.UV(c.still) = 0.0f;
+    if (c.faster != 0) r.flow.UV(c.faster) = 1.0f;
+    ZSEDBND_EVAL_EXP_TEL(r);
+    EXPECT_NEAR(r.sed.CTSTARP(c.cell, 1), c.expected, 1e-6f) << c.what;
+    std::vector<int> on_strings;
+    for (const std::vector<int>& s : c.strings) on_strings.insert(on_strings.end(), s.begin(), s.end());
+    for (int i : on_strings) EXPECT_EQ(r.sed.CTK(i, 1), r.sed.CTSTARP(i, 1)) << c.what << ", cell " << i;
+    for (int i = 1; i <= nc; ++i)
+      if (std::find(on_strings.begin(), on_strings.end(), i) == on_strings.end()) {
+        EXPECT_FLOAT_EQ(r.sed.CTSTARP(i, 1), 0.1f * static_cast<float>(i)) << c.what << ", cell " << i;
+        EXPECT_EQ(r.sed.CTK(i, 1), 0.0f) << c.what << ", cell " << i;
+      }
+  }
+}
+
+// Flux strings of a telescoping grid on each side: the ghost beyond the string's face
+// (upstream of it for inflow) takes LF times the capacity of the string cell, and CTK
+// with it; the string cell keeps its capacity and concentration. Clear water gives
+// zeros.
+TEST(ExpSedMulti, telescoping_flux_strings_load_the_ghost_beyond_their_face) {
+  struct Side {
+    int cell, slot;  // the string's cell and the CELLMAP slot of the side it lies on
+  };
+  const Side sides[] = {{4, 7}, {9, 3}, {2, 5}, {11, 1}};
+  for (const char* lf : {"0.5", "0"}) {
+    const float f = std::stof(lf);
+    auto m = tel_string_basin(std::string("SEDIMENT_INFLOW_LOADING_FACTOR ") + lf + "\n", [&](Model& mm) {
+      for (const Side& s : sides) flux_string(mm, {s.cell});
+    });
+    Model& r = *m;
+    ZSEDBND_EVAL_EXP_TEL(r);
+    std::vector<int> ghosts;
+    for (const Side& s : sides) {
+      const int g = r.exptel.CELLMAP(s.slot, s.cell);
+      ASSERT_GT(g, r.geo.NCELLS) << s.cell;
+      ghosts.push_back(g);
+      EXPECT_NEAR(r.sed.CTSTARP(g, 1), f * 0.1f * s.cell, 1e-6f) << "ghost of cell " << s.cell << ", LF " << lf;
+      EXPECT_EQ(r.sed.CTK(g, 1), r.sed.CTSTARP(g, 1)) << "ghost of cell " << s.cell;
+    }
+    for (int i = 1; i <= r.geo.NCELLSD; ++i) {
+      if (std::find(ghosts.begin(), ghosts.end(), i) != ghosts.end()) continue;
+      EXPECT_FLOAT_EQ(r.sed.CTSTARP(i, 1), 0.1f * static_cast<float>(i)) << "cell " << i << ", LF " << lf;
+      EXPECT_EQ(r.sed.CTK(i, 1), 0.0f) << "cell " << i << ", LF " << lf;
+    }
+  }
+}
+
+// A telescoping channel of two rows of 20 m cells, 4 m deep, columns 4 to 6 split into
+// cells of 10 m, at 0.8 m/s, fed at capacity by a flux string on the west column and
+// held by a water-level string on the east one: the sediment the string brings in
+// through its faces keeps every cell at van Rijn's capacity (1 %).
+TEST(ExpSedMulti, a_telescoping_channel_fed_at_capacity_by_a_flux_string_carries_its_capacity) {
+  const int nx = 12, ny = 2;
+  const int row = static_cast<int>(patch_leaves(nx, ny, 3, 6).size()) / ny;
+  auto m = tel_sed_basin(tel_text_of("channel", patch_leaves(nx, ny, 3, 6), 2 * nx, 2 * ny, 10.0f,
+                                     [](std::size_t) { return 4.0f; }),
+                         ONE_CLASS + "MORPH_ACCEL_FACTOR 0\n", 1.0f, [&](Model& mm) {
+                           flux_string(mm, {1, row + 1});
+                           level_string(mm, {row, 2 * row});
+                         });
+  Model& r = *m;
+  prescribe_face_flow(r, [](int) { return 3.2f; }, [](int) { return 0.0f; });
+  for (int i = 1; i <= r.geo.NCELLSD; ++i) r.sed.CTK(i, 1) = 0.0f;
+  for (int k = 0; k < 150; ++k) tel_sed_interval(r, 10.0f);
+  const double cstar = van_rijn_capacity(4.0, 0.8, 0.0003, 2650.0, 1025.0, 1.1812e-6, 9.81);
+  for (int i = 1; i <= r.geo.NCELLS; ++i) {
+    EXPECT_NEAR(r.sed.CTSTARP(i, 1), cstar, 0.01 * cstar) << i;
+    EXPECT_NEAR(r.sed.CTK(i, 1), cstar, 0.01 * cstar) << i;
+  }
+}
+
+// Diffusion on a telescoping row of three 10 m cells, 2 m deep, in still water, eddy
+// viscosity 0.5 m2/s: 1 kg/m3 in the west cell, clear water in the others and 5 kg/m3
+// in every ghost. Through an open face one interval of T = 10 s passes
+// T K A dC / d = 10 * 0.5 * 20 * 1 / 10 = 10 kg, 0.05 kg/m3 of each 200 m3 cell; a
+// wall or dry face between the cells passes nothing, and no face to a ghost passes any,
+// whether or not its wall flag is set.
+TEST(ExpSedMulti, telescoping_diffusion_passes_no_wall_dry_face_or_face_to_a_ghost) {
+  struct Case {
+    const char* what;
+    bool wall, dry, ghost_faces_open;
+    float c1, c2;
+  };
+  const Case cases[] = {{"open face", false, false, false, 0.95f, 0.05f},
+                        {"wall face", true, false, false, 1.0f, 0.0f},
+                        {"dry face", false, true, false, 1.0f, 0.0f},
+                        {"faces to ghosts without the wall flag", false, false, true, 0.95f, 0.05f}};
+  for (const Case& c : cases) {
+    auto m = tel_sed_basin(uniform_tel_text(3, 1, 10.0f), ONE_CLASS + "MORPH_ACCEL_FACTOR 0\n", 1.0f);
+    Model& r = *m;
+    EXP_TELESCOPING& t = r.exptel;
+    const int nc = r.geo.NCELLS;
+    ASSERT_EQ(nc, 3);
+    prescribe_face_flow(r, [](int) { return 0.0f; }, [](int) { return 0.0f; });
+    for (int i = 1; i <= r.geo.NCELLSD; ++i) {
+      r.flow.VIS(i) = 0.5f;
+      r.sed.CTK(i, 1) = i > nc ? 5.0f : 0.0f;
+    }
+    r.sed.CTK(1, 1) = 1.0f;
+    int between = 0;
+    for (int f = 1; f <= t.nxfaces; ++f)
+      if (t.XFACE_CELLS(1, f) == 2 && t.XFACE_CELLS(2, f) == 1) between = f;
+    ASSERT_GT(between, 0);
+    if (c.wall) t.XFACE_WALL(between) = 1;
+    if (c.dry) t.XFACE_WET(between) = 0;
+    if (c.ghost_faces_open) {
+      for (int f = 1; f <= t.nxfaces; ++f)
+        if (t.XFACE_CELLS(1, f) > nc || t.XFACE_CELLS(2, f) > nc) t.XFACE_WALL(f) = 0;
+      for (int f = 1; f <= t.nyfaces; ++f)
+        if (t.YFACE_CELLS(1, f) > nc || t.YFACE_CELLS(2, f) > nc) t.YFACE_WALL(f) = 0;
+    }
+    tel_sed_interval(r, 10.0f);
+    EXPECT_NEAR(r.sed.CTK(1, 1), c.c1, 1e-6f) << c.what;
+    EXPECT_NEAR(r.sed.CTK(2, 1), c.c2, 1e-6f) << c.what;
+    EXPECT_EQ(r.sed.CTK(3, 1), 0.0f) << c.what;
+  }
+}
+
+namespace {
+
+// The bed change of cell n of the clear-water channel (L = 40 m, dx / L = 0.5) in
+// steady adaptation over an interval T with morphological factor M: the bed gives what
+// the water lacks of its capacity, C* - C[n] = C* (1 + dx/L)^-n, at the rate U h / L,
+//   dZB[n] = -M T (U h / L) C* (1 + dx/L)^-n / ((1 - p) rho_s),  p = 0.4.
+double clear_water_bed_change(double M, double T, int n) {
+  const double cstar = van_rijn_capacity(4.0, 0.8, 0.0003, 2650.0, 1025.0, 1.1812e-6, 9.81);
+  return -M * T * (3.2 / 40.0) * cstar * std::pow(1.5, -n) / (0.6 * 2650.0);
+}
+
+const std::string CLEAR_CHANNEL =
+    "SEDIMENT_INFLOW_BC CLEAR_WATER\nADAPTATION_LENGTH_TOTAL 40\nSEDIMENT_POROSITY 0.4\nMORPH_START_TIME 1 hours\n";
+
+}  // namespace
+
+// Before the morphology start time no bed change is formed and the bed stays as it is
+// to the bit, however long the water adapts; from the start on, every interval moves it
+// by the change of its own length: by hand at the first cell (2 %: capacity and
+// concentration each within 1 %), and twice that over an interval twice as long.
+TEST(ExpSedMulti, the_bed_waits_for_the_morphology_start_then_moves_by_each_interval) {
+  auto m = channel(CLEAR_CHANNEL + "MORPH_ACCEL_FACTOR 10\n");
+  Model& r = *m;
+  const GEO_DEF& g = r.geo;
+  const Array1<float> zb0 = g.ZB;
+  r.time.SIM_TIME_HOURS = 0.99f;
+  run_intervals(r, 300, 10.0f);
+  EXPECT_FALSE(r.sed.MORPH_ACTIVE);
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    EXPECT_EQ(g.ZB(i), zb0(i)) << i;
+    EXPECT_EQ(r.sed.DZB(i), 0.0f) << i;
+  }
+  r.time.SIM_TIME_HOURS = 1.0f;
+  sed_interval(r, 10.0f);
+  EXPECT_TRUE(r.sed.MORPH_ACTIVE);
+  const double first = static_cast<double>(g.ZB(1)) - zb0(1);
+  const double want = clear_water_bed_change(10.0, 10.0, 1);
+  EXPECT_NEAR(first, want, 0.02 * std::fabs(want));
+  const Array1<float> zb1 = g.ZB;
+  sed_interval(r, 20.0f);
+  for (int i : {1, 2, 3, 21, 41}) {
+    const double d10 = static_cast<double>(zb1(i)) - zb0(i), d20 = static_cast<double>(g.ZB(i)) - zb1(i);
+    ASSERT_LT(d10, 0.0) << i;
+    EXPECT_NEAR(d20, 2.0 * d10, 0.01 * std::fabs(2.0 * d10)) << i;
+  }
+}
+
+// A bed change beyond half the depth (2 m) is reported in full for the first ten cells
+// of a step, then by one line counting the others, and applied all the same. With
+// M = 10^6 over T = 10 s, the first six cells of each of the three rows change by more
+// than 2 m by hand (2.6 m at the sixth, 1.8 m at the seventh).
+TEST(ExpSedMulti, large_bed_changes_are_reported_for_ten_cells_a_step_then_counted) {
+  auto m = channel(CLEAR_CHANNEL + "MORPH_ACCEL_FACTOR 1e6\n");
+  Model& r = *m;
+  const GEO_DEF& g = r.geo;
+  run_intervals(r, 300, 10.0f);
+  int beyond = 0;
+  for (int n = 1; n <= 19; ++n)
+    if (std::fabs(clear_water_bed_change(1e6, 10.0, n)) > 2.0) beyond += 3;
+  ASSERT_EQ(beyond, 18);
+  const Array1<float> zb0 = g.ZB;
+  r.time.SIM_TIME_HOURS = 1.0f;
+  std::string screen, file;
+  {
+    CapturedMessages cap;
+    sed_interval(r, 10.0f);
+    screen = cap.screen();
+    file = cap.diag_file();
+  }
+  const auto count = [](const std::string& text, const std::string& line) {
+    int k = 0;
+    for (const std::string& l : sed_test::lines_of(text))
+      if (l == line) ++k;
+    return k;
+  };
+  const std::string more = " WARNING: Large bed change in " + std::to_string(beyond - 10) + " more cells";
+  for (const std::string* text : {&screen, &file}) {
+    EXPECT_EQ(count(*text, " WARNING: Large bed change"), 10) << *text;
+    EXPECT_EQ(count(*text, more), 1) << *text;
+  }
+  for (int n = 1; n <= 6; ++n) {
+    const double want = clear_water_bed_change(1e6, 10.0, n);
+    EXPECT_NEAR(static_cast<double>(g.ZB(n)) - zb0(n), want, 0.02 * std::fabs(want)) << n;
+  }
+}
+
+// The bed of a telescoping water-level string cell follows its first neighbour across
+// the cell where the flow, from the cell's own velocity and depth, leaves through an
+// open side (zero flow leaves through west and south); at a corner the y rule comes
+// last. The bed of cell i stands at -i / 10 m.
+TEST(ExpSedMulti, the_bed_of_telescoping_level_string_cells_follows_the_interior_where_the_flow_leaves) {
+  struct Case {
+    int cell;
+    float u, v;
+    int from;  // the cell whose bed it takes, 0 for its own
+  };
+  for (const Case& c : {Case{9, 1.0f, 0.0f, 6}, Case{9, -1.0f, 0.0f, 0}, Case{4, 0.0f, 0.0f, 7}, Case{4, 1.0f, 0.0f, 0},
+                        Case{11, 0.0f, 1.0f, 8}, Case{2, 0.0f, 0.0f, 5}, Case{1, 0.0f, 0.0f, 4}, Case{1, 1.0f, 1.0f, 0}}) {
+    auto m = tel_string_basin("", [&](Model& mm) { level_string(mm, {c.cell}); });
+    Model& r = *m;
+    for (int i = 1; i <= r.geo.NCELLSD; ++i) r.geo.ZB(i) = -0.1f * static_cast<float>(i);
+    r.flow.U(c.cell) = c.u;
+    r.flow.V(c.cell) = c.v;
+    ZBNDZB_EXP_TEL(r);
+    EXPECT_FLOAT_EQ(r.geo.ZB(c.cell), -0.1f * static_cast<float>(c.from == 0 ? c.cell : c.from))
+        << c.cell << " " << c.u << " " << c.v;
+  }
+}
+
+// Corners and cells without an entering side on the Cartesian 3 by 3 basin (CTSTARP of
+// cell i = i / 10): the south-west corner cell 1 with flow entering through both open
+// sides ends with the south side's value, formed from its north neighbour 4 (LF 0.5:
+// 0.2, not the west side's 0.1; at a rate, 2.65 / 2 / 2650 from H UV = 2 at cell 4, not
+// 0.001 from cell 2); with one entering side it takes that side's; with none, the
+// capacity of the interior cell across its first open side (west: cell 2); a cell with
+// no open side keeps its own; clear water entering gives 0.
+TEST(ExpSedMulti, level_string_corners_take_the_later_entering_side) {
+  struct Case {
+    const char* what;
+    int cell;
+    float qx, qy;  // discharge sums of the cell's x and y faces
+    const char* cards;
+    float expected;
+  };
+  const char* const LF = "SEDIMENT_INFLOW_LOADING_FACTOR 0.5\n";
+  const char* const RATE = "SEDIMENT_INFLOW_BC INFLOW_RATE\nSEDIMENT_INFLOW_TRANSPORT_RATE 2.65\n";
+  const Case cases[] = {
+      {"corner entering through both sides", 1, 1.0f, 1.0f, LF, 0.5f * 0.4f},
+      {"corner entering through both sides at a rate", 1, 1.0f, 1.0f, RATE, 0.0005f},
+      {"corner entering through the west side only", 1, 1.0f, -1.0f, LF, 0.5f * 0.2f},
+      {"corner entering through neither side", 1, -1.0f, -1.0f, LF, 0.2f},
+      {"corner entering through neither side, at a rate", 1, -1.0f, -1.0f, RATE, 0.2f},
+      {"no open side", 5, 1.0f, 1.0f, LF, 0.5f},
+      {"clear water entering", 4, 1.0f, 0.0f, "SEDIMENT_INFLOW_BC CLEAR_WATER\n", 0.0f},
+  };
+  for (const Case& c : cases) {
+    auto m = string_basin(c.cards, [&](Model& mm) { level_string(mm, {c.cell}); });
+    Model& r = *m;
+    const GEO_DEF& g = r.geo;
+    r.exp.QX(c.cell) = r.exp.QX(g.CELL2CELL(2, c.cell)) = 0.5f * c.qx;
+    r.exp.QY(c.cell) = r.exp.QY(g.CELL2CELL(1, c.cell)) = 0.5f * c.qy;
+    for (int i = 1; i <= g.NCELLS; ++i) {
+      r.flow.H(i) = 2.0f;
+      r.flow.UV(i) = i == 4 ? 1.0f : 0.5f;
+    }
+    ZSEDBND_EVAL_EXP(r);
+    EXPECT_NEAR(r.sed.CTSTARP(c.cell, 1), c.expected, 1e-6f) << c.what;
+    EXPECT_EQ(r.sed.CTK(c.cell, 1), r.sed.CTSTARP(c.cell, 1)) << c.what;
   }
 }
