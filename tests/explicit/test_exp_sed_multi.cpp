@@ -305,6 +305,36 @@ TEST(ExpSedMulti, clear_water_adapts_to_capacity_as_the_upwind_closed_form) {
   }
 }
 
+// The budget of the clear-water channel with the bed moving at the flow's rate: no
+// sediment comes in with the river (its ghosts hold 0), so the step's efflux is the
+// outflow of the last updated column into the mouth's string cells, T q dy C(19) per
+// row over rho_s with the prescribed q = 3.2 m2/s and the concentration the interval
+// starts from (no diffusion: the eddy viscosity is 0), to the single precision of the
+// three face fluxes; near the closed form C(19) = C* (1 - 1.5^-19) of the adapted
+// water (1 %). The step closes to the round-off of its content S and the volume moved:
+// 16 eps (S + GROSS), as the budget runs through the program.
+TEST(ExpSedMulti, the_budget_of_a_clear_water_channel_takes_its_efflux_at_the_mouth) {
+  auto m = channel("SEDIMENT_INFLOW_BC CLEAR_WATER\nADAPTATION_LENGTH_TOTAL 40\nMORPH_ACCEL_FACTOR 1\n"
+                   "MORPH_START_TIME 0\nGLOBAL_SEDIMENT_BUDGET ON\n");
+  Model& r = *m;
+  const SED_DEF& s = r.sed;
+  ASSERT_TRUE(s.GLOBAL_SEDIMENT_BUDGET);
+  run_intervals(r, 300, 10.0f);
+  const double T = 10.0, q = 3.2, dy = 20.0, rho = s.SEDIMENT_DENSITY;
+  double by_hand = 0.0;
+  for (int c : {19, 39, 59}) by_hand += T * q * dy * s.CTK(c, 1) / rho;
+  sed_interval(r, 10.0f);
+  const SEDVOL_RECORD& cur = s.SEDVOLCUR(0);
+  EXPECT_NEAR(cur.EFFLUX, by_hand, 4.0 * std::ldexp(1.0, -24) * by_hand);
+  const double cstar = s.CTSTARP(19, 1);
+  EXPECT_NEAR(cur.EFFLUX, 3.0 * T * q * dy * cstar * (1.0 - std::pow(1.5, -19.0)) / rho, 0.01 * by_hand);
+  double store = 0.0;
+  for (int i = 1; i <= r.geo.NCELLS; ++i)
+    if (r.exp.ACTIVE(i, 3) != 0) store += s.CTK(i, 1) * r.exptrans.ADSS(i).VOL / (s.BTK(i, 1) * rho);
+  EXPECT_LE(std::fabs(cur.BALANCE), 16.0 * std::ldexp(1.0, -24) * (store + cur.GROSS));
+  EXPECT_GT(cur.GROSS, 0.0f);
+}
+
 namespace {
 
 // A 3 by 3 basin of 10 m cells, 2 m deep, one class, with the strings of `edit`;
