@@ -6,8 +6,10 @@
 // east flux strings, which lie on ghost cells), on telescoping grids through every
 // face of the face lists. The step runs the sediment component's capacity chain,
 // sets the boundary values, and advances the total load C of class k by
-//   C_new = (C VOL + b T (F + alpha w A C*)) / (V_new + b T alpha w A),
-// b the total-load correction factor, F the net upwind advection and diffusion
+//   C_new = (C VOL b / b1 + b T (F + alpha w A C*)) / (V_new + b T alpha w A),
+// b the total-load correction factor of the step and b1 that of the previous step (the
+// water holds C V / b, which a change of the factor must not make or destroy), F the
+// net upwind advection and diffusion
 // through the faces and C* = PBK C*_k the equilibrium concentration of the mixing
 // layer, as the bed routines read it. On telescoping grids the diffusive flux of each
 // face is formed once with its advective one and every cell gathers its faces in a

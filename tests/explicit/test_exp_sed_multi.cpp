@@ -305,6 +305,23 @@ TEST(ExpSedMulti, clear_water_adapts_to_capacity_as_the_upwind_closed_form) {
   }
 }
 
+namespace {
+
+// The balance of the step just run against its round-off, 16 eps (S + GROSS), S the
+// content of the updated cells (one class), as the budget is checked through the
+// program; and something moved.
+void expect_step_closed(const Model& r) {
+  const SED_DEF& s = r.sed;
+  const SEDVOL_RECORD& cur = s.SEDVOLCUR(0);
+  double store = 0.0;
+  for (int i = 1; i <= r.geo.NCELLS; ++i)
+    if (r.exp.ACTIVE(i, 3) != 0) store += s.CTK(i, 1) * r.exptrans.ADSS(i).VOL / (s.BTK(i, 1) * s.SEDIMENT_DENSITY);
+  EXPECT_LE(std::fabs(cur.BALANCE), 16.0 * std::ldexp(1.0, -24) * (store + cur.GROSS));
+  EXPECT_GT(cur.GROSS, 0.0f);
+}
+
+}  // namespace
+
 // The budget of the clear-water channel with the bed moving at the flow's rate: no
 // sediment comes in with the river (its ghosts hold 0), so the step's efflux is the
 // outflow of the last updated column into the mouth's string cells, T q dy C(19) per
@@ -328,11 +345,7 @@ TEST(ExpSedMulti, the_budget_of_a_clear_water_channel_takes_its_efflux_at_the_mo
   EXPECT_NEAR(cur.EFFLUX, by_hand, 4.0 * std::ldexp(1.0, -24) * by_hand);
   const double cstar = s.CTSTARP(19, 1);
   EXPECT_NEAR(cur.EFFLUX, 3.0 * T * q * dy * cstar * (1.0 - std::pow(1.5, -19.0)) / rho, 0.01 * by_hand);
-  double store = 0.0;
-  for (int i = 1; i <= r.geo.NCELLS; ++i)
-    if (r.exp.ACTIVE(i, 3) != 0) store += s.CTK(i, 1) * r.exptrans.ADSS(i).VOL / (s.BTK(i, 1) * rho);
-  EXPECT_LE(std::fabs(cur.BALANCE), 16.0 * std::ldexp(1.0, -24) * (store + cur.GROSS));
-  EXPECT_GT(cur.GROSS, 0.0f);
+  expect_step_closed(r);
 }
 
 namespace {
@@ -648,4 +661,42 @@ TEST(ExpSedMulti, clear_water_on_a_telescoping_channel_adapts_as_the_upwind_prod
     EXPECT_NEAR(r.sed.CTSTARP(i, 1), cstar, 1e-3f * cstar) << i;
     EXPECT_NEAR(r.sed.CTK(i, 1) / cstar, expected, 0.01 * expected) << i;
   }
+}
+
+// The budget of the clear-water telescoping channel with the bed moving at the flow's
+// rate: its efflux is what leaves through the east faces into the ghost column,
+// T q L C per face over rho_s with the concentration of the cell west of the face at
+// the start of the interval (the west faces bring in the clear ghosts' nothing; no
+// diffusion), to the single precision of the face fluxes, and the step closes to the
+// round-off of its content and the volume moved, 16 eps (S + GROSS).
+TEST(ExpSedMulti, the_budget_of_a_telescoping_channel_takes_its_efflux_at_the_east_faces) {
+  const int nx = 12;
+  auto m = tel_sed_basin(tel_text_of("channel", patch_leaves(nx, 1, 3, 6), 2 * nx, 2, 10.0f,
+                                     [](std::size_t) { return 4.0f; }),
+                         ONE_CLASS + "MORPH_ACCEL_FACTOR 1\nMORPH_START_TIME 0\nADAPTATION_LENGTH_TOTAL 40\n"
+                                     "GLOBAL_SEDIMENT_BUDGET ON\n",
+                         1.0f);
+  Model& r = *m;
+  const GEO_DEF& g = r.geo;
+  const EXP_TELESCOPING& t = r.exptel;
+  const SED_DEF& s = r.sed;
+  prescribe_face_flow(r, [](int) { return 3.2f; }, [](int) { return 0.0f; });
+  for (int i = 1; i <= g.NCELLSD; ++i) r.sed.CTK(i, 1) = 0.0f;
+  for (int k = 0; k < 100; ++k) tel_sed_interval(r, 10.0f);
+  const double T = 10.0, rho = s.SEDIMENT_DENSITY;
+  double by_hand = 0.0;
+  int east_faces = 0;
+  for (int fc = 1; fc <= t.nxfaces; ++fc) {
+    const int e = t.XFACE_CELLS(1, fc), w = t.XFACE_CELLS(2, fc);
+    if (e > g.NCELLS && w >= 1 && w <= g.NCELLS) {
+      by_hand += T * 3.2 * t.XFACE_LENGTH(fc) * s.CTK(w, 1) / rho;
+      ++east_faces;
+    }
+  }
+  ASSERT_EQ(east_faces, 1);
+  ASSERT_GT(by_hand, 0.0);
+  tel_sed_interval(r, 10.0f);
+  const SEDVOL_RECORD& cur = s.SEDVOLCUR(0);
+  EXPECT_NEAR(cur.EFFLUX, by_hand, 4.0 * std::ldexp(1.0, -24) * by_hand);
+  expect_step_closed(r);
 }
