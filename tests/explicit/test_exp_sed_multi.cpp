@@ -164,7 +164,8 @@ TEST(ExpSedMulti, three_classes_keep_their_mass_within_the_lag_of_the_fractions)
   auto m = sed_basin(nx, ny, d, 2.0f,
                      "SEDIMENT_SIZE_CLASS_DIAMETERS 3 0.15 0.3 0.6\nBED_LAYER_BEGIN\nLAYER 1\nTHICKNESS 2.0\n"
                      "FRACTIONS 3 0.3 0.4 0.3\nBED_LAYER_END\nTRANSPORT_FORMULA VAN_RIJN\n"
-                     "TOTAL_LOAD_CORRECTION_FACTOR_CONSTANT 1.0\nMORPH_ACCEL_FACTOR 10\nMORPH_START_TIME 0\n",
+                     "TOTAL_LOAD_CORRECTION_FACTOR_CONSTANT 1.0\nMORPH_ACCEL_FACTOR 10\nMORPH_START_TIME 0\n"
+                     "GLOBAL_SEDIMENT_BUDGET ON\n",
                      1.0f);
   Model& r = *m;
   const GEO_DEF& g = r.geo;
@@ -220,6 +221,14 @@ TEST(ExpSedMulti, three_classes_keep_their_mass_within_the_lag_of_the_fractions)
     }
     exchanged += moved * sd.SOLID_FRACTION * sd.SEDIMENT_DENSITY / sd.MORPH_ACCEL_FACTOR;
     EXPECT_LE(std::fabs(total(zb0) - before), lag + 1e-5 * exchanged) << "step " << step;
+    // The budget's balance of the step is that lag (a volume of grains; nothing leaves
+    // the basin), to the round-off of the content and the volume moved.
+    const SEDVOL_RECORD& cur = sd.SEDVOLCUR(0);
+    EXPECT_EQ(cur.EFFLUX, 0.0f);
+    double store = 0.0;
+    for (int k = 1; k <= 3; ++k) store += water_mass(r, k) / sd.SEDIMENT_DENSITY;
+    EXPECT_LE(std::fabs(cur.BALANCE), lag / sd.SEDIMENT_DENSITY + 16.0 * std::ldexp(1.0, -24) * (store + cur.GROSS))
+        << "step " << step;
   }
   ASSERT_GT(exchanged, 0.0);
 }
