@@ -39,6 +39,8 @@
 //                                     C_new = (C VOL + T b (F + S)) / (V_new + T b s),
 //                                     b the scale; the exchange with the bed so gives the
 //                                     bed exactly what the water lost at any rate
+//   void tally(double tau) const      called after the face fluxes of each sub-step of
+//                                     length tau have been formed and used (the budget)
 // Cartesian grids: the x-face of cell i is its west face and the y-face its south face,
 // fluxes in m.exp.FUU, GVV; Q gives the mean discharges `double qx(int i) const` and
 // `double qy(int i) const`. Telescoping grids: faces 1..nxfaces and 1..nyfaces of the
@@ -97,6 +99,13 @@ template <class Q>
 concept Scaled = requires(const Q& q) { q.scale(1); };
 template <class Q>
 concept Sunk = requires(const Q& q) { q.sink(1); };
+template <class Q>
+concept Tallied = requires(const Q& q) { q.tally(1.0); };
+
+template <class Q>
+inline void tally(const Q& q, double tau) {
+  if constexpr (Tallied<Q>) q.tally(tau);
+}
 
 template <class Q>
 inline float scale_of(const Q& q, int i) {
@@ -263,6 +272,7 @@ int EXP_CONC_UPDATE(Model& m, Q& q, double T, const std::vector<int>& ghost_x, c
       }
       exp_conc_detail::take_new(q, nc, updated, new_vol, k == nsub);
     }
+    exp_conc_detail::tally(q, tau);
   }
   return nsub;
 }
@@ -324,6 +334,7 @@ int EXP_CONC_UPDATE_TEL(Model& m, Q& q, double T, EXP_SUBSTEP_LOG& log) {
       }
       exp_conc_detail::take_new(q, nc, updated, new_vol, k == nsub);
     }
+    exp_conc_detail::tally(q, tau);
   }
   return nsub;
 }

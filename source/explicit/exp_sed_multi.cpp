@@ -6,8 +6,10 @@
 // east flux strings, which lie on ghost cells), on telescoping grids through every
 // face of the face lists. The step runs the sediment component's capacity chain,
 // sets the boundary values, and advances the total load C of class k by
-//   C_new = (C VOL + b T (F + alpha w A C*)) / (V_new + b T alpha w A),
-// b the total-load correction factor, F the net upwind advection and diffusion
+//   C_new = (C VOL b / b1 + b T (F + alpha w A C*)) / (V_new + b T alpha w A),
+// b the total-load correction factor of the step and b1 that of the previous step (the
+// water holds C V / b, which a change of the factor must not make or destroy), F the
+// net upwind advection and diffusion
 // through the faces and C* = PBK C*_k the equilibrium concentration of the mixing
 // layer, as the bed routines read it. On telescoping grids the diffusive flux of each
 // face is formed once with its advective one and every cell gathers its faces in a
@@ -50,8 +52,18 @@ struct TotalLoadBase {
   int k;
   bool last;  // the last class renews the stored volumes
   float rschmidt;
+  double* efflux;  // the class's content out through the budget faces, when kept
+  bool tel;
+  void tally(double tau) const {
+    if (efflux) *efflux += tau * EXP_SED_BUDGET_OUTFLUX(m, tel);
+  }
   static constexpr bool ROUND_CONTENT = false;
-  double vol(int i) const { return R(i).VOL; }
+  // The content the cell holds, C VOL / BTK, with the factor of the previous step: the
+  // update keeps C V / BTK, so the old content enters at the new factor as
+  // C (VOL BTK / BTK1).
+  double vol(int i) const {
+    return static_cast<double>(R(i).VOL) * (static_cast<double>(m.sed.BTK(i, k)) / m.sed.BTK1(i, k));
+  }
   void set_vol(int i, double v) const {
     if (last) R(i).VOL = static_cast<float>(v);
   }
@@ -428,6 +440,12 @@ void sed_step(Model& m) {
   else ZSEDBND_EVAL_EXP(m);
   s.MORPH_ACTIVE = s.MORPH_START_TIME <= m.time.SIM_TIME_HOURS && s.MORPH_ACCEL_FACTOR >= 1.0e-6f;
   ADAPTCOEF(m);
+  // The correction factors of the previous step, which the content the water holds was
+  // formed with.
+  const int ndc = g.NCELLSD;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= ndc; ++i)
+    for (int k = 1; k <= N; ++k) s.BTK1(i, k) = s.BTK(i, k);
   if (s.IBTKMETHOD == 1) BTKLOGEXP(m);
   else if (s.IBTKMETHOD == 2) BTKLOGROUSE(m);
   if (N > 1) MIXING_LAYER(m);
@@ -451,13 +469,31 @@ void sed_step(Model& m) {
 
   // Every class from the same old volumes; the last renews them.
   const int nd = g.NCELLSD;
+  const bool budget = s.GLOBAL_SEDIMENT_BUDGET && s.MORPH_ACTIVE && tr.SEDEFFLUX.size() >= N;
+  // The volume the update divides by.
+  const auto new_volume = [&](int i) {
+    return static_cast<double>((m.exp.ETAN(i) - g.ZB(i)) * g.DX(i) * g.DY(i));
+  };
+  if (budget && tr.SEDSTORE0 < 0.0) {
+    // The content held when the budget begins.
+    tr.SEDSTORE0 = 0.0;
+    for (int k = 1; k <= N; ++k)
+      tr.SEDSTORE0 += EXP_SED_CONTENT(m, k, [&](int i) { return tr.ADSS(i).VOL; }, s.BTK1);
+  }
   for (int k = 1; k <= N; ++k) {
 #pragma omp parallel for schedule(static)
     for (int i = 1; i <= nd; ++i) {
       tr.SEDC(i) = s.CTK(i, k);
       if (i <= nc) s.CTKSTAR(i, k) = s.PBK(i, k, 1) * s.CTSTARP(i, k);
     }
-    const TotalLoadBase base{tr.SEDC, tr.SEDCN, m, tr.ADSS, k, k == N, 1.0f / s.SCHMIDT_NUMBER};
+    // The budget: the content of the updated cells before and after, and what leaves
+    // through the faces towards the boundary.
+    if (budget) {
+      tr.SEDEFFLUX(k) = 0.0;
+      tr.SEDSTORAGE(k) = -EXP_SED_CONTENT(m, k, [&](int i) { return tr.ADSS(i).VOL; }, s.BTK1);
+    }
+    const TotalLoadBase base{tr.SEDC, tr.SEDCN, m, tr.ADSS, k, k == N, 1.0f / s.SCHMIDT_NUMBER,
+                             budget ? &tr.SEDEFFLUX(k) : nullptr, TEL};
     if constexpr (TEL) {
       TotalLoadTel q{base, m.exptel};
       EXP_CONC_UPDATE_TEL(m, q, static_cast<double>(T), tr.sedsub);
@@ -468,6 +504,7 @@ void sed_step(Model& m) {
 #pragma omp parallel for schedule(static)
     for (int i = 1; i <= nc; ++i)
       if (m.exp.ACTIVE(i, 3) != 0) s.CTK(i, k) = tr.SEDC(i);
+    if (budget) tr.SEDSTORAGE(k) += EXP_SED_CONTENT(m, k, new_volume, s.BTK);
   }
 
   if (s.BEDSLOPE_ON) BEDSLOPE(m);
@@ -483,7 +520,7 @@ void sed_step(Model& m) {
   DER_GRAD_EVAL(m, m.der.GRADOP_ALL, 0, g.ZB, g.DZBX, g.DZBY);
   SED_TOTAL(m);
   SED_STEP_STAT(m);
-  if (s.GLOBAL_SEDIMENT_BUDGET && s.MORPH_ACTIVE) SED_BALANCE(m);
+  if (budget) SED_BALANCE_EXP(m);
   if constexpr (TEL) ZBNDZB_EXP_TEL(m);
   else ZBNDZB_EXP(m);
 }

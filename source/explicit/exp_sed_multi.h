@@ -5,6 +5,10 @@
 // of the whole interval.
 #pragma once
 
+#include <functional>
+
+#include "utilities/array.h"
+
 struct Model;
 
 // Boundary concentrations of the strings: CTSTARP and CTK at the cells of the
@@ -28,3 +32,17 @@ void ZSEDBND_EVAL_EXP_TEL(Model& m);
 // and south sides). Serial, in string order.
 void ZBNDZB_EXP(Model& m);
 void ZBNDZB_EXP_TEL(Model& m);  // telescoping grids: first neighbours, cell velocities
+
+// The sediment budget of the explicit step ("GLOBAL_SEDIMENT_BUDGET"), exp_sed_budget.cpp.
+// Set-up: the faces between the cells the concentration update advances and those
+// holding boundary values, and the class sums (nothing without the budget).
+void EXP_SED_BUDGET_INIT(Model& m, bool tel);
+// The net flux (kg/s) out of the updated cells through those faces, from the face
+// fluxes the update has just formed.
+double EXP_SED_BUDGET_OUTFLUX(const Model& m, bool tel);
+// The content sum C V / b (kg) of class k over the updated cells, V from `volume`, b
+// from `btk` (BTK, or BTK1 for the factors of the previous step).
+double EXP_SED_CONTENT(const Model& m, int k, const std::function<double(int)>& volume, const Array2<float>& btk);
+// The balance of the step: storage and efflux of the update, the bed change of the
+// updated cells, to the shared table (screen and diagnostic file).
+void SED_BALANCE_EXP(Model& m);

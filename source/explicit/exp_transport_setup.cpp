@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "explicit/exp_sed_multi.h"
 #include "explicit/exp_tables.h"
 #include "input/list_reader.h"
 #include "model/model.h"
@@ -134,6 +135,7 @@ void transport(Model& m, bool tel) {
     // One size class at a time through the conservative update.
     t.SEDC.allocate(nd, 0.0f);
     t.SEDCN.allocate(nd, 0.0f);
+    EXP_SED_BUDGET_INIT(m, tel);
   }
   if (e.st_on) {
     for (Array1<float>* a : {&t.QSX, &t.QSY, &t.BED}) a->allocate(nd, 0.0f);

@@ -15,6 +15,7 @@
 #include "meteorological/meteorological.h"
 #include "model/model.h"
 #include "output/output.h"
+#include "sediment/sediment.h"
 #include "steering/wave_eval.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
@@ -37,6 +38,8 @@ void setup_before_arrays(Model& m, const EXP_SHARED_SETUP& shared) {
   READCARDFILE_EXP(m);
   EXP_UNSUPPORTED_WARNINGS(m);
   PRESTART_EXP(m);
+  const EXP_SED_INTERVALS sed = EXP_SED_STEP_INTERVALS(m.exp);
+  SED_PRINT(m, sed.transport, sed.morphology);
 }
 
 // What a driver does between its set-up and its first step: the refusal of inputs
@@ -145,6 +148,20 @@ void EXP_TIMING(Model& m) {
   t.SIM_TIME_SEC_SP = static_cast<float>(t.SIM_TIME_SEC);
   t.SIM_TIME_HOURS = t.SIM_TIME_SEC_SP / 3600.0f;
   t.RAMP_FACTOR = RAMP_FUNC(t.SIM_TIME_HOURS, t.RAMP_HOURS);
+}
+
+EXP_SED_INTERVALS EXP_SED_STEP_INTERVALS(const EXP_GLOBAL_DEF& e) {
+  // A single-size formulation runs on its rounded intervals.
+  if (e.st_on) return {e.dtsed, e.dtmorph};
+  // The multiple-size step runs once its clock, advanced by the flow step, reaches the
+  // interval, over the clock's time, and moves the bed in the same step.
+  constexpr int MAX_COUNT = 1000000;
+  float clock = 0.0f;
+  int count = 0;
+  do {
+    clock += e.dtexp;
+  } while (!(clock >= e.dtsed) && ++count < MAX_COUNT);
+  return {clock, clock};
 }
 
 int EXP_NSTEPS(float durhrs, float tstartexp, float dtexp) {
@@ -339,10 +356,8 @@ void TAV_FLOW_EXP_C(Model& m, const EXP_SHARED_SETUP& shared) { run_driver(m, sh
 
 int EXP_SETUP_T(Model& m, const EXP_SHARED_SETUP& shared) {
   setup_before_arrays(m, shared);
-  // The telescoping loop has the multiple-size sediment step only.
-  if (m.exp.st_on)
-    DIAG_PRINT_WARNING("A single-size sediment formulation has no step on a telescoping grid",
-                       "  The multiple-size sediment step runs instead");
+  // The telescoping loop has the multiple-size sediment step only: a single-size
+  // formulation is refused, by name, when the set-up ends (EXP_STEP_REFUSALS).
   if (m.flow.FCORI0 != 0.0f)
     DIAG_PRINT_WARNING("The explicit step on a telescoping grid has no Coriolis term",
                        "  The Coriolis parameter" + fmt_es(m.flow.FCORI0, 10, 3) + " 1/s of the run is ignored");

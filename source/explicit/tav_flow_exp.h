@@ -47,6 +47,15 @@ void EXP_UNSUPPORTED_WARNINGS(Model& m);
 // The time advance of one step: the step counter, the simulation time by the time step
 // of the flow cards, its single-precision copy, the time in hours and the ramp.
 void EXP_TIMING(Model& m);
+// The intervals of the explicit sediment step (s): the time one sediment step covers
+// (the multiple-size step runs in the first flow step whose summed time reaches
+// "SED_TRAN_CALC_INTERVAL", every step without it, and moves the bed with it) and the
+// interval of the bed update (a single-size formulation: its rounded intervals).
+struct EXP_SED_INTERVALS {
+  double transport = 0.0, morphology = 0.0;
+};
+struct EXP_GLOBAL_DEF;
+EXP_SED_INTERVALS EXP_SED_STEP_INTERVALS(const EXP_GLOBAL_DEF& e);
 // Steps of the progress line: trunc((durhrs - tstartexp) 3600 / dtexp + 1); the line
 // shows one less as the total.
 int EXP_NSTEPS(float durhrs, float tstartexp, float dtexp);

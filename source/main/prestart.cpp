@@ -181,7 +181,9 @@ void PRESTART(Model& m) {
   STRUCT_PRINT(m);
   FRIC_PRINT(m);
   MET_PRINT(m);
-  SED_PRINT(m);
+  // The explicit solver prints the sediment summary once its own cards have given the
+  // intervals of its sediment step.
+  if (RUNS_IMPLICIT_STEP(m.tav)) SED_PRINT(m);
   SAL_PRINT(m);
   HEAT_PRINT(m);
   OUT_PRINT(m);

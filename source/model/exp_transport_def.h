@@ -23,6 +23,17 @@ struct SALT_RECORD {
   double QYSUM = 0.0;       // the same for y
 };
 
+// A face of the sediment budget: one between a cell the concentration update advances
+// and one that holds a boundary value (a ghost cell or a water-level string cell).
+// `face` indexes the flux array of the face (Cartesian: FUU for x, GVV for y, of the
+// cell east or north of the face; telescoping: XFACE_FLUX, YFACE_FLUX), and `sign`
+// makes a flux out of the advanced cell positive.
+struct EXP_BUDGET_FACE {
+  int face = 0;
+  bool y = false;
+  float sign = 1.0f;
+};
+
 // Suspended sand of one cell ("A-D"; on Cartesian grids also the discharge sums of the
 // multiple-size sediment step).
 struct ADSS_RECORD {
@@ -106,4 +117,12 @@ struct EXP_TRANSPORT_DEF {
   // (NCELLSD), the split intervals, and the large bed changes reported in the run.
   Array1<float> SEDC, SEDCN;
   EXP_SUBSTEP_LOG sedsub{"Sediment"};
+  // Its budget ("GLOBAL_SEDIMENT_BUDGET"): the faces of the updated cells towards the
+  // boundary; per class (1..NSED) the content (kg) that left through them over the step
+  // and the change of the content the water of the updated cells holds, sum C V / BTK;
+  // that content when the budget began (kg, all classes; negative before the first
+  // budget step).
+  std::vector<EXP_BUDGET_FACE> SEDBUDGETFACES;
+  Array1<double> SEDEFFLUX, SEDSTORAGE;
+  double SEDSTORE0 = -1.0;
 };

@@ -55,16 +55,15 @@ CompositionStats composition_stats(const Model& m) {
   return st;
 }
 
-void model_and_timing(const Model& m, Lines& l) {
+void model_and_timing(const Model& m, double transport_dt, double morph_dt, Lines& l) {
   const SED_DEF& s = m.sed;
   l.push_back("Sediment Transport:             ON");
   l.push_back("  Transport Model:              " + name_of(ASEDMODEL, s.ISEDMODEL, 1));
   if (s.ISEDMODEL == 1) l.push_back("  Max Total-load Conc. Capacity: " + fmt_f(s.CONCENTRATION_CAPACITY_MAX, 8, 2) + " kg/m^3");
   l.push_back("  Transport Capacity Formula:   " + name_of(ACAPAC, s.ICAPAC, 1));
-  const double dt = m.time.STEP_DT_CARD;
   l.push_back("  Timing");
-  l.push_back("    Transport Time Step:       " + fmt_f(dt, 8, 2) + " sec");
-  l.push_back("    Morphologic Time Step:     " + fmt_f(dt, 8, 2) + " sec");
+  l.push_back("    Transport Time Step:       " + fmt_f(transport_dt, 8, 2) + " sec");
+  l.push_back("    Morphologic Time Step:     " + fmt_f(morph_dt, 8, 2) + " sec");
   l.push_back("    Morphology Starting Time:  " + fmt_f(s.MORPH_START_TIME, 8, 2) + " hrs");
   if (s.NSED > 1) l.push_back("    Composition Starting Time: " + fmt_f(s.BED_COMPOSITION_START_TIME, 8, 2) + " hrs");
   l.push_back("  Sediment Properties");
@@ -320,7 +319,9 @@ void numerics(const Model& m, Lines& l) {
 
 }  // namespace
 
-void SED_PRINT(Model& m) {
+void SED_PRINT(Model& m) { SED_PRINT(m, m.time.STEP_DT_CARD, m.time.STEP_DT_CARD); }
+
+void SED_PRINT(Model& m, double transport_dt, double morph_dt) {
   const SED_DEF& s = m.sed;
   Lines l{""};
   if (!s.CALC_SEDIMENT_TRANSPORT) {
@@ -328,7 +329,7 @@ void SED_PRINT(Model& m) {
   } else {
     CompositionStats st;
     if (!s.SINGLE_GRAIN_SIZE) st = composition_stats(m);
-    model_and_timing(m, l);
+    model_and_timing(m, transport_dt, morph_dt, l);
     grain_sizes(s, l);
     adaptation(s, l);
     bed_options(s, l);

@@ -4,6 +4,7 @@
 // the cell dump, the step statistics and the sediment balance.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -263,36 +264,64 @@ void SED_STEP_STAT(Model& m) {
   diag_write_line(item("   Ct(", ict, ct) + item(", dzb(", idz, dz) + item(", dpbk(", ipb, dpb));
 }
 
+void SED_BALANCE_CLEAR(Model& m) {
+  SED_DEF& s = m.sed;
+  for (int k = 0; k <= s.NSED; ++k) {
+    s.SEDVOLCUR(k) = SEDVOL_RECORD{};
+    s.SEDVOLNET(k) = SEDVOL_RECORD{};
+  }
+}
+
+void SED_BALANCE_BEDS(Model& m, const std::function<bool(int)>& counted) {
+  SED_DEF& s = m.sed;
+  const GEO_DEF& g = m.geo;
+  const int N = s.NSED;
+  // Sums in double precision, so that a large grid keeps the resolution of its cells.
+  struct Bed {
+    double vol = 0.0, ero = 0.0, dep = 0.0;
+    void add(double v) {
+      vol += v;
+      if (v > 0.0) dep += v;
+      else ero += v;
+    }
+  };
+  std::vector<Bed> cur(static_cast<std::size_t>(N + 1));
+  Bed net;
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    if (counted && !counted(i)) continue;
+    const float a = (1.0f - s.SEDIMENT_POROSITY) * g.AREAP(i);
+    net.add((g.ZB(i) - g.ZB0(i)) * a);
+    for (int k = 1; k <= N; ++k) {
+      const float v = (N > 1 ? s.DZBK(i, k) : s.DZB(i)) * a;
+      cur[0].add(v);
+      cur[static_cast<std::size_t>(k)].add(v);
+    }
+  }
+  auto store = [](SEDVOL_RECORD& r, const Bed& b) {
+    r.BEDVOL = static_cast<float>(b.vol);
+    r.EROSION = static_cast<float>(b.ero);
+    r.DEPOSITION = static_cast<float>(b.dep);
+  };
+  for (int k = 0; k <= N; ++k) store(s.SEDVOLCUR(k), cur[static_cast<std::size_t>(k)]);
+  store(s.SEDVOLNET(0), net);
+}
+
 void SED_BALANCE(Model& m) {
   SED_DEF& s = m.sed;
   const FLOW_DEF& f = m.flow;
   const GEO_DEF& g = m.geo;
   const int n = g.NCELLS, N = s.NSED;
-  const float solid = 1.0f - s.SEDIMENT_POROSITY, rrho = 1.0f / s.SEDIMENT_DENSITY;
-  const float M = std::max(s.MORPH_ACCEL_FACTOR, 1.0f);
+  const float rrho = 1.0f / s.SEDIMENT_DENSITY;
   const bool three = m.time.TIME_ORDER == 2 && s.CTK2.allocated() && s.BTK2.allocated() && f.H2.allocated();
   Array1<SEDVOL_RECORD>& cur = s.SEDVOLCUR;
-  Array1<SEDVOL_RECORD>& cum = s.SEDVOLCUM;
   Array1<SEDVOL_RECORD>& net = s.SEDVOLNET;
-  for (int k = 0; k <= N; ++k) {
-    cur(k) = SEDVOL_RECORD{};
-    net(k) = SEDVOL_RECORD{};
-  }
-  auto bed = [](SEDVOL_RECORD& r, float v) {
-    r.BEDVOL += v;
-    if (v > 0.0f) r.DEPOSITION += v;
-    else r.EROSION += v;
-  };
+  SED_BALANCE_CLEAR(m);
 
   // Bed against the start of the run and over the step; suspended sediment.
+  SED_BALANCE_BEDS(m, {});
   for (int i = 1; i <= n; ++i) {
-    const float a = solid * g.AREAP(i);
-    bed(net(0), (g.ZB(i) - g.ZB0(i)) * a);
     const float w = static_cast<float>(f.IWET(i)) * g.AREAP(i) * rrho;
     for (int k = 1; k <= N; ++k) {
-      const float v = (N > 1 ? s.DZBK(i, k) : s.DZB(i)) * a;
-      bed(cur(0), v);
-      bed(cur(k), v);
       const float now = f.H(i) * s.CTK(i, k) / s.BTK(i, k), old1 = f.H1(i) * s.CTK1(i, k) / s.BTK1(i, k);
       float d = 0.0f;
       if (!three) d = w * (now - old1);
@@ -319,7 +348,16 @@ void SED_BALANCE(Model& m) {
       }
     }
   }
+  SED_BALANCE_REPORT(m);
+}
 
+void SED_BALANCE_REPORT(Model& m) {
+  SED_DEF& s = m.sed;
+  const int N = s.NSED;
+  const float M = std::max(s.MORPH_ACCEL_FACTOR, 1.0f);
+  Array1<SEDVOL_RECORD>& cur = s.SEDVOLCUR;
+  Array1<SEDVOL_RECORD>& cum = s.SEDVOLCUM;
+  Array1<SEDVOL_RECORD>& net = s.SEDVOLNET;
   for (int k = 0; k <= N; ++k) {
     cum(k).EFFLUX += cur(k).EFFLUX;
     cum(k).STORAGE += cur(k).STORAGE;

@@ -7,6 +7,7 @@
 // not built: a run with sediment transport on is refused before its first step.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "input/card_stream.h"
@@ -36,8 +37,11 @@ void SED_INIT(Model& m);
 // The hard-bottom dataset into HARDZB (elevations, never above the bed) and the list
 // of hard-bottom cells.
 void HARDBOTTOM_READ(Model& m);
-// The settings summary, to the screen and the diagnostic file.
+// The settings summary, to the screen and the diagnostic file, with the flow step as
+// the transport and morphologic step (the implicit step moves sediment and bed every
+// flow step); the explicit solver gives the intervals of its own sediment step.
 void SED_PRINT(Model& m);
+void SED_PRINT(Model& m, double transport_dt, double morph_dt);
 
 // ---- Routines of every sediment step ----
 
@@ -60,3 +64,11 @@ void SED_STEP_STAT(Model& m);
 // The sediment balance of the step and of the run, to the screen and the diagnostic
 // file.
 void SED_BALANCE(Model& m);
+// Its parts, which the explicit sediment step's balance shares: the step's and the net
+// records cleared; the bed terms of the cells `counted` selects (every active cell when
+// it is empty): the step's change DZB, or DZBK per class, and ZB - ZB0 for the net
+// record; and, once STORAGE and EFFLUX of the step's records and the net STORAGE are
+// set, the run's sums, the closures and the table.
+void SED_BALANCE_CLEAR(Model& m);
+void SED_BALANCE_BEDS(Model& m, const std::function<bool(int)>& counted);
+void SED_BALANCE_REPORT(Model& m);

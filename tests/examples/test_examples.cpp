@@ -22,6 +22,7 @@
 #include "flow/flow_test_support.h"
 #include "input/read_dat.h"
 #include "output/out_fixtures.h"
+#include "support/sed_budget_table.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -1003,4 +1004,25 @@ TEST(Examples, the_explicit_sediment_channel_gives_its_bed_what_its_water_loses)
   EXPECT_NEAR(water + bed, 0.0, 5.0 * spread + 195.0 * ulp * mass_per_m)
       << "water " << water << " kg, bed " << bed << " kg";
   fs::remove_all(dir);
+}
+
+// The explicit sediment channel as shipped, cut to six hours: its total-load correction
+// factors follow the concentration profile and change at every sediment step with the
+// tide and the start's wave, and the budget it prints after every step (360) still finds
+// the store its steps filled: the Net line's store, what the water holds against its
+// clear start, is the Cumulative line's sum of the steps' changes (to the three digits
+// printed, half a unit in the third of each). Sediment leaves through the strings.
+TEST(Examples, the_explicit_sediment_channel_budget_finds_the_store_its_steps_filled) {
+  const fs::path dir = copy_example("explicit_channel", "explicit_channel_sed", {{"DURATION_RUN", "6.0 hrs"}},
+                                    "sed_budget_profile");
+  const ProcessResult r = run_tav({"explicit_channel_sed.tavcards"}, dir);
+  fs::remove_all(dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::vector<sed_budget::Table> t = sed_budget::tables_of(r.out);
+  ASSERT_EQ(t.size(), 360u);
+  for (std::size_t n = 0; n < t.size(); ++n) {
+    const double net = t[n].net.storage, cum = t[n].cumulative.storage;
+    EXPECT_NEAR(net, cum, 0.005 * (std::fabs(net) + std::fabs(cum))) << "step " << n + 1;
+  }
+  EXPECT_GT(t.back().cumulative.efflux, 0.0);
 }

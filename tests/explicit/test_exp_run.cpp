@@ -175,15 +175,16 @@ TEST(ExpRun, settings_the_explicit_loop_leaves_out_are_warned_of) {
   expect_in_order(w.out, {"WARNING: The explicit solver has no Lagrangian wind frame\n",
                           "  The wind stress is taken in the Eulerian frame\n", "END OF SIMULATION"});
 
-  // A single-size formulation on a telescoping grid: the formulation is refused when
-  // the set-up ends; the multiple-size step itself is not.
+  // A single-size formulation on a telescoping grid: the formulation is refused, by
+  // name, when the set-up ends, and nothing claims that another step runs in its place;
+  // the multiple-size step itself is not refused.
   const CaseRun tel = run_case("bay.tel", TEL_TWELVE,
                                "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.2 mm\nSED_TRAN_FORMULATION WATANABE\n");
   EXPECT_EQ(tel.r.status, 1);
-  expect_in_order(tel.r.out, {"WARNING: A single-size sediment formulation has no step on a telescoping grid\n",
-                              "  The multiple-size sediment step runs instead\n", " * SETUP INFORMATION *",
+  expect_in_order(tel.r.out, {" * SETUP INFORMATION *",
                               "ERROR: The explicit step of these inputs is not available in this version of TAV:\n",
                               "  Sediment formulation WATANABE (SED_TRAN_FORMULATION)\n"});
+  EXPECT_EQ(tel.r.out.find("runs instead"), std::string::npos) << tel.r.out;
   EXPECT_EQ(tel.r.out.find("(CALC_SEDIMENT_TRANSPORT)"), std::string::npos) << tel.r.out;
   // Without one, a telescoping run with sediment transport steps to its end.
   const CaseRun multi = run_case("bay.tel", TEL_TWELVE, "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.2 mm\n", "0.05");

@@ -167,7 +167,8 @@ TEST(ExpSedMulti, three_classes_keep_their_mass_within_the_lag_of_the_fractions)
   auto m = sed_basin(nx, ny, d, 2.0f,
                      "SEDIMENT_SIZE_CLASS_DIAMETERS 3 0.15 0.3 0.6\nBED_LAYER_BEGIN\nLAYER 1\nTHICKNESS 2.0\n"
                      "FRACTIONS 3 0.3 0.4 0.3\nBED_LAYER_END\nTRANSPORT_FORMULA VAN_RIJN\n"
-                     "TOTAL_LOAD_CORRECTION_FACTOR_CONSTANT 1.0\nMORPH_ACCEL_FACTOR 10\nMORPH_START_TIME 0\n",
+                     "TOTAL_LOAD_CORRECTION_FACTOR_CONSTANT 1.0\nMORPH_ACCEL_FACTOR 10\nMORPH_START_TIME 0\n"
+                     "GLOBAL_SEDIMENT_BUDGET ON\n",
                      1.0f);
   Model& r = *m;
   const GEO_DEF& g = r.geo;
@@ -223,6 +224,14 @@ TEST(ExpSedMulti, three_classes_keep_their_mass_within_the_lag_of_the_fractions)
     }
     exchanged += moved * sd.SOLID_FRACTION * sd.SEDIMENT_DENSITY / sd.MORPH_ACCEL_FACTOR;
     EXPECT_LE(std::fabs(total(zb0) - before), lag + 1e-5 * exchanged) << "step " << step;
+    // The budget's balance of the step is that lag (a volume of grains; nothing leaves
+    // the basin), to the round-off of the content and the volume moved.
+    const SEDVOL_RECORD& cur = sd.SEDVOLCUR(0);
+    EXPECT_EQ(cur.EFFLUX, 0.0f);
+    double store = 0.0;
+    for (int k = 1; k <= 3; ++k) store += water_mass(r, k) / sd.SEDIMENT_DENSITY;
+    EXPECT_LE(std::fabs(cur.BALANCE), lag / sd.SEDIMENT_DENSITY + 16.0 * std::ldexp(1.0, -24) * (store + cur.GROSS))
+        << "step " << step;
   }
   ASSERT_GT(exchanged, 0.0);
 }
@@ -306,6 +315,49 @@ TEST(ExpSedMulti, clear_water_adapts_to_capacity_as_the_upwind_closed_form) {
     const double expected = 1.0 - std::pow(1.0 + 20.0 / 40.0, -n);
     EXPECT_NEAR(r.sed.CTK(n, 1) / cstar, expected, 0.01 * expected) << n;
   }
+}
+
+namespace {
+
+// The balance of the step just run against its round-off, 16 eps (S + GROSS), S the
+// content of the updated cells (one class), as the budget is checked through the
+// program; and something moved.
+void expect_step_closed(const Model& r) {
+  const SED_DEF& s = r.sed;
+  const SEDVOL_RECORD& cur = s.SEDVOLCUR(0);
+  double store = 0.0;
+  for (int i = 1; i <= r.geo.NCELLS; ++i)
+    if (r.exp.ACTIVE(i, 3) != 0) store += s.CTK(i, 1) * r.exptrans.ADSS(i).VOL / (s.BTK(i, 1) * s.SEDIMENT_DENSITY);
+  EXPECT_LE(std::fabs(cur.BALANCE), 16.0 * std::ldexp(1.0, -24) * (store + cur.GROSS));
+  EXPECT_GT(cur.GROSS, 0.0f);
+}
+
+}  // namespace
+
+// The budget of the clear-water channel with the bed moving at the flow's rate: no
+// sediment comes in with the river (its ghosts hold 0), so the step's efflux is the
+// outflow of the last updated column into the mouth's string cells, T q dy C(19) per
+// row over rho_s with the prescribed q = 3.2 m2/s and the concentration the interval
+// starts from (no diffusion: the eddy viscosity is 0), to the single precision of the
+// three face fluxes; near the closed form C(19) = C* (1 - 1.5^-19) of the adapted
+// water (1 %). The step closes to the round-off of its content S and the volume moved:
+// 16 eps (S + GROSS), as the budget runs through the program.
+TEST(ExpSedMulti, the_budget_of_a_clear_water_channel_takes_its_efflux_at_the_mouth) {
+  auto m = channel("SEDIMENT_INFLOW_BC CLEAR_WATER\nADAPTATION_LENGTH_TOTAL 40\nMORPH_ACCEL_FACTOR 1\n"
+                   "MORPH_START_TIME 0\nGLOBAL_SEDIMENT_BUDGET ON\n");
+  Model& r = *m;
+  const SED_DEF& s = r.sed;
+  ASSERT_TRUE(s.GLOBAL_SEDIMENT_BUDGET);
+  run_intervals(r, 300, 10.0f);
+  const double T = 10.0, q = 3.2, dy = 20.0, rho = s.SEDIMENT_DENSITY;
+  double by_hand = 0.0;
+  for (int c : {19, 39, 59}) by_hand += T * q * dy * s.CTK(c, 1) / rho;
+  sed_interval(r, 10.0f);
+  const SEDVOL_RECORD& cur = s.SEDVOLCUR(0);
+  EXPECT_NEAR(cur.EFFLUX, by_hand, 4.0 * std::ldexp(1.0, -24) * by_hand);
+  const double cstar = s.CTSTARP(19, 1);
+  EXPECT_NEAR(cur.EFFLUX, 3.0 * T * q * dy * cstar * (1.0 - std::pow(1.5, -19.0)) / rho, 0.01 * by_hand);
+  expect_step_closed(r);
 }
 
 namespace {
@@ -1170,4 +1222,42 @@ TEST(ExpSedMulti, level_string_corners_take_the_later_entering_side) {
     EXPECT_NEAR(r.sed.CTSTARP(c.cell, 1), c.expected, 1e-6f) << c.what;
     EXPECT_EQ(r.sed.CTK(c.cell, 1), r.sed.CTSTARP(c.cell, 1)) << c.what;
   }
+}
+
+// The budget of the clear-water telescoping channel with the bed moving at the flow's
+// rate: its efflux is what leaves through the east faces into the ghost column,
+// T q L C per face over rho_s with the concentration of the cell west of the face at
+// the start of the interval (the west faces bring in the clear ghosts' nothing; no
+// diffusion), to the single precision of the face fluxes, and the step closes to the
+// round-off of its content and the volume moved, 16 eps (S + GROSS).
+TEST(ExpSedMulti, the_budget_of_a_telescoping_channel_takes_its_efflux_at_the_east_faces) {
+  const int nx = 12;
+  auto m = tel_sed_basin(tel_text_of("channel", patch_leaves(nx, 1, 3, 6), 2 * nx, 2, 10.0f,
+                                     [](std::size_t) { return 4.0f; }),
+                         ONE_CLASS + "MORPH_ACCEL_FACTOR 1\nMORPH_START_TIME 0\nADAPTATION_LENGTH_TOTAL 40\n"
+                                     "GLOBAL_SEDIMENT_BUDGET ON\n",
+                         1.0f);
+  Model& r = *m;
+  const GEO_DEF& g = r.geo;
+  const EXP_TELESCOPING& t = r.exptel;
+  const SED_DEF& s = r.sed;
+  prescribe_face_flow(r, [](int) { return 3.2f; }, [](int) { return 0.0f; });
+  for (int i = 1; i <= g.NCELLSD; ++i) r.sed.CTK(i, 1) = 0.0f;
+  for (int k = 0; k < 100; ++k) tel_sed_interval(r, 10.0f);
+  const double T = 10.0, rho = s.SEDIMENT_DENSITY;
+  double by_hand = 0.0;
+  int east_faces = 0;
+  for (int fc = 1; fc <= t.nxfaces; ++fc) {
+    const int e = t.XFACE_CELLS(1, fc), w = t.XFACE_CELLS(2, fc);
+    if (e > g.NCELLS && w >= 1 && w <= g.NCELLS) {
+      by_hand += T * 3.2 * t.XFACE_LENGTH(fc) * s.CTK(w, 1) / rho;
+      ++east_faces;
+    }
+  }
+  ASSERT_EQ(east_faces, 1);
+  ASSERT_GT(by_hand, 0.0);
+  tel_sed_interval(r, 10.0f);
+  const SEDVOL_RECORD& cur = s.SEDVOLCUR(0);
+  EXPECT_NEAR(cur.EFFLUX, by_hand, 4.0 * std::ldexp(1.0, -24) * by_hand);
+  expect_step_closed(r);
 }
