@@ -37,15 +37,17 @@ double volume(const Model& m) {
 // holds the drying depth, so the front of the run is where Ritter's depth falls to the
 // drying depth: 2 m behind the tip at 20 s with 1 mm, 42 m behind it with the default
 // 0.05 m. Checked at 10 s and 20 s: the farthest cell holding water within three cells
-// of that point; and, since water enters a dry cell only through its faces, after
+// of that point, and with 1 mm, 6 m behind the tip at 20 s, within three cells of
+// Ritter's tip itself; and, since water enters a dry cell only through its faces, after
 // every step the volume the cells hold kept as a closed basin keeps it: to the
 // round-off of single-precision levels of 1 m over the 180 cells, well below 1e-6.
 TEST(Wetting, a_dam_break_onto_a_dry_bed_follows_ritter_and_keeps_its_water) {
   struct Case {
     const char* card;  // the drying-depth card, or none for the default
     double hdry;
+    bool at_tip;  // the drying-depth point lies within a cell of Ritter's tip
   };
-  for (const Case c : {Case{"DRYING_DEPTH 0.001\n", 0.001}, Case{"", 0.05}}) {
+  for (const Case c : {Case{"DRYING_DEPTH 0.001\n", 0.001, true}, Case{"", 0.05, false}}) {
     SCOPED_TRACE(c.hdry);
     CapturedMessages cap;
     const int nx = 60, ny = 3;
@@ -81,6 +83,7 @@ TEST(Wetting, a_dam_break_onto_a_dry_bed_follows_ritter_and_keeps_its_water) {
       for (int i = 1; i <= geo.NCELLS; ++i)
         if (m.flow.P(i) / m.flow.GRAV - geo.ZB(i) > 0.0) front = std::max(front, geo.X(i) + 0.5 * dx);
       EXPECT_NEAR(front, x0 + (2.0 * c0 - 3.0 * std::sqrt(g * c.hdry)) * t, 3.0 * dx) << "t = " << t << " s";
+      if (c.at_tip) EXPECT_NEAR(front, x0 + 2.0 * c0 * t, 3.0 * dx) << "t = " << t << " s, Ritter's tip";
     }
   }
 }
