@@ -192,6 +192,7 @@ using CardAction = void (*)(Model&, CardStream&, const std::string& dir);
 struct ExpCard {
   const char* name;
   CardAction read;
+  bool runs_on = false;  // a counted list whose values may run on over the following lines
 };
 
 #define EXP_VALUE(target) [](Model& m, CardStream& c, const std::string&) { target = CARD_REAL(c); }
@@ -242,8 +243,8 @@ const ExpCard EXP_CARDS[] = {
        m.exptrans.cohes_bcfile = resolve_card_file(dir, word(c));
        m.exptrans.cohes_bc_on = true;
      }},
-    {"COHES_TCRIT_VARIABLE", [](Model& m, CardStream& c, const std::string&) { depth_table(m, c); }},
-    {"STRUCT_RM", [](Model& m, CardStream& c, const std::string&) { rubble_mounds(m, c); }},
+    {"COHES_TCRIT_VARIABLE", [](Model& m, CardStream& c, const std::string&) { depth_table(m, c); }, true},
+    {"STRUCT_RM", [](Model& m, CardStream& c, const std::string&) { rubble_mounds(m, c); }, true},
     {"STRUCT_RM_POR",
      [](Model& m, CardStream& c, const std::string&) { set_all(m.expstruct.RMS.POR, m.expstruct.RMS.N, CARD_REAL(c)); }},
     {"STRUCT_RM_BASE",
@@ -257,7 +258,7 @@ const ExpCard EXP_CARDS[] = {
      [](Model& m, CardStream& c, const std::string&) { set_all(m.expstruct.RMS.A, m.expstruct.RMS.N, CARD_REAL(c)); }},
     {"STRUCT_RM_B",
      [](Model& m, CardStream& c, const std::string&) { set_all(m.expstruct.RMS.B, m.expstruct.RMS.N, CARD_REAL(c)); }},
-    {"STRUCT_CUL", [](Model& m, CardStream& c, const std::string&) { culverts(m, c); }},
+    {"STRUCT_CUL", [](Model& m, CardStream& c, const std::string&) { culverts(m, c); }, true},
     {"STRUCT_CUL_INVERT",
      [](Model& m, CardStream& c, const std::string&) {
        set_all(m.expstruct.CULS.INVERT, m.expstruct.CULS.N, CARD_REAL(c));
@@ -288,6 +289,14 @@ const std::vector<std::string_view>& card_names() {
   return names;
 }
 
+// The card of the table named `keyword` (cut to the keyword width), none when unknown.
+const ExpCard* card_of(std::string_view keyword) {
+  const std::string_view key = keyword.substr(0, std::min(keyword.size(), KEY_WIDTH));
+  for (const ExpCard& card : EXP_CARDS)
+    if (key == card.name) return &card;
+  return nullptr;
+}
+
 }  // namespace
 
 void READCARDFILE_EXP(Model& m, CardStream& cards, const std::string& dir) {
@@ -305,22 +314,28 @@ void READCARDFILE_EXP(Model& m, CardStream& cards, const std::string& dir) {
   e.awat = -1.0f;
   e.thetacr = -1.0f;
 
-  std::string line, key;
+  std::string line, word;
   while (cards.read_line(line)) {
-    if (!card_keyword(line, key) || key[0] == '!') continue;
-    key = field(key, KEY_WIDTH);
+    if (!card_keyword(line, word) || word[0] == '!') continue;
+    const std::string key = field(word, KEY_WIDTH);
     cards.CARDNAME = key;
-    bool known = false;
-    for (const ExpCard& card : EXP_CARDS)
-      if (key == card.name) {
-        card.read(m, cards, dir);
-        known = true;
-        break;
-      }
-    // A card the shared card loop took is no stranger to the run.
-    if (!known && !CARD_LINE_TAKEN(m.tav, cards.line_number()))
-      screen(ListDirected() << "WARNING: UNRECOGNIZED CARD: " << rtrim(key));
+    if (const ExpCard* card = card_of(key)) {
+      card->read(m, cards, dir);
+      continue;
+    }
+    // A line the shared card loop left to this pass is known to no reader of the run;
+    // a card the shared card loop took is no stranger to the run.
+    const char mark = CARD_LINE_MARK(m.tav, cards.line_number());
+    if (mark == CARD_LINE_HELD) diag_write_block({rtrim(word) + " not found"});
+    if (mark != CARD_LINE_READ) screen(ListDirected() << "WARNING: UNRECOGNIZED CARD: " << rtrim(key));
   }
+}
+
+bool EXP_CARD_KNOWN(std::string_view keyword) { return card_of(keyword) != nullptr; }
+
+bool EXP_CARD_RUNS_ON(std::string_view keyword) {
+  const ExpCard* card = card_of(keyword);
+  return card && card->runs_on;
 }
 
 void READCARDFILE_EXP(Model& m) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "utilities/array.h"
@@ -18,7 +19,9 @@ class CardStream;
 // screen line " WARNING: UNRECOGNIZED CARD: <keyword>" unless the shared card loop took
 // its line (a card of the shared readers, a line of one of their blocks, a comment),
 // so a card no reader of the run knows, or any card after "END_PARAMETERS" but the
-// explicit ones, is named once. Copies the flow block's time step into
+// explicit ones, is named once; a line the shared loop left to this pass and that it
+// does not take either is reported "<keyword> not found" as the shared loop reports
+// the cards no reader knows (screen and diagnostic file). Copies the flow block's time step into
 // dtexp and its minimum depth into hdry. Values come from the card's own line; only
 // the counted lists of "STRUCT_RM", "STRUCT_CUL" and "COHES_TCRIT_VARIABLE" run on
 // over the following lines.
@@ -26,6 +29,12 @@ void READCARDFILE_EXP(Model& m);
 // The same pass over an open card stream (the card file, or lines in memory); `dir`
 // is the directory relative file names on the cards are looked for in.
 void READCARDFILE_EXP(Model& m, CardStream& cards, const std::string& dir);
+
+// True when the card pass knows the card `keyword` (cut to 30 characters, compared
+// exactly), and when that card is one of the counted lists whose values may run on
+// over the following lines.
+bool EXP_CARD_KNOWN(std::string_view keyword);
+bool EXP_CARD_RUNS_ON(std::string_view keyword);
 
 // Switches and constants of the explicit scheme from the cards: extrapolation weights,
 // advection, mixing and wave switches, the start time of a cold start, and for a

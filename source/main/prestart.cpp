@@ -2,11 +2,14 @@
 #include "main/prestart.h"
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "boundaries/boundaries.h"
 #include "derivatives/der_lib.h"
 #include "derivatives/derivatives.h"
 #include "dredge/dredge.h"
+#include "explicit/exp_setup.h"
 #include "flow/flow.h"
 #include "flow/flow_eddyvis.h"
 #include "flow/flow_imp.h"
@@ -109,26 +112,44 @@ void PRESTART_CARD_LOOP(Model& m, const std::string& file, std::span<const CardR
   taken.clear();
   // Lines up to the one last read, each marked with `flag`.
   const auto take = [&](char flag) { taken.resize(static_cast<std::size_t>(cards.line_number()), flag); };
+  // An explicit run reads its own cards in a pass of its own later: their lines, and
+  // the value lines of its lists up to the next card a reader knows, are left to it.
+  // The scheme card may come anywhere, so they are held to the end of the loop and
+  // reported then when the run is not explicit.
+  std::vector<std::pair<int, std::string>> held;  // line and keyword
+  bool in_list = false;
   while (cards.read_line(line)) {
     if (!card_keyword(line, word)) {
-      take(1);
+      take(CARD_LINE_READ);
       continue;
     }
     if (word.compare(0, 14, "END_PARAMETERS") == 0) {
-      take(1);
+      take(CARD_LINE_READ);
       break;
     }
     if (word[0] == '!' || word[0] == '#' || word[0] == '*') {
-      take(1);
+      take(CARD_LINE_READ);
       continue;
     }
     cards.CARDNAME = word;
     if (PRESTART_OFFER_CARD(m, cards, readers)) {
-      take(1);
+      take(CARD_LINE_READ);
+      in_list = false;
       continue;
     }
-    take(0);
+    if (EXP_CARD_KNOWN(word) || in_list) {
+      take(CARD_LINE_HELD);
+      held.emplace_back(cards.line_number(), rtrim(word));
+      if (EXP_CARD_KNOWN(word)) in_list = EXP_CARD_RUNS_ON(word);
+      continue;
+    }
+    take(CARD_LINE_UNKNOWN);
     diag_write_block({rtrim(word) + " not found"});
+  }
+  if (!RUNS_IMPLICIT_STEP(m.tav)) return;
+  for (const auto& [at, keyword] : held) {
+    taken[static_cast<std::size_t>(at - 1)] = CARD_LINE_UNKNOWN;
+    diag_write_block({keyword + " not found"});
   }
 }
 

@@ -31,7 +31,10 @@ void PRESTART(Model& m);
 // begins with "END_PARAMETERS", or to the end of the file; comments ("!", "#", "*")
 // and blank records are passed over; each keyword is offered to the card readers in
 // their fixed order and the first that knows it takes it; a keyword none knows is
-// reported "<card> not found" on the screen and in the diagnostic file.
+// reported "<card> not found" on the screen and in the diagnostic file. A card of the
+// explicit card pass, and the lines after one of its lists up to the next card a
+// reader knows, are held to the end of the loop: in an explicit run they are left
+// unreported to that pass (CARD_LINE_HELD), in any other run reported then.
 void PRESTART_CARD_LOOP(Model& m, const std::string& file,
                         std::span<const CardReader> readers = PRESTART_CARD_READERS);
 

@@ -71,6 +71,9 @@ struct OBS_KIND {
   Array1<int> CELLS;               // (NOBS) observed cells
   Array1<std::string> IDENTIFIERS; // (NOBS) names of the observed cells
   Array1<std::string> PLACES;      // (NOBS) the card line of each cell, for messages
+  // Time (hrs) of the last record its files already held when a continued run began
+  // (-1 none): a continued run does not write that time again.
+  double LAST_HELD = -1.0;
 };
 
 // One save-point group (1 "HYDRO", 2 "SEDIMENT", 3 "SALINITY", 4 "WAVES", 5 "Morhology").

@@ -37,7 +37,8 @@ void READ_TIME_LIST(Model& m, CardStream& cards, int k);
 bool CHECK_TIME_LIST(Model& m, int id);
 
 // True on a continued run while the clock stands at its start time (within half a
-// step): the earlier run wrote the observation cells and save points of that time.
+// step): the save points of that time are not written again, nor the observation
+// cells whose files already end at it.
 bool OUT_AT_CONTINUED_START(const Model& m);
 
 // Completes the output block after the grid and the components are set up: the
@@ -66,9 +67,11 @@ void PRINT_OUTPUT_HEADER(Model& m, bool& HEADER_DONE);
 // at the first line without a number (consumed), at a 0 (left for the card loop) or
 // after 1000 cells. OBS_CELL_INIT (set-up, when OBS_CELLS_ON) names the files, refuses
 // cells that are not active cells of the grid, writes the headers (anew on a cold
-// start, appended otherwise) and turns the cells into active cells. WRITE_OBS_CELL
-// writes every kind whose interval is due (less than 0.5 s past a multiple), except
-// at the start time of a continued run, which the earlier run wrote.
+// start, appended otherwise, noting the time of the last record the files held) and
+// turns the cells into active cells. WRITE_OBS_CELL writes every kind whose interval
+// is due (less than 0.5 s past a multiple), except at the start time of a continued
+// run whose files already end at that time (the earlier run wrote it): a run from an
+// initial condition without such files begins its series at its start.
 void READ_OBS_CELLS(Model& m, CardStream& cards, int k);
 void OBS_CELL_INIT(Model& m);
 void WRITE_OBS_CELL(Model& m);

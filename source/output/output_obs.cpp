@@ -6,7 +6,9 @@
 // cell list, read from the card file after its begin card, and its interval in
 // seconds. A file begins with the header "% time(hrs)" and the full-grid numbers of
 // the cells; every due time adds the time in hours and the value at each cell.
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <span>
 #include <string>
 
@@ -39,6 +41,18 @@ bool obs_file_used(const Model& m, int k, int j) {
 const Array1<float>& obs_field(const Model& m, const Array1<float>& a, const char* what) {
   if (a.size() < m.geo.NCELLS) DIAG_PRINT_ERROR(std::string(what) + " at observation cells is not available in this version of the model");
   return a;
+}
+
+// The time (hrs) of the last record of an observation file, -1 when the file is
+// missing or holds no record.
+double last_record_time(const std::string& file) {
+  std::ifstream in(file);
+  std::string last;
+  for (std::string line; std::getline(in, line);)
+    if (line.find_first_not_of(" \t\r") != std::string::npos) last = line;
+  const std::vector<FreeToken> t = free_tokens(last);
+  if (t.empty() || t[0].text.empty()) return -1.0;
+  return parse_fortran_real(t[0].text).value_or(-1.0);
 }
 
 }  // namespace
@@ -139,9 +153,13 @@ void OBS_CELL_INIT(Model& m) {
     for (int i = 1; i <= o.NOBS; ++i) header += fmt_i(o.CELLS(i), 10);
     for (int j = 1; j <= o.NVARS; ++j) {
       if (!obs_file_used(m, k, j)) continue;
-      if (m.hot.COLD_START) OUT_CHECK_REPLACEABLE(m, o.FILES(j), OBS_HEADER);
-      else if (OUT_IS_RUN_INPUT(m, o.FILES(j)))
-        DIAG_PRINT_ERROR("Output file is an input of this run: ", o.FILES(j), "  The file is left as it is");
+      if (m.hot.COLD_START) {
+        OUT_CHECK_REPLACEABLE(m, o.FILES(j), OBS_HEADER);
+      } else {
+        if (OUT_IS_RUN_INPUT(m, o.FILES(j)))
+          DIAG_PRINT_ERROR("Output file is an input of this run: ", o.FILES(j), "  The file is left as it is");
+        o.LAST_HELD = std::max(o.LAST_HELD, last_record_time(o.FILES(j)));
+      }
       TextOutFile f(o.FILES(j), m.hot.COLD_START ? TextOutFile::CREATE : TextOutFile::APPEND);
       f.line(header);
       f.close();
@@ -187,10 +205,19 @@ void WRITE_OBS_VELPRO(Model& m) {
 }
 
 void WRITE_OBS_CELL(Model& m) {
-  if (OUT_AT_CONTINUED_START(m)) return;
   OUT_DEF& out = m.out;
   const double t = m.time.SIM_TIME_SEC;
-  auto due = [t](const OBS_KIND& o) { return o.ISON && std::fmod(t, static_cast<double>(o.INCREMENT)) < 0.5; };
+  // At the start of a continued run a kind whose files already end at the start time
+  // (the earlier run wrote it) skips it; a run from any other initial condition
+  // begins its series at its start, as a cold start does. The files keep the time to
+  // 1e-4 hrs.
+  const bool at_start = OUT_AT_CONTINUED_START(m);
+  const double held_tol = std::max(0.5 * m.time.STEP_DT / 3600.0, 1.0e-4);
+  const double hours = t / 3600.0;
+  auto due = [&](const OBS_KIND& o) {
+    if (at_start && std::fabs(o.LAST_HELD - hours) <= held_tol) return false;
+    return o.ISON && std::fmod(t, static_cast<double>(o.INCREMENT)) < 0.5;
+  };
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
   Array1<float>& work = out.VAL;

@@ -42,17 +42,26 @@ struct TAV_DEF {
   bool RELEASEFLAG = true;
   std::string BUILDDATE = "02/23/2017";
   double CPU_AT_START = 0.0;               // CPU seconds when the start banner was printed
-  // Lines of the card file the shared card loop took (entry l - 1 for line l): 1 for a
-  // card a reader recognised and the lines it read with it, and for comment lines; 0
-  // for a card no reader recognised. Lines after "END_PARAMETERS" have no entry.
+  // Lines of the card file the shared card loop took (entry l - 1 for line l), one of
+  // the CARD_LINE_ marks below. Lines after "END_PARAMETERS" have no entry.
   std::vector<char> CARD_LINES_TAKEN;
 };
 
-// True when the shared card loop took line `line` of the card file (see CARD_LINES_TAKEN).
-inline bool CARD_LINE_TAKEN(const TAV_DEF& t, int line) {
-  return line >= 1 && static_cast<std::size_t>(line) <= t.CARD_LINES_TAKEN.size() &&
-         t.CARD_LINES_TAKEN[static_cast<std::size_t>(line - 1)] != 0;
+// Marks of CARD_LINES_TAKEN: a card no reader recognised (reported "<card> not found");
+// a card a reader recognised and the lines it read with it, and comment lines; in an
+// explicit run, a card of the explicit card pass and the lines after one whose values
+// may run on, left unreported for that pass, which reports those it does not take.
+inline constexpr char CARD_LINE_UNKNOWN = 0, CARD_LINE_READ = 1, CARD_LINE_HELD = 2;
+
+// The mark of line `line` of the card file; lines without an entry count as unknown.
+inline char CARD_LINE_MARK(const TAV_DEF& t, int line) {
+  return line >= 1 && static_cast<std::size_t>(line) <= t.CARD_LINES_TAKEN.size()
+             ? t.CARD_LINES_TAKEN[static_cast<std::size_t>(line - 1)]
+             : CARD_LINE_UNKNOWN;
 }
+
+// True when the shared card loop took line `line` of the card file (see CARD_LINES_TAKEN).
+inline bool CARD_LINE_TAKEN(const TAV_DEF& t, int line) { return CARD_LINE_MARK(t, line) == CARD_LINE_READ; }
 
 // Every solution scheme but the explicit one runs the implicit driver and its step.
 inline bool RUNS_IMPLICIT_STEP(const TAV_DEF& t) { return t.nfsch != 1; }

@@ -862,15 +862,19 @@ TEST(Examples, the_explicit_channel_on_a_telescoping_grid_follows_the_cartesian_
   const auto c = steps_of(cdir / "explicit_channel_wse.h5", "Simulation/Water_Elevation");
   ASSERT_EQ(c.size(), 7u);
   const std::vector<std::string> obs = lines_of(tdir / "explicit_channel_tel_eta.txt");
-  // A record every 10 minutes after the start (the start itself comes from the initial
-  // condition).
-  ASSERT_EQ(obs.size(), 1u + 36u);
+  // A record every 10 minutes from the start, which holds the initial condition: the
+  // tide's starting level 1.022 cos(134.705 deg) = -0.7189 m everywhere.
+  ASSERT_EQ(obs.size(), 1u + 37u);
   EXPECT_EQ(obs[0], "% time(hrs)       129       157       192");
+  const std::vector<double> first = values_of(obs[1]);
+  ASSERT_EQ(first.size(), 4u);
+  EXPECT_NEAR(first[0], 0.0, 1e-4);
+  for (std::size_t k = 1; k < 4; ++k) EXPECT_NEAR(first[k], 1.022 * std::cos(134.705 * M_PI / 180.0), 1e-4) << k;
   // The Cartesian cells at the same places: the middle row's upper end, the cell holding
   // the refined cell of x = 4812.5 m, y = 225 m, and the mouth.
   const int ids[] = {cell(1, 3), cell(20, 3), cell(NX, 3)};
   for (int s = 1; s <= 6; ++s) {
-    const std::vector<double> row = values_of(obs[static_cast<std::size_t>(6 * s)]);
+    const std::vector<double> row = values_of(obs[static_cast<std::size_t>(1 + 6 * s)]);
     ASSERT_EQ(row.size(), 4u);
     EXPECT_NEAR(row[0], s, 1e-4);
     for (int k = 0; k < 3; ++k)

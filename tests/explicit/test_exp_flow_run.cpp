@@ -305,3 +305,46 @@ TEST(ExpFlowRun, results_depend_neither_on_the_grid_angle_nor_on_the_threads) {
   EXPECT_EQ(levels("GRID_ANGLE 90\n", "1"), base);
   for (const char* n : {"2", "3", "8"}) EXPECT_EQ(levels("", n), base) << n << " threads";
 }
+
+// A basin started from an initial condition at 0.5 h, with observation cells every
+// 5 s: the series of both schemes begin at the start, with the levels of the initial
+// condition and at rest, and go on every 5 s, as a cold start's do.
+TEST(ExpFlowRun, observation_series_from_an_initial_condition_begin_at_the_start) {
+  Basin b;
+  b.nx = 5;
+  b.ny = 3;
+  b.bed = [](int, int) { return -2.0f; };
+  b.level = [](int i, int) { return 0.1f * static_cast<float>(i); };
+  for (const char* scheme : {"EXPLICIT", "IMPLICIT"}) {
+    const fs::path dir = scratch_dir("expobs");
+    write_file(dir / "bay.cart", grid_text(b));
+    write_file(dir / "start.dat", start_text(b));
+    // Cells 7 and 9 of the full grid: columns 2 and 4 of the middle row.
+    write_file(dir / "bay.tavcards", std::string("GRID_FILE bay.cart\nSOLUTION_SCHEME ") + scheme +
+                                         "\nHYDRO_TIMESTEP 1\nSIMULATION_DURATION 1810 sec\n"
+                                         "INITIAL_CONDITION_FILE start.dat\nINITIAL_CONDITION_TIME 1800 sec\n"
+                                         "TIME_SERIES_OBS_CELLS_BEGIN\n7\n9\nELEV_OBS_CELLS_END\n"
+                                         "TIME_SERIES_INCREMENT 5\nEND_PARAMETERS\n");
+    const ProcessResult r = run_tav({"bay.tavcards"}, dir);
+    ASSERT_EQ(r.status, 0) << scheme << "\n" << r.out;
+    for (const char* var : {"eta", "u", "v"}) {
+      std::istringstream in(read_file(dir / (std::string("bay_") + var + ".txt")));
+      std::vector<std::vector<double>> records;
+      for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '%') continue;
+        std::istringstream l(line);
+        std::vector<double> v;
+        for (double x; l >> x;) v.push_back(x);
+        records.push_back(v);
+      }
+      ASSERT_EQ(records.size(), 3u) << scheme << " " << var << "\n" << read_file(dir / (std::string("bay_") + var + ".txt"));
+      // Times in hours to the file's four decimals.
+      for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(records[k][0], 0.5 + 5.0 * k / 3600.0, 1e-4) << scheme << var;
+      const bool eta = std::string(var) == "eta";
+      ASSERT_EQ(records[0].size(), 3u);
+      EXPECT_NEAR(records[0][1], eta ? 0.2 : 0.0, 1e-5) << scheme << " " << var;
+      EXPECT_NEAR(records[0][2], eta ? 0.4 : 0.0, 1e-5) << scheme << " " << var;
+    }
+    fs::remove_all(dir);
+  }
+}

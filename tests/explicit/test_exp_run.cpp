@@ -38,6 +38,12 @@ std::vector<double> sorted_numbers(const std::string& text) {
 
 const std::string CART = cart_text(3, 2, 10.0f, {{1, 1, 1}, {1, 1, 1}});
 
+std::size_t occurrences(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + what.size())) ++n;
+  return n;
+}
+
 }  // namespace
 
 TEST(ExpRun, a_telescoping_grid_sets_up_writes_its_start_and_steps_to_its_end) {
@@ -74,6 +80,33 @@ TEST(ExpRun, a_telescoping_grid_sets_up_writes_its_start_and_steps_to_its_end) {
   EXPECT_NE(cart.r.out.find("using explicit cartesian grid solver"), std::string::npos);
   expect_in_order(cart.diag, {" * SETUP INFORMATION *", "END OF SIMULATION"});
   EXPECT_EQ(cart.diag.find("not available"), std::string::npos);
+}
+
+// Explicit cards before "END_PARAMETERS", among them a rubble-mound list whose cells run
+// on over the next line, with a misspelt shared card and a misspelt card right after
+// the list: each misspelt card is named once in the diagnostic file and once more by
+// the explicit pass on the screen; no explicit card and no line of the list is named.
+TEST(ExpRun, the_diagnostic_file_names_only_cards_no_reader_knows) {
+  const CaseRun run = run_case("bay.cart", CART,
+                               "BOUND_ADVECTION_EXTRAP_COEFFIC 0.5\nMANNINGS_N_CONSTNT 0.02\nRF_FRAC_RO 0.5\n"
+                               "STRUCT_RM 2 1\n2\nNO_SUCH_CARD 3\nSTRUCT_RM_POR 0.4\nUSE_MIXING_TERMS OFF\n"
+                               "END_PARAMETERS\nAFTER_THE_END 1\n",
+                               "0");
+  EXPECT_EQ(run.r.status, 0) << run.r.out;
+  for (const char* card : {"MANNINGS_N_CONSTNT", "NO_SUCH_CARD"}) {
+    EXPECT_EQ(occurrences(run.diag, std::string("\n") + card + " not found\n"), 1u) << card << "\n" << run.diag;
+    EXPECT_EQ(occurrences(run.r.out, std::string(" WARNING: UNRECOGNIZED CARD: ") + card + "\n"), 1u) << run.r.out;
+  }
+  // Two lines name cards in the diagnostic file, the two above.
+  EXPECT_EQ(occurrences(run.diag, " not found\n"), 2u) << run.diag;
+  EXPECT_EQ(occurrences(run.r.out, " not found\n"), 2u) << run.r.out;
+  // A card after "END_PARAMETERS" is the explicit pass's alone: on the screen only.
+  EXPECT_EQ(occurrences(run.r.out, " WARNING: UNRECOGNIZED CARD: AFTER_THE_END\n"), 1u) << run.r.out;
+  EXPECT_EQ(occurrences(run.r.out, "UNRECOGNIZED CARD"), 3u) << run.r.out;
+  // The explicit cards were read: the mounds of cells 1 and 2 and the settings.
+  EXPECT_NE(run.r.out.find(" Rubble Mound Structures (RM) Invoked\n"), std::string::npos) << run.r.out;
+  EXPECT_NE(run.diag.find("Mixing                 - OFF\n"), std::string::npos) << run.diag;
+  EXPECT_NE(run.diag.find("Advection Extrap Coeff -    0.500"), std::string::npos) << run.diag;
 }
 
 TEST(ExpRun, faulty_explicit_cards_stop_the_run_before_the_summary) {

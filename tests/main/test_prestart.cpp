@@ -81,6 +81,37 @@ TEST(CardLoop, comments_crlf_unknown_cards_and_the_end_of_the_cards) {
   EXPECT_EQ(screen.find("note"), std::string::npos);
 }
 
+// The cards of the explicit pass, a culvert list whose cells run on over the next
+// line among them, are left to that pass in an explicit run, wherever the scheme card
+// stands; in an implicit run they are reported with the cards no reader knows.
+TEST(CardLoop, explicit_cards_are_left_to_the_explicit_pass_of_an_explicit_run) {
+  const std::string cards = "STRUCT_CUL 1\n3 4\nRF_FRAC_RO 0.5\nNO_SUCH_CARD 1\nHYDRO_TIMESTEP 2\n";
+  struct Case {
+    const char* scheme;
+    std::vector<std::string> reported;
+    char explicit_mark;
+  };
+  const Case cases[] = {
+      {"EXPLICIT", {"NO_SUCH_CARD"}, CARD_LINE_HELD},
+      {"IMPLICIT", {"NO_SUCH_CARD", "STRUCT_CUL", "3", "RF_FRAC_RO"}, CARD_LINE_UNKNOWN},
+  };
+  for (const Case& c : cases) {
+    CapturedMessages cap;
+    const fs::path file = cap.dir() / "c.tavcards";
+    write_file(file, cards + "SOLUTION_SCHEME " + c.scheme + "\nEND_PARAMETERS\n");
+    Model m;
+    FLOW_DEFAULT(m);
+    PRESTART_CARD_LOOP(m, file.string());
+    std::string expected;
+    for (const std::string& r : c.reported) expected += r + " not found\n";
+    EXPECT_EQ(cap.diag_file(), expected) << c.scheme;
+    EXPECT_EQ(count(cap.screen(), " not found"), static_cast<int>(c.reported.size())) << cap.screen();
+    for (int line : {1, 2, 3}) EXPECT_EQ(CARD_LINE_MARK(m.tav, line), c.explicit_mark) << c.scheme << " " << line;
+    EXPECT_EQ(CARD_LINE_MARK(m.tav, 4), CARD_LINE_UNKNOWN) << c.scheme;
+    EXPECT_TRUE(CARD_LINE_TAKEN(m.tav, 5)) << c.scheme;
+  }
+}
+
 TEST(CardLoop, a_file_without_the_end_card_is_read_to_its_end) {
   CapturedMessages cap;
   const fs::path file = cap.dir() / "c.tavcards";
