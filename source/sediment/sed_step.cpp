@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "sediment/sed_bed_level.h"
 #include "sediment/sediment.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
@@ -287,7 +288,7 @@ void SED_BALANCE(Model& m) {
   // Bed against the start of the run and over the step; suspended sediment.
   for (int i = 1; i <= n; ++i) {
     const float a = solid * g.AREAP(i);
-    bed(net(0), (g.ZB(i) - g.ZB0(i)) * a);
+    bed(net(0), static_cast<float>(SED_BED_LEVEL(m, i) - static_cast<double>(g.ZB0(i))) * a);
     const float w = static_cast<float>(f.IWET(i)) * g.AREAP(i) * rrho;
     for (int k = 1; k <= N; ++k) {
       const float v = (N > 1 ? s.DZBK(i, k) : s.DZB(i)) * a;
