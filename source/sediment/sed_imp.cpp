@@ -381,7 +381,9 @@ void SED_IMP(Model& m) {
         DIAG_PRINT_WARNING("Large bed change");
         PRINT_SEDVAR(m, i, 1);
       }
-      // The bed still stands at ZB1: the change with the remainder of the earlier steps.
+      // The bed of the step, ZB1 + DZB, with the remainder of the earlier steps (a
+      // provisional level of the iterations is not kept).
+      g.ZB(i) = s.ZB1(i);
       SED_BED_ADD(m, i, s.DZB(i));
     }
     if (s.USE_AVALANCHING) AVALANCHE(m);
