@@ -369,8 +369,11 @@ void DREDGE_INIT(Model& m) {
   }
   d.DREDGE_UPDATE_INTERVAL *= 60.0f;  // minutes to seconds
 
-  // The initial bed, unless the sediment or bathymetry set-up keeps it already.
+  // The initial bed, unless the sediment or bathymetry set-up keeps it already; the
+  // remainder of the bed's changes (sediment/sed_bed_level.h), unless the sediment set-up
+  // made it.
   if (!g.ZB0.allocated()) g.ZB0 = g.ZB;
+  if (!m.sed.ZBREST.allocated()) m.sed.ZBREST.allocate(g.NCELLSD, 0.0f);
 
   int largest = 0;
   for (int k = 1; k <= nop; ++k) {
@@ -382,6 +385,7 @@ void DREDGE_INIT(Model& m) {
   d.WORK_CELLS.allocate(largest, 0);
   d.WORK_POS.allocate(largest, 0);
   for (Array1<double>* a : {&d.WORK_BED, &d.WORK_BED1, &d.WORK_DEL, &d.WORK_AREA}) a->allocate(largest, 0.0);
-  for (Array1<float>* a : {&d.WORK_DEPTH, &d.WORK_DEPTH1, &d.WORK_LIMIT, &d.WORK_KEY}) a->allocate(largest, 0.0f);
+  for (Array1<double>* a : {&d.WORK_DEPTH, &d.WORK_DEPTH1}) a->allocate(largest, 0.0);
+  for (Array1<float>* a : {&d.WORK_LIMIT, &d.WORK_KEY}) a->allocate(largest, 0.0f);
   composition(m);
 }

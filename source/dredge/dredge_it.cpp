@@ -16,6 +16,7 @@
 #include "dredge/dredge_op.h"
 #include "dredge/dredge_sort.h"
 #include "model/model.h"
+#include "sediment/sed_bed_level.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 
@@ -52,7 +53,7 @@ void level_shallowest(Model& m, int n, float target) {
     const float t = static_cast<float>(static_cast<double>(level) - bed(i));
     d.BED_CHANGE(i) = t;
     bed(i) += t;
-    g.ZB(cells(i)) -= t;
+    SED_BED_ADD(m, cells(i), -static_cast<double>(t));
   }
 }
 
@@ -83,7 +84,7 @@ void dredge_by_cell(Model& m, DREDGE_OPERATION& op, int n, float target) {
       cursor = i + 1;
     }
     d.BED_CHANGE(i) = t;
-    g.ZB(cells(i)) -= t;
+    SED_BED_ADD(m, cells(i), -static_cast<double>(t));
     bed(i) += t;
   }
   op.DREDGE_CELL_INC = cursor;
@@ -105,7 +106,7 @@ void DREDGE_IT(Model& m, int k) {
   Array1<double>&bed = d.WORK_BED, &bed1 = d.WORK_BED1;
   for (int i = 1; i <= n; ++i) {
     cells(i) = op.DREDGEAREACELLS(i);
-    bed(i) = -static_cast<double>(g.ZB(cells(i)));
+    bed(i) = -SED_BED_LEVEL(m, cells(i));
     d.BED_CHANGE(i) = 0.0f;
   }
 

@@ -17,6 +17,7 @@
 #include "dredge/dredge_op.h"
 #include "dredge/dredge_sort.h"
 #include "model/model.h"
+#include "sediment/sed_bed_level.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 
@@ -30,7 +31,8 @@ bool place_uniform(Model& m, int nc, float offer) {
   DREDGE_DEF& d = m.dredge;
   const GEO_DEF& g = m.geo;
   const Array1<int>& cells = d.WORK_CELLS;
-  Array1<float>&depth = d.WORK_DEPTH, &limit = d.WORK_LIMIT, &room = d.WORK_KEY;
+  Array1<double>& depth = d.WORK_DEPTH;
+  Array1<float>&limit = d.WORK_LIMIT, &room = d.WORK_KEY;
   Array1<int>& order = d.WORK_POS;
   Array1<double>& open_area = d.WORK_AREA;
 
@@ -38,7 +40,7 @@ bool place_uniform(Model& m, int nc, float offer) {
   // that order on.
   float capacity = 0.0f;
   for (int i = 1; i <= nc; ++i) {
-    room(i) = std::max(depth(i) - limit(i), 0.0f);
+    room(i) = static_cast<float>(std::max(depth(i) - limit(i), 0.0));
     order(i) = i;
     capacity += DREDGE_PLAN_AREA(g, cells(i)) * room(i);
   }
@@ -56,7 +58,7 @@ bool place_uniform(Model& m, int nc, float offer) {
     }
     const int i = order(r);
     w -= DREDGE_PLAN_AREA(g, cells(i)) * room(r);
-    depth(i) = std::min(depth(i), limit(i));
+    depth(i) = std::min(depth(i), static_cast<double>(limit(i)));
   }
   return true;
 }
@@ -66,12 +68,13 @@ void place_by_cell(Model& m, int& cursor, int nc, float offer) {
   DREDGE_DEF& d = m.dredge;
   const GEO_DEF& g = m.geo;
   const Array1<int>& cells = d.WORK_CELLS;
-  Array1<float>&depth = d.WORK_DEPTH, &limit = d.WORK_LIMIT;
+  Array1<double>& depth = d.WORK_DEPTH;
+  const Array1<float>& limit = d.WORK_LIMIT;
   float rest = offer;
   for (int i = cursor; i <= nc && rest > 0.0f; ++i) {
     if (!(depth(i) > limit(i))) continue;  // full: passed over
     const float a = DREDGE_PLAN_AREA(g, cells(i));
-    const float v = (depth(i) - limit(i)) * a;
+    const float v = static_cast<float>((depth(i) - limit(i)) * a);
     float t = 0.0f;
     if (v > rest) {
       // Part way: this cell is resumed at the next update.
@@ -98,10 +101,11 @@ void PLACE_IT(Model& m, int k, int j, float offer, float& placed, float& left) {
   d.BED_CHANGE.fill(0.0f);
   const int nc = op.NUMPLACEMENTAREACELLS(j);
   Array1<int>& cells = d.WORK_CELLS;
-  Array1<float>&depth = d.WORK_DEPTH, &depth1 = d.WORK_DEPTH1, &limit = d.WORK_LIMIT;
+  Array1<double>&depth = d.WORK_DEPTH, &depth1 = d.WORK_DEPTH1;
+  Array1<float>& limit = d.WORK_LIMIT;
   for (int i = 1; i <= nc; ++i) {
     cells(i) = op.PLACEMENTAREACELLS(j, i);
-    depth(i) = -g.ZB(cells(i));
+    depth(i) = -SED_BED_LEVEL(m, cells(i));
     depth1(i) = depth(i);
     limit(i) = op.PLACEMENT_LIMIT(j, i);
   }
@@ -117,12 +121,14 @@ void PLACE_IT(Model& m, int k, int j, float offer, float& placed, float& left) {
     } else {
       place_by_cell(m, op.PLACEMENT_CELL_INC(j), nc, offer);
     }
-    // The raised beds and the volume laid, measured from them.
+    // The raised beds and the volume laid, measured from them; the beds carry a rise
+    // below their single-precision resolution.
     for (int i = 1; i <= nc; ++i) {
       const int c = cells(i);
-      d.BED_CHANGE(i) = -(g.ZB(c) + depth(i));
-      g.ZB(c) = -depth(i);
-      placed += (depth1(i) - depth(i)) * DREDGE_PLAN_AREA(g, c);
+      const double raised = depth1(i) - depth(i);
+      d.BED_CHANGE(i) = static_cast<float>(raised);
+      SED_BED_ADD(m, c, raised);
+      placed += static_cast<float>(raised) * DREDGE_PLAN_AREA(g, c);
     }
     left = offer - placed;
   } else {

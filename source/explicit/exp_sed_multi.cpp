@@ -28,6 +28,7 @@
 #include "explicit/exp_step.h"
 #include "model/model.h"
 #include "sediment/sed_bed.h"
+#include "sediment/sed_bed_level.h"
 #include "sediment/sed_beta.h"
 #include "sediment/sed_capac.h"
 #include "sediment/sed_imp.h"
@@ -178,7 +179,7 @@ void bed_update(Model& m) {
         PRINT_SEDVAR(m, i, 1);
       }
     }
-    g.ZB(i) += s.DZB(i);
+    SED_BED_ADD(m, i, s.DZB(i));
   }
   if (reported > BED_REPORT_MAX) {
     const std::string line = " WARNING: Large bed change in " + fmt_i0(reported - BED_REPORT_MAX) + " more cells";
@@ -288,17 +289,17 @@ void tel_flux_string_capacities(Model& m) {
   }
 }
 
-// The bed of the water-level string cells where the flow leaves through an open side.
+// The bed of the water-level string cells where the flow leaves through an open side:
+// the level of the cell upstream, with its remainder.
 template <class Sides>
 void string_beds(Model& m, const Sides& sides) {
-  GEO_DEF& g = m.geo;
-  const int nc = g.NCELLS;
+  const int nc = m.geo.NCELLS;
   for_level_string_cells(m.bnd, [&](int c) {
     const int N = sides.nb(c, 1), E = sides.nb(c, 2), S = sides.nb(c, 3), W = sides.nb(c, 4);
     const float qx = sides.qx(c), qy = sides.qy(c);
     // A side without neighbour copies nothing.
     const auto copy = [&](int from) {
-      if (from > 0) g.ZB(c) = g.ZB(from);
+      if (from > 0) SED_BED_COPY(m, c, from);
     };
     if (qx > 0.0f && E > nc) copy(W);
     if (qx <= 0.0f && W > nc) copy(E);

@@ -17,6 +17,7 @@
 #include "friction/fric_lib.h"
 #include "model/model.h"
 #include "sediment/lund_vork.h"
+#include "sediment/sed_bed_level.h"
 #include "sediment/sed_lib.h"
 #include "utilities/diag_lib.h"
 #include "utilities/tav_def.h"
@@ -481,12 +482,12 @@ void ST_MORPHOLOGY(Model& m) {
   const double floor_depth = 0.1 * static_cast<double>(e.hdry);
 #pragma omp parallel for schedule(static)
   for (int i = 1; i <= nc; ++i) {
-    g.ZB(i) = g.ZB(i) + t.BED(i) * f;
+    SED_BED_ADD(m, i, t.BED(i) * f);
     t.BED(i) = 0.0f;
     if (static_cast<double>(e.ETAN(i) - g.ZB(i)) <= floor_depth)
       e.ETAN(i) = static_cast<float>(static_cast<double>(g.ZB(i)) + floor_depth);
   }
-  for (int k = 1; k <= g.NCELLSD - nc; ++k) g.ZB(nc + k) = g.ZB(e.LINKTODUMMIES(k));
+  for (int k = 1; k <= g.NCELLSD - nc; ++k) SED_BED_COPY(m, nc + k, e.LINKTODUMMIES(k));
 
   // The water volumes of the concentrations; the content stays.
   if (e.ad_on) {

@@ -122,6 +122,7 @@ struct DREDGE_DEF {
   // thickness of each size class taken or mixed (NSED).
   Array1<int> WORK_CELLS, WORK_POS;
   Array1<double> WORK_BED, WORK_BED1, WORK_DEL, WORK_AREA;
-  Array1<float> WORK_DEPTH, WORK_DEPTH1, WORK_LIMIT, WORK_KEY;
+  Array1<double> WORK_DEPTH, WORK_DEPTH1;
+  Array1<float> WORK_LIMIT, WORK_KEY;
   Array1<float> WORK_CLASS;
 };

@@ -327,6 +327,10 @@ struct SED_DEF {
   Array1<float> DZB;                      // bed change over the step (m)
   Array2<float> DZBK;                     // bed change of each class (m)
   Array1<float> ZB1;                      // bed elevation of the previous step (m)
+  // (NCELLSD) what the single-precision bed ZB could not hold of the bed changes so far
+  // (m), at most half a unit in its last place: the bed level is ZB + ZBREST, and every
+  // change goes through SED_BED_ADD (sediment/sed_bed_level.h).
+  Array1<float> ZBREST;
   Array2<float> QWS, QWSP;                // wave-induced transport and its potential (kg/m/s)
 
   // ---- Work arrays of the step, made by the set-up ----
@@ -344,9 +348,6 @@ struct SED_DEF {
   float CTK_RES_PREV = 0.0f;              // CTK_RES of the iteration before
   Array2<float> VISKSED;                  // (NMAXFACES, NCELLSD) face diffusivity of the concentrations (m^2/s)
   Array1<float> CTKW, DCTKXW, DCTKYW;     // (NCELLSD) one class's concentration and gradient for the solver
-  // (NCELLSD) what the single-precision bed ZB could not take of the bed changes so far
-  // (m): the next step adds it back, so changes below the bed's rounding accumulate.
-  Array1<float> ZBREST;
 
   // ---- Work of the per-cell loops of several size classes ----
   // (NTHREADWORK, threads): NTHREADWORK vectors of max(NSED, NLAY) + 1 values per

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "model/model.h"
+#include "sediment/sed_bed_level.h"
 #include "sediment/sed_lib.h"
 #include "sediment/sed_morph.h"
 #include "utilities/diag_lib.h"
@@ -166,8 +167,12 @@ void AVALANCHE(Model& m) {
         s.DZBAV(k, i) = 0.0f;
       }
       // A giver held to its sediment ends on its hard bottom, with what it received.
-      if (s.AVSCALE(i) < 1.0f) s.ZBAV(i) = s.HARDZB(i) + received;
-      else s.ZBAV(i) += sum;
+      // The working level carries the bed's remainder, so that no exchange is lost to
+      // its rounding.
+      if (s.AVSCALE(i) < 1.0f)
+        SED_BED_SET_LEVEL(s.ZBAV(i), s.ZBREST(i), static_cast<double>(s.HARDZB(i)) + static_cast<double>(received));
+      else
+        SED_BED_ADD_CHANGE(s.ZBAV(i), s.ZBREST(i), sum);
     }
 
     if (it == 1) DIAG_PRINT_MESSAGE(" Avalanching:  Iteration    Number", iteration_line(it, count));
@@ -187,7 +192,8 @@ void AVALANCHE(Model& m) {
     }
   }
 
-  // The new levels into the bed and the bed change of the step.
+  // The new levels into the bed (their remainders are the bed's already) and the bed
+  // change of the step.
 #pragma omp parallel for schedule(static)
   for (int i = 1; i <= n; ++i) {
     const float delta = s.ZBAV(i) - g.ZB(i);

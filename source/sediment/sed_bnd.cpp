@@ -24,6 +24,7 @@
 #include "input/card_parsers.h"
 #include "model/model.h"
 #include "schemes/scalar_strings.h"
+#include "sediment/sed_bed_level.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
@@ -364,7 +365,7 @@ void BNDZB(Model& m) {
     for (int j = 1; j <= str.NCELLS; ++j) {
       const int c = str.CELLS(j), gh = g.CELL2CELL(str.FACES(j), c);
       s.DZB(gh) = s.DZB(c);
-      g.ZB(gh) = g.ZB(c);
+      SED_BED_COPY(m, gh, c);
     }
   }
 }

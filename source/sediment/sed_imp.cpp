@@ -23,6 +23,7 @@
 #include "quasi3d/q3d_lib.h"
 #include "schemes/scalar_corrections.h"
 #include "sediment/sed_bed.h"
+#include "sediment/sed_bed_level.h"
 #include "sediment/sed_beta.h"
 #include "sediment/sed_bnd.h"
 #include "sediment/sed_capac.h"
@@ -135,7 +136,6 @@ void SED_IMP_INIT(Model& m) {
   s.CTKW.allocate(g.NCELLSD, 0.0f);
   s.DCTKXW.allocate(g.NCELLSD, 0.0f);
   s.DCTKYW.allocate(g.NCELLSD, 0.0f);
-  s.ZBREST.allocate(g.NCELLSD, 0.0f);
 }
 
 void COEFFSOURCESINK_C(Model& m, CoefFunction coef, int k) {
@@ -381,11 +381,10 @@ void SED_IMP(Model& m) {
         DIAG_PRINT_WARNING("Large bed change");
         PRINT_SEDVAR(m, i, 1);
       }
-      // The new bed in double precision, with the remainder of the earlier steps that
-      // single precision did not hold.
-      const double zb = static_cast<double>(s.ZB1(i)) + static_cast<double>(s.DZB(i)) + s.ZBREST(i);
-      g.ZB(i) = static_cast<float>(zb);
-      s.ZBREST(i) = static_cast<float>(zb - static_cast<double>(g.ZB(i)));
+      // The bed of the step, ZB1 + DZB, with the remainder of the earlier steps (a
+      // provisional level of the iterations is not kept).
+      g.ZB(i) = s.ZB1(i);
+      SED_BED_ADD(m, i, s.DZB(i));
     }
     if (s.USE_AVALANCHING) AVALANCHE(m);
     DER_GRAD_EVAL(m, m.der.GRADOP_ALL, 0, g.ZB, g.DZBX, g.DZBY);

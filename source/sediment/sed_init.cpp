@@ -601,6 +601,7 @@ void SED_INIT(Model& m) {
   // 6. Bed change; the bed at the start of the run.
   GEO_DEF& geo = m.geo;
   s.DZB.allocate(nd, 0.0f);
+  s.ZBREST.allocate(nd, 0.0f);
   if (geo.ZB.size() > 0) {
     s.ZB1 = geo.ZB;
     if (!geo.ZB0.allocated()) geo.ZB0 = geo.ZB;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/model.h"
+#include "sediment/sed_bed_level.h"
 #include "sediment/sediment.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
@@ -285,25 +286,29 @@ void SED_BALANCE_BEDS(Model& m, const std::function<bool(int)>& counted) {
       else ero += v;
     }
   };
-  std::vector<Bed> cur(static_cast<std::size_t>(N + 1));
-  Bed net;
-  for (int i = 1; i <= g.NCELLS; ++i) {
-    if (counted && !counted(i)) continue;
-    const float a = (1.0f - s.SEDIMENT_POROSITY) * g.AREAP(i);
-    net.add((g.ZB(i) - g.ZB0(i)) * a);
-    for (int k = 1; k <= N; ++k) {
-      const float v = (N > 1 ? s.DZBK(i, k) : s.DZB(i)) * a;
-      cur[0].add(v);
-      cur[static_cast<std::size_t>(k)].add(v);
-    }
-  }
   auto store = [](SEDVOL_RECORD& r, const Bed& b) {
     r.BEDVOL = static_cast<float>(b.vol);
     r.EROSION = static_cast<float>(b.ero);
     r.DEPOSITION = static_cast<float>(b.dep);
   };
-  for (int k = 0; k <= N; ++k) store(s.SEDVOLCUR(k), cur[static_cast<std::size_t>(k)]);
+  // The bed against the start of the run, from the level with its remainder.
+  Bed net;
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    if (counted && !counted(i)) continue;
+    const double a = (1.0 - s.SEDIMENT_POROSITY) * g.AREAP(i);
+    net.add((SED_BED_LEVEL(m, i) - static_cast<double>(g.ZB0(i))) * a);
+  }
   store(s.SEDVOLNET(0), net);
+  // The change of the step, all classes (k = 0) and each class.
+  for (int k = 0; k <= N; ++k) {
+    Bed cur;
+    for (int i = 1; i <= g.NCELLS; ++i) {
+      if (counted && !counted(i)) continue;
+      const float a = (1.0f - s.SEDIMENT_POROSITY) * g.AREAP(i);
+      for (int c = k == 0 ? 1 : k; c <= (k == 0 ? N : k); ++c) cur.add((N > 1 ? s.DZBK(i, c) : s.DZB(i)) * a);
+    }
+    store(s.SEDVOLCUR(k), cur);
+  }
 }
 
 void SED_BALANCE(Model& m) {

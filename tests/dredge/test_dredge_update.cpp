@@ -11,6 +11,7 @@
 
 #include "dredge/dredge_op.h"
 #include "dredge/dredge_update_fixtures.h"
+#include "sediment/sed_bed_level.h"
 #include "sediment/sediment.h"
 
 using namespace dredge_test;
@@ -235,6 +236,31 @@ TEST(PlaceIt, uniform_raises_all_cells_and_the_least_room_drops_out_first) {
     EXPECT_NEAR(placed, c.placed, 1e-3f) << c.what;
     EXPECT_NEAR(left, c.left, 1e-3f) << c.what;
   }
+}
+
+// Small offers: 2e-5 m^3 over the 200 m^2 of cells 8 and 9 raises them 1e-7 m, below
+// half the resolution of a single-precision bed at 5 and 7 m (2.4e-7 m). Ten thousand
+// of them lay 0.2 m^3 and raise both beds 1 mm, to the rounding of each rise (the
+// common rise is formed in single precision, 6e-8 of it).
+TEST(PlaceIt, uniform_placement_lays_offers_below_the_bed_resolution) {
+  auto m = row_model("place_small", DEEP,
+                     src_operation("DREDGE_RATE 86400\n", placement("Data/P89", "PLACEMENT_METHOD UNIFORM\n"
+                                                                                "DEPTH_LIMIT 3\n")));
+  m->geo.ZB(8) = -5.0f;
+  m->geo.ZB(9) = -7.0f;
+  double placed_sum = 0.0, left_sum = 0.0;
+  const int n = 10000;
+  for (int k = 0; k < n; ++k) {
+    float placed = -1.0f, left = -1.0f;
+    PLACE_IT(*m, 1, 1, 2.0e-5f, placed, left);
+    placed_sum += placed;
+    left_sum += left;
+  }
+  const double tol = n * 1.0e-7 * 1.2e-7;
+  EXPECT_NEAR(SED_BED_LEVEL(*m, 8), -5.0 + 1.0e-3, tol);
+  EXPECT_NEAR(SED_BED_LEVEL(*m, 9), -7.0 + 1.0e-3, tol);
+  EXPECT_NEAR(placed_sum, 0.2, 200.0 * tol);
+  EXPECT_NEAR(left_sum, 0.0, 200.0 * tol);
 }
 
 // The start-cell approach fills from its cursor, the partly filled cell resumed next.

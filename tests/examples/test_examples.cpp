@@ -963,24 +963,25 @@ TEST(Examples, the_explicit_sediment_channel_keeps_its_fractions_and_makes_no_se
   fs::remove_all(dir);
 }
 
-// The same hour with the bed moving at 1000 times the rate of the flow, where a step's
-// bed change (some 1e-6 m) is resolved by the single-precision bed: what the water loses
-// the bed takes, (1 - p) rho_s sum A dZB / f, since nothing leaves either (the flooding
-// mouth takes its cells' zero capacity in; the diffusion out of the nearly clear end
-// cells, 1e-8 kg/m3, is below a gram). Each step rounds each bed level to half a unit
-// in the last place of its 4 to 8 m, unbiased: over at most 720 steps of 5 s and 195 cells
-// a spread of sqrt(720 195) ulp / sqrt(12) (2 kg); the two recorded beds add at most
-// half a unit each per cell (4 kg). The budget closes to 5 spreads plus that, 14 kg,
-// where the water gives up some 1600 kg.
+// The same hour at the example's own morphology factor of 10, where a step's bed change
+// (some 1e-8 m) lies far below the resolution of the single-precision bed of 4 to 8 m
+// (2^-21 m): what the water loses the bed takes, (1 - p) rho_s sum A dZB / f, since
+// nothing leaves either (the flooding mouth takes its cells' zero capacity in; the
+// diffusion out of the nearly clear end cells, 1e-8 kg/m3, is below a gram). The bed
+// carries each change to its own rounding; what remains is the rounding of the two
+// recorded beds ("Depth" is the single-precision level), at most half a unit in the last
+// place each per cell, 195 2^-21 m (some 370 kg), and the water's h C at single
+// precision (3e-7 of it at each time), where the water gives up some 1600 kg: a bed that
+// drops the small changes takes nothing.
 TEST(Examples, the_explicit_sediment_channel_gives_its_bed_what_its_water_loses) {
   OUT_NEED_H5PY();
   constexpr int NK = 3;
-  constexpr double F = 1000.0, RHOS = 2650.0, SOLIDF = 0.6;
+  constexpr double F = 10.0, RHOS = 2650.0, SOLIDF = 0.6;
   const fs::path dir =
       copy_example("explicit_channel", "explicit_channel_sed",
                    {{"DURATION_RUN", "6.0 hrs"},
                     {"TIME_LIST_1", "1 18000.0 21600.0 60.0 sec"},
-                    {"MORPH_ACCEL_FACTOR", "1000.0"},
+                    {"MORPH_ACCEL_FACTOR", "10.0"},
                     {"MORPH_OUT_TIMES_LIST", "1\nCONC_FRAC_OUTPUT ON\nTOTAL_LOAD_CORRECTION_FACTOR_CONSTANT 1.0"}},
                    "sed_budget");
   const ProcessResult r = run_tav({"explicit_channel_sed.tavcards"}, dir);
@@ -995,17 +996,19 @@ TEST(Examples, the_explicit_sediment_channel_gives_its_bed_what_its_water_loses)
   ASSERT_EQ(D.size(), ns);
   for (int k = 0; k < NK; ++k) ASSERT_EQ(C[k].size(), ns);
   const double A = DX * DY;
-  double water = 0.0, bed = 0.0;
+  double bed = 0.0, held_start = 0.0, held_end = 0.0;
   for (std::size_t p = 0; p < eta[0].size(); ++p) {
     if (static_cast<int>(p % NX) + 1 == NX) continue;  // the mouth column
-    for (int k = 0; k < NK; ++k)
-      water += A * ((eta.back()[p] + D.back()[p]) * C[k].back()[p] - (eta[0][p] + D[0][p]) * C[k][0][p]);
+    for (int k = 0; k < NK; ++k) {
+      held_start += A * (eta[0][p] + D[0][p]) * C[k][0][p];
+      held_end += A * (eta.back()[p] + D.back()[p]) * C[k].back()[p];
+    }
     bed += A * SOLIDF * RHOS * (D[0][p] - D.back()[p]) / F;
   }
+  const double water = held_end - held_start;
   ASSERT_LT(water, -1000.0);  // the water settles out
   const double ulp = std::ldexp(1.0, -21), mass_per_m = A * SOLIDF * RHOS / F;
-  const double spread = std::sqrt(720.0 * 195.0) * ulp / std::sqrt(12.0) * mass_per_m;
-  EXPECT_NEAR(water + bed, 0.0, 5.0 * spread + 195.0 * ulp * mass_per_m)
+  EXPECT_NEAR(water + bed, 0.0, 195.0 * ulp * mass_per_m + 1e-6 * (held_start + held_end))
       << "water " << water << " kg, bed " << bed << " kg";
   fs::remove_all(dir);
 }

@@ -22,6 +22,7 @@
 #include "explicit/exp_step.h"
 #include "explicit/exp_tables.h"
 #include "explicit/lundvork_reference.h"
+#include "sediment/sed_bed_level.h"
 #include "sediment/sed_fixtures.h"
 
 namespace {
@@ -96,13 +97,33 @@ double water_mass(const Model& m, int k) {
   return s;
 }
 
-// (1 - n) rho_s sum A dZB / M: the sediment the bed took, in real time.
-double bed_mass(const Model& m, const Array1<float>& zb0) {
+// The bed level of every cell, with what single precision did not hold of its changes.
+std::vector<double> bed_levels(const Model& m) {
+  std::vector<double> z(static_cast<std::size_t>(m.geo.NCELLS) + 1, 0.0);
+  for (int i = 1; i <= m.geo.NCELLS; ++i) z[static_cast<std::size_t>(i)] = SED_BED_LEVEL(m, i);
+  return z;
+}
+
+// (1 - n) rho_s sum A dz / M against the levels z0: the sediment the bed took, in real
+// time; with `moved` the sum of the magnitudes of the changes instead.
+double bed_mass(const Model& m, const std::vector<double>& z0, bool moved = false) {
   double s = 0.0;
   const GEO_DEF& g = m.geo;
-  for (int i = 1; i <= g.NCELLS; ++i)
-    s += static_cast<double>(g.ZB(i) - zb0(i)) * static_cast<double>(g.DX(i)) * static_cast<double>(g.DY(i));
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    const double dz = SED_BED_LEVEL(m, i) - z0[static_cast<std::size_t>(i)];
+    s += (moved ? std::fabs(dz) : dz) * static_cast<double>(g.DX(i)) * static_cast<double>(g.DY(i));
+  }
   return s * m.sed.SOLID_FRACTION * m.sed.SEDIMENT_DENSITY / m.sed.MORPH_ACCEL_FACTOR;
+}
+
+// The still water and the bed of every cell, ghosts included, moved so that the bed
+// stands at `bed` (the basins are flat): at 4 to 8 m below the datum one step's bed
+// change lies below the resolution of the single-precision bed.
+void bed_at(Model& m, float bed) {
+  for (int i = 1; i <= m.geo.NCELLSD; ++i) {
+    m.flow.ETA(i) += bed - m.geo.ZB(i);
+    m.geo.ZB(i) = bed;
+  }
 }
 
 const std::string ONE_CLASS =
@@ -111,13 +132,15 @@ const std::string ONE_CLASS =
 // A closed basin of 8 by 6 cells of 10 m, 2 m deep, under the divergence-free gyre of
 // the stream function psi = 40 m3/s sin(pi x / X) sin(pi y / Y) on the cell corners (no flow
 // through the walls, about 1 m/s at its edges), starting clear: the sediment the water takes up is what the bed
-// gives, to 1e-5 of the mass exchanged, with the morphological factor 10.
-TEST(ExpSedMulti, a_closed_gyre_shares_its_sediment_between_water_and_bed) {
+// gives, to 1e-5 of the mass exchanged, with the morphological factor 10, the bed 4 m
+// and 8 m below the datum.
+void closed_gyre(float bed) {
   const int nx = 8, ny = 6;
   const float d = 10.0f;
   auto m = sed_basin(nx, ny, d, 2.0f, ONE_CLASS + "MORPH_ACCEL_FACTOR 10\nMORPH_START_TIME 0\n", 1.0f);
   Model& r = *m;
   const GEO_DEF& g = r.geo;
+  bed_at(r, bed);
   const auto psi = [&](int ci, int cj) {  // corner (ci, cj), 0-based, m3/s
     return 40.0f * std::sin(3.14159265f * ci / nx) * std::sin(3.14159265f * cj / ny);
   };
@@ -141,20 +164,23 @@ TEST(ExpSedMulti, a_closed_gyre_shares_its_sediment_between_water_and_bed) {
         return (psi(ci + 1, cj) - psi(ci, cj)) / d;
       });
   for (int i = 1; i <= g.NCELLSD; ++i) r.sed.CTK(i, 1) = 0.0f;
-  const Array1<float> zb0 = g.ZB;
+  const std::vector<double> z0 = bed_levels(r);
   double exchanged = 0.0;
-  double before = water_mass(r, 1) + bed_mass(r, zb0);
+  double before = water_mass(r, 1) + bed_mass(r, z0);
   for (int step = 1; step <= 40; ++step) {
-    const Array1<float> zb_step = g.ZB;
+    const std::vector<double> z_step = bed_levels(r);
     sed_interval(r, 5.0f);
-    double moved = 0.0;
-    for (int i = 1; i <= g.NCELLS; ++i) moved += std::fabs(static_cast<double>(g.ZB(i) - zb_step(i))) * d * d;
-    exchanged += moved * r.sed.SOLID_FRACTION * r.sed.SEDIMENT_DENSITY / r.sed.MORPH_ACCEL_FACTOR;
+    exchanged += bed_mass(r, z_step, true);
   }
-  const double after = water_mass(r, 1) + bed_mass(r, zb0);
-  ASSERT_GT(exchanged, 0.0);
-  ASSERT_GT(water_mass(r, 1), 0.0);
-  EXPECT_LT(std::fabs(after - before), 1e-5 * exchanged) << "water " << water_mass(r, 1) << " exchanged " << exchanged;
+  const double after = water_mass(r, 1) + bed_mass(r, z0);
+  ASSERT_GT(exchanged, 0.0) << "bed " << bed;
+  ASSERT_GT(water_mass(r, 1), 0.0) << "bed " << bed;
+  EXPECT_LT(std::fabs(after - before), 1e-5 * exchanged)
+      << "bed " << bed << " water " << water_mass(r, 1) << " exchanged " << exchanged;
+}
+
+TEST(ExpSedMulti, a_closed_gyre_shares_its_sediment_between_water_and_bed) {
+  for (float bed : {-4.0f, -8.0f}) closed_gyre(bed);
 }
 
 // Three classes under the gyre: the bed takes each class at the fractions it ends the
@@ -191,26 +217,25 @@ TEST(ExpSedMulti, three_classes_keep_their_mass_within_the_lag_of_the_fractions)
       });
   for (int i = 1; i <= g.NCELLSD; ++i)
     for (int k = 1; k <= 3; ++k) sd.CTK(i, k) = 0.0f;
-  const auto total = [&](const Array1<float>& zb0) {
+  const auto total = [&](const std::vector<double>& z0) {
     double w = 0.0;
     for (int k = 1; k <= 3; ++k) w += water_mass(r, k);
-    return w + bed_mass(r, zb0);
+    return w + bed_mass(r, z0);
   };
-  const Array1<float> zb0 = g.ZB;
+  const std::vector<double> z0 = bed_levels(r);
   double exchanged = 0.0;
   for (int step = 1; step <= 20; ++step) {
-    const double before = total(zb0);
+    const double before = total(z0);
     const Array2<float> zb_step = [&] {
       Array2<float> p(g.NCELLSD, 3, 0.0f);
       for (int i = 1; i <= g.NCELLS; ++i)
         for (int k = 1; k <= 3; ++k) p(i, k) = sd.PBK(i, k, 1);
       return p;
     }();
-    const Array1<float> z_step = g.ZB;
+    const std::vector<double> z_step = bed_levels(r);
     sed_interval(r, T);
-    double lag = 0.0, moved = 0.0;
+    double lag = 0.0;
     for (int i = 1; i <= g.NCELLS; ++i) {
-      moved += std::fabs(static_cast<double>(g.ZB(i) - z_step(i))) * d * d;
       double psum = 0.0;
       for (int k = 1; k <= 3; ++k) {
         const float p = sd.PBK(i, k, 1);
@@ -222,8 +247,8 @@ TEST(ExpSedMulti, three_classes_keep_their_mass_within_the_lag_of_the_fractions)
       }
       EXPECT_NEAR(psum, 1.0, 1e-5) << i;
     }
-    exchanged += moved * sd.SOLID_FRACTION * sd.SEDIMENT_DENSITY / sd.MORPH_ACCEL_FACTOR;
-    EXPECT_LE(std::fabs(total(zb0) - before), lag + 1e-5 * exchanged) << "step " << step;
+    exchanged += bed_mass(r, z_step, true);
+    EXPECT_LE(std::fabs(total(z0) - before), lag + 1e-5 * exchanged) << "step " << step;
     // The budget's balance of the step is that lag (a volume of grains; nothing leaves
     // the basin), to the round-off of the content and the volume moved.
     const SEDVOL_RECORD& cur = sd.SEDVOLCUR(0);
@@ -568,7 +593,7 @@ void tel_sed_interval(Model& m, float T) {
 // or not, keeps its water and no water crosses the walls. Starting clear, with eddy
 // diffusion on (0.5 m2/s), the sediment the water takes up is what the bed gives, to 1e-5 of the
 // mass exchanged; `threads` sets the thread count of the run.
-std::vector<float> tel_gyre(int threads, double* imbalance, double* exchanged_out) {
+std::vector<float> tel_gyre(int threads, float bed, double* imbalance, double* exchanged_out) {
   const int saved = omp_get_max_threads();
   omp_set_num_threads(threads);
   const int nx = 6, ny = 4;
@@ -580,12 +605,7 @@ std::vector<float> tel_gyre(int threads, double* imbalance, double* exchanged_ou
   GEO_DEF& g = r.geo;
   const EXP_TELESCOPING& t = r.exptel;
   const int nc = g.NCELLS;
-  // The datum at the bed, so that the single-precision bed resolves the small changes
-  // whose mass is counted.
-  for (int i = 1; i <= g.NCELLSD; ++i) {
-    r.flow.ETA(i) -= g.ZB(i);
-    g.ZB(i) = 0.0f;
-  }
+  bed_at(r, bed);
   const auto psi = [&](float x, float y) {
     return 40.0f * std::sin(3.14159265f * x / X) * std::sin(3.14159265f * y / Y);
   };
@@ -611,18 +631,15 @@ std::vector<float> tel_gyre(int threads, double* imbalance, double* exchanged_ou
       });
   for (int i = 1; i <= nc; ++i) r.flow.VIS(i) = 0.5f;
   for (int i = 1; i <= g.NCELLSD; ++i) r.sed.CTK(i, 1) = 0.0f;
-  const Array1<float> zb0 = g.ZB;
+  const std::vector<double> z0 = bed_levels(r);
   double exchanged = 0.0;
-  const double before = water_mass(r, 1) + bed_mass(r, zb0);
+  const double before = water_mass(r, 1) + bed_mass(r, z0);
   for (int step = 1; step <= 40; ++step) {
-    const Array1<float> zb_step = g.ZB;
+    const std::vector<double> z_step = bed_levels(r);
     tel_sed_interval(r, 5.0f);
-    double moved = 0.0;
-    for (int i = 1; i <= nc; ++i)
-      moved += std::fabs(static_cast<double>(g.ZB(i) - zb_step(i))) * g.DX(i) * g.DY(i);
-    exchanged += moved * r.sed.SOLID_FRACTION * r.sed.SEDIMENT_DENSITY / r.sed.MORPH_ACCEL_FACTOR;
+    exchanged += bed_mass(r, z_step, true);
   }
-  *imbalance = water_mass(r, 1) + bed_mass(r, zb0) - before;
+  *imbalance = water_mass(r, 1) + bed_mass(r, z0) - before;
   *exchanged_out = exchanged;
   omp_set_num_threads(saved);
   std::vector<float> out;
@@ -636,13 +653,16 @@ std::vector<float> tel_gyre(int threads, double* imbalance, double* exchanged_ou
 }  // namespace
 
 TEST(ExpSedMulti, a_closed_telescoping_gyre_shares_its_sediment_between_water_and_bed) {
-  double imbalance = 0.0, exchanged = 0.0;
-  const std::vector<float> one = tel_gyre(1, &imbalance, &exchanged);
-  ASSERT_GT(exchanged, 0.0);
-  EXPECT_LT(std::fabs(imbalance), 1e-5 * exchanged) << "exchanged " << exchanged;
-  double imbalance4 = 0.0, exchanged4 = 0.0;
-  const std::vector<float> four = tel_gyre(4, &imbalance4, &exchanged4);
-  EXPECT_EQ(one, four) << "one and four threads";
+  for (float bed : {-4.0f, -8.0f}) {
+    double imbalance = 0.0, exchanged = 0.0;
+    const std::vector<float> one = tel_gyre(1, bed, &imbalance, &exchanged);
+    ASSERT_GT(exchanged, 0.0) << "bed " << bed;
+    EXPECT_LT(std::fabs(imbalance), 1e-5 * exchanged) << "bed " << bed << " exchanged " << exchanged;
+    if (bed != -8.0f) continue;
+    double imbalance4 = 0.0, exchanged4 = 0.0;
+    const std::vector<float> four = tel_gyre(4, bed, &imbalance4, &exchanged4);
+    EXPECT_EQ(one, four) << "one and four threads";
+  }
 }
 
 // Clear water enters a telescoping channel of 20 m cells, 4 m deep, whose columns 4 to 6

@@ -37,6 +37,7 @@ std::unique_ptr<Model> basin(int nx, int ny, float h, float depth, float d = 0.0
   r.sed.D50.allocate(nd, d);
   r.sed.QTX.allocate(nd, 0.0f);
   r.sed.QTY.allocate(nd, 0.0f);
+  r.sed.ZBREST.allocate(nd, 0.0f);
   r.exp.st_on = true;
   r.exp.porfac = 1.0f / 0.6f;
   r.exp.iripple = 1;

@@ -82,6 +82,7 @@ void step_fields(Model& m) {
   s.PBK.allocate(nd, n, 1, 1.0f / static_cast<float>(n));
   if (n > 1) s.PBK1.allocate(nd, n, 1.0f / static_cast<float>(n));
   s.DZB.allocate(nd, 0.0f);
+  s.ZBREST.allocate(nd, 0.0f);
   f.FLUX.allocate(g.NMAXFACES, nd, 0.0f);
   f.UV.allocate(nd, 0.0f);
   f.H.allocate(nd, 1.0f);
@@ -536,6 +537,7 @@ TEST(SedBndEval, boundary_ghosts_follow_the_bed) {
   for (int i = 1; i <= g.NCELLSD; ++i) {
     m.sed.DZB(i) = i <= g.NCELLS ? 0.01f * i : -9.0f;
     g.ZB(i) = i <= g.NCELLS ? -1.0f - 0.1f * i : -99.0f;
+    m.sed.ZBREST(i) = i <= g.NCELLS ? 1.0e-9f * i : 0.0f;
   }
   const Faces west = edge_faces(m, 4), east = edge_faces(m, 2);
   add_open_string(m, west);
@@ -545,6 +547,7 @@ TEST(SedBndEval, boundary_ghosts_follow_the_bed) {
     for (const auto& e : *f) {
       EXPECT_EQ(m.sed.DZB(ghost(m, e)), m.sed.DZB(e.first));
       EXPECT_EQ(g.ZB(ghost(m, e)), g.ZB(e.first));
+      EXPECT_EQ(m.sed.ZBREST(ghost(m, e)), m.sed.ZBREST(e.first));
     }
   for (const auto& e : edge_faces(m, 1)) {
     EXPECT_EQ(m.sed.DZB(ghost(m, e)), -9.0f);

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <cfloat>
 #include <cmath>
 #include <numeric>
 #include <string>
 #include <vector>
 
 #include "sediment/sed_bed.h"
+#include "sediment/sed_bed_level.h"
 #include "sediment/sed_fixtures.h"
 #include "sediment/sed_morph.h"
 
@@ -33,7 +35,7 @@ std::unique_ptr<Model> adapt_basin(const std::string& tag, const std::string& ca
 
 double volume(const Model& m) {
   double v = 0.0;
-  for (int i = 1; i <= m.geo.NCELLS; ++i) v += static_cast<double>(m.geo.ZB(i)) * m.geo.AREAP(i);
+  for (int i = 1; i <= m.geo.NCELLS; ++i) v += SED_BED_LEVEL(m, i) * m.geo.AREAP(i);
   return v;
 }
 
@@ -410,39 +412,46 @@ std::unique_ptr<Model> step_pair(const std::string& tag, const std::string& card
 
 // A 1 m step between two cells 1 m apart, r = 0.1: the excess over tan 32 deg shrinks by
 // 0.9 in each iteration until it is within 1e-4 (79 relaxations, the 80th pass finds
-// nothing); the pair's volume is kept and the bed change follows the level.
+// nothing); the pair's volume is kept and the bed change follows the level. Near the
+// datum and 8.5 and 7.5 m below it, where a unit in the last place of the bed is 9.5e-7
+// and 4.8e-7 m (so the roundings of giver and taker do not cancel), the level with its
+// remainder keeps the volume to the rounding of the remainders (2^-24 of half an ulp
+// per cell and pass) and of the double sums.
 TEST(SedAvalanche, a_step_relaxes_towards_the_repose_slope) {
-  CapturedMessages cap;
-  auto mp = step_pair("aval_step");
-  Model& m = *mp;
-  GEO_DEF& g = m.geo;
-  const int w = cell(m, 1, 1), e = cell(m, 2, 1);
-  g.ZB(w) = -2.0f;
-  g.ZB(e) = -1.0f;
-  m.sed.DZB.fill(0.0f);
-  const double v0 = volume(m);
-  AVALANCHE(m);
-  const double tanphi = std::tan(32.0 * 0.0174532924);
-  const double excess = (g.ZB(e) - g.ZB(w)) / 1.0 - tanphi;
-  EXPECT_NEAR(excess, (1.0 - tanphi) * std::pow(0.9, 79), 2e-6);
-  EXPECT_LE(excess, 1e-4);
-  EXPECT_NEAR(volume(m), v0, 1e-6);
-  EXPECT_NEAR(m.sed.DZB(w), g.ZB(w) + 2.0f, 1e-6f);
-  EXPECT_NEAR(m.sed.DZB(e), g.ZB(e) + 1.0f, 1e-6f);
-  const std::string out = cap.screen();
-  EXPECT_EQ(count_of(out, " Avalanching:  Iteration    Number"), 1);
-  EXPECT_NE(out.find(progress(1, 1)), std::string::npos) << out;
-  EXPECT_NE(out.find(progress(50, 1)), std::string::npos) << out;
-  EXPECT_NE(out.find(progress(80, 0)), std::string::npos) << out;
-  EXPECT_NE(out.find("   dzbav(     "), std::string::npos) << out;
+  const double per_pass = 2.0 * (0.5 * std::ldexp(1.0, -20) * std::ldexp(1.0, -24) + 16.0 * DBL_EPSILON * 8.0);
+  for (const float west : {-2.0f, -8.5f}) {
+    CapturedMessages cap;
+    auto mp = step_pair(west > -4.0f ? "aval_step" : "aval_step_deep");
+    Model& m = *mp;
+    GEO_DEF& g = m.geo;
+    const int w = cell(m, 1, 1), e = cell(m, 2, 1);
+    g.ZB(w) = west;
+    g.ZB(e) = west + 1.0f;
+    m.sed.DZB.fill(0.0f);
+    const double v0 = volume(m);
+    AVALANCHE(m);
+    const double tanphi = std::tan(32.0 * 0.0174532924);
+    const double excess = (g.ZB(e) - g.ZB(w)) / 1.0 - tanphi;
+    EXPECT_NEAR(excess, (1.0 - tanphi) * std::pow(0.9, 79), 2e-6) << west;
+    EXPECT_LE(excess, 1e-4) << west;
+    EXPECT_NEAR(volume(m), v0, 80.0 * per_pass * g.AREAP(w)) << west;
+    EXPECT_NEAR(m.sed.DZB(w), g.ZB(w) - west, 1e-6f) << west;
+    EXPECT_NEAR(m.sed.DZB(e), g.ZB(e) - (west + 1.0f), 1e-6f) << west;
+    const std::string out = cap.screen();
+    EXPECT_EQ(count_of(out, " Avalanching:  Iteration    Number"), 1);
+    EXPECT_NE(out.find(progress(1, 1)), std::string::npos) << out;
+    EXPECT_NE(out.find(progress(50, 1)), std::string::npos) << out;
+    EXPECT_NE(out.find(progress(80, 0)), std::string::npos) << out;
+    EXPECT_NE(out.find("   dzbav(     "), std::string::npos) << out;
 
-  // Within the trigger slope nothing moves and nothing is printed.
-  CapturedMessages quiet;
-  const float zw = g.ZB(w), ze = g.ZB(e);
-  AVALANCHE(m);
-  EXPECT_EQ(g.ZB(w), zw);
-  EXPECT_EQ(g.ZB(e), ze);
-  EXPECT_EQ(quiet.screen().find("Avalanching"), std::string::npos);
+    // Within the trigger slope nothing moves and nothing is printed.
+    CapturedMessages quiet;
+    const float zw = g.ZB(w), ze = g.ZB(e);
+    AVALANCHE(m);
+    EXPECT_EQ(g.ZB(w), zw);
+    EXPECT_EQ(g.ZB(e), ze);
+    EXPECT_EQ(quiet.screen().find("Avalanching"), std::string::npos);
+  }
 }
 
 // A giver on its hard bottom gives nothing; one with 5 cm above it gives those 5 cm at
