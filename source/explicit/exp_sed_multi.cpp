@@ -214,9 +214,18 @@ struct TelescopingSides {
   float qy(int c) const { return m.flow.V(c) * m.flow.H(c); }
 };
 
-// Every class of CTSTARP at cell `to` from cell `from` times f.
+// The total load a boundary brings at capacity: the capacity of cell c weighted by the
+// bed fraction of each class, the equilibrium its bed exchange holds (CTKSTAR). The
+// full capacity of every class would overload a mixture by 1 / PBK a class.
+float loaded_capacity(const SED_DEF& s, int c, int k) { return s.PBK(c, k, 1) * s.CTSTARP(c, k); }
+
+// Every class of cell `to` from cell `from` times f: CTSTARP from the capacity, CTK from
+// the fraction-weighted capacity.
 void set_capacity(SED_DEF& s, int to, int from, float f) {
-  for (int k = 1; k <= s.NSED; ++k) s.CTSTARP(to, k) = f * s.CTSTARP(from, k);
+  for (int k = 1; k <= s.NSED; ++k) {
+    s.CTK(to, k) = f * loaded_capacity(s, from, k);
+    s.CTSTARP(to, k) = f * s.CTSTARP(from, k);
+  }
 }
 
 // The inflow value of the rate option from the flow of cell o; no rate can be carried
@@ -245,7 +254,7 @@ void leaving_capacity(const Model& m, SED_DEF& s, const int (&nb)[5], int c) {
 template <class Sides>
 void flux_string_capacities(Model& m, const Sides& sides) {
   SED_DEF& s = m.sed;
-  const int nc = m.geo.NCELLS, N = s.NSED;
+  const int nc = m.geo.NCELLS;
   const float LF = s.SEDIMENT_INFLOW_LOADING_FACTOR;
   for (int j = 1; j <= m.bnd.NQSTR; ++j) {
     const Q_STR_RECORD& q = m.bnd.Q_STR(j);
@@ -261,7 +270,6 @@ void flux_string_capacities(Model& m, const Sides& sides) {
         from = c;
       }
       set_capacity(s, to, from, LF);
-      for (int k = 1; k <= N; ++k) s.CTK(to, k) = s.CTSTARP(to, k);
     }
   }
 }
@@ -272,7 +280,7 @@ void flux_string_capacities(Model& m, const Sides& sides) {
 void tel_flux_string_capacities(Model& m) {
   SED_DEF& s = m.sed;
   const EXP_TELESCOPING& t = m.exptel;
-  const int nc = m.geo.NCELLS, N = s.NSED;
+  const int nc = m.geo.NCELLS;
   const float LF = s.SEDIMENT_INFLOW_LOADING_FACTOR;
   for (int j = 1; j <= m.bnd.NQSTR; ++j) {
     const Q_STR_RECORD& q = m.bnd.Q_STR(j);
@@ -284,7 +292,6 @@ void tel_flux_string_capacities(Model& m) {
       const int outside = a > nc ? a : b, inside = a > nc ? b : a;
       if (outside <= nc || inside < 1 || inside > nc) continue;
       set_capacity(s, outside, inside, LF);
-      for (int k = 1; k <= N; ++k) s.CTK(outside, k) = s.CTSTARP(outside, k);
     }
   }
 }
@@ -322,24 +329,30 @@ std::array<EnteringSide, 4> entering_sides(const int (&nb)[5], float qx, float q
            {nb[1] > nc && qy <= 0.0f, nb[3]}}};
 }
 
-// Every water-level string cell in visiting order with its four neighbours and flow,
-// its total load then set to its capacity.
+// Every water-level string cell in visiting order with its four neighbours and flow.
+// Its total load starts at its own fraction-weighted capacity, which a rule that sets
+// the cell replaces with the load of the cells it takes the capacity from.
 template <class Sides, class Rule>
 void level_string_capacities(Model& m, const Sides& sides, Rule rule) {
   SED_DEF& s = m.sed;
   for_level_string_cells(m.bnd, [&](int c) {
     int nb[5] = {0, 0, 0, 0, 0};
     for (int side = 1; side <= 4; ++side) nb[side] = sides.nb(c, side);
+    for (int k = 1; k <= s.NSED; ++k) s.CTK(c, k) = loaded_capacity(s, c, k);
     rule(c, nb, sides.qx(c), sides.qy(c));
-    for (int k = 1; k <= s.NSED; ++k) s.CTK(c, k) = s.CTSTARP(c, k);
   });
+}
+
+// The inflow value of the rate option at every class of cell c, load and capacity alike.
+void set_inflow_rate(SED_DEF& s, int c, float cin) {
+  for (int k = 1; k <= s.NSED; ++k) s.CTSTARP(c, k) = s.CTK(c, k) = cin;
 }
 
 }  // namespace
 
 void ZSEDBND_EVAL_EXP(Model& m) {
   SED_DEF& s = m.sed;
-  const int nc = m.geo.NCELLS, N = s.NSED;
+  const int nc = m.geo.NCELLS;
   const float LF = s.SEDIMENT_INFLOW_LOADING_FACTOR;
   const bool rate_option = s.SEDIMENT_INFLOW_BC == 2;
   const auto ghost = [&](int c) { return c > nc; };
@@ -353,8 +366,7 @@ void ZSEDBND_EVAL_EXP(Model& m) {
       entered = true;
       const int o = sd.opposite;
       if (rate_option) {
-        const float cin = inflow_rate_conc(m, o);
-        for (int k = 1; k <= N; ++k) s.CTSTARP(c, k) = cin;
+        set_inflow_rate(s, c, inflow_rate_conc(m, o));
       } else {
         set_capacity(s, c, o, LF);
       }
@@ -380,8 +392,7 @@ void ZSEDBND_EVAL_EXP_TEL(Model& m) {
       for (const EnteringSide& sd : entering_sides(nb, qx, qy, nc)) {
         if (!sd.entering || sd.opposite == 0) continue;
         entered = true;
-        const float cin = inflow_rate_conc(m, sd.opposite);
-        for (int k = 1; k <= N; ++k) s.CTSTARP(c, k) = cin;
+        set_inflow_rate(s, c, inflow_rate_conc(m, sd.opposite));
       }
       if (!entered) leaving_capacity(m, s, nb, c);
     } else {
@@ -412,7 +423,10 @@ void ZSEDBND_EVAL_EXP_TEL(Model& m) {
           b = r.b2;
         }
         if (a == 0 || b == 0) continue;
-        for (int k = 1; k <= N; ++k) s.CTSTARP(c, k) = (cap(a, k) + cap(b, k)) * 0.5f;
+        for (int k = 1; k <= N; ++k) {
+          s.CTK(c, k) = (loaded_capacity(s, a, k) + loaded_capacity(s, b, k)) * 0.5f;
+          s.CTSTARP(c, k) = (cap(a, k) + cap(b, k)) * 0.5f;
+        }
       }
     }
   });

@@ -14,8 +14,13 @@ struct Model;
 // Boundary concentrations of the strings: CTSTARP and CTK at the cells of the
 // water-level strings (an entering side takes its value from the interior neighbour
 // opposite it) and of the flux strings (the cell upstream of the string's face takes
-// the loading factor times the capacity of the cell downstream of it). Serial, in
-// string order: a cell reads what earlier cells were given.
+// the loading factor times the capacity of the cell downstream of it). CTSTARP takes
+// the capacity, CTK the capacity weighted by the bed fraction of each class of the
+// cells it comes from (PBK CTSTARP, the equilibrium the bed exchange holds), so that an
+// inflow at capacity brings a mixture at equilibrium; a cell no rule sets keeps its
+// capacity and its own weighted load. Under "INFLOW_RATE" an entering side gives the
+// rate's concentration to CTSTARP and CTK of every class. Serial, in string order: a
+// cell reads what earlier cells were given.
 void ZSEDBND_EVAL_EXP(Model& m);
 
 // The same on telescoping grids, from the first neighbour of each side and the cell's

@@ -2,7 +2,8 @@
 // closed basin with a gyre shared between water and bed, the equilibrium of a uniform
 // channel fed at capacity, the clear-water adaptation of a channel against the
 // closed form of the upwind balance, the boundary concentrations and the bed of the
-// strings, and results that do not depend on the number of threads.
+// strings (a mixture entering at the equilibrium of the bed exchange), and results
+// that do not depend on the number of threads.
 #include <gtest/gtest.h>
 #include <omp.h>
 
@@ -1280,4 +1281,237 @@ TEST(ExpSedMulti, the_budget_of_a_telescoping_channel_takes_its_efflux_at_the_ea
   const SEDVOL_RECORD& cur = s.SEDVOLCUR(0);
   EXPECT_NEAR(cur.EFFLUX, by_hand, 4.0 * std::ldexp(1.0, -24) * by_hand);
   expect_step_closed(r);
+}
+
+namespace {
+
+// Sand of 0.2, 0.3 and 0.5 mm at 30, 30 and 40 % of a 2 m bed, van Rijn's capacity of
+// each class without hiding (Parker's factor to the power 0), the bed at ten times the
+// rate from 1 h on.
+const float MIX_DIAM[3] = {0.0002f, 0.0003f, 0.0005f};
+const float MIX_FRACTION[3] = {0.3f, 0.3f, 0.4f};
+const std::string MIXTURE =
+    "SEDIMENT_SIZE_CLASS_DIAMETERS 3 0.2 0.3 0.5\nBED_LAYER_BEGIN\nLAYER 1\nTHICKNESS 2.0\n"
+    "FRACTIONS 3 0.3 0.3 0.4\nBED_LAYER_END\nTRANSPORT_FORMULA VAN_RIJN\n"
+    "TOTAL_LOAD_CORRECTION_FACTOR_CONSTANT 1.0\nHIDING_EXPOSURE_FORMULATION PARKER\n"
+    "HIDING_EXPOSURE_COEFFICIENT 0\nSEDIMENT_POROSITY 0.4\nMORPH_ACCEL_FACTOR 10\nMORPH_START_TIME 1 hours\n";
+
+// The uniform channel, 4 m deep at 0.8 m/s, fed at capacity from its west column by a
+// flux string or a water-level string and held by a water-level string at its east
+// column; on a Cartesian grid of 20 by 3 cells of 20 m or a telescoping one of 12 by 2
+// cells of 20 m with columns 4 to 6 split into cells of 10 m.
+struct MixtureChannel {
+  std::unique_ptr<Model> m;
+  bool tel;
+  void interval(float T) {
+    if (tel) tel_sed_interval(*m, T);
+    else sed_interval(*m, T);
+  }
+};
+
+MixtureChannel mixture_channel(bool tel, bool level_inflow) {
+  const auto inflow = [level_inflow](Model& mm, const std::vector<int>& cells) {
+    if (level_inflow) level_string(mm, cells);
+    else flux_string(mm, cells);
+  };
+  MixtureChannel c{nullptr, tel};
+  if (tel) {
+    const int nx = 12, ny = 2;
+    const int row = static_cast<int>(patch_leaves(nx, ny, 3, 6).size()) / ny;
+    c.m = tel_sed_basin(tel_text_of("channel", patch_leaves(nx, ny, 3, 6), 2 * nx, 2 * ny, 10.0f,
+                                    [](std::size_t) { return 4.0f; }),
+                        MIXTURE, 1.0f, [&](Model& mm) {
+                          inflow(mm, {1, row + 1});
+                          level_string(mm, {row, 2 * row});
+                        });
+    prescribe_face_flow(*c.m, [](int) { return 3.2f; }, [](int) { return 0.0f; });
+  } else {
+    c.m = sed_basin(20, 3, 20.0f, 4.0f, MIXTURE, 1.0f, [&](Model& mm) {
+      inflow(mm, {1, 21, 41});
+      if (!level_inflow) mm.bnd.Q_STR(1).QCONST = 3.2f * 60.0f;
+      level_string(mm, {20, 40, 60});
+    });
+    Model& r = *c.m;
+    std::vector<int> east;
+    for (int i : {20, 40, 60}) east.push_back(r.geo.CELL2CELL(2, i));
+    prescribe_flow(
+        r,
+        [&](int i) { return i <= r.geo.NCELLS || std::find(east.begin(), east.end(), i) != east.end() ? 3.2f : 0.0f; },
+        [](int) { return 0.0f; });
+  }
+  Model& r = *c.m;
+  for (int i = 1; i <= r.geo.NCELLSD; ++i)
+    for (int k = 1; k <= 3; ++k) r.sed.CTK(i, k) = 0.0f;
+  return c;
+}
+
+}  // namespace
+
+// A mixture fed at capacity enters at the equilibrium of the cells' exchange with the
+// bed, PBK C*_k a class, and the channel neither silts nor scours at its inflow. C*_k
+// is van Rijn's capacity of class k for 0.8 m/s in 4 m; after the water has crossed
+// the channel three times with the bed held, every cell carries PBK C*_k (1 %). Then
+// the bed moves (M = 10): over an interval T the bed routines change class k by
+// M T alpha w_k (CTK_k - PBK_k C*_k) / ((1 - p) rho_s), where CTK_k and PBK_k C*_k of
+// the steady single-precision update agree to a few units of round-off u = 2^-24 of
+// PBK_k C*_k (32 u allowed), and the single-precision bed -4 m rounds each change to
+// half its unit in the last place; so the last interval's change DZB is at most
+//   E = sum_k M T alpha w_k 32 u PBK_k C*_k / ((1 - p) rho_s)
+// and the bed after n intervals moved by at most n (E + ulp(4) / 2).
+// A boundary holding the full capacity of each class brings 1 / PBK of it and the bed
+// of the first cells rises by the order of 1e-4 m an interval.
+TEST(ExpSedMulti, a_mixture_fed_at_capacity_enters_at_the_equilibrium_of_the_bed_exchange) {
+  struct Case {
+    const char* what;
+    bool tel;
+    bool level_inflow;
+  };
+  const Case cases[] = {
+      {"Cartesian, flux string", false, false},
+      {"Cartesian, water-level string", false, true},
+      {"telescoping, flux string", true, false},
+      {"telescoping, water-level string", true, true},
+  };
+  double cstar[3];
+  for (int k = 0; k < 3; ++k) cstar[k] = van_rijn_capacity(4.0, 0.8, MIX_DIAM[k], 2650.0, 1025.0, 1.1812e-6, 9.81);
+  const float T = 10.0f;
+  const int n = 20;
+  for (const Case& c : cases) {
+    MixtureChannel ch = mixture_channel(c.tel, c.level_inflow);
+    Model& r = *ch.m;
+    const GEO_DEF& g = r.geo;
+    const SED_DEF& s = r.sed;
+    ASSERT_EQ(s.NSED, 3) << c.what;
+    r.time.SIM_TIME_HOURS = 0.0f;
+    for (int j = 0; j < 150; ++j) ch.interval(T);
+    ASSERT_FALSE(s.MORPH_ACTIVE) << c.what;
+    for (int i = 1; i <= g.NCELLS; ++i)
+      for (int k = 1; k <= 3; ++k) {
+        const double want = MIX_FRACTION[k - 1] * cstar[k - 1];
+        ASSERT_NEAR(s.PBK(i, k, 1), MIX_FRACTION[k - 1], 1e-6f) << c.what << " cell " << i << " class " << k;
+        EXPECT_NEAR(s.CTSTARP(i, k), cstar[k - 1], 0.01 * cstar[k - 1]) << c.what << " cell " << i << " class " << k;
+        EXPECT_NEAR(s.CTK(i, k), want, 0.01 * want) << c.what << " cell " << i << " class " << k;
+      }
+    const Array1<float> zb0 = g.ZB;
+    r.time.SIM_TIME_HOURS = 1.0f;
+    for (int j = 0; j < n; ++j) ch.interval(T);
+    ASSERT_TRUE(s.MORPH_ACTIVE) << c.what;
+    const double u = std::ldexp(1.0, -24), rhob = (1.0 - 0.4) * 2650.0;
+    const double half_ulp = 0.5 * std::ldexp(1.0, 2 - 23);
+    for (int i = 1; i <= g.NCELLS; ++i) {
+      double exchange = 0.0;
+      for (int k = 1; k <= 3; ++k)
+        exchange += s.MORPH_ACCEL_FACTOR * T * s.ALPHAT(i) * s.WSFALL(k) * 32.0 * u * MIX_FRACTION[k - 1] *
+                    cstar[k - 1] / rhob;
+      EXPECT_LE(std::fabs(s.DZB(i)), exchange) << c.what << " cell " << i;
+      EXPECT_LE(std::fabs(static_cast<double>(g.ZB(i)) - zb0(i)), n * (exchange + half_ulp)) << c.what << " cell " << i;
+      for (int k = 1; k <= 3; ++k) {
+        const double want = MIX_FRACTION[k - 1] * cstar[k - 1];
+        EXPECT_NEAR(s.CTK(i, k), want, 0.01 * want) << c.what << " cell " << i << " class " << k;
+      }
+    }
+  }
+}
+
+namespace {
+
+// Two classes whose bed fractions and capacities differ from cell to cell, ghosts
+// included: PBK(i, 1) = i / 100, PBK(i, 2) = 1 - i / 100, CTSTARP(i, k) = k i / 10.
+const std::string TWO_CLASSES =
+    "SEDIMENT_SIZE_CLASS_DIAMETERS 2 0.2 0.4\nBED_LAYER_BEGIN\nLAYER 1\nTHICKNESS 2.0\nFRACTIONS 2 0.5 0.5\n"
+    "BED_LAYER_END\nTRANSPORT_FORMULA VAN_RIJN\nTOTAL_LOAD_CORRECTION_FACTOR_CONSTANT 1.0\n"
+    "SEDIMENT_INFLOW_LOADING_FACTOR 0.5\n";
+float two_fraction(int i, int k) { return k == 1 ? 0.01f * i : 1.0f - 0.01f * i; }
+float two_capacity(int i, int k) { return 0.1f * k * i; }
+
+}  // namespace
+
+// Every boundary rule gives CTSTARP the capacity it takes from its cells and CTK the
+// same rule over the fraction-weighted capacities PBK C* of those cells: an inflow
+// (LF = 0.5) from across the cell, leaving flow from the interior cell, a cell with no
+// open side from itself, a flux string's ghost from the string cell, a telescoping
+// corner the mean of its two cells. "INFLOW_RATE" gives its concentration,
+// 2.65 / (H UV = 1) / 2650 = 0.001, to both.
+TEST(ExpSedMulti, boundary_loads_are_the_fraction_weighted_capacities_of_their_cells) {
+  using Sources = std::vector<std::pair<int, float>>;  // cell and factor
+  struct Case {
+    const char* what;
+    bool tel;
+    std::string cards;
+    std::function<void(Model&)> strings;
+    int cell;      // the cell whose flow is set (0: none)
+    float qx, qy;  // its unit discharges
+    std::function<std::pair<int, Sources>(const Model&)> target;  // the cell written, from what
+    float rate;    // the inflow rate's concentration, or 0
+  };
+  const auto level = [](std::vector<int> cells) { return [cells](Model& mm) { level_string(mm, cells); }; };
+  const auto flux = [](std::vector<int> cells) { return [cells](Model& mm) { flux_string(mm, cells); }; };
+  const auto fixed = [](int t, Sources s) { return [t, s](const Model&) { return std::make_pair(t, s); }; };
+  const Case cases[] = {
+      {"Cartesian west cell, entering", false, "", level({4}), 4, 1.0f, 0.0f, fixed(4, {{5, 0.5f}}), 0.0f},
+      {"Cartesian east cell, leaving", false, "", level({6}), 6, 1.0f, 0.0f, fixed(6, {{5, 1.0f}}), 0.0f},
+      {"Cartesian cell with no open side", false, "", level({5}), 5, 1.0f, 0.0f, fixed(5, {{5, 1.0f}}), 0.0f},
+      {"Cartesian west flux string: its ghost", false, "", flux({4}), 0, 0.0f, 0.0f,
+       [](const Model& r) { return std::make_pair(r.geo.CELL2CELL(4, 4), Sources{{4, 0.5f}}); }, 0.0f},
+      {"Cartesian north flux string: its cell", false, "", flux({7, 8, 9}), 0, 0.0f, 0.0f,
+       [](const Model& r) {
+         const int gc = r.bnd.Q_STR(1).CELLS(2);
+         return std::make_pair(gc, Sources{{r.geo.CELL2CELL(3, gc), 0.5f}});
+       },
+       0.0f},
+      {"Cartesian west cell, entering at a rate", false,
+       "SEDIMENT_INFLOW_BC INFLOW_RATE\nSEDIMENT_INFLOW_TRANSPORT_RATE 2.65\n", level({4}), 4, 1.0f, 0.0f,
+       fixed(4, {}), 0.001f},
+      {"telescoping west cell, entering", true, "", level({4}), 4, 1.0f, 0.0f, fixed(4, {{7, 0.5f}}), 0.0f},
+      {"telescoping corner between two string cells", true, "", level({1, 2, 4}), 1, 1.0f, 1.0f,
+       fixed(1, {{2, 0.5f}, {4, 0.5f}}), 0.0f},
+      {"telescoping west flux string: its ghost", true, "", flux({4}), 0, 0.0f, 0.0f,
+       [](const Model& r) { return std::make_pair(r.exptel.CELLMAP(7, 4), Sources{{4, 0.5f}}); }, 0.0f},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<Model> m;
+    if (c.tel) {
+      m = tel_sed_basin(tel_text_of("refined centre", patch_leaves(3, 3, 1, 2, 1, 2), 6, 6, 10.0f,
+                                    [](std::size_t) { return 2.0f; }),
+                        TWO_CLASSES + c.cards, 1.0f, c.strings);
+      prescribe_face_flow(*m, [](int) { return 0.0f; }, [](int) { return 0.0f; });
+    } else {
+      m = sed_basin(3, 3, 10.0f, 2.0f, TWO_CLASSES + c.cards, 1.0f, c.strings);
+      prescribe_flow(*m, [](int) { return 0.0f; }, [](int) { return 0.0f; });
+    }
+    Model& r = *m;
+    SED_DEF& s = r.sed;
+    ASSERT_EQ(s.NSED, 2);
+    ASSERT_LT(r.geo.NCELLSD, 100);  // fractions in [0, 1]
+    for (int i = 1; i <= r.geo.NCELLSD; ++i) {
+      r.flow.H(i) = 2.0f;
+      r.flow.UV(i) = 0.5f;
+      for (int k = 1; k <= 2; ++k) {
+        s.PBK(i, k, 1) = two_fraction(i, k);
+        s.CTSTARP(i, k) = two_capacity(i, k);
+        s.CTK(i, k) = 0.0f;
+      }
+    }
+    if (c.cell != 0) {
+      if (c.tel) {
+        r.flow.U(c.cell) = c.qx / r.flow.H(c.cell);
+        r.flow.V(c.cell) = c.qy / r.flow.H(c.cell);
+      } else {
+        r.exp.QX(c.cell) = r.exp.QX(r.geo.CELL2CELL(2, c.cell)) = c.qx;
+        r.exp.QY(c.cell) = r.exp.QY(r.geo.CELL2CELL(1, c.cell)) = c.qy;
+      }
+    }
+    if (c.tel) ZSEDBND_EVAL_EXP_TEL(r);
+    else ZSEDBND_EVAL_EXP(r);
+    const auto [t, from] = c.target(r);
+    for (int k = 1; k <= 2; ++k) {
+      double cap = c.rate, load = c.rate;
+      for (const auto& [o, f] : from) {
+        cap += f * two_capacity(o, k);
+        load += f * two_fraction(o, k) * two_capacity(o, k);
+      }
+      EXPECT_NEAR(s.CTSTARP(t, k), cap, 1e-6 * cap) << c.what << ", class " << k;
+      EXPECT_NEAR(s.CTK(t, k), load, 1e-6 * load) << c.what << ", class " << k;
+    }
+  }
 }
