@@ -53,7 +53,11 @@ void FLOW_GRAD_INTERP(Model& m);
 // values PK and the face depths HK = max(HMIN, PK/g - ZBK) over the active cells.
 void FLOW_PRES_GRAD_FACE_DEPTH(Model& m);
 
-// Closes a step: water level ETA, the velocity of wet cells kept within the range its
-// faces carry, current speed, the rest state of dry cells, the face viscosity of the
-// transport equations, and the check that every flux string delivers its discharge.
+// Closes a step: the velocity of wet cells held to the range of the normal velocities
+// its faces carry, what a cell in a line of wet cells loses by it handed on to the cells
+// downstream as far as they have room (no hold on polygon meshes); water level ETA,
+// current speed, the rest state of dry cells, the face viscosity of the transport
+// equations, and the check that every flux string delivers its discharge.
 void VELFACE_ETA(Model& m);
+// Rows of FLOW_DEF::HOLD_WORK, the work array of the hold (allocated by FLOW_IMP_SETUP).
+inline constexpr int HOLD_ROWS = 9;

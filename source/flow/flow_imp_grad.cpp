@@ -81,29 +81,170 @@ void FLOW_GRAD_INTERP(Model& m) {
   }
 }
 
+namespace {
+
+// Rows of the work array of the velocity hold, one value per cell.
+enum HoldRow : int {
+  HOLD_EXCESS = 1,  // momentum beyond the face range not yet handed on: above (> 0) or below (< 0)
+  HOLD_ROOM_UP,     // momentum the cell can still take without rising above its range
+  HOLD_ROOM_DOWN,   // the same below
+  HOLD_CAPACITY,    // room of the receivers of a cell with an excess
+  HOLD_SCALE_UP,    // share of its offers of momentum a receiver takes
+  HOLD_SCALE_DOWN,
+  HOLD_TAKEN_UP,    // momentum a receiver takes in one round
+  HOLD_TAKEN_DOWN,
+  HOLD_VALUE,       // the held velocity, then the velocity with what the cell received
+};
+static_assert(HOLD_VALUE == HOLD_ROWS);
+
+// What the hold of one velocity component reads: the grid, the flow, the normals' part
+// FN of the component (FNX for u, FNY for v) and the work array.
+struct Hold {
+  const GEO_DEF& g;
+  const FLOW_DEF& f;
+  const Array2<float>& FN;
+  Array2<float>& W;
+  // An active cell whose velocity the step computed.
+  bool wet(int c) const { return c >= 1 && c <= g.NCELLS && f.IWET(c) == 1 && f.H(c) > f.HMIN; }
+};
+
+// One round of handing on the cells' excess to their neighbours across the faces of the
+// component (FN not 0): downstream only (the faces the cell's velocity q points
+// through), or across all of them. A receiver offered more than its room takes the same
+// share of every offer; what it takes leaves the donor's excess and its own room.
+void hand_on(const Hold& h, const Array1<float>& q, bool downstream) {
+  const GEO_DEF& g = h.g;
+  const FLOW_DEF& f = h.f;
+  const Array2<float>& FN = h.FN;
+  Array2<float>& W = h.W;
+  const int n = g.NCELLS;
+  const auto wet = [&](int c) { return h.wet(c); };
+  // Does cell i hand on across its face k?
+  const auto gives = [&](int k, int i) { return downstream ? FN(k, i) * q(i) > 0.0f : FN(k, i) != 0.0f; };
+  const auto room_row = [](float e) { return e > 0.0f ? HOLD_ROOM_UP : HOLD_ROOM_DOWN; };
+  const auto scale_row = [](float o) { return o > 0.0f ? HOLD_SCALE_UP : HOLD_SCALE_DOWN; };
+  // The momentum cell j is offered across its face k by the cell beyond it: that cell's
+  // excess, or as much of it as its receivers have room for, shared by their room.
+  const auto offer = [&](int k, int j) {
+    if (FN(k, j) == 0.0f) return 0.0f;
+    const int i = g.CELL2CELL(k, j);
+    if (!wet(i)) return 0.0f;
+    const float e = W(HOLD_EXCESS, i), cap = W(HOLD_CAPACITY, i);
+    if (e == 0.0f || !(cap > 0.0f) || !gives(g.LLEC2LLEC(k, j), i)) return 0.0f;
+    return std::copysign(std::min(std::fabs(e), cap) * (W(room_row(e), j) / cap), e);
+  };
+#pragma omp parallel
+  {
+#pragma omp for schedule(static)
+    for (int i = 1; i <= n; ++i) {
+      const float e = W(HOLD_EXCESS, i);
+      float cap = 0.0f;
+      if (e != 0.0f)
+        for (int k = 1; k <= g.NCFACE(i); ++k)
+          if (gives(k, i)) cap += W(room_row(e), g.CELL2CELL(k, i));
+      W(HOLD_CAPACITY, i) = cap;
+    }
+#pragma omp for schedule(static)
+    for (int j = 1; j <= n; ++j) {
+      float up = 0.0f, down = 0.0f;
+      if (wet(j))
+        for (int k = 1; k <= g.NCFACE(j); ++k) {
+          const float o = offer(k, j);
+          if (o > 0.0f) up += o;
+          else down -= o;
+        }
+      const float su = up > W(HOLD_ROOM_UP, j) ? W(HOLD_ROOM_UP, j) / up : 1.0f;
+      const float sd = down > W(HOLD_ROOM_DOWN, j) ? W(HOLD_ROOM_DOWN, j) / down : 1.0f;
+      W(HOLD_SCALE_UP, j) = su;
+      W(HOLD_SCALE_DOWN, j) = sd;
+      W(HOLD_TAKEN_UP, j) = up * su;
+      W(HOLD_TAKEN_DOWN, j) = down * sd;
+    }
+    // A donor reads its offers from its receivers' side of each face; only its own
+    // excess is written, and no other cell's pass reads it.
+#pragma omp for schedule(static)
+    for (int i = 1; i <= n; ++i) {
+      if (!(W(HOLD_CAPACITY, i) > 0.0f)) continue;
+      float given = 0.0f;
+      for (int k = 1; k <= g.NCFACE(i); ++k) {
+        if (!gives(k, i)) continue;
+        const int j = g.CELL2CELL(k, i);
+        const float o = offer(g.LLEC2LLEC(k, i), j);
+        given += o * W(scale_row(o), j);
+      }
+      W(HOLD_EXCESS, i) -= given;
+      if (W(HOLD_EXCESS, i) * given < 0.0f) W(HOLD_EXCESS, i) = 0.0f;  // round-off past zero
+    }
+#pragma omp for schedule(static)
+    for (int j = 1; j <= n; ++j) {
+      const float up = W(HOLD_TAKEN_UP, j), down = W(HOLD_TAKEN_DOWN, j);
+      if (up == 0.0f && down == 0.0f) continue;
+      W(HOLD_ROOM_UP, j) = std::max(0.0f, W(HOLD_ROOM_UP, j) - up);
+      W(HOLD_ROOM_DOWN, j) = std::max(0.0f, W(HOLD_ROOM_DOWN, j) - down);
+      W(HOLD_VALUE, j) += (up - down) / (f.H(j) * g.AREAP(j));
+    }
+  }
+}
+
+// One velocity component q, its direction given by the face normals' part FN. The cell velocity of a collocated grid can run beyond the normal
+// velocities its faces carry in a mode the face fluxes do not see: beside walls and
+// structures, whose one-sided balances feed it, it grows step by step. Each wet cell's
+// velocity is therefore held to the range of the normal velocities of its faces. What
+// the hold takes from a cell in a line of wet cells is momentum the flow carries (behind
+// a bore the cell velocity runs ahead of its faces): it is handed on, first to the cells
+// downstream and then to the other neighbours across the faces of the component, as far
+// as each has room within its own range, so that a channel keeps the momentum its
+// forces give it; only what no neighbour can take is lost. A cell with a closed or dry
+// face across the component (a wall, a dry cell, a structure that takes its water as a
+// source) is held as before, its excess not handed on, and it takes none.
+void hold_component(Model& m, Array1<float>& q, const Array2<float>& FN) {
+  const Hold h{m.geo, m.flow, FN, m.flow.HOLD_WORK};
+  const GEO_DEF& g = h.g;
+  const FLOW_DEF& f = h.f;
+  Array2<float>& W = h.W;
+  const int n = g.NCELLS;
+  const auto wet = [&](int c) { return h.wet(c); };
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= n; ++i) {
+    for (int r = 1; r < HOLD_VALUE; ++r) W(r, i) = 0.0f;
+    W(HOLD_VALUE, i) = q(i);
+    if (!wet(i)) continue;
+    float lo = BOUND_START, hi = -BOUND_START;
+    bool sealed = false;
+    for (int k = 1; k <= g.NCFACE(i); ++k) {
+      const float a = FN(k, i) * (f.FLUX(k, i) / (f.HK(k, i) * g.DS(k, i)));  // its normal velocity's part
+      lo = std::min(lo, a);
+      hi = std::max(hi, a);
+      if (FN(k, i) != 0.0f && !wet(g.CELL2CELL(k, i))) sealed = true;
+    }
+    // Lower bound first, then upper.
+    const float held = std::min(std::max(q(i), lo), hi);
+    W(HOLD_VALUE, i) = held;
+    if (sealed) continue;
+    const float ha = f.H(i) * g.AREAP(i);
+    W(HOLD_EXCESS, i) = (q(i) - held) * ha;
+    W(HOLD_ROOM_UP, i) = std::max(0.0f, hi - held) * ha;
+    W(HOLD_ROOM_DOWN, i) = std::max(0.0f, held - lo) * ha;
+  }
+  hand_on(h, q, true);
+  hand_on(h, q, false);
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= n; ++i) q(i) = W(HOLD_VALUE, i);
+}
+
+}  // namespace
+
 void VELFACE_ETA(Model& m) {
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
-  const bool poly = g.NCELLSPOLY > 0;
   const float hmin = f.HMIN;
+  if (g.NCELLSPOLY == 0) {
+    hold_component(m, f.U, g.FNX);
+    hold_component(m, f.V, g.FNY);
+  }
 #pragma omp parallel for schedule(static)
   for (int i = 1; i <= g.NCELLS; ++i) {
     if (f.H(i) > hmin && f.IWET(i) == 1) {
-      if (!poly) {
-        // Keep the cell velocity within the range of the normal velocities its faces
-        // carry; lower bound first, then upper.
-        float amin = BOUND_START, amax = -BOUND_START, bmin = BOUND_START, bmax = -BOUND_START;
-        for (int k = 1; k <= g.NCFACE(i); ++k) {
-          const float w = f.FLUX(k, i) / (f.HK(k, i) * g.DS(k, i));
-          const float a = g.FNX(k, i) * w, b = g.FNY(k, i) * w;
-          amin = std::min(amin, a);
-          amax = std::max(amax, a);
-          bmin = std::min(bmin, b);
-          bmax = std::max(bmax, b);
-        }
-        f.U(i) = std::min(std::max(f.U(i), amin), amax);
-        f.V(i) = std::min(std::max(f.V(i), bmin), bmax);
-      }
       f.ETA(i) = f.P(i) * f.GRAVINV;
       const float du = f.U(i) - f.US(i), dv = f.V(i) - f.VS(i);
       f.UV(i) = std::sqrt(du * du + dv * dv);

@@ -75,6 +75,7 @@ struct FLOW_DEF {
   Array1<float> HV, DHVX, DHVY;       // the same for y
   Array1<float> RSP, RSU, RSV;        // normalised residuals of the p', u, v solves
   Array2<float> FCORR;                // skewness flux of the pressure-correction source (work array)
+  Array2<float> HOLD_WORK;            // (HOLD_ROWS, NCELLSD) work of the velocity hold at the close of a step
   Array1<float> U2, V2, P2, H2;       // level before the previous step (three-level scheme only)
   // Start of the outer iterations: U and V of the two accepted steps before the last one
   // (U1, V1), k = 1 the nearer; the times of those three levels, 1 that of U1; how many
