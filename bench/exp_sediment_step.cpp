@@ -24,7 +24,11 @@
 // cell and class (ns) of an explicit interval and of an implicit step, the speed-up of
 // each against one thread, their ratio per call and per simulated second (an explicit
 // interval covers 5 s, an implicit step 30 s), the implicit step's outer iterations
-// and the explicit intervals that had to be split into sub-steps.
+// and the explicit intervals that had to be split into sub-steps. The explicit step is
+// a chain of dozens of short parallel loops and barriers (several per class): under
+// OMP_WAIT_POLICY=passive each wakes the sleeping threads again, which at 10^5 cells
+// costs it about as much as its work on 8 threads, so time it under the wait policy
+// the runs use.
 //
 //   bench_exp_sediment_step                         all sizes and class counts
 //   bench_exp_sediment_step --max-cells N           the sizes up to N cells
