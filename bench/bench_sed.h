@@ -7,9 +7,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench_basin.h"
 #include "bench_run.h"
@@ -143,6 +145,43 @@ inline double implicit_step_seconds(Model& m, int steps, std::ostringstream& sin
   }
   iters = static_cast<double>(n_iters) / steps;
   return total / steps;
+}
+
+// The results of one size and class count: the fastest timing of each thread count.
+template <class Timing>
+struct SedimentCase {
+  int cells = 0, classes = 0;
+  std::map<int, Timing> best;
+};
+
+// Every case of a sediment benchmark (10^5 and 10^6 cells up to --max-cells, each class
+// count), each thread count a child process "--cells N --classes K --threads T --repeat
+// 1", round the thread counts --repeat times. `merge(best, threads, rest)` takes the
+// rest of each "result cells classes threads ..." line a child prints into the case.
+template <class Timing, class Merge>
+std::vector<SedimentCase<Timing>> run_sediment_cases(const Args& args, const std::vector<int>& classes,
+                                                     const std::vector<int>& threads, Merge merge) {
+  std::vector<SedimentCase<Timing>> results;
+  for (int n : {100000, 1000000}) {
+    if (n > args.max_cells) continue;
+    for (int k : classes) {
+      SedimentCase<Timing> r;
+      r.cells = n;
+      r.classes = k;
+      for (int rep = 0; rep < args.repeat; ++rep)
+        for (int t : threads)
+          for_child_lines("--cells " + std::to_string(n) + " --classes " + std::to_string(k) + " --threads " +
+                              std::to_string(t) + " --repeat 1",
+                          [&](const std::string& tag, std::istringstream& in) {
+                            if (tag != "result") return;
+                            int cells = 0, kk = 0, th = 0;
+                            in >> cells >> kk >> th;
+                            merge(r.best, th, in);
+                          });
+      results.push_back(r);
+    }
+  }
+  return results;
 }
 
 }  // namespace bench

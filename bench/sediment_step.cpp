@@ -141,25 +141,6 @@ int run_case(int cells, int classes, const std::vector<int>& threads, int repeat
   return status;
 }
 
-struct CaseResult {
-  int cells = 0, classes = 0;
-  std::map<int, Timing> best;
-};
-
-void run_child(CaseResult& r, int threads) {
-  bench::for_child_lines("--cells " + std::to_string(r.cells) + " --classes " + std::to_string(r.classes) +
-                             " --threads " + std::to_string(threads) + " --repeat 1",
-                         [&](const std::string& tag, std::istringstream& in) {
-                           if (tag != "result") return;
-                           int n = 0, k = 0, t = 0;
-                           Timing x;
-                           in >> n >> k >> t >> x.step >> x.capacity >> x.assembly >> x.solve >> x.bed >> x.iters >>
-                               x.mem_mb;
-                           const auto old = r.best.find(t);
-                           if (old == r.best.end() || x.step < old->second.step) r.best[t] = x;
-                         });
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -170,24 +151,20 @@ int main(int argc, char** argv) {
     return run_case(static_cast<int>(args.cells), std::atoi(args.value("--classes", "1").c_str()), threads,
                     args.repeat);
 
-  std::vector<CaseResult> results;
-  for (int n : {100000, 1000000}) {
-    if (n > args.max_cells) continue;
-    for (int k : CLASSES) {
-      CaseResult r;
-      r.cells = n;
-      r.classes = k;
-      for (int rep = 0; rep < args.repeat; ++rep)
-        for (int t : threads) run_child(r, t);
-      results.push_back(r);
-    }
-  }
+  const auto results = bench::run_sediment_cases<Timing>(
+      args, std::vector<int>(std::begin(CLASSES), std::end(CLASSES)), threads,
+      [](std::map<int, Timing>& best, int t, std::istringstream& in) {
+        Timing x;
+        in >> x.step >> x.capacity >> x.assembly >> x.solve >> x.bed >> x.iters >> x.mem_mb;
+        const auto old = best.find(t);
+        if (old == best.end() || x.step < old->second.step) best[t] = x;
+      });
   std::printf("\nSediment step under a uniform current of 1 m/s, closed Cartesian basin (fastest of %d runs;"
               " ns per cell and class, per step or per call of the phase)\n",
               args.repeat);
   std::printf("%8s %3s %3s %9s %9s %9s %9s %9s %8s %6s %6s %8s\n", "cells", "K", "thr", "step", "capacity",
               "assembly", "solve", "bed", "speed-up", "eff", "iters", "peak MB");
-  for (const CaseResult& r : results) {
+  for (const auto& r : results) {
     const auto one = r.best.find(1);
     const double per = 1e9 / (static_cast<double>(r.cells) * r.classes);
     for (int t : threads) {
