@@ -40,6 +40,7 @@
 
 #include "bench_basin.h"
 #include "bench_run.h"
+#include "bench_sed.h"
 #include "friction/friction.h"
 #include "model/model.h"
 #include "schemes/comp_lib.h"
@@ -55,52 +56,16 @@ namespace {
 constexpr int THREADS[] = {1, 2, 4, 8};
 constexpr int CLASSES[] = {1, 3, 5};
 constexpr double DT = 30.0;  // s
-constexpr float SPEED = 1.0f;
 
 fs::path write_case(int cells, int classes, int threads) {
   const fs::path dir = fs::temp_directory_path() / ("tav_bench_sed_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   bench::write_basin_grid(dir, cells);
   std::ofstream c(dir / "basin.tavcards");
-  c << "SOLUTION_SCHEME IMPLICIT\nGRID_FILE basin.cart\nHYDRO_TIMESTEP " << DT << " sec\nDURATION_RUN 10000.0 hrs\n"
-    << "CALC_SEDIMENT_TRANSPORT ON\nSED_TRAN_FORMULATION NET\nTRANSPORT_FORMULA VAN_RIJN\n"
-    << "ADAPTATION_METHOD_TOTAL CONSTANT_LENGTH\nADAPTATION_LENGTH_TOTAL 50.0\n";
-  if (classes == 1) {
-    c << "SEDIMENT_GRAIN_SIZE 0.2 mm\n";
-  } else {
-    // Diameters evenly spaced in ln d between 0.1 and 0.8 mm, equal fractions.
-    c << "SEDIMENT_SIZE_CLASS_DIAMETERS " << classes;
-    for (int k = 0; k < classes; ++k) c << " " << 0.1 * std::pow(8.0, static_cast<double>(k) / (classes - 1));
-    c << "\nSEDIMENT_SIZE_CLASS_FRACTIONS " << classes;
-    for (int k = 0; k < classes; ++k) c << " " << 1.0 / classes;
-    c << "\nMIXING_LAYER_CONSTANT_THICKNESS 0.05\n";
-  }
+  c << "SOLUTION_SCHEME IMPLICIT\nGRID_FILE basin.cart\nHYDRO_TIMESTEP " << DT << " sec\nDURATION_RUN 10000.0 hrs\n";
+  bench::write_sediment_cards(c, classes);
   c << "NUM_THREADS " << threads << "\nEND_PARAMETERS\n";
   return dir;
-}
-
-// The uniform current at both time levels, through every face between active cells;
-// the friction of that state.
-void prescribe(Model& m) {
-  const GEO_DEF& g = m.geo;
-  FLOW_DEF& f = m.flow;
-  const float h = static_cast<float>(bench::DEPTH);
-  for (int i = 1; i <= g.NCELLSD; ++i) {
-    f.H(i) = f.H1(i) = h;
-    f.U(i) = f.U1(i) = SPEED;
-    f.V(i) = f.V1(i) = 0.0f;
-    f.UV(i) = SPEED;
-    for (int k = 1; k <= g.NMAXFACES; ++k) f.FLUX(k, i) = 0.0f;
-  }
-  for (int i = 1; i <= g.NCELLS; ++i) {
-    f.IWET(i) = 1;
-    for (int k = 1; k <= g.NCFACE(i); ++k) {
-      if (g.CELL2CELL(k, i) > g.NCELLS) continue;
-      f.FLUX(k, i) = SPEED * g.FNX(k, i) * g.DS(k, i) * h;
-      f.HK(k, i) = h;
-    }
-  }
-  FRIC_EVAL(m);
 }
 
 struct Timing {
@@ -119,30 +84,13 @@ Timing run_once(int cells, int classes, int threads, std::ostringstream& sink) {
   omp_set_num_threads(threads);
   Model m;
   bench::set_up_basin(m, dir, false);
-  prescribe(m);
+  bench::prescribe_uniform_current(m);
   SED_DEF& s = m.sed;
   FLOW_DEF& f = m.flow;
   const int steps = cells >= 1000000 ? 3 : 8;
   Timing t;
-  auto shift = [&] {
-    s.CTK1 = s.CTK;
-    s.BTK1 = s.BTK;
-    s.ZB1 = m.geo.ZB;
-  };
-  SED_IMP(m);
-  shift();
-  sink.str("");
-  long iters = 0;
-  for (int n = 0; n < steps; ++n) {
-    const auto t0 = bench::Clock::now();
-    SED_IMP(m);
-    t.step += bench::seconds_since(t0);
-    iters += s.SED_ITER;
-    shift();
-    sink.str("");
-  }
-  t.step /= steps;
-  t.iters = static_cast<double>(iters) / steps;
+  t.step = bench::implicit_step_seconds(m, steps, sink, t.iters);
+  bench::require_real_work(m, "implicit step");
   // The phases on the state the steps left.
   const CoefFunction coef = SCALAR_COEF_FUNCTION(f.ADVECTION_SCHEME_CODE);
   for (int n = 0; n < steps; ++n) {
@@ -193,25 +141,6 @@ int run_case(int cells, int classes, const std::vector<int>& threads, int repeat
   return status;
 }
 
-struct CaseResult {
-  int cells = 0, classes = 0;
-  std::map<int, Timing> best;
-};
-
-void run_child(CaseResult& r, int threads) {
-  bench::for_child_lines("--cells " + std::to_string(r.cells) + " --classes " + std::to_string(r.classes) +
-                             " --threads " + std::to_string(threads) + " --repeat 1",
-                         [&](const std::string& tag, std::istringstream& in) {
-                           if (tag != "result") return;
-                           int n = 0, k = 0, t = 0;
-                           Timing x;
-                           in >> n >> k >> t >> x.step >> x.capacity >> x.assembly >> x.solve >> x.bed >> x.iters >>
-                               x.mem_mb;
-                           const auto old = r.best.find(t);
-                           if (old == r.best.end() || x.step < old->second.step) r.best[t] = x;
-                         });
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -222,24 +151,20 @@ int main(int argc, char** argv) {
     return run_case(static_cast<int>(args.cells), std::atoi(args.value("--classes", "1").c_str()), threads,
                     args.repeat);
 
-  std::vector<CaseResult> results;
-  for (int n : {100000, 1000000}) {
-    if (n > args.max_cells) continue;
-    for (int k : CLASSES) {
-      CaseResult r;
-      r.cells = n;
-      r.classes = k;
-      for (int rep = 0; rep < args.repeat; ++rep)
-        for (int t : threads) run_child(r, t);
-      results.push_back(r);
-    }
-  }
+  const auto results = bench::run_sediment_cases<Timing>(
+      args, std::vector<int>(std::begin(CLASSES), std::end(CLASSES)), threads,
+      [](std::map<int, Timing>& best, int t, std::istringstream& in) {
+        Timing x;
+        in >> x.step >> x.capacity >> x.assembly >> x.solve >> x.bed >> x.iters >> x.mem_mb;
+        const auto old = best.find(t);
+        if (old == best.end() || x.step < old->second.step) best[t] = x;
+      });
   std::printf("\nSediment step under a uniform current of 1 m/s, closed Cartesian basin (fastest of %d runs;"
               " ns per cell and class, per step or per call of the phase)\n",
               args.repeat);
   std::printf("%8s %3s %3s %9s %9s %9s %9s %9s %8s %6s %6s %8s\n", "cells", "K", "thr", "step", "capacity",
               "assembly", "solve", "bed", "speed-up", "eff", "iters", "peak MB");
-  for (const CaseResult& r : results) {
+  for (const auto& r : results) {
     const auto one = r.best.find(1);
     const double per = 1e9 / (static_cast<double>(r.cells) * r.classes);
     for (int t : threads) {

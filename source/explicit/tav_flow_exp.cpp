@@ -332,7 +332,9 @@ void EXP_STEP_C(Model& m) {
   UPDATE_WABC(m);
   UPDATE_SEDTRANS(m);
   if (m.sed.CALC_SEDIMENT_TRANSPORT && !e.st_on) {
-    for (int i = 1; i <= g.NCELLS; ++i) {
+    const int nc = g.NCELLS;
+#pragma omp parallel for schedule(static)
+    for (int i = 1; i <= nc; ++i) {
       tr.ADSS(i).QXSUM += e.QXN(i) * e.dtexp;
       tr.ADSS(i).QYSUM += e.QYN(i) * e.dtexp;
     }
@@ -341,7 +343,8 @@ void EXP_STEP_C(Model& m) {
     for (int c : tr.QGHOSTY) tr.ADSS(c).QYSUM += e.QY(c) * e.dtexp;
     EXP_CLOCK(tr.tsed, e.dtexp, e.dtsed, [&] {
       SED_EXP(m);
-      for (int i = 1; i <= g.NCELLS; ++i) tr.ADSS(i).QXSUM = tr.ADSS(i).QYSUM = 0.0f;
+#pragma omp parallel for schedule(static)
+      for (int i = 1; i <= nc; ++i) tr.ADSS(i).QXSUM = tr.ADSS(i).QYSUM = 0.0f;
       for (int c : tr.QGHOSTX) tr.ADSS(c).QXSUM = 0.0f;
       for (int c : tr.QGHOSTY) tr.ADSS(c).QYSUM = 0.0f;
     });

@@ -35,8 +35,10 @@ void ADAPTCOEF(Model& m) {
 
   // Characteristic fall velocity: the class's, or Soulsby's of the cell's D50.
   if (s.SINGLE_GRAIN_SIZE) {
+#pragma omp parallel for schedule(static)
     for (int i = 1; i <= nd; ++i) s.WF(i) = s.WSFALL(1);
   } else {
+#pragma omp parallel for schedule(static)
     for (int i = 1; i <= n; ++i) s.WF(i) = FALLVEL_SOULSBY(f.VISKIN, s.D50(i), s.DSTAR_FACTOR * s.D50(i), 0.0f);
   }
 

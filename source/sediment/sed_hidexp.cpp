@@ -2,7 +2,10 @@
 // critical shear stress of class k in cell i, from the composition of the mixing layer.
 // Above 1 the class shelters behind coarser grains (hiding), below 1 it stands out into
 // the flow (exposure).
+#include <omp.h>
+
 #include "model/model.h"
+#include "sediment/sed_bed.h"
 #include "sediment/sed_capac.h"
 #include "sediment/sed_lib.h"
 
@@ -44,10 +47,12 @@ void HIDEXPWU(Model& m) {
   SED_DEF& s = m.sed;
   const int n = m.geo.NCELLS, nsed = s.NSED;
   const float lo = s.HIDING_EXPOSURE_MINIMUM, hi = s.HIDING_EXPOSURE_MAXIMUM, e = s.HIDING_EXPOSURE_COEFFICIENT;
-#pragma omp parallel
+  SED_THREADWORK(m);
+  Array2<Array1<float>>& w = s.THREADWORK;
+#pragma omp parallel num_threads(w.size2())
   {
-    // The fractions of the cell at hand, one copy per thread.
-    Array1<float> p(nsed, 0.0f);
+    // The fractions of the cell at hand, in the thread's own work vector.
+    Array1<float>& p = w(1, omp_get_thread_num() + 1);
 #pragma omp for schedule(static)
     for (int i = 1; i <= n; ++i) {
       for (int j = 1; j <= nsed; ++j) p(j) = s.PBK(i, j, 1);

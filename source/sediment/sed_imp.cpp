@@ -121,7 +121,9 @@ int limit_to_hard_bottom(Model& m, int& first) {
 void SED_VERTICAL_MIXING(Model& m) {
   SED_DEF& s = m.sed;
   const FLOW_DEF& f = m.flow;
-  for (int i = 1; i <= m.geo.NCELLS; ++i) {
+  const int n = m.geo.NCELLS;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= n; ++i) {
     float tx = 0.0f, ty = 0.0f, us = 0.0f;
     SURFACE_WINDWAVE_STRESS(m, i, tx, ty, us);
     const float e = Q3D_EDDYVERT_MEAN(m, f.H(i), m.fric.BSVEL(i), us) / s.SCHMIDT_NUMBER;

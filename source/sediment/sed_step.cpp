@@ -237,32 +237,58 @@ void PRINT_SEDVAR(Model& m, int i, int ks) {
   diag_write_file(l);
 }
 
+namespace {
+
+// The largest of the keys offered, with its value and cell; among equal keys the
+// lowest cell. Only keys above 0 count.
+struct LargestOffer {
+  float key = 0.0f, value = 0.0f;
+  int cell = 0;  // none
+  void offer(float k, float v, int i) {
+    if (k > key) key = k, value = v, cell = i;
+  }
+  void merge(const LargestOffer& o) {
+    if (o.cell != 0 && (o.key > key || (o.key == key && (cell == 0 || o.cell < cell)))) *this = o;
+  }
+};
+
+}  // namespace
+
 void SED_STEP_STAT(Model& m) {
   const SED_DEF& s = m.sed;
   const FLOW_DEF& f = m.flow;
   const int n = m.geo.NCELLS, N = s.NSED;
-  // Largest total concentration and largest bed change by magnitude, sign kept, over
-  // the wet cells; the lowest cell wins a tie.
-  int ict = 1, idz = 1, ipb = 1;
-  float ct = 0.0f, dz = 0.0f, dpb = 0.0f;
-  for (int i = 1; i <= n; ++i) {
-    if (f.IWET(i) != 1) continue;
-    if (s.CT(i) > std::fabs(ct)) ct = s.CT(i), ict = i;
-    if (std::fabs(s.DZB(i)) > std::fabs(dz)) dz = s.DZB(i), idz = i;
-  }
   if (N <= 1) return;
-  // Largest change of a mixing-layer fraction over the step.
-  for (int i = 1; i <= n; ++i) {
-    if (f.IWET(i) != 1) continue;
-    for (int k = 1; k <= N; ++k) {
-      const float d = s.PBK1(i, k) - s.PBK(i, k, 1);
-      if (std::fabs(d) > std::fabs(dpb)) dpb = d, ipb = i;
+  // Largest total concentration, largest bed change by magnitude (sign kept) and largest
+  // change of a mixing-layer fraction over the step, over the wet cells; the lowest cell
+  // wins a tie, cell 1 stands for none. Each thread scans its cells in order, then the
+  // threads' results merge.
+  LargestOffer ct, dz, dpb;
+#pragma omp parallel
+  {
+    LargestOffer lct, ldz, ldpb;
+#pragma omp for schedule(static) nowait
+    for (int i = 1; i <= n; ++i) {
+      if (f.IWET(i) != 1) continue;
+      lct.offer(s.CT(i), s.CT(i), i);
+      ldz.offer(std::fabs(s.DZB(i)), s.DZB(i), i);
+      for (int k = 1; k <= N; ++k) {
+        const float d = s.PBK1(i, k) - s.PBK(i, k, 1);
+        ldpb.offer(std::fabs(d), d, i);
+      }
+    }
+#pragma omp critical(sed_step_stat)
+    {
+      ct.merge(lct);
+      dz.merge(ldz);
+      dpb.merge(ldpb);
     }
   }
+  const int ict = ct.cell != 0 ? ct.cell : 1, idz = dz.cell != 0 ? dz.cell : 1, ipb = dpb.cell != 0 ? dpb.cell : 1;
   auto item = [&](const char* name, int i, float v) {
     return std::string(name) + fmt_i(SED_CELL_ID(m, i), 6) + ")=" + fmt_f(v, 9, 5);
   };
-  diag_write_line(item("   Ct(", ict, ct) + item(", dzb(", idz, dz) + item(", dpbk(", ipb, dpb));
+  diag_write_line(item("   Ct(", ict, ct.value) + item(", dzb(", idz, dz.value) + item(", dpbk(", ipb, dpb.value));
 }
 
 void SED_BALANCE_CLEAR(Model& m) {

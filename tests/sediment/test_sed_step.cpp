@@ -3,6 +3,7 @@
 // the wave-induced exchange, the orbital velocity of constant waves, the balance, the
 // step statistics and the cell dump.
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cmath>
 #include <sstream>
@@ -329,6 +330,28 @@ TEST(SedStepStat, the_extremes_of_the_step_with_several_classes) {
             std::string::npos)
       << cap.screen();
   EXPECT_NE(cap.diag_file().find("   Ct(     7)="), std::string::npos);
+  // Ties between the first and the last cell, which lie in different threads' shares
+  // of the cells: the lower cell wins on any number of threads; a step with no change
+  // names cell 1.
+  const int n = m.geo.NCELLS;
+  ASSERT_GE(n, 8);
+  s.CT.fill(1.0f);
+  s.CT(1) = s.CT(n) = 3.0f;
+  s.DZB.fill(0.0f);
+  s.DZB(n) = 0.02f;
+  s.DZB(2) = -0.02f;
+  for (int i = 1; i <= n; ++i)
+    for (int k = 1; k <= 2; ++k) s.PBK1(i, k) = s.PBK(i, k, 1);
+  const int threads = omp_get_max_threads();
+  for (int t : {1, 4}) {
+    omp_set_num_threads(t);
+    cap.clear_screen();
+    SED_STEP_STAT(m);
+    EXPECT_NE(cap.screen().find("   Ct(     1)=  3.00000, dzb(     2)= -0.02000, dpbk(     1)=  0.00000"),
+              std::string::npos)
+        << t << " threads: " << cap.screen();
+  }
+  omp_set_num_threads(threads);
   // One class: nothing shown.
   auto one = one_class("sed_step_stat_one");
   cap.clear_screen();
