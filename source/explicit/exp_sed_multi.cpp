@@ -343,9 +343,14 @@ void level_string_capacities(Model& m, const Sides& sides, Rule rule) {
   });
 }
 
-// The inflow value of the rate option at every class of cell c, load and capacity alike.
-void set_inflow_rate(SED_DEF& s, int c, float cin) {
-  for (int k = 1; k <= s.NSED; ++k) s.CTSTARP(c, k) = s.CTK(c, k) = cin;
+// The inflow value cin of the rate option at every class of cell c: the capacity of
+// each class, and the load cin split by the bed fractions of cell o, whose flow carries
+// the rate, as the implicit inflow splits it; the classes together bring the rate once.
+void set_inflow_rate(SED_DEF& s, int c, int o, float cin) {
+  for (int k = 1; k <= s.NSED; ++k) {
+    s.CTK(c, k) = s.PBK(o, k, 1) * cin;
+    s.CTSTARP(c, k) = cin;
+  }
 }
 
 }  // namespace
@@ -366,7 +371,7 @@ void ZSEDBND_EVAL_EXP(Model& m) {
       entered = true;
       const int o = sd.opposite;
       if (rate_option) {
-        set_inflow_rate(s, c, inflow_rate_conc(m, o));
+        set_inflow_rate(s, c, o, inflow_rate_conc(m, o));
       } else {
         set_capacity(s, c, o, LF);
       }
@@ -392,7 +397,7 @@ void ZSEDBND_EVAL_EXP_TEL(Model& m) {
       for (const EnteringSide& sd : entering_sides(nb, qx, qy, nc)) {
         if (!sd.entering || sd.opposite == 0) continue;
         entered = true;
-        set_inflow_rate(s, c, inflow_rate_conc(m, sd.opposite));
+        set_inflow_rate(s, c, sd.opposite, inflow_rate_conc(m, sd.opposite));
       }
       if (!entered) leaving_capacity(m, s, nb, c);
     } else {

@@ -19,8 +19,9 @@ struct Model;
 // cells it comes from (PBK CTSTARP, the equilibrium the bed exchange holds), so that an
 // inflow at capacity brings a mixture at equilibrium; a cell no rule sets keeps its
 // capacity and its own weighted load. Under "INFLOW_RATE" an entering side gives the
-// rate's concentration to CTSTARP and CTK of every class. Serial, in string order: a
-// cell reads what earlier cells were given.
+// rate's concentration to CTSTARP of every class and, split by the bed fractions of the
+// neighbour opposite (whose flow carries the rate), to CTK, so that the classes together
+// bring the rate. Serial, in string order: a cell reads what earlier cells were given.
 void ZSEDBND_EVAL_EXP(Model& m);
 
 // The same on telescoping grids, from the first neighbour of each side and the cell's

@@ -1296,10 +1296,11 @@ const std::string MIXTURE =
     "TOTAL_LOAD_CORRECTION_FACTOR_CONSTANT 1.0\nHIDING_EXPOSURE_FORMULATION PARKER\n"
     "HIDING_EXPOSURE_COEFFICIENT 0\nSEDIMENT_POROSITY 0.4\nMORPH_ACCEL_FACTOR 10\nMORPH_START_TIME 1 hours\n";
 
-// The uniform channel, 4 m deep at 0.8 m/s, fed at capacity from its west column by a
+// The uniform channel, 4 m deep at 0.8 m/s (q = 3.2 m2/s), fed from its west column by a
 // flux string or a water-level string and held by a water-level string at its east
 // column; on a Cartesian grid of 20 by 3 cells of 20 m or a telescoping one of 12 by 2
-// cells of 20 m with columns 4 to 6 split into cells of 10 m.
+// cells of 20 m with columns 4 to 6 split into cells of 10 m. `cards` follow the
+// mixture's.
 struct MixtureChannel {
   std::unique_ptr<Model> m;
   bool tel;
@@ -1309,7 +1310,7 @@ struct MixtureChannel {
   }
 };
 
-MixtureChannel mixture_channel(bool tel, bool level_inflow) {
+MixtureChannel mixture_channel(bool tel, bool level_inflow, const std::string& cards = "", float q = 3.2f) {
   const auto inflow = [level_inflow](Model& mm, const std::vector<int>& cells) {
     if (level_inflow) level_string(mm, cells);
     else flux_string(mm, cells);
@@ -1320,15 +1321,15 @@ MixtureChannel mixture_channel(bool tel, bool level_inflow) {
     const int row = static_cast<int>(patch_leaves(nx, ny, 3, 6).size()) / ny;
     c.m = tel_sed_basin(tel_text_of("channel", patch_leaves(nx, ny, 3, 6), 2 * nx, 2 * ny, 10.0f,
                                     [](std::size_t) { return 4.0f; }),
-                        MIXTURE, 1.0f, [&](Model& mm) {
+                        MIXTURE + cards, 1.0f, [&](Model& mm) {
                           inflow(mm, {1, row + 1});
                           level_string(mm, {row, 2 * row});
                         });
-    prescribe_face_flow(*c.m, [](int) { return 3.2f; }, [](int) { return 0.0f; });
+    prescribe_face_flow(*c.m, [q](int) { return q; }, [](int) { return 0.0f; });
   } else {
-    c.m = sed_basin(20, 3, 20.0f, 4.0f, MIXTURE, 1.0f, [&](Model& mm) {
+    c.m = sed_basin(20, 3, 20.0f, 4.0f, MIXTURE + cards, 1.0f, [&](Model& mm) {
       inflow(mm, {1, 21, 41});
-      if (!level_inflow) mm.bnd.Q_STR(1).QCONST = 3.2f * 60.0f;
+      if (!level_inflow) mm.bnd.Q_STR(1).QCONST = q * 60.0f;
       level_string(mm, {20, 40, 60});
     });
     Model& r = *c.m;
@@ -1336,7 +1337,7 @@ MixtureChannel mixture_channel(bool tel, bool level_inflow) {
     for (int i : {20, 40, 60}) east.push_back(r.geo.CELL2CELL(2, i));
     prescribe_flow(
         r,
-        [&](int i) { return i <= r.geo.NCELLS || std::find(east.begin(), east.end(), i) != east.end() ? 3.2f : 0.0f; },
+        [&](int i) { return i <= r.geo.NCELLS || std::find(east.begin(), east.end(), i) != east.end() ? q : 0.0f; },
         [](int) { return 0.0f; });
   }
   Model& r = *c.m;
@@ -1431,9 +1432,14 @@ float two_capacity(int i, int k) { return 0.1f * k * i; }
 // (LF = 0.5) from across the cell, leaving flow from the interior cell, a cell with no
 // open side from itself, a flux string's ghost from the string cell, a telescoping
 // corner the mean of its two cells. "INFLOW_RATE" gives its concentration,
-// 2.65 / (H UV = 1) / 2650 = 0.001, to both.
+// 2.65 / (H UV = 1) / 2650 = 0.001, to CTSTARP of every class and splits it in CTK by
+// the fractions of the cell across, whose flow carries it: the classes together carry
+// the rate's concentration once, to four roundings of at most u = 2^-24 each (the
+// card's 2.65 in single precision, the division by the density, the sum of the two
+// fractions, 0.01 i and 1 - 0.01 i, and the product of each with the concentration).
 TEST(ExpSedMulti, boundary_loads_are_the_fraction_weighted_capacities_of_their_cells) {
   using Sources = std::vector<std::pair<int, float>>;  // cell and factor
+  const std::string RATE_CARDS = "SEDIMENT_INFLOW_BC INFLOW_RATE\nSEDIMENT_INFLOW_TRANSPORT_RATE 2.65\n";
   struct Case {
     const char* what;
     bool tel;
@@ -1443,30 +1449,32 @@ TEST(ExpSedMulti, boundary_loads_are_the_fraction_weighted_capacities_of_their_c
     float qx, qy;  // its unit discharges
     std::function<std::pair<int, Sources>(const Model&)> target;  // the cell written, from what
     float rate;    // the inflow rate's concentration, or 0
+    int split;     // the cell whose fractions split the rate
   };
   const auto level = [](std::vector<int> cells) { return [cells](Model& mm) { level_string(mm, cells); }; };
   const auto flux = [](std::vector<int> cells) { return [cells](Model& mm) { flux_string(mm, cells); }; };
   const auto fixed = [](int t, Sources s) { return [t, s](const Model&) { return std::make_pair(t, s); }; };
   const Case cases[] = {
-      {"Cartesian west cell, entering", false, "", level({4}), 4, 1.0f, 0.0f, fixed(4, {{5, 0.5f}}), 0.0f},
-      {"Cartesian east cell, leaving", false, "", level({6}), 6, 1.0f, 0.0f, fixed(6, {{5, 1.0f}}), 0.0f},
-      {"Cartesian cell with no open side", false, "", level({5}), 5, 1.0f, 0.0f, fixed(5, {{5, 1.0f}}), 0.0f},
+      {"Cartesian west cell, entering", false, "", level({4}), 4, 1.0f, 0.0f, fixed(4, {{5, 0.5f}}), 0.0f, 0},
+      {"Cartesian east cell, leaving", false, "", level({6}), 6, 1.0f, 0.0f, fixed(6, {{5, 1.0f}}), 0.0f, 0},
+      {"Cartesian cell with no open side", false, "", level({5}), 5, 1.0f, 0.0f, fixed(5, {{5, 1.0f}}), 0.0f, 0},
       {"Cartesian west flux string: its ghost", false, "", flux({4}), 0, 0.0f, 0.0f,
-       [](const Model& r) { return std::make_pair(r.geo.CELL2CELL(4, 4), Sources{{4, 0.5f}}); }, 0.0f},
+       [](const Model& r) { return std::make_pair(r.geo.CELL2CELL(4, 4), Sources{{4, 0.5f}}); }, 0.0f, 0},
       {"Cartesian north flux string: its cell", false, "", flux({7, 8, 9}), 0, 0.0f, 0.0f,
        [](const Model& r) {
          const int gc = r.bnd.Q_STR(1).CELLS(2);
          return std::make_pair(gc, Sources{{r.geo.CELL2CELL(3, gc), 0.5f}});
        },
-       0.0f},
-      {"Cartesian west cell, entering at a rate", false,
-       "SEDIMENT_INFLOW_BC INFLOW_RATE\nSEDIMENT_INFLOW_TRANSPORT_RATE 2.65\n", level({4}), 4, 1.0f, 0.0f,
-       fixed(4, {}), 0.001f},
-      {"telescoping west cell, entering", true, "", level({4}), 4, 1.0f, 0.0f, fixed(4, {{7, 0.5f}}), 0.0f},
+       0.0f, 0},
+      {"Cartesian west cell, entering at a rate", false, RATE_CARDS, level({4}), 4, 1.0f, 0.0f, fixed(4, {}),
+       0.001f, 5},
+      {"telescoping west cell, entering at a rate", true, RATE_CARDS, level({4}), 4, 1.0f, 0.0f, fixed(4, {}),
+       0.001f, 7},
+      {"telescoping west cell, entering", true, "", level({4}), 4, 1.0f, 0.0f, fixed(4, {{7, 0.5f}}), 0.0f, 0},
       {"telescoping corner between two string cells", true, "", level({1, 2, 4}), 1, 1.0f, 1.0f,
-       fixed(1, {{2, 0.5f}, {4, 0.5f}}), 0.0f},
+       fixed(1, {{2, 0.5f}, {4, 0.5f}}), 0.0f, 0},
       {"telescoping west flux string: its ghost", true, "", flux({4}), 0, 0.0f, 0.0f,
-       [](const Model& r) { return std::make_pair(r.exptel.CELLMAP(7, 4), Sources{{4, 0.5f}}); }, 0.0f},
+       [](const Model& r) { return std::make_pair(r.exptel.CELLMAP(7, 4), Sources{{4, 0.5f}}); }, 0.0f, 0},
   };
   for (const Case& c : cases) {
     std::unique_ptr<Model> m;
@@ -1504,14 +1512,84 @@ TEST(ExpSedMulti, boundary_loads_are_the_fraction_weighted_capacities_of_their_c
     if (c.tel) ZSEDBND_EVAL_EXP_TEL(r);
     else ZSEDBND_EVAL_EXP(r);
     const auto [t, from] = c.target(r);
+    double carried = 0.0;
     for (int k = 1; k <= 2; ++k) {
-      double cap = c.rate, load = c.rate;
+      double cap = c.rate, load = c.split != 0 ? two_fraction(c.split, k) * c.rate : 0.0;
       for (const auto& [o, f] : from) {
         cap += f * two_capacity(o, k);
         load += f * two_fraction(o, k) * two_capacity(o, k);
       }
       EXPECT_NEAR(s.CTSTARP(t, k), cap, 1e-6 * cap) << c.what << ", class " << k;
       EXPECT_NEAR(s.CTK(t, k), load, 1e-6 * load) << c.what << ", class " << k;
+      carried += s.CTK(t, k);
     }
+    if (c.rate > 0.0f) {
+      const double by_hand = 2.65 / (2.0 * 0.5) / 2650.0;
+      EXPECT_NEAR(carried, by_hand, (std::pow(1.0 + std::ldexp(1.0, -24), 4) - 1.0) * by_hand) << c.what;
+    }
+  }
+}
+
+// A mixture fed at a rate: the channel of three classes at 0.1 m/s (q = 0.4 m2/s),
+// below the threshold of motion of every class (van Rijn's critical velocity is about
+// 0.4 m/s for 0.2 to 0.5 mm in 4 m), so the capacity is zero, the water only settles
+// and a clear channel keeps its mouth clear while the inflow's front crosses it (one
+// cell an interval). Under "INFLOW_RATE" R = 1 kg/m/s the water-level string on the
+// west column brings R / rho_s per metre of its width and second in the units of the
+// concentration (the rate over H U and rho_s, times the discharge q = H U), all classes
+// together: over n intervals of T across the width W, n T W R / rho_s, which the
+// budget's efflux (in by the west faces, nothing out by the mouth) returns as -rho_s
+// EFFLUX a step. On the way lie fewer than 16 roundings of at most u = 2^-24 each: the
+// interval's mean discharge and the cell's H UV (the telescoping cell velocity from its
+// faces), the rate's concentration, the sum of the normalised fractions, the load of
+// each class, its face flux and the budget's single-precision efflux. A string giving
+// every class the rate's concentration brings three times the rate. Each step closes
+// its budget, the water's gain and the bed's deposit against what came in, to 16 u of
+// its content and the volume moved.
+TEST(ExpSedMulti, a_mixture_fed_at_a_rate_brings_the_rate_once) {
+  struct Case {
+    const char* what;
+    bool tel;
+    double width;  // m, of the inflow string
+  };
+  const Case cases[] = {{"Cartesian", false, 3 * 20.0}, {"telescoping", true, 2 * 20.0}};
+  const float T = 10.0f;
+  const int n = 8;
+  const double R = 1.0, u = std::ldexp(1.0, -24);
+  for (const Case& c : cases) {
+    MixtureChannel ch = mixture_channel(
+        c.tel, true, "SEDIMENT_INFLOW_BC INFLOW_RATE\nSEDIMENT_INFLOW_TRANSPORT_RATE 1.0\nGLOBAL_SEDIMENT_BUDGET ON\n",
+        0.4f);
+    Model& r = *ch.m;
+    const GEO_DEF& g = r.geo;
+    const SED_DEF& s = r.sed;
+    ASSERT_EQ(s.NSED, 3) << c.what;
+    ASSERT_EQ(s.SEDIMENT_INFLOW_BC, 2) << c.what;
+    const double rho = s.SEDIMENT_DENSITY;
+    r.time.SIM_TIME_HOURS = 1.0f;
+    double entered = 0.0;
+    for (int j = 0; j < n; ++j) {
+      ch.interval(T);
+      ASSERT_TRUE(s.MORPH_ACTIVE) << c.what;
+      const SEDVOL_RECORD& cur = s.SEDVOLCUR(0);
+      entered -= rho * cur.EFFLUX;
+      double store = 0.0;
+      for (int k = 1; k <= 3; ++k)
+        for (int i = 1; i <= g.NCELLS; ++i)
+          if (r.exp.ACTIVE(i, 3) != 0) {
+            ASSERT_EQ(s.CTSTARP(i, k), 0.0f) << c.what << " cell " << i;
+            store += s.CTK(i, k) * r.exptrans.ADSS(i).VOL / (s.BTK(i, k) * rho);
+          }
+      EXPECT_GT(cur.GROSS, 0.0f) << c.what;
+      EXPECT_LE(std::fabs(cur.BALANCE), 16.0 * u * (store + cur.GROSS)) << c.what << " interval " << j + 1;
+    }
+    // The mouth is still clear: nothing has left.
+    const H_STR_RECORD& mouth = r.bnd.H_STR(2);
+    for (int l = 1; l <= mouth.NCELLS; ++l) {
+      const int e = mouth.CELLS(l), w = c.tel ? r.exptel.CELLMAP(7, e) : g.CELL2CELL(4, e);
+      for (int k = 1; k <= 3; ++k) ASSERT_EQ(s.CTK(w, k), 0.0f) << c.what << " cell " << w;
+    }
+    const double asked = n * T * c.width * R / rho;
+    EXPECT_NEAR(entered, asked, (std::pow(1.0 + u, 16) - 1.0) * asked) << c.what;
   }
 }
