@@ -52,6 +52,10 @@ void FLOW_GRAD_INTERP(Model& m);
 // The last stage of FLOW_GRAD_INTERP alone: the Green-Gauss gradient of P from the face
 // values PK and the face depths HK = max(HMIN, PK/g - ZBK) over the active cells.
 void FLOW_PRES_GRAD_FACE_DEPTH(Model& m);
+// The surface-slope force of cell i per unit area and density, FX = (1/A) sum_k DSX_k
+// (HK_k + H_i)/2 (PK_k - P_i) and FY likewise: the momentum equations' h grad(P) with the
+// depth taken as the mean of the face's and the cell's.
+void FLOW_DEPTH_SLOPE(const Model& m, int i, float& FX, float& FY);
 
 // Closes a step: the velocity of wet cells held to the range of the normal velocities
 // its faces carry, what a cell in a line of wet cells loses by it handed on to the cells

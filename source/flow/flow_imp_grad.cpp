@@ -45,6 +45,27 @@ void FLOW_PRES_GRAD_FACE_DEPTH(Model& m) {
   }
 }
 
+// On a flat bed (HK + H)/2 (PK - P) is g (HK^2 - H^2)/2: the cell's own thrust sums to
+// nothing over its closed faces, and the thrust g HK^2/2 of each face pushes its two
+// cells equally and oppositely, so no momentum is made or lost between cells, whatever
+// the depths. Where the depth falls steeply from cell to cell (a flow onto a dry or very
+// shallow bed) the cell depth alone would give the deep cell the shallow one's share and
+// leave it none, and the front would run slow; the face depth alone would give the
+// shallow cell twice its share. Still water has PK = P: no force at any datum.
+void FLOW_DEPTH_SLOPE(const Model& m, int i, float& FX, float& FY) {
+  const GEO_DEF& g = m.geo;
+  const FLOW_DEF& f = m.flow;
+  const float pi = f.P(i), hi = f.H(i);
+  float fx = 0.0f, fy = 0.0f;
+  for (int k = 1; k <= g.NCFACE(i); ++k) {
+    const float t = 0.5f * (f.HK(k, i) + hi) * (f.PK(k, i) - pi);
+    fx += g.DSX(k, i) * t;
+    fy += g.DSY(k, i) * t;
+  }
+  FX = fx / g.AREAP(i);
+  FY = fy / g.AREAP(i);
+}
+
 void FLOW_GRAD_INTERP(Model& m) {
   FLOW_DEF& f = m.flow;
   const GEO_DEF& g = m.geo;

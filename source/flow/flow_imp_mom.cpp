@@ -2,10 +2,12 @@
 //
 // The depth-integrated momentum balance of a cell of area A and depth h, for u:
 //   A (h_old u - h_old u_old)/dt + sum_k [convection + diffusion]_k
-//     = (f v - dP/dx) h A - A CMB CFRICT UELWC u + forcing,
-// with P = g * level. The time derivative uses the old depth (non-conservative form), so
-// it puts -h_old A/dt on the linearised source and h_old u_old A/dt into the source; these
-// stay fixed during the step. Coriolis and the surface slope are explicit in the current
+//     = f v h A - (h dP/dx) A - A CMB CFRICT UELWC u + forcing,
+// with P = g * level and h dP/dx the Green-Gauss slope of the face values with each face
+// weighted by the mean of its depth and the cell's (FLOW_DEPTH_SLOPE). The time
+// derivative uses the old depth (non-conservative form), so it puts -h_old A/dt on the
+// linearised source and h_old u_old A/dt into the source; these stay fixed during the
+// step. Coriolis and the surface slope are explicit in the current
 // iterate, the linearised bottom friction is implicit in the unknown. One set of
 // neighbour coefficients ACOEF and one SP serve both components. The wind stress enters
 // the step-constant sources (absolute frame) or, in the Lagrangian frame, each iteration
@@ -84,8 +86,10 @@ void COEFFSOURCESINK_UV(Model& m, FlowCoefFunction coef) {
   for (int p = 1; p <= g.NCELLS; ++p) {
     const float ha = f.H(p) * g.AREAP(p);
     // Coriolis and surface slope, explicit in the current iterate.
-    f.SU(p) = (f.V(p) * f.FC(p) - f.DPX(p)) * ha + f.SSU0(p);
-    f.SV(p) = ha * (-f.FC(p) * f.U(p) - f.DPY(p)) + f.SSV0(p);
+    float fx = 0.0f, fy = 0.0f;
+    FLOW_DEPTH_SLOPE(m, p, fx, fy);
+    f.SU(p) = f.V(p) * f.FC(p) * ha - fx * g.AREAP(p) + f.SSU0(p);
+    f.SV(p) = -f.FC(p) * f.U(p) * ha - fy * g.AREAP(p) + f.SSV0(p);
     // Linearised bottom friction, implicit in the unknown.
     fr.CBCFUWCAP(p) = g.AREAP(p) * fr.CMB(p) * fr.CFRICT(p) * fr.UELWC(p);
     f.SP(p) = f.SPUV0(p) - fr.CBCFUWCAP(p);

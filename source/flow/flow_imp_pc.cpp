@@ -74,8 +74,10 @@ void COEFSOURCESINK_PP(Model& m) {
       f.APUAREAP(i) = g.AREAP(i) * t;
       f.SUMU(i) = A * t;
       const float wet = static_cast<float>(f.IWET(i));
-      f.HU(i) = wet * (f.U(i) + f.APUAREAP(i) * f.DPX(i) * f.H(i));
-      f.HV(i) = wet * (f.V(i) + f.APUAREAP(i) * f.DPY(i) * f.H(i));
+      float fx = 0.0f, fy = 0.0f;
+      FLOW_DEPTH_SLOPE(m, i, fx, fy);
+      f.HU(i) = wet * (f.U(i) + f.APUAREAP(i) * fx);
+      f.HV(i) = wet * (f.V(i) + f.APUAREAP(i) * fy);
     }
     // Coefficients of PP on every owned face, mirrored to the neighbour (symmetric).
 #pragma omp for schedule(static)

@@ -41,6 +41,11 @@ double volume(const Model& m) {
 // Ritter's tip itself; and, since water enters a dry cell only through its faces, after
 // every step the volume the cells hold kept as a closed basin keeps it: to the
 // round-off of single-precision levels of 1 m over the 180 cells, well below 1e-6.
+// With 1 mm, at 10 s, the depth where Ritter's exceeds 0.1 h0 departs from his by no
+// more than 25 %: an explicit first-order Godunov scheme (HLL fluxes) on the same cells
+// departs 21 % there, and a fifth more is allowed for the implicit step. Weighting the
+// surface slope by the cell depth alone, which gives the deep cell at the front the
+// shallow one's share of the thrust of their face, departs 33 %.
 TEST(Wetting, a_dam_break_onto_a_dry_bed_follows_ritter_and_keeps_its_water) {
   struct Case {
     const char* card;  // the drying-depth card, or none for the default
@@ -84,6 +89,15 @@ TEST(Wetting, a_dam_break_onto_a_dry_bed_follows_ritter_and_keeps_its_water) {
         if (m.flow.P(i) / m.flow.GRAV - geo.ZB(i) > 0.0) front = std::max(front, geo.X(i) + 0.5 * dx);
       EXPECT_NEAR(front, x0 + (2.0 * c0 - 3.0 * std::sqrt(g * c.hdry)) * t, 3.0 * dx) << "t = " << t << " s";
       if (c.at_tip) EXPECT_NEAR(front, x0 + 2.0 * c0 * t, 3.0 * dx) << "t = " << t << " s, Ritter's tip";
+      if (!c.at_tip || n != 20) continue;
+      double worst = 0.0;  // largest relative departure where Ritter's depth exceeds 0.1 h0
+      for (int i = 1; i <= geo.NCELLS; ++i) {
+        const double xi = (geo.X(i) - x0) / t;
+        const double hr = xi < -c0 ? h0 : xi > 2.0 * c0 ? 0.0 : (2.0 * c0 - xi) * (2.0 * c0 - xi) / (9.0 * g);
+        if (hr <= 0.1 * h0) continue;
+        worst = std::max(worst, std::fabs(m.flow.P(i) / m.flow.GRAV - geo.ZB(i) - hr) / hr);
+      }
+      EXPECT_LT(worst, 0.25) << "t = " << t << " s, Ritter's depth profile";
     }
   }
 }
