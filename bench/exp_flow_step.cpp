@@ -17,6 +17,8 @@
 // one thread, the cost of a refresh step in plain steps, and the bytes per cell the
 // triad a = b + s c would move in the time of a plain step: against the step's own
 // traffic (STEP_BYTES below) that is how close the step comes to the memory bound.
+// The last column is the wall time of the set-up (grid, fields, first wet/dry update
+// with its wall distance) at that thread count.
 //
 //   bench_exp_flow_step                 both sizes
 //   bench_exp_flow_step --max-cells N   the sizes up to N cells
@@ -69,16 +71,18 @@ fs::path write_case(int cells, int threads) {
   return dir;
 }
 
-// One run: the set-up, one untimed round of 20 steps (first touch, the first
-// refresh), then `rounds` timed rounds. Prints "result cells threads plain refresh",
-// the fastest plain step and the fastest refresh step in seconds.
+// One run: the set-up (timed), one untimed round of 20 steps (first touch, the first
+// refresh), then `rounds` timed rounds. Prints "result cells threads plain refresh
+// setup", the fastest plain step, the fastest refresh step and the set-up in seconds.
 int run_one(int cells, int threads, int rounds) {
   const fs::path dir = write_case(cells, threads);
   omp_set_num_threads(threads);
   const int status = bench::run_captured([&](std::ostringstream& sink) {
     Model m;
     bench::name_basin_case(m, dir);
+    const auto t_setup = bench::Clock::now();
     EXP_SETUP_C(m, EXP_SHARED_SETUP{PRESTART, SIM_START_PRINT, SIM_END_PRINT});
+    const double setup = bench::seconds_since(t_setup);
     bench::raise_explicit_hump(m);
     double plain = 1e30, refresh = 1e30;
     for (int s = 0; s < 20 * (rounds + 1); ++s) {
@@ -92,7 +96,7 @@ int run_one(int cells, int threads, int rounds) {
       double& best = m.nupdate.lupdate ? refresh : plain;
       best = std::min(best, sec);
     }
-    std::printf("result %d %d %.6e %.6e\n", cells, threads, plain, refresh);
+    std::printf("result %d %d %.6e %.6e %.6e\n", cells, threads, plain, refresh, setup);
     std::fflush(stdout);
   });
   fs::remove_all(dir);
@@ -100,7 +104,7 @@ int run_one(int cells, int threads, int rounds) {
 }
 
 struct SizeResult {
-  std::map<int, double> plain, refresh;  // fastest of each thread count
+  std::map<int, double> plain, refresh, setup;  // fastest of each thread count
 };
 
 }  // namespace
@@ -119,17 +123,18 @@ int main(int argc, char** argv) {
                                [&](const std::string& tag, std::istringstream& in) {
                                  if (tag != "result") return;
                                  int cells = 0, th = 0;
-                                 double p = 0.0, f = 0.0;
-                                 in >> cells >> th >> p >> f;
+                                 double p = 0.0, f = 0.0, su = 0.0;
+                                 in >> cells >> th >> p >> f >> su;
                                  if (!r.plain.count(th) || p < r.plain[th]) r.plain[th] = p;
                                  if (!r.refresh.count(th) || f < r.refresh[th]) r.refresh[th] = f;
+                                 if (!r.setup.count(th) || su < r.setup[th]) r.setup[th] = su;
                                });
   }
   const std::map<int, double> gbs = bench::stream_bandwidth(THREADS);
 
   std::printf("\nExplicit flow step, closed Cartesian basin, step %.1f s (fastest of %d runs)\n", DT, args.repeat);
-  std::printf("%9s %7s %10s %14s %8s %16s %10s %14s %12s\n", "cells", "threads", "ms/step", "ns/(step*cell)",
-              "speed-up", "refresh/plain", "triad GB/s", "triad B/cell", "bound ratio");
+  std::printf("%9s %7s %10s %14s %8s %16s %10s %14s %12s %10s\n", "cells", "threads", "ms/step", "ns/(step*cell)",
+              "speed-up", "refresh/plain", "triad GB/s", "triad B/cell", "bound ratio", "set-up s");
   for (const auto& [n, r] : results) {
     for (int t : THREADS) {
       if (!r.plain.count(t) || !(r.plain.at(t) < 1e30)) {
@@ -141,8 +146,8 @@ int main(int argc, char** argv) {
       // Bytes per cell the triad moves in the time of one plain step, and the step's
       // time over the time the triad would take for the step's own traffic.
       const double triad_bytes = gbs.at(t) * 1e9 * p / n;
-      std::printf("%9d %7d %10.3f %14.2f %8.2f %16.2f %10.1f %14.0f %12.2f\n", n, t, 1e3 * p, 1e9 * p / n, speed,
-                  f / p, gbs.at(t), triad_bytes, triad_bytes / STEP_BYTES);
+      std::printf("%9d %7d %10.3f %14.2f %8.2f %16.2f %10.1f %14.0f %12.2f %10.2f\n", n, t, 1e3 * p, 1e9 * p / n,
+                  speed, f / p, gbs.at(t), triad_bytes, triad_bytes / STEP_BYTES, r.setup.at(t));
     }
   }
   std::printf("(bound ratio: the plain step's time over that of the triad moving the step's %.0f bytes per cell)\n",

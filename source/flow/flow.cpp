@@ -516,7 +516,11 @@ void FLOW_ALLOC(Model& m) {
 
   f.VIS.allocate(n, 0.0f);
   alloc_faces(nf, n, {&f.VISKFL, &f.VISK});
-  if (f.TURB_MODEL == 4) f.DISWALL.allocate(n, 1.0e8f);
+  if (f.TURB_MODEL == 4) {
+    f.DISWALL.allocate(n, 1.0e8f);
+    f.WALL_START.allocate(0, n, 0);
+    f.WALL_CELLS.allocate(n, 0);
+  }
   alloc_cells(n, 0.0f, {&f.US, &f.VS});
 }
 
@@ -721,5 +725,9 @@ void FLOW_CLEANUP(Model& m) {
   if (m.tav.nfsch != 0) release({&f.EXP_FACE_WORK1, &f.EXP_FACE_WORK2});
   release({&f.VIS});
   release({&f.VISKFL, &f.VISK});
-  if (f.TURB_MODEL == 4) release({&f.DISWALL});
+  if (f.TURB_MODEL == 4) {
+    release({&f.DISWALL});
+    f.WALL_START.deallocate();
+    f.WALL_CELLS.deallocate();
+  }
 }

@@ -164,19 +164,138 @@ void FLOW_EDDYVIS(Model& m) {
   STRUCT_VIS(m);
 }
 
+namespace {
+
+constexpr float NO_DRY_CELL = 1.0e6f;  // m: wall distance of a cell with no dry cell to see
+
+// Value of dry cell j seen from cell i: the centre distance less half the side of j.
+inline float dry_cell_value(const GEO_DEF& g, int i, int j) {
+  const float dx = g.X(i) - g.X(j), dy = g.Y(i) - g.Y(j);
+  return std::sqrt(dx * dx + dy * dy) - 0.5f * std::sqrt(g.AREAP(j));
+}
+
+// The dry cells bucketed on a uniform square lattice over their centres; the bucket
+// lists live in WALL_START and WALL_CELLS of the flow block.
+struct DryLattice {
+  double x0 = 0.0, y0 = 0.0, size = 1.0;
+  int nx = 0, ny = 0;
+  float half_max = 0.0f;  // largest half side 0.5 sqrt(AREAP) of a dry cell
+  int column(double x) const { return index(x - x0, nx); }
+  int row(double y) const { return index(y - y0, ny); }
+  int index(double offset, int n) const {
+    return static_cast<int>(std::clamp(std::floor(offset / size), 0.0, static_cast<double>(n - 1)));
+  }
+  int bucket(double x, double y) const { return row(y) * nx + column(x); }
+};
+
+// A dry cell with a centre off the finite plane never gives a value below NO_DRY_CELL
+// (its value is infinite or NaN), so it is left out of the lattice.
+bool in_lattice(const GEO_DEF& g, const FLOW_DEF& f, int j) {
+  return f.IWET(j) == 0 && std::isfinite(g.X(j)) && std::isfinite(g.Y(j));
+}
+
+// Buckets the dry cells 1..NCELLSD, about one to a bucket and never more buckets than
+// dry cells. Returns nx = 0 when there is none.
+DryLattice bucket_dry_cells(const GEO_DEF& g, FLOW_DEF& f) {
+  DryLattice b;
+  const int nd = g.NCELLSD;
+  int ndry = 0;
+  double xmin = 0.0, xmax = 0.0, ymin = 0.0, ymax = 0.0;
+  for (int j = 1; j <= nd; ++j) {
+    if (!in_lattice(g, f, j)) continue;
+    const double x = g.X(j), y = g.Y(j);
+    if (ndry == 0) {
+      xmin = xmax = x;
+      ymin = ymax = y;
+    }
+    xmin = std::min(xmin, x);
+    xmax = std::max(xmax, x);
+    ymin = std::min(ymin, y);
+    ymax = std::max(ymax, y);
+    b.half_max = std::max(b.half_max, 0.5f * std::sqrt(g.AREAP(j)));
+    ++ndry;
+  }
+  if (ndry == 0) return b;
+  const double w = xmax - xmin, h = ymax - ymin;
+  b.x0 = xmin;
+  b.y0 = ymin;
+  b.size = std::max(std::sqrt(w * h / ndry), std::max(w, h) / ndry);
+  if (!(b.size > 0.0)) b.size = 1.0;  // every dry centre at one point
+  for (;;) {
+    b.nx = static_cast<int>(w / b.size) + 1;
+    b.ny = static_cast<int>(h / b.size) + 1;
+    if (static_cast<double>(b.nx) * b.ny <= ndry) break;
+    b.size *= 1.25;
+  }
+  if (f.WALL_START.size() < nd + 1 || f.WALL_CELLS.size() < nd) {
+    // Sized at set-up for the mixing-length model; a caller without it gets them here once.
+    f.WALL_START.allocate(0, nd, 0);
+    f.WALL_CELLS.allocate(nd, 0);
+  }
+  // Counting sort of the dry cells by bucket.
+  const int nb = b.nx * b.ny;
+  for (int k = 0; k <= nb; ++k) f.WALL_START(k) = 0;
+  for (int j = 1; j <= nd; ++j)
+    if (in_lattice(g, f, j)) ++f.WALL_START(b.bucket(g.X(j), g.Y(j)) + 1);
+  for (int k = 1; k <= nb; ++k) f.WALL_START(k) += f.WALL_START(k - 1);
+  for (int j = 1; j <= nd; ++j)
+    if (in_lattice(g, f, j)) f.WALL_CELLS(++f.WALL_START(b.bucket(g.X(j), g.Y(j)))) = j;
+  // The fill moved each bucket's start to the next one's: shift back.
+  for (int k = nb; k > 0; --k) f.WALL_START(k) = f.WALL_START(k - 1);
+  f.WALL_START(0) = 0;
+  return b;
+}
+
+// The least value over the dry cells other than i, NO_DRY_CELL when there is none. The
+// rings of buckets around the bucket of i are visited outwards; every cell of ring r
+// lies at least (r - 1) bucket sizes from the centre of i, so once that distance, less
+// the largest half side and a margin far above the float rounding of a value, exceeds
+// the best value found, no further cell can lower it. The minimum of the same float
+// values in any order is the same float.
+float nearest_dry_value(const GEO_DEF& g, const FLOW_DEF& f, const DryLattice& b, int i) {
+  float best = NO_DRY_CELL;
+  const double xi = g.X(i), yi = g.Y(i);
+  // Every value of a cell off the finite plane is infinite or NaN.
+  if (b.nx == 0 || !std::isfinite(xi) || !std::isfinite(yi)) return best;
+  const int cx = b.column(xi), cy = b.row(yi);
+  const int rmax = std::max({cx, b.nx - 1 - cx, cy, b.ny - 1 - cy});
+  const double half_max = static_cast<double>(b.half_max) * (1.0 + 1.0e-6);
+  for (int r = 0; r <= rmax; ++r) {
+    const double lower = (r - 1) * b.size * (1.0 - 1.0e-6) - half_max;
+    if (r >= 2 && lower > static_cast<double>(best)) break;
+    const int y0 = std::max(cy - r, 0), y1 = std::min(cy + r, b.ny - 1);
+    const int x0 = std::max(cx - r, 0), x1 = std::min(cx + r, b.nx - 1);
+    for (int jy = y0; jy <= y1; ++jy) {
+      const bool full_row = jy == cy - r || jy == cy + r;
+      for (int jx = x0; jx <= x1; ++jx) {
+        if (!full_row && jx != cx - r && jx != cx + r) {
+          // Inside the ring: jump to its east side.
+          if (cx + r > x1) break;
+          jx = cx + r;
+        }
+        const int k = jy * b.nx + jx;
+        for (int n = f.WALL_START(k) + 1; n <= f.WALL_START(k + 1); ++n) {
+          const int j = f.WALL_CELLS(n);
+          if (j == i) continue;
+          const float v = dry_cell_value(g, i, j);
+          if (v < best) best = v;
+        }
+      }
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
 void DISTANCE2WALL(Model& m, Array1<float>& d) {
   const GEO_DEF& g = m.geo;
-  const FLOW_DEF& f = m.flow;
-  const int ncells = g.NCELLS, ncellsd = g.NCELLSD;
-#pragma omp parallel for schedule(static)
+  FLOW_DEF& f = m.flow;
+  const DryLattice b = bucket_dry_cells(g, f);
+  const int ncells = g.NCELLS;
+#pragma omp parallel for schedule(dynamic, 256)
   for (int i = 1; i <= ncells; ++i) {
-    float dist = 1.0e6f;
-    for (int j = 1; j <= ncellsd; ++j) {
-      if (f.IWET(j) != 0 || j == i) continue;
-      const float dx = g.X(i) - g.X(j), dy = g.Y(i) - g.Y(j);
-      dist = std::min(dist, std::sqrt(dx * dx + dy * dy) - 0.5f * std::sqrt(g.AREAP(j)));
-    }
     // Half a dry cell's side can exceed the centre distance on irregular meshes.
-    d(i) = std::max(dist, 0.0f);
+    d(i) = std::max(nearest_dry_value(g, f, b, i), 0.0f);
   }
 }

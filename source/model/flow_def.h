@@ -100,6 +100,8 @@ struct FLOW_DEF {
   Array2<float> VISKFL;               // face eddy viscosity of the transport equations (copy of VISK)
   Array2<float> VISK;                 // face eddy viscosity (m2/s)
   Array1<float> DISWALL;              // distance to the nearest dry cell (mixing-length model only) (m)
+  Array1<int> WALL_START;             // (0..NCELLSD) work of DISWALL: dry cells of bucket b are WALL_CELLS(WALL_START(b)+1 .. WALL_START(b+1))
+  Array1<int> WALL_CELLS;             // (NCELLSD) work of DISWALL: the dry cells ordered by bucket
   Array1<float> US, VS;               // wave mass-flux velocity (m/s)
   Array1<float> FC;                   // Coriolis parameter (1/s)
   Array1<int> IPOND;                  // work of the ponding sweeps: 1 reached and wet (NCELLSD)
