@@ -207,17 +207,18 @@ void hand_on(const Hold& h, const Array1<float>& q, bool downstream) {
   }
 }
 
-// One velocity component q, its direction given by the face normals' part FN. The cell velocity of a collocated grid can run beyond the normal
-// velocities its faces carry in a mode the face fluxes do not see: beside walls and
-// structures, whose one-sided balances feed it, it grows step by step. Each wet cell's
-// velocity is therefore held to the range of the normal velocities of its faces. What
-// the hold takes from a cell in a line of wet cells is momentum the flow carries (behind
-// a bore the cell velocity runs ahead of its faces): it is handed on, first to the cells
-// downstream and then to the other neighbours across the faces of the component, as far
-// as each has room within its own range, so that a channel keeps the momentum its
-// forces give it; only what no neighbour can take is lost. A cell with a closed or dry
-// face across the component (a wall, a dry cell, a structure that takes its water as a
-// source) is held as before, its excess not handed on, and it takes none.
+// One velocity component q, its direction given by the face normals' part FN. The cell
+// velocity of a collocated grid can run beyond the normal velocities its faces carry in a
+// mode the face fluxes do not see: beside walls and structures, whose one-sided balances
+// feed it, it grows step by step. Each wet cell's velocity is therefore held to the range
+// of the normal velocities of its faces. What the hold takes from a cell in a line of wet
+// cells is momentum the flow carries (behind a bore the cell velocity runs ahead of its
+// faces): it is handed on, first to the cells downstream and then to the other neighbours
+// across the faces of the component, as far as each has room within its own range, so
+// that a channel keeps the momentum its forces give it; only what no neighbour can take
+// is lost. A cell with a closed or dry face across the component (a wall, a dry cell, a
+// structure that takes its water as a source) is held as before, its excess not handed
+// on, and it takes none.
 void hold_component(Model& m, Array1<float>& q, const Array2<float>& FN) {
   const Hold h{m.geo, m.flow, FN, m.flow.HOLD_WORK};
   const GEO_DEF& g = h.g;
