@@ -3,10 +3,11 @@
 // The outer iterations of a step drive the residual norms of the pressure-correction
 // and momentum solves down. CHECK_CONV compares them with the norms of the first two
 // iterations of the attempt (RMOM0): a pressure ratio r_p = R1/RMOM0(1) or velocity
-// ratio r_uv that grows tenfold beyond its limit is divergence; small absolute
-// residuals, or residuals that stopped decreasing in the second half of the
-// iterations, are convergence; a step that reaches its last iteration between the
-// target and the maximum residuals is accepted and the next step halved.
+// ratio r_uv that grows tenfold beyond its limit is divergence (a velocity component
+// whose residual is round-off takes no part in r_uv); small absolute residuals, or
+// residuals that stopped decreasing in the second half of the iterations, are
+// convergence; a step that reaches its last iteration between the target and the
+// maximum residuals is accepted and the next step halved.
 //
 // The residuals cannot fall below the round-off of the single-precision fields they
 // are formed from: a level of P m2/s2 is held to about eps P, and every term of a
@@ -182,8 +183,21 @@ void CHECK_CONV(Model& m) {
                            std::fabs(f.VMAX_STEP) > f.VEL_MAX || std::fabs(f.PMAX_STEP) > f.WSE_MAX_P))
     return diverged();
 
+  // The round-off floors of the residuals (FLOW_RES_FLOORS), at least the minimum
+  // residuals of the cards.
+  const float scale = f.RES_FLOOR_SCALE;
+  const float p_floor = scale * f.PRES_RES_FLOOR, uv_floor = scale * f.VEL_RES_FLOOR;
+  const float pres_min = std::fmax(f.PRES_MIN_RES, p_floor);
+  const float vel_min = std::fmax(f.VEL_MIN_RES, uv_floor);
+
+  // A velocity component whose residual stays within the round-off band of its floor
+  // measures nothing: in a flow along x the v residual is round-off from the first
+  // iteration on, and its ratio to a reference of the same kind can grow a
+  // hundredfold while the flow converges, which would be taken for a divergence.
+  const float uv_noise = STALL_BAND * uv_floor;
+  auto uv_ratio = [&](int e) { return s.RMOM(e) > uv_noise ? s.RMOM(e) / f.RMOM0(e) : 0.0f; };
   const float r_p = R1 / f.RMOM0(1);
-  const float r_uv = std::fmax(s.RMOM(2) / f.RMOM0(2), s.RMOM(3) / f.RMOM0(3));
+  const float r_uv = std::fmax(uv_ratio(2), uv_ratio(3));
   f.CONV_RATIO_P = r_p;
   f.CONV_RATIO_UV = r_uv;
 
@@ -201,10 +215,6 @@ void CHECK_CONV(Model& m) {
   // iterate behind the step, of one sign step after step, and at short steps the
   // default minimum is reached while that lag is still some 1e-4 of the step's change,
   // which adds up over the many steps of a run.
-  const float scale = f.RES_FLOOR_SCALE;
-  const float p_floor = scale * f.PRES_RES_FLOOR, uv_floor = scale * f.VEL_RES_FLOOR;
-  const float pres_min = std::fmax(f.PRES_MIN_RES, p_floor);
-  const float vel_min = std::fmax(f.VEL_MIN_RES, uv_floor);
   auto at_minimum = [](float r, float card, bool given, float floor, float share, float before) {
     const bool no_longer_falling = r > STALL_SHARE * before;
     if (r <= floor || (r <= STALL_BAND * floor && no_longer_falling)) return true;

@@ -137,6 +137,8 @@ TEST(ConvergenceCheck, decisions_by_iteration_and_residuals) {
 // iterations, since an iteration that still removes most of what is left has not
 // converged. Under the default cards a residual at most 2e-5 of the step's change of
 // its field is converged as well: it leaves a lag of the iterate of about 1e-5 of it.
+// A velocity component whose residual stays within 30 floors (the v of a flow along x)
+// takes no part in the ratios that find a divergence.
 TEST(ConvergenceCheck, round_off_floors_and_residuals_that_stopped_falling) {
   struct Case {
     const char* what;
@@ -186,6 +188,12 @@ TEST(ConvergenceCheck, round_off_floors_and_residuals_that_stopped_falling) {
        states_of({1, 1, 1, 1, 1, 1, 1, 1}), false, 0.1f},
       {"the share of the change does not loosen a card the user gave", 1e-10f, 1e-10f, 1.0f, 1e-8f,
        after_unit_start({1e-9f, 1.5e-6f, 1e-9f}, 8), states_of({1, 1, 1, 1, 1, 1, 1, 1}), true, 0.1f},
+      {"a velocity component within 30 floors grows a hundredfold: no divergence", 1e-10f, 1e-8f, 1.0f, 1e-8f,
+       after_unit_start({2e-4f, 1e-4f, 1e-7f}, 6, {1e-3f, 1e-3f, 1e-9f}), states_of({1, 1, 1, 1, 1, 1})},
+      {"the same component beyond 30 floors diverges", 1e-10f, 1e-8f, 1.0f, 1e-8f,
+       after_unit_start({2e-4f, 1e-4f, 1e-5f}, 6, {1e-3f, 1e-3f, 1e-9f}), states_of({1, 1, 1, 1, 1, 0})},
+      {"and without the floors the round-off component diverges too", 1e-10f, 1e-8f, 0.0f, 1e-8f,
+       after_unit_start({2e-4f, 1e-4f, 1e-7f}, 6, {1e-3f, 1e-3f, 1e-9f}), states_of({1, 1, 1, 1, 1, 0})},
   };
   for (const Case& c : cases) {
     Model m;
