@@ -2,8 +2,9 @@
 //
 // The surface-slope term of the momentum equations is the Green-Gauss gradient of
 // P = g * level over the cell boundary, dP/dx = (1/A) sum_k DSX_k (PK_k - P_i), from face
-// values PK that follow the wet cells; the face depth HK = PK/g - ZBK carries the fluxes
-// and the face diffusion. The face vectors of a closed cell sum to zero, so subtracting
+// values PK that follow the wet cells (and, where the flow crosses a face near or above
+// the critical speed, the depth upstream); the face depth HK = PK/g - ZBK carries the
+// fluxes and the face diffusion. The face vectors of a closed cell sum to zero, so subtracting
 // the cell's own level changes nothing in exact arithmetic; in single precision they
 // close only to about 1e-7 of their length, and a level tens of metres above datum
 // would otherwise give still water a slope.
@@ -23,22 +24,51 @@ constexpr float DRY_LEVEL = -999.0f;  // water level written for dry cells
 constexpr float BOUND_START = 1.0e6f;  // start of the face-velocity range of a cell
 constexpr int SLOPE_PASSES = 10;       // passes of the surface slope on skewed grids, at most
 constexpr float SLOPE_SETTLED = 1e-4f;  // change of a pass, relative to the largest slope, that ends them
+// Froude number at a face from which its depth moves towards the upstream cell's.
+constexpr float FROUDE_UPSTREAM_FROM = 0.5f;
 
 }  // namespace
 
+// Where the flow crosses a face near or above the speed of a long wave, the face's
+// depth comes from upstream: from a Froude number of 1/2 at the face it moves from the
+// depth of the level interpolated between the two cells towards the upstream cell's
+// depth, which it takes from a Froude number of 1 on. A long wave cannot run upstream
+// against such a flow, so what crosses the face, its water and its thrust, is set by
+// the upstream side, as in an upwind (Godunov) flux; the interpolated level would let
+// the shallow side hold back the flow, and a flow onto a dry or shallow bed would be
+// carried at half the depth it brings. The depth, not the level, is taken upstream, so
+// a uniform flow down a slope keeps its depth at the faces; the face level follows the
+// face depth. The Froude number is that of the face flux of the last iteration over
+// the face depth that carried it; faces towards ghosts keep the interpolated level.
 void FLOW_PRES_GRAD_FACE_DEPTH(Model& m) {
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
-  const float hmin = f.HMIN, gi = f.GRAVINV;
+  const float hmin = f.HMIN, gi = f.GRAVINV, grav = f.GRAV;
+  const int nc = g.NCELLS;
 #pragma omp parallel for schedule(static)
-  for (int i = 1; i <= g.NCELLS; ++i) {
+  for (int i = 1; i <= nc; ++i) {
     const float pi = f.P(i);
     float dx = 0.0f, dy = 0.0f;
     for (int k = 1; k <= g.NCFACE(i); ++k) {
+      float hk = std::max(hmin, f.PK(k, i) * gi - g.ZBK(k, i));
+      const int nb = g.CELL2CELL(k, i);
+      const float F = f.FLUX(k, i);
+      if (F != 0.0f && nb >= 1 && nb <= nc && f.IWET(i) == 1 && f.IWET(nb) == 1) {
+        // Froude number squared, of the face velocity of the last iteration: its flux over
+        // the face depth that carried it (the interpolated one before any was formed).
+        const float carried = f.HK(k, i) > 0.0f ? f.HK(k, i) : hk;
+        const float un = F / (g.DS(k, i) * carried);
+        const float fr2 = un * un / (grav * hk);
+        if (fr2 > FROUDE_UPSTREAM_FROM * FROUDE_UPSTREAM_FROM) {
+          const float s = std::min(1.0f, (std::sqrt(fr2) - FROUDE_UPSTREAM_FROM) / (1.0f - FROUDE_UPSTREAM_FROM));
+          hk += s * (f.H(F > 0.0f ? i : nb) - hk);
+          f.PK(k, i) = grav * (g.ZBK(k, i) + hk);
+        }
+      }
+      f.HK(k, i) = hk;
       const float dp = f.PK(k, i) - pi;
       dx += g.DSX(k, i) * dp;
       dy += g.DSY(k, i) * dp;
-      f.HK(k, i) = std::max(hmin, f.PK(k, i) * gi - g.ZBK(k, i));
     }
     f.DPX(i) = dx / g.AREAP(i);
     f.DPY(i) = dy / g.AREAP(i);

@@ -17,6 +17,7 @@
 #include "main/prestart.h"
 #include "model/model.h"
 #include "model/solv_def.h"
+#include "support/test_support.h"
 
 // A model through the whole set-up of the case in `dir`, whose card file
 // "basin.tavcards" names the grid beside it.
@@ -27,6 +28,21 @@ inline std::unique_ptr<Model> prestart_basin(const std::filesystem::path& dir) {
   m->tav.FLOWFILE = (dir / "basin.tavcards").string();
   PRESTART(*m);
   return m;
+}
+
+// A flat channel of nx x ny square cells of dx with its bed at datum ("dam.cart") and
+// the card file "basin.tavcards" naming it, with the given cards.
+inline void write_flat_channel(const std::filesystem::path& dir, int nx, int ny, double dx, const std::string& cards) {
+  std::ostringstream grid;
+  grid << "GRID_NUMBER_CELLS_X " << nx << "\nGRID_NUMBER_CELLS_Y " << ny << "\nGRID_RESOLUTION_X " << dx
+       << "\nGRID_RESOLUTION_Y " << dx << "\nGRID_DEPTHS_BEGIN\n";
+  for (int j = 0; j < ny; ++j) {
+    for (int i = 0; i < nx; ++i) grid << "0.0 ";
+    grid << "\n";
+  }
+  grid << "GRID_DEPTHS_END\n";
+  write_file(dir / "dam.cart", grid.str());
+  write_file(dir / "basin.tavcards", "GRID_FILE dam.cart\n" + cards + "END_PARAMETERS\n");
 }
 
 // Starts the basin from the water level eta(x, y) at rest (x, y of the cell centres),

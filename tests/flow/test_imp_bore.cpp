@@ -39,16 +39,9 @@ TEST(ImplicitStep, a_dam_break_onto_a_wet_bed_keeps_its_momentum_and_sends_stoke
   const double dx = 5.0, dt = 0.25, x0 = 300.0, h0 = 1.0, hd = 0.1, g = 9.81;
   const double hm = 0.3962, bore = 362.1;
   const fs::path dir = scratch_dir("imp_wet_dambreak");
-  std::string grid = "GRID_NUMBER_CELLS_X " + std::to_string(nx) + "\nGRID_NUMBER_CELLS_Y " + std::to_string(ny) +
-                     "\nGRID_RESOLUTION_X 5.0\nGRID_RESOLUTION_Y 5.0\nGRID_DEPTHS_BEGIN\n";
-  for (int j = 0; j < ny; ++j) {
-    for (int i = 0; i < nx; ++i) grid += "0.0 ";
-    grid += "\n";
-  }
-  write_file(dir / "dam.cart", grid + "GRID_DEPTHS_END\n");
-  write_file(dir / "basin.tavcards",
-             "GRID_FILE dam.cart\nHYDRO_TIMESTEP 0.25 sec\nDURATION_RUN 20.0 sec\nMANNINGS_N_CONSTANT 0.0\n"
-             "USE_MIXING_TERMS OFF\nUSE_WALL_FRICTION_TERMS OFF\nEND_PARAMETERS\n");
+  write_flat_channel(dir, nx, ny, dx,
+                     "HYDRO_TIMESTEP 0.25 sec\nDURATION_RUN 20.0 sec\nMANNINGS_N_CONSTANT 0.0\n"
+                     "USE_MIXING_TERMS OFF\nUSE_WALL_FRICTION_TERMS OFF\n");
   auto mp = prestart_basin(dir);
   Model& m = *mp;
   const GEO_DEF& geo = m.geo;

@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "flow/flow_imp.h"
 #include "flow/flow_test_support.h"
 #include "flow/flow_update.h"
+#include "flow/hll_reference.h"
 #include "main/timing.h"
 #include "model/model.h"
 #include "support/test_support.h"
@@ -29,23 +31,50 @@ double volume(const Model& m) {
   return v;
 }
 
+// Ritter's depth of a dam break of depth h0 at x0 onto a dry bed, t after the release.
+double ritter_depth(double x, double t, double x0, double h0, double g) {
+  const double c0 = std::sqrt(g * h0), xi = (x - x0) / t;
+  if (xi < -c0) return h0;
+  if (xi > 2.0 * c0) return 0.0;
+  return (2.0 * c0 - xi) * (2.0 * c0 - xi) / (9.0 * g);
+}
+
+// Largest departure |h - h_R| / h_R of depths h at the centres x from Ritter's h_R,
+// where h_R exceeds `above`.
+template <class Depth, class Centre>
+double worst_departure(int n, Depth h, Centre x, double t, double x0, double h0, double g, double above) {
+  double worst = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    const double hr = ritter_depth(x(i), t, x0, h0, g);
+    if (hr > above) worst = std::max(worst, std::fabs(h(i) - hr) / hr);
+  }
+  return worst;
+}
+
 }  // namespace
 
-// A 1 m deep reservoir (x < 300 m) released onto a dry flat bed, frictionless, 10 m
-// cells and 0.5 s steps. Ritter's solution has its tip at x0 + 2 c0 t, c0 = sqrt(g h0),
-// and its depth h at x0 + (2 c0 - 3 sqrt(g h)) t. A cell passes water on only once it
-// holds the drying depth, so the front of the run is where Ritter's depth falls to the
-// drying depth: 2 m behind the tip at 20 s with 1 mm, 42 m behind it with the default
-// 0.05 m. Checked at 10 s and 20 s: the farthest cell holding water within three cells
-// of that point, and with 1 mm, 6 m behind the tip at 20 s, within three cells of
-// Ritter's tip itself; and, since water enters a dry cell only through its faces, after
-// every step the volume the cells hold kept as a closed basin keeps it: to the
-// round-off of single-precision levels of 1 m over the 180 cells, well below 1e-6.
-// With 1 mm, at 10 s, the depth where Ritter's exceeds 0.1 h0 departs from his by no
-// more than 25 %: an explicit first-order Godunov scheme (HLL fluxes) on the same cells
-// departs 21 % there, and a fifth more is allowed for the implicit step. Weighting the
-// surface slope by the cell depth alone, which gives the deep cell at the front the
-// shallow one's share of the thrust of their face, departs 33 %.
+// A 1 m deep reservoir (x < 300 m) released onto a dry flat bed, frictionless, in a
+// channel of 600 m. Ritter's solution has its tip at x0 + 2 c0 t, c0 = sqrt(g h0), and
+// its depth h at x0 + (2 c0 - 3 sqrt(g h)) t. The jump at the dam makes the variable
+// step halve the first step, so the run is compared with Ritter at its own time, 10 s
+// and 20 s. On 10 m cells and 0.5 s steps:
+// - A cell passes water on only once it holds the drying depth, so the front of the run
+//   is where Ritter's depth falls to the drying depth: 2 m behind the tip at 20 s with
+//   1 mm, 42 m behind it with the default 0.05 m. The farthest cell holding water lies
+//   within three cells of that point, and with 1 mm within three cells of the tip.
+// - Water enters a dry cell only through its faces: after every step the volume the
+//   cells hold is kept as a closed basin keeps it, to the round-off of single-precision
+//   levels of 1 m over the 180 cells, well below 1e-6.
+// - With 1 mm, the walls hold 1 m and nothing, so the x-momentum sum h u A is g h0^2/2
+//   times the width and the time. The first step, the jump itself, ends at the
+//   outer-iteration limit and keeps about 1 % less: within 2 %. (With 0.05 m the water
+//   shallower than the drying depth, the fastest, stands still, and the sum falls
+//   10 to 15 % short.)
+// - With 1 mm, where Ritter's depth exceeds 0.1 h0 the run departs from it no more than
+//   a first-order Godunov scheme (HLL fluxes, explicit) on the same cells with the same
+//   step does (21 % at 10 s, 15 % at 20 s, both at the shallow end of that range). The
+//   run's faces where the flow passes the critical speed take their depth from
+//   upstream; with the interpolated level there the run departs 22 % and 24 %.
 TEST(Wetting, a_dam_break_onto_a_dry_bed_follows_ritter_and_keeps_its_water) {
   struct Case {
     const char* card;  // the drying-depth card, or none for the default
@@ -58,17 +87,10 @@ TEST(Wetting, a_dam_break_onto_a_dry_bed_follows_ritter_and_keeps_its_water) {
     const int nx = 60, ny = 3;
     const double dx = 10.0, dt = 0.5, x0 = 300.0, h0 = 1.0, g = 9.81, c0 = std::sqrt(g * h0);
     const fs::path dir = scratch_dir("imp_dambreak");
-    std::string grid = "GRID_NUMBER_CELLS_X " + std::to_string(nx) + "\nGRID_NUMBER_CELLS_Y " + std::to_string(ny) +
-                       "\nGRID_RESOLUTION_X 10.0\nGRID_RESOLUTION_Y 10.0\nGRID_DEPTHS_BEGIN\n";
-    for (int j = 0; j < ny; ++j) {
-      for (int i = 0; i < nx; ++i) grid += "0.0 ";
-      grid += "\n";
-    }
-    write_file(dir / "dam.cart", grid + "GRID_DEPTHS_END\n");
-    write_file(dir / "basin.tavcards",
-               "GRID_FILE dam.cart\nHYDRO_TIMESTEP 0.5 sec\nDURATION_RUN 20.0 sec\nMANNINGS_N_CONSTANT 0.0\n"
-               "USE_MIXING_TERMS OFF\nUSE_WALL_FRICTION_TERMS OFF\n" +
-                   std::string(c.card) + "END_PARAMETERS\n");
+    write_flat_channel(dir, nx, ny, dx,
+                       "HYDRO_TIMESTEP 0.5 sec\nDURATION_RUN 20.0 sec\nMANNINGS_N_CONSTANT 0.0\n"
+                       "USE_MIXING_TERMS OFF\nUSE_WALL_FRICTION_TERMS OFF\n" +
+                           std::string(c.card));
     auto mp = prestart_basin(dir);
     Model& m = *mp;
     const GEO_DEF& geo = m.geo;
@@ -76,30 +98,67 @@ TEST(Wetting, a_dam_break_onto_a_dry_bed_follows_ritter_and_keeps_its_water) {
     start_level(m, [&](float x, float) { return x < x0 ? h0 : 0.0; });
     const double v0 = volume(m);
     ASSERT_NEAR(v0, x0 * ny * dx * h0, 1e-3);
+    const auto depth = [&](int i) { return static_cast<double>(m.flow.P(i)) / m.flow.GRAV - geo.ZB(i); };
 
-    for (int n = 1; n <= 40; ++n) {
-      TIMING(m);
-      FLOW_IMP(m);
-      FLOW_UPDATE(m);
-      EXPECT_NEAR(volume(m), v0, 1e-6 * v0) << "step " << n;
-      if (n % 20 != 0) continue;
-      const double t = n * dt;
-      double front = 0.0;  // east face of the farthest cell holding water
-      for (int i = 1; i <= geo.NCELLS; ++i)
-        if (m.flow.P(i) / m.flow.GRAV - geo.ZB(i) > 0.0) front = std::max(front, geo.X(i) + 0.5 * dx);
-      EXPECT_NEAR(front, x0 + (2.0 * c0 - 3.0 * std::sqrt(g * c.hdry)) * t, 3.0 * dx) << "t = " << t << " s";
-      if (c.at_tip) EXPECT_NEAR(front, x0 + 2.0 * c0 * t, 3.0 * dx) << "t = " << t << " s, Ritter's tip";
-      if (!c.at_tip || n != 20) continue;
-      double worst = 0.0;  // largest relative departure where Ritter's depth exceeds 0.1 h0
-      for (int i = 1; i <= geo.NCELLS; ++i) {
-        const double xi = (geo.X(i) - x0) / t;
-        const double hr = xi < -c0 ? h0 : xi > 2.0 * c0 ? 0.0 : (2.0 * c0 - xi) * (2.0 * c0 - xi) / (9.0 * g);
-        if (hr <= 0.1 * h0) continue;
-        worst = std::max(worst, std::fabs(m.flow.P(i) / m.flow.GRAV - geo.ZB(i) - hr) / hr);
+    int n = 0;
+    for (const double t : {10.0, 20.0}) {
+      while (m.time.SIM_TIME_SEC < t - 1e-6 && n < 100) {
+        TIMING(m);
+        FLOW_IMP(m);
+        FLOW_UPDATE(m);
+        ++n;
+        EXPECT_NEAR(volume(m), v0, 1e-6 * v0) << "step " << n;
       }
-      EXPECT_LT(worst, 0.25) << "t = " << t << " s, Ritter's depth profile";
+      ASSERT_NEAR(m.time.SIM_TIME_SEC, t, 1e-6);
+      double front = 0.0, momentum = 0.0;  // east face of the farthest cell holding water
+      for (int i = 1; i <= geo.NCELLS; ++i) {
+        if (depth(i) > 0.0) front = std::max(front, geo.X(i) + 0.5 * dx);
+        if (m.flow.IWET(i) == 1) momentum += depth(i) * m.flow.U(i) * geo.AREAP(i);
+      }
+      EXPECT_NEAR(front, x0 + (2.0 * c0 - 3.0 * std::sqrt(g * c.hdry)) * t, 3.0 * dx) << "t = " << t << " s";
+      if (!c.at_tip) continue;
+      const double impulse = 0.5 * g * h0 * h0 * ny * dx * t;
+      EXPECT_NEAR(momentum, impulse, 0.02 * impulse) << "t = " << t << " s";
+      EXPECT_NEAR(front, x0 + 2.0 * c0 * t, 3.0 * dx) << "t = " << t << " s, Ritter's tip";
+      const double worst = worst_departure(geo.NCELLS, depth, [&](int i) { return static_cast<double>(geo.X(i)); },
+                                           t, x0, h0, g, 0.1 * h0);
+      std::vector<double> start(nx);
+      for (int i = 0; i < nx; ++i) start[i] = (i + 0.5) * dx < x0 ? h0 : 0.0;
+      const std::vector<double> hll =
+          hll_reference::depths(start, dx, dt, static_cast<int>(std::lround(t / dt)), g);
+      const double reference = worst_departure(
+          nx, [&](int i) { return hll[i - 1]; }, [&](int i) { return (i - 0.5) * dx; }, t, x0, h0, g, 0.1 * h0);
+      EXPECT_LE(worst, reference) << "t = " << t << " s, Ritter's depth profile";
     }
   }
+}
+
+// The same dam break on cells of 2.5 m with 0.125 s steps (the same Courant number)
+// converges to Ritter's solution: at 20 s, where Ritter's depth exceeds 0.3 h0 (the fan
+// away from its shallow end, which the front of a first-order scheme holds back), the
+// run stands within 5 % of it. On 10 m cells it departs 7 % there.
+TEST(Wetting, a_dam_break_onto_a_dry_bed_approaches_ritter_as_the_cells_are_refined) {
+  CapturedMessages cap;
+  const int nx = 240, ny = 3;
+  const double x0 = 300.0, h0 = 1.0, g = 9.81;
+  const fs::path dir = scratch_dir("imp_dambreak_fine");
+  write_flat_channel(dir, nx, ny, 2.5,
+                     "HYDRO_TIMESTEP 0.125 sec\nDURATION_RUN 20.0 sec\nMANNINGS_N_CONSTANT 0.0\n"
+                     "USE_MIXING_TERMS OFF\nUSE_WALL_FRICTION_TERMS OFF\nDRYING_DEPTH 0.001\n");
+  auto mp = prestart_basin(dir);
+  Model& m = *mp;
+  const GEO_DEF& geo = m.geo;
+  start_level(m, [&](float x, float) { return x < x0 ? h0 : 0.0; });
+  for (int n = 1; m.time.SIM_TIME_SEC < 20.0 - 1e-6 && n <= 400; ++n) {
+    TIMING(m);
+    FLOW_IMP(m);
+    FLOW_UPDATE(m);
+  }
+  ASSERT_NEAR(m.time.SIM_TIME_SEC, 20.0, 1e-6);
+  const double worst = worst_departure(
+      geo.NCELLS, [&](int i) { return static_cast<double>(m.flow.P(i)) / m.flow.GRAV - geo.ZB(i); },
+      [&](int i) { return static_cast<double>(geo.X(i)); }, 20.0, x0, h0, g, 0.3 * h0);
+  EXPECT_LT(worst, 0.05);
 }
 
 // A plane beach of slope 1:100, 60 x 3 cells of 10 m rising from 2 m below datum at
