@@ -198,7 +198,7 @@ float string_length(const Model& m, const Q_STR_RECORD& q) {
 }
 
 // A river whose cells are all dry pours its inflow into them: over the step each dry
-// cell of the string gains, on its depth at the step's start, the share of the step's
+// cell of the string gains, on the water it held at the step's start, the share of the step's
 // discharge its string faces take (by their length, as pour_onto_dry_cells gives the
 // face fluxes), unless its row already lifts it higher. The cells wet once they hold
 // the drying depth, and the water balance sees the inflow as it comes.
@@ -217,7 +217,10 @@ void river_fills_its_dry_cells(Model& m) {
       length += g.DS(q.FACES(j), c);
       if (j < q.NCELLS && q.CELLS(j + 1) == c) continue;
       if (f.IWET(c) == 0) {
-        const float filled = f.GRAV * (g.ZB(c) + f.H1(c) + q.QBND * length / L * dt / g.AREAP(c));
+        // The water the cell held at the step's start: its level above the bed, none
+        // where the level lies below it (not the depth, which is at least the minimum).
+        const float start = std::max(f.P1(c) * f.GRAVINV, g.ZB(c));
+        const float filled = f.GRAV * (start + q.QBND * length / L * dt / g.AREAP(c));
         f.SU(c) = std::max(filled - f.P(c), f.SU(c));
       }
       length = 0.0f;

@@ -445,8 +445,9 @@ TEST(BndTerms, the_cell_pass_drags_along_walls_and_closes_dry_cells) {
 
 // A river whose cells are all dry says so once, takes its discharge in through its
 // faces by their length (two faces of 100 m: 25 m^3/s each) and fills its cells with it
-// in the pressure correction: each rises from its depth at the step's start by 25 dt / A.
-// A river that delivers its discharge says nothing.
+// in the pressure correction: each rises from the water it held at the step's start by
+// 25 dt / A, from its bed where its level stood below the bed (the depth, at least the
+// minimum depth, would add water). A river that delivers its discharge says nothing.
 TEST(BndTerms, a_river_onto_dry_cells_wets_them_and_warns_once) {
   CapturedMessages cap;
   auto mp = strings_case("bnd_terms_dry_river");
@@ -459,11 +460,14 @@ TEST(BndTerms, a_river_onto_dry_cells_wets_them_and_warns_once) {
   EXPECT_EQ(cap.screen().find("WARNING"), std::string::npos) << cap.screen();
   EXPECT_NEAR(BND_STRING_INFLOW(m, q), 50.0, 1e-3);
   FLOW_DEF& f = m.flow;
+  // The first cell held 0.02 m at the step's start, the second stood 0.1 m below its bed.
+  const double held[2] = {0.02, 0.0};
   for (int j = 1; j <= q.NCELLS; ++j) {
     const int c = q.CELLS(j);
     f.IWET(c) = 0;
     f.P(c) = f.GRAV * m.geo.ZB(c);
-    f.H1(c) = 0.02f;
+    f.P1(c) = f.GRAV * (m.geo.ZB(c) + (j == 1 ? 0.02f : -0.1f));
+    f.H1(c) = f.HMIN;
   }
   for (int call = 0; call < 3; ++call) BNDRIVER_VEL(m);
   const std::string out = cap.screen();
@@ -483,7 +487,7 @@ TEST(BndTerms, a_river_onto_dry_cells_wets_them_and_warns_once) {
   ASSERT_GT(dt, 0.0);
   for (int j = 1; j <= q.NCELLS; ++j) {
     const int c = q.CELLS(j);
-    EXPECT_NEAR((f.P(c) + f.SU(c)) / f.GRAV, m.geo.ZB(c) + 0.02 + 25.0 * dt / 1.0e4, 1e-4) << "cell " << c;
+    EXPECT_NEAR((f.P(c) + f.SU(c)) / f.GRAV, m.geo.ZB(c) + held[j - 1] + 25.0 * dt / 1.0e4, 1e-4) << "cell " << c;
   }
 }
 
