@@ -177,3 +177,31 @@ TEST(VolumeResidual, zero_for_a_conserving_step_and_the_excess_volume_otherwise)
   FLOW_VOLRES(m, res);
   EXPECT_NEAR(res(1), 0.0f, 2e-4);
 }
+
+// A cell holding less than the minimum depth keeps that depth as its H, so the water
+// it takes in shows in its level only: cell 2, dry with a film of 0.01 m over its bed
+// at the step's start, takes 0.5 m3 (0.01 m over 50 m2) and its level rises to 0.02 m
+// over the bed; its storage is that 0.5 m3, against the 0.5 m3 its faces brought in.
+TEST(VolumeResidual, a_film_below_the_minimum_depth_stores_the_water_it_takes_in) {
+  Model m;
+  fixture(m);
+  FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  m.met.PRECIPEVAP = false;
+  f.FLUX.fill(0.0f);
+  f.FLUX(1, 2) = -0.05f;  // 0.5 m3 in over the step of 10 s
+  f.FLUX(1, 1) = 0.05f;
+  f.H(1) = f.H1(1) = 1.0f;
+  f.H(2) = f.H1(2) = f.HMIN;
+  f.P1.allocate(4, 0.0f);
+  f.P1(1) = f.P(1) = f.GRAV * (g.ZB(1) + 1.0f);
+  f.P1(2) = f.GRAV * (g.ZB(2) + 0.01f);
+  f.P(2) = f.GRAV * (g.ZB(2) + 0.02f);
+  f.P(1) -= f.GRAV * 0.005f;  // cell 1 gives the 0.5 m3 over its 100 m2
+  f.H(1) -= 0.005f;
+  Array1<float> res(4, 7.0f);
+  FLOW_VOLRES(m, res);
+  EXPECT_NEAR(res(1), 0.0f, 2e-5);
+  EXPECT_NEAR(res(2), 0.0f, 2e-5);
+}
+
