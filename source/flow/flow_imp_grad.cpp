@@ -40,6 +40,16 @@ constexpr float FROUDE_UPSTREAM_FROM = 0.5f;
 // a uniform flow down a slope keeps its depth at the faces; the face level follows the
 // face depth. The Froude number is that of the face flux of the last iteration over
 // the face depth that carried it; faces towards ghosts keep the interpolated level.
+//
+// Where the bed steps up between two cells by more than the water of both stands above
+// the higher bed (a bank, a bench or a levee whose crest the water barely covers), the
+// level and bed interpolated to the face would give it a depth of about half the step,
+// and the face would drain the cell on the crest of water it does not hold, taking its
+// level below its bed: water made from nothing. Such a face carries at most the depths
+// of the two cells' water above the higher bed, the water that can cross the crest;
+// its level stays the interpolated one, so still water over the step stays still. On
+// beds that change little from cell to cell (a step below the depth of the water over
+// it) nothing changes.
 void FLOW_PRES_GRAD_FACE_DEPTH(Model& m) {
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
@@ -53,7 +63,19 @@ void FLOW_PRES_GRAD_FACE_DEPTH(Model& m) {
       float hk = std::max(hmin, f.PK(k, i) * gi - g.ZBK(k, i));
       const int nb = g.CELL2CELL(k, i);
       const float F = f.FLUX(k, i);
-      if (F != 0.0f && nb >= 1 && nb <= nc && f.IWET(i) == 1 && f.IWET(nb) == 1) {
+      const bool wet_pair = nb >= 1 && nb <= nc && f.IWET(i) == 1 && f.IWET(nb) == 1;
+      // A bed step higher than the water over its crest: the face carries no more than
+      // the depths of the two cells' water above the higher bed.
+      bool crest = false;
+      if (wet_pair) {
+        const float zc = std::max(g.ZB(i), g.ZB(nb));
+        const float over = std::max(0.0f, pi * gi - zc) + std::max(0.0f, f.P(nb) * gi - zc);
+        if (hk > std::max(hmin, over)) {
+          hk = std::max(hmin, over);
+          crest = true;
+        }
+      }
+      if (wet_pair && !crest && F != 0.0f) {
         // Froude number squared, of the face velocity of the last iteration: its flux over
         // the face depth that carried it (the interpolated one before any was formed).
         const float carried = f.HK(k, i) > 0.0f ? f.HK(k, i) : hk;

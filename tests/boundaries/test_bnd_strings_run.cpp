@@ -194,7 +194,13 @@ TEST(BndStringsRun, a_grid_files_angle_turns_the_directions_and_gradients_of_the
 // The river fills its cells until they wet, says so once, and from then on delivers
 // its discharge: between the first and the second hour the boundary takes in and the
 // basin stores 50 x 3600 m^3, each within 1 % (the water balance prints four digits),
-// and the river's cells are wet at the end.
+// and the river's cells are wet at the end. No water is made on the way: the water
+// the cells hold over their beds at 2 h, read from the levels of the solution file,
+// is the 3 m of the start over the deep cells plus 50 x 7200 m^3, to the rounding of
+// the single-precision levels (below 1e-5 of the inflow), and the cumulative balance
+// stores what came in to its four digits. (Over the crest of the bench, 3.05 m above
+// the deep cells, the face depth interpolated between the cells would be about half
+// the step and drain the edge cells below their bed: 4 % more water.)
 TEST(BndStringsRun, a_river_onto_dry_cells_wets_them_and_delivers_its_discharge) {
   OUT_NEED_H5PY();
   const int nx = 20, ny = 5;
@@ -216,9 +222,17 @@ TEST(BndStringsRun, a_river_onto_dry_cells_wets_them_and_delivers_its_discharge)
   const double hour = Q * 3600.0;
   EXPECT_NEAR(bal[59].strings.efflux - bal[119].strings.efflux, hour, 0.01 * hour);
   EXPECT_NEAR(bal[119].strings.storage - bal[59].strings.storage, hour, 0.01 * hour);
+  EXPECT_NEAR(bal[119].strings.storage, -bal[119].strings.efflux, 1e-3 * 2.0 * hour);
   const auto eta = steps_of(dir / "case_sol.h5", "Simulation/Water_Elevation");
   ASSERT_EQ(eta.size(), 1u);
   for (int id : column_ids(nx, ny, 1)) EXPECT_GT(eta[0][id - 1], 0.05) << "river cell " << id;
+  double water = 0.0;
+  for (int j = 1; j <= ny; ++j)
+    for (int i = 1; i <= nx; ++i) {
+      const double e = eta[0][(j - 1) * nx + i - 1], bed = i <= 3 ? 0.05 : -3.0;
+      if (e > -900.0) water += std::max(e - bed, 0.0) * 100.0 * 100.0;
+    }
+  EXPECT_NEAR(water, 3.0 * (nx - 3) * ny * 100.0 * 100.0 + 2.0 * hour, 1e-5 * 2.0 * hour);
 }
 
 // ---- A cross-shore strip ----

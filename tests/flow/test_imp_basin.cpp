@@ -140,6 +140,26 @@ TEST(ImplicitStep, still_water_stays_still_over_an_uneven_bed) {
   }
 }
 
+// Still water standing 0.2 m over a bench 4.3 m above the rest of the basin: the bench's
+// edge faces, a step higher than the water over its crest, carry no more than the
+// water above the crest, and their level is still the interpolated one, so nothing
+// starts to move there either.
+TEST(ImplicitStep, still_water_stays_still_over_a_bench_it_barely_covers) {
+  CapturedMessages cap;
+  auto bed = [](int i, int) { return i <= 2 ? -0.3f : 4.0f; };
+  const Grid grid{"bench", "basin.cart", cart_text(6, 4, 50.0f, bed), 300.0};
+  auto m = set_up("imp_still_bench", grid, STEP_CARDS);
+  start_level(*m, [](float, float) { return 0.5; });
+  for (int n = 0; n < 20; ++n) step(*m);
+  const FLOW_DEF& f = m->flow;
+  for (int i = 1; i <= m->geo.NCELLS; ++i) {
+    ASSERT_EQ(f.IWET(i), 1) << "cell " << i;
+    EXPECT_NEAR(f.U(i), 0.0f, 1e-5f) << "cell " << i;
+    EXPECT_NEAR(f.V(i), 0.0f, 1e-5f) << "cell " << i;
+    EXPECT_NEAR(f.ETA(i), 0.5f, 1e-5f) << "cell " << i;
+  }
+}
+
 // Still water over an uneven bed stays still at any height above datum, on an
 // irregular triangle mesh, in both time schemes. The surface slope is the gradient of
 // the level alone, and a uniform level has none: no current may start and no level may
