@@ -102,15 +102,34 @@ void extrapolate_velocities(Model& m) {
   }
 }
 
+// True when a cell's wet flag differs from the one it had at the end of the last step.
+bool wet_set_changed(const Model& m) {
+  const FLOW_DEF& f = m.flow;
+  if (f.IWET1.size() < m.geo.NCELLS) return true;
+  int changed = 0;
+#pragma omp parallel for schedule(static) reduction(max : changed)
+  for (int i = 1; i <= m.geo.NCELLS; ++i)
+    if (f.IWET(i) != f.IWET1(i)) changed = 1;
+  return changed != 0;
+}
+
 // Preparation of the step: wet flags for the new step, the gradient operator around
 // changed flags, the start of the velocities, the step line and the sources that stay
 // fixed during the iterations.
 void prepare(Model& m) {
   // Boundary values of the new time first (again for a recomputed step, at its own
-  // time); the wave fields follow the new depth and wet cells.
+  // time); the wave fields follow the new depth and wet cells. The faces' shares of
+  // the upstream depth are formed afresh for the attempt.
+  m.flow.HK_UPSTREAM_HELD = false;
   BND_EVAL(m);
   FLOW_WETDRY(m, 0);
   DER_UPDATE(m);
+  // The face levels and depths the first iteration reads were formed for the wet cells
+  // of the last step; where a cell has wetted or dried since (and a wetted cell's level
+  // was put on its bed), they are formed again for the new wet cells, or a cell just
+  // wetted would feel the level of its wet neighbour carried to the face as if it were
+  // its own.
+  if (wet_set_changed(m)) FLOW_GRAD_INTERP(m);
   extrapolate_velocities(m);
   if (m.tav.noptset == RUNMODE_FLOW_CONST_WAVES) WAVE_CONST_UPDATE(m);
   if (m.tav.WAVEFLAG && m.wavfl.WHGT1.allocated()) WAVE_WETDRY(m);

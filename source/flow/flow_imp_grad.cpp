@@ -39,7 +39,11 @@ constexpr float FROUDE_UPSTREAM_FROM = 0.5f;
 // carried at half the depth it brings. The depth, not the level, is taken upstream, so
 // a uniform flow down a slope keeps its depth at the faces; the face level follows the
 // face depth. The Froude number is that of the face flux of the last iteration over
-// the face depth that carried it; faces towards ghosts keep the interpolated level.
+// the face depth that carried it, at the first call of an attempt at a step; the share
+// it gives each face is held for the attempt's iterations (HK_UPSTREAM), since a share
+// that followed the fluxes of every iteration would feed back on them and keep the
+// iterations of an overflow from settling. Faces towards ghosts keep the interpolated
+// level.
 //
 // Where the bed steps up between two cells by more than the water of both stands above
 // the higher bed (a bank, a bench or a levee whose crest the water barely covers), the
@@ -55,6 +59,8 @@ void FLOW_PRES_GRAD_FACE_DEPTH(Model& m) {
   FLOW_DEF& f = m.flow;
   const float hmin = f.HMIN, gi = f.GRAVINV, grav = f.GRAV;
   const int nc = g.NCELLS;
+  const bool kept = f.HK_UPSTREAM.size1() == g.NMAXFACES && f.HK_UPSTREAM.size2() >= nc;
+  const bool held = kept && f.HK_UPSTREAM_HELD, store = kept && !held;
 #pragma omp parallel for schedule(static)
   for (int i = 1; i <= nc; ++i) {
     const float pi = f.P(i);
@@ -75,17 +81,25 @@ void FLOW_PRES_GRAD_FACE_DEPTH(Model& m) {
           crest = true;
         }
       }
-      if (wet_pair && !crest && F != 0.0f) {
+      // Share of the upstream depth, positive where cell i is upstream and negative where
+      // its neighbour is: formed at the first call of the attempt, held after.
+      float s = 0.0f;
+      if (held) {
+        s = f.HK_UPSTREAM(k, i);
+      } else if (wet_pair && !crest && F != 0.0f) {
         // Froude number squared, of the face velocity of the last iteration: its flux over
         // the face depth that carried it (the interpolated one before any was formed).
         const float carried = f.HK(k, i) > 0.0f ? f.HK(k, i) : hk;
         const float un = F / (g.DS(k, i) * carried);
         const float fr2 = un * un / (grav * hk);
-        if (fr2 > FROUDE_UPSTREAM_FROM * FROUDE_UPSTREAM_FROM) {
-          const float s = std::min(1.0f, (std::sqrt(fr2) - FROUDE_UPSTREAM_FROM) / (1.0f - FROUDE_UPSTREAM_FROM));
-          hk += s * (f.H(F > 0.0f ? i : nb) - hk);
-          f.PK(k, i) = grav * (g.ZBK(k, i) + hk);
-        }
+        if (fr2 > FROUDE_UPSTREAM_FROM * FROUDE_UPSTREAM_FROM)
+          s = std::copysign(
+              std::min(1.0f, (std::sqrt(fr2) - FROUDE_UPSTREAM_FROM) / (1.0f - FROUDE_UPSTREAM_FROM)), F);
+      }
+      if (store) f.HK_UPSTREAM(k, i) = s;
+      if (s != 0.0f && wet_pair && !crest) {
+        hk += std::fabs(s) * (f.H(s > 0.0f ? i : nb) - hk);
+        f.PK(k, i) = grav * (g.ZBK(k, i) + hk);
       }
       f.HK(k, i) = hk;
       const float dp = f.PK(k, i) - pi;
@@ -95,6 +109,7 @@ void FLOW_PRES_GRAD_FACE_DEPTH(Model& m) {
     f.DPX(i) = dx / g.AREAP(i);
     f.DPY(i) = dy / g.AREAP(i);
   }
+  if (store) f.HK_UPSTREAM_HELD = true;
 }
 
 // On a flat bed (HK + H)/2 (PK - P) is g (HK^2 - H^2)/2: the cell's own thrust sums to

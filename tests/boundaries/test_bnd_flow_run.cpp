@@ -349,10 +349,9 @@ TEST(BndFlowRun, a_rising_sea_floods_a_plane_beach_cell_after_cell) {
   }
   EXPECT_GT(last - first, 8);  // the sea really came up the beach
   // Volume: what the levels hold against what came in through the string. A cell wets
-  // only with the water its faces bring, so no water is made; the water balance counts
-  // a dry cell at the minimum depth (the drying depth) at the start, and the output
-  // levels leave out the water of dry cells, less than the drying depth: each differs
-  // by less than the drying depth over the cells the sea has reached.
+  // only with the water its faces bring, so no water is made; the output levels leave
+  // out the water of dry cells, less than the drying depth: the two differ by less
+  // than the drying depth over the cells the sea has reached.
   const Balance b = last_balance(r.out);
   const double tol = (last - first + 1) * ny * hdry * dx * dx;
   EXPECT_NEAR(b.storage, -b.boundary_efflux, tol);
@@ -365,6 +364,52 @@ TEST(BndFlowRun, a_rising_sea_floods_a_plane_beach_cell_after_cell) {
   }
   EXPECT_NEAR(gain, -b.boundary_efflux, tol);
   EXPECT_GT(gain, 0.9 * (1.0 * (5.0 / slope) * ny * dx));  // at least the rise over the wet start
+}
+
+// A sea basin 3 m deep (15 columns of 20 m), a levee two columns wide with its crest
+// 1 m above datum and a dry polder 0.2 m above datum behind it, the sea string's level
+// rising from datum to 1.5 m over 3 h (Manning 0.02, steps of 10 s, drying depth 1 cm).
+// From 2 h the sea runs over the crest and fills the polder, a flow over a step of
+// 0.8 m that the water over the crest barely covers. The water the cells hold over
+// their beds at 3 h, read from the solution file, exceeds what they held at the start
+// by what came in through the sea string, to the four digits of the balance: the face
+// depth interpolated over the steps of the levee drained the crest cells below their
+// bed, and the polder took 12 % more water than the sea gave. Every step converges
+// (no step is shortened).
+TEST(BndFlowRun, a_sea_running_over_a_levee_fills_the_polder_with_the_water_it_brings) {
+  OUT_NEED_H5PY();
+  const fs::path dir = scratch_dir("bndrun_levee");
+  const int nx = 40, ny = 3;
+  const double dx = 20.0;
+  auto bed = [](int i) { return i <= 15 ? -3.0 : i <= 17 ? 1.0 : 0.2; };
+  write_file(dir / "case.cart", cart_grid(nx, ny, dx, dx, [&](int i, int) { return -bed(i); }));
+  write_file(dir / "sea.bid", bid_text({column_ids(nx, ny, 1)}));
+  write_file(dir / "tide.xys", "XYS 1 2 \"rise\"\n0.0 0.0\n3.0 1.5\n");
+  const ProcessResult r = run_case(dir, "HYDRO_TIMESTEP 10.0\nDURATION_RUN 3.0\nWATER_BALANCE ON\nDRYING_DEPTH 0.01\n"
+                                        "MANNINGS_N_CONSTANT 0.02\nTIME_LIST_1 1 0 3 3\nWSE_OUT_TIMES_LIST 1\n" +
+                                            boundary("sea.bid", 1, "WSE", "  WSE_CURVE tide.xys\n  TIME_INTERP_ORDER 1\n"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("Time Step Reduced"), std::string::npos);
+  const auto eta = steps_of(dir / "case_sol.h5", "Simulation/Water_Elevation");
+  ASSERT_EQ(eta.size(), 2u);
+  auto water = [&](int s) {
+    double w = 0.0;
+    for (int j = 1; j <= ny; ++j)
+      for (int i = 1; i <= nx; ++i) {
+        const double e = eta[s][(j - 1) * nx + i - 1];
+        if (e > -900.0) w += std::max(e - bed(i), 0.0) * dx * dx;
+      }
+    return w;
+  };
+  double polder = 0.0;
+  for (int j = 1; j <= ny; ++j)
+    for (int i = 18; i <= nx; ++i) {
+      const double e = eta[1][(j - 1) * nx + i - 1];
+      if (e > -900.0) polder += std::max(e - bed(i), 0.0) * dx * dx;
+    }
+  EXPECT_GT(polder, 0.5 * 0.3 * (nx - 17) * ny * dx * dx);  // the sea really came over
+  const Balance b = last_balance(r.out);
+  EXPECT_NEAR(water(1) - water(0), -b.boundary_efflux, 1e-3 * std::fabs(b.boundary_efflux));
 }
 
 // A plane beach of slope 1/100 rising from 2 m below datum at its sea string, at rest
