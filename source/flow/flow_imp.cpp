@@ -118,12 +118,12 @@ bool wet_set_changed(const Model& m) {
 // fixed during the iterations.
 void prepare(Model& m) {
   // Boundary values of the new time first (again for a recomputed step, at its own
-  // time); the wave fields follow the new depth and wet cells. The faces' shares of
-  // the upstream depth are formed afresh for the attempt.
-  m.flow.HK_UPSTREAM_HELD = false;
+  // time); the wave fields follow the new depth and wet cells.
   BND_EVAL(m);
   FLOW_WETDRY(m, 0);
   DER_UPDATE(m);
+  // The faces' shares of the upstream depth for the step, from the flow it starts from.
+  FLOW_UPSTREAM_SHARES(m);
   // The face levels and depths the first iteration reads were formed for the wet cells
   // of the last step; where a cell has wetted or dried since (and a wetted cell's level
   // was put on its bed), they are formed again for the new wet cells, or a cell just

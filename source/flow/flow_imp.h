@@ -52,6 +52,9 @@ void FLOW_GRAD_INTERP(Model& m);
 // The last stage of FLOW_GRAD_INTERP alone: the Green-Gauss gradient of P from the face
 // values PK and the face depths HK = max(HMIN, PK/g - ZBK) over the active cells.
 void FLOW_PRES_GRAD_FACE_DEPTH(Model& m);
+// Each face's share of the upstream depth for the step (HK_UPSTREAM), from the Froude
+// number of the flux and face depth the step starts from.
+void FLOW_UPSTREAM_SHARES(Model& m);
 // The surface-slope force of cell i per unit area and density, FX = (1/A) sum_k DSX_k
 // (HK_k + H_i)/2 (PK_k - P_i) and FY likewise: the momentum equations' h grad(P) with the
 // depth taken as the mean of the face's and the cell's.

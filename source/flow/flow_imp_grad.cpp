@@ -38,29 +38,32 @@ constexpr float FROUDE_UPSTREAM_FROM = 0.5f;
 // the shallow side hold back the flow, and a flow onto a dry or shallow bed would be
 // carried at half the depth it brings. The depth, not the level, is taken upstream, so
 // a uniform flow down a slope keeps its depth at the faces; the face level follows the
-// face depth. The Froude number is that of the face flux of the last iteration over
-// the face depth that carried it, at the first call of an attempt at a step; the share
-// it gives each face is held for the attempt's iterations (HK_UPSTREAM), since a share
-// that followed the fluxes of every iteration would feed back on them and keep the
-// iterations of an overflow from settling. Faces towards ghosts keep the interpolated
-// level.
+// face depth. The share of each face is that of the Froude number of the flux the step
+// starts from over the face depth that carried it (FLOW_UPSTREAM_SHARES, HK_UPSTREAM),
+// held through the step's iterations: a share that followed the fluxes of every
+// iteration would feed back on them and keep the iterations of an overflow from
+// settling, and one taken from the first iteration of a jump (a dam opened) would
+// carry the whole depth behind it. Faces towards ghosts keep the interpolated level.
 //
 // Where the bed steps up between two cells by more than the water of both stands above
 // the higher bed (a bank, a bench or a levee whose crest the water barely covers), the
 // level and bed interpolated to the face would give it a depth of about half the step,
 // and the face would drain the cell on the crest of water it does not hold, taking its
 // level below its bed: water made from nothing. Such a face carries at most the depths
-// of the two cells' water above the higher bed, the water that can cross the crest;
-// its level stays the interpolated one, so still water over the step stays still. On
-// beds that change little from cell to cell (a step below the depth of the water over
-// it) nothing changes.
+// of the two cells' water above the higher bed, the water that can cross the crest, as
+// the step found them at its start (a limit that followed every iteration's levels
+// would keep the iterations of an overflow from settling); its level stays the
+// interpolated one, so still water over the step stays still. On beds that change
+// little from cell to cell (a step below the depth of the water over it) nothing
+// changes.
 void FLOW_PRES_GRAD_FACE_DEPTH(Model& m) {
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
   const float hmin = f.HMIN, gi = f.GRAVINV, grav = f.GRAV;
   const int nc = g.NCELLS;
-  const bool kept = f.HK_UPSTREAM.size1() == g.NMAXFACES && f.HK_UPSTREAM.size2() >= nc;
-  const bool held = kept && f.HK_UPSTREAM_HELD, store = kept && !held;
+  const bool shares = f.HK_UPSTREAM.size1() == g.NMAXFACES && f.HK_UPSTREAM.size2() >= nc;
+  // Levels of the step's start (the current ones where no earlier level is kept).
+  const Array1<float>& P0 = f.P1.size() >= nc ? f.P1 : f.P;
 #pragma omp parallel for schedule(static)
   for (int i = 1; i <= nc; ++i) {
     const float pi = f.P(i);
@@ -71,32 +74,18 @@ void FLOW_PRES_GRAD_FACE_DEPTH(Model& m) {
       const float F = f.FLUX(k, i);
       const bool wet_pair = nb >= 1 && nb <= nc && f.IWET(i) == 1 && f.IWET(nb) == 1;
       // A bed step higher than the water over its crest: the face carries no more than
-      // the depths of the two cells' water above the higher bed.
+      // the depths of the two cells' water above the higher bed at the step's start.
       bool crest = false;
       if (wet_pair) {
         const float zc = std::max(g.ZB(i), g.ZB(nb));
-        const float over = std::max(0.0f, pi * gi - zc) + std::max(0.0f, f.P(nb) * gi - zc);
+        const float over = std::max(0.0f, P0(i) * gi - zc) + std::max(0.0f, P0(nb) * gi - zc);
         if (hk > std::max(hmin, over)) {
           hk = std::max(hmin, over);
           crest = true;
         }
       }
-      // Share of the upstream depth, positive where cell i is upstream and negative where
-      // its neighbour is: formed at the first call of the attempt, held after.
-      float s = 0.0f;
-      if (held) {
-        s = f.HK_UPSTREAM(k, i);
-      } else if (wet_pair && !crest && F != 0.0f) {
-        // Froude number squared, of the face velocity of the last iteration: its flux over
-        // the face depth that carried it (the interpolated one before any was formed).
-        const float carried = f.HK(k, i) > 0.0f ? f.HK(k, i) : hk;
-        const float un = F / (g.DS(k, i) * carried);
-        const float fr2 = un * un / (grav * hk);
-        if (fr2 > FROUDE_UPSTREAM_FROM * FROUDE_UPSTREAM_FROM)
-          s = std::copysign(
-              std::min(1.0f, (std::sqrt(fr2) - FROUDE_UPSTREAM_FROM) / (1.0f - FROUDE_UPSTREAM_FROM)), F);
-      }
-      if (store) f.HK_UPSTREAM(k, i) = s;
+      // The share of the upstream depth the step holds for the face.
+      const float s = shares ? f.HK_UPSTREAM(k, i) : 0.0f;
       if (s != 0.0f && wet_pair && !crest) {
         hk += std::fabs(s) * (f.H(s > 0.0f ? i : nb) - hk);
         f.PK(k, i) = grav * (g.ZBK(k, i) + hk);
@@ -109,7 +98,32 @@ void FLOW_PRES_GRAD_FACE_DEPTH(Model& m) {
     f.DPX(i) = dx / g.AREAP(i);
     f.DPY(i) = dy / g.AREAP(i);
   }
-  if (store) f.HK_UPSTREAM_HELD = true;
+}
+
+void FLOW_UPSTREAM_SHARES(Model& m) {
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  if (f.HK_UPSTREAM.size1() != g.NMAXFACES || f.HK_UPSTREAM.size2() < g.NCELLS) return;
+  const float hmin = f.HMIN, grav = f.GRAV;
+  const int nc = g.NCELLS;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nc; ++i) {
+    for (int k = 1; k <= g.NCFACE(i); ++k) {
+      const int nb = g.CELL2CELL(k, i);
+      const float F = f.FLUX(k, i);
+      float s = 0.0f;
+      if (F != 0.0f && nb >= 1 && nb <= nc && f.IWET(i) == 1 && f.IWET(nb) == 1) {
+        // Froude number squared of the face velocity F / (DS HK) at the face depth HK.
+        const float hk = std::max(f.HK(k, i), hmin);
+        const float un = F / (g.DS(k, i) * hk);
+        const float fr2 = un * un / (grav * hk);
+        if (fr2 > FROUDE_UPSTREAM_FROM * FROUDE_UPSTREAM_FROM)
+          s = std::copysign(
+              std::min(1.0f, (std::sqrt(fr2) - FROUDE_UPSTREAM_FROM) / (1.0f - FROUDE_UPSTREAM_FROM)), F);
+      }
+      f.HK_UPSTREAM(k, i) = s;
+    }
+  }
 }
 
 // On a flat bed (HK + H)/2 (PK - P) is g (HK^2 - H^2)/2: the cell's own thrust sums to
