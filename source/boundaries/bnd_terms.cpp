@@ -198,9 +198,9 @@ float string_length(const Model& m, const Q_STR_RECORD& q) {
 }
 
 // A river whose cells are all dry pours its inflow into them: over the step each dry
-// cell of the string gains, on the water it held at the step's start, the share of the step's
-// discharge its string faces take (by their length, as pour_onto_dry_cells gives the
-// face fluxes), unless its row already lifts it higher. The cells wet once they hold
+// cell of the string gains, on the water it held at the step's start, the share of the
+// step's discharge its string faces take (by their length, as pour_onto_dry_cells gives
+// the face fluxes), unless its row already lifts it higher. The cells wet once they hold
 // the drying depth, and the water balance sees the inflow as it comes.
 void river_fills_its_dry_cells(Model& m) {
   const GEO_DEF& g = m.geo;

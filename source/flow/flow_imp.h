@@ -50,7 +50,9 @@ void PVFC(Model& m);
 // Velocity gradients, P at the faces, the pressure gradient and the face depths.
 void FLOW_GRAD_INTERP(Model& m);
 // The last stage of FLOW_GRAD_INTERP alone: the Green-Gauss gradient of P from the face
-// values PK and the face depths HK = max(HMIN, PK/g - ZBK) over the active cells.
+// values PK and the face depths HK = max(HMIN, PK/g - ZBK) over the active cells, HK
+// limited at a bed step higher than the water over it and moved towards the upstream
+// depth by the step's shares HK_UPSTREAM (PK following it).
 void FLOW_PRES_GRAD_FACE_DEPTH(Model& m);
 // Each face's share of the upstream depth for the step (HK_UPSTREAM), from the Froude
 // number of the flux and face depth the step starts from.

@@ -3,11 +3,12 @@
 // The surface-slope term of the momentum equations is the Green-Gauss gradient of
 // P = g * level over the cell boundary, dP/dx = (1/A) sum_k DSX_k (PK_k - P_i), from face
 // values PK that follow the wet cells (and, where the flow crosses a face near or above
-// the critical speed, the depth upstream); the face depth HK = PK/g - ZBK carries the
-// fluxes and the face diffusion. The face vectors of a closed cell sum to zero, so subtracting
-// the cell's own level changes nothing in exact arithmetic; in single precision they
-// close only to about 1e-7 of their length, and a level tens of metres above datum
-// would otherwise give still water a slope.
+// the critical speed, the depth upstream); the face depth HK = PK/g - ZBK (limited at a
+// bed step higher than the water over it) carries the fluxes and the face diffusion.
+// The face vectors of a closed cell sum to zero, so subtracting the cell's own level
+// changes nothing in exact arithmetic; in single precision they close only to about
+// 1e-7 of their length, and a level tens of metres above datum would otherwise give
+// still water a slope.
 #include <algorithm>
 #include <cmath>
 

@@ -48,7 +48,7 @@ struct FLOW_DEF {
   Array1<float> H;                    // total depth (m)
   Array1<float> H1;                   // H of the previous step
   Array2<float> HK;                   // depth at face k of cell i (m)
-  Array2<float> HK_UPSTREAM;          // share of the upstream cell's depth in HK(k, i) for the step: > 0 cell i upstream, < 0 its neighbour
+  Array2<float> HK_UPSTREAM;          // share of the upstream depth in HK(k, i) for the step (> 0: i upstream)
   Array1<float> U, V;                 // depth-averaged velocity (m/s)
   Array1<float> U1, V1;               // U, V of the previous step
   Array1<float> DUX, DUY, DVX, DVY;   // velocity gradients (1/s)
