@@ -46,10 +46,13 @@ void PBICGSTAB(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<floa
     ILUTP(m, n, status);
   }
   for (int c = 0; c < nd; ++c) zzk[c] = 0.0f;
+  s.KRYLOV_STEPS = 0;
+  s.KRYLOV_CONVERGED = false;
   if (NSWP <= 0) return;
 
   float rho_old = 1.0f, alpha = 1.0f, omega = 1.0f;
   for (int it = 1; it <= NSWP; ++it) {
+    s.KRYLOV_STEPS = it;
     const float rho = ADBK(n, r, r0);
     const float beta = (rho * alpha) / (rho_old * omega + 1e-15f);
     rho_old = rho;
@@ -92,6 +95,9 @@ void PBICGSTAB(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<floa
       r[c] = r[c] - omega * vk[c];
       resn += std::fabs(r[c]);
     }
-    if (resn / res0 < 0.001f) return;
+    if (resn / res0 < 0.001f) {
+      s.KRYLOV_CONVERGED = true;
+      return;
+    }
   }
 }

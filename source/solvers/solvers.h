@@ -11,6 +11,7 @@
 #include "utilities/array.h"
 
 struct Model;
+struct ILU_FACTORS;
 
 // Point sweeps: static blocks of cells, one parallel region per call.
 void GAUSS_SEIDEL(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<float>& AP, const Array1<float>& SU,
@@ -43,6 +44,9 @@ void CEAAMBK(int n, const float* AA, const int* JA, const int* IA, const float* 
 // Incomplete LU with threshold, fill limit LFIL and column pivoting of the compressed-row
 // matrix; status 0. The permutation is kept and applied by LUSOL.
 void ILUTP(Model& m, int n, int& status);
+// Puts the entry of each row's L part with the largest column, and of its U part with
+// the smallest, at the end of the part: the order the triangular solve takes them in.
+void SOLV_ORDER_ROWS(ILU_FACTORS& F, int n);
 // Reorders A(1..n) so that its ncut largest magnitudes come first (IND follows).
 void QSPLIT(float* A, int* IND, int n, int ncut);
 // X = M^-1 y with the incomplete factors; y and X point to entry 1 and may coincide.

@@ -300,7 +300,7 @@ TEST(ImplicitStep, blocked_factorisation_follows_the_whole_factorisation) {
     start_level(*m, [&](float x, float) { return 0.2 * std::cos(PI * x / grid.length); });
     for (int n = 0; n < 20; ++n) step(*m);
   }
-  ASSERT_EQ(blocked->solv.FAC_BLOCKS, 4);
+  ASSERT_EQ(blocked->solv.ILUSET(ILU_SET_PRESSURE).FAC_BLOCKS, 4);
   double dmax = 0.0, umax = 0.0, moved = 0.0;
   for (int i = 1; i <= whole->geo.NCELLS; ++i) {
     dmax = std::max(dmax, static_cast<double>(std::fabs(whole->flow.ETA(i) - blocked->flow.ETA(i))));
