@@ -11,6 +11,7 @@
 
 #include "flow/flow_imp_conv.h"
 #include "model/model.h"
+#include "utilities/omp_team.h"
 
 void FLOW_CROSSDIFF(Model& m) {
   FLOW_DEF& f = m.flow;
@@ -21,7 +22,7 @@ void FLOW_CROSSDIFF(Model& m) {
   std::vector<float> vhux(static_cast<std::size_t>(n) + 1), vhvx(vhux.size()), vhuy(vhux.size()),
       vhvy(vhux.size());
 
-#pragma omp parallel
+#pragma omp parallel num_threads(OMP_TEAM(m.tav, m.geo.NCELLS))
   {
     // Stresses nu h grad(u), nu h grad(v) of the active cells.
 #pragma omp for schedule(static)

@@ -22,6 +22,7 @@
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
 #include "utilities/free_format.h"
+#include "utilities/omp_team.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ void SCALAR_COEFFSOURCESINK(Model& m, CoefFunction coef, float schmidt, const Ar
   const float rschmidt = 1.0f / schmidt;
   const bool three = m.time.TIME_ORDER == 2 && phi2.size() >= g.NCELLSD && f.H2.size() >= g.NCELLSD;
   const float w1 = f.THETA_OLD1, w2 = f.THETA_OLD2;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
   for (int i = 1; i <= n; ++i) {
     // Storage of the old levels (continuity substituted: the new depth does not enter).
     const float gw = static_cast<float>(f.IWET(i)) * rdt * g.AREAP(i);
@@ -194,7 +195,7 @@ void SCALAR_BOUND_WETDRY(Model& m, const Array1<float>& phi, Array1<float>& su0)
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
   const int n = g.NCELLS;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
   for (int i = 1; i <= n; ++i) {
     const int nf = g.NCFACE(i);
     if (f.IWET(i) == 1) {
@@ -263,14 +264,14 @@ void SCALAR_ITERATE(Model& m, const ScalarSystem& s) {
   if (m.diag.DEBUGMODE) CHECK_VARIABLES(m, EQ_SCALAR);
   DIAG_PRINT_MESSAGE(s.header);
   solv.RMOM(EQ_SCALAR) = 100.0f;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nd))
   for (int i = 1; i <= nd; ++i) save(i) = phi(i);
 
   // The step's fixed source, then what depends on the latest iterate: the correction of
   // the advection scheme and the mass the structures deliver.
   const bool gradient = SCALAR_DEFCOR_NEEDS_GRADIENT(m, scheme);
   auto iterate_source = [&] {
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nd))
     for (int i = 1; i <= nd; ++i) f.SU(i) = su0(i);
     if (gradient) DER_GRAD_EVAL(m, m.der.GRADOP_WET, m.der.ILIM, phi, *s.f.dx, *s.f.dy);
     SCALAR_DEFCOR(m, scheme, phi, *s.f.dx, *s.f.dy, f.SU);
@@ -302,7 +303,7 @@ void SCALAR_ITERATE(Model& m, const ScalarSystem& s) {
   if (s.maxiter >= 1) {
     Array1<float>& rs = *s.f.rs;
     iterate_source();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
     for (int i = 1; i <= n; ++i) {
       rs(i) = 0.0f;
       if (f.IWET(i) != 1) continue;
@@ -315,12 +316,12 @@ void SCALAR_ITERATE(Model& m, const ScalarSystem& s) {
       const double ap = a - f.SP(i);
       if (ap > 0.0) rs(i) = static_cast<float>((f.SU(i) + t - ap * phi(i)) / ap);
     }
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
     for (int i = 1; i <= n; ++i) phi(i) = static_cast<float>(static_cast<double>(phi(i)) + rs(i));
   }
 
   // Dry cells keep what they held before the step.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nd))
   for (int i = 1; i <= nd; ++i)
     if (f.IWET(i) == 0) phi(i) = save(i);
 
@@ -330,7 +331,7 @@ void SCALAR_ITERATE(Model& m, const ScalarSystem& s) {
 
   // A value that is not a number in a wet cell is a failed step, whatever the mode.
   int bad = INT_MAX;
-#pragma omp parallel for schedule(static) reduction(min : bad)
+#pragma omp parallel for schedule(static) reduction(min : bad) num_threads(OMP_TEAM(m.tav, n))
   for (int i = 1; i <= n; ++i)
     if (f.IWET(i) == 1 && !std::isfinite(phi(i)) && i < bad) bad = i;
   if (bad <= n)
@@ -502,7 +503,7 @@ void SCALAR_SCATTER_POINTS(Model& m, const std::string& file, const ScalarFillTe
 void SCALAR_FIRST_GUESS(const Model& m, const Array2<float>& obs, int nobs, Array1<float>& phi) {
   const GEO_DEF& g = m.geo;
   const int nd = std::min(g.NCELLSD, std::min(g.X.size(), phi.size()));
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nd))
   for (int i = 1; i <= nd; ++i) {
     float sw = 0.0f, swv = 0.0f;
     for (int p = 1; p <= nobs; ++p) {
@@ -537,13 +538,13 @@ void SCALAR_LAPLACE_FILL(Model& m, const ScalarFillTexts& t, int maxiter, float 
   diag_write_screen({(ListDirected() << t.title).str(), (ListDirected() << t.columns).str()});
   for (int it = 1; it <= 3 * maxiter; ++it) {
     // Laplace weights, then the held cells, later rules winning.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
     for (int i = 1; i <= n; ++i) {
       for (int k = 1; k <= g.NCFACE(i); ++k) f.ACOEF(k, i) = g.DSXY(k, i);
       f.SU(i) = 0.0f;
       f.SP(i) = 0.0f;
     }
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
     for (int i = 1; i <= n; ++i) {
       if (f.IWET(i) == 0) {
         phi(i) = 0.0f;

@@ -4,6 +4,7 @@
 #include "solvers/solv_kernels.h"
 #include "solvers/solvers.h"
 #include "utilities/fortran_format.h"
+#include "utilities/omp_team.h"
 
 void ILU0(Model& m, int n) {
   SOLV_DEF& s = m.solv;
@@ -27,7 +28,7 @@ void ILU0(Model& m, int n) {
   int ju0 = n + 2, uu0 = 1;
   jlu[1] = ju0;
   ju[1] = uu0;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
   for (int i = 1; i <= n; ++i) iw[i] = 0;
 
   for (int ii = 1; ii <= n; ++ii) {

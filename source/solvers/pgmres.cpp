@@ -17,6 +17,7 @@
 #include "schemes/computational.h"
 #include "solvers/solv_kernels.h"
 #include "solvers/solvers.h"
+#include "utilities/omp_team.h"
 
 void PGMRES(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<float>& AP, const Array1<float>& SU,
             Array1<float>& PHI, bool factorise) {
@@ -55,7 +56,7 @@ void PGMRES(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<float>&
   // sums are team sums that every thread receives alike, and each thread keeps its own
   // copy of the small Hessenberg system. Cell loops share the cells with one static
   // schedule, so a thread reads back only what it wrote itself until the next barrier.
-  const int nthreads = std::min(omp_get_max_threads(), s.TEAMSUM.size() / (2 * kTeamSlot));
+  const int nthreads = std::min(OMP_TEAM(m.tav, n), s.TEAMSUM.size() / (2 * kTeamSlot));
   solv_require_storage(nthreads >= 1, "GMRES");
   float* teamsum = s.TEAMSUM.data();
 #pragma omp parallel num_threads(nthreads)

@@ -319,6 +319,7 @@ TEST(IlutpBlocks, thread_count_changes_nothing) {
   for (int threads : {1, 2, 3, 4}) {
     omp_set_num_threads(threads);
     Krylov k;
+    k.m.tav.TEAM_CELLS = 1;  // the blocks on all the threads, however few their cells
     sf::build_cartesian(k.m, 40, 30);
     setup(k, SOLV_GMRES, sf::Equation::ConvectionDiffusion);
     SOLV_ILU_BLOCKS(k.m, 4);

@@ -116,6 +116,7 @@ TEST(Solve, krylov_solvers_converge_on_one_to_four_threads) {
     for (int threads : {1, 2, 4}) {
       omp_set_num_threads(threads);
       Model m;
+      m.tav.TEAM_CELLS = 1;  // every loop on all the threads, however few its cells
       sf::build_telescoping(m);
       sf::assemble_system(m, sf::Equation::ConvectionDiffusion, m.flow.U, 0.05f);
       setup_solver(m, isolv);
@@ -443,17 +444,17 @@ TEST(SolveInit, storage_follows_the_option) {
   EXPECT_EQ(m.solv.LFIL, 35);
 }
 
-// One block of the factorisation per thread of the run, each of at least a thousand
-// cells, unless the card fixes the count; the blocks own consecutive cells, reach four
+// One block of the factorisation per thread the solves run on (a thread for every
+// TEAM_CELLS cells, at most the run's count), unless the card fixes the count; the blocks own consecutive cells, reach four
 // rows of cells past them (at most half their own cells) and factorise about as many
 // rows each.
 TEST(SolveInit, factorisation_blocks_follow_the_threads_of_the_run_or_the_card) {
   struct Row {
     int ni, nj, threads, card, isolv, blocks;
   };
-  for (const Row r : {Row{100, 50, 4, 0, SOLV_GMRES, 4}, Row{100, 50, 8, 0, SOLV_GMRES, 5},
-                      Row{100, 50, 1, 0, SOLV_GMRES, 1}, Row{20, 15, 4, 0, SOLV_GMRES, 1},
-                      Row{20, 15, 1, 3, SOLV_GMRES, 3}, Row{100, 50, 2, 0, SOLV_BICGSTAB, 2}}) {
+  for (const Row r : {Row{200, 100, 4, 0, SOLV_GMRES, 4}, Row{200, 100, 8, 0, SOLV_GMRES, 4},
+                      Row{200, 100, 1, 0, SOLV_GMRES, 1}, Row{100, 50, 4, 0, SOLV_GMRES, 1},
+                      Row{20, 15, 1, 3, SOLV_GMRES, 3}, Row{200, 100, 2, 0, SOLV_BICGSTAB, 2}}) {
     Model m;
     sf::build_cartesian(m, r.ni, r.nj);
     SOLV_DEFAULT(m);
