@@ -76,7 +76,8 @@ struct ILU_BLOCK {
 // Incomplete factors of one matrix, or of one block of it, in modified sparse row
 // storage with the two triangles apart: ALU(1..n) inverse pivots, JLU(1..n+1) row
 // pointers, then the L entries of row i at JLU(i)..JLU(i+1)-1 with their columns in
-// JLU; the U entries of row i at JU(i)..JU(i+1)-1 of UALU, columns in UJLU.
+// JLU; the U entries of row i at JU(i)..JU(i+1)-1 of UALU, columns in UJLU, scaled by
+// the row's inverse pivot once the factorisation is complete (SOLV_ORDER_ROWS).
 struct ILU_FACTORS {
   bool PERMUTED = false;  // the factorisation exchanged columns
   Array1<float> ALU;      // (0:cap) inverse pivots, then the L entries
@@ -207,6 +208,11 @@ inline ILU_SET& SOLV_SET(SOLV_DEF& s) { return s.ILUSET(s.ISET); }
 inline const ILU_SET& SOLV_SET(const SOLV_DEF& s) { return s.ILUSET(s.ISET); }
 inline ILU_FACTORS& SOLV_FACTORS(SOLV_DEF& s, int b = 1) { return s.ILUSET(s.ISET).F(b); }
 inline const ILU_FACTORS& SOLV_FACTORS(const SOLV_DEF& s, int b = 1) { return s.ILUSET(s.ISET).F(b); }
+// Asks the pressure-correction and momentum solves for fresh factors at their next
+// solve: a step's solves start from the factors of its own first matrices, so that a
+// step's result follows from the state it starts from (a run continued from a hot start
+// steps as the run in one go did).
+void SOLV_FRESH_FLOW_FACTORS(SOLV_DEF& s);
 // Sets the number of blocks of the incomplete factorisation (at least 1, at most one
 // per cell) and, for more than one, their cells, the cells each reaches past its own
 // (overlap; below 0: four bandwidths of the matrix, at most half a block's own cells)

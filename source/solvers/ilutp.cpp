@@ -34,6 +34,7 @@
 #include "solvers/solv_kernels.h"
 #include "solvers/solvers.h"
 #include "utilities/fortran_format.h"
+#include "utilities/omp_team.h"
 
 void QSPLIT(float* A, int* IND, int n, int ncut) {
   // A and IND point to entry 1.
@@ -107,7 +108,6 @@ int ilutp_rows(const IluRows& A, const IluFactors& F, int lfil, float droptol, f
   int uu0 = 1;      // next U position
   jlu[1] = ju0;
   ju[1] = uu0;
-#pragma omp parallel for schedule(static) if (!omp_in_parallel())
   for (int j = 1; j <= n; ++j) {
     jw[n + j] = 0;
     iperm[j] = j;
@@ -277,13 +277,18 @@ int ilutp_rows(const IluRows& A, const IluFactors& F, int lfil, float droptol, f
 }
 
 // Triangular solves of one set of factors on n values: x = (LU)^-1 y, in column
-// places; y and X point to entry 1 and may coincide. Each row's sum runs in two
-// partial sums over its entries but the last, which is the one of the row solved most
-// recently (SOLV_ORDER_ROWS): those need only values solved rows before and proceed
-// while the row before is still being finished, so the rows do not wait on one another
-// for the whole of their sums.
+// places; y and X point to entry 1 and may coincide. The rows are solved one after the
+// other, each needing the values of rows before it, so what bounds the solve is the
+// chain from one row's value to the next. Each row's sum therefore runs in two partial
+// sums over its entries but the last, which is the one of the row solved most recently
+// (SOLV_ORDER_ROWS): those need only values solved rows before and proceed while the
+// row before is still being finished. The value of the row just solved is carried
+// over, and the upper factor's rows stand scaled by their inverse pivots, so the chain
+// is one product and one difference a row.
 void lusol_rows(const ILU_FACTORS& F, int n, const float* y, float* X) {
-  auto row_sum = [X](const float* a, const int* col, int p, int end, float& last) {
+  // The sum over entries p..end-2, and the column and value of entry end-1 (column 0
+  // when the part is empty).
+  auto row_sum = [X](const float* a, const int* col, int p, int end, int& last, float& alast) {
     float s0 = 0.0f, s1 = 0.0f;
     for (; p + 2 < end; p += 2) {
       s0 += a[p] * X[col[p] - 1];
@@ -293,7 +298,8 @@ void lusol_rows(const ILU_FACTORS& F, int n, const float* y, float* X) {
       s0 += a[p] * X[col[p] - 1];
       ++p;
     }
-    last = p < end ? a[p] * X[col[p] - 1] : 0.0f;
+    last = p < end ? col[p] : 0;
+    alast = p < end ? a[p] : 0.0f;
     return s0 + s1;
   };
   const float* alu = F.ALU.data();
@@ -302,16 +308,28 @@ void lusol_rows(const ILU_FACTORS& F, int n, const float* y, float* X) {
   const int* ujlu = F.UJLU.data();
   const int* ju = F.JU.data();
   // Forward solve with the unit lower factor.
+  float xprev = 0.0f;  // the value of row i-1
   for (int i = 1; i <= n; ++i) {
-    float last = 0.0f;
-    const float t = row_sum(alu, jlu, jlu[i], jlu[i + 1], last);
-    X[i - 1] = (y[i - 1] - t) - last;
+    int c = 0;
+    float a = 0.0f;
+    const float t = row_sum(alu, jlu, jlu[i], jlu[i + 1], c, a);
+    float xl = 0.0f;
+    if (c == i - 1) xl = xprev;
+    else if (c > 0) xl = X[c - 1];
+    xprev = (y[i - 1] - t) - a * xl;
+    X[i - 1] = xprev;
   }
-  // Backward solve with the upper factor and the inverse pivots.
+  // Backward solve with the upper factor, its rows scaled by the inverse pivots.
+  float xnext = 0.0f;  // the value of row i+1
   for (int i = n; i >= 1; --i) {
-    float last = 0.0f;
-    const float t = row_sum(ualu, ujlu, ju[i], ju[i + 1], last);
-    X[i - 1] = alu[i] * ((X[i - 1] - t) - last);
+    int c = 0;
+    float a = 0.0f;
+    const float t = row_sum(ualu, ujlu, ju[i], ju[i + 1], c, a);
+    float xl = 0.0f;
+    if (c == i + 1) xl = xnext;
+    else if (c > 0) xl = X[c - 1];
+    xnext = (alu[i] * X[i - 1] - t) - a * xl;
+    X[i - 1] = xnext;
   }
 }
 
@@ -334,10 +352,13 @@ void SOLV_ORDER_ROWS(ILU_FACTORS& F, int n) {
     for (int p = jlu[i]; p < jlu[i + 1]; ++p)
       if (best < 0 || jlu[p] > jlu[best]) best = p;
     if (best >= 0) to_end(alu, jlu, best, jlu[i + 1]);
-    // U: the smallest column, the row solved last before row i in the backward solve.
+    // U: the smallest column, the row solved last before row i in the backward solve;
+    // the row scaled by the inverse pivot.
     best = -1;
-    for (int p = ju[i]; p < ju[i + 1]; ++p)
+    for (int p = ju[i]; p < ju[i + 1]; ++p) {
+      ualu[p] *= alu[i];
       if (best < 0 || ujlu[p] < ujlu[best]) best = p;
+    }
     if (best >= 0) to_end(ualu, ujlu, best, ju[i + 1]);
   }
 }
@@ -370,7 +391,7 @@ void ILUTP(Model& m, int n, int& status) {
   solv_require_storage(s.IA.size() == n + 2 && s.ILUBLK.size() == nb && s.ILUBLK(nb).R1 == n && S.F.size() == nb,
                        "ILUTP");
   int failed_row = INT_MAX;
-#pragma omp parallel for schedule(static) reduction(min : failed_row)
+#pragma omp parallel for schedule(static) reduction(min : failed_row) num_threads(std::min(nb, OMP_TEAM(m.tav, n)))
   for (int b = 1; b <= nb; ++b) {
     ILU_BLOCK& k = s.ILUBLK(b);
     ILU_FACTORS& F = S.F(b);
@@ -428,7 +449,7 @@ void LUSOL(Model& m, int n, const float* y, float* X) {
     lusol_whole(m.solv, n, y, X);
     return;
   }
-#pragma omp parallel
+#pragma omp parallel num_threads(std::min(SOLV_SET(m.solv).FAC_BLOCKS, OMP_TEAM(m.tav, n)))
   LUSOL_TEAM(m, n, y, X);
 }
 

@@ -19,6 +19,7 @@
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
 #include "utilities/free_format.h"
+#include "utilities/omp_team.h"
 
 namespace {
 
@@ -291,6 +292,11 @@ int SOLV_FACTOR_SET(const SOLV_DEF& s, int e) {
   return ILU_SET_MOMENTUM;
 }
 
+void SOLV_FRESH_FLOW_FACTORS(SOLV_DEF& s) {
+  for (int set : {ILU_SET_PRESSURE, ILU_SET_MOMENTUM})
+    if (s.ILUSET.size() >= set) s.ILUSET(set).REFRESH = true;
+}
+
 void SOLV_ILU_BLOCKS(Model& m, int nblocks, int overlap) {
   SOLV_DEF& s = m.solv;
   const int n = m.geo.NCELLS;
@@ -356,12 +362,11 @@ void SOLV_INIT(Model& m) {
   if (opt == SOLV_BICGSTAB || opt == SOLV_GMRES || opt == SOLV_HYBRID) {
     INDEXM(m);
     s.LFIL = opt == SOLV_GMRES ? 8 : 35;
-    // One block per thread of the run, each of at least kMinBlockCells cells, unless
-    // the card fixes the count.
-    constexpr int kMinBlockCells = 1000;
+    // One block per thread the solves run on (a thread for every TEAM_CELLS cells, at
+    // most the run's count), unless the card fixes the count.
     const int nblocks = s.ILU_BLOCKS_CARD > 0
                             ? s.ILU_BLOCKS_CARD
-                            : std::min(std::max(m.flow.NUM_THREADS, 1), std::max(1, n / kMinBlockCells));
+                            : std::min(std::max(m.flow.NUM_THREADS, 1), std::max(1, n / std::max(1, m.tav.TEAM_CELLS)));
     SOLV_ILU_BLOCKS(m, nblocks);
     // A run with transported scalars keeps their factors apart from the flow's.
     const bool scalars = m.sal.SALTRANS || m.heat.CALC_HEAT || m.sed.CALC_SEDIMENT_TRANSPORT;
@@ -419,7 +424,7 @@ bool factors_serve(const Model& m, const ILU_SET& S, int e) {
   const Array1<int>& iwet = m.flow.IWET;
   if (iwet.size() < n || S.WET.size() < n) return true;
   int differ = 0;
-#pragma omp parallel for schedule(static) reduction(max : differ)
+#pragma omp parallel for schedule(static) reduction(max : differ) num_threads(OMP_TEAM(m.tav, n))
   for (int i = 1; i <= n; ++i)
     if (iwet(i) != S.WET(i)) differ = 1;
   return differ == 0;
@@ -442,7 +447,7 @@ void account_solve(Model& m, ILU_SET& S, int e, bool factorised) {
     const int n = m.geo.NCELLS;
     const Array1<int>& iwet = m.flow.IWET;
     if (iwet.size() >= n && S.WET.size() >= n) {
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
       for (int i = 1; i <= n; ++i) S.WET(i) = iwet(i);
     }
     return;
@@ -476,7 +481,7 @@ void SOLVE(Model& m, const Array2<float>& ACOEF, Array1<float>& SS, const Array1
   const float* sp = SP.data();
   const float* phi = PHI.data();
   const int* iwet = m.flow.IWET.size() >= n ? m.flow.IWET.data() : nullptr;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
   for (int i = 1; i <= n; ++i) {
     const float d = op.coefsum(i);
     const float api = (d - sp[i - 1]) * rinv;
@@ -487,7 +492,7 @@ void SOLVE(Model& m, const Array2<float>& ACOEF, Array1<float>& SS, const Array1
     const bool wet = iwet == nullptr || iwet[i - 1] != 0;
     res[i - 1] = (wet && api != 0.0f) ? ((ssi - phi[i - 1] * api) + t) / api : 0.0f;
   }
-  s.RMOM(e) = n > 0 ? std::sqrt(ADAK(n, res) / static_cast<float>(n)) : 0.0f;
+  s.RMOM(e) = n > 0 ? std::sqrt(ADAK(n, res, OMP_TEAM(m.tav, n)) / static_cast<float>(n)) : 0.0f;
   s.ICONV = ICONV_GO_ON;
 
   const Array1<float>& AP = s.AP;
@@ -549,7 +554,7 @@ void SOLVE(Model& m, const Array2<float>& ACOEF, Array1<float>& SS, const Array1
   // A solution that is not finite is a failed solve; in debug mode the first such
   // cell is reported.
   int first_bad = INT_MAX;
-#pragma omp parallel for schedule(static) reduction(min : first_bad)
+#pragma omp parallel for schedule(static) reduction(min : first_bad) num_threads(OMP_TEAM(m.tav, n))
   for (int i = 1; i <= n; ++i)
     if (!std::isfinite(phi[i - 1]) && i < first_bad) first_bad = i;
   if (first_bad <= n) {

@@ -44,8 +44,9 @@ void CEAAMBK(int n, const float* AA, const int* JA, const int* IA, const float* 
 // Incomplete LU with threshold, fill limit LFIL and column pivoting of the compressed-row
 // matrix; status 0. The permutation is kept and applied by LUSOL.
 void ILUTP(Model& m, int n, int& status);
-// Puts the entry of each row's L part with the largest column, and of its U part with
-// the smallest, at the end of the part: the order the triangular solve takes them in.
+// Readies factors for the triangular solve: the entry of each row's L part with the
+// largest column, and of its U part with the smallest, goes to the end of the part
+// (the order the solve takes them in), and each U row is scaled by its inverse pivot.
 void SOLV_ORDER_ROWS(ILU_FACTORS& F, int n);
 // Reorders A(1..n) so that its ncut largest magnitudes come first (IND follows).
 void QSPLIT(float* A, int* IND, int n, int ncut);
