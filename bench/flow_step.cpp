@@ -64,6 +64,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -217,18 +218,46 @@ long peak_memory_kb() {
 // the solver keeps no counts).
 struct RunStats {
   double sec = 0.0, iters = 0.0, bnd = 0.0, factorisations = -1.0, krylov = -1.0;
+  double cpu = 0.0;  // processor time of the process per timed step, all its threads
 };
+
+double process_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
 
 // One repetition at one thread count: a fresh set-up, one untimed step (first touch of
 // the work arrays), then the timed steps; with `fields` the levels and velocities of
 // every step go there.
+// Cells a thread of a parallel loop takes at least, when "--team-cells" sets it (0:
+// the model's own).
+int team_cells = 0;
+
+template <class Tav>
+void set_team_cells(Tav& t) {
+  if constexpr (requires { t.TEAM_CELLS; })
+    if (team_cells > 0) t.TEAM_CELLS = team_cells;
+}
+
+// Krylov steps a kept factorisation may add, when "--margin" sets it (-1: the model's).
+int krylov_margin = -1;
+
+template <class Solv>
+void set_margin(Solv& s) {
+  if constexpr (requires { s.KRYLOV_MARGIN; })
+    if (krylov_margin >= 0) s.KRYLOV_MARGIN = krylov_margin;
+}
+
 RunStats run_once(int cells, int threads, int scheme, Case kind, int steps, std::ostringstream& sink,
                   std::FILE* fields = nullptr) {
   const fs::path dir = write_case(cells, threads, scheme, kind);
   // The run may use as many threads as its card asks for.
   omp_set_num_threads(threads);
   Model m;
+  set_team_cells(m.tav);
   bench::set_up_basin(m, dir, kind != Case::TIDAL);
+  set_margin(m.solv);
   TIMING(m);
   FLOW_IMP(m);
   if (fields != nullptr) write_fields(m, fields);
@@ -237,6 +266,7 @@ RunStats run_once(int cells, int threads, int scheme, Case kind, int steps, std:
   long outer = 0;
   long fac0 = 0, kry0 = 0;
   factor_counts(m.solv, fac0, kry0);
+  const double cpu0 = process_cpu_seconds();
   const auto t0 = std::chrono::steady_clock::now();
   for (int s = 0; s < steps; ++s) {
     TIMING(m);
@@ -248,6 +278,7 @@ RunStats run_once(int cells, int threads, int scheme, Case kind, int steps, std:
   }
   RunStats r;
   r.sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / steps;
+  r.cpu = (process_cpu_seconds() - cpu0) / steps;
   r.iters = static_cast<double>(outer) / steps;
   long fac1 = 0, kry1 = 0;
   factor_counts(m.solv, fac1, kry1);
@@ -287,8 +318,8 @@ int run_size(int cells, const std::vector<int>& threads, int scheme, Case kind, 
     if (out == nullptr) return 1;
     const int status = bench::run_captured([&](std::ostringstream& sink) {
       const RunStats r = run_once(cells, threads.front(), scheme, kind, steps, sink, out);
-      std::printf("result %d %d %.6e %.2f %.6e %.2f %.2f\n", cells, threads.front(), r.sec, r.iters, r.bnd,
-                  r.factorisations, r.krylov);
+      std::printf("result %d %d %.6e %.2f %.6e %.2f %.2f %.6e\n", cells, threads.front(), r.sec, r.iters, r.bnd,
+                  r.factorisations, r.krylov, r.cpu);
     });
     std::fclose(out);
     fs::remove_all(fs::temp_directory_path() / ("tav_bench_tidal_" + std::to_string(::getpid())));
@@ -308,8 +339,8 @@ int run_size(int cells, const std::vector<int>& threads, int scheme, Case kind, 
       }
     }
     for (int t : threads)
-      std::printf("result %d %d %.6e %.2f %.6e %.2f %.2f\n", cells, t, best[t].sec, best[t].iters, bnd[t],
-                  best[t].factorisations, best[t].krylov);
+      std::printf("result %d %d %.6e %.2f %.6e %.2f %.2f %.6e\n", cells, t, best[t].sec, best[t].iters, bnd[t],
+                  best[t].factorisations, best[t].krylov, best[t].cpu);
     std::fflush(stdout);
   });
   std::printf("memory %d %ld\n", cells, peak_memory_kb());
@@ -332,7 +363,8 @@ struct SizeResult {
 // memory lines are merged into r.
 void run_child(int cells, int threads, SizeResult& r) {
   bench::for_child_lines("--cells " + std::to_string(cells) + " --threads " + std::to_string(threads) +
-                             " --scheme " + std::to_string(r.scheme) + " --repeat 1 --case " + case_name(r.kind),
+                             " --scheme " + std::to_string(r.scheme) + " --repeat 1 --case " + case_name(r.kind) +
+                             (team_cells > 0 ? " --team-cells " + std::to_string(team_cells) : ""),
                          [&](const std::string& tag, std::istringstream& in) {
                            if (tag == "result") {
                              int n = 0, t = 0;
@@ -604,6 +636,8 @@ int main(int argc, char** argv) {
   const int repeat = args.repeat, scheme = std::atoi(args.value("--scheme", "0").c_str());
   const long max_cells = args.max_cells;
   const Case kind = case_of(args.value("--case", "basin"));
+  team_cells = std::atoi(args.value("--team-cells", "0").c_str());
+  krylov_margin = std::atoi(args.value("--margin", "-1").c_str());
   const bool channel_only = args.has("--channel-only");
   if (args.has("--compare"))
     return compare_fields(args.value("--compare", ""), args.value("--with", ""), static_cast<int>(args.cells));
