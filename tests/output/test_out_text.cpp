@@ -340,7 +340,7 @@ TEST(SavePoints, a_continued_run_does_not_write_the_records_of_its_start_again) 
       "TIME_SERIES_OBS_CELLS_BEGIN\n2\nELEV_OBS_CELLS_END\nTIME_SERIES_INCREMENT 1200\n";
   write_basin(dir, cards + "DURATION_RUN 1 hrs\nHOT_START_TIME 1\n");
   ASSERT_EQ(run_tav({"basin.tavcards"}, dir).status, 0);
-  write_basin(dir, cards + "DURATION_RUN 2 hrs\nINITIAL_CONDITION_FILE Hot_Start.h5\n");
+  write_basin(dir, cards + "DURATION_RUN 2 hrs\nINITIAL_CONDITION_FILE basin_Hot_Start.h5\n");
   const ProcessResult r = run_tav({"basin.tavcards"}, dir);
   ASSERT_EQ(r.status, 0) << r.out;
   const std::vector<double> every_20_min = {0.0, 1.0 / 3, 2.0 / 3, 1.05, 4.0 / 3, 5.0 / 3, 2.0};
@@ -358,8 +358,9 @@ TEST(SavePoints, a_continued_run_does_not_write_the_records_of_its_start_again) 
   }
 }
 
-// The cards: names are cut before quoting, groups are read from one item, unknown and
-// lower-case groups are passed over and a block ends after ten lines.
+// The cards: names are cut before quoting, groups are read from every word of the line
+// (alone or several in one quoted text), unknown and lower-case groups are passed over
+// and a block ends after ten lines.
 TEST(SavePoints, cards_and_blocks_define_points_of_the_groups_they_name) {
   struct Case {
     std::vector<std::string> lines;
@@ -373,7 +374,9 @@ TEST(SavePoints, cards_and_blocks_define_points_of_the_groups_they_name) {
       {{"SAVE_POINT P1 120 500.0 600.0 HYDRO WAVES"}, {1, 0, 0, 1, 0}, "\"P1\"", 120, 500.0f, 600.0f},
       {{"SAVE_POINT " + long_name + " 1 2 3 FLOW"}, {1, 0, 0, 0, 0}, "\"" + std::string(35, 'n') + "\"", 1, 2, 3},
       {{"SAVE_POINT Q 7 1.0 2.0 hydro SED"}, {0, 1, 0, 0, 0}, "\"Q\"", 7, 1, 2},
-      {{"SAVE_POINT_BEGIN", "NAME B", "GROUPS HYDRO SEDIMENT", "SAVE_POINT_END"}, {1, 0, 0, 0, 0}, "\"B\"", 0, 0, 0},
+      {{"SAVE_POINT_BEGIN", "NAME B", "GROUPS SEDIMENT HYDRO", "SAVE_POINT_END"}, {1, 1, 0, 0, 0}, "\"B\"", 0, 0, 0},
+      {{"SAVE_POINT_BEGIN", "NAME C", "GROUPS 'HYDRO SAL' WAVE ! gauge", "SAVE_POINT_END"}, {1, 0, 1, 1, 0}, "\"C\"",
+       0, 0, 0},
       {{"SAVE_POINT_BEGIN", "! gauge", "LABEL 'B two'", "CELL 4", "COORDINATES 1.5 2.5", "GROUPS 'HYDRO SAL MORPH'",
         "END"},
        {1, 0, 1, 0, 1}, "\"B two\"", 4, 1.5f, 2.5f},
