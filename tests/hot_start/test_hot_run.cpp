@@ -90,6 +90,29 @@ TEST(HotStartRun, two_cases_of_one_folder_keep_their_own_hot_start_files) {
   }
 }
 
+// Steps of 71 s: the step that writes the list time 1 h ends at 3621 s, 21 s after it
+// (within a third of the step, so it stands for it). A run continued from a hot start
+// at 1775 s takes the same steps; the clock at 3621 s stands after the last time the
+// solution file holds, 1 h, but within a third of a step of it: that time is not
+// written again, and every list time the steps reach stands once in the file.
+TEST(HotStartRun, a_continued_run_does_not_write_the_last_output_time_again) {
+  HOT_NEED_H5PY();
+  const std::string cards = "TAV_VERSION 4\nHYDRO_TIMESTEP 71 sec\nSTARTING_DATE_TIME 2000-01-01 00:00:00\n"
+                            "TIME_LIST_1 1 0 3 0.5\nWSE_OUT_TIMES_LIST 1\n";
+  const fs::path dir = started_case("hot_last_time", "");
+  write_case(dir, cards + "INITIAL_CONDITION_FILE ic.dat\nDURATION_RUN 1.2 hrs\nHOT_START_TIME 1775 sec\n", 10, 10, 1000.0);
+  const ProcessResult a = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(a.status, 0) << a.out;
+  EXPECT_EQ(numbers(h5_dataset(dir / "basin_wse.h5", "Simulation/Water_Elevation").at("times")),
+            (std::vector<double>{0.0, 1.0}));
+  write_case(dir, cards + "INITIAL_CONDITION_FILE basin_Hot_Start.h5\nDURATION_RUN 3 hrs\n", 10, 10, 1000.0);
+  const ProcessResult b = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(b.status, 0) << b.out;
+  // The steps come within a third of a step of 1.5, 2.5 and 3 h, not of 0.5 and 2 h.
+  EXPECT_EQ(numbers(h5_dataset(dir / "basin_wse.h5", "Simulation/Water_Elevation").at("times")),
+            (std::vector<double>{0.0, 1.0, 1.5, 2.5, 3.0}));
+}
+
 // 0-2 h in one run against 0-1 h with a hot start at 1 h and a run continued from it
 // to 2 h, in a basin of 10 km whose seiche (period about 2000 s) still moves after 2 h.
 // The continued run starts from the state the file keeps of the step end, the face

@@ -514,6 +514,29 @@ TEST(QelFiles, a_run_writes_super_xy_and_dataset_files_that_read_back) {
   }
 }
 
+// The grid of the shipped channel, 10 km long, whose grid file gives the angle 0 (the
+// model's grid angle 360): the scatter set's points are the cell centres as the grid
+// file places them, (i - 0.5) 250 m and (j - 0.5) 100 m to the last digit written, not
+// turned by the rounding of a full turn in single precision.
+TEST(QelFiles, an_unturned_grid_keeps_its_points_where_its_file_places_them) {
+  const fs::path dir = scratch_dir("qel_full_turn");
+  fs::copy_file(fs::path(TAV_TEST_SOURCE_DIR) / "examples" / "channel" / "channel.cart", dir / "channel.cart");
+  write_file(dir / "channel.tavcards", "GRID_FILE channel.cart\nHYDRO_TIMESTEP 300.0\nDURATION_RUN 0.1\n"
+                                       "GLOBAL_SUPER_FILES ON\nTIME_LIST_1 1 0 0.1 0.1\nWSE_OUT_TIMES_LIST 1\n"
+                                       "END_PARAMETERS\n");
+  const ProcessResult r = run_tav({"channel.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::vector<std::string> xy = lines_of(dir / "channel.xy");
+  ASSERT_EQ(xy.size(), 7u + 200u);
+  // Points listed from the last cell down; cell i of the full grid is column
+  // (i - 1) % 40 + 1 of row (i - 1) / 40 + 1.
+  for (int i = 1; i <= 200; ++i) {
+    const std::string& line = xy[static_cast<std::size_t>(6 + 200 - i)];
+    const std::string x = fmt_f(((i - 1) % 40 + 0.5) * 250.0, 12, 4), y = fmt_f(((i - 1) / 40 + 0.5) * 100.0, 12, 4);
+    EXPECT_EQ(line, fmt_i(i, 8) + " " + x + " " + y) << i;
+  }
+}
+
 // On a moving state and a grid turned by 30 degrees: the ASCII water level is the
 // PRYL one, the xy points are the cell centres XC, YC, a current along grid x points
 // the same world way in the QEL and save-point files, and a value that is not a number
