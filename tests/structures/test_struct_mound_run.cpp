@@ -6,7 +6,8 @@
 // storage of the salt it carries: the basin keeps its water and its salt, counted as
 // porosity x area x depth (x salinity) cell by cell from the solution files, to the
 // rounding of the levels and salinities (a storage of the whole cell gains the salt of
-// a mound cell 2.5 times over: 1.1 % of the basin's salt in this run).
+// a mound cell 2.5 times over: 1.1 % of the basin's salt in this run), and the water
+// balance stores the water of the mound's cells in their pores as well.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/flow_test_support.h"
 #include "output/out_fixtures.h"
 #include "support/test_support.h"
 
@@ -73,7 +75,7 @@ TEST(StructMoundRun, a_mound_keeps_the_water_and_the_salt_that_pass_through_its_
   write_file(dir / "salt.txt", salinity_points());
   std::ostringstream cards;
   cards << "TAV_VERSION 4\nGRID_FILE case.cart\nHYDRO_TIMESTEP 30.0\nDURATION_RUN 1.0\nINITIAL_CONDITION_FILE ic.dat\n"
-           "CALC_SALINITY ON\nSALINITY_IC_ASCII salt.txt\nTIME_LIST_1 1 0 1 0.1\n"
+           "WATER_BALANCE ON\nCALC_SALINITY ON\nSALINITY_IC_ASCII salt.txt\nTIME_LIST_1 1 0 1 0.1\n"
            "WSE_OUT_TIMES_LIST 1\nSALT_OUT_TIMES_LIST 1\nRUBBLE_MOUND 1 3 "
         << id(MOUND, 1) << " " << id(MOUND, 2) << " " << id(MOUND, 3) << " 0.5 " << POROSITY << " 1\nEND_PARAMETERS\n";
   write_file(dir / "case.tavcards", cards.str());
@@ -109,4 +111,10 @@ TEST(StructMoundRun, a_mound_keeps_the_water_and_the_salt_that_pass_through_its_
   }
   EXPECT_GT(fall, 0.1);
   EXPECT_GT(mixed, 1.0);
+  // The water balance stores the mound's water in its pores too: the closed basin's
+  // storage stays at nothing, where the mound's cells counted whole would store
+  // (1 - 0.4) x 3 x 2500 m^2 x the fall of their level (more than 400 m^3).
+  const auto balances = cumulative_balances(r.out);
+  ASSERT_FALSE(balances.empty()) << r.out;
+  EXPECT_LT(std::fabs(balances.back().faces.storage), 1.0);
 }
