@@ -78,7 +78,8 @@ float bnd_real(const CardStream& cards, std::size_t k) {
   const FreeToken& t = value_token(cards, toks, k);
   const auto v = t.quoted ? std::nullopt : parse_fortran_real(t.text);
   if (!v) bnd_bad_card(cards, "Card value is not a number: " + t.text);
-  if (!(std::fabs(*v) <= FLT_MAX)) bnd_bad_card(cards, std::string("Card value is ") + card_number_fault(*v) + ": " + t.text);
+  if (!(std::fabs(*v) <= FLT_MAX))
+    bnd_bad_card(cards, std::string("Card value is ") + card_number_fault(*v) + ": " + t.text);
   return static_cast<float>(*v);
 }
 

@@ -107,7 +107,8 @@ TEST(BndProgram, faults_stop_the_run_naming_the_card_or_block) {
        {"Card BOUNDARY_BEGIN at line 9 inside a boundary block", "BOUNDARY_BEGIN block (line 4)"}},
       {blk("WSE_BEGIN\n WSE_CONSTITUENTS BOTH\nWSE_END\n"), {"Invalid value for card WSE_CONSTITUENTS", "BOTH"}},
       {blk("FLUX_BEGIN\n FLUX_VALUE 10 gallons\nFLUX_END\n"), {"Unrecognized Flux Units", "gallons"}},
-      {blk("FLUX_BEGIN\n FLUX_VALUE 1e39\nFLUX_END\n"), {"FLUX_VALUE 1e39", "Card value is beyond single precision: 1e39"}},
+      {blk("FLUX_BEGIN\n FLUX_VALUE 1e39\nFLUX_END\n"),
+       {"FLUX_VALUE 1e39", "Card value is beyond single precision: 1e39"}},
       {"BOUNDARY_BEGIN\n CELLSTRING cells.txt 1\n FLUX_BEGIN\n FLUX_VALUE 10\n FLUX_END\nBOUNDARY_END\n",
        {"Unsupported Boundary ID File type", "cells.txt"}},
       {"BOUNDARY_BEGIN\n CELLSTRING cells.bid 1\n CELLSTRING north.bid 1\n FLUX_BEGIN\n FLUX_VALUE 10\n FLUX_END\n"

@@ -121,8 +121,9 @@ TEST(Examples, the_tidal_channel_writes_its_solution_and_text_output) {
     // the mouth, a few millimetres in this channel, once the wave of the start (at rest
     // at datum against a mouth 0.72 m down) has run up the channel and back, 2 x 10 km
     // at sqrt(g 6 m) in some 45 minutes, and its echoes have died away.
-    if (s >= 2)
+    if (s >= 2) {
       for (int j = 1; j <= NY; ++j) EXPECT_NEAR(eta[s][cell(NX, j) - 1], m2_2000(s), 0.01) << "hour " << s;
+    }
     for (int p = 0; p < NX * NY; ++p)
       EXPECT_NEAR(speed[s][p], std::hypot(vel[s][2 * p], vel[s][2 * p + 1]), 1e-6) << "hour " << s;
   }
@@ -550,7 +551,7 @@ TEST(Examples, the_wave_plane_beach_shoals_and_breaks_as_linear_theory_and_the_d
         // former wherever the spread itself stays within 2 % of it.
         EXPECT_LE(at(H, i), 1.005 * normal) << "cell " << i;
         EXPECT_GE(at(H, i), 0.995 * spread) << "cell " << i;
-        if (spread >= 0.98 * normal) EXPECT_NEAR(at(H, i) / normal, 1.0, 0.02) << "cell " << i;
+        if (spread >= 0.98 * normal) { EXPECT_NEAR(at(H, i) / normal, 1.0, 0.02) << "cell " << i; }
       } else if (h > 0.0) {
         EXPECT_EQ(at(flag, i), 1.0) << "cell " << i;
         const double k = dispersion_k(omega, h), gamma = std::max(0.64, 0.29 + 0.76 * k * h);
@@ -880,7 +881,7 @@ TEST(Examples, the_explicit_channel_on_a_telescoping_grid_follows_the_cartesian_
     for (int k = 0; k < 3; ++k)
       EXPECT_NEAR(row[static_cast<std::size_t>(k + 1)], c[static_cast<std::size_t>(s)][static_cast<std::size_t>(ids[k] - 1)], 0.02)
           << "hour " << s << " observation cell " << k + 1;
-    if (s >= 2) EXPECT_NEAR(row[3], m2_2000(s), 0.01) << "hour " << s;
+    if (s >= 2) { EXPECT_NEAR(row[3], m2_2000(s), 0.01) << "hour " << s; }
   }
   fs::remove_all(tdir);
   fs::remove_all(cdir);
@@ -958,7 +959,7 @@ TEST(Examples, the_explicit_sediment_channel_keeps_its_fractions_and_makes_no_se
   for (std::size_t n = 1; n < ns; ++n) {
     EXPECT_LE(water(n), water(n - 1) * (1.0 + 1e-6)) << "record " << n;
     for (std::size_t p = 0; p < D[n].size(); ++p)
-      if (inner(p)) EXPECT_LE(D[n][p], D[n - 1][p]) << "record " << n << " cell " << p + 1;
+      if (inner(p)) { EXPECT_LE(D[n][p], D[n - 1][p]) << "record " << n << " cell " << p + 1; }
   }
   fs::remove_all(dir);
 }

@@ -62,8 +62,10 @@ TEST(HotStartRun, two_cases_of_one_folder_keep_their_own_hot_start_files) {
     ASSERT_EQ(r.status, 0) << r.out;
   }
   EXPECT_FALSE(fs::exists(dir / "Hot_Start.h5"));
-  const std::vector<double> gentle = numbers(h5_dataset(dir / "basin_Hot_Start.h5", "Datasets/Water_Elevation").at("values1"));
-  const std::vector<double> steep = numbers(h5_dataset(dir / "steep_Hot_Start.h5", "Datasets/Water_Elevation").at("values1"));
+  auto level = [&](const char* file) {
+    return numbers(h5_dataset(dir / file, "Datasets/Water_Elevation").at("values1"));
+  };
+  const std::vector<double> gentle = level("basin_Hot_Start.h5"), steep = level("steep_Hot_Start.h5");
   ASSERT_EQ(gentle.size(), 100u);
   ASSERT_EQ(steep.size(), 100u);
   // The seiche of the steeper tilt, about three times as large.
@@ -100,7 +102,8 @@ TEST(HotStartRun, a_continued_run_does_not_write_the_last_output_time_again) {
   const std::string cards = "TAV_VERSION 4\nHYDRO_TIMESTEP 71 sec\nSTARTING_DATE_TIME 2000-01-01 00:00:00\n"
                             "TIME_LIST_1 1 0 3 0.5\nWSE_OUT_TIMES_LIST 1\n";
   const fs::path dir = started_case("hot_last_time", "");
-  write_case(dir, cards + "INITIAL_CONDITION_FILE ic.dat\nDURATION_RUN 1.2 hrs\nHOT_START_TIME 1775 sec\n", 10, 10, 1000.0);
+  write_case(dir, cards + "INITIAL_CONDITION_FILE ic.dat\nDURATION_RUN 1.2 hrs\nHOT_START_TIME 1775 sec\n", 10, 10,
+             1000.0);
   const ProcessResult a = run_tav({"basin.tavcards"}, dir);
   ASSERT_EQ(a.status, 0) << a.out;
   EXPECT_EQ(numbers(h5_dataset(dir / "basin_wse.h5", "Simulation/Water_Elevation").at("times")),
@@ -280,7 +283,8 @@ TEST(HotStartRun, open_boundaries_ramp_from_the_level_their_cells_had) {
   write_case(dir, cards + "DURATION_RUN 6 hrs\nHOT_START_TIME 6\n", 10, 4, 100.0);
   const ProcessResult a = run_tav({"basin.tavcards"}, dir);
   ASSERT_EQ(a.status, 0) << a.out;
-  write_case(dir, cards + "INITIAL_CONDITION_FILE basin_Hot_Start.h5\nDURATION_RUN 9 hrs\nDURATION_RAMP 24 hrs\n", 10, 4,
+  write_case(dir, cards + "INITIAL_CONDITION_FILE basin_Hot_Start.h5\nDURATION_RUN 9 hrs\nDURATION_RAMP 24 hrs\n",
+             10, 4,
              100.0);
   const ProcessResult b = run_tav({"basin.tavcards"}, dir);
   ASSERT_EQ(b.status, 0) << b.out;

@@ -31,8 +31,6 @@ Field linear_field(const GEO_DEF& g, const Linear& f) {
   return r;
 }
 
-float clip(float v, float a, float b) { return std::min(std::max(v, std::min(a, b)), std::max(a, b)); }
-
 }  // namespace
 
 TEST(FaceValues, linear_field_is_exact_on_every_face_of_a_cartesian_grid_and_both_sides_agree) {

@@ -190,7 +190,7 @@ TEST(SedCapacity, every_formula_stays_finite_on_dry_still_and_shallow_cells) {
         EXPECT_TRUE(finite(s.RSK(i, 1)) && s.RSK(i, 1) >= 0.0f && s.RSK(i, 1) <= 1.0f)
             << "cell " << i << " RSK " << s.RSK(i, 1);
         EXPECT_TRUE(finite(s.CAK(i, 1)) && finite(s.EPSVK(i, 1))) << "cell " << i;
-        if (s.QWSP.allocated()) EXPECT_TRUE(finite(s.QWSP(i, 1))) << "cell " << i << " QWSP " << s.QWSP(i, 1);
+        if (s.QWSP.allocated()) { EXPECT_TRUE(finite(s.QWSP(i, 1))) << "cell " << i << " QWSP " << s.QWSP(i, 1); }
       }
     }
 }

@@ -176,7 +176,7 @@ TEST(StructCulvertRun, a_rising_headwater_runs_smoothly_through_every_regime) {
     double last = 0.0;
     for (const auto& [t, q] : run.flow) {
       ASSERT_TRUE(std::isfinite(q)) << t << " s";
-      if (t > 600) EXPECT_NEAR(q, last, 0.05 * last) << t << " s";
+      if (t > 600) { EXPECT_NEAR(q, last, 0.05 * last) << t << " s"; }
       last = q;
     }
     EXPECT_GT(run.flow.back().second, 2.0 * run.flow[10].second);
@@ -213,15 +213,16 @@ TEST(StructCulvertRun, a_rising_headwater_runs_smoothly_through_every_regime) {
 // laws' ratio spread over the 85 steps the tailwater takes to rise 0.5 m), the step is
 // never halved, and on either side it follows its law at the levels of the two cells.
 TEST(StructCulvertRun, a_rising_tailwater_takes_the_discharge_continuously_through_the_outlet_soffit) {
-  const CulvertRun run = run_culvert("struct_culvert_soffit", "2 0 1.0 1.0 -1.0 -1.0 10 0.5 1.0 0.5 0.3 0.02 0.015 0 180",
-                                     "0.0 1.5\n4.0 1.5\n", 4.0, "0.0 -0.6\n4.0 0.8\n");
+  const CulvertRun run = run_culvert("struct_culvert_soffit",
+                                     "2 0 1.0 1.0 -1.0 -1.0 10 0.5 1.0 0.5 0.3 0.02 0.015 0 180", "0.0 1.5\n4.0 1.5\n",
+                                     4.0, "0.0 -0.6\n4.0 0.8\n");
   ASSERT_EQ(run.r.status, 0) << run.r.out;
   EXPECT_EQ(run.r.out.find("Time Step Reduced"), std::string::npos) << run.r.out;
   ASSERT_EQ(run.flow.size(), 240u) << run.r.out;
   double last = 0.0;
   for (const auto& [t, q] : run.flow) {
     ASSERT_TRUE(std::isfinite(q)) << t << " s";
-    if (t > 600) EXPECT_NEAR(q, last, 0.04 * last) << t << " s";
+    if (t > 600) { EXPECT_NEAR(q, last, 0.04 * last) << t << " s"; }
     last = q;
   }
 
@@ -264,7 +265,8 @@ TEST(StructCulvertRun, an_adverse_slope_circle_runs_at_its_largest_part_full_dis
   const auto [a, t] = circle_section(r0, y);
   const double wetted = 2.0 * (M_PI - std::acos((y - r0) / r0)) * r0;
   const double qc = a * std::sqrt(G * a / t);
-  const double qf = a * std::sqrt(2.0 * G * 0.7 / (0.5 + 1.0 + 2.0 * G * 10.0 * 0.015 * 0.015 / std::pow(a / wetted, 1.3333)));
+  const double friction = 2.0 * G * 10.0 * 0.015 * 0.015 / std::pow(a / wetted, 1.3333);
+  const double qf = a * std::sqrt(2.0 * G * 0.7 / (0.5 + 1.0 + friction));
   const double q = std::min(qc, qf);
   for (const auto& [s, v] : run.flow) {
     ASSERT_TRUE(std::isfinite(v)) << s << " s";

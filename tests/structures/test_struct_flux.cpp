@@ -359,7 +359,7 @@ TEST(StructFlux, culvert_discharge_is_continuous_in_the_tailwater) {
           ASSERT_TRUE(d.carries);
           ASSERT_TRUE(std::isfinite(d.q) && std::isfinite(d.dq_bay) && std::isfinite(d.dq_sea));
           ASSERT_GT(d.q, 0.0f);
-          if (last.q > 0.0f) EXPECT_NEAR(d.q, last.q, 0.03f * last.q);
+          if (last.q > 0.0f) { EXPECT_NEAR(d.q, last.q, 0.03f * last.q); }
           last = d;
         }
       }

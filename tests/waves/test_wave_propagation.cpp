@@ -488,13 +488,13 @@ TEST(WaveOutput, the_field_files_of_a_marched_sea_give_the_march_in_the_users_gr
           most = std::max(most, std::fabs(fx));
         } else {
           EXPECT_NEAR(fx, -p.w.WXRS(ni + 1 - c, nj + 1 - q), 1e-5 * (1.0 + std::fabs(fx)));
-          if (std::fabs(fx0[at]) > 0.01) EXPECT_GT(fx * fx0[at], 0.0) << "cell " << c << ", " << q;
+          if (std::fabs(fx0[at]) > 0.01) { EXPECT_GT(fx * fx0[at], 0.0) << "cell " << c << ", " << q; }
         }
-        if (iview == 0) EXPECT_NEAR(set[1 + at], p.w.ETA(c, q), 0.0006) << "cell " << c << ", " << q;
+        if (iview == 0) { EXPECT_NEAR(set[1 + at], p.w.ETA(c, q), 0.0006) << "cell " << c << ", " << q; }
         // Seaward of the surf zone the level is set down, never up.
-        if (depth(c, q) > 3.0f) EXPECT_LE(set[1 + at], 0.0005) << iview << ", cell " << c << ", " << q;
+        if (depth(c, q) > 3.0f) { EXPECT_LE(set[1 + at], 0.0005) << iview << ", cell " << c << ", " << q; }
       }
-    if (iview == 0) EXPECT_GT(most, 0.05);  // the surf zone pushes the water shoreward
+    if (iview == 0) { EXPECT_GT(most, 0.05); }  // the surf zone pushes the water shoreward
     // The set-up rises in the surf zone.
     double top = 0.0;
     for (std::size_t k = 0; k < static_cast<std::size_t>(ni * nj); ++k) top = std::max(top, set[1 + k]);
