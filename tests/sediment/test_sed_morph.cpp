@@ -529,6 +529,58 @@ TEST(SedAvalanche, each_class_keeps_its_volume) {
       << "the giver refilled from the layer below";
 }
 
+// The storage layers follow avalanching as they follow a bed change (they kept their
+// thickness while the bed moved 0.19 m): the mixing layer keeps its thickness, layer 2 of
+// the receiver takes the old mixing-layer material pushed down, layer 2 of the giver
+// gives what refills its mixing layer. Each cell's column changes by its bed change and
+// each class's volume, over the layers of both cells, is kept.
+TEST(SedAvalanche, the_storage_layers_take_and_give_what_moves) {
+  CapturedMessages cap;
+  auto mp = basin("aval_layers", 2, 1, "", 1.0f);
+  Model& m = *mp;
+  sed_setup(m,
+            "SEDIMENT_SIZE_CLASS_DIAMETERS 2 0.1 0.4\nSEDIMENT_SIZE_CLASS_FRACTIONS 2 0.5 0.5\n"
+            "USE_AVALANCHING ON\nMIXING_LAYER_CONSTANT_THICKNESS 0.2\nBED_LAYERS_MAX_THICKNESS 2.0\n");
+  SED_DEF& s = m.sed;
+  GEO_DEF& g = m.geo;
+  ASSERT_GE(s.NLAY, 3);
+  const int w = cell(m, 1, 1), e = cell(m, 2, 1), L = s.NLAY;
+  g.ZB(w) = -2.0f;
+  g.ZB(e) = -1.0f;
+  s.PBK(e, 1, 1) = 0.9f;
+  s.PBK(e, 2, 1) = 0.1f;
+  s.DZB.fill(0.0f);
+  s.DZBK.fill(0.0f);
+  auto column = [&](int i) {
+    double t = 0.0;
+    for (int j = 1; j <= L; ++j) t += s.DB(i, j);
+    return t;
+  };
+  auto held = [&](int k) {
+    double v = 0.0;
+    for (int i : {w, e})
+      for (int j = 1; j <= L; ++j) v += g.AREAP(i) * s.DB(i, j) * s.PBK(i, k, j);
+    return v;
+  };
+  const double cw = column(w), ce = column(e), h1 = held(1), h2 = held(2), m1 = s.DB(w, 1);
+  AVALANCHE(m);
+  ASSERT_GT(s.DZB(w), 0.1f);
+  EXPECT_NEAR(column(w) - cw, s.DZB(w), 1e-6) << "receiver";
+  EXPECT_NEAR(column(e) - ce, s.DZB(e), 1e-6) << "giver";
+  EXPECT_EQ(s.DB(w, 1), m1);
+  EXPECT_NEAR(held(1), h1, 1e-5 * h1);
+  EXPECT_NEAR(held(2), h2, 1e-5 * h2);
+  for (int i : {w, e})
+    for (int j = 1; j <= L; ++j) {
+      float sum = 0.0f;
+      for (int k = 1; k <= 2; ++k) {
+        EXPECT_GE(s.PBK(i, k, j), 0.0f) << i << " " << j;
+        sum += s.PBK(i, k, j);
+      }
+      EXPECT_NEAR(sum, 1.0f, 1e-5f) << i << " " << j;
+    }
+}
+
 // One bed, one result: a rough bed relaxes to the same levels on 1 and 4 threads.
 TEST(SedAvalanche, one_and_four_threads_give_one_bed) {
   std::vector<std::vector<float>> beds;
