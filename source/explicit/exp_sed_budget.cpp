@@ -21,6 +21,7 @@
 #include "explicit/exp_sed_multi.h"
 #include "model/model.h"
 #include "sediment/sediment.h"
+#include "utilities/diag_lib.h"
 
 namespace {
 
@@ -35,6 +36,12 @@ void EXP_SED_BUDGET_INIT(Model& m, bool tel) {
   tr.SEDBUDGETFACES.clear();
   tr.SEDSTORE0 = -1.0;
   if (!s.CALC_SEDIMENT_TRANSPORT || !s.GLOBAL_SEDIMENT_BUDGET) return;
+  if (m.exp.st_on) {
+    // The single-size formulations keep no budget.
+    DIAG_PRINT_WARNING("GLOBAL_SEDIMENT_BUDGET has no effect with a single-size sediment formulation",
+                       "  The explicit sediment budget is kept by the multiple-size sediment step");
+    return;
+  }
   tr.SEDEFFLUX.allocate(s.NSED, 0.0);
   tr.SEDSTORAGE.allocate(s.NSED, 0.0);
   const GEO_DEF& g = m.geo;

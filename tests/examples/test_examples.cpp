@@ -614,38 +614,48 @@ TEST(Examples, the_harbour_dredges_its_berth_and_channel_and_places_the_material
 }
 
 // The harbour as shipped, split by a hot start at 2.5 h (in the middle of the berth's
-// dredging and between the channel's two periods): the continued run takes the dredged
-// bed, the timer, each operation's flag, cursors and totals from the hot-start file, so
-// the two runs give the bed of every half hour and the lines of both time series of the
-// run in one go exactly. (Without them the continued run started from the grid's bed and
-// dredged the berth again, and its totals began at 0.)
+// dredging and between the channel's two periods), and again with sediment transport and
+// its balance on: the continued run takes the dredged bed, the timer, each operation's
+// flag, cursors and totals (and the balance's sums) from the hot-start file, so the two
+// runs give the bed of every half hour, the lines of both time series and the last
+// balance line of the run in one go exactly. (Without them the continued run started
+// from the grid's bed and dredged the berth again, and its totals began at 0.)
 TEST(Examples, the_harbour_split_by_a_hot_start_dredges_as_one_run) {
   OUT_NEED_H5PY();
-  const fs::path one = copy_example("dredging", "dredging", {}, "dredging_one");
-  ASSERT_EQ(run_tav({"dredging.tavcards"}, one).status, 0);
-  const fs::path two = copy_example("dredging", "dredging", {{"DREDGE_UPDATE_INTERVAL", "15\nHOT_START_TIME 2.5 hrs"}},
-                                    "dredging_two");
-  const ProcessResult first = run_tav({"dredging.tavcards"}, two);
-  ASSERT_EQ(first.status, 0) << first.out;
-  ASSERT_TRUE(fs::exists(two / "Hot_Start.h5"));
-  const fs::path cards = two / "dredging.tavcards";
-  write_file(cards, std::regex_replace(read_file(cards), std::regex("HOT_START_TIME 2.5 hrs"),
-                                       "INITIAL_CONDITION_FILE Hot_Start.h5"));
-  const ProcessResult rest = run_tav({"dredging.tavcards"}, two);
-  ASSERT_EQ(rest.status, 0) << rest.out;
-  EXPECT_NE(rest.out.find("Read dredging state of the step end"), std::string::npos) << rest.out;
-  for (int op : {1, 2}) {
-    const std::string ts = "DredgeDetailsOpNum_" + std::to_string(op) + ".csv";
-    EXPECT_EQ(lines_of(two / ts), lines_of(one / ts)) << ts;
+  for (const std::string extra : {"", "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.2 mm\nGLOBAL_SEDIMENT_BUDGET ON"}) {
+    SCOPED_TRACE(extra);
+    const std::string interval = "15" + (extra.empty() ? "" : "\n" + extra);
+    const fs::path one = copy_example("dredging", "dredging", {{"DREDGE_UPDATE_INTERVAL", interval}}, "dredging_one");
+    const ProcessResult whole = run_tav({"dredging.tavcards"}, one);
+    ASSERT_EQ(whole.status, 0) << whole.out;
+    const fs::path two = copy_example("dredging", "dredging",
+                                      {{"DREDGE_UPDATE_INTERVAL", interval + "\nHOT_START_TIME 2.5 hrs"}}, "dredging_two");
+    const ProcessResult first = run_tav({"dredging.tavcards"}, two);
+    ASSERT_EQ(first.status, 0) << first.out;
+    ASSERT_TRUE(fs::exists(two / "Hot_Start.h5"));
+    const fs::path cards = two / "dredging.tavcards";
+    write_file(cards, std::regex_replace(read_file(cards), std::regex("HOT_START_TIME 2.5 hrs"),
+                                         "INITIAL_CONDITION_FILE Hot_Start.h5"));
+    const ProcessResult rest = run_tav({"dredging.tavcards"}, two);
+    ASSERT_EQ(rest.status, 0) << rest.out;
+    EXPECT_NE(rest.out.find("Read dredging state of the step end"), std::string::npos) << rest.out;
+    for (int op : {1, 2}) {
+      const std::string ts = "DredgeDetailsOpNum_" + std::to_string(op) + ".csv";
+      EXPECT_EQ(lines_of(two / ts), lines_of(one / ts)) << ts;
+    }
+    for (const char* path : {"Simulation/Depth", "Simulation/Morphology_Change"}) {
+      const auto a = steps_of(one / "dredging_morph.h5", path), b = steps_of(two / "dredging_morph.h5", path);
+      ASSERT_EQ(a.size(), 11u) << path;
+      ASSERT_EQ(b.size(), a.size()) << path;
+      for (std::size_t n = 0; n < a.size(); ++n) EXPECT_EQ(b[n], a[n]) << path << " record " << n;
+    }
+    if (!extra.empty()) {
+      const auto last = [](const std::string& out) { return out.substr(out.rfind(" Cumulative "), 152); };
+      EXPECT_EQ(last(rest.out), last(whole.out));
+    }
+    fs::remove_all(one);
+    fs::remove_all(two);
   }
-  for (const char* path : {"Simulation/Depth", "Simulation/Morphology_Change"}) {
-    const auto a = steps_of(one / "dredging_morph.h5", path), b = steps_of(two / "dredging_morph.h5", path);
-    ASSERT_EQ(a.size(), 11u) << path;
-    ASSERT_EQ(b.size(), a.size()) << path;
-    for (std::size_t n = 0; n < a.size(); ++n) EXPECT_EQ(b[n], a[n]) << path << " record " << n;
-  }
-  fs::remove_all(one);
-  fs::remove_all(two);
 }
 
 // The harbour under the explicit solver (steps of 1 s) for an hour: its bed output of
@@ -873,6 +883,20 @@ TEST(Examples, an_inline_wave_run_sets_up_the_level_its_wave_forcing_balances) {
     }
   }
   EXPECT_GE(checked, 8);
+}
+
+// The budget card under a single-size explicit formulation, which keeps no budget, is
+// said at set-up to have no effect (it was accepted and ignored).
+TEST(Examples, the_explicit_trench_says_its_budget_card_has_no_effect) {
+  const fs::path dir =
+      copy_example("explicit_trench", "explicit_trench", {{"DURATION_RUN", "0.05 hrs\nGLOBAL_SEDIMENT_BUDGET ON"}},
+                   "trench_budget");
+  const ProcessResult r = run_tav({"explicit_trench.tavcards"}, dir);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("WARNING: GLOBAL_SEDIMENT_BUDGET has no effect with a single-size sediment formulation"),
+            std::string::npos)
+      << r.out;
+  fs::remove_all(dir);
 }
 
 // The trench of the explicit sediment example keeps the sand the water over it can no
