@@ -69,6 +69,19 @@ std::unique_ptr<Model> sand(const std::string& tag, const std::string& capacity,
   return m;
 }
 
+// Waves of 0.6 m/s orbital velocity and 8 s at 0.7 rad to a current of u m/s in 3 m.
+CellState waves_in_3m(float u) {
+  CellState w;
+  w.h = 3.0f;
+  w.u = u;
+  w.worb = 0.6f;
+  w.per = 8.0f;
+  w.ang = 0.7f;
+  w.diss = 20.0f;
+  w.bsxy = 1.0f;
+  return w;
+}
+
 void expect_rel(float got, double want, double tol, const std::string& what) {
   EXPECT_NEAR(got, want, tol * std::fabs(want)) << what;
 }
@@ -113,13 +126,7 @@ TEST(SedCapacity, current_capacities_by_hand) {
 // capacity is the waves' load over h 0.1 m/s, finite, never above its value at 0.1 m/s
 // and far below the cap, in still water too. At 0.5 m/s it is the value by hand above.
 TEST(SedCapacity, wu_under_waves_stays_bounded_as_the_current_vanishes) {
-  CellState w;
-  w.h = 3.0f;
-  w.worb = 0.6f;
-  w.per = 8.0f;
-  w.ang = 0.7f;
-  w.diss = 20.0f;
-  w.bsxy = 1.0f;
+  CellState w = waves_in_3m(0.0f);
   CapturedMessages cap;
   auto mp = sand("cap_wu_quiet", "WU", true);
   Model& m = *mp;
@@ -143,14 +150,7 @@ TEST(SedCapacity, wu_under_waves_stays_bounded_as_the_current_vanishes) {
 
 // Waves of 0.6 m/s orbital velocity and 8 s at 0.7 rad to a current of 0.5 m/s in 3 m.
 TEST(SedCapacity, wave_and_current_capacities_by_hand) {
-  CellState w;
-  w.h = 3.0f;
-  w.u = 0.5f;
-  w.worb = 0.6f;
-  w.per = 8.0f;
-  w.ang = 0.7f;
-  w.diss = 20.0f;
-  w.bsxy = 1.0f;
+  const CellState w = waves_in_3m(0.5f);
   struct Case {
     const char* formula;
     double ctstarp, rsk;

@@ -408,6 +408,24 @@ std::unique_ptr<Model> step_pair(const std::string& tag, const std::string& card
   return m;
 }
 
+// The pair with two classes of 0.1 and 0.4 mm, half and half in a 0.2 m mixing layer:
+// the west bed at -2 m, the east one a metre higher with a mixing layer of 0.9 fines.
+std::unique_ptr<Model> class_step_pair(const std::string& tag, const std::string& cards = "") {
+  auto m = basin(tag, 2, 1, "", 1.0f);
+  sed_setup(*m, "SEDIMENT_SIZE_CLASS_DIAMETERS 2 0.1 0.4\nSEDIMENT_SIZE_CLASS_FRACTIONS 2 0.5 0.5\n"
+                "USE_AVALANCHING ON\nMIXING_LAYER_CONSTANT_THICKNESS 0.2\n" +
+                    cards);
+  SED_DEF& s = m->sed;
+  const int w = cell(*m, 1, 1), e = cell(*m, 2, 1);
+  m->geo.ZB(w) = -2.0f;
+  m->geo.ZB(e) = -1.0f;
+  s.PBK(e, 1, 1) = 0.9f;
+  s.PBK(e, 2, 1) = 0.1f;
+  s.DZB.fill(0.0f);
+  s.DZBK.fill(0.0f);
+  return m;
+}
+
 }  // namespace
 
 // A 1 m step between two cells 1 m apart, r = 0.1: the excess over tan 32 deg shrinks by
@@ -498,20 +516,11 @@ TEST(SedAvalanche, hard_bottom_and_iteration_limit) {
 // mixing layer takes up the giver's material.
 TEST(SedAvalanche, each_class_keeps_its_volume) {
   CapturedMessages cap;
-  auto mp = basin("aval_classes", 2, 1, "", 1.0f);
+  auto mp = class_step_pair("aval_classes");
   Model& m = *mp;
-  sed_setup(m,
-            "SEDIMENT_SIZE_CLASS_DIAMETERS 2 0.1 0.4\nSEDIMENT_SIZE_CLASS_FRACTIONS 2 0.5 0.5\n"
-            "USE_AVALANCHING ON\nMIXING_LAYER_CONSTANT_THICKNESS 0.2\n");
   SED_DEF& s = m.sed;
   GEO_DEF& g = m.geo;
   const int w = cell(m, 1, 1), e = cell(m, 2, 1);
-  g.ZB(w) = -2.0f;
-  g.ZB(e) = -1.0f;
-  s.PBK(e, 1, 1) = 0.9f;
-  s.PBK(e, 2, 1) = 0.1f;
-  s.DZB.fill(0.0f);
-  s.DZBK.fill(0.0f);
   AVALANCHE(m);
   for (int c = 1; c <= 2; ++c) {
     const double moved = s.DZBK(w, c) * g.AREAP(w) + s.DZBK(e, c) * g.AREAP(e);
@@ -536,21 +545,12 @@ TEST(SedAvalanche, each_class_keeps_its_volume) {
 // each class's volume, over the layers of both cells, is kept.
 TEST(SedAvalanche, the_storage_layers_take_and_give_what_moves) {
   CapturedMessages cap;
-  auto mp = basin("aval_layers", 2, 1, "", 1.0f);
+  auto mp = class_step_pair("aval_layers", "BED_LAYERS_MAX_THICKNESS 2.0\n");
   Model& m = *mp;
-  sed_setup(m,
-            "SEDIMENT_SIZE_CLASS_DIAMETERS 2 0.1 0.4\nSEDIMENT_SIZE_CLASS_FRACTIONS 2 0.5 0.5\n"
-            "USE_AVALANCHING ON\nMIXING_LAYER_CONSTANT_THICKNESS 0.2\nBED_LAYERS_MAX_THICKNESS 2.0\n");
   SED_DEF& s = m.sed;
   GEO_DEF& g = m.geo;
   ASSERT_GE(s.NLAY, 3);
   const int w = cell(m, 1, 1), e = cell(m, 2, 1), L = s.NLAY;
-  g.ZB(w) = -2.0f;
-  g.ZB(e) = -1.0f;
-  s.PBK(e, 1, 1) = 0.9f;
-  s.PBK(e, 2, 1) = 0.1f;
-  s.DZB.fill(0.0f);
-  s.DZBK.fill(0.0f);
   auto column = [&](int i) {
     double t = 0.0;
     for (int j = 1; j <= L; ++j) t += s.DB(i, j);

@@ -54,6 +54,27 @@ std::vector<Field> run_basin(const std::string& tag, double h, double hours, dou
   return read_field(dir / "basin_temp.h5", "Simulation/Temperature");
 }
 
+// A channel 1 km long, 150 m wide and 2 m deep at 10 deg C for eight hours: a river of
+// 30 m^3/s at its west end whose string holds the temperature series (times, values),
+// the sea at 10 deg C at its east end, and the heat record of air at 20 deg C that
+// balances water at 20 deg C (its sun into `sun`); temperatures hourly.
+fs::path river_channel(const std::string& tag, const std::vector<float>& times, const std::vector<float>& temps,
+                       double& sun) {
+  const fs::path dir = scratch_dir(tag);
+  write_file(dir / "channel.cart", cart_flat(20, 3, 50.0f, 2.0f));
+  sun = write_balanced_heat_record(dir, 20.0);
+  pryl_strings(dir / "channel_bid.h5",
+               {{"River", {1, 21, 41}, {{"Temp_Times", times}, {"Temperature", temps}}},
+                {"Sea", {20, 40, 60}, {{"Temp_Times", {0.0f, 24.0f}}, {"Temperature", {10.0f, 10.0f}}}}});
+  write_file(dir / "channel.tavcards",
+             "TAV_VERSION 5.0\nGRID_FILE channel.cart\nHYDRO_TIMESTEP 60.0 sec\nDURATION_RUN 8.0 hrs\n"
+             "RAMP_DURATION 0.5 hrs\nWATER_DENSITY 1025\n" +
+                 river_and_sea_cards("channel_bid.h5", 30.0) +
+                 "TIME_LIST_1 1 0.0 8.0 1.0 hrs\nHEAT_OUT_TIMES_LIST 1\nCALC_HEAT ON\nWATER_HEAT 10\nEND_PARAMETERS\n");
+  unsetenv("FORT41");  // the record comes from fort.41 in the case directory
+  return dir;
+}
+
 }  // namespace
 
 // The first day of a basin 2 m deep: every cell follows dT/dt = H(T) / (rho c_p h),
@@ -120,19 +141,9 @@ TEST(HeatRun, a_river_brings_the_temperature_of_its_string_into_a_channel) {
   auto H = [&](double T, double sun) {
     return sun + air - 5.44224e-8 * std::pow(T + 273.16, 4) - 6.9 * (e(T) - e(20.0)) - 0.62 * 6.9 * (T - 20.0);
   };
-  const fs::path dir = scratch_dir("heat_run_river");
-  write_file(dir / "channel.cart", cart_flat(20, 3, 50.0f, 2.0f));
-  const double sun = write_balanced_heat_record(dir, 20.0);
+  double sun = 0.0;
+  const fs::path dir = river_channel("heat_run_river", {0.0f, 24.0f}, {20.0f, 20.0f}, sun);
   const double warmed = 10.0 + H(10.0, sun) * 3600.0 / (RHO * CP * 2.0);
-  pryl_strings(dir / "channel_bid.h5",
-               {{"River", {1, 21, 41}, {{"Temp_Times", {0.0f, 24.0f}}, {"Temperature", {20.0f, 20.0f}}}},
-                {"Sea", {20, 40, 60}, {{"Temp_Times", {0.0f, 24.0f}}, {"Temperature", {10.0f, 10.0f}}}}});
-  write_file(dir / "channel.tavcards",
-             "TAV_VERSION 5.0\nGRID_FILE channel.cart\nHYDRO_TIMESTEP 60.0 sec\nDURATION_RUN 8.0 hrs\n"
-             "RAMP_DURATION 0.5 hrs\nWATER_DENSITY 1025\n" +
-                 river_and_sea_cards("channel_bid.h5", 30.0) +
-                 "TIME_LIST_1 1 0.0 8.0 1.0 hrs\nHEAT_OUT_TIMES_LIST 1\nCALC_HEAT ON\nWATER_HEAT 10\nEND_PARAMETERS\n");
-  unsetenv("FORT41");  // the record comes from fort.41 in the case directory
   const ProcessResult r = run_tav({"channel.tavcards"}, dir);
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
@@ -176,18 +187,8 @@ TEST(HeatRun, an_unterminated_boundary_block_is_refused_naming_it) {
 // near 30 deg C, cooled a little by the surface (at 30 deg C the water loses heat to air
 // at 20). Carried on along its last interval the series gave 100 deg C at 8 h.
 TEST(HeatRun, a_boundary_series_holds_its_last_value_past_its_end) {
-  const fs::path dir = scratch_dir("heat_run_series_end");
-  write_file(dir / "channel.cart", cart_flat(20, 3, 50.0f, 2.0f));
-  write_balanced_heat_record(dir, 20.0);
-  pryl_strings(dir / "channel_bid.h5",
-               {{"River", {1, 21, 41}, {{"Temp_Times", {0.0f, 1.0f}}, {"Temperature", {20.0f, 30.0f}}}},
-                {"Sea", {20, 40, 60}, {{"Temp_Times", {0.0f, 24.0f}}, {"Temperature", {10.0f, 10.0f}}}}});
-  write_file(dir / "channel.tavcards",
-             "TAV_VERSION 5.0\nGRID_FILE channel.cart\nHYDRO_TIMESTEP 60.0 sec\nDURATION_RUN 8.0 hrs\n"
-             "RAMP_DURATION 0.5 hrs\nWATER_DENSITY 1025\n" +
-                 river_and_sea_cards("channel_bid.h5", 30.0) +
-                 "TIME_LIST_1 1 0.0 8.0 1.0 hrs\nHEAT_OUT_TIMES_LIST 1\nCALC_HEAT ON\nWATER_HEAT 10\nEND_PARAMETERS\n");
-  unsetenv("FORT41");
+  double sun = 0.0;
+  const fs::path dir = river_channel("heat_run_series_end", {0.0f, 1.0f}, {20.0f, 30.0f}, sun);
   const ProcessResult r = run_tav({"channel.tavcards"}, dir);
   ASSERT_EQ(r.status, 0) << r.out;
   const std::string warning = "The value of the nearest end of the series is held";
