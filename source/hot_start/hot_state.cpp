@@ -101,10 +101,12 @@ constexpr SedStateField SED_FIELDS[] = {
     {"Sed_BTK", "none", nullptr, &SED_DEF::BTK},
 };
 // The bed of a run whose bed moves (sediment transport or dredging): the part of its
-// changes that single precision did not hold, and the hard bottom, which dredging
-// lowers.
+// changes that single precision did not hold; with dredging also the hard bottom, which
+// dredging lowers (without it the hard bottom is the set-up's, as the cards give it).
 constexpr SedStateField BED_FIELDS[] = {
     {"Sed_ZBREST", "m", &SED_DEF::ZBREST, nullptr},
+};
+constexpr SedStateField DREDGED_FIELDS[] = {
     {"Sed_HARDZB", "m", &SED_DEF::HARDZB, nullptr},
 };
 // The dredging state (DREDGE_STATE) and the sums of the sediment balance so far (the
@@ -251,6 +253,7 @@ void HOT_WRITE_STEP_STATE(Model& m, const std::string& file, double hours) {
   };
   if (sed_state_on(m)) write_fields(SED_FIELDS);
   if (bed_state_on(m)) write_fields(BED_FIELDS);
+  if (m.dredge.DREDGING) write_fields(DREDGED_FIELDS);
   if (balance_on(m)) {
     const std::vector<float> v = balance_values(m);
     WRITEVALSH5_D(m, file, path + SED_BALANCE_NAME, v.data(), static_cast<int>(v.size()), "m^3", hours);
@@ -304,12 +307,12 @@ void HOT_RESTORE_STEP(Model& m) {
     d.BTK1 = d.BTK;
     DIAG_PRINT_MESSAGE("   Read sediment state of the step end: " + std::string(m.hot.STATEPATH));
   }
-  if (bed_state_on(m) && read_fields(BED_FIELDS)) {
-    // The hard-bottom list follows the hard bottom read.
-    if (d.HARDZB.size() == m.geo.NCELLSD)
-      for (int k = 1; k <= d.NHARD && k <= d.HARDBED.size(); ++k)
-        d.HARDBED(k) = std::min(d.HARDBED(k), d.HARDZB(d.IDHARD(k)));
+  if (bed_state_on(m) && read_fields(BED_FIELDS))
     DIAG_PRINT_MESSAGE("   Read bed state of the step end: " + std::string(m.hot.STATEPATH));
+  if (m.dredge.DREDGING && read_fields(DREDGED_FIELDS)) {
+    // The hard-bottom list follows the hard bottom read.
+    for (int k = 1; k <= d.NHARD && k <= d.HARDBED.size(); ++k)
+      d.HARDBED(k) = std::min(d.HARDBED(k), d.HARDZB(d.IDHARD(k)));
   }
   if (balance_on(m)) {
     if (read_values(m, SED_BALANCE_NAME, BALANCE_VALUES * (d.NSED + 1), buffer)) take_balance(m, buffer);
