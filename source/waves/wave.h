@@ -132,6 +132,10 @@ void WAVE_DEPTH_CONDITION(Model& m);
 void WAVE_FRICTION_MUD(Model& m);
 // Current and wind at the cells of the pass; the current at the cell corners.
 void WAVE_CURRENT(Model& m);
+// The wind field of the spectrum as given (depth grid's axes), with its speed and the
+// direction of its strongest wind, read before the origin corner is chosen; WAVE_WIND
+// lays it out on the working grid of the corner.
+void WAVE_WIND_FIELD(Model& m);
 void WAVE_WIND(Model& m);
 void WAVE_CORNER_CURRENT(Model& m);
 // Structure cells of the pass: water depths over crests, the first structure row.
