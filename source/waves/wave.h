@@ -124,6 +124,11 @@ void WAVE_NESTED_ROTATION(Model& m);
 
 // The origin corner of the pass, with the spectrum shifted for a quarter turn.
 void WAVE_ORIGIN_CORNER(Model& m);
+// A spectrum without energy gets one tiny bin in the middle direction, at the first
+// frequency above what the wind (or 0.36 Hz) allows; an origin corner that turns the
+// guard of an empty spectrum away puts it back, so a wind sea is the same from any
+// corner.
+void WAVE_EMPTY_GUARD(GLOBAL& w);
 // The working grid of the corner: counts, views, depth, cell codes reset, cell sizes.
 void WAVE_WORKING_GRID(Model& m);
 // The wet and dry pattern of the working depth cleaned up for the march.

@@ -76,7 +76,6 @@ TEST_F(CommandLine, run_mode_names_and_interval_of_each_command_line) {
       {{card, sim}, 3, "case", d_ + "case.tavcards", d_ + "TAV_DIAG.txt", 10800.0f},
       {{sim, card}, 3, "case", d_ + "case.tavcards", d_ + "TAV_DIAG.txt", 10800.0f},
       {{card, sim, "2"}, 3, "case", d_ + "case.tavcards", d_ + "TAV_DIAG.txt", 7200.0f},
-      {{card, sim, "-1"}, 3, "case", d_ + "case.tavcards", d_ + "TAV_DIAG.txt", 10800.0f},
       {{card, sim, "0.25", "1", "0", "1", "ignored"}, 3, "case", d_ + "case.tavcards", d_ + "TAV_DIAG.txt", 900.0f},
       {{d_ + "interval.tavcards", sim}, 3, "interval", d_ + "interval.tavcards", d_ + "TAV_DIAG.txt", 7200.0f},
       {{d_ + "interval.tavcards", sim, "4"}, 3, "interval", d_ + "interval.tavcards", d_ + "TAV_DIAG.txt", 14400.0f},

@@ -152,14 +152,13 @@ namespace {
 // Level 2 on the flow cells (height, forcing, direction) after the start of a coupling
 // whose stand-in solved from origin corner `corner`, on a wave grid turned by 30 degrees
 // and shifted so that it still covers the cells.
-std::vector<float> level2_of_corner(int corner, bool roller, bool mass_flux, StandIn& si) {
+std::vector<float> level2_of_corner(int corner, bool mass_flux, StandIn& si) {
   const fs::path dir = scratch_dir("coupling_turn");
   si.corner = corner;
   auto m = coupled(dir, si, 30.0f);
   m->wave.XORIGIN = 10.0f;
   m->wave.YORIGIN = -25.0f;
   ROL_DEFAULT(*m);
-  m->rol.ROL_ON = roller;
   m->flow.WAVE_MASS_FLUX_ON = mass_flux;
   CapturedMessages cap;
   WAVE_INIT(*m);
@@ -167,7 +166,7 @@ std::vector<float> level2_of_corner(int corner, bool roller, bool mass_flux, Sta
   std::vector<float> v;
   for (int i = 1; i <= m->geo.NCELLS; ++i)
     for (const Array1<float>* a : {&w.WHGT2, &w.WAVESTRX2, &w.WAVESTRY2, &w.WUNITX2, &w.WUNITY2}) v.push_back((*a)(i));
-  if (corner == 0 && !roller && !mass_flux) {
+  if (corner == 0 && !mass_flux) {
     // On the flow grid's axes the direction is the wave grid's 20 degrees less the
     // flow grid's turn against it, and the forcing turns alike.
     const float a = (20.0f + 30.0f - m->geo.GRIDANGLE) * 0.017453292f;
@@ -184,33 +183,30 @@ std::vector<float> level2_of_corner(int corner, bool roller, bool mass_flux, Sta
 }  // namespace
 
 // The forcing of the wave run stands on the axes of the grid the run solved on, turned
-// to its origin corner; the Stokes correction and the roller are formed on the wave
-// grid's axes. Whatever the corner, the flow gets the same fields, with the roller and
-// the mass flux as without them.
+// to its origin corner; the Stokes correction is formed on the wave grid's axes.
+// Whatever the corner, the flow gets the same fields, with the mass flux as without it.
+// (The roller is solved on the run's own grid, from its sea boundary, so the same
+// field solved from another corner is another roller problem: the runs of
+// test_coupling_runs.cpp turn the beach with the corner.)
 TEST(CouplingTransfer, every_origin_corner_gives_the_flow_the_same_fields_on_a_turned_wave_grid) {
-  struct Case {
-    const char* name;
-    bool roller, mass_flux;
-  };
   std::vector<float> plain;
-  for (const Case c : {Case{"plain", false, false}, Case{"roller", true, false}, Case{"mass flux", false, true},
-                       Case{"roller and mass flux", true, true}}) {
-    SCOPED_TRACE(c.name);
+  for (const bool mass_flux : {false, true}) {
+    SCOPED_TRACE(mass_flux ? "mass flux" : "plain");
     std::vector<std::vector<float>> got;
     for (int corner = 0; corner <= 3; ++corner) {
       // Heights of 1.1 to 1.7 m over the 2 m deep grid: a mass flux that counts.
       StandIn si;
       si.scale = 10.0f;
-      got.push_back(level2_of_corner(corner, c.roller, c.mass_flux, si));
+      got.push_back(level2_of_corner(corner, mass_flux, si));
     }
     for (int corner = 1; corner <= 3; ++corner) {
       ASSERT_EQ(got[corner].size(), got[0].size());
       for (std::size_t k = 0; k < got[0].size(); ++k)
         EXPECT_NEAR(got[corner][k], got[0][k], 1e-5f) << "corner " << corner << " value " << k;
     }
-    // The roller and the mass flux do change the forcing, by ten times the tolerance
-    // of the comparison at least.
-    if (!c.roller && !c.mass_flux) {
+    // The mass flux does change the forcing, by ten times the tolerance of the
+    // comparison at least.
+    if (!mass_flux) {
       plain = got[0];
     } else {
       float most = 0.0f;

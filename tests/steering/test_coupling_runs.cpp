@@ -205,6 +205,7 @@ TEST(CouplingRuns, the_beach_turned_end_for_end_or_by_a_quarter_sets_up_as_laid_
       BeachCase c;
       c.layout = layout;
       c.cards = f.cards;
+      c.hours = 2.0;
       const ProcessResult r = run_beach(dir, c);
       ASSERT_EQ(r.status, 0) << r.out;
       const Beach b = last_output(dir, layout);
@@ -445,4 +446,108 @@ TEST(CouplingRuns, the_bed_method_of_the_bathymetry_datasets_without_them_is_ref
   EXPECT_EQ(r.status, 1) << r.out;
   expect_in_order(r.out, {"The flow-to-wave bed method 3", "BATHYMETRY_UPDATE_DATASET", "WAVE_BED_ELEVATION"});
   EXPECT_EQ(r.out.find("Average wave height"), std::string::npos) << r.out;
+}
+
+namespace {
+
+// A sea driven by a wind of 40 m/s alone over the beach, the wave grid along the
+// world's axes, the flow grid laid so that the wave model solves from origin corner
+// `corner`: 0 the beach as it is (the wind along +x), 2 its mirror image end for end
+// (the sea at the east, the wind along -x), 1 and 3 the flow grid turned by a quarter
+// anticlockwise or clockwise (the beach along +y or -y of the world, the wave grid of
+// 3 x 28 points sloping along its y axis, the wind along it). One wave run an hour for
+// one hour.
+void write_wind_beach(const fs::path& dir, int corner, const std::vector<std::string>& extra) {
+  BeachCase c;
+  c.layout = corner == 2 ? Layout::END_FOR_END : Layout::ORIGINAL;
+  c.cards = extra;
+  write_beach(dir, c);  // the card file, the boundary ids and the option file
+  const bool mirrored = corner == 2;
+  const char* angle = corner == 1 ? "270.0" : corner == 3 ? "90.0" : "0.0";
+  std::string cart = std::string("GRID_TYPE RECTILINEAR\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\nGRID_ANGLE ") + angle +
+                     "\nGRID_NUMBER_CELLS_X 28\nGRID_NUMBER_CELLS_Y 3\nGRID_RESOLUTION_X 10.0\n"
+                     "GRID_RESOLUTION_Y 10.0\nGRID_DEPTHS_BEGIN\n";
+  for (int j = 0; j < NY; ++j) cart += row_of_depths(mirrored);
+  write_file(dir / "beach.cart", cart + "GRID_DEPTHS_END\n");
+  std::string head, dep;
+  double wdir = 0.0;
+  if (corner == 0 || corner == 2) {
+    head = "TAV       0.0 0.0 0.0\n";
+    dep = "28 3 10.0\n";
+    for (int j = 0; j < NY; ++j) dep += row_of_depths(mirrored);
+    wdir = corner == 0 ? 0.0 : 180.0;
+  } else {
+    // The flow's rows lie along the world's x, its columns along y: up y from the
+    // world's origin (corner 1, the flow grid's y axis pointing west), or down to it
+    // from y = 280 m (corner 3, its y axis pointing east).
+    head = corner == 1 ? "TAV       -30.0 0.0 0.0\n" : "TAV       0.0 -280.0 0.0\n";
+    dep = "3 28 10.0\n";
+    for (int q = NX; q >= 1; --q) {
+      const int column = corner == 1 ? q : NX + 1 - q;
+      char b[32];
+      std::snprintf(b, sizeof b, "%.2f ", column_depth(column));
+      dep += std::string(b) + b + b + "\n";
+    }
+    wdir = corner == 1 ? 90.0 : -90.0;
+  }
+  write_file(dir / "beach.dep", dep);
+  std::string spc = "10 5\n0.06 0.07 0.08 0.09 0.10 0.11 0.12 0.13 0.14 0.15\n";
+  for (int k = 0; k < 4; ++k) {
+    char b[64];
+    std::snprintf(b, sizeof b, "201401010%d 40.0 %.1f 0.10 0.0\n", k, wdir);
+    spc += b;
+    for (int f = 0; f < 10; ++f) spc += "0.0 0.0 0.0 0.0 0.0\n";
+  }
+  write_file(dir / "beach.spc", spc);
+  write_file(dir / "beach.sim", head + "OPTS  beach.std\nDEP   beach.dep\nSPEC  beach.spc\n");
+}
+
+}  // namespace
+
+// Whatever corner the wave model solves a wind sea from, the flow sets up alike: the
+// forcing, the roller's and the mass flux's among it, reaches the flow in the flow's
+// axes. The roller is solved on the wave run's own grid, from its sea boundary; the mass
+// flux hands the wave runs no current (see the layouts above).
+TEST(CouplingRuns, a_wind_sea_from_every_origin_corner_sets_up_the_beach_alike) {
+  OUT_NEED_H5PY();
+  struct Forcing {
+    const char* name;
+    std::vector<std::string> cards;
+  };
+  for (const Forcing& f : {Forcing{"plain forcing", {}}, Forcing{"roller", {"CALC_ROLLER ON"}},
+                           Forcing{"wave mass flux", {"WAVE_MASS_FLUX ON", "WAVE_CURRENT_VELOCITY NONE"}}}) {
+    SCOPED_TRACE(f.name);
+    Beach first;
+    for (const int corner : {0, 2, 1, 3}) {
+      SCOPED_TRACE(corner);
+      const fs::path dir = scratch_dir("coupling_wind_corner");
+      write_wind_beach(dir, corner, f.cards);
+      const ProcessResult r = run_tav({"beach.tavcards", "beach.sim", "1"}, dir);
+      ASSERT_EQ(r.status, 0) << r.out;
+      static const char* const CORNERS[] = {"Lower-Left", "Lower-Right", "Upper-Right", "Upper-Left"};
+      EXPECT_NE(r.out.find(std::string("*** Set Local ") + CORNERS[corner] + " Corner as Origin"), std::string::npos);
+      // The mirror image turns back end for end alone (rows stay where they are).
+      Beach b = last_output(dir, Layout::ORIGINAL);
+      ASSERT_EQ(b.eta.size(), static_cast<std::size_t>(NY));
+      if (corner == 2)
+        for (int j = 0; j < NY; ++j) {
+          std::reverse(b.eta[j].begin(), b.eta[j].end());
+          std::reverse(b.u[j].begin(), b.u[j].end());
+          for (double& u : b.u[j]) u = -u;
+        }
+      if (corner == 0) {
+        first = b;
+        EXPECT_GT(peak_setup(b), 0.02);
+        continue;
+      }
+      for (int j = 0; j < NY; ++j)
+        for (int i = 0; i < NX; ++i) {
+          ASSERT_EQ(wet(b, j, i), wet(first, j, i)) << "row " << j << " column " << i;
+          if (!wet(b, j, i)) continue;
+          EXPECT_NEAR(b.eta[j][i], first.eta[j][i], 1e-6) << "row " << j << " column " << i;
+          EXPECT_NEAR(b.u[j][i], first.u[j][i], 1e-6) << "row " << j << " column " << i;
+        }
+      fs::remove_all(dir);
+    }
+  }
 }
