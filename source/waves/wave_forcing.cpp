@@ -247,6 +247,10 @@ void WAVE_WIND_FIELD(Model& m) {
   // The fields the earlier steering cycles used are passed over; at the end of the
   // file the fields start again from the first.
   const WaveCell n = WAVE_INPUT_COUNTS(w);
+  // The field as read is kept in the depth grid's layout (allocated with the grid when
+  // a wind file is found).
+  for (Array2<float>* f : {&w.U10READ, &w.V10READ})
+    if (!f->allocated()) f->allocate(n.i + 1, n.j + 1, 0.0f);
   for (int c = 0; c <= w.nwcycle; ++c) {
     std::string text;
     int line = 0;
