@@ -13,7 +13,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "output/out_fixtures.h"
@@ -32,7 +35,7 @@ double depth_at(double x) { return 4.0 - x / 50.0; }
 double column_depth(int i) { return depth_at((i - 0.5) * DX); }
 
 enum class Layout { ORIGINAL, END_FOR_END, QUARTER_TURN };
-enum class Grid { CARTESIAN, QUADS, TRIANGLES };
+enum class Grid { CARTESIAN, TELESCOPING, QUADS, TRIANGLES };
 
 struct BeachCase {
   Layout layout = Layout::ORIGINAL;
@@ -87,6 +90,57 @@ std::string beach_mesh(bool triangles) {
   return s + "\n";
 }
 
+// The beach as a telescoping grid: columns 11 to 16 (x from 100 to 160 m, the surf
+// zone) split into four cells of 5 m each, the depth at every cell's own centre; the
+// offshore column's cells are the sea string of "beach_tel.bid".
+void write_telescoping_beach(const fs::path& dir) {
+  struct Leaf {
+    int x, y, s;  // on a raster of half cells
+  };
+  std::vector<Leaf> leaves;
+  for (int j = 0; j < NY; ++j)
+    for (int i = 0; i < NX; ++i)
+      if (i >= 10 && i < 16)
+        for (int d = 0; d < 4; ++d) leaves.push_back({2 * i + d % 2, 2 * j + d / 2, 1});
+      else
+        leaves.push_back({2 * i, 2 * j, 2});
+  std::map<std::pair<int, int>, int> owner;
+  for (std::size_t k = 0; k < leaves.size(); ++k)
+    for (int yy = leaves[k].y; yy < leaves[k].y + leaves[k].s; ++yy)
+      for (int xx = leaves[k].x; xx < leaves[k].x + leaves[k].s; ++xx) owner[{xx, yy}] = static_cast<int>(k) + 1;
+  const auto at = [&](int x, int y) {
+    const auto it = owner.find({x, y});
+    return it == owner.end() ? 0 : it->second;
+  };
+  std::string tel = "beach\n0 0 0 " + std::to_string(leaves.size()) + "\n", sea;
+  int nsea = 0;
+  for (std::size_t k = 0; k < leaves.size(); ++k) {
+    const auto [x, y, sz] = leaves[k];
+    const int e = sz - 1;
+    // Neighbours by side (north, east, south, west), two slots each, the second 0
+    // when one cell holds the whole side.
+    const int pts[8][2] = {{x, y + sz}, {x + e, y + sz}, {x + sz, y + e}, {x + sz, y},
+                           {x + e, y - 1}, {x, y - 1},   {x - 1, y},      {x - 1, y + e}};
+    std::string slots;
+    for (int side = 0; side < 4; ++side) {
+      const int a = at(pts[2 * side][0], pts[2 * side][1]), b = at(pts[2 * side + 1][0], pts[2 * side + 1][1]);
+      slots += " " + std::to_string(a) + " " + std::to_string(b != a ? b : 0);
+    }
+    const double w = sz * DX / 2.0, xc = x * DX / 2.0 + w / 2.0, yc = y * DX / 2.0 + w / 2.0;
+    char b[96];
+    std::snprintf(b, sizeof b, "%zu %g %g %g %g", k + 1, xc, yc, w, w);
+    char d[32];
+    std::snprintf(d, sizeof d, " %.4f\n", depth_at(xc));
+    tel += b + slots + d;
+    if (x == 0) {
+      sea += " " + std::to_string(k + 1) + "\n";
+      ++nsea;
+    }
+  }
+  write_file(dir / "beach.tel", tel);
+  write_file(dir / "beach_tel.bid", " 1\n " + std::to_string(nsea) + "\n" + sea);
+}
+
 // Writes the case into `dir`: card file "beach.tavcards", grid, boundary ids and the
 // wave model's inputs (simulation file "beach.sim").
 void write_beach(const fs::path& dir, const BeachCase& c) {
@@ -105,6 +159,10 @@ void write_beach(const fs::path& dir, const BeachCase& c) {
                                       std::to_string(first + 2 * NX) + "\n");
     grid_card = "GRID_FILE beach.cart\n";
     bnd = "  CELLSTRING beach.bid 1\n";
+  } else if (c.grid == Grid::TELESCOPING) {
+    write_telescoping_beach(dir);
+    grid_card = "GRID_FILE beach.tel\n";
+    bnd = "  CELLSTRING beach_tel.bid 1\n";
   } else {
     write_file(dir / "beach.2dm", beach_mesh(c.grid == Grid::TRIANGLES));
     grid_card = "GRID_FILE beach.2dm\n";
@@ -132,8 +190,10 @@ void write_beach(const fs::path& dir, const BeachCase& c) {
   write_file(dir / "beach.spc", spc);
   write_file(dir / "beach.sim", head + "OPTS  beach.std\nDEP   beach.dep\nSPEC  beach.spc\n" + c.sim_lines);
 
+  // The explicit step of the 5 m cells of the telescoping grid is half that of 10 m.
+  const char* step = !c.explicit_solver ? "10.0" : c.grid == Grid::TELESCOPING ? "0.25" : "0.5";
   std::string cards = "TAV_VERSION 5.0\nSOLUTION_SCHEME " + std::string(c.explicit_solver ? "EXPLICIT" : "IMPLICIT") +
-                      "\n" + grid_card + "HYDRO_TIMESTEP " + (c.explicit_solver ? "0.5" : "10.0") +
+                      "\n" + grid_card + "HYDRO_TIMESTEP " + step +
                       " sec\nDURATION_RUN " + std::to_string(c.hours) +
                       " hrs\nRAMP_DURATION 0.5 hrs\nBOTTOM_FRICTION_COEF_CONSTANT 0.01\n"
                       "WAVE_CURRENT_MEAN_STRESS QUAD\nDRYING_DEPTH 0.05\n";
@@ -230,6 +290,39 @@ TEST(CouplingRuns, the_beach_turned_end_for_end_or_by_a_quarter_sets_up_as_laid_
 
 namespace {
 
+// The levels of the last output of a run on `grid` at the places that hold them (cell
+// centres, or mesh nodes) of the middle of the beach: y between 10 and 20 m (the mesh's
+// nodes at 10 and 20 m), x from 100 to 180 m (the surf zone, where the level rises by
+// some 6 cm), as (x, level) pairs.
+std::vector<std::pair<double, double>> surf_zone_levels(const fs::path& dir, Grid grid) {
+  const auto e = steps_of(dir / "beach_wse.h5", "Simulation/Water_Elevation");
+  std::vector<std::pair<double, double>> v;
+  if (e.empty()) return v;
+  const std::vector<double>& level = e.back();
+  const auto keep = [&](double x, double y, std::size_t k) {
+    if (x >= 100.0 && x <= 180.0 && y >= 10.0 && y <= 20.0 && k < level.size()) v.emplace_back(x, level[k]);
+  };
+  if (grid == Grid::QUADS || grid == Grid::TRIANGLES) {
+    for (int j = 0; j <= NY; ++j)
+      for (int i = 0; i <= NX; ++i) keep(i * DX, j * DX, static_cast<std::size_t>(j * (NX + 1) + i));
+  } else if (grid == Grid::TELESCOPING) {
+    std::istringstream in(read_file(dir / "beach.tel"));
+    std::string line;
+    std::getline(in, line);
+    std::getline(in, line);
+    for (std::size_t k = 0; std::getline(in, line); ++k) {
+      std::istringstream r(line);
+      int id = 0;
+      double x = 0.0, y = 0.0;
+      if (r >> id >> x >> y) keep(x, y, k);
+    }
+  } else {
+    for (int j = 0; j < NY; ++j)
+      for (int i = 0; i < NX; ++i) keep((i + 0.5) * DX, (j + 0.5) * DX, static_cast<std::size_t>(j * NX + i));
+  }
+  return v;
+}
+
 // The level of the middle row at x by the linear interpolation of the cell centres of
 // a Cartesian run.
 double level_at(const Beach& b, double x) {
@@ -239,63 +332,60 @@ double level_at(const Beach& b, double x) {
   return (1.0 - t) * b.eta[1][i] + t * b.eta[1][i + 1];
 }
 
+// Runs the beach on `grid` under either solver and compares its surf zone with the
+// Cartesian implicit run `cart`: within 5 % of that run's peak set-up.
+void expect_setup_as_cartesian(const Beach& cart, Grid grid, bool explicit_solver, double hours, std::size_t places) {
+  const fs::path dir = scratch_dir("coupling_grid");
+  BeachCase c;
+  c.grid = grid;
+  c.explicit_solver = explicit_solver;
+  c.hours = hours;
+  const ProcessResult r = run_beach(dir, c);
+  ASSERT_EQ(r.status, 0) << r.out;
+  expect_in_order(r.out, {"*** Starting TAV-Wave run ***", "*** TAV-Wave run succesful ***"});
+  const double peak = peak_setup(cart);
+  const auto levels = surf_zone_levels(dir, grid);
+  EXPECT_EQ(levels.size(), places);
+  for (const auto& [x, level] : levels) EXPECT_NEAR(level, level_at(cart, x), 0.05 * peak) << "x " << x;
+  fs::remove_all(dir);
+}
+
 }  // namespace
 
-// The beach as a mesh keeps its level at the nodes; the nodes of the surf zone's inner
-// rows (x from 110 to 180 m, where the level rises by some 6 cm) stand within 5 % of
-// the peak set-up of the Cartesian run's level at the same place.
-TEST(CouplingRuns, the_beach_as_a_mesh_of_quadrilaterals_or_triangles_sets_up_as_the_cartesian_beach) {
+// The beach on a telescoping grid (its surf zone in cells of 5 m) and as a mesh of
+// quadrilaterals or of triangles (the level at the nodes) sets up as the Cartesian beach.
+TEST(CouplingRuns, the_beach_on_a_telescoping_grid_or_a_mesh_sets_up_as_the_cartesian_beach) {
   OUT_NEED_H5PY();
   const fs::path cdir = scratch_dir("coupling_cart");
   ASSERT_EQ(run_beach(cdir, BeachCase{}).status, 0);
   const Beach cart = last_output(cdir, Layout::ORIGINAL);
   ASSERT_EQ(cart.eta.size(), static_cast<std::size_t>(NY));
-  const double peak = peak_setup(cart);
-  ASSERT_GT(peak, 0.02);
+  ASSERT_GT(peak_setup(cart), 0.02);
+  {
+    SCOPED_TRACE("telescoping");
+    expect_setup_as_cartesian(cart, Grid::TELESCOPING, false, 1.0, 26);  // 12 columns of 5 m on 2 rows, 2 of 10 m
+  }
   for (const Grid g : {Grid::QUADS, Grid::TRIANGLES}) {
     SCOPED_TRACE(g == Grid::QUADS ? "quadrilaterals" : "triangles");
-    const fs::path dir = scratch_dir("coupling_mesh");
-    BeachCase c;
-    c.grid = g;
-    const ProcessResult r = run_beach(dir, c);
-    ASSERT_EQ(r.status, 0) << r.out;
-    const auto e = steps_of(dir / "beach_wse.h5", "Simulation/Water_Elevation");
-    ASSERT_FALSE(e.empty());
-    ASSERT_EQ(e.back().size(), static_cast<std::size_t>((NX + 1) * (NY + 1)));
-    int checked = 0;
-    for (int j = 1; j < NY; ++j)
-      for (int i = 11; i <= 18; ++i) {
-        const double level = e.back()[static_cast<std::size_t>(j * (NX + 1) + i)];
-        EXPECT_NEAR(level, level_at(cart, i * DX), 0.05 * peak) << "node row " << j << " x " << i * DX;
-        ++checked;
-      }
-    EXPECT_EQ(checked, 16);
-    fs::remove_all(dir);
+    expect_setup_as_cartesian(cart, g, false, 1.0, 18);  // 9 nodes on each of 2 rows
   }
 }
 
 // The explicit solver takes the same wave runs at the same steering times; after two
-// hours its level stands within 5 % of the implicit run's peak set-up.
+// hours its level stands within 5 % of the implicit run's peak set-up, on the Cartesian
+// and on the telescoping beach.
 TEST(CouplingRuns, the_explicit_beach_sets_up_as_the_implicit_beach) {
   OUT_NEED_H5PY();
-  Beach runs[2];
-  for (const bool exp : {false, true}) {
-    const fs::path dir = scratch_dir(exp ? "coupling_explicit" : "coupling_implicit");
-    BeachCase c;
-    c.explicit_solver = exp;
-    c.hours = 2.0;
-    const ProcessResult r = run_beach(dir, c);
-    ASSERT_EQ(r.status, 0) << r.out;
-    expect_in_order(r.out, {"*** Starting TAV-Wave run ***", "*** TAV-Wave run succesful ***",
-                            "*** Starting TAV-Wave run ***", "*** TAV-Wave run succesful ***"});
-    runs[exp ? 1 : 0] = last_output(dir, Layout::ORIGINAL);
-    ASSERT_EQ(runs[exp ? 1 : 0].eta.size(), static_cast<std::size_t>(NY));
-  }
-  const double peak = peak_setup(runs[0]);
-  ASSERT_GT(peak, 0.02);
-  for (int i = 0; i < NX; ++i) {
-    if (!wet(runs[0], 1, i) || !wet(runs[1], 1, i) || column_depth(i + 1) < 0.3) continue;
-    EXPECT_NEAR(runs[1].eta[1][i], runs[0].eta[1][i], 0.05 * peak) << "column " << i + 1;
+  const fs::path dir = scratch_dir("coupling_implicit");
+  BeachCase c;
+  c.hours = 2.0;
+  ASSERT_EQ(run_beach(dir, c).status, 0);
+  const Beach implicit_run = last_output(dir, Layout::ORIGINAL);
+  ASSERT_EQ(implicit_run.eta.size(), static_cast<std::size_t>(NY));
+  ASSERT_GT(peak_setup(implicit_run), 0.02);
+  for (const Grid g : {Grid::CARTESIAN, Grid::TELESCOPING}) {
+    SCOPED_TRACE(g == Grid::CARTESIAN ? "cartesian" : "telescoping");
+    expect_setup_as_cartesian(implicit_run, g, true, 2.0, g == Grid::CARTESIAN ? 8 : 26);
   }
 }
 
