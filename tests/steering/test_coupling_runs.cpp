@@ -49,6 +49,16 @@ struct BeachCase {
   std::string wave_origin_y = "0.0";  // of the wave grid laid out plainly (m)
 };
 
+// A Cartesian grid file of nx x ny cells of 10 m from the origin, turned by the card's
+// angle, every row of depths `row`.
+std::string cart_text(const char* angle, int nx, int ny, const std::string& row) {
+  std::string cart = std::string("GRID_TYPE RECTILINEAR\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\nGRID_ANGLE ") + angle +
+                     "\nGRID_NUMBER_CELLS_X " + std::to_string(nx) + "\nGRID_NUMBER_CELLS_Y " + std::to_string(ny) +
+                     "\nGRID_RESOLUTION_X 10.0\nGRID_RESOLUTION_Y 10.0\nGRID_DEPTHS_BEGIN\n";
+  for (int j = 0; j < ny; ++j) cart += row;
+  return cart + "GRID_DEPTHS_END\n";
+}
+
 std::string row_of_depths(bool reversed) {
   std::string r;
   for (int k = 1; k <= NX; ++k) {
@@ -149,11 +159,7 @@ void write_beach(const fs::path& dir, const BeachCase& c) {
   if (c.grid == Grid::CARTESIAN) {
     // A quarter turn: the grid's x axis points north (the card's angle is clockwise).
     const char* angle = c.layout == Layout::QUARTER_TURN ? "270.0" : "0.0";
-    std::string cart = std::string("GRID_TYPE RECTILINEAR\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\nGRID_ANGLE ") + angle +
-                       "\nGRID_NUMBER_CELLS_X 28\nGRID_NUMBER_CELLS_Y 3\nGRID_RESOLUTION_X 10.0\n"
-                       "GRID_RESOLUTION_Y 10.0\nGRID_DEPTHS_BEGIN\n";
-    for (int j = 0; j < NY; ++j) cart += row_of_depths(reversed);
-    write_file(dir / "beach.cart", cart + "GRID_DEPTHS_END\n");
+    write_file(dir / "beach.cart", cart_text(angle, NX, NY, row_of_depths(reversed)));
     const int first = reversed ? NX : 1;
     write_file(dir / "beach.bid", " 1\n 3\n " + std::to_string(first) + "\n " + std::to_string(first + NX) + "\n " +
                                       std::to_string(first + 2 * NX) + "\n");
@@ -244,20 +250,40 @@ double peak_setup(const Beach& b) {
   return most;
 }
 
+// The forcings a layout is tried with. With the mass flux the flow hands the wave runs
+// a return current of some 6 cm/s, and the wave model's answer to a current across its
+// rows is not the same on its two lateral edges (an alongshore forcing of some 3e-6
+// m^2/s^2 in the middle row of this beach, none without a current); that case hands
+// the wave runs no current.
+struct Forcing {
+  const char* name;
+  std::vector<std::string> cards;
+};
+const std::vector<Forcing>& forcings() {
+  static const std::vector<Forcing> f = {{"plain forcing", {}},
+                                         {"roller", {"CALC_ROLLER ON"}},
+                                         {"wave mass flux", {"WAVE_MASS_FLUX ON", "WAVE_CURRENT_VELOCITY NONE"}}};
+  return f;
+}
+bool mass_flux(const Forcing& f) { return !f.cards.empty() && f.cards[0] == "WAVE_MASS_FLUX ON"; }
+
+// The same cells wet, and the level and the cross-shore current of every wet cell
+// within 1e-6.
+void expect_same_beach(const Beach& b, const Beach& first) {
+  for (int j = 0; j < NY; ++j)
+    for (int i = 0; i < NX; ++i) {
+      ASSERT_EQ(wet(b, j, i), wet(first, j, i)) << "row " << j << " column " << i;
+      if (!wet(b, j, i)) continue;
+      EXPECT_NEAR(b.eta[j][i], first.eta[j][i], 1e-6) << "row " << j << " column " << i;
+      EXPECT_NEAR(b.u[j][i], first.u[j][i], 1e-6) << "row " << j << " column " << i;
+    }
+}
+
 }  // namespace
 
 TEST(CouplingRuns, the_beach_turned_end_for_end_or_by_a_quarter_sets_up_as_laid_out_plainly) {
   OUT_NEED_H5PY();
-  struct Forcing {
-    const char* name;
-    std::vector<std::string> cards;
-  };
-  // With the mass flux the flow hands the wave runs a return current of some 6 cm/s,
-  // and the wave model's answer to a current across its rows is not the same on its
-  // two lateral edges (an alongshore forcing of some 3e-6 m^2/s^2 in the middle row of
-  // this beach, none without a current); that case hands the wave runs no current.
-  for (const Forcing& f : {Forcing{"plain forcing", {}}, Forcing{"roller", {"CALC_ROLLER ON"}},
-                           Forcing{"wave mass flux", {"WAVE_MASS_FLUX ON", "WAVE_CURRENT_VELOCITY NONE"}}}) {
+  for (const Forcing& f : forcings()) {
     SCOPED_TRACE(f.name);
     Beach plain;
     for (const Layout layout : {Layout::ORIGINAL, Layout::END_FOR_END, Layout::QUARTER_TURN}) {
@@ -276,13 +302,7 @@ TEST(CouplingRuns, the_beach_turned_end_for_end_or_by_a_quarter_sets_up_as_laid_
         EXPECT_GT(peak_setup(b), 0.02);
         continue;
       }
-      for (int j = 0; j < NY; ++j)
-        for (int i = 0; i < NX; ++i) {
-          ASSERT_EQ(wet(b, j, i), wet(plain, j, i)) << "row " << j << " column " << i;
-          if (!wet(b, j, i)) continue;
-          EXPECT_NEAR(b.eta[j][i], plain.eta[j][i], 1e-6) << "row " << j << " column " << i;
-          EXPECT_NEAR(b.u[j][i], plain.u[j][i], 1e-6) << "row " << j << " column " << i;
-        }
+      expect_same_beach(b, plain);
       fs::remove_all(dir);
     }
   }
@@ -467,17 +487,11 @@ namespace {
 // cells of the last output, the middle row.
 std::vector<double> channel_heights(bool river, bool current) {
   const fs::path dir = scratch_dir("coupling_current");
-  std::string cart = "GRID_TYPE RECTILINEAR\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\nGRID_ANGLE 0.0\n"
-                     "GRID_NUMBER_CELLS_X 28\nGRID_NUMBER_CELLS_Y 3\nGRID_RESOLUTION_X 10.0\nGRID_RESOLUTION_Y 10.0\n"
-                     "GRID_DEPTHS_BEGIN\n";
-  std::string dep = "28 3 10.0\n";
-  for (int j = 0; j < NY; ++j) {
-    std::string row;
-    for (int i = 0; i < NX; ++i) row += "4.0 ";
-    cart += row + "\n";
-    dep += row + "\n";
-  }
-  write_file(dir / "channel.cart", cart + "GRID_DEPTHS_END\n");
+  std::string row;
+  for (int i = 0; i < NX; ++i) row += "4.0 ";
+  row += "\n";
+  std::string dep = "28 3 10.0\n" + row + row + row;
+  write_file(dir / "channel.cart", cart_text("0.0", NX, NY, row));
   write_file(dir / "channel.bid", " 2\n 3\n 1\n 29\n 57\n 3\n 28\n 56\n 84\n");
   BeachCase spectrum;
   write_beach(dir, spectrum);  // the wave model's spectrum and options
@@ -556,11 +570,7 @@ void write_wind_beach(const fs::path& dir, int corner, const std::vector<std::st
   write_beach(dir, c);  // the card file, the boundary ids and the option file
   const bool mirrored = corner == 2;
   const char* angle = corner == 1 ? "270.0" : corner == 3 ? "90.0" : "0.0";
-  std::string cart = std::string("GRID_TYPE RECTILINEAR\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\nGRID_ANGLE ") + angle +
-                     "\nGRID_NUMBER_CELLS_X 28\nGRID_NUMBER_CELLS_Y 3\nGRID_RESOLUTION_X 10.0\n"
-                     "GRID_RESOLUTION_Y 10.0\nGRID_DEPTHS_BEGIN\n";
-  for (int j = 0; j < NY; ++j) cart += row_of_depths(mirrored);
-  write_file(dir / "beach.cart", cart + "GRID_DEPTHS_END\n");
+  write_file(dir / "beach.cart", cart_text(angle, NX, NY, row_of_depths(mirrored)));
   std::string head, dep;
   double wdir = 0.0;
   if (corner == 0 || corner == 2) {
@@ -606,12 +616,7 @@ void write_wind_beach(const fs::path& dir, int corner, const std::vector<std::st
 // row by the corner: with the mass flux the edge rows are compared by their mean.
 TEST(CouplingRuns, a_wind_sea_from_every_origin_corner_sets_up_the_beach_alike) {
   OUT_NEED_H5PY();
-  struct Forcing {
-    const char* name;
-    std::vector<std::string> cards;
-  };
-  for (const Forcing& f : {Forcing{"plain forcing", {}}, Forcing{"roller", {"CALC_ROLLER ON"}},
-                           Forcing{"wave mass flux", {"WAVE_MASS_FLUX ON", "WAVE_CURRENT_VELOCITY NONE"}}}) {
+  for (const Forcing& f : forcings()) {
     SCOPED_TRACE(f.name);
     Beach first;
     for (const int corner : {0, 2, 1, 3}) {
@@ -636,20 +641,13 @@ TEST(CouplingRuns, a_wind_sea_from_every_origin_corner_sets_up_the_beach_alike) 
         EXPECT_GT(peak_setup(b), 0.02);
         continue;
       }
-      const bool edge_means = !f.cards.empty() && f.cards[0] == "WAVE_MASS_FLUX ON";
-      if (edge_means)
+      if (mass_flux(f))
         for (Beach* x : {&b, &first})
           for (int i = 0; i < NX; ++i) {
             x->eta[0][i] = x->eta[2][i] = 0.5 * (x->eta[0][i] + x->eta[2][i]);
             x->u[0][i] = x->u[2][i] = 0.5 * (x->u[0][i] + x->u[2][i]);
           }
-      for (int j = 0; j < NY; ++j)
-        for (int i = 0; i < NX; ++i) {
-          ASSERT_EQ(wet(b, j, i), wet(first, j, i)) << "row " << j << " column " << i;
-          if (!wet(b, j, i)) continue;
-          EXPECT_NEAR(b.eta[j][i], first.eta[j][i], 1e-6) << "row " << j << " column " << i;
-          EXPECT_NEAR(b.u[j][i], first.u[j][i], 1e-6) << "row " << j << " column " << i;
-        }
+      expect_same_beach(b, first);
       fs::remove_all(dir);
     }
   }
@@ -677,11 +675,7 @@ double wave_length(double t, double h) {
 TEST(CouplingRuns, constant_waves_of_an_explicit_run_take_the_wave_length_of_the_present_depth) {
   OUT_NEED_H5PY();
   const fs::path dir = scratch_dir("coupling_const_explicit");
-  std::string cart = "GRID_TYPE RECTILINEAR\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\nGRID_ANGLE 0.0\n"
-                     "GRID_NUMBER_CELLS_X 6\nGRID_NUMBER_CELLS_Y 3\nGRID_RESOLUTION_X 10.0\nGRID_RESOLUTION_Y 10.0\n"
-                     "GRID_DEPTHS_BEGIN\n";
-  for (int j = 0; j < 3; ++j) cart += "2.0 2.0 2.0 2.0 2.0 2.0\n";
-  write_file(dir / "basin.cart", cart + "GRID_DEPTHS_END\n");
+  write_file(dir / "basin.cart", cart_text("0.0", 6, 3, "2.0 2.0 2.0 2.0 2.0 2.0\n"));
   write_file(dir / "basin.bid", " 1\n 3\n 1\n 7\n 13\n");
   write_file(dir / "basin.tavcards",
              "TAV_VERSION 5.0\nSOLUTION_SCHEME EXPLICIT\nGRID_FILE basin.cart\nHYDRO_TIMESTEP 0.5 sec\n"
