@@ -20,6 +20,7 @@
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 #include "utilities/time_lib.h"
+#include "waves/waves.h"
 
 namespace {
 
@@ -60,12 +61,11 @@ int before_the_loop(Model& m) {
 }
 
 // The start of a step shared by both drivers: the time advance, the wave fields of the
-// step (wave datasets; inline coupling with the wave model is not built) and the
-// refresh decision.
+// step (at a steering time the wave model runs on the flow's present state, or the
+// next dataset record is read; then the fields between the two wave levels, ramped)
+// and the refresh decision.
 void step_start(Model& m) {
   EXP_TIMING(m);
-  if (m.exp.waves_on)
-    DIAG_PRINT_ERROR("Coupling with the spectral wave model is not available in this version of TAV");
   if (m.tav.WAVEFLAG) WAVE_EVAL(m);
   EXP_REFRESH_DECISION(m.nupdate);
 }
@@ -188,7 +188,10 @@ bool EXP_REFRESH_DECISION(NUPDATEMOD& u) {
 }
 
 void EXP_REFRESH(Model& m) {
-  // The wave fields follow the depths and wet cells of the step.
+  // The wave fields follow the depths and wet cells of the step: the coupled waves, or
+  // the wave lengths and orbital velocities of constant waves, as the implicit step
+  // forms them, before the friction reads them.
+  if (m.tav.noptset == RUNMODE_FLOW_CONST_WAVES) WAVE_CONST_UPDATE(m);
   if (m.tav.WAVEFLAG && m.wavfl.WHGT1.allocated()) WAVE_WETDRY(m);
   MET_DEF& w = m.met;
   MET_EVAL_STEP(m);

@@ -44,6 +44,10 @@ constexpr int WAVE_MAX_RUNUP = 150000;     // run-up cells
 constexpr int WAVE_MAX_FWD_REFL = 10000;   // forward reflection cells
 constexpr int WAVE_MAX_BWD_REFL = 5000;    // backward reflection cells
 constexpr int WAVE_MAX_SPECTRA = 3998;     // spectra per time step of a spectrum file
+// The direction (degrees) the wave model's outputs give a cell without a wave direction;
+// wave datasets carry it too.
+constexpr float WAVE_NO_DIRECTION = -99.9f;
+inline bool WAVE_IS_NO_DIRECTION(float d) { return d > WAVE_NO_DIRECTION - 0.01f && d < WAVE_NO_DIRECTION + 0.01f; }
 
 // A record of the structure file as read (its cell, kind and value), kept so that the
 // structures' depth changes can be applied again after every depth refresh; `entry` is

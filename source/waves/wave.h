@@ -124,6 +124,11 @@ void WAVE_NESTED_ROTATION(Model& m);
 
 // The origin corner of the pass, with the spectrum shifted for a quarter turn.
 void WAVE_ORIGIN_CORNER(Model& m);
+// A spectrum without energy gets one tiny bin in the middle direction, at the first
+// frequency above what the wind (or 0.36 Hz) allows; an origin corner that turns the
+// guard of an empty spectrum away puts it back, so a wind sea is the same from any
+// corner.
+void WAVE_EMPTY_GUARD(GLOBAL& w);
 // The working grid of the corner: counts, views, depth, cell codes reset, cell sizes.
 void WAVE_WORKING_GRID(Model& m);
 // The wet and dry pattern of the working depth cleaned up for the march.
@@ -132,6 +137,10 @@ void WAVE_DEPTH_CONDITION(Model& m);
 void WAVE_FRICTION_MUD(Model& m);
 // Current and wind at the cells of the pass; the current at the cell corners.
 void WAVE_CURRENT(Model& m);
+// The wind field of the spectrum as given (depth grid's axes), with its speed and the
+// direction of its strongest wind, read before the origin corner is chosen; WAVE_WIND
+// lays it out on the working grid of the corner.
+void WAVE_WIND_FIELD(Model& m);
 void WAVE_WIND(Model& m);
 void WAVE_CORNER_CURRENT(Model& m);
 // Structure cells of the pass: water depths over crests, the first structure row.

@@ -102,7 +102,10 @@ void WAVE_ALLOCATE(Model& m) {
     f->allocate(n1, n2, 0.0f);
   for (Array2<float>* f : wave_working_fields(w)) f->allocate(n1, n2, 0.0f);
   if (w.iview > 0)
-    for (Array2<float>* f : {&w.UREAD, &w.VREAD, &w.U10READ, &w.V10READ}) f->allocate(n1, n2, 0.0f);
+    for (Array2<float>* f : {&w.UREAD, &w.VREAD}) f->allocate(n1, n2, 0.0f);
+  // The wind field as read, which the origin corner of a spectrum looks at.
+  if (w.iview > 0 || w.iwind > 0)
+    for (Array2<float>* f : {&w.U10READ, &w.V10READ}) f->allocate(n1, n2, 0.0f);
   w.IJB.allocate(n1, n2, 1);
   w.IBR.allocate(n1, n2, 0);
   w.KCRMAP.allocate(n1, n2, 0);

@@ -149,6 +149,8 @@ void WAVE_MERGE_BINS(int nf, int ndin, int nd, const std::function<float&(int f,
     for (int i = 1; i <= nf; ++i) at(i, k) *= r;
 }
 
+void WAVE_EMPTY_GUARD(GLOBAL& w) { empty_guard(w); }
+
 bool WAVE_SPECTRUM_START(Model& m) {
   GLOBAL& w = m.wave;
   w.IORIG = 0;
