@@ -80,18 +80,15 @@ void WAVE_BREAK_STRESS_FILES(Model& m) {
 void WAVE_DIRECTION_TURN(Model& m) {
   GLOBAL& w = m.wave;
   const float a = 90.0f * static_cast<float>(w.IORIG);
+  // The swell and sea directions turn with the mean direction, so that every file and
+  // every point record gives them in the user's frame. The directions stay whole (a
+  // wave travelling at -135 degrees is written so; F6.1 holds -999.9 to 9999.9).
+  if (w.IORIG < 1 || w.IORIG > 3) return;
   for (int j = 1; j <= w.NJ; ++j)
     for (int i = 1; i <= w.NI; ++i) {
-      // The swell and sea directions turn with the mean direction, so that every file
-      // and every point record gives them in the user's frame.
-      if (w.IORIG >= 1 && w.IORIG <= 3) {
-        w.DMN(i, j) += a;
-        w.DW13(i, j) += a;
-        w.DA13(i, j) += a;
-      }
-      if (w.iview == 0)
-        for (Array2<float>* f : {&w.DMN, &w.DW13, &w.DA13})
-          if ((*f)(i, j) < -99.9f) (*f)(i, j) = -99.9f;
+      w.DMN(i, j) += a;
+      w.DW13(i, j) += a;
+      w.DA13(i, j) += a;
     }
 }
 
