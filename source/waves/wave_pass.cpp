@@ -223,6 +223,8 @@ WaveStep WAVE_SECOND_PASS(Model& m) {
     w.H13.fill(0.0f);
     w.T13.fill(0.0f);
     w.DMN.fill(0.0f);
+    // No point spectra either: what the first pass stored lies in its own bins.
+    w.SOP.fill(0.0f);
     // Nor a set-up: the first pass's comes through "setup.dat", placed on the turned
     // grid; what the first pass left here lies on its own grid.
     w.ETA.fill(0.0f);

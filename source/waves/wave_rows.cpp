@@ -262,10 +262,10 @@ void WAVE_SPECTRUM_SOLVER_REPORT(Model& m) {
   diag_write_file({diag_trim_line(line)});
   if (w.UNSOLVED_WARNED) return;
   w.UNSOLVED_WARNED = true;
-  DIAG_PRINT_WARNING("The wave model did not solve every column system of spectrum " + fmt_i0(w.itms) + ": " +
-                         fmt_i0(w.NUNSOLVED) + " left at their upwind values",
-                     "  and took " + fmt_i0(w.NCLIPPED) + " solved values above 5000 as 0",
-                     "  The rows are in the row reports; later spectra are counted there without a warning");
+  DIAG_PRINT_WARNING("Column systems of the wave model not solved in spectrum " + fmt_i0(w.itms) + ": " +
+                         fmt_i0(w.NUNSOLVED) + " (left at the action of the row before)",
+                     "  Solved values above 5000 taken as 0: " + fmt_i0(w.NCLIPPED),
+                     "  The row reports name the rows; later spectra are counted there without a warning");
 }
 
 void WAVE_ROW_SETUP(Model& m, int i) {

@@ -209,9 +209,9 @@ TEST(WaveOutput, the_options_choose_the_blocks_and_layouts_of_the_field_files) {
   };
   const std::vector<C> cases = {
       {"ibk 1 writes the flags, iwet -2 the total file alone", 1, -2, 0, 0, 2.0f, {"break", "total.wav"},
-       {"swell.wav", "sea.wav"}, "  5.0", "\n-135.0-135.0-135.0\n"},
+       {"swell.wav", "sea.wav"}, "  5.0", "\n 225.0 225.0 225.0\n"},
       {"a grid shallower than 1 m gives the periods three decimals", 0, -1, 0, 0, 0.8f, {"swell.wav", "sea.wav"},
-       {"break", "total.wav"}, "  5.000", "\n-135.0-135.0-135.0\n"},
+       {"break", "total.wav"}, "  5.000", "\n 225.0 225.0 225.0\n"},
       {"a direction turned by 180 degrees", 0, 0, 0, 2, 2.0f, {}, {"break", "total.wav", "swell.wav"}, "  5.0",
        "\n  45.0  45.0  45.0\n"},
       {"two passes alike", 0, 0, 1, 2, 2.0f, {}, {"break"}, "  5.0", "\n  45.0  45.0  45.0\n"},
@@ -226,11 +226,13 @@ TEST(WaveOutput, the_options_choose_the_blocks_and_layouts_of_the_field_files) {
     w.iview = c.iview;
     w.DMAX = c.depmax;
     w.T13.fill(5.0f);
-    w.DMN.fill(-135.0f);  // waves travelling towards -j and -i
+    w.DMN.fill(-135.0f);  // waves travelling towards -i and -j: written as 225, one turn up
     w.IBR.fill(1);
     open_units(run, {{UNIT_BREAK, "break"}, {UNIT_WAVE, "wavfld"}, {UNIT_TOTAL, "total.wav"}, {UNIT_SWELL, "swell.wav"},
                      {UNIT_SEA, "sea.wav"}});
     WAVE_DIRECTION_TURN(*run.m);
+    // The field keeps the whole direction for the PRYL file, the points and the coupling.
+    EXPECT_FLOAT_EQ(w.DMN(1, 1), c.corner == 0 ? -135.0f : 45.0f) << c.what;
     WAVE_FIELD_BLOCKS(*run.m);
     wave_close_all_out(w);
     const std::string wavfld = d.get("wavfld");
