@@ -41,20 +41,6 @@ struct Options {
   }
 };
 
-// A depth file of ni x nj cells of dx by dx (rows from j = nj down).
-std::string depth_file(int ni, int nj, float dx, const std::function<float(int i, int j)>& depth) {
-  std::string t = std::to_string(ni) + " " + std::to_string(nj) + " " + std::to_string(dx) + "\n";
-  char v[32];
-  for (int j = nj; j >= 1; --j) {
-    for (int i = 1; i <= ni; ++i) {
-      std::snprintf(v, sizeof v, "%.5f ", depth(i, j));
-      t += v;
-    }
-    t += "\n";
-  }
-  return t;
-}
-
 // A current file of one field, (u, v) of each cell.
 std::string current_file(int ni, int nj, const std::function<float(int i)>& u) {
   std::string t = std::to_string(ni) + " " + std::to_string(nj) + "\n1\n";
@@ -100,15 +86,6 @@ void write_case(const WaveDir& d, const Options& o, const std::string& dep, cons
   d.put("case.dep", dep);
   d.put("case.spc", spc);
   if (!curr.empty()) d.put("case.cur", curr);
-}
-
-// The mean heights of the row lines of a run, in row order.
-std::vector<double> row_heights(const std::string& out) {
-  std::vector<double> h;
-  const std::string label = "Average wave height =";
-  for (std::size_t at = out.find(label); at != std::string::npos; at = out.find(label, at + 1))
-    h.push_back(std::stod(out.substr(at + label.size())));
-  return h;
 }
 
 // The in-process run of a case's first spectrum through its march and text outputs:

@@ -31,20 +31,6 @@ double wave_number(double f, double h) {
   return k;
 }
 
-// A depth file of ni x nj cells of dx, depth(i, j), rows from j = nj down.
-std::string depth_file(int ni, int nj, double dx, const std::function<double(int i, int j)>& depth) {
-  std::string t = std::to_string(ni) + " " + std::to_string(nj) + " " + std::to_string(dx) + "\n";
-  char v[32];
-  for (int j = nj; j >= 1; --j) {
-    for (int i = 1; i <= ni; ++i) {
-      std::snprintf(v, sizeof v, "%.5f ", depth(i, j));
-      t += v;
-    }
-    t += "\n";
-  }
-  return t;
-}
-
 // A spectrum file of nf frequencies from f0 in steps of df (Hz) and nd direction bins of
 // width dth, one record per entry of `records`: the header's wind speed and direction
 // and the share of the height hs in each bin (f, k).
@@ -124,15 +110,6 @@ Field field_of(const std::string& text, int nfields, int per, int b, int n) {
   return f;
 }
 
-// The mean heights of the row lines of a run, in row order.
-std::vector<double> row_heights(const std::string& out) {
-  std::vector<double> h;
-  const std::string label = "Average wave height =";
-  for (std::size_t at = out.find(label); at != std::string::npos; at = out.find(label, at + 1))
-    h.push_back(std::stod(out.substr(at + label.size())));
-  return h;
-}
-
 // Every value that follows `label` on the screen, in order.
 std::vector<double> values_after(const std::string& out, const std::string& label) {
   std::vector<double> v;
@@ -143,7 +120,7 @@ std::vector<double> values_after(const std::string& out, const std::string& labe
 
 // A plane beach of slope 1:50 uniform along its rows: 45 rows of 7 cells of 5 m, 4 m
 // deep at the sea boundary.
-double beach(int i, int) { return 4.0 - 0.1 * (i - 1); }
+float beach(int i, int) { return 4.0f - 0.1f * static_cast<float>(i - 1); }
 
 // A spread of five bins about bin `mid` of one frequency bin: 0.1, 0.2, 0.4, 0.2, 0.1.
 std::map<std::pair<int, int>, double> spread(int f, int mid) {
@@ -171,7 +148,7 @@ TEST(WaveRuns, a_beach_uniform_along_its_rows_has_no_alongshore_forcing_in_any_r
     o.irs = 1;
     Record r;
     r.wspd = c.wspd, r.wdir = c.wdir, r.hs = 0.5, r.share = {{{2, 3}, 1.0}};
-    write_case(d, o, depth_file(45, 7, 5.0, beach), spectrum_file(3, 5, 0.08, PI / 6.0, 0.1, {r}));
+    write_case(d, o, depth_file(45, 7, 5.0f, beach), spectrum_file(3, 5, 0.08, PI / 6.0, 0.1, {r}));
     const ProcessResult run = run_case(d);
     ASSERT_EQ(run.status, 0) << run.out;
     const Field f = field_of(d.get("radstress"), 1, 2, 0, 0);
@@ -208,7 +185,7 @@ TEST(WaveRuns, bottom_friction_over_deep_water_decays_the_height_alike_on_fine_a
     Record r;
     r.hs = h0, r.share = {{{2, 3}, 1.0}};
     const int ni = static_cast<int>(std::lround(2860.0 / dx)) + 1;
-    write_case(d, o, depth_file(ni, 5, dx, [&](int, int) { return h; }),
+    write_case(d, o, depth_file(ni, 5, static_cast<float>(dx), [&](int, int) { return static_cast<float>(h); }),
                spectrum_file(3, 5, f - 0.02, PI / 6.0, f, {r}));
     const ProcessResult run = run_case(d);
     ASSERT_EQ(run.status, 0) << run.out;
@@ -242,7 +219,7 @@ BeachRun beach_run(int iview, int iprp) {
   const double dth = iview > 0 ? PI / 35.0 : PI / 36.0;
   Record r;
   r.hs = 0.5, r.share = spread(2, 18);
-  write_case(d, o, depth_file(45, 5, 5.0, beach), spectrum_file(3, 35, 0.08, dth, 0.1, {r}));
+  write_case(d, o, depth_file(45, 5, 5.0f, beach), spectrum_file(3, 35, 0.08, dth, 0.1, {r}));
   BeachRun b;
   b.run = run_case(d);
   if (b.run.status == 0) {
@@ -297,7 +274,7 @@ TEST(WaveRuns, a_second_pass_of_wind_alone_takes_its_own_period_and_writes_numbe
     o.points = "1\n10 3\n";
     Record r;
     r.wspd = 10.0, r.wdir = wdir, r.hs = 0.5, r.share = spread(2, 18);
-    write_case(d, o, depth_file(40, 5, 20.0, [](int i, int) { return 12.0 - 0.25 * (i - 1); }),
+    write_case(d, o, depth_file(40, 5, 20.0f, [](int i, int) { return 12.0f - 0.25f * static_cast<float>(i - 1); }),
                spectrum_file(8, 35, 0.08, PI / 35.0, 0.1, {r}));
     const ProcessResult run = run_case(d);
     ASSERT_EQ(run.status, 0) << run.out;
@@ -330,7 +307,7 @@ TEST(WaveRuns, a_fast_mode_save_point_spectrum_integrates_to_the_height_of_its_p
   r.hs = 1.0;
   for (auto [f, w] : {std::pair<int, double>{2, 0.25}, {3, 0.5}, {4, 0.25}})
     for (const auto& [key, s] : spread(f, 24)) r.share[key] = s * w;  // bin 24 points at 30 degrees
-  write_case(d, o, depth_file(30, 9, 20.0, [](int, int) { return 20.0; }), spectrum_file(5, 35, 0.06, din, 0.1, {r}));
+  write_case(d, o, depth_file(30, 9, 20.0f, [](int, int) { return 20.0f; }), spectrum_file(5, 35, 0.06, din, 0.1, {r}));
   const ProcessResult run = run_case(d);
   ASSERT_EQ(run.status, 0) << run.out;
   ASSERT_NE(run.out.find("* FAST MODE SELECTED *"), std::string::npos);
@@ -369,7 +346,7 @@ TEST(WaveRuns, the_height_in_front_of_a_reflecting_wall_carries_the_energy_of_bo
     o.arkr = arkr;
     Record r;
     r.hs = 1.0, r.share = {{{2, 3}, 1.0}};
-    write_case(d, o, depth_file(20, 5, 10.0, [](int i, int) { return i <= 15 ? 8.0 : -2.0; }),
+    write_case(d, o, depth_file(20, 5, 10.0f, [](int i, int) { return i <= 15 ? 8.0f : -2.0f; }),
                spectrum_file(3, 5, 0.08, PI / 6.0, 0.1, {r}));
     const ProcessResult run = run_case(d);
     EXPECT_EQ(run.status, 0) << run.out;
@@ -396,7 +373,7 @@ TEST(WaveRuns, directions_below_minus_100_degrees_are_written_whole) {
   o.arkr = 1.0;
   Record r;
   r.hs = 1.0, r.share = {{{2, 2}, 1.0}};  // bin 2 of 7: -45 degrees
-  write_case(d, o, depth_file(20, 11, 10.0, [](int i, int j) { return i - j <= 9 ? 8.0 : -2.0; }),
+  write_case(d, o, depth_file(20, 11, 10.0f, [](int i, int j) { return i - j <= 9 ? 8.0f : -2.0f; }),
              spectrum_file(3, 7, 0.08, PI / 8.0, 0.1, {r}));
   const ProcessResult run = run_case(d);
   ASSERT_EQ(run.status, 0) << run.out;
@@ -422,7 +399,7 @@ TEST(WaveRuns, a_one_cell_island_under_wind_casts_a_shadow) {
     Options o;
     Record r;
     r.wspd = 10.0, r.hs = 0.3, r.share = {{{2, (nd + 1) / 2}, 1.0}};
-    write_case(d, o, depth_file(30, 15, 10.0, [](int i, int j) { return i == 10 && j == 8 ? -2.0 : 6.0; }),
+    write_case(d, o, depth_file(30, 15, 10.0f, [](int i, int j) { return i == 10 && j == 8 ? -2.0f : 6.0f; }),
                spectrum_file(5, nd, 0.1, PI / (nd + 1), 0.14, {r}));
     const ProcessResult run = run_case(d);
     ASSERT_EQ(run.status, 0) << run.out;
@@ -452,7 +429,7 @@ TEST(WaveRuns, later_spectra_over_a_mound_keep_the_last_water_level_given) {
       for (int i = 1; i <= 30; ++i) level += "0.5 ";
       level += "\n";
     }
-    write_case(d, o, depth_file(30, 5, 10.0, [](int, int) { return 4.0; }),
+    write_case(d, o, depth_file(30, 5, 10.0f, [](int, int) { return 4.0f; }),
                spectrum_file(3, 5, 0.08, PI / (iview > 0 ? 5.0 : 6.0), 0.1, {r, r}),
                "STRUC case.str\nSURGE case.lev\n");
     d.put("case.str", mound);
@@ -472,7 +449,7 @@ TEST(WaveRuns, values_the_row_solver_drops_are_counted_and_warned_of_once) {
   Options o;
   Record r;
   r.hs = 112.0, r.share = {{{2, 3}, 1.0}};
-  write_case(d, o, depth_file(12, 5, 100.0, [](int, int) { return 150.0; }),
+  write_case(d, o, depth_file(12, 5, 100.0f, [](int, int) { return 150.0f; }),
              spectrum_file(3, 5, 0.01, PI / 6.0, 0.02, {r, r}, 0.01));
   const ProcessResult run = run_case(d);
   ASSERT_EQ(run.status, 0) << run.out;
