@@ -76,7 +76,8 @@ void WAVE_COMBINE_FIELDS(Model& m) {
   GLOBAL& w = m.wave;
   const int ni = w.NI, nj = w.NJ;
   const float rad = w.rad;
-  if (w.NPASS == 1)
+  const bool two_passes = w.DISSP.allocated();  // allocated when the options ask for two passes
+  if (w.NPASS == 1 && two_passes)
     for (int j = 1; j <= nj; ++j)
       for (int i = 1; i <= ni; ++i) {
         w.DISSP(i, j) = w.DISS(i, j);
@@ -105,6 +106,7 @@ void WAVE_COMBINE_FIELDS(Model& m) {
                                a * std::cos(w.DMN(i, j) * rad) + b * std::cos(dr)) /
                     rad;
       w.T13(i, j) = (a * w.T13(i, j) + b * w.T13R(ir, jr)) / (1.0e-10f + a + b);
+      if (!two_passes) continue;
       w.DISS(i, j) += w.DISSP(ir, jr);
       w.IBR(i, j) = std::max(w.IBR(i, j), w.IBRP(ir, jr));
     }
