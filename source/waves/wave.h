@@ -43,8 +43,9 @@ void WAVE_STARTUP_FILES(Model& m);
 // The option file in its plain or labelled form, "std.dat", the checks and resets and
 // the thread count.
 void WAVE_OPTIONS(Model& m);
-// The save and nest point lists of the option file on `rd`: n pairs (i, j) in one
-// free-format list (labelled form) or one pair per read (plain form).
+// The save and nest point lists of the option file on `rd`: n pairs (i, j) on the
+// lines after their label (labelled form; a list of another length is an error naming
+// the label's line) or one pair a line (plain form).
 class ListReader;
 void WAVE_READ_SAVE_POINTS(Model& m, ListReader& rd, int n, bool one_list);
 void WAVE_READ_NEST_POINTS(Model& m, ListReader& rd, int n, bool one_list);
@@ -110,8 +111,13 @@ WaveStep WAVE_SECOND_PASS(Model& m);
 // bins, the empty-spectrum guard, the spectra along the boundary and their rotation
 // (nested input), peak direction, bin widths, height and its cap.
 WaveStep WAVE_SPECTRUM_BINS(Model& m);
-// Fast mode: the 35 input direction bins of at(f, k), f = 1..nf, merged into nd.
-void WAVE_MERGE_BINS(int nf, int ndin, int nd, const std::function<float&(int f, int k)>& at);
+// Fast mode: the 35 input direction bins of at(f, k), f = 1..nf, merged into nd, the
+// densities scaled by `width_ratio`, the input bin width over the merged one, so that
+// each group keeps its energy.
+void WAVE_MERGE_BINS(int nf, int ndin, int nd, float width_ratio, const std::function<float&(int f, int k)>& at);
+// Width (radians) of the direction bins of the spectrum file: pi / (NDIN + 1) over a
+// half plane, pi / NDIN in the layout of two passes (iview > 0).
+float WAVE_INPUT_BIN_WIDTH(const GLOBAL& w);
 // Frequency bin widths DF of the bins FCN(1..NF) in use.
 void WAVE_BIN_WIDTHS(GLOBAL& w);
 // The reports of a first pass and the calm sea, which goes straight to its outputs.

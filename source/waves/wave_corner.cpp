@@ -70,6 +70,9 @@ void WAVE_ORIGIN_CORNER(Model& m) {
   if (w.NPASS == 2) {
     wave_say(m, {" ", ld("*** Set Local Upper-Right Corner as Origin")});
     w.IORIG = 2;
+    // The height this pass brings in (nothing in a pass of wind alone), not the first
+    // pass's: the wind sea raises only a swell of the pass's own.
+    w.HSIN = w.Hs;
     return;
   }
   if (w.NPASS == 1) return;

@@ -257,7 +257,7 @@ TEST(WavePass, a_second_pass_without_wind_into_its_half_plane_has_nothing_to_sol
   w.WDIR = 0.0f;  // radians, from the first pass: the wind blows away from the far side
   w.H13.fill(1.0f);
   EXPECT_EQ(WAVE_SECOND_PASS(*run.m), WaveStep::TO_OUTPUT);
-  EXPECT_FLOAT_EQ(w.WDIR, -180.0f);
+  EXPECT_FLOAT_EQ(w.WDIR, -180.0f * w.rad);  // seen from the turned grid, in radians for the outputs
   EXPECT_EQ(w.IORIG, 2);
   EXPECT_FLOAT_EQ(w.H13(1, 1), 0.0f);
   // A wind towards the far side makes a wind-only pass.
