@@ -116,18 +116,24 @@ Harmonic fit(const std::vector<double>& t, const std::vector<double>& y, double 
   return {std::hypot(x[0], x[1]), std::atan2(x[1], x[0])};
 }
 
-}  // namespace
-
-TEST(ExpBndRun, a_river_over_a_sloping_channel_reaches_normal_depth_and_carries_its_discharge) {
-  // 10 km by 200 m, bed slope 1e-4, n 0.025, 500 m^3/s: q = 2.5 m2/s and the normal
-  // depth of a wide channel (q n / S^0.5)^(3/5) = 6.25^0.6 = 3.003 m. The level at the
-  // outlet, 0 over a bed at -3.003 m, is the normal depth there, so the whole channel
-  // is at normal depth once the river has filled it.
+// 10 km by 200 m, bed slope 1e-4, n 0.025, 500 m^3/s: q = 2.5 m2/s and the normal
+// depth of a wide channel (q n / S^0.5)^(3/5) = 6.25^0.6 = 3.003 m, the bed at the
+// outlet 3.003 m below datum.
+Channel normal_depth_channel() {
   Channel c;
   c.nx = 100;
   c.ny = 2;
   c.h = 100.0f;
   c.bed = [](int i) { return static_cast<float>(-3.003 + 1e-4 * (9950.0 - (i - 0.5) * 100.0)); };
+  return c;
+}
+
+}  // namespace
+
+TEST(ExpBndRun, a_river_over_a_sloping_channel_reaches_normal_depth_and_carries_its_discharge) {
+  // The level at the outlet, 0, is the normal depth there, so the whole channel is at
+  // normal depth once the river has filled it.
+  const Channel c = normal_depth_channel();
   const ChannelRun run = run_channel(c, "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 5\nSIMULATION_DURATION 12 hrs\n"
                                         "DURATION_RAMP 1 hrs\nMANNINGS_N_CONSTANT 0.025\n"
                                         "TIME_LIST_1 1 12 12 1 hrs\n" +
@@ -603,11 +609,7 @@ TEST(ExpBndRun, a_cross_shore_string_is_refused_at_set_up_naming_it) {
 // against a level alone, and the string cells' current, the mean of their two faces,
 // is the string's velocity: the water leaves across the open face at it.
 TEST(ExpBndRun, a_river_leaves_through_a_string_of_levels_and_velocities_at_their_velocity) {
-  Channel c;
-  c.nx = 100;
-  c.ny = 2;
-  c.h = 100.0f;
-  c.bed = [](int i) { return static_cast<float>(-3.003 + 1e-4 * (9950.0 - (i - 0.5) * 100.0)); };
+  const Channel c = normal_depth_channel();
   const double u = 2.5 / 3.003;
   std::ostringstream vel;
   vel << "\"Sea\" \"VEL\" 5 2 \"01/01/2020 00:00:00\"\n0 " << u << " 0 " << u << " 0\n86400 " << u << " 0 " << u
