@@ -197,6 +197,36 @@ TEST(ExpBndRun, a_tide_at_the_mouth_of_a_closed_channel_reaches_the_head_as_in_t
   EXPECT_LT(std::fabs(dphase) / (2.0 * M_PI), 0.01) << "phase difference " << dphase;
 }
 
+namespace {
+
+// The pipe of the culvert tests between full-grid cells a and b: D 1 m, invert -5 m,
+// 5 m long, n 0.025.
+std::string culvert_pipe(int a, int b) {
+  return "STRUCT_CUL 1\n" + std::to_string(a) + " " + std::to_string(b) +
+         "\nSTRUCT_CUL_DIA 1.0\nSTRUCT_CUL_INVERT -5.0\nSTRUCT_CUL_FRIC 0.025\nSTRUCT_CUL_LEN 5.0\n";
+}
+
+// Two closed basins of cells of 50 m, 2 rows, with a bed at -5 m, `west` columns at
+// 0.5 m, a dry bank column at +2 m and `east` columns at 0, with their start levels in
+// full-grid order.
+struct Basins {
+  Channel c;
+  std::vector<double> eta;
+};
+Basins culvert_basins(int west, int east) {
+  Basins b;
+  b.c.nx = west + 1 + east;
+  b.c.ny = 2;
+  b.c.h = 50.0f;
+  const int bank = west + 1;
+  b.c.bed = [bank](int i) { return i == bank ? 2.0f : -5.0f; };
+  for (int j = 1; j <= b.c.ny; ++j)
+    for (int i = 1; i <= b.c.nx; ++i) b.eta.push_back(i < bank ? 0.5 : i == bank ? 2.0 : 0.0);
+  return b;
+}
+
+}  // namespace
+
 // Hourly rainfall records of `n` hours of `mm` millimetres each.
 std::string rain_file(int n, double mm) {
   std::ostringstream o;
@@ -263,8 +293,7 @@ TEST(ExpBndRun, a_culvert_fills_a_closed_basin_from_a_held_level_by_its_pipe_los
       run_channel(c, "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 5\nSIMULATION_DURATION 1 hrs\n"
                      "DURATION_RAMP 0 hrs\nTIME_LIST_1 1 0.5 1 0.5 hrs\n"
                      "BOUNDARY_BEGIN\nCELLSTRING ch.bid 1\nWSE_BEGIN\nWSE_CONSTANT 0.5\nWSE_END\nBOUNDARY_END\n",
-                  "STRUCT_CUL 1\n1 3\nSTRUCT_CUL_DIA 1.0\nSTRUCT_CUL_INVERT -5.0\nSTRUCT_CUL_FRIC 0.025\n"
-                  "STRUCT_CUL_LEN 5.0\n");
+                  culvert_pipe(1, 3));
   ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
   ASSERT_EQ(run.levels.size(), 2u) << run.r.out;
   const double a = M_PI / 4.0, k = 0.0918367 + 6.25 * 5.0 * 0.025 * 0.025 / std::pow(0.25, 1.33);
@@ -414,17 +443,12 @@ TEST(ExpBndRun, a_culvert_carries_the_salt_of_its_source_into_a_fresh_basin) {
   // eta A, and the sea basin keeps its 30 ppt; the water only moves, so the levels of
   // the cells of equal area keep their sum. The tolerances are those of single
   // precision and the six digits written.
-  Channel c;
-  c.nx = 8;
-  c.ny = 2;
-  c.h = 50.0f;
-  c.bed = [](int i) { return i == 6 ? 2.0f : -5.0f; };
-  std::vector<double> eta, sal;
+  const Basins basins = culvert_basins(5, 2);
+  const Channel& c = basins.c;
+  const std::vector<double>& eta = basins.eta;
+  std::vector<double> sal;
   for (int j = 1; j <= c.ny; ++j)
-    for (int i = 1; i <= c.nx; ++i) {
-      eta.push_back(i <= 5 ? 0.5 : i == 6 ? 2.0 : 0.0);
-      sal.push_back(i <= 5 ? 30.0 : 0.0);
-    }
+    for (int i = 1; i <= c.nx; ++i) sal.push_back(i <= 5 ? 30.0 : 0.0);
   const auto salinity_file = [&](const fs::path& dir) {
     CapturedMessages quiet;
     std::vector<std::vector<float>> rows(2);
@@ -442,8 +466,7 @@ TEST(ExpBndRun, a_culvert_carries_the_salt_of_its_source_into_a_fresh_basin) {
       run_channel(c, "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 5\nSIMULATION_DURATION 1 hrs\n"
                      "DURATION_RAMP 0 hrs\nTIME_LIST_1 1 0.5 1 0.5 hrs\nINITIAL_CONDITION_FILE start.dat\n"
                      "CALC_SALINITY ON\nSALINITY_IC_DATASET ic.h5 \"Simulation/Start\"\nSALT_OUT_TIMES_LIST 1\n",
-                  "STRUCT_CUL 1\n1 8\nSTRUCT_CUL_DIA 1.0\nSTRUCT_CUL_INVERT -5.0\nSTRUCT_CUL_FRIC 0.025\n"
-                  "STRUCT_CUL_LEN 5.0\n",
+                  culvert_pipe(1, 8),
                   {{"start.dat", start_file(eta)}}, salinity_file);
   ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
   ASSERT_EQ(run.levels.size(), 2u) << run.r.out;
@@ -683,22 +706,14 @@ TEST(ExpBndRun, the_offset_and_gradient_of_a_level_string_raise_its_level) {
 // filling test: the water only moves, so every cell stays at 20 ppt, whether salinity
 // is updated every 1 s step or every 60 s.
 TEST(ExpBndRun, a_culvert_between_basins_of_one_salinity_keeps_it_under_any_salinity_interval) {
-  Channel c;
-  c.nx = 7;
-  c.ny = 2;
-  c.h = 50.0f;
-  c.bed = [](int i) { return i == 4 ? 2.0f : -5.0f; };
-  std::vector<double> eta;
-  for (int j = 1; j <= c.ny; ++j)
-    for (int i = 1; i <= c.nx; ++i) eta.push_back(i <= 3 ? 0.5 : i == 4 ? 2.0 : 0.0);
+  const Basins basins = culvert_basins(3, 3);
   for (const char* interval : {"1", "60"}) {
     SCOPED_TRACE(std::string("SALINITY_CALC_INTERVAL ") + interval);
     const ChannelRun run = run_channel(
-        c, std::string("SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 1\nSIMULATION_DURATION 1 hrs\nDURATION_RAMP 0 hrs\n"
+        basins.c, std::string("SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 1\nSIMULATION_DURATION 1 hrs\nDURATION_RAMP 0 hrs\n"
                        "TIME_LIST_1 1 0.5 1 0.5 hrs\nINITIAL_CONDITION_FILE start.dat\nCALC_SALINITY ON\n"
                        "WATER_SALINITY 20.0\nSALT_OUT_TIMES_LIST 1\nSALINITY_CALC_INTERVAL ") + interval + "\n",
-        "STRUCT_CUL 1\n2 14\nSTRUCT_CUL_DIA 1.0\nSTRUCT_CUL_INVERT -5.0\nSTRUCT_CUL_FRIC 0.025\nSTRUCT_CUL_LEN 5.0\n",
-        {{"start.dat", start_file(eta)}});
+        culvert_pipe(2, 14), {{"start.dat", start_file(basins.eta)}});
     ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
     ASSERT_EQ(run.levels.size(), 2u) << run.r.out;
     ASSERT_EQ(run.salinities.size(), 2u) << run.r.out;
