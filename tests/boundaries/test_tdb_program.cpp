@@ -80,7 +80,9 @@ TEST(TdbProgram, a_start_year_without_nodal_factors_is_reported) {
     const ProcessResult r = run_tav({"case.tavcards"}, dir);
     EXPECT_EQ(r.status, 0) << r.out;
     expect_in_order(r.out, c.expect);
-    if (c.expect.empty()) EXPECT_EQ(r.out.find("no nodal factors"), std::string::npos) << r.out;
+    if (c.expect.empty()) {
+      EXPECT_EQ(r.out.find("no nodal factors"), std::string::npos) << r.out;
+    }
   }
 }
 

@@ -83,7 +83,9 @@ TEST(ExpBndStep, a_flux_string_imposes_its_ramped_discharge_per_unit_width) {
       at_time(*m, 7200.0, 0.4f);
       UPDATE_Q_BC(*m);
       const int e = c.beyond ? m->geo.CELL2CELL(2, c.cell) : c.cell;
-      if (c.beyond) EXPECT_GT(e, m->geo.NCELLS);
+      if (c.beyond) {
+        EXPECT_GT(e, m->geo.NCELLS);
+      }
       EXPECT_FLOAT_EQ(m->exp.QX(e), c.sign * 0.5f * 0.4f) << c.what << qtype;
       EXPECT_FLOAT_EQ(m->exp.QXN(e), c.sign * 0.5f * 0.4f) << c.what << qtype;
     }

@@ -174,7 +174,9 @@ TEST(ExpTables, flux_strings_take_the_edge_they_lie_on) {
     std::vector<int> expected;
     for (int cell : c.kept) expected.push_back(c.side <= 2 ? m.geo.CELL2CELL(c.side, cell) : cell);
     for (int e : expected)
-      if (c.side <= 2) EXPECT_GT(e, m.geo.NCELLS) << c.what;
+      if (c.side <= 2) {
+        EXPECT_GT(e, m.geo.NCELLS) << c.what;
+      }
     EXPECT_EQ(cells_of(q.CELLS, q.NCELLS), expected) << c.what;
     EXPECT_FLOAT_EQ(q.QCURV(1), 100.0f / c.width) << c.what;
     EXPECT_FLOAT_EQ(q.QCURV(2), 200.0f / c.width) << c.what;
