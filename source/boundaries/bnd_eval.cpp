@@ -245,6 +245,13 @@ void BND_EVAL(Model& m) {
   for (int k = 1; k <= b.NHSTR; ++k) eval_single_wse(b.H_STR(k), T, RAMP);
   for (int k = 1; k <= b.NMHSTR; ++k) eval_multi_wse(b.MH_STR(k), T, RAMP);
   for (int k = 1; k <= b.NMHVSTR; ++k) eval_multi_wse_vel(b.MHV_STR(k), T, RAMP);
+  BND_EVAL_NESTED(m, RAMP);
+  for (int k = 1; k <= b.NNTHSTR; ++k) NTH_STR_EVAL(b.NTH_STR(k), t_year, RAMP);
+  for (int k = 1; k <= b.NNTHVSTR; ++k) NTHV_STR_EVAL(b.NTHV_STR(k), t_year, RAMP);
+}
+
+void BND_EVAL_NESTED(Model& m, float RAMP) {
+  BND_DEF& b = m.bnd;
   // Parents first, each once, so that every string sees windows of the new time.
   for (int k = 1; k <= b.NPARSIM; ++k) {
     PARSIM_RECORD& p = b.PARSIM(k);
@@ -257,8 +264,6 @@ void BND_EVAL(Model& m) {
     eval_nested_wse(m, "Nested water level and velocity string", k, s, RAMP);
     eval_nested_vel(m, s, RAMP);
   }
-  for (int k = 1; k <= b.NNTHSTR; ++k) NTH_STR_EVAL(b.NTH_STR(k), t_year, RAMP);
-  for (int k = 1; k <= b.NNTHVSTR; ++k) NTHV_STR_EVAL(b.NTHV_STR(k), t_year, RAMP);
 }
 
 float BND_WSE_MEAN_MIDDLE(const Model& m, double T_SEC, float RAMP) {
