@@ -167,16 +167,22 @@ void GET_COM_ARG(Model& m, const std::vector<std::string>& args, std::istream& c
 
   // Coupling interval and methods. In inline coupling an interval below zero means
   // "not set" and takes the default of 3 hours; an interval of zero is refused.
+  // An interval given on the command line or at the prompt must be above zero.
   const bool inline_coupling = t.noptset == RUNMODE_FLOW_WAVE_INLINE;
+  bool interval_given = false;
   if (n >= 3) {
     s.STEER_INTERVAL = static_cast<float>(number_of(args[2], "Steering interval") * 3600.0);
+    interval_given = true;
     if (n >= 4) s.FLWAV_WSE = integer_of(args[3], "Water level method");
     if (n >= 5) s.FLWAV_VEL = integer_of(args[4], "Current velocity method");
     if (n >= 6) s.FLWAV_ZB = integer_of(args[5], "Bed elevation method");
   } else if (inline_coupling && s.STEER_INTERVAL < 0.0f && n == 0) {
     const std::string a = ask(console, {"Type the steering interval", "in hours and Press <RETURN>"});
     s.STEER_INTERVAL = static_cast<float>(number_of(a, "Steering interval") * 3600.0);
+    interval_given = true;
   }
+  if (inline_coupling && interval_given && !(s.STEER_INTERVAL > 0.0f))
+    command_error("ERROR: Steering interval must be greater than zero");
   if (inline_coupling && s.STEER_INTERVAL < 0.0f) s.STEER_INTERVAL = DEFAULT_STEER_INTERVAL;
   if (inline_coupling && s.STEER_INTERVAL == 0.0f) command_error("ERROR: Steering interval must be greater than zero");
 

@@ -76,7 +76,6 @@ TEST_F(CommandLine, run_mode_names_and_interval_of_each_command_line) {
       {{card, sim}, 3, "case", d_ + "case.tavcards", d_ + "TAV_DIAG.txt", 10800.0f},
       {{sim, card}, 3, "case", d_ + "case.tavcards", d_ + "TAV_DIAG.txt", 10800.0f},
       {{card, sim, "2"}, 3, "case", d_ + "case.tavcards", d_ + "TAV_DIAG.txt", 7200.0f},
-      {{card, sim, "-1"}, 3, "case", d_ + "case.tavcards", d_ + "TAV_DIAG.txt", 10800.0f},
       {{card, sim, "0.25", "1", "0", "1", "ignored"}, 3, "case", d_ + "case.tavcards", d_ + "TAV_DIAG.txt", 900.0f},
       {{d_ + "interval.tavcards", sim}, 3, "interval", d_ + "interval.tavcards", d_ + "TAV_DIAG.txt", 7200.0f},
       {{d_ + "interval.tavcards", sim, "4"}, 3, "interval", d_ + "interval.tavcards", d_ + "TAV_DIAG.txt", 14400.0f},
@@ -141,6 +140,7 @@ TEST_F(CommandLine, bad_command_lines_stop_with_a_clear_message) {
       {{card, sim, "3", "x"}, " ERROR: Water level method is not an integer: x\n"},
       {{card, sim, "3", "1", "1", "1.5"}, " ERROR: Bed elevation method is not an integer: 1.5\n"},
       {{card, sim, "0"}, " ERROR: Steering interval must be greater than zero\n"},
+      {{card, sim, "-2"}, " ERROR: Steering interval must be greater than zero\n"},
       {{d_ + "old.flp"}, " ERROR: Flow files of the earlier kind (flp) are not supported: " + d_ + "old.flp\n"},
       // An interval couples the waves: a card file with one and no simulation file.
       {{d_ + "interval.tavcards"}, " ERROR: A steering interval is given but no TAV-Wave Sim File is named\n"},
@@ -298,5 +298,16 @@ TEST(CouplingCards, a_value_missing_from_the_line_stops_naming_the_card) {
     STEERING_DEFAULT(m);
     EXPECT_THROW(steering_card(m, line), RunStop) << line;
     EXPECT_EQ(cap.screen(), "\nERROR: Invalid Card Specification:\n" + line + "\n  Missing Card Value\n");
+  }
+}
+
+TEST(CouplingCards, a_steering_interval_card_of_zero_or_less_stops_naming_the_card) {
+  for (const std::string line : {"STEERING_INTERVAL 0", "STEERING_INTERVAL -3 hrs"}) {
+    CapturedMessages cap;
+    Model m;
+    STEERING_DEFAULT(m);
+    EXPECT_THROW(steering_card(m, line), RunStop) << line;
+    expect_in_order(cap.screen(), {"ERROR: Invalid Card Specification:", line,
+                                   "The steering interval must be greater than zero", "STEERING_INTERVAL"});
   }
 }
