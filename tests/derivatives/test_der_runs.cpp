@@ -140,3 +140,33 @@ TEST(DerRuns, a_hump_on_triangles_converges_under_the_lcd_limiters) {
     fs::remove_all(dir);
   }
 }
+
+// Settings of the derivative cards that take no part in a run are named at its set-up,
+// and the inverse distance power stands in the summary where it acts.
+TEST(DerRuns, derivative_settings_without_effect_are_named_at_set_up) {
+  struct Case {
+    const char* what;
+    std::string cards;
+    std::vector<CaseFile> files;
+    std::vector<std::string> present, absent;
+  };
+  const std::vector<CaseFile> mesh = {{"bay.2dm", tri_mesh_2dm(3, 3, 10.0, 0.0, false)}};
+  const std::string ratio_warning = "WARNING: The slope limiter MINMOD acts on Cartesian and telescoping grids only";
+  const Case cases[] = {
+      {"a ratio limiter on a mesh", "GRID_FILE bay.2dm\nSLOPE_LIMITER MINMOD\n", mesh, {ratio_warning}, {}},
+      {"a bounded limiter on a mesh", "GRID_FILE bay.2dm\nSLOPE_LIMITER LCD\n", mesh, {}, {"acts on Cartesian"}},
+      {"a ratio limiter on a Cartesian grid", "SLOPE_LIMITER MINMOD\n", {}, {}, {"acts on Cartesian"}},
+      {"the power of the least-squares scheme", "SPATIAL_DERIVATIVE_SCHEME CBWLSFS\nINVERSE_DISTANCE_POWER 2\n", {},
+       {"    Inverse Distance Power:       2\n"}, {"has no effect"}},
+      {"a power without the least-squares scheme", "INVERSE_DISTANCE_POWER 2\n", {},
+       {"WARNING: INVERSE_DISTANCE_POWER has no effect in this run", "  The run uses the scheme CBGG"},
+       {"Inverse Distance Power:"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CaseRun run = run_bay_cards(c.cards, c.files);
+    EXPECT_EQ(run.r.status, 0) << run.r.out;
+    for (const std::string& p : c.present) EXPECT_NE(run.diag.find(p), std::string::npos) << p << "\n" << run.diag;
+    for (const std::string& a : c.absent) EXPECT_EQ(run.diag.find(a), std::string::npos) << a;
+  }
+}

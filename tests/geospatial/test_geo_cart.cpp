@@ -272,7 +272,9 @@ TEST(CartGrid, blocks_hold_exactly_their_count_and_every_keyword_is_known) {
     const StopResult r = run_captured([&] { cart_model(dir, c.text, false); });
     EXPECT_TRUE(r.stopped);
     EXPECT_NE(r.screen.find("ERROR: " + c.first + "\n"), std::string::npos) << r.screen;
-    if (!c.detail.empty()) EXPECT_NE(r.screen.find(c.detail + "\n"), std::string::npos) << r.screen;
+    if (!c.detail.empty()) {
+      EXPECT_NE(r.screen.find(c.detail + "\n"), std::string::npos) << r.screen;
+    }
     EXPECT_NE(r.screen.find((dir / "grid.cart").string()), std::string::npos) << r.screen;
     const std::string at = "line " + std::to_string(c.line), at2 = "Line: " + std::to_string(c.line);
     EXPECT_TRUE(r.screen.find(at + " ") != std::string::npos || r.screen.find(at + "\n") != std::string::npos ||

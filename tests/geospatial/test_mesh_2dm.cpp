@@ -67,7 +67,9 @@ void expect_mesh_invariants(const GEO_DEF& g, bool simply_connected = true) {
   }
   const int ghosts = g.NCELLSD - g.NCELLS;
   const int edges = (face_slots + ghosts) / 2;
-  if (simply_connected) EXPECT_EQ(g.NNODES - edges + g.NCELLS, 1);
+  if (simply_connected) {
+    EXPECT_EQ(g.NNODES - edges + g.NCELLS, 1);
+  }
   EXPECT_EQ(g.NCELLSFULL, g.NNODES);
 }
 
@@ -328,7 +330,9 @@ TEST(Mesh2dm, a_file_without_elements_or_nodes_holds_no_grid) {
     EXPECT_EQ(r.read_error(c.text), c.error) << c.text;
     EXPECT_NE(r.cap.screen().find("  File: " + r.path("case.2dm").string() + "\n"), std::string::npos)
         << r.cap.screen();
-    if (!c.more.empty()) EXPECT_NE(r.cap.screen().find(c.more), std::string::npos) << r.cap.screen();
+    if (!c.more.empty()) {
+      EXPECT_NE(r.cap.screen().find(c.more), std::string::npos) << r.cap.screen();
+    }
   }
 }
 

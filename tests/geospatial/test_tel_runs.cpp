@@ -3,12 +3,14 @@
 // beside the refinement steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "explicit/exp_test_grids.h"
 #include "output/out_fixtures.h"
 #include "support/test_support.h"
 
@@ -36,6 +38,16 @@ std::vector<TelCell> tel_cells(const std::string& text) {
   return cells;
 }
 
+// Runs the case `name` in `dir` from the initial state `start` (a QEL dataset file)
+// with `cards` after its grid and initial-condition cards.
+ProcessResult run_from(const fs::path& dir, const std::string& name, const std::string& grid,
+                       const std::string& start, const std::string& cards) {
+  write_file(dir / (name + "_start.dat"), start);
+  write_file(dir / (name + ".tavcards"), "TAV_VERSION 5.0\nGRID_FILE " + grid + "\nINITIAL_CONDITION_FILE " + name +
+                                             "_start.dat\n" + cards + "END_PARAMETERS\n");
+  return run_tav({name + ".tavcards"}, dir);
+}
+
 }  // namespace
 
 // A still level tilted along and across the channel, eta = a x + b y: the slope the
@@ -59,11 +71,8 @@ TEST(TelRuns, a_tilted_level_has_its_slope_in_every_cell_away_from_the_walls) {
       << "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 0 0.0\n";
   for (const TelCell& c : cells) dat << a * c.x + b * c.y << "\n";
   dat << "ENDDS\n";
-  write_file(dir / "tilt_start.dat", dat.str());
-  write_file(dir / "tilt.tavcards",
-             "TAV_VERSION 5.0\nGRID_FILE channel.tel\nHYDRO_TIMESTEP 1.0 sec\nDURATION_RUN 1.0 sec\n"
-             "INITIAL_CONDITION_FILE tilt_start.dat\nFLOW_STATISTICS 0 1 1 hrs\nEND_PARAMETERS\n");
-  const ProcessResult r = run_tav({"tilt.tavcards"}, dir);
+  const ProcessResult r = run_from(dir, "tilt", "channel.tel", dat.str(),
+                                   "HYDRO_TIMESTEP 1.0 sec\nDURATION_RUN 1.0 sec\nFLOW_STATISTICS 0 1 1 hrs\n");
   ASSERT_EQ(r.status, 0) << r.out;
   const auto slopes = out_test::steps_of(dir / "tilt_stat.h5", "Simulation/Water_Elevation_Grad_Max_Mag");
   ASSERT_FALSE(slopes.empty());
@@ -77,5 +86,54 @@ TEST(TelRuns, a_tilted_level_has_its_slope_in_every_cell_away_from_the_walls) {
     beside_steps += c.dx < 200.0 && (std::fabs(c.x - 4000.0) < 100.0 || std::fabs(c.x - 6000.0) < 100.0);
   }
   EXPECT_EQ(beside_steps, 12);  // rows 3 to 8 of the small cells at both steps
+  fs::remove_all(dir);
+}
+
+// A shear flow u = 0.5 (y - yc) / 80 m/s in a closed square basin whose middle is
+// refined, the whole point-symmetric about its centre (yc = 80 m): the flow stays
+// point-symmetric, u and v of each cell the opposite of those of its mirror cell,
+// though the cells on the two sides of each refinement step are numbered the other way
+// round there.
+TEST(TelRuns, a_point_symmetric_flow_stays_point_symmetric_across_the_steps) {
+  OUT_NEED_H5PY();
+  const float h = 10.0f;
+  const std::vector<TelLeaf> leaves = patch_leaves(8, 8, 2, 6, 2, 6);
+  const fs::path dir = scratch_dir("tel_shear");
+  write_file(dir / "shear.tel", tel_text_of("shear", leaves, 16, 16, h, [](std::size_t) { return 2.0f; }));
+  std::vector<double> x, y;
+  for (const TelLeaf& l : leaves) {
+    x.push_back((l.x + 0.5 * l.s) * h);
+    y.push_back((l.y + 0.5 * l.s) * h);
+  }
+  const std::size_t n = leaves.size();
+  std::ostringstream start;
+  start.precision(9);
+  // The level with the wet flags of its cells, then the velocity.
+  start << "DATASET\nOBJTYPE \"grid2d\"\nBEGSCL\nND " << n << "\nNC " << n
+        << "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 1 0.0\n";
+  for (std::size_t k = 0; k < n; ++k) start << "1\n";
+  for (std::size_t k = 0; k < n; ++k) start << "0\n";
+  start << "ENDDS\nBEGVEC\nND " << n << "\nNAME \"Current_Velocity\"\nTS 0 0.0\n";
+  for (std::size_t k = 0; k < n; ++k) start << 0.5 * (y[k] - 80.0) / 80.0 << " 0\n";
+  start << "ENDDS\n";
+  const ProcessResult r = run_from(dir, "shear", "shear.tel", start.str(),
+                                   "HYDRO_TIMESTEP 5.0 sec\nDURATION_RUN 50 sec\nTIME_LIST_1 1 0.0 50 50 sec\n"
+                                   "VEL_OUT_TIMES_LIST 1\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto vel = out_test::steps_of(dir / "shear_vel.h5", "Simulation/Current_Velocity");
+  ASSERT_FALSE(vel.empty());
+  const std::vector<double>& uv = vel.back();
+  ASSERT_EQ(uv.size(), 2 * n);
+  double largest = 0.0;
+  for (std::size_t k = 0; k < n; ++k) {
+    std::size_t mirror = n;
+    for (std::size_t j = 0; j < n; ++j)
+      if (std::fabs(x[j] - (160.0 - x[k])) < 1e-6 && std::fabs(y[j] - (160.0 - y[k])) < 1e-6) mirror = j;
+    ASSERT_LT(mirror, n) << "cell " << k + 1;
+    EXPECT_NEAR(uv[2 * k], -uv[2 * mirror], 1e-3) << "u of cell " << k + 1 << " and " << mirror + 1;
+    EXPECT_NEAR(uv[2 * k + 1], -uv[2 * mirror + 1], 1e-3) << "v of cell " << k + 1 << " and " << mirror + 1;
+    largest = std::max(largest, std::fabs(uv[2 * k]));
+  }
+  EXPECT_GT(largest, 0.2);  // the shear is still there
   fs::remove_all(dir);
 }
