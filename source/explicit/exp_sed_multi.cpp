@@ -228,12 +228,12 @@ void set_capacity(SED_DEF& s, int to, int from, float f) {
   }
 }
 
-// The inflow value of the rate option from the flow of cell o; no rate can be carried
-// by still or dry water.
+// The inflow value of the rate option (kg/m/s) from the flow of cell o, kg/m^3; no rate
+// can be carried by still or dry water.
 float inflow_rate_conc(const Model& m, int o) {
   const SED_DEF& s = m.sed;
   const float hu = m.flow.H(o) * m.flow.UV(o);
-  return hu > 1.0e-6f ? s.SEDIMENT_INFLOW_TRANSPORT_RATE / hu / s.SEDIMENT_DENSITY : 0.0f;
+  return hu > 1.0e-6f ? s.SEDIMENT_INFLOW_TRANSPORT_RATE / hu : 0.0f;
 }
 
 // Leaving flow: the capacity of the interior neighbour across the first open side
@@ -536,7 +536,7 @@ void sed_step(Model& m) {
     SEDPERCENTILE(m, 90, s.D90);
   }
   bed_update(m);
-  if (s.USE_AVALANCHING) AVALANCHE(m);
+  if (s.USE_AVALANCHING && s.MORPH_ACTIVE) AVALANCHE(m);
   DER_GRAD_EVAL(m, m.der.GRADOP_ALL, 0, g.ZB, g.DZBX, g.DZBY);
   SED_TOTAL(m);
   SED_STEP_STAT(m);

@@ -73,17 +73,19 @@ void step_start(Model& m) {
 }
 
 // The end of a step shared by both drivers, after the end-of-step copy and the
-// culverts: the output, the dredging and rain clocks and the progress line.
+// culverts: the dredging at its interval, then the output of the step (which holds the
+// bed the step ends with, as in the implicit loop), the rain clock and the progress
+// line.
 void step_end(Model& m, int nsteps, int nprint) {
+  DREDGE_DEF& d = m.dredge;
+  const float dt = m.exp.dtexp;
+  // The dredging update at its interval, with the explicit step.
+  if (d.DREDGING) EXP_CLOCK(d.DREDGE_TIMER, dt, d.DREDGE_UPDATE_INTERVAL, [&] { DREDGE_OP(m); });
   EXP_SURFACE_PRESSURE(m);
   WRITE_OUTPUT(m);
   // The solution writers give the dummy cells the level of their surface pressure;
   // the explicit step needs the level of the active cell there.
   EXP_MIRROR_DUMMY_LEVELS(m);
-  DREDGE_DEF& d = m.dredge;
-  const float dt = m.exp.dtexp;
-  // The dredging update at its interval, with the explicit step.
-  if (d.DREDGING) EXP_CLOCK(d.DREDGE_TIMER, dt, d.DREDGE_UPDATE_INTERVAL, [&] { DREDGE_OP(m); });
   if (m.exp.rain_on) m.exp.rainclock += dt;
   if (const auto line = EXP_PROGRESS_LINE(m.time.STEP_COUNT, nsteps, nprint)) diag_write_line(*line);
 }

@@ -58,7 +58,8 @@ void HOT_WRITE_STEP_STATE(Model& m, const std::string& file, double hours);
 void HOT_READ_STEP_START(Model& m);
 // At the end of the set-up of a run that read the exact state: every field of it is
 // restored over what the set-up derived, and the earlier time level is that state, so
-// that the first step starts where the earlier run's next step would have.
+// that the first step starts where the earlier run's next step would have; so are the
+// sediment, bed, balance and dredging states the file holds for this run.
 void HOT_RESTORE_STEP(Model& m);
 
 // Reads the initial condition: stops when ICFILE does not exist; a file whose extension
@@ -73,6 +74,9 @@ bool HOT_IC_IS_PRYL(const HOT_DEF& h);
 void HOT_READ_PRYL(Model& m);
 // The sediment and bed datasets (sediment transport on), inside HOT_READ_PRYL.
 void HOT_READ_SED(Model& m);
+// The bed alone, from "Depth" (a dredging run without sediment transport; the first
+// part of HOT_READ_SED).
+void HOT_READ_BED(Model& m);
 // The water level and velocity (with status flags) of an ASCII dataset file.
 void HOT_READ_DAT(Model& m);
 // The last output time of the run's solution files into LASTOUTTIME.

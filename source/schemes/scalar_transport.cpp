@@ -49,7 +49,8 @@ float SCALAR_SERIES_VALUE(int ntimes, const Array1<float>& times, const Array1<f
   inc = std::clamp(inc, 1, ntimes - 1);
   while (inc < ntimes - 1 && times(inc + 1) <= t) ++inc;
   outside = t < times(1) || t > times(ntimes);
-  const float w = (t - times(inc)) / (times(inc + 1) - times(inc));
+  // Beyond the records the nearest end value holds.
+  const float w = std::clamp((t - times(inc)) / (times(inc + 1) - times(inc)), 0.0f, 1.0f);
   return (1.0f - w) * vals(inc) + w * vals(inc + 1);
 }
 
@@ -132,26 +133,15 @@ void SCALAR_WARN_UNUSED_CARDS(const std::string& component, const std::vector<st
                      "  each with the series of the PRYL group of its cells, and the step runs every time step");
 }
 
-void SCALAR_BLOCK_LINES(CardStream& cards, int max_lines, const std::function<bool(const std::string&)>& line,
-                        const std::string& end) {
-  const bool to_end = max_lines == SCALAR_BLOCK_TO_END;
-  const std::string block = "Block " + cards.CARDNAME;
-  const std::string of = cards.filename().empty() ? "" : " of " + cards.filename();
-  const std::string begins = "  The block begins at line " + fmt_i0(cards.line_number()) + of;
+void SCALAR_BLOCK_LINES(CardStream& cards, int max_lines, const std::function<bool(const std::string&)>& line) {
   std::string text;
-  for (int counted = 0; to_end || counted < max_lines;) {
-    if (!cards.read_line(text)) {
-      if (!to_end) return;
-      DIAG_PRINT_ERROR(block + ": the card file ends before its end card " + end, begins);
-    }
+  for (int counted = 0; counted < max_lines;) {
+    if (!cards.read_line(text)) return;
     FreeReader rd(text);
     std::string key;
     if (!rd.read(key) || key.empty()) continue;
     ++counted;
     if (key[0] == '!' || key[0] == '#') continue;
-    if (to_end && key.compare(0, 14, "END_PARAMETERS") == 0)
-      DIAG_PRINT_ERROR(block + ": the cards end (END_PARAMETERS) before its end card " + end, begins,
-                       "  END_PARAMETERS stands at line " + fmt_i0(cards.line_number()) + of);
     cards.CARDNAME = key;
     if (line(key)) return;
   }

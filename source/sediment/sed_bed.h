@@ -24,6 +24,7 @@
 #include "utilities/array.h"
 
 struct Model;
+struct SED_DEF;
 
 // s = ln sigma, the same in every cell.
 void BED_D50SIGMA(int ncells, int nsed, const Array1<float>& DIAM, const Array1<float>& DIAMLIM,
@@ -103,3 +104,9 @@ void BEDCHANGESORT(Model& m);
 // back every thickness of the previous step. No thickness below 0: a column eroded
 // through is reported.
 void BEDGRAD(Model& m);
+// The storage layers of cell i when the bottom of its mixing layer moves up by d (m;
+// down when negative): layer 2 takes d of the composition PBKSTAR(i, :) (or gives it up,
+// then layers 3, 4, ... in turn), then splits or merges within the thickness limits.
+// th holds the thicknesses of layers 1..L before the move (it is used as work); writes
+// DB(i, 2..L) and PBK(i, :, 2..L). False when the column was eroded through.
+bool BED_STACK_EXCHANGE(SED_DEF& s, int i, float d, Array1<float>& th);

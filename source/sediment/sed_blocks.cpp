@@ -173,7 +173,7 @@ bool layer_card(Model& m, CardStream& c, int& id) {
     r.IPBKINP = sed_table_position(APBKINP, 1, 6, sed_card_word(c, LAYER_BLOCK), 3, r.IPBKINP);
   } else if (CARD_IS_ONE_OF(key, {"SEDIMENT_STANDARD_DEVIATION", "GEOMETRIC_STANDARD_DEVIATION", "GEO_STD_DEV",
                                   "STANDARD_DEVIATION", "SIGMA"})) {
-    r.SIGMA = std::fmin(std::fmax(block_scalar(c, "mm"), 1.1f), 10.0f);
+    r.SIGMA = std::fmin(std::fmax(CARD_REAL(c), 1.1f), 10.0f);  // a ratio of diameters
   } else if (CARD_IS_ONE_OF(key, {"SEDIMENT_SIZE_CLASS_FRACTIONS", "SIZE_CLASS_FRACTIONS", "FRACTIONS"})) {
     layer_fractions(m, c, id);
   } else if (CARD_IS_ONE_OF(key, {"FRACTIONS_DATASET", "SEDIMENT_FRACTIONS_DATASET"})) {

@@ -156,10 +156,14 @@ bool classes_from_records(Model& m) {
   return true;
 }
 
-// Class limits and diameters (mm) from the grain-size statistics of layer 1.
+void infer_composition(Model& m, int j);
+
+// Class limits and diameters (mm) from the grain-size statistics of layer 1 (its method
+// inferred from its percentile datasets when the cards name none).
 void classes_from_layer1(Model& m) {
   SED_DEF& s = m.sed;
   BEDLAY_RECORD& top = s.BEDLAY(1);
+  if (top.IPBKINP == 0) infer_composition(m, 1);
   Array1<float> d50, a, b;
   switch (top.IPBKINP) {
     case 1:
@@ -405,6 +409,7 @@ void several_sizes(Model& m) {
       for (int i = 1; i <= nd; ++i) s.PBK(i, k, j) = s.PBK(i, k, above);
     const BEDLAY_RECORD& a = s.BEDLAY(above);
     r.IPBKINP = a.IPBKINP;
+    r.SIGMA = a.SIGMA;      // the spread the summary shows for the layer
     r.PBCONST = a.PBCONST;  // the fractions the summary shows for the layer
     r.PBFILE = a.PBFILE;
     r.PBPATH = a.PBPATH;
@@ -668,6 +673,7 @@ void SED_INIT(Model& m) {
         s.OFFSHORE_SED_TRANS_SCALE_FACTOR * s.BED_LOAD_SCALE_FACTOR * s.UNDERTOW_SED_TRANS_SCALE_FACTOR;
     s.QWS.allocate(nd, n, 0.0f);
     s.QWSP.allocate(nd, n, 0.0f);
+    s.QWSOUT.allocate(nd, n, 0.0f);
   }
 
   // 15. Watanabe coefficient.

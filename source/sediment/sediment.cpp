@@ -254,7 +254,9 @@ void fractional_composition_dataset(Model& m, CardStream& c) {
 
 void standard_deviation(Model& m, CardStream& c) {
   SED_DEF& s = m.sed;
-  const float v = std::min(std::max(scalar(c, "mm"), 1.1f), 10.0f);
+  // The geometric standard deviation is a ratio of diameters: a plain number (a unit
+  // word after it is passed over).
+  const float v = std::min(std::max(CARD_REAL(c), 1.1f), 10.0f);
   BEDLAY_RESIZE(m);
   for (int j = 1; j <= s.BEDLAY.size(); ++j) s.BEDLAY(j).SIGMA = v;
   every_layer_composition(s, 1);
@@ -303,11 +305,19 @@ void class_fractions(Model& m, CardStream& c) {
     sum += x;
   }
   if (!(sum > 0.0f)) sed_card_error(c, "The size-class fractions sum to 0");
+  // Fractions that do not sum to 1 (percentages, say) are normalised, as the layer
+  // block's fractions are, with a warning.
+  if (std::fabs(sum - 1.0f) > 1.0e-4f) {
+    std::string v = rtrim(ld_real(sum));
+    v.erase(0, v.find_first_not_of(' '));
+    DIAG_PRINT_WARNING("The size-class fractions sum to " + v + ", not 1", card_where(c),
+                       "  They are normalised to sum 1");
+  }
   s.NSED = n;
   BEDLAY_RESIZE(m);
   BEDLAY_RECORD& top = s.BEDLAY(1);
   top.PBCONST.allocate(n, 0.0f);
-  for (int k = 1; k <= n; ++k) top.PBCONST(k) = v[k - 1];
+  for (int k = 1; k <= n; ++k) top.PBCONST(k) = v[k - 1] / sum;
   every_layer_composition(s, 4);
 }
 
@@ -352,7 +362,12 @@ void thickness_list(Model& m, CardStream& c) {
   s.BED_LAYERS_NUMBER = n;
   s.NLAY = std::max(s.NLAY, n);
   BEDLAY_RESIZE(m);
-  for (int j = 1; j <= n; ++j) s.BEDLAY(j).DBCONST = v[j - 1];
+  // The listed layers take their thicknesses unless a thickness method was given for
+  // them (BED_LAYER_THICKNESS_INPUT, before or after this card, decides then).
+  for (int j = 1; j <= n; ++j) {
+    s.BEDLAY(j).DBCONST = v[j - 1];
+    if (s.BEDLAY(j).IDBINP == 0) s.BEDLAY(j).IDBINP = 1;
+  }
   for (int j = n + 1; j <= s.NLAY; ++j) {
     s.BEDLAY(j).DBCONST = s.BEDLAY(n).DBCONST;
     s.BEDLAY(j).IDBINP = 1;

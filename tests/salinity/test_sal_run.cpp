@@ -199,9 +199,10 @@ TEST(SalRun, a_long_boundary_block_is_read_to_its_end_card) {
       EXPECT_NE(r.out.find("salinity cards without effect: SALINITY_BOUNDARY_BEGIN"), std::string::npos) << r.out;
     } else {
       EXPECT_EQ(r.status, 1) << r.out;
-      EXPECT_NE(r.out.find("ERROR: Block SALINITY_BOUNDARY_BEGIN: the cards end (END_PARAMETERS) before its end card "
-                           "SALINITY_BOUNDARY_END\n  The block begins at line 6 of basin.tavcards\n"
-                           "  END_PARAMETERS stands at line 20 of basin.tavcards"),
+      EXPECT_NE(r.out.find("ERROR: Block SALINITY_BOUNDARY_BEGIN without its end card\n"
+                           "  The block begins at line 6 of the card file basin.tavcards\n"
+                           "  Line 20: END_PARAMETERS\n"
+                           "  End card: SALINITY_BOUNDARY_END or SALT_BOUNDARY_END or END"),
                 std::string::npos)
           << r.out;
     }
