@@ -16,6 +16,7 @@
 #include "model/model.h"
 #include "output/output.h"
 #include "sediment/sediment.h"
+#include "stacking/solution_scheme.h"
 #include "steering/wave_eval.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
@@ -28,12 +29,13 @@ constexpr int REFRESH_STEPS = 20;
 
 // The part of a driver's set-up that comes before its grid arrays: the refresh
 // cadence, the shared set-up, the start banner, the explicit cards and the scheme.
-void setup_before_arrays(Model& m, const EXP_SHARED_SETUP& shared) {
+void setup_before_arrays(Model& m, const EXP_SHARED_SETUP& shared, int igridtype) {
   NUPDATEMOD& u = m.nupdate;
   u.nupdate = REFRESH_STEPS;
   u.iupdate = REFRESH_STEPS;
   u.lupdate = true;
   shared.PRESTART(m);
+  SOLUTION_SCHEME_CHECK(m, true, igridtype);
   shared.SIM_START_PRINT(m);
   m.exp.nunit = 10;
   READCARDFILE_EXP(m);
@@ -307,7 +309,7 @@ void EXP_CELL_VELOCITIES_TEL(Model& m) {
 }
 
 int EXP_SETUP_C(Model& m, const EXP_SHARED_SETUP& shared) {
-  setup_before_arrays(m, shared);
+  setup_before_arrays(m, shared, GRID_CARTESIAN);
   INITIALIZE_FLOW_ARRAYS(m);
   PRINT_STATUS(m);
   INITIALIZE_ACTIVITYARRAY(m);
@@ -363,7 +365,7 @@ void EXP_STEP_C(Model& m) {
 void TAV_FLOW_EXP_C(Model& m, const EXP_SHARED_SETUP& shared) { run_driver(m, shared, EXP_SETUP_C, EXP_STEP_C); }
 
 int EXP_SETUP_T(Model& m, const EXP_SHARED_SETUP& shared) {
-  setup_before_arrays(m, shared);
+  setup_before_arrays(m, shared, GRID_TELESCOPING);
   // The telescoping loop has the multiple-size sediment step only: a single-size
   // formulation is refused, by name, when the set-up ends (EXP_STEP_REFUSALS).
   if (m.flow.FCORI0 != 0.0f)

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int MAX_ARGS = 6;
-constexpr int MAX_PREREAD_CARDS = 1000;
 constexpr float DEFAULT_STEER_INTERVAL = 10800.0f;  // 3 hours
 
 void screen_lines(std::initializer_list<const char*> lines) {
@@ -71,18 +70,15 @@ int integer_of(const std::string& text, const char* what) {
   return static_cast<int>(*v);
 }
 
-// The card pre-read: the first word of every line goes to the coupling card reader,
-// comment lines and lines after the end of the cards included.
+// The card pre-read: every card the card loop of the set-up takes goes to the
+// coupling card reader (the lines of blocks, comments and lines after the end of the
+// cards do not), so that the coupling is known before the set-up.
 void card_preread(Model& m, const std::string& file) {
   CardStream cards;
   if (!cards.open(file)) command_error("ERROR: " + file + " could not be read");
-  std::string line;
-  int taken = 0;
-  while (taken < MAX_PREREAD_CARDS && cards.read_line(line)) {
-    if (!card_keyword(line, cards.CARDNAME)) continue;
-    ++taken;
-    STEERING_CARDS(m, cards);
-  }
+  CardRecords records(cards);
+  while (records.next())
+    if (!STEERING_CARDS(m, cards)) records.skip_block();
 }
 
 struct NamedFiles {

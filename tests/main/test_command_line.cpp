@@ -123,6 +123,34 @@ TEST_F(CommandLine, a_card_naming_the_wave_file_replaces_an_earlier_wave_argumen
   EXPECT_EQ(n.tav.WAVEPATH, d_);
 }
 
+// The pre-read takes the coupling cards the card loop takes: wherever they stand in
+// a long file, but not inside a block or after the end of the cards.
+TEST_F(CommandLine, the_pre_read_takes_the_coupling_cards_of_the_card_loop) {
+  std::string notes;
+  for (int k = 0; k < 1100; ++k) notes += "! note " + std::to_string(k) + "\n";
+  struct Case {
+    std::string cards;
+    int noptset;
+    float interval;
+  };
+  const Case cases[] = {
+      {notes + "TAV_WAVE_SIM_FILE waves/bay.sim\nSTEERING_INTERVAL 2\n", RUNMODE_FLOW_WAVE_INLINE, 7200.0f},
+      {"BOUNDARY_BEGIN\n PARENT_BEGIN\n  TAV_WAVE_SIM_FILE waves/bay.sim\n PARENT_END\nBOUNDARY_END\n",
+       RUNMODE_FLOW_ALONE, -1.0f},
+      {"END_PARAMETERS\nTAV_WAVE_SIM_FILE waves/bay.sim\n", RUNMODE_FLOW_ALONE, -1.0f},
+  };
+  for (const Case& c : cases) {
+    write_file(dir_ / "long.tavcards", "GRID_FILE case.cart\n" + c.cards);
+    Model m;
+    run(m, {d_ + "long.tavcards"});
+    EXPECT_EQ(m.tav.noptset, c.noptset) << c.cards.substr(c.cards.size() - 60);
+    EXPECT_FLOAT_EQ(m.steer.STEER_INTERVAL, c.interval);
+    if (c.noptset == RUNMODE_FLOW_WAVE_INLINE) {
+      EXPECT_EQ(m.tav.WAVEFILE, "bay.sim");
+    }
+  }
+}
+
 TEST_F(CommandLine, bad_command_lines_stop_with_a_clear_message) {
   const std::string card = d_ + "case.tavcards", sim = d_ + "wave.sim";
   struct Case {
