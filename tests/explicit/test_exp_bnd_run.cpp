@@ -697,8 +697,9 @@ TEST(ExpBndRun, the_offset_and_gradient_of_a_level_string_raise_its_level) {
       const std::vector<double>& eta = run.levels[0];
       EXPECT_NEAR(eta.at(3), k.south, 2e-3) << "the string's south cell";
       EXPECT_NEAR(eta.at(7), k.north, 2e-3) << "the string's north cell";
-      if (level)
+      if (level) {
         for (std::size_t p = 0; p < 8; ++p) EXPECT_NEAR(eta.at(p), k.south, 2e-3) << "cell " << p + 1;
+      }
     }
 }
 
