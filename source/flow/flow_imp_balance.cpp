@@ -15,6 +15,7 @@
 
 #include "flow/flow_imp_conv.h"
 #include "model/model.h"
+#include "structures/structures.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 
@@ -31,10 +32,10 @@ float held(const Model& m, int i, const Array1<float>& H, const Array1<float>& P
 }
 
 // Storage term of cell i: change of the water it holds in the time scheme in force,
-// times the area.
+// times the area open to water (the pores of a rubble mound).
 float storage(const Model& m, int i) {
   const FLOW_DEF& f = m.flow;
-  const float a = m.geo.AREAP(i);
+  const float a = m.geo.AREAP(i) * STRUCT_PORE_SHARE(m.strc, i);
   const float h = held(m, i, f.H, f.P), h1 = held(m, i, f.H1, f.P1);
   if (m.time.TIME_ORDER == 1) return (h - h1) * a;
   return (f.THETA_NEW * h - f.THETA_OLD1 * h1 + f.THETA_OLD2 * held(m, i, f.H2, f.P2)) * a;

@@ -72,7 +72,6 @@ void FLOW_PRES_GRAD_FACE_DEPTH(Model& m) {
     for (int k = 1; k <= g.NCFACE(i); ++k) {
       float hk = std::max(hmin, f.PK(k, i) * gi - g.ZBK(k, i));
       const int nb = g.CELL2CELL(k, i);
-      const float F = f.FLUX(k, i);
       const bool wet_pair = nb >= 1 && nb <= nc && f.IWET(i) == 1 && f.IWET(nb) == 1;
       // A bed step higher than the water over its crest: the face carries no more than
       // the depths of the two cells' water above the higher bed at the step's start.

@@ -20,6 +20,7 @@
 #include "geospatial/geospatial.h"
 #include "model/model.h"
 #include "utilities/fortran_format.h"
+#include "utilities/math_lib.h"
 
 namespace {
 
@@ -175,14 +176,16 @@ void GEO_INIT_CART(Model& m) {
       g.DSXY(k, i) = g.DS(k, i) / g.DN(k, i);
     }
 
-  // Cell centres in world coordinates: rotated by the grid angle, shifted by the origin.
-  const float theta = g.GRIDANGLE * 0.017453292f;
-  const float ct = std::cos(theta), st = std::sin(theta);
+  // Cell centres in world coordinates: rotated by the grid angle, shifted by the origin,
+  // formed in double precision (an unturned grid keeps its centres as they are).
+  double ct = 1.0, st = 0.0;
+  ANGLE_COS_SIN(g.GRIDANGLE, ct, st);
   g.XC.allocate(nd, 0.0f);
   g.YC.allocate(nd, 0.0f);
   for (int i = 1; i <= nd; ++i) {
-    g.XC(i) = g.XORIGIN + g.X(i) * ct - g.Y(i) * st;
-    g.YC(i) = g.YORIGIN + g.X(i) * st + g.Y(i) * ct;
+    const double x = g.X(i), y = g.Y(i);
+    g.XC(i) = static_cast<float>(g.XORIGIN + x * ct - y * st);
+    g.YC(i) = static_cast<float>(g.YORIGIN + x * st + y * ct);
   }
 
   // Projection texts for the output headers.

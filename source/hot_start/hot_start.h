@@ -17,7 +17,7 @@ struct HOT_DEF;
 struct Model;
 
 // Cold start, no hot-start output, "Initial_Cond_File.h5", "Datasets/", the hot-start
-// file "<FLOWPATH>Hot_Start.h5", no times (ICTIME -999, LASTOUTTIME -1), flags off.
+// file "<FLOWPATH><case>_Hot_Start.h5", no times (ICTIME -999, LASTOUTTIME -1), flags off.
 void HOT_DEFAULT(Model& m);
 // True when the current card is one of the hot-start cards; its values are then read.
 bool HOT_CARDS(Model& m, CardStream& cards);

@@ -43,9 +43,10 @@ bool is_absolute(const std::string& name) {
 }
 [[noreturn]] void missing_value(const std::string& line) { missing_value(line, "  " + FREE_MISSING_VALUE(line)); }
 
-[[noreturn]] void not_finite(const CardStream& cards, const std::string& line, const std::string& value) {
-  DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Card value is not a finite number: " + value,
-                   card_where(cards));
+[[noreturn]] void not_finite(const CardStream& cards, const std::string& line, const std::string& value,
+                             double v) {
+  DIAG_PRINT_ERROR("Invalid Card Specification: ", line,
+                   std::string("  Card value is ") + card_number_fault(v) + ": " + value, card_where(cards));
 }
 
 [[noreturn]] void out_of_range(const CardStream& cards, const std::string& line, const std::string& value,
@@ -136,14 +137,15 @@ void CARD_SCALAR(CardStream& cards, std::string_view defunit, std::string_view i
   // -9999 is the missing-value marker; written without a unit it counts as missing.
   if (!number || (units.empty() && std::fabs(static_cast<float>(*number) - MISSING_VALUE) < 1e-5f))
     missing_value(line);
-  if (std::fabs(*number) > FLT_MAX) not_finite(cards, line, toks[1].text);
+  if (std::fabs(*number) > FLT_MAX) not_finite(cards, line, toks[1].text, *number);
 
   float v = static_cast<float>(*number);
   status = 0;
   if (units.empty()) units = std::string(defunit);
   card_check_units(cards, units, intunit);
   UNITCONV_SCAL(units, intunit, v);
-  if (!std::isfinite(v)) not_finite(cards, line, toks[1].text + " " + units);
+  // The value read is finite: only the conversion can have carried it beyond.
+  if (!std::isfinite(v)) not_finite(cards, line, toks[1].text + " " + units, *number);
   value = v;
 }
 
@@ -153,7 +155,7 @@ float CARD_REAL(CardStream& cards, float lo, float hi) {
   if (!has_token(toks, 1) || toks[1].text.empty()) missing_value(line);
   const auto v = toks[1].quoted ? std::nullopt : parse_fortran_real(toks[1].text);
   if (!v) missing_value(line, "  Card value is not a number: " + toks[1].text);
-  if (std::fabs(*v) > FLT_MAX) not_finite(cards, line, toks[1].text);
+  if (std::fabs(*v) > FLT_MAX) not_finite(cards, line, toks[1].text, *v);
   const float f = static_cast<float>(*v);
   if (f < lo || f > hi) out_of_range(cards, line, toks[1].text, bound(lo), bound(hi));
   return f;
@@ -167,6 +169,10 @@ int CARD_INT(CardStream& cards, int lo, int hi) {
   if (!v) missing_value(line, "  Card value is not an integer: " + toks[1].text);
   if (*v < lo || *v > hi) out_of_range(cards, line, toks[1].text, fmt_i0(lo), fmt_i0(hi));
   return static_cast<int>(*v);
+}
+
+const char* card_number_fault(double value) {
+  return std::isfinite(value) ? "beyond single precision" : "not a finite number";
 }
 
 std::string card_where(const CardStream& cards) {
@@ -188,7 +194,8 @@ void card_check_units(CardStream& cards, std::string_view from, std::string_view
 }
 
 void card_check_finite(CardStream& cards, double value) {
-  if (!std::isfinite(value) || std::fabs(value) > FLT_MAX) not_finite(cards, reread_line(cards), ld_value(value));
+  if (!std::isfinite(value) || std::fabs(value) > FLT_MAX)
+    not_finite(cards, reread_line(cards), ld_value(value), value);
 }
 
 void card_check_range(CardStream& cards, double value, double lo, double hi) {

@@ -58,6 +58,10 @@ float card_limit(const CardStream& cards, float value, float lo, float hi);
 // does not convert to `to`, stops the run naming the card and its line.
 void card_check_units(CardStream& cards, std::string_view from, std::string_view to);
 
+// What is wrong with a number that a single-precision value cannot hold: "beyond single
+// precision" for a finite value too large, "not a finite number" for an infinity or NaN.
+const char* card_number_fault(double value);
+
 // Where the current card stands, for a message line: "  Card: <name>, line <n> of
 // <file>" (the file left out for a stream without a name).
 std::string card_where(const CardStream& cards);

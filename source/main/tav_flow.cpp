@@ -28,7 +28,7 @@ void TAV_FLOW(Model& m) {
   TIME_DEF& t = m.time;
   // A continued run writes output and statistics only after the last time its
   // solution files already hold.
-  if (t.SIM_TIME_HOURS > m.hot.LASTOUTTIME) {
+  if (OUT_AFTER_LAST_OUTPUT(m)) {
     WRITE_OUTPUT(m);
     STAT_UPDATE_START(m);
   }
@@ -45,7 +45,7 @@ void TAV_FLOW(Model& m) {
       DREDGE_EVAL(m);
       if (m.sed.CALC_SEDIMENT_TRANSPORT) SED_CONCDEPTHCHANGE(m);
     }
-    if (t.SIM_TIME_HOURS > m.hot.LASTOUTTIME) {
+    if (OUT_AFTER_LAST_OUTPUT(m)) {
       WRITE_OUTPUT(m);
       STAT_UPDATE(m);
     }

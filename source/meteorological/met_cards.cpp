@@ -29,7 +29,8 @@ float real_of(const FreeToken& t, const std::string& line) {
   const auto v = t.quoted ? std::nullopt : parse_fortran_real(t.text);
   if (!v) DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Card value is not a number: " + t.text);
   if (std::fabs(*v) > FLT_MAX)
-    DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Card value is not a finite number: " + t.text);
+    DIAG_PRINT_ERROR("Invalid Card Specification: ", line,
+                     std::string("  Card value is ") + card_number_fault(*v) + ": " + t.text);
   return static_cast<float>(*v);
 }
 

@@ -22,6 +22,7 @@
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
 #include "utilities/free_format.h"
+#include "utilities/math_lib.h"
 
 namespace {
 
@@ -160,8 +161,9 @@ void SCALAR_COEFFSOURCESINK(Model& m, CoefFunction coef, float schmidt, const Ar
   const float w1 = f.THETA_OLD1, w2 = f.THETA_OLD2;
 #pragma omp parallel for schedule(static)
   for (int i = 1; i <= n; ++i) {
-    // Storage of the old levels (continuity substituted: the new depth does not enter).
-    const float gw = static_cast<float>(f.IWET(i)) * rdt * g.AREAP(i);
+    // Storage of the old levels (continuity substituted: the new depth does not enter),
+    // in the water of the cell's pores where a rubble mound stands.
+    const float gw = static_cast<float>(f.IWET(i)) * rdt * g.AREAP(i) * STRUCT_PORE_SHARE(m.strc, i);
     if (!three) {
       const float a = gw * f.H1(i);
       f.SP(i) = -a;
@@ -463,8 +465,9 @@ void SCALAR_SCATTER_POINTS(Model& m, const std::string& file, const ScalarFillTe
   nobs = static_cast<int>(pts.size());
   obs.allocate(nobs, 4, 0.0f);
   // Points into the grid frame: origin, then the grid's angle.
-  const float a = g.GRIDANGLE * 0.017453292f;
-  const float ca = std::cos(a), sa = std::sin(a);
+  double cd = 1.0, sd = 0.0;
+  ANGLE_COS_SIN(g.GRIDANGLE, cd, sd);
+  const float ca = static_cast<float>(cd), sa = static_cast<float>(sd);
   const bool mesh = g.IGRIDTYPE == GRID_MESH;
   Array1<float> xv(std::max(g.NMAXFACES, 3) + 8), yv(std::max(g.NMAXFACES, 3) + 8);
   for (int p = 1; p <= nobs; ++p) {

@@ -185,10 +185,11 @@ void COEFFSOURCESINK_C(Model& m, CoefFunction coef, int k) {
   int bad = 0;  // first cell with a coefficient that is not finite or too large
 #pragma omp parallel
   {
-    // Storage of h C / beta over the time levels of the step.
+    // Storage of h C / beta over the time levels of the step, in the water of the
+    // cell's pores where a rubble mound stands.
 #pragma omp for schedule(static)
     for (int i = 1; i <= n; ++i) {
-      const float t = static_cast<float>(f.IWET(i)) * g.AREAP(i) / dt;
+      const float t = static_cast<float>(f.IWET(i)) * g.AREAP(i) * STRUCT_PORE_SHARE(m.strc, i) / dt;
       float su = w1 * f.H1(i) * s.CTK1(i, k) / s.BTK1(i, k);
       float sp = w0 * f.H(i) * (1.0f / s.BTK(i, k) - 1.0f) + w1 * f.H1(i);
       if (three) {

@@ -11,6 +11,7 @@
 #include "model/model.h"
 #include "sediment/sed_bed_level.h"
 #include "sediment/sediment.h"
+#include "structures/structures.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 
@@ -324,7 +325,7 @@ void SED_BALANCE_BEDS(Model& m, const std::function<bool(int)>& counted) {
   Bed net;
   for (int i = 1; i <= g.NCELLS; ++i) {
     if (counted && !counted(i)) continue;
-    const double a = (1.0 - s.SEDIMENT_POROSITY) * g.AREAP(i);
+    const double a = (1.0 - s.SEDIMENT_POROSITY) * g.AREAP(i) * STRUCT_PORE_SHARE(m.strc, i);
     net.add((SED_BED_LEVEL(m, i) - static_cast<double>(g.ZB0(i))) * a);
   }
   store(s.SEDVOLNET(0), net);
@@ -333,7 +334,7 @@ void SED_BALANCE_BEDS(Model& m, const std::function<bool(int)>& counted) {
     Bed cur;
     for (int i = 1; i <= g.NCELLS; ++i) {
       if (counted && !counted(i)) continue;
-      const float a = (1.0f - s.SEDIMENT_POROSITY) * g.AREAP(i);
+      const float a = (1.0f - s.SEDIMENT_POROSITY) * g.AREAP(i) * STRUCT_PORE_SHARE(m.strc, i);
       for (int c = k == 0 ? 1 : k; c <= (k == 0 ? N : k); ++c) cur.add((N > 1 ? s.DZBK(i, c) : s.DZB(i)) * a);
     }
     store(s.SEDVOLCUR(k), cur);
@@ -354,7 +355,7 @@ void SED_BALANCE(Model& m) {
   // Bed against the start of the run and over the step; suspended sediment.
   SED_BALANCE_BEDS(m, {});
   for (int i = 1; i <= n; ++i) {
-    const float w = static_cast<float>(f.IWET(i)) * g.AREAP(i) * rrho;
+    const float w = static_cast<float>(f.IWET(i)) * g.AREAP(i) * STRUCT_PORE_SHARE(m.strc, i) * rrho;
     for (int k = 1; k <= N; ++k) {
       const float now = f.H(i) * s.CTK(i, k) / s.BTK(i, k), old1 = f.H1(i) * s.CTK1(i, k) / s.BTK1(i, k);
       float d = 0.0f;

@@ -25,11 +25,6 @@ DREDGE_OPERATION& op1(Model& m) { return m.dredge.DREDGE_OPERATIONS(1); }
 void set_depths(Model& m, const VF& depths) {
   for (std::size_t i = 0; i < depths.size(); ++i) m.geo.ZB(static_cast<int>(i) + 1) = -depths[i];
 }
-VF depths(const Model& m, int first, int last) {
-  VF d;
-  for (int c = first; c <= last; ++c) d.push_back(-m.geo.ZB(c));
-  return d;
-}
 void expect_depths(const Model& m, int first, const VF& want, float tol, const std::string& what) {
   for (std::size_t i = 0; i < want.size(); ++i)
     EXPECT_NEAR(-m.geo.ZB(first + static_cast<int>(i)), want[i], tol) << what << ", cell " << first + i;

@@ -632,10 +632,10 @@ TEST(Examples, the_harbour_split_by_a_hot_start_dredges_as_one_run) {
                                       {{"DREDGE_UPDATE_INTERVAL", interval + "\nHOT_START_TIME 2.5 hrs"}}, "dredging_two");
     const ProcessResult first = run_tav({"dredging.tavcards"}, two);
     ASSERT_EQ(first.status, 0) << first.out;
-    ASSERT_TRUE(fs::exists(two / "Hot_Start.h5"));
+    ASSERT_TRUE(fs::exists(two / "dredging_Hot_Start.h5"));
     const fs::path cards = two / "dredging.tavcards";
     write_file(cards, std::regex_replace(read_file(cards), std::regex("HOT_START_TIME 2.5 hrs"),
-                                         "INITIAL_CONDITION_FILE Hot_Start.h5"));
+                                         "INITIAL_CONDITION_FILE dredging_Hot_Start.h5"));
     const ProcessResult rest = run_tav({"dredging.tavcards"}, two);
     ASSERT_EQ(rest.status, 0) << rest.out;
     EXPECT_NE(rest.out.find("Read dredging state of the step end"), std::string::npos) << rest.out;

@@ -533,12 +533,13 @@ TEST(ExpBndRun, a_channel_nested_in_its_bay_follows_the_bay_as_the_implicit_chil
     std::string c = cards;
     c.insert(c.find("END_PARAMETERS"), scheme + "GLOBAL_SUPER_FILES ON\n");
     write_file(dir / "channel.tavcards", c);
-    for (const char* f : {"Nest_bnd_wse1.tsd", "Nest_bnd_vel1.tsd"}) fs::remove(dir / f);
+    for (const char* f : {"channel_Nest_bnd_wse1.tsd", "channel_Nest_bnd_vel1.tsd"}) fs::remove(dir / f);
     const ProcessResult r = run_tav({"channel.tavcards"}, dir);
     EXPECT_EQ(r.status, 0) << r.out;
     Child k;
     if (fs::exists(dir / "channel_eta.dat")) k.levels = dataset_steps(read_file(dir / "channel_eta.dat"));
-    for (auto [file, text] : {std::pair{"Nest_bnd_wse1.tsd", &k.wse}, std::pair{"Nest_bnd_vel1.tsd", &k.vel}}) {
+    for (auto [file, text] :
+         {std::pair{"channel_Nest_bnd_wse1.tsd", &k.wse}, std::pair{"channel_Nest_bnd_vel1.tsd", &k.vel}}) {
       EXPECT_TRUE(fs::exists(dir / file)) << scheme << file;
       if (fs::exists(dir / file)) *text = read_file(dir / file);
     }
@@ -696,8 +697,9 @@ TEST(ExpBndRun, the_offset_and_gradient_of_a_level_string_raise_its_level) {
       const std::vector<double>& eta = run.levels[0];
       EXPECT_NEAR(eta.at(3), k.south, 2e-3) << "the string's south cell";
       EXPECT_NEAR(eta.at(7), k.north, 2e-3) << "the string's north cell";
-      if (level)
+      if (level) {
         for (std::size_t p = 0; p < 8; ++p) EXPECT_NEAR(eta.at(p), k.south, 2e-3) << "cell " << p + 1;
+      }
     }
 }
 

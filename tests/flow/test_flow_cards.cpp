@@ -11,7 +11,7 @@ namespace {
 struct CardCase {
   std::vector<std::string> lines;
   std::function<void(const Model&)> check;
-  std::string warning;  // text the screen must show, empty for none
+  std::string warning = {};  // text the screen must show, empty for none
 };
 
 }  // namespace

@@ -478,7 +478,7 @@ TEST(ImplicitStep, seiche_keeps_the_amplitude_of_its_ideal_time_scheme) {
     const SeicheResult r = run_seiche(c.grid, c.scheme, c.lift, 1000.0, 8.0);
     const std::string what = std::string(c.grid.kind) + " " + c.scheme + " " + std::to_string(c.lift) + " m";
     EXPECT_EQ(r.unconverged, 0) << what;
-    if (std::string(c.grid.kind) == "cartesian") EXPECT_LE(r.most_iterations, 8) << what;
+    if (std::string(c.grid.kind) == "cartesian") { EXPECT_LE(r.most_iterations, 8) << what; }
     EXPECT_NEAR(r.period_ratio, 1.0, 0.01) << what;
     EXPECT_NEAR(r.kept_ratio, 1.0, 0.01) << what << ": kept per period over the ideal oscillator";
   }
@@ -530,7 +530,7 @@ TEST(ImplicitStep, a_divergent_step_is_halved_and_retried_before_the_run_stops) 
       ++n;
     EXPECT_EQ(n, c.retries) << c.variable;
     EXPECT_NE(screen.find("ERROR: Model is divergent"), std::string::npos) << c.variable;
-    if (c.retries > 0) EXPECT_NEAR(m->time.STEP_DT, 10.0 / 256.0, 1e-12) << c.variable;
+    if (c.retries > 0) { EXPECT_NEAR(m->time.STEP_DT, 10.0 / 256.0, 1e-12) << c.variable; }
   }
 }
 

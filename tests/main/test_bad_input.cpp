@@ -21,10 +21,11 @@ TEST(BadInput, mistakes_on_the_cards_stop_the_run_naming_the_card) {
   // duration card it does not replace.
   const Case cases[] = {
       // Values that overflow single precision would run for ever.
-      {"DURATION_RUN 1e39\n", {"ERROR: Invalid Card Specification:", "DURATION_RUN 1e39", "not a finite number"}},
-      {"DURATION_RUN 1e38 days\n", {"ERROR: Invalid Card Specification:", "not a finite number", "DURATION_RUN"}},
+      {"DURATION_RUN 1e39\n", {"ERROR: Invalid Card Specification:", "DURATION_RUN 1e39", "beyond single precision"}},
+      {"DURATION_RUN 1e38 days\n", {"ERROR: Invalid Card Specification:", "beyond single precision", "DURATION_RUN"}},
       {"DURATION_RUN -2\n", {"ERROR: Invalid Card Specification:", "Card value out of range: -2", "DURATION_RUN"}},
-      {"HYDRO_TIMESTEP 1e300\n", {"ERROR: Invalid Card Specification:", "HYDRO_TIMESTEP 1e300", "not a finite number"}},
+      {"HYDRO_TIMESTEP 1e300\n",
+       {"ERROR: Invalid Card Specification:", "HYDRO_TIMESTEP 1e300", "beyond single precision"}},
       // Counts of iterations have an upper bound.
       {"PRESSURE_ITERATIONS 100000000\n",
        {"ERROR: Invalid Card Specification:", "PRESSURE_ITERATIONS 100000000", "out of range", "Allowed: 0 to 10000"}},

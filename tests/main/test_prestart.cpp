@@ -230,7 +230,7 @@ TEST(SetUp, grid_read_wet_flags_water_level_and_cold_start) {
   EXPECT_TRUE(m.hot.COLD_START);
   EXPECT_FALSE(m.hot.HOTOUT);
   EXPECT_FLOAT_EQ(m.hot.LASTOUTTIME, -1.0f);
-  EXPECT_EQ(m.hot.HOTFILE, m.tav.FLOWPATH + "Hot_Start.h5");
+  EXPECT_EQ(m.hot.HOTFILE, m.tav.FLOWPATH + "basin_Hot_Start.h5");
   ASSERT_EQ(m.flow.IWET.size(), m.geo.NCELLSD);
   for (int i = 1; i <= m.geo.NCELLSD; ++i) {
     EXPECT_EQ(m.flow.IWET1(i), m.flow.IWET(i));

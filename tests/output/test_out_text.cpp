@@ -365,7 +365,7 @@ TEST(SavePoints, a_continued_run_does_not_write_the_records_of_its_start_again) 
       "TIME_SERIES_OBS_CELLS_BEGIN\n2\nELEV_OBS_CELLS_END\nTIME_SERIES_INCREMENT 1200\n";
   write_basin(dir, cards + "DURATION_RUN 1 hrs\nHOT_START_TIME 1\n");
   ASSERT_EQ(run_tav({"basin.tavcards"}, dir).status, 0);
-  write_basin(dir, cards + "DURATION_RUN 2 hrs\nINITIAL_CONDITION_FILE Hot_Start.h5\n");
+  write_basin(dir, cards + "DURATION_RUN 2 hrs\nINITIAL_CONDITION_FILE basin_Hot_Start.h5\n");
   const ProcessResult r = run_tav({"basin.tavcards"}, dir);
   ASSERT_EQ(r.status, 0) << r.out;
   const std::vector<double> every_20_min = {0.0, 1.0 / 3, 2.0 / 3, 1.05, 4.0 / 3, 5.0 / 3, 2.0};
@@ -383,8 +383,9 @@ TEST(SavePoints, a_continued_run_does_not_write_the_records_of_its_start_again) 
   }
 }
 
-// The cards: names are cut before quoting, groups are read from one item, unknown and
-// lower-case groups are passed over and a block ends after ten lines.
+// The cards: names are cut before quoting, groups are read from every word of the line
+// (alone or several in one quoted text), unknown and lower-case groups are passed over
+// and a block ends after ten lines.
 TEST(SavePoints, cards_and_blocks_define_points_of_the_groups_they_name) {
   struct Case {
     std::vector<std::string> lines;
@@ -398,7 +399,9 @@ TEST(SavePoints, cards_and_blocks_define_points_of_the_groups_they_name) {
       {{"SAVE_POINT P1 120 500.0 600.0 HYDRO WAVES"}, {1, 0, 0, 1, 0}, "\"P1\"", 120, 500.0f, 600.0f},
       {{"SAVE_POINT " + long_name + " 1 2 3 FLOW"}, {1, 0, 0, 0, 0}, "\"" + std::string(35, 'n') + "\"", 1, 2, 3},
       {{"SAVE_POINT Q 7 1.0 2.0 hydro SED"}, {0, 1, 0, 0, 0}, "\"Q\"", 7, 1, 2},
-      {{"SAVE_POINT_BEGIN", "NAME B", "GROUPS HYDRO SEDIMENT", "SAVE_POINT_END"}, {1, 0, 0, 0, 0}, "\"B\"", 0, 0, 0},
+      {{"SAVE_POINT_BEGIN", "NAME B", "GROUPS SEDIMENT HYDRO", "SAVE_POINT_END"}, {1, 1, 0, 0, 0}, "\"B\"", 0, 0, 0},
+      {{"SAVE_POINT_BEGIN", "NAME C", "GROUPS 'HYDRO SAL' WAVE ! gauge", "SAVE_POINT_END"}, {1, 0, 1, 1, 0}, "\"C\"",
+       0, 0, 0},
       {{"SAVE_POINT_BEGIN", "! gauge", "LABEL 'B two'", "CELL 4", "COORDINATES 1.5 2.5", "GROUPS 'HYDRO SAL MORPH'",
         "END"},
        {1, 0, 1, 0, 1}, "\"B two\"", 4, 1.5f, 2.5f},
@@ -533,6 +536,29 @@ TEST(QelFiles, a_run_writes_super_xy_and_dataset_files_that_read_back) {
     READ_DAT((dir / "basin_vel.dat").string(), ns, sd, nv, vd);
     ASSERT_EQ(nv, 1);
     EXPECT_EQ(vd(1).NT, steps);
+  }
+}
+
+// The grid of the shipped channel, 10 km long, whose grid file gives the angle 0 (the
+// model's grid angle 360): the scatter set's points are the cell centres as the grid
+// file places them, (i - 0.5) 250 m and (j - 0.5) 100 m to the last digit written, not
+// turned by the rounding of a full turn in single precision.
+TEST(QelFiles, an_unturned_grid_keeps_its_points_where_its_file_places_them) {
+  const fs::path dir = scratch_dir("qel_full_turn");
+  fs::copy_file(fs::path(TAV_TEST_SOURCE_DIR) / "examples" / "channel" / "channel.cart", dir / "channel.cart");
+  write_file(dir / "channel.tavcards", "GRID_FILE channel.cart\nHYDRO_TIMESTEP 300.0\nDURATION_RUN 0.1\n"
+                                       "GLOBAL_SUPER_FILES ON\nTIME_LIST_1 1 0 0.1 0.1\nWSE_OUT_TIMES_LIST 1\n"
+                                       "END_PARAMETERS\n");
+  const ProcessResult r = run_tav({"channel.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::vector<std::string> xy = lines_of(dir / "channel.xy");
+  ASSERT_EQ(xy.size(), 7u + 200u);
+  // Points listed from the last cell down; cell i of the full grid is column
+  // (i - 1) % 40 + 1 of row (i - 1) / 40 + 1.
+  for (int i = 1; i <= 200; ++i) {
+    const std::string& line = xy[static_cast<std::size_t>(6 + 200 - i)];
+    const std::string x = fmt_f(((i - 1) % 40 + 0.5) * 250.0, 12, 4), y = fmt_f(((i - 1) / 40 + 0.5) * 100.0, 12, 4);
+    EXPECT_EQ(line, fmt_i(i, 8) + " " + x + " " + y) << i;
   }
 }
 

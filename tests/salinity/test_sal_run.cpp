@@ -158,9 +158,9 @@ TEST(SalRun, a_continued_run_blends_the_strings_from_the_state_it_starts_from) {
   const ProcessResult a = run_tav({"channel.tavcards"}, dir);
   ASSERT_EQ(a.status, 0) << a.out;
   EXPECT_EQ(a.out.find("WARNING"), std::string::npos) << a.out;
-  ASSERT_TRUE(fs::exists(dir / "Hot_Start.h5"));
+  ASSERT_TRUE(fs::exists(dir / "channel_Hot_Start.h5"));
   write_file(dir / "channel.tavcards", common +
-                                           "INITIAL_CONDITION_FILE Hot_Start.h5\nDURATION_RUN 4.0 hrs\n"
+                                           "INITIAL_CONDITION_FILE channel_Hot_Start.h5\nDURATION_RUN 4.0 hrs\n"
                                            "RAMP_DURATION 12.0 hrs\nEND_PARAMETERS\n");
   const ProcessResult b = run_tav({"channel.tavcards"}, dir);
   ASSERT_EQ(b.status, 0) << b.out;

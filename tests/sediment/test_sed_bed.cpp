@@ -100,7 +100,7 @@ TEST(SedPercentile, log_linear_in_the_cumulative_fraction_of_the_mixing_layer) {
     EXPECT_EQ(d(n + 1), -1.0f) << "the ghost cell is left alone";
     for (int i = 1; i <= n; ++i) {
       const Case& c = cases[static_cast<std::size_t>(i - 1)];
-      if (c.p == p) EXPECT_NEAR(d(i), c.mm / 1000.0, 2e-6 * c.mm / 1000.0) << c.what;
+      if (c.p == p) { EXPECT_NEAR(d(i), c.mm / 1000.0, 2e-6 * c.mm / 1000.0) << c.what; }
     }
   }
 }
@@ -340,12 +340,6 @@ void put_cell(SED_DEF& s, int i, const SortCell& c) {
     s.SB(i, k) = static_cast<float>(c.sb[q]);
   }
   s.DZB(i) = static_cast<float>(c.dzb_in);
-}
-
-std::vector<double> times(const std::vector<double>& a, const std::vector<double>& b) {
-  std::vector<double> r;
-  for (std::size_t k = 0; k < a.size(); ++k) r.push_back(a[k] * b[k]);
-  return r;
 }
 
 }  // namespace

@@ -257,7 +257,8 @@ TEST(SedRun, a_run_continued_from_a_sediment_hot_start_equals_the_run_in_one_go)
   const fs::path f = two / "sediment_channel.tavcards";
   std::string text = read_file(f);
   text = std::regex_replace(text, std::regex("DURATION_RUN[^\n]*\n"), "DURATION_RUN 1.0 hrs\n");
-  text = std::regex_replace(text, std::regex("HOT_START_TIME[^\n]*\n"), "INITIAL_CONDITION_FILE Hot_Start.h5\n");
+  text = std::regex_replace(text, std::regex("HOT_START_TIME[^\n]*\n"),
+                            "INITIAL_CONDITION_FILE sediment_channel_Hot_Start.h5\n");
   write_file(f, text);
   const ProcessResult c = run(two);
   ASSERT_EQ(c.status, 0) << c.out;

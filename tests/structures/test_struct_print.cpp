@@ -159,7 +159,7 @@ TEST(StructProgram, every_kind_prints_the_summary_and_still_water_stays_still) {
     int cell = 0;
     for (double v; ls >> v;) {
       ++cell;
-      if (v != -999.0) EXPECT_NEAR(v, 0.0, 1e-6) << t << " h, cell " << cell;
+      if (v != -999.0) { EXPECT_NEAR(v, 0.0, 1e-6) << t << " h, cell " << cell; }
     }
     EXPECT_EQ(cell, 9);
   }

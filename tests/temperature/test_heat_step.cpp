@@ -182,7 +182,8 @@ TEST(HeatStep, iteration_counts_report_the_limit_plus_one) {
     ASSERT_FALSE(file.empty());
     EXPECT_EQ(file.back(), c.last);
     EXPECT_EQ(lines_with(cap.screen(), "   Avg Temp=").size(), 1u);
-    if (c.maxiter == 0)
+    if (c.maxiter == 0) {
       for (int i = 1; i <= m.geo.NCELLS; ++i) EXPECT_EQ(m.heat.HEAT(i), before(i));
+    }
   }
 }

@@ -635,7 +635,7 @@ TEST(WavePryl, a_coupled_cycle_stamps_the_cycles_time_and_adds_the_flows_fields_
     EXPECT_EQ(pryl_steps(d, "Water_Level").at(0), (std::vector<double>{0.25, 0.5, 0.75, 0.25, 0.5, 0.75}));
     const bool depth = out_test::h5_datasets(d.dir / PRYL, {})[0].at("dataset").find("Dataset/Depth") != std::string::npos;
     EXPECT_EQ(depth, c.bed >= 1) << c.corner;
-    if (c.bed >= 1) EXPECT_EQ(pryl_steps(d, "Depth").at(0), (std::vector<double>{4, 5, 6, 7, 8, 9})) << c.corner;
+    if (c.bed >= 1) { EXPECT_EQ(pryl_steps(d, "Depth").at(0), (std::vector<double>{4, 5, 6, 7, 8, 9})) << c.corner; }
   }
 }
 

@@ -215,7 +215,9 @@ TEST(WaveProgram, a_calm_run_writes_its_spectra_as_the_steps_of_the_pryl_file) {
     const auto height = out_test::steps_of(h5, "Dataset/Height");
     ASSERT_EQ(height.size(), 3u);
     EXPECT_EQ(height[2], std::vector<double>(60, static_cast<float>(0.01)));
-    if (c.ibk > 0) EXPECT_EQ(out_test::steps_of(h5, "Dataset/Breaking_Dissipation")[0], std::vector<double>(60, 0.0));
+    if (c.ibk > 0) {
+      EXPECT_EQ(out_test::steps_of(h5, "Dataset/Breaking_Dissipation")[0], std::vector<double>(60, 0.0));
+    }
     // The save point's height in "selhts.out", as in the file (cell 5 + 20 x 1).
     const std::string sel = d.get("selhts.out");
     EXPECT_EQ(std::count(sel.begin(), sel.end(), '\n'), 3);
@@ -391,8 +393,9 @@ TEST(WaveProgram, the_options_decide_which_output_files_are_opened) {
     if (!c.leftover_swell.empty()) d.put("swell.wav", c.leftover_swell);
     const ProcessResult r = run_case(d);
     EXPECT_EQ(r.status, c.stage.empty() ? 0 : 1) << c.what << "\n" << r.out;
-    if (!c.stage.empty())
+    if (!c.stage.empty()) {
       EXPECT_NE(r.out.find("  Stage not built: " + c.stage + "\n"), std::string::npos) << c.what << "\n" << r.out;
+    }
     EXPECT_NE(r.out.find("Wave Input Index ="), std::string::npos) << c.what << "\n" << r.out;
     for (const std::string& f : c.present) EXPECT_TRUE(d.has(f)) << c.what << ": " << f;
     for (const std::string& f : c.absent) EXPECT_FALSE(d.has(f)) << c.what << ": " << f;

@@ -466,11 +466,17 @@ TEST(WaveOutput, the_field_files_of_a_marched_sea_give_the_march_in_the_users_gr
           most_y = std::max(most_y, std::fabs(fy));
         } else {
           EXPECT_NEAR(fx, -p.w.WXRS(ni + 1 - c, nj + 1 - q), 1e-5 * (1.0 + std::fabs(fx)));
-          if (std::fabs(fx0[at]) > 0.01) EXPECT_GT(fx * fx0[at], 0.0) << "cell " << c << ", " << q;
+          if (std::fabs(fx0[at]) > 0.01) {
+            EXPECT_GT(fx * fx0[at], 0.0) << "cell " << c << ", " << q;
+          }
         }
-        if (iview == 0) EXPECT_NEAR(set[1 + at], p.w.ETA(c, q), 0.0006) << "cell " << c << ", " << q;
+        if (iview == 0) {
+          EXPECT_NEAR(set[1 + at], p.w.ETA(c, q), 0.0006) << "cell " << c << ", " << q;
+        }
         // Seaward of the surf zone the level is set down, never up.
-        if (depth(c, q) > 3.0f) EXPECT_LE(set[1 + at], 0.0005) << iview << ", cell " << c << ", " << q;
+        if (depth(c, q) > 3.0f) {
+          EXPECT_LE(set[1 + at], 0.0005) << iview << ", cell " << c << ", " << q;
+        }
       }
     // The breaking waves push the water shoreward, and on a beach that deepens only a
     // little along its rows the forcing is cross-shore in every row, the lateral edges
