@@ -319,7 +319,7 @@ void PLACEMENT_BLOCK(Model& m, CardStream& cards) {
       if (code == 0) option_refused(cards, "PLACEMENT_METHOD CARD INPUT NOT RECOGNIZED");
       op.PLACEMENT_APPROACH(j) = code;
     } else if (key == "DISTRIBUTION_PERCENTAGE") {
-      op.DREDGEPLACEMENTALLOCATION(j) = CARD_REAL(cards, 0.0f, 100.0f);
+      op.DREDGEPLACEMENTALLOCATION(j) = CARD_REAL(cards);
     } else if (key == "START_CELL") {
       op.PLACEMENT_START_CELL(j) = CARD_INT(cards);
     } else if (key == "THICKNESS_LIMIT") {

@@ -148,6 +148,7 @@ void WAVE_FRICTION_MUD(Model& m) {
   GLOBAL& w = m.wave;
   wave_say(m, {" "});
   bool from_file = false;
+  std::string failed_at;
   if (w.ibf != 0 && w.FRIC_FOUND) {
     ListReader& rd = wave_open_old(w, UNIT_FRIC, w.FRICFILE);
     // A friction coefficient, or from option 3 on Manning's n.
@@ -156,15 +157,17 @@ void WAVE_FRICTION_MUD(Model& m) {
                                    "  Allowed: 0 to 1 (a friction coefficient, or Manning's n)"});
     if (!from_file) {
       wave_say(m, {ld(" *** Error reading friction field data ***")});
-      if (!w.FRIC_READ_WARNED)
-        DIAG_PRINT_WARNING("Error reading friction field data", "  File: " + rd.filename(), rd.where(),
-                           "  The constant friction coefficient bf = " + ld_value(w.bf) + " is used instead");
-      w.FRIC_READ_WARNED = true;
+      failed_at = rd.where();
     }
     wave_close_in(w, UNIT_FRIC);
   }
   if (!from_file) {
     wave_say(m, {ld("Use friction coef=", w.bf), " "});
+    // A field that cannot be read is said once, naming the file and where it failed.
+    if (!failed_at.empty() && !w.FRIC_READ_WARNED)
+      DIAG_PRINT_WARNING("Error reading friction field data", "  File: " + w.FRICFILE, failed_at,
+                         "  The constant friction coefficient bf = " + ld_value(w.bf) + " is used instead");
+    if (!failed_at.empty()) w.FRIC_READ_WARNED = true;
     if (w.Hs * w.bf > 0.05f && w.ibf == 1) w.ibf = 3;
     for (int j = 1; j <= w.NJ; ++j)
       for (int i = 1; i <= w.NI; ++i) w.BFRIC(i, j) = w.bf;
