@@ -50,7 +50,7 @@ namespace {
 
 const FreeToken& value_token(const CardStream& cards, const std::vector<FreeToken>& toks, std::size_t k) {
   if (toks.size() <= k || toks[k].empty || toks[k].text.empty() || (!toks[k].quoted && bnd_is_comment(toks[k].text)))
-    bnd_bad_card(cards, "Missing Card Value");
+    bnd_bad_card(cards, FREE_MISSING_VALUE(cards.current_line()));
   return toks[k];
 }
 

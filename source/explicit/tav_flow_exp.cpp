@@ -16,10 +16,12 @@
 #include "model/model.h"
 #include "output/output.h"
 #include "sediment/sediment.h"
+#include "stacking/solution_scheme.h"
 #include "steering/wave_eval.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 #include "utilities/time_lib.h"
+#include "waves/waves.h"
 
 namespace {
 
@@ -27,12 +29,13 @@ constexpr int REFRESH_STEPS = 20;
 
 // The part of a driver's set-up that comes before its grid arrays: the refresh
 // cadence, the shared set-up, the start banner, the explicit cards and the scheme.
-void setup_before_arrays(Model& m, const EXP_SHARED_SETUP& shared) {
+void setup_before_arrays(Model& m, const EXP_SHARED_SETUP& shared, int igridtype) {
   NUPDATEMOD& u = m.nupdate;
   u.nupdate = REFRESH_STEPS;
   u.iupdate = REFRESH_STEPS;
   u.lupdate = true;
   shared.PRESTART(m);
+  SOLUTION_SCHEME_CHECK(m, true, igridtype);
   shared.SIM_START_PRINT(m);
   m.exp.nunit = 10;
   READCARDFILE_EXP(m);
@@ -60,12 +63,11 @@ int before_the_loop(Model& m) {
 }
 
 // The start of a step shared by both drivers: the time advance, the wave fields of the
-// step (wave datasets; inline coupling with the wave model is not built) and the
-// refresh decision.
+// step (at a steering time the wave model runs on the flow's present state, or the
+// next dataset record is read; then the fields between the two wave levels, ramped)
+// and the refresh decision.
 void step_start(Model& m) {
   EXP_TIMING(m);
-  if (m.exp.waves_on)
-    DIAG_PRINT_ERROR("Coupling with the spectral wave model is not available in this version of TAV");
   if (m.tav.WAVEFLAG) WAVE_EVAL(m);
   EXP_REFRESH_DECISION(m.nupdate);
 }
@@ -188,7 +190,10 @@ bool EXP_REFRESH_DECISION(NUPDATEMOD& u) {
 }
 
 void EXP_REFRESH(Model& m) {
-  // The wave fields follow the depths and wet cells of the step.
+  // The wave fields follow the depths and wet cells of the step: the coupled waves, or
+  // the wave lengths and orbital velocities of constant waves, as the implicit step
+  // forms them, before the friction reads them.
+  if (m.tav.noptset == RUNMODE_FLOW_CONST_WAVES) WAVE_CONST_UPDATE(m);
   if (m.tav.WAVEFLAG && m.wavfl.WHGT1.allocated()) WAVE_WETDRY(m);
   MET_DEF& w = m.met;
   MET_EVAL_STEP(m);
@@ -304,7 +309,7 @@ void EXP_CELL_VELOCITIES_TEL(Model& m) {
 }
 
 int EXP_SETUP_C(Model& m, const EXP_SHARED_SETUP& shared) {
-  setup_before_arrays(m, shared);
+  setup_before_arrays(m, shared, GRID_CARTESIAN);
   INITIALIZE_FLOW_ARRAYS(m);
   PRINT_STATUS(m);
   INITIALIZE_ACTIVITYARRAY(m);
@@ -360,7 +365,7 @@ void EXP_STEP_C(Model& m) {
 void TAV_FLOW_EXP_C(Model& m, const EXP_SHARED_SETUP& shared) { run_driver(m, shared, EXP_SETUP_C, EXP_STEP_C); }
 
 int EXP_SETUP_T(Model& m, const EXP_SHARED_SETUP& shared) {
-  setup_before_arrays(m, shared);
+  setup_before_arrays(m, shared, GRID_TELESCOPING);
   // The telescoping loop has the multiple-size sediment step only: a single-size
   // formulation is refused, by name, when the set-up ends (EXP_STEP_REFUSALS).
   if (m.flow.FCORI0 != 0.0f)
@@ -389,6 +394,7 @@ void EXP_STEP_T(Model& m) {
   UPDATE_Q_AND_U_EXTRAPOLATIONS_TEL(m);
   EXP_CELL_VELOCITIES_TEL(m);
   if (m.nupdate.lupdate) EXP_REFRESH(m);
+  EXP_STABILITY_CHECKS(m);
   UPDATE_WETDRY_TEL_PRE(m);
   UPDATE_ADVECTION_TEL(m);
   UPDATE_ADVECTION_TEL_REG(m);

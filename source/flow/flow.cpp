@@ -43,7 +43,7 @@ FreeToken first_value(CardStream& cards, std::string& line) {
   line = reread_card(cards);
   const std::vector<FreeToken> toks = free_tokens(line);
   if (toks.size() < 2 || toks[1].empty || toks[1].text.empty())
-    DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Missing Card Value");
+    DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  " + FREE_MISSING_VALUE(line));
   return toks[1];
 }
 
@@ -235,7 +235,9 @@ const std::vector<FlowCard>& flow_card_table() {
          if (hours == 0.0f)
            DIAG_PRINT_WARNING("Simulation duration is zero on card: " + c.CARDNAME, "  No time steps will be run");
          m.flow.SIMULATION_DURATION = hours;
-         m.time.RUN_DURATION_SEC = 3600.0f * hours;
+         // The seconds straight from the card's unit: a duration in seconds or minutes
+         // taken through hours comes back a little long and runs a step too many.
+         m.time.RUN_DURATION_SEC = scalar(c, "hrs", "sec");
        }},
       {{"DURATION_RAMP", "RAMP_DURATION"}, [](Model& m, CardStream& c) { m.time.RAMP_HOURS = scalar(c, "days", "hrs"); }},
       {{"SPIN_UP_ITERATIONS", "SPINUP_ITERATIONS"},
@@ -685,11 +687,13 @@ void FLOW_PRINT(Model& m) {
     l.push_back("    Skewness Correction:        " + on_off_text(f.SKEWNESS_CORR_ON));
     l.push_back("    Slope Limiter:              " + limiter);
     l.push_back("    Spatial Derivative Scheme:  " + derivative);
+    if (m.der.IDER == DER_CBWLSFS) l.push_back("    Inverse Distance Power:     " + fmt_i(m.der.IPOW, 3));
   } else {
     l.push_back(m.tav.nfsch == 1 ? "   Solution Scheme:             EXPLICIT" : "   Solution Scheme:             SEMI_IMPLICIT");
     l.push_back("    Order Accuracy:            " + fmt_i(f.EXPLICIT_ORDER, 3));
     l.push_back("    Riemann Solver:             " + table_name(ARIEM, f.RIEMANN_SOLVER_CODE, 1));
     l.push_back("    Spatial Derivative Scheme:  " + derivative);
+    if (m.der.IDER == DER_CBWLSFS) l.push_back("    Inverse Distance Power:     " + fmt_i(m.der.IPOW, 3));
     l.push_back("    Slope Limiter:              " + limiter);
   }
   l.push_back("    Maximum Number of Threads:  " + fmt_i(f.MAX_THREADS, 3));

@@ -15,12 +15,15 @@
 #include "salinity/salinity.h"
 #include "sediment/sed_imp.h"
 #include "sediment/sediment.h"
+#include "stacking/solution_scheme.h"
 #include "statistics/statistics.h"
 #include "steering/wave_eval.h"
 #include "temperature/temperature.h"
 
 void TAV_FLOW(Model& m) {
+  const int igridtype = m.geo.IGRIDTYPE;  // as the solution-scheme pass found it
   PRESTART(m);
+  SOLUTION_SCHEME_CHECK(m, false, igridtype);
   SIM_START_PRINT(m);
   TIME_DEF& t = m.time;
   // A continued run writes output and statistics only after the last time its

@@ -21,7 +21,7 @@ std::vector<FreeToken> card_tokens(CardStream& cards, std::size_t nvalues, std::
   std::vector<FreeToken> toks = free_tokens(line);
   for (std::size_t k = 1; k <= nvalues; ++k)
     if (toks.size() <= k || toks[k].empty || toks[k].text.empty())
-      DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Missing Card Value");
+      DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  " + FREE_MISSING_VALUE(line));
   return toks;
 }
 

@@ -259,7 +259,7 @@ void SAVEPT_CARD(Model& m, CardStream& cards) {
   // Name, cell, x, y, then the groups; the first four are needed.
   auto item = [&](std::size_t i) {
     if (i >= tok.size() || CARD_IS_COMMENT(tok[i]))
-      DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Missing Card Value",
+      DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  " + FREE_MISSING_VALUE(line),
                        "  Expected: SAVE_POINT name cell x y groups", where);
     return tok[i].text;
   };

@@ -52,7 +52,7 @@ void sed_card_error(CardStream& cards, const std::string& why, const std::string
 
 std::string sed_card_word(CardStream& cards, const std::string& block) {
   const std::vector<FreeToken> toks = values_of(cards);
-  if (toks.empty() || toks[0].empty || toks[0].text.empty()) sed_card_error(cards, "Missing Card Value", block);
+  if (toks.empty() || toks[0].empty || toks[0].text.empty()) sed_card_error(cards, FREE_MISSING_VALUE(cards.current_line()), block);
   return toks[0].text;
 }
 

@@ -55,14 +55,18 @@ std::string num_text(float v) { return ld_real(v); }
 // ---- Cards with more to them than a value ----
 
 // "SED_TRAN_FORMULATION": WATANABE and LUND_VORK select the EXNER model with their own
-// capacity formula; A-D is refused.
+// capacity formula; A-D is refused by the implicit step. An explicit run takes the card
+// in its own card pass, where A-D is one of its single-size formulations.
 void model_selection(Model& m, CardStream& c) {
   SED_DEF& s = m.sed;
   const int k = sed_table_position(ASEDMODEL, 1, 5, word(c), 3, s.ISEDMODEL);
+  if (k == 2) {
+    if (RUNS_IMPLICIT_STEP(m.tav)) DIAG_PRINT_ERROR("A-D model is currently not supported in the inline model");
+    return;  // the sediment component's own model stays as it is
+  }
   if (k == 5) s.ICAPAC = 2;
   if (k == 4) s.ICAPAC = 3;
   s.ISEDMODEL = k > 3 ? 3 : k;
-  if (s.ISEDMODEL == 2) DIAG_PRINT_ERROR("A-D model is currently not supported in the inline model");
 }
 
 void morph_accel(Model& m, CardStream& c) {

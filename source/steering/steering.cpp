@@ -116,6 +116,9 @@ bool STEERING_CARDS(Model& m, CardStream& cards) {
   if (CARD_IS_ONE_OF(card, {"STEERING_INTERVAL", "TAV-STEERING_INTERVAL"})) {
     int status = 0;
     CARD_SCALAR(cards, "hrs", "sec", s.STEER_INTERVAL, status);
+    if (!(s.STEER_INTERVAL > 0.0f))
+      DIAG_PRINT_ERROR("Invalid Card Specification: ", rtrim(cards.current_line()),
+                       "  The steering interval must be greater than zero", card_where(cards));
     t.WAVEFLAG = true;
     return true;
   }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "boundaries/bnd_lib.h"
 #include "input/read_datasets.h"
@@ -87,7 +88,8 @@ void check_read(int status, float time, const std::string& file, const std::stri
 // Record `record` of the five datasets into a level: height, period, direction (into
 // WANG, degrees), dissipation and forcing. False, with nothing but the height's status
 // looked at, when the height dataset has no such record and `required` is false; with
-// `required` a missing record stops the run. `time` gets the height's stamp (s).
+// `required` a missing record stops the run. `time` gets the height's stamp in seconds
+// (the stamps are in the unit of the height dataset's times).
 bool read_record(Model& m, int level, int record, bool required, float& time) {
   const STEER_DEF& s = m.steer;
   WAVE_FLOWGRID_DEF& w = m.wavfl;
@@ -104,7 +106,7 @@ bool read_record(Model& m, int level, int record, bool required, float& time) {
   }
   check_read(status, t, s.WAVE_HEIGHT_FILE, s.WAVE_HEIGHT_PATH, record);
   check_values(m, L.WHGT, -999.0f, 50.0f, "height (m)", s.WAVE_HEIGHT_FILE, s.WAVE_HEIGHT_PATH, record);
-  time = t;
+  time = static_cast<float>(t * s.WAVE_DATA_SECONDS);
   READSCALSTEPH5(m, s.WAVE_PERIOD_FILE, s.WAVE_PERIOD_PATH, record, t, L.WPER, status);
   check_read(status, t, s.WAVE_PERIOD_FILE, s.WAVE_PERIOD_PATH, record);
   check_values(m, L.WPER, -999.0f, 100.0f, "period (s)", s.WAVE_PERIOD_FILE, s.WAVE_PERIOD_PATH, record);
@@ -127,6 +129,11 @@ void prepare_directions(Model& m, int level) {
   const float angle = m.geo.GRIDANGLE, rho = m.flow.RHOW, dmin = m.steer.WAVE_DISS_MIN;
 #pragma omp parallel for schedule(static)
   for (int i = 1; i <= nd; ++i) {
+    // A cell whose direction is the no-direction marker has no waves.
+    if (WAVE_IS_NO_DIRECTION(w.WANG(i))) {
+      L.WHGT(i) = L.WUNITX(i) = L.WUNITY(i) = L.WAVESTRX(i) = L.WAVESTRY(i) = L.WAVEDISS(i) = L.WAVEIBR(i) = 0.0f;
+      continue;
+    }
     const float a = (w.WANG(i) - angle) * CONST_DEF::DEG2RAD;
     L.WUNITX(i) = std::cos(a);
     L.WUNITY(i) = std::sin(a);
@@ -296,6 +303,17 @@ void WAVE_DATASETS_INIT(Model& m) {
   const float t = tm.SIM_TIME_SEC_SP;
   s.STEER_COUNT = 1;
   s.WAVE_DATA_ENDED = false;
+  // The unit of every dataset's times must be known; the stamps are the height's. (A
+  // dataset whose card is missing is reported by the read of its record.)
+  const double seconds = DATASET_TIME_SECONDS(s.WAVE_HEIGHT_FILE, s.WAVE_HEIGHT_PATH);
+  s.WAVE_DATA_SECONDS = seconds > 0.0 ? seconds : 1.0;
+  const std::pair<const std::string*, const std::string*> others[] = {
+      {&s.WAVE_PERIOD_FILE, &s.WAVE_PERIOD_PATH},
+      {&s.WAVE_DIRECTION_FILE, &s.WAVE_DIRECTION_PATH},
+      {&s.WAVE_DISS_FILE, &s.WAVE_DISS_PATH},
+      {&s.WAVE_RSTRESS_FILE, &s.WAVE_RSTRESS_PATH}};
+  for (const auto& [file, path] : others)
+    if (!file->empty()) DATASET_TIME_SECONDS(*file, *path);
   WAVE_FLGRID_INIT(m);
   WAVE_FLOWGRID_DEF& w = m.wavfl;
 

@@ -149,8 +149,10 @@ int find_label(const std::string& text, const std::vector<Label>& labs) {
 
 }  // namespace
 
-// The point lists: n pairs (i, j), in one free-format list over as many lines as they
-// need (labelled form) or one pair per read (plain form).
+// The point lists. A labelled file lists the pairs (i, j) on the lines after the label,
+// as many to a line as the user likes; a plain file gives one pair a line. The list
+// read sizes the points, and a list of another length than the count of its label is
+// an error naming the file and the label's line.
 namespace {
 
 void check_point_count(const Model& m, const ListReader& rd, int n, const char* what) {
@@ -163,14 +165,76 @@ void check_point_count(const Model& m, const ListReader& rd, int n, const char* 
                      "  File: " + rd.filename());
 }
 
-void read_pairs(ListReader& rd, int n, bool one_list, Array1<int>& a, Array1<int>& b, const char* what) {
-  if (one_list) rd.begin();
-  for (int k = 1; k <= n; ++k) {
-    if (!one_list) rd.begin();
-    if (!(rd.next(a(k)) && rd.next(b(k)))) wave_read_error(rd, what);
-    if (!one_list) rd.finish();
+// The values of a line of a labelled point list: whole numbers only, a note after a "!"
+// allowed. False for a line that ends the list (blank, labelled or holding other text).
+bool list_line_values(const std::string& text, std::vector<int>& v) {
+  const std::size_t bang = text.find('!');
+  FreeReader fr(std::string_view(text).substr(0, bang));
+  v.clear();
+  int x = 0;
+  while (!fr.at_end()) {
+    if (!fr.read(x)) return false;
+    v.push_back(x);
   }
-  if (one_list) rd.finish();
+  return !v.empty();
+}
+
+// The pairs of a labelled list, read from the line after its label (the latest line
+// read) up to the first line that is no list line, which is stepped back.
+std::vector<int> read_labelled_list(ListReader& rd, const std::vector<std::string>& labs) {
+  std::vector<int> values, v;
+  std::string text;
+  while (rd.read_columns(text, 0)) {
+    bool labelled = false;
+    for (std::size_t pos = text.find('!'); pos != std::string::npos && !labelled; pos = text.find('!', pos + 1))
+      for (const std::string& lab : labs) labelled = labelled || text.compare(pos, lab.size(), lab) == 0;
+    if (labelled || !list_line_values(text, v)) {
+      rd.seek_line(rd.start_line());
+      break;
+    }
+    values.insert(values.end(), v.begin(), v.end());
+  }
+  return values;
+}
+
+// The n pairs of a point list into a and b (allocated to max(n, 1)).
+void read_pairs(Model& m, ListReader& rd, int n, bool labelled, Array1<int>& a, Array1<int>& b, const char* what,
+                const char* count_name) {
+  check_point_count(m, rd, n, what);
+  a.allocate(std::max(n, 1), 0);
+  b.allocate(std::max(n, 1), 0);
+  if (labelled) {
+    const int label_line = rd.start_line();
+    std::vector<std::string> labs;
+    for (const Label& l : labels(m.wave)) labs.emplace_back(l.text);
+    const std::vector<int> v = read_labelled_list(rd, labs);
+    if (v.size() % 2 != 0 || static_cast<long long>(v.size()) != 2LL * n)
+      DIAG_PRINT_ERROR(std::string("The count of ") + what + " does not match their list: " + count_name + " gives " +
+                           std::to_string(n) + ", the list holds " +
+                           (v.size() % 2 == 0 ? std::to_string(v.size() / 2) + (v.size() == 2 ? " pair" : " pairs")
+                                              : std::to_string(v.size()) + " values"),
+                       "  File: " + rd.filename(), "  The count stands at line " + std::to_string(label_line));
+    for (int k = 1; k <= n; ++k) {
+      a(k) = v[static_cast<std::size_t>(2 * k - 2)];
+      b(k) = v[static_cast<std::size_t>(2 * k - 1)];
+    }
+    return;
+  }
+  // One pair a line; blank lines between them are passed over.
+  std::string text;
+  for (int k = 1; k <= n; ++k) {
+    do {
+      if (!rd.read_columns(text, 0))
+        DIAG_PRINT_ERROR(std::string("End of file reading ") + what + ": " + std::to_string(n) + " listed, " +
+                             std::to_string(k - 1) + " found",
+                         "  File: " + rd.filename(), rd.where());
+    } while (FreeReader(text).at_end());
+    FreeReader fr(text);
+    if (!(fr.read(a(k)) && fr.read(b(k))))
+      DIAG_PRINT_ERROR(std::string("A line of the ") + what + " does not begin with the pair of a cell (i, j): " +
+                           std::to_string(n) + " listed, " + std::to_string(k - 1) + " found",
+                       "  File: " + rd.filename(), rd.where());
+  }
 }
 
 // After a labelled list: blank lines (first 10 columns) are passed over, at most 80;
@@ -191,10 +255,9 @@ bool pass_blank_lines(ListReader& rd) {
 
 void WAVE_READ_SAVE_POINTS(Model& m, ListReader& rd, int n, bool one_list) {
   GLOBAL& w = m.wave;
-  check_point_count(m, rd, n, "save points");
-  Array1<int> i(std::max(n, 1)), j(std::max(n, 1));
-  read_pairs(rd, n, one_list, i, j, "the save points");
-  w.IJSP.allocate(2, std::max(n, 1));
+  Array1<int> i, j;
+  read_pairs(m, rd, n, one_list, i, j, "save points", "kout");
+  w.IJSP.allocate(2, std::max(n, 1), 0);
   for (int k = 1; k <= n; ++k) {
     w.IJSP(1, k) = i(k);
     w.IJSP(2, k) = j(k);
@@ -203,10 +266,7 @@ void WAVE_READ_SAVE_POINTS(Model& m, ListReader& rd, int n, bool one_list) {
 
 void WAVE_READ_NEST_POINTS(Model& m, ListReader& rd, int n, bool one_list) {
   GLOBAL& w = m.wave;
-  check_point_count(m, rd, n, "nest points");
-  w.INEST.allocate(std::max(n, 1));
-  w.JNEST.allocate(std::max(n, 1));
-  read_pairs(rd, n, one_list, w.INEST, w.JNEST, "the nest points");
+  read_pairs(m, rd, n, one_list, w.INEST, w.JNEST, "nest points", "inest");
 }
 
 void WAVE_OPTIONS(Model& m) {
@@ -236,9 +296,11 @@ void WAVE_OPTIONS(Model& m) {
       FreeReader fr(text);
       if (!lab.opt.read(fr)) wave_read_error(rd, std::string("the value of the option ") + (lab.text + 1));
       check_option(w, lab.opt, rd.filename(), rd.start_line());
+      // A count of save points (|kout|, negative for heights alone) or nest points is
+      // followed by its list.
       const bool points = lab.opt.i == &w.kout || lab.opt.i == &w.inest;
-      if (!points || *lab.opt.i <= 0) continue;
-      if (lab.opt.i == &w.kout) WAVE_READ_SAVE_POINTS(m, rd, w.kout, true);
+      if (!points) continue;
+      if (lab.opt.i == &w.kout) WAVE_READ_SAVE_POINTS(m, rd, std::abs(w.kout), true);
       else WAVE_READ_NEST_POINTS(m, rd, w.inest, true);
       if (!pass_blank_lines(rd)) break;
     }
@@ -270,7 +332,16 @@ void WAVE_OPTIONS(Model& m) {
     // A line that ends early, or holds a value that is no number, keeps the rest as they
     // are without a message.
     if (got == 6) got += read_plain(w, order, fr, std_name, 1, 7, 25, false);
-    if (got == 25) w.kout = std_kout;
+    if (got == 25) {
+      // The save points of a labelled file were listed for its own count; another
+      // count in "std.dat" has no list to take its points from.
+      if (w.OPT_LABELLED && std_kout != 0 && std::abs(std_kout) != std::abs(w.kout))
+        DIAG_PRINT_ERROR("The count of save points of std.dat does not match the list of the option file: kout = " +
+                             std::to_string(std_kout) + " in std.dat, " + std::to_string(std::abs(w.kout)) +
+                             " points listed",
+                         "  File: std.dat", "  Option file: " + rd.filename());
+      w.kout = std_kout;
+    }
   }
 
   // Checks and resets.

@@ -248,7 +248,7 @@ bool WAVE_READ_RECORD(Model& m) {
 
 void WAVE_RECORD_DERIVED(Model& m) {
   GLOBAL& w = m.wave;
-  w.DTH = (w.iview > 0 ? 180.0f / static_cast<float>(w.NDIN) : 180.0f / static_cast<float>(w.NDIN + 1)) * 0.017453292f;
+  w.DTH = WAVE_INPUT_BIN_WIDTH(w);
   if (w.WDIR > 270.0f) w.WDIR -= 360.0f;
   if (w.WDIR < -270.0f) w.WDIR += 360.0f;
   for (int f = 2; f <= w.NF - 1; ++f) w.DF(f) = (w.FFCN(f + 1) - w.FFCN(f - 1)) / 2.0f;

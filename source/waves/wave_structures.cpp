@@ -66,7 +66,7 @@ void apply_record(GLOBAL& w, WAVE_STRUCT_RECORD& rec, bool build) {
     }
     if (k >= 6) {
       if (rec.entry > 0) w.DSTRUC33R(rec.entry) = w.DSTRUC33(rec.entry) = d;
-      dep += w.ETA(i, j);
+      dep += w.ETAL(i, j);
     }
   } else if (k == 4 || k == 5) {
     if (build) {
@@ -76,9 +76,9 @@ void apply_record(GLOBAL& w, WAVE_STRUCT_RECORD& rec, bool build) {
       w.K4(n) = k;
     }
     // No crest given: the crest is the bed.
-    if (!given(v)) v = w.ETA(i, j) - dep;
+    if (!given(v)) v = w.ETAL(i, j) - dep;
     w.DSTRUC44(rec.entry) = v;
-    dep = w.ETA(i, j) - v;
+    dep = w.ETAL(i, j) - v;
   }
 }
 
@@ -86,7 +86,7 @@ void apply_record(GLOBAL& w, WAVE_STRUCT_RECORD& rec, bool build) {
 void apply_runup(GLOBAL& w, const WAVE_STRUCT_RECORD& rec) {
   const int n = rec.entry;
   if (rec.value >= 0.0f) {
-    w.DSTRUC2(n) = rec.value - w.ETA(rec.i, rec.j);
+    w.DSTRUC2(n) = rec.value - w.ETAL(rec.i, rec.j);
     w.DEP0(rec.i, rec.j) = -w.DSTRUC2(n);
   } else {
     w.DSTRUC2(n) = -w.DEP0(rec.i, rec.j);

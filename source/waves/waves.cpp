@@ -180,6 +180,7 @@ void WAVE_INIT(Model& m) {
   // Inline wave runs: the first run on the wave model's own inputs, the coupling's
   // grids and tables from it, and its result as both wave levels.
   STEER_DEF& s = m.steer;
+  STEER_CHECK_BED_METHOD(m);
   s.STEER_COUNT += 1;
   WAVE_RUN_ONCE(m);
   STEER_INIT(m);

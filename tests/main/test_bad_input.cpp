@@ -9,6 +9,7 @@
 
 #include "support/test_support.h"
 
+namespace fs = std::filesystem;
 
 TEST(BadInput, mistakes_on_the_cards_stop_the_run_naming_the_card) {
   struct Case {
@@ -48,6 +49,15 @@ TEST(BadInput, mistakes_on_the_cards_stop_the_run_naming_the_card) {
        "WAVE_DIRECTION_DATASET waves.h5 Datasets/Direction\nWAVE_DISS_DATASET waves.h5 Datasets/Diss\n"
        "WAVE_RSTRESS_DATASET waves.h5 Datasets/Forcing\n",
        {"ERROR: Could not open file:", "waves.h5"}},
+      // A day the month does not have is no date, not a day of the next month.
+      {"STARTING_DATE_TIME 2001-02-31 00:00:00\n",
+       {"ERROR: Invalid Card Specification:", "No such date: 2001-02-31 (month 2 of 2001 has 28 days)",
+        "Card: STARTING_DATE_TIME, line 4 of"}},
+      {"STARTING_DATE_TIME 2000-04-31 12:00:00\n", {"No such date: 2000-04-31 (month 4 of 2000 has 30 days)"}},
+      // A "/" that begins a value ends the values: a path from the root must be quoted.
+      {"GRID_FILE /data/bay.cart\n",
+       {"ERROR: Invalid Card Specification:", "GRID_FILE /data/bay.cart",
+        "Missing Card Value: a value that begins with \"/\" must be quoted ('/data/bay.cart')"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cards);
@@ -56,6 +66,19 @@ TEST(BadInput, mistakes_on_the_cards_stop_the_run_naming_the_card) {
     for (const std::string& w : c.words) EXPECT_NE(run.r.out.find(w), std::string::npos) << w << "\n" << run.r.out;
     EXPECT_EQ(run.r.out.find("Simulation Complete"), std::string::npos) << run.r.out;
   }
+}
+
+// What a user's editor writes is read as meant: a temperature in degrees Fahrenheit
+// with the degree sign in UTF-8 and a grid file from the root, quoted.
+TEST(BadInput, a_degree_sign_and_a_quoted_path_from_the_root_are_taken) {
+  const fs::path dir = scratch_dir("rootgrid");
+  write_file(dir / "root.cart", BAY_CART);
+  for (const std::string unit : {"\xC2\xB0" "F", "\xC2\xBA" "F", "\xB0" "F"}) {
+    const CaseRun run = run_bay_cards("GRID_FILE '" + (dir / "root.cart").string() + "'\nWATER_TEMPERATURE 68 " + unit + "\n");
+    EXPECT_EQ(run.r.status, 0) << run.r.out;
+    EXPECT_NE(run.diag.find("    Temperature:                20.00 deg C\n"), std::string::npos) << run.diag;
+  }
+  fs::remove_all(dir);
 }
 
 TEST(BadInput, a_run_of_zero_duration_warns_and_ends_normally) {
@@ -87,6 +110,14 @@ TEST(BadInput, broken_grid_files_stop_the_run_naming_the_file) {
        {"ERROR: Invalid mesh cell geometry", "Element:", "counter-clockwise", "bay.2dm"}},
       {"misspelt keyword in a cart file", "bay.cart", std::string(BAY_CART) + "GRID_ORIGN_X 5\n",
        {"ERROR: Unknown keyword in grid file: GRID_ORIGN_X", "bay.cart", "Line: 9"}},
+      // Nodestrings that are no boundary of the mesh, named by their line and nodes.
+      {"nodestring on an interior edge", "bay.2dm", "MESH2D\nE3T 1 1 2 3 1\nE3T 2 2 4 3 1\n" + nodes + "NS 2 -3\n",
+       {"ERROR: Nodestring segment lies on an interior edge in 2dm file", "from node 2 to node 3", "bay.2dm",
+        "Line: 8"}},
+      {"nodestring across a cell", "bay.2dm", "MESH2D\nE4Q 1 1 2 4 3 1\n" + nodes + "NS 1 -4\n",
+       {"ERROR: Nodestring segment is not a cell edge in 2dm file", "Nodestring 1, segment 1", "Line: 7"}},
+      {"nodestring with a repeated node", "bay.2dm", "MESH2D\nE3T 1 1 2 3 1\nE3T 2 2 4 3 1\n" + nodes + "NS 1 2 2 -4\n",
+       {"ERROR: Nodestring repeats a node in 2dm file", "segment 2 from node 2 to node 2", "Line: 8"}},
       {"depth block longer than its count", "bay.cart",
        "GRID_NUMBER_CELLS_X 2\nGRID_NUMBER_CELLS_Y 2\nGRID_RESOLUTION_X 10\nGRID_RESOLUTION_Y 10\n"
        "GRID_DEPTHS_BEGIN\n1 1\n1 1 1\nGRID_DEPTHS_END\n",

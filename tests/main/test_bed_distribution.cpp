@@ -89,3 +89,53 @@ TEST(BedDistribution, nothing_is_written_without_the_cells_or_the_layers) {
   EXPECT_FALSE(fs::exists(file));
   fs::remove_all(dir);
 }
+
+namespace {
+
+// A closed basin of nx x ny cells of 10 m, 2 m deep, on a bed of three sand sizes in
+// five layers, run for one step in `dir`.
+ProcessResult sand_basin(const fs::path& dir, int nx, int ny) {
+  std::string grid = "GRID_NUMBER_CELLS_X " + std::to_string(nx) + "\nGRID_NUMBER_CELLS_Y " + std::to_string(ny) +
+                     "\nGRID_RESOLUTION_X 10\nGRID_RESOLUTION_Y 10\nGRID_DEPTHS_BEGIN\n";
+  for (int k = 0; k < nx * ny; ++k) grid += "2\n";
+  write_file(dir / "sand.cart", grid + "GRID_DEPTHS_END\n");
+  write_file(dir / "sand.tavcards",
+             "GRID_FILE sand.cart\nHYDRO_TIMESTEP 60\nDURATION_RUN 60 sec\nCALC_SEDIMENT_TRANSPORT ON\n"
+             "TRANSPORT_FORMULA VAN_RIJN\nSEDIMENT_SIZE_CLASS_DIAMETERS 3 0.15 0.3 0.6\n"
+             "BED_LAYER_BEGIN\n LAYER 1\n THICKNESS 2.0\n FRACTIONS 3 0.3 0.4 0.3\nBED_LAYER_END\nEND_PARAMETERS\n");
+  return run_tav({"sand.tavcards"}, dir);
+}
+
+}  // namespace
+
+// The table of a sediment run is written only on a grid that holds its cells; a
+// "beddist.txt" of another program that it would replace stops the run at set-up, left
+// as it was.
+TEST(BedDistribution, the_table_of_a_run_needs_its_cells_and_its_own_name) {
+  const fs::path small = scratch_dir("beddist_run");
+  const ProcessResult a = sand_basin(small, 10, 4);
+  EXPECT_EQ(a.status, 0) << a.out;
+  EXPECT_FALSE(fs::exists(small / "beddist.txt"));
+
+  const fs::path large = scratch_dir("beddist_run");
+  write_file(large / "beddist.txt", "my own notes\n");
+  const ProcessResult b = sand_basin(large, 64, 40);
+  EXPECT_EQ(b.status, 1) << b.out;
+  EXPECT_NE(b.out.find("ERROR: Output file exists and is not a file of its kind written by this model:"),
+            std::string::npos)
+      << b.out;
+  EXPECT_EQ(b.out.find("START OF SIMULATION"), std::string::npos) << b.out;
+  EXPECT_EQ(read_file(large / "beddist.txt"), "my own notes\n");
+
+  fs::remove(large / "beddist.txt");
+  const ProcessResult c = sand_basin(large, 64, 40);
+  EXPECT_EQ(c.status, 0) << c.out;
+  const std::string table = read_file(large / "beddist.txt");
+  // Cells 2517 to 2539 (row 40, columns 21 to 43): a row at the bed surface, one at the
+  // middle of each of the five layers and one at the bottom of the deepest.
+  EXPECT_EQ(table.rfind(" X Z d50 F1 F2 F3\n", 0), 0u) << table;
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 1 + 23 * 7) << table;
+  EXPECT_NE(table.find("  0.2050000E+03"), std::string::npos) << table;  // x of column 21
+  fs::remove_all(small);
+  fs::remove_all(large);
+}

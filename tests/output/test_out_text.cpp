@@ -144,7 +144,10 @@ TEST(ObservationCells, the_quasi3d_mode_writes_the_velocity_profiles) {
 }
 
 // A cell on land or beyond the grid stops the set-up before any observation file is
-// written; a restart adds a second header to the files of the first run.
+// written. A run that is not a cold start goes on with the files of the first run when
+// they end at its start time, under a second header and without that time again;
+// files that end elsewhere (the same case run again from its initial condition) are
+// written afresh.
 TEST(ObservationCells, cells_must_be_active_and_restarts_append) {
   for (const char* bad : {"1", "13"}) {
     const fs::path dir = scratch_dir("obs_bad");
@@ -154,16 +157,38 @@ TEST(ObservationCells, cells_must_be_active_and_restarts_append) {
     EXPECT_NE(r.out.find("Problem mapping cell from full grid to active"), std::string::npos) << r.out;
     EXPECT_FALSE(fs::exists(dir / "basin_u.txt"));
   }
-  const fs::path dir = scratch_dir("obs_restart");
-  write_basin(dir, OBS_CARDS);
-  auto m = prestart_basin(dir);
-  m->hot.COLD_START = false;
-  m->out.OBS(1).CELLS = Array1<int>(3);
-  for (int i : {1, 2, 3}) m->out.OBS(1).CELLS(i) = std::vector<int>{2, 6, 11}[static_cast<std::size_t>(i - 1)];
-  OBS_CELL_INIT(*m);
-  const std::vector<std::string> l = lines_of(dir / "basin_u.txt");
-  ASSERT_EQ(l.size(), 2u);
-  EXPECT_EQ(l[0], l[1]);
+  for (const double start : {3600.0, 7200.0}) {
+    SCOPED_TRACE(start);
+    const fs::path dir = scratch_dir("obs_restart");
+    write_basin(dir, OBS_CARDS);
+    auto m = prestart_basin(dir);
+    // The first run's file: its header and records at 0 and 1 h.
+    const std::string header = lines_of(dir / "basin_u.txt").at(0);
+    const std::string earlier = header + "\n      0.0000  1.0000E+00\n      1.0000  2.0000E+00\n";
+    write_file(dir / "basin_u.txt", earlier);
+    m->hot.COLD_START = false;
+    m->out.OBS(1).CELLS = Array1<int>(3);
+    for (int i : {1, 2, 3}) m->out.OBS(1).CELLS(i) = std::vector<int>{2, 6, 11}[static_cast<std::size_t>(i - 1)];
+    OBS_CELL_INIT(*m);
+    EXPECT_EQ(read_file(dir / "basin_u.txt"), earlier) << "nothing is written before the first output";
+    m->time.START_TIME_SEC = static_cast<float>(start);
+    m->time.STEP_DT = 600.0;
+    at_time(*m, start);
+    WRITE_OBS_CELL(*m);
+    at_time(*m, start + 3600.0);
+    WRITE_OBS_CELL(*m);
+    const std::vector<std::string> l = lines_of(dir / "basin_u.txt");
+    if (start == 3600.0) {
+      ASSERT_EQ(l.size(), 5u) << read_file(dir / "basin_u.txt");
+      EXPECT_EQ(l[3], header);
+      EXPECT_EQ(l[4].substr(0, 12), "      2.0000");
+    } else {
+      ASSERT_EQ(l.size(), 3u) << read_file(dir / "basin_u.txt");
+      EXPECT_EQ(l[0], header);
+      EXPECT_EQ(l[1].substr(0, 12), "      2.0000");
+      EXPECT_EQ(l[2].substr(0, 12), "      3.0000");
+    }
+  }
 }
 
 // A file of the observation name that this model did not write is left as it is.

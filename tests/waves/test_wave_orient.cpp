@@ -116,6 +116,7 @@ TEST(WaveOrient, depths_cell_sizes_friction_current_and_wind_land_on_the_cells_o
     ASSERT_TRUE(wave_in(w, 27).read(w.NIWIND, w.NJWIND));
     w.iwind = 1;
     w.Hs = 1.0f;
+    WAVE_WIND_FIELD(*run.m);
     WAVE_WIND(*run.m);
     for (int i = 1; i <= w.NI; ++i)
       for (int j = 1; j <= w.NJ; ++j) {
@@ -194,7 +195,9 @@ TEST(WaveOrient, the_wind_direction_chooses_the_corner) {
     EXPECT_TRUE(run.said(c.message)) << c.wdir << "\n" << run.screen();
     EXPECT_NEAR(w.WDIR, c.turned, 1e-4) << c.wdir;
     if (c.corner == 2) {
-      EXPECT_EQ(w.Hs, 0.0f);
+      // The incident waves are dropped; the sea keeps only the tiny bin of an empty
+      // spectrum, as a wind sea of the lower-left corner does.
+      EXPECT_LT(w.Hs, 0.005f);
       EXPECT_EQ(w.DSFD(2, 3), 0.0f);
     }
   }
