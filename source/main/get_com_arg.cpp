@@ -189,7 +189,7 @@ void GET_COM_ARG(Model& m, const std::vector<std::string>& args, std::istream& c
     interval_given = true;
     if (n >= 4) s.FLWAV_WSE = method_of(args[3], "Water level method", 3);
     if (n >= 5) s.FLWAV_VEL = method_of(args[4], "Current velocity method", 1);
-    if (n >= 6) s.FLWAV_ZB = method_of(args[5], "Bed elevation method", 1);
+    if (n >= 6) s.FLWAV_ZB = method_of(args[5], "Bed elevation method", 3);
   } else if (inline_coupling && s.STEER_INTERVAL < 0.0f && n == 0) {
     const std::string a = ask(console, {"Type the steering interval", "in hours and Press <RETURN>"});
     s.STEER_INTERVAL = interval_of(a);

@@ -170,7 +170,7 @@ TEST_F(CommandLine, bad_command_lines_stop_with_a_clear_message) {
       // Methods beyond those of the coupling, and an interval beyond single precision.
       {{card, sim, "3", "7"}, " ERROR: Water level method out of range: 7 (allowed 0 to 3)\n"},
       {{card, sim, "3", "1", "-2"}, " ERROR: Current velocity method out of range: -2 (allowed 0 to 1)\n"},
-      {{card, sim, "3", "1", "1", "5"}, " ERROR: Bed elevation method out of range: 5 (allowed 0 to 1)\n"},
+      {{card, sim, "3", "1", "1", "5"}, " ERROR: Bed elevation method out of range: 5 (allowed 0 to 3)\n"},
       {{card, sim, "1e39"}, " ERROR: Steering interval is not a finite number of hours: 1e39\n"},
       {{card, sim, "0"}, " ERROR: Steering interval must be greater than zero\n"},
       {{card, sim, "-2"}, " ERROR: Steering interval must be greater than zero\n"},
