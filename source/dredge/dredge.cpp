@@ -119,7 +119,14 @@ void read_time_periods(Model& m, CardStream& cards, DREDGE_OPERATION& op) {
     op.TRIGGER_FINISH(i) = d.TRIGGER_FINISH(i) * factor + offset;
     card_check_finite(cards, op.TRIGGER_START(i));
     card_check_finite(cards, op.TRIGGER_FINISH(i));
+    // A period that ends before it starts would never dredge.
+    if (!(op.TRIGGER_FINISH(i) > op.TRIGGER_START(i)))
+      DIAG_PRINT_ERROR("Invalid Card Specification: ", cards.current_line(),
+                       "  Trigger period " + fmt_i0(i) + " ends at " + ld_value(op.TRIGGER_FINISH(i)) +
+                           " h, not after its start at " + ld_value(op.TRIGGER_START(i)) + " h",
+                       card_where(cards));
   }
+  op.TRIGGER_LINE = cards.line_number();
 }
 
 // An operation starts only by its trigger: one without the value card of its trigger
@@ -268,11 +275,12 @@ void DREDGE_SOURCE_BLOCK(Model& m, CardStream& cards) {
     } else if (key == "TRIGGER_VOLUME") {
       check_trigger_word(m, cards, {"VOLUME"});
       op.TRIGGER_VOLUME = card_scalar(cards, "m^3");
+      card_check_range(cards, op.TRIGGER_VOLUME, 0.0, FLT_MAX);
       op.TRIGGER_METHOD = DREDGE_TRIGGER_VOLUME;
       op.TRIGGER_CARDS |= DREDGE_TRIGGER_CARD_VOLUME;
     } else if (key == "TRIGGER_PERCENT") {
       check_trigger_word(m, cards, {"PERCENT"});
-      op.TRIGGER_PERCENT = CARD_REAL(cards);
+      op.TRIGGER_PERCENT = CARD_REAL(cards, 0.0f, 100.0f);
       op.TRIGGER_METHOD = DREDGE_TRIGGER_PERCENT;
       op.TRIGGER_CARDS |= DREDGE_TRIGGER_CARD_PERCENT;
     } else if (key == "TRIGGER_TIME_PERIODS") {
@@ -315,7 +323,9 @@ void PLACEMENT_BLOCK(Model& m, CardStream& cards) {
     } else if (key == "START_CELL") {
       op.PLACEMENT_START_CELL(j) = CARD_INT(cards);
     } else if (key == "THICKNESS_LIMIT") {
+      // The rise of the bed the area may take: none below 0.
       op.PLACEMENT_THICKNESS(j) = card_scalar(cards, "m");
+      card_check_range(cards, op.PLACEMENT_THICKNESS(j), 0.0, FLT_MAX);
     } else if (key == "DEPTH_LIMIT") {
       op.PLACEMENT_DEPTH(j) = card_scalar(cards, "m");
     } else {

@@ -317,6 +317,20 @@ void check_shares(const Model& m, int k) {
                        "  Each area is offered its share of the dredged volume divided by their sum");
 }
 
+// Trigger periods that begin at or after the end of the run never dredge: each is
+// warned of, naming the operation and the line of its card.
+void check_periods(const Model& m, int k) {
+  const DREDGE_OPERATION& op = m.dredge.DREDGE_OPERATIONS(k);
+  if (op.TRIGGER_METHOD != DREDGE_TRIGGER_TIME) return;
+  const double end = m.time.RUN_DURATION_SEC / 3600.0;
+  for (int i = 1; i <= op.NUM_TRIGGER_PERIODS; ++i)
+    if (op.TRIGGER_START(i) >= end)
+      DIAG_PRINT_WARNING(operation_label(m.dredge, k) + ": trigger period " + fmt_i0(i) + " begins at " +
+                             ld_value(op.TRIGGER_START(i)) + " h, after the end of the run at " + ld_value(end) + " h",
+                         "  Card: TRIGGER_TIME_PERIODS, line " + fmt_i0(op.TRIGGER_LINE) + " of " + m.tav.FLOWFILE,
+                         "  The operation never dredges in that period");
+}
+
 // The bed composition follows dredging and placement only with size classes and the
 // sediment set-up that made the bed layers.
 void composition(Model& m) {
@@ -345,7 +359,10 @@ void DREDGE_INIT(Model& m) {
   // file of another kind, and nothing is written before all are known to be free.
   for (int k = 1; k <= nop; ++k) OUT_CHECK_REPLACEABLE(m, DREDGE_TS_FILE(k), DREDGE_TS_HEADER);
   OUT_CHECK_REPLACEABLE_AFTER_BLANKS(m, DREDGE_SETUP_FILE, " dredging = ");
-  for (int k = 1; k <= nop; ++k) check_shares(m, k);
+  for (int k = 1; k <= nop; ++k) {
+    check_shares(m, k);
+    check_periods(m, k);
+  }
 
   Array1<float> full;
   d.DREDGETS_VARS.allocate(nop, DREDGE_NTSVARS, 0.0f);

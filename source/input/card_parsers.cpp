@@ -281,7 +281,7 @@ void CARD_DATETIME(CardStream& cards, int& year, int& month, int& day, int& hour
   int y = 0, mo = 0, d = 0;
   if (date.empty() || !column_int(date, 0, 4, y) || !column_int(date, 5, 2, mo) || !column_int(date, 8, 2, d) ||
       mo < 1 || mo > 12 || d < 1 || d > 31)
-    DIAG_PRINT_ERROR("Could not read date: ", line);
+    DIAG_PRINT_ERROR("Could not read date: ", line, card_where(cards));
   // A day the month does not have is no date ("31 February" is not 3 March).
   if (d > days_in_month(y, mo))
     DIAG_PRINT_ERROR("Invalid Card Specification: ", line,
@@ -294,7 +294,7 @@ void CARD_DATETIME(CardStream& cards, int& year, int& month, int& day, int& hour
   int h = 0, mi = 0, s = 0;
   if (time.empty() || !column_int(time, 0, 2, h) || !column_int(time, 3, 2, mi) || !column_int(time, 6, 2, s) ||
       h > 23 || mi > 59 || s > 59)
-    DIAG_PRINT_ERROR("Could not read date: ", time.empty() ? line : time);
+    DIAG_PRINT_ERROR("Could not read date: ", time.empty() ? line : time, card_where(cards));
 
   year = y;
   month = mo;

@@ -66,6 +66,7 @@ struct DREDGE_OPERATION {
   float TRIGGER_VOLUME = 0.0f;   // m^3
   float TRIGGER_PERCENT = 0.0f;  // percent
   Array1<float> TRIGGER_START, TRIGGER_FINISH;  // (NUM_TRIGGER_PERIODS) hours
+  int TRIGGER_LINE = 0;       // card-file line of its TRIGGER_TIME_PERIODS card (messages)
 
   // Dredging order and rate.
   int START_METHOD = DREDGE_START_SHALLOW;

@@ -72,6 +72,7 @@ struct GLOBAL {
   int NIWIND = 0, NJWIND = 0;  // cell counts of the wind file's header
   int NICURR = 0, NJCURR = 0;  // cell counts of the current file's header (last read)
   bool FRIC_FOUND = false;  // the friction field file exists (checked at the set-up)
+  bool FRIC_READ_WARNED = false;  // a failed read of the friction field has been warned of
   int NSTFLAG = 0;          // 1 while "nst.dat" is open for the nest spectra
   bool NESTFOUND = false;   // a "nest.dat" was found (nested input)
   bool OPT_LABELLED = false;  // the option file is of the labelled form

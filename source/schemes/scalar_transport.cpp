@@ -2,6 +2,7 @@
 #include "schemes/scalar_transport.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <fstream>
@@ -112,7 +113,9 @@ void SCALAR_BND_SERIES(const std::string& file, const std::string& path, const S
 bool SCALAR_IN_RANGE(const ScalarRange& r, float v) { return v >= r.lo && v <= r.hi; }
 
 std::string SCALAR_RANGE_TEXT(const ScalarRange& r) {
-  return "  Allowed: " + ld_value(r.lo) + " to " + ld_value(r.hi) + (r.unit[0] != '\0' ? " " + std::string(r.unit) : "");
+  const std::string unit = r.unit[0] != '\0' ? " " + std::string(r.unit) : "";
+  if (r.hi >= FLT_MAX) return "  Allowed: " + ld_value(r.lo) + unit + " or more";
+  return "  Allowed: " + ld_value(r.lo) + " to " + ld_value(r.hi) + unit;
 }
 
 float SCALAR_SCHMIDT_CARD(CardStream& cards) {

@@ -15,6 +15,7 @@
 #include "input/read_datasets.h"
 #include "model/model.h"
 #include "sediment/sediment.h"
+#include "sediment/sed_cards_lib.h"
 #include "sediment/sed_lib.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
@@ -120,6 +121,36 @@ void D50SIGMA2DIAMLIM(int ncells, int nsed, const Array1<float>& D50LAY, float s
   for (int k = 1; k <= nsed + 1; ++k) DIAMLIM(k) = std::exp(a + (static_cast<float>(k) - 1.5f) * step);
 }
 
+namespace {
+
+std::string dataset_line(int p, const PERDIAM_RECORD& e) {
+  return "  D" + fmt_i(p, 2, 2) + " dataset: " + rtrim(e.DPERFILE) + ", path " + rtrim(e.DPERPATH);
+}
+
+}  // namespace
+
+void BED_READ_PERCENTILE(Model& m, int layer, int p, PERDIAM_RECORD& e, Array1<float>& field) {
+  field.allocate(m.geo.NCELLSD, 0.0f);
+  int status = 0;
+  READSCALH5(m, resolve_card_file(m.tav.FLOWPATH, e.DPERFILE), e.DPERPATH, field, status);
+  if (status < 0) DPER_READ_ERROR_MSG(e.DPERFILE, e.DPERPATH);
+  for (int i = 1; i <= m.geo.NCELLS; ++i)
+    if (!(field(i) > 0.0f && field(i) <= SED_MAX_DIAMETER_MM))
+      DIAG_PRINT_ERROR("Invalid percentile diameter dataset of bed layer " + fmt_i0(layer), dataset_line(p, e),
+                       "  Cell " + fmt_i0(SED_CELL_ID(m, i)) + ": D" + fmt_i(p, 2, 2) + " " + ld_value(field(i)) +
+                           " mm, allowed above 0 to " + ld_value(SED_MAX_DIAMETER_MM) + " mm");
+}
+
+void BED_PERCENTILE_ORDER(const Model& m, int layer, int pa, const PERDIAM_RECORD& ea, const Array1<float>& fa,
+                          int pb, const PERDIAM_RECORD& eb, const Array1<float>& fb) {
+  for (int i = 1; i <= m.geo.NCELLS; ++i)
+    if (!(fb(i) > fa(i)))
+      DIAG_PRINT_ERROR("Percentile diameters of bed layer " + fmt_i0(layer) + " do not increase",
+                       "  Cell " + fmt_i0(SED_CELL_ID(m, i)) + ": D" + fmt_i(pb, 2, 2) + " " + ld_value(fb(i)) +
+                           " mm must be above D" + fmt_i(pa, 2, 2) + " " + ld_value(fa(i)) + " mm",
+                       dataset_line(pa, ea), dataset_line(pb, eb));
+}
+
 void DPER_READ_ERROR_MSG(const std::string& file, const std::string& path) {
   diag_write_block({" ERROR: Could not find percentile dataset ", "        File: " + rtrim(file),
                     "        Path: " + rtrim(path), " Check input files and restart"});
@@ -143,16 +174,19 @@ void normalise_layer(Model& m, int layer) {
 void BED_PERDIAM(Model& m, int layer) {
   SED_DEF& s = m.sed;
   BEDLAY_RECORD& r = s.BEDLAY(layer);
-  const int nd = m.geo.NCELLSD, n = s.NSED;
+  const int n = s.NSED;
   std::vector<int> idpr;
   for (int j = 1; j <= NPER; ++j) {
     PERDIAM_RECORD& e = r.PERDIAM[j - 1];
     if (!e.DPERGIVEN) continue;
-    Array1<float> work(nd, 0.0f);
-    int status = 0;
-    READSCALH5(m, resolve_card_file(m.tav.FLOWPATH, e.DPERFILE), e.DPERPATH, work, status);
-    if (status < 0) DPER_READ_ERROR_MSG(e.DPERFILE, e.DPERPATH);
+    Array1<float> work;
+    BED_READ_PERCENTILE(m, layer, IPER[j - 1], e, work);
     e.DPER = work;
+    // The cumulative curve needs the diameters to grow with the percentile.
+    if (!idpr.empty()) {
+      const PERDIAM_RECORD& below = r.PERDIAM[idpr.back() - 1];
+      BED_PERCENTILE_ORDER(m, layer, IPER[idpr.back() - 1], below, below.DPER, IPER[j - 1], e, e.DPER);
+    }
     idpr.push_back(j);
   }
   const int M = static_cast<int>(idpr.size());

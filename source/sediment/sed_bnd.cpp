@@ -13,6 +13,7 @@
 #include "sediment/sed_bnd.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -97,7 +98,9 @@ void read_series(const SED_DEF& s, const SedStringKind& kind, const std::string&
   r.INC = 0;
   r.VAL.allocate(n, s.NSED, 0.0f);
   auto column = [&](const std::string& values, int k) {
-    const ScalarSeriesNames names{"Sed_Times", values.c_str(), SED_TEXTS.series.missing, SED_TEXTS.series.quantity};
+    // A rate of sediment brought in: none is negative.
+    const ScalarSeriesNames names{"Sed_Times", values.c_str(), SED_TEXTS.series.missing, SED_TEXTS.series.quantity,
+                                  ScalarRange{0.0f, FLT_MAX, "kg/s"}};
     Array1<float> v;
     int nt = 0;
     SCALAR_BND_SERIES(file, group, names, r.LABEL, nt, r.TIMES, v);

@@ -90,6 +90,41 @@ void sed_card_file_path(CardStream& cards, std::string& file, std::string& path,
   path = toks[1].text;
 }
 
+void sed_card_check_diameter(CardStream& cards, float d, const std::string& what, const std::string& block) {
+  if (d > 0.0f && d <= SED_MAX_DIAMETER_MM) return;
+  sed_card_error(cards,
+                 "Grain diameter out of range: " + rtrim(ld_value(d)) + " mm (" + what + "), allowed above 0 to " +
+                     ld_value(SED_MAX_DIAMETER_MM) + " mm",
+                 block);
+}
+
+std::vector<float> sed_card_fractions(CardStream& cards, const std::vector<float>& v, const std::string& block) {
+  float sum = 0.0f;
+  for (float x : v) {
+    if (x < 0.0f) sed_card_error(cards, "A size-class fraction is negative: " + ld_value(x), block);
+    if (x > 100.0f)
+      sed_card_error(cards, "A size-class fraction is above 100: " + ld_value(x) + " (fractions or percentages)",
+                     block);
+    sum += x;
+  }
+  if (!(sum > 0.0f)) sed_card_error(cards, "The size-class fractions sum to 0", block);
+  // Fractions that do not sum to 1 (percentages, say) are normalised, with a warning.
+  if (std::fabs(sum - 1.0f) > 1.0e-4f) {
+    std::string shown = rtrim(ld_real(sum));
+    shown.erase(0, shown.find_first_not_of(' '));
+    const std::string in_block = block.empty() ? std::string() : "  Found in block: " + block;
+    if (in_block.empty())
+      DIAG_PRINT_WARNING("The size-class fractions sum to " + shown + ", not 1", card_where(cards),
+                         "  They are normalised to sum 1");
+    else
+      DIAG_PRINT_WARNING("The size-class fractions sum to " + shown + ", not 1", in_block, card_where(cards),
+                         "  They are normalised to sum 1");
+  }
+  std::vector<float> out(v);
+  for (float& x : out) x /= sum;
+  return out;
+}
+
 int sed_percentile_of_card(const std::string& card) {
   if (card.size() != 11 || card[0] != 'D' || card.compare(3, 8, "_DATASET") != 0) return -1;
   if (card[1] < '0' || card[1] > '9' || card[2] < '0' || card[2] > '9') return -1;

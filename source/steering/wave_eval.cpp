@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "boundaries/bnd_lib.h"
 #include "input/read_datasets.h"
 #include "model/model.h"
 #include "roller/roller.h"
@@ -66,6 +67,18 @@ DatasetLevel dataset_level(WAVE_FLOWGRID_DEF& w, int level) {
   DIAG_PRINT_ERROR(what, "  File: " + file, "  Path: " + path, "  Time step: " + fmt_i0(record));
 }
 
+// The values of a field just read at the active cells: finite and within [lo, hi] (lo
+// is the undefined marker -999 of dry cells), else the run stops naming the dataset,
+// the record and the cell.
+void check_values(const Model& m, const Array1<float>& f, float lo, float hi, const char* what,
+                  const std::string& file, const std::string& path, int record) {
+  for (int i = 1; i <= m.geo.NCELLS; ++i)
+    if (!(f(i) >= lo && f(i) <= hi))
+      DIAG_PRINT_ERROR(std::string("Wave dataset ") + what + " out of range: " + ld_value(f(i)),
+                       "  Allowed: " + ld_value(lo) + " to " + ld_value(hi), "  File: " + file, "  Path: " + path,
+                       "  Time step: " + fmt_i0(record) + ", cell " + fmt_i0(BND_CELL_ID(m, i)));
+}
+
 // A read after the height of the record was found: it must succeed with a stamp.
 void check_read(int status, float time, const std::string& file, const std::string& path, int record) {
   if (status != 0) dataset_error("Could not read the wave dataset record", file, path, record);
@@ -92,9 +105,11 @@ bool read_record(Model& m, int level, int record, bool required, float& time) {
     return false;
   }
   check_read(status, t, s.WAVE_HEIGHT_FILE, s.WAVE_HEIGHT_PATH, record);
+  check_values(m, L.WHGT, -999.0f, 50.0f, "height (m)", s.WAVE_HEIGHT_FILE, s.WAVE_HEIGHT_PATH, record);
   time = static_cast<float>(t * s.WAVE_DATA_SECONDS);
   READSCALSTEPH5(m, s.WAVE_PERIOD_FILE, s.WAVE_PERIOD_PATH, record, t, L.WPER, status);
   check_read(status, t, s.WAVE_PERIOD_FILE, s.WAVE_PERIOD_PATH, record);
+  check_values(m, L.WPER, -999.0f, 100.0f, "period (s)", s.WAVE_PERIOD_FILE, s.WAVE_PERIOD_PATH, record);
   READSCALSTEPH5(m, s.WAVE_DIRECTION_FILE, s.WAVE_DIRECTION_PATH, record, t, w.WANG, status);
   check_read(status, t, s.WAVE_DIRECTION_FILE, s.WAVE_DIRECTION_PATH, record);
   READSCALSTEPH5(m, s.WAVE_DISS_FILE, s.WAVE_DISS_PATH, record, t, L.WAVEDISS, status);

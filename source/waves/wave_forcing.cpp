@@ -9,9 +9,12 @@
 // The wind field is read, on the depth grid's axes, before the origin corner of the
 // spectrum is chosen: its direction decides the corner a wind sea is solved from.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <string>
 
 #include "model/model.h"
+#include "utilities/fortran_format.h"
 #include "utilities/free_format.h"
 #include "waves/wave.h"
 #include "waves/wave_orient.h"
@@ -21,12 +24,25 @@ namespace {
 
 constexpr int UNIT_CURR = 16, UNIT_WIND = 27, UNIT_FRIC = 28, UNIT_MUD = 29;
 
+// The values a field may hold: one outside [lo, hi] stops the run naming the file, its
+// line and the cell.
+struct FieldBounds {
+  const char* what = nullptr;  // none: every value read
+  float lo = -FLT_MAX, hi = FLT_MAX;
+  const char* allowed = "";
+};
+
 // A scalar field file into `field` in the working orientation; false when a read fails.
-bool read_scalar_field(GLOBAL& w, ListReader& rd, Array2<float>& field) {
+bool read_scalar_field(GLOBAL& w, ListReader& rd, Array2<float>& field, const FieldBounds& bounds = {}) {
   const WaveCell n = WAVE_INPUT_COUNTS(w);
   int a = 0, b = 0;
   if (!rd.read(a, b)) return false;
   return wave_read_field_rows(rd, n.i, n.j, 1, [&](int p, int q, float v, float) {
+    if (bounds.what && !(v >= bounds.lo && v <= bounds.hi))
+      DIAG_PRINT_ERROR(std::string(bounds.what) + " out of range: " + ld_value(v), bounds.allowed,
+                       "  File: " + rd.filename(),
+                       "  Line " + std::to_string(rd.last_line()) + ", cell (" + std::to_string(p) + ", " +
+                           std::to_string(q) + ")");
     const WaveCell c = WAVE_WORKING_CELL(w.IORIG, n.i, n.j, p, q);
     field(c.i, c.j) = v;
   });
@@ -152,14 +168,26 @@ void WAVE_FRICTION_MUD(Model& m) {
   GLOBAL& w = m.wave;
   wave_say(m, {" "});
   bool from_file = false;
+  std::string failed_at;
   if (w.ibf != 0 && w.FRIC_FOUND) {
     ListReader& rd = wave_open_old(w, UNIT_FRIC, w.FRICFILE);
-    from_file = read_scalar_field(w, rd, w.BFRIC);
-    if (!from_file) wave_say(m, {ld(" *** Error reading friction field data ***")});
+    // A friction coefficient, or from option 3 on Manning's n.
+    from_file = read_scalar_field(w, rd, w.BFRIC,
+                                  {"Friction field value", 0.0f, 1.0f,
+                                   "  Allowed: 0 to 1 (a friction coefficient, or Manning's n)"});
+    if (!from_file) {
+      wave_say(m, {ld(" *** Error reading friction field data ***")});
+      failed_at = rd.where();
+    }
     wave_close_in(w, UNIT_FRIC);
   }
   if (!from_file) {
     wave_say(m, {ld("Use friction coef=", w.bf), " "});
+    // A field that cannot be read is said once, naming the file and where it failed.
+    if (!failed_at.empty() && !w.FRIC_READ_WARNED)
+      DIAG_PRINT_WARNING("Error reading friction field data", "  File: " + w.FRICFILE, failed_at,
+                         "  The constant friction coefficient bf = " + ld_value(w.bf) + " is used instead");
+    if (!failed_at.empty()) w.FRIC_READ_WARNED = true;
     if (w.Hs * w.bf > 0.05f && w.ibf == 1) w.ibf = 3;
     for (int j = 1; j <= w.NJ; ++j)
       for (int i = 1; i <= w.NI; ++i) w.BFRIC(i, j) = w.bf;

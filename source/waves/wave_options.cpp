@@ -9,6 +9,7 @@
 
 #include "model/model.h"
 #include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
 #include "utilities/free_format.h"
 #include "waves/wave.h"
 #include "waves/wave_units.h"
@@ -31,6 +32,61 @@ std::vector<Option> plain_order(GLOBAL& w) {
           {nullptr, &w.ark},        {nullptr, &w.arkr},      {&w.iwvbk},  {&w.nonln}, {&w.igrav},
           {&w.irunup}, {&w.imud},   {&w.iwnd},   {&w.isolv}, {&w.ipryl},  {&w.iproc}, {&w.iview},
           {&w.iroll}};
+}
+
+// The values an option may take where the option file gives it. Values the checks and
+// resets below bring back within their bounds (ibk below 0, akap above 4, bf, ark and
+// arkr above 1) are left to them; iwvbk 1 and 3 become 2 before every spectrum.
+struct Bound {
+  const void* target;
+  const char* name;
+  double lo, hi;
+};
+
+std::vector<Bound> option_bounds(GLOBAL& w) {
+  constexpr double NONE = 1.0e30;
+  return {{&w.icur, "icur", 0, 3},      {&w.ibk, "ibk", -NONE, 2},  {&w.irs, "irs", 0, 2},
+          {&w.iark, "iark", 0, 2},      {&w.iarkr, "iarkr", 0, 2},  {&w.akap, "akap", 0, NONE},
+          {&w.bf, "bf", 0, NONE},       {&w.ark, "ark", 0, NONE},   {&w.arkr, "arkr", 0, NONE},
+          {&w.iwvbk, "iwvbk", 0, 4},    {&w.iproc, "iproc", 0, NONE}};
+}
+
+// An option value just read from `file` (its line `line`): one outside its bounds
+// stops the run naming the option, the file and the line.
+void check_option(GLOBAL& w, const Option& o, const std::string& file, int line) {
+  const void* target = o.i ? static_cast<const void*>(o.i) : static_cast<const void*>(o.f);
+  for (const Bound& b : option_bounds(w)) {
+    if (b.target != target) continue;
+    const double v = o.i ? static_cast<double>(*o.i) : static_cast<double>(*o.f);
+    if (v >= b.lo && v <= b.hi) return;
+    const std::string allowed = b.lo < -1.0e29 ? "at most " + ld_value(b.hi)
+                                : b.hi > 1.0e29 ? ld_value(b.lo) + " or more"
+                                                : ld_value(b.lo) + " to " + ld_value(b.hi);
+    DIAG_PRINT_ERROR(std::string("Wave option out of range: ") + b.name + " " + ld_value(v),
+                     "  Allowed: " + allowed, "  File: " + file, "  Line: " + std::to_string(line));
+  }
+}
+
+// The options of a plain line in their order, each checked; a value that is no number
+// ends the list, with a warning naming it, the file and the line when `warn` is set (the
+// options from there on keep their values). Returns the number read.
+int read_plain(GLOBAL& w, const std::vector<Option>& order, FreeReader& fr, const std::string& file, int line,
+               int first, int last, bool warn) {
+  int got = 0;
+  for (int pos = first; pos <= last; ++pos) {
+    const Option& o = order[static_cast<std::size_t>(pos - 1)];
+    if (!o.read(fr)) {
+      if (warn && !fr.at_end())
+        DIAG_PRINT_WARNING("Wave option " + std::to_string(pos) + " is not a number: " +
+                               fr.tokens()[fr.position()].text,
+                           "  File: " + file, "  Line: " + std::to_string(line),
+                           "  It and the options after it keep their values");
+      return got;
+    }
+    check_option(w, o, file, line);
+    ++got;
+  }
+  return got;
 }
 
 struct Label {
@@ -223,8 +279,7 @@ void WAVE_OPTIONS(Model& m) {
   w.OPT_LABELLED = text.substr(0, 80).find('!') != std::string::npos;
   if (!w.OPT_LABELLED) {
     FreeReader fr(text);
-    for (const Option& o : plain_order(w))
-      if (!o.read(fr)) break;
+    read_plain(w, plain_order(w), fr, rd.filename(), rd.start_line(), 1, 25, true);
   } else {
     rd.seek_line(rd.start_line());
     const std::vector<Label> labs = labels(w);
@@ -240,6 +295,7 @@ void WAVE_OPTIONS(Model& m) {
       if (!lab.opt.i && !lab.opt.f) continue;  // "!free"
       FreeReader fr(text);
       if (!lab.opt.read(fr)) wave_read_error(rd, std::string("the value of the option ") + (lab.text + 1));
+      check_option(w, lab.opt, rd.filename(), rd.start_line());
       // A count of save points (|kout|, negative for heights alone) or nest points is
       // followed by its list.
       const bool points = lab.opt.i == &w.kout || lab.opt.i == &w.inest;
@@ -259,19 +315,23 @@ void WAVE_OPTIONS(Model& m) {
     ListReader& sd = wave_open_old(w, UNIT_STD, "std.dat");
     std::string line;
     if (!sd.read_columns(line, 150)) wave_read_error(sd, "the options");
+    const std::string std_name = sd.filename();
     wave_close_in(w, UNIT_STD);
     FreeReader fr(line);
     std::vector<Option> order = plain_order(w);
     int discard = 0, std_kout = 0, got = 0;
-    for (int pos = 1; pos <= 25; ++pos) {
+    for (int pos = 1; pos <= 6; ++pos) {
       bool ok;
-      if (pos == 1 || pos == 2 || pos == 4 || pos == 6) ok = fr.read(discard);
-      else if (pos == 3) ok = fr.read(std_ibk);
+      if (pos == 3) ok = fr.read(std_ibk);
       else if (pos == 5) ok = fr.read(std_kout);
-      else ok = order[static_cast<std::size_t>(pos - 1)].read(fr);
+      else ok = fr.read(discard);
       if (!ok) break;
       ++got;
     }
+    // Options 7 to 25 replace those of the option file one by one, each checked.
+    // A line that ends early, or holds a value that is no number, keeps the rest as they
+    // are without a message.
+    if (got == 6) got += read_plain(w, order, fr, std_name, 1, 7, 25, false);
     if (got == 25) {
       // The save points of a labelled file were listed for its own count; another
       // count in "std.dat" has no list to take its points from.

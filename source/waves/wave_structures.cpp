@@ -116,6 +116,14 @@ void read_records(Model& m) {
       break;
     }
     if (rec.j == 0) continue;
+    // Kinds below 1 are land cells and above 7 permeable breakwaters; 0 is the kind of a
+    // record that gives none.
+    if (rec.K < 0 || rec.K > 7)
+      DIAG_PRINT_WARNING("A structure record of unknown kind: " + std::to_string(rec.K), "  File: " + rd.filename(),
+                         "  Record " + std::to_string(r) + ", line " + std::to_string(rd.start_line()),
+                         rec.K < 0 ? "  It is taken as kind 1, a land, reef or trench cell"
+                                   : "  It is taken as kind 7, a normal permeable breakwater",
+                         "  The kinds are 1 to 7");
     if (rec.i < 1 || rec.i > w.NI || rec.j < 1 || rec.j > w.NJ) {
       DIAG_PRINT_WARNING("A structure cell lies outside the grid: i = " + std::to_string(rec.i) +
                              ", j = " + std::to_string(rec.j),

@@ -829,6 +829,56 @@ TEST(Examples, the_plane_beach_longshore_current_follows_the_plane_beach_theory)
   }
 }
 
+// The longshore beach with one cell of the surf zone's seaward edge raised to an island
+// 1 m above the still water, in the south row, whose cross-shore string the current
+// enters by. Offshore of the island the string's balance has no forcing and no wet
+// neighbour to mix with, so it brings no current in there, and the interior's weak flow
+// through those faces must be left to the string's level. The run keeps the case's step
+// from start to end and comes to the steady current of a steady forcing: over the last
+// half hour nothing changes by more than 1 % of V0 (the current adjusts to friction
+// within d / (Cf U_w), some minutes), the island stays dry, and with no cross-shore
+// forcing the level stands within 1 cm of the still water.
+TEST(Examples, a_one_cell_island_on_the_longshore_beach_keeps_the_step_and_comes_to_a_steady_current) {
+  OUT_NEED_H5PY();
+  const fs::path dir = copy_example("plane_beach", "plane_beach_longshore", {}, "island");
+  std::string cart;
+  bool first_row = false;
+  for (const std::string& l : lines_of(dir / "plane_beach.cart")) {
+    std::string line = l;
+    if (first_row) {
+      std::vector<double> d = values_of(l);
+      d[10] = -1.0;  // column 11, depth 1.9 m: the first cell of the surf zone
+      std::ostringstream row;
+      for (double x : d) row << x << " ";
+      line = row.str();
+      first_row = false;
+    }
+    if (l == "GRID_DEPTHS_BEGIN") first_row = true;
+    cart += line + "\n";
+  }
+  write_file(dir / "plane_beach.cart", cart);
+  const ProcessResult r = run_tav({"plane_beach_longshore.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("Time Step Reduced"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("ntime=     720,  dt=  10.000"), std::string::npos) << r.out;
+  const double v0 =
+      5.0 * PI / 16.0 * (PB_GAMMA * PB_TANB / PB_CF) * std::sqrt(G * PB_HB) * std::sin(2.0 * PI / 180.0);
+  const auto eta = steps_of(dir / "plane_beach_longshore_wse.h5", "Simulation/Water_Elevation");
+  const auto vel = steps_of(dir / "plane_beach_longshore_vel.h5", "Simulation/Current_Velocity");
+  ASSERT_EQ(eta.size(), 5u);
+  ASSERT_EQ(vel.size(), 5u);
+  for (const auto& e : eta) EXPECT_EQ(e[10], -999.0) << "the island";
+  int wet = 0;
+  for (int p = 0; p < 3 * PB_NX; ++p) {
+    if (eta[4][p] < -900.0) continue;
+    ++wet;
+    EXPECT_NEAR(eta[4][p], 0.0, 0.01) << "cell " << p + 1;
+    for (int c = 0; c < 2; ++c)
+      EXPECT_NEAR(vel[4][2 * p + c], vel[3][2 * p + c], 0.01 * v0) << "cell " << p + 1 << " component " << c;
+  }
+  EXPECT_EQ(wet, 3 * 20 - 1);  // the beach wet to column 20, but the island
+}
+
 // A run coupled with the spectral wave model inline: the plane beach with a wave grid
 // on its 28 x 3 cells (the flow's depths) under the wave beach's spectra, the wave
 // model run every hour. The wave forcing reaches the flow inside the breaking zone,

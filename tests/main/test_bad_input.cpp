@@ -46,7 +46,10 @@ TEST(BadInput, mistakes_on_the_cards_stop_the_run_naming_the_card) {
       // wave dataset file that is not there.
       {"TAV_WAVE_SIM_FILE nowhere.sim\n", {"ERROR: TAV-Wave Sim File named on the cards does not exist:", "nowhere.sim"}},
       {"TAV_WAVE_SIM_FILE bay.sim\n", {"ERROR: Could not find file: "}, {{"bay.sim", "sim\n"}}},
-      {"WAVE_HEIGHT_DATASET waves.h5 Datasets/Height\n", {"ERROR: Could not open file:", "waves.h5"}},
+      {"WAVE_HEIGHT_DATASET waves.h5 Datasets/Height\nWAVE_PERIOD_DATASET waves.h5 Datasets/Period\n"
+       "WAVE_DIRECTION_DATASET waves.h5 Datasets/Direction\nWAVE_DISS_DATASET waves.h5 Datasets/Diss\n"
+       "WAVE_RSTRESS_DATASET waves.h5 Datasets/Forcing\n",
+       {"ERROR: Could not open file:", "waves.h5"}},
       // A day the month does not have is no date, not a day of the next month.
       {"STARTING_DATE_TIME 2001-02-31 00:00:00\n",
        {"ERROR: Invalid Card Specification:", "No such date: 2001-02-31 (month 2 of 2001 has 28 days)",

@@ -106,10 +106,10 @@ TEST_F(CommandLine, run_mode_names_and_interval_of_each_command_line) {
 
 TEST_F(CommandLine, method_arguments_are_stored_as_given) {
   Model m;
-  run(m, {d_ + "case.tavcards", d_ + "wave.sim", "1", "7", "-2", "5"});
-  EXPECT_EQ(m.steer.FLWAV_WSE, 7);
-  EXPECT_EQ(m.steer.FLWAV_VEL, -2);
-  EXPECT_EQ(m.steer.FLWAV_ZB, 5);
+  run(m, {d_ + "case.tavcards", d_ + "wave.sim", "1", "3", "0", "0"});
+  EXPECT_EQ(m.steer.FLWAV_WSE, 3);
+  EXPECT_EQ(m.steer.FLWAV_VEL, 0);
+  EXPECT_EQ(m.steer.FLWAV_ZB, 0);
 }
 
 TEST_F(CommandLine, a_card_naming_the_wave_file_replaces_an_earlier_wave_argument) {
@@ -167,6 +167,11 @@ TEST_F(CommandLine, bad_command_lines_stop_with_a_clear_message) {
       {{card, sim, "three"}, " ERROR: Steering interval is not a number: three\n"},
       {{card, sim, "3", "x"}, " ERROR: Water level method is not an integer: x\n"},
       {{card, sim, "3", "1", "1", "1.5"}, " ERROR: Bed elevation method is not an integer: 1.5\n"},
+      // Methods beyond those of the coupling, and an interval beyond single precision.
+      {{card, sim, "3", "7"}, " ERROR: Water level method out of range: 7 (allowed 0 to 3)\n"},
+      {{card, sim, "3", "1", "-2"}, " ERROR: Current velocity method out of range: -2 (allowed 0 to 1)\n"},
+      {{card, sim, "3", "1", "1", "5"}, " ERROR: Bed elevation method out of range: 5 (allowed 0 to 3)\n"},
+      {{card, sim, "1e39"}, " ERROR: Steering interval is not a finite number of hours: 1e39\n"},
       {{card, sim, "0"}, " ERROR: Steering interval must be greater than zero\n"},
       {{card, sim, "-2"}, " ERROR: Steering interval must be greater than zero\n"},
       {{d_ + "old.flp"}, " ERROR: Flow files of the earlier kind (flp) are not supported: " + d_ + "old.flp\n"},

@@ -196,7 +196,7 @@ TEST(SedAdapt, zero_times_lengths_and_fall_velocities_are_refused) {
       [&] {
         sed_setup(*m, "SEDIMENT_SIZE_CLASS_BEGIN\n  DIAMETER 0.2 mm\n  FALL_VELOCITY 0 m/s\nSEDIMENT_SIZE_CLASS_END\n");
       },
-      {"Problem specifying sediment fall velocity"}, "zero fall velocity");
+      {"Fall velocity out of range: 0 m/s", "Found in block: SEDIMENT_SIZE_CLASS_BEGIN"}, "zero fall velocity");
 }
 
 // Bed slope on a closed 5 x 5 basin: the term moves bed volume, never makes it; a

@@ -179,7 +179,7 @@ extern const char* const BAY_CART =
     "GRID_DEPTHS_BEGIN\n1 1\n1 1\nGRID_DEPTHS_END\n";
 
 CaseRun run_bay_cards(const std::string& cards, const std::vector<CaseFile>& extra,
-                      void (*prepare)(const fs::path&)) {
+                      void (*prepare)(const fs::path&), const std::vector<std::string>& args) {
   const fs::path dir = scratch_dir("badinput");
   write_file(dir / "bay.cart", BAY_CART);
   for (const CaseFile& f : extra) write_file(dir / f.name, f.text);
@@ -189,7 +189,7 @@ CaseRun run_bay_cards(const std::string& cards, const std::vector<CaseFile>& ext
   if (cards.find("HYDRO_TIMESTEP") == std::string::npos) text += "HYDRO_TIMESTEP 60\n";
   if (cards.find("DURATION_RUN") == std::string::npos) text += "DURATION_RUN 0.0166667\n";
   write_file(dir / "bay.tavcards", text + cards + "END_PARAMETERS\n");
-  CaseRun run{run_tav({"bay.tavcards"}, dir), read_file(dir / "TAV_DIAG.txt")};
+  CaseRun run{run_tav(args, dir), read_file(dir / "TAV_DIAG.txt")};
   fs::remove_all(dir);
   return run;
 }

@@ -87,7 +87,8 @@ const std::string& h5dump_program();
 // directory: a 2 x 2 Cartesian basin of 10 m cells, 1 m deep ("bay.cart"), run for one
 // 60 s step unless the cards name their own grid file, step or duration (the card
 // under test then stands on line 4, after those three), with the extra files written
-// beside it and `prepare` called on the directory before the run.
+// beside it and `prepare` called on the directory before the run. The program runs
+// with the arguments `args` (the card file alone unless given).
 extern const char* const BAY_CART;  // the grid file "bay.cart"
 struct CaseFile {
   std::string name, text;
@@ -97,6 +98,7 @@ struct CaseRun {
   std::string diag;  // the diagnostic file
 };
 CaseRun run_bay_cards(const std::string& cards, const std::vector<CaseFile>& extra = {},
-                      void (*prepare)(const std::filesystem::path&) = nullptr);
+                      void (*prepare)(const std::filesystem::path&) = nullptr,
+                      const std::vector<std::string>& args = {"bay.tavcards"});
 // Expects exit status 1, every one of `words` in the output, and no end of a run.
 void expect_stop(const CaseRun& run, const std::vector<std::string>& words);

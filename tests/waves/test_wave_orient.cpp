@@ -86,7 +86,8 @@ TEST(WaveOrient, the_map_and_its_inverse_compose_to_the_identity_on_every_corner
 TEST(WaveOrient, depths_cell_sizes_friction_current_and_wind_land_on_the_cells_of_the_map) {
   for (const Layout& l : layouts()) {
     WaveDir d;
-    d.put("fric.dat", field_file("3 2\n", [](int p, int q) { return std::to_string(10 * p + q); }));
+    // Friction coefficients of 0.11 to 0.32, the cell's digits in hundredths.
+    d.put("fric.dat", field_file("3 2\n", [](int p, int q) { return "0." + std::to_string(10 * p + q); }));
     d.put("curr.dat", field_file("3 2\n7\n", [](int p, int q) {
             return std::to_string(10 * p + q) + " " + std::to_string(100 + 10 * p + q);
           }));
@@ -123,7 +124,7 @@ TEST(WaveOrient, depths_cell_sizes_friction_current_and_wind_land_on_the_cells_o
         const float p = static_cast<float>(cell / 10), q = static_cast<float>(cell % 10);
         SCOPED_TRACE("corner " + std::to_string(l.corner) + " cell " + std::to_string(i) + "," + std::to_string(j));
         EXPECT_FLOAT_EQ(w.D1(i, j), 0.5f + static_cast<float>(cell));
-        EXPECT_FLOAT_EQ(w.BFRIC(i, j), static_cast<float>(cell));
+        EXPECT_FLOAT_EQ(w.BFRIC(i, j), static_cast<float>(cell) / 100.0f);
         // The file's (u, v) along the depth grid's axes in working components.
         const float u = 10 * p + q, v = 100 + 10 * p + q;
         const float wu[4] = {u, v, -u, -v}, wv[4] = {v, -u, -v, u};

@@ -136,7 +136,7 @@ TEST(WaveOptions, labelled_form_reads_values_before_their_labels_with_the_point_
       "2 3\n"
       "1.5 !akap !free\n"
       "2 !free\n"
-      "4 !ibre\n");
+      "2 !ibre\n");
   const GLOBAL& w = o.run->w;
   EXPECT_TRUE(w.OPT_LABELLED);
   EXPECT_EQ(w.iwvbk, 3);
@@ -152,7 +152,7 @@ TEST(WaveOptions, labelled_form_reads_values_before_their_labels_with_the_point_
   EXPECT_EQ(w.INEST(1), 2);
   EXPECT_EQ(w.JNEST(1), 3);
   EXPECT_FLOAT_EQ(w.akap, 1.5f);
-  EXPECT_EQ(w.ibk, 4);
+  EXPECT_EQ(w.ibk, 2);
 }
 
 TEST(WaveOptions, labelled_reading_ends_at_a_line_without_a_label) {
