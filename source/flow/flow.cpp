@@ -492,6 +492,7 @@ void FLOW_ALLOC(Model& m) {
   if (implicit_arrays(m)) {
     f.ACOEF.allocate(nf, n, 0.0f);
     f.HK_UPSTREAM.allocate(nf, n, 0.0f);
+    f.HK_CREST.allocate(nf, n, 0.0f);
     f.ACTIVE_WORK.allocate(std::max(m.geo.NCELLS, 0), 0.0f);
     alloc_cells(n, 0.0f, {&f.SPU, &f.SPV, &f.SSU0, &f.SSV0, &f.SSPP0, &f.SPUV0, &f.SPPP0, &f.PP, &f.DPPX, &f.DPPY,
                           &f.SUMU, &f.APUAREAP, &f.DAPUAREAPX, &f.DAPUAREAPY, &f.HU, &f.DHUX, &f.DHUY, &f.HV,
@@ -715,7 +716,7 @@ void FLOW_CLEANUP(Model& m) {
   release({&f.PK});
   release({&f.U, &f.U1, &f.DUX, &f.DUY, &f.V, &f.V1, &f.DVX, &f.DVY});
   if (implicit_arrays(m)) {
-    release({&f.ACOEF, &f.HK_UPSTREAM});
+    release({&f.ACOEF, &f.HK_UPSTREAM, &f.HK_CREST});
     release({&f.ACTIVE_WORK, &f.SU, &f.SV, &f.SP, &f.SPU, &f.SPV, &f.SSU0, &f.SSV0, &f.SSPP0, &f.SPUV0, &f.SPPP0,
              &f.PP, &f.DPPX, &f.DPPY, &f.SUMU, &f.APUAREAP, &f.DAPUAREAPX, &f.DAPUAREAPY, &f.HU, &f.DHUX, &f.DHUY,
              &f.HV, &f.DHVX, &f.DHVY, &f.RSP, &f.RSU, &f.RSV});

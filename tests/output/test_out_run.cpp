@@ -148,9 +148,9 @@ TEST(OutputRun, compression_off_writes_the_values_with_no_filter) {
 }
 
 // A level step of 5 m against a hump that stands 2 m above the still water, stepped
-// with half-hour steps, diverges. Without DEBUG_MODE the run still leaves the fields
-// of the failed step in the debug file, names it in its stop message, and h5py reads
-// the file.
+// with two-hour steps, diverges (the last halving, 56 s, cannot carry it). Without
+// DEBUG_MODE the run still leaves the fields of the failed step in the debug file,
+// names it in its stop message, and h5py reads the file.
 TEST(OutputRun, a_diverged_run_leaves_its_debug_file_without_debug_mode) {
   OUT_NEED_H5PY();
   const fs::path dir = scratch_dir("out_diverged");
@@ -176,8 +176,8 @@ TEST(OutputRun, a_diverged_run_leaves_its_debug_file_without_debug_mode) {
                                  "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 1 0.0\n" + flags + level +
                                  "ENDDS\nBEGVEC\nND " + n + "\nNAME \"Current_Velocity\"\nTS 0 0.0\n" + still +
                                  "ENDDS\n");
-  write_file(dir / "hump.tavcards", "GRID_FILE hump.cart\nINITIAL_CONDITION_FILE ic.dat\nHYDRO_TIMESTEP 1800 sec\n"
-                                    "DURATION_RUN 5 hrs\nEND_PARAMETERS\n");
+  write_file(dir / "hump.tavcards", "GRID_FILE hump.cart\nINITIAL_CONDITION_FILE ic.dat\nHYDRO_TIMESTEP 7200 sec\n"
+                                    "DURATION_RUN 20 hrs\nEND_PARAMETERS\n");
   const ProcessResult r = run_tav({"hump.tavcards"}, dir);
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("ERROR: Model is divergent\n  Please check model setup and restart run\n"
