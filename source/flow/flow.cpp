@@ -235,7 +235,10 @@ const std::vector<FlowCard>& flow_card_table() {
          if (hours == 0.0f)
            DIAG_PRINT_WARNING("Simulation duration is zero on card: " + c.CARDNAME, "  No time steps will be run");
          m.flow.SIMULATION_DURATION = hours;
-         m.time.RUN_DURATION_SEC = 3600.0f * hours;
+         // The end of the run from the card's value in seconds, so that a duration given
+         // in seconds or whole hours is exact (3600 times its single-precision hours is
+         // not: 60 sec would run 61 steps of 1 s).
+         m.time.RUN_DURATION_SEC = scalar(c, "hrs", "sec");
        }},
       {{"DURATION_RAMP", "RAMP_DURATION"}, [](Model& m, CardStream& c) { m.time.RAMP_HOURS = scalar(c, "days", "hrs"); }},
       {{"SPIN_UP_ITERATIONS", "SPINUP_ITERATIONS"},
