@@ -203,6 +203,9 @@ struct FLOW_DEF {
   // Water-balance totals (m3).
   float BAL_STORAGE_CUM = 0.0f, BAL_BNDFLUX_CUM = 0.0f, BAL_EFFLUX_CUM = 0.0f, BAL_PRECIP_CUM = 0.0f,
         BAL_EVAP_CUM = 0.0f, BAL_STORAGE_MAX = 0.0f;
+  // Volume that moved in the run: the inflow and outflow of the open boundary strings,
+  // the rain and evaporation and the change of what each cell stores, step by step.
+  double BAL_MOVED_CUM = 0.0;
 };
 
 // Names printed by the summary and matched by the cards: turbulence models (0..5),
