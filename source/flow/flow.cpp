@@ -589,7 +589,9 @@ void FLOW_INIT(Model& m) {
   f.HYDRO_MAX_ITER_GIVEN = f.HYDRO_MAX_ITER;
   f.RMOM0.fill(1.0e10f);
 
-  if (f.NUM_THREADS > 0) omp_set_num_threads(f.NUM_THREADS);
+  // The thread count of the card (PRESTART hands it to the run time already after the
+  // card loop, before the first parallel loop of the set-up).
+  omp_set_num_threads(std::max(f.NUM_THREADS, 1));
 
   // Regular Cartesian cells have no skewness.
   if (g.NCELLSJOINT == 0 && g.NCELLSPOLY == 0) f.SKEWNESS_CORR_ON = false;
