@@ -183,15 +183,34 @@ inline bool far_upwind_t(float phiC, float phiD, float phiUU, float& t) {
 // Higher-order terms of the general grids, from the two values of the face (plain or
 // carried along the offsets), the upwind side and the projected gradient of C.
 struct HlpaTerm {
+  // With face_weight (polygon cells) the face value moves from the upwind value by t
+  // times the share of the way that linear interpolation goes at that face, wD the
+  // weight of the downwind cell: phiC + 2 wD t (phiD - phiC), which is the plain form
+  // where the face lies midway. Where the face lies near the upwind centre (a small
+  // triangle upwind of a large one) the plain form took the face value up to the
+  // downwind value, far beyond what interpolation gives: a downwind scheme, which grew a
+  // mode of the cell velocities until the step diverged.
+  bool face_weight = false;
   // HLPA face value phiC + t (phiD - phiC): term ((phiD - phiC) F) t.
-  bool operator()(float phiP, float phiN, bool p_upwind, float g, float F, float, float& term) const {
+  bool operator()(float phiP, float phiN, bool p_upwind, float g, float F, float w, float& term) const {
     const float phiC = p_upwind ? phiP : phiN, phiD = p_upwind ? phiN : phiP;
     float t;
     if (!gradient_t(phiC, phiD, g, t)) return false;
     term = ((phiD - phiC) * F) * t;
+    if (face_weight) term *= 2.0f * (p_upwind ? w : 1.0f - w);
     return true;
   }
 };
+
+// The form of a higher-order term that the polygon pass takes.
+HlpaTerm polygon_form(HlpaTerm t) {
+  t.face_weight = true;
+  return t;
+}
+template <class Term>
+const Term& polygon_form(const Term& t) {
+  return t;
+}
 
 struct NvdTerm {
   NvdFunction fn;
@@ -279,6 +298,7 @@ void general_correction(Model& m, const Term& term, const Array1<float>& U, cons
   };
 
   // One face of a polygon cell: both sides carried along their offsets.
+  const auto poly_term = polygon_form(term);
   auto polygon_face = [&](int P, int k, int N, int kn, float& cu, float& cv) {
     const float F = f.FLUX(k, P), A = f.ACOEF(k, P);
     const float wt = have_weights ? FINTP(k, P) : 0.0f;
@@ -294,8 +314,10 @@ void general_correction(Model& m, const Term& term, const Array1<float>& U, cons
     // that range, and the face value built from them would feed the cell more than the
     // flow around it holds, growing step by step. A smooth field stays within it.
     float h;
-    cu = term(near_range(U, P, N, U(P) + d.uP), near_range(U, P, N, U(N) + d.uN), p_up, gu, F, wt, h) ? Su + h : Su;
-    cv = term(near_range(V, P, N, V(P) + d.vP), near_range(V, P, N, V(N) + d.vN), p_up, gv, F, wt, h) ? Sv + h : Sv;
+    cu = poly_term(near_range(U, P, N, U(P) + d.uP), near_range(U, P, N, U(N) + d.uN), p_up, gu, F, wt, h) ? Su + h
+                                                                                                          : Su;
+    cv = poly_term(near_range(V, P, N, V(P) + d.vP), near_range(V, P, N, V(N) + d.vN), p_up, gv, F, wt, h) ? Sv + h
+                                                                                                          : Sv;
     return true;
   };
 
