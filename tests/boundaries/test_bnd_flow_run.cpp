@@ -119,7 +119,9 @@ TEST(BndFlowRun, a_river_channel_runs_to_normal_depth) {
     // The inlet cell's centre velocity comes from a level gradient taken against its
     // ghost, which holds the cell's own level; its face carries the river's discharge
     // by construction, so the sections are checked from the second column on.
-    if (i > 1) EXPECT_NEAR(q, Q, 0.005 * Q) << "column " << i;
+    if (i > 1) {
+      EXPECT_NEAR(q, Q, 0.005 * Q) << "column " << i;
+    }
   }
 }
 

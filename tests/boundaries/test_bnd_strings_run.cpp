@@ -37,7 +37,7 @@ TEST(BndStringsRun, a_basin_fills_to_the_level_of_its_string_by_every_card) {
   struct Case {
     const char* what;
     std::string cards;
-    std::vector<std::string> summary;  // texts of the settings summary, in order
+    std::vector<std::string> summary = {};  // texts of the settings summary, in order
   };
   const std::string west = "CELLSTRING sea.bid 1\n";
   const std::vector<Case> cases = {
