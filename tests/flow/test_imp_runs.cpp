@@ -117,14 +117,14 @@ std::string beach_mesh(bool triangles) {
 }
 
 // The fastest current at the wet nodes over a run of the beach under a tide of 0.5 m
-// and 4 hours at the nodestring, written every 10 minutes.
-double beach_peak_speed(bool triangles) {
+// and 4 hours at the nodestring, written every 10 minutes, under an advection scheme.
+double beach_peak_speed(bool triangles, const std::string& scheme = "EXPONENTIAL") {
   const fs::path dir = scratch_dir(triangles ? "imprun_beach_tri" : "imprun_beach_quad");
   write_file(dir / "beach.2dm", beach_mesh(triangles));
   write_file(dir / "beach.tavcards",
              "GRID_FILE beach.2dm\nHYDRO_TIMESTEP 60.0 sec\nDURATION_RUN 4.0 hrs\n"
              "STARTING_DATE_TIME 2000-01-01 00:00:00\nMANNINGS_N_CONSTANT 0.025\nDRYING_DEPTH 0.02\n"
-             "BOUNDARY_BEGIN\n NODESTRING beach.2dm 1\n HARMONIC_BEGIN\n  HARMONIC 90.0 0.5 0.0\n HARMONIC_END\n"
+             "ADVECTION_SCHEME " + scheme + "\nBOUNDARY_BEGIN\n NODESTRING beach.2dm 1\n HARMONIC_BEGIN\n  HARMONIC 90.0 0.5 0.0\n HARMONIC_END\n"
              "BOUNDARY_END\nTIME_LIST_1 1 0.0 240.0 10.0 min\nVEL_OUT_TIMES_LIST 1\nEND_PARAMETERS\n");
   const ProcessResult r = run_tav({"beach.tavcards"}, dir);
   EXPECT_EQ(r.status, 0) << r.out;
@@ -145,12 +145,17 @@ double beach_peak_speed(bool triangles) {
 // within twice the quadrilaterals'. (A triangle in the corner of the shoreline and a
 // side wall, with a single wet face, carried its own surface slope back into its faces
 // beside the dry cell and the wall, and its film ran at 0.47 m/s against 0.075 m/s on
-// the quadrilaterals.)
+// the quadrilaterals.) So under every kind of advection scheme, none, the default, and
+// the normalised-variable schemes GAMMA and CUBISTA, whose higher-order terms on
+// triangles grew without bound beside the open string.
 TEST(ImplicitRun, a_triangle_beach_floods_and_dries_with_the_currents_of_its_quadrilateral_twin) {
   OUT_NEED_H5PY();
-  const double quad = beach_peak_speed(false), tri = beach_peak_speed(true);
+  const double quad = beach_peak_speed(false);
   EXPECT_GT(quad, 0.02);  // the films move at least as fast as the shoreline
-  EXPECT_LT(tri, 2.0 * quad) << "triangles " << tri << " m/s, quadrilaterals " << quad << " m/s";
+  for (const char* scheme : {"EXPONENTIAL", "NONE", "GAMMA", "CUBISTA"}) {
+    const double tri = beach_peak_speed(true, scheme);
+    EXPECT_LT(tri, 2.0 * quad) << scheme << ": triangles " << tri << " m/s, quadrilaterals " << quad << " m/s";
+  }
 }
 
 // A basin of random triangles, 2 km by 1 km and 3 m deep (498 triangles about 100 m
