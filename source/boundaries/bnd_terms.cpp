@@ -467,12 +467,34 @@ void BND_COPY_PP_TO_GHOSTS(Model& m) {
   for_strings(b.NCSSTR, b.CS_STR, [&](auto& r) { for_entries(m, r.NCELLS, r.CELLS, r.FACES, copy); });
 }
 
+namespace {
+
+// The ghosts of a river string: where the river flows in, the level of the cell carried
+// on to the ghost along the surface slope of the cell (never below the cell's level), so
+// that the inflow face pushes the cell with the slope that drives the river down to it;
+// a ghost holding the cell's own level would leave the inlet cell half the slope of the
+// cells beyond it, and on shallow water, where friction takes most of that slope, its
+// velocity would fall well short of what the river brings. Elsewhere the cell's level.
+void river_ghost_levels(Model& m, int n, const Array1<int>& ICELLS, const Array1<int>& KFACES) {
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  for_entries(m, n, ICELLS, KFACES, [&](int, int c, int k, int gh) {
+    float p = f.P(c);
+    if (f.FLUX(k, c) < 0.0f && f.IWET(c) == 1)
+      p += std::max(0.0f, g.DN(k, c) * (f.DPX(c) * g.FNX(k, c) + f.DPY(c) * g.FNY(k, c)));
+    f.P(gh) = p;
+    f.H(gh) = std::max(p * f.GRAVINV - g.ZB(gh), f.HMIN);
+  });
+}
+
+}  // namespace
+
 void BND_COPY_LEVEL_TO_GHOSTS(Model& m) {
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
   BND_DEF& b = m.bnd;
   BND_COPY_TO_CLOSED_GHOSTS(m, f.P);
-  for_strings(b.NQSTR, b.Q_STR, [&](auto& r) { BNDPRESDEPXTRAP(m, r.NCELLS, r.CELLS, r.FACES); });
+  for_strings(b.NQSTR, b.Q_STR, [&](auto& r) { river_ghost_levels(m, r.NCELLS, r.CELLS, r.FACES); });
   // Cross-shore ghosts take the cell's level where they do not hold the string's.
   for_strings(b.NCSSTR, b.CS_STR, [&](const CS_STR_RECORD& r) {
     for_entries(m, r.NCELLS, r.CELLS, r.FACES, [&](int j, int c, int k, int gh) {

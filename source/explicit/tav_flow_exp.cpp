@@ -90,7 +90,7 @@ void step_end(Model& m, int nsteps, int nprint) {
   if (const auto line = EXP_PROGRESS_LINE(m.time.STEP_COUNT, nsteps, nprint)) diag_write_line(*line);
 }
 
-bool more_steps(const TIME_DEF& t) { return t.RUN_DURATION_SEC > t.SIM_TIME_SEC_SP; }
+bool more_steps(const TIME_DEF& t) { return TIME_MORE_STEPS(t); }
 
 // The end of a run: the ends of the save-point files and the end banner.
 void end_of_run(Model& m, const EXP_SHARED_SETUP& shared) {

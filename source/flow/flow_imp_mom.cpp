@@ -82,6 +82,7 @@ void COEFFSOURCESINK_UV(Model& m, FlowCoefFunction coef) {
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
   FRIC_DEF& fr = m.fric;
+  const bool crests = f.HK_CREST.size1() == g.NMAXFACES && f.HK_CREST.size2() >= g.NCELLS;
 #pragma omp parallel for schedule(static)
   for (int p = 1; p <= g.NCELLS; ++p) {
     const float ha = f.H(p) * g.AREAP(p);
@@ -97,6 +98,10 @@ void COEFFSOURCESINK_UV(Model& m, FlowCoefFunction coef) {
     for (int k = 1; k <= g.NCFACE(p); ++k) {
       const float D = f.VISK(k, p) * f.HK(k, p) * g.DSXY(k, p);
       f.ACOEF(k, p) = coef(D, f.FLUX(k, p));
+      // Water falling over a bed step into the cell below brings only the share of its
+      // momentum that lands in water standing above the crest (none at a free overfall).
+      if (crests && f.HK_CREST(k, p) > 0.0f && f.FLUX(k, p) < 0.0f)
+        f.ACOEF(k, p) += (FLOW_CREST_MOMENTUM_SHARE(m, k, p) - 1.0f) * -f.FLUX(k, p);
     }
   }
   // Stem drag, implicit in the unknown like the bottom friction.

@@ -43,6 +43,10 @@ float clip(float v, float a, float b) { return std::min(std::max(v, std::min(a, 
 // cells around (a cell and a half to either side); a quarter keeps such extrema, and
 // still holds the value at a jump to within a quarter of the jump.
 constexpr float NBR_MARGIN = 0.25f;
+// The same share for a face beside a dry cell or a wall, which lies outside the wet
+// neighbourhood: a wet cell at the edge of the water carries a smooth field to such a
+// face from within one range of its neighbourhood.
+constexpr float EDGE_MARGIN = 1.0f;
 
 void cell2face(Model& m, const Array1<float>& PHI, int MODE, Array2<float>& PHIK, const Array1<float>* DPHIX,
                const Array1<float>* DPHIY) {
@@ -181,12 +185,23 @@ void cell2face(Model& m, const Array1<float>& PHI, int MODE, Array2<float>& PHIK
           if (wi && wn) {
             v = bounded(v + skew_term, i, nb);
           } else if (wi || wn) {
+            // The wet cell's value carried to the face centre, within the margin of its
+            // neighbourhood: where the wet cell has a single wet neighbour (a triangle in
+            // the corner of a shoreline and a wall), its faces beside the dry cells and
+            // walls would otherwise carry its own gradient back into it, a gradient that
+            // its one wet face cannot settle, and the surface slope would grow step by
+            // step under a film of water.
+            const int c = kind == FaceKind::OWN_NB ? nb : i;
             if (kind == FaceKind::OWN_I)
               v = v + GX(i) * g.RX(k, i) + GY(i) * g.RY(k, i);
             else if (kind == FaceKind::OWN_NB)
               v = v + GX(nb) * g.RX(kk, nb) + GY(nb) * g.RY(kk, nb);
             else if (kind == FaceKind::LINEAR || kind == FaceKind::NONE)
               v = clip(v + skew_term, PHI(i), PHI(nb));
+            if (neighbourhood && (kind == FaceKind::OWN_I || kind == FaceKind::OWN_NB)) {
+              const float d = EDGE_MARGIN * (hi(c) - lo(c));
+              v = std::min(std::max(v, lo(c) - d), hi(c) + d);
+            }
           }
           PHIK(k, i) = v;
           PHIK(kk, nb) = v;

@@ -1,6 +1,9 @@
 // Set-up sequence of a flow run.
 #include "main/prestart.h"
 
+#include <omp.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -156,6 +159,9 @@ void PRESTART(Model& m) {
   FILEPARTS(m.tav.FLOWFILE, dir, name, ext);
   screen_note("Reading TAV-Flow Card File: " + rtrim(name) + "." + rtrim(ext));
   PRESTART_CARD_LOOP(m, m.tav.FLOWFILE);
+  // The run's team of threads from here on, before the first parallel loop of the set-up
+  // (the grid's), so that no thread beyond the card's count is ever started.
+  omp_set_num_threads(std::max(m.flow.NUM_THREADS, 1));
   BND_CARDS_END(m);
   HOT_CARDS_END(m);
   WAVE_CARDS_END(m);

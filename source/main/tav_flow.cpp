@@ -32,7 +32,7 @@ void TAV_FLOW(Model& m) {
     WRITE_OUTPUT(m);
     STAT_UPDATE_START(m);
   }
-  while (t.RUN_DURATION_SEC > t.SIM_TIME_SEC_SP) {
+  while (TIME_MORE_STEPS(t)) {
     TIMING(m);
     if (m.tav.WAVEFLAG) WAVE_EVAL(m);
     FLOW_IMP(m);

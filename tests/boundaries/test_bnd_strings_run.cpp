@@ -78,7 +78,7 @@ TEST(BndStringsRun, a_basin_fills_to_the_level_of_its_string_by_every_card) {
         run_case(dir, "HYDRO_TIMESTEP 60.0\nDURATION_RUN 3.0\nTIME_LIST_1 1 0 3 1\nWSE_OUT_TIMES_LIST 1\n" +
                           cases[k].cards);
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
+    EXPECT_EQ(other_warning(r.out), std::string::npos) << r.out;
     expect_in_order(r.out, cases[k].summary);
     const auto eta = steps_of(dir / "case_sol.h5", "Simulation/Water_Elevation");
     EXPECT_EQ(eta.size(), 4u);

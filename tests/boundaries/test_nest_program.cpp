@@ -420,7 +420,7 @@ TEST(NestProgram, the_shipped_channel_follows_the_solution_that_its_bay_run_wrot
   ASSERT_EQ(parent.status, 0) << parent.out;
   const ProcessResult child = run_tav({"channel.tavcards"}, dir);
   ASSERT_EQ(child.status, 0) << child.out;
-  EXPECT_EQ(child.out.find("WARNING"), std::string::npos) << child.out;
+  EXPECT_EQ(other_warning(child.out), std::string::npos) << child.out;
 
   const auto peta = steps_of(dir / "bay_sol.h5", "Bay/Water_Elevation");
   const auto pvel = steps_of(dir / "bay_sol.h5", "Bay/Current_Velocity");

@@ -59,6 +59,18 @@ TEST(BadInput, mistakes_on_the_cards_stop_the_run_naming_the_card) {
       {"GRID_FILE /data/bay.cart\n",
        {"ERROR: Invalid Card Specification:", "GRID_FILE /data/bay.cart",
         "Missing Card Value: a value that begins with \"/\" must be quoted ('/data/bay.cart')"}},
+      // Values a run cannot go on with: a density that is no water's, an over-relaxation
+      // that diverges or never moves, a scheme the table does not hold.
+      {"WATER_DENSITY 2000\n", {"ERROR: Invalid Card Specification:", "WATER_DENSITY 2000", "Allowed: 950 to 1250"}},
+      {"WATER_DENSITY 990\n", {"ERROR: Invalid value of card WATER_DENSITY:", "Below the density of fresh water"}},
+      {"SOR_CONSTANT 2.5\n", {"ERROR: Invalid over-relaxation constant:", "above 0 and below 2", "Card: SOR_CONSTANT"}},
+      {"SOR_CONSTANT -1\n", {"ERROR: Invalid over-relaxation constant:", "above 0 and below 2", "Card: SOR_CONSTANT"}},
+      {"SUCCESSIVE_OVER_RELAXATION_CONSTANT 0\n",
+       {"ERROR: Invalid over-relaxation constant:", "Card: SUCCESSIVE_OVER_RELAXATION_CONSTANT"}},
+      {"ADVECTION_SCHEME BOGUS\n",
+       {"ERROR: Invalid Card Specification: ADVECTION_SCHEME BOGUS", "Unknown advection scheme: BOGUS",
+        "Schemes: NONE, UPWIND", "Card: ADVECTION_SCHEME, line 4"}},
+      {"ADVECTION_SCHEME hlpa\n", {"Unknown advection scheme: hlpa", "HLPA"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cards);
@@ -80,6 +92,47 @@ TEST(BadInput, a_degree_sign_and_a_quoted_path_from_the_root_are_taken) {
     EXPECT_NE(run.diag.find("    Temperature:                20.00 deg C\n"), std::string::npos) << run.diag;
   }
   fs::remove_all(dir);
+}
+
+// Cards the run reads but cannot act on, or whose value a rule of the set-up replaces,
+// say so at set-up and the run goes on; the summary prints what the run uses.
+TEST(BadInput, cards_without_effect_say_so_and_the_run_goes_on) {
+  struct Case {
+    std::string cards;
+    std::vector<std::string> words;  // every one must stand in the output
+  };
+  const Case cases[] = {
+      {"VOLUME_CORRECTION ON\n", {"WARNING: Card VOLUME_CORRECTION has no effect"}},
+      {"SPIN_UP_ITERATIONS 5\n", {"WARNING: Card SPIN_UP_ITERATIONS has no effect"}},
+      {"PREDICTOR_CORRECTOR ON\n", {"WARNING: Card PREDICTOR_CORRECTOR has no effect"}},
+      {"MIN_DEPTH 0.1\n", {"WARNING: Card MIN_DEPTH has no effect", "its drying depth:   0.050 m"}},
+      {"DRYING_DEPTH_TWO_CELL 0.3\n",
+       {"WARNING: Cards DRYING_DEPTH_ONE_CELL and DRYING_DEPTH_TWO_CELL have no effect without NARROW_CHANNELS ON",
+        "0.250 m and   0.100 m", "    Narrow Channels:            OFF"}},
+      {"ADVECTION_SCHEME KOREN\n",
+       {"WARNING: Advection scheme KOREN has no scheme of its own", "  The run uses UPWIND",
+        "    Advection Scheme:           UPWIND"}},
+      {"MATRIX_SOLVER ADI\n",
+       {"WARNING: Matrix solver ADI solves no equation", "  Using matrix solver GMRES",
+        "    Matrix Solver:              GMRES"}},
+      {"RIPPLE_METHOD SOULSBY\nDUNE_ROUGHNESS_SCALE_FACTOR 2\n",
+       {"WARNING: Bedform roughness cards have no effect:", "  RIPPLE_METHOD, DUNE_ROUGHNESS_SCALE_FACTOR"}},
+      {"BOTTOM_ROUGHNESS_METHOD DYNAMIC\n",
+       {"WARNING: Dynamic bottom friction: the bedform roughness predictors are not used",
+        "    Bed Roughness Length:        1.000E-05 m", "    Bedform roughness predictors: not used"}},
+      // No friction card: said once, with what the run uses.
+      {"", {"WARNING: No bottom friction card", "  The bed roughness length is 1.000E-05 m in every cell"}},
+      {"LINEAR_FRICTION_COEF_CONSTANT 0.0005\n", {"    Constant Linear Friction Coeff:  5.000E-04 1/s"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cards);
+    const CaseRun run = run_bay_cards(c.cards);
+    EXPECT_EQ(run.r.status, 0) << run.r.out;
+    for (const std::string& w : c.words) EXPECT_NE(run.r.out.find(w), std::string::npos) << w << "\n" << run.r.out;
+  }
+  // A friction card leaves out the warning of none.
+  const CaseRun manning = run_bay_cards("MANNINGS_N_CONSTANT 0.025\n");
+  EXPECT_EQ(manning.r.out.find("No bottom friction card"), std::string::npos) << manning.r.out;
 }
 
 TEST(BadInput, a_run_of_zero_duration_warns_and_ends_normally) {

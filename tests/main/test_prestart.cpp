@@ -312,3 +312,33 @@ TEST(TimeLoop, the_shipped_example_runs_to_the_end) {
   EXPECT_EQ(sp.substr(sp.size() - 14), "SCALAR_TS_END\n");
   EXPECT_NE(r.out.find("Save Points:                    ON"), std::string::npos);
 }
+
+namespace {
+
+// Threads of this process (Linux: the entries of /proc/self/task).
+int process_threads() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+}  // namespace
+
+// "NUM_THREADS 1" bounds the run's whole team of threads: the count is handed to the
+// parallel run time right after the card loop, before the set-up's first parallel loop,
+// so no thread beyond the card's count is ever started, whatever the run time's own
+// maximum (two threads under the test command). Handed over only at the flow set-up,
+// it left the team of the grid's set-up loops standing, and its threads spun beside the
+// run's one.
+TEST(Prestart, the_thread_card_bounds_the_team_of_the_whole_set_up) {
+  if (!fs::exists("/proc/self/task")) GTEST_SKIP() << "no /proc/self/task";
+  CapturedMessages cap;
+  const fs::path dir = basin_case("prestart_threads", "HYDRO_TIMESTEP 60\nDURATION_RUN 1\nNUM_THREADS 1\n");
+  const int before = process_threads();
+  Model m;
+  point_at(m, dir);
+  m.tav.noptset = RUNMODE_FLOW_ALONE;
+  PRESTART(m);
+  EXPECT_EQ(m.flow.NUM_THREADS, 1);
+  EXPECT_EQ(process_threads(), before);
+}

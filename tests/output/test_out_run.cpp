@@ -150,7 +150,8 @@ TEST(OutputRun, compression_off_writes_the_values_with_no_filter) {
 namespace {
 
 // A level step of 5 m against a hump that stands 2 m above the still water, stepped
-// with half-hour steps, diverges in its first step. `cards` go before the end.
+// with two-hour steps, diverges (the last halving, 56 s, cannot carry it). `cards` go
+// before the end.
 void write_hump(const fs::path& dir, const std::string& cards) {
   const int nx = 20, ny = 3;
   std::string cart = "GRID_NUMBER_CELLS_X 20\nGRID_NUMBER_CELLS_Y 3\nGRID_RESOLUTION_X 100.0\n"
@@ -174,8 +175,8 @@ void write_hump(const fs::path& dir, const std::string& cards) {
                                  "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 1 0.0\n" + flags + level +
                                  "ENDDS\nBEGVEC\nND " + n + "\nNAME \"Current_Velocity\"\nTS 0 0.0\n" + still +
                                  "ENDDS\n");
-  write_file(dir / "hump.tavcards", "GRID_FILE hump.cart\nINITIAL_CONDITION_FILE ic.dat\nHYDRO_TIMESTEP 1800 sec\n"
-                                    "DURATION_RUN 5 hrs\n" +
+  write_file(dir / "hump.tavcards", "GRID_FILE hump.cart\nINITIAL_CONDITION_FILE ic.dat\nHYDRO_TIMESTEP 7200 sec\n"
+                                    "DURATION_RUN 20 hrs\n" +
                                         cards + "END_PARAMETERS\n");
 }
 

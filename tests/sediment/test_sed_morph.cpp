@@ -498,7 +498,7 @@ TEST(SedAvalanche, hard_bottom_and_iteration_limit) {
   AVALANCHE(m);
   EXPECT_EQ(g.ZB(e), -1.05f);
   EXPECT_NEAR(volume(m), v0, 1e-6);
-  EXPECT_EQ(cap.screen().find("WARNING"), std::string::npos) << cap.screen();
+  EXPECT_EQ(other_warning(cap.screen()), std::string::npos) << cap.screen();
 
   CapturedMessages limit;
   s.NHARD = 0;
@@ -634,7 +634,7 @@ TEST(SedAvalanche, telescoping_joint_and_regular_cells) {
     AVALANCHE(m);
     omp_set_num_threads(before);
     EXPECT_NEAR(volume(m), v0, 1e-6 * std::fabs(v0));
-    EXPECT_EQ(cap.screen().find("WARNING"), std::string::npos) << "converged";
+    EXPECT_EQ(other_warning(cap.screen()), std::string::npos) << "converged";
     const float trigger = m.sed.REPOSE_ANGLE + 1.0e-4f;
     for (int i = 1; i <= g.NCELLS; ++i) {
       EXPECT_NE(g.ZB(i), i == big ? -30.0f : -5.0f) << "cell " << i << " took part";

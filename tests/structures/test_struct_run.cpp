@@ -148,7 +148,7 @@ TEST(StructRun, a_culvert_joins_two_basins_at_the_full_barrel_discharge) {
                              0.3f);
   ASSERT_EQ(run.r.status, 0) << run.r.out;
   EXPECT_EQ(run.r.out.find("not found"), std::string::npos) << run.r.out;
-  EXPECT_EQ(run.r.out.find("WARNING"), std::string::npos) << run.r.out;
+  EXPECT_EQ(other_warning(run.r.out), std::string::npos) << run.r.out;
   EXPECT_GE(run.culvert.size(), 240u);  // a step may be halved while basin B wets
   NEED_H5PY();
   expect_volume_kept(run);

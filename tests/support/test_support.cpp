@@ -165,6 +165,13 @@ const std::string& h5dump_program() {
   return found;
 }
 
+std::size_t other_warning(const std::string& out) {
+  static const std::string none = "WARNING: No bottom friction card";
+  for (std::size_t p = out.find("WARNING"); p != std::string::npos; p = out.find("WARNING", p + 1))
+    if (out.compare(p, none.size(), none) != 0) return p;
+  return std::string::npos;
+}
+
 void expect_in_order(const std::string& out, const std::vector<std::string>& texts) {
   std::size_t at = 0;
   for (const std::string& t : texts) {

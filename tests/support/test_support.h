@@ -76,6 +76,11 @@ ProcessResult run_tav(const std::vector<std::string>& args, const std::filesyste
 // (a test failure naming the missing text and showing `out`).
 void expect_in_order(const std::string& out, const std::vector<std::string>& texts);
 
+// The place of the first warning in `out` other than the one of a run without a friction
+// card ("WARNING: No bottom friction card"), npos for none: the check of a run whose
+// cards leave the friction at its start value and that must otherwise run clean.
+std::size_t other_warning(const std::string& out);
+
 // Runs a shell command with its standard error joined to its standard output.
 ProcessResult run_command(const std::string& cmd);
 // The test-only HDF5 oracles: a Python interpreter that has h5py and numpy, and h5dump;

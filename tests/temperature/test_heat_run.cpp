@@ -146,7 +146,7 @@ TEST(HeatRun, a_river_brings_the_temperature_of_its_string_into_a_channel) {
   const double warmed = 10.0 + H(10.0, sun) * 3600.0 / (RHO * CP * 2.0);
   const ProcessResult r = run_tav({"channel.tavcards"}, dir);
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
+  EXPECT_EQ(other_warning(r.out), std::string::npos) << r.out;
   if (h5py_python().empty()) GTEST_SKIP() << "python3-h5py is not installed";
   const std::vector<Field> temp = read_field(dir / "channel_temp.h5", "Simulation/Temperature");
   ASSERT_EQ(temp.size(), 9u);
