@@ -457,7 +457,7 @@ TidalResult run_tidal(double dx, double dt, int scheme, Way w, std::vector<std::
   long outer = 0;
   const auto t0 = bench::Clock::now();
   TIME_DEF& t = m.time;
-  for (int n = 0; t.RUN_DURATION_SEC > t.SIM_TIME_SEC_SP; ++n) {
+  for (int n = 0; TIME_MORE_STEPS(t); ++n) {
     TIMING(m);
     FLOW_IMP(m);
     const int it = std::min(f.HYDRO_ITER, f.HYDRO_MAX_ITER);

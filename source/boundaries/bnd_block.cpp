@@ -121,10 +121,14 @@ int decide_type(BlockState& s) {
                    "  tidal-database sub-block that gives its data");
 }
 
-// Output file of a nested string: the name given, or "Nest_bnd_wse<id>.tsd"; a
-// relative name lies in the card file's directory. It must not name an input.
+// Output file of a nested string: the name given, or "<case>_Nest_bnd_wse<id>.tsd" (the
+// case keeps the strings of two cases of one folder apart); a relative name lies in
+// the card file's directory. It must not name an input.
 std::string nest_output(const Model& m, const BlockState& s, std::string name, const char* kind) {
-  if (name.empty()) name = std::string("Nest_bnd_") + kind + fmt_i0(s.IDNUM) + ".tsd";
+  if (name.empty()) {
+    const std::string case_name = rtrim(m.tav.CASENAME);
+    name = (case_name.empty() ? "" : case_name + "_") + "Nest_bnd_" + kind + fmt_i0(s.IDNUM) + ".tsd";
+  }
   if (!is_absolute(name)) name = rtrim(m.tav.FLOWPATH) + name;
   for (const std::string* input : {&s.BIDFILE, &s.parent.CTLFILEPAR, &s.parent.GRDFILEPAR, &s.parent.WSEFILEPAR,
                                    &s.parent.VELFILEPAR, &m.tav.FLOWFILE})
@@ -392,6 +396,13 @@ void BND_BLOCK(Model& m, CardStream& cards) {
     } else if (w == "TIDAL_DATABASE_BEGIN" || w == "DATABASE_BEGIN") {
       TDB_BLOCK(m, cards, s.tdb);
       s.HASTDB = true;
+    } else if (CARD_IS_ONE_OF(w, {"SALINITY_BLOCK", "SALT_BLOCK", "SAL_BLOCK"})) {
+      // Salinity comes with the string's series; the line opens nothing.
+      DIAG_PRINT_WARNING(w + " in a boundary block has no effect (line " + fmt_i0(cards.line_number()) + ")",
+                         "  " + s.label,
+                         "  The salinity of a string is the Sal_Times and Salinity series of its cells' group");
+    } else {
+      lines.unknown(w);
     }
   }
 
@@ -406,6 +417,11 @@ void BND_BLOCK(Model& m, CardStream& cards) {
                        "  Available: KORVEN, TALMIR, LEPROVOST, FES95, FES2004");
     if (s.wse.WSEOUT || (type == 10 && s.vel.VELOUT))
       DIAG_PRINT_WARNING("Boundary output of a tidal-database string has no effect", "  " + s.label);
+  } else if (type != 7 && type != 8 && (s.wse.WSEOUT || s.vel.VELOUT)) {
+    // Only the levels and velocities a string takes from its parent are written out.
+    DIAG_PRINT_WARNING(std::string(s.wse.WSEOUT ? "WSE_OUTPUT" : "VEL_OUTPUT") +
+                           " has no effect on a string that is not nested",
+                       "  " + s.label, "  Nested strings write the values they take from their parent simulation");
   }
   append_record(m, s, type);
 }

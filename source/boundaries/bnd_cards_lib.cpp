@@ -37,6 +37,15 @@ bool BndLines::next(std::string& word) {
   }
 }
 
+void BndLines::unknown(const std::string& word, const std::string& hint) const {
+  const std::string file = cards_.filename().empty() ? "the card file" : cards_.filename();
+  const std::string head = "Unknown card in a boundary " + std::string(in_block_ ? "sub-block" : "block") + ": " + word;
+  const std::string where = "  " + what_ + " of " + file;
+  const std::string line = "  Line " + fmt_i0(cards_.line_number()) + ": " + trim(cards_.current_line());
+  if (hint.empty()) DIAG_PRINT_ERROR(head, where, line);
+  DIAG_PRINT_ERROR(head, where, line, hint);
+}
+
 bool bnd_is_comment(std::string_view word) { return !word.empty() && (word[0] == '!' || word[0] == '#'); }
 
 std::vector<FreeToken> bnd_tokens(const CardStream& cards) { return free_tokens(cards.current_line()); }
@@ -50,7 +59,7 @@ namespace {
 
 const FreeToken& value_token(const CardStream& cards, const std::vector<FreeToken>& toks, std::size_t k) {
   if (toks.size() <= k || toks[k].empty || toks[k].text.empty() || (!toks[k].quoted && bnd_is_comment(toks[k].text)))
-    bnd_bad_card(cards, "Missing Card Value");
+    bnd_bad_card(cards, FREE_MISSING_VALUE(cards.current_line()));
   return toks[k];
 }
 
@@ -69,7 +78,8 @@ float bnd_real(const CardStream& cards, std::size_t k) {
   const FreeToken& t = value_token(cards, toks, k);
   const auto v = t.quoted ? std::nullopt : parse_fortran_real(t.text);
   if (!v) bnd_bad_card(cards, "Card value is not a number: " + t.text);
-  if (!(std::fabs(*v) <= FLT_MAX)) bnd_bad_card(cards, "Card value is not a finite number: " + t.text);
+  if (!(std::fabs(*v) <= FLT_MAX))
+    bnd_bad_card(cards, std::string("Card value is ") + card_number_fault(*v) + ": " + t.text);
   return static_cast<float>(*v);
 }
 

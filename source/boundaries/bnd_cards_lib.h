@@ -20,6 +20,10 @@ class BndLines {
   // The card word of the next line that is neither blank nor a comment; false at the
   // end card (which is consumed).
   bool next(std::string& word);
+  // Stops the run for a line whose card the (sub-)block does not know: the card, the
+  // (sub-)block and where it began, and the line with its number and file; `hint`
+  // (when not empty) is a further line.
+  [[noreturn]] void unknown(const std::string& word, const std::string& hint = "") const;
   int first_line() const { return first_; }
   const std::string& what() const { return what_; }
 

@@ -133,13 +133,21 @@ void refuse_missing_levels(const Model& m, const char* kind, int k, const R& s) 
                     "  The parent holds no level at or around any cell of the string"});
 }
 
-// The nested level of a string: offset and ramp for the cells that have a level.
+// Middle cell of a string of n cells.
+int middle(int n) { return std::max(1, n / 2); }
+
+// The nested level of a string: offset and ramp for the cells that have a level. The
+// unramped level of the middle cell is kept for the tidal level of the wave runs.
 template <class R>
 void eval_nested_wse(Model& m, const char* kind, int k, R& s, float RAMP) {
   const PARSIM_RECORD& p = m.bnd.PARSIM(s.IPARSIM);
   const int unfilled = NEST_WSE_EVAL(m, p, s.NCELLS, s.CELLS, s.NINTP, s.INTP, s.CNTP, s.IORDER, s.WSESTARTED,
                                      s.TIMEWSEHRS, s.WSEDATA, s.WSEBND, s.INDGAP, s.WSEOUT, s.WSEOUTFILE);
   if (unfilled > 0) refuse_missing_levels(m, kind, k, s);
+  if (s.NCELLS > 0) {
+    const float mid = s.WSEBND(middle(s.NCELLS));
+    s.WSEMIDDLE = mid != -999.0f ? mid + s.WSEOFFSET : -999.0f;
+  }
   for (int i = 1; i <= s.NCELLS; ++i)
     if (s.WSEBND(i) != -999.0f) s.WSEBND(i) = ramped(RAMP, s.WSEBND(i) + s.WSEOFFSET, s.WSEBND0(i));
 }
@@ -237,6 +245,13 @@ void BND_EVAL(Model& m) {
   for (int k = 1; k <= b.NHSTR; ++k) eval_single_wse(b.H_STR(k), T, RAMP);
   for (int k = 1; k <= b.NMHSTR; ++k) eval_multi_wse(b.MH_STR(k), T, RAMP);
   for (int k = 1; k <= b.NMHVSTR; ++k) eval_multi_wse_vel(b.MHV_STR(k), T, RAMP);
+  BND_EVAL_NESTED(m, RAMP);
+  for (int k = 1; k <= b.NNTHSTR; ++k) NTH_STR_EVAL(b.NTH_STR(k), t_year, RAMP);
+  for (int k = 1; k <= b.NNTHVSTR; ++k) NTHV_STR_EVAL(b.NTHV_STR(k), t_year, RAMP);
+}
+
+void BND_EVAL_NESTED(Model& m, float RAMP) {
+  BND_DEF& b = m.bnd;
   // Parents first, each once, so that every string sees windows of the new time.
   for (int k = 1; k <= b.NPARSIM; ++k) {
     PARSIM_RECORD& p = b.PARSIM(k);
@@ -249,16 +264,7 @@ void BND_EVAL(Model& m) {
     eval_nested_wse(m, "Nested water level and velocity string", k, s, RAMP);
     eval_nested_vel(m, s, RAMP);
   }
-  for (int k = 1; k <= b.NNTHSTR; ++k) NTH_STR_EVAL(b.NTH_STR(k), t_year, RAMP);
-  for (int k = 1; k <= b.NNTHVSTR; ++k) NTHV_STR_EVAL(b.NTHV_STR(k), t_year, RAMP);
 }
-
-namespace {
-
-// Middle cell of a string of n cells.
-int middle(int n) { return std::max(1, n / 2); }
-
-}  // namespace
 
 float BND_WSE_MEAN_MIDDLE(const Model& m, double T_SEC, float RAMP) {
   const BND_DEF& b = m.bnd;
@@ -298,19 +304,20 @@ float BND_WSE_MEAN_MIDDLE(const Model& m, double T_SEC, float RAMP) {
     int start = s.ITIME;
     add(multi_level(s, s.TIMESWSE, c, T, start), s.WSEBND0(c));
   }
-  // Nested strings: the level the last evaluation set, whatever the time asked.
-  for (int k = 1; k <= b.NNHSTR; ++k) {
-    const NH_STR_RECORD& s = b.NH_STR(k);
-    if (s.NCELLS < 1) continue;
-    sum += s.WSEBND(middle(s.NCELLS));
-    ++n;
-  }
-  for (int k = 1; k <= b.NNHVSTR; ++k) {
-    const NHV_STR_RECORD& s = b.NHV_STR(k);
-    if (s.NCELLS < 1) continue;
-    sum += s.WSEBND(middle(s.NCELLS));
-    ++n;
-  }
+  // Nested strings: the parent's level of the last evaluation, whatever the time asked,
+  // ramped from the initial level as the string's own level is; before the first
+  // evaluation the initial level, and a middle cell without a level adds nothing.
+  const auto add_nested = [&](const auto& s) {
+    if (s.NCELLS < 1) return;
+    const int c = middle(s.NCELLS);
+    if (!s.WSESTARTED) {
+      add(s.WSEBND0(c), s.WSEBND0(c));
+    } else if (s.WSEMIDDLE != -999.0f) {
+      add(s.WSEMIDDLE, s.WSEBND0(c));
+    }
+  };
+  for (int k = 1; k <= b.NNHSTR; ++k) add_nested(b.NH_STR(k));
+  for (int k = 1; k <= b.NNHVSTR; ++k) add_nested(b.NHV_STR(k));
   for (int k = 1; k <= b.NNTHSTR; ++k) {
     const NTH_STR_RECORD& s = b.NTH_STR(k);
     if (s.NCELLS < 1) continue;

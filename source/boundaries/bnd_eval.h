@@ -25,6 +25,11 @@ struct NTHV_STR_RECORD;
 // smaller time step.
 void BND_EVAL(Model& m);
 
+// The part of BND_EVAL that follows the parents: their windows of the time now, then
+// the levels (and velocities) of the nested strings with the ramp RAMP, as BND_EVAL
+// forms them. The explicit step calls it on its own.
+void BND_EVAL_NESTED(Model& m, float RAMP);
+
 // Value of the series (X, Y) of N points at time T: the Lagrange polynomial of degree
 // min(N - 1, 3, MAXORD) through the window that holds T, the end value outside the
 // series, 0 for an empty series. ISTART is the kept window start.

@@ -69,6 +69,7 @@ bool is_one_of(const std::string& w, std::initializer_list<const char*> words) {
 void FLUX_BLOCK(Model& m, CardStream& cards, FLUX_BLOCK_OUT& out) {
   out.ITYPE = 0;
   std::string units = "m^3/s/cell";
+  bool units_given = false;
   BndLines lines(cards, sub_block(cards, "FLUX_BEGIN"), {"FLUX_BOUNDARY_END", "FLUX_END", "END"});
   std::string w;
   while (lines.next(w)) {
@@ -79,7 +80,10 @@ void FLUX_BLOCK(Model& m, CardStream& cards, FLUX_BLOCK_OUT& out) {
     } else if (is_one_of(w, {"FLUX_CONSTANT", "FLUX_VALUE", "VALUE"})) {
       out.QCONST = bnd_real(cards, 1);
       const auto toks = bnd_tokens(cards);
-      if (toks.size() > 2 && !toks[2].empty && !toks[2].text.empty()) units = toks[2].text;
+      if (toks.size() > 2 && !toks[2].empty && !toks[2].text.empty()) {
+        units = toks[2].text;
+        units_given = !bnd_is_comment(units);
+      }
       out.QTYPE = 1;
       out.ITYPE = 1;
     } else if (is_one_of(w, {"FLUX_CURVE", "FLUX_DATA", "FLUX_TIMESERIES", "CURVE"})) {
@@ -88,6 +92,7 @@ void FLUX_BLOCK(Model& m, CardStream& cards, FLUX_BLOCK_OUT& out) {
       out.ITYPE = 1;
     } else if (is_one_of(w, {"FLUX_UNITS", "UNITS"})) {
       units = bnd_text(cards, 1);
+      units_given = true;
     } else if (is_one_of(w, {"INFLOW_DIRECTION", "INFLOW_ANGLE", "ANGLE", "DIRECTION", "POSITIVE_FLOW_DIRECTION"})) {
       out.QANGLE = bnd_direction(cards);
     } else if (is_one_of(w, {"CONVEYANCE_COEFFICIENT", "CONVEYANCE_COEF", "CONVEYANCE"})) {
@@ -98,10 +103,15 @@ void FLUX_BLOCK(Model& m, CardStream& cards, FLUX_BLOCK_OUT& out) {
       out.SMOOTHITER = bnd_int_limited(cards, 1, 0, 3);
     } else if (w == "TIME_SMOOTH_WIDTH") {
       out.SMOOTHWIDTH = bnd_int_limited(cards, 1, 0, 9);
+    } else {
+      lines.unknown(w);
     }
   }
   if (out.ITYPE == 0)
     DIAG_PRINT_ERROR("Input flux data must be specified for flux block", "  " + lines.what());
+  // A rating curve gives the discharge of the whole string unless its units say
+  // otherwise: per cell it would grow with the number of the string's cells.
+  if (out.QTYPE == 3 && !units_given) units = "m^3/s/boundary";
   out.IUNITS = flux_units(units);
   if (out.IUNITS < 0)
     DIAG_PRINT_ERROR("Unrecognized Flux Units", " Optional units are:", "  CUBIC_METERS_PER_SECOND_PER_CELL",
@@ -183,6 +193,10 @@ void WSE_BLOCK(Model& m, CardStream& cards, WSE_BLOCK_OUT& out) {
                          "    HARMONIC_CONSTITUENTS", "    TIDAL_DATABASE",
                          "  Line " + fmt_i0(cards.line_number()) + ": " + rtrim(cards.current_line()));
       }
+    } else if (is_one_of(w, {"TEMPORAL_INTERPOLATION_ORDER", "ORDER", "ORDER_INTERP"})) {
+      lines.unknown(w, "  The order of the time interpolation of water levels is TIME_INTERP_ORDER");
+    } else {
+      lines.unknown(w);
     }
   }
 }
@@ -218,6 +232,8 @@ void VEL_BLOCK(Model& m, CardStream& cards, VEL_BLOCK_OUT& out) {
         DIAG_PRINT_ERROR("Invalid value for card VEL_CONSTITUENTS", "  Only valid options is:", "    TIDAL_DATABASE",
                          "  Line " + fmt_i0(cards.line_number()) + ": " + rtrim(cards.current_line()));
       out.ITYPE = 9;
+    } else {
+      lines.unknown(w);
     }
   }
 }
@@ -294,6 +310,8 @@ void TIDAL_BLOCK(Model& m, CardStream& cards, TIDAL_BLOCK_OUT& out) {
     } else if (w == "CONSTITUENT") {
       const std::string name = bnd_text(cards, 1);
       list.add(cards, t, name, bnd_real(cards, 2), bnd_real(cards, 3));
+    } else {
+      lines.unknown(w);
     }
   }
   fill_named(out, t, list, unit_factor(ampunit, "m"), unit_factor(phaseunit, "rad"));
@@ -320,6 +338,8 @@ void HARMONIC_BLOCK(Model& m, CardStream& cards, TIDAL_BLOCK_OUT& out) {
       speed.push_back(bnd_real(cards, 1));
       amp.push_back(bnd_real(cards, 2));
       phase.push_back(bnd_real(cards, 3));
+    } else {
+      lines.unknown(w);
     }
   }
   const float a = unit_factor(ampunit, "m"), p = unit_factor(phaseunit, "rad"), s = unit_factor(speedunit, "rad");
@@ -408,6 +428,8 @@ void TSTA_BLOCK(Model& m, CardStream& cards, TIDAL_BLOCK_OUT& out) {
       wanted = names;
     } else if (w == "INCIDENT_ANGLE" || w == "INCIDENT_DIRECTION") {
       out.INCANGLE = bnd_direction(cards);
+    } else {
+      lines.unknown(w);
     }
   }
 

@@ -139,6 +139,25 @@ void momentum_cell_pass(Model& m) {
   }
 }
 
+// A cross-shore face takes the string's current where water enters through it and the
+// current of the string's balance brings water in. Where that current is nil or points
+// out of the domain (offshore of an island or a bar along the string, where the balance
+// has no forcing, or in a weak return flow), imposing it on a face that water enters
+// would turn the face to outflow in the next iteration and back to inflow in the one
+// after, and the iterations would not converge: such a face holds the string's level,
+// as an outflow face does, and the interior sets its flux.
+bool cross_shore_inflow(const Model& m, const CS_STR_RECORD& cs, int j, int c, int k) {
+  if (!(m.flow.FLUX(k, c) < 0.0f)) return false;
+  const float outward = m.geo.FNX(k, c) * cs.UCSH(j) + m.geo.FNY(k, c) * cs.VCSH(j);
+  return outward < 0.0f;
+}
+
+// A cross-shore face whose ghost holds the string's level: one with flux that does not
+// take the string's current.
+bool cross_shore_level_held(const Model& m, const CS_STR_RECORD& cs, int j, int c, int k) {
+  return m.flow.FLUX(k, c) != 0.0f && !cross_shore_inflow(m, cs, j, c, k);
+}
+
 // Cross-shore faces: an inflow face imposes the string's current on the component
 // normal to it, the tangential one follows the cell by unit discharge; an outflow face
 // (or one without flux) decouples the cell with both ghost components carried over.
@@ -152,7 +171,7 @@ void cross_shore_faces(Model& m) {
       const float D = f.VISK(k, c) * f.HK(k, c) * g.DSXY(k, c);
       const float a = UPWINDCOEF(D, f.FLUX(k, c));
       const float r = f.H(gh) > 0.0f ? f.H(c) / f.H(gh) : 1.0f;
-      const bool inflow = f.FLUX(k, c) < 0.0f;
+      const bool inflow = cross_shore_inflow(m, cs, j, c, k);
       const int d = g.IDIRFACE(k, c);
       if (inflow && (d == 2 || d == 4)) {
         f.U(gh) = cs.UCSH(j);
@@ -248,16 +267,17 @@ float opposite_coef(const Model& m, int c, int k) {
   return a;
 }
 
-// Cross-shore strings in the pressure correction: the ghost of an outflow face is held
-// at the string's level, weighted by the coefficient of the opposite side; every string
-// face leaves the system.
+// Cross-shore strings in the pressure correction: the ghost of an outflow face (and of
+// one that water enters where the string's current brings none in) is held at the
+// string's level, weighted by the coefficient of the opposite side; every string face
+// leaves the system.
 void cross_shore_pp(Model& m) {
   XSHORE_WSE(m);
   FLOW_DEF& f = m.flow;
   BND_DEF& b = m.bnd;
   for_strings(b.NCSSTR, b.CS_STR, [&](CS_STR_RECORD& cs) {
     for_entries(m, cs.NCELLS, cs.CELLS, cs.FACES, [&](int j, int c, int k, int gh) {
-      if (f.FLUX(k, c) > 0.0f) {
+      if (cross_shore_level_held(m, cs, j, c, k)) {
         const float t = cs.WSECSH(j) * f.GRAV - f.P(gh);
         f.PP(gh) = t;
         const float a = opposite_coef(m, c, k);
@@ -448,16 +468,38 @@ void BND_COPY_PP_TO_GHOSTS(Model& m) {
   for_strings(b.NCSSTR, b.CS_STR, [&](auto& r) { for_entries(m, r.NCELLS, r.CELLS, r.FACES, copy); });
 }
 
+namespace {
+
+// The ghosts of a river string: where the river flows in, the level of the cell carried
+// on to the ghost along the surface slope of the cell (never below the cell's level), so
+// that the inflow face pushes the cell with the slope that drives the river down to it;
+// a ghost holding the cell's own level would leave the inlet cell half the slope of the
+// cells beyond it, and on shallow water, where friction takes most of that slope, its
+// velocity would fall well short of what the river brings. Elsewhere the cell's level.
+void river_ghost_levels(Model& m, int n, const Array1<int>& ICELLS, const Array1<int>& KFACES) {
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  for_entries(m, n, ICELLS, KFACES, [&](int, int c, int k, int gh) {
+    float p = f.P(c);
+    if (f.FLUX(k, c) < 0.0f && f.IWET(c) == 1)
+      p += std::max(0.0f, g.DN(k, c) * (f.DPX(c) * g.FNX(k, c) + f.DPY(c) * g.FNY(k, c)));
+    f.P(gh) = p;
+    f.H(gh) = std::max(p * f.GRAVINV - g.ZB(gh), f.HMIN);
+  });
+}
+
+}  // namespace
+
 void BND_COPY_LEVEL_TO_GHOSTS(Model& m) {
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
   BND_DEF& b = m.bnd;
   BND_COPY_TO_CLOSED_GHOSTS(m, f.P);
-  for_strings(b.NQSTR, b.Q_STR, [&](auto& r) { BNDPRESDEPXTRAP(m, r.NCELLS, r.CELLS, r.FACES); });
-  // Cross-shore ghosts take the cell's level on their outflow faces only.
-  for_strings(b.NCSSTR, b.CS_STR, [&](auto& r) {
-    for_entries(m, r.NCELLS, r.CELLS, r.FACES, [&](int, int c, int k, int gh) {
-      if (f.FLUX(k, c) > 0.0f) return;
+  for_strings(b.NQSTR, b.Q_STR, [&](auto& r) { river_ghost_levels(m, r.NCELLS, r.CELLS, r.FACES); });
+  // Cross-shore ghosts take the cell's level where they do not hold the string's.
+  for_strings(b.NCSSTR, b.CS_STR, [&](const CS_STR_RECORD& r) {
+    for_entries(m, r.NCELLS, r.CELLS, r.FACES, [&](int j, int c, int k, int gh) {
+      if (cross_shore_level_held(m, r, j, c, k)) return;
       f.P(gh) = f.P(c);
       f.H(gh) = std::max(f.P(c) * f.GRAVINV - g.ZB(gh), f.HMIN);
     });

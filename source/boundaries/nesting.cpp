@@ -74,6 +74,8 @@ void PARENT_BLOCK(Model& m, CardStream& cards, PARENT_BLOCK_OUT& out, int& IORDE
       IORDER = bnd_int_limited(cards, 1, 1, 3);
     } else if (w == "HORIZONTAL_PROJECTION_BEGIN" || w == "HORIZ_PROJ_BEGIN") {
       PROJ_HORIZ_BLOCK(cards, out.PROJPAR, "parent simulation");
+    } else {
+      lines.unknown(w);
     }
   }
 }
@@ -109,6 +111,8 @@ void TDB_BLOCK(Model&, CardStream& cards, TDB_BLOCK_OUT& out) {
     } else if (is_one_of(w, {"SPACE_SMOOTH_WIDTH", "SPACAIAL_SMOOTHING_WIDTH", "SMOOTHING_WIDTH", "SMOOTH_WIDTH"})) {
       // As given: the smoother itself takes an even width as the next odd one.
       out.SPACEWIDTH = bnd_int(cards, 1);
+    } else {
+      lines.unknown(w);
     }
   }
 }

@@ -138,13 +138,18 @@ std::string real_text(float v) {
   return s;
 }
 
+// Degrees east of the grid's first column, in [0, 360): the longitude reduced into
+// [LONMIN, LONMIN + 360).
+double east_of_origin(const AtlasGrid& g, float lon) {
+  double d = std::fmod(static_cast<double>(lon) - g.LONMIN, 360.0);
+  if (d < 0.0) d += 360.0;
+  return d;
+}
+
 // Interpolated amplitude (cm) and phase (degrees) at one point.
 void interp_point(const AtlasGrid& g, int p, float xin, float y, const std::string& file, float& amp,
                   float& pha) {
-  // Longitude into [LONMIN, LONMIN + 360).
-  double d = std::fmod(static_cast<double>(xin) - g.LONMIN, 360.0);
-  if (d < 0.0) d += 360.0;
-  const float dx = static_cast<float>(d);
+  const float dx = static_cast<float>(east_of_origin(g, xin));
   const float dy = y - g.LATMIN;
   const float top = static_cast<float>(g.NLAT - 1) * g.DLAT;
   int i = static_cast<int>(dx / g.DLON) + 1;
@@ -183,6 +188,8 @@ void interp_point(const AtlasGrid& g, int p, float xin, float y, const std::stri
 }
 
 // The grid around the points, one line per defined node: longitude, latitude, value.
+// The longitudes of the window are those of the grid (xmin, xmax reduced as the
+// interpolation reduces them).
 void write_debug_grid(const AtlasGrid& g, const Array2<float>& G, const std::string& name, float xmin, float xmax,
                       float ymin, float ymax) {
   auto window = [](float lo, float hi, float origin, float step, int count, int& a, int& b) {
@@ -240,10 +247,8 @@ void FES_INTERP(Model& m, const std::string& TDBPATH, const std::string& FESNAME
                 const Array1<float>& YLAT, int NTC, const Array1<std::string>& TCNAME, Array2<float>& ETAMP,
                 Array2<float>& ETPHA) {
   const std::string kind = fes_atlas_kind(FESNAME);
-  float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+  float ymin = 0, ymax = 0;
   for (int p = 1; p <= n; ++p) {
-    xmin = p == 1 ? XLON(p) : std::min(xmin, XLON(p));
-    xmax = p == 1 ? XLON(p) : std::max(xmax, XLON(p));
     ymin = p == 1 ? YLAT(p) : std::min(ymin, YLAT(p));
     ymax = p == 1 ? YLAT(p) : std::max(ymax, YLAT(p));
   }
@@ -256,6 +261,14 @@ void FES_INTERP(Model& m, const std::string& TDBPATH, const std::string& FESNAME
     AtlasGrid g;
     read_atlas(file, kind, g);
     if (m.diag.DEBUGMODE) {
+      // The points' longitudes on the grid's own range, as the interpolation takes them.
+      double emin = 0.0, emax = 0.0;
+      for (int p = 1; p <= n; ++p) {
+        const double e = east_of_origin(g, XLON(p));
+        emin = p == 1 ? e : std::min(emin, e);
+        emax = p == 1 ? e : std::max(emax, e);
+      }
+      const float xmin = static_cast<float>(g.LONMIN + emin), xmax = static_cast<float>(g.LONMIN + emax);
       const std::string stem = m.out.OUTPREFIX + "_" + FESNAME + "_" + short_name;
       write_debug_grid(g, g.GA, stem + "_Amp.xyz", xmin, xmax, ymin, ymax);
       write_debug_grid(g, g.GP, stem + "_Pha.xyz", xmin, xmax, ymin, ymax);

@@ -6,18 +6,30 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geospatial/geom_lib.h"
 #include "model/model.h"
 #include "utilities/fortran_format.h"
 
 namespace {
 
-// Offset along a face from the centre of a cell (centre y, size dy along the face) to
-// the centre of the face it shares with a neighbour (yn, dyn): the middle of the
-// overlap of their two sides.
-float face_centre_offset(float y, float dy, float yn, float dyn) {
-  const float lo = std::max(y - 0.5f * dy, yn - 0.5f * dyn);
-  const float hi = std::min(y + 0.5f * dy, yn + 0.5f * dyn);
-  return 0.5f * (lo + hi) - y;
+// The sums of the candidate weights 0..n of each direction, and whether they cancel: a
+// constant has no gradient. The sums are tested against the size of the terms they
+// are made of (`size_x`, `size_y`; by default the largest weight), since their
+// round-off grows with weights that go as one over the cell size, so that cells of
+// millimetres pass as cells of kilometres do.
+bool weights_cancel(const Array1<float>& wx, const Array1<float>& wy, int n, float& sx, float& sy,
+                    float size_x = -1.0f, float size_y = -1.0f) {
+  float mx = 0.0f, my = 0.0f;
+  sx = sy = 0.0f;
+  for (int j = 0; j <= n; ++j) {
+    sx += wx(j);
+    sy += wy(j);
+    mx = std::max(mx, std::fabs(wx(j)));
+    my = std::max(my, std::fabs(wy(j)));
+  }
+  if (size_x >= 0.0f) mx = size_x;
+  if (size_y >= 0.0f) my = size_y;
+  return !((mx > 0.0f && std::fabs(sx / mx) > 1e-5f) || (my > 0.0f && std::fabs(sy / my) > 1e-5f));
 }
 
 // A constant field has no gradient: the kept weights of each direction are shifted to
@@ -180,15 +192,8 @@ void DER_GRAD_CBFD(Model& m, GRAD_OPERATOR& op, int NLIST, const Array1<int>& ID
     line_weights(wet(e), wet(w), g.X(e) - g.X(c), g.X(c) - g.X(w), wcxt(0), wcxt(2), wcxt(4));
     line_weights(wet(n), wet(s), g.Y(n) - g.Y(c), g.Y(c) - g.Y(s), wcyt(0), wcyt(1), wcyt(3));
 
-    // The weights of each direction must cancel, relative to their largest magnitude.
-    float sx = 0.0f, sy = 0.0f, mx = 0.0f, my = 0.0f;
-    for (int j = 0; j <= g.NCFACE(c); ++j) {
-      sx += wcxt(j);
-      sy += wcyt(j);
-      mx = std::max(mx, std::fabs(wcxt(j)));
-      my = std::max(my, std::fabs(wcyt(j)));
-    }
-    if ((mx > 0.0f && std::fabs(sx / mx) > 1e-5f) || (my > 0.0f && std::fabs(sy / my) > 1e-5f)) {
+    float sx = 0.0f, sy = 0.0f;
+    if (!weights_cancel(wcxt, wcyt, g.NCFACE(c), sx, sy)) {
       ListDirected lx, ly;
       lx << "wcxt(0:ncface(i)):";
       ly << "wcyt(0:ncface(i)):";
@@ -242,13 +247,15 @@ void DER_GRAD_CBGG(Model& m, GRAD_OPERATOR& op, int NLIST, const Array1<int>& ID
       wcyt(j) /= g.AREAP(c);
     }
 
-    // A closed cell's face vectors cancel.
-    float sx = 0.0f, sy = 0.0f;
-    for (int j = 0; j <= nf; ++j) {
-      sx += wcxt(j);
-      sy += wcyt(j);
+    // A closed cell's face vectors cancel, to the round-off of the face terms (a cell
+    // whose neighbours are all dry keeps a cell weight of round-off alone).
+    float ax = 0.0f, ay = 0.0f;
+    for (int k = 1; k <= g.NCFACE(c); ++k) {
+      ax = std::max(ax, std::fabs(g.DSX(k, c)) / g.AREAP(c));
+      ay = std::max(ay, std::fabs(g.DSY(k, c)) / g.AREAP(c));
     }
-    if (std::fabs(sx) > 1e-5f || std::fabs(sy) > 1e-5f) {
+    float sx = 0.0f, sy = 0.0f;
+    if (!weights_cancel(wcxt, wcyt, nf, sx, sy, ax, ay)) {
       ListDirected lx, ly;
       lx << "wcxt: ";
       ly << "wcyt: ";
@@ -330,14 +337,14 @@ void DER_GRAD_CBGGCR(Model& m, GRAD_OPERATOR& op, int NLIST, const Array1<int>& 
       const float f = fintp(k, i);
       if (d == 2 || d == 4) {
         if (std::fabs(g.DY(i) / g.DY(j) - 1.0f) < 0.1f) continue;
-        const float ri = face_centre_offset(g.Y(i), g.DY(i), g.Y(j), g.DY(j));
-        const float rj = face_centre_offset(g.Y(j), g.DY(j), g.Y(i), g.DY(i));
+        const float ri = FACE_CENTRE_OFFSET(g.Y(i), g.DY(i), g.Y(j), g.DY(j));
+        const float rj = FACE_CENTRE_OFFSET(g.Y(j), g.DY(j), g.Y(i), g.DY(i));
         wgxyt(0) += (1.0f - f) * g.DSX(k, i) * ri / a;
         wgxyt(k) = f * g.DSX(k, i) * rj / a;
       } else {
         if (std::fabs(g.DX(i) / g.DX(j) - 1.0f) < 0.1f) continue;
-        const float ri = face_centre_offset(g.X(i), g.DX(i), g.X(j), g.DX(j));
-        const float rj = face_centre_offset(g.X(j), g.DX(j), g.X(i), g.DX(i));
+        const float ri = FACE_CENTRE_OFFSET(g.X(i), g.DX(i), g.X(j), g.DX(j));
+        const float rj = FACE_CENTRE_OFFSET(g.X(j), g.DX(j), g.X(i), g.DX(i));
         wgyxt(0) += (1.0f - f) * g.DSY(k, i) * ri / a;
         wgyxt(k) = f * g.DSY(k, i) * rj / a;
       }
@@ -413,14 +420,8 @@ void DER_GRAD_CBWLSFS(Model& m, GRAD_OPERATOR& op, int NLIST, const Array1<int>&
       ict(s) = member(s);
     }
 
-    float sx = 0.0f, sy = 0.0f, mx = 0.0f, my = 0.0f;
-    for (int j = 0; j <= nc - 1; ++j) {
-      sx += wcxt(j);
-      sy += wcyt(j);
-      mx = std::max(mx, std::fabs(wcxt(j)));
-      my = std::max(my, std::fabs(wcyt(j)));
-    }
-    if ((mx > 0.0f && std::fabs(sx / mx) > 1e-5f) || (my > 0.0f && std::fabs(sy / my) > 1e-5f)) {
+    float sx = 0.0f, sy = 0.0f;
+    if (!weights_cancel(wcxt, wcyt, nc - 1, sx, sy)) {
       ListDirected lw;
       for (int j = 0; j <= nc - 1; ++j) lw << wcxt(j);
       for (int j = 0; j <= nc - 1; ++j) lw << wcyt(j);

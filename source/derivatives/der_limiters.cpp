@@ -5,8 +5,11 @@
 // of the forward to the backward slope along the grid line through the cell.
 // Barth-Jespersen limiters (5, 6) scale the gradient so that the values it
 // reconstructs at the faces stay within the range of the cell and its neighbours;
-// LCD limiters (7, 8) hold each face to the difference towards its own neighbour. A
-// factor starts at 1 and only decreases, so no gradient is ever enlarged.
+// LCD limiters (7, 8) hold each face to the difference towards its own neighbour. On
+// joint and polygon cells the change is taken where the line of centres meets the face,
+// so that a linear field keeps its gradient, and the LCD bounds are widened by a share
+// of the cell's range (LCD_MARGIN). A factor starts at 1 and only decreases, so no
+// gradient is ever enlarged.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -85,7 +88,10 @@ void limit_ratio(const Model& m, LimiterFunction f, const Fields<NF>& phi, const
     }
 
     // Joint cells: each direction takes the neighbour value farthest from the cell's
-    // own; a direction without a face keeps the cell's value.
+    // own; a direction without a face keeps the cell's value. Across a refinement step
+    // a neighbour's centre lies off the cell's grid line: its value is first carried
+    // along the face to that line with the cell's own gradient along the face, so that
+    // a linear field keeps its gradient.
     std::array<float, 4> nb{};
 #pragma omp for schedule(static)
     for (int p = 1; p <= nj; ++p) {
@@ -94,8 +100,10 @@ void limit_ratio(const Model& m, LimiterFunction f, const Fields<NF>& phi, const
         const Array1<float>& v = *phi[fi];
         nb.fill(v(c));
         for (int k = 1; k <= g.NCFACE(c); ++k) {
-          const float vn = v(g.CELL2CELL(k, c));
-          float& slot = nb[g.IDIRFACE(k, c) - 1];
+          const int n = g.CELL2CELL(k, c), d = g.IDIRFACE(k, c);
+          const float off = d == 2 || d == 4 ? (*gy[fi])(c) * (g.Y(n) - g.Y(c)) : (*gx[fi])(c) * (g.X(n) - g.X(c));
+          const float vn = v(n) - off;
+          float& slot = nb[d - 1];
           if (std::fabs(vn - v(c)) > std::fabs(slot - v(c))) slot = vn;
         }
         ratio_limit(f, v(c), nb[3], nb[1], d.RGX(c), (*gx[fi])(c));
@@ -107,8 +115,9 @@ void limit_ratio(const Model& m, LimiterFunction f, const Fields<NF>& phi, const
 
 // How a face of a bounded limiter is tested.
 struct BoundRule {
-  bool per_face;    // LCD: each face bounded by its own neighbour; else the cell's range
-  bool bound_test;  // the face counts when its change passes a bound; else beyond +-1e-6
+  bool per_face;       // LCD: each face bounded by its own neighbour; else the cell's range
+  bool bound_test;     // the face counts when its change passes a bound; else beyond +-1e-6
+  float margin = 0.0f;  // per-face bounds widened by this share of the cell's range
 };
 
 // One face: the running factor a lowered so that the reconstructed change d stays in
@@ -134,24 +143,38 @@ float cell_factor(const GEO_DEF& g, LimiterFunction f, BoundRule rule, const Arr
                   Change change) {
   const float pc = v(c);
   float vmax = pc, vmin = pc;
-  if (!rule.per_face)
+  if (!rule.per_face || rule.margin > 0.0f)
     for (int k = 1; k <= g.NCFACE(c); ++k)
       if (sel(k)) {
         vmax = std::max(vmax, v(g.CELL2CELL(k, c)));
         vmin = std::min(vmin, v(g.CELL2CELL(k, c)));
       }
+  const float widen = rule.margin * (vmax - vmin);
   float a = 1.0f;
   for (int k = 1; k <= g.NCFACE(c); ++k) {
     if (!sel(k)) continue;
     float up = vmax - pc, lo = vmin - pc;
     if (rule.per_face) {
       const float dn = v(g.CELL2CELL(k, c)) - pc;
-      up = std::max(dn, 0.0f);
-      lo = std::min(dn, 0.0f);
+      up = std::max(dn, 0.0f) + widen;
+      lo = std::min(dn, 0.0f) - widen;
     }
     face_step(f, rule.bound_test, change(k), up, lo, a);
   }
   return a;
+}
+
+// The change a gradient (gx, gy) makes from the centre of cell c to the point where the
+// line of centres towards the neighbour across face k meets the face: the part t of
+// the way to the neighbour's centre, t the normal distance to the face over the one
+// between the centres. For a linear field it lies between no change and the change to
+// the neighbour, so the bounds of every face hold a linear field's gradient also where
+// the face centre lies off that line (skewed mesh faces, refinement steps). On a
+// simple cell the point is the face centre.
+inline float centre_line_change(const GEO_DEF& g, float gx, float gy, int k, int c) {
+  const int n = g.CELL2CELL(k, c);
+  const float t = (g.RX(k, c) * g.FNX(k, c) + g.RY(k, c) * g.FNY(k, c)) / g.DN(k, c);
+  return t * (gx * (g.X(n) - g.X(c)) + gy * (g.Y(n) - g.Y(c)));
 }
 
 // Bounded limiting of NF fields: simple cells direction by direction over all their
@@ -169,7 +192,7 @@ void limit_bound(const Model& m, LimiterFunction f, BoundRule simple, BoundRule 
       float& dy = (*gy[fi])(c);
       const float a = cell_factor(
           g, f, rule, *phi[fi], c, [](int) { return true; },
-          [&](int k) { return dx * g.RX(k, c) + dy * g.RY(k, c); });
+          [&](int k) { return centre_line_change(g, dx, dy, k, c); });
       dx = dx * a;
       dy = dy * a;
     }
@@ -198,10 +221,22 @@ void limit_bound(const Model& m, LimiterFunction f, BoundRule simple, BoundRule 
   }
 }
 
+// Share of a cell's range (over the cell and its face neighbours) by which the LCD
+// bounds of a joint or polygon cell's face are widened. Where a face lies along the
+// contours of a field, its neighbour differs from the cell by almost nothing, and the
+// change a gradient of a smooth field reconstructs there (off by the field's curvature
+// or by round-off, of either sign) would pass that bound and take the whole gradient
+// to zero: a hump spreading over triangles then ends every step at the iteration
+// limit. A quarter of the range, as for the corrected face values, keeps the gradient
+// of a smooth field and still holds a face at a jump to a quarter of the jump.
+constexpr float LCD_MARGIN = 0.25f;
+
 constexpr BoundRule BJ_RULE{false, false};
 constexpr BoundRule LCD_RULE{true, true};
-// The scalar LCD limiter tests joint-cell faces against the fixed thresholds.
-constexpr BoundRule LCD_JOINT_SCALAR_RULE{true, false};
+// Joint and polygon cells: the widened bounds, every face whose change passes the fixed
+// thresholds tested, so that Venkatakrishnan's function (LCDV), which is below 1 up to
+// twice the bound, acts on a face without a jump where its change reaches the bound.
+constexpr BoundRule LCD_FULL_RULE{true, false, LCD_MARGIN};
 
 // The driver and function of each limiter code.
 enum class Driver { NONE, RATIO, BJ, LCD };
@@ -236,7 +271,7 @@ void BJLIM(const Model& m, LimiterFunction f, const Array1<float>& PHI, Array1<f
 
 void LCDLIM(const Model& m, LimiterFunction f, const Array1<float>& PHI, Array1<float>& DPHIX,
             Array1<float>& DPHIY) {
-  limit_bound<1>(m, f, LCD_RULE, LCD_JOINT_SCALAR_RULE, LCD_RULE, {&PHI}, {&DPHIX}, {&DPHIY});
+  limit_bound<1>(m, f, LCD_RULE, LCD_FULL_RULE, LCD_FULL_RULE, {&PHI}, {&DPHIX}, {&DPHIY});
 }
 
 void SLOPELIM(const Model& m, const Array1<float>& PHI, int ILIM, Array1<float>& DPHIX, Array1<float>& DPHIY) {
@@ -261,7 +296,7 @@ void BJLIMVEC(const Model& m, LimiterFunction f, const Array1<float>& U, const A
 
 void LCDLIMVEC(const Model& m, LimiterFunction f, const Array1<float>& U, const Array1<float>& V,
                Array1<float>& DUX, Array1<float>& DUY, Array1<float>& DVX, Array1<float>& DVY) {
-  limit_bound<2>(m, f, LCD_RULE, LCD_RULE, LCD_RULE, {&U, &V}, {&DUX, &DVX}, {&DUY, &DVY});
+  limit_bound<2>(m, f, LCD_RULE, LCD_FULL_RULE, LCD_FULL_RULE, {&U, &V}, {&DUX, &DVX}, {&DUY, &DVY});
 }
 
 void SLOPELIMVEC(const Model& m, const Array1<float>& U, const Array1<float>& V, int ILIM, Array1<float>& DUX,

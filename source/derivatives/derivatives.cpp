@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -47,6 +48,7 @@ int scheme_code(const std::string& word) {
 void DER_DEFAULT(Model& m) {
   m.der.IDER = DER_CBGGCR;
   m.der.IPOW = 1;
+  m.der.IPOW_CARD = false;
   m.der.ILIM = 0;
 }
 
@@ -67,7 +69,9 @@ bool DER_CARDS(Model& m, CardStream& cards) {
     const std::string word = card_words(cards, 1)[0];
     const std::optional<long long> p = parse_fortran_int(word);
     if (!p) DIAG_PRINT_ERROR("Invalid Card Specification: ", cards.current_line(), "  The power must be an integer");
-    d.IPOW = static_cast<int>(std::clamp<long long>(*p, 0, 2));
+    // A power outside 0 to 2 is taken as the nearer bound, with a warning.
+    d.IPOW = card_limit(cards, static_cast<int>(std::clamp<long long>(*p, INT_MIN, INT_MAX)), 0, 2);
+    d.IPOW_CARD = true;
   } else if (key == "SLOPE_LIMITER") {
     const std::string word = card_words(cards, 1)[0];
     int code = -1;
@@ -144,6 +148,16 @@ void DER_INIT(Model& m) {
     d.IDER = DER_CBGG;
   if (!has_builder(d.IDER))
     DIAG_PRINT_ERROR("Spatial derivative scheme not available: " + std::string(ADER.at(std::clamp(d.IDER, 0, 8))));
+
+  // Settings that take no part in this run are named once.
+  if (d.ILIM >= 1 && d.ILIM <= 4 && g.NCELLSPOLY > 0)
+    DIAG_PRINT_WARNING("The slope limiter " + std::string(ALIM[static_cast<std::size_t>(d.ILIM)]) +
+                           " acts on Cartesian and telescoping grids only",
+                       "  The gradients on this mesh are not limited (BJ, BJV, LCD and LCDV limit them)");
+  if (d.IPOW_CARD && d.IDER != DER_CBWLSFS)
+    DIAG_PRINT_WARNING("INVERSE_DISTANCE_POWER has no effect in this run",
+                       "  It weights the least-squares gradients of the scheme CBWLSFS",
+                       "  The run uses the scheme " + std::string(ADER[static_cast<std::size_t>(d.IDER)]));
 
   for (GRAD_OPERATOR* op : {&d.GRADOP_ALL, &d.GRADOP_WET}) {
     op->ISCHEME = d.IDER;

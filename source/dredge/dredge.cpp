@@ -2,12 +2,14 @@
 // placement blocks, and the growth of the operation records and their placement areas.
 //
 // Values stay in card units here (interval in minutes, rate in m^3 per day, start cells
-// as full-grid cells); trigger depths, volumes, placement limits and trigger times are
-// converted from the unit written on the card. Every block is read to its end card; the
+// as full-grid cells); the interval, trigger depths, volumes, placement limits and
+// trigger times are converted from the unit written on the card. Every operation must
+// give its trigger's value card. Every block is read to its end card; the
 // end of the file, or the end card of another block, before it stops the run naming the
 // block. Card names match exactly (letter case counts).
 #include "dredge/dredge.h"
 
+#include <cfloat>
 #include <string>
 #include <vector>
 
@@ -117,7 +119,39 @@ void read_time_periods(Model& m, CardStream& cards, DREDGE_OPERATION& op) {
     op.TRIGGER_FINISH(i) = d.TRIGGER_FINISH(i) * factor + offset;
     card_check_finite(cards, op.TRIGGER_START(i));
     card_check_finite(cards, op.TRIGGER_FINISH(i));
+    // A period that ends before it starts would never dredge.
+    if (!(op.TRIGGER_FINISH(i) > op.TRIGGER_START(i)))
+      DIAG_PRINT_ERROR("Invalid Card Specification: ", cards.current_line(),
+                       "  Trigger period " + fmt_i0(i) + " ends at " + ld_value(op.TRIGGER_FINISH(i)) +
+                           " h, not after its start at " + ld_value(op.TRIGGER_START(i)) + " h",
+                       card_where(cards));
   }
+  op.TRIGGER_LINE = cards.line_number();
+}
+
+// An operation starts only by its trigger: one without the value card of its trigger
+// (none given, or a misspelt card passed over) would keep the default depth trigger at
+// the datum, which a source under water never meets. Such an operation stops the run,
+// named with the line its block begins at.
+void check_trigger(Model& m, CardStream& cards, int begin) {
+  const DREDGE_DEF& d = m.dredge;
+  const DREDGE_OPERATION& op = d.DREDGE_OPERATIONS(d.NDREDGE_OPERATIONS);
+  const std::string who = "Dredge operation " + fmt_i0(d.NDREDGE_OPERATIONS) + " (" + op.NAME + ")";
+  const std::string where = "  The operation begins at line " + fmt_i0(begin) + " of the card file " + cards.filename();
+  const bool percent = op.TRIGGER_WORD == "PERCENT" || op.TRIGGER_METHOD == DREDGE_TRIGGER_PERCENT;
+  if (op.TRIGGER_CARDS == 0) {
+    const std::string method = op.TRIGGER_WORD.empty() ? "  No TRIGGER_METHOD card with its value card was read"
+                                                       : "  TRIGGER_METHOD " + op.TRIGGER_WORD + " has no value card";
+    DIAG_PRINT_ERROR(who + " has no trigger", method,
+                     "  Each operation needs TRIGGER_METHOD and its value card: TRIGGER_DEPTH, TRIGGER_VOLUME,",
+                     "  TRIGGER_PERCENT with TRIGGER_DEPTH, or TRIGGER_TIME_PERIODS", where);
+  }
+  if (percent && (op.TRIGGER_CARDS & (DREDGE_TRIGGER_CARD_PERCENT | DREDGE_TRIGGER_CARD_DEPTH)) !=
+                     (DREDGE_TRIGGER_CARD_PERCENT | DREDGE_TRIGGER_CARD_DEPTH))
+    DIAG_PRINT_ERROR(who + ": the PERCENT trigger needs TRIGGER_PERCENT and TRIGGER_DEPTH",
+                     std::string("  Missing: ") +
+                         ((op.TRIGGER_CARDS & DREDGE_TRIGGER_CARD_PERCENT) ? "TRIGGER_DEPTH" : "TRIGGER_PERCENT"),
+                     where);
 }
 
 // File and path of a dataset card, as written.
@@ -170,7 +204,9 @@ bool DREDGE_CARDS(Model& m, CardStream& cards) {
   DREDGE_DEF& d = m.dredge;
   const std::string& key = cards.CARDNAME;
   if (key == "DREDGE_UPDATE_INTERVAL") {
-    d.DREDGE_UPDATE_INTERVAL = CARD_REAL(cards, 0.0f);  // minutes; a word after the number is ignored
+    // Minutes, or the unit of time written after the number.
+    d.DREDGE_UPDATE_INTERVAL = card_scalar(cards, "min");
+    card_check_range(cards, d.DREDGE_UPDATE_INTERVAL, 0.0, FLT_MAX);
     return true;
   }
   if (key == "DREDGE_OPERATION_BEGIN") {
@@ -184,6 +220,7 @@ bool DREDGE_CARDS(Model& m, CardStream& cards) {
 }
 
 void DREDGE_OP_BLOCK(Model& m, CardStream& cards) {
+  const int begin = cards.line_number();
   CardBlock block(cards, {"DREDGE_OPERATION_END"});
   while (block.next()) {
     const std::string key = cards.CARDNAME;
@@ -200,6 +237,7 @@ void DREDGE_OP_BLOCK(Model& m, CardStream& cards) {
       screen_line(ListDirected() << rtrim(key) << " not recognized");
     }
   }
+  check_trigger(m, cards, begin);
 }
 
 void DREDGE_SOURCE_BLOCK(Model& m, CardStream& cards) {
@@ -221,21 +259,34 @@ void DREDGE_SOURCE_BLOCK(Model& m, CardStream& cards) {
       op.DREDGE_RATE = CARD_REAL(cards, 0.0f);  // m^3 per day
     } else if (key == "TRIGGER_METHOD") {
       option_code(m, cards, {});
+      op.TRIGGER_WORD = rtrim(m.dredge.OPTION_WORD);
     } else if (key == "TRIGGER_DEPTH") {
       check_trigger_word(m, cards, {"DEPTH", "PERCENT"});
       op.TRIGGER_DEPTH = card_scalar(cards, "m");
-      op.TRIGGER_METHOD = DREDGE_TRIGGER_DEPTH;
+      if (op.TRIGGER_METHOD == DREDGE_TRIGGER_PERCENT && (op.TRIGGER_CARDS & DREDGE_TRIGGER_CARD_PERCENT)) {
+        // The depth of a percentage trigger given after its percentage.
+        DIAG_PRINT_WARNING("Dredge operation " + fmt_i0(m.dredge.NDREDGE_OPERATIONS) +
+                               ": TRIGGER_DEPTH follows TRIGGER_PERCENT",
+                           "  The operation keeps its PERCENT trigger, with this depth", card_where(cards));
+      } else {
+        op.TRIGGER_METHOD = DREDGE_TRIGGER_DEPTH;
+      }
+      op.TRIGGER_CARDS |= DREDGE_TRIGGER_CARD_DEPTH;
     } else if (key == "TRIGGER_VOLUME") {
       check_trigger_word(m, cards, {"VOLUME"});
       op.TRIGGER_VOLUME = card_scalar(cards, "m^3");
+      card_check_range(cards, op.TRIGGER_VOLUME, 0.0, FLT_MAX);
       op.TRIGGER_METHOD = DREDGE_TRIGGER_VOLUME;
+      op.TRIGGER_CARDS |= DREDGE_TRIGGER_CARD_VOLUME;
     } else if (key == "TRIGGER_PERCENT") {
       check_trigger_word(m, cards, {"PERCENT"});
-      op.TRIGGER_PERCENT = CARD_REAL(cards);
+      op.TRIGGER_PERCENT = CARD_REAL(cards, 0.0f, 100.0f);
       op.TRIGGER_METHOD = DREDGE_TRIGGER_PERCENT;
+      op.TRIGGER_CARDS |= DREDGE_TRIGGER_CARD_PERCENT;
     } else if (key == "TRIGGER_TIME_PERIODS") {
       check_trigger_word(m, cards, {"TIME_PERIODS"});
       read_time_periods(m, cards, op);
+      op.TRIGGER_CARDS |= DREDGE_TRIGGER_CARD_TIME;
     } else if (key == "DISTRIBUTION") {
       const int code = option_code(m, cards, {"SEQUENTIAL", "PERCENT"});
       if (code == 0) option_refused(cards, "DISTRIBUTION CARD INPUT NOT RECOGNIZED");
@@ -272,7 +323,9 @@ void PLACEMENT_BLOCK(Model& m, CardStream& cards) {
     } else if (key == "START_CELL") {
       op.PLACEMENT_START_CELL(j) = CARD_INT(cards);
     } else if (key == "THICKNESS_LIMIT") {
+      // The rise of the bed the area may take: none below 0.
       op.PLACEMENT_THICKNESS(j) = card_scalar(cards, "m");
+      card_check_range(cards, op.PLACEMENT_THICKNESS(j), 0.0, FLT_MAX);
     } else if (key == "DEPTH_LIMIT") {
       op.PLACEMENT_DEPTH(j) = card_scalar(cards, "m");
     } else {

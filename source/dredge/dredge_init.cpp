@@ -3,7 +3,7 @@
 // An area is the set of active cells where its dataset (time step 1 of a PRYL scalar
 // dataset over the full grid) holds a value above 1e-20; the source dataset's value is
 // the depth below datum each source cell is dredged to. On meshes the dataset holds the
-// nodes, and each cell takes the mean of its corner nodes, as every mesh dataset does.
+// nodes: a cell is in the area when all its corner nodes are, and takes their mean.
 // Lists follow full-grid order, or the distance from the operation's (or area's) start
 // cell for the CELL methods, each cell keeping its own depth or limit.
 //
@@ -20,7 +20,6 @@
 #include "PRYL/prl_binding.h"
 #include "dredge/dredge.h"
 #include "dredge/dredge_sort.h"
-#include "interpolation/interp_lib.h"
 #include "model/model.h"
 #include "output/out_text.h"
 #include "utilities/diag_lib.h"
@@ -103,12 +102,20 @@ AreaCells area_cells(Model& m, const std::string& what, const std::string& file,
   const GEO_DEF& g = m.geo;
   AreaCells a;
   if (g.IGRIDTYPE == GRID_MESH) {
-    Array1<float> cell(g.NCELLSD, 0.0f);
-    INTERP_SCAL_NODE2CELL(m, full, cell);
+    // A cell belongs to the area when every corner node does; it takes the mean of
+    // their values. (A mean over all the corners would take in the ring of cells that
+    // touch the area at one node, with a diluted depth.)
     for (int i = 1; i <= g.NCELLS; ++i) {
-      if (!(cell(i) > AREA_MEMBER_MIN)) continue;
+      double sum = 0.0;
+      bool inside = g.NCFACE(i) > 0;
+      for (int j = 1; j <= g.NCFACE(i) && inside; ++j) {
+        const float v = full(g.CELL2NODE(j, i));
+        inside = v > AREA_MEMBER_MIN;
+        sum += v;
+      }
+      if (!inside) continue;
       a.cells.push_back(i);
-      a.values.push_back(cell(i));
+      a.values.push_back(static_cast<float>(sum / g.NCFACE(i)));
     }
     return a;
   }
@@ -310,6 +317,20 @@ void check_shares(const Model& m, int k) {
                        "  Each area is offered its share of the dredged volume divided by their sum");
 }
 
+// Trigger periods that begin at or after the end of the run never dredge: each is
+// warned of, naming the operation and the line of its card.
+void check_periods(const Model& m, int k) {
+  const DREDGE_OPERATION& op = m.dredge.DREDGE_OPERATIONS(k);
+  if (op.TRIGGER_METHOD != DREDGE_TRIGGER_TIME) return;
+  const double end = m.time.RUN_DURATION_SEC / 3600.0;
+  for (int i = 1; i <= op.NUM_TRIGGER_PERIODS; ++i)
+    if (op.TRIGGER_START(i) >= end)
+      DIAG_PRINT_WARNING(operation_label(m.dredge, k) + ": trigger period " + fmt_i0(i) + " begins at " +
+                             ld_value(op.TRIGGER_START(i)) + " h, after the end of the run at " + ld_value(end) + " h",
+                         "  Card: TRIGGER_TIME_PERIODS, line " + fmt_i0(op.TRIGGER_LINE) + " of " + m.tav.FLOWFILE,
+                         "  The operation never dredges in that period");
+}
+
 // The bed composition follows dredging and placement only with size classes and the
 // sediment set-up that made the bed layers.
 void composition(Model& m) {
@@ -338,7 +359,10 @@ void DREDGE_INIT(Model& m) {
   // file of another kind, and nothing is written before all are known to be free.
   for (int k = 1; k <= nop; ++k) OUT_CHECK_REPLACEABLE(m, DREDGE_TS_FILE(k), DREDGE_TS_HEADER);
   OUT_CHECK_REPLACEABLE_AFTER_BLANKS(m, DREDGE_SETUP_FILE, " dredging = ");
-  for (int k = 1; k <= nop; ++k) check_shares(m, k);
+  for (int k = 1; k <= nop; ++k) {
+    check_shares(m, k);
+    check_periods(m, k);
+  }
 
   Array1<float> full;
   d.DREDGETS_VARS.allocate(nop, DREDGE_NTSVARS, 0.0f);

@@ -195,3 +195,78 @@ void WRITEDREDGETS(Model& m, int k) {
   for (int c = 1; c <= DREDGE_NTSVARS; ++c) d.DREDGETS_VARS(k, c) = 0.0f;
   if (by_area) op.PLACED_VOL_BY_AREA.fill(0.0f);
 }
+
+namespace {
+
+// The values of one operation: active, source cursor, the three totals, then per
+// placement area its cursor and its total.
+constexpr int OP_VALUES = 5;
+constexpr int AREA_VALUES = 2;
+constexpr int HEAD_VALUES = 3;  // the timer in two parts, the number of operations
+
+}  // namespace
+
+int DREDGE_STATE_SIZE(const Model& m) {
+  const DREDGE_DEF& d = m.dredge;
+  int n = HEAD_VALUES;
+  for (int k = 1; k <= d.NDREDGE_OPERATIONS; ++k)
+    n += OP_VALUES + AREA_VALUES * d.DREDGE_OPERATIONS(k).NUM_PLACEMENT_AREAS;
+  return n;
+}
+
+std::vector<float> DREDGE_STATE(const Model& m) {
+  const DREDGE_DEF& d = m.dredge;
+  std::vector<float> v;
+  v.reserve(static_cast<std::size_t>(DREDGE_STATE_SIZE(m)));
+  const float hi = static_cast<float>(d.DREDGE_TIMER);
+  v.push_back(hi);
+  v.push_back(static_cast<float>(d.DREDGE_TIMER - static_cast<double>(hi)));
+  v.push_back(static_cast<float>(d.NDREDGE_OPERATIONS));
+  for (int k = 1; k <= d.NDREDGE_OPERATIONS; ++k) {
+    const DREDGE_OPERATION& op = d.DREDGE_OPERATIONS(k);
+    v.push_back(op.OPERATION_ACTIVE ? 1.0f : 0.0f);
+    v.push_back(static_cast<float>(op.DREDGE_CELL_INC));
+    v.push_back(op.TOTAL_DREDGE_VOL);
+    v.push_back(op.TOTAL_PLACED_VOL);
+    v.push_back(op.TOTAL_EXCESS_VOL);
+    for (int j = 1; j <= op.NUM_PLACEMENT_AREAS; ++j) {
+      v.push_back(op.PLACEMENT_CELL_INC.size() >= j ? static_cast<float>(op.PLACEMENT_CELL_INC(j)) : 1.0f);
+      v.push_back(op.TOTAL_PLACED_BY_AREA.size() >= j ? op.TOTAL_PLACED_BY_AREA(j) : 0.0f);
+    }
+  }
+  return v;
+}
+
+bool DREDGE_STATE_RESTORE(Model& m, const std::vector<float>& v) {
+  DREDGE_DEF& d = m.dredge;
+  if (static_cast<int>(v.size()) != DREDGE_STATE_SIZE(m) || static_cast<int>(v[2]) != d.NDREDGE_OPERATIONS)
+    return false;
+  // Cursors within their lists (the cards of the continued run name the same areas).
+  std::size_t p = HEAD_VALUES;
+  for (int k = 1; k <= d.NDREDGE_OPERATIONS; ++k) {
+    const DREDGE_OPERATION& op = d.DREDGE_OPERATIONS(k);
+    const int cursor = static_cast<int>(v[p + 1]);
+    if (cursor < 1 || cursor > op.NUMDREDGEAREACELLS + 1) return false;
+    p += OP_VALUES;
+    for (int j = 1; j <= op.NUM_PLACEMENT_AREAS; ++j, p += AREA_VALUES) {
+      const int c = static_cast<int>(v[p]);
+      if (op.NUMPLACEMENTAREACELLS.size() < j || c < 0 || c > op.NUMPLACEMENTAREACELLS(j) + 1) return false;
+    }
+  }
+  d.DREDGE_TIMER = static_cast<double>(v[0]) + static_cast<double>(v[1]);
+  p = HEAD_VALUES;
+  for (int k = 1; k <= d.NDREDGE_OPERATIONS; ++k) {
+    DREDGE_OPERATION& op = d.DREDGE_OPERATIONS(k);
+    op.OPERATION_ACTIVE = v[p] != 0.0f;
+    op.DREDGE_CELL_INC = static_cast<int>(v[p + 1]);
+    op.TOTAL_DREDGE_VOL = v[p + 2];
+    op.TOTAL_PLACED_VOL = v[p + 3];
+    op.TOTAL_EXCESS_VOL = v[p + 4];
+    p += OP_VALUES;
+    for (int j = 1; j <= op.NUM_PLACEMENT_AREAS; ++j, p += AREA_VALUES) {
+      op.PLACEMENT_CELL_INC(j) = static_cast<int>(v[p]);
+      op.TOTAL_PLACED_BY_AREA(j) = v[p + 1];
+    }
+  }
+  return true;
+}

@@ -9,6 +9,8 @@
 // it. Depths are below datum, positive downward (-ZB); volumes are m^3.
 #pragma once
 
+#include <vector>
+
 #include "utilities/array.h"
 
 struct Model;
@@ -51,3 +53,13 @@ void DREDGE_BED_SORT(Model& m, int n, const Array1<int>& cells);
 // The bed layers of the n cells of `cells` after cell cells(i) received BED_CHANGE(i) m
 // of the material of DREDGE_MAT_GRADATION.
 void PLACE_BED_SORT(Model& m, int n, const Array1<int>& cells);
+
+// The state a continued run takes over, so that a run split by a hot start dredges as
+// one run: the timer (in two single-precision parts) and per operation whether it is
+// dredging, its cursors and its running totals, as single-precision values in a fixed
+// order for the operations of the cards. DREDGE_STATE_SIZE is their number for this
+// run's operations; DREDGE_STATE_RESTORE takes back what DREDGE_STATE gave (false, and
+// nothing changed, when the values do not fit the operations).
+int DREDGE_STATE_SIZE(const Model& m);
+std::vector<float> DREDGE_STATE(const Model& m);
+bool DREDGE_STATE_RESTORE(Model& m, const std::vector<float>& v);

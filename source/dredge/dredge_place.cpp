@@ -26,7 +26,9 @@ namespace {
 void screen_line(const ListDirected& l) { diag_write_screen({l.str()}); }
 
 // All cells raised together, the one with the least room left dropping out first;
-// false, the bed untouched, when the area has no cell or no room.
+// false, the bed untouched, when the area has no cell or no room, or when nothing is
+// offered (an offer at or below 0, such as the rounding of what earlier areas left,
+// would lower the bed).
 bool place_uniform(Model& m, int nc, float offer) {
   DREDGE_DEF& d = m.dredge;
   const GEO_DEF& g = m.geo;
@@ -44,7 +46,7 @@ bool place_uniform(Model& m, int nc, float offer) {
     order(i) = i;
     capacity += DREDGE_PLAN_AREA(g, cells(i)) * room(i);
   }
-  if (nc <= 0 || !(capacity > 0.0f)) return false;
+  if (nc <= 0 || !(capacity > 0.0f) || !(offer > 0.0f)) return false;
   SORT2(room, order, nc);
   open_area(nc) = DREDGE_PLAN_AREA(g, cells(order(nc)));
   for (int r = nc - 1; r >= 1; --r) open_area(r) = open_area(r + 1) + DREDGE_PLAN_AREA(g, cells(order(r)));
@@ -113,7 +115,8 @@ void PLACE_IT(Model& m, int k, int j, float offer, float& placed, float& left) {
   const int approach = op.PLACEMENT_APPROACH(j);
   if (approach == PLACEMENT_UNIFORM || approach == PLACEMENT_CELL) {
     if (approach == PLACEMENT_UNIFORM) {
-      // No cells, or no room in any: the whole offer comes back, the layers untouched.
+      // No cells, no room in any or nothing offered: the whole offer comes back, the
+      // layers untouched.
       if (!place_uniform(m, nc, offer)) {
         left = offer;
         return;

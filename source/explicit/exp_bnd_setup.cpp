@@ -6,7 +6,8 @@
 // A water-level string prescribes the level of its cells: continuity does not compute
 // them, nor does the momentum equation compute the discharge between two consecutive
 // string cells or through a face on the edge of the grid. Its open-boundary faces take
-// the discharge and velocity of the opposite face of the same cell. A flux string
+// the discharge and velocity of the opposite face of the same cell, or, where the
+// string prescribes velocities too, the string's velocity across them. A flux string
 // imposes one discharge per unit width on the faces it has on the edge of the grid,
 // the string's discharge over their total length.
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "boundaries/bnd_lib.h"
+#include "explicit/exp_strings.h"
 #include "explicit/exp_tables.h"
 #include "model/model.h"
 #include "utilities/diag_lib.h"
@@ -22,20 +24,6 @@
 namespace {
 
 const char* const SIDE_NAME[5] = {"", "north", "east", "south", "west"};
-
-// The cells of the water-level strings the explicit solver prescribes, in its order:
-// every single string, every tidal string, every multiple string and, for the
-// activity flags, every string with levels and velocities. Every tidal string is
-// prescribed by the water-level update, so each one takes the flags and extrapolation
-// rows of the first.
-template <class F>
-void for_level_strings(const BND_DEF& b, bool with_velocity, F f) {
-  for (int i = 1; i <= b.NHSTR; ++i) f(b.H_STR(i).CELLS, b.H_STR(i).NCELLS);
-  for (int i = 1; i <= b.NTHSTR; ++i) f(b.TH_STR(i).CELLS, b.TH_STR(i).NCELLS);
-  for (int i = 1; i <= b.NMHSTR; ++i) f(b.MH_STR(i).CELLS, b.MH_STR(i).NCELLS);
-  if (with_velocity)
-    for (int i = 1; i <= b.NMHVSTR; ++i) f(b.MHV_STR(i).CELLS, b.MHV_STR(i).NCELLS);
-}
 
 // The first neighbour of cell c on side s (1 north .. 4 west), and the face towards it
 // on telescoping grids.
@@ -66,7 +54,7 @@ void activity(Model& m, bool tel) {
       if (g.CELL2CELL(4, i) > nc) A(i, 1) = 0;
       if (g.CELL2CELL(3, i) > nc) A(i, 2) = 0;
     }
-  for_level_strings(m.bnd, true, [&](const Array1<int>& cells, int n) {
+  EXP_FOR_LEVEL_STRINGS(m.bnd, [&](int, int, const Array1<int>& cells, int n) {
     for (int j = 1; j <= n; ++j) {
       const int c = cells(j);
       A(c, 3) = 0;
@@ -277,7 +265,6 @@ void extrapolations(Model& m, bool tel) {
   int* count[5] = {nullptr, &x.NEXT_N, &x.NEXT_E, &x.NEXT_S, &x.NEXT_W};
   Array2<int>* list[5] = {nullptr, &x.EXT_N, &x.EXT_E, &x.EXT_S, &x.EXT_W};
   for (int s = 1; s <= 4; ++s) *count[s] = 0;
-  if (b.NHSTR + b.NTHSTR + b.NMHSTR == 0) return;
   // Row of side s for cell c (outer face, then the opposite face of the cell); none
   // where the side does not lead to a dummy.
   auto row = [&](int s, int c, int& outer, int& inner) {
@@ -303,9 +290,28 @@ void extrapolations(Model& m, bool tel) {
     }
     return true;
   };
+  // The open faces of the strings with velocities take the string's velocity.
+  x.VELFACES.clear();
+  int level_only = 0;
+  EXP_FOR_LEVEL_STRINGS(b, [&](int type, int i, const Array1<int>& cells, int n) {
+    if (!EXP_VELOCITY_STRING(type)) {
+      ++level_only;
+      return;
+    }
+    for (int j = 1; j <= n; ++j)
+      for (int s = 1; s <= 4; ++s) {
+        const int c = cells(j), d = neighbour(m, tel, s, c);
+        if (d <= nc) continue;
+        // Cartesian grids name a north or east face by the dummy beyond it.
+        const int face = tel ? tel_face(m, s, c) : s <= 2 ? d : c;
+        x.VELFACES.push_back({face, s == 1 || s == 3, c, type, i, j});
+      }
+  });
+  if (level_only == 0) return;
   for (bool store : {false, true}) {
     for (int s = 1; s <= 4; ++s) *count[s] = 0;
-    for_level_strings(b, false, [&](const Array1<int>& cells, int n) {
+    EXP_FOR_LEVEL_STRINGS(b, [&](int type, int, const Array1<int>& cells, int n) {
+      if (EXP_VELOCITY_STRING(type)) return;
       for (int j = 1; j <= n; ++j)
         for (int s = 1; s <= 4; ++s) {
           int outer = 0, inner = 0;

@@ -1,16 +1,20 @@
 // Boundary values of one explicit step: the levels of the water-level strings, the
-// discharges of the flux strings and the open-boundary faces extrapolated from inside.
+// discharges of the flux strings, the open-boundary faces extrapolated from inside and
+// those that take the velocities of their strings.
 //
 // The levels and discharges are written to both time levels, so that the momentum
 // step sees them and the end-of-step copy keeps them. Series are interpolated linearly
 // from the interval the last step stood at, forward only; a series the run has passed
-// the end of holds its last value, with one warning for each such series.
+// the end of holds its last value, with one warning for each such series. Tidal,
+// nested and tidal-database strings take the evaluators of the implicit step at their
+// full value from the start.
 #include <algorithm>
 #include <string>
 
 #include "boundaries/bnd_eval.h"
 #include "boundaries/bnd_lib.h"
 #include "explicit/exp_step.h"
+#include "explicit/exp_strings.h"
 #include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
@@ -58,6 +62,11 @@ void impose_level(Model& m, int c, float v) {
   m.exp.ETAN(c) = v;
 }
 
+// Writes the level of each cell of a string that holds one level per cell.
+void impose_levels(Model& m, const Array1<int>& cells, const Array1<float>& level, int n) {
+  for (int j = 1; j <= n; ++j) impose_level(m, cells(j), level(j));
+}
+
 // Adds the set-up correction of one string to its cells, then the floor again: a
 // negative correction must not leave a boundary cell without water.
 void add_setup(Model& m, const Array1<WABC_RECORD>& recs, int i, const Array1<int>& cells, int n) {
@@ -86,6 +95,22 @@ void extrapolate(const Array2<int>& list, int n, bool outer_positive, float coef
     q(t) = f * qs;
     v(t) = f * v(s);
     qn(t) = f * qs;
+  }
+}
+
+// The open faces of the strings with velocities: the string cell's velocity across the
+// face, times the face's depth (that of the cell: the dummy beyond mirrors it), in both
+// time levels; x faces take the x component, y faces the y component.
+void velocity_faces(Model& m, Array1<float>& qx, Array1<float>& ux, Array1<float>& qxn, Array1<float>& qy,
+                    Array1<float>& vy, Array1<float>& qyn) {
+  const BND_DEF& b = m.bnd;
+  for (const EXP_VELOCITY_FACE& f : m.expbnd.VELFACES) {
+    const float u = EXP_STRING_VELOCITY(b, f.type, f.string, f.pos, f.y);
+    const float h = std::max(m.flow.ETA(f.cell) - m.geo.ZB(f.cell), 0.0f);
+    Array1<float>& q = f.y ? qy : qx;
+    Array1<float>& qn = f.y ? qyn : qxn;
+    q(f.face) = qn(f.face) = u * h;
+    (f.y ? vy : ux)(f.face) = u;
   }
 }
 
@@ -119,7 +144,9 @@ void flux_boundaries(Model& m, Array1<float>& qx, Array1<float>& qxn, Array1<flo
 void UPDATE_WSE_BC(Model& m) {
   BND_DEF& b = m.bnd;
   EXP_BNDCOND_DEF& x = m.expbnd;
-  if (b.NHSTR + b.NTHSTR + b.NMHSTR + b.NMHVSTR == 0) return;
+  int strings = 0;
+  EXP_FOR_LEVEL_STRINGS(b, [&](int, int, const Array1<int>&, int) { ++strings; });
+  if (strings == 0) return;
   const float t = m.time.SIM_TIME_HOURS;
   const float ramp = m.time.RAMP_FACTOR;
 
@@ -133,6 +160,8 @@ void UPDATE_WSE_BC(Model& m) {
     warn_held(m, past, "Water-level modification", "series", mb.DTIME(n), "s");
   }
 
+  // Series strings: the string's offset and, along a single string, the level its
+  // gradient adds at each cell, with the modification, times the ramp.
   for (int i = 1; i <= b.NHSTR; ++i) {
     H_STR_RECORD& s = b.H_STR(i);
     float level = s.WSECONST;
@@ -141,17 +170,19 @@ void UPDATE_WSE_BC(Model& m) {
       level = series_at(s.NTIMES, s.TIMES, [&](int k) { return s.WSECURV(k); }, t, s.ITIME, past);
       warn_held(m, past, BND_STRING_LABEL(3, i), "level series", s.TIMES(s.NTIMES), "h");
     }
-    const float v = (level + offset) * ramp;
-    for (int j = 1; j <= s.NCELLS; ++j) impose_level(m, s.CELLS(j), v);
+    for (int j = 1; j <= s.NCELLS; ++j) {
+      const float along = s.WSEVAR.size() >= j ? s.WSEVAR(j) : 0.0f;
+      impose_level(m, s.CELLS(j), (level + s.WSEOFFSET + along + offset) * ramp);
+    }
   }
 
-  // The tide at its full level from the start, with the string's lags and gradient.
+  // The tide at its full level from the start, with the string's lags, gradient and offset.
   const double t_run = m.time.SIM_TIME_SEC / 3600.0;
   const double t_year = t_run + m.flow.START_HOUR_OF_YEAR;
   for (int i = 1; i <= b.NTHSTR; ++i) {
     TH_STR_RECORD& s = b.TH_STR(i);
     TH_STR_EVAL(s, t_run, t_year, 1.0f);
-    for (int j = 1; j <= s.NCELLS; ++j) impose_level(m, s.CELLS(j), s.WSEBND(j));
+    impose_levels(m, s.CELLS, s.WSEBND, s.NCELLS);
   }
 
   for (int i = 1; i <= b.NMHSTR; ++i) {
@@ -159,20 +190,47 @@ void UPDATE_WSE_BC(Model& m) {
     bool past = false;
     for (int j = 1; j <= s.NCELLS; ++j) {
       const float level = series_at(s.NTIMES, s.TIMES, [&](int k) { return s.WSEDATA(k, j); }, t, s.ITIME, past);
-      impose_level(m, s.CELLS(j), (level + offset) * ramp);
+      impose_level(m, s.CELLS(j), (level + s.WSEOFFSET + offset) * ramp);
     }
     if (s.NTIMES > 0) warn_held(m, past, BND_STRING_LABEL(4, i), "level series", s.TIMES(s.NTIMES), "h");
   }
 
+  // Levels and velocities per cell: the velocities, ramped, cross the string's open faces.
   for (int i = 1; i <= b.NMHVSTR; ++i) {
     MHV_STR_RECORD& s = b.MHV_STR(i);
-    bool past = false;
+    bool past = false, past_vel = false;
+    // Both components of every cell search from the interval the last step stood at.
+    const int kvel = s.ITIMEVEL;
     for (int j = 1; j <= s.NCELLS; ++j) {
       const float level =
           series_at(s.NTIMES, s.TIMESWSE, [&](int k) { return s.WSEDATA(k, j); }, t, s.ITIME, past);
-      impose_level(m, s.CELLS(j), (level + offset) * ramp);
+      impose_level(m, s.CELLS(j), (level + s.WSEOFFSET + offset) * ramp);
+      int ku = kvel, kv = kvel;
+      s.UBND(j) = ramp * series_at(s.NTIMESVEL, s.TIMESVEL, [&](int n) { return s.UDATA(n, j); }, t, ku, past_vel);
+      s.VBND(j) = ramp * series_at(s.NTIMESVEL, s.TIMESVEL, [&](int n) { return s.VDATA(n, j); }, t, kv, past_vel);
+      s.ITIMEVEL = kv;
     }
-    if (s.NTIMES > 0) warn_held(m, past, BND_STRING_LABEL(5, i), "level series", s.TIMESWSE(s.NTIMES), "h");
+    const std::string label = BND_STRING_LABEL(5, i);
+    if (s.NTIMES > 0) warn_held(m, past, label, "level series", s.TIMESWSE(s.NTIMES), "h");
+    if (s.NTIMESVEL > 0) warn_held(m, past_vel, label, "velocity series", s.TIMESVEL(s.NTIMESVEL), "h");
+  }
+
+  // Nested and tidal-database strings, as the tidal strings: their levels (with the
+  // string's offset) and velocities at full value from the start, by the evaluators
+  // of the implicit step; a nested string also writes the parent's values it takes.
+  if (b.NNHSTR + b.NNHVSTR > 0) BND_EVAL_NESTED(m, 1.0f);
+  for (int i = 1; i <= b.NNHSTR; ++i) impose_levels(m, b.NH_STR(i).CELLS, b.NH_STR(i).WSEBND, b.NH_STR(i).NCELLS);
+  for (int i = 1; i <= b.NNHVSTR; ++i)
+    impose_levels(m, b.NHV_STR(i).CELLS, b.NHV_STR(i).WSEBND, b.NHV_STR(i).NCELLS);
+  for (int i = 1; i <= b.NNTHSTR; ++i) {
+    NTH_STR_RECORD& s = b.NTH_STR(i);
+    NTH_STR_EVAL(s, t_year, 1.0f);
+    impose_levels(m, s.CELLS, s.WSEBND, s.NCELLS);
+  }
+  for (int i = 1; i <= b.NNTHVSTR; ++i) {
+    NTHV_STR_RECORD& s = b.NTHV_STR(i);
+    NTHV_STR_EVAL(s, t_year, 1.0f);
+    impose_levels(m, s.CELLS, s.WSEBND, s.NCELLS);
   }
 
   // The set-up correction of the last step: single strings, the first tidal string and
@@ -201,16 +259,18 @@ void UPDATE_Q_AND_U_EXTRAPOLATIONS(Model& m) {
   extrapolate(x.EXT_S, x.NEXT_S, false, c, e.QY, e.VE, e.QYN);
   extrapolate(x.EXT_E, x.NEXT_E, true, c, e.QX, e.UE, e.QXN);
   extrapolate(x.EXT_W, x.NEXT_W, false, c, e.QX, e.UE, e.QXN);
+  velocity_faces(m, e.QX, e.UE, e.QXN, e.QY, e.VE, e.QYN);
 }
 
 // The same rule as on Cartesian grids: flow out of the grid carries over in full on
-// every side.
+// every side. The lists run north, south, west, east.
 void UPDATE_Q_AND_U_EXTRAPOLATIONS_TEL(Model& m) {
   EXP_BNDCOND_DEF& x = m.expbnd;
   EXP_TELESCOPING& t = m.exptel;
   const float c = m.exp.extrapcoef;
   extrapolate(x.EXT_N, x.NEXT_N, true, c, t.YFACE_Q, t.YFACE_VEL, t.YFACE_QN);
   extrapolate(x.EXT_S, x.NEXT_S, false, c, t.YFACE_Q, t.YFACE_VEL, t.YFACE_QN);
-  extrapolate(x.EXT_E, x.NEXT_E, true, c, t.XFACE_Q, t.XFACE_VEL, t.XFACE_QN);
   extrapolate(x.EXT_W, x.NEXT_W, false, c, t.XFACE_Q, t.XFACE_VEL, t.XFACE_QN);
+  extrapolate(x.EXT_E, x.NEXT_E, true, c, t.XFACE_Q, t.XFACE_VEL, t.XFACE_QN);
+  velocity_faces(m, t.XFACE_Q, t.XFACE_VEL, t.XFACE_QN, t.YFACE_Q, t.YFACE_VEL, t.YFACE_QN);
 }

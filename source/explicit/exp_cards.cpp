@@ -38,8 +38,12 @@ void set_all(Array1<float>& a, int n, float v) {
 
 // ---- Water-level modification series ----
 
+// A water-level modification: no level of the sea or of a river lies 100 m from the
+// datum (the explicit step stops beyond that).
+constexpr float MODBC_LIMIT = 100.0f;
+
 void modbc_constant(Model& m, CardStream& c) {
-  const float v = CARD_REAL(c);
+  const float v = CARD_REAL(c, -MODBC_LIMIT, MODBC_LIMIT);
   EXP_BNDCOND_DEF& b = m.expbnd;
   b.modbc_on = true;
   b.MODBC.DTIME.allocate(2, 0.0f);
@@ -65,6 +69,9 @@ void modbc_variable(Model& m, CardStream& c, const std::string& dir) {
     if (!rd.read(time) || !rd.read(value) || !std::isfinite(time) || !std::isfinite(value))
       DIAG_PRINT_ERROR("Problem reading water-level modification file", where,
                        "  Expected a time (s) and a level modification");
+    if (!(std::fabs(value) <= MODBC_LIMIT))
+      DIAG_PRINT_ERROR("Problem reading water-level modification file", where,
+                       "  Level modification out of range: " + ld_value(value) + " m, allowed -100 to 100 m");
     if (!t.empty() && !(time > t.back()))
       DIAG_PRINT_ERROR("Times of the water-level modification file do not ascend", where,
                        "  Time " + ld_real(time) + " after " + ld_real(t.back()));
@@ -112,9 +119,9 @@ void depth_table(Model& m, CardStream& c) {
   t.TCRIT_EV.allocate(n, 0.0f);
   t.TCRIT_DV.allocate(n, 0.0f);
   for (int i = 1; i <= n; ++i) {
-    t.DEPTH(i) = r.real("depth of row " + fmt_i0(i));
-    t.TCRIT_EV(i) = r.real("critical stress for erosion of row " + fmt_i0(i));
-    t.TCRIT_DV(i) = r.real("critical stress for deposition of row " + fmt_i0(i));
+    t.DEPTH(i) = r.real("depth of row " + fmt_i0(i), 0.0f, 0.0f);
+    t.TCRIT_EV(i) = r.real("critical stress for erosion of row " + fmt_i0(i), 0.0f, 0.0f);
+    t.TCRIT_DV(i) = r.real("critical stress for deposition of row " + fmt_i0(i), 0.0f, 0.0f);
   }
   screen(ListDirected() << "COHESIVE: Variable E and D Invoked");
   for (int i = 1; i <= n; ++i) screen(ListDirected() << t.DEPTH(i) << t.TCRIT_EV(i) << t.TCRIT_DV(i));
@@ -196,6 +203,8 @@ struct ExpCard {
 };
 
 #define EXP_VALUE(target) [](Model& m, CardStream& c, const std::string&) { target = CARD_REAL(c); }
+// A value that cannot be negative: an interval, a rate, a stress, a concentration.
+#define EXP_AT_LEAST_0(target) [](Model& m, CardStream& c, const std::string&) { target = CARD_REAL(c, 0.0f); }
 
 const ExpCard EXP_CARDS[] = {
     {"USE_ADVECTION_TERMS",
@@ -214,30 +223,30 @@ const ExpCard EXP_CARDS[] = {
        if (w == "A-D") m.exp.isedform = 3;
        if (w == "COHES") m.exp.isedform = 5;
      }},
-    {"SED_TRAN_CALC_INTERVAL", EXP_VALUE(m.exp.dtsed)},
-    {"MORPH_UPDATE_INTERVAL", EXP_VALUE(m.exp.dtmorph)},
+    {"SED_TRAN_CALC_INTERVAL", EXP_AT_LEAST_0(m.exp.dtsed)},
+    {"MORPH_UPDATE_INTERVAL", EXP_AT_LEAST_0(m.exp.dtmorph)},
     {"A_COEFFICIENT_WATANABE", EXP_VALUE(m.exp.awat)},
     {"THETA_CRITICAL", EXP_VALUE(m.exp.thetacr)},
     {"AVALANCHE_RATE", EXP_VALUE(m.exptrans.avalrate)},
     {"SALINITY_DENSITY",
      [](Model& m, CardStream& c, const std::string&) { m.exptrans.saldens = field(word(c), 3) != "OFF"; }},
-    {"SALINITY_CALC_INTERVAL", EXP_VALUE(m.exp.dtsal)},
-    {"TEMPERATURE_CALC_INTERVAL", EXP_VALUE(m.exp.dttemp)},
+    {"SALINITY_CALC_INTERVAL", EXP_AT_LEAST_0(m.exp.dtsal)},
+    {"TEMPERATURE_CALC_INTERVAL", EXP_AT_LEAST_0(m.exp.dttemp)},
     {"BOUND_ADVECTION_EXTRAP_COEFFIC", EXP_VALUE(m.exp.extrapcoef)},
     {"MODIFY_BC_CONSTANT", [](Model& m, CardStream& c, const std::string&) { modbc_constant(m, c); }},
     {"MODIFY_BC_VARIABLE", modbc_variable},
     {"COHESIVE_E",
      [](Model& m, CardStream& c, const std::string&) {
-       m.exptrans.cohes_e = CARD_REAL(c);
+       m.exptrans.cohes_e = CARD_REAL(c, 0.0f);
        m.exp.isedform = 5;
      }},
-    {"COHESIVE_TCRIT_EROSION", EXP_VALUE(m.exptrans.cohes_tce)},
-    {"COHESIVE_TCRIT_DEPOSITION", EXP_VALUE(m.exptrans.cohes_tcd)},
-    {"COHESIVE_WS_MAX", EXP_VALUE(m.exptrans.cohes_wsmax)},
-    {"COHESIVE_CONC_MAX", EXP_VALUE(m.exptrans.cohes_cmax)},
-    {"COHESIVE_CONC_PEAK", EXP_VALUE(m.exptrans.cohes_cpeak)},
-    {"COHESIVE_WSE_BC", EXP_VALUE(m.exptrans.cohes_wsebc)},
-    {"COHESIVE_DIFF_FAC", EXP_VALUE(m.exptrans.cohes_difffac)},
+    {"COHESIVE_TCRIT_EROSION", EXP_AT_LEAST_0(m.exptrans.cohes_tce)},
+    {"COHESIVE_TCRIT_DEPOSITION", EXP_AT_LEAST_0(m.exptrans.cohes_tcd)},
+    {"COHESIVE_WS_MAX", EXP_AT_LEAST_0(m.exptrans.cohes_wsmax)},
+    {"COHESIVE_CONC_MAX", EXP_AT_LEAST_0(m.exptrans.cohes_cmax)},
+    {"COHESIVE_CONC_PEAK", EXP_AT_LEAST_0(m.exptrans.cohes_cpeak)},
+    {"COHESIVE_WSE_BC", EXP_AT_LEAST_0(m.exptrans.cohes_wsebc)},
+    {"COHESIVE_DIFF_FAC", EXP_AT_LEAST_0(m.exptrans.cohes_difffac)},
     {"COHES_FLOW_BC_INPUT",
      [](Model& m, CardStream& c, const std::string& dir) {
        m.exptrans.cohes_bcfile = resolve_card_file(dir, word(c));
@@ -245,19 +254,34 @@ const ExpCard EXP_CARDS[] = {
      }},
     {"COHES_TCRIT_VARIABLE", [](Model& m, CardStream& c, const std::string&) { depth_table(m, c); }, true},
     {"STRUCT_RM", [](Model& m, CardStream& c, const std::string&) { rubble_mounds(m, c); }, true},
+    // The porosity is the share of the mound open to water, as the implicit structure
+    // blocks take it; the resistance coefficients are not negative; the base is a bed
+    // elevation of the earth's relief.
     {"STRUCT_RM_POR",
-     [](Model& m, CardStream& c, const std::string&) { set_all(m.expstruct.RMS.POR, m.expstruct.RMS.N, CARD_REAL(c)); }},
+     [](Model& m, CardStream& c, const std::string&) {
+       const float v = CARD_REAL(c, 0.0f, 1.0f);
+       if (!(v > 0.0f))
+         DIAG_PRINT_ERROR("Invalid Card Specification: ", rtrim(c.current_line()),
+                          "  The porosity of the rubble mounds must be above 0", card_where(c));
+       set_all(m.expstruct.RMS.POR, m.expstruct.RMS.N, v);
+     }},
     {"STRUCT_RM_BASE",
      [](Model& m, CardStream& c, const std::string&) {
-       m.expstruct.RMS.BASE = CARD_REAL(c);
+       m.expstruct.RMS.BASE = CARD_REAL(c, -12000.0f, 12000.0f);
        m.expstruct.rm_base_on = true;
      }},
     {"STRUCT_RM_HC",
-     [](Model& m, CardStream& c, const std::string&) { set_all(m.expstruct.RMS.HC, m.expstruct.RMS.N, CARD_REAL(c)); }},
+     [](Model& m, CardStream& c, const std::string&) {
+       set_all(m.expstruct.RMS.HC, m.expstruct.RMS.N, CARD_REAL(c, 0.0f));
+     }},
     {"STRUCT_RM_A",
-     [](Model& m, CardStream& c, const std::string&) { set_all(m.expstruct.RMS.A, m.expstruct.RMS.N, CARD_REAL(c)); }},
+     [](Model& m, CardStream& c, const std::string&) {
+       set_all(m.expstruct.RMS.A, m.expstruct.RMS.N, CARD_REAL(c, 0.0f));
+     }},
     {"STRUCT_RM_B",
-     [](Model& m, CardStream& c, const std::string&) { set_all(m.expstruct.RMS.B, m.expstruct.RMS.N, CARD_REAL(c)); }},
+     [](Model& m, CardStream& c, const std::string&) {
+       set_all(m.expstruct.RMS.B, m.expstruct.RMS.N, CARD_REAL(c, 0.0f));
+     }},
     {"STRUCT_CUL", [](Model& m, CardStream& c, const std::string&) { culverts(m, c); }, true},
     {"STRUCT_CUL_INVERT",
      [](Model& m, CardStream& c, const std::string&) {
@@ -279,6 +303,7 @@ const ExpCard EXP_CARDS[] = {
 };
 
 #undef EXP_VALUE
+#undef EXP_AT_LEAST_0
 
 const std::vector<std::string_view>& card_names() {
   static const std::vector<std::string_view> names = [] {

@@ -28,7 +28,10 @@ void EXP_SUBSTEP_NOTE(const Model& m, EXP_SUBSTEP_LOG& log, int n, int cell, dou
   if (n > MAX_SUBSTEPS)
     DIAG_PRINT_ERROR(log.what + ": the explicit update of an interval of " + seconds(T) +
                          " s would take more than " + fmt_i0(MAX_SUBSTEPS) + " sub-steps",
-                     where + " passes far more water than it holds");
+                     where + " passes far more water than it holds",
+                     "  The interval is that of the card " + log.card + " (at least one HYDRO_TIMESTEP step):",
+                     "  a shorter one keeps each update within the water of its cells",
+                     "  Card file: " + m.tav.FLOWFILE);
   if (log.nsplit == 0)
     DIAG_PRINT_WARNING(log.what + ": an interval of " + seconds(T) + " s takes more water out of a cell than it holds",
                        where + ": the interval runs as " + fmt_i0(n) + " sub-steps",

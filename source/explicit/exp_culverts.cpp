@@ -2,7 +2,8 @@
 // of a pipe loss from the levels at their ends (never below the invert), running full
 // or partly full. The volume of a step moves from one end to the other after the
 // end-of-step copy, so both levels of the culvert cells take it; salt and suspended
-// sand go with the water at the concentration of the cell it leaves.
+// sand go with the water at the concentration of the cell it leaves, into the content
+// and volume the next transport update starts from, however many steps that is away.
 //
 // A step moves at most the water the source holds above its bed and the invert less
 // the depth floor, and at most the volume that levels the two ends, so an explicit
@@ -34,11 +35,22 @@ float culvert_flow(float eta1, float eta2, float d, float z, float len, float n)
   return dh < 0.0f ? -q : q;
 }
 
-// The concentration of water of volume v0 at c0 joined by v at cin; without water
-// (a volume that is not positive) the cell keeps its concentration.
-double mixed(double c0, double v0, double cin, double v) {
-  const double v1 = std::max(v0, 0.0) + v;
-  return v1 > 0.0 ? (c0 * std::max(v0, 0.0) + cin * v) / v1 : c0;
+// A culvert's share of a transported quantity: its concentration C and the water
+// volume VOL that goes with it since the quantity's last update, whose content C VOL the
+// next update starts from. The pipe takes v of water at the source's concentration out
+// of the source's volume (the concentration there stays) and adds it to the receiving
+// cell's content and volume, so the update finds the content the pipe moved and the
+// volume of the level the pipe left. A source whose volume since its last update holds
+// less than v gives all its content and keeps a tenth of the drying depth of volume.
+template <class C, class V>
+void carry(C& c_from, V& vol_from, C& c_to, V& vol_to, double v, double floor_volume) {
+  const double v_from = vol_from, v_to = std::max(static_cast<double>(vol_to), 0.0);
+  const double left = std::max(v_from - v, std::min(floor_volume, v_from));
+  const double content = static_cast<double>(c_from) * (v_from - left);
+  vol_from = static_cast<V>(left);
+  const double v1 = v_to + v;
+  if (v1 > 0.0) c_to = static_cast<C>((static_cast<double>(c_to) * v_to + content) / v1);
+  vol_to = static_cast<V>(v1);
 }
 
 }  // namespace
@@ -83,17 +95,16 @@ void UPDATE_CULVERTS(Model& m) {
     const double v = std::max(0.0, std::min({std::fabs(static_cast<double>(q)) * dt, above * a1, level}));
     cl.FLOW(k) = static_cast<float>(q > 0.0f ? v / dt : -v / dt);
     // The water leaves at the concentration of its source and mixes into the receiving cell.
-    const double vto = (static_cast<double>(e.ETAN(to)) - g.ZB(to)) * a2;
     e.ETAN(from) = static_cast<float>(e.ETAN(from) - v / a1);
     e.ETAN(to) = static_cast<float>(e.ETAN(to) + v / a2);
-    if (salt) sal.SAL(to) = static_cast<float>(mixed(sal.SAL(to), vto, sal.SAL(from), v));
-    if (sand) tr.ADSS(to).CONC = static_cast<float>(mixed(tr.ADSS(to).CONC, vto, tr.ADSS(from).CONC, v));
+    if (salt) carry(sal.SAL(from), tr.SALT(from).VOL, sal.SAL(to), tr.SALT(to).VOL, v, floor * a1);
+    if (sand) {
+      ADSS_RECORD &s1 = tr.ADSS(from), &s2 = tr.ADSS(to);
+      carry(s1.CONC, s1.VOL, s2.CONC, s2.VOL, v, floor * a1);
+    }
   }
   for (int j = 1; j <= cl.NCELLUI; ++j) {
     const int c = cl.CELLUI(j);
-    const double vol = (static_cast<double>(e.ETAN(c)) - g.ZB(c)) * area(c);
-    if (salt) tr.SALT(c).VOL = vol;
-    if (sand) tr.ADSS(c).VOL = static_cast<float>(vol);
     f.ETA(c) = e.ETAN(c);
   }
 }

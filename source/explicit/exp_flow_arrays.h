@@ -26,8 +26,9 @@ void EXP_TEL_CADVF(Model& m);         // XFACE_CADVF, YFACE_CADVF: the faces mee
 void EXP_TEL_SPECIALS(Model& m);      // SPECX, SPECY of the H_STR strings, their stencils trimmed
 void EXP_TEL_FLOW_ARRAYS(Model& m);   // flow arrays, starting levels and discharges, forcing arrays
 void EXP_TEL_SETS(Model& m);          // REGCELLS, TBCELLS, the regular and transition faces, XFACE_SIDE, YFACE_SIDE
-// Stops the run, listing every face, when a non-wall transition face lacks an entry of
-// its cross stencil, or a non-wall regular face one of slots 1, 2 and 5.
+// Stops the run when a non-wall transition face lacks an entry of its cross stencil, or
+// a non-wall regular face one of slots 1, 2 and 5: the error names the size rule and
+// the two cells of each such face by grid id and size (twelve faces at most).
 void EXP_TEL_CHECK_CROSS(Model& m);
 // Gradient cells, weights and orientation of every face; wall and like-sized faces get
 // the plain stencil (second and first cell, weights 1, 1, 0, 0, orientation 0). Stops the
@@ -52,7 +53,8 @@ ExpStartState EXP_START_STATE(const Model& m);
 
 // Starting levels of every cell into ETA and ETAN: 0 m on a cold start, else the
 // continued levels; then an active cell no deeper than 0.9 hdry gets a film of
-// 0.9 hdry above its bed. Every cell is wet (IWET 1).
+// 0.9 hdry above its bed. An active cell is wet (IWET 1) where it is deeper than hdry,
+// dry (0) elsewhere; dummy cells are wet.
 void EXP_START_LEVELS(Model& m, const ExpStartState& s);
 
 // Starting unit discharge between cells a and b of a continued run: the mean of the
@@ -61,5 +63,6 @@ void EXP_START_LEVELS(Model& m, const ExpStartState& s);
 float EXP_START_DISCHARGE(const Model& m, const ExpStartState& s, int a, int b, bool xdir);
 
 // PRESSATM, TAUWINDX, TAUWINDY (meteorological block) and WAVESTRX, WAVESTRY (wave
-// fields on the flow grid), each created as NCELLSD zeros when it does not exist.
+// fields on the flow grid), each created as NCELLSD zeros when it does not exist, and
+// the cell flags of the advection check (ADVECT_OVER).
 void EXP_FORCING_ARRAYS(Model& m);

@@ -15,6 +15,7 @@
 #include <limits>
 #include <string>
 
+#include "boundaries/bnd_lib.h"
 #include "explicit/exp_flow_terms.h"
 #include "explicit/exp_step.h"
 #include "model/model.h"
@@ -52,51 +53,167 @@ inline void outflow_rule(bool dry_a, bool dry_b, float& q) {
   else if (dry_b && q < 0.0f) q = 0.0f;
 }
 
+// The grid id of cell c for messages; a dummy cell goes by the active cell it mirrors.
+int message_id(const Model& m, int c) {
+  const int nc = m.geo.NCELLS;
+  const EXP_GLOBAL_DEF& e = m.exp;
+  if (c > nc) {
+    if (m.geo.IGRIDTYPE == GRID_TELESCOPING) {
+      for (int k = 1; k <= e.ndummylinks; ++k)
+        if (e.LINKTODUMMIESTEL(2, k) == c) return BND_CELL_ID(m, e.LINKTODUMMIESTEL(1, k));
+    } else if (c - nc <= e.LINKTODUMMIES.ubound()) {
+      return BND_CELL_ID(m, e.LINKTODUMMIES(c - nc));
+    }
+  }
+  return BND_CELL_ID(m, c);
+}
+
 // The level check before any discharge of the step is written: a level above the
-// limit, or one that is no number, ends the run naming the first such cell.
+// limit, or one that is no number, ends the run naming by its grid id the cell where the
+// levels ran away: the first that is no number, else the highest (the lowest numbered
+// of equals; active cells come before the dummies, which mirror them).
 void level_check(const Model& m) {
   const Array1<float>& eta = m.flow.ETA;
   const int nd = m.geo.NCELLSD;
-  int first = std::numeric_limits<int>::max();
-#pragma omp parallel for schedule(static) reduction(min : first)
+  int first_bad = std::numeric_limits<int>::max();
+#pragma omp parallel for schedule(static) reduction(min : first_bad)
   for (int i = 1; i <= nd; ++i)
-    if (!(eta(i) <= LEVEL_LIMIT)) first = std::min(first, i);
-  if (first == std::numeric_limits<int>::max()) return;
+    if (!(eta(i) <= LEVEL_LIMIT)) first_bad = std::min(first_bad, i);
+  if (first_bad == std::numeric_limits<int>::max()) return;
+  // The run stops here, so a second pass costs nothing that matters.
+  int cell = 1;
+  for (int i = 1; i <= nd; ++i) {
+    if (std::isnan(eta(i))) {
+      cell = i;
+      break;
+    }
+    if (eta(i) > eta(cell)) cell = i;
+  }
+  const std::string where =
+      cell > m.geo.NCELLS ? "  Dummy cell beyond cell " + fmt_i0(message_id(m, cell)) : "  Cell " + fmt_i0(message_id(m, cell));
   DIAG_PRINT_ERROR("ETA values greater than 100 are evident.  Reduce the timestep",
-                   "  Cell " + fmt_i0(first) + ": water level " + real_text(eta(first)) + " m",
-                   "  Limit: " + real_text(LEVEL_LIMIT) + " m", "  Time: " + real_text(m.time.SIM_TIME_SEC_SP) + " s");
+                   where + ": water level " + real_text(eta(cell)) + " m", "  Limit: " + real_text(LEVEL_LIMIT) + " m",
+                   "  Time: " + real_text(m.time.SIM_TIME_SEC_SP) + " s, step " + fmt_i0(m.time.STEP_COUNT));
 }
 
-// The largest stable step of the shallow-water waves over the wet cells,
-// min 1/(sqrt(g h) sqrt(1/dx^2 + 1/dy^2)); infinity without a wet cell.
-double wave_step_limit(const Model& m) {
+// The largest stable step over the wet cells and the cell that sets it.
+struct StepLimit {
+  double dt = std::numeric_limits<double>::infinity();
+  int cell = 0;
+};
+
+// The smallest of limit(i) over the wet active cells, and the lowest cell that has it.
+template <class Limit>
+StepLimit smallest_limit(const Model& m, Limit limit) {
   const GEO_DEF& g = m.geo;
   const FLOW_DEF& f = m.flow;
   const float hdry = m.exp.hdry;
-  double lim = std::numeric_limits<double>::infinity();
-#pragma omp parallel for schedule(static) reduction(min : lim)
-  for (int i = 1; i <= g.NCELLS; ++i) {
+  const int nc = g.NCELLS;
+  const auto wet_limit = [&](int i) {
     const double h = static_cast<double>(f.ETA(i)) - static_cast<double>(g.ZB(i));
-    if (!(h > hdry)) continue;
-    const double dx = g.DX(i), dy = g.DY(i);
-    const double t = 1.0 / (std::sqrt(static_cast<double>(f.GRAV) * h) * std::sqrt(1.0 / (dx * dx) + 1.0 / (dy * dy)));
-    lim = std::min(lim, t);
-  }
-  return lim;
+    return h > hdry ? limit(i, h) : std::numeric_limits<double>::infinity();
+  };
+  StepLimit s;
+  double lim = s.dt;
+#pragma omp parallel for schedule(static) reduction(min : lim)
+  for (int i = 1; i <= nc; ++i) lim = std::min(lim, wet_limit(i));
+  if (!(lim < s.dt)) return s;
+  int cell = std::numeric_limits<int>::max();
+#pragma omp parallel for schedule(static) reduction(min : cell)
+  for (int i = 1; i <= nc; ++i)
+    if (wet_limit(i) == lim) cell = std::min(cell, i);
+  s.dt = lim;
+  s.cell = cell;
+  return s;
 }
 
-// Warned once a run: the step is above the stability limit of the waves.
-void courant_check(Model& m) {
-  EXP_GLOBAL_DEF& e = m.exp;
-  if (e.courant_warned) return;
-  const double lim = wave_step_limit(m);
-  if (!(static_cast<double>(e.dtexp) > lim)) return;
-  e.courant_warned = true;
-  DIAG_PRINT_WARNING("The explicit time step exceeds the stability limit of the shallow-water waves",
-                     "  HYDRO_TIMESTEP " + real_text(e.dtexp) + " s, limit " + real_text(static_cast<float>(lim)) +
-                         " s over the wet cells",
-                     "  The levels may grow without bound: reduce the timestep");
+// The stability limit of the shallow-water waves, 1/(c sqrt(1/dx^2 + 1/dy^2)), c = sqrt(g h).
+double wave_limit(const Model& m, int i, double h) {
+  const double dx = m.geo.DX(i), dy = m.geo.DY(i);
+  return 1.0 / (std::sqrt(static_cast<double>(m.flow.GRAV) * h) * std::sqrt(1.0 / (dx * dx) + 1.0 / (dy * dy)));
 }
+
+// The stability limit of the momentum advection. The flux at a cell centre is the mean
+// of its two face discharges times the upwind face velocity, stepped forward in time
+// with the level update behind it. Linearised about a current u over a depth h, the
+// amplification of a disturbance along the current stays within 1 exactly while
+//   c dt/dx <= 1 / (2 (1 + |u|/c)^2),   that is   dt <= c dx / (2 (|u| + c)^2)
+// (a Fourier analysis of the scheme; (|u| + c) dt/dx = 0.23 at a Froude number of
+// 1.18, 0.45 at 0.1). Each direction takes its own velocity and cell size. The growth
+// beyond the limit is in proportion to the current along the direction (for small
+// Froude numbers about |u|/c times 0.01 to 0.3 a step between c dt/dx = 0.6 and 0.9),
+// so a direction that carries less than a tenth of the cell's speed, and a cell at
+// rest, set no limit: across a current the disturbances do not grow.
+double advection_limit(const Model& m, int i, double h) {
+  const double c = std::sqrt(static_cast<double>(m.flow.GRAV) * h);
+  const double u = m.flow.U(i), v = m.flow.V(i), speed = std::hypot(u, v);
+  const auto along = [&](double w, double dx) {
+    const double a = std::fabs(w) + c;
+    return w != 0.0 && std::fabs(w) >= 0.1 * speed ? c * dx / (2.0 * a * a) : std::numeric_limits<double>::infinity();
+  };
+  return std::min(along(u, m.geo.DX(i)), along(v, m.geo.DY(i)));
+}
+
+// A duration in seconds for messages: three decimals, or four digits below 0.1 s.
+std::string seconds(double v) {
+  const std::string t = v >= 0.1 ? fmt_f(v, 0, 3) : fmt_es(v, 12, 3);
+  return t.substr(std::min(t.find_first_not_of(' '), t.size()));
+}
+
+// Warned once a run each: the step is above the stability limit of the waves, or, with
+// advection, above that of the momentum advection at a cell where the current stays
+// beyond it from one refresh step to the next. A disturbance grows only where the flow
+// that drives it stays: the front of a bore, which stands beyond the limit of a uniform
+// current for the few steps it takes to cross a cell, passes on.
+void stability_warnings(Model& m) {
+  EXP_GLOBAL_DEF& e = m.exp;
+  const double dt = e.dtexp;
+  const std::string step = "  HYDRO_TIMESTEP " + seconds(dt) + " s";
+  if (!e.courant_warned) {
+    const StepLimit w = smallest_limit(m, [&](int i, double h) { return wave_limit(m, i, h); });
+    if (dt > w.dt) {
+      e.courant_warned = true;
+      DIAG_PRINT_WARNING("The explicit time step exceeds the stability limit of the shallow-water waves",
+                         step + ", limit " + seconds(w.dt) + " s over the wet cells (at cell " +
+                             fmt_i0(message_id(m, w.cell)) + ")",
+                         "  The levels may grow without bound: reduce the timestep");
+    }
+  }
+  const bool advects = e.adv_on && (m.geo.IGRIDTYPE != GRID_TELESCOPING || e.iadv == 1);
+  Array1<int>& over = e.ADVECT_OVER;
+  if (!advects || e.advection_warned || over.size() < m.geo.NCELLS) return;
+  const StepLimit a = smallest_limit(m, [&](int i, double h) {
+    const double lim = advection_limit(m, i, h);
+    return over(i) == 1 && dt > lim ? lim : std::numeric_limits<double>::infinity();
+  });
+  const GEO_DEF& g = m.geo;
+  const FLOW_DEF& f = m.flow;
+  const int nc = g.NCELLS;
+  const float hdry = e.hdry;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nc; ++i) {
+    const double h = static_cast<double>(f.ETA(i)) - static_cast<double>(g.ZB(i));
+    over(i) = h > hdry && dt > advection_limit(m, i, h) ? 1 : 0;
+  }
+  if (a.cell == 0) return;
+  e.advection_warned = true;
+  const int c = a.cell;
+  const float h = f.ETA(c) - g.ZB(c);
+  DIAG_PRINT_WARNING("The explicit time step exceeds the stability limit of the momentum advection",
+                     step + ", limit " + seconds(a.dt) + " s at cell " + fmt_i0(message_id(m, c)) + " (current " +
+                         real_text(f.U(c)) + ", " + real_text(f.V(c)) + " m/s, depth " + real_text(h) + " m)",
+                     "  The limit is c dx / (2 (|u| + c)^2), c = sqrt(g h), along each direction of the current",
+                     "  Grid-scale waves may grow along strong currents: reduce the timestep");
+}
+
+}  // namespace
+
+void EXP_STABILITY_CHECKS(Model& m) {
+  level_check(m);
+  if (m.nupdate.lupdate) stability_warnings(m);
+}
+
+namespace {
 
 // The pressure bracket of the face between cell c (positive side) and b (negative side).
 inline float bracket(const Array1<float>& eta, const Array1<float>& zb, const Array1<float>& rho,
@@ -292,8 +409,7 @@ void UPDATE_UV_FROM_QXQY(Model& m) {
 
 void UPDATE_MOMENTUM(Model& m) {
   momentum_fluxes(m);
-  level_check(m);
-  if (m.nupdate.lupdate) courant_check(m);
+  EXP_STABILITY_CHECKS(m);
 
   const GEO_DEF& g = m.geo;
   const FLOW_DEF& f = m.flow;

@@ -32,6 +32,16 @@ void PRESTART_EXP(Model& m) {
   }
   if (m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE) e.waves_on = true;
 
+  // The loop counts its steps as integers: a duration whose steps do not fit is refused.
+  constexpr double MAX_STEPS = 2.0e9;
+  const double steps = (static_cast<double>(f.SIMULATION_DURATION) - e.tstartexp) * 3600.0 / e.dtexp + 1.0;
+  if (e.dtexp > 0.0f && !(steps <= MAX_STEPS))
+    DIAG_PRINT_ERROR("The run is too long for the explicit time step",
+                     "  DURATION_RUN " + ld_value(f.SIMULATION_DURATION) + " hrs at HYDRO_TIMESTEP " +
+                         ld_value(e.dtexp) + " s takes " + ld_value(std::floor(steps)) + " steps",
+                     "  A run takes at most " + ld_value(MAX_STEPS) + " steps: give a shorter duration",
+                     "  Card file: " + m.tav.FLOWFILE);
+
   e.wat_on = e.lund_on = e.ad_on = false;
   m.exptrans.cohes_on = false;
   // "COHES" and "COHESIVE_E" (formulation 5) run the cohesive formulation in place of

@@ -34,7 +34,9 @@ std::vector<std::string> PRINT_STATUS_LINES(const Model& m) {
   l.push_back(" ");
   l.push_back(" HYDRODYNAMICS");
   l.push_back(at_col40("  Wall Friction   - OFF", "Mixing                 - " + on_off(e.imix)));
-  l.push_back(at_col40("  Advection       - " + on_off(e.iadv), "Advection Extrap Coeff -    " + r3(e.extrapcoef)));
+  // Advection runs only where both the explicit card and the advection scheme allow it.
+  const int advects = e.iadv == 1 && e.adv_on ? 1 : 0;
+  l.push_back(at_col40("  Advection       - " + on_off(advects), "Advection Extrap Coeff -    " + r3(e.extrapcoef)));
   if (dur <= 24.0f) {
     l.push_back(at_col40("  Run Duration    - " + r3(dur) + " hrs", "Ramp Duration          -   " + r3(ramp) + " hrs"));
   } else {

@@ -29,11 +29,10 @@ bool rain_due(float& clock) {
 // Applications of the run: the driver's time advance and rain clock over every step.
 int rain_applications(const TIME_DEF& t, float dt) {
   double sec = t.SIM_TIME_SEC;
-  float sec_sp = t.SIM_TIME_SEC_SP, clock = 0.0f;
+  float clock = 0.0f;
   int n = 0;
-  while (t.RUN_DURATION_SEC > sec_sp && t.STEP_DT > 0.0) {
+  while (TIME_MORE_STEPS(t, sec) && t.STEP_DT > 0.0) {
     sec += t.STEP_DT;
-    sec_sp = static_cast<float>(sec);
     if (rain_due(clock)) ++n;
     clock += dt;
   }

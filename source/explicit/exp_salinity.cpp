@@ -7,8 +7,9 @@
 // S V (exp_conc_update.h): upwind advection, on Cartesian grids diffusion with the
 // smaller eddy viscosity of the two cells times the mean start depth of the face, and
 // the new volume of the level at the end of the step. The boundary salinity of the
-// strings is written into SAL first: at their cells, and on telescoping grids also at
-// the ghost cells beyond their boundary faces, so that inflow brings it.
+// strings is written into SAL first: at the cells of the water-level strings, and at
+// the ghost cells beyond the boundary faces of every string, so that inflow brings it
+// (on Cartesian grids the set-up moved the rivers' salinity strings onto those ghosts).
 //
 // Cartesian sums are double precision per cell (the west and south face of the cell),
 // telescoping sums single precision per face; the elapsed time is the clock's sum.
@@ -162,21 +163,28 @@ void UPDATE_SALINITY_BC(Model& m) {
 }
 
 void UPDATE_SALINITY_BC_TEL(Model& m) {
-  string_salinities(m);
-  // Inflow through a boundary face of a string cell brings the string's salinity: the
-  // ghost cells beyond those faces take it too.
   SAL_DEF& s = m.sal;
+  BNDSALEVAL(m);
+  // Inflow through a boundary face of a string cell brings the string's salinity: the
+  // ghost cells beyond those faces take it. The cells of a water-level string hold it
+  // too; those of a river (the salinity strings of the flux strings come first) are
+  // advanced by the update like every other cell, as on Cartesian grids, so that salt
+  // reaching them stays.
   const EXP_TELESCOPING& t = m.exptel;
   const int nc = m.geo.NCELLS;
-  for (const SAL_STR_RECORD& r : s.SAL_STR)
+  for (int i = 1; i <= s.NSALSTR; ++i) {
+    const SAL_STR_RECORD& r = s.SAL_STR(i);
+    const bool river = i <= m.bnd.NQSTR;
     for (int k = 1; k <= r.NCELLS; ++k) {
       const int c = r.CELLS(k);
       if (c < 1 || c > nc) continue;
+      if (!river) s.SAL(c) = r.SALBND;
       for (int slot = 1; slot <= 8; ++slot) {
         const int d = t.CELLMAP(slot, c);
         if (d > nc) s.SAL(d) = r.SALBND;
       }
     }
+  }
 }
 
 void UPDATE_SALT_CONC(Model& m) {

@@ -10,16 +10,18 @@
 // (ghost cells, water-level string cells), and the last sum is what the bed routines,
 // run with T as their step, give the bed (its change over (1 - p) rho_s and the
 // morphologic factor). The budget takes the storage and the efflux from the update's
-// own contents and face fluxes, and the bed term from the bed change of the updated
+// own contents and face fluxes (with the wave-induced transport out of the updated
+// cells, which their beds give), and the bed term from the bed change of the updated
 // cells, so it closes to the round-off of the fields; what the bed takes apart from
-// the water (the lag of the mixing-layer fractions in a sorting bed, bed-slope and
-// wave terms, a run split into sub-steps) shows as its imbalance.
+// the water (the lag of the mixing-layer fractions in a sorting bed, bed-slope terms,
+// a run split into sub-steps) shows as its imbalance.
 #include <cmath>
 #include <functional>
 
 #include "explicit/exp_sed_multi.h"
 #include "model/model.h"
 #include "sediment/sediment.h"
+#include "utilities/diag_lib.h"
 
 namespace {
 
@@ -34,6 +36,12 @@ void EXP_SED_BUDGET_INIT(Model& m, bool tel) {
   tr.SEDBUDGETFACES.clear();
   tr.SEDSTORE0 = -1.0;
   if (!s.CALC_SEDIMENT_TRANSPORT || !s.GLOBAL_SEDIMENT_BUDGET) return;
+  if (m.exp.st_on) {
+    // The single-size formulations keep no budget.
+    DIAG_PRINT_WARNING("GLOBAL_SEDIMENT_BUDGET has no effect with a single-size sediment formulation",
+                       "  The explicit sediment budget is kept by the multiple-size sediment step");
+    return;
+  }
   tr.SEDEFFLUX.allocate(s.NSED, 0.0);
   tr.SEDSTORAGE.allocate(s.NSED, 0.0);
   const GEO_DEF& g = m.geo;
@@ -86,14 +94,18 @@ void SED_BALANCE_EXP(Model& m) {
   EXP_TRANSPORT_DEF& tr = m.exptrans;
   const int N = s.NSED;
   const double rho = s.SEDIMENT_DENSITY;
+  const auto advanced = [&](int i) { return m.exp.ACTIVE(i, 3) != 0; };
   SED_BALANCE_CLEAR(m);
-  SED_BALANCE_BEDS(m, [&](int i) { return m.exp.ACTIVE(i, 3) != 0; });
+  SED_BALANCE_BEDS(m, advanced);
   double storage = 0.0, efflux = 0.0, held = 0.0;
   for (int k = 1; k <= N; ++k) {
+    // With the content through the faces, the wave-induced transport out of the
+    // advanced cells over the interval, which their beds gave.
+    const double out = tr.SEDEFFLUX(k) + static_cast<double>(tr.tsed) * SED_WAVE_EXPORT(m, k, advanced);
     s.SEDVOLCUR(k).STORAGE = static_cast<float>(tr.SEDSTORAGE(k) / rho);
-    s.SEDVOLCUR(k).EFFLUX = static_cast<float>(tr.SEDEFFLUX(k) / rho);
+    s.SEDVOLCUR(k).EFFLUX = static_cast<float>(out / rho);
     storage += tr.SEDSTORAGE(k);
-    efflux += tr.SEDEFFLUX(k);
+    efflux += out;
     held += EXP_SED_CONTENT(m, k, [&](int i) { return tr.ADSS(i).VOL; }, s.BTK);
   }
   s.SEDVOLCUR(0).STORAGE = static_cast<float>(storage / rho);

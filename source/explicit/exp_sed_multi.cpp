@@ -17,6 +17,7 @@
 // so the bed routines, run with T as their step, give the bed exactly what the water
 // lost. The bed then moves by the change of the interval.
 #include "explicit/exp_sed_multi.h"
+#include "explicit/exp_strings.h"
 
 #include <algorithm>
 #include <array>
@@ -120,18 +121,6 @@ struct TotalLoadTel : TotalLoadBase {
   }
 };
 
-// The water-level strings in the order the boundary routines visit them.
-template <class F>
-void for_level_string_cells(const BND_DEF& b, F f) {
-  const auto each = [&](const Array1<int>& cells, int n) {
-    for (int j = 1; j <= n; ++j) f(cells(j));
-  };
-  for (int i = 1; i <= b.NHSTR; ++i) each(b.H_STR(i).CELLS, b.H_STR(i).NCELLS);
-  for (int i = 1; i <= b.NTHSTR; ++i) each(b.TH_STR(i).CELLS, b.TH_STR(i).NCELLS);
-  for (int i = 1; i <= b.NMHSTR; ++i) each(b.MH_STR(i).CELLS, b.MH_STR(i).NCELLS);
-  for (int i = 1; i <= b.NMHVSTR; ++i) each(b.MHV_STR(i).CELLS, b.MHV_STR(i).NCELLS);
-}
-
 void capacity_chain(Model& m) {
   SED_DEF& s = m.sed;
   SED_HIDING_EXPOSURE(m);
@@ -228,12 +217,12 @@ void set_capacity(SED_DEF& s, int to, int from, float f) {
   }
 }
 
-// The inflow value of the rate option from the flow of cell o; no rate can be carried
-// by still or dry water.
+// The inflow value of the rate option (kg/m/s) from the flow of cell o, kg/m^3; no rate
+// can be carried by still or dry water.
 float inflow_rate_conc(const Model& m, int o) {
   const SED_DEF& s = m.sed;
   const float hu = m.flow.H(o) * m.flow.UV(o);
-  return hu > 1.0e-6f ? s.SEDIMENT_INFLOW_TRANSPORT_RATE / hu / s.SEDIMENT_DENSITY : 0.0f;
+  return hu > 1.0e-6f ? s.SEDIMENT_INFLOW_TRANSPORT_RATE / hu : 0.0f;
 }
 
 // Leaving flow: the capacity of the interior neighbour across the first open side
@@ -301,7 +290,7 @@ void tel_flux_string_capacities(Model& m) {
 template <class Sides>
 void string_beds(Model& m, const Sides& sides) {
   const int nc = m.geo.NCELLS;
-  for_level_string_cells(m.bnd, [&](int c) {
+  EXP_FOR_LEVEL_STRING_CELLS(m.bnd, [&](int c) {
     const int N = sides.nb(c, 1), E = sides.nb(c, 2), S = sides.nb(c, 3), W = sides.nb(c, 4);
     const float qx = sides.qx(c), qy = sides.qy(c);
     // A side without neighbour copies nothing.
@@ -335,7 +324,7 @@ std::array<EnteringSide, 4> entering_sides(const int (&nb)[5], float qx, float q
 template <class Sides, class Rule>
 void level_string_capacities(Model& m, const Sides& sides, Rule rule) {
   SED_DEF& s = m.sed;
-  for_level_string_cells(m.bnd, [&](int c) {
+  EXP_FOR_LEVEL_STRING_CELLS(m.bnd, [&](int c) {
     int nb[5] = {0, 0, 0, 0, 0};
     for (int side = 1; side <= 4; ++side) nb[side] = sides.nb(c, side);
     for (int k = 1; k <= s.NSED; ++k) s.CTK(c, k) = loaded_capacity(s, c, k);
@@ -536,7 +525,7 @@ void sed_step(Model& m) {
     SEDPERCENTILE(m, 90, s.D90);
   }
   bed_update(m);
-  if (s.USE_AVALANCHING) AVALANCHE(m);
+  if (s.USE_AVALANCHING && s.MORPH_ACTIVE) AVALANCHE(m);
   DER_GRAD_EVAL(m, m.der.GRADOP_ALL, 0, g.ZB, g.DZBX, g.DZBY);
   SED_TOTAL(m);
   SED_STEP_STAT(m);

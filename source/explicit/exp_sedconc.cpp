@@ -15,6 +15,7 @@
 
 #include "explicit/exp_conc_update.h"
 #include "explicit/exp_sedtrans.h"
+#include "explicit/exp_strings.h"
 #include "explicit/exp_tables.h"
 #include "model/model.h"
 
@@ -95,20 +96,6 @@ void advance(Model& m, Array1<Rec>& R, double T, EXP_SUBSTEP_LOG& log) {
   EXP_CONC_UPDATE(m, q, T, m.exptrans.QGHOSTX, m.exptrans.QGHOSTY, log);
 }
 
-// Every cell of the water-level strings, string by string in the order of the types.
-template <class F>
-void water_level_cells(const Model& m, F&& f) {
-  const BND_DEF& b = m.bnd;
-  const auto each = [&](const auto& strings, int n) {
-    for (int j = 1; j <= n; ++j)
-      for (int k = 1; k <= strings(j).NCELLS; ++k) f(strings(j).CELLS(k));
-  };
-  each(b.H_STR, b.NHSTR);
-  each(b.TH_STR, b.NTHSTR);
-  each(b.MH_STR, b.NMHSTR);
-  each(b.MHV_STR, b.NMHVSTR);
-}
-
 }  // namespace
 
 // ---- A-D suspended sand ----
@@ -133,7 +120,7 @@ void ADEQ_CONC_BC(Model& m) {
   // A water-level string cell takes, on inflow from outside, the concentration of its
   // neighbour on the inner side; the y test last.
   const EXP_GLOBAL_DEF& e = m.exp;
-  water_level_cells(m, [&](int c) {
+  EXP_FOR_LEVEL_STRING_CELLS(m.bnd, [&](int c) {
     const int n = g.CELL2CELL(NORTH, c), ea = g.CELL2CELL(EAST, c), s = g.CELL2CELL(SOUTH, c),
               w = g.CELL2CELL(WEST, c);
     const float qx = e.QX(c) + e.QX(ea), qy = e.QY(c) + e.QY(n);
@@ -250,7 +237,7 @@ void UPDATE_COHES_CONC(Model& m) {
   exchange_and_means(m, t.COHES, T);
   if (t.cohes_bc_on) UPDATE_COHES_FLOW_BC(m);
   // Water-level string cells hold the boundary concentration; inflow brings it.
-  water_level_cells(m, [&](int c) { t.COHES(c).CONC = t.cohes_wsebc; });
+  EXP_FOR_LEVEL_STRING_CELLS(m.bnd, [&](int c) { t.COHES(c).CONC = t.cohes_wsebc; });
   advance(m, t.COHES, T, t.cohsub);
   clear_sums(m, t.COHES);
 }

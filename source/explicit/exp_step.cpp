@@ -1,5 +1,5 @@
-// The refusal of explicit inputs the model does not step yet: a case with such an
-// input is refused when its set-up ends. The flow step is in exp_flow_step.cpp,
+// The refusal of explicit inputs the model does not step: a case with such an input
+// is refused when its set-up ends, naming them. The flow step is in exp_flow_step.cpp,
 // exp_tel_momentum.cpp and exp_derivatives.cpp.
 #include "explicit/exp_step.h"
 
@@ -33,6 +33,13 @@ void EXP_STEP_REFUSALS(const Model& m) {
   const bool tel = m.geo.IGRIDTYPE != GRID_CARTESIAN;
   if (e.st_on && tel)
     inputs.push_back(std::string("  Sediment formulation ") + formulation_name(e.isedform) + " (SED_TRAN_FORMULATION)");
+  // A cross-shore string is solved along the string by the implicit step.
+  const BND_DEF& b = m.bnd;
+  for (int i = 1; i <= b.NCSSTR; ++i) {
+    const CS_STR_RECORD& s = b.CS_STR(i);
+    std::string where = s.BIDFILE.empty() && s.BIDPATH.empty() ? "" : " (" + s.BIDFILE + " " + s.BIDPATH + ")";
+    inputs.push_back("  " + BND_STRING_LABEL(6, i) + where + ": a cross-shore boundary");
+  }
   if (inputs.empty()) return;
   inputs.insert(inputs.begin(), "The explicit step of these inputs is not available in this version of TAV:");
   diag_print_error_block(inputs);

@@ -2,9 +2,8 @@
 //
 // The flow step: face velocities from the discharges (0 where a face holds no water),
 // the momentum update (Cartesian: level slope with density and pressure, waves, wind,
-// Coriolis, advection and mixing, friction semi-implicit, rubble-mound faces; a level
-// above 1000 m or no number stops the run, a step above the wave stability limit is
-// warned of once), the outflow rule of dry cells, continuity with the depth floor and
+// Coriolis, advection and mixing, friction semi-implicit, rubble-mound faces; the
+// stability checks come first), the outflow rule of dry cells, continuity with the depth floor and
 // wet flags, the end-of-step copy, and the velocity derivatives and wall distance of
 // the eddy viscosity. Telescoping grids: the advection and diffusion fluxes of the
 // regular and transition faces (the larger cell's level interpolated by the gradient
@@ -14,20 +13,24 @@
 // lists, rainfall, culverts, set-up correction records, salinity, sediment): without
 // their input they do nothing. Salinity is carried on both grid kinds
 // (exp_salinity.cpp); the single-size Watanabe, Lund-VORK, "A-D" and cohesive
-// sediment of Cartesian grids steps (exp_sedtrans.h). The multiple-size sediment step
-// is not built: a case with its input is refused at the end of the set-up
-// (EXP_STEP_REFUSALS), so it is never reached with work to do.
+// sediment of Cartesian grids steps (exp_sedtrans.h); the multiple-size sediment step
+// runs on both grid kinds (exp_sed_multi.h). A single-size formulation on a
+// telescoping grid is refused at the end of the set-up (EXP_STEP_REFUSALS).
 #pragma once
 
 struct Model;
 
-// Stops the run, naming every input of the case whose explicit step is not built
-// (sediment transport without a single-size formulation on a Cartesian grid, a
-// single-size formulation on a telescoping grid).
+// Stops the run, naming every input of the case whose explicit step is not built (a
+// single-size sediment formulation on a telescoping grid, a cross-shore string).
 // Nothing without such an input.
 void EXP_STEP_REFUSALS(const Model& m);
 
 // ---- Both grid kinds ----
+// The checks before the momentum of a step: a level above 1000 m or no number stops the
+// run naming the cell by its grid id; on refresh steps a time step above the stability
+// limit of the shallow-water waves, or with advection above that of the momentum
+// advection at the currents of the step, is warned of once each.
+void EXP_STABILITY_CHECKS(Model& m);
 void UPDATE_WSE_BC(Model& m);     // levels of the water-level strings
 void UPDATE_WABC(Model& m);       // set-up correction along the water-level strings
 void DERIVATIVEEXP(Model& m);     // velocity derivatives of the eddy viscosity
@@ -80,8 +83,9 @@ void UPDATE_WSE_TEL(Model& m);
 void UPDATE_VARIABLES_TEL(Model& m);
 // Salinity on telescoping grids, as on Cartesian ones with single-precision face sums.
 void UPDATE_SALINITY_TEL(Model& m);
-// The boundary salinity at the cells of every string and at the ghost cells beyond
-// their boundary faces, which inflow carries in.
+// The boundary salinity at the cells of every water-level string and at the ghost cells
+// beyond the boundary faces of every string, which inflow carries in; the cells of a
+// river are advanced by the update.
 void UPDATE_SALINITY_BC_TEL(Model& m);
 // The conservative update by advection alone (telescoping faces carry no diffusion).
 void UPDATE_SALT_CONC_TEL(Model& m);

@@ -6,7 +6,7 @@
 // cell centre, from centre to centre between two mound cells, with harmonic means of
 // the porosity and of HC there). The mound stands on a base at depth BASE: the bed of
 // its cells is lowered to -BASE and the hard bottom follows, so that the mound itself is
-// the porous water column. A culvert joins two cells by a pipe; CELLUI lists the cells
+// the porous water column, filled to the level the run starts the cell at. A culvert joins two cells by a pipe; CELLUI lists the cells
 // whose levels the culvert update refreshes.
 #include <algorithm>
 #include <string>
@@ -87,6 +87,37 @@ void mound_faces(EXP_STRUCTURES_DEF& s, const GEO_DEF& g, RM_FACE_LIST& fl, int 
   }
 }
 
+// The level each mound cell starts at, before its bed is lowered: its own where the
+// run starts it wet (the level of a cold start, an initial condition or a hot start),
+// else the mean level of its wet neighbours outside the mounds (the water around a
+// mound whose crest stands dry fills its pores), else 0 m.
+std::vector<float> mound_start_levels(const Model& m) {
+  const GEO_DEF& g = m.geo;
+  const FLOW_DEF& f = m.flow;
+  const RM_CELL_LIST& rm = m.expstruct.RMS;
+  std::vector<char> mound(static_cast<std::size_t>(std::max(g.NCELLSD, 0)) + 1, 0);
+  for (int i = 1; i <= rm.N; ++i) mound[static_cast<std::size_t>(rm.CELLS(i))] = 1;
+  const auto wet = [&](int c) { return f.ETA(c) - g.ZB(c) > m.exp.hdry; };
+  std::vector<float> level;
+  for (int i = 1; i <= rm.N; ++i) {
+    const int c = rm.CELLS(i);
+    if (wet(c)) {
+      level.push_back(f.ETA(c));
+      continue;
+    }
+    double sum = 0.0;
+    int n = 0;
+    for (int k = 1; k <= g.NCFACE(c); ++k) {
+      const int o = g.CELL2CELL(k, c);
+      if (o < 1 || o > g.NCELLS || mound[static_cast<std::size_t>(o)] || !wet(o)) continue;
+      sum += f.ETA(o);
+      ++n;
+    }
+    level.push_back(n > 0 ? static_cast<float>(sum / n) : 0.0f);
+  }
+  return level;
+}
+
 ListDirected cell_record(const RM_FACE_LIST& fl) {
   ListDirected l;
   for (int j = 1; j <= fl.N; ++j) l << fl.CELLS(j);
@@ -155,11 +186,13 @@ void rubble_mounds(Model& m) {
   s.HASSTRUCT.deallocate();
   for (Array1<float>* a : {&s.HASPOR, &s.HASHGT, &s.HASHC, &s.HASA, &s.HASB}) a->deallocate();
 
-  // The mound stands on its base: bed and hard bottom at -BASE, the level at 0 m or a
-  // film over the new bed, the water volumes of the transport records after it.
+  // The mound stands on its base: bed and hard bottom at -BASE, its pores filled to the
+  // level the run starts the cell at, or a film over the new bed, and the water volumes
+  // of the transport records after it.
   SED_DEF& sed = m.sed;
   EXP_TRANSPORT_DEF& t = m.exptrans;
   const float hdry = m.exp.hdry;
+  const std::vector<float> start = mound_start_levels(m);
   for (int i = 1; i <= rm.N; ++i) {
     const int c = rm.CELLS(i);
     rm.HGT(i) = -g.ZB(c);
@@ -169,8 +202,9 @@ void rubble_mounds(Model& m) {
     if (sed.HARDZB.allocated() && sed.HARDZB(c) > -900.0f) sed.HARDZB(c) = g.ZB(c);
     float& eta = m.flow.ETA(c);
     float& etan = m.exp.ETAN(c);
-    eta = etan = 0.0f;
-    if (-g.ZB(c) <= 0.9f * hdry) eta = etan = static_cast<float>(static_cast<double>(g.ZB(c)) + 0.9f * hdry);
+    eta = etan = start[static_cast<std::size_t>(i - 1)];
+    if (eta - g.ZB(c) <= 0.9f * hdry) eta = etan = static_cast<float>(static_cast<double>(g.ZB(c)) + 0.9f * hdry);
+    m.flow.IWET(c) = eta - g.ZB(c) > hdry ? 1 : 0;
     const float vol = (etan - g.ZB(c)) * g.DX(c) * g.DY(c);
     if (m.sal.SALTRANS && t.SALT.allocated()) t.SALT(c).VOL = vol;
     if (t.ADSS.allocated()) t.ADSS(c).VOL = vol;
@@ -185,6 +219,9 @@ void culverts(Model& m) {
   if (m.sal.SALTRANS) cl.SALTF.allocate(std::max(cl.N, 0), 0.0f);
   std::vector<int> joined(static_cast<std::size_t>(std::max(g.NCELLS, 0)) + 1, 0);
   for (int k = 1; k <= cl.N; ++k) {
+    if (cl.CELLS1(k) == cl.CELLS2(k))
+      DIAG_PRINT_ERROR("STRUCT_CUL: culvert " + fmt_i0(k) + " joins cell " + fmt_i0(cl.CELLS1(k)) + " to itself",
+                       "  A culvert joins two different cells");
     cl.CELLS1(k) = card_cell(g, "STRUCT_CUL", cl.CELLS1(k));
     cl.CELLS2(k) = card_cell(g, "STRUCT_CUL", cl.CELLS2(k));
     joined[static_cast<std::size_t>(cl.CELLS1(k))] = joined[static_cast<std::size_t>(cl.CELLS2(k))] = 1;

@@ -9,9 +9,8 @@ struct Model;
 
 // ACTIVE (NCELLSD, 3): 1 where the explicit equations compute the cell's x discharge
 // (its west face), y discharge (its south face) and water level. Off at dummy cells,
-// at the cells of the water-level strings (single, tidal, multiple, with velocities)
-// and, on Cartesian grids, at faces towards a dummy or between consecutive string
-// cells. On telescoping grids columns 1 and 2 keep their start values (1 active, 0
+// at the cells of the water-level strings (every kind of exp_strings.h) and, on
+// Cartesian grids, at faces towards a dummy or between consecutive string cells. On telescoping grids columns 1 and 2 keep their start values (1 active, 0
 // dummy): nothing reads them.
 void INITIALIZE_ACTIVITYARRAY(Model& m);
 void INITIALIZE_ACTIVITYARRAY_TEL(Model& m);
@@ -37,9 +36,10 @@ void INITIALIZE_BC_TEL(Model& m);
 void INITIALIZE_WABC(Model& m);
 void INITIALIZE_WABC_TEL(Model& m);
 
-// EXT_N, EXT_E, EXT_S, EXT_W: the open-boundary faces of the cells of the single, tidal
-// and multiple water-level strings with the opposite face of the same cell, in string
-// order. The telescoping member writes the four counts to the screen.
+// EXT_N, EXT_E, EXT_S, EXT_W: the open-boundary faces of the cells of the water-level
+// strings without velocities with the opposite face of the same cell, in string order
+// (the telescoping member writes the four counts to the screen); VELFACES: the
+// open-boundary faces of the strings with velocities, with their string cell.
 void INITIALIZE_EXTRAPOLATIONS_CWR(Model& m);
 void INITIALIZE_EXTRAPOLATIONS_CWR_TEL(Model& m);
 
@@ -59,6 +59,8 @@ void COHES_BC_READ(Model& m, int level);
 // Rubble mounds and culverts of the explicit cards: card ids become active cells (an id
 // outside the grid or of an inactive cell stops the run), the mounds' u and v faces
 // with their path lengths and harmonic means, mound beds lowered to -BASE with the hard
-// bottom, levels and volumes there reset; culvert discharges 0 and CELLUI, the distinct
-// culvert cells. Both grid kinds.
+// bottom, volumes there reset and the levels the run starts the cells at kept (those of
+// wet neighbours where a crest stands dry); culvert discharges 0 and CELLUI, the
+// distinct culvert cells (a culvert from a cell to itself stops the run). Both grid
+// kinds.
 void INITIALIZE_STRUCTURES_CWR(Model& m);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "boundaries/bnd_lib.h"
 #include "explicit/exp_flow_arrays.h"
 #include "explicit/exp_tel_faces.h"
 #include "model/model.h"
@@ -148,8 +149,6 @@ void gather_stencils(const TelFaceArrays& a, const Array1<int>& list, int n, Arr
   }
 }
 
-std::string face_name(const TelFaceArrays& a, int f) { return (a.x ? "x-face " : "y-face ") + fmt_i0(f); }
-
 }  // namespace
 
 void EXP_TEL_ADVF(Model& m) {
@@ -272,17 +271,17 @@ void EXP_TEL_FACE_RECORDS(Model& m) {
 
 void EXP_TEL_CHECK_CROSS(Model& m) {
   EXP_TELESCOPING& t = m.exptel;
+  const GEO_DEF& g = m.geo;
   // The entries the advection steps read: every slot and the cells of the slot-5 face
   // on transition faces, slots 1, 2 and 5 on regular ones; wall faces have none.
-  struct Entry {
-    const char* label;
-    int slot;  // 0 and -1: the first and second cell of the slot-5 face
+  constexpr int TRANSITION[] = {0, -1, 1, 2, 5, 3, 7, 8, 4, 6};  // 0 and -1: the cells of the slot-5 face
+  constexpr int REGULAR[] = {1, 2, 5};
+  constexpr int LISTED = 12;
+  const auto cell = [&](int c) {
+    return "cell " + fmt_i0(BND_CELL_ID(m, c)) + " (" + ld_value(g.DX(c)) + " x " + ld_value(g.DY(c)) + " m)";
   };
-  static const Entry transition[] = {{"c15 ", 0},      {"c25 ", -1},     {"cadvf1  ", 1}, {"cadvf2  ", 2},
-                                     {"cadvf5  ", 5},  {"cadvf3  ", 3},  {"cadvf7  ", 7}, {"cadvf8  ", 8},
-                                     {"cadvf4  ", 4},  {"cadvf6  ", 6}};
-  static const Entry regular[] = {{"cadvf1  ", 1}, {"cadvf2  ", 2}, {"cadvf5  ", 5}};
   std::vector<std::string> lines;
+  int faces = 0;
   for (bool x : {true, false}) {
     TelFaceArrays a = tel_faces(t, x);
     std::vector<int> is_tb(static_cast<std::size_t>(a.n) + 1, 0);
@@ -291,23 +290,26 @@ void EXP_TEL_CHECK_CROSS(Model& m) {
       if (a.WALL(f)) continue;
       const bool tb = is_tb[static_cast<std::size_t>(f)] != 0;
       const int m5 = a.CADVF(5, f);
-      std::vector<std::string> missing;
-      auto check = [&](const Entry& en) {
-        const int v = en.slot > 0 ? a.CADVF(en.slot, f) : m5 == 0 ? 0 : a.CELLS(en.slot == 0 ? 1 : 2, m5);
-        if (v == 0) missing.push_back((ListDirected() << en.label << f).str());
+      bool complete = true;
+      const auto check = [&](int slot) {
+        const int v = slot > 0 ? a.CADVF(slot, f) : m5 == 0 ? 0 : a.CELLS(slot == 0 ? 1 : 2, m5);
+        if (v == 0) complete = false;
       };
       if (tb)
-        for (const Entry& en : transition) check(en);
+        for (int slot : TRANSITION) check(slot);
       else
-        for (const Entry& en : regular) check(en);
-      if (missing.empty()) continue;
-      lines.push_back("  " + face_name(a, f) + " between cells " + fmt_i0(a.CELLS(1, f)) + " and " +
-                      fmt_i0(a.CELLS(2, f)) + (tb ? ", transition face" : ", regular face"));
-      lines.insert(lines.end(), missing.begin(), missing.end());
+        for (int slot : REGULAR) check(slot);
+      if (complete) continue;
+      // The face lies between its second cell (west, south) and its first (east, north).
+      if (++faces <= LISTED)
+        lines.push_back("  " + cell(a.CELLS(2, f)) + " and " + cell(a.CELLS(1, f)) + (x ? " east" : " north") +
+                        " of it");
     }
   }
-  if (lines.empty()) return;
+  if (faces == 0) return;
+  if (faces > LISTED) lines.push_back("  ... and " + fmt_i0(faces - LISTED) + " faces more");
   lines.insert(lines.begin(), {"The telescoping grid has faces whose cross-advection stencil is incomplete",
-                               "  (a cell more than 10 % larger than its neighbour without being split in two):"});
+                               "  Cells that share a face must be within 10 % of each other in size, or one of",
+                               "  them twice as large as the other with its side split between two cells:"});
   diag_print_error_block(lines);
 }

@@ -140,6 +140,9 @@ void EXP_START_LEVELS(Model& m, const ExpStartState& s) {
   const double film = 0.9 * static_cast<double>(e.hdry);
   for (int i = 1; i <= g.NCELLS; ++i)
     if (f.ETA(i) - g.ZB(i) <= t) f.ETA(i) = static_cast<float>(static_cast<double>(g.ZB(i)) + film);
+  // A cell starts wet where it is deeper than the wet/dry depth, as the level update
+  // decides it at every step, so that the output of the start shows the same cells dry.
+  for (int i = 1; i <= g.NCELLS; ++i) f.IWET(i) = f.ETA(i) - g.ZB(i) <= e.hdry ? 0 : 1;
   e.ETAN = f.ETA;
 }
 
@@ -156,6 +159,8 @@ void EXP_FORCING_ARRAYS(Model& m) {
   const int nd = m.geo.NCELLSD;
   for (Array1<float>* a : {&m.met.PRESSATM, &m.wavfl.WAVESTRX, &m.wavfl.WAVESTRY, &m.met.TAUWINDX, &m.met.TAUWINDY})
     if (!a->allocated()) a->allocate(nd, 0.0f);
+  // The cells of the advection check, for both grid kinds.
+  m.exp.ADVECT_OVER.allocate(std::max(m.geo.NCELLS, 0), 0);
 }
 
 void INITIALIZE_FLOW_ARRAYS(Model& m) {

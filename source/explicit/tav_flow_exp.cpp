@@ -16,10 +16,12 @@
 #include "model/model.h"
 #include "output/output.h"
 #include "sediment/sediment.h"
+#include "stacking/solution_scheme.h"
 #include "steering/wave_eval.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 #include "utilities/time_lib.h"
+#include "waves/waves.h"
 
 namespace {
 
@@ -27,12 +29,13 @@ constexpr int REFRESH_STEPS = 20;
 
 // The part of a driver's set-up that comes before its grid arrays: the refresh
 // cadence, the shared set-up, the start banner, the explicit cards and the scheme.
-void setup_before_arrays(Model& m, const EXP_SHARED_SETUP& shared) {
+void setup_before_arrays(Model& m, const EXP_SHARED_SETUP& shared, int igridtype) {
   NUPDATEMOD& u = m.nupdate;
   u.nupdate = REFRESH_STEPS;
   u.iupdate = REFRESH_STEPS;
   u.lupdate = true;
   shared.PRESTART(m);
+  SOLUTION_SCHEME_CHECK(m, true, igridtype);
   shared.SIM_START_PRINT(m);
   m.exp.nunit = 10;
   READCARDFILE_EXP(m);
@@ -60,33 +63,34 @@ int before_the_loop(Model& m) {
 }
 
 // The start of a step shared by both drivers: the time advance, the wave fields of the
-// step (wave datasets; inline coupling with the wave model is not built) and the
-// refresh decision.
+// step (at a steering time the wave model runs on the flow's present state, or the
+// next dataset record is read; then the fields between the two wave levels, ramped)
+// and the refresh decision.
 void step_start(Model& m) {
   EXP_TIMING(m);
-  if (m.exp.waves_on)
-    DIAG_PRINT_ERROR("Coupling with the spectral wave model is not available in this version of TAV");
   if (m.tav.WAVEFLAG) WAVE_EVAL(m);
   EXP_REFRESH_DECISION(m.nupdate);
 }
 
 // The end of a step shared by both drivers, after the end-of-step copy and the
-// culverts: the output, the dredging and rain clocks and the progress line.
+// culverts: the dredging at its interval, then the output of the step (which holds the
+// bed the step ends with, as in the implicit loop), the rain clock and the progress
+// line.
 void step_end(Model& m, int nsteps, int nprint) {
+  DREDGE_DEF& d = m.dredge;
+  const float dt = m.exp.dtexp;
+  // The dredging update at its interval, with the explicit step.
+  if (d.DREDGING) EXP_CLOCK(d.DREDGE_TIMER, dt, d.DREDGE_UPDATE_INTERVAL, [&] { DREDGE_OP(m); });
   EXP_SURFACE_PRESSURE(m);
   WRITE_OUTPUT(m);
   // The solution writers give the dummy cells the level of their surface pressure;
   // the explicit step needs the level of the active cell there.
   EXP_MIRROR_DUMMY_LEVELS(m);
-  DREDGE_DEF& d = m.dredge;
-  const float dt = m.exp.dtexp;
-  // The dredging update at its interval, with the explicit step.
-  if (d.DREDGING) EXP_CLOCK(d.DREDGE_TIMER, dt, d.DREDGE_UPDATE_INTERVAL, [&] { DREDGE_OP(m); });
   if (m.exp.rain_on) m.exp.rainclock += dt;
   if (const auto line = EXP_PROGRESS_LINE(m.time.STEP_COUNT, nsteps, nprint)) diag_write_line(*line);
 }
 
-bool more_steps(const TIME_DEF& t) { return t.RUN_DURATION_SEC > t.SIM_TIME_SEC_SP; }
+bool more_steps(const TIME_DEF& t) { return TIME_MORE_STEPS(t); }
 
 // The end of a run: the ends of the save-point files and the end banner.
 void end_of_run(Model& m, const EXP_SHARED_SETUP& shared) {
@@ -186,7 +190,10 @@ bool EXP_REFRESH_DECISION(NUPDATEMOD& u) {
 }
 
 void EXP_REFRESH(Model& m) {
-  // The wave fields follow the depths and wet cells of the step.
+  // The wave fields follow the depths and wet cells of the step: the coupled waves, or
+  // the wave lengths and orbital velocities of constant waves, as the implicit step
+  // forms them, before the friction reads them.
+  if (m.tav.noptset == RUNMODE_FLOW_CONST_WAVES) WAVE_CONST_UPDATE(m);
   if (m.tav.WAVEFLAG && m.wavfl.WHGT1.allocated()) WAVE_WETDRY(m);
   MET_DEF& w = m.met;
   MET_EVAL_STEP(m);
@@ -302,7 +309,7 @@ void EXP_CELL_VELOCITIES_TEL(Model& m) {
 }
 
 int EXP_SETUP_C(Model& m, const EXP_SHARED_SETUP& shared) {
-  setup_before_arrays(m, shared);
+  setup_before_arrays(m, shared, GRID_CARTESIAN);
   INITIALIZE_FLOW_ARRAYS(m);
   PRINT_STATUS(m);
   INITIALIZE_ACTIVITYARRAY(m);
@@ -358,7 +365,7 @@ void EXP_STEP_C(Model& m) {
 void TAV_FLOW_EXP_C(Model& m, const EXP_SHARED_SETUP& shared) { run_driver(m, shared, EXP_SETUP_C, EXP_STEP_C); }
 
 int EXP_SETUP_T(Model& m, const EXP_SHARED_SETUP& shared) {
-  setup_before_arrays(m, shared);
+  setup_before_arrays(m, shared, GRID_TELESCOPING);
   // The telescoping loop has the multiple-size sediment step only: a single-size
   // formulation is refused, by name, when the set-up ends (EXP_STEP_REFUSALS).
   if (m.flow.FCORI0 != 0.0f)
@@ -387,6 +394,7 @@ void EXP_STEP_T(Model& m) {
   UPDATE_Q_AND_U_EXTRAPOLATIONS_TEL(m);
   EXP_CELL_VELOCITIES_TEL(m);
   if (m.nupdate.lupdate) EXP_REFRESH(m);
+  EXP_STABILITY_CHECKS(m);
   UPDATE_WETDRY_TEL_PRE(m);
   UPDATE_ADVECTION_TEL(m);
   UPDATE_ADVECTION_TEL_REG(m);

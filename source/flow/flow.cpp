@@ -43,7 +43,7 @@ FreeToken first_value(CardStream& cards, std::string& line) {
   line = reread_card(cards);
   const std::vector<FreeToken> toks = free_tokens(line);
   if (toks.size() < 2 || toks[1].empty || toks[1].text.empty())
-    DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Missing Card Value");
+    DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  " + FREE_MISSING_VALUE(line));
   return toks[1];
 }
 
@@ -105,14 +105,25 @@ void turbulence_model(Model& m, CardStream& cards) {
   }
 }
 
+// Range of card WATER_DENSITY (kg/m^3): fresh water near boiling to brines of the
+// highest salinity the system holds.
+constexpr float WATER_DENSITY_MIN = 950.0f, WATER_DENSITY_MAX = 1250.0f;
+
+// An advection scheme the table does not hold (a misspelt or lower-case name) would
+// leave the run on the scheme it had without a word: it stops the run.
 void advection_scheme(Model& m, CardStream& cards) {
   const std::string w = word(cards);
   int& a = m.flow.ADVECTION_SCHEME_CODE;
-  for (int i = 0; i < static_cast<int>(ADVSC.size()); ++i)
-    if (w == ADVSC[i]) {
-      a = i;
-      break;
-    }
+  const auto it = std::find(ADVSC.begin(), ADVSC.end(), std::string_view(w));
+  if (it == ADVSC.end()) {
+    // The names, ten to a line.
+    std::string names[2];
+    for (std::size_t i = 0; i < ADVSC.size(); ++i)
+      names[i / 10] += std::string(names[i / 10].empty() ? "" : ", ") + std::string(ADVSC[i]);
+    DIAG_PRINT_ERROR("Invalid Card Specification: " + rtrim(cards.current_line()), "  Unknown advection scheme: " + w,
+                     "  Schemes: " + names[0] + ",", "           " + names[1], card_where(cards));
+  }
+  a = static_cast<int>(it - ADVSC.begin());
   if (a == 0) warn_testing_only("Turning off advection");
 }
 
@@ -179,6 +190,8 @@ const std::vector<FlowCard>& flow_card_table() {
       {{"WATER_DENSITY"},
        [](Model& m, CardStream& c) {
          m.flow.RHOW = scalar(c, "kg/m^3", "kg/m^3");
+         // Fresh water near boiling to the densest brines the salinity range holds.
+         card_check_range(c, m.flow.RHOW, WATER_DENSITY_MIN, WATER_DENSITY_MAX);
          m.flow.RHOW_METHOD = 0;
        }},
       {{"WATER_TEMPERATURE"},
@@ -194,12 +207,21 @@ const std::vector<FlowCard>& flow_card_table() {
        }},
       // Depths, wetting and drying, Coriolis.
       {{"MIN_DEPTH", "MINIMUM_DEPTH", "MINIMUM_WATER_DEPTH"},
-       [](Model& m, CardStream& c) { m.flow.HMIN = scalar(c, "m", "m"); }},
+       [](Model& m, CardStream& c) {
+         m.flow.HMIN = scalar(c, "m", "m");
+         m.flow.HMIN_CARD = true;
+       }},
       {{"DRYING_DEPTH"}, [](Model& m, CardStream& c) { m.flow.HDRY = scalar(c, "m", "m"); }},
       {{"DRYING_DEPTH_ONE_CELL", "ONE_CELL_DRYING_DEPTH"},
-       [](Model& m, CardStream& c) { m.flow.HDRY1 = scalar(c, "m", "m"); }},
+       [](Model& m, CardStream& c) {
+         m.flow.HDRY1 = scalar(c, "m", "m");
+         m.flow.HDRY1_CARD = true;
+       }},
       {{"DRYING_DEPTH_TWO_CELL", "TWO_CELL_DRYING_DEPTH"},
-       [](Model& m, CardStream& c) { m.flow.HDRY2 = scalar(c, "m", "m"); }},
+       [](Model& m, CardStream& c) {
+         m.flow.HDRY2 = scalar(c, "m", "m");
+         m.flow.HDRY2_CARD = true;
+       }},
       {{"WATER_PONDING"}, [](Model& m, CardStream& c) { on_off(c, m.flow.PONDING); }},
       {{"ONE_CELL_WIDE_CHANNELS", "ONE-CELL-WIDE_CHANNELS", "NARROW_CHANNELS"},
        [](Model& m, CardStream& c) { on_off(c, m.flow.NARROW_CHANNELS); }},
@@ -235,7 +257,10 @@ const std::vector<FlowCard>& flow_card_table() {
          if (hours == 0.0f)
            DIAG_PRINT_WARNING("Simulation duration is zero on card: " + c.CARDNAME, "  No time steps will be run");
          m.flow.SIMULATION_DURATION = hours;
-         m.time.RUN_DURATION_SEC = 3600.0f * hours;
+         // The end of the run from the card's value in seconds, so that a duration given
+         // in seconds or whole hours is exact (3600 times its single-precision hours is
+         // not: 60 sec would run 61 steps of 1 s).
+         m.time.RUN_DURATION_SEC = scalar(c, "hrs", "sec");
        }},
       {{"DURATION_RAMP", "RAMP_DURATION"}, [](Model& m, CardStream& c) { m.time.RAMP_HOURS = scalar(c, "days", "hrs"); }},
       {{"SPIN_UP_ITERATIONS", "SPINUP_ITERATIONS"},
@@ -360,6 +385,12 @@ void water_properties(Model& m) {
       int maxit = 100;
       SECANT(WATER_DENSITY_UNESCO, f.RHOW, f.TEMPW, s, r, tolx, tolf, maxit, 0.0f);
       f.SALW = s[2];
+      // The water of the run must be water the salinity range holds.
+      if (!(f.SALW >= 0.0f && f.SALW <= SAL_MAX_PPT))
+        DIAG_PRINT_ERROR("Invalid value of card WATER_DENSITY: " + fmt_f(f.RHOW, 0, 2) + " kg/m^3",
+                         "  At " + fmt_f(f.TEMPW, 0, 2) + " deg C it is the density of a salinity of " +
+                             fmt_f(f.SALW, 0, 1) + " ppt",
+                         "  Salinities lie within 0 to " + fmt_f(SAL_MAX_PPT, 0, 0) + " ppt");
       break;
     }
     case 1: f.RHOW = WATER_DENSITY_EKART(f.TEMPW, f.SALW); break;
@@ -487,11 +518,13 @@ void FLOW_ALLOC(Model& m) {
   if (f.WATER_BALANCE_ON) {
     f.HBAL0.allocate(n, 0.0f);
     f.BAL_STORAGE_CUM = f.BAL_BNDFLUX_CUM = f.BAL_EFFLUX_CUM = f.BAL_PRECIP_CUM = f.BAL_EVAP_CUM = 0.0f;
+    f.BAL_MOVED_CUM = 0.0;
   }
 
   if (implicit_arrays(m)) {
     f.ACOEF.allocate(nf, n, 0.0f);
     f.HK_UPSTREAM.allocate(nf, n, 0.0f);
+    f.HK_CREST.allocate(nf, n, 0.0f);
     f.ACTIVE_WORK.allocate(std::max(m.geo.NCELLS, 0), 0.0f);
     alloc_cells(n, 0.0f, {&f.SPU, &f.SPV, &f.SSU0, &f.SSV0, &f.SSPP0, &f.SPUV0, &f.SPPP0, &f.PP, &f.DPPX, &f.DPPY,
                           &f.SUMU, &f.APUAREAP, &f.DAPUAREAPX, &f.DAPUAREAPY, &f.HU, &f.DHUX, &f.DHUY, &f.HV,
@@ -544,6 +577,14 @@ void FLOW_INIT(Model& m) {
     f.HDRY2 = 2.0f * f.HDRY;
   }
   f.HMIN = f.HDRY;
+  // Cards these rules override say so.
+  if (f.HMIN_CARD)
+    DIAG_PRINT_WARNING("Card MIN_DEPTH has no effect",
+                       "  The minimum depth of the run is its drying depth:" + fmt_f(f.HDRY, 8, 3) + " m");
+  if (!f.NARROW_CHANNELS && (f.HDRY1_CARD || f.HDRY2_CARD))
+    DIAG_PRINT_WARNING("Cards DRYING_DEPTH_ONE_CELL and DRYING_DEPTH_TWO_CELL have no effect without NARROW_CHANNELS ON",
+                       "  The run uses 5 and 2 times the drying depth:" + fmt_f(f.HDRY1, 8, 3) + " m and" +
+                           fmt_f(f.HDRY2, 8, 3) + " m");
   FLOW_WETDRY(m, 0);
 
   // Old time levels start from the current fields.
@@ -584,7 +625,9 @@ void FLOW_INIT(Model& m) {
   f.HYDRO_MAX_ITER_GIVEN = f.HYDRO_MAX_ITER;
   f.RMOM0.fill(1.0e10f);
 
-  if (f.NUM_THREADS > 0) omp_set_num_threads(f.NUM_THREADS);
+  // The thread count of the card (PRESTART hands it to the run time already after the
+  // card loop, before the first parallel loop of the set-up).
+  omp_set_num_threads(std::max(f.NUM_THREADS, 1));
 
   // Regular Cartesian cells have no skewness.
   if (g.NCELLSJOINT == 0 && g.NCELLSPOLY == 0) f.SKEWNESS_CORR_ON = false;
@@ -646,6 +689,7 @@ void FLOW_PRINT(Model& m) {
   l.push_back("    Constant:                  " + fmt_es(f.EDDY_VIS_CONST, 10, 3));
   if (f.TURB_MODEL >= 2) l.push_back("    Current Bottom Shear:      " + fmt_f(f.EDDY_VIS_BOTTOM, 6, 3));
   if (f.TURB_MODEL >= 3) l.push_back("    Current Horizontal Shear:  " + fmt_f(f.EDDY_VIS_HORIZ, 6, 3));
+  if (f.EDDY_VIS_CROSSDIFF && m.tav.nfsch != 1) l.push_back("    Cross Diffusion:            ON");
   if (mode >= 3) {
     l.push_back("    Wave Bottom Shear:         " + fmt_f(f.EDDY_VIS_WAVE, 6, 3));
     l.push_back("    Wave Breaking:             " + fmt_f(f.EDDY_VIS_BREAKING, 6, 3));
@@ -683,13 +727,17 @@ void FLOW_PRINT(Model& m) {
     l.push_back("    Water Level Max:            " + fmt_f(f.WSE_MAX_P * f.GRAVINV, 7, 3) + " m");
     l.push_back("    Velocity Max:               " + fmt_f(f.VEL_MAX, 7, 3) + " m/s");
     l.push_back("    Skewness Correction:        " + on_off_text(f.SKEWNESS_CORR_ON));
+    if (!f.SKEWNESS_CORR_ON && (m.geo.NCELLSJOINT > 0 || m.geo.NCELLSPOLY > 0))
+      l.push_back("      Note: the momentum advection keeps its skewness terms");
     l.push_back("    Slope Limiter:              " + limiter);
     l.push_back("    Spatial Derivative Scheme:  " + derivative);
+    if (m.der.IDER == DER_CBWLSFS) l.push_back("    Inverse Distance Power:     " + fmt_i(m.der.IPOW, 3));
   } else {
     l.push_back(m.tav.nfsch == 1 ? "   Solution Scheme:             EXPLICIT" : "   Solution Scheme:             SEMI_IMPLICIT");
     l.push_back("    Order Accuracy:            " + fmt_i(f.EXPLICIT_ORDER, 3));
     l.push_back("    Riemann Solver:             " + table_name(ARIEM, f.RIEMANN_SOLVER_CODE, 1));
     l.push_back("    Spatial Derivative Scheme:  " + derivative);
+    if (m.der.IDER == DER_CBWLSFS) l.push_back("    Inverse Distance Power:     " + fmt_i(m.der.IPOW, 3));
     l.push_back("    Slope Limiter:              " + limiter);
   }
   l.push_back("    Maximum Number of Threads:  " + fmt_i(f.MAX_THREADS, 3));
@@ -715,7 +763,7 @@ void FLOW_CLEANUP(Model& m) {
   release({&f.PK});
   release({&f.U, &f.U1, &f.DUX, &f.DUY, &f.V, &f.V1, &f.DVX, &f.DVY});
   if (implicit_arrays(m)) {
-    release({&f.ACOEF, &f.HK_UPSTREAM});
+    release({&f.ACOEF, &f.HK_UPSTREAM, &f.HK_CREST});
     release({&f.ACTIVE_WORK, &f.SU, &f.SV, &f.SP, &f.SPU, &f.SPV, &f.SSU0, &f.SSV0, &f.SSPP0, &f.SPUV0, &f.SPPP0,
              &f.PP, &f.DPPX, &f.DPPY, &f.SUMU, &f.APUAREAP, &f.DAPUAREAPX, &f.DAPUAREAPY, &f.HU, &f.DHUX, &f.DHUY,
              &f.HV, &f.DHVX, &f.DHVY, &f.RSP, &f.RSU, &f.RSV, &f.SLOPEX, &f.SLOPEY});

@@ -42,9 +42,13 @@ const char* const HEADER = " Flow: iter    p_res          U_res          V_res";
 // Two steps differing by less than this (s) have the same length.
 constexpr double OLD_STEP_TOL = 1e-4;
 
+// The first of the advection schemes (MINMOD ... SMART) that select nothing of their own.
+constexpr int ADVECTION_FIRST_UPWIND_LIKE = 10;
+
 // " nnnnnnnn   d.ddddE+ee   d.ddddE+ee   d.ddddE+ee": an iteration number and RMOM(1..3).
 std::string iteration_line(const Model& m, int iter) {
-  std::string s = " " + fmt_i(iter, 8);
+  std::string s(1, ' ');
+  s += fmt_i(iter, 8);
   for (int e = 1; e <= 3; ++e) s += "   " + fmt_es(m.solv.RMOM(e), 12, 4);
   return s;
 }
@@ -160,6 +164,7 @@ Attempt outer_iterations(Model& m) {
     BNDRIVER_VEL(m);
     if (m.met.WNDLAGR == 1) WIND_LAGRANGIAN_UPDATE(m);
     COEFFSOURCESINK_UV(m, coef);
+    if (f.EDDY_VIS_CROSSDIFF) FLOW_CROSSDIFF(m);
     MOMADV_DEFCOR(m);
     BOUND_UV(m);
     if (debug) CHECK_MOMENTUM(m);
@@ -226,6 +231,29 @@ void close_step(Model& m) {
   if (m.flow.WATER_BALANCE_ON) FLOW_BALANCE(m);
 }
 
+// Cards the implicit step reads but has nothing to act with: each says so at set-up, and
+// schemes without a form of their own become the one the run uses.
+void no_effect_warnings(Model& m) {
+  FLOW_DEF& f = m.flow;
+  if (f.VOLUME_CORRECTION_ON)
+    DIAG_PRINT_WARNING("Card VOLUME_CORRECTION has no effect", "  The implicit step has no volume correction");
+  if (f.SPINUP_ITERATIONS > 0)
+    DIAG_PRINT_WARNING("Card SPIN_UP_ITERATIONS has no effect", "  The implicit step has no spin-up iterations");
+  if (f.PREDICTOR_CORRECTOR_ON)
+    DIAG_PRINT_WARNING("Card PREDICTOR_CORRECTOR has no effect",
+                       "  The implicit step has no predictor-corrector form");
+  // MINMOD ... SMART have no correction of their own: their coefficients and corrections
+  // are those of UPWIND.
+  if (f.ADVECTION_SCHEME_CODE >= ADVECTION_FIRST_UPWIND_LIKE) {
+    DIAG_PRINT_WARNING("Advection scheme " + std::string(ADVSC[f.ADVECTION_SCHEME_CODE]) + " has no scheme of its own",
+                       "  The run uses UPWIND");
+    f.ADVECTION_SCHEME_CODE = 1;
+  }
+  if (!f.SKEWNESS_CORR_ON && (m.geo.NCELLSJOINT > 0 || m.geo.NCELLSPOLY > 0))
+    DIAG_PRINT_WARNING("SKEWNESS_CORRECTION OFF: the face fluxes and the pressure correction take no skewness terms",
+                       "  The momentum advection keeps its skewness terms");
+}
+
 }  // namespace
 
 void FLOW_IMP(Model& m) {
@@ -247,9 +275,7 @@ void FLOW_IMP_SETUP(Model& m) {
   if (!(dt > 0.0) || !std::isfinite(dt))
     DIAG_PRINT_ERROR("Invalid time step:" + (ListDirected() << dt).str(),
                      "  Card HYDRO_TIMESTEP must give a positive time step");
-  if (s.ISOLV == SOLV_ADI)
-    DIAG_PRINT_ERROR("Invalid matrix solver: " + rtrim(s.ASOLV(SOLV_ADI)),
-                     "  This solver option solves no equation");
+  no_effect_warnings(m);
   if (f.HYDRO_MAX_ITER < 1)
     DIAG_PRINT_ERROR("Invalid number of outer iterations: " + fmt_i0(f.HYDRO_MAX_ITER),
                      "  Each time step needs at least one iteration");
@@ -269,4 +295,7 @@ void FLOW_IMP_SETUP(Model& m) {
   if (f.SKEWNESS_CORR_ON) m.flow.FCORR.allocate(m.geo.NMAXFACES, m.geo.NCELLSD, 0.0f);
   // Work array of the velocity hold that closes each step.
   if (m.geo.NCELLSPOLY == 0) m.flow.HOLD_WORK.allocate(HOLD_ROWS, m.geo.NCELLSD, 0.0f);
+  // Work arrays of the cross-diffusion terms.
+  if (f.EDDY_VIS_CROSSDIFF)
+    for (Array1<float>* a : {&m.flow.VHUX, &m.flow.VHVX, &m.flow.VHUY, &m.flow.VHVY}) a->allocate(m.geo.NCELLS, 0.0f);
 }

@@ -17,6 +17,8 @@
 // phi(CELL2CELL(k,P)) + SU(P), with SV, SPU, SPV in place of SU, SP for u and v.
 #pragma once
 
+#include "model/flow_def.h"
+
 struct Model;
 
 // One implicit flow step (called once per step by the time loop after TIMING).
@@ -55,12 +57,35 @@ void FLOW_GRAD_INTERP(Model& m);
 // depth by the step's shares HK_UPSTREAM (PK following it).
 void FLOW_PRES_GRAD_FACE_DEPTH(Model& m);
 // Each face's share of the upstream depth for the step (HK_UPSTREAM), from the Froude
-// number of the flux and face depth the step starts from.
+// number of the flux and face depth the step starts from, and its crest degree
+// (HK_CREST) from the levels the step starts from.
 void FLOW_UPSTREAM_SHARES(Model& m);
 // The surface-slope force of cell i per unit area and density, FX = (1/A) sum_k DSX_k
 // (HK_k + H_i)/2 (PK_k - P_i) and FY likewise: the momentum equations' h grad(P) with the
 // depth taken as the mean of the face's and the cell's.
 void FLOW_DEPTH_SLOPE(const Model& m, int i, float& FX, float& FY);
+// The crest degree of face k of cell i for the step (HK_CREST, 0 to 1): how far the
+// face is a bed step higher than the water over it rather than a slope the water covers.
+inline float FLOW_CREST_DEGREE(const FLOW_DEF& f, int k, int i) {
+  return f.HK_CREST.allocated() && i <= f.HK_CREST.size2() ? f.HK_CREST(k, i) : 0.0f;
+}
+// g times the water a cell holds above the crest of a bed step, from its P and the
+// crest's g ZB.
+inline float crest_depth(float p, float pc) { return p > pc ? p - pc : 0.0f; }
+// The pressure term of the face flux between cell i and its neighbour across face k:
+// HK (P(nb) - P(i)), moving by the crest degree to the thrust of the water the two
+// cells hold above the crest, g (b_nb^2 - b_i^2)/2 (which does not push the water on a
+// crest by the height it falls).
+float FLOW_FACE_THRUST(const Model& m, int k, int i);
+// The interpolation weight of the neighbour's values at the face: FINTP, moved by the
+// crest degree towards the upstream cell, the one holding more water above the crest
+// at the step's start (fully where only one of the two holds water above it).
+float FLOW_CREST_WEIGHT(const Model& m, int k, int i);
+// The share of their momentum that the water crossing the face into cell i brings: 1
+// but into a cell below a step, where by the crest degree it falls to the ratio of the
+// water the cell holds above the crest to the water the crest cell holds (0 for a free
+// overfall, whose water plunges and brings the cell no momentum).
+float FLOW_CREST_MOMENTUM_SHARE(const Model& m, int k, int i);
 
 // Closes a step: the velocity of wet cells held to the range of the normal velocities
 // its faces carry, what a cell in a line of wet cells loses by it handed on to the cells

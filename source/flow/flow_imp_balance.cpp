@@ -8,13 +8,16 @@
 // active cells (Ef) and once over the faces of the open boundary strings (Eb); the two
 // differ where flow leaves through faces that belong to no string. Rain and evaporation
 // are the volumes the rain step really applied: rain on every active cell, evaporation
-// only where the cell was wet.
+// only where the cell was wet. The percent errors are taken against the volume that
+// moved: what came in and went out through the strings, the rain and evaporation, and
+// the changes of what each cell stores, each counted whatever its sign.
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "flow/flow_imp_conv.h"
 #include "model/model.h"
+#include "structures/structures.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 #include "utilities/omp_team.h"
@@ -32,10 +35,10 @@ float held(const Model& m, int i, const Array1<float>& H, const Array1<float>& P
 }
 
 // Storage term of cell i: change of the water it holds in the time scheme in force,
-// times the area.
+// times the area open to water (the pores of a rubble mound).
 float storage(const Model& m, int i) {
   const FLOW_DEF& f = m.flow;
-  const float a = m.geo.AREAP(i);
+  const float a = m.geo.AREAP(i) * STRUCT_PORE_SHARE(m.strc, i);
   const float h = held(m, i, f.H, f.P), h1 = held(m, i, f.H1, f.P1);
   if (m.time.TIME_ORDER == 1) return (h - h1) * a;
   return (f.THETA_NEW * h - f.THETA_OLD1 * h1 + f.THETA_OLD2 * held(m, i, f.H2, f.P2)) * a;
@@ -67,20 +70,28 @@ void FLOW_BALANCE(Model& m) {
   const GEO_DEF& g = m.geo;
   const float DT = m.time.STEP_DT_SP;
 
-  // Storage and face efflux, serial sums in cell order.
+  // Storage and face efflux, serial sums in cell order; and the water the cells took in
+  // or gave up, whatever the net change.
   float S = 0.0f, Ef = 0.0f;
+  double moved = 0.0;
   for (int i = 1; i <= g.NCELLS; ++i) {
-    S += storage(m, i);
+    const float si = storage(m, i);
+    S += si;
+    moved += std::fabs(si);
     Ef += net_outflow(m, i) * DT;
   }
   f.BAL_STORAGE_CUM += S;
   f.BAL_EFFLUX_CUM += Ef;
 
-  // Outflow through the open boundary strings.
+  // Outflow through the open boundary strings, and what came in and went out there.
   float Eb = 0.0f;
   for (int s = 1; s <= m.bnd.NBNDSTR; ++s) {
     const BND_STR_RECORD& str = m.bnd.BND_STR(s);
-    for (int j = 1; j <= str.NCELLS; ++j) Eb += f.FLUX(str.FACES(j), str.CELLS(j)) * DT;
+    for (int j = 1; j <= str.NCELLS; ++j) {
+      const float q = f.FLUX(str.FACES(j), str.CELLS(j)) * DT;
+      Eb += q;
+      moved += std::fabs(q);
+    }
   }
   f.BAL_BNDFLUX_CUM += Eb;
 
@@ -95,20 +106,30 @@ void FLOW_BALANCE(Model& m) {
     f.BAL_EVAP_CUM += Ev;
   }
   f.BAL_STORAGE_MAX = std::max(f.BAL_STORAGE_MAX, std::fabs(f.BAL_STORAGE_CUM));
+  moved += Pr - Ev;
+  f.BAL_MOVED_CUM += moved;
 
   const float Bb = S + Eb - Pr - Ev;
   const float Bf = S + Ef - Pr - Ev;
   const float cBb = f.BAL_STORAGE_CUM + f.BAL_BNDFLUX_CUM - f.BAL_PRECIP_CUM - f.BAL_EVAP_CUM;
   const float cBf = f.BAL_STORAGE_CUM + f.BAL_EFFLUX_CUM - f.BAL_PRECIP_CUM - f.BAL_EVAP_CUM;
-  const float err = 100.0f * Bb / std::max(std::fabs(S) + std::fabs(Eb) - Ev + Pr, 1.0e-10f);
-  const float cerr = 100.0f * cBb / std::max(f.BAL_STORAGE_MAX, 1.0e-10f);
+  // The errors against the water that moved, in through the strings and the rain, out
+  // through the strings and the evaporation, and into or out of the cells' storage: a
+  // steady river, whose storage does not change, and a closed basin, whose net storage
+  // is round-off, both have their error against the water they really carried.
+  const float err = static_cast<float>(100.0 * Bb / std::max(moved, 1.0e-10));
+  const float cerr = static_cast<float>(100.0 * cBb / std::max(f.BAL_MOVED_CUM, 1.0e-10));
+  const auto error_line = [](const char* title, float e, double v, float b) {
+    return std::string(title) + " " + num(e) + " % of " + num(static_cast<float>(v)) + " m^3 moved, balance " +
+           num(b) + " m^3";
+  };
 
   DIAG_PRINT_MESSAGE(" ", "              Storage, Net Efflux, Evaporation, Precipitation, Balance    ",
                      row(" Current   ", S, Ef, Ev, Pr, Bf),
                      row(" Cumulative", f.BAL_STORAGE_CUM, f.BAL_BNDFLUX_CUM, f.BAL_EVAP_CUM, f.BAL_PRECIP_CUM, cBb),
                      row(" Cumulative", f.BAL_STORAGE_CUM, f.BAL_EFFLUX_CUM, f.BAL_EVAP_CUM, f.BAL_PRECIP_CUM, cBf),
-                     " Current Water Percent Mass Error: " + std::string(" ") + num(err),
-                     " Cumulative Water Percent Mass Error: " + std::string(" ") + num(cerr));
+                     error_line(" Current Water Percent Mass Error:   ", err, moved, Bb),
+                     error_line(" Cumulative Water Percent Mass Error:", cerr, f.BAL_MOVED_CUM, cBb));
 }
 
 void FLOW_VOLRES(Model& m, Array1<float>& RES) {

@@ -86,7 +86,8 @@ void CHECK_MOMENTUM(Model& m);
 void CHECK_VARIABLES(Model& m, int index);
 
 // Cross-derivative terms of the horizontal viscous stresses, times the cell area,
-// added to SU and SV of the active cells. Nothing in the step calls it.
+// added to SU and SV of the active cells; the step calls it in every outer iteration
+// with card CROSS_DIFFUSION ON.
 void FLOW_CROSSDIFF(Model& m);
 // Empty member of the same family; nothing calls it.
 void FLOW_PRED(Model& m);

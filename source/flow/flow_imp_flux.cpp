@@ -4,12 +4,17 @@
 //   F = DS HK ( nx <HU> + ny <HV> - HK <APUAREAP> (P(nb) - P(i)) / DN ),
 // the interpolated pseudo-velocity plus a pressure term formed from the two cells of the
 // face alone. On skewed faces the cell values are first moved to the face point with their
-// gradients, so that the interpolate is taken where the face really is.
+// gradients, so that the interpolate is taken where the face really is. At a bed step
+// higher than the water over it (crest degree above 0) the values are taken towards the
+// upstream cell and the pressure term is the thrust of the water above the crest
+// (crest_flux).
 #include "flow/flow_imp_flux.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "derivatives/der_lib.h"
+#include "flow/flow_imp.h"
 #include "model/model.h"
 #include "utilities/omp_team.h"
 
@@ -42,11 +47,29 @@ inline void store(FLOW_DEF& f, const GEO_DEF& g, int k, int i, int nb, float F) 
 
 inline bool wet_pair(const FLOW_DEF& f, int i, int nb) { return f.IWET(i) * f.IWET(nb) != 0; }
 
+// Flux of a face at a bed step (crest degree above 0). The face carries the water above
+// the crest, which moves at the speed of the side it comes from: the deep, slow cell
+// below a step does not slow the water falling over its edge, nor does the shallow water
+// on the crest speed up the water a deep cell pushes onto it. The pseudo-velocity and
+// response are therefore taken with the weight moved towards the upstream cell, and the
+// pressure term is the face's thrust.
+inline float crest_flux(const Model& m, int k, int i, int nb) {
+  const GEO_DEF& g = m.geo;
+  const FLOW_DEF& f = m.flow;
+  const float w = FLOW_CREST_WEIGHT(m, k, i);
+  const float huf = w * f.HU(nb) + (1.0f - w) * f.HU(i);
+  const float hvf = w * f.HV(nb) + (1.0f - w) * f.HV(i);
+  const float apf = w * f.APUAREAP(nb) + (1.0f - w) * f.APUAREAP(i);
+  return g.DS(k, i) * f.HK(k, i) *
+         (g.FNX(k, i) * huf + g.FNY(k, i) * hvf - apf * FLOW_FACE_THRUST(m, k, i) / g.DN(k, i));
+}
+
 // Plain formula of face k of cell i (interior or ghost), both sides wet.
 inline float plain_flux(const Model& m, int k, int i, int nb) {
   const GEO_DEF& g = m.geo;
   const FLOW_DEF& f = m.flow;
   if (nb > g.NCELLS) return ghost_flux(m, k, i, nb, f.HK(k, i));
+  if (FLOW_CREST_DEGREE(f, k, i) > 0.0f) return crest_flux(m, k, i, nb);
   return interp_flux(g.DS(k, i), f.HK(k, i), g.DN(k, i), g.FNX(k, i), g.FNY(k, i), m.interp.FINTP(k, i), f.HU(i),
                      f.HU(nb), f.HV(i), f.HV(nb), f.APUAREAP(i), f.APUAREAP(nb), f.P(i), f.P(nb));
 }
@@ -56,6 +79,7 @@ inline float plain_flux(const Model& m, int k, int i, int nb) {
 float joint_flux(const Model& m, int k, int i, int nb, bool xface) {
   const GEO_DEF& g = m.geo;
   const FLOW_DEF& f = m.flow;
+  if (FLOW_CREST_DEGREE(f, k, i) > 0.0f) return crest_flux(m, k, i, nb);
   const int L = g.LLEC2LLEC(k, i);
   const Array2<float>& R = xface ? g.RPY : g.RPX;
   const Array1<float>& Q = xface ? f.HU : f.HV;
@@ -92,6 +116,7 @@ inline float moved(const Array1<float>& phi, const Array1<float>& dx, const Arra
 float poly_flux(const Model& m, int k, int i, int nb) {
   const GEO_DEF& g = m.geo;
   const FLOW_DEF& f = m.flow;
+  if (FLOW_CREST_DEGREE(f, k, i) > 0.0f) return crest_flux(m, k, i, nb);
   const int L = g.LLEC2LLEC(k, i);
   return interp_flux(g.DS(k, i), f.HK(k, i), g.DN(k, i), g.FNX(k, i), g.FNY(k, i), m.interp.FINTP(k, i),
                      moved(f.HU, f.DHUX, f.DHUY, g, k, i), moved(f.HU, f.DHUX, f.DHUY, g, L, nb),

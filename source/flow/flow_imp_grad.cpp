@@ -28,6 +28,8 @@ constexpr int SLOPE_PASSES = 10;       // passes of the surface slope on skewed 
 constexpr float SLOPE_SETTLED = 1e-4f;  // change of a pass, relative to the largest slope, that ends them
 // Froude number at a face from which its depth moves towards the upstream cell's.
 constexpr float FROUDE_UPSTREAM_FROM = 0.5f;
+// Slope of the crest degree in 1 - (water above the crest)/(interpolated face depth).
+constexpr float CREST_RAMP = 2.0f;
 
 }  // namespace
 
@@ -54,8 +56,12 @@ constexpr float FROUDE_UPSTREAM_FROM = 0.5f;
 // level below its bed: water made from nothing. Such a face carries at most the depths
 // of the two cells' water above the higher bed, the water that can cross the crest, as
 // the step found them at its start (a limit that followed every iteration's levels
-// would keep the iterations of an overflow from settling); its level stays the
-// interpolated one, so still water over the step stays still. On beds that change
+// would keep the iterations of an overflow from settling). Its level moves, by the
+// face's crest degree for the step (HK_CREST, from the levels the step starts from),
+// from the interpolated one to the crest plus the lesser of the two cells' water above
+// it: still water over the step stays still, and water that falls from the crest into
+// a cell whose level lies below it stands on the crest with nothing, as at the brink of
+// a free overfall, instead of at the level halfway down its fall. On beds that change
 // little from cell to cell (a step below the depth of the water over it) nothing
 // changes.
 void FLOW_PRES_GRAD_FACE_DEPTH(Model& m) {
@@ -64,6 +70,7 @@ void FLOW_PRES_GRAD_FACE_DEPTH(Model& m) {
   const float hmin = f.HMIN, gi = f.GRAVINV, grav = f.GRAV;
   const int nc = g.NCELLS;
   const bool shares = f.HK_UPSTREAM.size1() == g.NMAXFACES && f.HK_UPSTREAM.size2() >= nc;
+  const bool crests = f.HK_CREST.size1() == g.NMAXFACES && f.HK_CREST.size2() >= nc;
   // Levels of the step's start (the current ones where no earlier level is kept).
   const Array1<float>& P0 = f.P1.size() >= nc ? f.P1 : f.P;
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nc))
@@ -91,6 +98,16 @@ void FLOW_PRES_GRAD_FACE_DEPTH(Model& m) {
         hk += std::fabs(s) * (f.H(s > 0.0f ? i : nb) - hk);
         f.PK(k, i) = grav * (g.ZBK(k, i) + hk);
       }
+      // At a crest the level moves from the interpolated one towards the crest plus the
+      // lesser of the two cells' water above it: the water that stands on the crest on
+      // both sides (all of it in still water, none where the water falls from the crest
+      // into a cell whose level lies below it).
+      const float c = crests && wet_pair ? f.HK_CREST(k, i) : 0.0f;
+      if (c > 0.0f) {
+        const float pc = grav * std::max(g.ZB(i), g.ZB(nb));
+        const float on_crest = pc + std::min(crest_depth(pi, pc), crest_depth(f.P(nb), pc));
+        f.PK(k, i) += c * (on_crest - f.PK(k, i));
+      }
       f.HK(k, i) = hk;
       const float dp = f.PK(k, i) - pi;
       dx += g.DSX(k, i) * dp;
@@ -105,15 +122,17 @@ void FLOW_UPSTREAM_SHARES(Model& m) {
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
   if (f.HK_UPSTREAM.size1() != g.NMAXFACES || f.HK_UPSTREAM.size2() < g.NCELLS) return;
-  const float hmin = f.HMIN, grav = f.GRAV;
+  const bool crests = f.HK_CREST.size1() == g.NMAXFACES && f.HK_CREST.size2() >= g.NCELLS;
+  const float hmin = f.HMIN, grav = f.GRAV, gi = f.GRAVINV;
   const int nc = g.NCELLS;
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nc))
   for (int i = 1; i <= nc; ++i) {
     for (int k = 1; k <= g.NCFACE(i); ++k) {
       const int nb = g.CELL2CELL(k, i);
       const float F = f.FLUX(k, i);
+      const bool wet_pair = nb >= 1 && nb <= nc && f.IWET(i) == 1 && f.IWET(nb) == 1;
       float s = 0.0f;
-      if (F != 0.0f && nb >= 1 && nb <= nc && f.IWET(i) == 1 && f.IWET(nb) == 1) {
+      if (F != 0.0f && wet_pair) {
         // Froude number squared of the face velocity F / (DS HK) at the face depth HK.
         const float hk = std::max(f.HK(k, i), hmin);
         const float un = F / (g.DS(k, i) * hk);
@@ -123,6 +142,20 @@ void FLOW_UPSTREAM_SHARES(Model& m) {
               std::min(1.0f, (std::sqrt(fr2) - FROUDE_UPSTREAM_FROM) / (1.0f - FROUDE_UPSTREAM_FROM)), F);
       }
       f.HK_UPSTREAM(k, i) = s;
+      // The crest degree: 0 where the water of the two cells, interpolated to the face,
+      // stands no deeper there than their water above the higher bed (a ramp, a ledge the
+      // water covers well), rising to 1 where that water is at most half the
+      // interpolated depth (a step higher than the water over it).
+      if (!crests) continue;
+      float c = 0.0f;
+      if (wet_pair) {
+        const float w = m.interp.FINTP(k, i);
+        const float hk = (w * f.P(nb) + (1.0f - w) * f.P(i)) * gi - g.ZBK(k, i);
+        const float zc = std::max(g.ZB(i), g.ZB(nb));
+        const float over = std::max(0.0f, f.P(i) * gi - zc) + std::max(0.0f, f.P(nb) * gi - zc);
+        if (hk > std::max(hmin, over)) c = std::min(1.0f, CREST_RAMP * (1.0f - over / hk));
+      }
+      f.HK_CREST(k, i) = c;
     }
   }
 }
@@ -134,18 +167,71 @@ void FLOW_UPSTREAM_SHARES(Model& m) {
 // shallow bed) the cell depth alone would give the deep cell the shallow one's share and
 // leave it none, and the front would run slow; the face depth alone would give the
 // shallow cell twice its share. Still water has PK = P: no force at any datum.
+//
+// At a bed step higher than the water over it the face thrust is that of the water the
+// face holds above the crest, a = PK/g - zc, against the cell's own water above the
+// crest, b: g (a^2 - b^2)/2. Below the crest the riser holds the cell's water as its own
+// wall would, so a cell below a step feels only the water on the crest, and water falling
+// from the crest into a cell whose level lies below it pushes neither cell; the mean of
+// the depths would push the cell below by the height the water falls. The faces move from
+// the one form to the other by their crest degree (HK_CREST).
 void FLOW_DEPTH_SLOPE(const Model& m, int i, float& FX, float& FY) {
   const GEO_DEF& g = m.geo;
   const FLOW_DEF& f = m.flow;
   const float pi = f.P(i), hi = f.H(i);
+  const bool crests = f.HK_CREST.size1() == g.NMAXFACES && f.HK_CREST.size2() >= g.NCELLS;
   float fx = 0.0f, fy = 0.0f;
   for (int k = 1; k <= g.NCFACE(i); ++k) {
-    const float t = 0.5f * (f.HK(k, i) + hi) * (f.PK(k, i) - pi);
+    float t = 0.5f * (f.HK(k, i) + hi) * (f.PK(k, i) - pi);
+    const float c = crests ? f.HK_CREST(k, i) : 0.0f;
+    if (c > 0.0f) {
+      const float pc = f.GRAV * std::max(g.ZB(i), g.ZB(g.CELL2CELL(k, i)));
+      const float a = crest_depth(f.PK(k, i), pc), b = crest_depth(pi, pc);
+      t += c * (0.5f * f.GRAVINV * (a - b) * (a + b) - t);
+    }
     fx += g.DSX(k, i) * t;
     fy += g.DSY(k, i) * t;
   }
   FX = fx / g.AREAP(i);
   FY = fy / g.AREAP(i);
+}
+
+float FLOW_FACE_THRUST(const Model& m, int k, int i) {
+  const GEO_DEF& g = m.geo;
+  const FLOW_DEF& f = m.flow;
+  const int nb = g.CELL2CELL(k, i);
+  const float t = f.HK(k, i) * (f.P(nb) - f.P(i));
+  const float c = FLOW_CREST_DEGREE(f, k, i);
+  if (c == 0.0f) return t;
+  const float pc = f.GRAV * std::max(g.ZB(i), g.ZB(nb));
+  const float a = crest_depth(f.P(nb), pc), b = crest_depth(f.P(i), pc);
+  return t + c * (0.5f * f.GRAVINV * (a - b) * (a + b) - t);
+}
+
+float FLOW_CREST_WEIGHT(const Model& m, int k, int i) {
+  const GEO_DEF& g = m.geo;
+  const FLOW_DEF& f = m.flow;
+  const int nb = g.CELL2CELL(k, i);
+  const float w = m.interp.FINTP(k, i);
+  const float c = FLOW_CREST_DEGREE(f, k, i);
+  if (c == 0.0f) return w;
+  const Array1<float>& P0 = f.P1.size() >= g.NCELLS ? f.P1 : f.P;
+  const float pc = f.GRAV * std::max(g.ZB(i), g.ZB(nb));
+  const float ai = crest_depth(P0(i), pc), an = crest_depth(P0(nb), pc);
+  const float s = ai + an > 0.0f ? (ai - an) / (ai + an) : 0.0f;  // > 0: i upstream
+  return w + c * std::fabs(s) * ((s > 0.0f ? 0.0f : 1.0f) - w);
+}
+
+float FLOW_CREST_MOMENTUM_SHARE(const Model& m, int k, int i) {
+  const GEO_DEF& g = m.geo;
+  const FLOW_DEF& f = m.flow;
+  const int nb = g.CELL2CELL(k, i);
+  const float c = FLOW_CREST_DEGREE(f, k, i);
+  if (c == 0.0f || !(g.ZB(i) < g.ZB(nb))) return 1.0f;
+  const Array1<float>& P0 = f.P1.size() >= g.NCELLS ? f.P1 : f.P;
+  const float pc = f.GRAV * g.ZB(nb);
+  const float own = crest_depth(P0(i), pc), up = crest_depth(P0(nb), pc);
+  return own >= up ? 1.0f : 1.0f - c * (1.0f - own / up);
 }
 
 void FLOW_GRAD_INTERP(Model& m) {
@@ -317,7 +403,13 @@ void hold_component(Model& m, Array1<float>& q, const Array2<float>& FN) {
     float lo = BOUND_START, hi = -BOUND_START;
     bool sealed = false;
     for (int k = 1; k <= g.NCFACE(i); ++k) {
-      const float a = FN(k, i) * (f.FLUX(k, i) / (f.HK(k, i) * g.DS(k, i)));  // its normal velocity's part
+      // Its normal velocity's part: the water it passes spread over the face depth, or
+      // over the cell's where the cell lies below its neighbour and is deeper than the
+      // face (water that comes down a bed step into the cell does not keep the speed it
+      // had above it).
+      const int nb = g.CELL2CELL(k, i);
+      const float hk = f.HK(k, i), hc = g.ZB(i) < g.ZB(nb) ? std::max(hk, f.H(i)) : hk;
+      const float a = FN(k, i) * (f.FLUX(k, i) / (hc * g.DS(k, i)));
       lo = std::min(lo, a);
       hi = std::max(hi, a);
       if (FN(k, i) != 0.0f && !wet(g.CELL2CELL(k, i))) sealed = true;

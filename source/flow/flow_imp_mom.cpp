@@ -155,6 +155,7 @@ void COEFFSOURCESINK_UV(Model& m, FlowCoefFunction coef) {
   FLOW_DEF& f = m.flow;
   FRIC_DEF& fr = m.fric;
   const bool slopes = f.SLOPEX.size() >= g.NCELLS && f.SLOPEY.size() >= g.NCELLS;
+  const bool crests = f.HK_CREST.size1() == g.NMAXFACES && f.HK_CREST.size2() >= g.NCELLS;
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, g.NCELLS))
   for (int p = 1; p <= g.NCELLS; ++p) {
     const float ha = f.H(p) * g.AREAP(p);
@@ -185,6 +186,15 @@ void COEFFSOURCESINK_UV(Model& m, FlowCoefFunction coef) {
         const float D = f.VISK(k, p) * f.HK(k, p) * g.DSXY(k, p);
         f.ACOEF(k, p) = coef(D, f.FLUX(k, p));
       }
+  }
+  // Water falling over a bed step into the cell below brings only the share of its
+  // momentum that lands in water standing above the crest (none at a free overfall).
+  if (crests) {
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, g.NCELLS))
+    for (int p = 1; p <= g.NCELLS; ++p)
+      for (int k = 1; k <= g.NCFACE(p); ++k)
+        if (f.HK_CREST(k, p) > 0.0f && f.FLUX(k, p) < 0.0f)
+          f.ACOEF(k, p) += (FLOW_CREST_MOMENTUM_SHARE(m, k, p) - 1.0f) * -f.FLUX(k, p);
   }
   // Stem drag, implicit in the unknown like the bottom friction.
   if (m.veg.VEG_ON) VEG_DRAG(m);

@@ -99,7 +99,7 @@ void COEFSOURCESINK_PP(Model& m) {
           if (nb > nc) {
             a = f.APUAREAP(i) * hk2 * g.DS(k, i) / one_minus_sumu(f.SUMU(i)) / g.DN(k, i);
           } else {
-            const float w = W(k, i);
+            const float w = FLOW_CREST_DEGREE(f, k, i) > 0.0f ? FLOW_CREST_WEIGHT(m, k, i) : W(k, i);
             const float apf = w * f.APUAREAP(nb) + (1.0f - w) * f.APUAREAP(i);
             const float sumuf = w * f.SUMU(nb) + (1.0f - w) * f.SUMU(i);
             a = hk2 * g.DS(k, i) * apf / one_minus_sumu(sumuf) / g.DN(k, i);

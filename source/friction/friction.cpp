@@ -65,12 +65,21 @@ void set_dataset(Model& m, CardStream& cards, int kind) {
   CARD_DATASET(cards, m.geo.GRDFILE, m.tav.FLOWPATH, f.FRIC_DATASET_FILE, f.FRIC_DATASET_PATH);
   f.FRIC_INPUT_KIND = kind;
   f.FRIC_IS_CONSTANT = false;
+  f.FRIC_INPUT_CARD = true;
 }
 
 void set_constant(Model& m, float value, int kind) {
   m.fric.FRIC_CONSTANT_VALUE = value;
   m.fric.FRIC_INPUT_KIND = kind;
   m.fric.FRIC_IS_CONSTANT = true;
+  m.fric.FRIC_INPUT_CARD = true;
+}
+
+// A card of the bedform roughness predictors, which no step calls: read and kept, and
+// named in the set-up's warning that it has no effect.
+void bedform_card(Model& m, CardStream& cards) {
+  std::vector<std::string>& names = m.fric.BEDFORM_CARDS;
+  if (std::find(names.begin(), names.end(), cards.CARDNAME) == names.end()) names.push_back(cards.CARDNAME);
 }
 
 void roughness_method(Model& m, CardStream& cards) {
@@ -89,6 +98,7 @@ void roughness_method(Model& m, CardStream& cards) {
   for (const Word& e : words)
     if (w == e.word) {
       m.fric.FRIC_INPUT_KIND = e.kind;
+      m.fric.FRIC_INPUT_CARD = true;
       return;
     }
   DIAG_PRINT_ERROR("Invalid bottom roughness method", "  Card: " + cards.CARDNAME, "  Value: " + w);
@@ -104,6 +114,7 @@ void ripple_method(Model& m, CardStream& cards, bool van_rijn_allowed) {
   else if (w == "SOULSBY_WHITEHOUSE" || w == "SOULSBY-WHITEHOUSE") code = 4;
   if (code == 0) DIAG_PRINT_ERROR("Invalid wave ripple method", "  Card: " + cards.CARDNAME, "  Value: " + w);
   m.fric.RIPPLE_METHOD_CODE = code;
+  bedform_card(m, cards);
 }
 
 const FricCard FRIC_CARD_TABLE[] = {
@@ -114,13 +125,25 @@ const FricCard FRIC_CARD_TABLE[] = {
     {{"RIPPLE_METHOD"}, [](Model& m, CardStream& c) { ripple_method(m, c, true); }},
     {{"TRANSPORT_ROUGHNESS_METHOD"}, [](Model& m, CardStream& c) { ripple_method(m, c, false); }},
     {{"RIPPLE_ROUGHNESS_SCALE_FACTOR", "RIPPLE_ROUGHNESS_SCALING_FACTOR", "RIPPLE_ROUGH_SCALE_FACTOR"},
-     [](Model& m, CardStream& c) { m.fric.RIPPLE_ROUGH_SCALE = card_real(c); }},
+     [](Model& m, CardStream& c) {
+       m.fric.RIPPLE_ROUGH_SCALE = card_real(c);
+       bedform_card(m, c);
+     }},
     {{"DUNE_ROUGHNESS_SCALE_FACTOR", "DUEN_ROUGHNESS_SCALING_FACTOR", "DUNE_ROUGH_SCALE_FACTOR"},
-     [](Model& m, CardStream& c) { m.fric.DUNE_ROUGH_SCALE = card_real(c); }},
+     [](Model& m, CardStream& c) {
+       m.fric.DUNE_ROUGH_SCALE = card_real(c);
+       bedform_card(m, c);
+     }},
     {{"GRAIN_ROUGHNESS_SCALE_FACTOR", "GRAIN_ROUGHNESS_SCALING_FACTOR", "GRAIN_ROUGH_SCALE_FACTOR"},
-     [](Model& m, CardStream& c) { m.fric.GRAIN_ROUGH_SCALE = card_real(c); }},
+     [](Model& m, CardStream& c) {
+       m.fric.GRAIN_ROUGH_SCALE = card_real(c);
+       bedform_card(m, c);
+     }},
     {{"TRANSPORT_ROUGHNESS_SCALE_FACTOR", "TRANSPORT_ROUGHNESS_SCALING_FACTOR"},
-     [](Model& m, CardStream& c) { m.fric.TRANSPORT_ROUGH_SCALE = card_real(c); }},
+     [](Model& m, CardStream& c) {
+       m.fric.TRANSPORT_ROUGH_SCALE = card_real(c);
+       bedform_card(m, c);
+     }},
     {{"MANNINGS_N_DATASET", "MANNING_N_DATASET", "MANNINGS_DATASET", "MANNNING_DATASET"},
      [](Model& m, CardStream& c) { set_dataset(m, c, FRIC_KIND_MANNING); }},
     {{"MANNINGS_N_CONSTANT", "MANNINGS_N_VALUE"},
@@ -148,6 +171,7 @@ const FricCard FRIC_CARD_TABLE[] = {
          DIAG_PRINT_ERROR("Invalid value for card: " + c.CARDNAME, "  Value: " + std::to_string(kind),
                           "  Bottom friction input must be 0 to 4");
        m.fric.FRIC_INPUT_KIND = kind;
+       m.fric.FRIC_INPUT_CARD = true;
      }},
     {{"BOTTOM_FRICTION_INPUT"},
      [](Model& m, CardStream& c) {
@@ -155,6 +179,7 @@ const FricCard FRIC_CARD_TABLE[] = {
        for (int k = 1; k <= 3; ++k)
          if (w == ABEDFRIC[k]) {
            m.fric.FRIC_INPUT_KIND = k;
+           m.fric.FRIC_INPUT_CARD = true;
            return;
          }
        unknown_word_kept(c, w);
@@ -233,6 +258,31 @@ void ROUGH_READ_ERROR_MSG(const std::string& AFILE, const std::string& APATH) {
                    "        Path: " + rtrim(APATH), "  Check input files and restart");
 }
 
+namespace {
+
+// What the run uses when no card sets the friction, or when the dynamic input or the
+// bedform cards ask for the bedform roughness predictors, which no step calls.
+void friction_warnings(const Model& m) {
+  const FRIC_DEF& f = m.fric;
+  const float cd = FRIC_CONV_LENGTH2DRAG(Z0_START, 10.0f);
+  const std::string length = "  The bed roughness length is " + fmt_es(Z0_START, 9, 3) + " m in every cell";
+  const std::string like = "  (the drag of a Manning n of" + fmt_f(FRIC_CONV_DRAG2MAN(m.flow.GRAV, cd, 10.0f, MANNING_HCAP), 6, 3) +
+                           " at a depth of 10 m)";
+  if (f.FRIC_INPUT_KIND == FRIC_KIND_DYNAMIC && !f.FRIC_INPUT_CARD)
+    DIAG_PRINT_WARNING("No bottom friction card", length, like,
+                       "  A card such as MANNINGS_N_CONSTANT sets the bottom friction");
+  else if (f.FRIC_INPUT_KIND == FRIC_KIND_DYNAMIC)
+    DIAG_PRINT_WARNING("Dynamic bottom friction: the bedform roughness predictors are not used", length, like);
+  if (!f.BEDFORM_CARDS.empty()) {
+    std::string names;
+    for (const std::string& c : f.BEDFORM_CARDS) names += (names.empty() ? "  " : ", ") + c;
+    DIAG_PRINT_WARNING("Bedform roughness cards have no effect:", names,
+                       "  No step of the run calls the bedform roughness predictors");
+  }
+}
+
+}  // namespace
+
 void FRIC_INIT(Model& m) {
   FRIC_DEF& f = m.fric;
   const GEO_DEF& g = m.geo;
@@ -288,6 +338,8 @@ void FRIC_INIT(Model& m) {
 
   if (f.WAVCUR_MEAN_MODEL > WAVCUR_QUAD) FRIC_WAVCUR_INIT(f);
 
+  friction_warnings(m);
+
   if (kind == FRIC_KIND_DYNAMIC) {
     for (const auto& [field, member] : BEDFORM_FIELDS) (f.*field).allocate(n, 0.0f);
     // Without sediment transport the grain sizes of the bedform predictors are one
@@ -315,8 +367,9 @@ void FRIC_PRINT(Model& m) {
   lines.push_back("  Bottom and Wall Friction");
   switch (f.FRIC_INPUT_KIND) {
     case FRIC_KIND_LINEAR:
-      // FRIC_INIT has refused linear friction that is not constant.
-      lines.push_back("    Constant Linear Friction Coeff: " + fmt_f(c, 6, 3) + " ");
+      // FRIC_INIT has refused linear friction that is not constant. The coefficient of
+      // tau/rho = c h u is a rate: realistic values (1e-4 to 1e-3 1/s) in full.
+      lines.push_back("    Constant Linear Friction Coeff: " + fmt_es(c, 10, 3) + " 1/s");
       break;
     case FRIC_KIND_DRAG:
     case FRIC_KIND_MANNING:
@@ -342,17 +395,10 @@ void FRIC_PRINT(Model& m) {
       break;
     }
     case FRIC_KIND_DYNAMIC:
-      lines.push_back("    Dynamic bottom friction:    ON");
-      if (f.WAVE_RIPPLE_METHOD_CODE == 1) lines.push_back("    Wave-ripple method:         VAN_RIJN");
-      if (f.WAVE_RIPPLE_METHOD_CODE == 2) lines.push_back("    Wave-ripple method:         SOULSBY_WHITEHOUSE");
-      if (f.CURRENT_RIPPLE_METHOD_CODE == 1) lines.push_back("    Current-ripple method:      SOULSBY");
-      if (f.CURRENT_RIPPLE_METHOD_CODE == 2)
-        lines.push_back("    Current-ripple method:      SOULSBY_WHITEHOUSE");
-      lines.push_back("    Roughness scaling factors: ");
-      lines.push_back("      Ripple:                  " + fmt_f(f.RIPPLE_ROUGH_SCALE, 8, 5));
-      lines.push_back("      Dune:                    " + fmt_f(f.DUNE_ROUGH_SCALE, 8, 5));
-      lines.push_back("      Grain:                   " + fmt_f(f.GRAIN_ROUGH_SCALE, 8, 5));
-      lines.push_back("      Transport:               " + fmt_f(f.TRANSPORT_ROUGH_SCALE, 8, 5));
+      // No step calls the bedform roughness predictors: the run keeps the start value
+      // of the roughness length in every cell.
+      lines.push_back("    Bed Roughness Length:       " + fmt_es(Z0_START, 10, 3) + " m");
+      lines.push_back("    Bedform roughness predictors: not used");
       break;
     default: break;
   }

@@ -54,11 +54,15 @@ void require_count(int n, const char* count_card, const std::string& key, const 
 }
 
 // The values of a block, opened by its "..._BEGIN" line: exactly `n` finite values on
-// the lines up to the block's end card, which must follow them.
+// the lines up to the block's end card, which must follow them. The end card is the
+// begin card with "END" for "BEGIN"; an activity block, under either of its begin
+// cards, also ends at "GRID_ACTIVITY_END".
 template <class A>
 void read_block(CardStream& s, A& out, int n, const std::string& begin, const std::string& fail) {
   using T = std::remove_reference_t<decltype(out(1))>;
   const std::string end = begin.substr(0, begin.size() - 5) + "END";
+  const bool activity = begin == "GRID_ACTIVE_BEGIN" || begin == "GRID_ACTIVITY_BEGIN";
+  const auto is_end = [&](const std::string& w) { return w == end || (activity && w == "GRID_ACTIVITY_END"); };
   const std::string count = "  The block must hold " + fmt_i0(n) + " values before " + end;
   int k = 0;
   std::string line;
@@ -66,7 +70,7 @@ void read_block(CardStream& s, A& out, int n, const std::string& begin, const st
     if (!s.read_line(line)) cart_error(fail, s, "  The file ends before " + end);
     FreeReader rd(line);
     if (rd.at_end()) continue;
-    if (rd.tokens()[0].text == end) {
+    if (is_end(rd.tokens()[0].text)) {
       if (k < n) cart_error(fail, s, "  Values read: " + fmt_i0(k), count);
       return;
     }
@@ -232,7 +236,9 @@ void GRID_CART_WRITE_ASCII(Model& m) {
 
   std::ofstream f(native_path(name), std::ios::trunc);
   if (!f) DIAG_PRINT_ERROR("Could not open file for writing: ", name);
-  auto e = [](float v) { return fmt_es(v, 13, 4); };
+  // Nine significant digits: every single-precision value reads back as it stands
+  // (an origin of 4000123.45 m, cells of millimetres).
+  auto e = [](float v) { return fmt_es(v, 17, 8); };
   f << "GRID_TYPE                " << (regular ? "REGULAR" : "RECTILINEAR") << '\n';
   f << "GRID_VERSION             " << fmt_f(1.0, 4, 1) << '\n';
   f << "GRID_MODIFICATION_NUMBER   " << fmt_i(0, 5) << '\n';

@@ -6,16 +6,21 @@
 //         large telescoping cell towards two small ones cover its side;
 //   DN  = centre distance along the outward normal (FNX, FNY), DSXY = DS / DN;
 //   (RX, RY) = from the centre of i along the normal to the face line and along the
-//         face to the level of the neighbour's centre, split into the normal part
-//         (RNX, RNY) and the tangential offset (RPX, RPY) of the skewness corrections.
+//         face to the face centre (the middle of the side the two cells share), split
+//         into the normal part (RNX, RNY) and the tangential offset (RPX, RPY) of the
+//         skewness corrections. Across a refinement step only the large cell has a
+//         tangential offset (half the small size); the small cell's centre is level
+//         with the face centre.
 // Every face is owned once (the lower-numbered active cell, or the active cell of a
 // boundary face) and listed in NXYFACE/KXYFACE. Cells across a face whose sizes along
 // the face differ by more than a factor 1.2 are joint cells.
 #include <cmath>
 
+#include "geospatial/geom_lib.h"
 #include "geospatial/geospatial.h"
 #include "model/model.h"
 #include "utilities/fortran_format.h"
+#include "utilities/math_lib.h"
 
 namespace {
 
@@ -142,8 +147,9 @@ void GEO_INIT_CART(Model& m) {
       g.FNX(k, i) = yface ? 0.0f : sign;
       g.FNY(k, i) = yface ? sign : 0.0f;
       g.DN(k, i) = yface ? std::fabs(g.Y(nb) - g.Y(i)) : std::fabs(g.X(nb) - g.X(i));
-      g.RX(k, i) = yface ? g.X(nb) - g.X(i) : sign * 0.5f * g.DX(i);
-      g.RY(k, i) = yface ? sign * 0.5f * g.DY(i) : g.Y(nb) - g.Y(i);
+      // To the face centre: the middle of the part of the side the two cells share.
+      g.RX(k, i) = yface ? FACE_CENTRE_OFFSET(g.X(i), g.DX(i), g.X(nb), g.DX(nb)) : sign * 0.5f * g.DX(i);
+      g.RY(k, i) = yface ? sign * 0.5f * g.DY(i) : FACE_CENTRE_OFFSET(g.Y(i), g.DY(i), g.Y(nb), g.DY(nb));
       if (g.DN(k, i) < 1e-20f) face_error(g, "Problem in calculating cell centre distance at:", i, k);
     }
 
@@ -170,14 +176,16 @@ void GEO_INIT_CART(Model& m) {
       g.DSXY(k, i) = g.DS(k, i) / g.DN(k, i);
     }
 
-  // Cell centres in world coordinates: rotated by the grid angle, shifted by the origin.
-  const float theta = g.GRIDANGLE * 0.017453292f;
-  const float ct = std::cos(theta), st = std::sin(theta);
+  // Cell centres in world coordinates: rotated by the grid angle, shifted by the origin,
+  // formed in double precision (an unturned grid keeps its centres as they are).
+  double ct = 1.0, st = 0.0;
+  ANGLE_COS_SIN(g.GRIDANGLE, ct, st);
   g.XC.allocate(nd, 0.0f);
   g.YC.allocate(nd, 0.0f);
   for (int i = 1; i <= nd; ++i) {
-    g.XC(i) = g.XORIGIN + g.X(i) * ct - g.Y(i) * st;
-    g.YC(i) = g.YORIGIN + g.X(i) * st + g.Y(i) * ct;
+    const double x = g.X(i), y = g.Y(i);
+    g.XC(i) = static_cast<float>(g.XORIGIN + x * ct - y * st);
+    g.YC(i) = static_cast<float>(g.YORIGIN + x * st + y * ct);
   }
 
   // Projection texts for the output headers.

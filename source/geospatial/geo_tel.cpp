@@ -11,6 +11,7 @@
 #include "geospatial/geospatial.h"
 #include "model/model.h"
 #include "utilities/fortran_format.h"
+#include "utilities/math_lib.h"
 
 namespace {
 
@@ -201,13 +202,14 @@ void READ_TEL(Model& m) {
   if (gh != g.NCELLSD) DIAG_PRINT_ERROR("Problem reading telescoping file", file_line(file));
 
   // A cell all of whose faces lead to ghosts cannot exchange water.
-  const float a = g.GRIDANGLE * (CONST_DEF::PI / 180.0f);
+  double ca = 1.0, sa = 0.0;
+  ANGLE_COS_SIN(g.GRIDANGLE, ca, sa);
   for (int c = 1; c <= g.NCELLS; ++c) {
     bool isolated = true;
     for (int k = 1; k <= g.NCFACE(c); ++k) isolated = isolated && g.CELL2CELL(k, c) > g.NCELLS;
     if (!isolated) continue;
-    const float xw = g.XORIGIN + g.X(c) * std::cos(a) - g.Y(c) * std::sin(a);
-    const float yw = g.YORIGIN + g.X(c) * std::sin(a) + g.Y(c) * std::cos(a);
+    const float xw = static_cast<float>(g.XORIGIN + g.X(c) * ca - g.Y(c) * sa);
+    const float yw = static_cast<float>(g.YORIGIN + g.X(c) * sa + g.Y(c) * ca);
     DIAG_PRINT_ERROR("Invalid ocean cell ", "  id=" + fmt_i(g.MAPID(c), 6), "   Coordinates: " + ld_real(xw) + ld_real(yw));
   }
 }

@@ -16,7 +16,7 @@ std::string file_line(const std::string& name) { return "  File: " + name; }
 std::string line_line(int line) { return "  Line: " + fmt_i0(line); }
 
 void missing_card_value(const std::string& line) {
-  DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Missing Card Value");
+  DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  " + FREE_MISSING_VALUE(line));
 }
 
 float card_scalar(CardStream& cards, const char* unit) {

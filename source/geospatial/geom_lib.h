@@ -9,6 +9,7 @@
 // Triangles and quadrilaterals are fixed arrays with vertex 1 at index 0.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -16,6 +17,17 @@
 
 using TRI_XY = std::array<float, 3>;
 using QUAD_XY = std::array<float, 4>;
+
+// Offset along a face of a Cartesian or telescoping grid from the centre of a cell
+// (centre y, size dy along the face) to the centre of the face it shares with a
+// neighbour (yn, dyn): the middle of the overlap of their two sides. Across a
+// refinement step it is zero for the small cell, whose side is the whole face, and
+// half the small size for the large one.
+inline float FACE_CENTRE_OFFSET(float y, float dy, float yn, float dyn) {
+  const float lo = std::max(y - 0.5f * dy, yn - 0.5f * dyn);
+  const float hi = std::min(y + 0.5f * dy, yn + 0.5f * dyn);
+  return 0.5f * (lo + hi) - y;
+}
 
 // Crossing-number test of the point (X, Y) against the polygon of N vertices. The
 // half-open comparisons put points on the left and lower sides of an axis-aligned

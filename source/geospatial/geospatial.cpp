@@ -118,6 +118,10 @@ void GEO_INIT(Model& m) {
   if (g.BATHYUPDATE) GEO_INIT_BATHYDATA(m);
 }
 
+// The world centres of GEO_INIT_CART where it made them, the mesh's own otherwise.
+const Array1<float>& GEO_WORLD_X(const Model& m) { return m.geo.NCELLSPOLY > 0 || !m.geo.XC.allocated() ? m.geo.X : m.geo.XC; }
+const Array1<float>& GEO_WORLD_Y(const Model& m) { return m.geo.NCELLSPOLY > 0 || !m.geo.YC.allocated() ? m.geo.Y : m.geo.YC; }
+
 void GEO_PRINT(Model& m) {
   GEO_DEF& g = m.geo;
   const PROJECTION& p = g.GRIDPROJ;

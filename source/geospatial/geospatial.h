@@ -27,6 +27,10 @@ void GEO_SET_GRIDTYPE(Model& m);
 void GEO_READ_GRID(Model& m);
 void GEO_INIT(Model& m);
 void GEO_PRINT(Model& m);
+// The cell centres in world coordinates: a mesh's own centres, the centres of Cartesian
+// and telescoping grids turned by the grid angle and shifted by the origin.
+const Array1<float>& GEO_WORLD_X(const Model& m);
+const Array1<float>& GEO_WORLD_Y(const Model& m);
 
 // Cartesian grids.
 void READ_GRID_PRYL(Model& m);

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geospatial/mesh_connect.h"
@@ -67,6 +69,58 @@ int read_nodestring(const MeshFile& f, int ln, std::vector<int>& ids) {
         return ln;
       }
       ids.push_back(id);
+    }
+  }
+}
+
+// The cells of which nodes a and b are the ends of one side.
+std::vector<int> cells_with_side(const GEO_DEF& g, int a, int b) {
+  std::vector<int> cells;
+  for (int l = 1; l <= g.NNCELL(a); ++l) {
+    const int c = g.NODE2CELL(l, a);
+    if (c > g.NCELLS) continue;
+    const int w = g.NCFACE(c);
+    for (int k = 1; k <= w; ++k) {
+      const int p = g.CELL2NODE(k, c), q = g.CELL2NODE(k < w ? k + 1 : 1, c);
+      if ((p == a && q == b) || (p == b && q == a)) {
+        cells.push_back(c);
+        break;
+      }
+    }
+  }
+  return cells;
+}
+
+// Every segment of every nodestring must be a side of exactly one cell (an edge of the
+// mesh's boundary, where its ghost cell stands) and be given once: a repeated node, a
+// segment across a cell or between nodes apart, one along an interior edge and one
+// given twice stop the run naming the file, the nodestring's line and its nodes.
+void CHECK_NODESTRING_SEGMENTS(const Model& m, const MeshFile& f, const std::vector<int>& string_line) {
+  const GEO_DEF& g = m.geo;
+  std::map<std::pair<int, int>, int> seen;  // the segments so far, nodes in order, and their nodestring
+  for (int s = 1; s <= m.bnd.NBCSTR; ++s) {
+    const BC_STR_RECORD& r = m.bnd.BC_STR(s);
+    const int ln = string_line[static_cast<std::size_t>(s - 1)];
+    for (int j = 1; j < r.NNODES; ++j) {
+      const int a = r.NODES(j), b = r.NODES(j + 1);
+      const std::string which = "  Nodestring " + fmt_i0(s) + ", segment " + fmt_i0(j) + " from node " + fmt_i0(a) +
+                                " to node " + fmt_i0(b);
+      if (a == b) line_error(f, ln, "Nodestring repeats a node in 2dm file", which);
+      const std::vector<int> cells = cells_with_side(g, a, b);
+      if (cells.empty())
+        line_error(f, ln, "Nodestring segment is not a cell edge in 2dm file",
+                   which + ": no cell has these two nodes at the ends of one side");
+      if (cells.size() > 1)
+        line_error(f, ln, "Nodestring segment lies on an interior edge in 2dm file",
+                   which + ": the edge is shared by cells " + fmt_i0(cells[0]) + " and " + fmt_i0(cells[1]) +
+                       "; a nodestring runs along the boundary of the mesh");
+      const auto [at, fresh] = seen.try_emplace({std::min(a, b), std::max(a, b)}, s);
+      if (!fresh) {
+        const int t = at->second;
+        line_error(f, ln, "Nodestring segment given twice in 2dm file",
+                   which + ": the same edge is on nodestring " + fmt_i0(t) + " (line " +
+                       fmt_i0(string_line[static_cast<std::size_t>(t - 1)]) + ")");
+      }
     }
   }
 }
@@ -198,16 +252,8 @@ void READ_2DM(Model& m) {
 
   ASSIGNED_BND(m);
   CONNECT_NODE_TO_CELL(m);
+  CHECK_NODESTRING_SEGMENTS(m, f, string_line);
   FORWARD_CELL_TO_CELL(m);
-  // Every nodestring segment must be an edge of a cell, or its ghost has no owner.
-  int ghost = g.NCELLS;
-  for (int s = 1; s <= m.bnd.NBCSTR; ++s) {
-    const BC_STR_RECORD& r = m.bnd.BC_STR(s);
-    for (int j = 1; j < r.NNODES; ++j)
-      if (g.CELL2CELL(1, ++ghost) == 0)
-        line_error(f, string_line[s - 1], "Nodestring segment is not a cell edge in 2dm file",
-                   (ListDirected() << "  Nodestring:" << s << " Nodes:" << r.NODES(j) << r.NODES(j + 1)).str());
-  }
   UNASSIGNED_BND(m);
   CONNECT_NODE_TO_CELL(m);
   BACKWARDS_CELL_TO_CELL(m);

@@ -64,7 +64,7 @@ void HOT_INIT(Model& m) {
 
   // A run that would start at or after its end takes no step: refused, with where the
   // start time came from.
-  if (!(t.RUN_DURATION_SEC > t.SIM_TIME_SEC_SP)) {
+  if (!TIME_MORE_STEPS(t)) {
     std::string source = "  The time of the last output in the run's solution files";
     if (h.ICTIME > -1.0e-20f) {
       // The flow datasets of a PRYL file bring their time; otherwise the cards gave it.

@@ -206,6 +206,7 @@ void HOT_READ_PRYL(Model& m) {
   flow_datasets(m);
   HOT_READ_STEP_START(m);
   if (m.sed.CALC_SEDIMENT_TRANSPORT) HOT_READ_SED(m);
+  else if (m.dredge.DREDGING) HOT_READ_BED(m);
   salinity_temperature(m);
   HOT_LAST_OUTPUT_TIME(m);
 }

@@ -1,7 +1,8 @@
 // Initial-condition reader, ASCII dataset form: a water level and a current velocity
 // from a QEL dataset file, each the first dataset in the file under one of its
 // accepted names, taken at its last time step, with the wet/dry states from the
-// status flags when the dataset carries them. Velocities of dry cells become zero.
+// status flags when the dataset carries them. Velocities of cells it flags dry become
+// zero.
 // Nothing else is read; the time of the initial condition stays that of the cards. A
 // file without a water level stops the run.
 #include <algorithm>
@@ -52,14 +53,15 @@ void check_steps(const Model& m, const IN_DEF::DATASET_HEADER& d) {
     DIAG_PRINT_ERROR("Initial condition dataset holds no time step: " + rtrim(d.NAME), "  File: " + m.hot.ICFILE);
 }
 
-// Wet/dry states from the status flags of the last step.
-void wet_flags(Model& m, const IN_DEF::DATASET_HEADER& d, Array1<float>& full) {
-  if (d.ISTAT != 1 || d.STAT.size2() < d.NT) return;
+// Wet/dry states from the status flags of the last step; true when the dataset has them.
+bool wet_flags(Model& m, const IN_DEF::DATASET_HEADER& d, Array1<float>& full) {
+  if (d.ISTAT != 1 || d.STAT.size2() < d.NT) return false;
   for (int p = 1; p <= d.ND; ++p) full(p) = static_cast<float>(d.STAT(p, d.NT));
   Array1<float>& cells = m.hot.WORK;
   for (int i = 1; i <= cells.size(); ++i) cells(i) = static_cast<float>(m.flow.IWET(i));
   to_cells(m, full, cells);
   for (int i = 1; i <= m.geo.NCELLS; ++i) m.flow.IWET(i) = static_cast<int>(cells(i));
+  return true;
 }
 
 }  // namespace
@@ -75,6 +77,7 @@ void HOT_READ_DAT(Model& m) {
   if (h.WORK.size() != nd) h.WORK.allocate(nd, 0.0f);
   Array1<float> a(full, 0.0f), b(full, 0.0f);
   bool level = false;
+  bool flagged = false;  // wet/dry states read from the file
 
   for (int d = 1; d <= nscal; ++d) {
     const SCAL_DATASET& s = scal(d);
@@ -84,7 +87,7 @@ void HOT_READ_DAT(Model& m) {
     check_steps(m, s);
     for (int p = 1; p <= full; ++p) a(p) = s.VAL(p, s.NT);
     to_cells(m, a, f.ETA);
-    wet_flags(m, s, a);
+    flagged = wet_flags(m, s, a);
     for (int i = 1; i <= nd; ++i) f.P(i) = f.GRAV * f.ETA(i);
     level = true;
     break;
@@ -108,7 +111,12 @@ void HOT_READ_DAT(Model& m) {
     }
     to_cells(m, a, f.U);
     to_cells(m, b, f.V);
-    wet_flags(m, v, a);
+    if (wet_flags(m, v, a)) flagged = true;
+    // Cells the file flags dry keep no velocity. Without flags the wet states are those
+    // the set-up found for its own start, not the file's (a closed basin is all dry
+    // until the set-up lets it pond), so the velocities stay as read; cells the read
+    // levels leave dry are put at rest once the depths are known.
+    if (!flagged) break;
     for (int i = 1; i <= nd; ++i) {
       f.U(i) *= static_cast<float>(f.IWET(i));
       f.V(i) *= static_cast<float>(f.IWET(i));

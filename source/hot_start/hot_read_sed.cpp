@@ -168,7 +168,7 @@ void concentrations(Model& m, SedRead& r, Array1<float>& w) {
 
 }  // namespace
 
-void HOT_READ_SED(Model& m) {
+void HOT_READ_BED(Model& m) {
   SED_DEF& s = m.sed;
   GEO_DEF& g = m.geo;
   HOT_DEF& h = m.hot;
@@ -176,16 +176,25 @@ void HOT_READ_SED(Model& m) {
   if (h.WORK.size() != nd) h.WORK.allocate(nd, 0.0f);
   Array1<float>& w = h.WORK;
   SedRead r(m);
-
   // Bed elevation from the depth (positive down).
   for (int i = 1; i <= nd; ++i) w(i) = -g.ZB(i);
   if (r.scalar("Depth", w)) {
     DIAG_PRINT_MESSAGE("Read initial water depths: " + r.path);
     for (int i = 1; i <= nd; ++i) g.ZB(i) = -w(i);
-    s.ZB1 = g.ZB;
+    if (s.ZB1.size() == nd) s.ZB1 = g.ZB;
   } else {
     DIAG_PRINT_WARNING("Unable to find depths ", "   Using grid depths as depths");
   }
+}
+
+void HOT_READ_SED(Model& m) {
+  SED_DEF& s = m.sed;
+  GEO_DEF& g = m.geo;
+  HOT_DEF& h = m.hot;
+  const int nd = g.NCELLSD;
+  HOT_READ_BED(m);
+  Array1<float>& w = h.WORK;
+  SedRead r(m);
 
   if (s.NSED == 1) {
     get_column(s.CTK, 1, w);

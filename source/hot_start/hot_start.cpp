@@ -116,7 +116,9 @@ constexpr const char* MARK_VALUE = "Hot start";
 
 void HOT_DEFAULT(Model& m) {
   m.hot = HOT_DEF{};
-  m.hot.HOTFILE = rtrim(m.tav.FLOWPATH) + "Hot_Start.h5";
+  // The case names the file, so that the cases of one folder keep their own.
+  const std::string case_name = rtrim(m.tav.CASENAME);
+  m.hot.HOTFILE = rtrim(m.tav.FLOWPATH) + (case_name.empty() ? "" : case_name + "_") + "Hot_Start.h5";
 }
 
 bool HOT_CARDS(Model& m, CardStream& cards) {

@@ -17,7 +17,7 @@ struct HOT_DEF;
 struct Model;
 
 // Cold start, no hot-start output, "Initial_Cond_File.h5", "Datasets/", the hot-start
-// file "<FLOWPATH>Hot_Start.h5", no times (ICTIME -999, LASTOUTTIME -1), flags off.
+// file "<FLOWPATH><case>_Hot_Start.h5", no times (ICTIME -999, LASTOUTTIME -1), flags off.
 void HOT_DEFAULT(Model& m);
 // True when the current card is one of the hot-start cards; its values are then read.
 bool HOT_CARDS(Model& m, CardStream& cards);
@@ -58,7 +58,8 @@ void HOT_WRITE_STEP_STATE(Model& m, const std::string& file, double hours);
 void HOT_READ_STEP_START(Model& m);
 // At the end of the set-up of a run that read the exact state: every field of it is
 // restored over what the set-up derived, and the earlier time level is that state, so
-// that the first step starts where the earlier run's next step would have.
+// that the first step starts where the earlier run's next step would have; so are the
+// sediment, bed, balance and dredging states the file holds for this run.
 void HOT_RESTORE_STEP(Model& m);
 
 // Reads the initial condition: stops when ICFILE does not exist; a file whose extension
@@ -73,6 +74,9 @@ bool HOT_IC_IS_PRYL(const HOT_DEF& h);
 void HOT_READ_PRYL(Model& m);
 // The sediment and bed datasets (sediment transport on), inside HOT_READ_PRYL.
 void HOT_READ_SED(Model& m);
+// The bed alone, from "Depth" (a dredging run without sediment transport; the first
+// part of HOT_READ_SED).
+void HOT_READ_BED(Model& m);
 // The water level and velocity (with status flags) of an ASCII dataset file.
 void HOT_READ_DAT(Model& m);
 // The last output time of the run's solution files into LASTOUTTIME.

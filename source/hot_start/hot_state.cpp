@@ -16,12 +16,18 @@
 // each level, s), as they stand before the step end moves them on. The reader moves
 // them on as the step end does; a file without them gives the plain start, from the
 // level of the file.
+//
+// A run whose bed moves keeps the bed's remainder and the hard bottom; a run with the
+// sediment balance its sums so far; a dredging run the timer, the operations' cursors
+// and totals (DREDGE_STATE), so that a run split by a hot start dredges, places and
+// logs what one run does.
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "dredge/dredge_op.h"
 #include "flow/flow_update.h"
 #include "hot_start/hot_start.h"
 #include "input/read_datasets.h"
@@ -88,18 +94,53 @@ const char* const HISTORY_TIMES = "History";
 constexpr int HISTORY_TIMES_SIZE = 4;
 
 // The sediment state of a step end beyond what HOTPATH holds: the concentrations with
-// their ghost cells, the total-load correction factor the next step's storage starts
-// from, and the part of the bed change that single precision did not hold.
+// their ghost cells and the total-load correction factor the next step's storage starts
+// from.
 constexpr SedStateField SED_FIELDS[] = {
     {"Sed_CTK", "kg/m^3", nullptr, &SED_DEF::CTK},
     {"Sed_BTK", "none", nullptr, &SED_DEF::BTK},
+};
+// The bed of a run whose bed moves (sediment transport or dredging): the part of its
+// changes that single precision did not hold; with dredging also the hard bottom, which
+// dredging lowers (without it the hard bottom is the set-up's, as the cards give it).
+constexpr SedStateField BED_FIELDS[] = {
     {"Sed_ZBREST", "m", &SED_DEF::ZBREST, nullptr},
 };
+constexpr SedStateField DREDGED_FIELDS[] = {
+    {"Sed_HARDZB", "m", &SED_DEF::HARDZB, nullptr},
+};
+// The dredging state (DREDGE_STATE) and the sums of the sediment balance so far (the
+// Cumulative records of every class: storage, efflux, bed volume, erosion, deposition).
+const char* const DREDGE_STATE_NAME = "Dredge_State";
+const char* const SED_BALANCE_NAME = "Sed_Balance";
+constexpr int BALANCE_VALUES = 5;
 
 int expected_size(const Model& m, const SedStateField& s) {
   return s.a1 ? m.geo.NCELLSD : m.geo.NCELLSD * m.sed.NSED;
 }
 bool sed_state_on(const Model& m) { return m.sed.CALC_SEDIMENT_TRANSPORT && m.sed.NSED > 0; }
+bool bed_state_on(const Model& m) { return m.sed.CALC_SEDIMENT_TRANSPORT || m.dredge.DREDGING; }
+bool balance_on(const Model& m) { return sed_state_on(m) && m.sed.SEDVOLCUM.size() == m.sed.NSED + 1; }
+
+std::vector<float> balance_values(const Model& m) {
+  std::vector<float> v;
+  for (int k = 0; k <= m.sed.NSED; ++k) {
+    const SEDVOL_RECORD& r = m.sed.SEDVOLCUM(k);
+    v.insert(v.end(), {r.STORAGE, r.EFFLUX, r.BEDVOL, r.EROSION, r.DEPOSITION});
+  }
+  return v;
+}
+void take_balance(Model& m, const std::vector<float>& v) {
+  for (int k = 0; k <= m.sed.NSED; ++k) {
+    SEDVOL_RECORD& r = m.sed.SEDVOLCUM(k);
+    const float* b = v.data() + static_cast<std::size_t>(BALANCE_VALUES * k);
+    r.STORAGE = b[0];
+    r.EFFLUX = b[1];
+    r.BEDVOL = b[2];
+    r.EROSION = b[3];
+    r.DEPOSITION = b[4];
+  }
+}
 
 
 // The number of values a field of this grid holds: what the file must hold for it.
@@ -201,12 +242,25 @@ void HOT_WRITE_STEP_STATE(Model& m, const std::string& file, double hours) {
     WRITEVALSH5_D(m, file, std::string(m.hot.STATEPATH) + s.name, values_of(f, s), n, s.unit, hours);
   }
   write_history(m, file, hours);
-  if (!sed_state_on(m)) return;
   SED_DEF& d = m.sed;
-  for (const SedStateField& s : SED_FIELDS) {
-    const int n = size_of(d, s);
-    if (n != expected_size(m, s)) continue;
-    WRITEVALSH5_D(m, file, std::string(m.hot.STATEPATH) + s.name, values_of(d, s), n, s.unit, hours);
+  const std::string path(m.hot.STATEPATH);
+  auto write_fields = [&](auto& fields) {
+    for (const SedStateField& s : fields) {
+      const int n = size_of(d, s);
+      if (n != expected_size(m, s)) continue;
+      WRITEVALSH5_D(m, file, path + s.name, values_of(d, s), n, s.unit, hours);
+    }
+  };
+  if (sed_state_on(m)) write_fields(SED_FIELDS);
+  if (bed_state_on(m)) write_fields(BED_FIELDS);
+  if (m.dredge.DREDGING) write_fields(DREDGED_FIELDS);
+  if (balance_on(m)) {
+    const std::vector<float> v = balance_values(m);
+    WRITEVALSH5_D(m, file, path + SED_BALANCE_NAME, v.data(), static_cast<int>(v.size()), "m^3", hours);
+  }
+  if (m.dredge.DREDGING) {
+    const std::vector<float> v = DREDGE_STATE(m);
+    WRITEVALSH5_D(m, file, path + DREDGE_STATE_NAME, v.data(), static_cast<int>(v.size()), "none", hours);
   }
 }
 
@@ -236,18 +290,40 @@ void HOT_RESTORE_STEP(Model& m) {
   f.P1 = f.P;
   f.H1 = f.H;
   f.FLUX1 = f.FLUX;
-  if (!sed_state_on(m)) return;
   SED_DEF& d = m.sed;
-  bool any = false;
-  for (const SedStateField& s : SED_FIELDS) {
-    if (size_of(d, s) == expected_size(m, s) && read_field(m, s, buffer)) {
-      take(d, s, buffer);
-      any = true;
+  auto read_fields = [&](auto& fields) {
+    bool any = false;
+    for (const SedStateField& s : fields) {
+      if (size_of(d, s) == expected_size(m, s) && read_field(m, s, buffer)) {
+        take(d, s, buffer);
+        any = true;
+      }
     }
+    return any;
+  };
+  if (sed_state_on(m) && read_fields(SED_FIELDS)) {
+    // The earlier time level of the sediment step, as for the flow.
+    d.CTK1 = d.CTK;
+    d.BTK1 = d.BTK;
+    DIAG_PRINT_MESSAGE("   Read sediment state of the step end: " + std::string(m.hot.STATEPATH));
   }
-  if (!any) return;
-  // The earlier time level of the sediment step, as for the flow.
-  d.CTK1 = d.CTK;
-  d.BTK1 = d.BTK;
-  DIAG_PRINT_MESSAGE("   Read sediment state of the step end: " + std::string(m.hot.STATEPATH));
+  if (bed_state_on(m) && read_fields(BED_FIELDS))
+    DIAG_PRINT_MESSAGE("   Read bed state of the step end: " + std::string(m.hot.STATEPATH));
+  if (m.dredge.DREDGING && read_fields(DREDGED_FIELDS)) {
+    // The hard-bottom list follows the hard bottom read.
+    for (int k = 1; k <= d.NHARD && k <= d.HARDBED.size(); ++k)
+      d.HARDBED(k) = std::min(d.HARDBED(k), d.HARDZB(d.IDHARD(k)));
+  }
+  if (balance_on(m)) {
+    if (read_values(m, SED_BALANCE_NAME, BALANCE_VALUES * (d.NSED + 1), buffer)) take_balance(m, buffer);
+    else DIAG_PRINT_WARNING("The hot start file holds no sediment balance of this run's size classes",
+                            "  The Cumulative lines of the sediment balance start from 0");
+  }
+  if (m.dredge.DREDGING) {
+    if (read_values(m, DREDGE_STATE_NAME, DREDGE_STATE_SIZE(m), buffer) && DREDGE_STATE_RESTORE(m, buffer))
+      DIAG_PRINT_MESSAGE("   Read dredging state of the step end: " + std::string(m.hot.STATEPATH));
+    else
+      DIAG_PRINT_WARNING("The hot start file holds no dredging state of this run's operations",
+                         "  The operations start idle, with their timer and totals at 0");
+  }
 }

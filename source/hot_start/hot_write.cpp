@@ -1,8 +1,9 @@
 // Hot-start file writer: the state of the run at a due time, one time step per
 // dataset under HOTPATH, in the order
 //   Water_Pressure, Water_Elevation, Current_Velocity;
-//   with sediment: Depth, then Concentration (one class) or Concentration_NN for every
-//   class and, per bed layer k, "Thickness (k)" and "Fraction_NN (k)" for every class;
+//   with sediment or dredging: Depth;
+//   with sediment: Concentration (one class) or Concentration_NN for every class and,
+//   per bed layer k, "Thickness (k)" and "Fraction_NN (k)" for every class;
 //   Salinity; Temperature;
 // then the exact flow state under STATEPATH and the statistics in progress under
 // STAT_HOT_PATH.
@@ -84,10 +85,13 @@ void write_state(Model& m, const std::string& file, double hours) {
   const int nd = m.geo.NCELLSD;
   if (h.WORK.size() != nd) h.WORK.allocate(nd, 0.0f);
   Array1<float>& w = h.WORK;
-  if (m.sed.CALC_SEDIMENT_TRANSPORT) {
-    const SED_DEF& s = m.sed;
+  // The bed, which sediment transport and dredging move.
+  if (m.sed.CALC_SEDIMENT_TRANSPORT || m.dredge.DREDGING) {
     for (int i = 1; i <= nd; ++i) w(i) = -m.geo.ZB(i);
     WRITESCALH5_D(m, file, g, "Depth", w, "m", hours, 1);
+  }
+  if (m.sed.CALC_SEDIMENT_TRANSPORT) {
+    const SED_DEF& s = m.sed;
     if (s.NSED == 1) {
       column(s.CTK, 1, w);
       WRITESCALH5_D(m, file, g, "Concentration", w, "kg/m^3", hours, 1);

@@ -11,6 +11,7 @@
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
+#include "utilities/time_lib.h"
 #include "utilities/free_format.h"
 #include "utilities/unitconv_lib.h"
 
@@ -37,13 +38,15 @@ bool is_absolute(const std::string& name) {
   return !name.empty() && (name[0] == '/' || name[0] == '\\' || (name.size() > 1 && name[1] == ':'));
 }
 
-[[noreturn]] void missing_value(const std::string& line, const char* why = "  Missing Card Value") {
+[[noreturn]] void missing_value(const std::string& line, const std::string& why) {
   DIAG_PRINT_ERROR("Invalid Card Specification: ", line, why);
 }
+[[noreturn]] void missing_value(const std::string& line) { missing_value(line, "  " + FREE_MISSING_VALUE(line)); }
 
-[[noreturn]] void not_finite(const CardStream& cards, const std::string& line, const std::string& value) {
-  DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Card value is not a finite number: " + value,
-                   card_where(cards));
+[[noreturn]] void not_finite(const CardStream& cards, const std::string& line, const std::string& value,
+                             double v) {
+  DIAG_PRINT_ERROR("Invalid Card Specification: ", line,
+                   std::string("  Card value is ") + card_number_fault(v) + ": " + value, card_where(cards));
 }
 
 [[noreturn]] void out_of_range(const CardStream& cards, const std::string& line, const std::string& value,
@@ -134,14 +137,15 @@ void CARD_SCALAR(CardStream& cards, std::string_view defunit, std::string_view i
   // -9999 is the missing-value marker; written without a unit it counts as missing.
   if (!number || (units.empty() && std::fabs(static_cast<float>(*number) - MISSING_VALUE) < 1e-5f))
     missing_value(line);
-  if (std::fabs(*number) > FLT_MAX) not_finite(cards, line, toks[1].text);
+  if (std::fabs(*number) > FLT_MAX) not_finite(cards, line, toks[1].text, *number);
 
   float v = static_cast<float>(*number);
   status = 0;
   if (units.empty()) units = std::string(defunit);
   card_check_units(cards, units, intunit);
   UNITCONV_SCAL(units, intunit, v);
-  if (!std::isfinite(v)) not_finite(cards, line, toks[1].text + " " + units);
+  // The value read is finite: only the conversion can have carried it beyond.
+  if (!std::isfinite(v)) not_finite(cards, line, toks[1].text + " " + units, *number);
   value = v;
 }
 
@@ -150,8 +154,8 @@ float CARD_REAL(CardStream& cards, float lo, float hi) {
   const std::vector<FreeToken> toks = free_tokens(line);
   if (!has_token(toks, 1) || toks[1].text.empty()) missing_value(line);
   const auto v = toks[1].quoted ? std::nullopt : parse_fortran_real(toks[1].text);
-  if (!v) missing_value(line, ("  Card value is not a number: " + toks[1].text).c_str());
-  if (std::fabs(*v) > FLT_MAX) not_finite(cards, line, toks[1].text);
+  if (!v) missing_value(line, "  Card value is not a number: " + toks[1].text);
+  if (std::fabs(*v) > FLT_MAX) not_finite(cards, line, toks[1].text, *v);
   const float f = static_cast<float>(*v);
   if (f < lo || f > hi) out_of_range(cards, line, toks[1].text, bound(lo), bound(hi));
   return f;
@@ -162,9 +166,13 @@ int CARD_INT(CardStream& cards, int lo, int hi) {
   const std::vector<FreeToken> toks = free_tokens(line);
   if (!has_token(toks, 1) || toks[1].text.empty()) missing_value(line);
   const auto v = toks[1].quoted ? std::nullopt : parse_fortran_int(toks[1].text);
-  if (!v) missing_value(line, ("  Card value is not an integer: " + toks[1].text).c_str());
+  if (!v) missing_value(line, "  Card value is not an integer: " + toks[1].text);
   if (*v < lo || *v > hi) out_of_range(cards, line, toks[1].text, fmt_i0(lo), fmt_i0(hi));
   return static_cast<int>(*v);
+}
+
+const char* card_number_fault(double value) {
+  return std::isfinite(value) ? "beyond single precision" : "not a finite number";
 }
 
 std::string card_where(const CardStream& cards) {
@@ -186,7 +194,8 @@ void card_check_units(CardStream& cards, std::string_view from, std::string_view
 }
 
 void card_check_finite(CardStream& cards, double value) {
-  if (!std::isfinite(value) || std::fabs(value) > FLT_MAX) not_finite(cards, reread_line(cards), ld_value(value));
+  if (!std::isfinite(value) || std::fabs(value) > FLT_MAX)
+    not_finite(cards, reread_line(cards), ld_value(value), value);
 }
 
 void card_check_range(CardStream& cards, double value, double lo, double hi) {
@@ -239,7 +248,10 @@ void CARD_DATASET(CardStream& cards, const std::string& deffile, const std::stri
   const std::string line = reread_line(cards);
   const std::vector<FreeToken> toks = free_tokens(line);
   const std::string keyword = keyword_of(toks, cards);
-  if (!has_token(toks, 1) || toks[1].text.empty()) DIAG_PRINT_ERROR("Could not read dataset card: ", keyword);
+  if (!has_token(toks, 1) || toks[1].text.empty()) {
+    if (!free_slash_word(line).empty()) DIAG_PRINT_ERROR("Could not read dataset card: ", keyword, "  " + FREE_MISSING_VALUE(line));
+    DIAG_PRINT_ERROR("Could not read dataset card: ", keyword);
+  }
   const std::string token = toks[1].text;
 
   std::string fdir, fname, fext;
@@ -269,14 +281,20 @@ void CARD_DATETIME(CardStream& cards, int& year, int& month, int& day, int& hour
   int y = 0, mo = 0, d = 0;
   if (date.empty() || !column_int(date, 0, 4, y) || !column_int(date, 5, 2, mo) || !column_int(date, 8, 2, d) ||
       mo < 1 || mo > 12 || d < 1 || d > 31)
-    DIAG_PRINT_ERROR("Could not read date: ", line);
+    DIAG_PRINT_ERROR("Could not read date: ", line, card_where(cards));
+  // A day the month does not have is no date ("31 February" is not 3 March).
+  if (d > days_in_month(y, mo))
+    DIAG_PRINT_ERROR("Invalid Card Specification: ", line,
+                     "  No such date: " + date.substr(0, 10) + " (month " + fmt_i0(mo) + " of " + fmt_i0(y) +
+                         " has " + fmt_i0(days_in_month(y, mo)) + " days)",
+                     card_where(cards));
 
   // Time of day in the columns HH:MM:SS around the first ":" after the keyword.
   const std::string time = marked_field(line, ':', 2);
   int h = 0, mi = 0, s = 0;
   if (time.empty() || !column_int(time, 0, 2, h) || !column_int(time, 3, 2, mi) || !column_int(time, 6, 2, s) ||
       h > 23 || mi > 59 || s > 59)
-    DIAG_PRINT_ERROR("Could not read date: ", time.empty() ? line : time);
+    DIAG_PRINT_ERROR("Could not read date: ", time.empty() ? line : time, card_where(cards));
 
   year = y;
   month = mo;
@@ -312,6 +330,42 @@ void CARD_BID(CardStream& cards, const std::string& dir, std::string& file, std:
   }
 }
 
+namespace {
+
+bool ends_with(std::string_view word, std::string_view tail) {
+  return word.size() >= tail.size() && word.compare(word.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool ends_cards(std::string_view word) { return word.compare(0, 14, "END_PARAMETERS") == 0; }
+
+}  // namespace
+
+bool CardRecords::next() {
+  std::string line;
+  while (cards_.read_line(line)) {
+    if (!card_keyword(line, word_) || card_is_comment_word(word_)) continue;
+    if (ends_cards(word_)) break;
+    line_ = cards_.line_number();
+    cards_.CARDNAME = word_;
+    return true;
+  }
+  line_ = 0;
+  return false;
+}
+
+bool CardRecords::skip_block() {
+  if (line_ == 0 || cards_.line_number() != line_ || !ends_with(word_, "_BEGIN")) return false;
+  std::string line, word;
+  for (int depth = 1; cards_.read_line(line);) {
+    if (!card_keyword(line, word) || card_is_comment_word(word)) continue;
+    if (ends_cards(word)) break;
+    if (ends_with(word, "_BEGIN")) ++depth;
+    if ((ends_with(word, "_END") || word == "END") && --depth == 0) return true;
+  }
+  cards_.seek_line(line_);
+  return false;
+}
+
 CardBlock::CardBlock(CardStream& cards, std::initializer_list<std::string_view> ends)
     : cards_(cards), line_(cards.line_number()) {
   for (std::string_view e : ends) ends_.emplace_back(e);
@@ -332,10 +386,7 @@ bool CardBlock::next() {
 
 void CardBlock::unknown() {
   const std::string& w = cards_.CARDNAME;
-  const auto ends_with = [&](std::string_view tail) {
-    return w.size() >= tail.size() && w.compare(w.size() - tail.size(), tail.size(), tail) == 0;
-  };
-  if (ends_with("_BEGIN") || ends_with("_END")) unended("Line " + fmt_i0(cards_.line_number()) + ": " + w);
+  if (ends_with(w, "_BEGIN") || ends_with(w, "_END")) unended("Line " + fmt_i0(cards_.line_number()) + ": " + w);
 }
 
 void CardBlock::unended(const std::string& reached) const {

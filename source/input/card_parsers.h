@@ -58,6 +58,10 @@ float card_limit(const CardStream& cards, float value, float lo, float hi);
 // does not convert to `to`, stops the run naming the card and its line.
 void card_check_units(CardStream& cards, std::string_view from, std::string_view to);
 
+// What is wrong with a number that a single-precision value cannot hold: "beyond single
+// precision" for a finite value too large, "not a finite number" for an infinity or NaN.
+const char* card_number_fault(double value);
+
 // Where the current card stands, for a message line: "  Card: <name>, line <n> of
 // <file>" (the file left out for a stream without a name).
 std::string card_where(const CardStream& cards);
@@ -83,6 +87,38 @@ void CARD_BID(CardStream& cards, const std::string& dir, std::string& file, std:
 // The keyword of a card record as the card loop reads it: the first token of the
 // line; false for a blank record.
 bool card_keyword(std::string_view line, std::string& word);
+
+// A card-loop comment: a keyword that begins with "!", "#" or "*".
+inline bool card_is_comment_word(std::string_view word) {
+  return !word.empty() && (word[0] == '!' || word[0] == '#' || word[0] == '*');
+}
+
+// The records of a card file as the card loop takes them, for every pass that reads
+// the cards beside it (the coupling pre-read, the solution-scheme pass, the card loop
+// itself): each record up to one whose keyword begins with "END_PARAMETERS", or to the
+// end of the file, whatever the number of lines; blank and comment records are passed
+// over. A block runs from a card ending in "_BEGIN" to the card that closes it, one
+// ending in "_END" or the word "END", the blocks inside it counted; its lines are read
+// by the reader that knows its begin card, and a pass none of whose readers knows it
+// passes over them with skip_block(), so that no pass takes a line inside a block
+// (a sub-block's GRID_FILE, say) for a card of the file.
+class CardRecords {
+ public:
+  explicit CardRecords(CardStream& cards) : cards_(cards) {}
+  // The next record: true with its keyword in CARDNAME; false at the end of the cards,
+  // the stream then standing after the "END_PARAMETERS" record or at the end of the file.
+  bool next();
+  // When the record last given begins a block that is closed before the end of the
+  // cards, and no reader has read beyond it, passes over the block up to and with its
+  // closing card and returns true; otherwise leaves the stream where it stands and
+  // returns false (a begin card without its end is a card like any other).
+  bool skip_block();
+
+ private:
+  CardStream& cards_;
+  std::string word_;  // keyword of the record last given
+  int line_ = 0;      // its line
+};
 
 // The values of the current card as words, read again from its own line: at least
 // `nvalues` of them, else the run stops with "Invalid Card Specification: ".

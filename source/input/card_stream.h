@@ -5,6 +5,7 @@
 // Carriage returns of CRLF files are dropped as the lines are read.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ class CardStream {
   // A stream over lines held in memory (tests, files already read).
   void assign(std::vector<std::string> lines, std::string name = "");
   void rewind() { pos_ = 0; }
+  // Stands after line `line` (0: before the first), so that the next read returns line + 1.
+  void seek_line(int line) { pos_ = line <= 0 ? 0 : std::min(static_cast<std::size_t>(line), lines_.size()); }
 
   // Reads the next line; false at the end of the file.
   bool read_line(std::string& line);

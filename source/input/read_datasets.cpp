@@ -18,6 +18,7 @@
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
+#include "utilities/unitconv_lib.h"
 
 namespace {
 
@@ -319,6 +320,24 @@ void READSCALSTEPH5(Model& m, const std::string& file, const std::string& path, 
 void READVECSTEPH5(Model& m, const std::string& file, const std::string& path, int step, float& time,
                    Array1<float>& x, Array1<float>& y, int& status) {
   read_step(m, file, path, step, time, status, x, y);
+}
+
+double DATASET_TIME_SECONDS(const std::string& file, const std::string& path) {
+  OpenGroup g(file, path);
+  if (!g.ok()) return 0.0;
+  std::string unit;
+  PrlStatus st = 0;
+  PRL_GET_DATASET_TIME_UNITS(g.id(), unit, st);
+  unit = trim(unit);
+  int category = 0, index = 0, found = -1;
+  if (st >= 0 && !unit.empty()) UNITCODES(unit, category, index, found);
+  constexpr int TIME_CATEGORY = 2;
+  if (found != 0 || category != TIME_CATEGORY)
+    DIAG_PRINT_ERROR("The time unit of a dataset is not known:", file_line(g.file()), path_line(g.path()),
+                     st < 0 || unit.empty() ? std::string("  The dataset has no time unit (TimeUnits)")
+                                            : "  Time unit: " + unit,
+                     "  Known: hours, minutes or seconds");
+  return UNITCONV_FAC(unit, "s");
 }
 
 void READSCALLASTH5(Model& m, const std::string& file, const std::string& path, int& nsteps, Array1<float>& values,

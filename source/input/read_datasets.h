@@ -30,6 +30,11 @@ void READSCALSTEPH5(Model& m, const std::string& file, const std::string& path, 
                     Array1<float>& values, int& status);
 void READVECSTEPH5(Model& m, const std::string& file, const std::string& path, int step, float& time,
                    Array1<float>& x, Array1<float>& y, int& status);
+// Seconds per unit of the times of a dataset, from its "TimeUnits" attribute (hours,
+// minutes or seconds under any of their names in the unit table); 0 when the dataset
+// is not in the file. A unit that is missing or no unit of time stops the run naming
+// the file, the dataset and the unit.
+double DATASET_TIME_SECONDS(const std::string& file, const std::string& path);
 void READSCALLASTH5(Model& m, const std::string& file, const std::string& path, int& nsteps, Array1<float>& values,
                     double& reftime, float& time, int& status);
 void READVECLASTH5(Model& m, const std::string& file, const std::string& path, int& nsteps, Array1<float>& x,

@@ -44,6 +44,10 @@ float clip(float v, float a, float b) { return std::min(std::max(v, std::min(a, 
 // cells around (a cell and a half to either side); a quarter keeps such extrema, and
 // still holds the value at a jump to within a quarter of the jump.
 constexpr float NBR_MARGIN = 0.25f;
+// The same share for a face beside a dry cell or a wall, which lies outside the wet
+// neighbourhood: a wet cell at the edge of the water carries a smooth field to such a
+// face from within one range of its neighbourhood.
+constexpr float EDGE_MARGIN = 1.0f;
 
 void cell2face(Model& m, const Array1<float>& PHI, int MODE, Array2<float>& PHIK, const Array1<float>* DPHIX,
                const Array1<float>* DPHIY) {
@@ -108,38 +112,13 @@ void cell2face(Model& m, const Array1<float>& PHI, int MODE, Array2<float>& PHIK
     if (skew) {
       const Array1<float>& GX = *DPHIX;
       const Array1<float>& GY = *DPHIY;
-      // Joint cells: an east or west face is corrected along y, a north or south face
-      // along x; the result stays within the two cell values.
-#pragma omp for schedule(static)
-      for (int jc = 1; jc <= g.NCELLSJOINT; ++jc) {
-        const int i = g.IDCELLJOINT(jc);
-        for (int j = 1; j <= g.NXYFACE(i); ++j) {
-          const int k = g.KXYFACE(j, i);
-          const int nb = g.CELL2CELL(k, i);
-          const int kk = g.LLEC2LLEC(k, i);
-          const float f = FINTP(k, i);
-          const bool ew = std::abs(g.FNX(k, i)) > 0.999f;
-          const Array1<float>& G = ew ? GY : GX;
-          const Array2<float>& R = ew ? g.RPY : g.RPX;
-          const float v = clip(PHIK(k, i) + (1.0f - f) * G(i) * R(k, i) + f * G(nb) * R(kk, nb), PHI(i), PHI(nb));
-          PHIK(k, i) = v;
-          PHIK(kk, nb) = v;
-        }
-      }
-
-      // Polygon cells: the full correction between wet cells, limited only where it
-      // would pass the values of the two cells and their wet face neighbours by more
-      // than NBR_MARGIN of their range (a face centre may well lie beyond the range of
-      // its two cells on a smooth field: between rows of triangles cut along
-      // alternating diagonals, a level sloping along the rows puts the face centre
-      // beyond both centres); beside a dry cell the wet cell's value is carried from
-      // its centre to the face centre when the first stage put that centre value on the
-      // face.
       // The bed (mode 0) is one field over wet and dry cells alike.
       auto wet = [&](int c) { return MODE == 0 || IWET(c) == 1; };
+      // The smallest and largest value over each cell and its wet face neighbours.
       Array1<float>& lo = m.interp.NBR_MIN;
       Array1<float>& hi = m.interp.NBR_MAX;
-      const bool neighbourhood = g.NCELLSPOLY > 0 && lo.size() >= g.NCELLSD && hi.size() >= g.NCELLSD;
+      const bool neighbourhood = (g.NCELLSPOLY > 0 || g.NCELLSJOINT > 0) && lo.size() >= g.NCELLSD &&
+                                 hi.size() >= g.NCELLSD;
       if (neighbourhood) {
 #pragma omp for schedule(static)
         for (int i = 1; i <= g.NCELLSD; ++i) {
@@ -155,6 +134,43 @@ void cell2face(Model& m, const Array1<float>& PHI, int MODE, Array2<float>& PHIK
           hi(i) = b;
         }
       }
+      // A corrected value between two wet cells: held within the range of the two cells
+      // and their wet face neighbours, widened by NBR_MARGIN of it. A face centre may
+      // well lie beyond the range of its two cells on a smooth field: across a
+      // refinement step the line of centres is oblique, so a level sloping along the
+      // face puts the face centre beyond both centres, and so does a level sloping
+      // along rows of triangles cut along alternating diagonals. Without that range,
+      // within the two cell values.
+      auto bounded = [&](float v, int i, int nb) {
+        if (!neighbourhood) return clip(v, PHI(i), PHI(nb));
+        const float a = std::min(lo(i), lo(nb)), b = std::max(hi(i), hi(nb)), d = NBR_MARGIN * (b - a);
+        return std::min(std::max(v, a - d), b + d);
+      };
+
+      // Joint cells: an east or west face is corrected along y, a north or south face
+      // along x (only the larger cell's centre lies off the level of the face centre);
+      // beside a dry cell the result stays within the two cell values.
+#pragma omp for schedule(static)
+      for (int jc = 1; jc <= g.NCELLSJOINT; ++jc) {
+        const int i = g.IDCELLJOINT(jc);
+        for (int j = 1; j <= g.NXYFACE(i); ++j) {
+          const int k = g.KXYFACE(j, i);
+          const int nb = g.CELL2CELL(k, i);
+          const int kk = g.LLEC2LLEC(k, i);
+          const float f = FINTP(k, i);
+          const bool ew = std::abs(g.FNX(k, i)) > 0.999f;
+          const Array1<float>& G = ew ? GY : GX;
+          const Array2<float>& R = ew ? g.RPY : g.RPX;
+          const float c = PHIK(k, i) + (1.0f - f) * G(i) * R(k, i) + f * G(nb) * R(kk, nb);
+          const float v = wet(i) && wet(nb) ? bounded(c, i, nb) : clip(c, PHI(i), PHI(nb));
+          PHIK(k, i) = v;
+          PHIK(kk, nb) = v;
+        }
+      }
+
+      // Polygon cells: the full correction between wet cells, bounded as above; beside a
+      // dry cell the wet cell's value is carried from its centre to the face centre when
+      // the first stage put that centre value on the face.
 #pragma omp for schedule(static)
       for (int i = 1; i <= g.NCELLSPOLY; ++i) {
         for (int j = 1; j <= g.NXYFACE(i); ++j) {
@@ -168,19 +184,25 @@ void cell2face(Model& m, const Array1<float>& PHI, int MODE, Array2<float>& PHIK
           const float skew_term = (1.0f - f) * (GX(i) * g.RPX(k, i) + GY(i) * g.RPY(k, i)) +
                                   f * (GX(nb) * g.RPX(kk, nb) + GY(nb) * g.RPY(kk, nb));
           if (wi && wn) {
-            if (neighbourhood) {
-              const float a = std::min(lo(i), lo(nb)), b = std::max(hi(i), hi(nb)), d = NBR_MARGIN * (b - a);
-              v = std::min(std::max(v + skew_term, a - d), b + d);
-            } else {
-              v = clip(v + skew_term, PHI(i), PHI(nb));
-            }
+            v = bounded(v + skew_term, i, nb);
           } else if (wi || wn) {
+            // The wet cell's value carried to the face centre, within the margin of its
+            // neighbourhood: where the wet cell has a single wet neighbour (a triangle in
+            // the corner of a shoreline and a wall), its faces beside the dry cells and
+            // walls would otherwise carry its own gradient back into it, a gradient that
+            // its one wet face cannot settle, and the surface slope would grow step by
+            // step under a film of water.
+            const int c = kind == FaceKind::OWN_NB ? nb : i;
             if (kind == FaceKind::OWN_I)
               v = v + GX(i) * g.RX(k, i) + GY(i) * g.RY(k, i);
             else if (kind == FaceKind::OWN_NB)
               v = v + GX(nb) * g.RX(kk, nb) + GY(nb) * g.RY(kk, nb);
             else if (kind == FaceKind::LINEAR || kind == FaceKind::NONE)
               v = clip(v + skew_term, PHI(i), PHI(nb));
+            if (neighbourhood && (kind == FaceKind::OWN_I || kind == FaceKind::OWN_NB)) {
+              const float d = EDGE_MARGIN * (hi(c) - lo(c));
+              v = std::min(std::max(v, lo(c) - d), hi(c) + d);
+            }
           }
           PHIK(k, i) = v;
           PHIK(kk, nb) = v;

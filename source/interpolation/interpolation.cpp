@@ -31,7 +31,7 @@ void INTERP_COEF_CELL2FACE(Model& m) {
   const GEO_DEF& g = m.geo;
   Array2<float>& FINTP = m.interp.FINTP;
   FINTP.allocate(std::max(g.NMAXFACES, 0), std::max(g.NCELLSD, 0), 0.0f);
-  if (g.NCELLSPOLY > 0) {
+  if (g.NCELLSPOLY > 0 || g.NCELLSJOINT > 0) {
     m.interp.NBR_MIN.allocate(std::max(g.NCELLSD, 0), 0.0f);
     m.interp.NBR_MAX.allocate(std::max(g.NCELLSD, 0), 0.0f);
   }

@@ -73,7 +73,8 @@ std::vector<std::string> sim_end_lines(const Model& m, const DateTimeValues& now
   std::vector<std::string> b = {"", STARS33, "  END OF SIMULATION ", "  " + date_text(now),
                                 "  - Clock time: " + rtrim(TIME_SEC2STR(elapsed_clock))};
   // Simulated seconds of the whole duration per second of wall clock.
-  if (m.tav.FLOWFLAG) b.push_back("  - Computational Speed: " + fmt_f(m.time.RUN_DURATION_SEC / elapsed_clock, 8, 2));
+  if (m.tav.FLOWFLAG)
+    b.push_back("  - Computational Speed: " + fmt_f_wide(m.time.RUN_DURATION_SEC / elapsed_clock, 8, 2));
   b.push_back("  - CPU time:   " + rtrim(TIME_SEC2STR(elapsed_cpu)));
   b.push_back(STARS33);
   return b;

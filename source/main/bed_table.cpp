@@ -35,20 +35,39 @@ void row(TextOutFile& out, const SED_DEF& s, float x, float z, float d50_m, int 
   if (!line.empty()) out.line(line);
 }
 
+// The table's cells the grid holds and keeps active.
+bool table_cell(const GEO_DEF& g, int i) {
+  if (i > g.NCELLSFULL || i > g.IDMAP.size()) return false;
+  const int c = g.IDMAP(i);
+  return c >= 1 && c <= g.NCELLS;
+}
+
 }  // namespace
 
+bool BED_DIST_TABLE_DUE(const Model& m) {
+  const SED_DEF& s = m.sed;
+  if (!s.CALC_SEDIMENT_TRANSPORT || s.NLAY < 1 || !s.PBK.allocated() || !s.DB.allocated()) return false;
+  for (int i = FIRST_CELL; i <= LAST_CELL; ++i)
+    if (table_cell(m.geo, i)) return true;
+  return false;
+}
+
+void BED_DIST_TABLE_CHECK(const Model& m) {
+  if (BED_DIST_TABLE_DUE(m)) OUT_CHECK_REPLACEABLE(m, BED_TABLE_FILE, BED_TABLE_HEAD);
+}
+
 void BED_DIST_TABLE(Model& m) {
+  if (!BED_DIST_TABLE_DUE(m)) return;
+  BED_DIST_TABLE_CHECK(m);  // as at set-up: the file may have come meanwhile
   const SED_DEF& s = m.sed;
   const GEO_DEF& g = m.geo;
-  if (!s.CALC_SEDIMENT_TRANSPORT || s.NLAY < 1 || !s.PBK.allocated() || !s.DB.allocated()) return;
-  OUT_CHECK_REPLACEABLE(m, BED_TABLE_FILE, BED_TABLE_HEAD);
   const int L = s.NLAY;
   Array1<float> dper(g.NCELLSD, 0.0f);
   TextOutFile out(BED_TABLE_FILE, TextOutFile::CREATE);
   out.line(BED_TABLE_HEAD);
-  for (int i = FIRST_CELL; i <= LAST_CELL && i <= g.NCELLSFULL; ++i) {
+  for (int i = FIRST_CELL; i <= LAST_CELL; ++i) {
+    if (!table_cell(g, i)) continue;
     const int c = g.IDMAP(i);
-    if (c < 1 || c > g.NCELLS) continue;
     float z = (g.ZB(c) + Z_REF) * Z_SCALE - Z_REF;
     SEDPERCENTILE_BEDLAYER(m, 50, 1, dper);
     row(out, s, g.X(c), z, dper(c), c, 1);

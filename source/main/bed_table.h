@@ -9,5 +9,11 @@ struct Model;
 // fractions: one at the bed surface and one at the middle of every layer (the first
 // layer twice, at the surface and at its middle), and one at the bottom of the deepest,
 // the elevation exaggerated 20 times about -6.8 m. Each value in E15.7, six to a line.
-// Runs without sediment transport write no table.
+// Runs without sediment transport or bed layers, and grids that hold none of those
+// cells active, write no table.
 void BED_DIST_TABLE(Model& m);
+// True when the run ends with the table (BED_DIST_TABLE writes it).
+bool BED_DIST_TABLE_DUE(const Model& m);
+// At set-up, for a run that ends with the table: an existing "beddist.txt" that this
+// model did not write (or that is an input of the run) stops the run naming it.
+void BED_DIST_TABLE_CHECK(const Model& m);

@@ -2,6 +2,8 @@
 #include "main/get_com_arg.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <initializer_list>
 #include <istream>
 
@@ -16,7 +18,6 @@
 namespace {
 
 constexpr int MAX_ARGS = 6;
-constexpr int MAX_PREREAD_CARDS = 1000;
 constexpr float DEFAULT_STEER_INTERVAL = 10800.0f;  // 3 hours
 
 void screen_lines(std::initializer_list<const char*> lines) {
@@ -71,18 +72,31 @@ int integer_of(const std::string& text, const char* what) {
   return static_cast<int>(*v);
 }
 
-// The card pre-read: the first word of every line goes to the coupling card reader,
-// comment lines and lines after the end of the cards included.
+// A coupling method of the command line: within its methods, else the run stops.
+int method_of(const std::string& text, const char* what, int last) {
+  const int v = integer_of(text, what);
+  if (v < 0 || v > last)
+    command_error(std::string("ERROR: ") + what + " out of range: " + text + " (allowed 0 to " + std::to_string(last) +
+                  ")");
+  return v;
+}
+
+// A steering interval in hours, as seconds: a value beyond single precision stops the run.
+float interval_of(const std::string& text) {
+  const double s = number_of(text, "Steering interval") * 3600.0;
+  if (!(std::fabs(s) <= FLT_MAX)) command_error("ERROR: Steering interval is not a finite number of hours: " + text);
+  return static_cast<float>(s);
+}
+
+// The card pre-read: every card the card loop of the set-up takes goes to the
+// coupling card reader (the lines of blocks, comments and lines after the end of the
+// cards do not), so that the coupling is known before the set-up.
 void card_preread(Model& m, const std::string& file) {
   CardStream cards;
   if (!cards.open(file)) command_error("ERROR: " + file + " could not be read");
-  std::string line;
-  int taken = 0;
-  while (taken < MAX_PREREAD_CARDS && cards.read_line(line)) {
-    if (!card_keyword(line, cards.CARDNAME)) continue;
-    ++taken;
-    STEERING_CARDS(m, cards);
-  }
+  CardRecords records(cards);
+  while (records.next())
+    if (!STEERING_CARDS(m, cards)) records.skip_block();
 }
 
 struct NamedFiles {
@@ -167,16 +181,22 @@ void GET_COM_ARG(Model& m, const std::vector<std::string>& args, std::istream& c
 
   // Coupling interval and methods. In inline coupling an interval below zero means
   // "not set" and takes the default of 3 hours; an interval of zero is refused.
+  // An interval given on the command line or at the prompt must be above zero.
   const bool inline_coupling = t.noptset == RUNMODE_FLOW_WAVE_INLINE;
+  bool interval_given = false;
   if (n >= 3) {
-    s.STEER_INTERVAL = static_cast<float>(number_of(args[2], "Steering interval") * 3600.0);
-    if (n >= 4) s.FLWAV_WSE = integer_of(args[3], "Water level method");
-    if (n >= 5) s.FLWAV_VEL = integer_of(args[4], "Current velocity method");
-    if (n >= 6) s.FLWAV_ZB = integer_of(args[5], "Bed elevation method");
+    s.STEER_INTERVAL = interval_of(args[2]);
+    interval_given = true;
+    if (n >= 4) s.FLWAV_WSE = method_of(args[3], "Water level method", 3);
+    if (n >= 5) s.FLWAV_VEL = method_of(args[4], "Current velocity method", 1);
+    if (n >= 6) s.FLWAV_ZB = method_of(args[5], "Bed elevation method", 3);
   } else if (inline_coupling && s.STEER_INTERVAL < 0.0f && n == 0) {
     const std::string a = ask(console, {"Type the steering interval", "in hours and Press <RETURN>"});
-    s.STEER_INTERVAL = static_cast<float>(number_of(a, "Steering interval") * 3600.0);
+    s.STEER_INTERVAL = interval_of(a);
+    interval_given = true;
   }
+  if (inline_coupling && interval_given && !(s.STEER_INTERVAL > 0.0f))
+    command_error("ERROR: Steering interval must be greater than zero");
   if (inline_coupling && s.STEER_INTERVAL < 0.0f) s.STEER_INTERVAL = DEFAULT_STEER_INTERVAL;
   if (inline_coupling && s.STEER_INTERVAL == 0.0f) command_error("ERROR: Steering interval must be greater than zero");
 

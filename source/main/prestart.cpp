@@ -1,6 +1,9 @@
 // Set-up sequence of a flow run.
 #include "main/prestart.h"
 
+#include <omp.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -23,6 +26,7 @@
 #include "interpolation/interp_lib.h"
 #include "interpolation/interpolation.h"
 #include "main/banners.h"
+#include "main/bed_table.h"
 #include "main/ignr_cards.h"
 #include "meteorological/meteorological.h"
 #include "model/model.h"
@@ -107,7 +111,6 @@ bool PRESTART_OFFER_CARD(Model& m, CardStream& cards, std::span<const CardReader
 void PRESTART_CARD_LOOP(Model& m, const std::string& file, std::span<const CardReader> readers) {
   CardStream cards;
   if (!cards.open(file)) DIAG_PRINT_ERROR("Could not find file: ", file);
-  std::string line, word;
   std::vector<char>& taken = m.tav.CARD_LINES_TAKEN;
   taken.clear();
   // Lines up to the one last read, each marked with `flag`.
@@ -118,20 +121,11 @@ void PRESTART_CARD_LOOP(Model& m, const std::string& file, std::span<const CardR
   // reported then when the run is not explicit.
   std::vector<std::pair<int, std::string>> held;  // line and keyword
   bool in_list = false;
-  while (cards.read_line(line)) {
-    if (!card_keyword(line, word)) {
-      take(CARD_LINE_READ);
-      continue;
-    }
-    if (word.compare(0, 14, "END_PARAMETERS") == 0) {
-      take(CARD_LINE_READ);
-      break;
-    }
-    if (word[0] == '!' || word[0] == '#' || word[0] == '*') {
-      take(CARD_LINE_READ);
-      continue;
-    }
-    cards.CARDNAME = word;
+  CardRecords records(cards);
+  while (records.next()) {
+    // The blank and comment lines before the card.
+    taken.resize(static_cast<std::size_t>(cards.line_number() - 1), CARD_LINE_READ);
+    const std::string word = cards.CARDNAME;
     if (PRESTART_OFFER_CARD(m, cards, readers)) {
       take(CARD_LINE_READ);
       in_list = false;
@@ -145,7 +139,10 @@ void PRESTART_CARD_LOOP(Model& m, const std::string& file, std::span<const CardR
     }
     take(CARD_LINE_UNKNOWN);
     diag_write_block({rtrim(word) + " not found"});
+    // The lines of a block no reader knows are not cards of the file.
+    if (records.skip_block()) take(CARD_LINE_READ);
   }
+  take(CARD_LINE_READ);
   if (!RUNS_IMPLICIT_STEP(m.tav)) return;
   for (const auto& [at, keyword] : held) {
     taken[static_cast<std::size_t>(at - 1)] = CARD_LINE_UNKNOWN;
@@ -162,6 +159,9 @@ void PRESTART(Model& m) {
   FILEPARTS(m.tav.FLOWFILE, dir, name, ext);
   screen_note("Reading TAV-Flow Card File: " + rtrim(name) + "." + rtrim(ext));
   PRESTART_CARD_LOOP(m, m.tav.FLOWFILE);
+  // The run's team of threads from here on, before the first parallel loop of the set-up
+  // (the grid's), so that no thread beyond the card's count is ever started.
+  omp_set_num_threads(std::max(m.flow.NUM_THREADS, 1));
   BND_CARDS_END(m);
   HOT_CARDS_END(m);
   WAVE_CARDS_END(m);
@@ -193,6 +193,8 @@ void PRESTART(Model& m) {
   if (m.out.SAVE_POINTS_ON) SAVE_POINT_INIT(m);
   STAT_INIT(m);
   if (m.dredge.DREDGING) DREDGE_INIT(m);
+  // The bed-distribution table the run ends with must not replace a file of another.
+  BED_DIST_TABLE_CHECK(m);
 
   TAV_PRINT(m);
   DIAG_PRINT(m);

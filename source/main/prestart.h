@@ -29,9 +29,11 @@ void PRESTART(Model& m);
 
 // The card loop over the card file `file`: every record up to one whose first token
 // begins with "END_PARAMETERS", or to the end of the file; comments ("!", "#", "*")
-// and blank records are passed over; each keyword is offered to the card readers in
+// and blank records are passed over (the records of CardRecords, which every other
+// pass over the cards reads alike); each keyword is offered to the card readers in
 // their fixed order and the first that knows it takes it; a keyword none knows is
-// reported "<card> not found" on the screen and in the diagnostic file. A card of the
+// reported "<card> not found" on the screen and in the diagnostic file, and when it
+// begins a block its lines up to the block's end are passed over. A card of the
 // explicit card pass, and the lines after one of its lists up to the next card a
 // reader knows, are held to the end of the loop: in an explicit run they are left
 // unreported to that pass (CARD_LINE_HELD), in any other run reported then.

@@ -15,21 +15,24 @@
 #include "salinity/salinity.h"
 #include "sediment/sed_imp.h"
 #include "sediment/sediment.h"
+#include "stacking/solution_scheme.h"
 #include "statistics/statistics.h"
 #include "steering/wave_eval.h"
 #include "temperature/temperature.h"
 
 void TAV_FLOW(Model& m) {
+  const int igridtype = m.geo.IGRIDTYPE;  // as the solution-scheme pass found it
   PRESTART(m);
+  SOLUTION_SCHEME_CHECK(m, false, igridtype);
   SIM_START_PRINT(m);
   TIME_DEF& t = m.time;
   // A continued run writes output and statistics only after the last time its
   // solution files already hold.
-  if (t.SIM_TIME_HOURS > m.hot.LASTOUTTIME) {
+  if (OUT_AFTER_LAST_OUTPUT(m)) {
     WRITE_OUTPUT(m);
     STAT_UPDATE_START(m);
   }
-  while (t.RUN_DURATION_SEC > t.SIM_TIME_SEC_SP) {
+  while (TIME_MORE_STEPS(t)) {
     TIMING(m);
     if (m.tav.WAVEFLAG) WAVE_EVAL(m);
     FLOW_IMP(m);
@@ -42,7 +45,7 @@ void TAV_FLOW(Model& m) {
       DREDGE_EVAL(m);
       if (m.sed.CALC_SEDIMENT_TRANSPORT) SED_CONCDEPTHCHANGE(m);
     }
-    if (t.SIM_TIME_HOURS > m.hot.LASTOUTTIME) {
+    if (OUT_AFTER_LAST_OUTPUT(m)) {
       WRITE_OUTPUT(m);
       STAT_UPDATE(m);
     }

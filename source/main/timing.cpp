@@ -22,7 +22,7 @@ void progress_lines(TIME_DEF& t) {
   const double remaining = (t.RUN_DURATION_SEC - t.SIM_TIME_SEC_SP) / speed;
   DIAG_PRINT_MESSAGE("", "Elapsed Simulation Time:  " + rtrim(TIME_SEC2STR(t.SIM_TIME_SEC)),
                      "Elapsed Clock Time:       " + rtrim(TIME_SEC2STR(now - t.CLOCK_AT_START)),
-                     "Computational Speed:      " + fmt_f(speed, 10, 3),
+                     "Computational Speed:      " + fmt_f_wide(speed, 10, 3),
                      "Remaining Clock Time:     " + rtrim(TIME_SEC2STR(remaining)));
   t.SIM_TIME_AT_REPORT = t.SIM_TIME_SEC_SP;
   t.CLOCK_AT_REPORT = now;

@@ -21,7 +21,7 @@ std::vector<FreeToken> card_tokens(CardStream& cards, std::size_t nvalues, std::
   std::vector<FreeToken> toks = free_tokens(line);
   for (std::size_t k = 1; k <= nvalues; ++k)
     if (toks.size() <= k || toks[k].empty || toks[k].text.empty())
-      DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Missing Card Value");
+      DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  " + FREE_MISSING_VALUE(line));
   return toks;
 }
 
@@ -29,7 +29,8 @@ float real_of(const FreeToken& t, const std::string& line) {
   const auto v = t.quoted ? std::nullopt : parse_fortran_real(t.text);
   if (!v) DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Card value is not a number: " + t.text);
   if (std::fabs(*v) > FLT_MAX)
-    DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Card value is not a finite number: " + t.text);
+    DIAG_PRINT_ERROR("Invalid Card Specification: ", line,
+                     std::string("  Card value is ") + card_number_fault(*v) + ": " + t.text);
   return static_cast<float>(*v);
 }
 

@@ -99,9 +99,8 @@ std::string columns(const std::string& line, std::size_t a, std::size_t b) {
 }
 
 bool valid_date(int y, int mo, int d, int h, int mi) {
-  static constexpr std::array<int, 12> days = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (y < 1 || y > 9999 || mo < 1 || mo > 12 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59) return false;
-  return d <= days[static_cast<std::size_t>(mo - 1)] && !(mo == 2 && d == 29 && !is_leap_year(y));
+  if (y < 1 || y > 9999 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59) return false;
+  return d <= days_in_month(y, mo);
 }
 
 // Hours from the start of the run to a date, from double day numbers.

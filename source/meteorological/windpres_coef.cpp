@@ -30,6 +30,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "geospatial/geospatial.h"
 #include "input/card_parsers.h"
 #include "interpolation/interp_lib.h"
 #include "meteorological/met_lib.h"
@@ -38,6 +39,7 @@
 #include "output/out_text.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
+#include "utilities/fingerprint.h"
 #include "utilities/fortran_format.h"
 #include "utilities/free_format.h"
 
@@ -83,36 +85,17 @@ std::uint32_t word(float v) { return std::bit_cast<std::uint32_t>(v); }
 std::int32_t as_int(std::uint32_t w) { return static_cast<std::int32_t>(w); }
 float as_real(std::uint32_t w) { return std::bit_cast<float>(w); }
 
-// The cell centres the weights are made for: mesh centres on polygon meshes, world
-// centres otherwise.
-const Array1<float>& centres_x(const GEO_DEF& g) { return g.NCELLSPOLY > 0 ? g.X : g.XC; }
-const Array1<float>& centres_y(const GEO_DEF& g) { return g.NCELLSPOLY > 0 ? g.Y : g.YC; }
-
-// FNV-1a over the bit patterns of the sizes, the file kind, the field-grid points and
-// the cell centres.
-struct Fnv {
-  std::uint64_t h = 1469598103934665603ULL;
-  void add(std::uint32_t w) {
-    for (int b = 0; b < 4; ++b) {
-      h ^= (w >> (8 * b)) & 0xffu;
-      h *= 1099511628211ULL;
-    }
-  }
-  void add(const float* v, int n) {
-    for (int k = 0; k < n; ++k) add(std::bit_cast<std::uint32_t>(v[k]));
-  }
-};
-
 // The text of the key file of this run's grids.
 std::string cache_key(const Model& m) {
   const GEO_DEF& g = m.geo;
   const MET_DEF& t = m.met;
-  Fnv f;
+  // The sizes, the file kind, the field-grid points and the cell centres.
+  Fingerprint f;
   for (int v : {g.NCELLS, g.NCELLSD, t.NIWND, t.NJWND, t.WNDFILETYPE}) f.add(word(v));
   f.add(t.XWIND.data(), t.XWIND.size());
   f.add(t.YWIND.data(), t.YWIND.size());
-  f.add(centres_x(g).data(), g.NCELLSD);
-  f.add(centres_y(g).data(), g.NCELLSD);
+  f.add(GEO_WORLD_X(m).data(), g.NCELLSD);
+  f.add(GEO_WORLD_Y(m).data(), g.NCELLSD);
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(f.h));
   return "TAV wind-to-flow interpolation coefficients\nkind " + fmt_i0(t.WNDFILETYPE) + "\ncells " +
@@ -349,7 +332,7 @@ void INTERP_COEF_WINDPRES2FL(Model& m) {
   DIAG_PRINT_MESSAGE("", " Calculating wind-to-flow interpolation coefficients", "");
   met.IJNTPWND.allocate(2, g.NCELLSD, 0);
   met.CNTPWND.allocate(2, 2, g.NCELLSD, 0.0f);
-  INTERP_COEF_CURV2PTS(met.NIWND, met.NJWND, met.XWIND, met.YWIND, g.NCELLSD, g.NCELLSD, centres_x(g), centres_y(g),
+  INTERP_COEF_CURV2PTS(met.NIWND, met.NJWND, met.XWIND, met.YWIND, g.NCELLSD, g.NCELLSD, GEO_WORLD_X(m), GEO_WORLD_Y(m),
                        met.IJNTPWND, met.CNTPWND);
   if (name.empty()) return;
   DIAG_PRINT_MESSAGE("", " Saving wind-to-flow interpolation coefficients", "");

@@ -216,6 +216,7 @@ struct NH_STR_RECORD {
   float WSEOFFSET = 0.0f;
   Array1<float> WSEBND0;     // (NCELLS)
   Array1<float> WSEBND;      // (NCELLS)
+  float WSEMIDDLE = -999.0f; // unramped level (offset in) of the middle cell at the last evaluation; -999 none
   Array2<float> WSEDATA;     // (NCELLS, IORDER+1) parent levels at the cells
   int NINTP = 0;             // parent points per cell: 4 this model, 3 ADCIRC
   Array2<int> INTP;          // (0:NINTP, NCELLS) count, then parent point indices
@@ -243,6 +244,7 @@ struct NHV_STR_RECORD {
   float WSEOFFSET = 0.0f;
   Array1<float> WSEBND0;
   Array1<float> WSEBND;
+  float WSEMIDDLE = -999.0f; // as NH_STR_RECORD
   Array2<float> WSEDATA;     // (NCELLS, IORDER+1)
   Array1<float> UBND0;
   Array1<float> UBND;

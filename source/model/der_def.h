@@ -38,6 +38,7 @@ struct GRAD_OPERATOR {
 struct DER_DEF {
   int IDER = DER_CBGGCR;  // scheme code, index into ADER
   int IPOW = 1;           // inverse-distance power of the least-squares weights, 0..2
+  bool IPOW_CARD = false;  // the power was given on a card
   int ILIM = 0;           // slope-limiter code, index into ALIM; 0 no limiter
 
   GRAD_OPERATOR GRADOP_ALL;  // every cell counted wet; built once

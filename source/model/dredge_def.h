@@ -2,7 +2,8 @@
 // dredging cards, one record per dredge operation and the arrays the dredging updates
 // share.
 //
-// Units: the cards give the update interval in minutes, dredge rates in m^3 per day and
+// Units: the cards give the update interval in minutes (or in the unit written after it),
+// dredge rates in m^3 per day and
 // start cells as full-grid cell numbers; DREDGE_INIT turns them into seconds, m^3 per
 // second and active cell numbers. Depths (dredge depths, trigger depths, placement
 // limits) are depths below datum, positive downward, compared with -ZB. -999 marks a
@@ -25,6 +26,14 @@ enum : int { DREDGE_TRIGGER_DEPTH = 1, DREDGE_TRIGGER_VOLUME = 2, DREDGE_TRIGGER
 enum : int { DREDGE_START_SHALLOW = 1, DREDGE_START_CELL = 2 };
 enum : int { DREDGE_DISTRIBUTION_SEQUENTIAL = 1, DREDGE_DISTRIBUTION_PERCENT = 2 };
 enum : int { PLACEMENT_UNIFORM = 1, PLACEMENT_CELL = 2 };
+
+// The trigger value cards an operation's dredge block gave.
+enum : int {
+  DREDGE_TRIGGER_CARD_DEPTH = 1,
+  DREDGE_TRIGGER_CARD_VOLUME = 2,
+  DREDGE_TRIGGER_CARD_PERCENT = 4,
+  DREDGE_TRIGGER_CARD_TIME = 8
+};
 
 // A placement limit, thickness or share not given on the cards.
 inline constexpr float DREDGE_NOT_GIVEN = -999.0f;
@@ -50,11 +59,14 @@ struct DREDGE_OPERATION {
 
   // Trigger.
   int TRIGGER_METHOD = DREDGE_TRIGGER_DEPTH;
+  int TRIGGER_CARDS = 0;      // the value cards read for the operation (DREDGE_TRIGGER_CARD_ bits)
+  std::string TRIGGER_WORD;   // the word of its own TRIGGER_METHOD card, if it has one
   int NUM_TRIGGER_PERIODS = 0;
   float TRIGGER_DEPTH = 0.0f;    // m
   float TRIGGER_VOLUME = 0.0f;   // m^3
   float TRIGGER_PERCENT = 0.0f;  // percent
   Array1<float> TRIGGER_START, TRIGGER_FINISH;  // (NUM_TRIGGER_PERIODS) hours
+  int TRIGGER_LINE = 0;       // card-file line of its TRIGGER_TIME_PERIODS card (messages)
 
   // Dredging order and rate.
   int START_METHOD = DREDGE_START_SHALLOW;

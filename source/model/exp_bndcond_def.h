@@ -1,6 +1,7 @@
 // The explicit solver's boundary tables: the water-level modification series, the
-// open-boundary extrapolation lists, the explicit side of every flux string and the
-// set-up correction records of the water-level strings.
+// open-boundary extrapolation lists, the open faces of the strings with velocities, the
+// explicit side of every flux string and the set-up correction records of the
+// water-level strings.
 #pragma once
 
 #include <string>
@@ -37,6 +38,17 @@ struct WABC_RECORD {
   Array1<int> RAD;          // 1 east-west pair (x stress), 2 north-south pair (y stress)
 };
 
+// An open face of a water-level string that prescribes velocities: the face, named as
+// the extrapolation lists name faces, and the string cell whose velocity crosses it.
+struct EXP_VELOCITY_FACE {
+  int face = 0;             // Cartesian: the cell whose west (x) or south (y) face it is; telescoping: the face
+  bool y = false;           // a y face (the north or south side of the cell)
+  int cell = 0;             // the string cell
+  int type = 0;             // the string's type (5, 8 or 10) and number, and the cell's position in it
+  int string = 0;
+  int pos = 0;
+};
+
 struct EXP_BNDCOND_DEF {
   MODBC_RECORD MODBC;
   bool modbc_on = false;    // a modification series is given
@@ -44,6 +56,8 @@ struct EXP_BNDCOND_DEF {
   // two: column 1 the outer face, column 2 the inner one).
   Array2<int> EXT_N, EXT_E, EXT_S, EXT_W;
   int NEXT_N = 0, NEXT_E = 0, NEXT_S = 0, NEXT_W = 0;
+  // Open faces of the strings with velocities, which take the string's velocity.
+  std::vector<EXP_VELOCITY_FACE> VELFACES;
   Array1<QSTRINGEXP_RECORD> QSTRINGEXP;       // one per flux string, with its set-up
   Array1<WABC_RECORD> SWABC, TWABC, MWABC;    // single, first tidal, multiple water-level strings
   bool WABC = false;        // the set-up correction runs for wave coupling

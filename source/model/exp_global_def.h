@@ -86,6 +86,8 @@ struct EXP_GLOBAL_DEF {
   float rain_now = 0.0f, evap_now = 0.0f;  // the last rainfall record read: rain and evaporation
   int maxqcells = 0;               // largest cell count of the flux strings
   bool courant_warned = false;     // the step was found above the wave stability limit
+  bool advection_warned = false;   // the step was found above the stability limit of the advection
+  Array1<int> ADVECT_OVER;         // (NCELLS) 1 where the step exceeded that limit at the last refresh step
 
   // ---- Work of the wall-distance search, kept between refresh steps ----
   std::vector<int> wall_cells;     // the walls: dry active cells

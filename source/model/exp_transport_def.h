@@ -67,6 +67,7 @@ struct COHES_RECORD {
 // positive (the conservative update of explicit/exp_conc_update.h).
 struct EXP_SUBSTEP_LOG {
   std::string what;         // the quantity in messages ("Salinity")
+  std::string card;         // the card of its interval ("SALINITY_CALC_INTERVAL")
   int nsplit = 0;           // intervals split
   int maxsub = 0;           // most sub-steps of one interval
   int worst = 0;            // the worst cell of that interval
@@ -110,13 +111,13 @@ struct EXP_TRANSPORT_DEF {
   // Cartesian grids: the dummy cells carrying north (y) and east (x) flux strings, whose
   // south or west face takes the string's discharge into the salinity balance.
   std::vector<int> QGHOSTX, QGHOSTY;
-  EXP_SUBSTEP_LOG salsub{"Salinity"};  // split salinity intervals
-  EXP_SUBSTEP_LOG adsub{"Suspended sand"};  // split intervals of the A-D concentration
-  EXP_SUBSTEP_LOG cohsub{"Cohesive sediment"};  // split intervals of the cohesive concentration
+  EXP_SUBSTEP_LOG salsub{"Salinity", "SALINITY_CALC_INTERVAL"};  // split salinity intervals
+  EXP_SUBSTEP_LOG adsub{"Suspended sand", "SED_TRAN_CALC_INTERVAL"};  // split intervals of the A-D concentration
+  EXP_SUBSTEP_LOG cohsub{"Cohesive sediment", "SED_TRAN_CALC_INTERVAL"};  // split intervals of the cohesive concentration
   // The multiple-size sediment step: one class's concentration and its new value
   // (NCELLSD), the split intervals, and the large bed changes reported in the run.
   Array1<float> SEDC, SEDCN;
-  EXP_SUBSTEP_LOG sedsub{"Sediment"};
+  EXP_SUBSTEP_LOG sedsub{"Sediment", "SED_TRAN_CALC_INTERVAL"};
   // Its budget ("GLOBAL_SEDIMENT_BUDGET"): the faces of the updated cells towards the
   // boundary; per class (1..NSED) the content (kg) that left through them over the step
   // and the change of the content the water of the updated cells holds, sum C V / BTK;

@@ -49,6 +49,7 @@ struct FLOW_DEF {
   Array1<float> H1;                   // H of the previous step
   Array2<float> HK;                   // depth at face k of cell i (m)
   Array2<float> HK_UPSTREAM;          // share of the upstream depth in HK(k, i) for the step (> 0: i upstream)
+  Array2<float> HK_CREST;             // crest degree of face k of cell i for the step, 0 to 1 (a bed step above the water)
   Array1<float> U, V;                 // depth-averaged velocity (m/s)
   Array1<float> U1, V1;               // U, V of the previous step
   Array1<float> DUX, DUY, DVX, DVY;   // velocity gradients (1/s)
@@ -78,6 +79,7 @@ struct FLOW_DEF {
   Array1<float> RSP, RSU, RSV;        // normalised residuals of the p', u, v solves
   Array2<float> FCORR;                // skewness flux of the pressure-correction source (work array)
   Array2<float> HOLD_WORK;            // (HOLD_ROWS, NCELLSD) work of the velocity hold at the close of a step
+  Array1<float> VHUX, VHVX, VHUY, VHVY;  // work of the cross-diffusion terms: nu h du/dx, nu h dv/dx, ...
   Array1<float> U2, V2, P2, H2;       // level before the previous step (three-level scheme only)
   // Start of the outer iterations: U and V of the two accepted steps before the last one
   // (U1, V1), k = 1 the nearer; the times of those three levels, 1 that of U1; how many
@@ -127,6 +129,7 @@ struct FLOW_DEF {
   float HDRY = 0.05f;                 // drying depth (m)
   float HDRY1 = 0.25f;                // drying depth of one-cell-wide channels (m)
   float HDRY2 = 0.1f;                 // drying depth of two-cell-wide channels (m)
+  bool HMIN_CARD = false, HDRY1_CARD = false, HDRY2_CARD = false;  // their cards were read
   bool PONDING = false;               // ponded water stays wet, "WATER_PONDING"
   bool NARROW_CHANNELS = false;       // narrow channels keep their card drying depths
   int CORIOLIS_METHOD = 1;            // 1 f-plane, 2 beta-plane
@@ -186,7 +189,7 @@ struct FLOW_DEF {
   float EDDY_VIS_BREAKING = 0.1f;     // wave-breaking coefficient
   float EDDY_VIS_MAX = 20.0f;         // upper limit of the eddy viscosity (m2/s)
   float SUBGRID_LM2 = 0.0f, SUBGRID_LM4 = 0.0f;  // EDDY_VIS_HORIZ^2 * AREAP_MEAN and its square (derived)
-  bool EDDY_VIS_CROSSDIFF = false;    // cross-diffusion switch
+  bool EDDY_VIS_CROSSDIFF = false;    // cross-diffusion terms of the viscous stress in the momentum equations
 
   // Remaining switches.
   bool WAVE_MASS_FLUX_ON = false;     // wave mass flux in the flow
@@ -203,6 +206,9 @@ struct FLOW_DEF {
   // Water-balance totals (m3).
   float BAL_STORAGE_CUM = 0.0f, BAL_BNDFLUX_CUM = 0.0f, BAL_EFFLUX_CUM = 0.0f, BAL_PRECIP_CUM = 0.0f,
         BAL_EVAP_CUM = 0.0f, BAL_STORAGE_MAX = 0.0f;
+  // Volume that moved in the run: the inflow and outflow of the open boundary strings,
+  // the rain and evaporation and the change of what each cell stores, step by step.
+  double BAL_MOVED_CUM = 0.0;
 };
 
 // Names printed by the summary and matched by the cards: turbulence models (0..5),

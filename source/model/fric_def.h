@@ -9,6 +9,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "utilities/array.h"
 
@@ -58,6 +59,8 @@ struct FRIC_DEF {
   float GRAIN_ROUGH_SCALE = 1.0f;
   float TRANSPORT_ROUGH_SCALE = 1.0f;
   float BEDFORM_TIME_SCALE = 180000.0f;  // relaxation time of the ripple predictor (s)
+  bool FRIC_INPUT_CARD = false;       // a card gave the bottom friction input (kind, constant or dataset)
+  std::vector<std::string> BEDFORM_CARDS;  // bedform predictor cards read (they have no effect)
 
   // ---- Per-cell state (NCELLSD), allocated by FRIC_INIT ----
   Array1<float> CFRICT;     // bottom drag coefficient

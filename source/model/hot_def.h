@@ -28,7 +28,7 @@ struct HOT_DEF {
   bool ICDATE_GIVEN = false;
   int ICDATE_YEAR = 0, ICDATE_MONTH = 0, ICDATE_DAY = 0, ICDATE_HOUR = 0, ICDATE_MINUTE = 0, ICDATE_SECOND = 0;
 
-  std::string HOTFILE;             // hot-start output file, "<FLOWPATH>Hot_Start.h5" by default
+  std::string HOTFILE;             // hot-start output file, "<FLOWPATH><case>_Hot_Start.h5" by default
   std::string HOTPATH = "Datasets/";  // group path of the datasets in the hot-start file
   bool HOTOUT = false;             // hot-start output on
   bool HOTTIMEON = false;          // one hot-start output time is set

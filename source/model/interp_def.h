@@ -11,7 +11,8 @@
 struct INTERP_DEF {
   Array2<float> FINTP;  // (NMAXFACES, NCELLSD)
   Array2<float> WC2N;   // (NMAXNODECELLS, NNODES), meshes only
-  // Work arrays of the face values on polygon cells: the smallest and largest value of
-  // a field over each cell and its wet face neighbours (NCELLSD), meshes only.
+  // Work arrays of the corrected face values on joint and polygon cells: the smallest
+  // and largest value of a field over each cell and its wet face neighbours (NCELLSD),
+  // on telescoping grids with refinement steps and on meshes only.
   Array1<float> NBR_MIN, NBR_MAX;
 };

@@ -74,6 +74,10 @@ struct OBS_KIND {
   // Time (hrs) of the last record its files already held when a continued run began
   // (-1 none): a continued run does not write that time again.
   double LAST_HELD = -1.0;
+  // The header of its files, and whether a run that is not a cold start has begun them
+  // (appended to files that end at its start time, else written afresh).
+  std::string HEADER;
+  bool BEGUN = false;
 };
 
 // One save-point group (1 "HYDRO", 2 "SEDIMENT", 3 "SALINITY", 4 "WAVES", 5 "Morhology").

@@ -28,11 +28,16 @@ struct ROL_DEF {
   Array2<float> ROLDISS;   // roller dissipation rate of the last sweep
   Array2<float> RXRS, RYRS;  // roller forcing: stress gradient over water density (m2/s2)
 
-  // Work arrays of one solution: celerity, transport velocity, solved points, stresses,
-  // and SR and ROLDISS as they were on entry (a diverged solution goes back to them).
+  // Work arrays of one solution, on the grid of the wave run turned to its origin
+  // corner (the working grid, rows from the sea boundary): celerity, transport
+  // velocity, solved points, stresses, the roller, its dissipation and the breaking
+  // dissipation, and the spacings along the working axes; and SR and ROLDISS as they
+  // were on entry (a diverged solution goes back to them).
   Array2<float> C, CX, CY;
   Array2<int> IRXY;
   Array2<float> SXX, SXY, SYY;
+  Array2<float> SRW, ROLDISSW, WDISSW;
+  Array1<float> D2XW, D2YW, DELXW, DELYW;
   Array2<float> SR_ENTRY, ROLDISS_ENTRY;
   Array1<double> TILE_SUM;  // per-tile sums of the squared increments of one sweep
   // Values of one roller output step in file order (point p = i + (j - 1) NI).

@@ -243,6 +243,7 @@ struct SED_DEF {
   int NSEDSTR = 0;                        // NSEDSOURCE + NSEDFLUX, set by the boundary set-up
   Array1<SED_STR_RECORD> SED_STR;         // (NSEDSTR) the flux strings, then the source strings
   Array2<float> SEDBND;                   // (NSEDSTR, NSED) inflow rate of each string and class (kg/s)
+  Array1<int> SEDBNDFIXED;                // (NCELLSD) 1 at the ghosts of the step's sediment-string inflow faces
   bool WAVE_INDUCED_SED_TRANS = false;
   float ONSHORE_SED_TRANS_SCALE_FACTOR = 1.0f;
   float OFFSHORE_SED_TRANS_SCALE_FACTOR = 1.0f;
@@ -332,6 +333,7 @@ struct SED_DEF {
   // change goes through SED_BED_ADD (sediment/sed_bed_level.h).
   Array1<float> ZBREST;
   Array2<float> QWS, QWSP;                // wave-induced transport and its potential (kg/m/s)
+  Array2<float> QWSOUT;                   // (NCELLSD, NSED) wave-induced transport out of each cell (kg/s), net
 
   // ---- Work arrays of the step, made by the set-up ----
   Array1<float> WF;                       // characteristic fall velocity of each cell (m/s)
@@ -348,6 +350,11 @@ struct SED_DEF {
   float CTK_RES_PREV = 0.0f;              // CTK_RES of the iteration before
   Array2<float> VISKSED;                  // (NMAXFACES, NCELLSD) face diffusivity of the concentrations (m^2/s)
   Array1<float> CTKW, DCTKXW, DCTKYW;     // (NCELLSD) one class's concentration and gradient for the solver
+  // (open-boundary faces of BND_STR in string order, NSED): the coefficient of each face in
+  // its class's equation where water comes in (advection and diffusion towards the value
+  // beyond the face), 0 where it leaves or the cell is dry; set by BOUND_C.
+  Array2<float> BNDACOEF;
+  Array1<double> SEDOUTRATE;              // (NSED) what the step's concentrations carry out of the open faces (kg/s)
 
   // ---- Work of the per-cell loops of several size classes ----
   // (NTHREADWORK, threads): NTHREADWORK vectors of max(NSED, NLAY) + 1 values per

@@ -16,7 +16,7 @@ struct STAT_WINDOW {
   float TSTART = -1.0f;     // first time at which samples are taken (s)
   float TEND = -1.0f;       // end of the first period; the write period is TEND - TSTART (s)
   float TINTERVAL = -1.0f;  // update interval of the card (s); weights the net sediment transport
-  std::string CARD;         // where the window's card stands ("  Card: ..."), for the set-up's messages
+  std::string CARD{};       // where the window's card stands ("  Card: ..."), for the set-up's messages
 };
 
 // Start and reset value of the minima, and negated of the water-level maximum: beyond

@@ -36,6 +36,7 @@ struct STEER_DEF {
   float WAVE_TIME1 = 0.0f, WAVE_TIME2 = 0.0f;
   float TIDE_FLOW_TIME = 0.0f, TIDE_WAVE_TIME = 0.0f;
   bool WAVE_DATA_ENDED = false;
+  double WAVE_DATA_SECONDS = 1.0;  // seconds per unit of the wave datasets' times
   // One run of the spectral wave model for the next steering time; empty: the model's
   // own run. Tests put a stand-in here.
   std::function<void(struct Model&)> WAVE_RUN;

@@ -99,6 +99,9 @@ struct STRUCT_DEF {
   Array1<float> RUBMOUNDA;        // (N) linear Forchheimer coefficient A (s/m)
   Array1<float> RUBMOUNDB;        // (N) quadratic Forchheimer coefficient B (s2/m2)
   Array1<float> RUBMOUNDBOTM;     // (N) base depth below the datum (m, down); block mode only
+  // (NCELLSD) share of each cell's volume open to water: the porosity of the mound the
+  // cell lies in, 1 elsewhere; made by STRUCT_INIT only when the grid holds mounds.
+  Array1<float> PORECELL;
 
   // Rubble-mound block settings; a constant of 0 or less is not given.
   int IRUBMOUNDBLOCK = 0;         // 1 when the rubble mounds come from the block

@@ -12,7 +12,7 @@ struct TIME_DEF {
   float SIM_TIME_SEC_SP = 0.0f;    // its single-precision copy
   float SIM_TIME_HOURS = 0.0f;     // SIM_TIME_SEC_SP / 3600
   float START_TIME_SEC = 0.0f;     // time at which the run starts
-  float RUN_DURATION_SEC = 0.0f;   // end of the run (s)
+  double RUN_DURATION_SEC = 0.0;   // end of the run (s)
   int STEP_COUNT = 0;              // steps started
   double STEP_DT = 0.0;            // size of the current step (s)
   float STEP_DT_SP = 0.0f;
@@ -31,3 +31,11 @@ struct TIME_DEF {
   double CLOCK_AT_REPORT = 0.0;    // wall clock at the last progress report
   float SIM_TIME_AT_REPORT = 0.0f; // SIM_TIME_SEC_SP at the last progress report
 };
+
+// Steps end at the first step end that reaches the end of the run. A time counts as
+// reaching it when it falls short by less than a thousandth of the card step, the most
+// that the sums of steps which no binary fraction holds exactly (0.1 s) may lose.
+inline bool TIME_MORE_STEPS(const TIME_DEF& t, double time) {
+  return t.RUN_DURATION_SEC - time > 1.0e-3 * t.STEP_DT_CARD;
+}
+inline bool TIME_MORE_STEPS(const TIME_DEF& t) { return TIME_MORE_STEPS(t, t.SIM_TIME_SEC); }

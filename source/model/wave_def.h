@@ -15,7 +15,7 @@
 //     working counts of the pass: for the origin corners 1 and 3, which exchange the
 //     axes, the same storage is viewed turned (Array2::reshape), so nothing is
 //     allocated per pass;
-//   - fields in the depth grid's own orientation (DEP0, DEP0R, DEPIN, ETAIN, UIN, VIN,
+//   - fields in the depth grid's own orientation (DEP0, DEP0R, DEPIN, ETAIN, ETAL, UIN, VIN,
 //     REFLTY, REFLTX, and UREAD, VREAD, U10READ, V10READ of two-pass runs) always keep
 //     (NI+1) x (NJ+1); ETA is viewed in the file orientation
 //     while it holds the water level and in the working one once it holds the set-up;
@@ -44,6 +44,10 @@ constexpr int WAVE_MAX_RUNUP = 150000;     // run-up cells
 constexpr int WAVE_MAX_FWD_REFL = 10000;   // forward reflection cells
 constexpr int WAVE_MAX_BWD_REFL = 5000;    // backward reflection cells
 constexpr int WAVE_MAX_SPECTRA = 3998;     // spectra per time step of a spectrum file
+// The direction (degrees) the wave model's outputs give a cell without a wave direction;
+// wave datasets carry it too.
+constexpr float WAVE_NO_DIRECTION = -99.9f;
+inline bool WAVE_IS_NO_DIRECTION(float d) { return d > WAVE_NO_DIRECTION - 0.01f && d < WAVE_NO_DIRECTION + 0.01f; }
 
 // A record of the structure file as read (its cell, kind and value), kept so that the
 // structures' depth changes can be applied again after every depth refresh; `entry` is
@@ -68,6 +72,7 @@ struct GLOBAL {
   int NIWIND = 0, NJWIND = 0;  // cell counts of the wind file's header
   int NICURR = 0, NJCURR = 0;  // cell counts of the current file's header (last read)
   bool FRIC_FOUND = false;  // the friction field file exists (checked at the set-up)
+  bool FRIC_READ_WARNED = false;  // a failed read of the friction field has been warned of
   int NSTFLAG = 0;          // 1 while "nst.dat" is open for the nest spectra
   bool NESTFOUND = false;   // a "nest.dat" was found (nested input)
   bool OPT_LABELLED = false;  // the option file is of the labelled form
@@ -84,6 +89,11 @@ struct GLOBAL {
   int IFLOAT = 0;           // a floating breakwater cell was treated in the spectrum
   int IBLOCK = 0;           // 1 when the pass found a "block.dat" (blocked cells)
   float DXSTEP = 0.0f;      // march distance of the next step (m)
+  // Column systems the solver left unsolved (no convergence, or a fault of the system)
+  // and solved values above 5000 taken as 0: of the row last solved and of the
+  // spectrum; the first spectrum that has any is warned of, once in the run.
+  int NUNSOLVED_ROW = 0, NCLIPPED_ROW = 0, NUNSOLVED = 0, NCLIPPED = 0;
+  bool UNSOLVED_WARNED = false;
   int I0 = 1;               // last row of the deep open water of the pass (argument of SETIN)
 
   // Constants, stored by the first call.
@@ -120,6 +130,7 @@ struct GLOBAL {
   Array2<float> DEPIN;      // clipped depth before the water level, file orientation
   Array2<float> ETAIN;      // input water level, file orientation
   Array2<float> ETA;        // water level (file orientation), then the wave set-up (working)
+  Array2<float> ETAL;       // water level of the spectrum (file orientation): the last level given, gaps filled
   Array2<float> DEP0R;      // the depth file read again by the set-up output, with the structures (file orientation)
   Array2<float> D1;         // working total depth of each cell
   Array2<float> DEP;        // working depth at cell corners
@@ -197,6 +208,11 @@ struct GLOBAL {
   // Result fields (working orientation of the last pass).
   Array2<float> H13, T13, DMN, DISS, H13R, T13R, DMNR, SW13, TW13, DW13, SA13, TA13, DA13, EXX, EYY;
   Array2<int> IBR;
+  // The breaking dissipation and flags of the first pass of a two-pass spectrum, in its
+  // working orientation, which the second pass adds to its own (allocated only when
+  // the options ask for two passes).
+  Array2<float> DISSP;
+  Array2<int> IBRP;
   Array2<float> SXX, SXY, SYY, SXXX, SXYX, SXYY, SYYY, CGP, WXRS, WYRS, EX, EY;
   // The outputs' fields of the pass, formed by OUTFILE: the height the outputs and the
   // coupling take, and the highest water level of each cell (set-up and run-up, m).

@@ -13,12 +13,14 @@
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
+#include "utilities/math_lib.h"
 
 GridToWorld::GridToWorld(const Model& m) {
   // The angle as the grid set-up turns the cell centres (GEO_INIT_CART).
-  const float theta = m.geo.GRIDANGLE * 0.017453292f;
-  c = std::cos(theta);
-  s = std::sin(theta);
+  double cd = 1.0, sd = 0.0;
+  ANGLE_COS_SIN(m.geo.GRIDANGLE, cd, sd);
+  c = static_cast<float>(cd);
+  s = static_cast<float>(sd);
 }
 
 float OUT_WORLD_X(const Model& m, int i) { return m.geo.XC.size() >= i ? m.geo.XC(i) : m.geo.X(i); }

@@ -379,11 +379,13 @@ void OUT_PRINT(Model& m) {
       {OUT_GROUP_WSE, "  Water Level File:            "},
       {OUT_GROUP_VEL, "  Current Velocity File:       "},
       {OUT_GROUP_EDDY, "  Eddy Viscosity File:         "},
+      {OUT_GROUP_SED, "  Sediment File:               "},
       {OUT_GROUP_MORPH, "  Morphology Change File:      "},
       {OUT_GROUP_SALT, "  Salinity File:               "},
       {OUT_GROUP_TEMP, "  Temperature File:            "},
       {OUT_GROUP_WAVE, "  Wave File:                   "},
       {OUT_GROUP_MET, "  Meteorological File:         "},
+      {OUT_GROUP_BEDCOMP, "  Bed Composition File:        "},
       {OUT_GROUP_FRIC, "  Bed Friction/Roughness File: "},
   };
   for (const FileLine& f : files) {

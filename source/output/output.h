@@ -41,6 +41,12 @@ bool CHECK_TIME_LIST(Model& m, int id);
 // cells whose files already end at it.
 bool OUT_AT_CONTINUED_START(const Model& m);
 
+// True while the clock stands after the last time the run's solution files already hold
+// (LASTOUTTIME_D, -1 when they hold none): the times compared in double precision, a
+// time within a third of the step of the last one counting as that time (the files
+// store their times in single precision).
+bool OUT_AFTER_LAST_OUTPUT(const Model& m);
+
 // Completes the output block after the grid and the components are set up: the
 // reference time, the file names, which groups are written with which times, the
 // dataset switches that fit the run, the removal of old output files of a cold start

@@ -39,7 +39,8 @@ std::string line_of(CardStream& cards) {
 // The first value of the card as text; a card without one stops the run.
 std::string text_value(CardStream& cards) {
   const std::string w = card_words(cards, 1)[0];
-  if (w.empty()) DIAG_PRINT_ERROR("Invalid Card Specification: ", line_of(cards), "  Missing Card Value");
+  if (w.empty())
+    DIAG_PRINT_ERROR("Invalid Card Specification: ", line_of(cards), "  " + FREE_MISSING_VALUE(line_of(cards)));
   return w;
 }
 

@@ -1,14 +1,18 @@
-// Debug output: the working fields of the flow at a failed step (divergence, a NaN in
-// the assembled equations), into the debug PRYL file under "<label>_diag/" and, on
-// meshes with super-file output, as QEL ASCII datasets. The debug checks write them in
+// Debug output: the working fields of the flow, and of the sediment when it runs, at a
+// failed step (divergence, a NaN in the assembled equations, a large bed change), into
+// the debug PRYL file under "<label>_diag/" and, on meshes with super-file output, the
+// flow fields as QEL ASCII datasets. The debug checks write them in
 // debug mode; a divergence that ends the run writes them in every mode.
+#include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "meteorological/met_cell_stress.h"
 #include "model/model.h"
 #include "output/out_lib.h"
 #include "output/output.h"
+#include "sediment/sed_bed.h"
 #include "utilities/fileparts.h"
 
 namespace {
@@ -17,6 +21,47 @@ constexpr int WET_ONLY = 0, ALL_CELLS = 1;
 
 // A field the run holds for every active cell (optional fields may be missing).
 bool held(const Model& m, const Array1<float>& a) { return a.size() >= m.geo.NCELLS; }
+
+// The sediment fields of the step: concentration, capacity (not in the Exner model),
+// total-load transport (kg/m/s, as the sediment file holds it), the adaptation
+// coefficient and lengths, the total-load correction factors of the first class, and
+// with several classes the grain sizes of the mixing layer (mm).
+void debug_sediment(Model& m, const std::string& group, float t) {
+  OUT_DEF& o = m.out;
+  SED_DEF& s = m.sed;
+  const int nd = m.geo.NCELLSD;
+  auto scal = [&](const char* name, const Array1<float>& v, const char* units, int mode) {
+    if (held(m, v)) WRITESCALH5(m, o.DEBUG_FILE, group, name, v, units, t, mode);
+  };
+  // Class 1 of a (cell, class) table into the work array.
+  auto first_class = [&](const Array2<float>& a) {
+    if (!a.allocated() || a.size1() < nd) return false;
+    for (int i = 1; i <= nd; ++i) o.VAL(i) = a(i, 1);
+    return true;
+  };
+  scal("Concentration_Debug", s.CT, "kg/m^3", WET_ONLY);
+  if (s.ISEDMODEL != 3) scal("Capacity_Debug", s.CTSTAR, "kg/m^3", WET_ONLY);
+  if (held(m, s.QTX) && held(m, s.QTY))
+    WRITEVECH5(m, o.DEBUG_FILE, group, "Total_Sediment_Transport_Debug", s.QTX, s.QTY, "kg/m/s", t, WET_ONLY);
+  scal("alphat_Debug", s.ALPHAT, "", WET_ONLY);
+  if (s.ITOTM >= 5) {
+    scal("vLsus_Debug", s.VLSUS, "", WET_ONLY);
+    scal("vLtot_Debug", s.VLTOT, "", WET_ONLY);
+  }
+  if (first_class(s.BTK)) scal("Beta_t_Debug", o.VAL, "", WET_ONLY);
+  if (first_class(s.BSK)) scal("Beta_s_Debug", o.VAL, "", WET_ONLY);
+  if (s.NSED <= 1 || !held(m, s.D50)) return;
+  const int n = m.geo.NCELLS;
+  for (int i = 1; i <= n; ++i) o.VAL(i) = 1000.0f * s.D50(i);
+  scal("D50", o.VAL, "mm", ALL_CELLS);
+  const bool d16 = s.NLAY >= 1 && s.BEDLAY(1).IPBKINP == 2;
+  for (const auto& [p, name] : d16 ? std::array{std::pair{16, "D16"}, std::pair{84, "D84"}}
+                                   : std::array{std::pair{35, "D35"}, std::pair{90, "D90"}}) {
+    SEDPERCENTILE(m, p, o.VAL);
+    for (int i = 1; i <= n; ++i) o.VAL(i) *= 1000.0f;
+    scal(name, o.VAL, "mm", ALL_CELLS);
+  }
+}
 
 void debug_pryl(Model& m) {
   OUT_DEF& o = m.out;
@@ -60,6 +105,8 @@ void debug_pryl(Model& m) {
   scal("Vx_Norm_Res", f.RSU, "none", ALL_CELLS);
   scal("Vy_Norm_Res", f.RSV, "none", ALL_CELLS);
   scal("Pres_Norm_Res", f.RSP, "none", ALL_CELLS);
+
+  if (m.sed.CALC_SEDIMENT_TRANSPORT) debug_sediment(m, group, t);
 
   // Wave fields on the flow grid, while the wave coupling hands them over.
   const WAVE_FLOWGRID_DEF& w = m.wavfl;

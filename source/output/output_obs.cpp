@@ -55,6 +55,18 @@ double last_record_time(const std::string& file) {
   return parse_fortran_real(t[0].text).value_or(-1.0);
 }
 
+// The header of each file of kind k: a new file, or one more header where a continued
+// run goes on.
+void begin_files(const Model& m, OBS_KIND& o, int k, TextOutFile::Mode mode) {
+  for (int j = 1; j <= o.NVARS; ++j) {
+    if (!obs_file_used(m, k, j)) continue;
+    TextOutFile f(o.FILES(j), mode);
+    f.line(o.HEADER);
+    f.close();
+  }
+  o.BEGUN = true;
+}
+
 }  // namespace
 
 void READ_OBS_CELLS(Model& m, CardStream& cards, int k) {
@@ -145,25 +157,24 @@ void OBS_CELL_INIT(Model& m) {
     }
   }
 
-  // Headers: the cell numbers of the cards, ten columns each.
+  // A cold start writes its headers now. Any other run may continue the files of an
+  // earlier run: they must be observation files, and the time of their last record
+  // decides at the first output, when the start time is known, whether the run goes on
+  // with them.
   for (int k = 1; k <= OUT_NOBSKINDS; ++k) {
     OBS_KIND& o = out.OBS(k);
     if (!o.ISON) continue;
-    std::string header = OBS_HEADER;
-    for (int i = 1; i <= o.NOBS; ++i) header += fmt_i(o.CELLS(i), 10);
+    // "% time(hrs)" and the cell numbers of the cards, ten columns each.
+    o.BEGUN = false;
+    o.LAST_HELD = -1.0;
+    o.HEADER = OBS_HEADER;
+    for (int i = 1; i <= o.NOBS; ++i) o.HEADER += fmt_i(o.CELLS(i), 10);
     for (int j = 1; j <= o.NVARS; ++j) {
       if (!obs_file_used(m, k, j)) continue;
-      if (m.hot.COLD_START) {
-        OUT_CHECK_REPLACEABLE(m, o.FILES(j), OBS_HEADER);
-      } else {
-        if (OUT_IS_RUN_INPUT(m, o.FILES(j)))
-          DIAG_PRINT_ERROR("Output file is an input of this run: ", o.FILES(j), "  The file is left as it is");
-        o.LAST_HELD = std::max(o.LAST_HELD, last_record_time(o.FILES(j)));
-      }
-      TextOutFile f(o.FILES(j), m.hot.COLD_START ? TextOutFile::CREATE : TextOutFile::APPEND);
-      f.line(header);
-      f.close();
+      OUT_CHECK_REPLACEABLE(m, o.FILES(j), OBS_HEADER);
+      if (!m.hot.COLD_START) o.LAST_HELD = std::max(o.LAST_HELD, last_record_time(o.FILES(j)));
     }
+    if (m.hot.COLD_START) begin_files(m, o, k, TextOutFile::CREATE);
   }
   for (int k = 1; k <= OUT_NOBSKINDS; ++k)
     if (out.OBS(k).ISON && out.OBS(k).NOBS > 0) out.OBS(k).CELLS = active(k);
@@ -207,16 +218,29 @@ void WRITE_OBS_VELPRO(Model& m) {
 void WRITE_OBS_CELL(Model& m) {
   OUT_DEF& out = m.out;
   const double t = m.time.SIM_TIME_SEC;
-  // At the start of a continued run a kind whose files already end at the start time
-  // (the earlier run wrote it) skips it; a run from any other initial condition
-  // begins its series at its start, as a cold start does. The files keep the time to
-  // 1e-4 hrs.
+  // A run that is not a cold start goes on with the files of an earlier run when they
+  // end at its start time (the earlier run wrote that time, so it is skipped here);
+  // otherwise it writes them afresh and begins its series at its start, as a cold start
+  // does. The files keep the time to 1e-4 hrs.
   const bool at_start = OUT_AT_CONTINUED_START(m);
   const double held_tol = std::max(0.5 * m.time.STEP_DT / 3600.0, 1.0e-4);
   const double hours = t / 3600.0;
+  const double start_hours = static_cast<double>(m.time.START_TIME_SEC) / 3600.0;
+  for (int k = 1; k <= OUT_NOBSKINDS; ++k) {
+    OBS_KIND& o = out.OBS(k);
+    if (!o.ISON || o.BEGUN) continue;
+    const bool goes_on = o.LAST_HELD >= 0.0 && std::fabs(o.LAST_HELD - start_hours) <= held_tol;
+    if (!goes_on) o.LAST_HELD = -1.0;
+    begin_files(m, o, k, goes_on ? TextOutFile::APPEND : TextOutFile::CREATE);
+  }
+  // A sample is due at the step nearest its time: within half a step of it, and never
+  // more than 0.5 s from it.
+  const double window = std::min(0.5, 0.5 * m.time.STEP_DT);
   auto due = [&](const OBS_KIND& o) {
+    if (!o.ISON) return false;
     if (at_start && std::fabs(o.LAST_HELD - hours) <= held_tol) return false;
-    return o.ISON && std::fmod(t, static_cast<double>(o.INCREMENT)) < 0.5;
+    const double inc = o.INCREMENT, r = std::fmod(t, inc);
+    return r <= window || r > inc - window;
   };
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;

@@ -152,7 +152,9 @@ float savept_coordinate(const std::string& token, const std::string& line, const
   const auto v = parse_fortran_real(token);
   if (!v || std::fabs(*v) > FLT_MAX)
     DIAG_PRINT_ERROR("Invalid Card Specification: ", line,
-                     "  Save point coordinate is not a finite number: " + (token.empty() ? "(none)" : token), where);
+                     std::string("  Save point coordinate is ") + (v ? card_number_fault(*v) : "not a finite number") +
+                         ": " + (token.empty() ? "(none)" : token),
+                     where);
   return static_cast<float>(*v);
 }
 
@@ -230,10 +232,15 @@ void SAVEPT_BLOCK(Model& m, CardStream& cards) {
       x = savept_coordinate(item(1), line, where());
       y = savept_coordinate(item(2), line, where());
     } else if (key == "GROUPS") {
-      std::string text = item(1);
-      if (text.size() > 100) text.resize(100);
-      const std::vector<FreeToken> names = free_tokens(text);
-      for (std::size_t i = 0; i < names.size() && i < groups.size(); ++i) groups[i] = names[i].text;
+      // Every name of the line, whether each stands alone or several stand in one
+      // quoted text.
+      std::size_t next = 0;
+      for (std::size_t i = 1; i < tok.size() && !CARD_IS_COMMENT(tok[i]); ++i) {
+        std::string text = tok[i].text;
+        if (text.size() > 100) text.resize(100);
+        for (const FreeToken& name : free_tokens(text))
+          if (next < groups.size()) groups[next++] = name.text;
+      }
     } else if (key == "SAVE_POINT_END" || key == "SAVEPOINT_END" || key == "END") {
       break;
     } else {
@@ -259,7 +266,7 @@ void SAVEPT_CARD(Model& m, CardStream& cards) {
   // Name, cell, x, y, then the groups; the first four are needed.
   auto item = [&](std::size_t i) {
     if (i >= tok.size() || CARD_IS_COMMENT(tok[i]))
-      DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  Missing Card Value",
+      DIAG_PRINT_ERROR("Invalid Card Specification: ", line, "  " + FREE_MISSING_VALUE(line),
                        "  Expected: SAVE_POINT name cell x y groups", where);
     return tok[i].text;
   };

@@ -117,11 +117,14 @@ void ROL_INIT(Model& m) {
   }
   const int ni = s.NI, nj = s.NJ;
   for (Array2<float>* a : {&r.SR, &r.ROLDISS, &r.RXRS, &r.RYRS, &r.C, &r.CX, &r.CY, &r.SXX, &r.SXY, &r.SYY,
-                           &r.SR_ENTRY, &r.ROLDISS_ENTRY})
+                           &r.SRW, &r.ROLDISSW, &r.WDISSW, &r.SR_ENTRY, &r.ROLDISS_ENTRY})
     a->allocate(ni, nj, 0.0f);
   r.IRXY.allocate(ni, nj, 0);
+  // The working axes of a solution run along either axis of the wave grid.
+  for (Array1<float>* a : {&r.D2XW, &r.D2YW, &r.DELXW, &r.DELYW}) a->allocate(std::max(ni, nj), 0.0f);
   r.OUT_SCAL.allocate(ni * nj, 0.0f);
   r.OUT_VEC.allocate(2, ni * nj, 0.0f);
-  const int ntiles = ROL_TILE_COUNT(ni - 2) * ROL_TILE_COUNT(nj);
+  const int ntiles =
+      std::max(ROL_TILE_COUNT(ni - 2) * ROL_TILE_COUNT(nj), ROL_TILE_COUNT(nj - 2) * ROL_TILE_COUNT(ni));
   r.TILE_SUM.allocate(std::max(ntiles, 1), 0.0);
 }

@@ -15,8 +15,7 @@ const ScalarStringTexts SAL_TEXTS = {
      {SAL_MIN_PPT, SAL_MAX_PPT, "ppt"}},
     "Salinity string ",
     "Problem determining the salinity boundary conditions",
-    "  The series is extended along its first or last interval, never below 0 ppt",
-    true};
+    "  The value of the nearest end of the series is held"};
 
 }  // namespace
 

@@ -97,17 +97,22 @@ void SALSTR_RESIZE(Model& m) {
 void SAL_BND_BLOCK(Model& m, CardStream& cards) {
   SALSTR_RESIZE(m);
   SAL_STR_RECORD& r = m.sal.SAL_STR(m.sal.NSALSTR);
-  auto card = [&](const std::string& key) {
+  // Read to the block's end card: another card is warned of as inside the block, and a
+  // card that begins or ends another block, END_PARAMETERS or the end of the file before
+  // the end card stops the run naming the block and the line it begins at.
+  CardBlock block(cards, {"SALINITY_BOUNDARY_END", "SALT_BOUNDARY_END", "END"});
+  while (block.next()) {
+    const std::string& key = cards.CARDNAME;
     if (key == "SALINITY_CURVE") {
       CARD_DATASET(cards, "", m.tav.FLOWPATH, r.SALFILE, r.SALPATH);
     } else if (key == "SALINITY_CONSTANT") {
       r.SALBND = CARD_REAL(cards, SAL_MIN_PPT, SAL_MAX_PPT);
-    } else if (CARD_IS_ONE_OF(key, {"SALINITY_BOUNDARY_END", "SALT_BOUNDARY_END", "END"})) {
-      return true;
+    } else {
+      block.unknown();
+      DIAG_PRINT_WARNING("Invalid Card: " + key + " in a salinity boundary block", card_where(cards),
+                         "  The card is passed over; the block ends at SALINITY_BOUNDARY_END");
     }
-    return false;
-  };
-  SCALAR_BLOCK_LINES(cards, SCALAR_BLOCK_TO_END, card, "SALINITY_BOUNDARY_END");
+  }
 }
 
 void SAL_INIT(Model& m) {

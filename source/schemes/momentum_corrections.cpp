@@ -17,6 +17,7 @@
 // Arithmetic is single precision throughout, every product formed in the order written.
 #include "schemes/momentum_corrections.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -29,6 +30,9 @@ namespace {
 constexpr float OFFSET_MIN = 1.0e-6f;  // face offsets at or below this (m) count as none on joint cells
 constexpr float GRAD_MIN = 1.0e-10f;   // smallest projected gradient that normalises a face
 constexpr float DIFF_MIN = 1.0e-20f;   // smallest far-upwind difference that normalises a face
+// Share of the range of a face's neighbourhood by which a value carried to the face may
+// pass it in the higher-order terms on polygon cells (as for the face levels).
+constexpr float CARRIED_MARGIN = 0.25f;
 
 // The cell ranges a general-grid correction walks, by grid kind: telescoping and
 // Cartesian grids through their simple and joint lists, meshes through the polygon
@@ -180,15 +184,34 @@ inline bool far_upwind_t(float phiC, float phiD, float phiUU, float& t) {
 // Higher-order terms of the general grids, from the two values of the face (plain or
 // carried along the offsets), the upwind side and the projected gradient of C.
 struct HlpaTerm {
+  // With face_weight (polygon cells) the face value moves from the upwind value by t
+  // times the share of the way that linear interpolation goes at that face, wD the
+  // weight of the downwind cell: phiC + 2 wD t (phiD - phiC), which is the plain form
+  // where the face lies midway. Where the face lies near the upwind centre (a small
+  // triangle upwind of a large one) the plain form took the face value up to the
+  // downwind value, far beyond what interpolation gives: a downwind scheme, which grew a
+  // mode of the cell velocities until the step diverged.
+  bool face_weight = false;
   // HLPA face value phiC + t (phiD - phiC): term ((phiD - phiC) F) t.
-  bool operator()(float phiP, float phiN, bool p_upwind, float g, float F, float, float& term) const {
+  bool operator()(float phiP, float phiN, bool p_upwind, float g, float F, float w, float& term) const {
     const float phiC = p_upwind ? phiP : phiN, phiD = p_upwind ? phiN : phiP;
     float t;
     if (!gradient_t(phiC, phiD, g, t)) return false;
     term = ((phiD - phiC) * F) * t;
+    if (face_weight) term *= 2.0f * (p_upwind ? w : 1.0f - w);
     return true;
   }
 };
+
+// The form of a higher-order term that the polygon pass takes.
+HlpaTerm polygon_form(HlpaTerm t) {
+  t.face_weight = true;
+  return t;
+}
+template <class Term>
+const Term& polygon_form(const Term& t) {
+  return t;
+}
 
 struct NvdTerm {
   NvdFunction fn;
@@ -260,7 +283,23 @@ void general_correction(Model& m, const Term& term, const Array1<float>& U, cons
     return true;
   };
 
+  // A value of the field q carried to the face of P and N, kept within a quarter of
+  // the range of the two cells and their wet active face neighbours beyond that range.
+  auto near_range = [&](const Array1<float>& q, int P, int N, float v) {
+    float lo = std::min(q(P), q(N)), hi = std::max(q(P), q(N));
+    for (int c : {P, N})
+      for (int j = 1; j <= g.NCFACE(c); ++j) {
+        const int n = g.CELL2CELL(j, c);
+        if (n < 1 || n > g.NCELLS || IWET(n) == 0) continue;
+        lo = std::min(lo, q(n));
+        hi = std::max(hi, q(n));
+      }
+    const float d = CARRIED_MARGIN * (hi - lo);
+    return std::min(std::max(v, lo - d), hi + d);
+  };
+
   // One face of a polygon cell: both sides carried along their offsets.
+  const auto poly_term = polygon_form(term);
   auto polygon_face = [&](int P, int k, int N, int kn, float& cu, float& cv) {
     const float F = f.FLUX(k, P), A = f.ACOEF(k, P);
     const float wt = have_weights ? FINTP(k, P) : 0.0f;
@@ -270,9 +309,16 @@ void general_correction(Model& m, const Term& term, const Array1<float>& U, cons
     const Carried d = carried(g, DUDX, DUDY, DVDX, DVDY, P, k, N, kn);
     const float Su = skew_term(A, F, d.uP, d.uN), Sv = skew_term(A, F, d.vP, d.vN);
     const float gu = DUDX(C) * dx + DUDY(C) * dy, gv = DVDX(C) * dx + DVDY(C) * dy;
+    // The higher-order part from the two values carried to the face, each within the
+    // margin of the range of the two cells and their wet face neighbours: carried along
+    // offsets that are long beside the face (a sliver triangle), the values would leave
+    // that range, and the face value built from them would feed the cell more than the
+    // flow around it holds, growing step by step. A smooth field stays within it.
     float h;
-    cu = term(U(P) + d.uP, U(N) + d.uN, p_up, gu, F, wt, h) ? Su + h : Su;
-    cv = term(V(P) + d.vP, V(N) + d.vN, p_up, gv, F, wt, h) ? Sv + h : Sv;
+    cu = poly_term(near_range(U, P, N, U(P) + d.uP), near_range(U, P, N, U(N) + d.uN), p_up, gu, F, wt, h) ? Su + h
+                                                                                                          : Su;
+    cv = poly_term(near_range(V, P, N, V(P) + d.vP), near_range(V, P, N, V(N) + d.vN), p_up, gv, F, wt, h) ? Sv + h
+                                                                                                          : Sv;
     return true;
   };
 

@@ -23,7 +23,6 @@ struct ScalarStringTexts {
   const char* string_word;  // "Salinity string " (then the number and the flow string)
   const char* problem;      // the stop when the strings do not match the flow's
   const char* extension;    // last line of the warning once the time leaves a series
-  bool never_negative;      // the series' extension never falls below 0
 };
 
 // The open boundary strings of the flow, all types.
@@ -71,7 +70,7 @@ void SCALAR_STRINGS_EVAL(float t, Array1<R>& strs, const ScalarStringMembers<R>&
     const Array1<float>& times = r.*mb.times;
     bool outside = false;
     const float v = SCALAR_SERIES_VALUE(r.NTIMES, times, r.VAL, r.INC, t, outside);
-    r.*mb.bnd = tx.never_negative ? std::max(v, 0.0f) : v;
+    r.*mb.bnd = v;
     if (outside && !r.EXTRAPOLATED) {
       r.EXTRAPOLATED = true;
       SCALAR_WARN_OUTSIDE(tx, r.LABEL, t, times(1), times(r.NTIMES));

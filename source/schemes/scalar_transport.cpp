@@ -2,6 +2,7 @@
 #include "schemes/scalar_transport.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
 #include "utilities/free_format.h"
+#include "utilities/math_lib.h"
 #include "utilities/omp_team.h"
 
 namespace {
@@ -50,7 +52,8 @@ float SCALAR_SERIES_VALUE(int ntimes, const Array1<float>& times, const Array1<f
   inc = std::clamp(inc, 1, ntimes - 1);
   while (inc < ntimes - 1 && times(inc + 1) <= t) ++inc;
   outside = t < times(1) || t > times(ntimes);
-  const float w = (t - times(inc)) / (times(inc + 1) - times(inc));
+  // Beyond the records the nearest end value holds.
+  const float w = std::clamp((t - times(inc)) / (times(inc + 1) - times(inc)), 0.0f, 1.0f);
   return (1.0f - w) * vals(inc) + w * vals(inc + 1);
 }
 
@@ -111,7 +114,9 @@ void SCALAR_BND_SERIES(const std::string& file, const std::string& path, const S
 bool SCALAR_IN_RANGE(const ScalarRange& r, float v) { return v >= r.lo && v <= r.hi; }
 
 std::string SCALAR_RANGE_TEXT(const ScalarRange& r) {
-  return "  Allowed: " + ld_value(r.lo) + " to " + ld_value(r.hi) + (r.unit[0] != '\0' ? " " + std::string(r.unit) : "");
+  const std::string unit = r.unit[0] != '\0' ? " " + std::string(r.unit) : "";
+  if (r.hi >= FLT_MAX) return "  Allowed: " + ld_value(r.lo) + unit + " or more";
+  return "  Allowed: " + ld_value(r.lo) + " to " + ld_value(r.hi) + unit;
 }
 
 float SCALAR_SCHMIDT_CARD(CardStream& cards) {
@@ -133,26 +138,15 @@ void SCALAR_WARN_UNUSED_CARDS(const std::string& component, const std::vector<st
                      "  each with the series of the PRYL group of its cells, and the step runs every time step");
 }
 
-void SCALAR_BLOCK_LINES(CardStream& cards, int max_lines, const std::function<bool(const std::string&)>& line,
-                        const std::string& end) {
-  const bool to_end = max_lines == SCALAR_BLOCK_TO_END;
-  const std::string block = "Block " + cards.CARDNAME;
-  const std::string of = cards.filename().empty() ? "" : " of " + cards.filename();
-  const std::string begins = "  The block begins at line " + fmt_i0(cards.line_number()) + of;
+void SCALAR_BLOCK_LINES(CardStream& cards, int max_lines, const std::function<bool(const std::string&)>& line) {
   std::string text;
-  for (int counted = 0; to_end || counted < max_lines;) {
-    if (!cards.read_line(text)) {
-      if (!to_end) return;
-      DIAG_PRINT_ERROR(block + ": the card file ends before its end card " + end, begins);
-    }
+  for (int counted = 0; counted < max_lines;) {
+    if (!cards.read_line(text)) return;
     FreeReader rd(text);
     std::string key;
     if (!rd.read(key) || key.empty()) continue;
     ++counted;
     if (key[0] == '!' || key[0] == '#') continue;
-    if (to_end && key.compare(0, 14, "END_PARAMETERS") == 0)
-      DIAG_PRINT_ERROR(block + ": the cards end (END_PARAMETERS) before its end card " + end, begins,
-                       "  END_PARAMETERS stands at line " + fmt_i0(cards.line_number()) + of);
     cards.CARDNAME = key;
     if (line(key)) return;
   }
@@ -171,8 +165,9 @@ void SCALAR_COEFFSOURCESINK(Model& m, CoefFunction coef, float schmidt, const Ar
   const float w1 = f.THETA_OLD1, w2 = f.THETA_OLD2;
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
   for (int i = 1; i <= n; ++i) {
-    // Storage of the old levels (continuity substituted: the new depth does not enter).
-    const float gw = static_cast<float>(f.IWET(i)) * rdt * g.AREAP(i);
+    // Storage of the old levels (continuity substituted: the new depth does not enter),
+    // in the water of the cell's pores where a rubble mound stands.
+    const float gw = static_cast<float>(f.IWET(i)) * rdt * g.AREAP(i) * STRUCT_PORE_SHARE(m.strc, i);
     if (!three) {
       const float a = gw * f.H1(i);
       f.SP(i) = -a;
@@ -474,8 +469,9 @@ void SCALAR_SCATTER_POINTS(Model& m, const std::string& file, const ScalarFillTe
   nobs = static_cast<int>(pts.size());
   obs.allocate(nobs, 4, 0.0f);
   // Points into the grid frame: origin, then the grid's angle.
-  const float a = g.GRIDANGLE * 0.017453292f;
-  const float ca = std::cos(a), sa = std::sin(a);
+  double cd = 1.0, sd = 0.0;
+  ANGLE_COS_SIN(g.GRIDANGLE, cd, sd);
+  const float ca = static_cast<float>(cd), sa = static_cast<float>(sd);
   const bool mesh = g.IGRIDTYPE == GRID_MESH;
   Array1<float> xv(std::max(g.NMAXFACES, 3) + 8), yv(std::max(g.NMAXFACES, 3) + 8);
   for (int p = 1; p <= nobs; ++p) {

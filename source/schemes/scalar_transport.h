@@ -47,8 +47,8 @@ struct ScalarStringMembers {
 };
 
 
-// Value of a series at time t (hours): linear between the two records around t, the
-// first or the last interval extended beyond the records. `inc` keeps the interval
+// Value of a series at time t (hours): linear between the two records around t; before
+// the first record the first value, after the last the last value. `inc` keeps the interval
 // last used (INC, 1..ntimes-1) and never moves back. One record is a constant.
 // `outside` tells whether t lies outside the records' span.
 float SCALAR_SERIES_VALUE(int ntimes, const Array1<float>& times, const Array1<float>& vals, int& inc, float t,
@@ -90,14 +90,10 @@ void SCALAR_WARN_UNUSED_CARDS(const std::string& component, const std::vector<st
 // Reads the lines of a block after its begin card (cards.CARDNAME on entry): blank
 // lines and lines whose first word begins with "!" or "#" are passed over, and the
 // first word of every other line goes to `line` (also into cards.CARDNAME, so that the
-// card parsers read the line again), which returns true at the block's end card.
-// With max_lines = SCALAR_BLOCK_TO_END the block is read to its end card however long;
-// the card file or the cards ("END_PARAMETERS") ending before it stop the run, naming
-// the block, its end card `end` and the line. With max_lines > 0 the block ends after
-// that many lines that are not blank (comment lines count), or at the end of the file.
-constexpr int SCALAR_BLOCK_TO_END = 0;
-void SCALAR_BLOCK_LINES(CardStream& cards, int max_lines, const std::function<bool(const std::string&)>& line,
-                        const std::string& end = "");
+// card parsers read the line again), which returns true at the block's end card. The
+// block ends after max_lines lines that are not blank (comment lines count), or at the
+// end of the file. (Blocks read to their end card however long use CardBlock.)
+void SCALAR_BLOCK_LINES(CardStream& cards, int max_lines, const std::function<bool(const std::string&)>& line);
 
 // ---- The step's system ----
 

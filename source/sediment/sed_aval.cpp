@@ -6,10 +6,16 @@
 // the proposals to the levels. Passes repeat until no pair is too steep or the
 // iteration limit is reached. A giver never drops below its hard bottom: where its
 // proposals exceed the sediment above it, its exchanges (both sides) are scaled down.
+// With several size classes each class moves at the giver's mixing-layer fractions; the
+// mixing layers keep their thickness, so what arrives pushes the old mixing layer into
+// the storage layers and what leaves is made up from them, as a bed change does.
+#include <omp.h>
+
 #include <cmath>
 #include <string>
 
 #include "model/model.h"
+#include "sediment/sed_bed.h"
 #include "sediment/sed_bed_level.h"
 #include "sediment/sed_lib.h"
 #include "sediment/sed_morph.h"
@@ -120,6 +126,10 @@ void AVALANCHE(Model& m) {
   const int n = g.NCELLS, nsed = s.NSED, N = s.AVALANCHE_MAXIMUM_ITERATIONS;
   const float sc = s.REPOSE_ANGLE, trigger = sc + 1.0e-4f, relax = s.AVALANCHE_RELAX;
   const bool classes = nsed > 1;
+  // The storage layers follow when the step keeps them (several classes, from the start
+  // of the bed composition on).
+  const bool layers = classes && s.NLAY >= 3 && s.CALC_BED_COMPOSITION && s.DB.size2() >= s.NLAY &&
+                      s.BED_COMPOSITION_START_TIME <= m.time.SIM_TIME_HOURS;
 
 #pragma omp parallel for schedule(static)
   for (int i = 1; i <= n; ++i) {
@@ -194,29 +204,45 @@ void AVALANCHE(Model& m) {
 
   // The new levels into the bed (their remainders are the bed's already) and the bed
   // change of the step.
-#pragma omp parallel for schedule(static)
-  for (int i = 1; i <= n; ++i) {
-    const float delta = s.ZBAV(i) - g.ZB(i);
-    s.DZB(i) += delta;
-    g.ZB(i) = s.ZBAV(i);
-    if (!classes || delta == 0.0f) continue;
-    // Class changes, and the mixing layer's balance of the material it took or gave:
-    // material that leaves is replaced from the layer below, material that arrives
-    // pushes the old mixing layer down.
-    float moved = 0.0f;
-    for (int c = 1; c <= nsed; ++c) {
-      s.DZBK(i, c) += s.DZBKAV(i, c);
-      moved += s.DZBKAV(i, c);
+  if (classes) SED_THREADWORK(m);
+  Array2<Array1<float>>& w = s.THREADWORK;
+  const int teams = classes ? w.size2() : 1;
+  const int L = s.NLAY;
+  int through = 0;
+#pragma omp parallel num_threads(teams) reduction(+ : through)
+  {
+    Array1<float>* th = classes ? &w(1, omp_get_thread_num() + 1) : nullptr;
+#pragma omp for schedule(static)
+    for (int i = 1; i <= n; ++i) {
+      const float delta = s.ZBAV(i) - g.ZB(i);
+      s.DZB(i) += delta;
+      g.ZB(i) = s.ZBAV(i);
+      if (!classes || delta == 0.0f) continue;
+      // Class changes, and the mixing layer's balance of the material it took or gave:
+      // material that leaves is replaced from the layer below, material that arrives
+      // pushes the old mixing layer down, into the storage layers as a bed change
+      // moves it.
+      float moved = 0.0f;
+      for (int c = 1; c <= nsed; ++c) {
+        s.DZBK(i, c) += s.DZBKAV(i, c);
+        moved += s.DZBKAV(i, c);
+      }
+      const float db = s.DB(i, 1);
+      float total = 0.0f;
+      for (int c = 1; c <= nsed; ++c) {
+        const float passed = moved >= 0.0f ? s.PBK(i, c, 1) : s.PBK(i, c, 2);
+        s.PBKSTAR(i, c) = passed;
+        s.PBK(i, c, 1) += (s.DZBKAV(i, c) - passed * moved) / db;
+        total += sed_floor(s.PBK(i, c, 1), 1.0e-20f);
+      }
+      for (int c = 1; c <= nsed; ++c) s.PBK(i, c, 1) /= total;
+      if (layers) {
+        for (int j = 1; j <= L; ++j) (*th)(j) = s.DB(i, j);
+        if (!BED_STACK_EXCHANGE(s, i, moved, *th)) ++through;
+      }
     }
-    const float db = s.DB(i, 1);
-    float total = 0.0f;
-    for (int c = 1; c <= nsed; ++c) {
-      const float passed = moved >= 0.0f ? s.PBK(i, c, 1) : s.PBK(i, c, 2);
-      s.PBK(i, c, 1) += (s.DZBKAV(i, c) - passed * moved) / db;
-      total += sed_floor(s.PBK(i, c, 1), 1.0e-20f);
-    }
-    for (int c = 1; c <= nsed; ++c) s.PBK(i, c, 1) /= total;
   }
+  if (through > 0) DIAG_PRINT_WARNING("Bed layers eroded through by avalanching", "  Cells: " + fmt_i0(through));
 
   const bool mapped = g.MAPID.size() >= n && where > 0;
   DIAG_PRINT_MESSAGE("   dzbav(" + fmt_i(mapped ? g.MAPID(where) : where, 6) + ") = " + fmt_f(largest, 9, 5));

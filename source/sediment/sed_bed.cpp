@@ -15,6 +15,7 @@
 #include "input/read_datasets.h"
 #include "model/model.h"
 #include "sediment/sediment.h"
+#include "sediment/sed_cards_lib.h"
 #include "sediment/sed_lib.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
@@ -120,6 +121,36 @@ void D50SIGMA2DIAMLIM(int ncells, int nsed, const Array1<float>& D50LAY, float s
   for (int k = 1; k <= nsed + 1; ++k) DIAMLIM(k) = std::exp(a + (static_cast<float>(k) - 1.5f) * step);
 }
 
+namespace {
+
+std::string dataset_line(int p, const PERDIAM_RECORD& e) {
+  return "  D" + fmt_i(p, 2, 2) + " dataset: " + rtrim(e.DPERFILE) + ", path " + rtrim(e.DPERPATH);
+}
+
+}  // namespace
+
+void BED_READ_PERCENTILE(Model& m, int layer, int p, PERDIAM_RECORD& e, Array1<float>& field) {
+  field.allocate(m.geo.NCELLSD, 0.0f);
+  int status = 0;
+  READSCALH5(m, resolve_card_file(m.tav.FLOWPATH, e.DPERFILE), e.DPERPATH, field, status);
+  if (status < 0) DPER_READ_ERROR_MSG(e.DPERFILE, e.DPERPATH);
+  for (int i = 1; i <= m.geo.NCELLS; ++i)
+    if (!(field(i) > 0.0f && field(i) <= SED_MAX_DIAMETER_MM))
+      DIAG_PRINT_ERROR("Invalid percentile diameter dataset of bed layer " + fmt_i0(layer), dataset_line(p, e),
+                       "  Cell " + fmt_i0(SED_CELL_ID(m, i)) + ": D" + fmt_i(p, 2, 2) + " " + ld_value(field(i)) +
+                           " mm, allowed above 0 to " + ld_value(SED_MAX_DIAMETER_MM) + " mm");
+}
+
+void BED_PERCENTILE_ORDER(const Model& m, int layer, int pa, const PERDIAM_RECORD& ea, const Array1<float>& fa,
+                          int pb, const PERDIAM_RECORD& eb, const Array1<float>& fb) {
+  for (int i = 1; i <= m.geo.NCELLS; ++i)
+    if (!(fb(i) > fa(i)))
+      DIAG_PRINT_ERROR("Percentile diameters of bed layer " + fmt_i0(layer) + " do not increase",
+                       "  Cell " + fmt_i0(SED_CELL_ID(m, i)) + ": D" + fmt_i(pb, 2, 2) + " " + ld_value(fb(i)) +
+                           " mm must be above D" + fmt_i(pa, 2, 2) + " " + ld_value(fa(i)) + " mm",
+                       dataset_line(pa, ea), dataset_line(pb, eb));
+}
+
 void DPER_READ_ERROR_MSG(const std::string& file, const std::string& path) {
   diag_write_block({" ERROR: Could not find percentile dataset ", "        File: " + rtrim(file),
                     "        Path: " + rtrim(path), " Check input files and restart"});
@@ -143,16 +174,19 @@ void normalise_layer(Model& m, int layer) {
 void BED_PERDIAM(Model& m, int layer) {
   SED_DEF& s = m.sed;
   BEDLAY_RECORD& r = s.BEDLAY(layer);
-  const int nd = m.geo.NCELLSD, n = s.NSED;
+  const int n = s.NSED;
   std::vector<int> idpr;
   for (int j = 1; j <= NPER; ++j) {
     PERDIAM_RECORD& e = r.PERDIAM[j - 1];
     if (!e.DPERGIVEN) continue;
-    Array1<float> work(nd, 0.0f);
-    int status = 0;
-    READSCALH5(m, resolve_card_file(m.tav.FLOWPATH, e.DPERFILE), e.DPERPATH, work, status);
-    if (status < 0) DPER_READ_ERROR_MSG(e.DPERFILE, e.DPERPATH);
+    Array1<float> work;
+    BED_READ_PERCENTILE(m, layer, IPER[j - 1], e, work);
     e.DPER = work;
+    // The cumulative curve needs the diameters to grow with the percentile.
+    if (!idpr.empty()) {
+      const PERDIAM_RECORD& below = r.PERDIAM[idpr.back() - 1];
+      BED_PERCENTILE_ORDER(m, layer, IPER[idpr.back() - 1], below, below.DPER, IPER[j - 1], e, e.DPER);
+    }
     idpr.push_back(j);
   }
   const int M = static_cast<int>(idpr.size());
@@ -382,22 +416,38 @@ void BEDCHANGESORT(Model& m) {
         S1 += E(k) / D(k);
         S2 += G(k) / D(k);
       }
-      const float dzb = S2 / (1.0f - S1);
-      s.DZB(i) = dzb;
+      float dzb = S2 / (1.0f - S1);
       for (int k = 1; k <= N; ++k) s.DZBK(i, k) = (E(k) * dzb + G(k)) / D(k);
-      // New mixing-layer fractions, relaxed half-way from those on entry. A class eroded
-      // beyond what the layer holds comes to 0, not below.
-      const float Xn = dzb - db + db1;
+      // A class eroded beyond what the layer holds of it (its new fraction would fall
+      // below 0) erodes only that: with Xn = dZ - delta + delta1 the layer holds
+      // delta1 PBK1_k - Xn P*_k + dZk of it, and the limited dZk makes that 0 (Xn moving
+      // with it). Limiting one class moves the layer's bottom for the others, so the
+      // test is repeated, at most once per class.
       bool negative = false;
+      for (int pass = 1; pass <= N; ++pass) {
+        float Xn = dzb - db + db1;
+        bool limited = false;
+        for (int k = 1; k <= N; ++k) {
+          const float q = s.PBKSTAR(i, k), held = s.PBK1(i, k) * db1;
+          if (held - Xn * q + s.DZBK(i, k) >= 0.0f || !(1.0f - q > 1.0e-6f)) continue;
+          const float lim = ((Xn - s.DZBK(i, k)) * q - held) / (1.0f - q);
+          if (!(lim > s.DZBK(i, k))) continue;
+          dzb += lim - s.DZBK(i, k);
+          Xn = dzb - db + db1;
+          s.DZBK(i, k) = lim;
+          limited = true;
+        }
+        if (!limited) break;
+        negative = true;
+      }
+      s.DZB(i) = dzb;
+      // New mixing-layer fractions, relaxed half-way from those on entry (the rounding of
+      // a limited class's 0 kept at 0).
+      const float Xn = dzb - db + db1;
       for (int k = 1; k <= N; ++k) {
         P0(k) = s.PBK(i, k, 1);
         const float p = (s.PBK1(i, k) * db1 - Xn * s.PBKSTAR(i, k) + s.DZBK(i, k)) / db;
-        float r = 0.5f * p + 0.5f * P0(k);
-        if (r < 0.0f) {
-          r = 0.0f;
-          negative = true;
-        }
-        s.PBK(i, k, 1) = r;
+        s.PBK(i, k, 1) = std::max(0.5f * p + 0.5f * P0(k), 0.0f);
       }
       if (negative) {
         ++nneg;
@@ -416,7 +466,7 @@ void BEDCHANGESORT(Model& m) {
   s.COMP_ERROR = std::max(s.COMP_ERROR, cmax);
   if (nneg > 0 && s.NEGFRAC_WARNED_STEP != m.time.STEP_COUNT) {
     s.NEGFRAC_WARNED_STEP = m.time.STEP_COUNT;
-    DIAG_PRINT_WARNING("Mixing-layer fractions below zero set to zero",
+    DIAG_PRINT_WARNING("Erosion of size classes limited to what the mixing layer holds",
                        "  Cells: " + fmt_i0(nneg) + ", the first " + fmt_i0(SED_CELL_ID(m, first_neg)));
   }
 }
@@ -430,11 +480,79 @@ void BEDCHANGESORT(Model& m) {
 // the maximum, otherwise repeated, which adds its thickness to the column). Erosion
 // deeper than the second layer takes the rest from the layers below in turn; a layer
 // of no thickness keeps its fractions.
+bool BED_STACK_EXCHANGE(SED_DEF& s, int i, float d, Array1<float>& th) {
+  const int N = s.NSED, L = s.NLAY;
+  const float dbmin = s.BED_LAYERS_MIN_THICKNESS, dbmax = s.BED_LAYERS_MAX_THICKNESS;
+  auto copy_layer = [&s, N, i](int from, int to) {
+    for (int k = 1; k <= N; ++k) s.PBK(i, k, to) = s.PBK(i, k, from);
+  };
+  bool through = false;
+  // Exchange with the second layer.
+  float T = th(2) + d;
+  if (T > 0.0f) {
+    for (int k = 1; k <= N; ++k) s.PBK(i, k, 2) = (s.PBKSTAR(i, k) * d + s.PBK(i, k, 2) * th(2)) / T;
+  } else if (T <= 0.0f) {
+    float rest = -T;
+    T = 0.0f;
+    for (int j = 3; j <= L && rest > 0.0f; ++j) {
+      const float take = std::min(rest, th(j));
+      th(j) -= take;
+      rest -= take;
+    }
+    through = rest > 0.0f;
+  }
+  s.DB(i, 2) = T;
+
+  if (T >= dbmin && T <= dbmax) {
+    for (int j = 3; j <= L; ++j) s.DB(i, j) = th(j);
+  } else if (T > dbmax) {
+    // Split: the two bottom layers merge and the stack below moves down one layer.
+    const float bottom = th(L - 1) + th(L);
+    if (bottom > 0.0f)
+      for (int k = 1; k <= N; ++k)
+        s.PBK(i, k, L) = (s.PBK(i, k, L - 1) * th(L - 1) + s.PBK(i, k, L) * th(L)) / bottom;
+    s.DB(i, L) = bottom;
+    for (int j = L - 2; j >= 3; --j) {
+      s.DB(i, j + 1) = th(j);
+      copy_layer(j, j + 1);
+    }
+    copy_layer(2, 3);
+    if (d > dbmin) {
+      s.DB(i, 2) = d;
+      s.DB(i, 3) = th(2);
+    } else {
+      s.DB(i, 2) = 0.5f * T;
+      s.DB(i, 3) = 0.5f * T;
+    }
+  } else {
+    // Merge with the third layer; the stack below moves up one layer.
+    const float M = T + th(3);
+    if (M > 0.0f)
+      for (int k = 1; k <= N; ++k) s.PBK(i, k, 2) = (s.PBK(i, k, 3) * th(3) + s.PBK(i, k, 2) * T) / M;
+    s.DB(i, 2) = M;
+    if (th(L) >= dbmax) {
+      for (int j = 3; j <= L - 2; ++j) {
+        s.DB(i, j) = th(j + 1);
+        copy_layer(j + 1, j);
+      }
+      s.DB(i, L - 1) = 0.5f * th(L);
+      s.DB(i, L) = 0.5f * th(L);
+      copy_layer(L, L - 1);
+    } else {
+      for (int j = 3; j <= L - 1; ++j) {
+        s.DB(i, j) = th(j + 1);
+        copy_layer(j + 1, j);
+      }
+      s.DB(i, L) = th(L);
+    }
+  }
+  return !through;
+}
+
 void BEDGRAD(Model& m) {
   SED_DEF& s = m.sed;
   const FLOW_DEF& fl = m.flow;
-  const int n = m.geo.NCELLS, N = s.NSED, L = s.NLAY;
-  const float dbmin = s.BED_LAYERS_MIN_THICKNESS, dbmax = s.BED_LAYERS_MAX_THICKNESS;
+  const int n = m.geo.NCELLS, L = s.NLAY;
   SED_THREADWORK(m);
   Array2<Array1<float>>& w = s.THREADWORK;
   int nthrough = 0, first_through = INT_MAX;
@@ -443,9 +561,6 @@ void BEDGRAD(Model& m) {
     const int t = omp_get_thread_num() + 1;
     // Layer thicknesses of the previous step, less what erosion takes from them.
     Array1<float>& th = w(1, t);
-    auto copy_layer = [&s, N](int i, int from, int to) {
-      for (int k = 1; k <= N; ++k) s.PBK(i, k, to) = s.PBK(i, k, from);
-    };
 #pragma omp for schedule(static)
     for (int i = 1; i <= n; ++i) {
       if (fl.IWET(i) == 0) {
@@ -453,69 +568,11 @@ void BEDGRAD(Model& m) {
         continue;
       }
       for (int j = 1; j <= L; ++j) th(j) = s.DB1(i, j);
-
-      // Exchange with the second layer.
-      const float d = s.DZB(i) - s.DB(i, 1) + s.DB1(i, 1);
-      float T = th(2) + d;
-      if (T > 0.0f) {
-        for (int k = 1; k <= N; ++k) s.PBK(i, k, 2) = (s.PBKSTAR(i, k) * d + s.PBK(i, k, 2) * th(2)) / T;
-      } else if (T <= 0.0f) {
-        float rest = -T;
-        T = 0.0f;
-        for (int j = 3; j <= L && rest > 0.0f; ++j) {
-          const float take = std::min(rest, th(j));
-          th(j) -= take;
-          rest -= take;
-        }
-        if (rest > 0.0f) {
-          ++nthrough;
-          first_through = std::min(first_through, i);
-        }
-      }
-      s.DB(i, 2) = T;
-
-      if (T >= dbmin && T <= dbmax) {
-        for (int j = 3; j <= L; ++j) s.DB(i, j) = th(j);
-      } else if (T > dbmax) {
-        // Split: the two bottom layers merge and the stack below moves down one layer.
-        const float bottom = th(L - 1) + th(L);
-        if (bottom > 0.0f)
-          for (int k = 1; k <= N; ++k)
-            s.PBK(i, k, L) = (s.PBK(i, k, L - 1) * th(L - 1) + s.PBK(i, k, L) * th(L)) / bottom;
-        s.DB(i, L) = bottom;
-        for (int j = L - 2; j >= 3; --j) {
-          s.DB(i, j + 1) = th(j);
-          copy_layer(i, j, j + 1);
-        }
-        copy_layer(i, 2, 3);
-        if (d > dbmin) {
-          s.DB(i, 2) = d;
-          s.DB(i, 3) = th(2);
-        } else {
-          s.DB(i, 2) = 0.5f * T;
-          s.DB(i, 3) = 0.5f * T;
-        }
-      } else {
-        // Merge with the third layer; the stack below moves up one layer.
-        const float M = T + th(3);
-        if (M > 0.0f)
-          for (int k = 1; k <= N; ++k) s.PBK(i, k, 2) = (s.PBK(i, k, 3) * th(3) + s.PBK(i, k, 2) * T) / M;
-        s.DB(i, 2) = M;
-        if (th(L) >= dbmax) {
-          for (int j = 3; j <= L - 2; ++j) {
-            s.DB(i, j) = th(j + 1);
-            copy_layer(i, j + 1, j);
-          }
-          s.DB(i, L - 1) = 0.5f * th(L);
-          s.DB(i, L) = 0.5f * th(L);
-          copy_layer(i, L, L - 1);
-        } else {
-          for (int j = 3; j <= L - 1; ++j) {
-            s.DB(i, j) = th(j + 1);
-            copy_layer(i, j + 1, j);
-          }
-          s.DB(i, L) = th(L);
-        }
+      // The bottom of the mixing layer moves by the bed change less the change of the
+      // layer's thickness.
+      if (!BED_STACK_EXCHANGE(s, i, s.DZB(i) - s.DB(i, 1) + s.DB1(i, 1), th)) {
+        ++nthrough;
+        first_through = std::min(first_through, i);
       }
     }
   }

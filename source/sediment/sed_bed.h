@@ -24,6 +24,7 @@
 #include "utilities/array.h"
 
 struct Model;
+struct SED_DEF;
 
 // s = ln sigma, the same in every cell.
 void BED_D50SIGMA(int ncells, int nsed, const Array1<float>& DIAM, const Array1<float>& DIAMLIM,
@@ -54,6 +55,17 @@ void BED_PERDIAM(Model& m, int layer);
 // Fractions of layer `layer` from one dataset per class, "<path>_NN (layer)" or, when
 // the values of that one cannot be read, "<path>_NN"; normalised in each cell.
 void READ_PBK(Model& m, int layer, const std::string& file, const std::string& path);
+// The dataset of percentile entry `e` (percentile p, bed layer `layer`) into `field`
+// (mm): an unreadable one through DPER_READ_ERROR_MSG; a diameter at an active cell
+// that is not above 0 or above the largest grain (sed_cards_lib.h) stops the run naming
+// the dataset and the cell.
+struct PERDIAM_RECORD;
+void BED_READ_PERCENTILE(Model& m, int layer, int p, PERDIAM_RECORD& e, Array1<float>& field);
+// Two percentile fields of bed layer `layer` (percentiles pa < pb, fields fa, fb, with
+// their dataset records) must increase at every active cell; otherwise the run stops
+// naming both datasets and the cell.
+void BED_PERCENTILE_ORDER(const Model& m, int layer, int pa, const PERDIAM_RECORD& ea, const Array1<float>& fa,
+                          int pb, const PERDIAM_RECORD& eb, const Array1<float>& fb);
 // A percentile dataset that could not be read: its own four-line report, then the stop.
 [[noreturn]] void DPER_READ_ERROR_MSG(const std::string& file, const std::string& path);
 
@@ -103,3 +115,9 @@ void BEDCHANGESORT(Model& m);
 // back every thickness of the previous step. No thickness below 0: a column eroded
 // through is reported.
 void BEDGRAD(Model& m);
+// The storage layers of cell i when the bottom of its mixing layer moves up by d (m;
+// down when negative): layer 2 takes d of the composition PBKSTAR(i, :) (or gives it up,
+// then layers 3, 4, ... in turn), then splits or merges within the thickness limits.
+// th holds the thicknesses of layers 1..L before the move (it is used as work); writes
+// DB(i, 2..L) and PBK(i, :, 2..L). False when the column was eroded through.
+bool BED_STACK_EXCHANGE(SED_DEF& s, int i, float d, Array1<float>& th);

@@ -57,6 +57,7 @@ bool class_card(Model& m, CardStream& c, SEDCLASS_RECORD& r) {
     r.NAME = sed_card_word(c, CLASS_BLOCK);
   } else if (CARD_IS_ONE_OF(key, {"DIAMETER", "CHARACTERISTIC_DIAMETER"})) {
     r.DIAMETER = block_scalar(c, "mm");
+    sed_card_check_diameter(c, r.DIAMETER, "diameter", CLASS_BLOCK);
     r.IDIAM = 1;
   } else if (CARD_IS_ONE_OF(key, {"DIAMETER_LIMITS", "DIAMETER_BOUNDS"})) {
     FreeReader rd(c.current_line());
@@ -64,17 +65,27 @@ bool class_card(Model& m, CardStream& c, SEDCLASS_RECORD& r) {
     float lo = 0.0f, hi = 0.0f;
     rd.read(k);
     if (!rd.read(lo) || !rd.read(hi)) sed_card_error(c, "Expected the lower and the upper diameter (mm)", CLASS_BLOCK);
+    sed_card_check_diameter(c, lo, "lower diameter", CLASS_BLOCK);
+    sed_card_check_diameter(c, hi, "upper diameter", CLASS_BLOCK);
+    if (!(hi > lo)) sed_card_error(c, "The upper diameter must be above the lower one", CLASS_BLOCK);
     r.DIAMLOWER = lo;
     r.DIAMUPPER = hi;
     r.IDIAM = 2;
   } else if (CARD_IS_ONE_OF(key, {"COREY_SHAPE_FACTOR", "SHAPE_FACTOR", "SHAPE"})) {
     r.COREY = block_number(c, CLASS_BLOCK);
+    // The ratio of the grain's shortest axis to the root of the product of the other two.
+    if (!(r.COREY > 0.0f && r.COREY <= 1.0f))
+      sed_card_error(c, "Corey shape factor out of range: " + ld_value(r.COREY) + ", allowed above 0 to 1",
+                     CLASS_BLOCK);
   } else if (key == "FALL_VELOCITY") {
     const int code = formula_code(sed_card_word(c, CLASS_BLOCK), 2, 3);
     if (code > 0) {
       r.IFALLVEL = code;
     } else {
       r.FALLVEL = block_scalar(c, "m/s");
+      if (!(r.FALLVEL > 0.0f && r.FALLVEL <= 10.0f))
+        sed_card_error(c, "Fall velocity out of range: " + ld_value(r.FALLVEL) + " m/s, allowed above 0 to 10 m/s",
+                       CLASS_BLOCK);
       r.IFALLVEL = 1;
     }
   } else if (key == "FALL_VELOCITY_FORMULA") {
@@ -85,6 +96,9 @@ bool class_card(Model& m, CardStream& c, SEDCLASS_RECORD& r) {
     }
   } else if (CARD_IS_ONE_OF(key, {"SHIELDS_PARAMETER", "SHIELDS", "CRITICAL_SHIELDS", "CRITICAL_SHIELDS_PARAMETER"})) {
     r.SHIELDS = block_number(c, CLASS_BLOCK);
+    if (!(r.SHIELDS >= 0.0f && r.SHIELDS <= 10.0f))
+      sed_card_error(c, "Critical Shields parameter out of range: " + ld_value(r.SHIELDS) + ", allowed 0 to 10",
+                     CLASS_BLOCK);
     r.ICRITSHEAR = 1;
   } else if (CARD_IS_ONE_OF(key, {"CRITICAL_SHEAR_FORMULA", "CRITICAL_STRESS_FORMULA"})) {
     r.ICRITSHEAR = formula_code(sed_card_word(c, CLASS_BLOCK), 3, 4);
@@ -98,6 +112,8 @@ bool class_card(Model& m, CardStream& c, SEDCLASS_RECORD& r) {
       r.ICRITSHEAR = code;
     } else {
       r.CRITSHEAR = block_scalar(c, "Pa");
+      if (!(r.CRITSHEAR >= 0.0f))
+        sed_card_error(c, "The critical shear stress is negative: " + ld_value(r.CRITSHEAR) + " Pa", CLASS_BLOCK);
       r.ICRITSHEAR = 2;
     }
   } else {
@@ -116,33 +132,43 @@ void layer_fractions(Model& m, CardStream& c, int id) {
   int n = 0;
   rd.read(key);
   if (!rd.read(n)) sed_card_error(c, "Missing or unreadable count of fractions", LAYER_BLOCK);
+  const std::string in_block = "  Found in block: " + LAYER_BLOCK;
   if (n != s.NSED)
-    DIAG_PRINT_ERROR("Number of sediment classes is defined incorrectly", "Check card: SEDIMENT_SIZE_CLASS_DIAMETER");
+    DIAG_PRINT_ERROR("Number of sediment classes is defined incorrectly", "Check card: SEDIMENT_SIZE_CLASS_DIAMETER",
+                     "  The card gives " + fmt_i0(n) + " fractions, " + fmt_i0(s.NSED) + " classes are known here",
+                     in_block, card_where(c));
   if (r.PBCONST.size() > 0)
     sed_card_error(c, "Fractions of bed layer " + fmt_i0(id) + " are given twice", LAYER_BLOCK);
-  Array1<float> v(n, 0.0f);
-  float sum = 0.0f;
+  std::vector<float> v(static_cast<std::size_t>(n), 0.0f);
   for (int k = 1; k <= n; ++k) {
-    if (!rd.read(v(k)) || !std::isfinite(v(k)))
-      DIAG_PRINT_ERROR("Could not read sediment size class fractions ", " for bed layer " + fmt_i0(id));
-    if (v(k) < 0.0f) sed_card_error(c, "A size-class fraction is negative", LAYER_BLOCK);
-    sum += v(k);
+    float& x = v[static_cast<std::size_t>(k - 1)];
+    if (!rd.read(x) || !std::isfinite(x))
+      DIAG_PRINT_ERROR("Could not read sediment size class fractions ", " for bed layer " + fmt_i0(id),
+                       "  Fraction " + fmt_i0(k) + " of " + fmt_i0(n) + " is missing or not a number", in_block,
+                       card_where(c));
   }
-  if (!(sum > 0.0f)) sed_card_error(c, "The size-class fractions sum to 0", LAYER_BLOCK);
-  for (int k = 1; k <= n; ++k) v(k) /= sum;
-  r.PBCONST = std::move(v);
+  const std::vector<float> f = sed_card_fractions(c, v, LAYER_BLOCK);
+  r.PBCONST.allocate(n, 0.0f);
+  for (int k = 1; k <= n; ++k) r.PBCONST(k) = f[static_cast<std::size_t>(k - 1)];
   r.IPBKINP = 4;
 }
 
 // A layer id card: the id becomes current, 0 meaning 1; an id that cannot be read
-// leaves the current one.
+// leaves the current one, with a warning.
 void layer_id(Model& m, CardStream& c, int& id) {
   SED_DEF& s = m.sed;
   FreeReader rd(c.current_line());
   std::string key;
   int k = 0;
   rd.read(key);
-  if (!rd.read(k)) return;
+  if (!rd.read(k)) {
+    const std::vector<FreeToken> toks = free_tokens(c.current_line());
+    const std::string value = toks.size() > 1 ? toks[1].text : std::string();
+    DIAG_PRINT_WARNING("Bed layer id not read: " + (value.empty() ? std::string("none given") : value),
+                       "  Found in block: " + LAYER_BLOCK, card_where(c),
+                       "  The cards that follow stay with bed layer " + fmt_i0(id));
+    return;
+  }
   if (k < 0) sed_card_error(c, "A bed layer id cannot be negative", LAYER_BLOCK);
   if (k > SED_MAX_LAYERS) sed_card_error(c, "Bed layer id above " + fmt_i0(SED_MAX_LAYERS), LAYER_BLOCK);
   id = k == 0 ? 1 : k;
@@ -173,7 +199,7 @@ bool layer_card(Model& m, CardStream& c, int& id) {
     r.IPBKINP = sed_table_position(APBKINP, 1, 6, sed_card_word(c, LAYER_BLOCK), 3, r.IPBKINP);
   } else if (CARD_IS_ONE_OF(key, {"SEDIMENT_STANDARD_DEVIATION", "GEOMETRIC_STANDARD_DEVIATION", "GEO_STD_DEV",
                                   "STANDARD_DEVIATION", "SIGMA"})) {
-    r.SIGMA = std::fmin(std::fmax(block_scalar(c, "mm"), 1.1f), 10.0f);
+    r.SIGMA = std::fmin(std::fmax(CARD_REAL(c), 1.1f), 10.0f);  // a ratio of diameters
   } else if (CARD_IS_ONE_OF(key, {"SEDIMENT_SIZE_CLASS_FRACTIONS", "SIZE_CLASS_FRACTIONS", "FRACTIONS"})) {
     layer_fractions(m, c, id);
   } else if (CARD_IS_ONE_OF(key, {"FRACTIONS_DATASET", "SEDIMENT_FRACTIONS_DATASET"})) {

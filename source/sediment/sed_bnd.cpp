@@ -13,6 +13,7 @@
 #include "sediment/sed_bnd.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -50,8 +51,7 @@ const ScalarStringTexts SED_TEXTS = {
     {"Sed_Times", "Sediment", "Missing sediment inflow series of a string", "sediment inflow"},
     "Sediment string ",
     "Problem determining the sediment inflow strings",
-    "  The rates of the nearest end of the series are held",
-    true};
+    "  The rates of the nearest end of the series are held"};
 
 std::string class_property(int k) { return "Sediment_" + fmt_i0(k); }
 
@@ -98,7 +98,9 @@ void read_series(const SED_DEF& s, const SedStringKind& kind, const std::string&
   r.INC = 0;
   r.VAL.allocate(n, s.NSED, 0.0f);
   auto column = [&](const std::string& values, int k) {
-    const ScalarSeriesNames names{"Sed_Times", values.c_str(), SED_TEXTS.series.missing, SED_TEXTS.series.quantity};
+    // A rate of sediment brought in: none is negative.
+    const ScalarSeriesNames names{"Sed_Times", values.c_str(), SED_TEXTS.series.missing, SED_TEXTS.series.quantity,
+                                  ScalarRange{0.0f, FLT_MAX, "kg/s"}};
     Array1<float> v;
     int nt = 0;
     SCALAR_BND_SERIES(file, group, names, r.LABEL, nt, r.TIMES, v);
@@ -239,10 +241,11 @@ void inflow_condition(Model& m) {
         // The boundary cell's capacity, scaled by the loading factor.
         for (int kk = 1; kk <= s.NSED; ++kk) s.CTSTARP(gh, kk) = alpha * s.CTSTARP(c, kk);
       } else if (s.SEDIMENT_INFLOW_BC == 2) {
-        // The given rate per unit width over the cell's unit discharge, as a volume.
+        // The given rate per unit width (kg/m/s) over the cell's unit discharge: the
+        // concentration (kg/m^3) that carries it.
         const float uh = f.UV(c) * f.H(c);
         if (!(uh > 0.0f)) continue;
-        const float cap = s.SEDIMENT_INFLOW_TRANSPORT_RATE / uh / s.SEDIMENT_DENSITY;
+        const float cap = s.SEDIMENT_INFLOW_TRANSPORT_RATE / uh;
         for (int kk = 1; kk <= s.NSED; ++kk) s.CTSTARP(gh, kk) = cap;
       }
     }
@@ -271,6 +274,7 @@ void SEDBND_INIT(Model& m) {
   for (int i = 1; i <= s.NSEDFLUX; ++i) s.SED_STR(i) = std::move(flux[static_cast<std::size_t>(i - 1)]);
   for (int i = 1; i <= s.NSEDSOURCE; ++i) s.SED_STR(s.NSEDFLUX + i) = std::move(source[static_cast<std::size_t>(i - 1)]);
   s.SEDBND.allocate(s.NSEDSTR, s.NSED, 0.0f);
+  s.SEDBNDFIXED.allocate(m.geo.NCELLSD, 0);
   if (s.NSEDSOURCE > 0)
     DIAG_PRINT_WARNING("Sediment source strings have no effect in this version of the model",
                        "  Their series are read and checked, but the sediment step imposes no source",
@@ -287,6 +291,8 @@ void SEDBND_EVAL(Model& m) {
 
   // Pass 1: the inflow condition of the cards on every open string.
   inflow_condition(m);
+  if (s.SEDBNDFIXED.size() != g.NCELLSD) s.SEDBNDFIXED.allocate(g.NCELLSD, 0);
+  s.SEDBNDFIXED.fill(0);
 
   // Pass 2: the rates of the sediment flux strings at their wet inflow faces.
   for (int is = 1; is <= s.NSEDFLUX; ++is) {
@@ -345,6 +351,9 @@ void SEDBND_EVAL(Model& m) {
       const int c = r.CELLS(j), k = r.FACES(j), gh = g.CELL2CELL(k, c);
       if (f.IWET(c) == 0 || !(f.FLUX(k, c) < 0.0f)) continue;
       const float q = -f.FLUX(k, c);
+      // The concentration that brings the face's share of each class's rate; the
+      // concentration equations take it as a flux (BOUND_C).
+      s.SEDBNDFIXED(gh) = 1;
       for (int kk = 1; kk <= n; ++kk) {
         const float C = s.SEDBND(is, kk) * g.DS(k, c) / (L * q);
         s.CTKSTAR(gh, kk) = C;

@@ -24,8 +24,10 @@ void SEDBND_INIT(Model& m);
 // each flux string's rates of the time now (the end values beyond the series, one
 // warning when the time leaves it), ramped and scaled by the loading factor, go to its
 // wet inflow faces shared by face length (CTKSTAR, and CTSTARP over the cell's
-// mixing-layer fraction); its wet faces without inflow take the cell's values. Two
-// lines per string report the specified and the delivered rate.
+// mixing-layer fraction), their ghosts marked in SEDBNDFIXED, so that the class
+// equations take |F| CTKSTAR in as a flux and each class enters at its rate whatever the
+// bed's fractions; its wet faces without inflow take the cell's values. Two lines per
+// string report the specified and the delivered rate.
 void SEDBND_EVAL(Model& m);
 
 // The bed change DZB and bed level ZB of every open string's cells into their ghosts.

@@ -52,7 +52,7 @@ void sed_card_error(CardStream& cards, const std::string& why, const std::string
 
 std::string sed_card_word(CardStream& cards, const std::string& block) {
   const std::vector<FreeToken> toks = values_of(cards);
-  if (toks.empty() || toks[0].empty || toks[0].text.empty()) sed_card_error(cards, "Missing Card Value", block);
+  if (toks.empty() || toks[0].empty || toks[0].text.empty()) sed_card_error(cards, FREE_MISSING_VALUE(cards.current_line()), block);
   return toks[0].text;
 }
 
@@ -88,6 +88,41 @@ void sed_card_file_path(CardStream& cards, std::string& file, std::string& path,
     sed_card_error(cards, "Expected a file and a dataset path");
   file = toks[0].text;
   path = toks[1].text;
+}
+
+void sed_card_check_diameter(CardStream& cards, float d, const std::string& what, const std::string& block) {
+  if (d > 0.0f && d <= SED_MAX_DIAMETER_MM) return;
+  sed_card_error(cards,
+                 "Grain diameter out of range: " + rtrim(ld_value(d)) + " mm (" + what + "), allowed above 0 to " +
+                     ld_value(SED_MAX_DIAMETER_MM) + " mm",
+                 block);
+}
+
+std::vector<float> sed_card_fractions(CardStream& cards, const std::vector<float>& v, const std::string& block) {
+  float sum = 0.0f;
+  for (float x : v) {
+    if (x < 0.0f) sed_card_error(cards, "A size-class fraction is negative: " + ld_value(x), block);
+    if (x > 100.0f)
+      sed_card_error(cards, "A size-class fraction is above 100: " + ld_value(x) + " (fractions or percentages)",
+                     block);
+    sum += x;
+  }
+  if (!(sum > 0.0f)) sed_card_error(cards, "The size-class fractions sum to 0", block);
+  // Fractions that do not sum to 1 (percentages, say) are normalised, with a warning.
+  if (std::fabs(sum - 1.0f) > 1.0e-4f) {
+    std::string shown = rtrim(ld_real(sum));
+    shown.erase(0, shown.find_first_not_of(' '));
+    const std::string in_block = block.empty() ? std::string() : "  Found in block: " + block;
+    if (in_block.empty())
+      DIAG_PRINT_WARNING("The size-class fractions sum to " + shown + ", not 1", card_where(cards),
+                         "  They are normalised to sum 1");
+    else
+      DIAG_PRINT_WARNING("The size-class fractions sum to " + shown + ", not 1", in_block, card_where(cards),
+                         "  They are normalised to sum 1");
+  }
+  std::vector<float> out(v);
+  for (float& x : out) x /= sum;
+  return out;
 }
 
 int sed_percentile_of_card(const std::string& card) {

@@ -44,6 +44,19 @@ int sed_percentile_position(const Model& m, CardStream& cards, int p);
 // where the card stands (and its block).
 [[noreturn]] void sed_card_error(CardStream& cards, const std::string& why, const std::string& block = "");
 
+// A grain diameter (mm) of the current card: above 0 and at most SED_MAX_DIAMETER_MM,
+// else the run stops naming the card (and the block); `what` names the value.
+void sed_card_check_diameter(CardStream& cards, float d, const std::string& what, const std::string& block = "");
+
+// The size-class fractions of a card: none negative or above 100 (fractions, or
+// percentages, of the bed), not all 0. Fractions that do not sum to 1 are normalised
+// with a warning naming the card. Returns the normalised fractions.
+std::vector<float> sed_card_fractions(CardStream& cards, const std::vector<float>& v, const std::string& block = "");
+
+// The largest grain of a size class: a boulder of 1 m, beyond which no fall velocity or
+// threshold formula of the model holds.
+inline constexpr float SED_MAX_DIAMETER_MM = 1000.0f;
+
 // Counts of classes and layers the cards may ask for: the dataset names and the
 // balance lines number them with two digits.
 inline constexpr int SED_MAX_CLASSES = 99;

@@ -138,6 +138,35 @@ void SED_IMP_INIT(Model& m) {
   s.CTKW.allocate(g.NCELLSD, 0.0f);
   s.DCTKXW.allocate(g.NCELLSD, 0.0f);
   s.DCTKYW.allocate(g.NCELLSD, 0.0f);
+  int faces = 0;
+  for (int b = 1; b <= m.bnd.NBNDSTR; ++b) faces += m.bnd.BND_STR(b).NCELLS;
+  s.BNDACOEF.allocate(std::max(faces, 1), std::max(s.NSED, 1), 0.0f);
+  s.SEDOUTRATE.allocate(std::max(s.NSED, 1), 0.0);
+}
+
+void SED_BOUNDARY_RATES(Model& m) {
+  SED_DEF& s = m.sed;
+  const FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  // Per open face: F C_i + a (C_i - C_b), the advection of the cell's concentration
+  // (which the storage term carries through continuity) and the face's coefficient
+  // towards the boundary value where water comes in, as the class equations hold them.
+  for (int k = 1; k <= s.NSED; ++k) {
+    double out = 0.0;
+    int e = 0;
+    for (int b = 1; b <= m.bnd.NBNDSTR; ++b) {
+      const BND_STR_RECORD& str = m.bnd.BND_STR(b);
+      for (int j = 1; j <= str.NCELLS; ++j) {
+        ++e;
+        const int i = str.CELLS(j), fc = str.FACES(j), gh = g.CELL2CELL(fc, i);
+        if (f.IWET(i) == 0) continue;
+        const double c = s.CTK(i, k);
+        const double a = s.BNDACOEF.size1() >= e && s.BNDACOEF.size2() >= k ? s.BNDACOEF(e, k) : 0.0;
+        out += static_cast<double>(f.FLUX(fc, i)) * c + a * (c - s.CTK(gh, k));
+      }
+    }
+    s.SEDOUTRATE(k) = out;
+  }
 }
 
 void COEFFSOURCESINK_C(Model& m, CoefFunction coef, int k) {
@@ -156,10 +185,11 @@ void COEFFSOURCESINK_C(Model& m, CoefFunction coef, int k) {
   int bad = 0;  // first cell with a coefficient that is not finite or too large
 #pragma omp parallel
   {
-    // Storage of h C / beta over the time levels of the step.
+    // Storage of h C / beta over the time levels of the step, in the water of the
+    // cell's pores where a rubble mound stands.
 #pragma omp for schedule(static)
     for (int i = 1; i <= n; ++i) {
-      const float t = static_cast<float>(f.IWET(i)) * g.AREAP(i) / dt;
+      const float t = static_cast<float>(f.IWET(i)) * g.AREAP(i) * STRUCT_PORE_SHARE(m.strc, i) / dt;
       float su = w1 * f.H1(i) * s.CTK1(i, k) / s.BTK1(i, k);
       float sp = w0 * f.H(i) * (1.0f / s.BTK(i, k) - 1.0f) + w1 * f.H1(i);
       if (three) {
@@ -242,17 +272,31 @@ void BOUND_C(Model& m, int k) {
   SED_DEF& s = m.sed;
   FLOW_DEF& f = m.flow;
   const GEO_DEF& g = m.geo;
+  int e = 0;
   for (int b = 1; b <= m.bnd.NBNDSTR; ++b) {
     const BND_STR_RECORD& str = m.bnd.BND_STR(b);
     for (int j = 1; j <= str.NCELLS; ++j) {
       const int i = str.CELLS(j), fc = str.FACES(j), gh = g.CELL2CELL(fc, i);
+      ++e;
+      const bool kept = s.BNDACOEF.size1() >= e && s.BNDACOEF.size2() >= k;
+      if (kept) s.BNDACOEF(e, k) = 0.0f;
       if (f.IWET(i) == 0) continue;
       if (f.FLUX(fc, i) < 0.0f) {
-        // Inflow: the concentration beyond the face is fixed.
-        const float cb = s.PBK(i, k, 1) * s.CTSTARP(gh, k);
+        // Inflow: the concentration beyond the face is fixed. A sediment string's face
+        // carries its share of the string's rate, |F| C_b, and nothing by diffusion, so
+        // that the string delivers its rate whatever the cell's concentration; other
+        // inflow faces take the boundary value with the face's advection and diffusion.
+        float cb = 0.0f, a = f.ACOEF(fc, i);
+        if (s.SEDBNDFIXED.size() >= gh && s.SEDBNDFIXED(gh) != 0) {
+          cb = s.CTKSTAR(gh, k);
+          a = -f.FLUX(fc, i);
+        } else {
+          cb = s.PBK(i, k, 1) * s.CTSTARP(gh, k);
+        }
         s.CTK(gh, k) = cb;
-        f.SU(i) += f.ACOEF(fc, i) * cb;
-        f.SP(i) -= f.ACOEF(fc, i);
+        f.SU(i) += a * cb;
+        f.SP(i) -= a;
+        if (kept) s.BNDACOEF(e, k) = a;
       } else {
         s.CTK(gh, k) = s.CTK(i, k);
         s.PBK(gh, k, 1) = s.PBK(i, k, 1);
@@ -294,6 +338,9 @@ void SED_IMP(Model& m) {
   if (s.IBTKMETHOD == 1) BTKLOGEXP(m);
   else if (s.IBTKMETHOD == 2) BTKLOGROUSE(m);
   if (N > 1) MIXING_LAYER(m);
+  // Before morphology starts the bed and its layers stay as they are: no bed change is
+  // formed, so the mixing layer keeps its fractions through the iterations.
+  if (!s.MORPH_ACTIVE) SED_CLEAR_BED_CHANGE(m);
 
   diag_write_screen({header(s)});
 
@@ -342,10 +389,12 @@ void SED_IMP(Model& m) {
     }
     if (s.BEDSLOPE_ON) BEDSLOPE(m);
     if (s.WAVE_INDUCED_SED_TRANS) SED_WAVE(m);
-    if (s.SINGLE_GRAIN_SIZE) BEDCHANGE(m);
-    else BEDCHANGESORT(m);
-    STRUCT_DZB(m);
-    CHECK_HARDBOTTOM(m);
+    if (s.MORPH_ACTIVE) {
+      if (s.SINGLE_GRAIN_SIZE) BEDCHANGE(m);
+      else BEDCHANGESORT(m);
+      STRUCT_DZB(m);
+      CHECK_HARDBOTTOM(m);
+    }
     if (s.SED_ITER == 1 || s.SED_ITER % 10 == 0) diag_write_screen({progress_line(s)});
     if (converged(s)) break;
     ++s.SED_ITER;
@@ -353,6 +402,8 @@ void SED_IMP(Model& m) {
   if (nan_count > 0)
     DIAG_PRINT_WARNING(" Sediment concentrations that were not numbers were set to 0: " + fmt_i0(nan_count),
                        "  First cell: " + fmt_i0(SED_CELL_ID(m, nan_first)));
+  // What the concentrations of the step carry through the open faces, for the balance.
+  if (s.GLOBAL_SEDIMENT_BUDGET && s.MORPH_ACTIVE) SED_BOUNDARY_RATES(m);
 
   // The bed never ends below its hard bottom.
   int hard_first = 0;
@@ -361,7 +412,7 @@ void SED_IMP(Model& m) {
     DIAG_PRINT_WARNING(" Erosion limited to the hard bottom in cells: " + fmt_i0(hard),
                        "  First cell: " + fmt_i0(SED_CELL_ID(m, hard_first)));
 
-  if (!s.SINGLE_GRAIN_SIZE && bed_layers) BEDGRAD(m);
+  if (!s.SINGLE_GRAIN_SIZE && bed_layers && s.MORPH_ACTIVE) BEDGRAD(m);
 
   // Summary of the iterations.
   {

@@ -38,6 +38,13 @@ void SED_IMP(Model& m);
 void COEFFSOURCESINK_C(Model& m, CoefFunction coef, int k);
 
 // Open-boundary terms of class k: at every wet string cell an inflow face fixes the
-// concentration beyond it to PBK CTSTARP of the ghost, any other face has zero
-// gradient; then the structure terms.
+// concentration beyond it to PBK CTSTARP of the ghost (with the face's advection and
+// diffusion), or, at the faces of a sediment string (SEDBNDFIXED), brings the string's
+// share |F| CTKSTAR of the ghost as a flux; any other face has zero gradient; then the
+// structure terms. The coefficient of each inflow face goes to BNDACOEF.
 void BOUND_C(Model& m, int k);
+
+// SEDOUTRATE of every class: what the concentrations of the step carry out through the
+// open faces of BND_STR (kg/s, negative where more comes in), by the terms BOUND_C
+// gave the class equations.
+void SED_BOUNDARY_RATES(Model& m);

@@ -39,14 +39,22 @@ int entry_of(const SED_DEF& s, int p) { return s.IPD[p] - 1; }
 // Percentile p of bed layer j (mm) into `field`; a layer without that dataset stops
 // the run, an unreadable one through DPER_READ_ERROR_MSG.
 void read_percentile(Model& m, int j, int p, Array1<float>& field) {
-  const PERDIAM_RECORD& e = m.sed.BEDLAY(j).PERDIAM[entry_of(m.sed, p)];
+  PERDIAM_RECORD& e = m.sed.BEDLAY(j).PERDIAM[entry_of(m.sed, p)];
   if (!e.DPERGIVEN || rtrim(e.DPERFILE).empty())
     DIAG_PRINT_ERROR("Missing D" + fmt_i0(p) + " dataset for the bed composition of ", layer_line(j),
                      "  Give the card D" + fmt_i(p, 2, 2) + "_DATASET");
-  field.allocate(m.geo.NCELLSD, 0.0f);
-  int status = 0;
-  READSCALH5(m, resolve_card_file(m.tav.FLOWPATH, e.DPERFILE), e.DPERPATH, field, status);
-  if (status < 0) DPER_READ_ERROR_MSG(e.DPERFILE, e.DPERPATH);
+  BED_READ_PERCENTILE(m, j, p, e, field);
+}
+
+// Three percentile fields of layer j (lo < 50 < hi) must grow with the percentile.
+void check_order(const Model& m, int j, int lo, const Array1<float>& dlo, const Array1<float>& d50, int hi,
+                 const Array1<float>& dhi) {
+  const BEDLAY_RECORD& r = m.sed.BEDLAY(j);
+  const PERDIAM_RECORD& elo = r.PERDIAM[entry_of(m.sed, lo)];
+  const PERDIAM_RECORD& e50 = r.PERDIAM[entry_of(m.sed, 50)];
+  const PERDIAM_RECORD& ehi = r.PERDIAM[entry_of(m.sed, hi)];
+  BED_PERCENTILE_ORDER(m, j, lo, elo, dlo, 50, e50, d50);
+  BED_PERCENTILE_ORDER(m, j, 50, e50, d50, hi, ehi, dhi);
 }
 
 float mean_over_cells(const Model& m, const Array1<float>& f) { return AVGVAL(m.geo.NCELLS, f); }
@@ -156,30 +164,48 @@ bool classes_from_records(Model& m) {
   return true;
 }
 
-// Class limits and diameters (mm) from the grain-size statistics of layer 1.
+void infer_composition(Model& m, int j);
+
+// Several size classes and no composition of the top layer on the cards.
+[[noreturn]] void first_layer_missing(const Model& m) {
+  DIAG_PRINT_ERROR("Bed composition for first layer must be specified",
+                   "  A run with " + fmt_i0(m.sed.NSED) + " size classes needs the fractions of bed layer 1:",
+                   "  SEDIMENT_SIZE_CLASS_FRACTIONS, BED_FRACTIONAL_COMPOSITION_DATASET, BED_COMPOSITION_INPUT",
+                   "  with its datasets, or a BED_LAYER_BEGIN block that gives them",
+                   "  Card file: " + m.tav.FLOWFILE);
+}
+
+// Class limits and diameters (mm) from the grain-size statistics of layer 1 (its method
+// inferred from its percentile datasets when the cards name none).
 void classes_from_layer1(Model& m) {
   SED_DEF& s = m.sed;
   BEDLAY_RECORD& top = s.BEDLAY(1);
+  if (top.IPBKINP == 0) infer_composition(m, 1);
   Array1<float> d50, a, b;
   switch (top.IPBKINP) {
     case 1:
+      read_percentile(m, 1, 50, d50);
       break;
     case 2:
       read_percentile(m, 1, 16, a);
+      read_percentile(m, 1, 50, d50);
       read_percentile(m, 1, 84, b);
-      BED_SPREAD_CHECK(m.geo.NCELLS, a, b, "D16", "D84", layer_line(1));
+      check_order(m, 1, 16, a, d50, 84, b);
       top.SIGMA = std::sqrt(mean_over_cells(m, b) / mean_over_cells(m, a));
       break;
     case 3:
       read_percentile(m, 1, 35, a);
+      read_percentile(m, 1, 50, d50);
       read_percentile(m, 1, 90, b);
-      BED_SPREAD_CHECK(m.geo.NCELLS, a, b, "D35", "D90", layer_line(1));
+      check_order(m, 1, 35, a, d50, 90, b);
       top.SIGMA = std::pow(mean_over_cells(m, b) / mean_over_cells(m, a), 0.61f);
       break;
     default:
-      DIAG_PRINT_ERROR("Cannot determine sediment size class diameters");
+      DIAG_PRINT_ERROR("Cannot determine sediment size class diameters",
+                       "  Give the class diameters (SEDIMENT_SIZE_CLASS_DIAMETERS, SEDIMENT_SIZE_CLASS_LIMITS or",
+                       "  SEDIMENT_SIZE_CLASS_BEGIN blocks), or the D50 and spread of bed layer 1",
+                       "  Card file: " + m.tav.FLOWFILE);
   }
-  read_percentile(m, 1, 50, d50);
   D50SIGMA2DIAMLIM(m.geo.NCELLS, s.NSED, d50, layer_sigma(s, 1), s.DIAMLIM, layer_line(1));
   DIAMLIM2DIAM(s.NSED, s.DIAMLIM, s.DIAM);
 }
@@ -225,7 +251,7 @@ void layer_composition(Model& m, int j) {
   };
   switch (r.IPBKINP) {
     case 0:
-      if (j == 1) DIAG_PRINT_ERROR("Bed composition for first layer must be specified");
+      if (j == 1) first_layer_missing(m);
       return;
     case 1:
       mark_output(s, {35, 50, 90});
@@ -242,6 +268,7 @@ void layer_composition(Model& m, int j) {
       read_percentile(m, j, lo, d1);
       read_percentile(m, j, 50, d2);
       read_percentile(m, j, hi, d3);
+      check_order(m, j, lo, d1, d2, hi, d3);
       (d16 ? BED_D16D50D84 : BED_D35D50D90)(nc, n, s.DIAM, s.DIAMLIM, d1, d2, d3, lay, layer_line(j));
       store();
       return;
@@ -375,15 +402,19 @@ void several_sizes(Model& m) {
   SED_THREADWORK(m);
   s.DIAM.allocate(n, 0.0f);
   s.DIAMLIM.allocate(n + 1, 0.0f);
-  if (!s.BEDLAY(1).DEFINED) DIAG_PRINT_ERROR("Bed composition for first layer must be specified");
+  if (!s.BEDLAY(1).DEFINED) first_layer_missing(m);
 
   // Class sizes (mm), from the records or from the statistics of layer 1; classes the
   // cards did not describe get default records (Soulsby's formulas, Corey factor 0.7).
   SEDCLASS_RESIZE(m);
-  if (!classes_from_records(m)) classes_from_layer1(m);
+  const bool from_cards = classes_from_records(m);
+  if (!from_cards) classes_from_layer1(m);
   for (int k = 1; k <= n; ++k)
     if (!(s.DIAM(k) > 0.0f) || !std::isfinite(s.DIAM(k)))
-      DIAG_PRINT_ERROR("Invalid sediment grain size", class_line(k), "  Diameter: " + ld_real(s.DIAM(k)) + " mm");
+      DIAG_PRINT_ERROR("Invalid sediment grain size", class_line(k), "  Diameter: " + ld_real(s.DIAM(k)) + " mm",
+                       from_cards ? "  From the class diameters and limits of the cards"
+                                  : "  From the grain-size statistics of bed layer 1",
+                       "  Card file: " + m.tav.FLOWFILE);
 
   // Bed arrays and the composition of every layer.
   s.DZBK.allocate(nd, n, 0.0f);
@@ -405,6 +436,7 @@ void several_sizes(Model& m) {
       for (int i = 1; i <= nd; ++i) s.PBK(i, k, j) = s.PBK(i, k, above);
     const BEDLAY_RECORD& a = s.BEDLAY(above);
     r.IPBKINP = a.IPBKINP;
+    r.SIGMA = a.SIGMA;      // the spread the summary shows for the layer
     r.PBCONST = a.PBCONST;  // the fractions the summary shows for the layer
     r.PBFILE = a.PBFILE;
     r.PBPATH = a.PBPATH;
@@ -668,6 +700,7 @@ void SED_INIT(Model& m) {
         s.OFFSHORE_SED_TRANS_SCALE_FACTOR * s.BED_LOAD_SCALE_FACTOR * s.UNDERTOW_SED_TRANS_SCALE_FACTOR;
     s.QWS.allocate(nd, n, 0.0f);
     s.QWSP.allocate(nd, n, 0.0f);
+    s.QWSOUT.allocate(nd, n, 0.0f);
   }
 
   // 15. Watanabe coefficient.

@@ -181,6 +181,13 @@ void bed_options(const SED_DEF& s, Lines& l) {
     if (s.CONSTMIX_ON) l.push_back("  Constant Mixing Coefficient:" + fmt_f(s.SEDIMENT_CONSTANT_MIX_COEFF, 6, 2));
     else l.push_back("  Schmidt Number:             " + fmt_f(s.SCHMIDT_NUMBER, 8, 2));
   }
+  if (s.SEDIMENT_INFLOW_BC == 2) {
+    l.push_back("  Inflow Condition:             INFLOW_RATE");
+    l.push_back("  Inflow Transport Rate:      " + fmt_es(s.SEDIMENT_INFLOW_TRANSPORT_RATE, 10, 3) + " kg/m/s");
+  } else {
+    l.push_back(s.SEDIMENT_INFLOW_LOADING_FACTOR == 0.0f ? "  Inflow Condition:             CLEAR_WATER"
+                                                         : "  Inflow Condition:             CAPACITY");
+  }
   l.push_back("  Inflow Loading Factor:      " + fmt_f(s.SEDIMENT_INFLOW_LOADING_FACTOR, 6, 2));
   if (s.ISEDMODEL <= 2) {
     if (s.IBTKMETHOD == 0) {
@@ -264,7 +271,7 @@ void bed_layers(const Model& m, const CompositionStats& st, Lines& l) {
     switch (r.IPBKINP) {
       case 1:
         dataset_lines(s, k, {50}, l);
-        l.push_back("    Geometric standard deviation:" + fmt_f(r.SIGMA, 6, 3) + " mm");
+        l.push_back("    Geometric standard deviation:" + fmt_f(r.SIGMA, 6, 3));
         composition_summary(s, st, k, l);
         break;
       case 2:
@@ -307,7 +314,7 @@ void numerics(const Model& m, Lines& l) {
               (v.ISOLV >= 0 && v.ISOLV <= 8 ? rtrim(v.ASOLV(v.ISOLV)) : fmt_i0(v.ISOLV)));
   l.push_back(m.time.TIME_ORDER == 1 ? "    Temporal Scheme:            TWO-LEVEL"
                                      : "    Temporal Scheme:            THREE-LEVEL");
-  l.push_back("    Implicit Weighting Factor:  " + fmt_f(m.time.TIME_WEIGHT, 6, 2));
+  if (m.time.TIME_ORDER != 1) l.push_back("    Implicit Weighting Factor:  " + fmt_f(m.time.TIME_WEIGHT, 6, 2));
   const int adv = m.flow.ADVECTION_SCHEME_CODE, der = m.der.IDER;
   l.push_back("    Advection Scheme:           " +
               (adv >= 0 && adv < static_cast<int>(ADVSC.size()) ? std::string(ADVSC[adv]) : fmt_i0(adv)));

@@ -11,6 +11,7 @@
 #include "model/model.h"
 #include "sediment/sed_bed_level.h"
 #include "sediment/sediment.h"
+#include "structures/structures.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 
@@ -143,7 +144,9 @@ void SED_WAVE(Model& m) {
   }
 
   // Export of each cell per unit area, upwind on the face factor. SB counts towards
-  // the bed: the export E leaves it.
+  // the bed: the export E leaves it. The export of each cell (kg/s) is kept for the
+  // balance: over a set of cells its sum is what leaves the set.
+  const bool keep_out = s.QWSOUT.size1() >= n && s.QWSOUT.size2() >= N;
   for (int k = 1; k <= N; ++k)
     for (int i = 1; i <= n; ++i) {
       float out = 0.0f, in = 0.0f;
@@ -154,6 +157,7 @@ void SED_WAVE(Model& m) {
       }
       const float E = (out * s.QWS(i, k) + in) / g.AREAP(i);
       s.SB(i, k) -= E;
+      if (keep_out) s.QWSOUT(i, k) = out * s.QWS(i, k) + in;
       if (s.SB(i, k) > 50.0f) {
         ListDirected a;
         a << "acoef(k,i) ";
@@ -321,7 +325,7 @@ void SED_BALANCE_BEDS(Model& m, const std::function<bool(int)>& counted) {
   Bed net;
   for (int i = 1; i <= g.NCELLS; ++i) {
     if (counted && !counted(i)) continue;
-    const double a = (1.0 - s.SEDIMENT_POROSITY) * g.AREAP(i);
+    const double a = (1.0 - s.SEDIMENT_POROSITY) * g.AREAP(i) * STRUCT_PORE_SHARE(m.strc, i);
     net.add((SED_BED_LEVEL(m, i) - static_cast<double>(g.ZB0(i))) * a);
   }
   store(s.SEDVOLNET(0), net);
@@ -330,7 +334,7 @@ void SED_BALANCE_BEDS(Model& m, const std::function<bool(int)>& counted) {
     Bed cur;
     for (int i = 1; i <= g.NCELLS; ++i) {
       if (counted && !counted(i)) continue;
-      const float a = (1.0f - s.SEDIMENT_POROSITY) * g.AREAP(i);
+      const float a = (1.0f - s.SEDIMENT_POROSITY) * g.AREAP(i) * STRUCT_PORE_SHARE(m.strc, i);
       for (int c = k == 0 ? 1 : k; c <= (k == 0 ? N : k); ++c) cur.add((N > 1 ? s.DZBK(i, c) : s.DZB(i)) * a);
     }
     store(s.SEDVOLCUR(k), cur);
@@ -351,7 +355,7 @@ void SED_BALANCE(Model& m) {
   // Bed against the start of the run and over the step; suspended sediment.
   SED_BALANCE_BEDS(m, {});
   for (int i = 1; i <= n; ++i) {
-    const float w = static_cast<float>(f.IWET(i)) * g.AREAP(i) * rrho;
+    const float w = static_cast<float>(f.IWET(i)) * g.AREAP(i) * STRUCT_PORE_SHARE(m.strc, i) * rrho;
     for (int k = 1; k <= N; ++k) {
       const float now = f.H(i) * s.CTK(i, k) / s.BTK(i, k), old1 = f.H1(i) * s.CTK1(i, k) / s.BTK1(i, k);
       float d = 0.0f;
@@ -363,23 +367,35 @@ void SED_BALANCE(Model& m) {
     }
   }
 
-  // Out through the open boundaries: the face flux of the step with the face value of
-  // the class equation, the cell's own going out and the boundary's coming in.
-  const float dt = m.time.STEP_DT_SP;
-  for (int b = 1; b <= m.bnd.NBNDSTR; ++b) {
-    const BND_STR_RECORD& str = m.bnd.BND_STR(b);
-    for (int j = 1; j <= str.NCELLS; ++j) {
-      const int c = str.CELLS(j), fc = str.FACES(j), gh = g.CELL2CELL(fc, c);
-      const float F = f.FLUX(fc, c);
-      const float q = F * dt * rrho;
-      for (int k = 1; k <= N; ++k) {
-        const float e = (F >= 0.0f ? s.CTK(c, k) : s.CTK(gh, k)) * q;
-        cur(0).EFFLUX += e;
-        cur(k).EFFLUX += e;
-      }
-    }
+  // Out through the open boundaries: what the class equations carried through the open
+  // faces (advection, and diffusion where water comes in), and the wave-induced
+  // transport out of the model's cells.
+  const double dt = m.time.STEP_DT_SP;
+  double all = 0.0;
+  for (int k = 1; k <= N; ++k) {
+    const double rate = (s.SEDOUTRATE.size() >= k ? s.SEDOUTRATE(k) : 0.0) + SED_WAVE_EXPORT(m, k, {});
+    cur(k).EFFLUX = static_cast<float>(rate * dt * rrho);
+    all += rate;
   }
+  cur(0).EFFLUX = static_cast<float>(all * dt * rrho);
   SED_BALANCE_REPORT(m);
+}
+
+float SED_DREDGE_EXPORT(const Model& m) {
+  const DREDGE_DEF& d = m.dredge;
+  if (!d.DREDGING) return 0.0f;
+  double excess = 0.0;
+  for (int k = 1; k <= d.NDREDGE_OPERATIONS; ++k) excess += d.DREDGE_OPERATIONS(k).TOTAL_EXCESS_VOL;
+  return static_cast<float>(excess * (1.0 - m.sed.SEDIMENT_POROSITY));
+}
+
+double SED_WAVE_EXPORT(const Model& m, int k, const std::function<bool(int)>& counted) {
+  const SED_DEF& s = m.sed;
+  if (!s.WAVE_INDUCED_SED_TRANS || s.QWSOUT.size2() < k) return 0.0;
+  double out = 0.0;
+  for (int i = 1; i <= m.geo.NCELLS; ++i)
+    if (!counted || counted(i)) out += s.QWSOUT(i, k);
+  return out;
 }
 
 void SED_BALANCE_REPORT(Model& m) {
@@ -405,7 +421,18 @@ void SED_BALANCE_REPORT(Model& m) {
     close(cur(k), cur(k).EFFLUX);
     close(cum(k), cum(k).EFFLUX);
   }
-  close(net(0), cum(0).EFFLUX);
+  // The net record compares the bed with its start, so it holds what dredging did as
+  // well: the material dredged and not placed (its excess) left the model, and the
+  // dredging's bed change, -excess, is not accelerated. Its efflux is the run's efflux
+  // with that material.
+  const float dredged = SED_DREDGE_EXPORT(m);
+  const float net_efflux = cum(0).EFFLUX + dredged;
+  close(net(0), net_efflux);
+  if (dredged != 0.0f) {
+    SEDVOL_RECORD& t = net(0);
+    t.BALANCE = (t.BEDVOL + dredged) / M - dredged + net_efflux + t.STORAGE;
+    t.ERRPCT = 100.0f * t.BALANCE / std::max(t.GROSS, 1.0e-25f);
+  }
 
   // The table.
   auto values = [](float a, float b, float c, float d, float e, float p) {
@@ -425,7 +452,7 @@ void SED_BALANCE_REPORT(Model& m) {
   if (N > 1)
     for (int k = 1; k <= N; ++k) l.push_back(row(" Cummulative_" + fmt_i(k, 2, 2), cum(k)));
   const SEDVOL_RECORD& t = net(0);
-  l.push_back(" Net           " + values(t.STORAGE, cum(0).EFFLUX, t.EROSION, t.DEPOSITION, t.BALANCE, t.ERRPCT));
+  l.push_back(" Net           " + values(t.STORAGE, net_efflux, t.EROSION, t.DEPOSITION, t.BALANCE, t.ERRPCT));
   DiagFileHold hold;
   diag_write_screen(l);
   diag_write_file(l);

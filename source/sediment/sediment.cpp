@@ -55,14 +55,18 @@ std::string num_text(float v) { return ld_real(v); }
 // ---- Cards with more to them than a value ----
 
 // "SED_TRAN_FORMULATION": WATANABE and LUND_VORK select the EXNER model with their own
-// capacity formula; A-D is refused.
+// capacity formula; A-D is refused by the implicit step. An explicit run takes the card
+// in its own card pass, where A-D is one of its single-size formulations.
 void model_selection(Model& m, CardStream& c) {
   SED_DEF& s = m.sed;
   const int k = sed_table_position(ASEDMODEL, 1, 5, word(c), 3, s.ISEDMODEL);
+  if (k == 2) {
+    if (RUNS_IMPLICIT_STEP(m.tav)) DIAG_PRINT_ERROR("A-D model is currently not supported in the inline model");
+    return;  // the sediment component's own model stays as it is
+  }
   if (k == 5) s.ICAPAC = 2;
   if (k == 4) s.ICAPAC = 3;
   s.ISEDMODEL = k > 3 ? 3 : k;
-  if (s.ISEDMODEL == 2) DIAG_PRINT_ERROR("A-D model is currently not supported in the inline model");
 }
 
 void morph_accel(Model& m, CardStream& c) {
@@ -98,6 +102,7 @@ enum class GrainCard { CONSTANT, SEDIMENT, TRANSPORT };
 void grain_size(Model& m, CardStream& c, GrainCard kind) {
   SED_DEF& s = m.sed;
   const float d = scalar(c, "mm");
+  sed_card_check_diameter(c, d, "grain size");
   s.CONSTANT_GRAIN_SIZE = d;
   s.NSED = 1;
   s.NLAY = 1;
@@ -163,9 +168,16 @@ void fall_velocity_formula(Model& m, CardStream& c) {
   for (int k = 1; k <= s.SEDCLASS.size(); ++k) s.SEDCLASS(k).IFALLVEL = code;
 }
 
+// A fall velocity of a card, in m/s: above 0 and at most that of a boulder (10 m/s).
+void check_fall_velocity(CardStream& c, float v) {
+  if (!(v > 0.0f && v <= 10.0f))
+    sed_card_error(c, "Fall velocity out of range: " + ld_value(v) + " m/s, allowed above 0 to 10 m/s");
+}
+
 void fall_velocity(Model& m, CardStream& c) {
   SED_DEF& s = m.sed;
   const float v = scalar(c, "m/s");
+  check_fall_velocity(c, v);
   if (s.NSED > 1) DIAG_PRINT_ERROR("Use SEDIMENT_FALL_VELOCITIES for multiple sediment sizes");
   s.NSED = 1;
   s.NLAY = 1;
@@ -179,6 +191,7 @@ void fall_velocities(Model& m, CardStream& c) {
   SED_DEF& s = m.sed;
   const int n = sed_card_count(c, 1, SED_MAX_CLASSES);
   const std::vector<float> v = sed_card_list(c, n);
+  for (float x : v) check_fall_velocity(c, x);
   s.NSED = n;
   SEDCLASS_RESIZE(m);
   for (int k = 1; k <= n; ++k) {
@@ -254,7 +267,9 @@ void fractional_composition_dataset(Model& m, CardStream& c) {
 
 void standard_deviation(Model& m, CardStream& c) {
   SED_DEF& s = m.sed;
-  const float v = std::min(std::max(scalar(c, "mm"), 1.1f), 10.0f);
+  // The geometric standard deviation is a ratio of diameters: a plain number (a unit
+  // word after it is passed over).
+  const float v = std::min(std::max(CARD_REAL(c), 1.1f), 10.0f);
   BEDLAY_RESIZE(m);
   for (int j = 1; j <= s.BEDLAY.size(); ++j) s.BEDLAY(j).SIGMA = v;
   every_layer_composition(s, 1);
@@ -270,7 +285,10 @@ void diameter_list(Model& m, CardStream& c, DiamList kind) {
   const int n = sed_card_count(c, limits ? 2 : 1, limits ? SED_MAX_CLASSES + 1 : SED_MAX_CLASSES);
   Array1<float> temp(n, 0.0f);
   const std::vector<float> v = sed_card_list(c, n);
-  for (int k = 1; k <= n; ++k) temp(k) = v[k - 1];
+  for (int k = 1; k <= n; ++k) {
+    sed_card_check_diameter(c, v[k - 1], (limits ? "limit " : "diameter ") + fmt_i0(k));
+    temp(k) = v[k - 1];
+  }
   if (kind == DiamList::DIAMETERS && n < s.NSED)
     DIAG_PRINT_ERROR("Number of sediment classes is defined incorrectly", "  Check card: SEDIMENT_SIZE_CLASS_DIAMETER");
   s.NSED = limits ? n - 1 : n;
@@ -294,15 +312,9 @@ void diameter_list(Model& m, CardStream& c, DiamList kind) {
 void class_fractions(Model& m, CardStream& c) {
   SED_DEF& s = m.sed;
   const int n = sed_card_count(c, 1, SED_MAX_CLASSES);
-  const std::vector<float> v = sed_card_list(c, n);
+  const std::vector<float> v = sed_card_fractions(c, sed_card_list(c, n));
   if (n < s.NSED)
     DIAG_PRINT_ERROR("Number of sediment classes is defined incorrectly", "  Check card: SEDIMENT_SIZE_CLASS_DIAMETER");
-  float sum = 0.0f;
-  for (float x : v) {
-    if (x < 0.0f) sed_card_error(c, "A size-class fraction is negative");
-    sum += x;
-  }
-  if (!(sum > 0.0f)) sed_card_error(c, "The size-class fractions sum to 0");
   s.NSED = n;
   BEDLAY_RESIZE(m);
   BEDLAY_RECORD& top = s.BEDLAY(1);
@@ -352,24 +364,38 @@ void thickness_list(Model& m, CardStream& c) {
   s.BED_LAYERS_NUMBER = n;
   s.NLAY = std::max(s.NLAY, n);
   BEDLAY_RESIZE(m);
-  for (int j = 1; j <= n; ++j) s.BEDLAY(j).DBCONST = v[j - 1];
+  // The listed layers take their thicknesses unless a thickness method was given for
+  // them (BED_LAYER_THICKNESS_INPUT, before or after this card, decides then).
+  for (int j = 1; j <= n; ++j) {
+    s.BEDLAY(j).DBCONST = v[j - 1];
+    if (s.BEDLAY(j).IDBINP == 0) s.BEDLAY(j).IDBINP = 1;
+  }
   for (int j = n + 1; j <= s.NLAY; ++j) {
     s.BEDLAY(j).DBCONST = s.BEDLAY(n).DBCONST;
     s.BEDLAY(j).IDBINP = 1;
   }
 }
 
+// -1 and -2 are the codes of the methods that take the larger and the weighted mean of
+// the bed and suspended lengths. Any other value below 0.1 m is no length the exchange
+// can work with: below -1.9 it is taken as the code -2, else as 0.1 m, with a warning.
 void adaptation_length_total(Model& m, CardStream& c) {
   SED_DEF& s = m.sed;
   const float v = scalar(c, "m");
   s.ADAPTATION_LENGTH_TOTAL = v;
+  const std::string given = "ADAPTATION_LENGTH_TOTAL " + ld_value(v) + " m is no adaptation length";
   if (std::fabs(v + 1.0f) < 0.1f) {
     s.ITOTM = 5;
   } else if (v < -1.9f) {
     s.ITOTM = 6;
+    if (!(std::fabs(v + 2.0f) < 0.1f))
+      DIAG_PRINT_WARNING(given, card_where(c),
+                         "  It is taken as -2: the method WGHT_AVG_BED_SUSP_LENGTH (-1 selects MAX_BED_SUSP_LENGTH)");
   } else if (v < 0.1f) {
     s.ITOTM = 1;
     s.ADAPTATION_LENGTH_TOTAL = 0.1f;
+    DIAG_PRINT_WARNING(given, card_where(c), "  The length is taken as 0.1 m, the least the exchange works with",
+                       "  (-1 and -2 select the methods MAX_BED_SUSP_LENGTH and WGHT_AVG_BED_SUSP_LENGTH)");
   } else {
     s.ITOTM = 1;
   }

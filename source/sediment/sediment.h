@@ -72,3 +72,10 @@ void SED_BALANCE(Model& m);
 void SED_BALANCE_CLEAR(Model& m);
 void SED_BALANCE_BEDS(Model& m, const std::function<bool(int)>& counted);
 void SED_BALANCE_REPORT(Model& m);
+// The wave-induced transport of class k out of the cells `counted` selects (every
+// active cell when it is empty), kg/s, as the last SED_WAVE of the step left it; 0
+// without wave-induced transport.
+double SED_WAVE_EXPORT(const Model& m, int k, const std::function<bool(int)>& counted);
+// The grains (m^3) that dredging has taken out of the model since the start of the run:
+// the operations' excess, dredged and not placed, times 1 - porosity.
+float SED_DREDGE_EXPORT(const Model& m);

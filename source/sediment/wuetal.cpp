@@ -5,6 +5,15 @@
 //   qb = 0.0053 S_k (tau'/tau_ck - 1)^2.2,  qs = 2.62e-5 S_k ((tau/tau_ck - 1) U / w_k)^1.74.
 // With waves the bed load is the vector sum of the loads of the crest and trough
 // half-cycles, each driven by its own combined wave-current stress.
+//
+// The capacity is the load over the discharge, rho_s (qb + qs) / (h U). Under waves the
+// half-cycle bed load does not vanish with the current, so in quiet water that ratio
+// grows like 1/U (a cell of a plane beach with a current of 1e-8 m/s took the cap of
+// 200 kg/m^3 and lost 0.28 m of bed in half an hour). The formulas describe loads carried
+// by a current; with waves the discharge takes the current as at least WU_MIN_CURRENT,
+// which bounds the capacity by the waves' load over h WU_MIN_CURRENT and leaves every
+// cell with a current above it as it was.
+#include <algorithm>
 #include <cmath>
 
 #include "model/model.h"
@@ -13,6 +22,9 @@
 #include "sediment/sed_lib.h"
 
 namespace {
+
+// The least current (m/s) by which a load under waves is turned into a capacity.
+constexpr float WU_MIN_CURRENT = 0.1f;
 
 // Half the angle between the current Uc and the combined velocity Ucw of a triangle
 // with the orbital velocity Uw, from the semi-perimeter formula.
@@ -68,8 +80,11 @@ void WUCAPAC(Model& m) {
       continue;
     }
 
-    // Waves and current. Angle between them, the orbital excursion (at least 0.01 m)
-    // and the skin roughness of d90.
+    // Waves and current: the discharge that carries the load takes the current as at
+    // least WU_MIN_CURRENT.
+    const float qw = sed_floor(f.H(i), hq) * std::max(Uc, WU_MIN_CURRENT);
+    // Angle between them, the orbital excursion (at least 0.01 m) and the skin roughness
+    // of d90.
     const float Uw = wv.WORBREP(i), T = wv.WPER(i), cd = fr.CFRICT(i);
     float phi = wv.WANG(i) - std::atan2(f.V(i), f.U(i));
     if (phi < 0.0f) phi += 6.2831855f;
@@ -111,7 +126,7 @@ void WUCAPAC(Model& m) {
       if (ISNANKIND(phb)) phb = 0.0f;
       const float qb = phb * Sk * bb * w;
       const float qs = 2.62e-5f * bs * Sk * w * std::pow(sed_floor(taucw / tck - 1.0f, 0.0f) * Uc / s.WSFALL(k), 1.74f);
-      store(i, k, q, qb, qs);
+      store(i, k, qw, qb, qs);
     }
   }
 }

@@ -96,6 +96,15 @@ float checked_relaxation(CardStream& cards, float r) {
   return r;
 }
 
+// Over-relaxation converges for factors strictly between 0 and 2: 2 or more (or a
+// negative factor) diverges, 0 leaves the pressure where it is.
+float checked_sor(CardStream& cards, float w) {
+  if (!(w > 0.0f && w < 2.0f))
+    DIAG_PRINT_ERROR("Invalid over-relaxation constant:" + (ListDirected() << w).str(),
+                     "  It must lie above 0 and below 2", card_where(cards));
+  return w;
+}
+
 }  // namespace
 
 void solv_require_storage(bool ok, const char* solver) {
@@ -160,7 +169,7 @@ bool SOLV_CARDS(Model& m, CardStream& cards) {
     if (read_value(cards, r)) s.RELAX(8) = checked_relaxation(cards, r);
   } else if (CARD_IS_ONE_OF(key, {"SUCCESSIVE_OVER_RELAXATION_CONSTANT", "SOR_CONSTANT"})) {
     float w = 0.0f;
-    if (read_value(cards, w)) s.OMEGA = w;
+    if (read_value(cards, w)) s.OMEGA = checked_sor(cards, w);
   } else if (key == "PRECONDITIONER_BLOCKS") {
     int nb = 0;
     if (read_value(cards, nb)) {
@@ -349,6 +358,11 @@ void SOLV_INIT(Model& m) {
                          ", NMAXFACES = " + fmt_i0(g.NMAXFACES));
   const int n = g.NCELLS, nd = g.NCELLSD;
 
+  // ADI solves no equation: the run takes GMRES.
+  if (s.ISOLV == SOLV_ADI) {
+    DIAG_PRINT_WARNING("Matrix solver " + solver_name(s, s.ISOLV) + " solves no equation", "  Using matrix solver GMRES");
+    s.ISOLV = SOLV_GMRES;
+  }
   // The five-point solvers need four-face cells in Cartesian order.
   s.FIVEPOINT = SOLV_FIVEPOINT_GRID(g);
   if (s.ISOLV >= SOLV_SIP && s.ISOLV <= SOLV_ICCGSTAB && !s.FIVEPOINT) {

@@ -188,7 +188,11 @@ void GETWAVE(Model& m) {
 
   // The results from the working grid of the run onto the wave grid. Every result is
   // read at the working cell of the wave point: the working grid is the wave grid
-  // turned to the run's origin corner.
+  // turned to the run's origin corner. The forcing comes on the working grid's axes
+  // and is turned onto the wave grid's here, where the direction the run leaves
+  // already stands, so that the Stokes correction and the roller, formed on the wave
+  // grid's axes, add to it in the same axes whatever corner the run solved from. A
+  // direction of -99.9 degrees marks a cell without a wave direction: no waves there.
   const float rho = f.RHOW;
   // The height is held apart from the working views of the run: it is read through the
   // working shape of the same storage.
@@ -199,13 +203,14 @@ void GETWAVE(Model& m) {
   for (int i = 1; i <= ni; ++i)
     for (int j = 1; j <= nj; ++j) {
       const WaveCell p = WAVE_WORKING_CELL(imod, ni, nj, i, j);
-      ww.WXRS1(i, j) = wave.WXRS(p.i, p.j);
-      ww.WYRS1(i, j) = wave.WYRS(p.i, p.j);
-      ww.WHEIGHT(i, j) = height(p);
+      WAVE_USER_VECTOR(imod, wave.WXRS(p.i, p.j), wave.WYRS(p.i, p.j), ww.WXRS1(i, j), ww.WYRS1(i, j));
       ww.WPERIOD(i, j) = std::max(wave.T13(p.i, p.j), 1.0f);
-      const float d = wave.DMN(p.i, p.j) * 0.017453292f;
-      ww.WCOS(i, j) = std::cos(d);
-      ww.WSIN(i, j) = std::sin(d);
+      const float dmn = wave.DMN(p.i, p.j);
+      const bool no_direction = WAVE_IS_NO_DIRECTION(dmn);
+      ww.WHEIGHT(i, j) = no_direction ? 0.0f : height(p);
+      const float d = dmn * 0.017453292f;
+      ww.WCOS(i, j) = no_direction ? 0.0f : std::cos(d);
+      ww.WSIN(i, j) = no_direction ? 0.0f : std::sin(d);
       const float b = static_cast<float>(wave.IBR(p.i, p.j));
       ww.WIBR(i, j) = std::max(b, 0.0f);
       ww.WDISS(i, j) = -(wave.DISS(p.i, p.j) * rho * b);
@@ -249,13 +254,10 @@ void GETWAVE(Model& m) {
     if (w.WPER2(i) < 1.0f) w.WPER2(i) = 1.0f;
   }
 
-  // Onto the flow grid's axes: the forcing is on the working grid's axes, turned from
-  // the wave grid's by 0, 90, 180 or -90 degrees; the direction the run leaves is
-  // already on the wave grid's.
-  static constexpr float TURN[4] = {0.0f, 90.0f, 180.0f, -90.0f};
+  // Onto the flow grid's axes: forcing and direction both stand on the wave grid's.
   const float grids = m.geo.GRIDANGLE - s.WAVE_AZIMUTH;
   const int nd = m.geo.NCELLSD;
-  ROTATE_VECTOR(nd, nd, grids - TURN[std::clamp(imod, 0, 3)], &w.WAVESTRX2(1), &w.WAVESTRY2(1));
+  ROTATE_VECTOR(nd, nd, grids, &w.WAVESTRX2(1), &w.WAVESTRY2(1));
   ROTATE_VECTOR(nd, nd, grids, &w.WUNITX2(1), &w.WUNITY2(1));
   diag_write_screen({" Wave-to-flow interpolation complete"});
 }

@@ -92,6 +92,14 @@ void STEER_INIT(Model& m) {
   s.WAVE_MASK.allocate(s.NI, s.NJ, 1);
 }
 
+void STEER_CHECK_BED_METHOD(const Model& m) {
+  if (m.steer.FLWAV_ZB != 3 || m.geo.BATHYUPDATE || !m.sed.CALC_SEDIMENT_TRANSPORT) return;
+  DIAG_PRINT_ERROR("The flow-to-wave bed method 3 takes the bed of the bathymetry update datasets",
+                   "  No bathymetry update dataset is given (card BATHYMETRY_UPDATE_DATASET)",
+                   "  The method comes from the bed card (WAVE_BED_ELEVATION) or the sixth",
+                   "  argument of the command line (bed_method)");
+}
+
 void FREEMEMORY_FL_WAV(Model& m) {
   WAVE_WAVEGRID_DEF& w = m.wavwav;
   w.XWAVE.deallocate();

@@ -22,6 +22,10 @@ void FLOW_WAVEGRID_INIT(Model& m);
 // wave model, and the bed method settled (0 when the bed cannot change; a negative one
 // becomes 1, and with a method of 1 or more the starting depths are kept).
 void STEER_INIT(Model& m);
+// The bed method checked before the first wave run: method 3 takes the bed of the
+// bathymetry update datasets, so a run whose bed can change (sediment transport) but
+// has no such datasets is refused, naming the method and the card it needs.
+void STEER_CHECK_BED_METHOD(const Model& m);
 // Releases the wave grid's geometry once the interpolation tables are built.
 void FREEMEMORY_FL_WAV(Model& m);
 

@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "geospatial/geospatial.h"
 #include "interpolation/interp_lib.h"
 #include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
+#include "utilities/fingerprint.h"
 #include "utilities/fortran_format.h"
 
 static_assert(std::endian::native == std::endian::little, "the cache files are little-endian");
@@ -76,20 +78,51 @@ class RecordWriter {
   std::ofstream out_;
 };
 
-// The four counts of the header.
+// A fingerprint of what a table is made from: the flow cells (world centres, sizes,
+// origin and angle; for the flow-to-wave table also the connectivity, the cells around
+// the mesh nodes and the cells of the boundary strings, which choose the extension
+// cells) and the wave grid (size, origin, azimuth, centres and cell sizes). Counts alone
+// cannot tell a moved or turned grid from the one a cache was made for.
+std::uint64_t grids_fingerprint(const Model& m, int tag) {
+  const GEO_DEF& g = m.geo;
+  const STEER_DEF& s = m.steer;
+  const WAVE_WAVEGRID_DEF& w = m.wavwav;
+  Fingerprint f;
+  for (std::int32_t v : {tag, g.IGRIDTYPE, g.NCELLS, g.NCELLSD, s.NI, s.NJ}) f.add(v);
+  for (float v : {g.XORIGIN, g.YORIGIN, g.GRIDANGLE, s.WAVE_X0, s.WAVE_Y0, s.WAVE_AZIMUTH}) f.add(v);
+  for (const Array1<float>* a : {&GEO_WORLD_X(m), &GEO_WORLD_Y(m), &g.X, &g.Y, &g.DX, &g.DY, &w.XWAVE, &w.YWAVE,
+                                 &w.DXWAV, &w.DYWAV})
+    f.add(a->data(), a->size());
+  if (tag == FLWAV_TAG) {
+    f.add(g.NCFACE.data(), g.NCFACE.size());
+    f.add(g.CELL2CELL.data(), g.CELL2CELL.size());
+    f.add(g.IDIRFACE.data(), g.IDIRFACE.size());
+    f.add(g.NNCELL.data(), g.NNCELL.size());
+    f.add(g.NODE2CELL.data(), g.NODE2CELL.size());
+    for (int k = 1; k <= m.bnd.NBNDSTR; ++k) f.add(m.bnd.BND_STR(k).CELLS.data(), m.bnd.BND_STR(k).CELLS.size());
+  }
+  return f.h;
+}
+
+// The header's counts: ncells, ncellsD, NI, NJ, then the two halves of the grids'
+// fingerprint (items a reader of the four counts alone passes over).
 struct Counts {
-  std::int32_t v[4];
+  std::int32_t v[6];
 };
-Counts counts(const Model& m) { return {{m.geo.NCELLS, m.geo.NCELLSD, m.steer.NI, m.steer.NJ}}; }
+Counts counts(const Model& m, int tag) {
+  const std::uint64_t h = grids_fingerprint(m, tag);
+  return {{m.geo.NCELLS, m.geo.NCELLSD, m.steer.NI, m.steer.NJ, static_cast<std::int32_t>(h & 0xffffffffu),
+           static_cast<std::int32_t>(h >> 32)}};
+}
 
 bool header_ok(RecordReader& r, const Model& m, int tag, float dist, float tol) {
   std::int32_t t = 0, mod = 0;
-  Counts c{}, want = counts(m);
+  Counts c{}, want = counts(m, tag);
   float d = 0.0f;
   if (!r.read1(t) || t != tag) return false;
   if (!r.read1(mod) || mod != m.geo.GRIDMODNUM) return false;
-  if (!r.read(4, c.v)) return false;
-  for (int k = 0; k < 4; ++k)
+  if (!r.read(6, c.v)) return false;
+  for (int k = 0; k < 6; ++k)
     if (c.v[k] != want.v[k]) return false;
   return r.read1(d) && std::fabs(d - dist) < tol;
 }
@@ -97,8 +130,8 @@ bool header_ok(RecordReader& r, const Model& m, int tag, float dist, float tol) 
 void write_header(RecordWriter& w, const Model& m, int tag, float dist) {
   w.write1<std::int32_t>(tag);
   w.write1<std::int32_t>(m.geo.GRIDMODNUM);
-  const Counts c = counts(m);
-  w.write(4, c.v);
+  const Counts c = counts(m, tag);
+  w.write(6, c.v);
   w.write1(dist);
 }
 
@@ -257,7 +290,8 @@ void INTERP_COEF_FLWAV(Model& m) {
                          g.CELL2CELL, g.IDIRFACE, g.NCFACE, s.NI, s.NJ, s.WAVE_X0, s.WAVE_Y0, s.WAVE_AZIMUTH, wv.XWAVE,
                          wv.YWAVE, s.FLWAV_EXTRAP_DIST, m.bnd.NBNDSTR, m.bnd.BND_STR, f.IIFLCELL, f.COEFINTP_FLWAV);
   } else {
-    INTERP_COEF_POLY2CART(m, g.NCELLS, g.NCELLSD, g.NMAXFACES, g.XC, g.YC, g.NCFACE, g.CELL2CELL, g.NNODES,
+    // A mesh keeps its centres, in world coordinates, in X and Y.
+    INTERP_COEF_POLY2CART(m, g.NCELLS, g.NCELLSD, g.NMAXFACES, g.X, g.Y, g.NCFACE, g.CELL2CELL, g.NNODES,
                           g.NMAXNODECELLS, g.NNCELL, g.NODE2CELL, s.NI, s.NJ, s.WAVE_X0, s.WAVE_Y0, s.WAVE_AZIMUTH,
                           wv.XWAVE, wv.YWAVE, s.FLWAV_EXTRAP_DIST, f.IIFLCELL, f.COEFINTP_FLWAV);
   }
@@ -287,7 +321,7 @@ void INTERP_COEF_WAVFL(Model& m) {
                          w.IJWAVCELL, w.COEFINTP_WAVFL);
   } else {
     INTERP_COEF_CART2PTS(s.NI, s.NJ, s.WAVE_X0, s.WAVE_Y0, s.WAVE_AZIMUTH, wv.XWAVE, wv.YWAVE, wv.DXWAV, wv.DYWAV,
-                         g.NCELLSD, g.NCELLSD, g.XC, g.YC, s.WAVFL_EXTRAP_DIST, w.IJWAVCELL, w.COEFINTP_WAVFL);
+                         g.NCELLSD, g.NCELLSD, g.X, g.Y, s.WAVFL_EXTRAP_DIST, w.IJWAVCELL, w.COEFINTP_WAVFL);
   }
   DIAG_PRINT_MESSAGE(" ", "Saving wave-to-flow interpolation coefficients", " ");
   WRITE_WAVFL_CACHE(m, s.WAVFL_CACHE_FILE);

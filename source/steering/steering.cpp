@@ -64,15 +64,16 @@ void warn_digit(const CardStream& cards, const std::string& word, int method, co
 }
 
 // An extrapolation distance: the extension weight falls to 0 at the distance, so a
-// card giving 0 m or less would leave it undefined; the run stops naming the card.
+// card giving 0 m or less would leave it undefined, and no distance on the earth is
+// longer than half its circumference; the run stops naming the card.
 void check_distance(CardStream& cards, float d) {
-  if (d > 0.0f) return;
+  if (d > 0.0f && d <= 2.0e7f) return;
   DIAG_PRINT_ERROR("Invalid Card Specification: ", rtrim(cards.current_line()),
-                   "  The extrapolation distance must be above 0 m", card_where(cards));
+                   "  The extrapolation distance must be above 0 m and at most 2e7 m", card_where(cards));
 }
 
-// A smoothing count: an integer, brought into 0..10 without a message.
-int smoothing_count(CardStream& cards) { return std::clamp(CARD_INT(cards), 0, 10); }
+// A smoothing count: an integer, brought into 0..10 with a warning naming the card.
+int smoothing_count(CardStream& cards) { return card_limit(cards, CARD_INT(cards), 0, 10); }
 
 }  // namespace
 
@@ -115,6 +116,9 @@ bool STEERING_CARDS(Model& m, CardStream& cards) {
   if (CARD_IS_ONE_OF(card, {"STEERING_INTERVAL", "TAV-STEERING_INTERVAL"})) {
     int status = 0;
     CARD_SCALAR(cards, "hrs", "sec", s.STEER_INTERVAL, status);
+    if (!(s.STEER_INTERVAL > 0.0f))
+      DIAG_PRINT_ERROR("Invalid Card Specification: ", rtrim(cards.current_line()),
+                       "  The steering interval must be greater than zero", card_where(cards));
     t.WAVEFLAG = true;
     return true;
   }

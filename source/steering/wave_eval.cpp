@@ -6,7 +6,9 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 
+#include "boundaries/bnd_lib.h"
 #include "input/read_datasets.h"
 #include "model/model.h"
 #include "roller/roller.h"
@@ -65,6 +67,18 @@ DatasetLevel dataset_level(WAVE_FLOWGRID_DEF& w, int level) {
   DIAG_PRINT_ERROR(what, "  File: " + file, "  Path: " + path, "  Time step: " + fmt_i0(record));
 }
 
+// The values of a field just read at the active cells: finite and within [lo, hi] (lo
+// is the undefined marker -999 of dry cells), else the run stops naming the dataset,
+// the record and the cell.
+void check_values(const Model& m, const Array1<float>& f, float lo, float hi, const char* what,
+                  const std::string& file, const std::string& path, int record) {
+  for (int i = 1; i <= m.geo.NCELLS; ++i)
+    if (!(f(i) >= lo && f(i) <= hi))
+      DIAG_PRINT_ERROR(std::string("Wave dataset ") + what + " out of range: " + ld_value(f(i)),
+                       "  Allowed: " + ld_value(lo) + " to " + ld_value(hi), "  File: " + file, "  Path: " + path,
+                       "  Time step: " + fmt_i0(record) + ", cell " + fmt_i0(BND_CELL_ID(m, i)));
+}
+
 // A read after the height of the record was found: it must succeed with a stamp.
 void check_read(int status, float time, const std::string& file, const std::string& path, int record) {
   if (status != 0) dataset_error("Could not read the wave dataset record", file, path, record);
@@ -74,7 +88,8 @@ void check_read(int status, float time, const std::string& file, const std::stri
 // Record `record` of the five datasets into a level: height, period, direction (into
 // WANG, degrees), dissipation and forcing. False, with nothing but the height's status
 // looked at, when the height dataset has no such record and `required` is false; with
-// `required` a missing record stops the run. `time` gets the height's stamp (s).
+// `required` a missing record stops the run. `time` gets the height's stamp in seconds
+// (the stamps are in the unit of the height dataset's times).
 bool read_record(Model& m, int level, int record, bool required, float& time) {
   const STEER_DEF& s = m.steer;
   WAVE_FLOWGRID_DEF& w = m.wavfl;
@@ -90,9 +105,11 @@ bool read_record(Model& m, int level, int record, bool required, float& time) {
     return false;
   }
   check_read(status, t, s.WAVE_HEIGHT_FILE, s.WAVE_HEIGHT_PATH, record);
-  time = t;
+  check_values(m, L.WHGT, -999.0f, 50.0f, "height (m)", s.WAVE_HEIGHT_FILE, s.WAVE_HEIGHT_PATH, record);
+  time = static_cast<float>(t * s.WAVE_DATA_SECONDS);
   READSCALSTEPH5(m, s.WAVE_PERIOD_FILE, s.WAVE_PERIOD_PATH, record, t, L.WPER, status);
   check_read(status, t, s.WAVE_PERIOD_FILE, s.WAVE_PERIOD_PATH, record);
+  check_values(m, L.WPER, -999.0f, 100.0f, "period (s)", s.WAVE_PERIOD_FILE, s.WAVE_PERIOD_PATH, record);
   READSCALSTEPH5(m, s.WAVE_DIRECTION_FILE, s.WAVE_DIRECTION_PATH, record, t, w.WANG, status);
   check_read(status, t, s.WAVE_DIRECTION_FILE, s.WAVE_DIRECTION_PATH, record);
   READSCALSTEPH5(m, s.WAVE_DISS_FILE, s.WAVE_DISS_PATH, record, t, L.WAVEDISS, status);
@@ -112,6 +129,11 @@ void prepare_directions(Model& m, int level) {
   const float angle = m.geo.GRIDANGLE, rho = m.flow.RHOW, dmin = m.steer.WAVE_DISS_MIN;
 #pragma omp parallel for schedule(static)
   for (int i = 1; i <= nd; ++i) {
+    // A cell whose direction is the no-direction marker has no waves.
+    if (WAVE_IS_NO_DIRECTION(w.WANG(i))) {
+      L.WHGT(i) = L.WUNITX(i) = L.WUNITY(i) = L.WAVESTRX(i) = L.WAVESTRY(i) = L.WAVEDISS(i) = L.WAVEIBR(i) = 0.0f;
+      continue;
+    }
     const float a = (w.WANG(i) - angle) * CONST_DEF::DEG2RAD;
     L.WUNITX(i) = std::cos(a);
     L.WUNITY(i) = std::sin(a);
@@ -281,6 +303,17 @@ void WAVE_DATASETS_INIT(Model& m) {
   const float t = tm.SIM_TIME_SEC_SP;
   s.STEER_COUNT = 1;
   s.WAVE_DATA_ENDED = false;
+  // The unit of every dataset's times must be known; the stamps are the height's. (A
+  // dataset whose card is missing is reported by the read of its record.)
+  const double seconds = DATASET_TIME_SECONDS(s.WAVE_HEIGHT_FILE, s.WAVE_HEIGHT_PATH);
+  s.WAVE_DATA_SECONDS = seconds > 0.0 ? seconds : 1.0;
+  const std::pair<const std::string*, const std::string*> others[] = {
+      {&s.WAVE_PERIOD_FILE, &s.WAVE_PERIOD_PATH},
+      {&s.WAVE_DIRECTION_FILE, &s.WAVE_DIRECTION_PATH},
+      {&s.WAVE_DISS_FILE, &s.WAVE_DISS_PATH},
+      {&s.WAVE_RSTRESS_FILE, &s.WAVE_RSTRESS_PATH}};
+  for (const auto& [file, path] : others)
+    if (!file->empty()) DATASET_TIME_SECONDS(*file, *path);
   WAVE_FLGRID_INIT(m);
   WAVE_FLOWGRID_DEF& w = m.wavfl;
 

@@ -146,17 +146,21 @@ Barrel part_full_flow(const CulvertFlow& c, float eu, float ed) {
   const float fr = 2.0f * c.g * c.L * c.n * c.n;
   const float K = c.ken + c.kex + fr / std::pow(R, MANNING_EXP);
   const float C = x.a * std::sqrt(2.0f * c.g / K);
-  const float dh = eu - ed;
+  // The head of the friction discharge: to the tailwater, or to the outlet invert where
+  // the tailwater stands below it (the water leaves the barrel at its invert), so that
+  // the discharge does not jump as the tailwater passes the invert.
+  const bool free_outfall = ydown <= 0.0f;
+  const float dh = free_outfall ? eu - c.zd : eu - ed;
   const float r = std::sqrt(dh);
   const float qf = C * r;
-  if (ydown > 0.0f && qc >= qf) {
+  if (qc >= qf) {
     // Friction controls; the section itself moves with the depth.
     const float dR = (x.t * pw - x.a * x.dpw) / (pw * pw);
     const float dK = -MANNING_EXP * fr * std::pow(R, -MANNING_EXP - 1.0f) * dR;
     const float dC = x.t * std::sqrt(2.0f * c.g / K) - 0.5f * x.a * std::sqrt(2.0f * c.g) * dK / (K * std::sqrt(K));
     out.q = qf;
     out.dup = dC * dy_up * r + C * half_inv_sqrt(dh);
-    out.ddown = dC * dy_down * r - C * half_inv_sqrt(dh);
+    out.ddown = dC * dy_down * r - (free_outfall ? 0.0f : C * half_inv_sqrt(dh));
     out.regime = CulvertRegime::PART_FRICTION;
   } else {
     // Critical flow at the outlet. A depth set by the tailwater keeps the derivative of
@@ -216,6 +220,45 @@ Barrel submerging_inlet(const CulvertFlow& c, float eu, float ed, float e1) {
   return out;
 }
 
+// Outlet soffit under water: the head is the difference of the two levels.
+Barrel full_flow(const CulvertFlow& c, float eu, float ed) {
+  Barrel out;
+  const float C = full_conveyance(c, c.kex), dh = eu - ed;
+  out.q = C * std::sqrt(dh);
+  out.dup = C * half_inv_sqrt(dh);
+  out.ddown = -out.dup;
+  out.area = full_area(c);
+  out.regime = CulvertRegime::FULL;
+  return out;
+}
+
+// The outlet going under: the tailwater ed between the outlet soffit es = zd + D and
+// es + 0.5 D. The discharge of the free outlet with the tailwater at the soffit, L(eu)
+// (submerged, submerging or part-full inlet), and the full-barrel one there, F(eu, es),
+// generally differ (the exit loss of a free outlet is 1, that of a drowned one Kex, and
+// the part-full barrel has Manning's friction). Over the span the full-barrel discharge
+// is scaled by a factor running linearly from L / F at the soffit to 1 at the top:
+//   Q = F(eu, ed) ((1 - t) L(eu) / F(eu, es) + t),  t = (ed - es) / (0.5 D),
+// continuous with both regimes and, like F, nothing at equal levels.
+Barrel drowning_outlet(const CulvertFlow& c, float eu, float ed, float e1) {
+  const Barrel full = full_flow(c, eu, ed);
+  const float es = c.zd + c.D, span = TRANSITION_HEADS * c.D;
+  const float t = (ed - es) / span;
+  if (t >= 1.0f) return full;
+  const Barrel low = eu > e1 ? submerging_inlet(c, eu, es, e1) : part_full_flow(c, eu, es);
+  const Barrel at = full_flow(c, eu, es);
+  const float ratio = low.q / at.q;
+  const float dratio = (low.dup * at.q - low.q * at.dup) / (at.q * at.q);
+  const float phi = (1.0f - t) * ratio + t;
+  Barrel out;
+  out.q = full.q * phi;
+  out.dup = full.dup * phi + full.q * (1.0f - t) * dratio;
+  out.ddown = full.ddown * phi + full.q * (1.0f - ratio) / span;
+  out.area = (1.0f - t) * low.area + t * full.area;
+  out.regime = CulvertRegime::OUTLET_TRANSITION;
+  return out;
+}
+
 }  // namespace
 
 CulvertDischarge CULVERT_DISCHARGE(const STRUCT_DEF& s, int k, float eb, float es, float g, float hmin) {
@@ -245,13 +288,7 @@ CulvertDischarge CULVERT_DISCHARGE(const STRUCT_DEF& s, int k, float eb, float e
   Barrel b;
   const float e1 = std::max(c.zu + 1.5f * c.D, c.zd + c.D);
   if (ed > c.zd + c.D) {
-    // Outlet soffit under water: the head is the difference of the two levels.
-    const float C = full_conveyance(c, c.kex), dh = eu - ed;
-    b.q = C * std::sqrt(dh);
-    b.dup = C * half_inv_sqrt(dh);
-    b.ddown = -b.dup;
-    b.area = full_area(c);
-    b.regime = CulvertRegime::FULL;
+    b = drowning_outlet(c, eu, ed, e1);
   } else if (eu > e1) {
     b = submerging_inlet(c, eu, ed, e1);
   } else {

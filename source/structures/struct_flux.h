@@ -37,7 +37,7 @@ LineDischarge TIDEGATE_DISCHARGE(float eta_bay, float eta_sea, float zb, float z
 LineDischarge WEIR_DISCHARGE(float eta_bay, float eta_sea, float zb, float cw_bay, float cw_sea, float clat, float g);
 
 // Regime of a culvert discharge.
-enum class CulvertRegime { NONE, FULL, INLET, TRANSITION, PART_FRICTION, PART_CRITICAL };
+enum class CulvertRegime { NONE, FULL, INLET, TRANSITION, OUTLET_TRANSITION, PART_FRICTION, PART_CRITICAL };
 
 // A culvert's new (unrelaxed) discharge, its derivatives by the bay-end and sea-end
 // levels, the mean barrel velocity and the regime that gave them. `carries` is false
@@ -50,14 +50,17 @@ struct CulvertDischarge {
 };
 // Culvert k of the block at the bay-end level eb and the sea-end level es:
 //   full barrel (outlet soffit under water): Q = A sqrt(2 g (eu - ed) / K),
-//     K = Ken + Kex + f L / (4 R);
+//     K = Ken + Kex + f L / (4 R), joined over the first 0.5 D of tailwater above the
+//     soffit to the discharge of the free outlet with its tailwater at the soffit
+//     (OUTLET_TRANSITION), so that Q does not jump as the outlet goes under;
 //   inlet submerged (upstream above max(zu + 1.5 D, zd + D)): Q = A sqrt(2 g (eu - zd - D) / K),
 //     K = Ken + 1 + f L / (4 R), joined to the part-full discharge of that level over a
 //     span of headwater (TRANSITION) so that Q neither jumps nor falls as the level rises;
 //   part full at depth y = max(0.6666 (eu - zu), ed - zd), at most 0.94 D in a circle and
 //     D in a box: the smaller of the friction discharge
-//     A sqrt(2 g (eu - ed) / (Ken + Kex + 2 g L n^2 / R^1.3333)) (when the tailwater
-//     stands above the outlet invert) and the critical discharge A sqrt(g A / T).
+//     A sqrt(2 g (eu - max(ed, zd)) / (Ken + Kex + 2 g L n^2 / R^1.3333)) (the head to
+//     the tailwater, or to the outlet invert above it) and the critical discharge
+//     A sqrt(g A / T).
 // The derivatives are those of the discharge, except that a critical discharge whose
 // depth is the tailwater's takes its derivative by the depth on the upstream side, and
 // no derivative by the upstream level is negative nor one by the downstream level

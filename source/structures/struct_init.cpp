@@ -215,5 +215,12 @@ void STRUCT_INIT(Model& m) {
     s.PPCVASSEMBLY.allocate(s.NUMCULVERT, 2, 0.0f);
   }
   if (s.NUMTIDEGATE > 0 || s.NUMWEIR > 0 || s.NUMCULVERT > 0) s.PASSEMBLY.allocate(g.NCELLSD, 0.0f);
+  // The pores of the mounds hold the water of their cells.
+  s.PORECELL.deallocate();
+  if (s.NUMRUBMOUND > 0) {
+    s.PORECELL.allocate(g.NCELLSD, 1.0f);
+    for (int r = 1; r <= s.NUMRUBMOUND; ++r)
+      for (int j = s.NRUBMOUND(r - 1) + 1; j <= s.NRUBMOUND(r); ++j) s.PORECELL(s.IDRUBMOUND(j)) = s.RUBMOUNDPORO(r);
+  }
   s.MOVED_PENDING = false;
 }

@@ -99,5 +99,10 @@ void STRUCT_VELBND(Model& m);
 // Keeps the culvert discharges of the step as those a step computed again starts from.
 void FLUXTHRUSTRUCTURE(Model& m);
 
+// Share of cell c's volume that holds water: the porosity of the rubble mound the cell
+// lies in, 1 elsewhere. The storage of the transported scalars takes it as continuity
+// does (STRUCT_PP), so that they keep their mass in a mound as the water does.
+inline float STRUCT_PORE_SHARE(const STRUCT_DEF& s, int c) { return s.PORECELL.allocated() ? s.PORECELL(c) : 1.0f; }
+
 // True when any structure of any kind stands on the grid.
 bool STRUCT_ANY(const Model& m);

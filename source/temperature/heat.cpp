@@ -17,11 +17,21 @@ const ScalarFillTexts HEAT_FILL = {
     "Found temperature initial condition measurement point outside of computational grid",
     "Temperature Initial Condition", "          iteration  Residual", {HEAT_MIN_C, HEAT_MAX_C, "deg C"}};
 
-// A temperature boundary block: its lines are consumed up to its end card.
+// A temperature boundary block: its lines are consumed up to its end card. Its own
+// cards (which have no effect) pass silently, any other card is warned of as inside the
+// block; a card that begins or ends another block, END_PARAMETERS or the end of the
+// file before the end card stops the run naming the block and the line it begins at.
 void heat_boundary_block(CardStream& cards) {
-  SCALAR_BLOCK_LINES(
-      cards, SCALAR_BLOCK_TO_END, [](const std::string& key) { return key == "HEAT_BOUNDARY_END" || key == "END"; },
-      "HEAT_BOUNDARY_END");
+  CardBlock block(cards, {"HEAT_BOUNDARY_END", "END"});
+  while (block.next()) {
+    const std::string& key = cards.CARDNAME;
+    if (CARD_IS_ONE_OF(key, {"HEAT_CURVE", "TEMPERATURE_CURVE", "HEAT_FILE_CURVE", "TEMPERATURE_FILE_CURVE",
+                             "HEAT_CONSTANT", "TEMPERATURE_CONSTANT"}))
+      continue;
+    block.unknown();
+    DIAG_PRINT_WARNING("Invalid Card: " + key + " in a temperature boundary block", card_where(cards),
+                       "  The card is passed over; the block ends at HEAT_BOUNDARY_END");
+  }
 }
 
 ScalarFields heat_fields(Model& m) {

@@ -12,8 +12,7 @@ const ScalarStringTexts HEAT_TEXTS = {
      {HEAT_MIN_C, HEAT_MAX_C, "deg C"}},
     "Temperature string ",
     "Problem determining the temperature boundary conditions",
-    "  The series is extended along its first or last interval",
-    false};
+    "  The value of the nearest end of the series is held"};
 
 }  // namespace
 

@@ -62,7 +62,7 @@ void HEAT_BC_INIT(Model& m);
 void HEAT_BND_CHK(Model& m, const std::string& file, const std::string& path, const std::string& label, int ncells,
                   const Array1<int>& cells, const Array1<int>& faces, int& count);
 // HEATBND of every string with a series at the current time (hours); one warning per
-// string once the time leaves its series (extended along its first or last interval).
+// string once the time leaves its series (the value of its nearest end held).
 void BNDHEATEVAL(Model& m);
 // Wet/dry, open-boundary and structure terms of the assembled temperature system: at
 // the faces of every temperature string, inflow takes r HEATBND + (1 - r) HEATBND0,

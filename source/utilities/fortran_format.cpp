@@ -80,6 +80,12 @@ std::string fmt_f(double v, int w, int d) {
   return right(s, w);
 }
 
+std::string fmt_f_wide(double v, int w, int d) {
+  const std::string s = fmt_f(v, w, d);
+  if (!std::isfinite(v) || s.find('*') == std::string::npos) return s;
+  return fmt_f(v, 0, d);
+}
+
 std::string fmt_e(double v, int w, int d, int e) {
   if (std::isnan(v)) return right("NaN", w);
   if (std::isinf(v)) return right(v < 0 ? "-Infinity" : "Infinity", w);

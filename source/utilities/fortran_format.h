@@ -17,6 +17,8 @@ std::string fmt_i0(long long v);
 // Fw.d: fixed point, d decimals, rounded to nearest; the optional leading zero is
 // dropped when the field is one column short; w asterisks when it still does not fit.
 std::string fmt_f(double v, int w, int d);
+// Fw.d, widened to as many columns as a finite value needs instead of asterisks.
+std::string fmt_f_wide(double v, int w, int d);
 // Ew.d (exponent digits e): 0.ddddE+ee; an exponent of three digits drops the E.
 std::string fmt_e(double v, int w, int d, int e = 2);
 // Dw.d: as Ew.d with the exponent letter D.

@@ -11,10 +11,8 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-}  // namespace
-
-std::vector<FreeToken> free_tokens(std::string_view line) {
-  std::vector<FreeToken> out;
+// The tokens of `line` into `out`; the position where the values end.
+std::size_t scan_tokens(std::string_view line, std::vector<FreeToken>& out) {
   std::size_t i = 0;
   const std::size_t n = line.size();
   // After a value, one comma is its separator; a further comma before the next value
@@ -55,7 +53,30 @@ std::vector<FreeToken> free_tokens(std::string_view line) {
     out.push_back(std::move(t));
     after_value = true;
   }
+  return i;
+}
+
+}  // namespace
+
+std::vector<FreeToken> free_tokens(std::string_view line) {
+  std::vector<FreeToken> out;
+  scan_tokens(line, out);
   return out;
+}
+
+std::string free_slash_word(std::string_view line) {
+  std::vector<FreeToken> toks;
+  std::size_t i = scan_tokens(line, toks);
+  if (i >= line.size() || line[i] != '/' || i + 1 >= line.size() || is_blank(line[i + 1])) return {};
+  const std::size_t start = i;
+  while (i < line.size() && !is_blank(line[i]) && line[i] != ',') ++i;
+  return std::string(line.substr(start, i - start));
+}
+
+std::string FREE_MISSING_VALUE(std::string_view line) {
+  const std::string word = free_slash_word(line);
+  if (word.empty()) return "Missing Card Value";
+  return "Missing Card Value: a value that begins with \"/\" must be quoted ('" + word + "')";
 }
 
 namespace {

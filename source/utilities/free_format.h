@@ -22,6 +22,13 @@ struct FreeToken {
 
 // Splits a line into its tokens, up to the end of the line or a terminating slash.
 std::vector<FreeToken> free_tokens(std::string_view line);
+// The word at which the values of `line` ended because it begins with "/" (an unquoted
+// path from the root, such as /data/bay.cart); empty when the values end otherwise (a
+// "/" followed by a blank or by nothing is the plain end of the values).
+std::string free_slash_word(std::string_view line);
+// The reason a card of `line` lacks a value: "Missing Card Value", followed, when its
+// values ended at a word that begins with "/", by the advice to quote that word.
+std::string FREE_MISSING_VALUE(std::string_view line);
 
 // Numeric conversions with Fortran input rules: an optional sign, digits, an optional
 // point and an exponent introduced by E, D, e or d. A token that is not a whole number

@@ -123,6 +123,22 @@ std::complex<float> E1Z(std::complex<float> zf) {
 
 float E1X(float x) { return E1Z({x, 0.0f}).real(); }
 
+void ANGLE_COS_SIN(double degrees, double& c, double& s) {
+  double a = std::fmod(degrees, 360.0);
+  if (a < 0.0) a += 360.0;
+  const double quarter = a / 90.0;
+  if (quarter == std::floor(quarter)) {
+    static constexpr double C[4] = {1.0, 0.0, -1.0, 0.0}, S[4] = {0.0, 1.0, 0.0, -1.0};
+    const int q = static_cast<int>(quarter) % 4;
+    c = C[q];
+    s = S[q];
+    return;
+  }
+  const double r = a * (3.14159265358979323846 / 180.0);
+  c = std::cos(r);
+  s = std::sin(r);
+}
+
 void SORTUP(int n, Array1<float>& X, Array1<int>* IORD) {
   if (n < 1) return;
   Array1<int> idx(n);

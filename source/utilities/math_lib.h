@@ -37,6 +37,11 @@ std::complex<float> E1Z(std::complex<float> z);
 // Real part of E1 of a real argument: E1(x) for x > 0, -Ei(-x) for x < 0; E1X(0) = 1e30.
 float E1X(float x);
 
+// Cosine and sine of an angle in degrees, in double precision: the angle is reduced
+// into [0, 360) first, and a whole number of quarter turns gives exact 0 and +-1 (the
+// grid angle 360 of an unturned grid turns nothing).
+void ANGLE_COS_SIN(double degrees, double& c, double& s);
+
 // Ascending sort of X(1..n) in place by selection with exchanges: each step takes the
 // first smallest remaining value and swaps it into place, so the order of equal values
 // follows the exchanges. When IORD is given, IORD(k) is the position the sorted X(k)

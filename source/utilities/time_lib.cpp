@@ -115,6 +115,12 @@ void JULIAN2CALENDAR(double jul, int& year, int& month, int& day, int& hour, int
 
 bool is_leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
+int days_in_month(int year, int month) {
+  static constexpr int DAYS[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  return month == 2 && is_leap_year(year) ? 29 : DAYS[month - 1];
+}
+
 void JULIANDAY2CALENDARMONTHDAY(int year, int jday, int& month, int& day) {
   // Days of the year at the end of each month, common and leap years.
   static constexpr int END_COMMON[12] = {31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};

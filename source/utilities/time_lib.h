@@ -57,6 +57,8 @@ void JULIANDAY2CALENDARMONTHDAY(int year, int jday, int& month, int& day);
 bool YYDDD2CALENDAR(std::string_view text, int& year, int& month, int& day);
 // True for Gregorian leap years (divisible by 4, centuries only when divisible by 400).
 bool is_leap_year(int year);
+// Days of a month (1..12) of a year, with the Gregorian leap rule; 0 for another month.
+int days_in_month(int year, int month);
 
 // Date packed in the decimal digits of an integer (time stamps of wave inputs), read
 // by its number of digits: MDDHH, MMDDHH, YMMDDHH, YYMMDDHH, YYYYMMDDH, YYYYMMDDHH.

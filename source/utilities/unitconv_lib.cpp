@@ -22,7 +22,8 @@ constexpr double CYD = 0.764554858;     // cubic yard in m^3
 constexpr double DEG = 0.0174532925;    // degree in radians
 
 // Category, index in the category, size and the accepted names of every unit. The
-// byte \xBA is the Latin-1 ordinal sign written as a degree sign.
+// byte \xBA is the Latin-1 ordinal sign written as a degree sign; the degree sign and
+// the UTF-8 forms of both are read as it (UNITCODES).
 const std::vector<UnitDef>& unit_table() {
   static const std::vector<UnitDef> t = {
       // 1 angle (radian)
@@ -154,6 +155,24 @@ void temperature_scale(int index, double& s, double& z) {
   }
 }
 
+// A degree sign in any of the spellings editors write: the ordinal sign or the degree
+// sign, in Latin-1 (one byte) or in UTF-8 (two bytes), all become the table's \xBA.
+void one_degree_sign(std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    const unsigned char next = i + 1 < s.size() ? static_cast<unsigned char>(s[i + 1]) : 0;
+    if (c == 0xC2 && (next == 0xBA || next == 0xB0)) {
+      out.push_back('\xBA');
+      ++i;
+    } else {
+      out.push_back(c == 0xB0 ? '\xBA' : s[i]);
+    }
+  }
+  s = std::move(out);
+}
+
 [[noreturn]] void unit_error(const std::vector<std::string>& lines) {
   // The unit messages carry a leading blank on every line.
   std::vector<std::string> block;
@@ -173,6 +192,7 @@ int unit_alias_count() {
 void UNITCODES(std::string_view name, int& category, int& index, int& status) {
   std::string s = rtrim(name);
   LOWERCASE(s);
+  one_degree_sign(s);
   category = 0;
   index = 0;
   status = 0;

@@ -2,6 +2,8 @@
 //
 // A unit name is one of a fixed list of aliases, matched without regard to the case
 // of A-Z and ignoring trailing blanks; a blank name, "!", "#" or "-" means no unit.
+// A degree sign may be written as the ordinal sign or the degree sign, in Latin-1 or
+// UTF-8 ("ºC", "°F", "°").
 // Two units convert only within one category; a value becomes value * factor + offset
 // in single precision (the offset is non-zero only between temperature scales).
 // Every failure stops the run.

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 
+#include "boundaries/bnd_lib.h"
 #include "input/card_parsers.h"
 #include "input/read_datasets.h"
 #include "model/model.h"
 #include "utilities/diag_lib.h"
+#include "utilities/fortran_format.h"
 #include "utilities/omp_team.h"
 
 void VEG_DEFAULT(Model& m) {
@@ -47,6 +49,13 @@ void VEG_INIT(Model& m) {
   READSCALH5(m, v.VEG_FILE, v.VEG_PATH, v.NV, status);
   if (status != 0)
     DIAG_PRINT_ERROR("Could not read the stem density " + v.VEG_PATH, "  File: " + v.VEG_FILE);
+  // Stems per square metre: none below 0, and at most one a square millimetre.
+  for (int i = 1; i <= m.geo.NCELLS; ++i)
+    if (!(v.NV(i) >= 0.0f && v.NV(i) <= 1.0e6f))
+      DIAG_PRINT_ERROR("Invalid stem density " + v.VEG_PATH, "  File: " + v.VEG_FILE,
+                       "  Cell " + fmt_i0(BND_CELL_ID(m, i)) + ": " + ld_value(v.NV(i)) +
+                           " stems per m^2, allowed 0 to 1e6",
+                       "  Card: VEGETATION_STEM_DENSITY");
 }
 
 std::vector<std::string> VEG_PRINT_LINES(const Model& m) {

@@ -43,8 +43,9 @@ void WAVE_STARTUP_FILES(Model& m);
 // The option file in its plain or labelled form, "std.dat", the checks and resets and
 // the thread count.
 void WAVE_OPTIONS(Model& m);
-// The save and nest point lists of the option file on `rd`: n pairs (i, j) in one
-// free-format list (labelled form) or one pair per read (plain form).
+// The save and nest point lists of the option file on `rd`: n pairs (i, j) on the
+// lines after their label (labelled form; a list of another length is an error naming
+// the label's line) or one pair a line (plain form).
 class ListReader;
 void WAVE_READ_SAVE_POINTS(Model& m, ListReader& rd, int n, bool one_list);
 void WAVE_READ_NEST_POINTS(Model& m, ListReader& rd, int n, bool one_list);
@@ -110,8 +111,13 @@ WaveStep WAVE_SECOND_PASS(Model& m);
 // bins, the empty-spectrum guard, the spectra along the boundary and their rotation
 // (nested input), peak direction, bin widths, height and its cap.
 WaveStep WAVE_SPECTRUM_BINS(Model& m);
-// Fast mode: the 35 input direction bins of at(f, k), f = 1..nf, merged into nd.
-void WAVE_MERGE_BINS(int nf, int ndin, int nd, const std::function<float&(int f, int k)>& at);
+// Fast mode: the 35 input direction bins of at(f, k), f = 1..nf, merged into nd, the
+// densities scaled by `width_ratio`, the input bin width over the merged one, so that
+// each group keeps its energy.
+void WAVE_MERGE_BINS(int nf, int ndin, int nd, float width_ratio, const std::function<float&(int f, int k)>& at);
+// Width (radians) of the direction bins of the spectrum file: pi / (NDIN + 1) over a
+// half plane, pi / NDIN in the layout of two passes (iview > 0).
+float WAVE_INPUT_BIN_WIDTH(const GLOBAL& w);
 // Frequency bin widths DF of the bins FCN(1..NF) in use.
 void WAVE_BIN_WIDTHS(GLOBAL& w);
 // The reports of a first pass and the calm sea, which goes straight to its outputs.
@@ -124,6 +130,11 @@ void WAVE_NESTED_ROTATION(Model& m);
 
 // The origin corner of the pass, with the spectrum shifted for a quarter turn.
 void WAVE_ORIGIN_CORNER(Model& m);
+// A spectrum without energy gets one tiny bin in the middle direction, at the first
+// frequency above what the wind (or 0.36 Hz) allows; an origin corner that turns the
+// guard of an empty spectrum away puts it back, so a wind sea is the same from any
+// corner.
+void WAVE_EMPTY_GUARD(GLOBAL& w);
 // The working grid of the corner: counts, views, depth, cell codes reset, cell sizes.
 void WAVE_WORKING_GRID(Model& m);
 // The wet and dry pattern of the working depth cleaned up for the march.
@@ -132,6 +143,10 @@ void WAVE_DEPTH_CONDITION(Model& m);
 void WAVE_FRICTION_MUD(Model& m);
 // Current and wind at the cells of the pass; the current at the cell corners.
 void WAVE_CURRENT(Model& m);
+// The wind field of the spectrum as given (depth grid's axes), with its speed and the
+// direction of its strongest wind, read before the origin corner is chosen; WAVE_WIND
+// lays it out on the working grid of the corner.
+void WAVE_WIND_FIELD(Model& m);
 void WAVE_WIND(Model& m);
 void WAVE_CORNER_CURRENT(Model& m);
 // Structure cells of the pass: water depths over crests, the first structure row.

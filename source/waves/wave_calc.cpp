@@ -71,6 +71,8 @@ void lee_spreading(GLOBAL& w, int i, int jstart, int jend) {
     if (j == 1 || j == nj || w.IJB(i, j) != 1) continue;
     int kpk = 1;
     float s = 0.0f;
+    float before = 0.0f;
+    for (int k = 1; k <= nd; ++k) before += w.SCP(j, k);
     if (w.IJB(i, j - 1) >= 6) {
       peak_bin(w, j, kpk, s);
       if (kpk > 1) {
@@ -95,6 +97,12 @@ void lee_spreading(GLOBAL& w, int i, int jstart, int jend) {
           w.SCP(j, k) = std::max(w.SCP(j, k), (static_cast<float>(kpk - k + 1) * s / M) * 100.0f / wt);
       }
     }
+    // The spreading turns the cell's action, it makes none: the bins keep the sum they
+    // had, so a narrow sea does not gain several times its action beside an island.
+    float after = 0.0f;
+    for (int k = 1; k <= nd; ++k) after += w.SCP(j, k);
+    if (after > before && after > 0.0f)
+      for (int k = 1; k <= nd; ++k) w.SCP(j, k) *= before / after;
   }
 }
 

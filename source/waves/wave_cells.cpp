@@ -79,8 +79,9 @@ void WAVE_STRUCTURE_CELLS(Model& m) {
     const WaveCell c = working(p, q);
     // The depth-grid cell down-wave of the mound: one working row further on.
     const WaveCell down = WAVE_INPUT_CELL(w.IORIG, n.i, n.j, std::min(c.i + 1, w.NI), c.j);
-    w.DSTRUC4(k) = w.WLEV + w.ETA(p, q) - w.DSTRUC44(k);
-    if ((w.ETA(p, q) - w.ETA(down.i, down.j)) / w.DVARX(c.i) > 0.0f) w.KSTRUC4(k) = 1;
+    // The water level of the spectrum (not the set-up a march left in ETA).
+    w.DSTRUC4(k) = w.WLEV + w.ETAL(p, q) - w.DSTRUC44(k);
+    if ((w.ETAL(p, q) - w.ETAL(down.i, down.j)) / w.DVARX(c.i) > 0.0f) w.KSTRUC4(k) = 1;
     w.D1(c.i, c.j) = w.DSTRUC4(k);
     // An emergent crest stays a little wet, unless the cell is also a run-up cell.
     if (w.IRUNUP(c.i, c.j) == 0 && w.D1(c.i, c.j) < 0.01f) w.D1(c.i, c.j) = 0.01f;

@@ -5,7 +5,9 @@
 // A sea driven by wind alone is solved from the corner that puts the wind along the
 // working +i axis; a quarter turn shifts the spectrum by half the bins (90 degrees with
 // an odd count), dropping what leaves the half plane and scaling the energy by the
-// depth ratio of the new and the old sea boundary (never raised).
+// depth ratio of the new and the old sea boundary (never raised). A spectrum the turn
+// leaves empty keeps the tiny bin of an empty spectrum, so the wind sea (its peak
+// frequency among the rest) does not depend on the corner.
 #include <algorithm>
 #include <cmath>
 
@@ -68,6 +70,9 @@ void WAVE_ORIGIN_CORNER(Model& m) {
   if (w.NPASS == 2) {
     wave_say(m, {" ", ld("*** Set Local Upper-Right Corner as Origin")});
     w.IORIG = 2;
+    // The height this pass brings in (nothing in a pass of wind alone), not the first
+    // pass's: the wind sea raises only a swell of the pass's own.
+    w.HSIN = w.Hs;
     return;
   }
   if (w.NPASS == 1) return;
@@ -102,6 +107,9 @@ void WAVE_ORIGIN_CORNER(Model& m) {
     }
     w.IORIG = corner;
     if (corner != 0) {
+      // The turn leaves a sea without incident waves empty: it keeps the tiny bin of
+      // an empty spectrum, along the wind, as the sea of the lower-left corner does.
+      WAVE_EMPTY_GUARD(w);
       float e = 0.0f;
       for (int k = 1; k <= w.ND; ++k)
         for (int f = 1; f <= w.NF; ++f) e += w.DSFD(f, k) * w.DF(f);

@@ -24,6 +24,16 @@ CellValue of(const Array2<float>& f) {
   return [&f](const WaveCell& c) { return static_cast<double>(f(c.i, c.j)); };
 }
 
+// A direction of a field file (F6.1): a direction below -99.9 degrees is written as the
+// same direction one turn up (-135 as 225), so that it keeps its whole value and the
+// blank that parts it from its neighbour.
+CellValue direction_of(const Array2<float>& f) {
+  return [&f](const WaveCell& c) {
+    const double d = f(c.i, c.j);
+    return d < -99.95 ? d + 360.0 : d;
+  };
+}
+
 // One block of rows in the fixed layout 16(item).
 void fixed_rows(GLOBAL& w, TextOutFile& f, const CellValue& value, const FortranItem& item) {
   std::vector<double> v;
@@ -80,18 +90,15 @@ void WAVE_BREAK_STRESS_FILES(Model& m) {
 void WAVE_DIRECTION_TURN(Model& m) {
   GLOBAL& w = m.wave;
   const float a = 90.0f * static_cast<float>(w.IORIG);
+  // The swell and sea directions turn with the mean direction, so that every file and
+  // every point record gives them in the user's frame. The directions stay whole: no
+  // floor, so the PRYL file, the points and the coupling see the waves' own direction.
+  if (w.IORIG < 1 || w.IORIG > 3) return;
   for (int j = 1; j <= w.NJ; ++j)
     for (int i = 1; i <= w.NI; ++i) {
-      // The swell and sea directions turn with the mean direction, so that every file
-      // and every point record gives them in the user's frame.
-      if (w.IORIG >= 1 && w.IORIG <= 3) {
-        w.DMN(i, j) += a;
-        w.DW13(i, j) += a;
-        w.DA13(i, j) += a;
-      }
-      if (w.iview == 0)
-        for (Array2<float>* f : {&w.DMN, &w.DW13, &w.DA13})
-          if ((*f)(i, j) < -99.9f) (*f)(i, j) = -99.9f;
+      w.DMN(i, j) += a;
+      w.DW13(i, j) += a;
+      w.DA13(i, j) += a;
     }
 }
 
@@ -111,11 +118,11 @@ void WAVE_FIELD_BLOCKS(Model& m) {
   };
   const FortranItem f51{'F', 5, 1};
   std::vector<File> files = {
-      {UNIT_WAVE, of(w.H13S), of(w.T13), of(w.DMN), w.DMAX >= 1.0f ? f51 : FortranItem{'F', 7, 3}}};
-  if (w.iwet < 0 && w.iwet != -1) files.push_back({UNIT_TOTAL, of(w.H13S), of(w.T13), of(w.DMN), f51});
+      {UNIT_WAVE, of(w.H13S), of(w.T13), direction_of(w.DMN), w.DMAX >= 1.0f ? f51 : FortranItem{'F', 7, 3}}};
+  if (w.iwet < 0 && w.iwet != -1) files.push_back({UNIT_TOTAL, of(w.H13S), of(w.T13), direction_of(w.DMN), f51});
   if (w.iwet < 0 && w.iwet != -2) {
-    files.push_back({UNIT_SWELL, of(w.SW13), of(w.TW13), of(w.DW13), f51});
-    files.push_back({UNIT_SEA, of(w.SA13), of(w.TA13), of(w.DA13), f51});
+    files.push_back({UNIT_SWELL, of(w.SW13), of(w.TW13), direction_of(w.DW13), f51});
+    files.push_back({UNIT_SEA, of(w.SA13), of(w.TA13), direction_of(w.DA13), f51});
   }
   for (const File& file : files) {
     TextOutFile& f = unit(w, file.unit);

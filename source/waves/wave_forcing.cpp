@@ -6,10 +6,15 @@
 // depth-grid cell, and vectors take their working components. A second pass lays out
 // the current and wind of the first pass as they were read (kept in UREAD, VREAD,
 // U10READ, V10READ), so a field that varies over the grid lands turned with the grid.
+// The wind field is read, on the depth grid's axes, before the origin corner of the
+// spectrum is chosen: its direction decides the corner a wind sea is solved from.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <string>
 
 #include "model/model.h"
+#include "utilities/fortran_format.h"
 #include "utilities/free_format.h"
 #include "waves/wave.h"
 #include "waves/wave_orient.h"
@@ -19,12 +24,25 @@ namespace {
 
 constexpr int UNIT_CURR = 16, UNIT_WIND = 27, UNIT_FRIC = 28, UNIT_MUD = 29;
 
+// The values a field may hold: one outside [lo, hi] stops the run naming the file, its
+// line and the cell.
+struct FieldBounds {
+  const char* what = nullptr;  // none: every value read
+  float lo = -FLT_MAX, hi = FLT_MAX;
+  const char* allowed = "";
+};
+
 // A scalar field file into `field` in the working orientation; false when a read fails.
-bool read_scalar_field(GLOBAL& w, ListReader& rd, Array2<float>& field) {
+bool read_scalar_field(GLOBAL& w, ListReader& rd, Array2<float>& field, const FieldBounds& bounds = {}) {
   const WaveCell n = WAVE_INPUT_COUNTS(w);
   int a = 0, b = 0;
   if (!rd.read(a, b)) return false;
   return wave_read_field_rows(rd, n.i, n.j, 1, [&](int p, int q, float v, float) {
+    if (bounds.what && !(v >= bounds.lo && v <= bounds.hi))
+      DIAG_PRINT_ERROR(std::string(bounds.what) + " out of range: " + ld_value(v), bounds.allowed,
+                       "  File: " + rd.filename(),
+                       "  Line " + std::to_string(rd.last_line()) + ", cell (" + std::to_string(p) + ", " +
+                           std::to_string(q) + ")");
     const WaveCell c = WAVE_WORKING_CELL(w.IORIG, n.i, n.j, p, q);
     field(c.i, c.j) = v;
   });
@@ -126,20 +144,50 @@ void current_from_file(Model& m) {
   rd.seek_line(line);
 }
 
+// The speed of a wind field of ni x nj cells (the sum of the cells' speeds over twice
+// their number) and the direction of its first strongest cell (degrees on the field's
+// axes), into WSPD and WDIR; the strongest speed is returned.
+float wind_of_field(GLOBAL& w, const Array2<float>& u, const Array2<float>& v, int ni, int nj) {
+  float sum = 0.0f, smax = 0.0f;
+  for (int j = 1; j <= nj; ++j)
+    for (int i = 1; i <= ni; ++i) {
+      const float s = std::sqrt(u(i, j) * u(i, j) + v(i, j) * v(i, j));
+      sum += s;
+      if (s > smax) {
+        smax = s;
+        w.WDIR = std::atan2(v(i, j), u(i, j) + 0.0001f) / w.rad;
+      }
+    }
+  w.WSPD = sum / (2.0f * static_cast<float>(ni) * static_cast<float>(nj));
+  return smax;
+}
+
 }  // namespace
 
 void WAVE_FRICTION_MUD(Model& m) {
   GLOBAL& w = m.wave;
   wave_say(m, {" "});
   bool from_file = false;
+  std::string failed_at;
   if (w.ibf != 0 && w.FRIC_FOUND) {
     ListReader& rd = wave_open_old(w, UNIT_FRIC, w.FRICFILE);
-    from_file = read_scalar_field(w, rd, w.BFRIC);
-    if (!from_file) wave_say(m, {ld(" *** Error reading friction field data ***")});
+    // A friction coefficient, or from option 3 on Manning's n.
+    from_file = read_scalar_field(w, rd, w.BFRIC,
+                                  {"Friction field value", 0.0f, 1.0f,
+                                   "  Allowed: 0 to 1 (a friction coefficient, or Manning's n)"});
+    if (!from_file) {
+      wave_say(m, {ld(" *** Error reading friction field data ***")});
+      failed_at = rd.where();
+    }
     wave_close_in(w, UNIT_FRIC);
   }
   if (!from_file) {
     wave_say(m, {ld("Use friction coef=", w.bf), " "});
+    // A field that cannot be read is said once, naming the file and where it failed.
+    if (!failed_at.empty() && !w.FRIC_READ_WARNED)
+      DIAG_PRINT_WARNING("Error reading friction field data", "  File: " + w.FRICFILE, failed_at,
+                         "  The constant friction coefficient bf = " + ld_value(w.bf) + " is used instead");
+    if (!failed_at.empty()) w.FRIC_READ_WARNED = true;
     if (w.Hs * w.bf > 0.05f && w.ibf == 1) w.ibf = 3;
     for (int j = 1; j <= w.NJ; ++j)
       for (int i = 1; i <= w.NI; ++i) w.BFRIC(i, j) = w.bf;
@@ -195,9 +243,12 @@ void WAVE_CURRENT(Model& m) {
         if (std::fabs(w.V1(i, j)) > std::fabs(w.U1(i, j))) w.U1(i, j) = -std::fabs(w.V1(i, j));
 }
 
+// The current at the cell corners, which the dispersion relation and the current
+// refraction of the row solver read, from the cell currents: a coupled run's current
+// from the flow model (zero when its current method gives none), or the current file.
 void WAVE_CORNER_CURRENT(Model& m) {
   GLOBAL& w = m.wave;
-  if (m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE || w.icur <= 0) return;
+  if (m.tav.noptset != RUNMODE_FLOW_WAVE_INLINE && w.icur <= 0) return;
   const int ni = w.NI, nj = w.NJ;
   for (auto [c, f] : {std::pair<Array2<float>*, const Array2<float>*>{&w.U, &w.U1}, {&w.V, &w.V1}}) {
     Array2<float>& k = *c;
@@ -216,45 +267,46 @@ void WAVE_CORNER_CURRENT(Model& m) {
   }
 }
 
+void WAVE_WIND_FIELD(Model& m) {
+  GLOBAL& w = m.wave;
+  if (w.iwind == 0 || w.NPASS == 2) return;
+  ListReader& rd = wave_in(w, UNIT_WIND);
+  check_header(w, rd.filename(), w.NIWIND, w.NJWIND, "The wind field size does not match the depth grid size", "wind");
+  // The fields the earlier steering cycles used are passed over; at the end of the
+  // file the fields start again from the first.
+  const WaveCell n = WAVE_INPUT_COUNTS(w);
+  // The field as read is kept in the depth grid's layout (allocated with the grid when
+  // a wind file is found).
+  for (Array2<float>* f : {&w.U10READ, &w.V10READ})
+    if (!f->allocated()) f->allocate(n.i + 1, n.j + 1, 0.0f);
+  for (int c = 0; c <= w.nwcycle; ++c) {
+    std::string text;
+    int line = 0;
+    double index = 0.0;
+    if (!next_text_line(rd, text, line) || !FreeReader(text).read(index)) {
+      rd.seek_line(1);
+      if (!rd.read_columns(text, 0)) wave_read_error(rd, "the header of the wind file");
+      index = read_index(rd, "a wind field");
+    }
+    if (c < w.nwcycle)
+      wave_say(m, {ld("Wind Index =", index)});
+    else
+      wave_say(m, {ld("Wind Index =", index), " "});
+    const bool read = wave_read_field_rows(rd, n.i, n.j, 2, [&](int p, int q, float u, float v) {
+      w.U10READ(p, q) = u;
+      w.V10READ(p, q) = v;
+    });
+    if (!read) wave_read_error(rd, "a wind field");
+  }
+  wind_of_field(w, w.U10READ, w.V10READ, n.i, n.j);
+}
+
 void WAVE_WIND(Model& m) {
   GLOBAL& w = m.wave;
   if (w.iwind == 0) return;
-  ListReader& rd = wave_in(w, UNIT_WIND);
-  check_header(w, rd.filename(), w.NIWIND, w.NJWIND, "The wind field size does not match the depth grid size", "wind");
-  if (w.NPASS == 2) {
-    lay_out_kept(w, w.U10READ, w.V10READ, w.U10, w.V10);
-  } else {
-    // The fields the earlier steering cycles used are passed over; at the end of the
-    // file the fields start again from the first.
-    for (int n = 0; n <= w.nwcycle; ++n) {
-      std::string text;
-      int line = 0;
-      double index = 0.0;
-      if (!next_text_line(rd, text, line) || !FreeReader(text).read(index)) {
-        rd.seek_line(1);
-        if (!rd.read_columns(text, 0)) wave_read_error(rd, "the header of the wind file");
-        index = read_index(rd, "a wind field");
-      }
-      if (n < w.nwcycle)
-        wave_say(m, {ld("Wind Index =", index)});
-      else
-        wave_say(m, {ld("Wind Index =", index), " "});
-      if (!read_vector_field(w, rd, w.U10, w.V10, 1.0f, w.U10READ, w.V10READ)) wave_read_error(rd, "a wind field");
-    }
-  }
-  // The field's speed: the sum over the cells divided by twice their number; the
-  // direction of the first cell with the strongest wind.
-  float sum = 0.0f, smax = 0.0f;
-  for (int j = 1; j <= w.NJ; ++j)
-    for (int i = 1; i <= w.NI; ++i) {
-      const float s = std::sqrt(w.U10(i, j) * w.U10(i, j) + w.V10(i, j) * w.V10(i, j));
-      sum += s;
-      if (s > smax) {
-        smax = s;
-        w.WDIR = std::atan2(w.V10(i, j), w.U10(i, j) + 0.0001f) / w.rad;
-      }
-    }
-  w.WSPD = sum / (2.0f * static_cast<float>(w.NI) * static_cast<float>(w.NJ));
+  // The field of the spectrum, read on the depth grid's axes, turned with the grid.
+  lay_out_kept(w, w.U10READ, w.V10READ, w.U10, w.V10);
+  const float smax = wind_of_field(w, w.U10, w.V10, w.NI, w.NJ);
   // Wind alone: the sea boundary is closed.
   if (w.Hs < 0.005f && w.WSPD >= 0.1f) {
     for (int j = 1; j <= w.NJ; ++j) w.D1(1, j) = -100.0f;

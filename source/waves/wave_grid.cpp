@@ -30,7 +30,8 @@ float clipped(const GLOBAL& w, float d) {
   return d;
 }
 
-// Gap filling of the water level, then the level added to the depth.
+// Gap filling of the water level, then the level added to the depth and kept as the
+// level of the spectrum (ETA goes on to hold the wave set-up of the march).
 void apply_level(GLOBAL& w) {
   for (int i = 1; i <= w.NI; ++i) {
     for (int j = 2; j <= w.NJ - 1; ++j)
@@ -43,6 +44,7 @@ void apply_level(GLOBAL& w) {
     for (int i = 1; i <= w.NI; ++i) {
       if (missing(w.ETA(i, j))) w.ETA(i, j) = 0.0f;
       w.DEP0(i, j) += w.ETA(i, j);
+      w.ETAL(i, j) = w.ETA(i, j);
     }
 }
 
@@ -98,11 +100,16 @@ void WAVE_ALLOCATE(Model& m) {
   const int n1 = w.NI + 1, n2 = w.NJ + 1;
   w.NMAX = std::max(w.NI, w.NJ);
   const int na = w.NMAX + 1;
-  for (Array2<float>* f : {&w.DEP0, &w.DEP0R, &w.DEPIN, &w.ETAIN, &w.ETA, &w.UIN, &w.VIN, &w.REFLTY, &w.REFLTX})
+  for (Array2<float>* f : {&w.DEP0, &w.DEP0R, &w.DEPIN, &w.ETAIN, &w.ETA, &w.ETAL, &w.UIN, &w.VIN, &w.REFLTY, &w.REFLTX})
     f->allocate(n1, n2, 0.0f);
   for (Array2<float>* f : wave_working_fields(w)) f->allocate(n1, n2, 0.0f);
-  if (w.iview > 0)
-    for (Array2<float>* f : {&w.UREAD, &w.VREAD, &w.U10READ, &w.V10READ}) f->allocate(n1, n2, 0.0f);
+  if (w.iview > 0) {
+    for (Array2<float>* f : {&w.UREAD, &w.VREAD, &w.DISSP}) f->allocate(n1, n2, 0.0f);
+    w.IBRP.allocate(n1, n2, 0);
+  }
+  // The wind field as read, which the origin corner of a spectrum looks at.
+  if (w.iview > 0 || w.iwind > 0)
+    for (Array2<float>* f : {&w.U10READ, &w.V10READ}) f->allocate(n1, n2, 0.0f);
   w.IJB.allocate(n1, n2, 1);
   w.IBR.allocate(n1, n2, 0);
   w.KCRMAP.allocate(n1, n2, 0);
@@ -249,6 +256,7 @@ void WAVE_DEPTH_REFRESH(Model& m) {
     for (int j = 1; j <= w.NJ; ++j)
       for (int i = 1; i <= w.NI; ++i) {
         w.ETA(i, j) = missing(w.ETAIN(i, j)) ? 0.0f : w.ETAIN(i, j);
+        w.ETAL(i, j) = w.ETA(i, j);
         w.DEP0(i, j) = w.DEPIN(i, j) + w.ETA(i, j);
       }
     WAVE_STRUCTURE_DEPTHS(m);
@@ -260,7 +268,9 @@ void WAVE_DEPTH_REFRESH(Model& m) {
     return;
   }
   // The next record of the water-level file: a time line, then NJ rows. The record
-  // and the depth file are read whole before anything changes.
+  // and the depth file are read whole before anything changes. Once the file has no
+  // record left, the depths and the level of the last record given stay (ETA holds
+  // the last spectrum's set-up by now, ETAL the level).
   ListReader& rd = wave_in(w, UNIT_SURGE);
   std::string text;
   if (!rd.read_columns(text, 150)) return;

@@ -9,6 +9,7 @@
 
 #include "model/model.h"
 #include "waves/wave.h"
+#include "waves/wave_march.h"
 #include "waves/wave_units.h"
 
 bool WAVE_PASS_INIT(Model& m) {
@@ -125,6 +126,7 @@ bool WAVE_PASS_WRAPUP(Model& m) {
     if (w.iwet == -1 || w.iwet == -3) WAVE_PARTITION_TURN(w);
     return true;
   }
+  WAVE_SPECTRUM_SOLVER_REPORT(m);
   if (w.ipryl > 0) PRYLOUT(m);
   return false;
 }

@@ -16,6 +16,15 @@
 
 void SETIN(Model& m, int& i0) { WAVE_MARCH(m, i0, CALC); }
 
+void WAVE_SOLVE_ROW(Model& m, const WaveRowSolver& calc, int& i, int& i0) {
+  GLOBAL& w = m.wave;
+  w.NUNSOLVED_ROW = 0;
+  w.NCLIPPED_ROW = 0;
+  calc(m, i, i0);
+  w.NUNSOLVED += w.NUNSOLVED_ROW;
+  w.NCLIPPED += w.NCLIPPED_ROW;
+}
+
 void WAVE_BACKWARD_MAP(GLOBAL& w) {
   w.KCRMAP.fill(0);
   const int n = std::min(w.NKCR, WAVE_MAX_BWD_REFL);
@@ -82,7 +91,7 @@ void WAVE_MARCH(Model& m, int& i0, const WaveRowSolver& calc) {
   WAVE_MARCH_RESET(m);
   int i = 1, s = 1;
   for (;;) {
-    calc(m, i, i0);
+    WAVE_SOLVE_ROW(m, calc, i, i0);
     WAVE_ROW_LIMITERS(m, i, s);
     if (s >= 2) interpolation_start(w, s);
     WaveRowHeights h;
@@ -94,6 +103,7 @@ void WAVE_MARCH(Model& m, int& i0, const WaveRowSolver& calc) {
       WAVE_ROW_PARAMETERS(m, r);
       if (w.WSPD >= 0.1f) WAVE_ROW_INCIDENT(m, r);
       WAVE_ROW_REPORT(m, r, h);
+      if (r == i) WAVE_ROW_SOLVER_REPORT(m);
       if (w.irs >= 1) SXYCALC(m, r);
       if (w.irs >= 2 && r > 1 && r < w.NI) {
         WAVE_ROW_SETUP(m, r);
@@ -157,8 +167,14 @@ bool WAVE_STEP_CONTROL(Model& m, int& P, int& s, int mcell) {
     }
   }
   P += s;
-  // The period of the old row carried to the row before the new one.
+  // The period and the height of the old row carried to the row before the new one:
+  // the row solver takes the sinks of bottom friction and mud from them. The wet rows
+  // of the step receive their own values once the new row is solved (a dry cell keeps
+  // no height).
   if (s >= 2)
-    for (int j = 1; j <= w.NJ; ++j) w.T13(P - 1, j) = w.T13(P - s, j);
+    for (int j = 1; j <= w.NJ; ++j) {
+      w.T13(P - 1, j) = w.T13(P - s, j);
+      if (w.D1(P - 1, j) >= 0.01f) w.H13(P - 1, j) = w.H13(P - s, j);
+    }
   return true;
 }

@@ -27,6 +27,9 @@ void CALC(Model& m, int& i, int& i0);
 
 // The march of the pass with the row solver `calc` (SETIN uses CALC).
 void WAVE_MARCH(Model& m, int& i0, const WaveRowSolver& calc);
+// One call of the row solver on row i, with the systems it left unsolved and the
+// values it dropped counted for the row and added to the spectrum's counts.
+void WAVE_SOLVE_ROW(Model& m, const WaveRowSolver& calc, int& i, int& i0);
 
 // The resets at the start of a march (fields, point spectra, reference heights, flags)
 // and the per-cell maps of the pass's lists.
@@ -55,6 +58,11 @@ WaveRowHeights WAVE_ROW_HEIGHT(Model& m, int r);      // progress line, height, 
 void WAVE_ROW_PARAMETERS(Model& m, int r);            // spectra, period, directions, swell and sea
 void WAVE_ROW_INCIDENT(Model& m, int r);              // the incident height HSG under wind
 void WAVE_ROW_REPORT(Model& m, int r, const WaveRowHeights& h);  // the row's mean height
+// The systems of the row last solved that were left unsolved and its values dropped
+// above 5000, a line of the row report when there are any (screen and diagnostic
+// file); and after the last pass of a spectrum its counts, warned of once in the run.
+void WAVE_ROW_SOLVER_REPORT(const Model& m);
+void WAVE_SPECTRUM_SOLVER_REPORT(Model& m);
 void WAVE_ROW_SETUP(Model& m, int r);                 // set-up of an interior row
 void WAVE_ROW_RUNUP(Model& m, int r);                 // run-up at the run-up cells of row r + 1
 void WAVE_ROW_LAST_AND_MOUNDS(Model& m, int r);       // last-row set-up, mound cells of row r + 1

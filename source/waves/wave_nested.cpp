@@ -101,7 +101,7 @@ bool WAVE_NESTED_SPECTRA(Model& m) {
       w.EOF_IN_RECORD = true;
       return false;
     }
-    if (w.FASTM == 2) WAVE_MERGE_BINS(w.NF, w.NDIN, w.ND, scratch);
+    if (w.FASTM == 2) WAVE_MERGE_BINS(w.NF, w.NDIN, w.ND, WAVE_INPUT_BIN_WIDTH(w) / w.DTH, scratch);
     float e = 0.0f, ck = 0.0f, sk = 0.0f;
     for (int d = 1; d <= w.ND; ++d)
       for (int f = 1; f <= w.NF; ++f) {

@@ -9,6 +9,7 @@
 
 #include "model/model.h"
 #include "utilities/fileparts.h"
+#include "utilities/fortran_format.h"
 #include "utilities/free_format.h"
 #include "waves/wave.h"
 #include "waves/wave_units.h"
@@ -31,6 +32,61 @@ std::vector<Option> plain_order(GLOBAL& w) {
           {nullptr, &w.ark},        {nullptr, &w.arkr},      {&w.iwvbk},  {&w.nonln}, {&w.igrav},
           {&w.irunup}, {&w.imud},   {&w.iwnd},   {&w.isolv}, {&w.ipryl},  {&w.iproc}, {&w.iview},
           {&w.iroll}};
+}
+
+// The values an option may take where the option file gives it. Values the checks and
+// resets below bring back within their bounds (ibk below 0, akap above 4, bf, ark and
+// arkr above 1) are left to them; iwvbk 1 and 3 become 2 before every spectrum.
+struct Bound {
+  const void* target;
+  const char* name;
+  double lo, hi;
+};
+
+std::vector<Bound> option_bounds(GLOBAL& w) {
+  constexpr double NONE = 1.0e30;
+  return {{&w.icur, "icur", 0, 3},      {&w.ibk, "ibk", -NONE, 2},  {&w.irs, "irs", 0, 2},
+          {&w.iark, "iark", 0, 2},      {&w.iarkr, "iarkr", 0, 2},  {&w.akap, "akap", 0, NONE},
+          {&w.bf, "bf", 0, NONE},       {&w.ark, "ark", 0, NONE},   {&w.arkr, "arkr", 0, NONE},
+          {&w.iwvbk, "iwvbk", 0, 4},    {&w.iproc, "iproc", 0, NONE}};
+}
+
+// An option value just read from `file` (its line `line`): one outside its bounds
+// stops the run naming the option, the file and the line.
+void check_option(GLOBAL& w, const Option& o, const std::string& file, int line) {
+  const void* target = o.i ? static_cast<const void*>(o.i) : static_cast<const void*>(o.f);
+  for (const Bound& b : option_bounds(w)) {
+    if (b.target != target) continue;
+    const double v = o.i ? static_cast<double>(*o.i) : static_cast<double>(*o.f);
+    if (v >= b.lo && v <= b.hi) return;
+    const std::string allowed = b.lo < -1.0e29 ? "at most " + ld_value(b.hi)
+                                : b.hi > 1.0e29 ? ld_value(b.lo) + " or more"
+                                                : ld_value(b.lo) + " to " + ld_value(b.hi);
+    DIAG_PRINT_ERROR(std::string("Wave option out of range: ") + b.name + " " + ld_value(v),
+                     "  Allowed: " + allowed, "  File: " + file, "  Line: " + std::to_string(line));
+  }
+}
+
+// The options of a plain line in their order, each checked; a value that is no number
+// ends the list, with a warning naming it, the file and the line when `warn` is set (the
+// options from there on keep their values). Returns the number read.
+int read_plain(GLOBAL& w, const std::vector<Option>& order, FreeReader& fr, const std::string& file, int line,
+               int first, int last, bool warn) {
+  int got = 0;
+  for (int pos = first; pos <= last; ++pos) {
+    const Option& o = order[static_cast<std::size_t>(pos - 1)];
+    if (!o.read(fr)) {
+      if (warn && !fr.at_end())
+        DIAG_PRINT_WARNING("Wave option " + std::to_string(pos) + " is not a number: " +
+                               fr.tokens()[fr.position()].text,
+                           "  File: " + file, "  Line: " + std::to_string(line),
+                           "  It and the options after it keep their values");
+      return got;
+    }
+    check_option(w, o, file, line);
+    ++got;
+  }
+  return got;
 }
 
 struct Label {
@@ -93,8 +149,10 @@ int find_label(const std::string& text, const std::vector<Label>& labs) {
 
 }  // namespace
 
-// The point lists: n pairs (i, j), in one free-format list over as many lines as they
-// need (labelled form) or one pair per read (plain form).
+// The point lists. A labelled file lists the pairs (i, j) on the lines after the label,
+// as many to a line as the user likes; a plain file gives one pair a line. The list
+// read sizes the points, and a list of another length than the count of its label is
+// an error naming the file and the label's line.
 namespace {
 
 void check_point_count(const Model& m, const ListReader& rd, int n, const char* what) {
@@ -107,14 +165,76 @@ void check_point_count(const Model& m, const ListReader& rd, int n, const char* 
                      "  File: " + rd.filename());
 }
 
-void read_pairs(ListReader& rd, int n, bool one_list, Array1<int>& a, Array1<int>& b, const char* what) {
-  if (one_list) rd.begin();
-  for (int k = 1; k <= n; ++k) {
-    if (!one_list) rd.begin();
-    if (!(rd.next(a(k)) && rd.next(b(k)))) wave_read_error(rd, what);
-    if (!one_list) rd.finish();
+// The values of a line of a labelled point list: whole numbers only, a note after a "!"
+// allowed. False for a line that ends the list (blank, labelled or holding other text).
+bool list_line_values(const std::string& text, std::vector<int>& v) {
+  const std::size_t bang = text.find('!');
+  FreeReader fr(std::string_view(text).substr(0, bang));
+  v.clear();
+  int x = 0;
+  while (!fr.at_end()) {
+    if (!fr.read(x)) return false;
+    v.push_back(x);
   }
-  if (one_list) rd.finish();
+  return !v.empty();
+}
+
+// The pairs of a labelled list, read from the line after its label (the latest line
+// read) up to the first line that is no list line, which is stepped back.
+std::vector<int> read_labelled_list(ListReader& rd, const std::vector<std::string>& labs) {
+  std::vector<int> values, v;
+  std::string text;
+  while (rd.read_columns(text, 0)) {
+    bool labelled = false;
+    for (std::size_t pos = text.find('!'); pos != std::string::npos && !labelled; pos = text.find('!', pos + 1))
+      for (const std::string& lab : labs) labelled = labelled || text.compare(pos, lab.size(), lab) == 0;
+    if (labelled || !list_line_values(text, v)) {
+      rd.seek_line(rd.start_line());
+      break;
+    }
+    values.insert(values.end(), v.begin(), v.end());
+  }
+  return values;
+}
+
+// The n pairs of a point list into a and b (allocated to max(n, 1)).
+void read_pairs(Model& m, ListReader& rd, int n, bool labelled, Array1<int>& a, Array1<int>& b, const char* what,
+                const char* count_name) {
+  check_point_count(m, rd, n, what);
+  a.allocate(std::max(n, 1), 0);
+  b.allocate(std::max(n, 1), 0);
+  if (labelled) {
+    const int label_line = rd.start_line();
+    std::vector<std::string> labs;
+    for (const Label& l : labels(m.wave)) labs.emplace_back(l.text);
+    const std::vector<int> v = read_labelled_list(rd, labs);
+    if (v.size() % 2 != 0 || static_cast<long long>(v.size()) != 2LL * n)
+      DIAG_PRINT_ERROR(std::string("The count of ") + what + " does not match their list: " + count_name + " gives " +
+                           std::to_string(n) + ", the list holds " +
+                           (v.size() % 2 == 0 ? std::to_string(v.size() / 2) + (v.size() == 2 ? " pair" : " pairs")
+                                              : std::to_string(v.size()) + " values"),
+                       "  File: " + rd.filename(), "  The count stands at line " + std::to_string(label_line));
+    for (int k = 1; k <= n; ++k) {
+      a(k) = v[static_cast<std::size_t>(2 * k - 2)];
+      b(k) = v[static_cast<std::size_t>(2 * k - 1)];
+    }
+    return;
+  }
+  // One pair a line; blank lines between them are passed over.
+  std::string text;
+  for (int k = 1; k <= n; ++k) {
+    do {
+      if (!rd.read_columns(text, 0))
+        DIAG_PRINT_ERROR(std::string("End of file reading ") + what + ": " + std::to_string(n) + " listed, " +
+                             std::to_string(k - 1) + " found",
+                         "  File: " + rd.filename(), rd.where());
+    } while (FreeReader(text).at_end());
+    FreeReader fr(text);
+    if (!(fr.read(a(k)) && fr.read(b(k))))
+      DIAG_PRINT_ERROR(std::string("A line of the ") + what + " does not begin with the pair of a cell (i, j): " +
+                           std::to_string(n) + " listed, " + std::to_string(k - 1) + " found",
+                       "  File: " + rd.filename(), rd.where());
+  }
 }
 
 // After a labelled list: blank lines (first 10 columns) are passed over, at most 80;
@@ -135,10 +255,9 @@ bool pass_blank_lines(ListReader& rd) {
 
 void WAVE_READ_SAVE_POINTS(Model& m, ListReader& rd, int n, bool one_list) {
   GLOBAL& w = m.wave;
-  check_point_count(m, rd, n, "save points");
-  Array1<int> i(std::max(n, 1)), j(std::max(n, 1));
-  read_pairs(rd, n, one_list, i, j, "the save points");
-  w.IJSP.allocate(2, std::max(n, 1));
+  Array1<int> i, j;
+  read_pairs(m, rd, n, one_list, i, j, "save points", "kout");
+  w.IJSP.allocate(2, std::max(n, 1), 0);
   for (int k = 1; k <= n; ++k) {
     w.IJSP(1, k) = i(k);
     w.IJSP(2, k) = j(k);
@@ -147,10 +266,7 @@ void WAVE_READ_SAVE_POINTS(Model& m, ListReader& rd, int n, bool one_list) {
 
 void WAVE_READ_NEST_POINTS(Model& m, ListReader& rd, int n, bool one_list) {
   GLOBAL& w = m.wave;
-  check_point_count(m, rd, n, "nest points");
-  w.INEST.allocate(std::max(n, 1));
-  w.JNEST.allocate(std::max(n, 1));
-  read_pairs(rd, n, one_list, w.INEST, w.JNEST, "the nest points");
+  read_pairs(m, rd, n, one_list, w.INEST, w.JNEST, "nest points", "inest");
 }
 
 void WAVE_OPTIONS(Model& m) {
@@ -163,8 +279,7 @@ void WAVE_OPTIONS(Model& m) {
   w.OPT_LABELLED = text.substr(0, 80).find('!') != std::string::npos;
   if (!w.OPT_LABELLED) {
     FreeReader fr(text);
-    for (const Option& o : plain_order(w))
-      if (!o.read(fr)) break;
+    read_plain(w, plain_order(w), fr, rd.filename(), rd.start_line(), 1, 25, true);
   } else {
     rd.seek_line(rd.start_line());
     const std::vector<Label> labs = labels(w);
@@ -180,9 +295,12 @@ void WAVE_OPTIONS(Model& m) {
       if (!lab.opt.i && !lab.opt.f) continue;  // "!free"
       FreeReader fr(text);
       if (!lab.opt.read(fr)) wave_read_error(rd, std::string("the value of the option ") + (lab.text + 1));
+      check_option(w, lab.opt, rd.filename(), rd.start_line());
+      // A count of save points (|kout|, negative for heights alone) or nest points is
+      // followed by its list.
       const bool points = lab.opt.i == &w.kout || lab.opt.i == &w.inest;
-      if (!points || *lab.opt.i <= 0) continue;
-      if (lab.opt.i == &w.kout) WAVE_READ_SAVE_POINTS(m, rd, w.kout, true);
+      if (!points) continue;
+      if (lab.opt.i == &w.kout) WAVE_READ_SAVE_POINTS(m, rd, std::abs(w.kout), true);
       else WAVE_READ_NEST_POINTS(m, rd, w.inest, true);
       if (!pass_blank_lines(rd)) break;
     }
@@ -197,20 +315,33 @@ void WAVE_OPTIONS(Model& m) {
     ListReader& sd = wave_open_old(w, UNIT_STD, "std.dat");
     std::string line;
     if (!sd.read_columns(line, 150)) wave_read_error(sd, "the options");
+    const std::string std_name = sd.filename();
     wave_close_in(w, UNIT_STD);
     FreeReader fr(line);
     std::vector<Option> order = plain_order(w);
     int discard = 0, std_kout = 0, got = 0;
-    for (int pos = 1; pos <= 25; ++pos) {
+    for (int pos = 1; pos <= 6; ++pos) {
       bool ok;
-      if (pos == 1 || pos == 2 || pos == 4 || pos == 6) ok = fr.read(discard);
-      else if (pos == 3) ok = fr.read(std_ibk);
+      if (pos == 3) ok = fr.read(std_ibk);
       else if (pos == 5) ok = fr.read(std_kout);
-      else ok = order[static_cast<std::size_t>(pos - 1)].read(fr);
+      else ok = fr.read(discard);
       if (!ok) break;
       ++got;
     }
-    if (got == 25) w.kout = std_kout;
+    // Options 7 to 25 replace those of the option file one by one, each checked.
+    // A line that ends early, or holds a value that is no number, keeps the rest as they
+    // are without a message.
+    if (got == 6) got += read_plain(w, order, fr, std_name, 1, 7, 25, false);
+    if (got == 25) {
+      // The save points of a labelled file were listed for its own count; another
+      // count in "std.dat" has no list to take its points from.
+      if (w.OPT_LABELLED && std_kout != 0 && std::abs(std_kout) != std::abs(w.kout))
+        DIAG_PRINT_ERROR("The count of save points of std.dat does not match the list of the option file: kout = " +
+                             std::to_string(std_kout) + " in std.dat, " + std::to_string(std::abs(w.kout)) +
+                             " points listed",
+                         "  File: std.dat", "  Option file: " + rd.filename());
+      w.kout = std_kout;
+    }
   }
 
   // Checks and resets.

@@ -66,15 +66,23 @@ void OUTFILE(Model& m) {
   if (w.kout != 0 && w.ipryl != 2) WAVE_SAVE_POINT_OUTPUT(m);
 }
 
-// Where a second field exists, the output height is the sum of the two heights (the
-// reflected field of a single pass) or the root of the summed energies (the two
-// halves of a two-pass spectrum); the direction becomes the weighted vector mean and,
-// in the second pass, the period the energy-weighted mean. The first pass's cell at
+// Where a second field exists, the output height carries the energy of both, the root
+// of the summed energies: the incident and the reflected waves of a single pass, or
+// the two halves of a two-pass spectrum. The direction becomes the weighted vector
+// mean and, in the second pass, the period the energy-weighted mean; the second pass
+// also adds the breaking dissipation and flags of the first. The first pass's cell at
 // working cell (i, j) of the second pass is (ni + 1 - i, nj + 1 - j).
 void WAVE_COMBINE_FIELDS(Model& m) {
   GLOBAL& w = m.wave;
   const int ni = w.NI, nj = w.NJ;
   const float rad = w.rad;
+  const bool two_passes = w.DISSP.allocated();  // allocated when the options ask for two passes
+  if (w.NPASS == 1 && two_passes)
+    for (int j = 1; j <= nj; ++j)
+      for (int i = 1; i <= ni; ++i) {
+        w.DISSP(i, j) = w.DISS(i, j);
+        w.IBRP(i, j) = w.IBR(i, j);
+      }
   for (int j = 1; j <= nj; ++j)
     for (int i = 1; i <= ni; ++i) {
       if (w.ibref == 1) {
@@ -84,7 +92,7 @@ void WAVE_COMBINE_FIELDS(Model& m) {
                       rad;
       }
       if (w.iview == 0) {
-        w.H13S(i, j) = w.H13(i, j) + w.H13R(i, j);
+        w.H13S(i, j) = std::sqrt(w.H13(i, j) * w.H13(i, j) + w.H13R(i, j) * w.H13R(i, j));
         continue;
       }
       w.H13S(i, j) = w.H13(i, j);
@@ -98,6 +106,9 @@ void WAVE_COMBINE_FIELDS(Model& m) {
                                a * std::cos(w.DMN(i, j) * rad) + b * std::cos(dr)) /
                     rad;
       w.T13(i, j) = (a * w.T13(i, j) + b * w.T13R(ir, jr)) / (1.0e-10f + a + b);
+      if (!two_passes) continue;
+      w.DISS(i, j) += w.DISSP(ir, jr);
+      w.IBR(i, j) = std::max(w.IBR(i, j), w.IBRP(ir, jr));
     }
 }
 

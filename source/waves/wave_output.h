@@ -70,8 +70,9 @@ std::string WAVE_ID_POINTS(int idate, int itime);
 // zeros; at it its values; above the highest the highest's values tapered linearly to
 // 0 at the last input frequency; between two solved frequencies their linear
 // interpolation (zeros for a frequency in no interval). With regrouped
-// directions (FASTM 2) the solved bins are interpolated onto the input bins and scaled
-// by (NDIN + 1) / (ND + 1).
+// directions (FASTM 2) each solved bin's density goes back to the input bins its arc
+// covers, by the share of the arc each holds, so the energy and its mean direction
+// stay as solved.
 void WAVE_REMAP_SPECTRUM(const GLOBAL& w, int p, const std::function<void(const std::vector<float>&)>& record);
 
 // The PRYL output of the spectrum (PRYLOUT, wave_pryl.cpp): its step time in hours (the

@@ -39,8 +39,9 @@ void fast_mode(Model& m) {
   GLOBAL& w = m.wave;
   wave_say(m, {ld("********************** "), ld("* FAST MODE SELECTED * "), ld("********************** ")});
   w.ND = w.WSPD >= 0.1f ? 7 : 5;
-  WAVE_MERGE_BINS(w.NF, w.NDIN, w.ND, [&](int f, int k) -> float& { return w.DSFD(f, k); });
   w.DTH = (w.iview > 0 ? 180.0f / static_cast<float>(w.ND) : 180.0f / static_cast<float>(w.ND + 1)) * w.rad;
+  WAVE_MERGE_BINS(w.NF, w.NDIN, w.ND, WAVE_INPUT_BIN_WIDTH(w) / w.DTH,
+                  [&](int f, int k) -> float& { return w.DSFD(f, k); });
   w.FASTM = 2;
   wave_say(m, {ld("New Total Direction Bins =", w.ND)});
 }
@@ -110,6 +111,9 @@ void calm_sea(Model& m) {
   w.NJW = w.NJ;
   w.NI1 = w.NI + 1;
   w.NJ1 = w.NJ + 1;
+  // The wind direction in radians, as the preparation of a sea leaves it for the
+  // outputs and a second pass.
+  w.WDIR = w.WDIR * w.pi / 180.0f;
   for (int i = 1; i <= w.NI; ++i) {
     float sum = 0.0f;
     for (int j = 1; j <= w.NJ; ++j) sum += w.H13(i, j);
@@ -132,7 +136,11 @@ void WAVE_BIN_WIDTHS(GLOBAL& w) {
   // One bin keeps the width it had.
 }
 
-void WAVE_MERGE_BINS(int nf, int ndin, int nd, const std::function<float&(int f, int k)>& at) {
+float WAVE_INPUT_BIN_WIDTH(const GLOBAL& w) {
+  return (w.iview > 0 ? 180.0f / static_cast<float>(w.NDIN) : 180.0f / static_cast<float>(w.NDIN + 1)) * 0.017453292f;
+}
+
+void WAVE_MERGE_BINS(int nf, int ndin, int nd, float width_ratio, const std::function<float&(int f, int k)>& at) {
   const int q = ndin / nd;
   for (int k = 1; k <= ndin; ++k) {
     const int c = k - 1, t = c / q + 1;
@@ -143,11 +151,14 @@ void WAVE_MERGE_BINS(int nf, int ndin, int nd, const std::function<float&(int f,
         at(i, t) += at(i, k);
     }
   }
-  // The energy of each group kept with the new bin width.
-  const float r = static_cast<float>(nd + 1) / static_cast<float>(ndin + 1);
+  // The energy of each group kept with the new bin width: over a half plane of nd + 1
+  // widths (one pass) the ratio is (nd + 1) / (ndin + 1), over nd widths (two passes)
+  // nd / ndin.
   for (int k = 1; k <= ndin; ++k)
-    for (int i = 1; i <= nf; ++i) at(i, k) *= r;
+    for (int i = 1; i <= nf; ++i) at(i, k) *= width_ratio;
 }
+
+void WAVE_EMPTY_GUARD(GLOBAL& w) { empty_guard(w); }
 
 bool WAVE_SPECTRUM_START(Model& m) {
   GLOBAL& w = m.wave;
@@ -159,6 +170,8 @@ bool WAVE_SPECTRUM_START(Model& m) {
     if (w.isteer == 1) return false;
   }
   w.NPASS = 0;
+  w.NUNSOLVED = 0;
+  w.NCLIPPED = 0;
   return true;
 }
 
@@ -212,9 +225,13 @@ WaveStep WAVE_SECOND_PASS(Model& m) {
     w.H13.fill(0.0f);
     w.T13.fill(0.0f);
     w.DMN.fill(0.0f);
+    // No point spectra either: what the first pass stored lies in its own bins.
+    w.SOP.fill(0.0f);
     // Nor a set-up: the first pass's comes through "setup.dat", placed on the turned
     // grid; what the first pass left here lies on its own grid.
     w.ETA.fill(0.0f);
+    // The outputs take the wind direction in radians, as a prepared pass leaves it.
+    w.WDIR *= w.rad;
     w.IORIG = 2;
     WAVE_WORKING_GRID(m);
     return WaveStep::TO_OUTPUT;

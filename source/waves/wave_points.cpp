@@ -21,22 +21,28 @@ namespace {
 constexpr int UNIT_SPECOUT = 10, UNIT_SELHT = 12, UNIT_NEST = 13, UNIT_NST = 14, UNIT_WAVSPC = 30, UNIT_PTS = 25,
               UNIT_SIMGRID = 35;
 
-// The values at solved frequency f of point p in the input's direction bins: the solved
-// bins themselves, or with regrouped directions (fast mode 2) interpolated between the
-// solved bins and scaled by the ratio of the bin widths.
+// The densities at solved frequency f of point p in the input's direction bins: the
+// solved bins themselves, or with regrouped directions (fast mode 2) each solved bin's
+// density laid back over the input bins by the share of its arc each of them covers,
+//   v(d) = sum_k SOP(k) |arc(d) & arc(k)| / dth_in,
+// so that the energy of every solved bin stays in the directions it came from: the
+// spectrum written integrates to the energy solved and keeps its mean direction.
 void direction_values(const GLOBAL& w, int p, int f, std::vector<float>& v) {
   v.assign(static_cast<std::size_t>(w.NDIN), 0.0f);
   if (w.FASTM != 2) {
     for (int d = 1; d <= w.NDIN; ++d) v[static_cast<std::size_t>(d - 1)] = w.SOP(p, f, d);
     return;
   }
-  const float r = static_cast<float>(w.NDIN - 1) / static_cast<float>(w.ND - 1);
-  const float scale = static_cast<float>(w.NDIN + 1) / static_cast<float>(w.ND + 1);
+  const double din = WAVE_INPUT_BIN_WIDTH(w), ds = w.DTH;
+  const double offset = static_cast<double>(w.halfpi) + (w.iview > 0 ? 0.5 * din : 0.0);
   for (int d = 1; d <= w.NDIN; ++d) {
-    const float q = static_cast<float>(d - 1) / r;
-    const int lo = static_cast<int>(q) + 1, hi = std::min(static_cast<int>(q) + 2, w.ND);
-    const float wt = (static_cast<float>(lo) * r - static_cast<float>(d - 1)) / r;
-    v[static_cast<std::size_t>(d - 1)] = ((1.0f - wt) * w.SOP(p, f, hi) + wt * w.SOP(p, f, lo)) * scale;
+    const double c = static_cast<double>(d) * din - offset, lo = c - 0.5 * din, hi = c + 0.5 * din;
+    double sum = 0.0;
+    for (int k = 1; k <= w.ND; ++k) {
+      const double ck = w.DCM(k), a = std::max(lo, ck - 0.5 * ds), b = std::min(hi, ck + 0.5 * ds);
+      if (b > a) sum += static_cast<double>(w.SOP(p, f, k)) * (b - a);
+    }
+    v[static_cast<std::size_t>(d - 1)] = static_cast<float>(sum / din);
   }
 }
 
@@ -161,8 +167,10 @@ void WAVE_NEST_OUTPUT(Model& m) {
     for (int i = 1; i < p; ++i) xl += w.DVARXX(i);
     for (int j = 1; j < q; ++j) yl += w.DVARYY(j);
     const float x = w.XORIGIN + xl * w.COSAZ - yl * w.SINAZ, y = w.YORIGIN + yl * w.COSAZ + xl * w.SINAZ;
+    // A cell without waves (period 0) has no frequency.
+    const float t = w.T13(c.i, c.j), fr = t > 0.0f ? 1.0f / t : 0.0f;
     const std::string head = WAVE_ID_POINTS(w.IDATE1, w.IDATE2) + fmt_f(w.WSPD, 8, 2) + fmt_f(wd, 8, 2) +
-                             fmt_f(1.0f / w.T13(c.i, c.j), 8, 4) + fmt_f(w.WLEV, 8, 2) + fmt_f(x, 15, 2) +
+                             fmt_f(fr, 8, 4) + fmt_f(w.WLEV, 8, 2) + fmt_f(x, 15, 2) +
                              fmt_f(y, 15, 2) + fmt_f(w.H13(c.i, c.j), 8, 3);
     for (TextOutFile* f : to) f->line(head);
     write_spectrum(w, std::abs(w.kout) + k, to);

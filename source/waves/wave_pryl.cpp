@@ -7,8 +7,10 @@
 // is left as it is). The file is opened, or created, for each spectrum and closed again;
 // every status of the library is checked, and a failure stops the run naming the file
 // and the dataset. A coupled run (run mode 3) stamps its step with the simulation time
-// of the steering cycle, gives every dataset the output reference time and adds the
-// depth, water level and current it received from the flow model.
+// of the steering cycle, gives every dataset the output reference time when it makes
+// it and adds the depth, water level and current it received from the flow model: each
+// wave run of the coupled run appends one step to every dataset (the first deletes the
+// file of an earlier run, as a first spectrum does).
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -93,10 +95,12 @@ class WavePrylFile {
       else
         PRL_SCALAR_DATA_LOCATION(dset_, loci, st);
       check(st, "Could not write the data location of dataset: ", name);
-    }
-    if (coupled) {
-      PRL_DATASET_REFTIME(dset_, m.flow.REFTIME, st);
-      check(st, "Could not write the reference time of dataset: ", name);
+      // The reference time is an attribute of the dataset, written once with it: the
+      // later wave runs of a coupled run append their steps to it.
+      if (coupled) {
+        PRL_DATASET_REFTIME(dset_, m.flow.REFTIME, st);
+        check(st, "Could not write the reference time of dataset: ", name);
+      }
     }
     const int n = static_cast<int>(vector ? v.size() / 2 : v.size());
     if (vector)

@@ -5,8 +5,10 @@
 // input.
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "model/model.h"
+#include "utilities/fortran_format.h"
 #include "utilities/free_format.h"
 #include "waves/wave.h"
 #include "waves/wave_units.h"
@@ -150,11 +152,18 @@ bool nested_header(Model& m, ListReader& rd, std::string& text) {
 int WAVE_READ_DENSITIES(ListReader& rd, int nf, int nd, const std::function<float&(int f, int k)>& at) {
   rd.begin();
   for (int f = 1; f <= nf; ++f)
-    for (int k = 1; k <= nd; ++k)
-      if (!rd.next(at(f, k))) {
+    for (int k = 1; k <= nd; ++k) {
+      float& v = at(f, k);
+      if (!rd.next(v)) {
         rd.finish();
         return rd.status();
       }
+      // An energy density: a negative one would give no wave height.
+      if (!(v >= 0.0f))
+        DIAG_PRINT_ERROR("A spectral density is negative: " + ld_value(v), "  File: " + rd.filename(),
+                         "  Line " + std::to_string(rd.last_line()) + ": frequency " + std::to_string(f) +
+                             ", direction " + std::to_string(k));
+    }
   rd.finish();
   return 0;
 }
@@ -239,7 +248,7 @@ bool WAVE_READ_RECORD(Model& m) {
 
 void WAVE_RECORD_DERIVED(Model& m) {
   GLOBAL& w = m.wave;
-  w.DTH = (w.iview > 0 ? 180.0f / static_cast<float>(w.NDIN) : 180.0f / static_cast<float>(w.NDIN + 1)) * 0.017453292f;
+  w.DTH = WAVE_INPUT_BIN_WIDTH(w);
   if (w.WDIR > 270.0f) w.WDIR -= 360.0f;
   if (w.WDIR < -270.0f) w.WDIR += 360.0f;
   for (int f = 2; f <= w.NF - 1; ++f) w.DF(f) = (w.FFCN(f + 1) - w.FFCN(f - 1)) / 2.0f;

@@ -126,7 +126,7 @@ void WAVE_BACKWARD_SWEEP(Model& m, int& i0, const WaveRowSolver& calc) {
         for (int f = 1; f <= w.NF; ++f) w.SI(j, f, dd) = r2 * w.SR(k, f, d);
       }
     }
-    calc(m, a, i0);
+    WAVE_SOLVE_ROW(m, calc, a, i0);
     for (int j = 1; j <= nj; ++j) {
       std::swap(w.DISS(b, j), w.DISS(a, j));
       std::swap(w.IBR(b, j), w.IBR(a, j));

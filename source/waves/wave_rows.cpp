@@ -244,6 +244,30 @@ void WAVE_ROW_REPORT(Model& m, int r, const WaveRowHeights& h) {
   row_line(m, (w.NPASS == 2 ? "Seaward wave height = " : "Average wave height = ") + fmt_f(mean, 10, 4), r);
 }
 
+void WAVE_ROW_SOLVER_REPORT(const Model& m) {
+  const GLOBAL& w = m.wave;
+  if (w.NUNSOLVED_ROW == 0 && w.NCLIPPED_ROW == 0) return;
+  const std::string line = "Systems not solved = " + fmt_i(w.NUNSOLVED_ROW, 10) +
+                           ", values above 5000 set to 0 = " + fmt_i(w.NCLIPPED_ROW, 10);
+  wave_say(m, {line});
+  diag_write_file({diag_trim_line(line)});
+}
+
+void WAVE_SPECTRUM_SOLVER_REPORT(Model& m) {
+  GLOBAL& w = m.wave;
+  if (w.NUNSOLVED == 0 && w.NCLIPPED == 0) return;
+  const std::string line = "Spectrum " + fmt_i0(w.itms) + ": systems not solved = " + fmt_i0(w.NUNSOLVED) +
+                           ", values above 5000 set to 0 = " + fmt_i0(w.NCLIPPED);
+  wave_say(m, {line});
+  diag_write_file({diag_trim_line(line)});
+  if (w.UNSOLVED_WARNED) return;
+  w.UNSOLVED_WARNED = true;
+  DIAG_PRINT_WARNING("Column systems of the wave model not solved in spectrum " + fmt_i0(w.itms) + ": " +
+                         fmt_i0(w.NUNSOLVED) + " (left at the action of the row before)",
+                     "  Solved values above 5000 taken as 0: " + fmt_i0(w.NCLIPPED),
+                     "  The row reports name the rows; later spectra are counted there without a warning");
+}
+
 void WAVE_ROW_SETUP(Model& m, int i) {
   GLOBAL& w = m.wave;
   const int nj = w.NJ;

@@ -53,6 +53,7 @@ namespace {
 // The stages of a pass that has waves to solve, from the origin corner to the march.
 void solve_pass(Model& m) {
   GLOBAL& w = m.wave;
+  WAVE_WIND_FIELD(m);
   WAVE_ORIGIN_CORNER(m);
   WAVE_WORKING_GRID(m);
   WAVE_DEPTH_CONDITION(m);

@@ -150,6 +150,10 @@ void KVNFILES(Model& m) {
       const std::string value = line.size() > 6 ? trim(line.substr(6)) : std::string();
       std::string* slot = slot_of(w, kw);
       if (!slot) continue;
+      if (value.empty())
+        DIAG_PRINT_ERROR("A file line of the simulation file names no file: " + trim(line),
+                         "  File: " + rd.filename(), "  Line: " + std::to_string(rd.start_line()),
+                         "  Give the file name after the keyword, or leave the line out for the default name");
       *slot = value;
       last_value = value;
       any_keyword = true;

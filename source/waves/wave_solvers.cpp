@@ -5,6 +5,8 @@
 // Gauss-Seidel starts from the diagonal solution B / AA(1), ignores coefficients below
 // 1e-4 and coupled values of 1e-18 or less, and measures convergence by the largest
 // relative change of the values at least a thousandth of the largest start value.
+// A system left unsolved and every value above 5000 taken as 0 are counted for the
+// row report (NUNSOLVED_ROW, NCLIPPED_ROW).
 // The parallel sweep gives each thread one contiguous block of unknowns; the shared
 // values are read and written whole (relaxed atomic accesses), so a thread sees either
 // the last sweep's or this sweep's value of another block.
@@ -45,15 +47,24 @@ bool start_values(GLOBAL& w, int n, float& xmax) {
   return any;
 }
 
-// The solution into SCP, values above 5000 taken as 0.
+// The solution into SCP, values above 5000 taken as 0 (and counted).
 void copy_solution(GLOBAL& w, int jstart, int jend) {
   int r = 0;
   for (int j = jstart; j <= jend; ++j)
     for (int k = 1; k <= w.ND; ++k) {
       ++r;
-      if (w.X(r) > 5000.0f) w.X(r) = 0.0f;
+      if (w.X(r) > 5000.0f) {
+        w.X(r) = 0.0f;
+        ++w.NCLIPPED_ROW;
+      }
       w.SCP(j, k) = w.X(r);
     }
+}
+
+// A system left unsolved: reported by the solver, counted for the row report.
+void unsolved(GLOBAL& w, int& ierr, int code) {
+  ierr = code;
+  ++w.NUNSOLVED_ROW;
 }
 
 // One Gauss-Seidel update of unknown r through the accessors of X; returns the change
@@ -106,13 +117,13 @@ void GSR(Model& m, int i, int jstart, int jend, int n, int& ierr) {
       }
       if (fault) {
         wave_say(m, {ld("GSR TYPE 1:", i)});
-        ierr = 1;
+        unsolved(w, ierr, 1);
         return;
       }
     }
     if (sweeps >= st.cap) {
       wave_say(m, {ld("GSR TYPE 2:", i, st.cap, err)});
-      ierr = 2;
+      unsolved(w, ierr, 2);
       return;
     }
   }
@@ -135,7 +146,7 @@ void GSM(Model& m, int i, int jstart, int jend, int n, int& ierr) {
         if (std::fabs(w.AA(1, r)) < 1.0e-4f) continue;
         if (w.IA(1, r) != r) {
           wave_say(m, {ld("GSM TYPE 1:", i)});
-          ierr = 1;
+          unsolved(w, ierr, 1);
           return;
         }
         const float ch = gauss_seidel_row(w, r, n, t, load, store);
@@ -143,7 +154,7 @@ void GSM(Model& m, int i, int jstart, int jend, int n, int& ierr) {
       }
       if (sweeps > st.cap) {
         wave_say(m, {ld("GSM TYPE 2:", i, sweeps, err)});
-        ierr = 2;
+        unsolved(w, ierr, 2);
         return;
       }
       if (err <= st.tol) break;
@@ -198,6 +209,7 @@ void ADI(Model& m, int i, int jstart, int jend, int n, int& ierr) {
     Array1<float>& A1 = q.AA1;
     Array1<float>& C1 = q.CC1;
     float err = 0.0f;
+    int clipped = 0;  // values above 5000 taken as 0 in the last relaxation
     for (int it = 1;; ++it) {
       // Lines along the direction bins, cell after cell.
       for (int j = jstart; j <= jend; ++j) {
@@ -216,6 +228,7 @@ void ADI(Model& m, int i, int jstart, int jend, int n, int& ierr) {
       }
       // Lines along the cells, bin after bin.
       err = 0.0f;
+      clipped = 0;
       for (int k = 1; k <= nd; ++k) {
         A1(jstart - 1) = 0.0f;
         C1(jstart - 1) = west(k);
@@ -228,18 +241,22 @@ void ADI(Model& m, int i, int jstart, int jend, int n, int& ierr) {
         for (int j = jend; j >= jstart; --j) {
           const float e = j == jend ? east(k) : F(j + 1, k);
           F(j, k) = A1(j) * e + C1(j);
-          if (std::fabs(F(j, k)) > 5000.0f) F(j, k) = 0.0f;
+          if (std::fabs(F(j, k)) > 5000.0f) {
+            F(j, k) = 0.0f;
+            ++clipped;
+          }
           const float change = std::fabs((F(j, k) - F0(j, k)) / (F0(j, k) + 1.0e-20f));
           if (change > err) err = change;
         }
       }
       if (it == st.cap) {
         wave_say(m, {ld("ADI TYPE 2", i, st.cap, err)});
-        ierr = 2;
+        unsolved(w, ierr, 2);
         return;
       }
       if (err < st.tol) break;
     }
+    w.NCLIPPED_ROW += clipped;
   }
   for (int j = jstart; j <= jend; ++j)
     for (int k = 1; k <= nd; ++k) w.SCP(j, k) = F(j, k);

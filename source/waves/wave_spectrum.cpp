@@ -197,6 +197,19 @@ void wind_sea(GLOBAL& w) {
       if (std::fabs((static_cast<float>(k) * w.DTH - w.halfpi) - (w.WDIR + w.DTH) / 2.0f) < w.halfpi)
         w.DSFD(i, k) = 2000.0f * w.g * w.WDD(k) / x;
   }
+  // The sea is the wind's: its peak is that of the wind sea, not the peak the empty
+  // input stood at (0.04 Hz or its top bin).
+  int ip = 1;
+  float best = -1.0f;
+  for (int i = 1; i <= w.NF; ++i) {
+    float s = 0.0f;
+    for (int k = 1; k <= w.ND; ++k) s += w.DSFD(i, k);
+    if (s > best) {
+      best = s;
+      ip = i;
+    }
+  }
+  w.FP = w.FCN(ip);
 }
 
 // A weak swell under a strong wind raised towards the wind's height, at most doubled;

@@ -1,4 +1,8 @@
-// The Stokes correction of the wave forcing on the wave grid.
+// The Stokes correction of the wave forcing on the wave grid: the momentum the wave mass
+// flux carries, h Us Us, h Us Vs, h Vs Vs with (Us, Vs) = E / (rho c h) (cos, sin), and
+// the divergence of that flux taken off the forcing at the interior points. Direction,
+// current and forcing all stand on the wave grid's axes (i along x, j along y), the
+// axes of the spacings D2X, D2Y, whatever corner the wave run solved from.
 #include "waves/wave_stokes.h"
 
 #include <cmath>

@@ -6,7 +6,9 @@
 //   Sxy = g sum sin cos n E,
 //   (Fx, Fy) = g sum (cos, sin) E cg,  cg = n 2 pi f / K,
 // per unit water density. The argument of sinh is capped at 10. The backward sweep
-// adds the reflected field to the stresses, with the sign of Sxy reversed.
+// adds the reflected field to the stresses, with the sign of Sxy reversed. The wet
+// lateral edge cells 1 and NJ take the stresses of their neighbours 2 and NJ - 1, so
+// that the alongshore gradients there see the stresses of the waves, not an empty row.
 //
 // The wave forcing of a pass is the negative divergence of the stress tensor,
 //   (Fx, Fy) = -(dSxx/dx + dSxy/dy, dSxy/dx + dSyy/dy),
@@ -66,6 +68,9 @@ void SXYCALC(Model& m, int i) {
       w.SXY(i, j) = w.g * sxy;
     }
   }
+  // A wet edge cell has the stresses of its neighbour; a dry one none, as inside.
+  for (auto [e, n] : {std::pair<int, int>{1, 2}, {w.NJ, w.NJ - 1}})
+    for (Array2<float>* s : {&w.SXX, &w.SYY, &w.SXY}) (*s)(i, e) = w.D1(id, e) > 0.001f ? (*s)(i, n) : 0.0f;
 }
 
 void DISSIP1(Model& m, int i) {

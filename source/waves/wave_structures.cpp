@@ -66,7 +66,7 @@ void apply_record(GLOBAL& w, WAVE_STRUCT_RECORD& rec, bool build) {
     }
     if (k >= 6) {
       if (rec.entry > 0) w.DSTRUC33R(rec.entry) = w.DSTRUC33(rec.entry) = d;
-      dep += w.ETA(i, j);
+      dep += w.ETAL(i, j);
     }
   } else if (k == 4 || k == 5) {
     if (build) {
@@ -76,9 +76,9 @@ void apply_record(GLOBAL& w, WAVE_STRUCT_RECORD& rec, bool build) {
       w.K4(n) = k;
     }
     // No crest given: the crest is the bed.
-    if (!given(v)) v = w.ETA(i, j) - dep;
+    if (!given(v)) v = w.ETAL(i, j) - dep;
     w.DSTRUC44(rec.entry) = v;
-    dep = w.ETA(i, j) - v;
+    dep = w.ETAL(i, j) - v;
   }
 }
 
@@ -86,7 +86,7 @@ void apply_record(GLOBAL& w, WAVE_STRUCT_RECORD& rec, bool build) {
 void apply_runup(GLOBAL& w, const WAVE_STRUCT_RECORD& rec) {
   const int n = rec.entry;
   if (rec.value >= 0.0f) {
-    w.DSTRUC2(n) = rec.value - w.ETA(rec.i, rec.j);
+    w.DSTRUC2(n) = rec.value - w.ETAL(rec.i, rec.j);
     w.DEP0(rec.i, rec.j) = -w.DSTRUC2(n);
   } else {
     w.DSTRUC2(n) = -w.DEP0(rec.i, rec.j);
@@ -116,6 +116,14 @@ void read_records(Model& m) {
       break;
     }
     if (rec.j == 0) continue;
+    // Kinds below 1 are land cells and above 7 permeable breakwaters; 0 is the kind of a
+    // record that gives none.
+    if (rec.K < 0 || rec.K > 7)
+      DIAG_PRINT_WARNING("A structure record of unknown kind: " + std::to_string(rec.K), "  File: " + rd.filename(),
+                         "  Record " + std::to_string(r) + ", line " + std::to_string(rd.start_line()),
+                         rec.K < 0 ? "  It is taken as kind 1, a land, reef or trench cell"
+                                   : "  It is taken as kind 7, a normal permeable breakwater",
+                         "  The kinds are 1 to 7");
     if (rec.i < 1 || rec.i > w.NI || rec.j < 1 || rec.j > w.NJ) {
       DIAG_PRINT_WARNING("A structure cell lies outside the grid: i = " + std::to_string(rec.i) +
                              ", j = " + std::to_string(rec.j),

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "input/card_parsers.h"
 #include "model/model.h"
@@ -35,21 +36,30 @@ bool WAVE_CARDS(Model& m, CardStream& cards) {
   const std::string& card = cards.CARDNAME;
   float* value = nullptr;
   const char* unit = nullptr;
+  // What waves can be: no height below 0 or above the highest sea wave (a margin over
+  // 30 m), a period above 0 and at most 100 s, a direction within one turn either way.
+  double lo = 0.0, hi = 0.0;
   if (CARD_IS_ONE_OF(card, {"CONSTANT_WAVE_HEIGHT", "WAVE_HEIGHT_CONSTANT", "SIGNIFICANT_WAVE_HEIGHT_CONSTANT"})) {
     value = &s.CONST_WAVE_HEIGHT;
     unit = "m";
+    hi = 50.0;
   } else if (CARD_IS_ONE_OF(card, {"CONSTANT_WAVE_PERIOD", "WAVE_PERIOD_CONSTANT", "PEAK_WAVE_PERIOD_CONSTANT"})) {
     value = &s.CONST_WAVE_PERIOD;
     unit = "s";
+    lo = 1.0e-3;
+    hi = 100.0;
   } else if (CARD_IS_ONE_OF(card,
                             {"CONSTANT_WAVE_DIRECTION", "WAVE_DIRECTION_CONSTANT", "MEAN_WAVE_DIRECTION_CONSTANT"})) {
     value = &s.CONST_WAVE_DIRECTION;
     unit = "deg";
+    lo = -360.0;
+    hi = 360.0;
   } else {
     return false;
   }
   int status = 0;
   CARD_SCALAR(cards, unit, unit, *value, status);
+  card_check_range(cards, *value, lo, hi);
   s.CONST_WAVES = true;
   return true;
 }
@@ -65,6 +75,21 @@ void WAVE_CARDS_END(Model& m) {
                          "  The flow runs with the constant waves of the cards");
     t.WAVEFLAG = false;
     t.noptset = RUNMODE_FLOW_CONST_WAVES;
+  }
+  // Every record of a run with wave datasets is read from all five datasets.
+  if (t.noptset == RUNMODE_FLOW_WAVE_DATASETS) {
+    const STEER_DEF& s = m.steer;
+    const std::pair<const char*, const std::string*> cards[] = {
+        {"WAVE_HEIGHT_DATASET", &s.WAVE_HEIGHT_FILE},       {"WAVE_PERIOD_DATASET", &s.WAVE_PERIOD_FILE},
+        {"WAVE_DIRECTION_DATASET", &s.WAVE_DIRECTION_FILE}, {"WAVE_DISS_DATASET", &s.WAVE_DISS_FILE},
+        {"WAVE_RSTRESS_DATASET", &s.WAVE_RSTRESS_FILE}};
+    for (const auto& [card, file] : cards)
+      if (file->empty())
+        DIAG_PRINT_ERROR(std::string("Missing wave dataset card: ") + card,
+                         "  A run with wave datasets reads the height, period, direction, dissipation and",
+                         "  forcing of every record: WAVE_HEIGHT_DATASET, WAVE_PERIOD_DATASET,",
+                         "  WAVE_DIRECTION_DATASET, WAVE_DISS_DATASET and WAVE_RSTRESS_DATASET",
+                         "  Card file: " + t.FLOWFILE);
   }
   // The roller is solved on the wave grid of inline wave runs; other wave modes have
   // no breaking dissipation on a wave grid to feed it.
@@ -155,6 +180,7 @@ void WAVE_INIT(Model& m) {
   // Inline wave runs: the first run on the wave model's own inputs, the coupling's
   // grids and tables from it, and its result as both wave levels.
   STEER_DEF& s = m.steer;
+  STEER_CHECK_BED_METHOD(m);
   s.STEER_COUNT += 1;
   WAVE_RUN_ONCE(m);
   STEER_INIT(m);

@@ -49,7 +49,7 @@ TEST(BndFlowRun, a_basin_fed_by_a_river_gains_the_volume_it_receives) {
                                      "WSE_OUT_TIMES_LIST 1\nCELL_AREA_OUTPUT ON\n" +
                                          boundary("river.bid", 1, "FLUX", "  FLUX_VALUE 100.0\n" + std::string(c.units)));
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
+    EXPECT_EQ(other_warning(r.out), std::string::npos) << r.out;
     const double received = c.discharge * 6.0 * 3600.0;
     const Balance b = last_balance(r.out);
     // The balance prints four digits: 0.1 % is resolved.
@@ -119,7 +119,9 @@ TEST(BndFlowRun, a_river_channel_runs_to_normal_depth) {
     // The inlet cell's centre velocity comes from a level gradient taken against its
     // ghost, which holds the cell's own level; its face carries the river's discharge
     // by construction, so the sections are checked from the second column on.
-    if (i > 1) EXPECT_NEAR(q, Q, 0.005 * Q) << "column " << i;
+    if (i > 1) {
+      EXPECT_NEAR(q, Q, 0.005 * Q) << "column " << i;
+    }
   }
 }
 
@@ -145,7 +147,7 @@ TEST(BndFlowRun, a_short_channel_follows_its_m2_mouth_with_the_nodal_factor_of_i
                     "BOUNDARY_BEGIN\n CELLSTRING mouth.bid 1\n TIDAL_CONSTITUENTS_BEGIN\n  CONSTITUENT M2 1.0 0.0\n"
                     " TIDAL_CONSTITUENTS_END\nBOUNDARY_END\n");
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
+  EXPECT_EQ(other_warning(r.out), std::string::npos) << r.out;
   const auto eta = steps_of(dir / "case_sol.h5", "Simulation/Water_Elevation");
   ASSERT_EQ(eta.size(), 14u);
   for (int s = 1; s <= 13; ++s) {

@@ -103,7 +103,7 @@ TEST(BndPrintProgram, a_mesh_run_writes_its_nodestrings_by_node) {
   write_file(dir / "basin.tavcards", cards("basin.2dm"));
   const ProcessResult first = run_tav({"basin.tavcards"}, dir);
   ASSERT_EQ(first.status, 0) << first.out;
-  EXPECT_EQ(first.out.find("WARNING"), std::string::npos) << first.out;
+  EXPECT_EQ(other_warning(first.out), std::string::npos) << first.out;
   const std::string bid = read_file(dir / "basin.bid");
   EXPECT_EQ(bid,
             " 2    !# of nodestrings\n"

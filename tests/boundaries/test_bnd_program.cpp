@@ -78,14 +78,27 @@ TEST(BndProgram, faults_stop_the_run_naming_the_card_or_block) {
       {blk("WSE_BEGIN\n WSE_NEST\n WSE_OUTPUT_FILE cells.bid\nWSE_END\nPARENT_BEGIN\n CONTROL_FILE parent.15\n"
            " RELATIVE_START_TIME 0\nPARENT_END\n"),
        {"Output file of a nested boundary is an input of the run:", "cells.bid"}},
-      // Two strings of two files with the same id would both write "Nest_bnd_wse1.tsd".
+      // Two strings of two files with the same id would both write "case_Nest_bnd_wse1.tsd".
       {blk("WSE_BEGIN\n WSE_NEST\n WSE_OUTPUT ON\nWSE_END\nPARENT_BEGIN\n CONTROL_FILE parent.15\n"
            " RELATIVE_START_TIME 0\nPARENT_END\n") +
            "BOUNDARY_BEGIN\n CELLSTRING north.bid 1\n WSE_BEGIN\n WSE_NEST\n WSE_OUTPUT ON\n WSE_END\n"
            " VEL_BEGIN\n VEL_NEST\n VEL_END\n PARENT_BEGIN\n CONTROL_FILE parent.15\n RELATIVE_START_TIME 0\n"
            " PARENT_END\nBOUNDARY_END\n",
-       {"Output file of a nested boundary is written by another nested boundary:", "Nest_bnd_wse1.tsd",
+       {"Output file of a nested boundary is written by another nested boundary:", "case_Nest_bnd_wse1.tsd",
         "boundary block at line 15"}},
+      // A card that a block or sub-block does not know: misspelt, or of another sub-block.
+      {blk("WSE_BEGIN\n WSE_CONSTANT 1.0\n WSE_OFSET 0.5\nWSE_END\n"),
+       {"ERROR: Unknown card in a boundary sub-block: WSE_OFSET", "  WSE_BEGIN sub-block (line 6) of case.tavcards",
+        "  Line 8: WSE_OFSET 0.5"}},
+      {blk("WSE_BEGIN\n WSE_CONSTANT 0.0\n TEMPORAL_INTERPOLATION_ORDER 1\nWSE_END\n"),
+       {"Unknown card in a boundary sub-block: TEMPORAL_INTERPOLATION_ORDER", "WSE_BEGIN sub-block (line 6)",
+        "Line 8: TEMPORAL_INTERPOLATION_ORDER 1", "water levels is TIME_INTERP_ORDER"}},
+      {blk("FLUX_BEGIN\n FLUX_VALUE 10\n FLUX_UNIT m^3/s\nFLUX_END\n"),
+       {"Unknown card in a boundary sub-block: FLUX_UNIT", "FLUX_BEGIN sub-block (line 6)", "Line 8: FLUX_UNIT m^3/s"}},
+      {blk("WSE_BEGIN\n WSE_CONSTANT 1.0\nWSE_END\nWSE_OFFSET 0.5\n"),
+       {"Unknown card in a boundary block: WSE_OFFSET", "BOUNDARY_BEGIN block (line 4)", "Line 9: WSE_OFFSET 0.5"}},
+      {blk("TIDAL_BEGIN\n CONSTITUENT M2 0.5 10\n CONSTITUENTS 1 M2\nTIDAL_END\n"),
+       {"Unknown card in a boundary sub-block: CONSTITUENTS", "TIDAL_CONSTITUENTS_BEGIN sub-block (line 6)"}},
       {"TIDAL_CORRECTIONS ON\n", {"TIDAL_CORRECTIONS ON", "needs a tidal string before it"}},
       {"TIDAL_CELLSTRING cells.bid 1\n", {"ERROR: Missing tidal constituents for cell string"}},
       {"TIDAL_CELLSTRING cells.bid 1\nTIDAL_CELLSTRING cells.bid 2\n",
@@ -94,7 +107,8 @@ TEST(BndProgram, faults_stop_the_run_naming_the_card_or_block) {
        {"Card BOUNDARY_BEGIN at line 9 inside a boundary block", "BOUNDARY_BEGIN block (line 4)"}},
       {blk("WSE_BEGIN\n WSE_CONSTITUENTS BOTH\nWSE_END\n"), {"Invalid value for card WSE_CONSTITUENTS", "BOTH"}},
       {blk("FLUX_BEGIN\n FLUX_VALUE 10 gallons\nFLUX_END\n"), {"Unrecognized Flux Units", "gallons"}},
-      {blk("FLUX_BEGIN\n FLUX_VALUE 1e39\nFLUX_END\n"), {"FLUX_VALUE 1e39", "Card value is not a finite number: 1e39"}},
+      {blk("FLUX_BEGIN\n FLUX_VALUE 1e39\nFLUX_END\n"),
+       {"FLUX_VALUE 1e39", "Card value is beyond single precision: 1e39"}},
       {"BOUNDARY_BEGIN\n CELLSTRING cells.txt 1\n FLUX_BEGIN\n FLUX_VALUE 10\n FLUX_END\nBOUNDARY_END\n",
        {"Unsupported Boundary ID File type", "cells.txt"}},
       {"BOUNDARY_BEGIN\n CELLSTRING cells.bid 1\n CELLSTRING north.bid 1\n FLUX_BEGIN\n FLUX_VALUE 10\n FLUX_END\n"
@@ -140,6 +154,19 @@ TEST(BndProgram, an_order_beyond_range_is_lowered_with_a_warning) {
   EXPECT_EQ(r.status, 0) << r.out;
   expect_in_order(r.out, {"WARNING: Card value out of range: 99, taken as 3", "Allowed: 1 to 3",
                           "Card: TIME_INTERP_ORDER, line 8"});
+}
+
+// Lines a block takes and that act on nothing are said to have no effect, and the run
+// goes on: a salinity line in a block (the salinity comes with the string's series)
+// and the output switch of a string that is not nested (only nested strings write the
+// values they take from their parent).
+TEST(BndProgram, lines_of_no_effect_in_a_block_are_warned_of) {
+  const ProcessResult r =
+      run_case(blk("SALINITY_BLOCK\nWSE_BEGIN\n WSE_CONSTANT 0.0\n WSE_OUTPUT ON\nWSE_END\n"), "bndnoeffect");
+  EXPECT_EQ(r.status, 0) << r.out;
+  expect_in_order(r.out, {"WARNING: SALINITY_BLOCK in a boundary block has no effect (line 6)",
+                          "WARNING: WSE_OUTPUT has no effect on a string that is not nested",
+                          "boundary block at line 4"});
 }
 
 // A well-formed tidal boundary is read (the start date stands after it), set up and

@@ -42,7 +42,7 @@ TEST(BndRun, a_river_and_a_sea_are_set_up_and_run_to_the_end) {
   const ProcessResult r = run_case(RIVER + SEA, "bndrun_ok");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
+  EXPECT_EQ(other_warning(r.out), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("not found"), std::string::npos) << r.out;
   EXPECT_LT(r.out.find("Hydrodynamics"), r.out.find("START OF SIMULATION")) << r.out;
   EXPECT_EQ(r.out.find("Press any key"), std::string::npos);

@@ -186,7 +186,7 @@ TEST(BndSetup, tidal_phase_lags_follow_the_shallow_water_wave_speed) {
       const double dx = 100.0 * (j - 2);
       const double psi = cases[i].sign * 0.5058680 * dx / (3600.0 * c);
       EXPECT_NEAR(t.PSI(j, 1), psi, 1e-5 * std::fabs(psi) + 1e-9) << cases[i].incangle << " " << j;
-      if (cases[i].sign > 0.0) EXPECT_NEAR(t.PSI(j, 1), published[j - 1], 1e-7) << j;
+      if (cases[i].sign > 0.0) { EXPECT_NEAR(t.PSI(j, 1), published[j - 1], 1e-7) << j; }
       // A gradient of 0.001 along x: -0.1 m to 0.3 m.
       EXPECT_NEAR(t.WSEVAR(j), 0.001 * dx, 1e-6) << j;
     }

@@ -37,7 +37,7 @@ TEST(BndStringsRun, a_basin_fills_to_the_level_of_its_string_by_every_card) {
   struct Case {
     const char* what;
     std::string cards;
-    std::vector<std::string> summary;  // texts of the settings summary, in order
+    std::vector<std::string> summary = {};  // texts of the settings summary, in order
   };
   const std::string west = "CELLSTRING sea.bid 1\n";
   const std::vector<Case> cases = {
@@ -78,7 +78,7 @@ TEST(BndStringsRun, a_basin_fills_to_the_level_of_its_string_by_every_card) {
         run_case(dir, "HYDRO_TIMESTEP 60.0\nDURATION_RUN 3.0\nTIME_LIST_1 1 0 3 1\nWSE_OUT_TIMES_LIST 1\n" +
                           cases[k].cards);
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
+    EXPECT_EQ(other_warning(r.out), std::string::npos) << r.out;
     expect_in_order(r.out, cases[k].summary);
     const auto eta = steps_of(dir / "case_sol.h5", "Simulation/Water_Elevation");
     EXPECT_EQ(eta.size(), 4u);
@@ -92,28 +92,33 @@ TEST(BndStringsRun, a_basin_fills_to_the_level_of_its_string_by_every_card) {
 
 // ---- A rating curve in the units of its card ----
 
-// A closed 2 km by 1 km basin, 5 m deep, fed for 2 h through two cells of its west side
-// by a rating curve of 1000 ft^3/s at every stage: 28.316847 m^3/s (0.3048^3 per
-// ft^3/s) for the string, or for each of its two cells. What came in is counted by the
-// water balance (four digits: 0.1 % is resolved).
+// A closed 2 km by 1 km basin, 5 m deep, fed for 2 h through the cells of its west side
+// by a rating curve of the same discharge at every stage: without "FLUX_UNITS" the
+// curve's 30 m^3/s are those of the whole string of three cells, not of each; with
+// units the curve takes their factor, 1000 ft^3/s giving 28.316847 m^3/s (0.3048^3 per
+// ft^3/s) for the string of two cells, or for each of them. What came in is counted
+// by the water balance (four digits: 0.1 % is resolved).
 TEST(BndStringsRun, a_rating_curve_delivers_its_discharge_in_the_units_of_its_card) {
   const double ft3 = 0.3048 * 0.3048 * 0.3048;
   struct Case {
-    std::string units, printed;  // on the card, in the summary
-    double discharge;            // m^3/s for the string
+    std::string units, printed;  // on the card (none: no card), in the summary
+    std::vector<int> cells;
+    double curve, discharge;  // the curve's value; m^3/s for the string
   };
-  const std::vector<Case> cases = {{"ft^3/s", "ft^3/s/boundary", 1000.0 * ft3},
-                                   {"ft^3/s/cell", "ft^3/s/cell", 2.0 * 1000.0 * ft3}};
+  const std::vector<Case> cases = {{"", "m^3/s/boundary", {81, 101, 121}, 30.0, 30.0},
+                                   {"ft^3/s", "ft^3/s/boundary", {81, 101}, 1000.0, 1000.0 * ft3},
+                                   {"ft^3/s/cell", "ft^3/s/cell", {81, 101}, 1000.0, 2.0 * 1000.0 * ft3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.units);
     const fs::path dir = scratch_dir("bndstr_rating");
     write_file(dir / "case.cart", cart_grid(20, 10, 100.0, 100.0, [](int, int) { return 5.0; }));
-    write_file(dir / "river.bid", bid_text({{81, 101}}));
-    write_file(dir / "rating.xys", "XYS 1 2\n-10 1000\n100 1000\n");
-    const ProcessResult r =
-        run_case(dir, "HYDRO_TIMESTEP 60.0\nDURATION_RUN 2.0\nWATER_BALANCE ON\n" +
-                          boundary("river.bid", 1, "FLUX",
-                                   "  RATING_CURVE rating.xys\n  FLUX_UNITS " + c.units + "\n"));
+    write_file(dir / "river.bid", bid_text({c.cells}));
+    const std::string q = std::to_string(c.curve);
+    write_file(dir / "rating.xys", "XYS 1 2\n-10 " + q + "\n100 " + q + "\n");
+    const ProcessResult r = run_case(
+        dir, "HYDRO_TIMESTEP 60.0\nDURATION_RUN 2.0\nWATER_BALANCE ON\n" +
+                 boundary("river.bid", 1, "FLUX",
+                          "  RATING_CURVE rating.xys\n" + (c.units.empty() ? "" : "  FLUX_UNITS " + c.units + "\n")));
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("Flux Input Units:          " + c.printed), std::string::npos) << r.out;
     const double received = c.discharge * 2.0 * 3600.0;

@@ -200,8 +200,8 @@ TEST(NestProgram, a_child_channel_follows_the_levels_of_a_parent_of_this_model_t
     ASSERT_EQ(r.status, 0) << r.out;
     // The parent's levels as they entered the string: the first ones at the start, the
     // one at 7200 s after 1 h at order 1.
-    const auto tsd = tsd_records(dir / "Nest_bnd_wse1.tsd");
-    ASSERT_EQ(tsd.size(), 3u) << read_file(dir / "Nest_bnd_wse1.tsd");
+    const auto tsd = tsd_records(dir / "case_Nest_bnd_wse1.tsd");
+    ASSERT_EQ(tsd.size(), 3u) << read_file(dir / "case_Nest_bnd_wse1.tsd");
     const double parent[] = {0.0, 0.2, 0.6};
     for (int k = 0; k < 3; ++k) {
       ASSERT_EQ(tsd[k].size(), 4u);
@@ -214,6 +214,43 @@ TEST(NestProgram, a_child_channel_follows_the_levels_of_a_parent_of_this_model_t
       ASSERT_EQ(eta[k].size(), 60u);
       for (int cell = 0; cell < 60; ++cell)
         EXPECT_NEAR(eta[k][cell], c.level[k], 0.02) << 0.5 * (k + 1) << " h, cell " << cell + 1;
+    }
+  }
+}
+
+// Two nested cases in one folder, each writing the levels its string takes without
+// naming a file: each has its own "<case>_Nest_bnd_wse1.tsd", with the parent's three
+// levels, the offset of the second case's string not in them.
+TEST(NestProgram, two_nested_cases_of_one_folder_keep_their_own_boundary_files) {
+  const fs::path dir = scratch_dir("nest_two_cases");
+  parent_3x2(dir, 0.0);
+  std::vector<std::vector<std::string>> steps;
+  for (const char* v : {"0.0", "0.2", "0.6"}) steps.push_back(std::vector<std::string>(6, v));
+  make_solution(dir / "parent_wse.h5", "Bay/Water_Elevation", {0, 1, 2}, steps);
+  write_file(dir / "grid.cart", channel(20, 3, 50.0, 5.0, 1000.0, 875.0, 0.0));
+  write_file(dir / "cells.bid", "1\n3\n1 21 41\n");
+  for (const char* name : {"north", "south"}) {
+    const std::string offset = std::string(name) == "south" ? "  WSE_OFFSET 0.1\n" : "";
+    write_file(dir / (std::string(name) + ".tavcards"),
+               "GRID_FILE grid.cart\nSTARTING_DATE_TIME 2010-01-01 00:00:00\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 2.0\n"
+               "BOUNDARY_BEGIN\n CELLSTRING cells.bid 1\n WSE_BEGIN\n  WSE_NEST\n  TIME_INTERP_ORDER 1\n" +
+                   offset +
+                   "  WSE_OUTPUT ON\n WSE_END\n PARENT_BEGIN\n  CONTROL_FILE parent.tavcards\n PARENT_END\n"
+                   "BOUNDARY_END\nEND_PARAMETERS\n");
+    const ProcessResult r = run_tav({std::string(name) + ".tavcards"}, dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+  }
+  EXPECT_FALSE(fs::exists(dir / "Nest_bnd_wse1.tsd"));
+  for (const char* name : {"north", "south"}) {
+    SCOPED_TRACE(name);
+    const fs::path file = dir / (std::string(name) + "_Nest_bnd_wse1.tsd");
+    const auto tsd = tsd_records(file);
+    ASSERT_EQ(tsd.size(), 3u) << read_file(file);
+    const double parent[] = {0.0, 0.2, 0.6};
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_EQ(tsd[k].size(), 4u);
+      EXPECT_NEAR(tsd[k][0], 3600.0 * k, 1e-3);
+      for (int c = 1; c <= 3; ++c) EXPECT_NEAR(tsd[k][c], parent[k], 1e-4);
     }
   }
 }
@@ -350,7 +387,7 @@ TEST(NestProgram, a_child_at_card_angle_90_carries_an_eastward_parent_current_al
         }
     }
     // The nested currents as they entered, in the parent's axes (east, north).
-    const auto tsd = tsd_records(dir / "Nest_bnd_vel1.tsd");
+    const auto tsd = tsd_records(dir / "case_Nest_bnd_vel1.tsd");
     ASSERT_EQ(tsd.size(), 3u);
     for (int k = 0; k < 3; ++k)
       EXPECT_EQ(tsd[k], std::vector<double>({3600.0 * k, 1, 0, 1, 0, 1, 0})) << k;
@@ -383,7 +420,7 @@ TEST(NestProgram, the_shipped_channel_follows_the_solution_that_its_bay_run_wrot
   ASSERT_EQ(parent.status, 0) << parent.out;
   const ProcessResult child = run_tav({"channel.tavcards"}, dir);
   ASSERT_EQ(child.status, 0) << child.out;
-  EXPECT_EQ(child.out.find("WARNING"), std::string::npos) << child.out;
+  EXPECT_EQ(other_warning(child.out), std::string::npos) << child.out;
 
   const auto peta = steps_of(dir / "bay_sol.h5", "Bay/Water_Elevation");
   const auto pvel = steps_of(dir / "bay_sol.h5", "Bay/Current_Velocity");
@@ -404,8 +441,8 @@ TEST(NestProgram, the_shipped_channel_follows_the_solution_that_its_bay_run_wrot
   };
   // The string's records: the bay's steps at the string's centres (x = 425 m), as
   // written (F11.4).
-  const auto wse = tsd_records(dir / "Nest_bnd_wse1.tsd");
-  const auto vel = tsd_records(dir / "Nest_bnd_vel1.tsd");
+  const auto wse = tsd_records(dir / "channel_Nest_bnd_wse1.tsd");
+  const auto vel = tsd_records(dir / "channel_Nest_bnd_vel1.tsd");
   ASSERT_EQ(wse.size(), static_cast<std::size_t>(STEPS));
   ASSERT_EQ(vel.size(), static_cast<std::size_t>(STEPS));
   for (int k = 0; k < STEPS; ++k) {

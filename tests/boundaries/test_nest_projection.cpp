@@ -83,8 +83,8 @@ TEST(NestProjection, a_parent_of_this_model_in_another_zone_or_unit_gives_the_le
     for (int j = 1; j <= 10; ++j) jobs[0].in.push_back({CX + 25.0, CY + 25.0 + 50.0 * (j - 1)});
     std::string why;
     ASSERT_TRUE(run_proj_oracle(jobs, why)) << why;
-    const auto tsd = tsd_records(dir / "Nest_bnd_wse1.tsd");
-    ASSERT_FALSE(tsd.empty()) << read_file(dir / "Nest_bnd_wse1.tsd");
+    const auto tsd = tsd_records(dir / "case_Nest_bnd_wse1.tsd");
+    ASSERT_FALSE(tsd.empty()) << read_file(dir / "case_Nest_bnd_wse1.tsd");
     ASSERT_EQ(tsd[0].size(), 11u);
     // Bilinear weights reproduce a linear level; the centres are held in single
     // precision (1/4 m at 3.9e6 m, 1/2 ft at 1.3e7 ft), which moves the level by less
@@ -122,7 +122,7 @@ TEST(NestProjection, an_adcirc_parent_whose_block_gives_a_local_projection_keeps
   const ProcessResult r = run_tav({"case.tavcards"}, dir);
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out.find("No horizontal projection defined for ADCIRC grid"), std::string::npos) << r.out;
-  const auto tsd = tsd_records(dir / "Nest_bnd_wse1.tsd");
+  const auto tsd = tsd_records(dir / "case_Nest_bnd_wse1.tsd");
   ASSERT_FALSE(tsd.empty());
   ASSERT_EQ(tsd[0].size(), 11u);
   for (int j = 1; j <= 10; ++j)

@@ -214,4 +214,54 @@ TEST(TideFes, debug_mode_writes_the_grid_around_the_points_under_the_output_pref
   EXPECT_NE(pha.find("   24.000    0.000   34.000\n"), std::string::npos);
 }
 
+// A grid of one degree round the globe (three rows at -10, 0 and 10 degrees), in the
+// layout of `kind`: amplitude i cm at column i, phase 0.
+std::string degree_atlas(const std::string& kind) {
+  const bool fes2004 = kind == "FES2004";
+  const int nlon = fes2004 ? 361 : 360;
+  std::string s = fes2004 ? "0.0 360.0\n" : "0.0 359.0\n";
+  s += "-10.0 10.0\n1.0 10.0\n" + std::to_string(nlon) + " 3\n999.0 999.0\n";
+  for (int j = 1; j <= 3; ++j) {
+    for (int c = 1; c <= 360; c += 30)
+      for (int field = 0; field < 2; ++field) {
+        for (int k = 0; k < 30; ++k) s += " " + std::to_string(field == 0 ? c + k : 0);
+        s += "\n";
+      }
+    if (fes2004) s += "-1 -1 -1\n-1 -1 -1\n";
+  }
+  return s;
+}
+
+// In debug mode the grid written around the points is the part the points lie in,
+// whatever the longitude convention of the points: a point 60 degrees west on a grid
+// from 0 to 359 east, and one 30 degrees east on an FES2004 grid, which runs from 360
+// to 0 degrees west. Each file holds the 100 columns before the point's and the 102
+// from it on, as far as the grid reaches, and nothing far off.
+TEST(TideFes, debug_grid_surrounds_the_points_whatever_their_longitude_convention) {
+  struct Case {
+    std::string db, file;
+    float lon;
+    std::string node;   // the line of the point's node on the equator
+    std::string far;    // a longitude 150 degrees away
+    int columns;        // of the window
+  };
+  const std::vector<Case> cases = {
+      {"LEPROVOST", "M2.legi", -60.0f, "  300.000    0.000  301.000\n", "  150.000", 160},
+      {"FES2004", "M2_fes2004.asc", 30.0f, " -330.000    0.000   31.000\n", " -180.000", 132},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.db);
+    CapturedMessages cap;
+    Model m;
+    m.diag.DEBUGMODE = true;
+    m.out.OUTPREFIX = (cap.dir() / "run").string();
+    write_file(cap.dir() / c.file, degree_atlas(c.db));
+    run_atlas(m, c.db, cap.dir(), {c.lon}, {0.0f}, {"M2"});
+    const std::string amp = read_file(cap.dir() / ("run_" + c.db + "_M2_Amp.xyz"));
+    EXPECT_NE(amp.find(c.node), std::string::npos) << amp.substr(0, 300);
+    EXPECT_EQ(amp.find(c.far), std::string::npos);
+    EXPECT_EQ(std::count(amp.begin(), amp.end(), '\n'), 3 * c.columns);
+  }
+}
+
 }  // namespace

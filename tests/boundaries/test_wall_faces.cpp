@@ -34,7 +34,7 @@ TEST(WallFaces, every_boundary_face_outside_the_strings_in_cell_and_face_order) 
   for (int n = 1; n <= w.NCELLS; ++n) {
     EXPECT_GT(g.CELL2CELL(w.FACES(n), w.CELLS(n)), g.NCELLS);
     EXPECT_NE(w.FACES(n), 4) << n;
-    if (n > 1) EXPECT_LT(w.CELLS(n - 1) * 10 + w.FACES(n - 1), w.CELLS(n) * 10 + w.FACES(n)) << n;
+    if (n > 1) { EXPECT_LT(w.CELLS(n - 1) * 10 + w.FACES(n - 1), w.CELLS(n) * 10 + w.FACES(n)) << n; }
   }
 }
 

@@ -89,13 +89,18 @@ TEST(DerCards, schemes_without_a_builder_and_unknown_words_stop_at_the_card) {
   }
 }
 
-TEST(DerCards, inverse_distance_power_is_clamped_to_zero_through_two) {
+TEST(DerCards, inverse_distance_power_is_clamped_to_zero_through_two_with_a_warning) {
   const std::vector<std::pair<std::string, int>> cases = {{"-3", 0}, {"0", 0}, {"1", 1}, {"2", 2}, {"7", 2}};
   for (const auto& [value, power] : cases) {
+    CapturedMessages cap;
     Model m;
     DER_DEFAULT(m);
     EXPECT_TRUE(read_card(m, "INVERSE_DISTANCE_POWER " + value));
     EXPECT_EQ(m.der.IPOW, power) << value;
+    EXPECT_TRUE(m.der.IPOW_CARD);
+    const bool warned = cap.screen().find("WARNING: ") != std::string::npos &&
+                        cap.screen().find("INVERSE_DISTANCE_POWER") != std::string::npos;
+    EXPECT_EQ(warned, value == "-3" || value == "7") << value << "\n" << cap.screen();
   }
   Model m;
   DER_DEFAULT(m);

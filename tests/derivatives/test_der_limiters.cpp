@@ -26,39 +26,47 @@ Array1<float> rough(const GEO_DEF& g, double seed) {
   return sample(g, [seed](double x, double y) { return std::sin(3.1 * x + seed) * std::cos(2.3 * y) + 0.1 * x; });
 }
 
-}  // namespace
-
-TEST(DerLimiters, factors_lie_between_zero_and_one) {
+// Calls check(case, code, model) on every grid case with every limiter code set up.
+template <class Check>
+void for_every_limiter(Check check) {
   for (const GridCase& c : cases())
     for (int code = 1; code <= 8; ++code) {
       CapturedMessages cap;
       auto m = grid_model(cap.dir(), c.file, c.text);
       setup_derivatives(*m, c.scheme, code);
-      const GEO_DEF& g = m->geo;
-      const Array1<float> phi = rough(g, 0.7);
-      Array1<float> gx(g.NCELLSD, 0.0f), gy(g.NCELLSD, 0.0f);
-      DER_GRAD_EVAL(*m, m->der.GRADOP_WET, 0, phi, gx, gy);
-      Array1<float> lx = gx, ly = gy;
-      SLOPELIM(*m, phi, code, lx, ly);
-      int limited = 0;
-      for (int i = 1; i <= g.NCELLS; ++i) {
-        for (auto [raw, lim] : {std::pair{gx(i), lx(i)}, std::pair{gy(i), ly(i)}}) {
-          if (raw == 0.0f) {
-            EXPECT_EQ(lim, 0.0f);
-            continue;
-          }
-          const float factor = lim / raw;
-          EXPECT_GE(factor, 0.0f) << c.name << " code " << code << " cell " << i;
-          EXPECT_LE(factor, 1.0f) << c.name << " code " << code << " cell " << i;
-          limited += factor < 1.0f ? 1 : 0;
-        }
-      }
-      // The ratio limiters have nothing to work on at mesh cells.
-      if (code <= 4 && g.NCELLSPOLY > 0)
-        EXPECT_EQ(limited, 0) << c.name << " code " << code;
-      else
-        EXPECT_GT(limited, 0) << c.name << " code " << code;
+      check(c, code, *m);
     }
+}
+
+}  // namespace
+
+TEST(DerLimiters, factors_lie_between_zero_and_one) {
+  for_every_limiter([](const GridCase& c, int code, Model& m) {
+    const GEO_DEF& g = m.geo;
+    const Array1<float> phi = rough(g, 0.7);
+    Array1<float> gx(g.NCELLSD, 0.0f), gy(g.NCELLSD, 0.0f);
+    DER_GRAD_EVAL(m, m.der.GRADOP_WET, 0, phi, gx, gy);
+    Array1<float> lx = gx, ly = gy;
+    SLOPELIM(m, phi, code, lx, ly);
+    int limited = 0;
+    for (int i = 1; i <= g.NCELLS; ++i) {
+      for (auto [raw, lim] : {std::pair{gx(i), lx(i)}, std::pair{gy(i), ly(i)}}) {
+        if (raw == 0.0f) {
+          EXPECT_EQ(lim, 0.0f);
+          continue;
+        }
+        const float factor = lim / raw;
+        EXPECT_GE(factor, 0.0f) << c.name << " code " << code << " cell " << i;
+        EXPECT_LE(factor, 1.0f) << c.name << " code " << code << " cell " << i;
+        limited += factor < 1.0f ? 1 : 0;
+      }
+    }
+    // The ratio limiters have nothing to work on at mesh cells.
+    if (code <= 4 && g.NCELLSPOLY > 0)
+      EXPECT_EQ(limited, 0) << c.name << " code " << code;
+    else
+      EXPECT_GT(limited, 0) << c.name << " code " << code;
+  });
 }
 
 TEST(DerLimiters, linear_fields_keep_their_gradient_on_a_uniform_grid) {
@@ -74,6 +82,36 @@ TEST(DerLimiters, linear_fields_keep_their_gradient_on_a_uniform_grid) {
       EXPECT_NEAR(gy(i), -0.3f, 1e-5) << "code " << code << " cell " << i;
     }
   }
+}
+
+// A linear field, sampled at every cell and ghost, with its exact gradient: no limiter
+// cuts the gradient anywhere, on a rectilinear grid, across the refinement steps of a
+// telescoping grid and on skewed triangles (whose face centres lie off the lines of
+// centres). The limiters of the minmod kind, the ratio limiters and BJ and LCD, keep
+// it exactly; those of Venkatakrishnan's function (BJV, LCDV), which damps a face whose
+// change passes half its bound, keep at least psi(1) = 0.75 of it, the most their
+// function takes off a face within its bound.
+TEST(DerLimiters, a_linear_field_keeps_its_gradient_under_every_limiter_on_every_grid) {
+  for_every_limiter([](const GridCase& c, int code, Model& m) {
+    const GEO_DEF& g = m.geo;
+    const Array1<float> phi = sample(g, [](double x, double y) { return 2.0 + 0.8 * x - 0.3 * y; });
+    const bool smooth = code == 6 || code == 8;
+    const float least = smooth ? VENKATAKRISHNAN(1.0f) : 1.0f;
+    auto expect_kept = [&](float got, float exact, const char* what, int i) {
+      EXPECT_LE(got / exact, 1.0f + 1e-5f) << c.name << " " << what << " " << ALIM[code] << " cell " << i;
+      EXPECT_GE(got / exact, least - 1e-5f) << c.name << " " << what << " " << ALIM[code] << " cell " << i;
+    };
+    Array1<float> gx(g.NCELLSD, 0.8f), gy(g.NCELLSD, -0.3f);
+    SLOPELIM(m, phi, code, gx, gy);
+    Array1<float> dux(g.NCELLSD, 0.8f), duy(g.NCELLSD, -0.3f), dvx = dux, dvy = duy;
+    SLOPELIMVEC(m, phi, phi, code, dux, duy, dvx, dvy);
+    for (int i = 1; i <= g.NCELLS; ++i) {
+      expect_kept(gx(i), 0.8f, "x", i);
+      expect_kept(gy(i), -0.3f, "y", i);
+      expect_kept(dux(i), 0.8f, "vector x", i);
+      expect_kept(dvy(i), -0.3f, "vector y", i);
+    }
+  });
 }
 
 TEST(DerLimiters, extrema_get_zero_slope) {

@@ -41,12 +41,12 @@ void expect_same_columns(const GRAD_OPERATOR& a, const GRAD_OPERATOR& b, int nce
     for (int k = 1; k <= a.NGX(i); ++k) {
       EXPECT_EQ(a.IGX(k, i), b.IGX(k, i)) << what << " cell " << i;
       EXPECT_EQ(a.WGXY(k, i), b.WGXY(k, i)) << what << " cell " << i;
-      if (a.WGXX.allocated()) EXPECT_EQ(a.WGXX(k, i), b.WGXX(k, i)) << what << " cell " << i;
+      if (a.WGXX.allocated()) { EXPECT_EQ(a.WGXX(k, i), b.WGXX(k, i)) << what << " cell " << i; }
     }
     for (int k = 1; k <= a.NGY(i); ++k) {
       EXPECT_EQ(a.IGY(k, i), b.IGY(k, i)) << what << " cell " << i;
       EXPECT_EQ(a.WGYX(k, i), b.WGYX(k, i)) << what << " cell " << i;
-      if (a.WGYY.allocated()) EXPECT_EQ(a.WGYY(k, i), b.WGYY(k, i)) << what << " cell " << i;
+      if (a.WGYY.allocated()) { EXPECT_EQ(a.WGYY(k, i), b.WGYY(k, i)) << what << " cell " << i; }
     }
   }
 }
@@ -68,9 +68,10 @@ TEST(DerSetup, stencil_storage_fits_the_scheme_and_the_grid) {
     EXPECT_EQ(m->der.GRADOP_ALL.NMAXC, c.nmaxc) << grids()[c.grid].name << " scheme " << c.scheme;
     EXPECT_EQ(m->der.GRADOP_WET.NMAXC, c.nmaxc);
     // Every active cell's least-squares column names the cell and its members.
-    if (c.scheme == DER_CBWLSFS)
+    if (c.scheme == DER_CBWLSFS) {
       for (int i = 1; i <= m->geo.NCELLS; ++i)
         EXPECT_GE(m->der.GRADOP_ALL.NCX(i) + m->der.GRADOP_ALL.NCY(i), 2) << i;
+    }
   }
 }
 

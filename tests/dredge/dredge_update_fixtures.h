@@ -26,9 +26,13 @@ inline void write_row_areas(const fs::path& dir) {
 
 // One operation on the source "Data/Src" with the dredge cards `dredge` and the
 // placement blocks `areas`.
+// Dredge cards without a trigger get a depth trigger at the datum (every operation needs
+// one; the tests that use it set the trigger they test themselves).
 inline std::string src_operation(const std::string& dredge, const std::string& areas = "") {
-  return "DREDGE_OPERATION_BEGIN\nDREDGE_BEGIN\nDEPTH_DATASET areas.h5 Data/Src\n" + dredge + "DREDGE_END\n" + areas +
-         "DREDGE_OPERATION_END\n";
+  const std::string trigger =
+      dredge.find("TRIGGER_") == std::string::npos ? "TRIGGER_METHOD DEPTH\nTRIGGER_DEPTH 0\n" : "";
+  return "DREDGE_OPERATION_BEGIN\nDREDGE_BEGIN\nDEPTH_DATASET areas.h5 Data/Src\n" + dredge + trigger + "DREDGE_END\n" +
+         areas + "DREDGE_OPERATION_END\n";
 }
 inline std::string placement(const std::string& path, const std::string& cards) {
   return "PLACEMENT_BEGIN\nAREA areas.h5 " + path + "\n" + cards + "PLACEMENT_END\n";

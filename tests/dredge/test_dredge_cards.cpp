@@ -15,9 +15,13 @@ namespace {
 
 const DREDGE_OPERATION& op(const Model& m, int k) { return m.dredge.DREDGE_OPERATIONS(k); }
 
-// One operation block around the lines of a dredge block.
+// One operation block around the lines of a dredge block; lines without any trigger
+// card get a depth trigger at the datum, since every operation needs its trigger.
 std::string operation(const std::string& dredge_lines, const std::string& more = "") {
-  return "DREDGE_OPERATION_BEGIN\nDREDGE_BEGIN\n" + dredge_lines + "DREDGE_END\n" + more + "DREDGE_OPERATION_END\n";
+  const std::string trigger =
+      dredge_lines.find("TRIGGER_") == std::string::npos ? "TRIGGER_METHOD DEPTH\nTRIGGER_DEPTH 0\n" : "";
+  return "DREDGE_OPERATION_BEGIN\nDREDGE_BEGIN\n" + dredge_lines + trigger + "DREDGE_END\n" + more +
+         "DREDGE_OPERATION_END\n";
 }
 
 struct CardCase {
@@ -30,16 +34,21 @@ const float FT = 0.3048f;
 
 const std::vector<CardCase>& card_cases() {
   static const std::vector<CardCase> cases = {
-      {"no operation block leaves dredging off; the interval is always minutes",
-       "DREDGE_UPDATE_INTERVAL 10 min\n",
+      {"no operation block leaves dredging off; the interval is in minutes",
+       "DREDGE_UPDATE_INTERVAL 10\n",
        [](const Model& m, const std::string&) {
          EXPECT_FALSE(m.dredge.DREDGING);
          EXPECT_EQ(m.dredge.NDREDGE_OPERATIONS, 0);
          EXPECT_EQ(m.dredge.DREDGE_OPERATIONS.size(), 0);
          EXPECT_FLOAT_EQ(m.dredge.DREDGE_UPDATE_INTERVAL, 10.0f);
        }},
-      {"an operation without cards has the creation values",
-       "DREDGE_OPERATION_BEGIN\nDREDGE_OPERATION_END\n",
+      {"the interval in the unit written after it", "DREDGE_UPDATE_INTERVAL 0.5 hrs\n",
+       [](const Model& m, const std::string&) { EXPECT_FLOAT_EQ(m.dredge.DREDGE_UPDATE_INTERVAL, 30.0f); }},
+      {"the interval in seconds", "DREDGE_UPDATE_INTERVAL 90 sec ! a note\n",
+       [](const Model& m, const std::string&) { EXPECT_FLOAT_EQ(m.dredge.DREDGE_UPDATE_INTERVAL, 1.5f); }},
+      {"an operation with its trigger alone has the creation values",
+       "DREDGE_OPERATION_BEGIN\nDREDGE_BEGIN\nTRIGGER_METHOD DEPTH\nTRIGGER_DEPTH 0\nDREDGE_END\n"
+       "DREDGE_OPERATION_END\n",
        [](const Model& m, const std::string& screen) {
          EXPECT_TRUE(m.dredge.DREDGING);
          ASSERT_EQ(m.dredge.DREDGE_OPERATIONS.size(), 1);
@@ -127,30 +136,32 @@ const std::vector<CardCase>& card_cases() {
          EXPECT_EQ(op(m, 1).NUM_TRIGGER_PERIODS, 0);
          EXPECT_EQ(op(m, 2).NUM_TRIGGER_PERIODS, -1);
        }},
-      {"the percentage trigger: depth, then percent",
+      {"the percentage trigger in either order of its cards, the second order warned of",
        operation("TRIGGER_METHOD PERCENT\nTRIGGER_DEPTH 3\nTRIGGER_PERCENT 50\n") +
-           operation("TRIGGER_METHOD PERCENT\nTRIGGER_PERCENT 50\nTRIGGER_DEPTH 3\n"),
-       [](const Model& m, const std::string&) {
+           operation("TRIGGER_METHOD PERCENT\nTRIGGER_PERCENT 40\nTRIGGER_DEPTH 2\n"),
+       [](const Model& m, const std::string& screen) {
          EXPECT_EQ(op(m, 1).TRIGGER_METHOD, 3);
          EXPECT_FLOAT_EQ(op(m, 1).TRIGGER_DEPTH, 3.0f);
          EXPECT_FLOAT_EQ(op(m, 1).TRIGGER_PERCENT, 50.0f);
-         EXPECT_EQ(op(m, 2).TRIGGER_METHOD, 1);
+         EXPECT_EQ(op(m, 2).TRIGGER_METHOD, 3);
+         EXPECT_FLOAT_EQ(op(m, 2).TRIGGER_DEPTH, 2.0f);
+         EXPECT_FLOAT_EQ(op(m, 2).TRIGGER_PERCENT, 40.0f);
+         expect_in_order(screen, {"WARNING: Dredge operation 2: TRIGGER_DEPTH follows TRIGGER_PERCENT\n",
+                                  "  The operation keeps its PERCENT trigger, with this depth\n"});
+         EXPECT_EQ(screen.find("Dredge operation 1: TRIGGER_DEPTH"), std::string::npos) << screen;
        }},
-      {"the option word carries over to the next operation; a method card alone changes nothing",
-       operation("TRIGGER_METHOD VOLUME\nTRIGGER_VOLUME 500\n") + operation("TRIGGER_VOLUME 2 ft^3\n") +
-           operation("TRIGGER_METHOD VOLUME\n"),
+      {"the option word carries over to the next operation",
+       operation("TRIGGER_METHOD VOLUME\nTRIGGER_VOLUME 500\n") + operation("TRIGGER_VOLUME 2 ft^3\n"),
        [](const Model& m, const std::string&) {
          EXPECT_EQ(op(m, 1).TRIGGER_METHOD, 2);
          EXPECT_FLOAT_EQ(op(m, 1).TRIGGER_VOLUME, 500.0f);
          EXPECT_EQ(op(m, 2).TRIGGER_METHOD, 2);
          EXPECT_NEAR(op(m, 2).TRIGGER_VOLUME, 2.0f * FT * FT * FT, 1e-6f);
-         EXPECT_EQ(op(m, 3).TRIGGER_METHOD, 1);
-         EXPECT_EQ(op(m, 3).TRIGGER_DEPTH, 0.0f);
          EXPECT_EQ(m.dredge.OPTION_WORD, "VOLUME");
        }},
       {"comments pass silently, unknown words and \"*\" lines are reported",
        "DREDGE_OPERATION_BEGIN\n! a note\n# another\n\n*star\nDREDGE_UPDATE_INTERVAL 9\n"
-       "DREDGE_BEGIN\n*dstar\nDREDGE_RATE 10\nDREDGE_END\n"
+       "DREDGE_BEGIN\n*dstar\nDREDGE_RATE 10\nTRIGGER_METHOD DEPTH\nTRIGGER_DEPTH 0\nDREDGE_END\n"
        "PLACEMENT_BEGIN\nNOT_A_CARD 1\nPLACEMENT_END\nDREDGE_OPERATION_END\nNAME outside\n",
        [](const Model& m, const std::string& screen) {
          EXPECT_FLOAT_EQ(op(m, 1).DREDGE_RATE, 10.0f);
@@ -163,7 +174,7 @@ const std::vector<CardCase>& card_cases() {
       {"several dredge blocks write into the same fields; each operation numbers its own areas",
        operation("DREDGE_RATE 10\nSTART_CELL 4\n") + operation("START_CELL 9\n") +
            "DREDGE_OPERATION_BEGIN\nDREDGE_BEGIN\nDREDGE_RATE 1\nDREDGE_END\nDREDGE_BEGIN\nDREDGE_RATE 2\n"
-           "DREDGE_END\nPLACEMENT_BEGIN\nAREA a.h5 A\nPLACEMENT_END\nDREDGE_OPERATION_END\n",
+           "TRIGGER_DEPTH 1\nDREDGE_END\nPLACEMENT_BEGIN\nAREA a.h5 A\nPLACEMENT_END\nDREDGE_OPERATION_END\n",
        [](const Model& m, const std::string&) {
          ASSERT_EQ(m.dredge.NDREDGE_OPERATIONS, 3);
          ASSERT_EQ(m.dredge.DREDGE_OPERATIONS.size(), 3);
@@ -202,7 +213,7 @@ TEST(DredgeCards, a_long_block_is_read_whole_and_earlier_operations_stay_as_they
       "DREDGE_OPERATION_END\n";
   CapturedMessages cap;
   Model m;
-  read_cards(m, first + operation("TRIGGER_METHOD DEPTH\n") + operation("DREDGE_RATE 5\n"));
+  read_cards(m, first + operation("TRIGGER_METHOD DEPTH\nTRIGGER_DEPTH 4\n") + operation("DREDGE_RATE 5\n"));
   ASSERT_EQ(m.dredge.NDREDGE_OPERATIONS, 3);
   const DREDGE_OPERATION& o = op(m, 1);
   EXPECT_EQ(o.NAME, "first");
@@ -250,6 +261,24 @@ TEST(DredgeCards, refusals_name_the_card) {
       {"a trigger depth without a number", operation("TRIGGER_METHOD DEPTH\nTRIGGER_DEPTH\n"),
        {"ERROR: Invalid Card Specification:\nTRIGGER_DEPTH\n"}},
       {"a negative dredge rate", operation("DREDGE_RATE -5\n"), {"Card value out of range: -5"}},
+      {"an interval in a unit that is no time", "DREDGE_UPDATE_INTERVAL 0.5 m\n",
+       {"Unit m does not convert to min", "Card: DREDGE_UPDATE_INTERVAL"}},
+      {"an interval in a word that is no unit", "DREDGE_UPDATE_INTERVAL 0.5 hours-ish\n",
+       {"Unknown unit: hours-ish", "Card: DREDGE_UPDATE_INTERVAL"}},
+      {"a negative interval", "DREDGE_UPDATE_INTERVAL -5\n", {"Card value out of range", "DREDGE_UPDATE_INTERVAL"}},
+      {"an operation without a trigger",
+       "! first line\nDREDGE_OPERATION_BEGIN\nNAME Berth\nDREDGE_BEGIN\nDREDGE_RATE 5\nDREDGE_END\n"
+       "DREDGE_OPERATION_END\n",
+       {"ERROR: Dredge operation 1 (Berth) has no trigger\n", "  No TRIGGER_METHOD card with its value card was read\n",
+        "  The operation begins at line 2 of the card file"}},
+      {"a method card without its value card",
+       "DREDGE_OPERATION_BEGIN\nDREDGE_BEGIN\nTRIGGER_METHOD DEPTH\nTRIGGER_DEPHT 5\nDREDGE_END\nDREDGE_OPERATION_END\n",
+       {"ERROR: Dredge operation 1 (no_name) has no trigger\n", "  TRIGGER_METHOD DEPTH has no value card\n"}},
+      {"a percentage trigger without its depth", operation("TRIGGER_METHOD PERCENT\nTRIGGER_PERCENT 30\n"),
+       {"ERROR: Dredge operation 1 (no_name): the PERCENT trigger needs TRIGGER_PERCENT and TRIGGER_DEPTH\n",
+        "  Missing: TRIGGER_DEPTH\n"}},
+      {"a percentage trigger without its percentage", operation("TRIGGER_METHOD PERCENT\nTRIGGER_DEPTH 3\n"),
+       {"  Missing: TRIGGER_PERCENT\n"}},
       {"an operation block that the file ends in", "DREDGE_OPERATION_BEGIN\nNAME x\n",
        {"Block DREDGE_OPERATION_BEGIN without its end card", "The block begins at line 1", "END_PARAMETERS"}},
       {"a dredge block closed by the operation's end card",

@@ -45,8 +45,10 @@ std::string area(const std::string& path, const std::string& cards = "") {
 // dredge cards, then the placement blocks.
 std::string operation(const std::string& source, const std::string& dredge_cards, const std::string& areas,
                       const std::string& head = "") {
+  const std::string trigger =
+      dredge_cards.find("TRIGGER_") == std::string::npos ? "TRIGGER_METHOD DEPTH\nTRIGGER_DEPTH 0\n" : "";
   return "DREDGE_OPERATION_BEGIN\n" + head + "DREDGE_BEGIN\nDEPTH_DATASET areas.h5 " + source + "\n" + dredge_cards +
-         "DREDGE_END\n" + areas + "DREDGE_OPERATION_END\n";
+         trigger + "DREDGE_END\n" + areas + "DREDGE_OPERATION_END\n";
 }
 
 const DREDGE_OPERATION& op(const Model& m, int k) { return m.dredge.DREDGE_OPERATIONS(k); }
@@ -163,7 +165,7 @@ TEST(DredgeInit, land_cells_are_left_out_and_start_cells_must_be_active) {
   const std::string place = "PLACEMENT_BEGIN\nAREA areas.h5 Data/All\nPLACEMENT_METHOD CELL\nSTART_CELL ";
   auto cards = [&](int source_start, int place_start) {
     return "DREDGE_OPERATION_BEGIN\nDREDGE_BEGIN\nDEPTH_DATASET areas.h5 Data/All\nSTART_METHOD CELL\nSTART_CELL " +
-           std::to_string(source_start) + "\nDREDGE_END\n" + place + std::to_string(place_start) +
+           std::to_string(source_start) + "\nTRIGGER_METHOD DEPTH\nTRIGGER_DEPTH 0\nDREDGE_END\n" + place + std::to_string(place_start) +
            "\nPLACEMENT_END\nDREDGE_OPERATION_END\n";
   };
   {
@@ -210,7 +212,7 @@ TEST(DredgeInit, datasets_that_cannot_be_read_stop_the_run_naming_file_and_path)
     reader_test::expect_stop(
         [&] {
           dredge_setup(*m, "DREDGE_OPERATION_BEGIN\nDREDGE_BEGIN\nDEPTH_DATASET " + b.dataset +
-                               "\nDREDGE_END\nDREDGE_OPERATION_END\n");
+                               "\nTRIGGER_METHOD DEPTH\nTRIGGER_DEPTH 0\nDREDGE_END\nDREDGE_OPERATION_END\n");
         },
         {b.text, "  File: ", file, "  Path: " + path}, b.text);
   }
@@ -259,7 +261,7 @@ TEST(DredgeInit, output_files_replace_only_their_own_kind) {
   reader_test::expect_stop(
       [&] {
         dredge_setup(*m, "DREDGE_OPERATION_BEGIN\nDREDGE_BEGIN\nDEPTH_DATASET DredgeDetailsOpNum_1.csv Data/Good\n"
-                         "DREDGE_END\nDREDGE_OPERATION_END\n");
+                         "TRIGGER_METHOD DEPTH\nTRIGGER_DEPTH 0\nDREDGE_END\nDREDGE_OPERATION_END\n");
       },
       {"Output file is an input of this run:"}, "input");
   EXPECT_EQ(read_file(ts), before);
@@ -278,7 +280,8 @@ std::unique_ptr<Model> grid_case(const fs::path& dir, const std::string& name, c
 }  // namespace
 
 // On a telescoping grid a placement area is the sum of its cells' sizes; on a mesh the
-// datasets hold the nodes, a cell takes the mean of its corners and its own area.
+// datasets hold the nodes, a cell whose corners all lie in the area takes their mean and
+// its own area.
 TEST(DredgeInit, plan_areas_of_telescoping_cells_and_mesh_cells) {
   {
     const fs::path dir = scratch_dir("dredge_init_tel");
@@ -301,12 +304,14 @@ TEST(DredgeInit, plan_areas_of_telescoping_cells_and_mesh_cells) {
   auto m = grid_case(dir, "basin.2dm", quad_mesh_2dm(3, 1, 10.0f, false));
   ASSERT_EQ(m->geo.NCELLS, 3);
   ASSERT_EQ(m->geo.NCELLSFULL, 8);
-  // Nodes 1 2 (bottom) and 5 6 (top) hold 4: cell 1 has all four, cell 2 two, cell 3 none.
-  write_datasets(dir / "areas.h5", {{"Data/Left", {4, 4, 0, 0, 4, 4, 0, 0}}});
+  // Nodes 1 2 3 (bottom) and 5 6 7 (top) hold depths: cells 1 and 2 have all four corners
+  // in the area, cell 3 two of them. Cell 3 touches the area along one side only and
+  // stays out of it (a mean over its corners, 3 m, would dredge it to a diluted depth).
+  write_datasets(dir / "areas.h5", {{"Data/Left", {4, 6, 6, 0, 4, 6, 6, 0}}});
   dredge_setup(*m, operation("Data/Left", "START_METHOD CELL\nSTART_CELL 2\n", area("Data/Left")));
   const DREDGE_OPERATION& o = op(*m, 1);
   EXPECT_EQ(values(o.DREDGEAREACELLS), (VI{2, 1}));
-  EXPECT_EQ(values(o.DREDGE_DEPTH), (VF{2.0f, 4.0f}));
+  EXPECT_EQ(values(o.DREDGE_DEPTH), (VF{6.0f, 5.0f}));
   EXPECT_EQ(row(o.PLACEMENTAREACELLS, 1, 2), (VI{1, 2}));
   EXPECT_FLOAT_EQ(o.PLACEMENT_AREA(1), 200.0f);
 }

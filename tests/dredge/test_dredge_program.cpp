@@ -306,11 +306,11 @@ TEST(DredgeProgram, a_continued_run_keeps_the_earlier_series_up_to_its_hot_start
   write_berth_cards(dir, "HOT_START_TIME 0.1666667\n");
   const ProcessResult first = run_tav({"basin.tavcards"}, dir);
   ASSERT_EQ(first.status, 0) << first.out;
-  ASSERT_TRUE(fs::exists(dir / "Hot_Start.h5")) << first.out;
+  ASSERT_TRUE(fs::exists(dir / "basin_Hot_Start.h5")) << first.out;
   const std::vector<std::string> earlier = lines_of(read_file(dir / "DredgeDetailsOpNum_1.csv"));
   ASSERT_EQ(earlier.size(), 6u);
 
-  write_berth_cards(dir, "INITIAL_CONDITION_FILE Hot_Start.h5\n");
+  write_berth_cards(dir, "INITIAL_CONDITION_FILE basin_Hot_Start.h5\n");
   const ProcessResult continued = run_tav({"basin.tavcards"}, dir);
   ASSERT_EQ(continued.status, 0) << continued.out;
   const std::vector<std::string> ts = lines_of(read_file(dir / "DredgeDetailsOpNum_1.csv"));

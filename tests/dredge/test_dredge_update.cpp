@@ -25,11 +25,6 @@ DREDGE_OPERATION& op1(Model& m) { return m.dredge.DREDGE_OPERATIONS(1); }
 void set_depths(Model& m, const VF& depths) {
   for (std::size_t i = 0; i < depths.size(); ++i) m.geo.ZB(static_cast<int>(i) + 1) = -depths[i];
 }
-VF depths(const Model& m, int first, int last) {
-  VF d;
-  for (int c = first; c <= last; ++c) d.push_back(-m.geo.ZB(c));
-  return d;
-}
 void expect_depths(const Model& m, int first, const VF& want, float tol, const std::string& what) {
   for (std::size_t i = 0; i < want.size(); ++i)
     EXPECT_NEAR(-m.geo.ZB(first + static_cast<int>(i)), want[i], tol) << what << ", cell " << first + i;
@@ -205,7 +200,8 @@ TEST(DredgeIt, shallow_levels_the_shallowest_cells_to_one_depth) {
 
 // Uniform placement on cells 8 and 9 (100 m^2 each) with limits of 3 m: all cells rise
 // together; a cell with less room than the common rise is filled to its limit and drops
-// out first, whether it is the shallower or the deeper one.
+// out first, whether it is the shallower or the deeper one; an offer below 0 moves no
+// bed.
 TEST(PlaceIt, uniform_raises_all_cells_and_the_least_room_drops_out_first) {
   auto m = row_model("place_uniform", DEEP,
                      src_operation("DREDGE_RATE 86400\n", placement("Data/P89", "PLACEMENT_METHOD UNIFORM\n"
@@ -224,6 +220,8 @@ TEST(PlaceIt, uniform_raises_all_cells_and_the_least_room_drops_out_first) {
       {"more than the room", {5, 7}, 3, 1000, {3, 3}, 600, 400},
       {"the deeper cell has the least room", {5, 7}, 6.5f, 200, {3.5f, 6.5f}, 200, 0},
       {"no room left", {3, 3}, 3, 100, {3, 3}, 0, 100},
+      // The rounding of what an earlier area left: nothing is laid, nothing dug.
+      {"an offer just below 0", {5, 7}, 3, -1.0e-3f, {5, 7}, 0, -1.0e-3f},
   };
   for (const Case& c : cases) {
     DREDGE_OPERATION& op = op1(*m);

@@ -121,8 +121,9 @@ TEST(Examples, the_tidal_channel_writes_its_solution_and_text_output) {
     // the mouth, a few millimetres in this channel, once the wave of the start (at rest
     // at datum against a mouth 0.72 m down) has run up the channel and back, 2 x 10 km
     // at sqrt(g 6 m) in some 45 minutes, and its echoes have died away.
-    if (s >= 2)
+    if (s >= 2) {
       for (int j = 1; j <= NY; ++j) EXPECT_NEAR(eta[s][cell(NX, j) - 1], m2_2000(s), 0.01) << "hour " << s;
+    }
     for (int p = 0; p < NX * NY; ++p)
       EXPECT_NEAR(speed[s][p], std::hypot(vel[s][2 * p], vel[s][2 * p + 1]), 1e-6) << "hour " << s;
   }
@@ -550,7 +551,9 @@ TEST(Examples, the_wave_plane_beach_shoals_and_breaks_as_linear_theory_and_the_d
         // former wherever the spread itself stays within 2 % of it.
         EXPECT_LE(at(H, i), 1.005 * normal) << "cell " << i;
         EXPECT_GE(at(H, i), 0.995 * spread) << "cell " << i;
-        if (spread >= 0.98 * normal) EXPECT_NEAR(at(H, i) / normal, 1.0, 0.02) << "cell " << i;
+        if (spread >= 0.98 * normal) {
+          EXPECT_NEAR(at(H, i) / normal, 1.0, 0.02) << "cell " << i;
+        }
       } else if (h > 0.0) {
         EXPECT_EQ(at(flag, i), 1.0) << "cell " << i;
         const double k = dispersion_k(omega, h), gamma = std::max(0.64, 0.29 + 0.76 * k * h);
@@ -608,6 +611,122 @@ TEST(Examples, the_harbour_dredges_its_berth_and_channel_and_places_the_material
     for (int row : {3, 4}) EXPECT_NEAR(at(10, row, col), 7.5, 1e-4) << "middle " << row << " " << col;
   }
   for (int col = 8; col <= 13; ++col) EXPECT_NEAR(at(10, 3, col), col <= 11 ? 7.0 : 6.0, 1e-4) << "channel " << col;
+}
+
+// The harbour as shipped, split by a hot start at 2.5 h (in the middle of the berth's
+// dredging and between the channel's two periods), and again with sediment transport and
+// its balance on: the continued run takes the dredged bed, the timer, each operation's
+// flag, cursors and totals (and the balance's sums) from the hot-start file, so the two
+// runs give the bed of every half hour, the lines of both time series and the last
+// balance line of the run in one go exactly. (Without them the continued run started
+// from the grid's bed and dredged the berth again, and its totals began at 0.)
+TEST(Examples, the_harbour_split_by_a_hot_start_dredges_as_one_run) {
+  OUT_NEED_H5PY();
+  for (const std::string extra : {"", "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.2 mm\nGLOBAL_SEDIMENT_BUDGET ON"}) {
+    SCOPED_TRACE(extra);
+    const std::string interval = "15" + (extra.empty() ? "" : "\n" + extra);
+    const fs::path one = copy_example("dredging", "dredging", {{"DREDGE_UPDATE_INTERVAL", interval}}, "dredging_one");
+    const ProcessResult whole = run_tav({"dredging.tavcards"}, one);
+    ASSERT_EQ(whole.status, 0) << whole.out;
+    const fs::path two = copy_example("dredging", "dredging",
+                                      {{"DREDGE_UPDATE_INTERVAL", interval + "\nHOT_START_TIME 2.5 hrs"}}, "dredging_two");
+    const ProcessResult first = run_tav({"dredging.tavcards"}, two);
+    ASSERT_EQ(first.status, 0) << first.out;
+    ASSERT_TRUE(fs::exists(two / "dredging_Hot_Start.h5"));
+    const fs::path cards = two / "dredging.tavcards";
+    write_file(cards, std::regex_replace(read_file(cards), std::regex("HOT_START_TIME 2.5 hrs"),
+                                         "INITIAL_CONDITION_FILE dredging_Hot_Start.h5"));
+    const ProcessResult rest = run_tav({"dredging.tavcards"}, two);
+    ASSERT_EQ(rest.status, 0) << rest.out;
+    EXPECT_NE(rest.out.find("Read dredging state of the step end"), std::string::npos) << rest.out;
+    for (int op : {1, 2}) {
+      const std::string ts = "DredgeDetailsOpNum_" + std::to_string(op) + ".csv";
+      EXPECT_EQ(lines_of(two / ts), lines_of(one / ts)) << ts;
+    }
+    for (const char* path : {"Simulation/Depth", "Simulation/Morphology_Change"}) {
+      const auto a = steps_of(one / "dredging_morph.h5", path), b = steps_of(two / "dredging_morph.h5", path);
+      ASSERT_EQ(a.size(), 11u) << path;
+      ASSERT_EQ(b.size(), a.size()) << path;
+      for (std::size_t n = 0; n < a.size(); ++n) EXPECT_EQ(b[n], a[n]) << path << " record " << n;
+    }
+    if (!extra.empty()) {
+      const auto last = [](const std::string& out) { return out.substr(out.rfind(" Cumulative "), 152); };
+      EXPECT_EQ(last(rest.out), last(whole.out));
+    }
+    fs::remove_all(one);
+    fs::remove_all(two);
+  }
+}
+
+// The harbour under the explicit solver (steps of 1 s) for an hour: its bed output of
+// every half hour holds the dredging of that time, as the implicit run's does (the
+// explicit loop wrote the output of a step before its dredging update, one record late:
+// the berth at 5.125 m at 0.5 h instead of 5.25 m).
+TEST(Examples, the_explicit_harbour_writes_the_bed_its_step_dredged) {
+  OUT_NEED_H5PY();
+  const fs::path imp = copy_example("dredging", "dredging", {{"DURATION_RUN", "1.0 hrs"}}, "dredging_implicit");
+  const fs::path exp = copy_example(
+      "dredging", "dredging",
+      {{"SOLUTION_SCHEME", "EXPLICIT"}, {"HYDRO_TIMESTEP", "1.0 sec"}, {"DURATION_RUN", "1.0 hrs"}},
+      "dredging_explicit");
+  ASSERT_EQ(run_tav({"dredging.tavcards"}, imp).status, 0);
+  const ProcessResult r = run_tav({"dredging.tavcards"}, exp);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto a = steps_of(imp / "dredging_morph.h5", "Simulation/Depth");
+  const auto b = steps_of(exp / "dredging_morph.h5", "Simulation/Depth");
+  ASSERT_EQ(a.size(), 3u);
+  ASSERT_EQ(b.size(), 3u);
+  EXPECT_NEAR(b[1][2 * 20 + 3], 5.25, 1e-5);  // the berth, two updates of 0.125 m
+  for (std::size_t n = 0; n < a.size(); ++n)
+    for (std::size_t c = 0; c < a[n].size(); ++c) EXPECT_NEAR(b[n][c], a[n][c], 1e-5) << "record " << n << " cell " << c;
+  fs::remove_all(imp);
+  fs::remove_all(exp);
+}
+
+// The sediment balance closes with what crosses the open faces and what dredging takes
+// away: the plane beach carrying 0.2 mm sand (van Rijn) under its breakers for half an
+// hour, with a constant mixing coefficient of 0.5 m^2/s (diffusion across the sea face)
+// or with wave-induced transport; the harbour with sediment transport on, whose excess
+// of 3200 m^3 (1920 m^3 of grains) leaves the model. The run's balance closes to 1e-4 of
+// what crossed the boundaries (0.025 and 0.033 m^3 of grains on the beach, the excess in
+// the harbour) and of the volume moved, in the sum of its steps and against its start. (The
+// efflux was the advection of the face flux alone: the beach ended 7.6 % and 9.9 % out,
+// the harbour -12.5 %, the dredged volume never placed.)
+TEST(Examples, the_sediment_balance_counts_diffusion_waves_and_dredging) {
+  struct Case {
+    const char* what;
+    const char* example;
+    std::map<std::string, std::string> cards;
+    std::string extra;
+  };
+  const std::string sand = "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.2 mm\nGLOBAL_SEDIMENT_BUDGET ON\n";
+  const std::vector<Case> cases = {
+      {"diffusion", "plane_beach", {{"DURATION_RUN", "0.5 hrs"}},
+       sand + "TRANSPORT_FORMULA VAN_RIJN\nSEDIMENT_CONSTANT_MIX_COEFF 0.5\n"},
+      {"waves", "plane_beach", {{"DURATION_RUN", "0.5 hrs"}}, sand + "TRANSPORT_FORMULA VAN_RIJN\nWAVE_INDUCED_SED_TRANS ON\n"},
+      {"dredging", "dredging", {}, sand},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = copy_example(c.example, c.example, c.cards, std::string("sed_balance_") + c.what);
+    const fs::path f = dir / (std::string(c.example) + ".tavcards");
+    std::string text = read_file(f);
+    text.replace(text.rfind("END_PARAMETERS"), std::string::npos, c.extra + "END_PARAMETERS\n");
+    write_file(f, text);
+    const ProcessResult r = run_tav({std::string(c.example) + ".tavcards"}, dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::vector<sed_budget::Table> t = sed_budget::tables_of(r.out);
+    ASSERT_GT(t.size(), 10u);
+    // The sum of the steps (in the harbour, still water, nothing moves but the dredges)
+    // and the state against the start, which holds the dredging.
+    const sed_budget::Row &cum = t.back().cumulative, &net = t.back().net;
+    const std::string last = r.out.substr(r.out.rfind(" Cumul"), 180);
+    EXPECT_LE(std::fabs(cum.balance), 1e-4 * (std::fabs(cum.efflux) + cum.gross())) << last;
+    ASSERT_GT(std::fabs(net.efflux), 0.0) << last;
+    EXPECT_LE(std::fabs(net.balance), 1e-4 * std::fabs(net.efflux)) << last;
+    EXPECT_LE(std::fabs(net.balance), 1e-4 * net.gross()) << last;
+    fs::remove_all(dir);
+  }
 }
 
 // ---- The plane beach ----
@@ -710,6 +829,56 @@ TEST(Examples, the_plane_beach_longshore_current_follows_the_plane_beach_theory)
   }
 }
 
+// The longshore beach with one cell of the surf zone's seaward edge raised to an island
+// 1 m above the still water, in the south row, whose cross-shore string the current
+// enters by. Offshore of the island the string's balance has no forcing and no wet
+// neighbour to mix with, so it brings no current in there, and the interior's weak flow
+// through those faces must be left to the string's level. The run keeps the case's step
+// from start to end and comes to the steady current of a steady forcing: over the last
+// half hour nothing changes by more than 1 % of V0 (the current adjusts to friction
+// within d / (Cf U_w), some minutes), the island stays dry, and with no cross-shore
+// forcing the level stands within 1 cm of the still water.
+TEST(Examples, a_one_cell_island_on_the_longshore_beach_keeps_the_step_and_comes_to_a_steady_current) {
+  OUT_NEED_H5PY();
+  const fs::path dir = copy_example("plane_beach", "plane_beach_longshore", {}, "island");
+  std::string cart;
+  bool first_row = false;
+  for (const std::string& l : lines_of(dir / "plane_beach.cart")) {
+    std::string line = l;
+    if (first_row) {
+      std::vector<double> d = values_of(l);
+      d[10] = -1.0;  // column 11, depth 1.9 m: the first cell of the surf zone
+      std::ostringstream row;
+      for (double x : d) row << x << " ";
+      line = row.str();
+      first_row = false;
+    }
+    if (l == "GRID_DEPTHS_BEGIN") first_row = true;
+    cart += line + "\n";
+  }
+  write_file(dir / "plane_beach.cart", cart);
+  const ProcessResult r = run_tav({"plane_beach_longshore.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find("Time Step Reduced"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("ntime=     720,  dt=  10.000"), std::string::npos) << r.out;
+  const double v0 =
+      5.0 * PI / 16.0 * (PB_GAMMA * PB_TANB / PB_CF) * std::sqrt(G * PB_HB) * std::sin(2.0 * PI / 180.0);
+  const auto eta = steps_of(dir / "plane_beach_longshore_wse.h5", "Simulation/Water_Elevation");
+  const auto vel = steps_of(dir / "plane_beach_longshore_vel.h5", "Simulation/Current_Velocity");
+  ASSERT_EQ(eta.size(), 5u);
+  ASSERT_EQ(vel.size(), 5u);
+  for (const auto& e : eta) EXPECT_EQ(e[10], -999.0) << "the island";
+  int wet = 0;
+  for (int p = 0; p < 3 * PB_NX; ++p) {
+    if (eta[4][p] < -900.0) continue;
+    ++wet;
+    EXPECT_NEAR(eta[4][p], 0.0, 0.01) << "cell " << p + 1;
+    for (int c = 0; c < 2; ++c)
+      EXPECT_NEAR(vel[4][2 * p + c], vel[3][2 * p + c], 0.01 * v0) << "cell " << p + 1 << " component " << c;
+  }
+  EXPECT_EQ(wet, 3 * 20 - 1);  // the beach wet to column 20, but the island
+}
+
 // A run coupled with the spectral wave model inline: the plane beach with a wave grid
 // on its 28 x 3 cells (the flow's depths) under the wave beach's spectra, the wave
 // model run every hour. The wave forcing reaches the flow inside the breaking zone,
@@ -764,6 +933,20 @@ TEST(Examples, an_inline_wave_run_sets_up_the_level_its_wave_forcing_balances) {
     }
   }
   EXPECT_GE(checked, 8);
+}
+
+// The budget card under a single-size explicit formulation, which keeps no budget, is
+// said at set-up to have no effect (it was accepted and ignored).
+TEST(Examples, the_explicit_trench_says_its_budget_card_has_no_effect) {
+  const fs::path dir =
+      copy_example("explicit_trench", "explicit_trench", {{"DURATION_RUN", "0.05 hrs\nGLOBAL_SEDIMENT_BUDGET ON"}},
+                   "trench_budget");
+  const ProcessResult r = run_tav({"explicit_trench.tavcards"}, dir);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("WARNING: GLOBAL_SEDIMENT_BUDGET has no effect with a single-size sediment formulation"),
+            std::string::npos)
+      << r.out;
+  fs::remove_all(dir);
 }
 
 // The trench of the explicit sediment example keeps the sand the water over it can no
@@ -880,7 +1063,9 @@ TEST(Examples, the_explicit_channel_on_a_telescoping_grid_follows_the_cartesian_
     for (int k = 0; k < 3; ++k)
       EXPECT_NEAR(row[static_cast<std::size_t>(k + 1)], c[static_cast<std::size_t>(s)][static_cast<std::size_t>(ids[k] - 1)], 0.02)
           << "hour " << s << " observation cell " << k + 1;
-    if (s >= 2) EXPECT_NEAR(row[3], m2_2000(s), 0.01) << "hour " << s;
+    if (s >= 2) {
+      EXPECT_NEAR(row[3], m2_2000(s), 0.01) << "hour " << s;
+    }
   }
   fs::remove_all(tdir);
   fs::remove_all(cdir);
@@ -958,7 +1143,9 @@ TEST(Examples, the_explicit_sediment_channel_keeps_its_fractions_and_makes_no_se
   for (std::size_t n = 1; n < ns; ++n) {
     EXPECT_LE(water(n), water(n - 1) * (1.0 + 1e-6)) << "record " << n;
     for (std::size_t p = 0; p < D[n].size(); ++p)
-      if (inner(p)) EXPECT_LE(D[n][p], D[n - 1][p]) << "record " << n << " cell " << p + 1;
+      if (inner(p)) {
+        EXPECT_LE(D[n][p], D[n - 1][p]) << "record " << n << " cell " << p + 1;
+      }
   }
   fs::remove_all(dir);
 }

@@ -1,12 +1,15 @@
 // Open Cartesian channels run through the program under the explicit scheme: a river
-// at the head and a level at the mouth against Manning's normal depth, and a tide at
-// the mouth of a closed channel against the implicit scheme's run of the same case.
+// at the head and a level at the mouth against Manning's normal depth, a tide at the
+// mouth of a closed channel against the implicit scheme's run of the same case, and
+// every kind of water-level string: nested, tidal-database, with velocities, with an
+// offset or gradient, and the cross-shore string the explicit step refuses.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <sstream>
 
+#include "boundaries/tdb_fixtures.h"
 #include "explicit/exp_test_grids.h"
 #include "output/out_lib.h"
 #include "salinity/sal_fixtures.h"
@@ -113,18 +116,24 @@ Harmonic fit(const std::vector<double>& t, const std::vector<double>& y, double 
   return {std::hypot(x[0], x[1]), std::atan2(x[1], x[0])};
 }
 
-}  // namespace
-
-TEST(ExpBndRun, a_river_over_a_sloping_channel_reaches_normal_depth_and_carries_its_discharge) {
-  // 10 km by 200 m, bed slope 1e-4, n 0.025, 500 m^3/s: q = 2.5 m2/s and the normal
-  // depth of a wide channel (q n / S^0.5)^(3/5) = 6.25^0.6 = 3.003 m. The level at the
-  // outlet, 0 over a bed at -3.003 m, is the normal depth there, so the whole channel
-  // is at normal depth once the river has filled it.
+// 10 km by 200 m, bed slope 1e-4, n 0.025, 500 m^3/s: q = 2.5 m2/s and the normal
+// depth of a wide channel (q n / S^0.5)^(3/5) = 6.25^0.6 = 3.003 m, the bed at the
+// outlet 3.003 m below datum.
+Channel normal_depth_channel() {
   Channel c;
   c.nx = 100;
   c.ny = 2;
   c.h = 100.0f;
   c.bed = [](int i) { return static_cast<float>(-3.003 + 1e-4 * (9950.0 - (i - 0.5) * 100.0)); };
+  return c;
+}
+
+}  // namespace
+
+TEST(ExpBndRun, a_river_over_a_sloping_channel_reaches_normal_depth_and_carries_its_discharge) {
+  // The level at the outlet, 0, is the normal depth there, so the whole channel is at
+  // normal depth once the river has filled it.
+  const Channel c = normal_depth_channel();
   const ChannelRun run = run_channel(c, "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 5\nSIMULATION_DURATION 12 hrs\n"
                                         "DURATION_RAMP 1 hrs\nMANNINGS_N_CONSTANT 0.025\n"
                                         "TIME_LIST_1 1 12 12 1 hrs\n" +
@@ -187,6 +196,36 @@ TEST(ExpBndRun, a_tide_at_the_mouth_of_a_closed_channel_reaches_the_head_as_in_t
   double dphase = std::remainder(eh.phase - ih.phase, 2.0 * M_PI);
   EXPECT_LT(std::fabs(dphase) / (2.0 * M_PI), 0.01) << "phase difference " << dphase;
 }
+
+namespace {
+
+// The pipe of the culvert tests between full-grid cells a and b: D 1 m, invert -5 m,
+// 5 m long, n 0.025.
+std::string culvert_pipe(int a, int b) {
+  return "STRUCT_CUL 1\n" + std::to_string(a) + " " + std::to_string(b) +
+         "\nSTRUCT_CUL_DIA 1.0\nSTRUCT_CUL_INVERT -5.0\nSTRUCT_CUL_FRIC 0.025\nSTRUCT_CUL_LEN 5.0\n";
+}
+
+// Two closed basins of cells of 50 m, 2 rows, with a bed at -5 m, `west` columns at
+// 0.5 m, a dry bank column at +2 m and `east` columns at 0, with their start levels in
+// full-grid order.
+struct Basins {
+  Channel c;
+  std::vector<double> eta;
+};
+Basins culvert_basins(int west, int east) {
+  Basins b;
+  b.c.nx = west + 1 + east;
+  b.c.ny = 2;
+  b.c.h = 50.0f;
+  const int bank = west + 1;
+  b.c.bed = [bank](int i) { return i == bank ? 2.0f : -5.0f; };
+  for (int j = 1; j <= b.c.ny; ++j)
+    for (int i = 1; i <= b.c.nx; ++i) b.eta.push_back(i < bank ? 0.5 : i == bank ? 2.0 : 0.0);
+  return b;
+}
+
+}  // namespace
 
 // Hourly rainfall records of `n` hours of `mm` millimetres each.
 std::string rain_file(int n, double mm) {
@@ -254,8 +293,7 @@ TEST(ExpBndRun, a_culvert_fills_a_closed_basin_from_a_held_level_by_its_pipe_los
       run_channel(c, "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 5\nSIMULATION_DURATION 1 hrs\n"
                      "DURATION_RAMP 0 hrs\nTIME_LIST_1 1 0.5 1 0.5 hrs\n"
                      "BOUNDARY_BEGIN\nCELLSTRING ch.bid 1\nWSE_BEGIN\nWSE_CONSTANT 0.5\nWSE_END\nBOUNDARY_END\n",
-                  "STRUCT_CUL 1\n1 3\nSTRUCT_CUL_DIA 1.0\nSTRUCT_CUL_INVERT -5.0\nSTRUCT_CUL_FRIC 0.025\n"
-                  "STRUCT_CUL_LEN 5.0\n");
+                  culvert_pipe(1, 3));
   ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
   ASSERT_EQ(run.levels.size(), 2u) << run.r.out;
   const double a = M_PI / 4.0, k = 0.0918367 + 6.25 * 5.0 * 0.025 * 0.025 / std::pow(0.25, 1.33);
@@ -405,17 +443,12 @@ TEST(ExpBndRun, a_culvert_carries_the_salt_of_its_source_into_a_fresh_basin) {
   // eta A, and the sea basin keeps its 30 ppt; the water only moves, so the levels of
   // the cells of equal area keep their sum. The tolerances are those of single
   // precision and the six digits written.
-  Channel c;
-  c.nx = 8;
-  c.ny = 2;
-  c.h = 50.0f;
-  c.bed = [](int i) { return i == 6 ? 2.0f : -5.0f; };
-  std::vector<double> eta, sal;
+  const Basins basins = culvert_basins(5, 2);
+  const Channel& c = basins.c;
+  const std::vector<double>& eta = basins.eta;
+  std::vector<double> sal;
   for (int j = 1; j <= c.ny; ++j)
-    for (int i = 1; i <= c.nx; ++i) {
-      eta.push_back(i <= 5 ? 0.5 : i == 6 ? 2.0 : 0.0);
-      sal.push_back(i <= 5 ? 30.0 : 0.0);
-    }
+    for (int i = 1; i <= c.nx; ++i) sal.push_back(i <= 5 ? 30.0 : 0.0);
   const auto salinity_file = [&](const fs::path& dir) {
     CapturedMessages quiet;
     std::vector<std::vector<float>> rows(2);
@@ -433,8 +466,7 @@ TEST(ExpBndRun, a_culvert_carries_the_salt_of_its_source_into_a_fresh_basin) {
       run_channel(c, "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 5\nSIMULATION_DURATION 1 hrs\n"
                      "DURATION_RAMP 0 hrs\nTIME_LIST_1 1 0.5 1 0.5 hrs\nINITIAL_CONDITION_FILE start.dat\n"
                      "CALC_SALINITY ON\nSALINITY_IC_DATASET ic.h5 \"Simulation/Start\"\nSALT_OUT_TIMES_LIST 1\n",
-                  "STRUCT_CUL 1\n1 8\nSTRUCT_CUL_DIA 1.0\nSTRUCT_CUL_INVERT -5.0\nSTRUCT_CUL_FRIC 0.025\n"
-                  "STRUCT_CUL_LEN 5.0\n",
+                  culvert_pipe(1, 8),
                   {{"start.dat", start_file(eta)}}, salinity_file);
   ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
   ASSERT_EQ(run.levels.size(), 2u) << run.r.out;
@@ -478,4 +510,242 @@ TEST(ExpBndRun, a_still_row_of_cells_started_from_its_levels_keeps_its_water) {
   ASSERT_EQ(run.levels.size(), 2u) << run.r.out;
   for (const std::vector<double>& e : run.levels)
     for (std::size_t k : {0u, 3u, 5u, 7u}) EXPECT_NEAR(e.at(k), 0.5, 1e-4) << "cell " << k + 1;
+}
+
+// ---- Every kind of water-level string ----
+
+// The shipped nested channel: the bay's run (on its telescoping grid), then the channel
+// nested in the levels and currents the bay wrote, under each scheme. The channel fills
+// and empties with the bay quasi-statically (a long wave crosses it in 114 s, in which
+// the bay moves 8 mm), so either scheme keeps it within millimetres of the bay: the
+// explicit child stands within 1 cm of the implicit one at every record, and its string
+// writes the same parent values as the implicit child's.
+TEST(ExpBndRun, a_channel_nested_in_its_bay_follows_the_bay_as_the_implicit_child_does) {
+  const fs::path dir = copy_example("nested_channel", "bay", {}, "expnest");
+  const ProcessResult bay = run_tav({"bay.tavcards"}, dir);
+  ASSERT_EQ(bay.status, 0) << bay.out;
+  const std::string cards = read_file(dir / "channel.tavcards");
+  struct Child {
+    std::vector<std::vector<double>> levels;
+    std::string wse, vel;  // the string's series of the parent's values
+  };
+  const auto child = [&](const std::string& scheme) {
+    std::string c = cards;
+    c.insert(c.find("END_PARAMETERS"), scheme + "GLOBAL_SUPER_FILES ON\n");
+    write_file(dir / "channel.tavcards", c);
+    for (const char* f : {"channel_Nest_bnd_wse1.tsd", "channel_Nest_bnd_vel1.tsd"}) fs::remove(dir / f);
+    const ProcessResult r = run_tav({"channel.tavcards"}, dir);
+    EXPECT_EQ(r.status, 0) << r.out;
+    Child k;
+    if (fs::exists(dir / "channel_eta.dat")) k.levels = dataset_steps(read_file(dir / "channel_eta.dat"));
+    for (auto [file, text] :
+         {std::pair{"channel_Nest_bnd_wse1.tsd", &k.wse}, std::pair{"channel_Nest_bnd_vel1.tsd", &k.vel}}) {
+      EXPECT_TRUE(fs::exists(dir / file)) << scheme << file;
+      if (fs::exists(dir / file)) *text = read_file(dir / file);
+    }
+    return k;
+  };
+  const Child imp = child("");
+  const Child exp = child("SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 2\n");
+  ASSERT_EQ(imp.levels.size(), 17u);
+  ASSERT_EQ(exp.levels.size(), 17u);
+  double highest = 0.0;
+  for (std::size_t k = 0; k < 17; ++k) {
+    ASSERT_EQ(exp.levels[k].size(), 128u);
+    for (std::size_t p = 0; p < 128; ++p) {
+      EXPECT_NEAR(exp.levels[k][p], imp.levels[k].at(p), 0.01) << 0.25 * k << " h, cell " << p + 1;
+      highest = std::max(highest, exp.levels[k][p]);
+    }
+  }
+  EXPECT_GT(highest, 0.45) << "the channel rose with the bay";
+  EXPECT_EQ(exp.wse, imp.wse);
+  EXPECT_EQ(exp.vel, imp.vel);
+  fs::remove_all(dir);
+}
+
+// A 3 by 3 basin of 100 m cells, 2 m deep, open along its south row to the M2 and K1
+// tides of a regional database (0.5 m and 0.1 m): a long wave crosses it in 70 s, so
+// the basin stands at its boundary's level under either scheme. Both start at rest at
+// the level the string takes in the first explicit step, so that no jump sets the
+// basin ringing; the explicit basin follows the implicit one within 1 cm at every
+// record, with the database's levels alone and with its currents across the open faces
+// too.
+TEST(ExpBndRun, a_basin_open_to_a_tidal_database_follows_it_as_the_implicit_run_does) {
+  for (const bool currents : {false, true}) {
+    SCOPED_TRACE(currents ? "levels and currents" : "levels");
+    const auto run = [&](const std::string& scheme, const std::string& more, const std::vector<double>& start) {
+      const fs::path dir = scratch_dir("exptdb");
+      const std::string block = "BOUNDARY_BEGIN\n CELLSTRING cells.bid 1\n" + tdb_test::TDB_WSE +
+                                (currents ? " VEL_BEGIN\n  VEL_CONSTITUENTS TIDAL_DATABASE\n VEL_END\n" : "") +
+                                tdb_test::KORVEN_DB + "BOUNDARY_END\n";
+      std::string cards = tdb_test::korven_case(dir) + scheme + more +
+                          "STARTING_DATE_TIME 2000-01-01 00:00:00\nRAMP_DURATION 0\nGLOBAL_SUPER_FILES ON\n"
+                          "WSE_OUT_TIMES_LIST 1\n";
+      if (!start.empty()) {
+        write_file(dir / "start.dat", start_file(start));
+        cards += "INITIAL_CONDITION_FILE start.dat\n";
+      }
+      write_file(dir / "case.tavcards", cards + block + "END_PARAMETERS\n");
+      const ProcessResult r = run_tav({"case.tavcards"}, dir);
+      EXPECT_EQ(r.status, 0) << r.out;
+      std::vector<std::vector<double>> levels;
+      if (fs::exists(dir / "case_eta.dat")) levels = dataset_steps(read_file(dir / "case_eta.dat"));
+      fs::remove_all(dir);
+      return levels;
+    };
+    const std::string EXPLICIT = "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 5\n";
+    const auto first = run(EXPLICIT, "DURATION_RUN 5 sec\nTIME_LIST_1 1 5 5 1 sec\n", {});
+    ASSERT_EQ(first.size(), 1u);
+    const std::vector<double> start(9, first[0].at(1));
+    const std::string times = "TIME_LIST_1 1 0 1 0.25\n";
+    const auto imp = run("", times, start);
+    const auto exp = run(EXPLICIT, times, start);
+    ASSERT_EQ(imp.size(), 5u);
+    ASSERT_EQ(exp.size(), 5u);
+    double moved = 0.0;
+    for (std::size_t k = 1; k < 5; ++k) {
+      ASSERT_EQ(exp[k].size(), 9u);
+      for (std::size_t p = 0; p < 9; ++p) {
+        EXPECT_NEAR(exp[k][p], imp[k].at(p), 0.01) << 0.25 * k << " h, cell " << p + 1;
+        moved = std::max(moved, std::fabs(exp[k][p] - start[p]));
+      }
+    }
+    EXPECT_GT(moved, 0.05) << "the tide moved the basin";
+  }
+}
+
+TEST(ExpBndRun, a_cross_shore_string_is_refused_at_set_up_naming_it) {
+  Channel c;
+  c.nx = 4;
+  c.ny = 3;
+  c.bed = [](int i) { return -1.0f - 0.5f * i; };
+  const ChannelRun run = run_channel(c, "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 5\nSIMULATION_DURATION 1 hrs\n"
+                                        "CROSS_SHORE_CELLSTRING ch.bid 1\n" + LEVEL_0_AT_2);
+  EXPECT_EQ(run.r.status, 1) << run.r.out;
+  expect_in_order(run.diag, {"ERROR: The explicit step of these inputs is not available in this version of TAV:",
+                             "  Cross-shore string 1 (ch.bid 1): a cross-shore boundary"});
+  EXPECT_EQ(run.r.out.find(" time steps\n"), std::string::npos) << "no step is taken";
+}
+
+// The river channel of the normal-depth test, its outlet a string of levels and
+// velocities per cell: the normal depth's level (0) and the normal flow's velocity,
+// q / h = 2.5 / 3.003 = 0.8325 m/s, east. The river reaches normal depth as it does
+// against a level alone, and the string cells' current, the mean of their two faces,
+// is the string's velocity: the water leaves across the open face at it.
+TEST(ExpBndRun, a_river_leaves_through_a_string_of_levels_and_velocities_at_their_velocity) {
+  const Channel c = normal_depth_channel();
+  const double u = 2.5 / 3.003;
+  std::ostringstream vel;
+  vel << "\"Sea\" \"VEL\" 5 2 \"01/01/2020 00:00:00\"\n0 " << u << " 0 " << u << " 0\n86400 " << u << " 0 " << u
+      << " 0\n";
+  const ChannelRun run = run_channel(
+      c, "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 5\nSIMULATION_DURATION 12 hrs\nSTARTING_DATE_TIME 2020-01-01 00:00:00\n"
+         "DURATION_RAMP 1 hrs\nMANNINGS_N_CONSTANT 0.025\nTIME_LIST_1 1 12 12 1 hrs\n" + RIVER_AT_1 +
+         "BOUNDARY_BEGIN\nCELLSTRING ch.bid 2\nWSE_BEGIN\nWSE_DATA sea.tsd\nWSE_END\nVEL_BEGIN\nVEL_DATA vel.tsd\n"
+         "VEL_END\nBOUNDARY_END\n",
+      "", {{"sea.tsd", "\"Sea\" \"WSE\" 3 2 \"01/01/2020 00:00:00\"\n0 0 0\n86400 0 0\n"}, {"vel.tsd", vel.str()}});
+  ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
+  ASSERT_EQ(run.levels.size(), 1u) << run.r.out;
+  ASSERT_EQ(run.velocities.size(), 1u);
+  const std::vector<double>& eta = run.levels[0];
+  const std::vector<double>& uv = run.velocities[0];
+  for (int i = 1; i <= c.nx; ++i)
+    for (int j = 0; j < c.ny; ++j) {
+      const std::size_t k = static_cast<std::size_t>(j * c.nx + i - 1);
+      EXPECT_NEAR(eta.at(k) - c.bed(i), 3.003, 0.01 * 3.003) << "column " << i << " row " << j;
+      if (i == c.nx) {
+        EXPECT_NEAR(uv.at(2 * k), u, 0.01 * u) << "string cell, row " << j;
+      }
+    }
+}
+
+// A closed basin of 4 by 2 cells of 100 m, 2 m deep, open along its east column to a
+// level of 0 plus the string's offset of 0.3 m: under either scheme the basin fills to
+// 0.3 m, whatever card gives the level. A gradient of 0.001 along y raises the north
+// cell of the column 0.1 m above the south one, the string's reference cell, where the
+// explicit step holds the string's cells (the water then circulates through the basin,
+// which the implicit step's boundary cells follow only in part).
+TEST(ExpBndRun, the_offset_and_gradient_of_a_level_string_raise_its_level) {
+  Channel c;
+  c.nx = 4;
+  c.ny = 2;
+  c.bed = [](int) { return -2.0f; };
+  struct Case {
+    const char* what;
+    std::string block;
+    double south, north;  // the string's levels (m)
+  };
+  const std::vector<Case> cases = {
+      {"a constant level", "WSE_CONSTANT 0.0\nWSE_OFFSET 0.3\n", 0.3, 0.3},
+      {"a level series", "WSE_CURVE sea.xys\nWSE_OFFSET 0.3\n", 0.3, 0.3},
+      {"a series per cell", "WSE_DATA cells.tsd\nWSE_OFFSET 0.3\n", 0.3, 0.3},
+      {"a gradient along the string", "WSE_CONSTANT 0.0\nWSE_OFFSET 0.3\nWSE_GRADIENTS 0.0 0.001\n", 0.3, 0.4},
+  };
+  for (const Case& k : cases)
+    for (const char* scheme : {"EXPLICIT\nHYDRO_TIMESTEP 5\n", "IMPLICIT\nHYDRO_TIMESTEP 60\n"}) {
+      const bool level = k.south == k.north, explicit_step = scheme[0] == 'E';
+      if (!level && !explicit_step) continue;
+      SCOPED_TRACE(std::string(k.what) + ", " + scheme);
+      const ChannelRun run = run_channel(
+          c, std::string("SOLUTION_SCHEME ") + scheme + "SIMULATION_DURATION 2 hrs\nDURATION_RAMP 0.5 hrs\n"
+                 "STARTING_DATE_TIME 2020-01-01 00:00:00\nTIME_LIST_1 1 2 2 1 hrs\n"
+                 "BOUNDARY_BEGIN\nCELLSTRING ch.bid 2\nWSE_BEGIN\n" + k.block + "WSE_END\nBOUNDARY_END\n",
+          "", {{"sea.xys", "XYS 1 2 \"sea\"\n0.0 0.0\n24.0 0.0\n"},
+               {"cells.tsd", "\"Sea\" \"WSE\" 3 2 \"01/01/2020 00:00:00\"\n0 0 0\n86400 0 0\n"}});
+      ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
+      ASSERT_EQ(run.levels.size(), 1u) << run.r.out;
+      const std::vector<double>& eta = run.levels[0];
+      EXPECT_NEAR(eta.at(3), k.south, 2e-3) << "the string's south cell";
+      EXPECT_NEAR(eta.at(7), k.north, 2e-3) << "the string's north cell";
+      if (level) {
+        for (std::size_t p = 0; p < 8; ++p) EXPECT_NEAR(eta.at(p), k.south, 2e-3) << "cell " << p + 1;
+      }
+    }
+}
+
+// Two closed basins of 3 by 2 cells of 50 m, 5 m deep, both at 20 ppt, a dry bank
+// between them, the west one at 0.5 m, the east one at 0, joined by the pipe of the
+// filling test: the water only moves, so every cell stays at 20 ppt, whether salinity
+// is updated every 1 s step or every 60 s.
+TEST(ExpBndRun, a_culvert_between_basins_of_one_salinity_keeps_it_under_any_salinity_interval) {
+  const Basins basins = culvert_basins(3, 3);
+  for (const char* interval : {"1", "60"}) {
+    SCOPED_TRACE(std::string("SALINITY_CALC_INTERVAL ") + interval);
+    const ChannelRun run = run_channel(
+        basins.c, std::string("SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 1\nSIMULATION_DURATION 1 hrs\nDURATION_RAMP 0 hrs\n"
+                       "TIME_LIST_1 1 0.5 1 0.5 hrs\nINITIAL_CONDITION_FILE start.dat\nCALC_SALINITY ON\n"
+                       "WATER_SALINITY 20.0\nSALT_OUT_TIMES_LIST 1\nSALINITY_CALC_INTERVAL ") + interval + "\n",
+        culvert_pipe(2, 14), {{"start.dat", start_file(basins.eta)}});
+    ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
+    ASSERT_EQ(run.levels.size(), 2u) << run.r.out;
+    ASSERT_EQ(run.salinities.size(), 2u) << run.r.out;
+    EXPECT_GT(run.levels[1].at(13), 0.05) << "the pipe ran";
+    for (std::size_t s = 0; s < 2; ++s)
+      for (std::size_t k = 0; k < 14; ++k) {
+        if (k % 7 == 3) continue;  // the bank
+        EXPECT_NEAR(run.salinities[s].at(k), 20.0, 0.01) << "cell " << k + 1 << ", record " << s;
+      }
+  }
+}
+
+// A closed basin of 5 by 2 cells of 100 m, 2 m deep, started at rest at -0.5 m from an
+// initial condition, with a rubble mound across it on a base 3 m down at cells 3 and 8:
+// once with its crest under water (bed -1 m), once standing dry (bed +0.5 m). The mound's pores fill
+// to the level around it, so still water stays still.
+TEST(ExpBndRun, a_rubble_mound_starts_at_the_level_the_run_starts_from) {
+  for (const float crest : {-1.0f, 0.5f}) {
+    SCOPED_TRACE(crest);
+    Channel c;
+    c.nx = 5;
+    c.ny = 2;
+    c.bed = [&](int i) { return i == 3 ? crest : -2.0f; };
+    const ChannelRun run =
+        run_channel(c, "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 5\nSIMULATION_DURATION 10 min\n"
+                       "TIME_LIST_1 1 0 10 10 min\nINITIAL_CONDITION_FILE start.dat\n",
+                    "STRUCT_RM 2\n3 8\nSTRUCT_RM_BASE 3.0\n", {{"start.dat", start_file(std::vector<double>(10, -0.5))}});
+    ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
+    ASSERT_EQ(run.levels.size(), 2u) << run.r.out;
+    for (const std::vector<double>& e : run.levels)
+      for (std::size_t k = 0; k < 10; ++k) EXPECT_NEAR(e.at(k), -0.5, 1e-4) << "cell " << k + 1;
+  }
 }

@@ -83,7 +83,9 @@ TEST(ExpBndStep, a_flux_string_imposes_its_ramped_discharge_per_unit_width) {
       at_time(*m, 7200.0, 0.4f);
       UPDATE_Q_BC(*m);
       const int e = c.beyond ? m->geo.CELL2CELL(2, c.cell) : c.cell;
-      if (c.beyond) EXPECT_GT(e, m->geo.NCELLS);
+      if (c.beyond) {
+        EXPECT_GT(e, m->geo.NCELLS);
+      }
       EXPECT_FLOAT_EQ(m->exp.QX(e), c.sign * 0.5f * 0.4f) << c.what << qtype;
       EXPECT_FLOAT_EQ(m->exp.QXN(e), c.sign * 0.5f * 0.4f) << c.what << qtype;
     }
@@ -461,6 +463,12 @@ TEST(ExpBndStep, a_culvert_carries_salt_and_sand_at_its_source_concentration_and
   t.SALT.allocate(nd);
   t.ADSS.allocate(nd);
   t.ADSS(1).CONC = 0.002f;
+  // The volumes the records hold from the last transport update: the levels now.
+  for (int c : {1, 3}) {
+    const double v = (mm.flow.ETA(c) - mm.geo.ZB(c)) * 100.0;
+    t.SALT(c).VOL = v;
+    t.ADSS(c).VOL = static_cast<float>(v);
+  }
   UPDATE_CULVERTS(mm);
 
   const double k = 0.0918367 + 6.25 * 5.0 * 0.025 * 0.025 / std::pow(0.25, 1.33);

@@ -4,6 +4,7 @@
 // unstable step, and results that depend neither on the grid angle nor on the threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -182,6 +183,31 @@ TEST(ExpFlowRun, a_dam_break_onto_shallow_water_follows_stoker) {
   for (std::size_t k = 1; k < h.size(); ++k)
     if (h[k - 1] >= 0.248 && h[k] < 0.248) bore = x_of(k);
   EXPECT_NEAR(bore, 62.1, 1.0);
+  EXPECT_EQ(st.diag.find("stability limit"), std::string::npos) << st.diag;
+}
+
+// The same dam break at 0.05 s, inside the wave limit (0.08 s at the dam) but beyond the
+// advection's (0.0268 s on the plateau, c dx / (2 (u + c)^2)): the run warns once,
+// naming the step that meets the limit where the current stays beyond it, below 0.05 s
+// and no lower than the plateau's limit (at 0.025 s, above, only the bore's front
+// stands beyond it, passing, and no warning is given).
+TEST(ExpFlowRun, a_step_beyond_the_advection_limit_is_warned_of_naming_the_step_that_meets_it) {
+  Basin b = dam_basin();
+  b.level = [](int i, int) { return i <= 200 ? 1.0f : 0.1f; };
+  const BasinRun run = run_basin(b, 0.05, 20.0, "TIME_LIST_1 1 20 20 1 sec", INVISCID);
+  ASSERT_EQ(run.r.status, 0) << run.r.out;
+  const std::string w = "WARNING: The explicit time step exceeds the stability limit of the momentum advection";
+  const std::size_t at = run.diag.find(w);
+  ASSERT_NE(at, std::string::npos) << run.diag;
+  EXPECT_EQ(run.diag.find(w, at + 1), std::string::npos) << "warned once";
+  EXPECT_EQ(run.diag.find("shallow-water waves"), std::string::npos);
+  const std::string lead = "  HYDRO_TIMESTEP 5.000E-02 s, limit ";
+  const std::size_t l = run.diag.find(lead, at);
+  ASSERT_NE(l, std::string::npos) << run.diag;
+  const double limit = std::stod(run.diag.substr(l + lead.size()));
+  EXPECT_LT(limit, 0.05);
+  EXPECT_GT(limit, 0.0268 * 0.9);
+  EXPECT_NE(run.diag.find(" at cell ", l), std::string::npos);
 }
 
 TEST(ExpFlowRun, a_dam_break_onto_a_dry_bed_follows_ritter) {
@@ -308,7 +334,8 @@ TEST(ExpFlowRun, results_depend_neither_on_the_grid_angle_nor_on_the_threads) {
 
 // A basin started from an initial condition at 0.5 h, with observation cells every
 // 5 s: the series of both schemes begin at the start, with the levels of the initial
-// condition and at rest, and go on every 5 s, as a cold start's do.
+// condition and at rest, and go on every 5 s, as a cold start's do. The same case run
+// again does not continue the files of the first run: it writes them afresh.
 TEST(ExpFlowRun, observation_series_from_an_initial_condition_begin_at_the_start) {
   Basin b;
   b.nx = 5;
@@ -325,26 +352,58 @@ TEST(ExpFlowRun, observation_series_from_an_initial_condition_begin_at_the_start
                                          "INITIAL_CONDITION_FILE start.dat\nINITIAL_CONDITION_TIME 1800 sec\n"
                                          "TIME_SERIES_OBS_CELLS_BEGIN\n7\n9\nELEV_OBS_CELLS_END\n"
                                          "TIME_SERIES_INCREMENT 5\nEND_PARAMETERS\n");
+    for (int again : {0, 1}) {
+      const ProcessResult r = run_tav({"bay.tavcards"}, dir);
+      ASSERT_EQ(r.status, 0) << scheme << "\n" << r.out;
+      for (const char* var : {"eta", "u", "v"}) {
+        const std::string text = read_file(dir / (std::string("bay_") + var + ".txt"));
+        EXPECT_EQ(std::count(text.begin(), text.end(), '%'), 1) << scheme << " run " << again + 1 << ": one header\n" << text;
+        std::istringstream in(text);
+        std::vector<std::vector<double>> records;
+        for (std::string line; std::getline(in, line);) {
+          if (line.empty() || line[0] == '%') continue;
+          std::istringstream l(line);
+          std::vector<double> v;
+          for (double x; l >> x;) v.push_back(x);
+          records.push_back(v);
+        }
+        ASSERT_EQ(records.size(), 3u) << scheme << " " << var << "\n" << text;
+        // Times in hours to the file's four decimals.
+        for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(records[k][0], 0.5 + 5.0 * k / 3600.0, 1e-4) << scheme << var;
+        const bool eta = std::string(var) == "eta";
+        ASSERT_EQ(records[0].size(), 3u);
+        EXPECT_NEAR(records[0][1], eta ? 0.2 : 0.0, 1e-5) << scheme << " " << var;
+        EXPECT_NEAR(records[0][2], eta ? 0.4 : 0.0, 1e-5) << scheme << " " << var;
+      }
+    }
+    fs::remove_all(dir);
+  }
+}
+
+// Steps of 0.1 s and a sample every second for 3 s: one record at each whole second,
+// under either scheme.
+TEST(ExpFlowRun, observation_samples_are_written_once_each_with_steps_under_half_a_second) {
+  Basin b;
+  b.nx = 5;
+  b.ny = 3;
+  b.bed = [](int, int) { return -2.0f; };
+  for (const char* scheme : {"EXPLICIT", "IMPLICIT"}) {
+    const fs::path dir = scratch_dir("expobsdt");
+    write_file(dir / "bay.cart", grid_text(b));
+    write_file(dir / "bay.tavcards", std::string("GRID_FILE bay.cart\nSOLUTION_SCHEME ") + scheme +
+                                         "\nHYDRO_TIMESTEP 0.1\nSIMULATION_DURATION 3 sec\n"
+                                         "TIME_SERIES_OBS_CELLS_BEGIN\n7\nELEV_OBS_CELLS_END\n"
+                                         "TIME_SERIES_INCREMENT 1\nEND_PARAMETERS\n");
     const ProcessResult r = run_tav({"bay.tavcards"}, dir);
     ASSERT_EQ(r.status, 0) << scheme << "\n" << r.out;
-    for (const char* var : {"eta", "u", "v"}) {
-      std::istringstream in(read_file(dir / (std::string("bay_") + var + ".txt")));
-      std::vector<std::vector<double>> records;
-      for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '%') continue;
-        std::istringstream l(line);
-        std::vector<double> v;
-        for (double x; l >> x;) v.push_back(x);
-        records.push_back(v);
-      }
-      ASSERT_EQ(records.size(), 3u) << scheme << " " << var << "\n" << read_file(dir / (std::string("bay_") + var + ".txt"));
-      // Times in hours to the file's four decimals.
-      for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(records[k][0], 0.5 + 5.0 * k / 3600.0, 1e-4) << scheme << var;
-      const bool eta = std::string(var) == "eta";
-      ASSERT_EQ(records[0].size(), 3u);
-      EXPECT_NEAR(records[0][1], eta ? 0.2 : 0.0, 1e-5) << scheme << " " << var;
-      EXPECT_NEAR(records[0][2], eta ? 0.4 : 0.0, 1e-5) << scheme << " " << var;
+    std::istringstream in(read_file(dir / "bay_eta.txt"));
+    std::vector<double> times;
+    for (std::string line; std::getline(in, line);) {
+      if (line.empty() || line[0] == '%') continue;
+      times.push_back(std::stod(line));
     }
+    ASSERT_EQ(times.size(), 4u) << scheme << "\n" << read_file(dir / "bay_eta.txt");
+    for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(times[k] * 3600.0, static_cast<double>(k), 0.5) << scheme;
     fs::remove_all(dir);
   }
 }

@@ -116,7 +116,10 @@ TEST(ExpFlowStep, a_level_above_1000_m_or_no_number_stops_before_any_discharge) 
     EXPECT_NE(cap.screen().find("ERROR: ETA values greater than 100 are evident.  Reduce the timestep"),
               std::string::npos)
         << cap.screen();
-    EXPECT_NE(cap.screen().find("  Cell " + std::to_string(at) + ": water level"), std::string::npos) << cap.screen();
+    // A cell by its grid id, a dummy by the cell it lies beyond.
+    const std::string where = c.cell == 0 ? "  Cell " + std::to_string(r.geo.MAPID(at))
+                                          : "  Dummy cell beyond cell " + std::to_string(r.geo.MAPID(r.exp.LINKTODUMMIES(1)));
+    EXPECT_NE(cap.screen().find(where + ": water level"), std::string::npos) << cap.screen();
     EXPECT_EQ(r.exp.QXN(3), 0.3f);
   }
 }

@@ -32,6 +32,7 @@ std::unique_ptr<Model> summary_model() {
   m->time.RAMP_HOURS = 2.0f;
   EXP_GLOBAL_DEF& e = m->exp;
   e.iadv = 1;
+  e.adv_on = true;
   e.imix = 0;
   e.extrapcoef = 1.0f;
   e.dtexp = 2.0f;
@@ -69,6 +70,20 @@ TEST(ExpSummary, a_twelve_hour_run_reads_line_by_line) {
   std::string block;
   for (const std::string& s : l) block += s + "\n";
   EXPECT_EQ(diag, "earlier lines\n" + block);
+}
+
+// Advection runs where both the explicit card and the advection scheme have it on.
+TEST(ExpSummary, advection_shows_what_the_step_does) {
+  for (const bool card : {true, false})
+    for (const bool scheme : {true, false}) {
+      auto m = summary_model();
+      m->exp.iadv = card ? 1 : 0;
+      m->exp.adv_on = scheme;
+      const std::vector<std::string> l = printed(*m);
+      ASSERT_GE(l.size(), 8u);
+      expect_at40(l[7], card && scheme ? "  Advection       - ON" : "  Advection       - OFF",
+                  "Advection Extrap Coeff -    1.000");
+    }
 }
 
 TEST(ExpSummary, long_runs_show_days_and_a_continued_run_no_run_type) {

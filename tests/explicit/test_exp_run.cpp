@@ -138,20 +138,22 @@ TEST(ExpRun, a_telescoping_grid_the_scheme_cannot_carry_stops_the_set_up) {
   const CaseRun run = run_case("bay.tel", TEL_SIZE_JUMP, "");
   EXPECT_EQ(run.r.status, 1) << run.r.out;
   expect_in_order(run.diag, {"ERROR: The telescoping grid has faces whose cross-advection stencil is incomplete",
-                             "  y-face 2 between cells 2 and 1, transition face\n"});
+                             "  cell 1 (20 x 20 m) and cell 2 (20 x 30 m) north of it\n"});
   EXPECT_EQ(run.diag.find("SETUP INFORMATION"), std::string::npos);
   EXPECT_EQ(run.diag.find("not available"), std::string::npos);
 }
 
 TEST(ExpRun, a_run_without_steps_writes_its_starting_state_and_ends) {
   // One cell of the Cartesian grid lies 1 m above the datum: it starts with a film of
-  // 0.9 x 0.05 m; the others at 0 m. The telescoping fixture is 1 m deep everywhere.
+  // 0.9 x 0.05 m, dry, and the output of the start shows it dry (-999), as the level
+  // update's wet flags show it in every later output; the others at 0 m. The
+  // telescoping fixture is 1 m deep everywhere.
   const std::string high = cart_text(3, 2, 10.0f, {{1, 1, -1}, {1, 1, 1}});
   struct Case {
     std::string grid_name, grid;
     std::vector<double> levels;
   };
-  const Case cases[] = {{"bay.cart", high, {0, 0, 0, 0, 0, 1.045}},
+  const Case cases[] = {{"bay.cart", high, {-999, 0, 0, 0, 0, 0}},
                         {"bay.tel", TEL_TWELVE, std::vector<double>(12, 0.0)}};
   for (const Case& c : cases) {
     out_test::H5View wse;
@@ -235,4 +237,26 @@ TEST(ExpRun, save_point_files_get_their_end_lines) {
   ASSERT_FALSE(eta.empty()) << run.r.out;
   // The record of the starting state, then the end line.
   EXPECT_TRUE(eta.ends_with("\nSCALAR_TS_END\n")) << eta;
+}
+
+// Cards an explicit run takes before "END_PARAMETERS" as the explicit step has them:
+// "ADVECTION_SCHEME NONE" turns the advection off in the summary as in the step, and the
+// single-size formulation "A-D" runs (the implicit step alone refuses it).
+TEST(ExpRun, cards_before_the_end_of_the_parameters_act_as_the_explicit_step_has_them) {
+  const std::string sand = "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.3 mm\nSED_TRAN_FORMULATION A-D\n";
+  const CaseRun none = run_case("bay.cart", CART, "ADVECTION_SCHEME NONE\nEND_PARAMETERS\n", "0.01");
+  EXPECT_EQ(none.r.status, 0) << none.r.out;
+  EXPECT_NE(none.diag.find("  Advection       - OFF"), std::string::npos) << none.diag;
+  const CaseRun ad = run_case("bay.cart", CART, sand + "END_PARAMETERS\n", "0.01");
+  EXPECT_EQ(ad.r.status, 0) << ad.r.out;
+  EXPECT_EQ(ad.r.out.find("inline model"), std::string::npos) << ad.r.out;
+  EXPECT_NE(ad.r.out.find(" isedform =            3\n"), std::string::npos) << ad.r.out;
+  const fs::path dir = scratch_dir("expad");
+  write_file(dir / "bay.cart", CART);
+  write_file(dir / "bay.tavcards", "GRID_FILE bay.cart\nHYDRO_TIMESTEP 2\nSIMULATION_DURATION 0.01\n" + sand +
+                                       "END_PARAMETERS\n");
+  const ProcessResult imp = run_tav({"bay.tavcards"}, dir);
+  EXPECT_EQ(imp.status, 1) << imp.out;
+  EXPECT_NE(imp.out.find("A-D model is currently not supported in the inline model"), std::string::npos) << imp.out;
+  fs::remove_all(dir);
 }

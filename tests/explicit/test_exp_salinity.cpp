@@ -13,6 +13,7 @@
 #include "explicit/exp_step.h"
 #include "explicit/exp_tables.h"
 #include "explicit/exp_test_grids.h"
+#include "input/reader_test_helpers.h"
 #include "salinity/salinity.h"
 
 namespace fs = std::filesystem;
@@ -238,6 +239,16 @@ TEST(ExpSalinity, an_interval_that_would_empty_a_cell_runs_as_the_fewest_sub_ste
       EXPECT_LE(r.sal.SAL(i), 30.0f);
     }
   }
+  // An interval that would take more than 10000 sub-steps stops the run, naming the
+  // card that sets the interval.
+  auto m = cart_basin(2, 2, 10.0f, 1.0f, 20.0f, 0.0f, T, 0.0f);
+  const float q = 2.0e4f * 100.0f / (10.0f * T);
+  m->exp.QXN(2) = q;
+  m->exp.QYN(4) = q;
+  m->exp.QXN(4) = -q;
+  m->exp.QYN(3) = -q;
+  reader_test::expect_stop([&] { cart_step(*m); },
+                           {"would take more than 10000 sub-steps", "the card SALINITY_CALC_INTERVAL"}, "Cr 2e4");
 }
 
 // A random telescoping basin (cells of 5 to 20 m, 2 m deep), its western half at 20 ppt

@@ -416,8 +416,8 @@ void flux_string(Model& m, const std::vector<int>& cells) {
 }  // namespace
 
 // Water-level string cells: an entering side takes LF (0.5) times the capacity of the
-// neighbour across the cell, or under "INFLOW_RATE" rate / (H UV) / rho_s of that
-// neighbour (2.65 / 1 / 2650 = 0.001); leaving flow takes the interior neighbour's
+// neighbour across the cell, or under "INFLOW_RATE" rate / (H UV) of that neighbour
+// (2.65 kg/m/s / 1 m2/s = 2.65 kg/m3); leaving flow takes the interior neighbour's
 // capacity; zero flow enters through east and north sides only. CTK follows CTSTARP.
 TEST(ExpSedMulti, level_string_cells_take_their_inflow_from_across_the_cell) {
   struct Case {
@@ -435,7 +435,7 @@ TEST(ExpSedMulti, level_string_cells_take_their_inflow_from_across_the_cell) {
       {"east, leaving", 6, 1.0f, false, 0.5f},
       {"north, entering", 8, -1.0f, false, 0.5f * 0.5f},
       {"north, leaving", 8, 1.0f, false, 0.5f},
-      {"west, entering at a rate", 4, 1.0f, true, 0.001f},
+      {"west, entering at a rate", 4, 1.0f, true, 2.65f},
       {"east, leaving at a rate", 6, 1.0f, true, 0.5f},
   };
   for (const Case& c : cases) {
@@ -926,8 +926,8 @@ std::unique_ptr<Model> tel_string_basin(const std::string& cards, const std::fun
 // corner whose opposite cell is a string cell takes the mean of the two cells opposite
 // its two open sides; a cell with no open side, or whose only open sides face ghosts
 // across it, keeps its capacity. Under "INFLOW_RATE" an entering side (zero flow enters
-// through east and north) takes rate / (H UV) / rho_s of the cell opposite
-// (2.65 / 1 / 2650 = 0.001; nothing from still water), the later side of a corner
+// through east and north) takes rate / (H UV) of the cell opposite
+// (2.65 / 1 = 2.65 kg/m3; nothing from still water), the later side of a corner
 // deciding; without one the cell takes the capacity of the interior cell across its
 // first open side, or keeps its own. CTK follows CTSTARP.
 TEST(ExpSedMulti, telescoping_level_string_cells_take_their_values_from_across_the_cell) {
@@ -957,9 +957,9 @@ TEST(ExpSedMulti, telescoping_level_string_cells_take_their_values_from_across_t
        false, 0.5f * (0.2f + 0.4f)},
       {"no open side", {{5}}, 5, 1.0f, 1.0f, false, 0.5f},
       {"ghosts across a passage", {{2}}, 2, 1.0f, 0.0f, false, 0.2f, true},
-      {"west, entering at a rate", {{4}}, 4, 1.0f, 0.0f, true, 0.001f},
-      {"east, still: entering at a rate", {{9}}, 9, 0.0f, 0.0f, true, 0.001f},
-      {"corner entering on both sides at a rate: the south side last", {{1}}, 1, 1.0f, 1.0f, true, 0.0005f, false, 0, 4},
+      {"west, entering at a rate", {{4}}, 4, 1.0f, 0.0f, true, 2.65f},
+      {"east, still: entering at a rate", {{9}}, 9, 0.0f, 0.0f, true, 2.65f},
+      {"corner entering on both sides at a rate: the south side last", {{1}}, 1, 1.0f, 1.0f, true, 1.325f, false, 0, 4},
       {"west, leaving at a rate: the interior cell's capacity", {{4}}, 4, -1.0f, 0.0f, true, 0.7f},
       {"no open side at a rate", {{5}}, 5, 1.0f, 1.0f, true, 0.5f},
       {"west, entering at a rate from still water", {{4}}, 4, 1.0f, 0.0f, true, 0.0f, false, 7},
@@ -1206,8 +1206,8 @@ TEST(ExpSedMulti, the_bed_of_telescoping_level_string_cells_follows_the_interior
 // Corners and cells without an entering side on the Cartesian 3 by 3 basin (CTSTARP of
 // cell i = i / 10): the south-west corner cell 1 with flow entering through both open
 // sides ends with the south side's value, formed from its north neighbour 4 (LF 0.5:
-// 0.2, not the west side's 0.1; at a rate, 2.65 / 2 / 2650 from H UV = 2 at cell 4, not
-// 0.001 from cell 2); with one entering side it takes that side's; with none, the
+// 0.2, not the west side's 0.1; at a rate, 2.65 / 2 from H UV = 2 at cell 4, not
+// 2.65 from cell 2); with one entering side it takes that side's; with none, the
 // capacity of the interior cell across its first open side (west: cell 2); a cell with
 // no open side keeps its own; clear water entering gives 0.
 TEST(ExpSedMulti, level_string_corners_take_the_later_entering_side) {
@@ -1222,7 +1222,7 @@ TEST(ExpSedMulti, level_string_corners_take_the_later_entering_side) {
   const char* const RATE = "SEDIMENT_INFLOW_BC INFLOW_RATE\nSEDIMENT_INFLOW_TRANSPORT_RATE 2.65\n";
   const Case cases[] = {
       {"corner entering through both sides", 1, 1.0f, 1.0f, LF, 0.5f * 0.4f},
-      {"corner entering through both sides at a rate", 1, 1.0f, 1.0f, RATE, 0.0005f},
+      {"corner entering through both sides at a rate", 1, 1.0f, 1.0f, RATE, 1.325f},
       {"corner entering through the west side only", 1, 1.0f, -1.0f, LF, 0.5f * 0.2f},
       {"corner entering through neither side", 1, -1.0f, -1.0f, LF, 0.2f},
       {"corner entering through neither side, at a rate", 1, -1.0f, -1.0f, RATE, 0.2f},
@@ -1432,7 +1432,7 @@ float two_capacity(int i, int k) { return 0.1f * k * i; }
 // (LF = 0.5) from across the cell, leaving flow from the interior cell, a cell with no
 // open side from itself, a flux string's ghost from the string cell, a telescoping
 // corner the mean of its two cells. "INFLOW_RATE" gives its concentration,
-// 2.65 / (H UV = 1) / 2650 = 0.001, to CTSTARP of every class and splits it in CTK by
+// 2.65 / (H UV = 1) = 2.65 kg/m3, to CTSTARP of every class and splits it in CTK by
 // the fractions of the cell across, whose flow carries it: the classes together carry
 // the rate's concentration once, to four roundings of at most u = 2^-24 each (the
 // card's 2.65 in single precision, the division by the density, the sum of the two
@@ -1467,9 +1467,9 @@ TEST(ExpSedMulti, boundary_loads_are_the_fraction_weighted_capacities_of_their_c
        },
        0.0f, 0},
       {"Cartesian west cell, entering at a rate", false, RATE_CARDS, level({4}), 4, 1.0f, 0.0f, fixed(4, {}),
-       0.001f, 5},
+       2.65f, 5},
       {"telescoping west cell, entering at a rate", true, RATE_CARDS, level({4}), 4, 1.0f, 0.0f, fixed(4, {}),
-       0.001f, 7},
+       2.65f, 7},
       {"telescoping west cell, entering", true, "", level({4}), 4, 1.0f, 0.0f, fixed(4, {{7, 0.5f}}), 0.0f, 0},
       {"telescoping corner between two string cells", true, "", level({1, 2, 4}), 1, 1.0f, 1.0f,
        fixed(1, {{2, 0.5f}, {4, 0.5f}}), 0.0f, 0},
@@ -1524,7 +1524,7 @@ TEST(ExpSedMulti, boundary_loads_are_the_fraction_weighted_capacities_of_their_c
       carried += s.CTK(t, k);
     }
     if (c.rate > 0.0f) {
-      const double by_hand = 2.65 / (2.0 * 0.5) / 2650.0;
+      const double by_hand = 2.65 / (2.0 * 0.5);
       EXPECT_NEAR(carried, by_hand, (std::pow(1.0 + std::ldexp(1.0, -24), 4) - 1.0) * by_hand) << c.what;
     }
   }
@@ -1535,9 +1535,9 @@ TEST(ExpSedMulti, boundary_loads_are_the_fraction_weighted_capacities_of_their_c
 // 0.4 m/s for 0.2 to 0.5 mm in 4 m), so the capacity is zero, the water only settles
 // and a clear channel keeps its mouth clear while the inflow's front crosses it (one
 // cell an interval). Under "INFLOW_RATE" R = 1 kg/m/s the water-level string on the
-// west column brings R / rho_s per metre of its width and second in the units of the
-// concentration (the rate over H U and rho_s, times the discharge q = H U), all classes
-// together: over n intervals of T across the width W, n T W R / rho_s, which the
+// west column brings R per metre of its width and second (the rate's concentration
+// R / (H U) times the discharge q = H U), all classes together: over n intervals of T
+// across the width W, n T W R, which the
 // budget's efflux (in by the west faces, nothing out by the mouth) returns as -rho_s
 // EFFLUX a step. On the way lie fewer than 16 roundings of at most u = 2^-24 each: the
 // interval's mean discharge and the cell's H UV (the telescoping cell velocity from its
@@ -1589,7 +1589,7 @@ TEST(ExpSedMulti, a_mixture_fed_at_a_rate_brings_the_rate_once) {
       const int e = mouth.CELLS(l), w = c.tel ? r.exptel.CELLMAP(7, e) : g.CELL2CELL(4, e);
       for (int k = 1; k <= 3; ++k) ASSERT_EQ(s.CTK(w, k), 0.0f) << c.what << " cell " << w;
     }
-    const double asked = n * T * c.width * R / rho;
+    const double asked = n * T * c.width * R;
     EXPECT_NEAR(entered, asked, (std::pow(1.0 + u, 16) - 1.0) * asked) << c.what;
   }
 }

@@ -174,7 +174,9 @@ TEST(ExpTables, flux_strings_take_the_edge_they_lie_on) {
     std::vector<int> expected;
     for (int cell : c.kept) expected.push_back(c.side <= 2 ? m.geo.CELL2CELL(c.side, cell) : cell);
     for (int e : expected)
-      if (c.side <= 2) EXPECT_GT(e, m.geo.NCELLS) << c.what;
+      if (c.side <= 2) {
+        EXPECT_GT(e, m.geo.NCELLS) << c.what;
+      }
     EXPECT_EQ(cells_of(q.CELLS, q.NCELLS), expected) << c.what;
     EXPECT_FLOAT_EQ(q.QCURV(1), 100.0f / c.width) << c.what;
     EXPECT_FLOAT_EQ(q.QCURV(2), 200.0f / c.width) << c.what;
@@ -594,7 +596,8 @@ TEST(ExpTables, mound_cards_that_need_a_word) {
   EXPECT_EQ(m.geo.ZB(east), 0.0f);
   EXPECT_EQ(m.flow.ETA(east), m.flow.ETA(8));
 
-  // Ids outside the grid or of land stop the run naming the card and the id.
+  // Ids outside the grid or of land, and a culvert from a cell to itself, stop the run
+  // naming the card and the id.
   struct Case {
     const char* cards;
     const char* error;
@@ -603,7 +606,8 @@ TEST(ExpTables, mound_cards_that_need_a_word) {
   const Case cases[] = {{"STRUCT_RM 1\n99\n", "ERROR: STRUCT_RM: cell id 99 is outside the grid"},
                         {"STRUCT_RM 1\n2\nSTRUCT_RM_BASE 1\n", "ERROR: STRUCT_RM: cell id 2 is not an active cell"},
                         {"STRUCT_CUL 1\n1 2\n", "ERROR: STRUCT_CUL: cell id 2 is not an active cell"},
-                        {"STRUCT_CUL 1\n0 1\n", "ERROR: STRUCT_CUL: cell id 0 is outside the grid"}};
+                        {"STRUCT_CUL 1\n0 1\n", "ERROR: STRUCT_CUL: cell id 0 is outside the grid"},
+                        {"STRUCT_CUL 2\n1 3\n3 3\n", "ERROR: STRUCT_CUL: culvert 2 joins cell 3 to itself"}};
   for (const Case& c : cases) {
     const TableRun e = setup(false, land, c.cards, {}, INITIALIZE_STRUCTURES_CWR);
     EXPECT_TRUE(e.stopped) << c.cards;

@@ -5,6 +5,7 @@
 // not depend on the threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "explicit/exp_test_grids.h"
+#include "salinity/sal_fixtures.h"
 
 namespace fs = std::filesystem;
 
@@ -77,7 +79,7 @@ std::string start_text(const std::vector<float>& levels) {
 struct TelCaseRun {
   ProcessResult r;
   std::string diag;
-  std::vector<std::vector<double>> levels, velocities;
+  std::vector<std::vector<double>> levels, velocities, salinities;
   std::vector<std::vector<double>> observed;  // rows of the level series of the observation cells
 };
 
@@ -85,10 +87,12 @@ struct TelCaseRun {
 // starting levels when there are any, writing levels (and velocities when the cards
 // ask for them with VELOCITIES); `files` are written beside the cards.
 TelCaseRun run_grid(const Grid& g, const std::vector<float>& start, const std::string& cards,
-                    const std::vector<std::pair<std::string, std::string>>& files = {}) {
+                    const std::vector<std::pair<std::string, std::string>>& files = {},
+                    const std::function<void(const fs::path&)>& prepare = {}) {
   const fs::path dir = scratch_dir("exptelrun");
   write_file(dir / g.name, g.text);
   for (const auto& [name, text] : files) write_file(dir / name, text);
+  if (prepare) prepare(dir);
   std::ostringstream c;
   c << "GRID_FILE " << g.name << "\nSOLUTION_SCHEME EXPLICIT\nGLOBAL_SUPER_FILES ON\nWSE_OUT_TIMES_LIST 1\n";
   if (!start.empty()) {
@@ -102,6 +106,7 @@ TelCaseRun run_grid(const Grid& g, const std::vector<float>& start, const std::s
   run.diag = read_file(dir / "TAV_DIAG.txt");
   if (fs::exists(dir / "bay_eta.dat")) run.levels = dataset_steps(read_file(dir / "bay_eta.dat"));
   if (fs::exists(dir / "bay_vel.dat")) run.velocities = dataset_steps(read_file(dir / "bay_vel.dat"));
+  if (fs::exists(dir / "bay_sal.dat")) run.salinities = dataset_steps(read_file(dir / "bay_sal.dat"));
   if (fs::exists(dir / "bay_eta.txt")) {
     std::istringstream in(read_file(dir / "bay_eta.txt"));
     for (std::string line; std::getline(in, line);) {
@@ -323,4 +328,77 @@ TEST(ExpTelRun, a_coriolis_parameter_is_warned_of_once) {
   // f = 2 (2 pi / 86400 s) sin 45 degrees.
   EXPECT_NE(run.diag.find("  The Coriolis parameter 1.028E-04 1/s of the run is ignored"), std::string::npos)
       << run.diag;
+}
+
+// A basin of 12 by 8 cells of 10 m whose south row is land, 0.5 m deep but for a block
+// 8 m deep (x 40 to 80 m, y 20 to 60 m; on the telescoping grid its cells are split into
+// cells of 5 m), started from a hump on the block. The step lies between the wave limits
+// of the shallow and the deep water (1.5 times the deep one), so the levels run away in
+// the block alone: the run warns, then stops with exit status 1 naming a cell of the
+// block by its id in the grid file (the land row puts the active numbers 12 below).
+TEST(ExpTelRun, a_step_beyond_the_wave_limit_stops_either_grid_naming_a_cell_where_the_levels_ran_away) {
+  const auto deep = [](double x, double y) { return x > 40.0 && x < 80.0 && y > 20.0 && y < 60.0; };
+  const auto bed = [&](double x, double y, double) { return y < 10.0 ? 999.0f : deep(x, y) ? -8.0f : -0.5f; };
+  struct Case {
+    Grid g;
+    double dt;  // 1.5 times the wave limit of the deep cells, dx / (sqrt(2 g 8))
+  };
+  const double limit = 1.0 / std::sqrt(2.0 * G * 8.0);  // per metre of cell
+  const std::vector<Case> cases = {{patch_grid(12, 8, 5.0f, 4, 8, 2, 6, bed), 1.5 * 5.0 * limit},
+                                   {cart_grid(12, 8, 10.0f, bed), 1.5 * 10.0 * limit}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.g.name);
+    std::vector<float> start;
+    std::vector<std::size_t> block;
+    for (std::size_t k = 0; k < c.g.x.size(); ++k) {
+      const double r2 = (c.g.x[k] - 60.0) * (c.g.x[k] - 60.0) + (c.g.y[k] - 40.0) * (c.g.y[k] - 40.0);
+      start.push_back(c.g.y[k] < 10.0 ? 0.0f : static_cast<float>(0.05 * std::exp(-r2 / 200.0)));
+      if (deep(c.g.x[k], c.g.y[k])) block.push_back(k + 1);
+    }
+    std::ostringstream cards;
+    cards << "HYDRO_TIMESTEP " << c.dt << "\nSIMULATION_DURATION 1 hrs\nTIME_LIST_1 1 0 0 1 sec\n" << FRICTIONLESS;
+    const TelCaseRun run = run_grid(c.g, start, cards.str());
+    EXPECT_EQ(run.r.status, 1) << run.r.out;
+    expect_in_order(run.diag, {"WARNING: The explicit time step exceeds the stability limit of the shallow-water waves",
+                               "ERROR: ETA values greater than 100 are evident.  Reduce the timestep", "  Cell "});
+    EXPECT_EQ(run.diag.find("END OF SIMULATION"), std::string::npos);
+    const std::size_t at = run.diag.find("  Cell ", run.diag.find("ERROR: ETA values"));
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t id = std::stoul(run.diag.substr(at + 7));
+    EXPECT_NE(std::find(block.begin(), block.end(), id), block.end()) << "cell " << id << " is not in the deep block\n"
+                                                                      << run.diag;
+  }
+}
+
+// A river of fresh water at the west end of a channel of 30 by 2 cells of 100 m, 3 m
+// deep, full of sea water (30 ppt), the east end held at 0 m and 30 ppt: without eddy
+// viscosity both grids carry salt by the same upwind update, so the telescoping twin of
+// the Cartesian channel has its salinities, those of the river's cells too, which the
+// river freshens through their boundary faces.
+TEST(ExpTelRun, a_river_freshens_its_cells_through_their_faces_as_on_the_cartesian_twin) {
+  const auto bed = [](double, double, double) { return -3.0f; };
+  const Grid tel = patch_grid(30, 2, 50.0f, 0, 0, 0, 0, bed), cart = cart_grid(30, 2, 100.0f, bed);
+  const auto strings = [](const fs::path& dir) {
+    const std::vector<float> times = {0.0f, 24.0f};
+    sal_test::pryl_strings(dir / "ch_bid.h5", {{"River", {1, 31}, {{"Sal_Times", times}, {"Salinity", {0.0f, 0.0f}}}},
+                                               {"Sea", {30, 60}, {{"Sal_Times", times}, {"Salinity", {30.0f, 30.0f}}}}});
+  };
+  const std::string cards =
+      "HYDRO_TIMESTEP 5\nSIMULATION_DURATION 2 hrs\nDURATION_RAMP 0 hrs\nMANNINGS_N_CONSTANT 0.025\n"
+      "TURBULENCE_MODEL CONSTANT\nEDDY_VISCOSITY_CONSTANT 0.0\nCALC_SALINITY ON\nWATER_SALINITY 30.0\n"
+      "SALINITY_CALC_INTERVAL 30\nTIME_LIST_1 1 0.25 2 0.25 hrs\nSALT_OUT_TIMES_LIST 1\n" +
+      sal_test::river_and_sea_cards("ch_bid.h5", 60.0);
+  const TelCaseRun t = run_grid(tel, {}, cards, {}, strings), c = run_grid(cart, {}, cards, {}, strings);
+  ASSERT_EQ(t.r.status, 0) << t.r.out << t.diag;
+  ASSERT_EQ(c.r.status, 0) << c.r.out << c.diag;
+  ASSERT_EQ(t.salinities.size(), 8u) << t.r.out;
+  ASSERT_EQ(c.salinities.size(), 8u) << c.r.out;
+  for (std::size_t s = 0; s < 8; ++s) {
+    ASSERT_EQ(t.salinities[s].size(), 60u);
+    for (std::size_t k = 0; k < 60; ++k)
+      EXPECT_NEAR(t.salinities[s][k], c.salinities[s].at(k), 0.01) << 0.25 * (s + 1) << " h, cell " << k + 1;
+  }
+  // The river's cells were freshened, not emptied of their salt at once.
+  EXPECT_GT(c.salinities[0][0], 1.0);
+  EXPECT_LT(c.salinities[7][0], c.salinities[0][0]);
 }

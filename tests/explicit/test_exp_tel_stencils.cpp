@@ -316,25 +316,23 @@ TEST(ExpTelStencils, random_two_to_one_grids_pass_the_checks) {
 }
 
 TEST(ExpTelStencils, a_size_jump_without_a_split_is_refused_naming_the_face) {
-  // The y-face between the 20 m cell and the 30 m one north of it, y-face 2, has no
-  // face beyond its west end on the side of the larger cell.
+  // The face between the 20 m cell and the 30 m one north of it has no face beyond its
+  // west end on the side of the larger cell: the error names the two cells by their
+  // records and sizes, with the rule they break.
+  const std::string rule = "  Cells that share a face must be within 10 % of each other in size, or one of\n"
+                           "  them twice as large as the other with its side split between two cells:\n";
   const TelRun r = tel_run(TEL_SIZE_JUMP);
   EXPECT_TRUE(r.stopped);
-  expect_in_order(r.screen, {"ERROR: The telescoping grid has faces whose cross-advection stencil is incomplete",
-                             "  y-face 2 between cells 2 and 1, transition face\n", " cadvf4 ", " cadvf6 "});
-  EXPECT_EQ(r.screen.find("x-face"), std::string::npos) << r.screen;
-
-  // Turned a quarter: a cell 30 m long in x east of the 20 m cell. Its single west face,
-  // x-face 2, has no face beyond its north end: the slot-5 face and its cells are
-  // missing, in the order the advection step names them.
+  expect_in_order(r.screen, {"ERROR: The telescoping grid has faces whose cross-advection stencil is incomplete\n" + rule +
+                             "  cell 1 (20 x 20 m) and cell 2 (20 x 30 m) north of it\n"});
+  // Turned a quarter: a cell 30 m long in x east of the 20 m cell.
   const TelRun e = tel_run(
       "size jump east\n0 0 0 2\n"
       "1 10 10 20 20   0 0   2 0   0 0   0 0   2\n"
       "2 35 10 30 20   0 0   0 0   0 0   1 0   2\n");
   EXPECT_TRUE(e.stopped);
-  expect_in_order(e.screen, {"  x-face 2 between cells 2 and 1, transition face\n", " c15 ", " c25 ", " cadvf5 ",
-                             " cadvf3 "});
-  EXPECT_EQ(e.screen.find("y-face"), std::string::npos) << e.screen;
+  expect_in_order(e.screen, {rule + "  cell 1 (20 x 20 m) and cell 2 (30 x 20 m) east of it\n"});
+  for (const TelRun* t : {&r, &e}) EXPECT_EQ(t->screen.find("cadvf"), std::string::npos) << t->screen;
 }
 
 TEST(ExpTelStencils, a_smaller_cell_missing_from_its_larger_neighbour_is_refused) {

@@ -120,9 +120,10 @@ TEST(WaterBalance, known_inflow_rain_and_a_leaking_wall) {
   float bf = 1.0f;
   last >> bf;
   EXPECT_NEAR(bf, 0.0f, 1e-4);
-  // 100 * -2.5 / (17.51 + 20 + 0.005 + 0.015), and 100 * -2.5 / 17.51.
-  EXPECT_EQ(l[5], " Current Water Percent Mass Error:  -6.661E+00");
-  EXPECT_EQ(l[6], " Cumulative Water Percent Mass Error:  -1.428E+01");
+  // Against the water that moved: 17.51 m3 into the two cells, 20 m3 in through the
+  // string, 0.015 m3 of rain and 0.005 m3 of evaporation: 100 * -2.5 / 37.53.
+  EXPECT_EQ(l[5], " Current Water Percent Mass Error:    -6.661E+00 % of  3.753E+01 m^3 moved, balance -2.500E+00 m^3");
+  EXPECT_EQ(l[6], " Cumulative Water Percent Mass Error: -6.661E+00 % of  3.753E+01 m^3 moved, balance -2.500E+00 m^3");
 
   // A second step accumulates; the largest stored volume grows with it.
   cap.clear_screen();
@@ -131,7 +132,8 @@ TEST(WaterBalance, known_inflow_rain_and_a_leaking_wall) {
   EXPECT_NEAR(f.BAL_STORAGE_CUM, 35.02, 4e-4);
   EXPECT_NEAR(f.BAL_STORAGE_MAX, 35.02, 4e-4);
   EXPECT_NEAR(f.BAL_PRECIP_CUM, 0.030, 2e-7);
-  EXPECT_EQ(lines(cap.screen())[6], " Cumulative Water Percent Mass Error:  -1.428E+01");
+  EXPECT_EQ(lines(cap.screen())[6],
+            " Cumulative Water Percent Mass Error: -6.661E+00 % of  7.506E+01 m^3 moved, balance -5.000E+00 m^3");
 }
 
 TEST(WaterBalance, basin_at_rest_reports_zero_errors) {
@@ -144,8 +146,8 @@ TEST(WaterBalance, basin_at_rest_reports_zero_errors) {
   const std::vector<std::string> l = lines(cap.screen());
   ASSERT_EQ(l.size(), 7u);
   EXPECT_EQ(l[2], " Current     0.000E+00   0.000E+00   0.000E+00     0.000E+00   0.000E+00");
-  EXPECT_EQ(l[5], " Current Water Percent Mass Error:   0.000E+00");
-  EXPECT_EQ(l[6], " Cumulative Water Percent Mass Error:   0.000E+00");
+  EXPECT_EQ(l[5], " Current Water Percent Mass Error:     0.000E+00 % of  0.000E+00 m^3 moved, balance  0.000E+00 m^3");
+  EXPECT_EQ(l[6], " Cumulative Water Percent Mass Error:  0.000E+00 % of  0.000E+00 m^3 moved, balance  0.000E+00 m^3");
 }
 
 TEST(VolumeResidual, zero_for_a_conserving_step_and_the_excess_volume_otherwise) {

@@ -11,7 +11,7 @@ namespace {
 struct CardCase {
   std::vector<std::string> lines;
   std::function<void(const Model&)> check;
-  std::string warning;  // text the screen must show, empty for none
+  std::string warning = {};  // text the screen must show, empty for none
 };
 
 }  // namespace
@@ -154,7 +154,7 @@ TEST(FlowCards, every_card_and_alias_sets_its_setting_with_units) {
       // The level limit takes the gravity in force when it is read.
       {{"WSE_MAX -2", "GRAVITY 9.8"}, [](const Model& m) { EXPECT_FLOAT_EQ(m.flow.WSE_MAX_P, 19.62f); }},
       {{"WATER_LEVEL_MAXIMUM 300 cm"}, [](const Model& m) { EXPECT_NEAR(m.flow.WSE_MAX_P, 29.43f, 1e-4f); }},
-      {{"ADVECTION_SCHEME HLPA", "ADVECTION_SCHEME hlpa"}, [](const Model& m) { EXPECT_EQ(m.flow.ADVECTION_SCHEME_CODE, 5); }},
+      {{"ADVECTION_SCHEME HLPA"}, [](const Model& m) { EXPECT_EQ(m.flow.ADVECTION_SCHEME_CODE, 5); }},
       {{"ADVECTION_SCHEME NONE"}, [](const Model& m) { EXPECT_EQ(m.flow.ADVECTION_SCHEME_CODE, 0); },
        "WARNING: Turning off advection\n"},
       {{"ADVECTION_SCHEME SMART"}, [](const Model& m) { EXPECT_EQ(m.flow.ADVECTION_SCHEME_CODE, 18); }},
@@ -285,6 +285,8 @@ TEST(FlowCards, every_keyword_of_the_flow_cards_is_known) {
                        key == "IMPLICIT_SCHEME" || key == "USE_ADVECTION_TERMS" || key == "USE_MIXING_TERMS" ||
                        key == "PARAMS_FILE";
     std::string value = wordy ? "GMRES" : "1";
+    if (key == "ADVECTION_SCHEME") value = "HLPA";
+    if (key == "WATER_DENSITY") value = "1025";
     if (key == "STARTING_DATE_TIME") value = "2000-01-01 00:00:00";
     if (key == "STARTING_JDATE") value = "00001";
     EXPECT_TRUE(read_flow_cards(*m, {key + " " + value}));

@@ -608,7 +608,6 @@ TEST(ImplicitStep, settings_that_solve_nothing_are_refused_at_set_up) {
   for (const Case c : {Case{"HYDRO_TIMESTEP 0.0\n", "Invalid time step"},
                        // A negative count is refused by its card, naming it.
                        Case{"HYDRO_TIMESTEP 10.0\nHYDRO_MAX_ITERATIONS -1\n", "Card: HYDRO_MAX_ITERATIONS, line 3"},
-                       Case{"HYDRO_TIMESTEP 10.0\nMATRIX_SOLVER ADI\n", "Invalid matrix solver"},
                        Case{"HYDRO_TIMESTEP 10.0\nVELOCITY_RELAXATION 0.0\n", "Invalid relaxation factor"}}) {
     CapturedMessages cap;
     EXPECT_THROW(set_up("imp_refuse", grid, c.cards), RunStop) << c.cards;

@@ -170,7 +170,7 @@ TEST(WetDry, isolated_cells_dead_ends_and_shallow_strips_dry) {
     // Cells dried by these rules keep the depth of their water.
     for (int row = 0; row < ny; ++row)
       for (int col = 0; col < nx; ++col)
-        if (c.map[row][col] == '~') EXPECT_FLOAT_EQ(m.flow.H(cell_of(row, col)), c.depth);
+        if (c.map[row][col] == '~') { EXPECT_FLOAT_EQ(m.flow.H(cell_of(row, col)), c.depth); }
   }
 }
 

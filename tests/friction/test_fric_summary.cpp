@@ -21,17 +21,13 @@ std::string summary(const std::vector<std::string>& cards, int runmode = RUNMODE
 
 }  // namespace
 
-TEST(FrictionSummary, card_file_without_friction_cards_shows_the_dynamic_block) {
+// Without a friction card the run keeps the start value of the roughness length: no
+// step calls the bedform predictors, so the summary says what the run uses.
+TEST(FrictionSummary, card_file_without_friction_cards_shows_the_roughness_length_the_run_uses) {
   EXPECT_EQ(summary({}, RUNMODE_FLOW_WAVE_INLINE),
             "  Bottom and Wall Friction\n"
-            "    Dynamic bottom friction:    ON\n"
-            "    Wave-ripple method:         VAN_RIJN\n"
-            "    Current-ripple method:      SOULSBY\n"
-            "    Roughness scaling factors:\n"
-            "      Ripple:                   1.00000\n"
-            "      Dune:                     1.00000\n"
-            "      Grain:                    1.00000\n"
-            "      Transport:                1.00000\n"
+            "    Bed Roughness Length:        1.000E-05 m\n"
+            "    Bedform roughness predictors: not used\n"
             "    Wall Friction:              ON\n"
             "    Wall Friction Factor:        1.000\n"
             "    Bed-slope Friction Factor:  OFF\n"
@@ -48,7 +44,8 @@ TEST(FrictionSummary, input_lines_of_each_kind) {
       {{"ROUGHNESS_HEIGHT_CONSTANT 0.05"}, "    Constant Roughness Height: 50.000 mm\n"},
       {{"ROUGHNESS_HEIGHT_CONSTANT 0.1"}, "    Constant Roughness Height: ****** mm\n"},
       {{"BOTTOM_FRICTION_COEF_CONSTANT 0.004"}, "    Constant Friction Coeff     0.004\n"},
-      {{"LINEAR_FRICTION_COEF_CONSTANT 0.002"}, "    Constant Linear Friction Coeff:  0.002\n"},
+      // A rate (1/s) whose realistic values are far below 0.001.
+      {{"LINEAR_FRICTION_COEF_CONSTANT 0.0005"}, "    Constant Linear Friction Coeff:  5.000E-04 1/s\n"},
   };
   for (const Case& c : cases) {
     Model m;

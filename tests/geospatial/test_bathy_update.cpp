@@ -158,7 +158,7 @@ TEST(BathyUpdate, ghost_cells_behind_boundary_strings_take_their_cells_value) {
   EXPECT_EQ(z(g2), z(1));
   EXPECT_NE(z(1), 77.0f);
   for (int gh = g.NCELLS + 1; gh <= g.NCELLSD; ++gh)
-    if (gh != g1 && gh != g2) EXPECT_EQ(z(gh), 77.0f);
+    if (gh != g1 && gh != g2) { EXPECT_EQ(z(gh), 77.0f); }
 }
 
 TEST(BathyUpdate, a_dataset_that_cannot_be_followed_stops_the_run) {
@@ -236,5 +236,5 @@ TEST(BathyUpdate, flow_depth_follows_the_bed_and_keeps_the_unit_discharge) {
   EXPECT_EQ(f.V(9), 0.0f);
   EXPECT_FLOAT_EQ(f.H(gw), f.HMIN);
   for (int gh = g.NCELLS + 1; gh <= nd; ++gh)
-    if (gh != gw) EXPECT_EQ(f.H(gh), 2.0f);
+    if (gh != gw) { EXPECT_EQ(f.H(gh), 2.0f); }
 }

@@ -84,6 +84,10 @@ TEST(CartGrid, edge_lists_regular_lines_and_activity_blocks_describe_the_same_gr
       {"activity block", counts + "GRID_RESOLUTION_X 10.0\n" + rows + full +
                              "GRID_ACTIVITY_BEGIN\n1 1 1\n1 -1 1\n1 1 1\nGRID_ACTIVITY_END\n",
        8, 24, {10, 20, 30}, 30 * 15 - 50},
+      // The other begin card of the block, with the end card of both.
+      {"activity block begun as active", counts + "GRID_RESOLUTION_X 10.0\n" + rows + full +
+                                             "GRID_ACTIVE_BEGIN\n1 1 1\n1 0 1\n1 1 1\nGRID_ACTIVITY_END\n",
+       8, 24, {10, 20, 30}, 30 * 15 - 50},
       // Keywords in any order once the counts are known; comments ignored.
       {"reordered", "! comment\n" + counts + full + rows + "GRID_TYPE REGULAR\nGRID_RESOLUTION_X 10.0\n", 9, 21,
        {10, 20, 30}, 30 * 15},
@@ -131,20 +135,27 @@ TEST(CartGrid, written_file_has_the_fixed_layout_and_reads_back_to_the_same_grid
   GRID_CART_WRITE_ASCII(*m);
   const std::string want = pad("GRID_TYPE", 25) + "RECTILINEAR\n" + pad("GRID_VERSION", 25) + " 1.0\n" +
                            pad("GRID_MODIFICATION_NUMBER", 27) + "    0\n" + pad("GRID_ANGLE", 21) +
-                           "   3.0000E+01 'deg'\n" + pad("GRID_ORIGIN_X", 21) + "   1.0000E+02 'm'\n" +
-                           pad("GRID_ORIGIN_Y", 21) + "  -5.0000E+01 'm'\n" + pad("GRID_NUMBER_CELLS_X", 21) +
+                           "   3.00000000E+01 'deg'\n" + pad("GRID_ORIGIN_X", 21) + "   1.00000000E+02 'm'\n" +
+                           pad("GRID_ORIGIN_Y", 21) + "  -5.00000000E+01 'm'\n" + pad("GRID_NUMBER_CELLS_X", 21) +
                            "     2\n" + pad("GRID_NUMBER_CELLS_Y", 21) + "     1\n" +
-                           "GRID_RESOLUTION_X_BEGIN\n   1.0000E+01\n   2.0000E+01\nGRID_RESOLUTION_X_END\n"
-                           "GRID_RESOLUTION_Y_BEGIN\n   5.0000E+00\nGRID_RESOLUTION_Y_END\n"
-                           "GRID_DEPTHS_BEGIN\n   4.5000E+00\n   2.0000E+00\nGRID_DEPTHS_END\n"
+                           "GRID_RESOLUTION_X_BEGIN\n   1.00000000E+01\n   2.00000000E+01\nGRID_RESOLUTION_X_END\n"
+                           "GRID_RESOLUTION_Y_BEGIN\n   5.00000000E+00\nGRID_RESOLUTION_Y_END\n"
+                           "GRID_DEPTHS_BEGIN\n   4.50000000E+00\n   2.00000000E+00\nGRID_DEPTHS_END\n"
                            "GRID_ACTIVITY_BEGIN\n    1\n    1\nGRID_ACTIVITY_END\n";
   EXPECT_EQ(read_file(dir / "out_grid.cart"), want);
 
-  // The 3 x 3 grid with its dry cell, rectilinear, and a regular one: written and read again.
+  // The 3 x 3 grid with its dry cell, rectilinear, a regular one, and a laboratory
+  // basin of millimetre cells far from its projection's origin, at an angle of many
+  // digits: written and read again.
   const std::string regular =
       "GRID_ANGLE 12.5\nGRID_NUMBER_CELLS_X 3\nGRID_NUMBER_CELLS_Y 2\nGRID_RESOLUTION_X 7.5\n"
       "GRID_RESOLUTION_Y 2.5\nGRID_DEPTHS_BEGIN\n1 2 3 4 -999 6\nGRID_DEPTHS_END\n";
-  for (const std::string& text : {std::string(CART_3X3_HOLE), regular}) {
+  const std::string lab =
+      "GRID_ANGLE 33.3333\nGRID_ORIGIN_X 4000123.45\nGRID_ORIGIN_Y 512345.678\nGRID_NUMBER_CELLS_X 3\n"
+      "GRID_NUMBER_CELLS_Y 1\nGRID_RESOLUTION_X_BEGIN\n0.005\n0.0025\n0.00125\nGRID_RESOLUTION_X_END\n"
+      "GRID_RESOLUTION_Y_BEGIN\n0.003\nGRID_RESOLUTION_Y_END\nGRID_DEPTHS_BEGIN\n0.0123456 0.0234567 1234.5678\n"
+      "GRID_DEPTHS_END\n";
+  for (const std::string& text : {std::string(CART_3X3_HOLE), regular, lab}) {
     auto a = cart_model(dir, text, true, "a.cart");
     a->out.OUTPREFIX = (dir / "copy").string();
     GRID_CART_WRITE_ASCII(*a);
@@ -155,11 +166,14 @@ TEST(CartGrid, written_file_has_the_fixed_layout_and_reads_back_to_the_same_grid
     ASSERT_EQ(gb.NCOLS, ga.NCOLS);
     ASSERT_EQ(gb.NROWS, ga.NROWS);
     ASSERT_EQ(gb.NCELLSD, ga.NCELLSD);
-    EXPECT_FLOAT_EQ(gb.GRIDANGLE, ga.GRIDANGLE);
+    EXPECT_EQ(gb.GRIDANGLE, ga.GRIDANGLE);
+    EXPECT_EQ(gb.XORIGIN, ga.XORIGIN);
+    EXPECT_EQ(gb.YORIGIN, ga.YORIGIN);
     for (int i = 1; i <= ga.NCOLS; ++i) EXPECT_FLOAT_EQ(gb.DXX(i), ga.DXX(i));
     for (int j = 1; j <= ga.NROWS; ++j) EXPECT_FLOAT_EQ(gb.DYY(j), ga.DYY(j));
     for (int mf = 1; mf <= ga.NCELLSFULL; ++mf) EXPECT_EQ(gb.IDMAP(mf), ga.IDMAP(mf));
-    for (int n = 1; n <= ga.NCELLSD; ++n) EXPECT_FLOAT_EQ(gb.ZB(n), ga.ZB(n));
+    for (int n = 1; n <= ga.NCELLSD; ++n) EXPECT_EQ(gb.ZB(n), ga.ZB(n));
+    for (int n = 1; n <= ga.NCELLS; ++n) EXPECT_FLOAT_EQ(gb.XC(n), ga.XC(n));
   }
 }
 
@@ -258,7 +272,9 @@ TEST(CartGrid, blocks_hold_exactly_their_count_and_every_keyword_is_known) {
     const StopResult r = run_captured([&] { cart_model(dir, c.text, false); });
     EXPECT_TRUE(r.stopped);
     EXPECT_NE(r.screen.find("ERROR: " + c.first + "\n"), std::string::npos) << r.screen;
-    if (!c.detail.empty()) EXPECT_NE(r.screen.find(c.detail + "\n"), std::string::npos) << r.screen;
+    if (!c.detail.empty()) {
+      EXPECT_NE(r.screen.find(c.detail + "\n"), std::string::npos) << r.screen;
+    }
     EXPECT_NE(r.screen.find((dir / "grid.cart").string()), std::string::npos) << r.screen;
     const std::string at = "line " + std::to_string(c.line), at2 = "Line: " + std::to_string(c.line);
     EXPECT_TRUE(r.screen.find(at + " ") != std::string::npos || r.screen.find(at + "\n") != std::string::npos ||

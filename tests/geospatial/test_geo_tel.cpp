@@ -58,8 +58,10 @@ TEST(TelGrid, refinement_step_links_the_large_cell_to_both_small_ones) {
   EXPECT_FLOAT_EQ(g.DX(8), 10.0f);
   EXPECT_FLOAT_EQ(g.ZB(8), -2.0f);
 
-  // Across the step (h = 10): B's east faces have DS = h, DN = 1.5 h, RX = h,
-  // RY = +-h/2; the small cells' west faces RX = -h/2, RY = -+h/2.
+  // Across the step (h = 10): B's east faces have DS = h, DN = 1.5 h, RX = h and
+  // RY = +-h/2 to the centres of the two small cells' sides; the small cells' west faces
+  // RX = -h/2 and RY = 0, since each small side is the whole face and its centre is
+  // level with the small cell's.
   const float h = 10.0f;
   for (int k : {2, 3}) {
     EXPECT_FLOAT_EQ(g.DS(k, 1), h);
@@ -73,9 +75,15 @@ TEST(TelGrid, refinement_step_links_the_large_cell_to_both_small_ones) {
   EXPECT_FLOAT_EQ(g.RY(3, 1), -0.5f * h);
   EXPECT_FLOAT_EQ(g.RPY(3, 1), -0.5f * h);
   EXPECT_FLOAT_EQ(g.RX(4, 2), -0.5f * h);
-  EXPECT_FLOAT_EQ(g.RY(4, 2), -0.5f * h);
-  EXPECT_FLOAT_EQ(g.RPY(4, 2), -0.5f * h);
-  EXPECT_FLOAT_EQ(g.RY(4, 3), 0.5f * h);
+  EXPECT_FLOAT_EQ(g.RY(4, 2), 0.0f);
+  EXPECT_FLOAT_EQ(g.RPY(4, 2), 0.0f);
+  EXPECT_FLOAT_EQ(g.RY(4, 3), 0.0f);
+  // Both sides of a step face point at the same face centre.
+  for (int k : {2, 3}) {
+    const int s = g.CELL2CELL(k, 1), ks = g.LLEC2LLEC(k, 1);
+    EXPECT_FLOAT_EQ(g.X(1) + g.RX(k, 1), g.X(s) + g.RX(ks, s));
+    EXPECT_FLOAT_EQ(g.Y(1) + g.RY(k, 1), g.Y(s) + g.RY(ks, s));
+  }
   EXPECT_FLOAT_EQ(g.DN(4, 2), 1.5f * h);
   // Between the two small cells nothing is skewed.
   EXPECT_FLOAT_EQ(g.RPX(3, 2), 0.0f);

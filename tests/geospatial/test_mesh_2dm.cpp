@@ -67,7 +67,9 @@ void expect_mesh_invariants(const GEO_DEF& g, bool simply_connected = true) {
   }
   const int ghosts = g.NCELLSD - g.NCELLS;
   const int edges = (face_slots + ghosts) / 2;
-  if (simply_connected) EXPECT_EQ(g.NNODES - edges + g.NCELLS, 1);
+  if (simply_connected) {
+    EXPECT_EQ(g.NNODES - edges + g.NCELLS, 1);
+  }
   EXPECT_EQ(g.NCELLSFULL, g.NNODES);
 }
 
@@ -288,6 +290,12 @@ TEST(Mesh2dm, malformed_files_stop_the_run_naming_the_line) {
       {kTwoTriangles + "NS 1 -9\n", "Nodestring refers to an undefined node in 2dm file", 8},
       {kTwoTriangles + "E2L 3 1 2 1\n", "Unsupported element type in 2dm file: E2L", 8},
       {kTwoTriangles + "NS 1 -4\n", "Nodestring segment is not a cell edge in 2dm file", 8},
+      // Across a quadrilateral, from corner to corner.
+      {"MESH2D\nE4Q 1 1 2 4 3 1\n" + nodes + "NS 1 -4\n", "Nodestring segment is not a cell edge in 2dm file", 7},
+      {kTwoTriangles + "NS 1 3 -2\n", "Nodestring segment lies on an interior edge in 2dm file", 8},
+      {kTwoTriangles + "NS 1 1 -2\n", "Nodestring repeats a node in 2dm file", 8},
+      {kTwoTriangles + "NS 1 2 -1\n", "Nodestring segment given twice in 2dm file", 8},
+      {kTwoTriangles + "NS 1 -2\nNS 4 2 -1\n", "Nodestring segment given twice in 2dm file", 9},
   };
   for (const auto& c : cases) {
     MeshRun r;
@@ -322,15 +330,18 @@ TEST(Mesh2dm, a_file_without_elements_or_nodes_holds_no_grid) {
     EXPECT_EQ(r.read_error(c.text), c.error) << c.text;
     EXPECT_NE(r.cap.screen().find("  File: " + r.path("case.2dm").string() + "\n"), std::string::npos)
         << r.cap.screen();
-    if (!c.more.empty()) EXPECT_NE(r.cap.screen().find(c.more), std::string::npos) << r.cap.screen();
+    if (!c.more.empty()) {
+      EXPECT_NE(r.cap.screen().find(c.more), std::string::npos) << r.cap.screen();
+    }
   }
 }
 
-TEST(Mesh2dm, a_nodestring_on_an_interior_edge_breaks_back_connectivity) {
+TEST(Mesh2dm, a_bad_nodestring_is_named_with_its_segment) {
   MeshRun r;
-  EXPECT_EQ(r.read_error(kTwoTriangles + "NS 2 -3\n"), "Problem calculating backwards cell to cell connectivity");
-  EXPECT_NE(r.cap.screen().find((ListDirected() << "  Cell: " << 1).str()), std::string::npos);
-  EXPECT_NE(r.cap.screen().find((ListDirected() << "  Neighbor: " << 3).str()), std::string::npos);
+  EXPECT_EQ(r.read_error(kTwoTriangles + "NS 1 2 -3\n"), "Nodestring segment lies on an interior edge in 2dm file");
+  EXPECT_NE(r.cap.screen().find("  Nodestring 1, segment 2 from node 2 to node 3: the edge is shared by cells 1 and 2"),
+            std::string::npos)
+      << r.cap.screen();
 }
 
 TEST(Mesh2dm, a_missing_file_stops_the_run) {

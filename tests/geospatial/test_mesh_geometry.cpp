@@ -191,7 +191,7 @@ TEST(MeshGeometry, mesh_with_a_non_convex_quadrilateral) {
       const float mx = g.X(i) + g.RX(k, i), my = g.Y(i) + g.RY(k, i);
       EXPECT_FALSE(inside(cell, mx + 1e-3f * g.FNX(k, i), my + 1e-3f * g.FNY(k, i))) << i << " " << k;
       EXPECT_TRUE(inside(cell, mx - 1e-3f * g.FNX(k, i), my - 1e-3f * g.FNY(k, i))) << i << " " << k;
-      if (nb > g.NCELLS) EXPECT_FALSE(inside(domain, mx + 1e-3f * g.FNX(k, i), my + 1e-3f * g.FNY(k, i)));
+      if (nb > g.NCELLS) { EXPECT_FALSE(inside(domain, mx + 1e-3f * g.FNX(k, i), my + 1e-3f * g.FNY(k, i))); }
       // The reconstruction point of a convex cell lies in the cell or on its boundary.
       const float px = g.X(i) + g.RPX(k, i), py = g.Y(i) + g.RPY(k, i);
       double dmin = 1e9;
@@ -199,7 +199,7 @@ TEST(MeshGeometry, mesh_with_a_non_convex_quadrilateral) {
         const std::size_t w = (v + 1) % cell.x.size();
         dmin = std::min(dmin, segment_distance(px, py, cell.x[v], cell.y[v], cell.x[w], cell.y[w]));
       }
-      if (i > 1) EXPECT_TRUE(inside(cell, px, py) || dmin < 1e-5) << "cell " << i << " face " << k;
+      if (i > 1) { EXPECT_TRUE(inside(cell, px, py) || dmin < 1e-5) << "cell " << i << " face " << k; }
       EXPECT_NEAR(g.RPX(k, i) + g.RNX(k, i), g.RX(k, i), 1e-5f);
       EXPECT_GT(g.DN(k, i), 0.0f);
       EXPECT_FLOAT_EQ(g.DSXY(k, i), g.DS(k, i) / g.DN(k, i));

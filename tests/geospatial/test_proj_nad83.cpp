@@ -314,7 +314,7 @@ TEST(Nad83StatePlane, zone_table_holds_each_code_once_with_its_projection_type) 
   std::map<char, int> types;
   for (const SPCS_ZONE& z : TBLSPC()) {
     ++types[z.AP];
-    if (z.ICODE != 0) EXPECT_TRUE(codes.insert(z.ICODE).second) << z.ICODE;
+    if (z.ICODE != 0) { EXPECT_TRUE(codes.insert(z.ICODE).second) << z.ICODE; }
   }
   EXPECT_EQ(codes.size(), 125u);
   EXPECT_EQ(types['T'], 56);

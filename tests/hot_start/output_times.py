@@ -24,7 +24,7 @@ def main():
     d = sys.argv[1]
     out = []
     for f in sorted(glob.glob(os.path.join(d, "*.h5"))):
-        if os.path.basename(f) == "Hot_Start.h5":
+        if os.path.basename(f).endswith("Hot_Start.h5"):
             continue
         with h5py.File(f, "r") as h:
             def visit(name, obj):

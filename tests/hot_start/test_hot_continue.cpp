@@ -85,7 +85,7 @@ TEST(HotContinue, a_run_split_by_a_hot_start_equals_the_run_in_one_go) {
   channel_case(two, "DURATION_RUN 3 hrs\nHOT_START_TIME 3\n");
   const ProcessResult b = run_channel(two);
   ASSERT_EQ(b.status, 0) << b.out;
-  channel_case(two, "DURATION_RUN 6 hrs\nINITIAL_CONDITION_FILE Hot_Start.h5\n");
+  channel_case(two, "DURATION_RUN 6 hrs\nINITIAL_CONDITION_FILE channel_Hot_Start.h5\n");
   const ProcessResult c = run_channel(two);
   ASSERT_EQ(c.status, 0) << c.out;
   EXPECT_NE(c.out.find("   Hot Start Time:        3.000 hours"), std::string::npos) << c.out;

@@ -191,17 +191,17 @@ TEST(HotFiles, a_write_failing_part_way_leaves_the_old_file_readable) {
 TEST(HotFiles, a_cold_start_replaces_only_a_hot_start_file_of_this_system) {
   CapturedMessages cap;
   const fs::path dir = cap.dir();
-  write_file(dir / "Hot_Start.h5", "someone's notes");
+  write_file(dir / "basin_Hot_Start.h5", "someone's notes");
   EXPECT_THROW(small_basin(dir, "HOT_START_TIME 1\n"), RunStop);
   EXPECT_NE(cap.screen().find("is not a hot start file written by this model"), std::string::npos);
-  EXPECT_EQ(read_file(dir / "Hot_Start.h5"), "someone's notes");
+  EXPECT_EQ(read_file(dir / "basin_Hot_Start.h5"), "someone's notes");
 
-  fs::remove(dir / "Hot_Start.h5");
+  fs::remove(dir / "basin_Hot_Start.h5");
   auto m = small_basin(dir);
-  m->hot.HOTFILE = (dir / "Hot_Start.h5").string();
+  m->hot.HOTFILE = (dir / "basin_Hot_Start.h5").string();
   HOT_WRITE_PRYL(*m);
   auto again = small_basin(dir, "HOT_START_TIME 1\n");
-  EXPECT_FALSE(fs::exists(dir / "Hot_Start.h5"));
+  EXPECT_FALSE(fs::exists(dir / "basin_Hot_Start.h5"));
 }
 
 TEST(HotFiles, the_ascii_form_takes_level_velocity_and_status_flags) {

@@ -47,6 +47,75 @@ double max_abs(const std::vector<double>& a) {
 
 }  // namespace
 
+// Two cases of one folder with hot-start output and no file named: each writes its
+// own "<case>_Hot_Start.h5" with its own state (the seiches of tilts of 0.1 m and
+// 0.3 m), and each continues from its own file to 2 h.
+TEST(HotStartRun, two_cases_of_one_folder_keep_their_own_hot_start_files) {
+  HOT_NEED_H5PY();
+  const fs::path dir = started_case("hot_two_cases", "DURATION_RUN 1 hrs\nHOT_START_TIME 1\n");
+  write_file(dir / "steep.dat", tilt_dat(10, 10, 0.3f));
+  write_file(dir / "steep.tavcards", "GRID_FILE basin.cart\n" + COMMON +
+                                         "INITIAL_CONDITION_FILE steep.dat\nDURATION_RUN 1 hrs\nHOT_START_TIME 1\n"
+                                         "END_PARAMETERS\n");
+  for (const char* c : {"basin.tavcards", "steep.tavcards"}) {
+    const ProcessResult r = run_tav({c}, dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+  }
+  EXPECT_FALSE(fs::exists(dir / "Hot_Start.h5"));
+  auto level = [&](const char* file) {
+    return numbers(h5_dataset(dir / file, "Datasets/Water_Elevation").at("values1"));
+  };
+  const std::vector<double> gentle = level("basin_Hot_Start.h5"), steep = level("steep_Hot_Start.h5");
+  ASSERT_EQ(gentle.size(), 100u);
+  ASSERT_EQ(steep.size(), 100u);
+  // The seiche of the steeper tilt, about three times as large.
+  double dg = 0.0, ds = 0.0;
+  for (std::size_t k = 0; k < gentle.size(); ++k) {
+    dg = std::max(dg, std::fabs(gentle[k]));
+    ds = std::max(ds, std::fabs(steep[k]));
+  }
+  EXPECT_GT(dg, 0.0);
+  EXPECT_GT(ds, 2.5 * dg);
+  // Each case continues from its own state.
+  for (const char* name : {"basin", "steep"}) {
+    SCOPED_TRACE(name);
+    const std::string card = std::string(name) + ".tavcards";
+    std::string cards = read_file(dir / card);
+    const std::string ic = std::string(name) == "basin" ? "ic.dat" : "steep.dat";
+    cards.replace(cards.find(ic), ic.size(), std::string(name) + "_Hot_Start.h5");
+    const std::string first = "DURATION_RUN 1 hrs\nHOT_START_TIME 1\n";
+    cards.replace(cards.find(first), first.size(), "DURATION_RUN 2 hrs\n");
+    write_file(dir / card, cards);
+    const ProcessResult r = run_tav({card}, dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("   Hot Start Time:        1.000 hours"), std::string::npos) << r.out;
+  }
+}
+
+// Steps of 71 s: the step that writes the list time 1 h ends at 3621 s, 21 s after it
+// (within a third of the step, so it stands for it). A run continued from a hot start
+// at 1775 s takes the same steps; the clock at 3621 s stands after the last time the
+// solution file holds, 1 h, but within a third of a step of it: that time is not
+// written again, and every list time the steps reach stands once in the file.
+TEST(HotStartRun, a_continued_run_does_not_write_the_last_output_time_again) {
+  HOT_NEED_H5PY();
+  const std::string cards = "TAV_VERSION 4\nHYDRO_TIMESTEP 71 sec\nSTARTING_DATE_TIME 2000-01-01 00:00:00\n"
+                            "TIME_LIST_1 1 0 3 0.5\nWSE_OUT_TIMES_LIST 1\n";
+  const fs::path dir = started_case("hot_last_time", "");
+  write_case(dir, cards + "INITIAL_CONDITION_FILE ic.dat\nDURATION_RUN 1.2 hrs\nHOT_START_TIME 1775 sec\n", 10, 10,
+             1000.0);
+  const ProcessResult a = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(a.status, 0) << a.out;
+  EXPECT_EQ(numbers(h5_dataset(dir / "basin_wse.h5", "Simulation/Water_Elevation").at("times")),
+            (std::vector<double>{0.0, 1.0}));
+  write_case(dir, cards + "INITIAL_CONDITION_FILE basin_Hot_Start.h5\nDURATION_RUN 3 hrs\n", 10, 10, 1000.0);
+  const ProcessResult b = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(b.status, 0) << b.out;
+  // The steps come within a third of a step of 1.5, 2.5 and 3 h, not of 0.5 and 2 h.
+  EXPECT_EQ(numbers(h5_dataset(dir / "basin_wse.h5", "Simulation/Water_Elevation").at("times")),
+            (std::vector<double>{0.0, 1.0, 1.5, 2.5, 3.0}));
+}
+
 // 0-2 h in one run against 0-1 h with a hot start at 1 h and a run continued from it
 // to 2 h, in a basin of 10 km whose seiche (period about 2000 s) still moves after 2 h.
 // The continued run starts from the state the file keeps of the step end, the face
@@ -69,7 +138,7 @@ TEST(HotStartRun, a_run_continued_from_its_hot_start_matches_the_run_in_one_go) 
   // The file: the three flow datasets, one step each at 1.0 h, marked as a hot start,
   // and the exact state beside them; its level and velocity are bit for bit the state
   // the solution files hold at 1 h.
-  const fs::path hot = split / "Hot_Start.h5";
+  const fs::path hot = split / "basin_Hot_Start.h5";
   ASSERT_TRUE(fs::exists(hot));
   std::string state;
   for (const char* n : {"DPX", "DPY", "DUX", "DUY", "DVX", "DVY", "ETA", "FLUX", "H", "HK", "History", "IWET1", "P",
@@ -94,7 +163,7 @@ TEST(HotStartRun, a_run_continued_from_its_hot_start_matches_the_run_in_one_go) 
   for (std::size_t k = 0; k < p.size(); ++k) EXPECT_NEAR(eta[k], p[k] / 9.81, 1e-6) << k;
 
   // The continued run, in the same directory and into the same solution files.
-  write_case(split, COMMON + "INITIAL_CONDITION_FILE Hot_Start.h5\nDURATION_RUN 2 hrs\n", 10, 10, 1000.0);
+  write_case(split, COMMON + "INITIAL_CONDITION_FILE basin_Hot_Start.h5\nDURATION_RUN 2 hrs\n", 10, 10, 1000.0);
   const ProcessResult c = run_tav({"basin.tavcards"}, split);
   ASSERT_EQ(c.status, 0) << c.out;
   EXPECT_NE(c.out.find("Read water level: Datasets/Water_Elevation"), std::string::npos) << c.out;
@@ -137,11 +206,11 @@ TEST(HotStartRun, a_file_without_the_velocity_history_continues_from_its_level) 
   const fs::path split = started_case("hot_nohist_split", "DURATION_RUN 1 hrs\nHOT_START_TIME 1\n");
   ASSERT_EQ(run_tav({"basin.tavcards"}, split).status, 0);
   const ProcessResult cut =
-      run_command(h5py_python() + " -c \"import h5py; f = h5py.File('" + (split / "Hot_Start.h5").string() +
+      run_command(h5py_python() + " -c \"import h5py; f = h5py.File('" + (split / "basin_Hot_Start.h5").string() +
                   "', 'r+'); [f.__delitem__('Flow_State/' + n) for n in ('History', 'UOLD', 'VOLD')]; f.close()\"");
   ASSERT_EQ(cut.status, 0) << cut.out;
 
-  write_case(split, COMMON + "INITIAL_CONDITION_FILE Hot_Start.h5\nDURATION_RUN 2 hrs\n", 10, 10, 1000.0);
+  write_case(split, COMMON + "INITIAL_CONDITION_FILE basin_Hot_Start.h5\nDURATION_RUN 2 hrs\n", 10, 10, 1000.0);
   const ProcessResult c = run_tav({"basin.tavcards"}, split);
   ASSERT_EQ(c.status, 0) << c.out;
   EXPECT_NE(c.out.find("Read flow state of the step end"), std::string::npos) << c.out;
@@ -176,13 +245,13 @@ TEST(HotStartRun, a_damaged_or_foreign_initial_condition_file_stops_the_run_nami
   const std::vector<Case> cases = {
       {"truncated",
        [&](const fs::path& d) {
-         const std::string bytes = read_file(src / "Hot_Start.h5");
+         const std::string bytes = read_file(src / "basin_Hot_Start.h5");
          std::ofstream(d / "ic.h5", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
        },
        ""},
       {"text", [](const fs::path& d) { write_file(d / "ic.h5", "not a data file\n"); },
        "Initial condition file is not an HDF5 file"},
-      {"other grid", [&](const fs::path& d) { fs::copy_file(small / "Hot_Start.h5", d / "ic.h5"); },
+      {"other grid", [&](const fs::path& d) { fs::copy_file(small / "basin_Hot_Start.h5", d / "ic.h5"); },
        "Dataset does not match the grid:"},
       {"missing", [](const fs::path&) {}, "Could not find file:"},
   };
@@ -214,7 +283,8 @@ TEST(HotStartRun, open_boundaries_ramp_from_the_level_their_cells_had) {
   write_case(dir, cards + "DURATION_RUN 6 hrs\nHOT_START_TIME 6\n", 10, 4, 100.0);
   const ProcessResult a = run_tav({"basin.tavcards"}, dir);
   ASSERT_EQ(a.status, 0) << a.out;
-  write_case(dir, cards + "INITIAL_CONDITION_FILE Hot_Start.h5\nDURATION_RUN 9 hrs\nDURATION_RAMP 24 hrs\n", 10, 4,
+  write_case(dir, cards + "INITIAL_CONDITION_FILE basin_Hot_Start.h5\nDURATION_RUN 9 hrs\nDURATION_RAMP 24 hrs\n",
+             10, 4,
              100.0);
   const ProcessResult b = run_tav({"basin.tavcards"}, dir);
   ASSERT_EQ(b.status, 0) << b.out;
@@ -251,11 +321,11 @@ TEST(HotStartRun, a_start_at_or_after_the_end_is_refused_naming_cards_and_times)
   };
   const std::vector<Case> cases = {
       {"hot start at the end",
-       COMMON + "INITIAL_CONDITION_FILE Hot_Start.h5\nDURATION_RUN 0.5 hrs\n",
+       COMMON + "INITIAL_CONDITION_FILE basin_Hot_Start.h5\nDURATION_RUN 0.5 hrs\n",
        {to_end, "  Start time:          0.500 hrs\n", "  The time of the initial condition in ",
-        "Hot_Start.h5\n  DURATION_RUN:        0.500 hrs\n"}},
+        "basin_Hot_Start.h5\n  DURATION_RUN:        0.500 hrs\n"}},
       {"hot start after the end",
-       COMMON + "INITIAL_CONDITION_FILE Hot_Start.h5\nDURATION_RUN 0.25 hrs\n",
+       COMMON + "INITIAL_CONDITION_FILE basin_Hot_Start.h5\nDURATION_RUN 0.25 hrs\n",
        {to_end, "  Start time:          0.500 hrs\n", "  DURATION_RUN:        0.250 hrs\n"}},
       {"time card after the end",
        COMMON + "INITIAL_CONDITION_FILE ic.dat\nINITIAL_CONDITION_TIME 3 hrs\nDURATION_RUN 2 hrs\n",
@@ -270,7 +340,7 @@ TEST(HotStartRun, a_start_at_or_after_the_end_is_refused_naming_cards_and_times)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path dir = scratch_dir("hot_refuse");
-    fs::copy_file(src / "Hot_Start.h5", dir / "Hot_Start.h5");
+    fs::copy_file(src / "basin_Hot_Start.h5", dir / "basin_Hot_Start.h5");
     write_file(dir / "ic.dat", tilt_dat(10, 10, 0.1f));
     write_case(dir, c.cards, 10, 10, 1000.0);
     const ProcessResult r = run_tav({"basin.tavcards"}, dir);
@@ -302,9 +372,9 @@ TEST(HotStartRun, half_written_files_of_killed_runs_are_removed_at_the_next_writ
   const fs::path dir = started_case("hot_stale", "DURATION_RUN 0.1 hrs\nHOT_START_TIME 0.1\n");
   // No process has the number pid_max itself: the run that wrote this is gone.
   const std::string pid_max = std::to_string(std::stoll(read_file("/proc/sys/kernel/pid_max")));
-  const fs::path gone = dir / ("Hot_Start.h5.writing." + pid_max + ".0");
-  const fs::path running = dir / ("Hot_Start.h5.writing." + std::to_string(::getpid()) + ".0");
-  const fs::path other = dir / "Hot_Start.h5.writing.notes";
+  const fs::path gone = dir / ("basin_Hot_Start.h5.writing." + pid_max + ".0");
+  const fs::path running = dir / ("basin_Hot_Start.h5.writing." + std::to_string(::getpid()) + ".0");
+  const fs::path other = dir / "basin_Hot_Start.h5.writing.notes";
   for (const fs::path& p : {gone, running, other}) write_file(p, "partial");
   const ProcessResult r = run_tav({"basin.tavcards"}, dir);
   ASSERT_EQ(r.status, 0) << r.out;
@@ -312,5 +382,5 @@ TEST(HotStartRun, half_written_files_of_killed_runs_are_removed_at_the_next_writ
   EXPECT_NE(r.out.find("Removed a half-written hot start file: "), std::string::npos) << r.out;
   EXPECT_TRUE(fs::exists(running));
   EXPECT_TRUE(fs::exists(other));
-  EXPECT_TRUE(fs::exists(dir / "Hot_Start.h5"));
+  EXPECT_TRUE(fs::exists(dir / "basin_Hot_Start.h5"));
 }

@@ -128,7 +128,7 @@ TEST(CardScalar, values_that_are_not_finite_in_single_precision_stop_the_run) {
       EXPECT_NE(msg.find("  Missing Card Value"), std::string::npos) << msg;
       continue;
     }
-    EXPECT_NE(msg.find("  Card value is not a finite number: "), std::string::npos) << msg;
+    EXPECT_NE(msg.find("  Card value is beyond single precision: "), std::string::npos) << msg;
     EXPECT_NE(msg.find("Card: DURATION_RUN, line 1 of test.tavcards"), std::string::npos) << msg;
   }
   // The largest finite single-precision values still read.
@@ -149,7 +149,7 @@ TEST(CardValues, plain_values_are_checked_for_kind_finiteness_and_range) {
       {"X 0.5", 0, ""},
       {"X -1", 0, ""},
       {"X 1.5", 0, "  Card value out of range: 1.5"},
-      {"X 1e39", 0, "  Card value is not a finite number: 1e39"},
+      {"X 1e39", 0, "  Card value is beyond single precision: 1e39"},
       {"X NaN", 0, "  Card value is not a number: NaN"},
       {"X 'one'", 0, "  Card value is not a number: one"},
       {"X", 0, "  Missing Card Value"},

@@ -31,8 +31,6 @@ Field linear_field(const GEO_DEF& g, const Linear& f) {
   return r;
 }
 
-float clip(float v, float a, float b) { return std::min(std::max(v, std::min(a, b)), std::max(a, b)); }
-
 }  // namespace
 
 TEST(FaceValues, linear_field_is_exact_on_every_face_of_a_cartesian_grid_and_both_sides_agree) {
@@ -157,23 +155,32 @@ TEST(FaceValues, telescoping_joint_faces_are_exact_for_a_field_along_x_and_stay_
     }
 
   // Without the correction the face between B (10, 10) and S1 (25, 15) takes the value
-  // where the line of centres crosses x = 20, at y = 10 + 5 (10 / 15).
+  // where the line of centres crosses x = 20, at y = 10 + 5 (10 / 15); with it, the
+  // value at the face centre (20, 15): S1's side, y from 10 to 20, is the whole face.
   const Linear ly{0.0f, 0.0f, 1.0f};
   Field h = linear_field(g, ly);
   INTERP_SCAL_CELL2FACE(*m, h.phi, 0, h.phik);
   EXPECT_NEAR(h.phik(2, 1), 10.0f + 5.0f * 10.0f / 15.0f, 1e-5);
+  Field hc = linear_field(g, ly);
+  INTERP_SCAL_CELL2FACE(*m, hc.phi, 0, hc.phik, hc.gx, hc.gy);
+  EXPECT_NEAR(hc.phik(2, 1), 15.0f, 1e-5);
+  // S2 (25, 5) below it the same: its face with B has its centre at y = 5.
+  EXPECT_NEAR(hc.phik(3, 1), 5.0f, 1e-5);
 
-  // A steep gradient moves the joint faces only within the two cell values.
+  // A steep gradient moves the joint faces only within the range of the two cells and
+  // their face neighbours, widened by a quarter: around B and its two small neighbours
+  // the values (y at the centres, ghosts included) run from -10 to 30, so the faces
+  // stay within -20 and 40.
   Field s = linear_field(g, Linear{0.0f, 0.0f, 1.0f});
   s.gy.fill(50.0f);
   s.gy(1) = -50.0f;
   INTERP_SCAL_CELL2FACE(*m, s.phi, 0, s.phik, s.gx, s.gy);
   for (int k : {2, 3}) {
-    const int nb = g.CELL2CELL(k, 1);
-    EXPECT_GE(s.phik(k, 1), std::min(s.phi(1), s.phi(nb)));
-    EXPECT_LE(s.phik(k, 1), std::max(s.phi(1), s.phi(nb)));
+    EXPECT_GE(s.phik(k, 1), -20.0f - 1e-4f);
+    EXPECT_LE(s.phik(k, 1), 40.0f + 1e-4f);
     EXPECT_NE(s.phik(k, 1), h.phik(k, 1));  // the correction acted
   }
+  EXPECT_NEAR(s.phik(2, 1), -20.0f, 1e-4);  // 13.33 - 50 x 5 / 3 held at the bound
 }
 
 TEST(FaceValues, mesh_faces_between_wet_cells_take_the_linear_value_at_the_face_midpoint) {

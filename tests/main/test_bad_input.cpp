@@ -9,6 +9,7 @@
 
 #include "support/test_support.h"
 
+namespace fs = std::filesystem;
 
 TEST(BadInput, mistakes_on_the_cards_stop_the_run_naming_the_card) {
   struct Case {
@@ -20,10 +21,11 @@ TEST(BadInput, mistakes_on_the_cards_stop_the_run_naming_the_card) {
   // duration card it does not replace.
   const Case cases[] = {
       // Values that overflow single precision would run for ever.
-      {"DURATION_RUN 1e39\n", {"ERROR: Invalid Card Specification:", "DURATION_RUN 1e39", "not a finite number"}},
-      {"DURATION_RUN 1e38 days\n", {"ERROR: Invalid Card Specification:", "not a finite number", "DURATION_RUN"}},
+      {"DURATION_RUN 1e39\n", {"ERROR: Invalid Card Specification:", "DURATION_RUN 1e39", "beyond single precision"}},
+      {"DURATION_RUN 1e38 days\n", {"ERROR: Invalid Card Specification:", "beyond single precision", "DURATION_RUN"}},
       {"DURATION_RUN -2\n", {"ERROR: Invalid Card Specification:", "Card value out of range: -2", "DURATION_RUN"}},
-      {"HYDRO_TIMESTEP 1e300\n", {"ERROR: Invalid Card Specification:", "HYDRO_TIMESTEP 1e300", "not a finite number"}},
+      {"HYDRO_TIMESTEP 1e300\n",
+       {"ERROR: Invalid Card Specification:", "HYDRO_TIMESTEP 1e300", "beyond single precision"}},
       // Counts of iterations have an upper bound.
       {"PRESSURE_ITERATIONS 100000000\n",
        {"ERROR: Invalid Card Specification:", "PRESSURE_ITERATIONS 100000000", "out of range", "Allowed: 0 to 10000"}},
@@ -44,7 +46,31 @@ TEST(BadInput, mistakes_on_the_cards_stop_the_run_naming_the_card) {
       // wave dataset file that is not there.
       {"TAV_WAVE_SIM_FILE nowhere.sim\n", {"ERROR: TAV-Wave Sim File named on the cards does not exist:", "nowhere.sim"}},
       {"TAV_WAVE_SIM_FILE bay.sim\n", {"ERROR: Could not find file: "}, {{"bay.sim", "sim\n"}}},
-      {"WAVE_HEIGHT_DATASET waves.h5 Datasets/Height\n", {"ERROR: Could not open file:", "waves.h5"}},
+      {"WAVE_HEIGHT_DATASET waves.h5 Datasets/Height\nWAVE_PERIOD_DATASET waves.h5 Datasets/Period\n"
+       "WAVE_DIRECTION_DATASET waves.h5 Datasets/Direction\nWAVE_DISS_DATASET waves.h5 Datasets/Diss\n"
+       "WAVE_RSTRESS_DATASET waves.h5 Datasets/Forcing\n",
+       {"ERROR: Could not open file:", "waves.h5"}},
+      // A day the month does not have is no date, not a day of the next month.
+      {"STARTING_DATE_TIME 2001-02-31 00:00:00\n",
+       {"ERROR: Invalid Card Specification:", "No such date: 2001-02-31 (month 2 of 2001 has 28 days)",
+        "Card: STARTING_DATE_TIME, line 4 of"}},
+      {"STARTING_DATE_TIME 2000-04-31 12:00:00\n", {"No such date: 2000-04-31 (month 4 of 2000 has 30 days)"}},
+      // A "/" that begins a value ends the values: a path from the root must be quoted.
+      {"GRID_FILE /data/bay.cart\n",
+       {"ERROR: Invalid Card Specification:", "GRID_FILE /data/bay.cart",
+        "Missing Card Value: a value that begins with \"/\" must be quoted ('/data/bay.cart')"}},
+      // Values a run cannot go on with: a density that is no water's, an over-relaxation
+      // that diverges or never moves, a scheme the table does not hold.
+      {"WATER_DENSITY 2000\n", {"ERROR: Invalid Card Specification:", "WATER_DENSITY 2000", "Allowed: 950 to 1250"}},
+      {"WATER_DENSITY 990\n", {"ERROR: Invalid value of card WATER_DENSITY:", "Below the density of fresh water"}},
+      {"SOR_CONSTANT 2.5\n", {"ERROR: Invalid over-relaxation constant:", "above 0 and below 2", "Card: SOR_CONSTANT"}},
+      {"SOR_CONSTANT -1\n", {"ERROR: Invalid over-relaxation constant:", "above 0 and below 2", "Card: SOR_CONSTANT"}},
+      {"SUCCESSIVE_OVER_RELAXATION_CONSTANT 0\n",
+       {"ERROR: Invalid over-relaxation constant:", "Card: SUCCESSIVE_OVER_RELAXATION_CONSTANT"}},
+      {"ADVECTION_SCHEME BOGUS\n",
+       {"ERROR: Invalid Card Specification: ADVECTION_SCHEME BOGUS", "Unknown advection scheme: BOGUS",
+        "Schemes: NONE, UPWIND", "Card: ADVECTION_SCHEME, line 4"}},
+      {"ADVECTION_SCHEME hlpa\n", {"Unknown advection scheme: hlpa", "HLPA"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cards);
@@ -53,6 +79,60 @@ TEST(BadInput, mistakes_on_the_cards_stop_the_run_naming_the_card) {
     for (const std::string& w : c.words) EXPECT_NE(run.r.out.find(w), std::string::npos) << w << "\n" << run.r.out;
     EXPECT_EQ(run.r.out.find("Simulation Complete"), std::string::npos) << run.r.out;
   }
+}
+
+// What a user's editor writes is read as meant: a temperature in degrees Fahrenheit
+// with the degree sign in UTF-8 and a grid file from the root, quoted.
+TEST(BadInput, a_degree_sign_and_a_quoted_path_from_the_root_are_taken) {
+  const fs::path dir = scratch_dir("rootgrid");
+  write_file(dir / "root.cart", BAY_CART);
+  for (const std::string unit : {"\xC2\xB0" "F", "\xC2\xBA" "F", "\xB0" "F"}) {
+    const CaseRun run = run_bay_cards("GRID_FILE '" + (dir / "root.cart").string() + "'\nWATER_TEMPERATURE 68 " + unit + "\n");
+    EXPECT_EQ(run.r.status, 0) << run.r.out;
+    EXPECT_NE(run.diag.find("    Temperature:                20.00 deg C\n"), std::string::npos) << run.diag;
+  }
+  fs::remove_all(dir);
+}
+
+// Cards the run reads but cannot act on, or whose value a rule of the set-up replaces,
+// say so at set-up and the run goes on; the summary prints what the run uses.
+TEST(BadInput, cards_without_effect_say_so_and_the_run_goes_on) {
+  struct Case {
+    std::string cards;
+    std::vector<std::string> words;  // every one must stand in the output
+  };
+  const Case cases[] = {
+      {"VOLUME_CORRECTION ON\n", {"WARNING: Card VOLUME_CORRECTION has no effect"}},
+      {"SPIN_UP_ITERATIONS 5\n", {"WARNING: Card SPIN_UP_ITERATIONS has no effect"}},
+      {"PREDICTOR_CORRECTOR ON\n", {"WARNING: Card PREDICTOR_CORRECTOR has no effect"}},
+      {"MIN_DEPTH 0.1\n", {"WARNING: Card MIN_DEPTH has no effect", "its drying depth:   0.050 m"}},
+      {"DRYING_DEPTH_TWO_CELL 0.3\n",
+       {"WARNING: Cards DRYING_DEPTH_ONE_CELL and DRYING_DEPTH_TWO_CELL have no effect without NARROW_CHANNELS ON",
+        "0.250 m and   0.100 m", "    Narrow Channels:            OFF"}},
+      {"ADVECTION_SCHEME KOREN\n",
+       {"WARNING: Advection scheme KOREN has no scheme of its own", "  The run uses UPWIND",
+        "    Advection Scheme:           UPWIND"}},
+      {"MATRIX_SOLVER ADI\n",
+       {"WARNING: Matrix solver ADI solves no equation", "  Using matrix solver GMRES",
+        "    Matrix Solver:              GMRES"}},
+      {"RIPPLE_METHOD SOULSBY\nDUNE_ROUGHNESS_SCALE_FACTOR 2\n",
+       {"WARNING: Bedform roughness cards have no effect:", "  RIPPLE_METHOD, DUNE_ROUGHNESS_SCALE_FACTOR"}},
+      {"BOTTOM_ROUGHNESS_METHOD DYNAMIC\n",
+       {"WARNING: Dynamic bottom friction: the bedform roughness predictors are not used",
+        "    Bed Roughness Length:        1.000E-05 m", "    Bedform roughness predictors: not used"}},
+      // No friction card: said once, with what the run uses.
+      {"", {"WARNING: No bottom friction card", "  The bed roughness length is 1.000E-05 m in every cell"}},
+      {"LINEAR_FRICTION_COEF_CONSTANT 0.0005\n", {"    Constant Linear Friction Coeff:  5.000E-04 1/s"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cards);
+    const CaseRun run = run_bay_cards(c.cards);
+    EXPECT_EQ(run.r.status, 0) << run.r.out;
+    for (const std::string& w : c.words) EXPECT_NE(run.r.out.find(w), std::string::npos) << w << "\n" << run.r.out;
+  }
+  // A friction card leaves out the warning of none.
+  const CaseRun manning = run_bay_cards("MANNINGS_N_CONSTANT 0.025\n");
+  EXPECT_EQ(manning.r.out.find("No bottom friction card"), std::string::npos) << manning.r.out;
 }
 
 TEST(BadInput, a_run_of_zero_duration_warns_and_ends_normally) {
@@ -84,6 +164,14 @@ TEST(BadInput, broken_grid_files_stop_the_run_naming_the_file) {
        {"ERROR: Invalid mesh cell geometry", "Element:", "counter-clockwise", "bay.2dm"}},
       {"misspelt keyword in a cart file", "bay.cart", std::string(BAY_CART) + "GRID_ORIGN_X 5\n",
        {"ERROR: Unknown keyword in grid file: GRID_ORIGN_X", "bay.cart", "Line: 9"}},
+      // Nodestrings that are no boundary of the mesh, named by their line and nodes.
+      {"nodestring on an interior edge", "bay.2dm", "MESH2D\nE3T 1 1 2 3 1\nE3T 2 2 4 3 1\n" + nodes + "NS 2 -3\n",
+       {"ERROR: Nodestring segment lies on an interior edge in 2dm file", "from node 2 to node 3", "bay.2dm",
+        "Line: 8"}},
+      {"nodestring across a cell", "bay.2dm", "MESH2D\nE4Q 1 1 2 4 3 1\n" + nodes + "NS 1 -4\n",
+       {"ERROR: Nodestring segment is not a cell edge in 2dm file", "Nodestring 1, segment 1", "Line: 7"}},
+      {"nodestring with a repeated node", "bay.2dm", "MESH2D\nE3T 1 1 2 3 1\nE3T 2 2 4 3 1\n" + nodes + "NS 1 2 2 -4\n",
+       {"ERROR: Nodestring repeats a node in 2dm file", "segment 2 from node 2 to node 2", "Line: 8"}},
       {"depth block longer than its count", "bay.cart",
        "GRID_NUMBER_CELLS_X 2\nGRID_NUMBER_CELLS_Y 2\nGRID_RESOLUTION_X 10\nGRID_RESOLUTION_Y 10\n"
        "GRID_DEPTHS_BEGIN\n1 1\n1 1 1\nGRID_DEPTHS_END\n",

@@ -72,6 +72,9 @@ TEST(Banners, start_and_end_banners) {
             "  - Computational Speed:     1.93\n"
             "  - CPU time:    59.250 s\n"
             "*********************************\n");
+  // 200 hours in 2 s of clock: the speed takes the columns it needs.
+  m.time.RUN_DURATION_SEC = 720000.0f;
+  EXPECT_NE(joined(sim_end_lines(m, at, 2.0, 2.0)).find("\n  - Computational Speed: 360000.00\n"), std::string::npos);
   // A run of the wave model alone has no speed line.
   m.tav.FLOWFLAG = false;
   EXPECT_EQ(joined(sim_end_lines(m, at, 10.0, 2.0)),

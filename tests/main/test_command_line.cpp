@@ -76,7 +76,6 @@ TEST_F(CommandLine, run_mode_names_and_interval_of_each_command_line) {
       {{card, sim}, 3, "case", d_ + "case.tavcards", d_ + "TAV_DIAG.txt", 10800.0f},
       {{sim, card}, 3, "case", d_ + "case.tavcards", d_ + "TAV_DIAG.txt", 10800.0f},
       {{card, sim, "2"}, 3, "case", d_ + "case.tavcards", d_ + "TAV_DIAG.txt", 7200.0f},
-      {{card, sim, "-1"}, 3, "case", d_ + "case.tavcards", d_ + "TAV_DIAG.txt", 10800.0f},
       {{card, sim, "0.25", "1", "0", "1", "ignored"}, 3, "case", d_ + "case.tavcards", d_ + "TAV_DIAG.txt", 900.0f},
       {{d_ + "interval.tavcards", sim}, 3, "interval", d_ + "interval.tavcards", d_ + "TAV_DIAG.txt", 7200.0f},
       {{d_ + "interval.tavcards", sim, "4"}, 3, "interval", d_ + "interval.tavcards", d_ + "TAV_DIAG.txt", 14400.0f},
@@ -107,10 +106,10 @@ TEST_F(CommandLine, run_mode_names_and_interval_of_each_command_line) {
 
 TEST_F(CommandLine, method_arguments_are_stored_as_given) {
   Model m;
-  run(m, {d_ + "case.tavcards", d_ + "wave.sim", "1", "7", "-2", "5"});
-  EXPECT_EQ(m.steer.FLWAV_WSE, 7);
-  EXPECT_EQ(m.steer.FLWAV_VEL, -2);
-  EXPECT_EQ(m.steer.FLWAV_ZB, 5);
+  run(m, {d_ + "case.tavcards", d_ + "wave.sim", "1", "3", "0", "0"});
+  EXPECT_EQ(m.steer.FLWAV_WSE, 3);
+  EXPECT_EQ(m.steer.FLWAV_VEL, 0);
+  EXPECT_EQ(m.steer.FLWAV_ZB, 0);
 }
 
 TEST_F(CommandLine, a_card_naming_the_wave_file_replaces_an_earlier_wave_argument) {
@@ -122,6 +121,34 @@ TEST_F(CommandLine, a_card_naming_the_wave_file_replaces_an_earlier_wave_argumen
   run(n, {d_ + "named.tavcards", d_ + "wave.sim"});
   EXPECT_EQ(n.tav.WAVEFILE, "wave.sim");
   EXPECT_EQ(n.tav.WAVEPATH, d_);
+}
+
+// The pre-read takes the coupling cards the card loop takes: wherever they stand in
+// a long file, but not inside a block or after the end of the cards.
+TEST_F(CommandLine, the_pre_read_takes_the_coupling_cards_of_the_card_loop) {
+  std::string notes;
+  for (int k = 0; k < 1100; ++k) notes += "! note " + std::to_string(k) + "\n";
+  struct Case {
+    std::string cards;
+    int noptset;
+    float interval;
+  };
+  const Case cases[] = {
+      {notes + "TAV_WAVE_SIM_FILE waves/bay.sim\nSTEERING_INTERVAL 2\n", RUNMODE_FLOW_WAVE_INLINE, 7200.0f},
+      {"BOUNDARY_BEGIN\n PARENT_BEGIN\n  TAV_WAVE_SIM_FILE waves/bay.sim\n PARENT_END\nBOUNDARY_END\n",
+       RUNMODE_FLOW_ALONE, -1.0f},
+      {"END_PARAMETERS\nTAV_WAVE_SIM_FILE waves/bay.sim\n", RUNMODE_FLOW_ALONE, -1.0f},
+  };
+  for (const Case& c : cases) {
+    write_file(dir_ / "long.tavcards", "GRID_FILE case.cart\n" + c.cards);
+    Model m;
+    run(m, {d_ + "long.tavcards"});
+    EXPECT_EQ(m.tav.noptset, c.noptset) << c.cards.substr(c.cards.size() - 60);
+    EXPECT_FLOAT_EQ(m.steer.STEER_INTERVAL, c.interval);
+    if (c.noptset == RUNMODE_FLOW_WAVE_INLINE) {
+      EXPECT_EQ(m.tav.WAVEFILE, "bay.sim");
+    }
+  }
 }
 
 TEST_F(CommandLine, bad_command_lines_stop_with_a_clear_message) {
@@ -140,7 +167,13 @@ TEST_F(CommandLine, bad_command_lines_stop_with_a_clear_message) {
       {{card, sim, "three"}, " ERROR: Steering interval is not a number: three\n"},
       {{card, sim, "3", "x"}, " ERROR: Water level method is not an integer: x\n"},
       {{card, sim, "3", "1", "1", "1.5"}, " ERROR: Bed elevation method is not an integer: 1.5\n"},
+      // Methods beyond those of the coupling, and an interval beyond single precision.
+      {{card, sim, "3", "7"}, " ERROR: Water level method out of range: 7 (allowed 0 to 3)\n"},
+      {{card, sim, "3", "1", "-2"}, " ERROR: Current velocity method out of range: -2 (allowed 0 to 1)\n"},
+      {{card, sim, "3", "1", "1", "5"}, " ERROR: Bed elevation method out of range: 5 (allowed 0 to 3)\n"},
+      {{card, sim, "1e39"}, " ERROR: Steering interval is not a finite number of hours: 1e39\n"},
       {{card, sim, "0"}, " ERROR: Steering interval must be greater than zero\n"},
+      {{card, sim, "-2"}, " ERROR: Steering interval must be greater than zero\n"},
       {{d_ + "old.flp"}, " ERROR: Flow files of the earlier kind (flp) are not supported: " + d_ + "old.flp\n"},
       // An interval couples the waves: a card file with one and no simulation file.
       {{d_ + "interval.tavcards"}, " ERROR: A steering interval is given but no TAV-Wave Sim File is named\n"},
@@ -298,5 +331,16 @@ TEST(CouplingCards, a_value_missing_from_the_line_stops_naming_the_card) {
     STEERING_DEFAULT(m);
     EXPECT_THROW(steering_card(m, line), RunStop) << line;
     EXPECT_EQ(cap.screen(), "\nERROR: Invalid Card Specification:\n" + line + "\n  Missing Card Value\n");
+  }
+}
+
+TEST(CouplingCards, a_steering_interval_card_of_zero_or_less_stops_naming_the_card) {
+  for (const std::string line : {"STEERING_INTERVAL 0", "STEERING_INTERVAL -3 hrs"}) {
+    CapturedMessages cap;
+    Model m;
+    STEERING_DEFAULT(m);
+    EXPECT_THROW(steering_card(m, line), RunStop) << line;
+    expect_in_order(cap.screen(), {"ERROR: Invalid Card Specification:", line,
+                                   "The steering interval must be greater than zero", "STEERING_INTERVAL"});
   }
 }

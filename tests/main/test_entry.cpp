@@ -87,6 +87,51 @@ TEST(Entry, runs_the_model_cannot_make_stop_with_an_error) {
 
 }
 
+// Every pass over the cards reads the cards the card loop reads, whatever the length of
+// the file: the explicit channel with a thousand comment lines before its scheme card
+// runs the explicit solver to its end, and a wave simulation file named after them
+// couples the run (which then starts with a wave run and stops on the simulation
+// file's missing inputs).
+TEST(Entry, the_cards_of_a_long_file_reach_every_pass) {
+  std::string notes;
+  for (int k = 0; k < 1000; ++k) notes += "! note " + std::to_string(k) + "\n";
+  const fs::path dir = copy_example("explicit_channel", "explicit_channel",
+                                    {{"DURATION_RUN", "0.05 hrs"}, {"TIME_LIST_1", "1 0.0 0.05 0.05 hrs"}}, "long");
+  const fs::path file = dir / "explicit_channel.tavcards";
+  std::string text = read_file(file);
+  text.insert(text.find("SOLUTION_SCHEME"), notes);
+  write_file(file, text);
+  const ProcessResult r = run_tav({"explicit_channel.tavcards"}, dir);
+  EXPECT_EQ(r.status, 0) << r.out;
+  expect_in_order(r.out, {" solution scheme option nfsch =            1\n", "      using explicit cartesian grid solver\n",
+                          "END OF SIMULATION"});
+
+  const CaseRun coupled = run_case(notes + "TAV_WAVE_SIM_FILE bay.sim\n");
+  EXPECT_EQ(coupled.r.status, 1) << coupled.r.out;
+  EXPECT_NE(coupled.diag.find("Steering Interval:"), std::string::npos) << coupled.diag;
+  EXPECT_NE(coupled.r.out.find("ERROR: Could not find file: "), std::string::npos) << coupled.r.out;
+}
+
+// The lines of a block are not cards of the run: an explicit Cartesian channel nested
+// in a bay whose parent sub-block names the bay's telescoping grid runs the Cartesian
+// explicit solver to its end.
+TEST(Entry, a_parent_grid_named_in_a_boundary_block_is_not_the_run_grid) {
+  const fs::path dir = copy_example("nested_channel", "bay", {{"DURATION_RUN", "0.5"}, {"TIME_LIST_1", "1 0 0.5 0.25"}},
+                                    "parent_grid");
+  ASSERT_EQ(run_tav({"bay.tavcards"}, dir).status, 0);
+  const fs::path file = dir / "channel.tavcards";
+  std::string text = read_file(file);
+  text.insert(text.find("GRID_FILE channel.cart"), "SOLUTION_SCHEME EXPLICIT\n");
+  text.insert(text.find("  CONTROL_FILE bay.tavcards"), "  GRID_FILE bay.tel\n");
+  text.replace(text.find("HYDRO_TIMESTEP 60.0"), 19, "HYDRO_TIMESTEP 2.0");
+  text.replace(text.find("DURATION_RUN 4.0"), 16, "DURATION_RUN 0.1");
+  write_file(file, text);
+  const ProcessResult r = run_tav({"channel.tavcards"}, dir);
+  EXPECT_EQ(r.status, 0) << r.out;
+  expect_in_order(r.out, {" solution scheme option nfsch =            1\n igridtype =            0\n",
+                          "      using explicit cartesian grid solver\n", "END OF SIMULATION"});
+}
+
 TEST(Entry, a_wave_simulation_file_alone_runs_the_wave_model_between_the_banners) {
   // A simulation file without a usable first line names the default files, which the
   // wave run does not find: it stops naming the first one.

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "flow/flow.h"
 #include "flow/flow_eddyvis.h"
 #include "friction/friction.h"
+#include "input/card_parsers.h"
 #include "main/ignr_cards.h"
 #include "main/prestart.h"
 #include "main/tav_flow.h"
@@ -112,6 +114,66 @@ TEST(CardLoop, explicit_cards_are_left_to_the_explicit_pass_of_an_explicit_run) 
   }
 }
 
+// A block no reader knows is reported by its begin card, and its lines are not cards
+// of the file; a begin card without its end is a card like any other.
+TEST(CardLoop, the_lines_of_an_unknown_block_are_passed_over) {
+  CapturedMessages cap;
+  const fs::path file = cap.dir() / "c.tavcards";
+  write_file(file,
+             "HYDRO_TIMESTEP 30.0\nNOTES_BEGIN\n HYDRO_TIMESTEP 5.0\n INNER_BEGIN\n  DURATION_RUN 9\n INNER_END\n"
+             " NOT_A_CARD 1\nNOTES_END\nDURATION_RUN 2.0\nLOOSE_BEGIN\nDURATION_RAMP 1.0 hrs\nEND_PARAMETERS\n");
+  Model m;
+  FLOW_DEFAULT(m);
+  PRESTART_CARD_LOOP(m, file.string());
+  EXPECT_DOUBLE_EQ(m.time.STEP_DT_CARD, 30.0);
+  EXPECT_FLOAT_EQ(m.time.RUN_DURATION_SEC, 7200.0f);
+  EXPECT_FLOAT_EQ(m.time.RAMP_HOURS, 1.0f);
+  EXPECT_EQ(cap.diag_file(), "NOTES_BEGIN not found\nLOOSE_BEGIN not found\n");
+}
+
+namespace {
+
+std::vector<int> offered_lines;
+bool record_offer(Model&, CardStream& cards) {
+  offered_lines.push_back(cards.line_number());
+  return false;
+}
+
+}  // namespace
+
+// The records another pass over the cards reads (a pass whose readers know none of
+// the cards of the file) are the records the card loop offers to its readers: the
+// blocks of the shipped examples (boundaries with their sub-blocks, structures,
+// dredging, sediment, observation cells, save points) end where their readers end.
+TEST(CardLoop, every_pass_reads_the_records_the_card_loop_offers) {
+  const fs::path examples = fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
+  std::vector<CardReader> readers{{"RECORD", record_offer}};
+  readers.insert(readers.end(), PRESTART_CARD_READERS.begin(), PRESTART_CARD_READERS.end());
+  int files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(examples)) {
+    if (entry.path().extension() != ".tavcards") continue;
+    ++files;
+    CapturedMessages cap;
+    Model m;
+    FLOW_DEFAULT(m);
+    m.tav.FLOWPATH = entry.path().parent_path().string() + "/";
+    m.tav.FLOWFILE = entry.path().string();
+    offered_lines.clear();
+    PRESTART_CARD_LOOP(m, entry.path().string(), readers);
+    CardStream cards;
+    ASSERT_TRUE(cards.open(entry.path().string()));
+    CardRecords records(cards);
+    std::vector<int> walked;
+    while (records.next()) {
+      walked.push_back(cards.line_number());
+      records.skip_block();
+    }
+    EXPECT_EQ(walked, offered_lines) << entry.path();
+    EXPECT_GT(walked.size(), 5u) << entry.path();
+  }
+  EXPECT_GT(files, 10);
+}
+
 TEST(CardLoop, a_file_without_the_end_card_is_read_to_its_end) {
   CapturedMessages cap;
   const fs::path file = cap.dir() / "c.tavcards";
@@ -168,7 +230,7 @@ TEST(SetUp, grid_read_wet_flags_water_level_and_cold_start) {
   EXPECT_TRUE(m.hot.COLD_START);
   EXPECT_FALSE(m.hot.HOTOUT);
   EXPECT_FLOAT_EQ(m.hot.LASTOUTTIME, -1.0f);
-  EXPECT_EQ(m.hot.HOTFILE, m.tav.FLOWPATH + "Hot_Start.h5");
+  EXPECT_EQ(m.hot.HOTFILE, m.tav.FLOWPATH + "basin_Hot_Start.h5");
   ASSERT_EQ(m.flow.IWET.size(), m.geo.NCELLSD);
   for (int i = 1; i <= m.geo.NCELLSD; ++i) {
     EXPECT_EQ(m.flow.IWET1(i), m.flow.IWET(i));
@@ -218,7 +280,8 @@ TEST(TimeLoop, step_count_for_durations_that_are_and_are_not_multiples_of_the_st
     int steps;
     double end_time;
   };
-  for (const Case c : {Case{"0.5", 30, 1800.0}, Case{"0.51", 31, 1860.0}, Case{"0.0", 0, 0.0}}) {
+  // A duration in minutes is taken as it stands, not a little longer through hours.
+  for (const Case c : {Case{"0.5", 30, 1800.0}, Case{"0.51", 31, 1860.0}, Case{"0.0", 0, 0.0}, Case{"2 min", 2, 120.0}}) {
     const fs::path dir = basin_case("timeloop", std::string("HYDRO_TIMESTEP 60.0\nDURATION_RUN ") + c.duration + "\n");
     CapturedMessages cap;
     Model m;
@@ -248,4 +311,34 @@ TEST(TimeLoop, the_shipped_example_runs_to_the_end) {
   EXPECT_NE(sp.find("\n  2.0000E+00"), std::string::npos) << sp;
   EXPECT_EQ(sp.substr(sp.size() - 14), "SCALAR_TS_END\n");
   EXPECT_NE(r.out.find("Save Points:                    ON"), std::string::npos);
+}
+
+namespace {
+
+// Threads of this process (Linux: the entries of /proc/self/task).
+int process_threads() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+}  // namespace
+
+// "NUM_THREADS 1" bounds the run's whole team of threads: the count is handed to the
+// parallel run time right after the card loop, before the set-up's first parallel loop,
+// so no thread beyond the card's count is ever started, whatever the run time's own
+// maximum (two threads under the test command). Handed over only at the flow set-up,
+// it left the team of the grid's set-up loops standing, and its threads spun beside the
+// run's one.
+TEST(Prestart, the_thread_card_bounds_the_team_of_the_whole_set_up) {
+  if (!fs::exists("/proc/self/task")) GTEST_SKIP() << "no /proc/self/task";
+  CapturedMessages cap;
+  const fs::path dir = basin_case("prestart_threads", "HYDRO_TIMESTEP 60\nDURATION_RUN 1\nNUM_THREADS 1\n");
+  const int before = process_threads();
+  Model m;
+  point_at(m, dir);
+  m.tav.noptset = RUNMODE_FLOW_ALONE;
+  PRESTART(m);
+  EXPECT_EQ(m.flow.NUM_THREADS, 1);
+  EXPECT_EQ(process_threads(), before);
 }

@@ -51,6 +51,17 @@ TEST(SolutionScheme, scheme_and_grid_type_of_the_cards) {
       {"END_PARAMETERS\nSOLUTION_SCHEME EXPLICIT\n", 0, 0},
       {"GRID_FILE mesh.2dm\n", 0, 2},
       {"GRID_FILE 'grids/bay.TEL'\nSOLUTION_SCHEME EXP\n", 1, 1},
+      // The lines of a block are not cards of the run: a parent simulation's grid and
+      // scheme, a block no reader knows (with blocks inside it), a projection block.
+      {"SOLUTION_SCHEME EXPLICIT\nGRID_FILE bay.cart\nBOUNDARY_BEGIN\n NEST_WSE_BOUNDARY bay.bid 1\n PARENT_BEGIN\n"
+       "  GRID_FILE bay.tel\n  SOLUTION_SCHEME IMPLICIT\n PARENT_END\nBOUNDARY_END\n",
+       1, 0},
+      {"SOLUTION_SCHEME EXP\nNOTES_BEGIN\n ! GRID_FILE x.tel\n INNER_BEGIN\n  GRID_FILE bay.2dm\n INNER_END\n"
+       " SOLUTION_SCHEME IMP\nNOTES_END\n",
+       1, 0},
+      {"HORIZONTAL_PROJECTION_BEGIN\n GRID_FILE bay.tel\nHORIZONTAL_PROJECTION_END\nSOLUTION_SCHEME EXP\n", 1, 0},
+      // A begin card without its end is a card like any other.
+      {"NOTES_BEGIN\nSOLUTION_SCHEME EXP\nGRID_FILE bay.2dm\n", 1, 2},
   };
   for (const auto& c : cases) {
     const SchemeResult r = scheme_of(c.cards);
@@ -82,14 +93,37 @@ TEST(SolutionScheme, a_telescoping_file_beside_the_cards_does_not_override_a_nam
   }
 }
 
-TEST(SolutionScheme, cards_beyond_the_thousandth_word_have_no_effect) {
-  std::string cards;
-  for (int k = 0; k < 999; ++k) cards += "\nDEBUG_MODE OFF\n";
-  EXPECT_EQ(scheme_of(cards + "SOLUTION_SCHEME EXPLICIT\n").nfsch, 1);
-  EXPECT_EQ(scheme_of(cards + "DEBUG_MODE ON\nSOLUTION_SCHEME EXPLICIT\n").nfsch, 0);
+TEST(SolutionScheme, reads_the_records_of_the_card_loop_whatever_the_file_length) {
+  std::string notes;
+  for (int k = 0; k < 1200; ++k) notes += k % 2 ? "! note\n" : "DEBUG_MODE OFF\n";
+  EXPECT_EQ(scheme_of(notes + "SOLUTION_SCHEME EXPLICIT\n").nfsch, 1);
+  EXPECT_EQ(scheme_of(notes + "GRID_FILE bay.tel\n").igridtype, 1);
+  EXPECT_EQ(scheme_of("* SOLUTION_SCHEME EXPLICIT\n").nfsch, 0);  // a comment of the card loop
 }
 
 TEST(SolutionScheme, pass_writes_scheme_and_grid_type) {
   EXPECT_EQ(scheme_of("SOLUTION_SCHEME SEMI\n").screen,
             "\n From Solution_Scheme_option\n nfsch =           2\n igridtype =            0\n\n");
+}
+
+TEST(SolutionScheme, a_driver_refuses_a_set_up_that_read_another_scheme_or_grid) {
+  Model m;
+  m.tav.FLOWFILE = "bay.tavcards";
+  m.tav.nfsch = 1;
+  m.geo.IGRIDTYPE = GRID_TELESCOPING;
+  EXPECT_NO_THROW(SOLUTION_SCHEME_CHECK(m, true, GRID_TELESCOPING));
+  struct Case {
+    bool explicit_run;
+    int igridtype;
+    std::string started;
+  };
+  const Case cases[] = {{false, GRID_TELESCOPING, "  Started for: implicit solver on a telescoping grid\n"},
+                        {true, GRID_CARTESIAN, "  Started for: explicit solver on a Cartesian grid\n"}};
+  for (const Case& c : cases) {
+    CapturedMessages cap;
+    EXPECT_THROW(SOLUTION_SCHEME_CHECK(m, c.explicit_run, c.igridtype), RunStop);
+    EXPECT_NE(cap.screen().find(c.started + "  Read by the set-up: explicit solver on a telescoping grid\n"),
+              std::string::npos)
+        << cap.screen();
+  }
 }

@@ -84,7 +84,7 @@ TEST(MetLib, drag_laws_roughness_and_height_correction_follow_their_closed_forms
   for (const DragCase& c : cases) {
     const double v = c.value();
     EXPECT_NEAR(v, c.closed_form, c.rel_tol * std::fabs(c.closed_form)) << c.what;
-    if (c.quoted >= 0.0) EXPECT_NEAR(v, c.quoted, c.quoted_tol) << c.what << " against its quoted value";
+    if (c.quoted >= 0.0) { EXPECT_NEAR(v, c.quoted, c.quoted_tol) << c.what << " against its quoted value"; }
   }
   // The two Hsu branches meet at 30 m/s: 0.002659 and 0.00266.
   EXPECT_NEAR(WIND_DRAG_HSU(30.0f), WIND_DRAG_HSU(30.0001f), 2e-6);

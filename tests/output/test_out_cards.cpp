@@ -408,7 +408,7 @@ TEST(OutInput, malformed_observation_cells_and_save_points_stop_the_run_naming_t
        {"Save point coordinate is not a finite number: NaN", "Card: SAVE_POINT, line 4"}},
       {"SAVE_POINT P 0 5\n", {"Missing Card Value", "Expected: SAVE_POINT name cell x y groups", "line 4"}},
       {"SAVE_POINT_BEGIN\nNAME A\nCOORDINATES 1e39 5\nGROUPS HYDRO\nSAVE_POINT_END\n",
-       {"Save point coordinate is not a finite number: 1e39", "Line 6 of bay.tavcards"}},
+       {"Save point coordinate is beyond single precision: 1e39", "Line 6 of bay.tavcards"}},
       {"SAVE_POINT_BEGIN\nNAME A\nCELL 2.5\nGROUPS HYDRO\nSAVE_POINT_END\n",
        {"Save point cell is not a cell id: 2.5", "Line 6 of bay.tavcards"}},
   };

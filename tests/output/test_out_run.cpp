@@ -147,13 +147,12 @@ TEST(OutputRun, compression_off_writes_the_values_with_no_filter) {
   }
 }
 
+namespace {
+
 // A level step of 5 m against a hump that stands 2 m above the still water, stepped
-// with half-hour steps, diverges. Without DEBUG_MODE the run still leaves the fields
-// of the failed step in the debug file, names it in its stop message, and h5py reads
-// the file.
-TEST(OutputRun, a_diverged_run_leaves_its_debug_file_without_debug_mode) {
-  OUT_NEED_H5PY();
-  const fs::path dir = scratch_dir("out_diverged");
+// with two-hour steps, diverges (the last halving, 56 s, cannot carry it). `cards` go
+// before the end.
+void write_hump(const fs::path& dir, const std::string& cards) {
   const int nx = 20, ny = 3;
   std::string cart = "GRID_NUMBER_CELLS_X 20\nGRID_NUMBER_CELLS_Y 3\nGRID_RESOLUTION_X 100.0\n"
                      "GRID_RESOLUTION_Y 100.0\nGRID_DEPTHS_BEGIN\n";
@@ -176,8 +175,19 @@ TEST(OutputRun, a_diverged_run_leaves_its_debug_file_without_debug_mode) {
                                  "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 1 0.0\n" + flags + level +
                                  "ENDDS\nBEGVEC\nND " + n + "\nNAME \"Current_Velocity\"\nTS 0 0.0\n" + still +
                                  "ENDDS\n");
-  write_file(dir / "hump.tavcards", "GRID_FILE hump.cart\nINITIAL_CONDITION_FILE ic.dat\nHYDRO_TIMESTEP 1800 sec\n"
-                                    "DURATION_RUN 5 hrs\nEND_PARAMETERS\n");
+  write_file(dir / "hump.tavcards", "GRID_FILE hump.cart\nINITIAL_CONDITION_FILE ic.dat\nHYDRO_TIMESTEP 7200 sec\n"
+                                    "DURATION_RUN 20 hrs\n" +
+                                        cards + "END_PARAMETERS\n");
+}
+
+}  // namespace
+
+// Without DEBUG_MODE the diverged hump still leaves the fields of the failed step in
+// the debug file, names it in its stop message, and h5py reads the file.
+TEST(OutputRun, a_diverged_run_leaves_its_debug_file_without_debug_mode) {
+  OUT_NEED_H5PY();
+  const fs::path dir = scratch_dir("out_diverged");
+  write_hump(dir, "");
   const ProcessResult r = run_tav({"hump.tavcards"}, dir);
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("ERROR: Model is divergent\n  Please check model setup and restart run\n"
@@ -195,10 +205,61 @@ TEST(OutputRun, a_diverged_run_leaves_its_debug_file_without_debug_mode) {
         << name;
 }
 
+// The same hump carrying sand: the debug file of the failed step holds the sediment
+// fields beside the flow's, as h5dump lists them; the grain sizes of the mixing layer
+// only with several size classes (D35 and D90 for a bed given by its fractions), no
+// capacity in the Exner model, the adaptation lengths only where they make the
+// adaptation coefficient.
+TEST(OutputRun, a_diverged_sediment_run_dumps_its_sediment_fields) {
+  if (h5dump_program().empty()) GTEST_SKIP() << "h5dump is not installed";
+  const std::string sand = "CALC_SEDIMENT_TRANSPORT ON\nTRANSPORT_FORMULA VAN_RIJN\n";
+  const std::string classes = "SEDIMENT_SIZE_CLASS_DIAMETERS 3 0.15 0.3 0.6\n";
+  struct Case {
+    const char* what;
+    std::string cards;
+    std::vector<std::string> present, absent;
+  };
+  const std::vector<Case> cases = {
+      {"one grain size",
+       sand + "SEDIMENT_GRAIN_SIZE 0.2 mm\n",
+       {"Concentration_Debug", "Capacity_Debug", "Total_Sediment_Transport_Debug", "alphat_Debug", "Beta_t_Debug",
+        "Beta_s_Debug"},
+       {"vLsus_Debug", "vLtot_Debug", "\"D50\"", "\"D35\"", "\"D16\""}},
+      {"three classes by fractions",
+       sand + classes + "BED_LAYER_BEGIN\n LAYER 1\n THICKNESS 2.0\n FRACTIONS 3 0.3 0.4 0.3\nBED_LAYER_END\n" +
+           "ADAPTATION_METHOD_TOTAL MAX_BED_SUSP_LENGTH\n",
+       {"Concentration_Debug", "Capacity_Debug", "vLsus_Debug", "vLtot_Debug", "\"D50\"", "\"D35\"", "\"D90\""},
+       {"\"D16\"", "\"D84\""}},
+      {"three classes, Exner",
+       "CALC_SEDIMENT_TRANSPORT ON\nSED_TRAN_FORMULATION EXNER\nTRANSPORT_FORMULA VAN_RIJN\n" + classes +
+           "BED_LAYER_BEGIN\n LAYER 1\n THICKNESS 2.0\n FRACTIONS 3 0.3 0.4 0.3\nBED_LAYER_END\n",
+       {"Concentration_Debug", "Total_Sediment_Transport_Debug", "\"D50\"", "\"D35\"", "\"D90\""},
+       {"Capacity_Debug", "vLsus_Debug"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = scratch_dir("out_diverged_sed");
+    write_hump(dir, c.cards);
+    const ProcessResult r = run_tav({"hump.tavcards"}, dir);
+    ASSERT_EQ(r.status, 1) << r.out;
+    ASSERT_NE(r.out.find("ERROR: Model is divergent"), std::string::npos) << r.out;
+    const ProcessResult dump = run_command(h5dump_program() + " -H '" + (dir / "hump_diag.h5").string() + "'");
+    ASSERT_EQ(dump.status, 0) << dump.out;
+    EXPECT_NE(dump.out.find("GROUP \"Water_Elevation_Debug\""), std::string::npos) << dump.out;
+    for (const std::string& name : c.present)
+      EXPECT_NE(dump.out.find("GROUP " + (name[0] == '"' ? name : "\"" + name + "\"")), std::string::npos)
+          << name << "\n" << dump.out;
+    for (const std::string& name : c.absent)
+      EXPECT_EQ(dump.out.find("GROUP " + (name[0] == '"' ? name : "\"" + name + "\"")), std::string::npos)
+          << name;
+  }
+}
+
 // The output summary names one file for each group the run writes and for the cell
 // areas, super, and Tecplot files, and every file it names is there after the run; a
-// group without output times (here the velocity of the first case) has no line, and
-// the salinity, following the transport times, names the transport file it goes to.
+// group without output times (here the velocity of the first case) has no line, the
+// salinity, following the transport times, names the transport file it goes to, and a
+// run with sand names its sediment, morphology and bed-composition files.
 TEST(OutputRun, the_summary_names_the_files_the_run_writes) {
   struct Case {
     std::string cards;
@@ -214,6 +275,12 @@ TEST(OutputRun, the_summary_names_the_files_the_run_writes) {
         "  Cell Area File:               basin_sol.h5", "  QEL Super File:               basin_sol.sup",
         "  Tecplot History File:         "},
        {"Water Level File:", "Salinity File:"}},
+      {"TIME_LIST_1 1 0 2 1\nSED_OUT_TIMES_LIST 1\nMORPH_OUT_TIMES_LIST 1\nBED_OUT_TIMES_LIST 1\n"
+       "CALC_SEDIMENT_TRANSPORT ON\nTRANSPORT_FORMULA VAN_RIJN\nSEDIMENT_SIZE_CLASS_DIAMETERS 3 0.15 0.3 0.6\n"
+       "BED_LAYER_BEGIN\n LAYER 1\n THICKNESS 2.0\n FRACTIONS 3 0.3 0.4 0.3\nBED_LAYER_END\n",
+       {"  Sediment File:                basin_sed.h5", "  Morphology Change File:       basin_morph.h5",
+        "  Bed Composition File:         basin_bedcomp.h5"},
+       {"Water Level File:", "Transport File:"}},
   };
   for (const Case& c : cases) {
     const fs::path dir = scratch_dir("out_summary");

@@ -144,7 +144,10 @@ TEST(ObservationCells, the_quasi3d_mode_writes_the_velocity_profiles) {
 }
 
 // A cell on land or beyond the grid stops the set-up before any observation file is
-// written; a restart adds a second header to the files of the first run.
+// written. A run that is not a cold start goes on with the files of the first run when
+// they end at its start time, under a second header and without that time again;
+// files that end elsewhere (the same case run again from its initial condition) are
+// written afresh.
 TEST(ObservationCells, cells_must_be_active_and_restarts_append) {
   for (const char* bad : {"1", "13"}) {
     const fs::path dir = scratch_dir("obs_bad");
@@ -154,16 +157,38 @@ TEST(ObservationCells, cells_must_be_active_and_restarts_append) {
     EXPECT_NE(r.out.find("Problem mapping cell from full grid to active"), std::string::npos) << r.out;
     EXPECT_FALSE(fs::exists(dir / "basin_u.txt"));
   }
-  const fs::path dir = scratch_dir("obs_restart");
-  write_basin(dir, OBS_CARDS);
-  auto m = prestart_basin(dir);
-  m->hot.COLD_START = false;
-  m->out.OBS(1).CELLS = Array1<int>(3);
-  for (int i : {1, 2, 3}) m->out.OBS(1).CELLS(i) = std::vector<int>{2, 6, 11}[static_cast<std::size_t>(i - 1)];
-  OBS_CELL_INIT(*m);
-  const std::vector<std::string> l = lines_of(dir / "basin_u.txt");
-  ASSERT_EQ(l.size(), 2u);
-  EXPECT_EQ(l[0], l[1]);
+  for (const double start : {3600.0, 7200.0}) {
+    SCOPED_TRACE(start);
+    const fs::path dir = scratch_dir("obs_restart");
+    write_basin(dir, OBS_CARDS);
+    auto m = prestart_basin(dir);
+    // The first run's file: its header and records at 0 and 1 h.
+    const std::string header = lines_of(dir / "basin_u.txt").at(0);
+    const std::string earlier = header + "\n      0.0000  1.0000E+00\n      1.0000  2.0000E+00\n";
+    write_file(dir / "basin_u.txt", earlier);
+    m->hot.COLD_START = false;
+    m->out.OBS(1).CELLS = Array1<int>(3);
+    for (int i : {1, 2, 3}) m->out.OBS(1).CELLS(i) = std::vector<int>{2, 6, 11}[static_cast<std::size_t>(i - 1)];
+    OBS_CELL_INIT(*m);
+    EXPECT_EQ(read_file(dir / "basin_u.txt"), earlier) << "nothing is written before the first output";
+    m->time.START_TIME_SEC = static_cast<float>(start);
+    m->time.STEP_DT = 600.0;
+    at_time(*m, start);
+    WRITE_OBS_CELL(*m);
+    at_time(*m, start + 3600.0);
+    WRITE_OBS_CELL(*m);
+    const std::vector<std::string> l = lines_of(dir / "basin_u.txt");
+    if (start == 3600.0) {
+      ASSERT_EQ(l.size(), 5u) << read_file(dir / "basin_u.txt");
+      EXPECT_EQ(l[3], header);
+      EXPECT_EQ(l[4].substr(0, 12), "      2.0000");
+    } else {
+      ASSERT_EQ(l.size(), 3u) << read_file(dir / "basin_u.txt");
+      EXPECT_EQ(l[0], header);
+      EXPECT_EQ(l[1].substr(0, 12), "      2.0000");
+      EXPECT_EQ(l[2].substr(0, 12), "      3.0000");
+    }
+  }
 }
 
 // A file of the observation name that this model did not write is left as it is.
@@ -340,7 +365,7 @@ TEST(SavePoints, a_continued_run_does_not_write_the_records_of_its_start_again) 
       "TIME_SERIES_OBS_CELLS_BEGIN\n2\nELEV_OBS_CELLS_END\nTIME_SERIES_INCREMENT 1200\n";
   write_basin(dir, cards + "DURATION_RUN 1 hrs\nHOT_START_TIME 1\n");
   ASSERT_EQ(run_tav({"basin.tavcards"}, dir).status, 0);
-  write_basin(dir, cards + "DURATION_RUN 2 hrs\nINITIAL_CONDITION_FILE Hot_Start.h5\n");
+  write_basin(dir, cards + "DURATION_RUN 2 hrs\nINITIAL_CONDITION_FILE basin_Hot_Start.h5\n");
   const ProcessResult r = run_tav({"basin.tavcards"}, dir);
   ASSERT_EQ(r.status, 0) << r.out;
   const std::vector<double> every_20_min = {0.0, 1.0 / 3, 2.0 / 3, 1.05, 4.0 / 3, 5.0 / 3, 2.0};
@@ -358,8 +383,9 @@ TEST(SavePoints, a_continued_run_does_not_write_the_records_of_its_start_again) 
   }
 }
 
-// The cards: names are cut before quoting, groups are read from one item, unknown and
-// lower-case groups are passed over and a block ends after ten lines.
+// The cards: names are cut before quoting, groups are read from every word of the line
+// (alone or several in one quoted text), unknown and lower-case groups are passed over
+// and a block ends after ten lines.
 TEST(SavePoints, cards_and_blocks_define_points_of_the_groups_they_name) {
   struct Case {
     std::vector<std::string> lines;
@@ -373,7 +399,9 @@ TEST(SavePoints, cards_and_blocks_define_points_of_the_groups_they_name) {
       {{"SAVE_POINT P1 120 500.0 600.0 HYDRO WAVES"}, {1, 0, 0, 1, 0}, "\"P1\"", 120, 500.0f, 600.0f},
       {{"SAVE_POINT " + long_name + " 1 2 3 FLOW"}, {1, 0, 0, 0, 0}, "\"" + std::string(35, 'n') + "\"", 1, 2, 3},
       {{"SAVE_POINT Q 7 1.0 2.0 hydro SED"}, {0, 1, 0, 0, 0}, "\"Q\"", 7, 1, 2},
-      {{"SAVE_POINT_BEGIN", "NAME B", "GROUPS HYDRO SEDIMENT", "SAVE_POINT_END"}, {1, 0, 0, 0, 0}, "\"B\"", 0, 0, 0},
+      {{"SAVE_POINT_BEGIN", "NAME B", "GROUPS SEDIMENT HYDRO", "SAVE_POINT_END"}, {1, 1, 0, 0, 0}, "\"B\"", 0, 0, 0},
+      {{"SAVE_POINT_BEGIN", "NAME C", "GROUPS 'HYDRO SAL' WAVE ! gauge", "SAVE_POINT_END"}, {1, 0, 1, 1, 0}, "\"C\"",
+       0, 0, 0},
       {{"SAVE_POINT_BEGIN", "! gauge", "LABEL 'B two'", "CELL 4", "COORDINATES 1.5 2.5", "GROUPS 'HYDRO SAL MORPH'",
         "END"},
        {1, 0, 1, 0, 1}, "\"B two\"", 4, 1.5f, 2.5f},
@@ -508,6 +536,29 @@ TEST(QelFiles, a_run_writes_super_xy_and_dataset_files_that_read_back) {
     READ_DAT((dir / "basin_vel.dat").string(), ns, sd, nv, vd);
     ASSERT_EQ(nv, 1);
     EXPECT_EQ(vd(1).NT, steps);
+  }
+}
+
+// The grid of the shipped channel, 10 km long, whose grid file gives the angle 0 (the
+// model's grid angle 360): the scatter set's points are the cell centres as the grid
+// file places them, (i - 0.5) 250 m and (j - 0.5) 100 m to the last digit written, not
+// turned by the rounding of a full turn in single precision.
+TEST(QelFiles, an_unturned_grid_keeps_its_points_where_its_file_places_them) {
+  const fs::path dir = scratch_dir("qel_full_turn");
+  fs::copy_file(fs::path(TAV_TEST_SOURCE_DIR) / "examples" / "channel" / "channel.cart", dir / "channel.cart");
+  write_file(dir / "channel.tavcards", "GRID_FILE channel.cart\nHYDRO_TIMESTEP 300.0\nDURATION_RUN 0.1\n"
+                                       "GLOBAL_SUPER_FILES ON\nTIME_LIST_1 1 0 0.1 0.1\nWSE_OUT_TIMES_LIST 1\n"
+                                       "END_PARAMETERS\n");
+  const ProcessResult r = run_tav({"channel.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::vector<std::string> xy = lines_of(dir / "channel.xy");
+  ASSERT_EQ(xy.size(), 7u + 200u);
+  // Points listed from the last cell down; cell i of the full grid is column
+  // (i - 1) % 40 + 1 of row (i - 1) / 40 + 1.
+  for (int i = 1; i <= 200; ++i) {
+    const std::string& line = xy[static_cast<std::size_t>(6 + 200 - i)];
+    const std::string x = fmt_f(((i - 1) % 40 + 0.5) * 250.0, 12, 4), y = fmt_f(((i - 1) / 40 + 0.5) * 100.0, 12, 4);
+    EXPECT_EQ(line, fmt_i(i, 8) + " " + x + " " + y) << i;
   }
 }
 

@@ -108,8 +108,8 @@ TEST(ProjSupport, unit_factors) {
     int flag = -1;
     UNTFZ0(c.from, c.to, f, flag);
     EXPECT_EQ(flag, c.flag) << c.from << " " << c.to;
-    if (c.flag == 0) EXPECT_DOUBLE_EQ(f, c.factor);
-    if (c.factor == 7.0) EXPECT_EQ(f, 7.0);  // unknown units leave the factor
+    if (c.flag == 0) { EXPECT_DOUBLE_EQ(f, c.factor); }
+    if (c.factor == 7.0) { EXPECT_EQ(f, 7.0); }  // unknown units leave the factor
   }
 }
 
@@ -246,7 +246,7 @@ TEST(ProjSupport, latitude_iterations_that_do_not_settle_report_and_set_their_co
         case 4: r = PHI4Z0(pc, 0.0067, 1.0, 0.0, 0.0, NaN, 1.0, C); break;
       }
       EXPECT_EQ(pc.PROJ_ERROR, c.code);
-      if (c.code > 1) EXPECT_EQ(r, 0.0);
+      if (c.code > 1) { EXPECT_EQ(r, 0.0); }
       const std::string s = cap.screen();
       if (flag == 0) {
         EXPECT_EQ(s.rfind(c.heading + "\n LATITUDE FAILED TO CONVERGE AFTER 15 ITERATIONS\n", 0), 0u) << s;

@@ -102,8 +102,8 @@ TEST(Q3dVelpro, EachSituationTakesItsProfileAndKeepsTheDepthMean) {
     EXPECT_NEAR(mean(r.v), -0.2, 1.0e-3);
     EXPECT_EQ(r.p.tx, 0.0f);
     EXPECT_EQ(r.p.curv, 0.0f);
-    if (c.code >= 3) EXPECT_GT(r.p.nu, 0.0f);
-    if (c.code == 1 || c.code == 2) EXPECT_GT(r.p.zb, 0.0f);
+    if (c.code >= 3) { EXPECT_GT(r.p.nu, 0.0f); }
+    if (c.code == 1 || c.code == 2) { EXPECT_GT(r.p.zb, 0.0f); }
   }
   // The surf-zone profile NONE is the LOG one.
   Model a = one_cell(RUNMODE_FLOW_WAVE_INLINE, 50.0f), b = one_cell(RUNMODE_FLOW_WAVE_INLINE, 50.0f);

@@ -168,11 +168,15 @@ TEST(SalCards, a_boundary_block_is_read_to_its_end_card) {
   };
   const std::vector<Case> cases = {
       {"no end card", "CALC_SALINITY ON\nSALINITY_BOUNDARY_BEGIN\n SALINITY_CONSTANT 1\n",
-       {"Block SALINITY_BOUNDARY_BEGIN: the card file ends before its end card SALINITY_BOUNDARY_END",
-        "The block begins at line 2 of case.tavcards"}},
+       {"Block SALINITY_BOUNDARY_BEGIN without its end card", "The block begins at line 2 of the card file case.tavcards",
+        "The card file ends before it"}},
       {"the cards end first", "SALINITY_BOUNDARY_BEGIN\n SALINITY_CONSTANT 1\nEND_PARAMETERS\n",
-       {"Block SALINITY_BOUNDARY_BEGIN: the cards end (END_PARAMETERS) before its end card SALINITY_BOUNDARY_END",
-        "The block begins at line 1 of case.tavcards", "END_PARAMETERS stands at line 3 of case.tavcards"}},
+       {"Block SALINITY_BOUNDARY_BEGIN without its end card", "The block begins at line 1 of the card file case.tavcards",
+        "Line 3: END_PARAMETERS"}},
+      {"another block before the end card",
+       "SALINITY_BOUNDARY_BEGIN\n SALINITY_CONSTANT 1\nCALC_HEAT OFF\nSEDIMENT_SIZE_CLASS_BEGIN\nEND\n",
+       {"Block SALINITY_BOUNDARY_BEGIN without its end card", "The block begins at line 1 of the card file case.tavcards",
+        "Line 4: SEDIMENT_SIZE_CLASS_BEGIN"}},
   };
   for (const Case& c : cases) {
     Model mc;

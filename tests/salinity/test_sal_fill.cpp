@@ -145,9 +145,11 @@ TEST(SalFill, beyond_a_thousand_points_the_rest_is_ignored_with_a_warning) {
   CapturedMessages cap;
   auto m = filled(scratch_dir("sal_fill_many"), "basin.cart", cart_flat(3, 2, 10.0f, 2.0f), pts);
   EXPECT_EQ(m->sal.NSALOBS, 1000);
-  const std::vector<std::string> w = lines_with(cap.screen(), "WARNING");
-  ASSERT_EQ(w.size(), 1u) << cap.screen();
+  const std::string screen = cap.screen();
+  const std::vector<std::string> w = lines_with(screen.substr(std::min(other_warning(screen), screen.size())), "WARNING");
+  ASSERT_GE(w.size(), 1u) << screen;
   EXPECT_NE(w[0].find("More than 1000 points in the scatter file"), std::string::npos);
+  EXPECT_EQ(other_warning(screen.substr(other_warning(screen) + 1)), std::string::npos) << screen;
   EXPECT_NE(cap.screen().find("  Line 1002 and the lines after it are ignored"), std::string::npos);
 }
 

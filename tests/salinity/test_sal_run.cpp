@@ -72,7 +72,7 @@ TEST(SalRun, the_estuary_channel_flushes_its_salt_through_the_sea_face) {
   copy_estuary_example(dir);
   const ProcessResult r = run_tav({"estuary_channel.tavcards"}, dir);
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
+  EXPECT_EQ(other_warning(r.out), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
   if (h5py_python().empty()) GTEST_SKIP() << "python3-h5py is not installed";
   const std::vector<Field> sal = read_field(dir / "estuary_channel_salt.h5", "Simulation/Salinity");
@@ -107,7 +107,7 @@ TEST(SalRun, a_basin_filled_from_the_sea_gains_the_sea_salinity_with_its_water) 
              "WSE_OUT_TIMES_LIST 1\nSALT_OUT_TIMES_LIST 1\nEND_PARAMETERS\n");
   const ProcessResult r = run_tav({"basin.tavcards"}, dir);
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
+  EXPECT_EQ(other_warning(r.out), std::string::npos) << r.out;
   if (h5py_python().empty()) GTEST_SKIP() << "python3-h5py is not installed";
   const std::vector<Field> sal = read_field(dir / "basin_salt.h5", "Simulation/Salinity");
   const std::vector<Field> wse = read_field(dir / "basin_wse.h5", "Simulation/Water_Elevation");
@@ -157,10 +157,10 @@ TEST(SalRun, a_continued_run_blends_the_strings_from_the_state_it_starts_from) {
              common + "DURATION_RUN 3.0 hrs\nRAMP_DURATION 0.25 hrs\nHOT_START_TIME 3.0 hrs\nEND_PARAMETERS\n");
   const ProcessResult a = run_tav({"channel.tavcards"}, dir);
   ASSERT_EQ(a.status, 0) << a.out;
-  EXPECT_EQ(a.out.find("WARNING"), std::string::npos) << a.out;
-  ASSERT_TRUE(fs::exists(dir / "Hot_Start.h5"));
+  EXPECT_EQ(other_warning(a.out), std::string::npos) << a.out;
+  ASSERT_TRUE(fs::exists(dir / "channel_Hot_Start.h5"));
   write_file(dir / "channel.tavcards", common +
-                                           "INITIAL_CONDITION_FILE Hot_Start.h5\nDURATION_RUN 4.0 hrs\n"
+                                           "INITIAL_CONDITION_FILE channel_Hot_Start.h5\nDURATION_RUN 4.0 hrs\n"
                                            "RAMP_DURATION 12.0 hrs\nEND_PARAMETERS\n");
   const ProcessResult b = run_tav({"channel.tavcards"}, dir);
   ASSERT_EQ(b.status, 0) << b.out;
@@ -199,9 +199,10 @@ TEST(SalRun, a_long_boundary_block_is_read_to_its_end_card) {
       EXPECT_NE(r.out.find("salinity cards without effect: SALINITY_BOUNDARY_BEGIN"), std::string::npos) << r.out;
     } else {
       EXPECT_EQ(r.status, 1) << r.out;
-      EXPECT_NE(r.out.find("ERROR: Block SALINITY_BOUNDARY_BEGIN: the cards end (END_PARAMETERS) before its end card "
-                           "SALINITY_BOUNDARY_END\n  The block begins at line 6 of basin.tavcards\n"
-                           "  END_PARAMETERS stands at line 20 of basin.tavcards"),
+      EXPECT_NE(r.out.find("ERROR: Block SALINITY_BOUNDARY_BEGIN without its end card\n"
+                           "  The block begins at line 6 of the card file basin.tavcards\n"
+                           "  Line 20: END_PARAMETERS\n"
+                           "  End card: SALINITY_BOUNDARY_END or SALT_BOUNDARY_END or END"),
                 std::string::npos)
           << r.out;
     }

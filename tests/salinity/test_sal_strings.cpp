@@ -62,10 +62,12 @@ TEST(SalSeries, values_between_and_beyond_the_records) {
     bool outside;
     int inc;
   };
-  // Time only moves forward through a run; the interval follows it.
+  // Time only moves forward through a run; the interval follows it. Beyond the records
+  // the value of the nearer end holds (a 20-30 deg C series extended along its last
+  // interval fed 140 deg C half a day after its end).
   const std::vector<Case> cases = {
-      {-1.0f, 0.0f, true, 1},  {0.0f, 10.0f, false, 1}, {0.5f, 15.0f, false, 1}, {1.0f, 20.0f, false, 2},
-      {2.0f, 10.0f, false, 2}, {3.0f, 0.0f, false, 2},  {4.0f, -10.0f, true, 2},
+      {-1.0f, 10.0f, true, 1}, {0.0f, 10.0f, false, 1}, {0.5f, 15.0f, false, 1}, {1.0f, 20.0f, false, 2},
+      {2.0f, 10.0f, false, 2}, {3.0f, 0.0f, false, 2},  {4.0f, 0.0f, true, 2},   {40.0f, 0.0f, true, 2},
   };
   int inc = 1;
   for (const Case& c : cases) {
@@ -182,15 +184,15 @@ TEST(SalStrings, an_empty_series_warns) {
       << cap.screen();
 }
 
-// Beyond its records a series goes on along its last interval, never below 0 ppt; the
-// run is warned once per string.
-TEST(SalStrings, beyond_the_records_the_series_extends_once_warned_and_never_below_zero) {
+// Beyond its records a series holds its last value (carried on along its last interval
+// it fell to 0 ppt and below); the run is warned once per string.
+TEST(SalStrings, beyond_the_records_the_series_holds_its_last_value_once_warned) {
   CapturedMessages cap;
   auto mp = two_strings("sal_strings_beyond", {{"Sal_Times", {0.0f, 1.0f}}, {"Salinity", {10.0f, 5.0f}}},
                         {{"Sal_Times", {0.0f}}, {"Salinity", {30.0f}}});
   Model& m = *mp;
   SAL_BC_INIT(m);
-  const std::vector<std::pair<float, float>> at = {{0.5f, 7.5f}, {1.5f, 2.5f}, {2.5f, 0.0f}, {4.0f, 0.0f}};
+  const std::vector<std::pair<float, float>> at = {{0.5f, 7.5f}, {1.5f, 5.0f}, {2.5f, 5.0f}, {40.0f, 5.0f}};
   for (const auto& [t, v] : at) {
     m.time.SIM_TIME_HOURS = t;
     BNDSALEVAL(m);

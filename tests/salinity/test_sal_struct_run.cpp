@@ -73,7 +73,7 @@ TEST(SalStructRun, two_basins_joined_by_a_weir_a_gate_and_a_culvert_keep_their_s
   write_file(dir / "basins.tavcards", cards.str());
   const ProcessResult r = run_tav({"basins.tavcards"}, dir);
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
+  EXPECT_EQ(other_warning(r.out), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Read salinity concentrations"), std::string::npos) << r.out;
 
   const std::vector<Field> sal = read_field(dir / "basins_salt.h5", "Simulation/Salinity");

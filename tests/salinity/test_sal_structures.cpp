@@ -135,6 +135,6 @@ TEST(SalStructures, a_uniform_salinity_stays_uniform_through_weir_gate_and_culve
     }
     EXPECT_GT(carried, 0.0f);
     for (int i = 1; i <= m.geo.NCELLS; ++i)
-      if (m.flow.IWET(i) == 1) EXPECT_NEAR(m.sal.SAL(i), 20.0f, 20.0f * 1e-5f) << "cell " << i;
+      if (m.flow.IWET(i) == 1) { EXPECT_NEAR(m.sal.SAL(i), 20.0f, 20.0f * 1e-5f) << "cell " << i; }
   }
 }

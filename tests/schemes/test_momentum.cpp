@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -189,7 +190,9 @@ TEST(MomentumCorrection, uniform_stream_is_left_alone) {
 // (W the cell whose evaluation stands, the higher-numbered one) the two values are
 // taken at points QW and QO: the cell centres, on a mesh the centres carried along the
 // face offsets to the normal line through the face, and on a transition face of a
-// telescoping grid W's centre moved along the face to O's level. Then
+// telescoping grid both centres carried along the face to the level of the face centre,
+// the middle of the part of their sides the two cells share (only the larger cell moves:
+// the smaller one's side is the whole face). Then
 //   skewness term  (A + F) (phi(QW) - phi(W)) - A (phi(QO) - phi(O)),
 //   HLPA term      F ((phi(QW) + phi(QO)) / 2 - phi(QC)),
 //   NVD term       F (w phi(QO) + (1 - w) phi(QW) - phi(QC)),  w the face weight of W,
@@ -214,7 +217,16 @@ Points face_points(const Model& m, int W, int kw, int O, int ko) {
   const bool xface = std::fabs(g.FNX(kw, W)) > 0.5f;
   const bool offset = xface ? std::fabs(g.Y(W) - g.Y(O)) > 1e-3f : std::fabs(g.X(W) - g.X(O)) > 1e-3f;
   if (!offset) return {g.X(W), g.Y(W), g.X(O), g.Y(O), false};
-  return xface ? Points{g.X(W), g.Y(O), g.X(O), g.Y(O), true} : Points{g.X(O), g.Y(W), g.X(O), g.Y(O), true};
+  // The face centre along the face, from the two cells' extents.
+  auto middle = [](double cw, double sw, double co, double so) {
+    return 0.5 * (std::max(cw - 0.5 * sw, co - 0.5 * so) + std::min(cw + 0.5 * sw, co + 0.5 * so));
+  };
+  if (xface) {
+    const double yc = middle(g.Y(W), g.DY(W), g.Y(O), g.DY(O));
+    return {g.X(W), yc, g.X(O), yc, true};
+  }
+  const double xc = middle(g.X(W), g.DX(W), g.X(O), g.DX(O));
+  return {xc, g.Y(W), xc, g.Y(O), true};
 }
 
 // An active cell centred at (x, y), 0 when there is none.

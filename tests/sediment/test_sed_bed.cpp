@@ -100,7 +100,7 @@ TEST(SedPercentile, log_linear_in_the_cumulative_fraction_of_the_mixing_layer) {
     EXPECT_EQ(d(n + 1), -1.0f) << "the ghost cell is left alone";
     for (int i = 1; i <= n; ++i) {
       const Case& c = cases[static_cast<std::size_t>(i - 1)];
-      if (c.p == p) EXPECT_NEAR(d(i), c.mm / 1000.0, 2e-6 * c.mm / 1000.0) << c.what;
+      if (c.p == p) { EXPECT_NEAR(d(i), c.mm / 1000.0, 2e-6 * c.mm / 1000.0) << c.what; }
     }
   }
 }
@@ -342,12 +342,6 @@ void put_cell(SED_DEF& s, int i, const SortCell& c) {
   s.DZB(i) = static_cast<float>(c.dzb_in);
 }
 
-std::vector<double> times(const std::vector<double>& a, const std::vector<double>& b) {
-  std::vector<double> r;
-  for (std::size_t k = 0; k < a.size(); ++k) r.push_back(a[k] * b[k]);
-  return r;
-}
-
 }  // namespace
 
 // Three classes of 0.005, 0.02 and 0.06 m/s: each wet cell's bed changes, new fractions
@@ -435,9 +429,11 @@ TEST(SedBedChangeSort, equilibrium_and_dry_cells_do_not_change) {
 }
 
 // A class carried off faster than the layer holds it (a bed-slope export of 2
-// kg/m^2/s from a 10 mm layer, 60 s) would leave a negative fraction: it becomes 0, the
-// other class takes the whole layer, and the cells are reported once per step.
-TEST(SedBedChangeSort, no_fraction_falls_below_zero) {
+// kg/m^2/s from a 10 mm layer, 60 s) erodes only what the layer holds of it: the 5 mm
+// of the old layer and what its sinking bottom takes in from layer 2 (Xn P*), so that
+// the layer ends with none of it (no sediment is made) and the bed change is the sum
+// of the classes' changes. The cells are reported once per step.
+TEST(SedBedChangeSort, a_class_erodes_no_more_than_the_layer_holds) {
   CapturedMessages cap;
   auto m = bed_model(3, {0.1f, 0.2f, 0.4f});
   SED_DEF& s = m->sed;
@@ -446,28 +442,38 @@ TEST(SedBedChangeSort, no_fraction_falls_below_zero) {
   const std::vector<double> p = {0.5, 0.5};
   for (int i = 1; i <= 3; ++i)
     put_cell(s, i, {"export", 0.01, 0.01, p, p, p, {0.1, 0.1}, {0.05, 0.05}, {0.0, i == 2 ? 0.0 : -2.0}, -0.01});
-  const std::string warning = "WARNING: Mixing-layer fractions below zero set to zero";
+  const std::string warning = "WARNING: Erosion of size classes limited to what the mixing layer holds";
   auto count = [&] {
     const std::string out = cap.screen();
     int c = 0;
     for (std::size_t at = out.find(warning); at != std::string::npos; at = out.find(warning, at + 1)) ++c;
     return c;
   };
+  // What the layer of a cell holds of class k at the end of the iteration, m.
+  auto held = [&](int i, int k) {
+    const double Xn = static_cast<double>(s.DZB(i)) - s.DB(i, 1) + s.DB1(i, 1);
+    return static_cast<double>(s.PBK1(i, k)) * s.DB1(i, 1) - Xn * s.PBKSTAR(i, k) + s.DZBK(i, k);
+  };
   m->time.STEP_COUNT = 7;
   BEDCHANGESORT(*m);
   for (int i : {1, 3}) {
-    EXPECT_EQ(s.PBK(i, 2, 1), 0.0f) << i;
-    EXPECT_FLOAT_EQ(s.PBK(i, 1, 1), 1.0f) << i;
-    EXPECT_LT(s.DZBK(i, 2), -0.005f) << i;  // more than the layer held
+    EXPECT_NEAR(held(i, 2), 0.0, 1e-8) << i;
+    EXPECT_NEAR(held(i, 1), s.DB(i, 1), 1e-8) << i;  // the other class fills the layer
+    EXPECT_NEAR(s.DZBK(i, 1) + s.DZBK(i, 2), s.DZB(i), 1e-8) << i;
+    EXPECT_LT(s.DZBK(i, 2), 0.0f) << i;  // it still erodes
+    for (int k = 1; k <= 2; ++k) EXPECT_GE(s.PBK(i, k, 1), 0.0f) << i;
   }
+  EXPECT_GT(held(2, 2), 0.0);  // the cell without the export keeps its class
   EXPECT_NE(cap.screen().find("  Cells: 2, the first 1"), std::string::npos) << cap.screen();
   // The next iteration of the step, on the equilibrium concentrations of the new layer.
   for (int i = 1; i <= 3; ++i)
     for (int k = 1; k <= 2; ++k) s.CTKSTAR(i, k) = 0.1f * s.PBK(i, k, 1);
   BEDCHANGESORT(*m);
   EXPECT_EQ(count(), 1);
-  for (int i : {1, 3})
+  for (int i : {1, 3}) {
+    EXPECT_GE(held(i, 2), -1e-8) << i;
     for (int k = 1; k <= 2; ++k) EXPECT_GE(s.PBK(i, k, 1), 0.0f);
+  }
   for (int i : {1, 3}) put_cell(s, i, {"export", 0.01, 0.01, p, p, p, {0.1, 0.1}, {0.05, 0.05}, {0.0, -2.0}, -0.01});
   m->time.STEP_COUNT = 8;
   BEDCHANGESORT(*m);

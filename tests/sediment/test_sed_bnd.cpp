@@ -465,8 +465,8 @@ TEST(SedBndEval, outflow_still_and_dry_faces) {
 }
 
 // The inflow condition of the cards at every open string's inflow faces: the loading
-// factor times the cell's capacity, or the given rate over the cell's unit discharge
-// and the sediment density (none in still water); the loading factor scales the
+// factor times the cell's capacity, or the given rate (kg/m/s) over the cell's unit
+// discharge (none in still water); the loading factor scales the
 // strings' rates too, and clear water imposes nothing. Faces without inflow are left
 // alone.
 TEST(SedBndEval, inflow_condition_of_the_cards) {
@@ -480,7 +480,7 @@ TEST(SedBndEval, inflow_condition_of_the_cards) {
       {"", 5.0f, 4.0f},
       {"SEDIMENT_INFLOW_LOADING_FACTOR 0.5\n", 2.5f, 2.0f},
       {"SEDIMENT_INFLOW_BC CLEAR_WATER\n", 0.0f, 0.0f},
-      {"SEDIMENT_INFLOW_BC INFLOW_RATE\nSEDIMENT_INFLOW_TRANSPORT_RATE 2.65\n", 2.65f / 1.0f / 2650.0f, 4.0f},
+      {"SEDIMENT_INFLOW_BC INFLOW_RATE\nSEDIMENT_INFLOW_TRANSPORT_RATE 2.65\n", 2.65f / 1.0f, 4.0f},
       {"SEDIMENT_INFLOW_BC INFLOW_RATE\n", 0.0f, 4.0f},
   };
   for (const Case& c : cases) {

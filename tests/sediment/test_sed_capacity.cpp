@@ -69,6 +69,19 @@ std::unique_ptr<Model> sand(const std::string& tag, const std::string& capacity,
   return m;
 }
 
+// Waves of 0.6 m/s orbital velocity and 8 s at 0.7 rad to a current of u m/s in 3 m.
+CellState waves_in_3m(float u) {
+  CellState w;
+  w.h = 3.0f;
+  w.u = u;
+  w.worb = 0.6f;
+  w.per = 8.0f;
+  w.ang = 0.7f;
+  w.diss = 20.0f;
+  w.bsxy = 1.0f;
+  return w;
+}
+
 void expect_rel(float got, double want, double tol, const std::string& what) {
   EXPECT_NEAR(got, want, tol * std::fabs(want)) << what;
 }
@@ -106,16 +119,38 @@ TEST(SedCapacity, current_capacities_by_hand) {
   }
 }
 
+// Wu's capacity under waves as the current dies away (waves of 0.6 m/s orbital velocity
+// and 8 s, 0.7 rad to the current, in 3 m): the half-cycle bed load stays while the
+// discharge h U vanishes, so the load over it grew like 1/U (at 1e-8 m/s it reached the
+// cap of 200 kg/m^3). The discharge takes the current as at least 0.1 m/s: below it the
+// capacity is the waves' load over h 0.1 m/s, finite, never above its value at 0.1 m/s
+// and far below the cap, in still water too. At 0.5 m/s it is the value by hand above.
+TEST(SedCapacity, wu_under_waves_stays_bounded_as_the_current_vanishes) {
+  CellState w = waves_in_3m(0.0f);
+  CapturedMessages cap;
+  auto mp = sand("cap_wu_quiet", "WU", true);
+  Model& m = *mp;
+  auto capacity = [&](float u) {
+    w.u = u;
+    for (int i = 1; i <= m.geo.NCELLS; ++i) set_cell(m, i, w);
+    SED_CAPACITY(m);
+    return static_cast<double>(m.sed.CTSTARP(2, 1));
+  };
+  const double at01 = capacity(0.1f);
+  ASSERT_GT(at01, 0.0);
+  EXPECT_LT(at01, 0.01 * m.sed.CONCENTRATION_CAPACITY_MAX);
+  for (float u : {0.0f, 1.0e-8f, 1.0e-6f, 1.0e-4f, 1.0e-3f, 0.01f, 0.05f}) {
+    const double c = capacity(u);
+    EXPECT_TRUE(std::isfinite(c)) << u;
+    EXPECT_GE(c, 0.0) << u;
+    EXPECT_LE(c, at01 * (1.0 + 1e-5)) << u;
+  }
+  expect_rel(static_cast<float>(capacity(0.5f)), 0.1416826, 5e-4, "capacity at 0.5 m/s");
+}
+
 // Waves of 0.6 m/s orbital velocity and 8 s at 0.7 rad to a current of 0.5 m/s in 3 m.
 TEST(SedCapacity, wave_and_current_capacities_by_hand) {
-  CellState w;
-  w.h = 3.0f;
-  w.u = 0.5f;
-  w.worb = 0.6f;
-  w.per = 8.0f;
-  w.ang = 0.7f;
-  w.diss = 20.0f;
-  w.bsxy = 1.0f;
+  const CellState w = waves_in_3m(0.5f);
   struct Case {
     const char* formula;
     double ctstarp, rsk;
@@ -190,7 +225,9 @@ TEST(SedCapacity, every_formula_stays_finite_on_dry_still_and_shallow_cells) {
         EXPECT_TRUE(finite(s.RSK(i, 1)) && s.RSK(i, 1) >= 0.0f && s.RSK(i, 1) <= 1.0f)
             << "cell " << i << " RSK " << s.RSK(i, 1);
         EXPECT_TRUE(finite(s.CAK(i, 1)) && finite(s.EPSVK(i, 1))) << "cell " << i;
-        if (s.QWSP.allocated()) EXPECT_TRUE(finite(s.QWSP(i, 1))) << "cell " << i << " QWSP " << s.QWSP(i, 1);
+        if (s.QWSP.allocated()) {
+          EXPECT_TRUE(finite(s.QWSP(i, 1))) << "cell " << i << " QWSP " << s.QWSP(i, 1);
+        }
       }
     }
 }

@@ -350,7 +350,8 @@ TEST(SedCards, cards_act_on_what_the_earlier_cards_made) {
   }
   {
     // Thickness dataset to every existing layer; the thickness list to its layers and
-    // the last of them to the layers below.
+    // the last of them to the layers below, all as constant thicknesses unless a
+    // thickness method was given for them.
     auto m = sed_cards("BED_LAYERS_MAX_NUMBER 3\nBED_LAYER_THICKNESS_DATASET t.h5 \"Data/T\"\n");
     for (int j = 1; j <= 3; ++j) {
       EXPECT_EQ(m->sed.BEDLAY(j).IDBINP, 3);
@@ -359,8 +360,9 @@ TEST(SedCards, cards_act_on_what_the_earlier_cards_made) {
     m = sed_cards("BED_LAYERS_MAX_NUMBER 4\nBED_LAYERS_THICKNESS 2 0.1 0.3\n");
     const float t[] = {0.1f, 0.3f, 0.3f, 0.3f};
     for (int j = 1; j <= 4; ++j) EXPECT_FLOAT_EQ(m->sed.BEDLAY(j).DBCONST, t[j - 1]) << j;
-    EXPECT_EQ(m->sed.BEDLAY(1).IDBINP, 0);
-    EXPECT_EQ(m->sed.BEDLAY(4).IDBINP, 1);
+    for (int j = 1; j <= 4; ++j) EXPECT_EQ(m->sed.BEDLAY(j).IDBINP, 1) << j;
+    m = sed_cards("BED_LAYERS_MAX_NUMBER 2\nBED_LAYER_THICKNESS_DATASET t.h5 \"Data/T\"\nBED_LAYERS_THICKNESS 2 0.1 0.3\n");
+    for (int j = 1; j <= 2; ++j) EXPECT_EQ(m->sed.BEDLAY(j).IDBINP, 3) << j;
   }
   {
     // Long cell-string paths are kept whole, one per card in order; the file is the last.

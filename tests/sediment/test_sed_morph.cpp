@@ -196,7 +196,7 @@ TEST(SedAdapt, zero_times_lengths_and_fall_velocities_are_refused) {
       [&] {
         sed_setup(*m, "SEDIMENT_SIZE_CLASS_BEGIN\n  DIAMETER 0.2 mm\n  FALL_VELOCITY 0 m/s\nSEDIMENT_SIZE_CLASS_END\n");
       },
-      {"Problem specifying sediment fall velocity"}, "zero fall velocity");
+      {"Fall velocity out of range: 0 m/s", "Found in block: SEDIMENT_SIZE_CLASS_BEGIN"}, "zero fall velocity");
 }
 
 // Bed slope on a closed 5 x 5 basin: the term moves bed volume, never makes it; a
@@ -408,6 +408,24 @@ std::unique_ptr<Model> step_pair(const std::string& tag, const std::string& card
   return m;
 }
 
+// The pair with two classes of 0.1 and 0.4 mm, half and half in a 0.2 m mixing layer:
+// the west bed at -2 m, the east one a metre higher with a mixing layer of 0.9 fines.
+std::unique_ptr<Model> class_step_pair(const std::string& tag, const std::string& cards = "") {
+  auto m = basin(tag, 2, 1, "", 1.0f);
+  sed_setup(*m, "SEDIMENT_SIZE_CLASS_DIAMETERS 2 0.1 0.4\nSEDIMENT_SIZE_CLASS_FRACTIONS 2 0.5 0.5\n"
+                "USE_AVALANCHING ON\nMIXING_LAYER_CONSTANT_THICKNESS 0.2\n" +
+                    cards);
+  SED_DEF& s = m->sed;
+  const int w = cell(*m, 1, 1), e = cell(*m, 2, 1);
+  m->geo.ZB(w) = -2.0f;
+  m->geo.ZB(e) = -1.0f;
+  s.PBK(e, 1, 1) = 0.9f;
+  s.PBK(e, 2, 1) = 0.1f;
+  s.DZB.fill(0.0f);
+  s.DZBK.fill(0.0f);
+  return m;
+}
+
 }  // namespace
 
 // A 1 m step between two cells 1 m apart, r = 0.1: the excess over tan 32 deg shrinks by
@@ -480,7 +498,7 @@ TEST(SedAvalanche, hard_bottom_and_iteration_limit) {
   AVALANCHE(m);
   EXPECT_EQ(g.ZB(e), -1.05f);
   EXPECT_NEAR(volume(m), v0, 1e-6);
-  EXPECT_EQ(cap.screen().find("WARNING"), std::string::npos) << cap.screen();
+  EXPECT_EQ(other_warning(cap.screen()), std::string::npos) << cap.screen();
 
   CapturedMessages limit;
   s.NHARD = 0;
@@ -498,20 +516,11 @@ TEST(SedAvalanche, hard_bottom_and_iteration_limit) {
 // mixing layer takes up the giver's material.
 TEST(SedAvalanche, each_class_keeps_its_volume) {
   CapturedMessages cap;
-  auto mp = basin("aval_classes", 2, 1, "", 1.0f);
+  auto mp = class_step_pair("aval_classes");
   Model& m = *mp;
-  sed_setup(m,
-            "SEDIMENT_SIZE_CLASS_DIAMETERS 2 0.1 0.4\nSEDIMENT_SIZE_CLASS_FRACTIONS 2 0.5 0.5\n"
-            "USE_AVALANCHING ON\nMIXING_LAYER_CONSTANT_THICKNESS 0.2\n");
   SED_DEF& s = m.sed;
   GEO_DEF& g = m.geo;
   const int w = cell(m, 1, 1), e = cell(m, 2, 1);
-  g.ZB(w) = -2.0f;
-  g.ZB(e) = -1.0f;
-  s.PBK(e, 1, 1) = 0.9f;
-  s.PBK(e, 2, 1) = 0.1f;
-  s.DZB.fill(0.0f);
-  s.DZBK.fill(0.0f);
   AVALANCHE(m);
   for (int c = 1; c <= 2; ++c) {
     const double moved = s.DZBK(w, c) * g.AREAP(w) + s.DZBK(e, c) * g.AREAP(e);
@@ -527,6 +536,49 @@ TEST(SedAvalanche, each_class_keeps_its_volume) {
   EXPECT_NEAR(s.PBK(w, 1, 1), 0.5f + (0.9f * d - 0.5f * d) / 0.2f, 1e-5f);
   EXPECT_NEAR(s.PBK(e, 1, 1), 0.9f + (0.9f * s.DZB(e) - 0.5f * s.DZB(e)) / 0.2f, 1e-5f)
       << "the giver refilled from the layer below";
+}
+
+// The storage layers follow avalanching as they follow a bed change (they kept their
+// thickness while the bed moved 0.19 m): the mixing layer keeps its thickness, layer 2 of
+// the receiver takes the old mixing-layer material pushed down, layer 2 of the giver
+// gives what refills its mixing layer. Each cell's column changes by its bed change and
+// each class's volume, over the layers of both cells, is kept.
+TEST(SedAvalanche, the_storage_layers_take_and_give_what_moves) {
+  CapturedMessages cap;
+  auto mp = class_step_pair("aval_layers", "BED_LAYERS_MAX_THICKNESS 2.0\n");
+  Model& m = *mp;
+  SED_DEF& s = m.sed;
+  GEO_DEF& g = m.geo;
+  ASSERT_GE(s.NLAY, 3);
+  const int w = cell(m, 1, 1), e = cell(m, 2, 1), L = s.NLAY;
+  auto column = [&](int i) {
+    double t = 0.0;
+    for (int j = 1; j <= L; ++j) t += s.DB(i, j);
+    return t;
+  };
+  auto held = [&](int k) {
+    double v = 0.0;
+    for (int i : {w, e})
+      for (int j = 1; j <= L; ++j) v += g.AREAP(i) * s.DB(i, j) * s.PBK(i, k, j);
+    return v;
+  };
+  const double cw = column(w), ce = column(e), h1 = held(1), h2 = held(2), m1 = s.DB(w, 1);
+  AVALANCHE(m);
+  ASSERT_GT(s.DZB(w), 0.1f);
+  EXPECT_NEAR(column(w) - cw, s.DZB(w), 1e-6) << "receiver";
+  EXPECT_NEAR(column(e) - ce, s.DZB(e), 1e-6) << "giver";
+  EXPECT_EQ(s.DB(w, 1), m1);
+  EXPECT_NEAR(held(1), h1, 1e-5 * h1);
+  EXPECT_NEAR(held(2), h2, 1e-5 * h2);
+  for (int i : {w, e})
+    for (int j = 1; j <= L; ++j) {
+      float sum = 0.0f;
+      for (int k = 1; k <= 2; ++k) {
+        EXPECT_GE(s.PBK(i, k, j), 0.0f) << i << " " << j;
+        sum += s.PBK(i, k, j);
+      }
+      EXPECT_NEAR(sum, 1.0f, 1e-5f) << i << " " << j;
+    }
 }
 
 // One bed, one result: a rough bed relaxes to the same levels on 1 and 4 threads.
@@ -582,7 +634,7 @@ TEST(SedAvalanche, telescoping_joint_and_regular_cells) {
     AVALANCHE(m);
     omp_set_num_threads(before);
     EXPECT_NEAR(volume(m), v0, 1e-6 * std::fabs(v0));
-    EXPECT_EQ(cap.screen().find("WARNING"), std::string::npos) << "converged";
+    EXPECT_EQ(other_warning(cap.screen()), std::string::npos) << "converged";
     const float trigger = m.sed.REPOSE_ANGLE + 1.0e-4f;
     for (int i = 1; i <= g.NCELLS; ++i) {
       EXPECT_NE(g.ZB(i), i == big ? -30.0f : -5.0f) << "cell " << i << " took part";

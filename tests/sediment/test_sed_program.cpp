@@ -54,7 +54,8 @@ TEST(SedProgram, one_grain_size_is_set_up_summarised_and_run) {
                            "SED_TRAN_FORMULATION NET\nTRANSPORT_FORMULA LUND-VORK\nSEDIMENT_GRAIN_SIZE 0.2 mm\n"
                            "SEDIMENT_POROSITY 0.4\nUSE_AVALANCHING ON\nREPOSE_ANGLE 32\nMORPH_START_TIME 6 hours\n"
                            "ADAPTATION_METHOD_TOTAL CONSTANT_TIME\nADAPTATION_TIME_TOTAL 3\n"
-                           "GLOBAL_SEDIMENT_BUDGET ON\nCOHESIVE_SEDIMENT 0\nSEDIMENT_MAX_ITERATIONS 25\n");
+                           "GLOBAL_SEDIMENT_BUDGET ON\nCOHESIVE_SEDIMENT 0\nSEDIMENT_MAX_ITERATIONS 25\n"
+                           "SEDIMENT_INFLOW_BC INFLOW_RATE\nSEDIMENT_INFLOW_TRANSPORT_RATE 0.05\n");
   expect_set_up_and_run(run);
   // Soulsby's properties of 0.2 mm sand: 0.0225 m/s, 0.0519 and (2650 - 1025) 0.0519 g d Pa.
   expect_lines(run, {"  Transport Model:              NET",
@@ -73,17 +74,27 @@ TEST(SedProgram, one_grain_size_is_set_up_summarised_and_run) {
                      "    Repose angle:                32.00 deg",
                      "  Scaling factors ",
                      "  Variable D50:                 OFF",
+                     "  Inflow Condition:             INFLOW_RATE",
+                     "  Inflow Transport Rate:       5.000E-02 kg/m/s",
                      "  Global Sediment Balance Log:  ON",
+                     "    Temporal Scheme:            TWO-LEVEL",
                      "    Maximum transport iterations: 25"});
+  // The weighting factor belongs to the three-level scheme only.
+  EXPECT_EQ(run.r.out.find("Implicit Weighting Factor"), std::string::npos);
   EXPECT_EQ(run.r.out.find("Size   Characteristic"), std::string::npos);
   EXPECT_EQ(run.r.out.find("Maximum bed iterations"), std::string::npos);
 }
 
 TEST(SedProgram, several_size_classes_show_their_table_and_layers) {
+  // The fractions given in percent are normalised, with a warning naming the card.
   const CaseRun run = run_case("sed_program_classes",
-                           "SEDIMENT_SIZE_CLASS_DIAMETERS 2 0.1 0.4\nSEDIMENT_SIZE_CLASS_FRACTIONS 2 0.25 0.75\n"
+                           "SEDIMENT_SIZE_CLASS_DIAMETERS 2 0.1 0.4\nSEDIMENT_SIZE_CLASS_FRACTIONS 2 25 75\n"
                            "MIXING_LAYER_CONSTANT_THICKNESS 0.05\nHIDING_EXPOSURE_FORMULA PARKER\n");
   expect_set_up_and_run(run);
+  EXPECT_NE(run.r.out.find("WARNING: The size-class fractions sum to 100.000000, not 1\n"
+                           "  Card: SEDIMENT_SIZE_CLASS_FRACTIONS"),
+            std::string::npos)
+      << run.r.out;
   // 0.1 mm: 0.00649 m/s, Shields 0.0839, 1625 x 0.0839 x 9.81 x 1e-4 = 0.1338 Pa;
   // 0.4 mm: 0.0558 m/s, 0.0346, 0.2206 Pa. Limits: sqrt(0.1 x 0.4) = 0.2 mm between,
   // 0.1^2 / 0.2 and 0.4^2 / 0.2 outside.
@@ -124,7 +135,7 @@ TEST(SedProgram, several_size_classes_from_grain_size_datasets) {
        "SEDIMENT_SIZE_CLASS_NUMBER 5\nBED_COMPOSITION_INPUT D50_SIGMA\nSEDIMENT_STANDARD_DEVIATION 1.5\n"
        "D50_DATASET d.h5 \"Data/D50\"\n",
        {"   Bed Layer:  1", "    Composition Method:         D50_SIGMA", "    D50 Dataset Path:           Data/D50",
-        "    Geometric standard deviation: 1.500 mm",
+        "    Geometric standard deviation: 1.500",
         "       1     0.041     0.081     0.057           0.00       0.59       0.30",
         "       2     0.081     0.162     0.115           0.59      26.67      13.63",
         "       3     0.162     0.325     0.230          26.70      64.34      45.52",
@@ -137,6 +148,26 @@ TEST(SedProgram, several_size_classes_from_grain_size_datasets) {
        {"    Composition Method:         PERCENTILES", "    D10 Dataset Path:            Data/D10",
         "       1     0.100     0.250     0.158          70.00      70.00      70.00",
         "       2     0.250     0.400     0.316          30.00      30.00      30.00"}},
+      // The classes from the percentile datasets of the top layer, its method inferred
+      // from them without a BED_COMPOSITION_INPUT card (which stopped the run with
+      // "Cannot determine sediment size class diameters"): sigma = sqrt(D84 / D16) = 2
+      // about the median 0.2 mm, the class diameters evenly in ln d from 0.05 mm (the
+      // floor of the 0.1 % diameter, 0.2 2^-3.0801) to the 98 % diameter 0.2 2^2.0504, and
+      // the fractions PDF(D_k) (limit_k+1 - limit_k), normalised: 10.77, 79.51, 9.72 %.
+      {"percentiles that name the method",
+       {{"D16", {0.1f}}, {"D50", {0.2f}}, {"D84", {0.4f}}},
+       "SEDIMENT_SIZE_CLASS_NUMBER 3\nBED_LAYER_BEGIN\nLAYER 1\nD16_DATASET d.h5 \"Data/D16\"\n"
+       "D50_DATASET d.h5 \"Data/D50\"\nD84_DATASET d.h5 \"Data/D84\"\nBED_LAYER_END\n",
+       {"    Composition Method:         D16_D50_D84", "    D84 Dataset Path:           Data/D84",
+        "       1     0.025     0.101     0.050          10.76      10.76      10.76",
+        "       3     0.411     1.671     0.828           9.72       9.72       9.72"}},
+      // A top layer of a median and a spread; the layers below inherit both, and show
+      // the spread (they showed "******").
+      {"a spread the layers below inherit",
+       {{"D50", {0.2f}}},
+       "SEDIMENT_SIZE_CLASS_NUMBER 3\nBED_LAYER_BEGIN\nLAYER 1\nD50_DATASET d.h5 \"Data/D50\"\nSIGMA 1.5\n"
+       "BED_LAYER_END\n",
+       {"   Bed Layer:  2", "    Geometric standard deviation: 1.500"}},
       {"fraction datasets",
        {{"Frac_01 (1)", {0.25f}}, {"Frac_02 (1)", {0.75f}}},
        "SEDIMENT_SIZE_CLASS_DIAMETERS 2 0.1 0.4\nBED_LAYER_BEGIN\nFRACTIONS_DATASET d.h5 \"Data/Frac\"\n"
@@ -151,6 +182,7 @@ TEST(SedProgram, several_size_classes_from_grain_size_datasets) {
     const CaseRun run = run_in(case_dir(*m), c.cards);
     expect_set_up_and_run(run);
     expect_lines(run, c.lines);
+    EXPECT_EQ(run.r.out.find("deviation:******"), std::string::npos) << run.r.out;
   }
 }
 

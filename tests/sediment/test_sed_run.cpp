@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "output/out_fixtures.h"
+#include "salinity/sal_fixtures.h"
+#include "support/sed_budget_table.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -255,7 +257,8 @@ TEST(SedRun, a_run_continued_from_a_sediment_hot_start_equals_the_run_in_one_go)
   const fs::path f = two / "sediment_channel.tavcards";
   std::string text = read_file(f);
   text = std::regex_replace(text, std::regex("DURATION_RUN[^\n]*\n"), "DURATION_RUN 1.0 hrs\n");
-  text = std::regex_replace(text, std::regex("HOT_START_TIME[^\n]*\n"), "INITIAL_CONDITION_FILE Hot_Start.h5\n");
+  text = std::regex_replace(text, std::regex("HOT_START_TIME[^\n]*\n"),
+                            "INITIAL_CONDITION_FILE sediment_channel_Hot_Start.h5\n");
   write_file(f, text);
   const ProcessResult c = run(two);
   ASSERT_EQ(c.status, 0) << c.out;
@@ -460,4 +463,88 @@ TEST(SedRun, one_and_four_threads_give_one_result) {
     ASSERT_GT(scale, 0.0);
     for (std::size_t p = 0; p < x.size(); ++p) EXPECT_NEAR(x[p], y[p], 1e-5 * scale) << p;
   }
+}
+
+// A river of 30 m^3/s (0.1 m/s, too slow to lift the bed) brings 5 kg/s of 0.2 mm and
+// 0.05 kg/s of 0.4 mm sand through the series "Sediment_1" and "Sediment_2" of its
+// string, into a bed that holds 0.1 % of the coarse class, or none of it. Each class
+// enters at its rate: over the 20 minutes (no sand reaches the mouth, 1 km away) what
+// the water holds and the bed gained of it is the rate times the time, as the balance
+// lines of the class give them (to the three digits they print). The boundary value was
+// once formed from the bed fraction the step started with and applied with each
+// iteration's: the absent class never entered, the scarce one came in above its rate.
+TEST(SedRun, each_class_of_a_sediment_string_enters_at_its_rate) {
+  const double T = 1200.0, rates[] = {5.0, 0.05};
+  for (const char* fractions : {"0.999 0.001", "1.0 0.0"}) {
+    SCOPED_TRACE(fractions);
+    const fs::path dir = copy_example("sediment_channel", "sediment_channel", {}, "sed_run_string_classes");
+    sal_test::pryl_strings(dir / "strings.h5",
+                           {{"River", {1, 41, 81}, {{"Sed_Times", {0.0f, 24.0f}}, {"Sediment_1", {5.0f, 5.0f}},
+                                                    {"Sediment_2", {0.05f, 0.05f}}}},
+                            {"Sea", {40, 80, 120}, {}}});
+    write_file(dir / "sediment_channel.tavcards",
+               "GRID_FILE sediment_channel.cart\nHYDRO_TIMESTEP 30.0 sec\nDURATION_RUN 0.3333333 hrs\n"
+               "RAMP_DURATION 0.0 hrs\nMANNINGS_N_CONSTANT 0.025\n" +
+                   sal_test::river_and_sea_cards("strings.h5", 30.0) +
+                   "CALC_SEDIMENT_TRANSPORT ON\nTRANSPORT_FORMULA VAN_RIJN\n"
+                   "SEDIMENT_SIZE_CLASS_DIAMETERS 2 0.2 0.4\nSEDIMENT_SIZE_CLASS_FRACTIONS 2 " +
+                   fractions +
+                   "\nADAPTATION_METHOD_TOTAL CONSTANT_LENGTH\nADAPTATION_LENGTH_TOTAL 100.0\n"
+                   "GLOBAL_SEDIMENT_BUDGET ON\nEND_PARAMETERS\n");
+    const ProcessResult r = run(dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    // The class lines of the last table: " Cummulative_0k".
+    for (int k = 1; k <= 2; ++k) {
+      const std::string label = " Cummulative_0" + std::to_string(k);
+      const std::size_t at = r.out.rfind(label);
+      ASSERT_NE(at, std::string::npos) << r.out;
+      const sed_budget::Row c = sed_budget::row_of(r.out.substr(at, r.out.find('\n', at) - at));
+      const double entered = rates[k - 1] * T / RHO_S;
+      EXPECT_NEAR(c.storage + c.deposition + c.erosion, entered, 0.01 * entered) << k;
+      EXPECT_NEAR(-c.efflux, entered, 0.01 * entered) << k;
+    }
+    // The inflow printed is what the string's faces take in.
+    std::istringstream in(r.out);
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) {
+      const std::size_t p = line.find("Calculated Total Inflow Sediment Transport Rate:");
+      if (p == std::string::npos) continue;
+      ++lines;
+      EXPECT_NEAR(std::stod(line.substr(p + 48)), 5.05, 1e-5) << line;
+    }
+    EXPECT_EQ(lines, 40);
+    fs::remove_all(dir);
+  }
+}
+
+// Three classes with the bed not yet moving ("MORPH_START_TIME" after the end of the
+// run): the water takes up sand towards the capacity, but the bed, its mixing layer and
+// the storage layers stay exactly as they are (the layers were updated before the bed
+// change was cleared, and the mixing layer's fractions moved at every iteration: layer 2
+// thinned 0.27 mm and D50 drifted in half an hour while the bed stayed fixed).
+TEST(SedRun, before_morphology_starts_the_bed_and_its_layers_stay) {
+  OUT_NEED_H5PY();
+  const fs::path dir = channel("sed_run_no_morph",
+                               {{"SEDIMENT_GRAIN_SIZE", ""}, {"DURATION_RUN", "0.5 hrs"},
+                                {"TIME_LIST_1", "1 0.0 0.5 0.25 hrs"}},
+                               std::string(THREE_CLASSES) + "MORPH_START_TIME 10.0 hrs\nBED_OUT_TIMES_LIST 1\n");
+  const ProcessResult r = run(dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const fs::path bed = dir / "sediment_channel_bedcomp.h5";
+  std::vector<std::string> paths = {"Simulation/D50", "Simulation/Thickness (1)", "Simulation/Thickness (2)"};
+  for (int k = 1; k <= 3; ++k)
+    for (int j = 1; j <= 2; ++j)
+      paths.push_back("Simulation/Fraction_0" + std::to_string(k) + " (" + std::to_string(j) + ")");
+  for (const std::string& p : paths) {
+    SCOPED_TRACE(p);
+    const auto v = steps_of(bed, p);
+    ASSERT_EQ(v.size(), 3u);
+    for (std::size_t n = 1; n < v.size(); ++n) EXPECT_EQ(v[n], v[0]) << "record " << n;
+  }
+  const auto D = steps_of(dir / "sediment_channel_morph.h5", "Simulation/Depth");
+  ASSERT_EQ(D.size(), 3u);
+  EXPECT_EQ(D[2], D[0]);
+  // The water did take sand up.
+  const auto C = steps_of(dir / "sediment_channel_sed.h5", "Simulation/Concentration");
+  EXPECT_GT(largest(C[2]), 0.0);
 }

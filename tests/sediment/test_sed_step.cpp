@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sediment/sed_fixtures.h"
+#include "sediment/sed_imp.h"
 
 using namespace sed_test;
 
@@ -245,8 +246,9 @@ TEST(SedBalance, a_closed_basin_balances_storage_against_the_bed) {
 }
 
 // The open east edge: what leaves through it is the face flux times the cell's
-// concentration, what enters brings the boundary's; a step whose cells lose what goes
-// out balances, and the cumulative line adds the steps.
+// concentration, what enters brings the boundary's (and with diffusion the face's
+// diffusive share towards it); a step whose cells lose what goes out balances, and the
+// cumulative line adds the steps.
 TEST(SedBalance, the_efflux_is_the_class_flux_through_the_open_faces) {
   CapturedMessages cap;
   auto mp = two_classes("sed_balance_efflux");
@@ -290,6 +292,9 @@ TEST(SedBalance, the_efflux_is_the_class_flux_through_the_open_faces) {
       out += F * cnew * dt / rho;
     }
   }
+  // Outflow faces have no coefficient towards the boundary (zero gradient).
+  s.BNDACOEF.allocate(3, 2, 0.0f);
+  SED_BOUNDARY_RATES(m);
   SED_BALANCE(m);
   const SEDVOL_RECORD& c = s.SEDVOLCUR(0);
   EXPECT_NEAR(c.EFFLUX, out, 1e-5 * out);
@@ -297,13 +302,26 @@ TEST(SedBalance, the_efflux_is_the_class_flux_through_the_open_faces) {
   EXPECT_NEAR(c.BALANCE, 0.0f, 1e-4 * out);
   const float cum1 = s.SEDVOLCUM(0).EFFLUX;
 
-  // Inflow brings the boundary's concentration: negative efflux.
+  // Inflow with the upwind coefficient a = |F| of the face: F C_i + a (C_i - C_b) = F C_b,
+  // the boundary's concentration comes in (negative efflux).
   for (int y = 1; y <= 3; ++y) f.FLUX(str.FACES(y), str.CELLS(y)) = -F;
+  s.BNDACOEF.fill(F);
   cap.clear_screen();
+  SED_BOUNDARY_RATES(m);
   SED_BALANCE(m);
   const float in1 = -F * 3.0f * dt * (9.0f + 2.0f) / rho;
   EXPECT_NEAR(s.SEDVOLCUR(0).EFFLUX, in1, 1e-5f * std::fabs(in1));
   EXPECT_NEAR(s.SEDVOLCUM(0).EFFLUX, cum1 + s.SEDVOLCUR(0).EFFLUX, 1e-5f * std::fabs(in1));
+  // With diffusion the coefficient is |F| + D, and the face also carries D (C_b - C_i) in.
+  const float D = 0.25f;
+  s.BNDACOEF.fill(F + D);
+  SED_BOUNDARY_RATES(m);
+  double diffused = 0.0;
+  for (int y = 1; y <= 3; ++y) {
+    const int cc = str.CELLS(y), gh = g.CELL2CELL(str.FACES(y), cc);
+    for (int k = 1; k <= 2; ++k) diffused += D * (s.CTK(cc, k) - s.CTK(gh, k));
+  }
+  EXPECT_NEAR(s.SEDOUTRATE(1) + s.SEDOUTRATE(2), in1 * rho / dt + diffused, 1e-5 * std::fabs(in1 * rho / dt));
   // Two classes: 5 + 2 N lines, the class lines numbered with two digits.
   const std::vector<std::string> l = lines(cap.screen());
   ASSERT_EQ(l.size(), 9u);

@@ -45,11 +45,14 @@ const char* eq_name(sf::Equation e) {
 
 // Sets up the solver for an option the way the run does: defaults, option, storage,
 // sweep counts.
+// ADI solves nothing, and the set-up of a run takes GMRES for it; its branch of SOLVE is
+// tried on the set-up of a solver without storage of its own (Gauss-Seidel).
 void setup_solver(Model& m, int isolv) {
   SOLV_DEFAULT(m);
-  m.solv.ISOLV = isolv;
+  m.solv.ISOLV = isolv == SOLV_ADI ? SOLV_GAUSS_SEIDEL : isolv;
   SOLV_INIT(m);
   SOLV_SWEEP_DEFAULTS(m);
+  if (isolv == SOLV_ADI) m.solv.ISOLV = SOLV_ADI;
 }
 
 struct SolveCase {
@@ -442,6 +445,17 @@ TEST(SolveInit, storage_follows_the_option) {
   setup_solver(m, SOLV_BICGSTAB);
   EXPECT_TRUE(m.solv.AA_MATRIX.allocated());
   EXPECT_EQ(m.solv.LFIL, 35);
+
+  // ADI, which solves nothing, becomes GMRES with its storage, and says so.
+  CapturedMessages cap;
+  Model a;
+  sf::build_cartesian(a, 4, 4);
+  SOLV_DEFAULT(a);
+  a.solv.ISOLV = SOLV_ADI;
+  SOLV_INIT(a);
+  EXPECT_EQ(a.solv.ISOLV, SOLV_GMRES);
+  EXPECT_TRUE(a.solv.AA_MATRIX.allocated());
+  EXPECT_NE(cap.screen().find("WARNING: Matrix solver ADI solves no equation"), std::string::npos) << cap.screen();
 }
 
 // One block of the factorisation per thread the solves run on (a thread for every

@@ -159,7 +159,7 @@ TEST(StatHotStart, statistics_continued_across_a_hot_start_equal_those_of_one_ru
   const ProcessResult a = run_tav({"basin.tavcards"}, whole);
   ASSERT_EQ(a.status, 0) << a.out;
   const fs::path split = first_run("stat_split", WINDOW);
-  continue_from(split, "Hot_Start.h5", WINDOW);
+  continue_from(split, "basin_Hot_Start.h5", WINDOW);
   const ProcessResult c = run_tav({"basin.tavcards"}, split);
   ASSERT_EQ(c.status, 0) << c.out;
   // The write at 0 h closed its period; the 60 steps of the first hour followed.
@@ -204,7 +204,7 @@ TEST(StatHotStart, a_file_without_statistics_or_of_another_window_restarts_them_
   };
   for (const Case& c : cases) {
     const fs::path dir = first_run("stat_restart", c.first_cards);
-    std::string ic = "Hot_Start.h5";
+    std::string ic = "basin_Hot_Start.h5";
     if (c.line.empty()) {
       ic = "level.h5";
       std::string level = "0";

@@ -40,7 +40,7 @@ TEST(SteeringCards, every_group_through_the_pre_read) {
     std::string line;
     std::function<double(const STEER_DEF&)> get;
     double want;
-    bool warns;  // a digit selecting another method than its number
+    bool warns;  // a digit selecting another method than its number, a count brought into range
   };
   using S = const STEER_DEF&;
   const Case cases[] = {
@@ -68,21 +68,21 @@ TEST(SteeringCards, every_group_through_the_pre_read) {
       {"WAVE_EXTRAPOLATION_DISTANCE 40", [](S s) { return s.WAVFL_EXTRAP_DIST; }, 40, false},
       {"WAVE_TO_FLOW_EXTRAPOLATION_DISTANCE 0.5 km", [](S s) { return s.WAVFL_EXTRAP_DIST; }, 500, false},
       {"WAVE-TO-FLOW_EXTRAPOLATION_DISTANCE 40", [](S s) { return s.WAVFL_EXTRAP_MODE; }, 1, false},
-      // Smoothing counts brought into 0..10.
+      // Smoothing counts brought into 0..10, with a warning naming the card.
       {"WAVE_BREAKING_SMOOTHING_ITERATIONS 5", [](S s) { return s.NSMOOTH_BREAK; }, 5, false},
-      {"WAVE_BREAKING_SMOOTHING_ITER 25", [](S s) { return s.NSMOOTH_BREAK; }, 10, false},
+      {"WAVE_BREAKING_SMOOTHING_ITER 25", [](S s) { return s.NSMOOTH_BREAK; }, 10, true},
       {"WAVE_BREAKING_SMOOTH_ITER 0", [](S s) { return s.NSMOOTH_BREAK; }, 0, false},
       {"WAVE_DISSIPATION_SMOOTHING_ITERATIONS 6", [](S s) { return s.NSMOOTH_DISS; }, 6, false},
-      {"WAVE_DISSIPATION_SMOOTHING_ITER -3", [](S s) { return s.NSMOOTH_DISS; }, 0, false},
+      {"WAVE_DISSIPATION_SMOOTHING_ITER -3", [](S s) { return s.NSMOOTH_DISS; }, 0, true},
       {"WAVE_DISSIPATION_SMOOTH_ITER 10", [](S s) { return s.NSMOOTH_DISS; }, 10, false},
-      {"WAVE_STRESSES_SMOOTHING_ITERATIONS 11", [](S s) { return s.NSMOOTH_STRESS; }, 10, false},
+      {"WAVE_STRESSES_SMOOTHING_ITERATIONS 11", [](S s) { return s.NSMOOTH_STRESS; }, 10, true},
       {"WAVE_STRESS_SMOOTHING_ITERATIONS 2", [](S s) { return s.NSMOOTH_STRESS; }, 2, false},
       {"WAVE_STRESSES_SMOOTHING_ITER 3", [](S s) { return s.NSMOOTH_STRESS; }, 3, false},
       {"WAVE_STRESSES_SMOOTH_ITER 4", [](S s) { return s.NSMOOTH_STRESS; }, 4, false},
       {"WAVE_STRESS_SMOOTH_ITER 0", [](S s) { return s.NSMOOTH_STRESS; }, 0, false},
-      {"WAVE_PERIOD_SMOOTHING_ITERATIONS 25", [](S s) { return s.NSMOOTH_PERIOD; }, 10, false},
+      {"WAVE_PERIOD_SMOOTHING_ITERATIONS 25", [](S s) { return s.NSMOOTH_PERIOD; }, 10, true},
       {"WAVE_PERIOD_SMOOTHING_ITER 1", [](S s) { return s.NSMOOTH_PERIOD; }, 1, false},
-      {"WAVE_PERIOD_SMOOTH_ITER -1", [](S s) { return s.NSMOOTH_PERIOD; }, 0, false},
+      {"WAVE_PERIOD_SMOOTH_ITER -1", [](S s) { return s.NSMOOTH_PERIOD; }, 0, true},
   };
   for (const Case& c : cases) {
     const PreRead r(c.line + "\n");

@@ -61,30 +61,47 @@ struct CulvertRun {
   std::vector<std::vector<double>> eta;       // the levels every 0.1 h, by full-grid id - 1
 };
 
+// A level curve (lines of hours and metres) into an XY series file; its first level.
+double write_curve(const fs::path& file, const std::string& curve) {
+  std::istringstream points(curve);
+  int n = 0;
+  double first = 0.0;
+  for (double t, v; points >> t >> v; ++n)
+    if (n == 0) first = v;
+  write_file(file, "XYS 1 " + std::to_string(n) + " \"held\"\n" + curve);
+  return first;
+}
+
+// A string of the cells of column i.
+std::string column_cells(int i) {
+  std::string cells;
+  for (int j = 1; j <= NY; ++j) cells += std::to_string(id(i, j)) + " ";
+  return std::to_string(NY) + "\n" + cells + "\n";
+}
+
+std::string level_string(int idnum, const char* series) {
+  return "BOUNDARY_BEGIN\n CELLSTRING held.bid " + std::to_string(idnum) + "\n WSE_BEGIN\n  WSE_CURVE " + series +
+         "\n  TIME_INTERP_ORDER 1\n WSE_END\nBOUNDARY_END\n";
+}
+
 // Runs `hours` in steps of 60 s with A held at the level of the curve `curve` (hours,
 // metres) and starting at its first level, B starting at -1.8 m, and the culvert `barrel` (the fields of a flat culvert
-// card after its two cells) from A's cell BAY to B's cell SEA.
-CulvertRun run_culvert(const std::string& tag, const std::string& barrel, const std::string& curve, double hours) {
+// card after its two cells) from A's cell BAY to B's cell SEA. With a `sea_curve` B's
+// east column is held at that curve's levels too, and B starts at its first level.
+CulvertRun run_culvert(const std::string& tag, const std::string& barrel, const std::string& curve, double hours,
+                       const std::string& sea_curve = "") {
   CulvertRun run;
   const fs::path dir = scratch_dir(tag);
   write_file(dir / "case.cart", grid());
-  std::vector<int> west;
-  for (int j = 1; j <= NY; ++j) west.push_back(id(1, j));
-  std::string bid = "1 strings\n" + std::to_string(west.size()) + "\n";
-  for (int c : west) bid += std::to_string(c) + " ";
-  write_file(dir / "held.bid", bid + "\n");
-  std::istringstream points(curve);
-  int n = 0;
-  double a0 = 0.0;
-  for (double t, v; points >> t >> v; ++n)
-    if (n == 0) a0 = v;
-  write_file(dir / "held.xys", "XYS 1 " + std::to_string(n) + " \"held\"\n" + curve);
-  write_file(dir / "ic.dat", initial_levels(a0, -1.8));
+  write_file(dir / "held.bid", (sea_curve.empty() ? "1" : "2") + std::string(" strings\n") + column_cells(1) +
+                                   (sea_curve.empty() ? "" : column_cells(NX)));
+  const double a0 = write_curve(dir / "held.xys", curve);
+  const double b0 = sea_curve.empty() ? -1.8 : write_curve(dir / "sea.xys", sea_curve);
+  write_file(dir / "ic.dat", initial_levels(a0, b0));
   std::ostringstream cards;
   cards << "GRID_FILE case.cart\nHYDRO_TIMESTEP 60.0\nDURATION_RUN " << hours
-        << "\nINITIAL_CONDITION_FILE ic.dat\nTIME_LIST_1 1 0 " << hours
-        << " 0.1\nWSE_OUT_TIMES_LIST 1\nBOUNDARY_BEGIN\n CELLSTRING held.bid 1\n WSE_BEGIN\n  WSE_CURVE held.xys\n"
-           "  TIME_INTERP_ORDER 1\n WSE_END\nBOUNDARY_END\nCULVERT 1\n "
+        << "\nINITIAL_CONDITION_FILE ic.dat\nTIME_LIST_1 1 0 " << hours << " 0.1\nWSE_OUT_TIMES_LIST 1\n"
+        << level_string(1, "held.xys") << (sea_curve.empty() ? "" : level_string(2, "sea.xys")) << "CULVERT 1\n "
         << BAY << " " << SEA << " " << barrel << "\nEND_PARAMETERS\n";
   write_file(dir / "case.tavcards", cards.str());
   run.r = run_tav({"case.tavcards"}, dir);
@@ -159,7 +176,7 @@ TEST(StructCulvertRun, a_rising_headwater_runs_smoothly_through_every_regime) {
     double last = 0.0;
     for (const auto& [t, q] : run.flow) {
       ASSERT_TRUE(std::isfinite(q)) << t << " s";
-      if (t > 600) EXPECT_NEAR(q, last, 0.05 * last) << t << " s";
+      if (t > 600) { EXPECT_NEAR(q, last, 0.05 * last) << t << " s"; }
       last = q;
     }
     EXPECT_GT(run.flow.back().second, 2.0 * run.flow[10].second);
@@ -186,10 +203,57 @@ TEST(StructCulvertRun, a_rising_headwater_runs_smoothly_through_every_regime) {
   }
 }
 
+// A box barrel under a headwater held at 1.5 m (its inlet 2.5 D under water) while the
+// tailwater rises from -0.6 m to 0.8 m over 4 h, through the outlet soffit at 0 m,
+// 6 mm a step, with an exit loss of 0.3 at the outlet: below the soffit the submerged
+// inlet Q = A sqrt(2 g (eu - zd - D) / (Ken + 1 + f L / (4 R))), half a barrel height
+// above it the full barrel Q = A sqrt(2 g (eu - ed) / (Ken + Kex + f L / (4 R))),
+// which with Kex 0.3 passes sqrt(1.7 / 1.0) = 1.30 times as much at the same head.
+// The discharge moves by less than 4 % from one step to the next throughout (the two
+// laws' ratio spread over the 85 steps the tailwater takes to rise 0.5 m), the step is
+// never halved, and on either side it follows its law at the levels of the two cells.
+TEST(StructCulvertRun, a_rising_tailwater_takes_the_discharge_continuously_through_the_outlet_soffit) {
+  const CulvertRun run = run_culvert("struct_culvert_soffit",
+                                     "2 0 1.0 1.0 -1.0 -1.0 10 0.5 1.0 0.5 0.3 0.02 0.015 0 180", "0.0 1.5\n4.0 1.5\n",
+                                     4.0, "0.0 -0.6\n4.0 0.8\n");
+  ASSERT_EQ(run.r.status, 0) << run.r.out;
+  EXPECT_EQ(run.r.out.find("Time Step Reduced"), std::string::npos) << run.r.out;
+  ASSERT_EQ(run.flow.size(), 240u) << run.r.out;
+  double last = 0.0;
+  for (const auto& [t, q] : run.flow) {
+    ASSERT_TRUE(std::isfinite(q)) << t << " s";
+    if (t > 600) { EXPECT_NEAR(q, last, 0.04 * last) << t << " s"; }
+    last = q;
+  }
+
+  OUT_NEED_H5PY();
+  ASSERT_EQ(run.eta.size(), 41u);
+  const double friction = 0.02 * 10.0 / (4.0 * 0.25);  // f L / (4 R), R = A / (2 (W + D))
+  int inlet = 0, full = 0;
+  for (std::size_t k = 2; k < run.eta.size(); ++k) {
+    const double hours = 0.1 * static_cast<double>(k);
+    const double eu = run.eta[k][BAY - 1], ed = run.eta[k][SEA - 1];
+    const double q = flow_at(run, hours);
+    if (ed < -0.05) {
+      ++inlet;
+      const double law = std::sqrt(2.0 * G * (eu - 0.0) / (0.5 + 1.0 + friction));
+      EXPECT_NEAR(q, law, 0.01 * law) << hours << " h";
+    } else if (ed > 0.55) {
+      ++full;
+      const double law = std::sqrt(2.0 * G * (eu - ed) / (0.5 + 0.3 + friction));
+      EXPECT_NEAR(q, law, 0.01 * law) << hours << " h";
+    }
+  }
+  EXPECT_GT(inlet, 10);
+  EXPECT_GT(full, 3);
+}
+
 // A circle on an adverse slope, its inlet 2 m down and its outlet 0.2 m down, under a
 // headwater held at 0.5 m with the outlet free: the critical depth of the 2.5 m head
-// lies above the barrel, so it runs at the depth of the largest discharge, 0.94 D,
-// Q = A sqrt(g A / T) of that section, from the first step and without halving it.
+// lies above the barrel, so its section is that of the largest discharge, 0.94 D, and
+// the discharge the smaller of that section's critical discharge A sqrt(g A / T) and its
+// friction discharge under the 0.7 m of head to the outlet invert (the tailwater below
+// the invert gives the barrel no more head), from the first step and without halving it.
 TEST(StructCulvertRun, an_adverse_slope_circle_runs_at_its_largest_part_full_discharge) {
   const CulvertRun run = run_culvert("struct_culvert_adverse",
                                      "1 0 1.0 1.0 -2.0 -0.2 10 0.5 1.0 0.5 1.0 0.02 0.015 0 180", "0.0 0.5\n1.0 0.5\n",
@@ -197,14 +261,19 @@ TEST(StructCulvertRun, an_adverse_slope_circle_runs_at_its_largest_part_full_dis
   ASSERT_EQ(run.r.status, 0) << run.r.out;
   EXPECT_EQ(run.r.out.find("Time Step Reduced"), std::string::npos) << run.r.out;
   ASSERT_EQ(run.flow.size(), 60u);
-  const auto [a, t] = circle_section(0.5, 0.94);
+  const double r0 = 0.5, y = 0.94;
+  const auto [a, t] = circle_section(r0, y);
+  const double wetted = 2.0 * (M_PI - std::acos((y - r0) / r0)) * r0;
   const double qc = a * std::sqrt(G * a / t);
-  for (const auto& [s, q] : run.flow) {
-    ASSERT_TRUE(std::isfinite(q)) << s << " s";
-    EXPECT_LE(q, qc * 1.001) << s << " s";
+  const double friction = 2.0 * G * 10.0 * 0.015 * 0.015 / std::pow(a / wetted, 1.3333);
+  const double qf = a * std::sqrt(2.0 * G * 0.7 / (0.5 + 1.0 + friction));
+  const double q = std::min(qc, qf);
+  for (const auto& [s, v] : run.flow) {
+    ASSERT_TRUE(std::isfinite(v)) << s << " s";
+    EXPECT_LE(v, q * 1.001) << s << " s";
   }
   // Half way to the law's discharge at each evaluation: there after a few steps.
-  for (std::size_t k = 10; k < run.flow.size(); ++k) EXPECT_NEAR(run.flow[k].second, qc, 0.01 * qc) << k;
+  for (std::size_t k = 10; k < run.flow.size(); ++k) EXPECT_NEAR(run.flow[k].second, q, 0.01 * q) << k;
 }
 
 // A flat culvert card whose barrel shape is neither 1 (circle) nor 2 (box) stops the

@@ -140,8 +140,12 @@ TEST(StructFlux, culvert_derivatives_are_those_of_the_discharge) {
     CulvertRegime regime;
   };
   const Case cases[] = {
-      {"box full", 2, 2.0f, 1.5f, CulvertRegime::FULL},
-      {"box full, from the sea", 2, 1.4f, 2.1f, CulvertRegime::FULL},
+      {"box full", 2, 2.2f, 1.6f, CulvertRegime::FULL},
+      {"box full, from the sea", 2, 1.6f, 2.1f, CulvertRegime::FULL},
+      {"box outlet going under", 2, 2.6f, 1.2f, CulvertRegime::OUTLET_TRANSITION},
+      {"box outlet going under, submerging inlet", 2, 1.9f, 1.3f, CulvertRegime::OUTLET_TRANSITION},
+      {"box outlet going under, from the sea", 2, 1.25f, 2.4f, CulvertRegime::OUTLET_TRANSITION},
+      {"circle outlet going under", 1, 2.7f, 1.1f, CulvertRegime::OUTLET_TRANSITION},
       {"box inlet", 2, 2.6f, 0.5f, CulvertRegime::INLET},
       {"box inlet, from the sea", 2, 0.4f, 2.5f, CulvertRegime::INLET},
       {"box submerging inlet", 2, 2.0f, 0.5f, CulvertRegime::TRANSITION},
@@ -152,7 +156,7 @@ TEST(StructFlux, culvert_derivatives_are_those_of_the_discharge) {
       {"box friction, from the sea", 2, 0.8f, 0.9f, CulvertRegime::PART_FRICTION},
       {"box critical", 2, 0.9f, 0.1f, CulvertRegime::PART_CRITICAL},
       {"box critical, from the sea", 2, 0.1f, 0.9f, CulvertRegime::PART_CRITICAL},
-      {"circle full", 1, 2.0f, 1.5f, CulvertRegime::FULL},
+      {"circle full", 1, 2.2f, 1.6f, CulvertRegime::FULL},
       {"circle friction", 1, 0.8f, 0.7f, CulvertRegime::PART_FRICTION},
       {"circle friction, from the sea", 1, 0.55f, 0.7f, CulvertRegime::PART_FRICTION},
       {"circle critical", 1, 0.8f, 0.3f, CulvertRegime::PART_CRITICAL},
@@ -333,6 +337,32 @@ TEST(StructFlux, culvert_discharge_is_finite_rising_and_continuous_in_the_headwa
       }
     }
   }
+}
+
+// Sweeping the tailwater instead, from below the outlet invert to well over its soffit,
+// under headwaters that put the inlet free, submerging and under water, with exit
+// losses of 0.3 and 1: between neighbouring tailwaters 5 mm apart the discharge moves
+// by less than 3 % (the square-root law alone moves it by 1.3 % at the last, 0.2 m below
+// the headwater), at the invert and at the soffit too, where the regimes meet.
+TEST(StructFlux, culvert_discharge_is_continuous_in_the_tailwater) {
+  const float de = 0.005f;
+  for (int type : {1, 2})
+    for (float kex : {0.3f, 1.0f})
+      for (float eu : {0.8f, 1.8f, 3.0f}) {
+        STRUCT_DEF s = one_culvert(type, 1.0f, 1.0f, 10.0f, 0);
+        s.CVHEADLOSSSEAEXIT(1) = kex;
+        CulvertDischarge last{};
+        for (float ed = -0.5f; ed <= eu - 0.2f; ed += de) {
+          SCOPED_TRACE(::testing::Message() << "type " << type << " exit loss " << kex << " headwater " << eu
+                                            << " tailwater " << ed);
+          const CulvertDischarge d = CULVERT_DISCHARGE(s, 1, eu, ed, 9.81f, 0.05f);
+          ASSERT_TRUE(d.carries);
+          ASSERT_TRUE(std::isfinite(d.q) && std::isfinite(d.dq_bay) && std::isfinite(d.dq_sea));
+          ASSERT_GT(d.q, 0.0f);
+          if (last.q > 0.0f) { EXPECT_NEAR(d.q, last.q, 0.03f * last.q); }
+          last = d;
+        }
+      }
 }
 
 // A circle on an adverse slope (outlet invert 1.8 m above the inlet's) with its inlet

@@ -126,7 +126,7 @@ TEST(StructProgram, every_kind_prints_the_summary_and_still_water_stays_still) {
     EXPECT_NE(out.find(block), std::string::npos) << out;
     EXPECT_LT(out.find("Hydrodynamics"), out.find(block));
     EXPECT_EQ(out.find("not found"), std::string::npos) << out;
-    EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+    EXPECT_EQ(other_warning(out), std::string::npos) << out;
     EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
     int lines = 0;
     for (std::size_t p = out.find(still); p != std::string::npos; p = out.find(still, p + 1)) ++lines;
@@ -159,7 +159,7 @@ TEST(StructProgram, every_kind_prints_the_summary_and_still_water_stays_still) {
     int cell = 0;
     for (double v; ls >> v;) {
       ++cell;
-      if (v != -999.0) EXPECT_NEAR(v, 0.0, 1e-6) << t << " h, cell " << cell;
+      if (v != -999.0) { EXPECT_NEAR(v, 0.0, 1e-6) << t << " h, cell " << cell; }
     }
     EXPECT_EQ(cell, 9);
   }

@@ -148,7 +148,7 @@ TEST(StructRun, a_culvert_joins_two_basins_at_the_full_barrel_discharge) {
                              0.3f);
   ASSERT_EQ(run.r.status, 0) << run.r.out;
   EXPECT_EQ(run.r.out.find("not found"), std::string::npos) << run.r.out;
-  EXPECT_EQ(run.r.out.find("WARNING"), std::string::npos) << run.r.out;
+  EXPECT_EQ(other_warning(run.r.out), std::string::npos) << run.r.out;
   EXPECT_GE(run.culvert.size(), 240u);  // a step may be halved while basin B wets
   NEED_H5PY();
   expect_volume_kept(run);
@@ -233,7 +233,7 @@ TEST(StructRun, an_ebb_tide_gate_passes_flow_one_way_only) {
       }
     }
     const double moved = volume(run.levels[8], 7, NX) - volume(run.levels[16], 7, NX);
-    if (passes) EXPECT_GE(compared, 3);
+    if (passes) { EXPECT_GE(compared, 3); }
     if (passes) EXPECT_GT(moved, 100.0);
     else EXPECT_NEAR(moved, 0.0, 1e-6 * volume(run.levels[8], 1, NX));
   }
@@ -295,11 +295,12 @@ TEST(StructRun, a_continued_run_keeps_the_earlier_totals_up_to_its_hot_start) {
   const BasinRun first =
       run_basins("struct_run_totals_split", "2", gate + "HOT_START_TIME 2.5\nDURATION_RUN 3.0\n", 0.3f, "fort.107");
   ASSERT_EQ(first.r.status, 0) << first.r.out;
-  ASSERT_TRUE(fs::exists(first.dir / "Hot_Start.h5")) << first.r.out;
+  ASSERT_TRUE(fs::exists(first.dir / "basins_Hot_Start.h5")) << first.r.out;
   ASSERT_NEAR(first.totals.back().first, 3.0, 1e-4);
 
   std::string cards = read_file(first.dir / "basins.tavcards");
-  cards.replace(cards.find("HOT_START_TIME 2.5\nDURATION_RUN 3.0\n"), 36, "INITIAL_CONDITION_FILE Hot_Start.h5\n");
+  cards.replace(cards.find("HOT_START_TIME 2.5\nDURATION_RUN 3.0\n"), 36,
+                "INITIAL_CONDITION_FILE basins_Hot_Start.h5\n");
   write_file(first.dir / "basins.tavcards", cards);
   const ProcessResult c = run_tav({"basins.tavcards"}, first.dir);
   ASSERT_EQ(c.status, 0) << c.out;

@@ -165,6 +165,13 @@ const std::string& h5dump_program() {
   return found;
 }
 
+std::size_t other_warning(const std::string& out) {
+  static const std::string none = "WARNING: No bottom friction card";
+  for (std::size_t p = out.find("WARNING"); p != std::string::npos; p = out.find("WARNING", p + 1))
+    if (out.compare(p, none.size(), none) != 0) return p;
+  return std::string::npos;
+}
+
 void expect_in_order(const std::string& out, const std::vector<std::string>& texts) {
   std::size_t at = 0;
   for (const std::string& t : texts) {
@@ -179,7 +186,7 @@ extern const char* const BAY_CART =
     "GRID_DEPTHS_BEGIN\n1 1\n1 1\nGRID_DEPTHS_END\n";
 
 CaseRun run_bay_cards(const std::string& cards, const std::vector<CaseFile>& extra,
-                      void (*prepare)(const fs::path&)) {
+                      void (*prepare)(const fs::path&), const std::vector<std::string>& args) {
   const fs::path dir = scratch_dir("badinput");
   write_file(dir / "bay.cart", BAY_CART);
   for (const CaseFile& f : extra) write_file(dir / f.name, f.text);
@@ -189,7 +196,7 @@ CaseRun run_bay_cards(const std::string& cards, const std::vector<CaseFile>& ext
   if (cards.find("HYDRO_TIMESTEP") == std::string::npos) text += "HYDRO_TIMESTEP 60\n";
   if (cards.find("DURATION_RUN") == std::string::npos) text += "DURATION_RUN 0.0166667\n";
   write_file(dir / "bay.tavcards", text + cards + "END_PARAMETERS\n");
-  CaseRun run{run_tav({"bay.tavcards"}, dir), read_file(dir / "TAV_DIAG.txt")};
+  CaseRun run{run_tav(args, dir), read_file(dir / "TAV_DIAG.txt")};
   fs::remove_all(dir);
   return run;
 }

@@ -76,6 +76,11 @@ ProcessResult run_tav(const std::vector<std::string>& args, const std::filesyste
 // (a test failure naming the missing text and showing `out`).
 void expect_in_order(const std::string& out, const std::vector<std::string>& texts);
 
+// The place of the first warning in `out` other than the one of a run without a friction
+// card ("WARNING: No bottom friction card"), npos for none: the check of a run whose
+// cards leave the friction at its start value and that must otherwise run clean.
+std::size_t other_warning(const std::string& out);
+
 // Runs a shell command with its standard error joined to its standard output.
 ProcessResult run_command(const std::string& cmd);
 // The test-only HDF5 oracles: a Python interpreter that has h5py and numpy, and h5dump;
@@ -87,7 +92,8 @@ const std::string& h5dump_program();
 // directory: a 2 x 2 Cartesian basin of 10 m cells, 1 m deep ("bay.cart"), run for one
 // 60 s step unless the cards name their own grid file, step or duration (the card
 // under test then stands on line 4, after those three), with the extra files written
-// beside it and `prepare` called on the directory before the run.
+// beside it and `prepare` called on the directory before the run. The program runs
+// with the arguments `args` (the card file alone unless given).
 extern const char* const BAY_CART;  // the grid file "bay.cart"
 struct CaseFile {
   std::string name, text;
@@ -97,6 +103,7 @@ struct CaseRun {
   std::string diag;  // the diagnostic file
 };
 CaseRun run_bay_cards(const std::string& cards, const std::vector<CaseFile>& extra = {},
-                      void (*prepare)(const std::filesystem::path&) = nullptr);
+                      void (*prepare)(const std::filesystem::path&) = nullptr,
+                      const std::vector<std::string>& args = {"bay.tavcards"});
 // Expects exit status 1, every one of `words` in the output, and no end of a run.
 void expect_stop(const CaseRun& run, const std::vector<std::string>& words);

@@ -132,8 +132,8 @@ TEST(HeatCards, a_boundary_block_is_read_to_its_end_card) {
   Model mc;
   HEAT_DEFAULT(mc);
   expect_stop_with([&] { read_heat_cards(mc, text + "END_PARAMETERS\n"); },
-                   {"Block TEMPERATURE_BEGIN: the cards end (END_PARAMETERS) before its end card HEAT_BOUNDARY_END",
-                    "END_PARAMETERS stands at line 14 of case.tavcards"},
+                   {"Block TEMPERATURE_BEGIN without its end card", "The block begins at line 1 of the card file",
+                    "Line 14: END_PARAMETERS", "End card: HEAT_BOUNDARY_END or END"},
                    "the cards end first");
 }
 

@@ -54,6 +54,27 @@ std::vector<Field> run_basin(const std::string& tag, double h, double hours, dou
   return read_field(dir / "basin_temp.h5", "Simulation/Temperature");
 }
 
+// A channel 1 km long, 150 m wide and 2 m deep at 10 deg C for eight hours: a river of
+// 30 m^3/s at its west end whose string holds the temperature series (times, values),
+// the sea at 10 deg C at its east end, and the heat record of air at 20 deg C that
+// balances water at 20 deg C (its sun into `sun`); temperatures hourly.
+fs::path river_channel(const std::string& tag, const std::vector<float>& times, const std::vector<float>& temps,
+                       double& sun) {
+  const fs::path dir = scratch_dir(tag);
+  write_file(dir / "channel.cart", cart_flat(20, 3, 50.0f, 2.0f));
+  sun = write_balanced_heat_record(dir, 20.0);
+  pryl_strings(dir / "channel_bid.h5",
+               {{"River", {1, 21, 41}, {{"Temp_Times", times}, {"Temperature", temps}}},
+                {"Sea", {20, 40, 60}, {{"Temp_Times", {0.0f, 24.0f}}, {"Temperature", {10.0f, 10.0f}}}}});
+  write_file(dir / "channel.tavcards",
+             "TAV_VERSION 5.0\nGRID_FILE channel.cart\nHYDRO_TIMESTEP 60.0 sec\nDURATION_RUN 8.0 hrs\n"
+             "RAMP_DURATION 0.5 hrs\nWATER_DENSITY 1025\n" +
+                 river_and_sea_cards("channel_bid.h5", 30.0) +
+                 "TIME_LIST_1 1 0.0 8.0 1.0 hrs\nHEAT_OUT_TIMES_LIST 1\nCALC_HEAT ON\nWATER_HEAT 10\nEND_PARAMETERS\n");
+  unsetenv("FORT41");  // the record comes from fort.41 in the case directory
+  return dir;
+}
+
 }  // namespace
 
 // The first day of a basin 2 m deep: every cell follows dT/dt = H(T) / (rho c_p h),
@@ -120,22 +141,12 @@ TEST(HeatRun, a_river_brings_the_temperature_of_its_string_into_a_channel) {
   auto H = [&](double T, double sun) {
     return sun + air - 5.44224e-8 * std::pow(T + 273.16, 4) - 6.9 * (e(T) - e(20.0)) - 0.62 * 6.9 * (T - 20.0);
   };
-  const fs::path dir = scratch_dir("heat_run_river");
-  write_file(dir / "channel.cart", cart_flat(20, 3, 50.0f, 2.0f));
-  const double sun = write_balanced_heat_record(dir, 20.0);
+  double sun = 0.0;
+  const fs::path dir = river_channel("heat_run_river", {0.0f, 24.0f}, {20.0f, 20.0f}, sun);
   const double warmed = 10.0 + H(10.0, sun) * 3600.0 / (RHO * CP * 2.0);
-  pryl_strings(dir / "channel_bid.h5",
-               {{"River", {1, 21, 41}, {{"Temp_Times", {0.0f, 24.0f}}, {"Temperature", {20.0f, 20.0f}}}},
-                {"Sea", {20, 40, 60}, {{"Temp_Times", {0.0f, 24.0f}}, {"Temperature", {10.0f, 10.0f}}}}});
-  write_file(dir / "channel.tavcards",
-             "TAV_VERSION 5.0\nGRID_FILE channel.cart\nHYDRO_TIMESTEP 60.0 sec\nDURATION_RUN 8.0 hrs\n"
-             "RAMP_DURATION 0.5 hrs\nWATER_DENSITY 1025\n" +
-                 river_and_sea_cards("channel_bid.h5", 30.0) +
-                 "TIME_LIST_1 1 0.0 8.0 1.0 hrs\nHEAT_OUT_TIMES_LIST 1\nCALC_HEAT ON\nWATER_HEAT 10\nEND_PARAMETERS\n");
-  unsetenv("FORT41");  // the record comes from fort.41 in the case directory
   const ProcessResult r = run_tav({"channel.tavcards"}, dir);
   ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
+  EXPECT_EQ(other_warning(r.out), std::string::npos) << r.out;
   if (h5py_python().empty()) GTEST_SKIP() << "python3-h5py is not installed";
   const std::vector<Field> temp = read_field(dir / "channel_temp.h5", "Simulation/Temperature");
   ASSERT_EQ(temp.size(), 9u);
@@ -146,4 +157,48 @@ TEST(HeatRun, a_river_brings_the_temperature_of_its_string_into_a_channel) {
       EXPECT_NEAR(temp[2].v[row * 20 + i], 20.0, 1e-2) << "2 h, cell " << row * 20 + i + 1;
   }
   for (std::size_t c = 0; c < 60; ++c) EXPECT_NEAR(temp[8].v[c], 20.0, 1e-2) << "8 h, cell " << c + 1;
+}
+
+// A temperature boundary block that lacks its end card does not take the cards after it
+// (the case that took "CALC_HEAT OFF", a friction card and a size-class block up to the
+// block's bare "END", then ran): the run stops before its first step, exit 1, naming the
+// block and the line it begins at, and the card of the other block it reached.
+TEST(HeatRun, an_unterminated_boundary_block_is_refused_naming_it) {
+  const fs::path dir = scratch_dir("heat_run_open_block");
+  write_file(dir / "basin.cart", cart_flat(6, 4, 50.0f, 2.0f));
+  write_file(dir / "basin.tavcards",
+             "GRID_FILE basin.cart\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 0.05\nCALC_HEAT ON\nWATER_HEAT 10\n"
+             "HEAT_BOUNDARY_BEGIN\n  HEAT_CONSTANT 12\nCALC_HEAT OFF\nMANNINGS_N_CONSTANT 0.03\n"
+             "SEDIMENT_SIZE_CLASS_BEGIN\n  DIAMETER 0.2\nEND\nEND_PARAMETERS\n");
+  const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("ERROR: Block HEAT_BOUNDARY_BEGIN without its end card\n"
+                       "  The block begins at line 6 of the card file basin.tavcards\n"
+                       "  Line 10: SEDIMENT_SIZE_CLASS_BEGIN\n"),
+            std::string::npos)
+      << r.out;
+  // The cards it passed over are named as inside the block.
+  EXPECT_NE(r.out.find("WARNING: Invalid Card: CALC_HEAT in a temperature boundary block"), std::string::npos) << r.out;
+}
+
+// The river's series rises from 20 to 30 deg C over its first hour and ends there; the
+// run goes on for eight hours. Past its end the series holds 30 deg C (with one
+// warning): no cell of the channel ever stands above what came in, and the inlet ends
+// near 30 deg C, cooled a little by the surface (at 30 deg C the water loses heat to air
+// at 20). Carried on along its last interval the series gave 100 deg C at 8 h.
+TEST(HeatRun, a_boundary_series_holds_its_last_value_past_its_end) {
+  double sun = 0.0;
+  const fs::path dir = river_channel("heat_run_series_end", {0.0f, 1.0f}, {20.0f, 30.0f}, sun);
+  const ProcessResult r = run_tav({"channel.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string warning = "The value of the nearest end of the series is held";
+  const std::size_t at = r.out.find(warning);
+  EXPECT_NE(at, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(warning, at + 1), std::string::npos) << "warned more than once";
+  if (h5py_python().empty()) GTEST_SKIP() << "python3-h5py is not installed";
+  const std::vector<Field> temp = read_field(dir / "channel_temp.h5", "Simulation/Temperature");
+  ASSERT_EQ(temp.size(), 9u);
+  for (const Field& x : temp)
+    for (std::size_t c = 0; c < x.v.size(); ++c) EXPECT_LE(x.v[c], 30.0 + 1e-3) << x.t << " h, cell " << c + 1;
+  for (std::size_t row = 0; row < 3; ++row) EXPECT_GT(temp[8].v[row * 20], 28.0) << "8 h, row " << row + 1;
 }

@@ -80,7 +80,8 @@ TEST(HeatStep, still_water_warms_by_the_surface_flux_of_the_step) {
 }
 
 // Temperature strings take their series from "Temp_Times" and "Temperature" (below
-// 0 deg C is allowed); inflow brings the ramped value r T + (1 - r) T0.
+// 0 deg C is allowed), the nearer end beyond it; inflow brings the ramped value
+// r T + (1 - r) T0.
 TEST(HeatStep, strings_bring_their_ramped_series_on_inflow) {
   CapturedMessages cap;
   auto mp = grid_5x4("heat_strings");
@@ -100,17 +101,17 @@ TEST(HeatStep, strings_bring_their_ramped_series_on_inflow) {
   struct Case {
     float hours, value;
   };
-  for (const Case& c : std::vector<Case>{{0.5f, 0.0f}, {1.0f, 2.0f}, {3.0f, 10.0f}}) {
+  for (const Case& c : std::vector<Case>{{0.5f, 0.0f}, {1.0f, 2.0f}, {3.0f, 6.0f}}) {
     m.time.SIM_TIME_HOURS = c.hours;
     BNDHEATEVAL(m);
     EXPECT_FLOAT_EQ(r.HEATBND, c.value) << c.hours;
   }
-  // Beyond the series: one warning, and no floor at 0.
+  // Beyond the series the nearer end holds, with one warning.
   EXPECT_EQ(lines_with(cap.screen(), "WARNING: Time outside the temperature series").size(), 1u) << cap.screen();
   m.time.SIM_TIME_HOURS = -1.0f;
   r.INC = 1;
   BNDHEATEVAL(m);
-  EXPECT_FLOAT_EQ(r.HEATBND, -6.0f);
+  EXPECT_FLOAT_EQ(r.HEATBND, -2.0f);
 }
 
 TEST(HeatStep, boundary_inflow_takes_the_ramped_value) {
@@ -181,7 +182,8 @@ TEST(HeatStep, iteration_counts_report_the_limit_plus_one) {
     ASSERT_FALSE(file.empty());
     EXPECT_EQ(file.back(), c.last);
     EXPECT_EQ(lines_with(cap.screen(), "   Avg Temp=").size(), 1u);
-    if (c.maxiter == 0)
+    if (c.maxiter == 0) {
       for (int i = 1; i <= m.geo.NCELLS; ++i) EXPECT_EQ(m.heat.HEAT(i), before(i));
+    }
   }
 }

@@ -35,6 +35,11 @@ TEST(UnitConversion, table_of_conversions_in_every_category) {
       {"deg f", "c", 50.0f, 10.0f},
       {"F", "Celcius", 50.0f, 10.0f},
       {"\xBA" "f", "c", 50.0f, 10.0f},
+      // The ordinal and degree signs as UTF-8 editors write them, and the Latin-1 degree sign.
+      {"\xC2\xBA" "C", "f", 100.0f, 212.0f},
+      {"\xC2\xB0" "F", "c", 212.0f, 100.0f},
+      {"\xB0" "c", "k", 0.0f, 273.15f},
+      {"\xC2\xB0", "rad", 180.0f, 3.14159265f},
       {"c", "f", 0.0f, 32.0f},
       {"k", "c", 300.0f, 26.85f},
       {"r", "k", 180.0f, 100.0f},

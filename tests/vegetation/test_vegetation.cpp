@@ -132,7 +132,7 @@ TEST(VegRun, a_vegetated_channel_carries_its_normal_flow) {
     for (int j = 1; j <= ny; ++j) {
       const int p = (j - 1) * nx + i - 1;
       EXPECT_NEAR(eta[0][p] - bed((i - 0.5) * dx), hn, 0.01 * hn) << "column " << i << " row " << j;
-      if (i > 1 && i < nx) EXPECT_NEAR(vel[0][2 * p], un, 0.01 * un) << "column " << i << " row " << j;
+      if (i > 1 && i < nx) { EXPECT_NEAR(vel[0][2 * p], un, 0.01 * un) << "column " << i << " row " << j; }
     }
 }
 

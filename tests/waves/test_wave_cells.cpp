@@ -178,7 +178,7 @@ TEST(WaveCells, a_reflecting_wall_along_the_march_sees_the_depth_of_its_own_row_
       // The land beyond is not touched.
       EXPECT_NEAR(w.DEP(a, 4), 0.01, 1e-6) << "iark " << iark << " corner " << a;
     }
-    if (iark == 1) EXPECT_NEAR(w.DEP(ni + 1, 5), depth(ni), 1e-5);
+    if (iark == 1) { EXPECT_NEAR(w.DEP(ni + 1, 5), depth(ni), 1e-5); }
   }
 }
 

@@ -61,7 +61,7 @@ TEST(Wccg3, SolvesTheDopplerShiftedDispersionRelation) {
     EXPECT_NEAR(sigma, sr, 2.0e-4 * sr);
     EXPECT_NEAR(C * k, sigma, 1.0e-5 * sigma);
     EXPECT_NEAR(Cg, sr / kr * (0.5 + khr / std::sinh(2.0 * std::min(khr, 10.0))), 5.0e-4 * sr / kr);
-    if (uk == 0.0) EXPECT_FLOAT_EQ(sigma, omega);
+    if (uk == 0.0) { EXPECT_FLOAT_EQ(sigma, omega); }
   }
 }
 

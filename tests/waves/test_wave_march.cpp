@@ -654,7 +654,16 @@ TEST(WaveMarch, radiation_stresses_and_energy_flux_of_one_bin_follow_linear_theo
   EXPECT_NEAR(w.SXX(2, 3), 9.806 * 0.1 * (2.0 * n - 0.5), 1e-5);
   EXPECT_NEAR(w.SYY(2, 3), 9.806 * 0.1 * (n - 0.5), 1e-5);
   EXPECT_NEAR(w.SXY(2, 3), 0.0f, 1e-6f);
-  EXPECT_FLOAT_EQ(w.SXX(2, 1), 0.0f);  // the edge cells are not written
+  // The wet edge cells take the stresses of their neighbours, a dry one has none.
+  for (Array2<float>* f : {&w.SXX, &w.SYY, &w.SXY}) {
+    EXPECT_FLOAT_EQ((*f)(2, 1), (*f)(2, 2));
+    EXPECT_FLOAT_EQ((*f)(2, 5), (*f)(2, 4));
+  }
+  w.D1(2, 5) = 0.0f;
+  SXYCALC(*run.m, 2);
+  EXPECT_FLOAT_EQ(w.SXX(2, 5), 0.0f);
+  w.D1(2, 5) = 1.0f;
+  SXYCALC(*run.m, 2);
   // In shallow water Sxx tends to 1.5 E g and Syy to 0.5 E g.
   EXPECT_GT(n, 0.95);
   // The energy flux is g E cg along the bin, cg = n 2 pi f / k.

@@ -86,7 +86,8 @@ TEST(WaveOrient, the_map_and_its_inverse_compose_to_the_identity_on_every_corner
 TEST(WaveOrient, depths_cell_sizes_friction_current_and_wind_land_on_the_cells_of_the_map) {
   for (const Layout& l : layouts()) {
     WaveDir d;
-    d.put("fric.dat", field_file("3 2\n", [](int p, int q) { return std::to_string(10 * p + q); }));
+    // Friction coefficients of 0.11 to 0.32, the cell's digits in hundredths.
+    d.put("fric.dat", field_file("3 2\n", [](int p, int q) { return "0." + std::to_string(10 * p + q); }));
     d.put("curr.dat", field_file("3 2\n7\n", [](int p, int q) {
             return std::to_string(10 * p + q) + " " + std::to_string(100 + 10 * p + q);
           }));
@@ -115,6 +116,7 @@ TEST(WaveOrient, depths_cell_sizes_friction_current_and_wind_land_on_the_cells_o
     ASSERT_TRUE(wave_in(w, 27).read(w.NIWIND, w.NJWIND));
     w.iwind = 1;
     w.Hs = 1.0f;
+    WAVE_WIND_FIELD(*run.m);
     WAVE_WIND(*run.m);
     for (int i = 1; i <= w.NI; ++i)
       for (int j = 1; j <= w.NJ; ++j) {
@@ -122,7 +124,7 @@ TEST(WaveOrient, depths_cell_sizes_friction_current_and_wind_land_on_the_cells_o
         const float p = static_cast<float>(cell / 10), q = static_cast<float>(cell % 10);
         SCOPED_TRACE("corner " + std::to_string(l.corner) + " cell " + std::to_string(i) + "," + std::to_string(j));
         EXPECT_FLOAT_EQ(w.D1(i, j), 0.5f + static_cast<float>(cell));
-        EXPECT_FLOAT_EQ(w.BFRIC(i, j), static_cast<float>(cell));
+        EXPECT_FLOAT_EQ(w.BFRIC(i, j), static_cast<float>(cell) / 100.0f);
         // The file's (u, v) along the depth grid's axes in working components.
         const float u = 10 * p + q, v = 100 + 10 * p + q;
         const float wu[4] = {u, v, -u, -v}, wv[4] = {v, -u, -v, u};
@@ -193,7 +195,9 @@ TEST(WaveOrient, the_wind_direction_chooses_the_corner) {
     EXPECT_TRUE(run.said(c.message)) << c.wdir << "\n" << run.screen();
     EXPECT_NEAR(w.WDIR, c.turned, 1e-4) << c.wdir;
     if (c.corner == 2) {
-      EXPECT_EQ(w.Hs, 0.0f);
+      // The incident waves are dropped; the sea keeps only the tiny bin of an empty
+      // spectrum, as a wind sea of the lower-left corner does.
+      EXPECT_LT(w.Hs, 0.005f);
       EXPECT_EQ(w.DSFD(2, 3), 0.0f);
     }
   }

@@ -21,8 +21,8 @@ constexpr int UNIT_BREAK = 17, UNIT_RADS = 18, UNIT_WAVE = 66, UNIT_TOTAL = 95, 
 
 // The block on a user's grid of nx x ny cells of 10 m, 2 m deep, laid out for the
 // origin corner `corner` (the working counts exchanged for corners 1 and 3).
-void corner_grid(WaveRun& run, int nx, int ny, int corner) {
-  small_grid(run, nx, ny, 2.0f);
+void corner_grid(WaveRun& run, int nx, int ny, int corner, int iview = 0) {
+  small_grid(run, nx, ny, 2.0f, 10.0f, 10.0f, iview);
   GLOBAL& w = run.w;
   w.IORIG = corner;
   const WaveCell n = WAVE_WORKING_COUNTS(corner, nx, ny);
@@ -209,12 +209,12 @@ TEST(WaveOutput, the_options_choose_the_blocks_and_layouts_of_the_field_files) {
   };
   const std::vector<C> cases = {
       {"ibk 1 writes the flags, iwet -2 the total file alone", 1, -2, 0, 0, 2.0f, {"break", "total.wav"},
-       {"swell.wav", "sea.wav"}, "  5.0", "-99.9"},
+       {"swell.wav", "sea.wav"}, "  5.0", "\n 225.0 225.0 225.0\n"},
       {"a grid shallower than 1 m gives the periods three decimals", 0, -1, 0, 0, 0.8f, {"swell.wav", "sea.wav"},
-       {"break", "total.wav"}, "  5.000", "-99.9"},
-      {"a direction of -999 turned by 180 is still clamped", 0, 0, 0, 2, 2.0f, {}, {"break", "total.wav", "swell.wav"},
-       "  5.0", "-99.9"},
-      {"two passes clamp nothing", 0, 0, 1, 2, 2.0f, {}, {"break"}, "  5.0", "-819.0"},
+       {"break", "total.wav"}, "  5.000", "\n 225.0 225.0 225.0\n"},
+      {"a direction turned by 180 degrees", 0, 0, 0, 2, 2.0f, {}, {"break", "total.wav", "swell.wav"}, "  5.0",
+       "\n  45.0  45.0  45.0\n"},
+      {"two passes alike", 0, 0, 1, 2, 2.0f, {}, {"break"}, "  5.0", "\n  45.0  45.0  45.0\n"},
   };
   for (const C& c : cases) {
     WaveDir d;
@@ -226,11 +226,13 @@ TEST(WaveOutput, the_options_choose_the_blocks_and_layouts_of_the_field_files) {
     w.iview = c.iview;
     w.DMAX = c.depmax;
     w.T13.fill(5.0f);
-    w.DMN.fill(-999.0f);
+    w.DMN.fill(-135.0f);  // waves travelling towards -i and -j: written as 225, one turn up
     w.IBR.fill(1);
     open_units(run, {{UNIT_BREAK, "break"}, {UNIT_WAVE, "wavfld"}, {UNIT_TOTAL, "total.wav"}, {UNIT_SWELL, "swell.wav"},
                      {UNIT_SEA, "sea.wav"}});
     WAVE_DIRECTION_TURN(*run.m);
+    // The field keeps the whole direction for the PRYL file, the points and the coupling.
+    EXPECT_FLOAT_EQ(w.DMN(1, 1), c.corner == 0 ? -135.0f : 45.0f) << c.what;
     WAVE_FIELD_BLOCKS(*run.m);
     wave_close_all_out(w);
     const std::string wavfld = d.get("wavfld");
@@ -258,8 +260,10 @@ TEST(WaveOutput, the_output_height_combines_the_two_passes_or_the_reflected_fiel
   const float s2 = std::sqrt(2.0f);
   const std::vector<C> cases = {
       {"one pass without reflection", 0, 0, 0, 1.5f, 8.0f, 30.0f, 0.0f, 0.0f, 0.0f, 1.5f, 8.0f, 30.0f},
-      {"one pass with a reflected field: heights add, directions meet", 0, 0, 1, 1.0f, 8.0f, 0.0f, 1.0f, 6.0f, 90.0f,
-       2.0f, 8.0f, 45.0f},
+      {"one pass with a reflected field: energies add, directions meet", 0, 0, 1, 1.0f, 8.0f, 0.0f, 1.0f, 6.0f, 90.0f,
+       s2, 8.0f, 45.0f},
+      {"a wall sending back half the height", 0, 0, 1, 1.0f, 8.0f, 0.0f, 0.5f, 8.0f, 180.0f, std::sqrt(1.25f), 8.0f,
+       0.0f},
       {"a first pass changes nothing", 1, 1, 0, 1.0f, 8.0f, 30.0f, 1.0f, 6.0f, 1.0f, 1.0f, 8.0f, 30.0f},
       // The first pass's direction is stored in radians and seen turned by 180 degrees.
       {"equal halves: sqrt(2) H and the mean period", 1, 2, 0, 1.0f, 8.0f, 0.0f, 1.0f, 6.0f, -1.5707964f, s2, 7.0f,
@@ -269,9 +273,8 @@ TEST(WaveOutput, the_output_height_combines_the_two_passes_or_the_reflected_fiel
   for (const C& c : cases) {
     WaveDir d;
     WaveRun run(d);
-    corner_grid(run, 3, 4, 0);
+    corner_grid(run, 3, 4, 0, c.iview);
     GLOBAL& w = run.w;
-    w.iview = c.iview;
     w.NPASS = c.pass;
     w.ibref = c.irefs;
     w.H13(1, 1) = c.h;
@@ -287,6 +290,23 @@ TEST(WaveOutput, the_output_height_combines_the_two_passes_or_the_reflected_fiel
     EXPECT_NEAR(w.T13(1, 1), c.t13, 1e-5) << c.what;
     EXPECT_NEAR(w.DMN(1, 1), c.dir, 1e-4) << c.what;
   }
+  // The breaking of a first pass joins that of the second at the same place.
+  WaveDir d;
+  WaveRun run(d);
+  corner_grid(run, 3, 4, 0, 1);
+  GLOBAL& w = run.w;
+  w.NPASS = 1;
+  w.DISS(3, 4) = -0.3f;
+  w.IBR(3, 4) = 1;
+  WAVE_COMBINE_FIELDS(*run.m);
+  w.NPASS = 2;
+  w.DISS.fill(0.0f);
+  w.IBR.fill(0);
+  w.DISS(1, 1) = -0.1f;
+  WAVE_COMBINE_FIELDS(*run.m);
+  EXPECT_NEAR(w.DISS(1, 1), -0.4f, 1e-6);
+  EXPECT_EQ(w.IBR(1, 1), 1);
+  EXPECT_EQ(w.DISS(3, 4), 0.0f);
 }
 
 TEST(WaveOutput, a_blocked_cell_of_the_sea_boundary_loses_its_height) {
@@ -615,7 +635,7 @@ TEST(WavePryl, a_coupled_cycle_stamps_the_cycles_time_and_adds_the_flows_fields_
     EXPECT_EQ(pryl_steps(d, "Water_Level").at(0), (std::vector<double>{0.25, 0.5, 0.75, 0.25, 0.5, 0.75}));
     const bool depth = out_test::h5_datasets(d.dir / PRYL, {})[0].at("dataset").find("Dataset/Depth") != std::string::npos;
     EXPECT_EQ(depth, c.bed >= 1) << c.corner;
-    if (c.bed >= 1) EXPECT_EQ(pryl_steps(d, "Depth").at(0), (std::vector<double>{4, 5, 6, 7, 8, 9})) << c.corner;
+    if (c.bed >= 1) { EXPECT_EQ(pryl_steps(d, "Depth").at(0), (std::vector<double>{4, 5, 6, 7, 8, 9})) << c.corner; }
   }
 }
 
@@ -669,11 +689,15 @@ TEST(WavePoints, a_spectrum_goes_out_in_the_input_bins) {
   ASSERT_EQ(got.size(), 5u);
   EXPECT_EQ(got[2], (std::vector<float>{0, 0}));
 
-  // Seven solved bins for 35 input directions: the end bins are the end directions and
-  // every value is scaled by 36 / 8.
+  // Seven solved bins of 22.5 degrees for 35 input directions of 5 degrees (fast mode
+  // of one pass): each input bin takes the densities of the solved arcs it covers, by
+  // the share it covers, so the energy and its mean direction are those solved.
   w.FASTM = 2;
   w.ND = 7;
   w.NDIN = 35;
+  w.iview = 0;
+  w.DTH = w.pi / 8.0f;
+  for (int k = 1; k <= 7; ++k) w.DCM(k) = static_cast<float>(k) * w.DTH - w.halfpi;
   w.NF = w.NFIN = 1;
   w.FCN(1) = w.FFCN(1) = 0.1f;
   for (int dd = 1; dd <= 7; ++dd) w.SOP(1, 1, dd) = static_cast<float>(dd);
@@ -681,9 +705,23 @@ TEST(WavePoints, a_spectrum_goes_out_in_the_input_bins) {
   WAVE_REMAP_SPECTRUM(w, 1, [&](const std::vector<float>& v) { got.push_back(v); });
   ASSERT_EQ(got.size(), 1u);
   ASSERT_EQ(got[0].size(), 35u);
-  EXPECT_NEAR(got[0][0], 4.5f, 1e-5f);
-  EXPECT_NEAR(got[0][17], 4.0f * 4.5f, 1e-4f);  // direction 18 falls on solved bin 4
-  EXPECT_NEAR(got[0][34], 7.0f * 4.5f, 1e-4f);
+  EXPECT_NEAR(got[0][0], 0.0f, 1e-6f);    // -85 degrees: beyond the solved arcs (from -78.75)
+  EXPECT_NEAR(got[0][1], 0.25f, 1e-5f);   // -80: a quarter of its arc in bin 1
+  EXPECT_NEAR(got[0][2], 1.0f, 1e-5f);    // -75: inside bin 1
+  EXPECT_NEAR(got[0][15], 3.75f, 1e-5f);  // -10: a quarter in bin 3, the rest in bin 4
+  EXPECT_NEAR(got[0][17], 4.0f, 1e-5f);   // 0: inside bin 4
+  double e_in = 0.0, c_in = 0.0, s_in = 0.0, e_out = 0.0, c_out = 0.0, s_out = 0.0;
+  const double din = 3.14159265358979 / 36.0, ds = 3.14159265358979 / 8.0;
+  for (int k = 1; k <= 7; ++k) {
+    const double v = w.SOP(1, 1, k) * ds, t = k * ds - 3.14159265358979 / 2.0;
+    e_in += v, c_in += v * std::cos(t), s_in += v * std::sin(t);
+  }
+  for (int dd = 1; dd <= 35; ++dd) {
+    const double v = got[0][static_cast<std::size_t>(dd - 1)] * din, t = dd * din - 3.14159265358979 / 2.0;
+    e_out += v, c_out += v * std::cos(t), s_out += v * std::sin(t);
+  }
+  EXPECT_NEAR(e_out, e_in, 1e-5 * e_in);
+  EXPECT_NEAR(std::atan2(s_out, c_out), std::atan2(s_in, c_in), 0.005);
 }
 
 TEST(WavePoints, nest_spectra_go_to_both_nest_files_alike_with_the_points_header) {

@@ -116,6 +116,7 @@ TEST(WavePass, wind_fields_follow_the_spectra_and_the_cycles_of_a_steered_run) {
     for (std::size_t s = 0; s < c.used.size(); ++s) {
       first_pass(run, static_cast<int>(s) + 1);
       w.Hs = 1.0f;
+      WAVE_WIND_FIELD(*run.m);
       WAVE_WIND(*run.m);
       const float n = static_cast<float>(c.used[s]);
       EXPECT_FLOAT_EQ(w.U10(3, 2), 3.0f * n) << s;
@@ -135,6 +136,7 @@ TEST(WavePass, wind_alone_closes_the_sea_boundary_and_a_wind_field_of_another_gr
   open_wind(run);
   first_pass(run, 1);
   run.w.Hs = 0.001f;
+  WAVE_WIND_FIELD(*run.m);
   WAVE_WIND(*run.m);
   for (int j = 1; j <= 3; ++j) EXPECT_FLOAT_EQ(run.w.D1(1, j), -100.0f);
   EXPECT_NEAR(run.w.DMN0, std::atan2(4.0, 3.0001), 1e-5);
@@ -144,7 +146,7 @@ TEST(WavePass, wind_alone_closes_the_sea_boundary_and_a_wind_field_of_another_gr
   small_grid(other, 4, 3, 3.0f);
   open_wind(other);
   first_pass(other, 1);
-  EXPECT_TRUE(other.stops([&] { WAVE_WIND(*other.m); }));
+  EXPECT_TRUE(other.stops([&] { WAVE_WIND_FIELD(*other.m); }));
   EXPECT_TRUE(other.said("ERROR: The wind field size does not match the depth grid size\n  File: wind.dat\n"))
       << other.screen();
 }
@@ -226,6 +228,7 @@ TEST(WavePass, the_second_pass_lays_the_first_passs_fields_out_on_the_turned_gri
   WAVE_WORKING_GRID(*run.m);
   WAVE_FRICTION_MUD(*run.m);
   WAVE_CURRENT(*run.m);
+  WAVE_WIND_FIELD(*run.m);
   WAVE_WIND(*run.m);
   EXPECT_FLOAT_EQ(w.U1(2, 2), -122.0f);  // |v| > |u|: u = -|v| over the rough bed
 
@@ -254,7 +257,7 @@ TEST(WavePass, a_second_pass_without_wind_into_its_half_plane_has_nothing_to_sol
   w.WDIR = 0.0f;  // radians, from the first pass: the wind blows away from the far side
   w.H13.fill(1.0f);
   EXPECT_EQ(WAVE_SECOND_PASS(*run.m), WaveStep::TO_OUTPUT);
-  EXPECT_FLOAT_EQ(w.WDIR, -180.0f);
+  EXPECT_FLOAT_EQ(w.WDIR, -180.0f * w.rad);  // seen from the turned grid, in radians for the outputs
   EXPECT_EQ(w.IORIG, 2);
   EXPECT_FLOAT_EQ(w.H13(1, 1), 0.0f);
   // A wind towards the far side makes a wind-only pass.

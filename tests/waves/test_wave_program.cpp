@@ -215,7 +215,9 @@ TEST(WaveProgram, a_calm_run_writes_its_spectra_as_the_steps_of_the_pryl_file) {
     const auto height = out_test::steps_of(h5, "Dataset/Height");
     ASSERT_EQ(height.size(), 3u);
     EXPECT_EQ(height[2], std::vector<double>(60, static_cast<float>(0.01)));
-    if (c.ibk > 0) EXPECT_EQ(out_test::steps_of(h5, "Dataset/Breaking_Dissipation")[0], std::vector<double>(60, 0.0));
+    if (c.ibk > 0) {
+      EXPECT_EQ(out_test::steps_of(h5, "Dataset/Breaking_Dissipation")[0], std::vector<double>(60, 0.0));
+    }
     // The save point's height in "selhts.out", as in the file (cell 5 + 20 x 1).
     const std::string sel = d.get("selhts.out");
     EXPECT_EQ(std::count(sel.begin(), sel.end(), '\n'), 3);
@@ -264,6 +266,50 @@ TEST(WaveProgram, save_and_nest_points_off_the_grid_are_skipped_with_a_warning) 
   EXPECT_EQ(head[0], 1);
   EXPECT_EQ(head[5], 25.0);
   EXPECT_EQ(head[6], 15.0);
+}
+
+// A labelled option file lists its save points after "!kout"; a negative count asks for
+// their heights alone. The list sizes the points, and a list of another length than
+// the count stops the run naming the file and the count's line.
+TEST(WaveProgram, a_labelled_list_of_save_points_gives_its_points_and_a_list_of_another_length_stops_the_run) {
+  const std::string head = "0 !iprp\n1 !irs\n-3 !kout\n";
+  {
+    WaveDir d;
+    smallest_case(d, head + "5 2\n 7 1 9\n   3\n\n0 !inest\n", 4.0f);
+    const ProcessResult r = run_case(d);
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::istringstream in(d.get("selhts.out"));
+    std::vector<std::pair<int, int>> cells;
+    for (std::string line; std::getline(in, line);) {
+      const std::vector<double> v = numbers(line);
+      ASSERT_GE(v.size(), 3u) << line;
+      cells.emplace_back(static_cast<int>(v[1]), static_cast<int>(v[2]));
+    }
+    EXPECT_EQ(cells, (std::vector<std::pair<int, int>>{{5, 2}, {7, 1}, {9, 3}}));
+    EXPECT_FALSE(d.has("spec.out"));  // heights alone
+  }
+  struct C {
+    std::string list, found;
+  };
+  for (const C& c : {C{"5 2\n7 1\n", "the list holds 2 pairs"}, C{"5 2\n7 1\n9 3 4 4\n", "the list holds 4 pairs"},
+                     C{"5 2\n7 1\n9\n1 !inest\n", "the list holds 5 values"}}) {
+    WaveDir d;
+    smallest_case(d, head + c.list, 4.0f);
+    const ProcessResult r = run_case(d);
+    EXPECT_EQ(r.status, 1) << r.out;
+    expect_in_order(r.out, {"ERROR: The count of save points does not match their list: kout gives 3, " + c.found,
+                            "  File: ", "case.std", "  The count stands at line 3"});
+    EXPECT_EQ(r.out.find("END OF SIMULATION"), std::string::npos);
+    EXPECT_FALSE(d.has("selhts.out") && !d.get("selhts.out").empty());
+  }
+  // A plain file gives one pair a line: two points counted and one listed before the
+  // count of nest points.
+  WaveDir d;
+  smallest_case(d, "0 0 0 1 -2 0 0 0 0 0 1 0 .5 .3 2 0 0 0 0 0 0 0\n5 2\n1\n3 2\n", 4.0f);
+  const ProcessResult r = run_case(d);
+  EXPECT_EQ(r.status, 1) << r.out;
+  expect_in_order(r.out, {"ERROR: A line of the save points does not begin with the pair of a cell (i, j): 2 listed, 1 found",
+                          "case.std", (ListDirected() << "  at line" << 3).str()});
 }
 
 // Two passes with set-up: the first hands its levels to the second through "setup.dat",
@@ -347,8 +393,9 @@ TEST(WaveProgram, the_options_decide_which_output_files_are_opened) {
     if (!c.leftover_swell.empty()) d.put("swell.wav", c.leftover_swell);
     const ProcessResult r = run_case(d);
     EXPECT_EQ(r.status, c.stage.empty() ? 0 : 1) << c.what << "\n" << r.out;
-    if (!c.stage.empty())
+    if (!c.stage.empty()) {
       EXPECT_NE(r.out.find("  Stage not built: " + c.stage + "\n"), std::string::npos) << c.what << "\n" << r.out;
+    }
     EXPECT_NE(r.out.find("Wave Input Index ="), std::string::npos) << c.what << "\n" << r.out;
     for (const std::string& f : c.present) EXPECT_TRUE(d.has(f)) << c.what << ": " << f;
     for (const std::string& f : c.absent) EXPECT_FALSE(d.has(f)) << c.what << ": " << f;

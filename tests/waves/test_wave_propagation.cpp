@@ -41,20 +41,6 @@ struct Options {
   }
 };
 
-// A depth file of ni x nj cells of dx by dx (rows from j = nj down).
-std::string depth_file(int ni, int nj, float dx, const std::function<float(int i, int j)>& depth) {
-  std::string t = std::to_string(ni) + " " + std::to_string(nj) + " " + std::to_string(dx) + "\n";
-  char v[32];
-  for (int j = nj; j >= 1; --j) {
-    for (int i = 1; i <= ni; ++i) {
-      std::snprintf(v, sizeof v, "%.5f ", depth(i, j));
-      t += v;
-    }
-    t += "\n";
-  }
-  return t;
-}
-
 // A current file of one field, (u, v) of each cell.
 std::string current_file(int ni, int nj, const std::function<float(int i)>& u) {
   std::string t = std::to_string(ni) + " " + std::to_string(nj) + "\n1\n";
@@ -100,15 +86,6 @@ void write_case(const WaveDir& d, const Options& o, const std::string& dep, cons
   d.put("case.dep", dep);
   d.put("case.spc", spc);
   if (!curr.empty()) d.put("case.cur", curr);
-}
-
-// The mean heights of the row lines of a run, in row order.
-std::vector<double> row_heights(const std::string& out) {
-  std::vector<double> h;
-  const std::string label = "Average wave height =";
-  for (std::size_t at = out.find(label); at != std::string::npos; at = out.find(label, at + 1))
-    h.push_back(std::stod(out.substr(at + label.size())));
-  return h;
 }
 
 // The in-process run of a case's first spectrum through its march and text outputs:
@@ -473,7 +450,7 @@ TEST(WaveOutput, the_field_files_of_a_marched_sea_give_the_march_in_the_users_gr
     InProcess p(d);
     // In either case the first pass's heights, in its working grid, are the user's.
     const Array2<float>& first = iview == 0 ? p.w.H13 : p.w.H13R;
-    double most = 0.0;
+    double most = 0.0, most_signed = 0.0, most_y = 0.0;
     for (int q = nj; q >= 1; --q)
       for (int c = 1; c <= ni; ++c) {
         const std::size_t at = static_cast<std::size_t>((nj - q) * ni + (c - 1));
@@ -485,16 +462,29 @@ TEST(WaveOutput, the_field_files_of_a_marched_sea_give_the_march_in_the_users_gr
           EXPECT_NEAR(fx, p.w.WXRS(c, q), 1e-5 * (1.0 + std::fabs(p.w.WXRS(c, q))));
           EXPECT_NEAR(fy, p.w.WYRS(c, q), 1e-5 * (1.0 + std::fabs(p.w.WYRS(c, q))));
           fx0.push_back(fx);
-          most = std::max(most, std::fabs(fx));
+          if (std::fabs(fx) > most) most = std::fabs(fx), most_signed = fx;
+          most_y = std::max(most_y, std::fabs(fy));
         } else {
           EXPECT_NEAR(fx, -p.w.WXRS(ni + 1 - c, nj + 1 - q), 1e-5 * (1.0 + std::fabs(fx)));
-          if (std::fabs(fx0[at]) > 0.01) EXPECT_GT(fx * fx0[at], 0.0) << "cell " << c << ", " << q;
+          if (std::fabs(fx0[at]) > 0.01) {
+            EXPECT_GT(fx * fx0[at], 0.0) << "cell " << c << ", " << q;
+          }
         }
-        if (iview == 0) EXPECT_NEAR(set[1 + at], p.w.ETA(c, q), 0.0006) << "cell " << c << ", " << q;
+        if (iview == 0) {
+          EXPECT_NEAR(set[1 + at], p.w.ETA(c, q), 0.0006) << "cell " << c << ", " << q;
+        }
         // Seaward of the surf zone the level is set down, never up.
-        if (depth(c, q) > 3.0f) EXPECT_LE(set[1 + at], 0.0005) << iview << ", cell " << c << ", " << q;
+        if (depth(c, q) > 3.0f) {
+          EXPECT_LE(set[1 + at], 0.0005) << iview << ", cell " << c << ", " << q;
+        }
       }
-    if (iview == 0) EXPECT_GT(most, 0.05);  // the surf zone pushes the water shoreward
+    // The breaking waves push the water shoreward, and on a beach that deepens only a
+    // little along its rows the forcing is cross-shore in every row, the lateral edges
+    // included.
+    if (iview == 0) {
+      EXPECT_GT(most_signed, 0.0);
+      EXPECT_LT(most_y, 0.5 * most);
+    }
     // The set-up rises in the surf zone.
     double top = 0.0;
     for (std::size_t k = 0; k < static_cast<std::size_t>(ni * nj); ++k) top = std::max(top, set[1 + k]);

@@ -136,7 +136,7 @@ TEST(WaveOptions, labelled_form_reads_values_before_their_labels_with_the_point_
       "2 3\n"
       "1.5 !akap !free\n"
       "2 !free\n"
-      "4 !ibre\n");
+      "2 !ibre\n");
   const GLOBAL& w = o.run->w;
   EXPECT_TRUE(w.OPT_LABELLED);
   EXPECT_EQ(w.iwvbk, 3);
@@ -152,7 +152,7 @@ TEST(WaveOptions, labelled_form_reads_values_before_their_labels_with_the_point_
   EXPECT_EQ(w.INEST(1), 2);
   EXPECT_EQ(w.JNEST(1), 3);
   EXPECT_FLOAT_EQ(w.akap, 1.5f);
-  EXPECT_EQ(w.ibk, 4);
+  EXPECT_EQ(w.ibk, 2);
 }
 
 TEST(WaveOptions, labelled_reading_ends_at_a_line_without_a_label) {
@@ -232,20 +232,27 @@ TEST(WaveOptions, bad_option_files_stop_naming_the_file) {
   struct C {
     const char* options;
     const char* message;
+    const char* std_dat = nullptr;
+    const char* file = "case.std";
   };
   for (const C& c : {C{"", "End of file reading the options"},
                      C{"1 !iprp\n  !icur\n", "Error reading the value of the option icur"},
                      C{"4001 !kout\n", "Too many save points in the option file: 4001"},
-                     C{"2 !kout\n1 2 3\n", "End of file reading the save points"},
+                     C{"2 !kout\n1 2 3\n", "The count of save points does not match their list: kout gives 2, the list holds 3 values"},
+                     C{"0 !kout\n1 2\n", "The count of save points does not match their list: kout gives 0, the list holds 1 pair"},
+                     C{"1 !inest\n1 2\n3 4\n", "The count of nest points does not match their list: inest gives 1, the list holds 2 pairs"},
+                     C{"2 !kout\n1 2\n3 4\n", "The count of save points of std.dat does not match the list of the option file: kout = 3 in std.dat, 2 points listed",
+                       "0 0 0 0 3 0 0 0 0 0 1 0 .5 .3 2 0 0 0 0 0 0 0 1 0 0\n", "std.dat"},
                      C{"-1 !inest\n", "The count of nest points is negative"}}) {
     WaveDir d;
     d.put("case.std", c.options);
+    if (c.std_dat) d.put("std.dat", c.std_dat);
     WaveRun run(d);
     run.w.SIMFILE = "case.sim";
     wave_open_old(run.w, 11, "case.std");
     EXPECT_TRUE(run.stops([&] { WAVE_OPTIONS(*run.m); })) << c.options;
     EXPECT_TRUE(run.said(std::string("ERROR: ") + c.message)) << run.screen();
-    EXPECT_TRUE(run.said("  File: case.std")) << run.screen();
+    EXPECT_TRUE(run.said(std::string("  File: ") + c.file)) << run.screen();
   }
 }
 

@@ -268,8 +268,9 @@ TEST(WaveStresses, one_bin_gives_the_radiation_stresses_of_linear_theory) {
       EXPECT_NEAR(run.w.SYY(2, j), ge * c.syy, 1e-6 * ge) << c.bin;
       EXPECT_NEAR(run.w.SXY(2, j), ge * c.sxy, 1e-6 * ge) << c.bin;
     }
-    EXPECT_EQ(run.w.SXX(2, 1), -1.0f);
-    EXPECT_EQ(run.w.SXX(2, 5), -1.0f);
+    // The wet edge cells have the stresses of their neighbours.
+    EXPECT_EQ(run.w.SXX(2, 1), run.w.SXX(2, 2));
+    EXPECT_EQ(run.w.SXX(2, 5), run.w.SXX(2, 4));
   }
 }
 

@@ -233,6 +233,7 @@ TEST(WaveSolvers, caps_on_the_sweeps_follow_the_cell_size_and_values_above_5000_
     EXPECT_EQ(ierr, 2) << c.name << " " << c.dx;
     EXPECT_TRUE(s.run.said(c.message)) << c.name << " " << c.dx << "\n" << s.run.screen();
     EXPECT_EQ(s.w.SCP(2, 1), -7.0f) << c.name;  // a failed solve leaves the result alone
+    EXPECT_EQ(s.w.NUNSOLVED_ROW, 1) << c.name;   // and is counted for the row report
   }
   // A single unknown of value 5000 is kept, one just above is dropped.
   for (Solver solve : {GSR, GSM, ADI})
@@ -245,6 +246,8 @@ TEST(WaveSolvers, caps_on_the_sweeps_follow_the_cell_size_and_values_above_5000_
       solve(*s.run.m, 1, 2, 2, 1, ierr);
       EXPECT_EQ(ierr, 0);
       EXPECT_EQ(s.w.SCP(2, 1), v <= 5000.0f ? v : 0.0f);
+      EXPECT_EQ(s.w.NCLIPPED_ROW, v <= 5000.0f ? 0 : 1);
+      EXPECT_EQ(s.w.NUNSOLVED_ROW, 0);
     }
 }
 

@@ -263,6 +263,29 @@ TEST(WaveSpectrum, a_wind_sea_peaks_at_the_wind_frequency_and_inflates_a_weak_sw
   EXPECT_NEAR(s.WCC(2), std::pow(0.25, 0.25), 1e-6);
 }
 
+// The peak angular frequency of the wind sea is 0.9 g / U, capped at 2 pi rad/s under
+// the lightest winds (U below 1.4046 m/s). A sea the wind builds from an empty input
+// peaks where its shape w^-5 exp(-0.74 (c0 / f)^4) does, at f = (0.74 x 4 / 5)^(1/4) c0
+// = 0.877 c0 with c0 = min(0.33, 3 WP / 2 pi), and the pass takes that peak.
+TEST(WaveSpectrum, the_wind_sea_peaks_at_its_angular_frequency_capped_at_two_pi_under_the_lightest_winds) {
+  struct C {
+    double wspd, wp;
+  };
+  for (const C& c : {C{1.0, 2.0 * PI}, C{1.4, 2.0 * PI}, C{20.0, 0.9 * 9.806 / 20.0}}) {
+    WaveDir d;
+    WaveRun run(d);
+    spectrum_block(run, 21, 0.1f, 0.02f, 5);
+    GLOBAL& w = run.w;
+    w.Hs = 0.0f;
+    w.WSPD = static_cast<float>(c.wspd);
+    w.WDIR = 0.0f;
+    WAVE_SPECTRUM_PREPARE(*run.m);
+    EXPECT_NEAR(w.WP, c.wp, 1e-5 * c.wp) << c.wspd;
+    const double c0 = std::min(0.33, 3.0 * c.wp / (2.0 * PI));
+    EXPECT_NEAR(w.FP, std::pow(0.74 * 4.0 / 5.0, 0.25) * c0, 0.011) << c.wspd;  // the nearest bin of 0.02 Hz
+  }
+}
+
 TEST(WaveSpectrum, two_nested_spectra_give_the_boundary_their_energy_ratios) {
   // Spectra of energy 1 and 3 at the centres of boundary cells 1 and 3 (cells 10 m
   // along the boundary, origin at 0, 0, azimuth 0).

@@ -18,7 +18,7 @@ void read_structures(WaveRun& run, const WaveDir& d, const std::string& text, in
                      float depth = 2.0f, float level = 0.0f) {
   GLOBAL& w = run.w;
   small_grid(run, ni, nj, depth + level);
-  w.ETA.fill(level);
+  w.ETAL.fill(level);
   d.put("case.struct", text);
   w.STRUCFILE = (d.dir / "case.struct").string();
   ASSERT_TRUE(wave_open_in(w, UNIT_STRUC, w.STRUCFILE));
@@ -99,7 +99,7 @@ TEST(WaveStructures, run_up_cells_are_found_on_the_land_of_the_grid_when_the_opt
   GLOBAL& w = run.w;
   w.irunup = 1;
   w.DMIN = -5.0f;
-  w.ETA.fill(0.0f);
+  w.ETAL.fill(0.0f);
   // Land in the last two columns: -1 m, and beyond the reach of run-up -5 m.
   for (int j = 1; j <= 4; ++j) {
     w.DEP0(4, j) = -1.0f;
@@ -192,7 +192,8 @@ TEST(WaveStructures, a_mound_takes_the_water_over_its_crest_and_the_first_struct
     WaveRun run(d);
     small_grid(run, 12, 5, 3.0f);
     GLOBAL& w = run.w;
-    w.ETA.fill(0.2f);
+    w.ETAL.fill(0.2f);
+    w.ETA.fill(-5.0f);  // a set-up an earlier march left: not the water level
     w.WLEV = 0.5f;
     w.NSTR4 = 1;
     w.ISTRUC4(1) = 11;
@@ -228,7 +229,7 @@ TEST(WaveStructures, every_corner_puts_each_structure_and_run_up_cell_at_one_phy
     WaveRun run(d);
     small_grid(run, ni, nj, 3.0f);
     GLOBAL& w = run.w;
-    w.ETA.fill(0.0f);
+    w.ETAL.fill(0.0f);
     w.IORIG = corner;
     w.NSTR4 = 1;
     w.ISTRUC4(1) = 2;
@@ -274,7 +275,7 @@ TEST(WaveStructures, the_mound_at_the_first_cell_of_a_half_turned_grid_sees_no_f
   // The level falls toward low i: seen from corner 2 the down-wave side of cell (1, q)
   // is the cell itself.
   for (int j = 1; j <= 4; ++j)
-    for (int i = 1; i <= 6; ++i) w.ETA(i, j) = 0.1f * static_cast<float>(i);
+    for (int i = 1; i <= 6; ++i) w.ETAL(i, j) = 0.1f * static_cast<float>(i);
   w.NSTR4 = 2;
   w.ISTRUC4(1) = 1, w.JSTRUC4(1) = 2, w.DSTRUC44(1) = -2.0f;
   w.ISTRUC4(2) = 3, w.JSTRUC4(2) = 2, w.DSTRUC44(2) = -2.0f;

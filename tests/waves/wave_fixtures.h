@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -55,6 +56,29 @@ inline std::string flat_depth(int ni, int nj, float dx, float depth) {
     t += "\n";
   }
   return t;
+}
+
+// A depth file of ni x nj cells of dx by dx with depth(i, j), rows from j = nj down.
+inline std::string depth_file(int ni, int nj, float dx, const std::function<float(int i, int j)>& depth) {
+  std::string t = std::to_string(ni) + " " + std::to_string(nj) + " " + std::to_string(dx) + "\n";
+  char v[32];
+  for (int j = nj; j >= 1; --j) {
+    for (int i = 1; i <= ni; ++i) {
+      std::snprintf(v, sizeof v, "%.5f ", depth(i, j));
+      t += v;
+    }
+    t += "\n";
+  }
+  return t;
+}
+
+// The mean heights of the row lines of a run ("Average wave height ="), in row order.
+inline std::vector<double> row_heights(const std::string& out) {
+  std::vector<double> h;
+  const std::string label = "Average wave height =";
+  for (std::size_t at = out.find(label); at != std::string::npos; at = out.find(label, at + 1))
+    h.push_back(std::stod(out.substr(at + label.size())));
+  return h;
 }
 
 // A plain spectrum file with nf frequencies from f0 in steps df, nd directions, and

@@ -1,0 +1,247 @@
+// Runs of the implicit step through the program: a river off a ledge higher than the
+// water over it, a beach of triangles flooding and drying beside its quadrilateral
+// twin, a basin of random triangles under the higher-order momentum schemes, a closed
+// basin started from the velocities of a dataset, and the length of a run in seconds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "boundaries/bnd_run_fixtures.h"
+#include "flow/flow_test_support.h"
+#include "output/out_fixtures.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+using bnd_run_test::bid_text;
+using bnd_run_test::boundary;
+using bnd_run_test::cart_grid;
+using bnd_run_test::column_ids;
+using bnd_run_test::run_case;
+using out_test::steps_of;
+
+namespace {
+
+// The "Percent Mass Error" value of the last line beginning with `title`.
+double last_percent_error(const std::string& out, const std::string& title) {
+  double e = 1e30;
+  std::istringstream in(out);
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind(title, 0) == 0) e = std::stod(l.substr(l.find(':') + 1));
+  return e;
+}
+
+}  // namespace
+
+// A river of 10 m^3/s comes onto an emergent ledge (10 x 3 cells of 100 m, bed +0.5 m
+// and +0.3 m in the first two columns, -2 m beyond) and falls into a sea held at datum
+// at the east end. Every section carries the river once the run has settled (4 h): the
+// written cell velocities over the cell depths within 5 % of 10 m^3/s, the ledge's
+// cells, into which the river comes and out of which it falls over the steps, included.
+// The jet that falls into the deep water raises its level downstream by its momentum,
+// q (u_jet - u)/(g h), about a millimetre; no cell stands 2 cm below the sea. (Taking
+// the face between ledge and pool at the level and depth interpolated across the step,
+// the pool cell at the foot took the speed of the water above it, 216 m^3/s through
+// its section, and stood 8 cm below the sea.) The water balance of a steady river is
+// taken against the water that went through: round-off, not 100 %.
+TEST(ImplicitRun, a_river_off_an_emergent_ledge_carries_its_discharge_through_every_section) {
+  OUT_NEED_H5PY();
+  const fs::path dir = scratch_dir("imprun_ledge");
+  const int nx = 10, ny = 3;
+  const double dx = 100.0, Q = 10.0;
+  const auto bed = [](int i) { return i == 1 ? 0.5 : i == 2 ? 0.3 : -2.0; };  // above datum
+  write_file(dir / "case.cart", cart_grid(nx, ny, dx, dx, [&](int i, int) { return -bed(i); }));
+  write_file(dir / "ends.bid", bid_text({column_ids(nx, ny, 1), column_ids(nx, ny, nx)}));
+  const ProcessResult r = run_case(dir, "HYDRO_TIMESTEP 60.0\nDURATION_RUN 4.0\nMANNINGS_N_CONSTANT 0.025\n"
+                                        "WATER_BALANCE ON\nTIME_LIST_1 1 4 4 1\nWSE_OUT_TIMES_LIST 1\n"
+                                        "VEL_OUT_TIMES_LIST 1\n" +
+                                            boundary("ends.bid", 1, "FLUX",
+                                                     "  FLUX_VALUE 10.0\n  FLUX_UNITS m^3/s/boundary\n") +
+                                            boundary("ends.bid", 2, "WSE", "  WSE_CONSTANT 0.0\n"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto eta = steps_of(dir / "case_sol.h5", "Simulation/Water_Elevation");
+  const auto vel = steps_of(dir / "case_sol.h5", "Simulation/Current_Velocity");
+  ASSERT_EQ(eta.size(), 1u);
+  ASSERT_EQ(vel.size(), 1u);
+  for (int i = 1; i <= nx; ++i) {
+    double q = 0.0;
+    for (int j = 1; j <= ny; ++j) {
+      const int p = (j - 1) * nx + i - 1;
+      ASSERT_GT(eta[0][p], bed(i)) << "column " << i << " row " << j << " is dry";
+      q += vel[0][2 * p] * (eta[0][p] - bed(i)) * dx;
+      if (bed(i) < 0.0) {
+        EXPECT_GT(eta[0][p], -0.02) << "column " << i << " row " << j;
+      }
+    }
+    EXPECT_NEAR(q, Q, 0.05 * Q) << "column " << i;
+  }
+  EXPECT_LT(std::fabs(last_percent_error(r.out, " Current Water Percent Mass Error:")), 0.01) << r.out;
+}
+
+namespace {
+
+// A plane beach of slope 1:100 rising from 2 m below datum at x = 0 (40 by 4 squares
+// of 10 m) as a ".2dm" mesh of quadrilaterals, or of the same squares cut into two
+// triangles along diagonals that turn from square to square; the west side is
+// nodestring 1.
+std::string beach_mesh(bool triangles) {
+  const int nx = 40, ny = 4;
+  const double h = 10.0;
+  const auto node = [&](int i, int j) { return j * (nx + 1) + i + 1; };
+  std::ostringstream s;
+  s << "MESH2D\n";
+  int id = 0;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const int a = node(i, j), b = node(i + 1, j), c = node(i + 1, j + 1), d = node(i, j + 1);
+      if (!triangles) {
+        s << "E4Q " << ++id << " " << a << " " << b << " " << c << " " << d << " 1\n";
+      } else if ((i + j) % 2 == 1) {
+        s << "E3T " << ++id << " " << a << " " << b << " " << d << " 1\n";
+        s << "E3T " << ++id << " " << b << " " << c << " " << d << " 1\n";
+      } else {
+        s << "E3T " << ++id << " " << a << " " << b << " " << c << " 1\n";
+        s << "E3T " << ++id << " " << a << " " << c << " " << d << " 1\n";
+      }
+    }
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) s << "ND " << node(i, j) << " " << i * h << " " << j * h << " " << 2.0 - 0.01 * i * h << "\n";
+  s << "NS";
+  for (int j = 0; j < ny; ++j) s << " " << node(0, j);
+  s << " -" << node(0, ny) << "\n";
+  return s.str();
+}
+
+// The fastest current at the wet nodes over a run of the beach under a tide of 0.5 m
+// and 4 hours at the nodestring, written every 10 minutes, under an advection scheme.
+double beach_peak_speed(bool triangles, const std::string& scheme = "EXPONENTIAL") {
+  const fs::path dir = scratch_dir(triangles ? "imprun_beach_tri" : "imprun_beach_quad");
+  write_file(dir / "beach.2dm", beach_mesh(triangles));
+  write_file(dir / "beach.tavcards",
+             "GRID_FILE beach.2dm\nHYDRO_TIMESTEP 60.0 sec\nDURATION_RUN 4.0 hrs\n"
+             "STARTING_DATE_TIME 2000-01-01 00:00:00\nMANNINGS_N_CONSTANT 0.025\nDRYING_DEPTH 0.02\n"
+             "ADVECTION_SCHEME " + scheme + "\nBOUNDARY_BEGIN\n NODESTRING beach.2dm 1\n HARMONIC_BEGIN\n  HARMONIC 90.0 0.5 0.0\n HARMONIC_END\n"
+             "BOUNDARY_END\nTIME_LIST_1 1 0.0 240.0 10.0 min\nVEL_OUT_TIMES_LIST 1\nEND_PARAMETERS\n");
+  const ProcessResult r = run_tav({"beach.tavcards"}, dir);
+  EXPECT_EQ(r.status, 0) << r.out;
+  const auto vel = steps_of(dir / "beach_sol.h5", "Simulation/Current_Velocity");
+  EXPECT_EQ(vel.size(), 25u);
+  double peak = 0.0;
+  for (const auto& s : vel)
+    for (std::size_t p = 0; p + 1 < s.size(); p += 2)
+      if (std::fabs(s[p]) < 900.0) peak = std::max(peak, std::hypot(s[p], s[p + 1]));
+  return peak;
+}
+
+}  // namespace
+
+// The same beach of quadrilaterals and of triangles floods and dries under the same
+// tide; its shoreline moves at no more than a w / slope = 0.02 m/s. The films at the
+// shoreline may run faster than the shoreline itself, but the triangles' currents stay
+// within twice the quadrilaterals'. (A triangle in the corner of the shoreline and a
+// side wall, with a single wet face, carried its own surface slope back into its faces
+// beside the dry cell and the wall, and its film ran at 0.47 m/s against 0.075 m/s on
+// the quadrilaterals.) So under every kind of advection scheme, none, the default, and
+// the normalised-variable schemes GAMMA and CUBISTA, whose higher-order terms on
+// triangles grew without bound beside the open string.
+TEST(ImplicitRun, a_triangle_beach_floods_and_dries_with_the_currents_of_its_quadrilateral_twin) {
+  OUT_NEED_H5PY();
+  const double quad = beach_peak_speed(false);
+  EXPECT_GT(quad, 0.02);  // the films move at least as fast as the shoreline
+  for (const char* scheme : {"EXPONENTIAL", "NONE", "GAMMA", "CUBISTA"}) {
+    const double tri = beach_peak_speed(true, scheme);
+    EXPECT_LT(tri, 2.0 * quad) << scheme << ": triangles " << tri << " m/s, quadrilaterals " << quad << " m/s";
+  }
+}
+
+// A basin of random triangles, 2 km by 1 km and 3 m deep (498 triangles about 100 m
+// across, some of them slivers and beside triangles of three times their size), open
+// to an M2 tide of 1 m along its west side, ramped in over 2 hours, steps of 60 s, for
+// 24 hours, under the HLPA scheme and the normalised-variable scheme GAMMA. The tide
+// fills and empties the basin at some 0.1 m/s; every run ends, no step diverging, with
+// no current above 1 m/s. (HLPA moved the face value from the upwind value as far as
+// midway between the cells even where the downwind centre is the nearer, up to the
+// downwind value itself: the velocities of a small triangle beside a large one grew
+// until the run stopped, "Model is divergent", at 7.5 hours.)
+TEST(ImplicitRun, the_higher_order_schemes_stay_bounded_on_a_basin_of_random_triangles) {
+  const std::string py = h5py_python().empty() ? std::string("/usr/bin/python3") : h5py_python();
+  for (const char* scheme : {"HLPA", "GAMMA"}) {
+    SCOPED_TRACE(scheme);
+    const fs::path dir = scratch_dir("imprun_random_triangles");
+    const ProcessResult mesh = run_command(py + " '" + std::string(TAV_TEST_SOURCE_DIR) +
+                                           "/tests/flow/random_triangle_basin.py' '" + (dir / "basin.2dm").string() +
+                                           "' 2 2000 3.0");
+    ASSERT_EQ(mesh.status, 0) << mesh.out;
+    write_file(dir / "basin.tavcards",
+               "GRID_FILE basin.2dm\nHYDRO_TIMESTEP 60.0 sec\nDURATION_RUN 24.0 hrs\nRAMP_DURATION 2.0 hrs\n"
+               "STARTING_DATE_TIME 2000-01-01 00:00:00\nADVECTION_SCHEME " +
+                   std::string(scheme) +
+                   "\nBOUNDARY_BEGIN\n NODESTRING basin.2dm 1\n HARMONIC_BEGIN\n  HARMONIC 28.9841042 1.0 0.0\n"
+                   " HARMONIC_END\nBOUNDARY_END\nEND_PARAMETERS\n");
+    const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+    ASSERT_EQ(r.status, 0) << r.out.substr(r.out.size() > 4000 ? r.out.size() - 4000 : 0);
+    EXPECT_EQ(r.out.find("divergent"), std::string::npos);
+    // The largest speed of the step lines, "U(cell)=  value".
+    double fastest = 0.0;
+    std::istringstream in(r.out);
+    for (std::string l; std::getline(in, l);) {
+      const std::size_t u = l.find(" U(");
+      if (u == std::string::npos) continue;
+      const std::string value = l.substr(l.find('=', u) + 1, 8);
+      fastest = std::max(fastest, value.find('*') != std::string::npos ? 1e9 : std::fabs(std::stod(value)));
+    }
+    EXPECT_LT(fastest, 1.0);
+  }
+}
+
+// A closed basin 2 km by 400 m and 5 m deep (20 by 4 cells of 100 m) starts from a QEL
+// dataset holding its level at datum and a current of 0.5 m/s along x, with and without
+// ponding allowed. The written velocities at the start are those of the file; after the
+// first step of 10 s the implicit step has felt the walls over a few times c dt = 70 m,
+// so the cells 400 m and more from them still move at 0.5 m/s, within 2 %. (The set-up
+// found a closed basin all dry before it let it pond, and the reader of the dataset
+// zeroed the velocities of the cells it thought dry: 0 at the start.) The water that
+// moves against the walls is held to round-off in the water balance.
+TEST(ImplicitRun, a_closed_basin_started_from_a_velocity_dataset_keeps_its_velocities) {
+  OUT_NEED_H5PY();
+  const int nx = 20, ny = 4, n = nx * ny;
+  for (const std::string ponding : {"", "WATER_PONDING ON\n"}) {
+    SCOPED_TRACE(ponding);
+    const fs::path dir = scratch_dir("imprun_ic_basin");
+    write_file(dir / "case.cart", cart_grid(nx, ny, 100.0, 100.0, [](int, int) { return 5.0; }));
+    std::string dat = "DATASET\nOBJTYPE \"grid2d\"\nBEGSCL\nND " + std::to_string(n) + "\nNC " + std::to_string(n) +
+                      "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 0 0.0\n";
+    for (int p = 0; p < n; ++p) dat += "0.0\n";
+    dat += "ENDDS\nBEGVEC\nND " + std::to_string(n) + "\nNAME \"Current_Velocity\"\nTS 0 0.0\n";
+    for (int p = 0; p < n; ++p) dat += "0.5 0.0\n";
+    write_file(dir / "start.dat", dat + "ENDDS\n");
+    const ProcessResult r =
+        run_case(dir, "HYDRO_TIMESTEP 10.0 sec\nDURATION_RUN 10.0 sec\nMANNINGS_N_CONSTANT 0.025\n"
+                      "INITIAL_CONDITION_FILE start.dat\nINITIAL_CONDITION_TIME 0.0\nWATER_BALANCE ON\n" +
+                          ponding + "TIME_LIST_1 1 0 10 10 sec\nVEL_OUT_TIMES_LIST 1\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto vel = steps_of(dir / "case_sol.h5", "Simulation/Current_Velocity");
+    ASSERT_EQ(vel.size(), 2u);
+    for (int p = 0; p < n; ++p) {
+      EXPECT_FLOAT_EQ(vel[0][2 * p], 0.5f) << "cell " << p + 1 << " at the start";
+      const int i = p % nx + 1;
+      if (i > 4 && i <= nx - 4) {
+        EXPECT_NEAR(vel[1][2 * p], 0.5, 0.01) << "cell " << p + 1 << " after a step";
+      }
+    }
+    EXPECT_LT(std::fabs(last_percent_error(r.out, " Cumulative Water Percent Mass Error:")), 1e-3) << r.out;
+  }
+}
+
+// A duration in seconds is the end of the run to the step: 60 s at steps of 1 s are 60
+// steps (3600 times the hours of single precision, 60.0000024 s, took a 61st step).
+TEST(ImplicitRun, a_duration_in_seconds_runs_that_many_steps) {
+  const CaseRun run = run_bay_cards("HYDRO_TIMESTEP 1.0 sec\nDURATION_RUN 60 sec\n");
+  ASSERT_EQ(run.r.status, 0) << run.r.out;
+  EXPECT_NE(run.r.out.find("ntime=      60,"), std::string::npos) << run.r.out;
+  EXPECT_EQ(run.r.out.find("ntime=      61,"), std::string::npos) << run.r.out;
+}

@@ -1,0 +1,700 @@
+// Runs coupled inline with the spectral wave model, through the program: the plane
+// beach of 28 x 3 cells of 10 m (1:50, 4 m deep at its sea boundary, dry beyond the
+// 20th column) under a spectrum of 1 m at 0.1 Hz coming in normal to the shore, the
+// wave grid on the flow cells, the wave model run every hour.
+//
+// A wave-induced set-up and the return current it drives are the same, to round-off,
+// whatever way the case is laid out in the world: turned end for end (the wave grid
+// then looks the other way along the world's axes) or by a quarter (flow grid and
+// waves together); the same beach as a mesh of quadrilaterals or triangles, or stepped
+// by the explicit solver, sets up within a few per cent of the Cartesian implicit run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "output/out_fixtures.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+using out_test::steps_of;
+
+namespace {
+
+constexpr int NX = 28, NY = 3;
+constexpr double DX = 10.0;
+
+// The still-water depth of column i (1-based) and of a node at x.
+double depth_at(double x) { return 4.0 - x / 50.0; }
+double column_depth(int i) { return depth_at((i - 0.5) * DX); }
+
+enum class Layout { ORIGINAL, END_FOR_END, QUARTER_TURN };
+enum class Grid { CARTESIAN, TELESCOPING, QUADS, TRIANGLES };
+
+struct BeachCase {
+  Layout layout = Layout::ORIGINAL;
+  Grid grid = Grid::CARTESIAN;
+  bool explicit_solver = false;
+  double hours = 1.0;
+  std::vector<std::string> cards;  // cards added to the card file
+  std::string options = "0 0 0 1";  // the wave model's option file
+  std::string interval = "1";       // steering interval (hours) on the command line
+  std::string sim_lines;            // lines added to the simulation file
+  std::string wave_origin_y = "0.0";  // of the wave grid laid out plainly (m)
+};
+
+// A Cartesian grid file of nx x ny cells of 10 m from the origin, turned by the card's
+// angle, every row of depths `row`.
+std::string cart_text(const char* angle, int nx, int ny, const std::string& row) {
+  std::string cart = std::string("GRID_TYPE RECTILINEAR\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\nGRID_ANGLE ") + angle +
+                     "\nGRID_NUMBER_CELLS_X " + std::to_string(nx) + "\nGRID_NUMBER_CELLS_Y " + std::to_string(ny) +
+                     "\nGRID_RESOLUTION_X 10.0\nGRID_RESOLUTION_Y 10.0\nGRID_DEPTHS_BEGIN\n";
+  for (int j = 0; j < ny; ++j) cart += row;
+  return cart + "GRID_DEPTHS_END\n";
+}
+
+std::string row_of_depths(bool reversed) {
+  std::string r;
+  for (int k = 1; k <= NX; ++k) {
+    const int i = reversed ? NX + 1 - k : k;
+    char b[32];
+    std::snprintf(b, sizeof b, "%.2f ", column_depth(i));
+    r += b;
+  }
+  return r + "\n";
+}
+
+// The beach as a mesh of the same cells: quadrilaterals, or each square cut into two
+// triangles; node depths from the slope; the sea boundary a nodestring up its west side.
+std::string beach_mesh(bool triangles) {
+  std::string s = "MESH2D\n";
+  const auto node = [](int i, int j) { return j * (NX + 1) + i + 1; };
+  int id = 0;
+  for (int j = 0; j < NY; ++j)
+    for (int i = 0; i < NX; ++i) {
+      const int a = node(i, j), b = node(i + 1, j), c = node(i + 1, j + 1), d = node(i, j + 1);
+      if (triangles) {
+        s += "E3T " + std::to_string(++id) + " " + std::to_string(a) + " " + std::to_string(b) + " " +
+             std::to_string(c) + " 1\n";
+        s += "E3T " + std::to_string(++id) + " " + std::to_string(a) + " " + std::to_string(c) + " " +
+             std::to_string(d) + " 1\n";
+      } else {
+        s += "E4Q " + std::to_string(++id) + " " + std::to_string(a) + " " + std::to_string(b) + " " +
+             std::to_string(c) + " " + std::to_string(d) + " 1\n";
+      }
+    }
+  for (int j = 0; j <= NY; ++j)
+    for (int i = 0; i <= NX; ++i) {
+      char b[96];
+      std::snprintf(b, sizeof b, "ND %d %.1f %.1f %.3f\n", node(i, j), i * DX, j * DX, depth_at(i * DX));
+      s += b;
+    }
+  s += "NS";
+  for (int j = 0; j <= NY; ++j) s += " " + std::to_string(j < NY ? node(0, j) : -node(0, j));
+  return s + "\n";
+}
+
+// The beach as a telescoping grid: columns 11 to 16 (x from 100 to 160 m, the surf
+// zone) split into four cells of 5 m each, the depth at every cell's own centre; the
+// offshore column's cells are the sea string of "beach_tel.bid".
+void write_telescoping_beach(const fs::path& dir) {
+  struct Leaf {
+    int x, y, s;  // on a raster of half cells
+  };
+  std::vector<Leaf> leaves;
+  for (int j = 0; j < NY; ++j)
+    for (int i = 0; i < NX; ++i)
+      if (i >= 10 && i < 16)
+        for (int d = 0; d < 4; ++d) leaves.push_back({2 * i + d % 2, 2 * j + d / 2, 1});
+      else
+        leaves.push_back({2 * i, 2 * j, 2});
+  std::map<std::pair<int, int>, int> owner;
+  for (std::size_t k = 0; k < leaves.size(); ++k)
+    for (int yy = leaves[k].y; yy < leaves[k].y + leaves[k].s; ++yy)
+      for (int xx = leaves[k].x; xx < leaves[k].x + leaves[k].s; ++xx) owner[{xx, yy}] = static_cast<int>(k) + 1;
+  const auto at = [&](int x, int y) {
+    const auto it = owner.find({x, y});
+    return it == owner.end() ? 0 : it->second;
+  };
+  std::string tel = "beach\n0 0 0 " + std::to_string(leaves.size()) + "\n", sea;
+  int nsea = 0;
+  for (std::size_t k = 0; k < leaves.size(); ++k) {
+    const auto [x, y, sz] = leaves[k];
+    const int e = sz - 1;
+    // Neighbours by side (north, east, south, west), two slots each, the second 0
+    // when one cell holds the whole side.
+    const int pts[8][2] = {{x, y + sz}, {x + e, y + sz}, {x + sz, y + e}, {x + sz, y},
+                           {x + e, y - 1}, {x, y - 1},   {x - 1, y},      {x - 1, y + e}};
+    std::string slots;
+    for (int side = 0; side < 4; ++side) {
+      const int a = at(pts[2 * side][0], pts[2 * side][1]), b = at(pts[2 * side + 1][0], pts[2 * side + 1][1]);
+      slots += " " + std::to_string(a) + " " + std::to_string(b != a ? b : 0);
+    }
+    const double w = sz * DX / 2.0, xc = x * DX / 2.0 + w / 2.0, yc = y * DX / 2.0 + w / 2.0;
+    char b[96];
+    std::snprintf(b, sizeof b, "%zu %g %g %g %g", k + 1, xc, yc, w, w);
+    char d[32];
+    std::snprintf(d, sizeof d, " %.4f\n", depth_at(xc));
+    tel += b + slots + d;
+    if (x == 0) {
+      sea += " " + std::to_string(k + 1) + "\n";
+      ++nsea;
+    }
+  }
+  write_file(dir / "beach.tel", tel);
+  write_file(dir / "beach_tel.bid", " 1\n " + std::to_string(nsea) + "\n" + sea);
+}
+
+// Writes the case into `dir`: card file "beach.tavcards", grid, boundary ids and the
+// wave model's inputs (simulation file "beach.sim").
+void write_beach(const fs::path& dir, const BeachCase& c) {
+  const bool reversed = c.layout == Layout::END_FOR_END;
+  std::string grid_card, bnd;
+  if (c.grid == Grid::CARTESIAN) {
+    // A quarter turn: the grid's x axis points north (the card's angle is clockwise).
+    const char* angle = c.layout == Layout::QUARTER_TURN ? "270.0" : "0.0";
+    write_file(dir / "beach.cart", cart_text(angle, NX, NY, row_of_depths(reversed)));
+    const int first = reversed ? NX : 1;
+    write_file(dir / "beach.bid", " 1\n 3\n " + std::to_string(first) + "\n " + std::to_string(first + NX) + "\n " +
+                                      std::to_string(first + 2 * NX) + "\n");
+    grid_card = "GRID_FILE beach.cart\n";
+    bnd = "  CELLSTRING beach.bid 1\n";
+  } else if (c.grid == Grid::TELESCOPING) {
+    write_telescoping_beach(dir);
+    grid_card = "GRID_FILE beach.tel\n";
+    bnd = "  CELLSTRING beach_tel.bid 1\n";
+  } else {
+    write_file(dir / "beach.2dm", beach_mesh(c.grid == Grid::TRIANGLES));
+    grid_card = "GRID_FILE beach.2dm\n";
+    bnd = "  NODESTRING beach.2dm 1\n";
+  }
+
+  // The wave grid on the flow cells, its first row at the sea. End for end it looks
+  // west from the east end (azimuth 180 degrees, origin at the north-east corner); a
+  // quarter turn turns it with the flow grid (azimuth 90 degrees, anticlockwise).
+  const std::string head = c.layout == Layout::END_FOR_END    ? std::string("TAV       280.0 30.0 180.0\n")
+                           : c.layout == Layout::QUARTER_TURN ? std::string("TAV       0.0 0.0 90.0\n")
+                                                              : "TAV       0.0 " + c.wave_origin_y + " 0.0\n";
+  std::string dep = "28 3 10.0\n";
+  for (int j = 0; j < NY; ++j) dep += row_of_depths(false);
+  write_file(dir / "beach.dep", dep);
+  write_file(dir / "beach.std", c.options + "\n");
+  std::string spc = "10 5\n0.06 0.07 0.08 0.09 0.10 0.11 0.12 0.13 0.14 0.15\n";
+  const char* bins =
+      "0.00454 0.02270 0.03632 0.02270 0.00454\n0.02151 0.10754 0.17207 0.10754 0.02151\n"
+      "0.06534 0.32669 0.52270 0.32669 0.06534\n0.12726 0.63630 1.01807 0.63630 0.12726\n"
+      "0.15893 0.79464 1.27142 0.79464 0.15893\n0.12726 0.63630 1.01807 0.63630 0.12726\n"
+      "0.06534 0.32669 0.52270 0.32669 0.06534\n0.02151 0.10754 0.17207 0.10754 0.02151\n"
+      "0.00454 0.02270 0.03632 0.02270 0.00454\n0.00061 0.00307 0.00492 0.00307 0.00061\n";
+  for (int k = 0; k < 6; ++k) spc += "20140101" + std::string(k < 10 ? "0" : "") + std::to_string(k) + " 0.0 0.0 0.10 0.0\n" + bins;
+  write_file(dir / "beach.spc", spc);
+  write_file(dir / "beach.sim", head + "OPTS  beach.std\nDEP   beach.dep\nSPEC  beach.spc\n" + c.sim_lines);
+
+  // The explicit step of the 5 m cells of the telescoping grid is half that of 10 m.
+  const char* step = !c.explicit_solver ? "10.0" : c.grid == Grid::TELESCOPING ? "0.25" : "0.5";
+  std::string cards = "TAV_VERSION 5.0\nSOLUTION_SCHEME " + std::string(c.explicit_solver ? "EXPLICIT" : "IMPLICIT") +
+                      "\n" + grid_card + "HYDRO_TIMESTEP " + step +
+                      " sec\nDURATION_RUN " + std::to_string(c.hours) +
+                      " hrs\nRAMP_DURATION 0.5 hrs\nBOTTOM_FRICTION_COEF_CONSTANT 0.01\n"
+                      "WAVE_CURRENT_MEAN_STRESS QUAD\nDRYING_DEPTH 0.05\n";
+  for (const std::string& l : c.cards) cards += l + "\n";
+  cards += "BOUNDARY_BEGIN\n" + bnd + "  WSE_BEGIN\n    WSE_CONSTANT 0.0\n  WSE_END\nBOUNDARY_END\n";
+  char times[96];
+  std::snprintf(times, sizeof times, "TIME_LIST_1 1 0.0 %.1f %.1f hrs\n", c.hours, c.hours);
+  cards += std::string(times) + "WSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\nEND_PARAMETERS\n";
+  write_file(dir / "beach.tavcards", cards);
+}
+
+ProcessResult run_beach(const fs::path& dir, const BeachCase& c) {
+  write_beach(dir, c);
+  return run_tav({"beach.tavcards", "beach.sim", c.interval}, dir);
+}
+
+// The level and the cross-shore current of the last output, by row (south to north)
+// and column from the sea; a case laid out end for end is turned back by a half turn,
+// which carries its current's components over with a change of sign.
+struct Beach {
+  std::vector<std::vector<double>> eta, u;
+};
+Beach last_output(const fs::path& dir, Layout layout) {
+  const auto e = steps_of(dir / "beach_wse.h5", "Simulation/Water_Elevation");
+  const auto v = steps_of(dir / "beach_vel.h5", "Simulation/Current_Velocity");
+  Beach b;
+  if (e.empty() || v.empty()) return b;
+  b.eta.assign(NY, std::vector<double>(NX));
+  b.u.assign(NY, std::vector<double>(NX));
+  for (int j = 0; j < NY; ++j)
+    for (int i = 0; i < NX; ++i) {
+      const bool turned = layout == Layout::END_FOR_END;
+      const int jj = turned ? NY - 1 - j : j, ii = turned ? NX - 1 - i : i;
+      const std::size_t k = static_cast<std::size_t>(jj * NX + ii);
+      b.eta[j][i] = e.back()[k];
+      b.u[j][i] = (turned ? -1.0 : 1.0) * v.back()[2 * k];
+    }
+  return b;
+}
+
+// The cells of the beach under water (the dry ones hold -999).
+bool wet(const Beach& b, int j, int i) { return b.eta[j][i] > -900.0; }
+
+double peak_setup(const Beach& b) {
+  double most = 0.0;
+  for (int i = 0; i < NX; ++i)
+    if (wet(b, 1, i)) most = std::max(most, b.eta[1][i]);
+  return most;
+}
+
+// The forcings a layout is tried with. With the mass flux the flow hands the wave runs
+// a return current of some 6 cm/s, and the wave model's answer to a current across its
+// rows is not the same on its two lateral edges (an alongshore forcing of some 3e-6
+// m^2/s^2 in the middle row of this beach, none without a current); that case hands
+// the wave runs no current.
+struct Forcing {
+  const char* name;
+  std::vector<std::string> cards;
+};
+const std::vector<Forcing>& forcings() {
+  static const std::vector<Forcing> f = {{"plain forcing", {}},
+                                         {"roller", {"CALC_ROLLER ON"}},
+                                         {"wave mass flux", {"WAVE_MASS_FLUX ON", "WAVE_CURRENT_VELOCITY NONE"}}};
+  return f;
+}
+bool mass_flux(const Forcing& f) { return !f.cards.empty() && f.cards[0] == "WAVE_MASS_FLUX ON"; }
+
+// The same cells wet, and the level and the cross-shore current of every wet cell
+// within 1e-6.
+void expect_same_beach(const Beach& b, const Beach& first) {
+  for (int j = 0; j < NY; ++j)
+    for (int i = 0; i < NX; ++i) {
+      ASSERT_EQ(wet(b, j, i), wet(first, j, i)) << "row " << j << " column " << i;
+      if (!wet(b, j, i)) continue;
+      EXPECT_NEAR(b.eta[j][i], first.eta[j][i], 1e-6) << "row " << j << " column " << i;
+      EXPECT_NEAR(b.u[j][i], first.u[j][i], 1e-6) << "row " << j << " column " << i;
+    }
+}
+
+}  // namespace
+
+TEST(CouplingRuns, the_beach_turned_end_for_end_or_by_a_quarter_sets_up_as_laid_out_plainly) {
+  OUT_NEED_H5PY();
+  for (const Forcing& f : forcings()) {
+    SCOPED_TRACE(f.name);
+    Beach plain;
+    for (const Layout layout : {Layout::ORIGINAL, Layout::END_FOR_END, Layout::QUARTER_TURN}) {
+      const fs::path dir = scratch_dir("coupling_layout");
+      BeachCase c;
+      c.layout = layout;
+      c.cards = f.cards;
+      c.hours = 2.0;
+      const ProcessResult r = run_beach(dir, c);
+      ASSERT_EQ(r.status, 0) << r.out;
+      const Beach b = last_output(dir, layout);
+      ASSERT_EQ(b.eta.size(), static_cast<std::size_t>(NY));
+      if (layout == Layout::ORIGINAL) {
+        plain = b;
+        // The breakers set the level up towards the shore.
+        EXPECT_GT(peak_setup(b), 0.02);
+        continue;
+      }
+      expect_same_beach(b, plain);
+      fs::remove_all(dir);
+    }
+  }
+}
+
+namespace {
+
+// The levels of the last output of a run on `grid` at the places that hold them (cell
+// centres, or mesh nodes) of the middle of the beach: y between 10 and 20 m (the mesh's
+// nodes at 10 and 20 m), x from 100 to 180 m (the surf zone, where the level rises by
+// some 6 cm), as (x, level) pairs.
+std::vector<std::pair<double, double>> surf_zone_levels(const fs::path& dir, Grid grid) {
+  const auto e = steps_of(dir / "beach_wse.h5", "Simulation/Water_Elevation");
+  std::vector<std::pair<double, double>> v;
+  if (e.empty()) return v;
+  const std::vector<double>& level = e.back();
+  const auto keep = [&](double x, double y, std::size_t k) {
+    if (x >= 100.0 && x <= 180.0 && y >= 10.0 && y <= 20.0 && k < level.size()) v.emplace_back(x, level[k]);
+  };
+  if (grid == Grid::QUADS || grid == Grid::TRIANGLES) {
+    for (int j = 0; j <= NY; ++j)
+      for (int i = 0; i <= NX; ++i) keep(i * DX, j * DX, static_cast<std::size_t>(j * (NX + 1) + i));
+  } else if (grid == Grid::TELESCOPING) {
+    std::istringstream in(read_file(dir / "beach.tel"));
+    std::string line;
+    std::getline(in, line);
+    std::getline(in, line);
+    for (std::size_t k = 0; std::getline(in, line); ++k) {
+      std::istringstream r(line);
+      int id = 0;
+      double x = 0.0, y = 0.0;
+      if (r >> id >> x >> y) keep(x, y, k);
+    }
+  } else {
+    for (int j = 0; j < NY; ++j)
+      for (int i = 0; i < NX; ++i) keep((i + 0.5) * DX, (j + 0.5) * DX, static_cast<std::size_t>(j * NX + i));
+  }
+  return v;
+}
+
+// The level of the middle row at x by the linear interpolation of the cell centres of
+// a Cartesian run.
+double level_at(const Beach& b, double x) {
+  const double s = x / DX - 0.5;
+  const int i = std::clamp(static_cast<int>(std::floor(s)), 0, NX - 2);
+  const double t = s - i;
+  return (1.0 - t) * b.eta[1][i] + t * b.eta[1][i + 1];
+}
+
+// Runs the beach on `grid` under either solver and compares its surf zone with the
+// Cartesian implicit run `cart`: within 5 % of that run's peak set-up.
+void expect_setup_as_cartesian(const Beach& cart, Grid grid, bool explicit_solver, double hours, std::size_t places) {
+  const fs::path dir = scratch_dir("coupling_grid");
+  BeachCase c;
+  c.grid = grid;
+  c.explicit_solver = explicit_solver;
+  c.hours = hours;
+  const ProcessResult r = run_beach(dir, c);
+  ASSERT_EQ(r.status, 0) << r.out;
+  expect_in_order(r.out, {"*** Starting TAV-Wave run ***", "*** TAV-Wave run succesful ***"});
+  const double peak = peak_setup(cart);
+  const auto levels = surf_zone_levels(dir, grid);
+  EXPECT_EQ(levels.size(), places);
+  for (const auto& [x, level] : levels) EXPECT_NEAR(level, level_at(cart, x), 0.05 * peak) << "x " << x;
+  fs::remove_all(dir);
+}
+
+}  // namespace
+
+// The beach on a telescoping grid (its surf zone in cells of 5 m) and as a mesh of
+// quadrilaterals or of triangles (the level at the nodes) sets up as the Cartesian beach.
+TEST(CouplingRuns, the_beach_on_a_telescoping_grid_or_a_mesh_sets_up_as_the_cartesian_beach) {
+  OUT_NEED_H5PY();
+  const fs::path cdir = scratch_dir("coupling_cart");
+  ASSERT_EQ(run_beach(cdir, BeachCase{}).status, 0);
+  const Beach cart = last_output(cdir, Layout::ORIGINAL);
+  ASSERT_EQ(cart.eta.size(), static_cast<std::size_t>(NY));
+  ASSERT_GT(peak_setup(cart), 0.02);
+  {
+    SCOPED_TRACE("telescoping");
+    expect_setup_as_cartesian(cart, Grid::TELESCOPING, false, 1.0, 26);  // 12 columns of 5 m on 2 rows, 2 of 10 m
+  }
+  for (const Grid g : {Grid::QUADS, Grid::TRIANGLES}) {
+    SCOPED_TRACE(g == Grid::QUADS ? "quadrilaterals" : "triangles");
+    expect_setup_as_cartesian(cart, g, false, 1.0, 18);  // 9 nodes on each of 2 rows
+  }
+}
+
+// The explicit solver takes the same wave runs at the same steering times; after two
+// hours its level stands within 5 % of the implicit run's peak set-up, on the Cartesian
+// and on the telescoping beach.
+TEST(CouplingRuns, the_explicit_beach_sets_up_as_the_implicit_beach) {
+  OUT_NEED_H5PY();
+  const fs::path dir = scratch_dir("coupling_implicit");
+  BeachCase c;
+  c.hours = 2.0;
+  ASSERT_EQ(run_beach(dir, c).status, 0);
+  const Beach implicit_run = last_output(dir, Layout::ORIGINAL);
+  ASSERT_EQ(implicit_run.eta.size(), static_cast<std::size_t>(NY));
+  ASSERT_GT(peak_setup(implicit_run), 0.02);
+  for (const Grid g : {Grid::CARTESIAN, Grid::TELESCOPING}) {
+    SCOPED_TRACE(g == Grid::CARTESIAN ? "cartesian" : "telescoping");
+    expect_setup_as_cartesian(implicit_run, g, true, 2.0, g == Grid::CARTESIAN ? 8 : 26);
+  }
+}
+
+namespace {
+
+int count_of(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+}  // namespace
+
+// With the wave model's PRYL output on ("ipryl" 1), every wave run of the coupled run
+// adds one step, at the time of its steering cycle, to each dataset of the wave file,
+// the roller's among them; the flow's wave output holds the roller at every output time.
+TEST(CouplingRuns, every_wave_run_adds_a_step_to_the_wave_pryl_file_and_the_roller_is_written_each_output) {
+  OUT_NEED_H5PY();
+  const fs::path dir = scratch_dir("coupling_pryl");
+  BeachCase c;
+  c.hours = 2.0;
+  c.options = "0 0 1 1 0 0 0 0 0 0 0 0 0 0 2 0 0 0 0 0 0 1";
+  c.sim_lines = "PRYL  beach_waves.h5\n";
+  c.cards = {"CALC_ROLLER ON", "ROLLER_ENERGY_OUTPUT ON", "ROLLER_STRESS_OUTPUT ON", "ROLLER_DISSIPATION_OUTPUT ON",
+             "TIME_LIST_2 1 0.0 2.0 0.5 hrs", "WAVE_OUT_TIMES_LIST 2"};
+  const ProcessResult r = run_beach(dir, c);
+  ASSERT_EQ(r.status, 0) << r.out;
+  // The start's run and one at each steering time, 1 h and 2 h.
+  const int runs = 1 + count_of(r.out, "*** Starting TAV-Wave run ***");
+  EXPECT_EQ(runs, 3);
+  for (const char* name : {"Height", "Period", "Direction", "Wave", "RadStress", "Breaking_Dissipation",
+                           "Water_Level", "Currents", "Roller_Energy", "Roller_Stress_Mag", "Dissipation",
+                           "Roller_Stress"}) {
+    const out_test::H5View d = out_test::h5_dataset(dir / "beach_waves.h5", std::string("Dataset/") + name);
+    ASSERT_TRUE(d.count("times")) << name;
+    EXPECT_EQ(out_test::numbers(d.at("times")), (std::vector<double>{0.0, 1.0, 2.0})) << name;
+    EXPECT_EQ(d.at("shape").substr(0, 2), "3,") << name;
+  }
+  for (const char* name : {"Roller_Energy", "Roller_Stress", "Roller_Dissipation"}) {
+    const auto steps = steps_of(dir / "beach_wave.h5", std::string("Simulation/") + name);
+    EXPECT_EQ(steps.size(), 5u) << name;
+  }
+}
+
+// The tables between the grids are cached in the case's folder. A second run whose wave
+// grid lies half a cell further north has the counts of the first; it computes its
+// tables again and runs as the same case does in a fresh folder.
+TEST(CouplingRuns, a_wave_grid_moved_between_two_runs_gets_new_tables) {
+  OUT_NEED_H5PY();
+  const fs::path dir = scratch_dir("coupling_moved"), fresh = scratch_dir("coupling_moved_fresh");
+  ASSERT_EQ(run_beach(dir, BeachCase{}).status, 0);
+  BeachCase moved;
+  moved.wave_origin_y = "5.0";
+  const ProcessResult again = run_beach(dir, moved);
+  ASSERT_EQ(again.status, 0) << again.out;
+  EXPECT_NE(again.out.find("Calculating flow-to-wave interpolation coefficients"), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find("Calculating wave-to-flow interpolation coefficients"), std::string::npos) << again.out;
+  ASSERT_EQ(run_beach(fresh, moved).status, 0);
+  const Beach a = last_output(dir, Layout::ORIGINAL), b = last_output(fresh, Layout::ORIGINAL);
+  ASSERT_EQ(a.eta.size(), static_cast<std::size_t>(NY));
+  ASSERT_EQ(b.eta.size(), static_cast<std::size_t>(NY));
+  for (int j = 0; j < NY; ++j)
+    for (int i = 0; i < NX; ++i) {
+      EXPECT_EQ(a.eta[j][i], b.eta[j][i]) << "row " << j << " column " << i;
+      EXPECT_EQ(a.u[j][i], b.u[j][i]) << "row " << j << " column " << i;
+    }
+  // A third run of the moved grid reads the tables the second one wrote.
+  const ProcessResult third = run_beach(dir, moved);
+  ASSERT_EQ(third.status, 0);
+  EXPECT_NE(third.out.find("Reading flow-to-wave interpolation coefficients"), std::string::npos) << third.out;
+  EXPECT_NE(third.out.find("Reading wave-to-flow interpolation coefficients"), std::string::npos) << third.out;
+}
+
+namespace {
+
+// A flat channel 4 m deep of the beach's cells, the sea held at datum at its west end
+// and, with `river`, 120 m^3/s (1 m/s) coming in at its east end against the waves;
+// `current` hands the flow's current to the wave runs. The wave heights on the flow
+// cells of the last output, the middle row.
+std::vector<double> channel_heights(bool river, bool current) {
+  const fs::path dir = scratch_dir("coupling_current");
+  std::string row;
+  for (int i = 0; i < NX; ++i) row += "4.0 ";
+  row += "\n";
+  std::string dep = "28 3 10.0\n" + row + row + row;
+  write_file(dir / "channel.cart", cart_text("0.0", NX, NY, row));
+  write_file(dir / "channel.bid", " 2\n 3\n 1\n 29\n 57\n 3\n 28\n 56\n 84\n");
+  BeachCase spectrum;
+  write_beach(dir, spectrum);  // the wave model's spectrum and options
+  write_file(dir / "beach.dep", dep);
+  std::string cards = "TAV_VERSION 5.0\nGRID_FILE channel.cart\nHYDRO_TIMESTEP 10.0 sec\nDURATION_RUN 1.0 hrs\n"
+                      "RAMP_DURATION 0.5 hrs\nBOTTOM_FRICTION_COEF_CONSTANT 0.01\nDRYING_DEPTH 0.05\n";
+  if (!current) cards += "WAVE_CURRENT_VELOCITY NONE\n";
+  cards += "BOUNDARY_BEGIN\n  CELLSTRING channel.bid 1\n  WSE_BEGIN\n    WSE_CONSTANT 0.0\n  WSE_END\nBOUNDARY_END\n";
+  if (river)
+    cards += "BOUNDARY_BEGIN\n  CELLSTRING channel.bid 2\n  FLUX_BEGIN\n    FLUX_VALUE 120.0\n"
+             "    FLUX_UNITS m^3/s/boundary\n  FLUX_END\nBOUNDARY_END\n";
+  cards += "TIME_LIST_1 1 0.0 1.0 1.0 hrs\nWAVE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\nEND_PARAMETERS\n";
+  write_file(dir / "beach.tavcards", cards);
+  const ProcessResult r = run_tav({"beach.tavcards", "beach.sim", "0.5"}, dir);
+  EXPECT_EQ(r.status, 0) << r.out;
+  const auto h = steps_of(dir / "beach_wave.h5", "Simulation/Wave_Height");
+  std::vector<double> mid;
+  if (!h.empty())
+    for (int i = 0; i < NX; ++i) mid.push_back(h.back()[static_cast<std::size_t>(NX + i)]);
+  if (river) {
+    // The river runs at about 1 m/s along the channel.
+    const auto v = steps_of(dir / "beach_vel.h5", "Simulation/Current_Velocity");
+    EXPECT_FALSE(v.empty());
+    if (!v.empty()) {
+      EXPECT_NEAR(v.back()[2 * (NX + 14)], -1.0, 0.2);
+    }
+  }
+  fs::remove_all(dir);
+  return mid;
+}
+
+}  // namespace
+
+// The flow's current reaches the wave runs when the current method asks for it: waves
+// running against a current of 1 m/s grow steeper (higher) along the channel than the
+// same waves in the same run without the current handed over; in still water the two
+// methods give the same waves.
+TEST(CouplingRuns, the_current_reaches_the_wave_runs_when_the_current_method_asks_for_it) {
+  OUT_NEED_H5PY();
+  const std::vector<double> with = channel_heights(true, true), without = channel_heights(true, false);
+  ASSERT_EQ(with.size(), static_cast<std::size_t>(NX));
+  ASSERT_EQ(without.size(), static_cast<std::size_t>(NX));
+  // Some way in from the sea boundary the current has shortened and raised the waves.
+  for (int i = 9; i < 20; ++i) EXPECT_GT(with[i], without[i] + 0.02) << "column " << i + 1;
+  const std::vector<double> still = channel_heights(false, true), still_off = channel_heights(false, false);
+  ASSERT_EQ(still.size(), static_cast<std::size_t>(NX));
+  for (int i = 0; i < NX; ++i) EXPECT_NEAR(still[i], still_off[i], 1e-5) << "column " << i + 1;
+}
+
+// Bed method 3 hands the wave runs the bed of the bathymetry update datasets; a run
+// whose bed moves with sediment transport but that has no such datasets is refused
+// before the first wave run, naming the method and the card it needs.
+TEST(CouplingRuns, the_bed_method_of_the_bathymetry_datasets_without_them_is_refused) {
+  const fs::path dir = scratch_dir("coupling_bed3");
+  BeachCase c;
+  c.cards = {"CALC_SEDIMENT_TRANSPORT ON", "SEDIMENT_GRAIN_SIZE 0.2 mm", "WAVE_BED_ELEVATION 3"};
+  const ProcessResult r = run_beach(dir, c);
+  EXPECT_EQ(r.status, 1) << r.out;
+  expect_in_order(r.out, {"The flow-to-wave bed method 3", "BATHYMETRY_UPDATE_DATASET", "WAVE_BED_ELEVATION"});
+  EXPECT_EQ(r.out.find("Average wave height"), std::string::npos) << r.out;
+}
+
+namespace {
+
+// A sea driven by a wind of 40 m/s alone over the beach, the wave grid along the
+// world's axes, the flow grid laid so that the wave model solves from origin corner
+// `corner`: 0 the beach as it is (the wind along +x), 2 its mirror image end for end
+// (the sea at the east, the wind along -x), 1 and 3 the flow grid turned by a quarter
+// anticlockwise or clockwise (the beach along +y or -y of the world, the wave grid of
+// 3 x 28 points sloping along its y axis, the wind along it). One wave run an hour for
+// one hour.
+void write_wind_beach(const fs::path& dir, int corner, const std::vector<std::string>& extra) {
+  BeachCase c;
+  c.layout = corner == 2 ? Layout::END_FOR_END : Layout::ORIGINAL;
+  c.cards = extra;
+  write_beach(dir, c);  // the card file, the boundary ids and the option file
+  const bool mirrored = corner == 2;
+  const char* angle = corner == 1 ? "270.0" : corner == 3 ? "90.0" : "0.0";
+  write_file(dir / "beach.cart", cart_text(angle, NX, NY, row_of_depths(mirrored)));
+  std::string head, dep;
+  double wdir = 0.0;
+  if (corner == 0 || corner == 2) {
+    head = "TAV       0.0 0.0 0.0\n";
+    dep = "28 3 10.0\n";
+    for (int j = 0; j < NY; ++j) dep += row_of_depths(mirrored);
+    wdir = corner == 0 ? 0.0 : 180.0;
+  } else {
+    // The flow's rows lie along the world's x, its columns along y: up y from the
+    // world's origin (corner 1, the flow grid's y axis pointing west), or down to it
+    // from y = 280 m (corner 3, its y axis pointing east).
+    head = corner == 1 ? "TAV       -30.0 0.0 0.0\n" : "TAV       0.0 -280.0 0.0\n";
+    dep = "3 28 10.0\n";
+    for (int q = NX; q >= 1; --q) {
+      const int column = corner == 1 ? q : NX + 1 - q;
+      char b[32];
+      std::snprintf(b, sizeof b, "%.2f ", column_depth(column));
+      dep += std::string(b) + b + b + "\n";
+    }
+    wdir = corner == 1 ? 90.0 : -90.0;
+  }
+  write_file(dir / "beach.dep", dep);
+  std::string spc = "10 5\n0.06 0.07 0.08 0.09 0.10 0.11 0.12 0.13 0.14 0.15\n";
+  for (int k = 0; k < 4; ++k) {
+    char b[64];
+    std::snprintf(b, sizeof b, "201401010%d 40.0 %.1f 0.10 0.0\n", k, wdir);
+    spc += b;
+    for (int f = 0; f < 10; ++f) spc += "0.0 0.0 0.0 0.0 0.0\n";
+  }
+  write_file(dir / "beach.spc", spc);
+  write_file(dir / "beach.sim", head + "OPTS  beach.std\nDEP   beach.dep\nSPEC  beach.spc\n");
+}
+
+}  // namespace
+
+// Whatever corner the wave model solves a wind sea from, the flow sets up alike: the
+// forcing, the roller's and the mass flux's among it, reaches the flow in the flow's
+// axes. The roller is solved on the wave run's own grid, from its sea boundary; the mass
+// flux hands the wave runs no current (see the layouts above). The wave model's two
+// lateral edge rows are not quite mirror images of each other (its known fault at the
+// lateral edges), and the mass-flux velocity carries that into the edge rows' currents
+// (some 2.6e-5 m/s of 3.3 cm/s on this beach), which land on the one or the other edge
+// row by the corner: with the mass flux the edge rows are compared by their mean.
+TEST(CouplingRuns, a_wind_sea_from_every_origin_corner_sets_up_the_beach_alike) {
+  OUT_NEED_H5PY();
+  for (const Forcing& f : forcings()) {
+    SCOPED_TRACE(f.name);
+    Beach first;
+    for (const int corner : {0, 2, 1, 3}) {
+      SCOPED_TRACE(corner);
+      const fs::path dir = scratch_dir("coupling_wind_corner");
+      write_wind_beach(dir, corner, f.cards);
+      const ProcessResult r = run_tav({"beach.tavcards", "beach.sim", "1"}, dir);
+      ASSERT_EQ(r.status, 0) << r.out;
+      static const char* const CORNERS[] = {"Lower-Left", "Lower-Right", "Upper-Right", "Upper-Left"};
+      EXPECT_NE(r.out.find(std::string("*** Set Local ") + CORNERS[corner] + " Corner as Origin"), std::string::npos);
+      // The mirror image turns back end for end alone (rows stay where they are).
+      Beach b = last_output(dir, Layout::ORIGINAL);
+      ASSERT_EQ(b.eta.size(), static_cast<std::size_t>(NY));
+      if (corner == 2)
+        for (int j = 0; j < NY; ++j) {
+          std::reverse(b.eta[j].begin(), b.eta[j].end());
+          std::reverse(b.u[j].begin(), b.u[j].end());
+          for (double& u : b.u[j]) u = -u;
+        }
+      if (corner == 0) {
+        first = b;
+        EXPECT_GT(peak_setup(b), 0.02);
+        continue;
+      }
+      if (mass_flux(f))
+        for (Beach* x : {&b, &first})
+          for (int i = 0; i < NX; ++i) {
+            x->eta[0][i] = x->eta[2][i] = 0.5 * (x->eta[0][i] + x->eta[2][i]);
+            x->u[0][i] = x->u[2][i] = 0.5 * (x->u[0][i] + x->u[2][i]);
+          }
+      expect_same_beach(b, first);
+      fs::remove_all(dir);
+    }
+  }
+}
+
+namespace {
+
+// The linear wave length for period t (s) in depth h (m), g = 9.806 (the wave model's).
+double wave_length(double t, double h) {
+  const double g = 9.806, w = 2.0 * 3.14159265358979 / t;
+  double k = w * w / g;
+  for (int n = 0; n < 100; ++n) {
+    const double f = g * k * std::tanh(k * h) - w * w;
+    const double df = g * std::tanh(k * h) + g * k * h / (std::cosh(k * h) * std::cosh(k * h));
+    k -= f / df;
+  }
+  return 2.0 * 3.14159265358979 / k;
+}
+
+}  // namespace
+
+// Constant waves in an explicit run follow the depth as in an implicit one: a basin 2 m
+// deep filled to 1 m above datum through its west column has, at the end, the wave
+// length of its new depth (linear theory to 1 %), not that of the depth it started at.
+TEST(CouplingRuns, constant_waves_of_an_explicit_run_take_the_wave_length_of_the_present_depth) {
+  OUT_NEED_H5PY();
+  const fs::path dir = scratch_dir("coupling_const_explicit");
+  write_file(dir / "basin.cart", cart_text("0.0", 6, 3, "2.0 2.0 2.0 2.0 2.0 2.0\n"));
+  write_file(dir / "basin.bid", " 1\n 3\n 1\n 7\n 13\n");
+  write_file(dir / "basin.tavcards",
+             "TAV_VERSION 5.0\nSOLUTION_SCHEME EXPLICIT\nGRID_FILE basin.cart\nHYDRO_TIMESTEP 0.5 sec\n"
+             "DURATION_RUN 1.0 hrs\nRAMP_DURATION 0.25 hrs\nBOTTOM_FRICTION_COEF_CONSTANT 0.01\n"
+             "CONSTANT_WAVE_HEIGHT 0.5 m\nCONSTANT_WAVE_PERIOD 8.0 s\nCONSTANT_WAVE_DIRECTION 0.0 deg\n"
+             "BOUNDARY_BEGIN\n  CELLSTRING basin.bid 1\n  WSE_BEGIN\n    WSE_CONSTANT 1.0\n  WSE_END\nBOUNDARY_END\n"
+             "TIME_LIST_1 1 1.0 1.0 1.0 hrs\nWSE_OUT_TIMES_LIST 1\nWAVE_OUT_TIMES_LIST 1\nWAVE_LENGTH_OUTPUT ON\n"
+             "END_PARAMETERS\n");
+  const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto eta = steps_of(dir / "basin_wse.h5", "Simulation/Water_Elevation");
+  const auto len = steps_of(dir / "basin_wave.h5", "Simulation/Wave_Length");
+  ASSERT_EQ(eta.size(), 1u);
+  ASSERT_EQ(len.size(), 1u);
+  for (std::size_t c = 0; c < eta[0].size(); ++c) {
+    const double h = 2.0 + eta[0][c];
+    ASSERT_NEAR(h, 3.0, 0.05) << "cell " << c + 1;
+    EXPECT_NEAR(len[0][c], wave_length(8.0, h), 0.01 * wave_length(8.0, h)) << "cell " << c + 1;
+  }
+  // The length the start's depth gives is some 18 % shorter.
+  EXPECT_GT(wave_length(8.0, 3.0), 1.15 * wave_length(8.0, 2.0));
+}

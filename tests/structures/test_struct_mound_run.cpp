@@ -1,0 +1,120 @@
+// A rubble mound through the program: a closed channel of 21 by 3 cells of 50 m, 3 m
+// deep, whose sixth column is a mound of porosity 0.4 (a flat card: the bed stays). The
+// water west of it starts 0.3 m high and fresh, that east of it 0.3 m low at 30 ppt,
+// the mound at datum and 15 ppt, so the water runs through the mound until the levels
+// meet. The water of a mound cell fills its pores only, in continuity as in the
+// storage of the salt it carries: the basin keeps its water and its salt, counted as
+// porosity x area x depth (x salinity) cell by cell from the solution files, to the
+// rounding of the levels and salinities (a storage of the whole cell gains the salt of
+// a mound cell 2.5 times over: 1.1 % of the basin's salt in this run), and the water
+// balance stores the water of the mound's cells in their pores as well.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "flow/flow_test_support.h"
+#include "output/out_fixtures.h"
+#include "support/test_support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int NX = 21, NY = 3, MOUND = 6;
+constexpr double DX = 50.0, DEPTH = 3.0, POROSITY = 0.4;
+
+int id(int i, int j) { return (j - 1) * NX + i; }
+
+std::string grid() {
+  std::ostringstream s;
+  s << "GRID_NUMBER_CELLS_X " << NX << "\nGRID_NUMBER_CELLS_Y " << NY << "\nGRID_RESOLUTION_X " << DX
+    << "\nGRID_RESOLUTION_Y " << DX << "\nGRID_DEPTHS_BEGIN\n";
+  for (int j = 1; j <= NY; ++j) {
+    for (int i = 1; i <= NX; ++i) s << DEPTH << " ";
+    s << "\n";
+  }
+  s << "GRID_DEPTHS_END\n";
+  return s.str();
+}
+
+double start_level(int i) { return i < MOUND ? 0.3 : i > MOUND ? -0.3 : 0.0; }
+double start_salinity(int i) { return i < MOUND ? 0.0 : i > MOUND ? 30.0 : 15.0; }
+
+std::string initial_levels() {
+  std::ostringstream ic;
+  ic << "DATASET\nOBJTYPE \"grid2d\"\nBEGSCL\nND " << NX * NY << "\nNC " << NX * NY
+     << "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 1 0.0\n";
+  for (int k = 0; k < NX * NY; ++k) ic << "1\n";
+  for (int j = 1; j <= NY; ++j)
+    for (int i = 1; i <= NX; ++i) ic << start_level(i) << "\n";
+  ic << "ENDDS\nBEGVEC\nND " << NX * NY << "\nNAME \"Current_Velocity\"\nTS 0 0.0\n";
+  for (int k = 0; k < NX * NY; ++k) ic << "0 0\n";
+  ic << "ENDDS\n";
+  return ic.str();
+}
+
+// One measured salinity at every cell centre.
+std::string salinity_points() {
+  std::ostringstream p;
+  p << "x y salinity\n";
+  for (int j = 1; j <= NY; ++j)
+    for (int i = 1; i <= NX; ++i) p << (i - 0.5) * DX << " " << (j - 0.5) * DX << " " << start_salinity(i) << "\n";
+  return p.str();
+}
+
+}  // namespace
+
+TEST(StructMoundRun, a_mound_keeps_the_water_and_the_salt_that_pass_through_its_pores) {
+  OUT_NEED_H5PY();
+  const fs::path dir = scratch_dir("struct_mound_salt");
+  write_file(dir / "case.cart", grid());
+  write_file(dir / "ic.dat", initial_levels());
+  write_file(dir / "salt.txt", salinity_points());
+  std::ostringstream cards;
+  cards << "TAV_VERSION 4\nGRID_FILE case.cart\nHYDRO_TIMESTEP 30.0\nDURATION_RUN 1.0\nINITIAL_CONDITION_FILE ic.dat\n"
+           "WATER_BALANCE ON\nCALC_SALINITY ON\nSALINITY_IC_ASCII salt.txt\nTIME_LIST_1 1 0 1 0.1\n"
+           "WSE_OUT_TIMES_LIST 1\nSALT_OUT_TIMES_LIST 1\nRUBBLE_MOUND 1 3 "
+        << id(MOUND, 1) << " " << id(MOUND, 2) << " " << id(MOUND, 3) << " 0.5 " << POROSITY << " 1\nEND_PARAMETERS\n";
+  write_file(dir / "case.tavcards", cards.str());
+  const ProcessResult r = run_tav({"case.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+
+  const auto eta = out_test::steps_of(dir / "case_wse.h5", "Simulation/Water_Elevation");
+  const auto sal = out_test::steps_of(dir / "case_salt.h5", "Simulation/Salinity");
+  ASSERT_EQ(eta.size(), 11u);
+  ASSERT_EQ(sal.size(), 11u);
+  auto totals = [&](std::size_t k, double& water, double& salt) {
+    water = salt = 0.0;
+    for (int j = 1; j <= NY; ++j)
+      for (int i = 1; i <= NX; ++i) {
+        const int c = id(i, j) - 1;
+        const double v = (i == MOUND ? POROSITY : 1.0) * DX * DX * (eta[k][c] + DEPTH);
+        water += v;
+        salt += v * sal[k][c];
+      }
+  };
+  double w0 = 0.0, s0 = 0.0;
+  totals(0, w0, s0);
+  // The water moved: the mound cells' level falls to that of the basin and their
+  // salinity changes.
+  double fall = 0.0, mixed = 0.0;
+  for (std::size_t k = 1; k < eta.size(); ++k) {
+    double w = 0.0, s = 0.0;
+    totals(k, w, s);
+    EXPECT_NEAR(w, w0, 1e-6 * w0) << "step " << k;
+    EXPECT_NEAR(s, s0, 1e-5 * s0) << "step " << k;
+    fall = std::max(fall, -eta[k][id(MOUND, 2) - 1]);
+    mixed = std::max(mixed, std::fabs(sal[k][id(MOUND, 2) - 1] - 15.0));
+  }
+  EXPECT_GT(fall, 0.1);
+  EXPECT_GT(mixed, 1.0);
+  // The water balance stores the mound's water in its pores too: the closed basin's
+  // storage stays at nothing, where the mound's cells counted whole would store
+  // (1 - 0.4) x 3 x 2500 m^2 x the fall of their level (more than 400 m^3).
+  const auto balances = cumulative_balances(r.out);
+  ASSERT_FALSE(balances.empty()) << r.out;
+  EXPECT_LT(std::fabs(balances.back().faces.storage), 1.0);
+}
