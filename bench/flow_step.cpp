@@ -64,6 +64,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -95,10 +96,31 @@ constexpr int SCHEMES[] = {2, 3};   // time levels of the scheme: two-level, thr
 constexpr int CHANNEL_ASPECT = 16;  // channel length over width
 constexpr double RIVER_PER_WIDTH = 0.5;  // m^3/s per metre of channel width
 
-// The cases: the square basin, and the channel closed or with its open ends.
-enum class Case { BASIN, CLOSED, OPEN };
+// The cases: the square basin, the channel closed or with its open ends, and the tidal
+// channel of the small grids.
+enum class Case { BASIN, CLOSED, OPEN, TIDAL };
 
-const char* case_name(Case c) { return c == Case::BASIN ? "basin" : c == Case::CLOSED ? "closed" : "open"; }
+const char* case_name(Case c) {
+  switch (c) {
+    case Case::BASIN: return "basin";
+    case Case::CLOSED: return "closed";
+    case Case::OPEN: return "open";
+    default: return "tidal";
+  }
+}
+
+Case case_of(const std::string& c) {
+  return c == "open" ? Case::OPEN : c == "closed" ? Case::CLOSED : c == "tidal" ? Case::TIDAL : Case::BASIN;
+}
+
+constexpr int TIDAL_ROWS = 3;  // rows of the tidal channel's table
+fs::path write_tidal_case(double dx, double dt, int scheme, int rows = TIDAL_ROWS, int threads = 1);
+
+// The tidal channel of the small grids: cells of 125 m, 400 columns, as many rows as
+// the cell count gives, steps of 120 s.
+constexpr double SMALL_DX = 125.0, SMALL_DT = 120.0;
+constexpr int SMALL_COLUMNS = 400;
+constexpr int SMALL_CELLS[] = {1600, 6400};
 
 // The boundary-id file of the channel: its west and its east column.
 void write_strings(const fs::path& file, int nx, int ny) {
@@ -110,6 +132,7 @@ void write_strings(const fs::path& file, int nx, int ny) {
 }
 
 fs::path write_case(int cells, int threads, int scheme, Case kind) {
+  if (kind == Case::TIDAL) return write_tidal_case(SMALL_DX, SMALL_DT, scheme, std::max(1, cells / SMALL_COLUMNS), threads);
   const int aspect = kind == Case::BASIN ? 1 : CHANNEL_ASPECT;
   int nx = 0, ny = 0;
   bench::basin_shape(cells, nx, ny, aspect);
@@ -131,6 +154,57 @@ fs::path write_case(int cells, int threads, int scheme, Case kind) {
   return dir;
 }
 
+// The levels and velocities of every cell after a step, appended to `out` as one record
+// of NCELLS triples of floats.
+void write_fields(const Model& m, std::FILE* out) {
+  std::vector<float> rec;
+  rec.reserve(3 * static_cast<std::size_t>(m.geo.NCELLS));
+  for (int i = 1; i <= m.geo.NCELLS; ++i) {
+    rec.push_back(m.flow.ETA(i));
+    rec.push_back(m.flow.U(i));
+    rec.push_back(m.flow.V(i));
+  }
+  std::fwrite(rec.data(), sizeof(float), rec.size(), out);
+}
+
+// The largest differences of level and velocity between two files of write_fields
+// records of `cells` cells, over every step both hold.
+int compare_fields(const std::string& a, const std::string& b, int cells) {
+  std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+  if (!fa || !fb || cells < 1) {
+    std::printf("cannot compare %s and %s\n", a.c_str(), b.c_str());
+    return 1;
+  }
+  std::vector<float> ra(3 * static_cast<std::size_t>(cells)), rb(ra.size());
+  const auto bytes = static_cast<std::streamsize>(ra.size() * sizeof(float));
+  double d_eta = 0.0, d_uv = 0.0;
+  int steps = 0;
+  while (fa.read(reinterpret_cast<char*>(ra.data()), bytes) && fb.read(reinterpret_cast<char*>(rb.data()), bytes)) {
+    ++steps;
+    for (std::size_t q = 0; q < ra.size(); ++q) {
+      const double d = std::fabs(static_cast<double>(ra[q]) - rb[q]);
+      double& worst = q % 3 == 0 ? d_eta : d_uv;
+      worst = std::max(worst, d);
+    }
+  }
+  std::printf("steps %d, largest differences: level %.3e m, velocity %.3e m/s\n", steps, d_eta, d_uv);
+  return 0;
+}
+
+// Factorisations and Krylov steps of the flow's factor sets so far (-1 where the
+// solver keeps no such counts).
+template <class Solv>
+void factor_counts(const Solv& s, long& factorisations, long& krylov) {
+  factorisations = krylov = -1;
+  if constexpr (requires { s.ILUSET; }) {
+    factorisations = krylov = 0;
+    for (int k = 1; k <= std::min(2, s.ILUSET.size()); ++k) {
+      factorisations += s.ILUSET(k).FACTORISATIONS;
+      krylov += s.ILUSET(k).KRYLOV;
+    }
+  }
+}
+
 long peak_memory_kb() {
   std::ifstream s("/proc/self/status");
   for (std::string line; std::getline(s, line);)
@@ -138,32 +212,80 @@ long peak_memory_kb() {
   return -1;
 }
 
+// What one run measured: wall time per timed step, outer iterations per step, the wall
+// time of the boundary terms of one outer iteration (run alone on the last state), and
+// per step the incomplete factorisations and Krylov steps of the flow solves (-1 where
+// the solver keeps no counts).
+struct RunStats {
+  double sec = 0.0, iters = 0.0, bnd = 0.0, factorisations = -1.0, krylov = -1.0;
+  double cpu = 0.0;  // processor time of the process per timed step, all its threads
+};
+
+double process_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 // One repetition at one thread count: a fresh set-up, one untimed step (first touch of
-// the work arrays), then the timed steps. Returns the wall time per step; `iters` gets
-// the mean outer iterations per timed step, `bnd` the wall time of the boundary terms
-// of one outer iteration, run alone on the last state.
-double run_once(int cells, int threads, int scheme, Case kind, int steps, std::ostringstream& sink,
-                double& iters, double& bnd) {
+// the work arrays), then the timed steps; with `fields` the levels and velocities of
+// every step go there.
+// Cells a thread of a parallel loop takes at least, when "--team-cells" sets it (0:
+// the model's own).
+int team_cells = 0;
+
+template <class Tav>
+void set_team_cells(Tav& t) {
+  if constexpr (requires { t.TEAM_CELLS; })
+    if (team_cells > 0) t.TEAM_CELLS = team_cells;
+}
+
+// Krylov steps a kept factorisation may add, when "--margin" sets it (-1: the model's).
+int krylov_margin = -1;
+
+template <class Solv>
+void set_margin(Solv& s) {
+  if constexpr (requires { s.KRYLOV_MARGIN; })
+    if (krylov_margin >= 0) s.KRYLOV_MARGIN = krylov_margin;
+}
+
+RunStats run_once(int cells, int threads, int scheme, Case kind, int steps, std::ostringstream& sink,
+                  std::FILE* fields = nullptr) {
   const fs::path dir = write_case(cells, threads, scheme, kind);
   // The run may use as many threads as its card asks for.
   omp_set_num_threads(threads);
   Model m;
-  bench::set_up_basin(m, dir);
+  set_team_cells(m.tav);
+  bench::set_up_basin(m, dir, kind != Case::TIDAL);
+  set_margin(m.solv);
   TIMING(m);
   FLOW_IMP(m);
+  if (fields != nullptr) write_fields(m, fields);
   FLOW_UPDATE(m);
   sink.str("");
   long outer = 0;
+  long fac0 = 0, kry0 = 0;
+  factor_counts(m.solv, fac0, kry0);
+  const double cpu0 = process_cpu_seconds();
   const auto t0 = std::chrono::steady_clock::now();
   for (int s = 0; s < steps; ++s) {
     TIMING(m);
     FLOW_IMP(m);
     outer += std::min(m.flow.HYDRO_ITER, m.flow.HYDRO_MAX_ITER);
+    if (fields != nullptr) write_fields(m, fields);
     FLOW_UPDATE(m);
     sink.str("");
   }
-  const double sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  iters = static_cast<double>(outer) / steps;
+  RunStats r;
+  r.sec = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / steps;
+  r.cpu = (process_cpu_seconds() - cpu0) / steps;
+  r.iters = static_cast<double>(outer) / steps;
+  long fac1 = 0, kry1 = 0;
+  factor_counts(m.solv, fac1, kry1);
+  if (fac0 >= 0) {
+    r.factorisations = static_cast<double>(fac1 - fac0) / steps;
+    r.krylov = static_cast<double>(kry1 - kry0) / steps;
+  }
   // The boundary calls of one outer iteration: the river spread before the momentum
   // assembly and after the corrections, the momentum terms, the face fluxes of the
   // pressure-correction assembly and after the corrections, the pressure-correction
@@ -179,35 +301,51 @@ double run_once(int cells, int threads, int scheme, Case kind, int steps, std::o
     BNDRIVER_VEL(m);
     BNDFLUX(m);
   }
-  bnd = std::chrono::duration<double>(std::chrono::steady_clock::now() - b0).count() / PASSES;
+  r.bnd = std::chrono::duration<double>(std::chrono::steady_clock::now() - b0).count() / PASSES;
   sink.str("");
-  return sec / steps;
+  return r;
 }
 
 // Timed steps of one size at each thread count; prints one "result" line per thread
 // count and one "memory" line.
-int run_size(int cells, const std::vector<int>& threads, int scheme, Case kind, int repeat) {
-  const int steps = cells >= 1000000 ? 3 : cells >= 100000 ? 6 : 30;
+int run_size(int cells, const std::vector<int>& threads, int scheme, Case kind, int repeat, int steps_asked = 0,
+             const std::string& fields = "") {
+  int steps = kind == Case::TIDAL ? 200 : cells >= 1000000 ? 3 : cells >= 100000 ? 6 : 30;
+  if (steps_asked > 0) steps = steps_asked;
+  if (!fields.empty()) {
+    // The fields of every step of one run, for a comparison with another build.
+    std::FILE* out = std::fopen(fields.c_str(), "wb");
+    if (out == nullptr) return 1;
+    const int status = bench::run_captured([&](std::ostringstream& sink) {
+      const RunStats r = run_once(cells, threads.front(), scheme, kind, steps, sink, out);
+      std::printf("result %d %d %.6e %.2f %.6e %.2f %.2f %.6e\n", cells, threads.front(), r.sec, r.iters, r.bnd,
+                  r.factorisations, r.krylov, r.cpu);
+    });
+    std::fclose(out);
+    fs::remove_all(fs::temp_directory_path() / ("tav_bench_tidal_" + std::to_string(::getpid())));
+    fs::remove_all(fs::temp_directory_path() / ("tav_bench_flow_" + std::to_string(::getpid())));
+    return status;
+  }
   const int status = bench::run_captured([&](std::ostringstream& sink) {
     // Repetitions go round the thread counts, so that a slow spell of the machine
     // falls on every count alike rather than on one.
-    std::map<int, double> best, iters, bnd;
+    std::map<int, RunStats> best;
+    std::map<int, double> bnd;
     for (int r = 0; r < repeat; ++r) {
       for (int t : threads) {
-        double it = 0.0, b = 0.0;
-        const double sec = run_once(cells, t, scheme, kind, steps, sink, it, b);
-        if (r == 0 || sec < best[t]) {
-          best[t] = sec;
-          iters[t] = it;
-        }
-        if (r == 0 || b < bnd[t]) bnd[t] = b;
+        const RunStats one = run_once(cells, t, scheme, kind, steps, sink);
+        if (r == 0 || one.sec < best[t].sec) best[t] = one;
+        if (r == 0 || one.bnd < bnd[t]) bnd[t] = one.bnd;
       }
     }
-    for (int t : threads) std::printf("result %d %d %.6e %.2f %.6e\n", cells, t, best[t], iters[t], bnd[t]);
+    for (int t : threads)
+      std::printf("result %d %d %.6e %.2f %.6e %.2f %.2f %.6e\n", cells, t, best[t].sec, best[t].iters, bnd[t],
+                  best[t].factorisations, best[t].krylov, best[t].cpu);
     std::fflush(stdout);
   });
   std::printf("memory %d %ld\n", cells, peak_memory_kb());
   fs::remove_all(fs::temp_directory_path() / ("tav_bench_flow_" + std::to_string(::getpid())));
+  fs::remove_all(fs::temp_directory_path() / ("tav_bench_tidal_" + std::to_string(::getpid())));
   return status;
 }
 
@@ -225,7 +363,8 @@ struct SizeResult {
 // memory lines are merged into r.
 void run_child(int cells, int threads, SizeResult& r) {
   bench::for_child_lines("--cells " + std::to_string(cells) + " --threads " + std::to_string(threads) +
-                             " --scheme " + std::to_string(r.scheme) + " --repeat 1 --case " + case_name(r.kind),
+                             " --scheme " + std::to_string(r.scheme) + " --repeat 1 --case " + case_name(r.kind) +
+                             (team_cells > 0 ? " --team-cells " + std::to_string(team_cells) : ""),
                          [&](const std::string& tag, std::istringstream& in) {
                            if (tag == "result") {
                              int n = 0, t = 0;
@@ -249,7 +388,6 @@ void run_child(int cells, int threads, SizeResult& r) {
 // ---- The tidal channel ----
 
 constexpr double TIDAL_LENGTH = 50000.0, TIDAL_DEPTH = 10.0, TIDAL_AMPLITUDE = 0.1, TIDAL_HOURS = 25.0;
-constexpr int TIDAL_ROWS = 3;
 
 // The ways of running the outer iterations, as above.
 enum class Way { CARDS, FLOORS, PLAIN, DEFAULT, REFERENCE };
@@ -269,16 +407,16 @@ struct TidalResult {
   int max_iters = 0, at_limit = 0, steps = 0;
 };
 
-fs::path write_tidal_case(double dx, double dt, int scheme) {
+fs::path write_tidal_case(double dx, double dt, int scheme, int rows, int threads) {
   const fs::path dir = fs::temp_directory_path() / ("tav_bench_tidal_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const int nx = static_cast<int>(std::lround(TIDAL_LENGTH / dx));
   {
     std::ofstream g(dir / "basin.cart");
     g << "GRID_TYPE RECTILINEAR\nGRID_ORIGIN_X 0.0\nGRID_ORIGIN_Y 0.0\nGRID_ANGLE 0.0\nGRID_NUMBER_CELLS_X " << nx
-      << "\nGRID_NUMBER_CELLS_Y " << TIDAL_ROWS << "\nGRID_RESOLUTION_X " << dx << "\nGRID_RESOLUTION_Y " << dx
+      << "\nGRID_NUMBER_CELLS_Y " << rows << "\nGRID_RESOLUTION_X " << dx << "\nGRID_RESOLUTION_Y " << dx
       << "\nGRID_DEPTHS_BEGIN\n";
-    for (int j = 0; j < TIDAL_ROWS; ++j) {
+    for (int j = 0; j < rows; ++j) {
       for (int i = 0; i < nx; ++i) g << TIDAL_DEPTH << " ";
       g << "\n";
     }
@@ -286,13 +424,13 @@ fs::path write_tidal_case(double dx, double dt, int scheme) {
   }
   {
     std::ofstream b(dir / "mouth.bid");
-    b << "1\n" << TIDAL_ROWS << "\n";
-    for (int j = 1; j <= TIDAL_ROWS; ++j) b << j * nx << "\n";
+    b << "1\n" << rows << "\n";
+    for (int j = 1; j <= rows; ++j) b << j * nx << "\n";
   }
   std::ofstream c(dir / "basin.tavcards");
   c << "SOLUTION_SCHEME IMPLICIT\nGRID_FILE basin.cart\nHYDRO_TIMESTEP " << dt << " sec\nDURATION_RUN " << TIDAL_HOURS
-    << " hrs\nSTARTING_DATE_TIME 2000-01-01 00:00:00\nMANNINGS_N_CONSTANT 0.0\nUSE_MIXING_TERMS OFF\nNUM_THREADS 1\n"
-    << (scheme == 3 ? "TEMPORAL_SCHEME THREE-LEVEL\n" : "")
+    << " hrs\nSTARTING_DATE_TIME 2000-01-01 00:00:00\nMANNINGS_N_CONSTANT 0.0\nUSE_MIXING_TERMS OFF\nNUM_THREADS " << threads
+    << "\n" << (scheme == 3 ? "TEMPORAL_SCHEME THREE-LEVEL\n" : "")
     << "BOUNDARY_BEGIN\n CELLSTRING mouth.bid 1\n TIDAL_CONSTITUENTS_BEGIN\n  CONSTITUENT M2 " << TIDAL_AMPLITUDE
     << " 0.0\n TIDAL_CONSTITUENTS_END\nBOUNDARY_END\nEND_PARAMETERS\n";
   return dir;
@@ -459,15 +597,50 @@ void triangle_table() {
   });
 }
 
+// The tidal channel on the small grids at every thread count, each a process of its own
+// whose card asks for that many threads: wall time per step and per cell-step, outer
+// iterations per step and the speed against one thread.
+void small_table(int repeat) {
+  std::vector<SizeResult> results;
+  for (int n : SMALL_CELLS) {
+    SizeResult r;
+    r.cells = n;
+    r.kind = Case::TIDAL;
+    for (int rep = 0; rep < repeat; ++rep)
+      for (int t : THREADS) run_child(n, t, r);
+    results.push_back(r);
+  }
+  std::printf("\nTidal channel on small grids, 50 km, cells of %.0f m, steps of %.0f s, two-level scheme (fastest of %d "
+              "runs)\n",
+              SMALL_DX, SMALL_DT, repeat);
+  std::printf("%9s %7s %12s %14s %8s %6s\n", "cells", "threads", "ms/step", "us/(step*cell)", "speed-up", "iters");
+  for (const SizeResult& r : results) {
+    const auto one = r.step_sec.find(1);
+    for (int t : THREADS) {
+      const auto it = r.step_sec.find(t);
+      if (it == r.step_sec.end()) {
+        std::printf("%9d %7d %12s\n", r.cells, t, "failed");
+        continue;
+      }
+      const double speed = one != r.step_sec.end() ? one->second / it->second : 0.0;
+      std::printf("%9d %7d %12.3f %14.2f %8.2f %6.2f\n", r.cells, t, 1e3 * it->second, 1e6 * it->second / r.cells,
+                  speed, r.iters.at(t));
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bench::Args args(argc, argv, 5);
   const int repeat = args.repeat, scheme = std::atoi(args.value("--scheme", "0").c_str());
   const long max_cells = args.max_cells;
-  const std::string c = args.value("--case", "basin");
-  const Case kind = c == "open" ? Case::OPEN : c == "closed" ? Case::CLOSED : Case::BASIN;
+  const Case kind = case_of(args.value("--case", "basin"));
+  team_cells = std::atoi(args.value("--team-cells", "0").c_str());
+  krylov_margin = std::atoi(args.value("--margin", "-1").c_str());
   const bool channel_only = args.has("--channel-only");
+  if (args.has("--compare"))
+    return compare_fields(args.value("--compare", ""), args.value("--with", ""), static_cast<int>(args.cells));
   if (args.has("--tidal-only")) {
     tidal_table(std::atof(args.value("--dx", "0").c_str()), std::atof(args.value("--dt", "0").c_str()));
     return 0;
@@ -478,7 +651,13 @@ int main(int argc, char** argv) {
   }
   std::vector<int> threads(std::begin(THREADS), std::end(THREADS));
   if (args.threads > 0) threads = {args.threads};
-  if (args.cells > 0) return run_size(static_cast<int>(args.cells), threads, scheme == 3 ? 3 : 2, kind, repeat);
+  if (args.cells > 0)
+    return run_size(static_cast<int>(args.cells), threads, scheme == 3 ? 3 : 2, kind, repeat,
+                    std::atoi(args.value("--steps", "0").c_str()), args.value("--fields", ""));
+  if (args.has("--small-only")) {
+    small_table(repeat);
+    return 0;
+  }
 
   // Runs go round the thread counts, so that a slow spell of the machine falls on
   // every count alike rather than on one.
@@ -561,6 +740,7 @@ int main(int argc, char** argv) {
   }
 
   if (!channel_only) {
+    small_table(repeat);
     tidal_table();
     triangle_table();
   }

@@ -16,6 +16,7 @@
 #include "structures/structures.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
+#include "utilities/omp_team.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ void momentum_cell_pass(Model& m) {
   const int nc = g.NCELLS;
   const bool walls = m.fric.WALL_FRICTION;
   int bounded = 0;
-#pragma omp parallel for schedule(static) reduction(+ : bounded)
+#pragma omp parallel for schedule(static) reduction(+ : bounded) num_threads(OMP_TEAM(m.tav, nc))
   for (int i = 1; i <= nc; ++i) {
     if (f.IWET(i) != 1) {
       close_dry_cell(f, i);
@@ -200,7 +201,7 @@ void dry_cell_rows(Model& m) {
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
   const int nc = g.NCELLS;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nc))
   for (int i = 1; i <= nc; ++i) {
     if (f.IWET(i) != 0) continue;
     for (int k = 1; k <= g.NCFACE(i); ++k) f.ACOEF(k, i) = 0.0f;

@@ -12,6 +12,7 @@
 
 #include "derivatives/der_lib.h"
 #include "model/model.h"
+#include "utilities/omp_team.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void grad_eval(Model& m, const GRAD_OPERATOR& op, const std::array<const Array1<
   ensure_work(d, g.NCELLSD);
   const std::array<Array1<float>*, 2> gxm = {&d.DUXM, &d.DVXM}, gym = {&d.DUYM, &d.DVYM};
 
-#pragma omp parallel
+#pragma omp parallel num_threads(OMP_TEAM(m.tav, m.geo.NCELLS))
   {
     // Entry gradients at every active cell: a second-stage column may name any active
     // neighbour across a change of cell size.
@@ -156,7 +157,7 @@ void D2XY2D(const GRAD_OPERATOR& op, int i, const Array1<float>& VARX, const Arr
 void CURVXY(const Model& m, const GRAD_OPERATOR& op, const Array1<float>& DVARX, const Array1<float>& DVARY,
             Array1<float>& D2VARXX, Array1<float>& D2VARYY) {
   const int nc = m.geo.NCELLS;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nc))
   for (int i = 1; i <= nc; ++i) {
     D2VARXX(i) = DX2D(op, i, DVARX);
     D2VARYY(i) = DY2D(op, i, DVARY);

@@ -16,6 +16,7 @@
 
 #include "derivatives/der_lib.h"
 #include "model/model.h"
+#include "utilities/omp_team.h"
 
 float MINMODSLOPELIM(float r) {
   const float a = r > 0.0f ? r : 0.0f;
@@ -72,7 +73,7 @@ void limit_ratio(const Model& m, LimiterFunction f, const Fields<NF>& phi, const
   if (d.RGX.size() < g.NCELLSD || d.RGY.size() < g.NCELLSD)
     DIAG_PRINT_ERROR("Slope limiter spacing ratios are not set", "  Set SLOPE_LIMITER before the derivative set-up");
 
-#pragma omp parallel
+#pragma omp parallel num_threads(OMP_TEAM(m.tav, m.geo.NCELLS))
   {
     // Simple cells: faces 1..4 lead north, east, south and west.
 #pragma omp for schedule(static) nowait
@@ -197,7 +198,7 @@ void limit_bound(const Model& m, LimiterFunction f, BoundRule simple, BoundRule 
     }
   };
 
-#pragma omp parallel
+#pragma omp parallel num_threads(OMP_TEAM(m.tav, m.geo.NCELLS))
   {
 #pragma omp for schedule(static) nowait
     for (int p = 1; p <= ns; ++p) {

@@ -14,6 +14,7 @@
 #include "input/card_parsers.h"
 #include "model/model.h"
 #include "utilities/free_format.h"
+#include "utilities/omp_team.h"
 
 namespace {
 
@@ -191,7 +192,7 @@ void DER_UPDATE(Model& m) {
   // every active cell one of these changed at. The marks are set side by side and then
   // listed in increasing cell order.
   auto changed = [&](int c) { return iwet(c) != iwet1(c); };
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nc))
   for (int i = 1; i <= nc; ++i) {
     bool mark = changed(i);
     for (int k = 1; k <= g.NCFACE(i) && !mark; ++k) mark = changed(g.CELL2CELL(k, i));

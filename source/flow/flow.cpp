@@ -528,7 +528,7 @@ void FLOW_ALLOC(Model& m) {
     f.ACTIVE_WORK.allocate(std::max(m.geo.NCELLS, 0), 0.0f);
     alloc_cells(n, 0.0f, {&f.SPU, &f.SPV, &f.SSU0, &f.SSV0, &f.SSPP0, &f.SPUV0, &f.SPPP0, &f.PP, &f.DPPX, &f.DPPY,
                           &f.SUMU, &f.APUAREAP, &f.DAPUAREAPX, &f.DAPUAREAPY, &f.HU, &f.DHUX, &f.DHUY, &f.HV,
-                          &f.DHVX, &f.DHVY, &f.RSP, &f.RSU, &f.RSV});
+                          &f.DHVX, &f.DHVY, &f.RSP, &f.RSU, &f.RSV, &f.SLOPEX, &f.SLOPEY});
     alloc_faces(2, n, {&f.UOLD, &f.VOLD});
     f.WET_STEPS.allocate(n, 0);
     // Level before the previous step for the three-level time scheme.
@@ -766,7 +766,7 @@ void FLOW_CLEANUP(Model& m) {
     release({&f.ACOEF, &f.HK_UPSTREAM, &f.HK_CREST});
     release({&f.ACTIVE_WORK, &f.SU, &f.SV, &f.SP, &f.SPU, &f.SPV, &f.SSU0, &f.SSV0, &f.SSPP0, &f.SPUV0, &f.SPPP0,
              &f.PP, &f.DPPX, &f.DPPY, &f.SUMU, &f.APUAREAP, &f.DAPUAREAPX, &f.DAPUAREAPY, &f.HU, &f.DHUX, &f.DHUY,
-             &f.HV, &f.DHVX, &f.DHVY, &f.RSP, &f.RSU, &f.RSV});
+             &f.HV, &f.DHVX, &f.DHVY, &f.RSP, &f.RSU, &f.RSV, &f.SLOPEX, &f.SLOPEY});
     release({&f.UOLD, &f.VOLD});
     f.WET_STEPS.deallocate();
     if (m.time.TIME_ORDER == 2) release({&f.U2, &f.V2, &f.P2, &f.H2});

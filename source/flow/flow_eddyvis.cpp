@@ -21,6 +21,7 @@
 #include "model/model.h"
 #include "structures/structures.h"
 #include "utilities/diag_lib.h"
+#include "utilities/omp_team.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void model_pass(Model& m) {
   const bool waves = waves_on(m);
   const WAVE_FLOWGRID_DEF& w = m.wavfl;
 
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, ncells))
   for (int i = 1; i <= ncells; ++i) {
     if (model == 0) {
       f.VIS(i) = nu0;
@@ -98,7 +99,7 @@ void wall_pass(Model& m) {
   const bool mesh = g.NCELLSPOLY > 0;
   const int ncells = g.NCELLS;
   if (f.IWALLCELL.size() < ncells) DIAG_PRINT_ERROR("Eddy viscosity called before the flow arrays were allocated");
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, ncells))
   for (int i = 1; i <= ncells; ++i) {
     int wall = 0;
     if (f.IWET(i) == 1)
@@ -293,7 +294,7 @@ void DISTANCE2WALL(Model& m, Array1<float>& d) {
   FLOW_DEF& f = m.flow;
   const DryLattice b = bucket_dry_cells(g, f);
   const int ncells = g.NCELLS;
-#pragma omp parallel for schedule(dynamic, 256)
+#pragma omp parallel for schedule(dynamic, 256) num_threads(OMP_TEAM(m.tav, ncells))
   for (int i = 1; i <= ncells; ++i) {
     // Half a dry cell's side can exceed the centre distance on irregular meshes.
     d(i) = std::max(nearest_dry_value(g, f, b, i), 0.0f);

@@ -32,6 +32,7 @@
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
+#include "utilities/omp_team.h"
 #include "waves/waves.h"
 
 namespace {
@@ -92,7 +93,7 @@ void extrapolate_velocities(Model& m) {
   auto same_step = [&](int k) { return std::fabs(f.TOLD[k - 1] - f.TOLD[k] - dt) < OLD_STEP_TOL; };
   const int levels = !same_step(1) ? 1 : (f.NOLD >= 3 && same_step(2)) ? 3 : 2;
   if (levels < 2) return;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, m.geo.NCELLS))
   for (int i = 1; i <= m.geo.NCELLS; ++i) {
     if (f.IWET(i) != 1) continue;
     const int k = std::min(levels, f.WET_STEPS(i));
@@ -111,7 +112,7 @@ bool wet_set_changed(const Model& m) {
   const FLOW_DEF& f = m.flow;
   if (f.IWET1.size() < m.geo.NCELLS) return true;
   int changed = 0;
-#pragma omp parallel for schedule(static) reduction(max : changed)
+#pragma omp parallel for schedule(static) reduction(max : changed) num_threads(OMP_TEAM(m.tav, m.geo.NCELLS))
   for (int i = 1; i <= m.geo.NCELLS; ++i)
     if (f.IWET(i) != f.IWET1(i)) changed = 1;
   return changed != 0;
@@ -134,6 +135,9 @@ void prepare(Model& m) {
   // wetted would feel the level of its wet neighbour carried to the face as if it were
   // its own.
   if (wet_set_changed(m)) FLOW_GRAD_INTERP(m);
+  // The step's first solves factorise their matrices; the factors then serve its
+  // iterations while they keep the Krylov steps down.
+  SOLV_FRESH_FLOW_FACTORS(m.solv);
   extrapolate_velocities(m);
   if (m.tav.noptset == RUNMODE_FLOW_CONST_WAVES) WAVE_CONST_UPDATE(m);
   if (m.tav.WAVEFLAG && m.wavfl.WHGT1.allocated()) WAVE_WETDRY(m);

@@ -20,6 +20,7 @@
 #include "structures/structures.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
+#include "utilities/omp_team.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ void FLOW_VOLRES(Model& m, Array1<float>& RES) {
   const int n = m.geo.NCELLS;
   const float DT = m.time.STEP_DT_SP;
   const bool rain = m.met.PRECIPEVAP;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
   for (int i = 1; i <= n; ++i) {
     float r = storage(m, i) + net_outflow(m, i) * DT;
     if (rain) r -= m.geo.AREAP(i) * applied_rain_depth(m, i);

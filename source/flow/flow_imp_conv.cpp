@@ -41,6 +41,7 @@
 #include "structures/structures.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
+#include "utilities/omp_team.h"
 #include "utilities/time_lib.h"
 
 namespace {
@@ -68,7 +69,7 @@ bool wet_fields_finite(const Model& m) {
   const FLOW_DEF& f = m.flow;
   const int n = m.geo.NCELLS;
   int bad = 0;
-#pragma omp parallel for schedule(static) reduction(+ : bad)
+#pragma omp parallel for schedule(static) reduction(+ : bad) num_threads(OMP_TEAM(m.tav, n))
   for (int i = 1; i <= n; ++i)
     if (f.IWET(i) == 1 && !(std::isfinite(f.U(i)) && std::isfinite(f.V(i)) && std::isfinite(f.P(i)))) ++bad;
   return bad == 0;
@@ -92,7 +93,7 @@ void FLOW_RES_FLOORS(Model& m) {
   // A rounded value is off by up to half a unit in its last place, eps/2 of its size.
   const double half_ulp = 0.5 * std::numeric_limits<float>::epsilon();
   double sum_p = 0.0, sum_uv = 0.0, sum_dp = 0.0, sum_du = 0.0, sum_dv = 0.0;
-#pragma omp parallel for schedule(static) reduction(+ : sum_p, sum_uv, sum_dp, sum_du, sum_dv)
+#pragma omp parallel for schedule(static) reduction(+ : sum_p, sum_uv, sum_dp, sum_du, sum_dv) num_threads(OMP_TEAM(m.tav, n))
   for (int i = 1; i <= n; ++i) {
     if (f.IWET(i) != 1) continue;
     const double p = std::fabs(f.P(i));
@@ -115,7 +116,8 @@ void FLOW_RES_FLOORS(Model& m) {
     // and the surface slope, whose face levels are held to half a unit of the level,
     // over the x (or y) parts of the faces, about half the perimeter:
     // alpha H A/a_P (eps/2 |P|) (perimeter/2)/A, with alpha A/a_P = APUAREAP.
-    const double speed = std::hypot(static_cast<double>(f.U(i)), static_cast<double>(f.V(i)));
+    const double u = f.U(i), v = f.V(i);
+    const double speed = std::sqrt(u * u + v * v);
     const double fuv = half_ulp * (3.0 * speed + f.H(i) * f.APUAREAP(i) * p * 0.5 * perimeter / g.AREAP(i));
     sum_p += fp * fp;
     sum_uv += fuv * fuv;
@@ -317,7 +319,7 @@ void FLOW_RECALCULATE(Model& m) {
   const bool heat = m.heat.CALC_HEAT && m.heat.HEAT1.size() >= nd;
   GEO_DEF& gw = m.geo;
   SED_DEF& sd = m.sed;
-#pragma omp parallel
+#pragma omp parallel num_threads(OMP_TEAM(m.tav, m.geo.NCELLS))
   {
 #pragma omp for schedule(static)
     for (int i = 1; i <= nd; ++i) {

@@ -16,6 +16,7 @@
 #include "derivatives/der_lib.h"
 #include "flow/flow_imp.h"
 #include "model/model.h"
+#include "utilities/omp_team.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ void skew_loops(Model& m, bool rc) {
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
   const int nc = g.NCELLS;
-#pragma omp parallel
+#pragma omp parallel num_threads(OMP_TEAM(m.tav, m.geo.NCELLS))
   {
     // Simple cells: the plain formula on their x-faces, then their y-faces.
 #pragma omp for schedule(static)
@@ -203,7 +204,7 @@ void skew_loops(Model& m, bool rc) {
 void FLOW_IMP_FLUX_NOSKEW(Model& m) {
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, g.NCELLS))
   for (int i = 1; i <= g.NCELLS; ++i) {
     for (int j = 1; j <= g.NXYFACE(i); ++j) {
       const int k = g.KXYFACE(j, i);
@@ -217,7 +218,7 @@ void FLOW_IMP_FLUX_NOSKEW_RC(Model& m) {
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
   const Array2<float>& W = m.interp.FINTP;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, g.NCELLS))
   for (int i = 1; i <= g.NCELLS; ++i) {
     for (int j = 1; j <= g.NXYFACE(i); ++j) {
       const int k = g.KXYFACE(j, i);

@@ -18,6 +18,7 @@
 #include "interpolation/interp_lib.h"
 #include "model/model.h"
 #include "structures/structures.h"
+#include "utilities/omp_team.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ void FLOW_PRES_GRAD_FACE_DEPTH(Model& m) {
   const bool crests = f.HK_CREST.size1() == g.NMAXFACES && f.HK_CREST.size2() >= nc;
   // Levels of the step's start (the current ones where no earlier level is kept).
   const Array1<float>& P0 = f.P1.size() >= nc ? f.P1 : f.P;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nc))
   for (int i = 1; i <= nc; ++i) {
     const float pi = f.P(i);
     float dx = 0.0f, dy = 0.0f;
@@ -124,7 +125,7 @@ void FLOW_UPSTREAM_SHARES(Model& m) {
   const bool crests = f.HK_CREST.size1() == g.NMAXFACES && f.HK_CREST.size2() >= g.NCELLS;
   const float hmin = f.HMIN, grav = f.GRAV, gi = f.GRAVINV;
   const int nc = g.NCELLS;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nc))
   for (int i = 1; i <= nc; ++i) {
     for (int k = 1; k <= g.NCFACE(i); ++k) {
       const int nb = g.CELL2CELL(k, i);
@@ -249,7 +250,7 @@ void FLOW_GRAD_INTERP(Model& m) {
   for (int pass = 1;; ++pass) {
     if (lim > 0) SLOPELIM(m, f.P, lim, f.DPX, f.DPY);
     if (skewed) {
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, g.NCELLS))
       for (int i = 1; i <= g.NCELLS; ++i) {
         f.DPX_PASS(i) = f.DPX(i);
         f.DPY_PASS(i) = f.DPY(i);
@@ -259,7 +260,7 @@ void FLOW_GRAD_INTERP(Model& m) {
     FLOW_PRES_GRAD_FACE_DEPTH(m);
     if (!skewed || pass == SLOPE_PASSES) break;
     float change = 0.0f, size = 0.0f;
-#pragma omp parallel for schedule(static) reduction(max : change, size)
+#pragma omp parallel for schedule(static) reduction(max : change, size) num_threads(OMP_TEAM(m.tav, g.NCELLS))
     for (int i = 1; i <= g.NCELLS; ++i) {
       if (f.IWET(i) != 1) continue;
       change = std::max(change, std::max(std::fabs(f.DPX(i) - f.DPX_PASS(i)), std::fabs(f.DPY(i) - f.DPY_PASS(i))));
@@ -292,6 +293,7 @@ struct Hold {
   const FLOW_DEF& f;
   const Array2<float>& FN;
   Array2<float>& W;
+  int team;  // threads of its loops
   // An active cell whose velocity the step computed.
   bool wet(int c) const { return c >= 1 && c <= g.NCELLS && f.IWET(c) == 1 && f.H(c) > f.HMIN; }
 };
@@ -321,7 +323,7 @@ void hand_on(const Hold& h, const Array1<float>& q, bool downstream) {
     if (e == 0.0f || !(cap > 0.0f) || !gives(g.LLEC2LLEC(k, j), i)) return 0.0f;
     return std::copysign(std::min(std::fabs(e), cap) * (W(room_row(e), j) / cap), e);
   };
-#pragma omp parallel
+#pragma omp parallel num_threads(h.team)
   {
 #pragma omp for schedule(static)
     for (int i = 1; i <= n; ++i) {
@@ -387,13 +389,13 @@ void hand_on(const Hold& h, const Array1<float>& q, bool downstream) {
 // structure that takes its water as a source) is held as before, its excess not handed
 // on, and it takes none.
 void hold_component(Model& m, Array1<float>& q, const Array2<float>& FN) {
-  const Hold h{m.geo, m.flow, FN, m.flow.HOLD_WORK};
+  const Hold h{m.geo, m.flow, FN, m.flow.HOLD_WORK, OMP_TEAM(m.tav, m.geo.NCELLS)};
   const GEO_DEF& g = h.g;
   const FLOW_DEF& f = h.f;
   Array2<float>& W = h.W;
   const int n = g.NCELLS;
   const auto wet = [&](int c) { return h.wet(c); };
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
   for (int i = 1; i <= n; ++i) {
     for (int r = 1; r < HOLD_VALUE; ++r) W(r, i) = 0.0f;
     W(HOLD_VALUE, i) = q(i);
@@ -423,7 +425,7 @@ void hold_component(Model& m, Array1<float>& q, const Array2<float>& FN) {
   }
   hand_on(h, q, true);
   hand_on(h, q, false);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
   for (int i = 1; i <= n; ++i) q(i) = W(HOLD_VALUE, i);
 }
 
@@ -437,7 +439,7 @@ void VELFACE_ETA(Model& m) {
     hold_component(m, f.U, g.FNX);
     hold_component(m, f.V, g.FNY);
   }
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, g.NCELLS))
   for (int i = 1; i <= g.NCELLS; ++i) {
     if (f.H(i) > hmin && f.IWET(i) == 1) {
       f.ETA(i) = f.P(i) * f.GRAVINV;

@@ -16,6 +16,7 @@
 #include "flow/flow_imp.h"
 #include "flow/flow_imp_flux.h"
 #include "model/model.h"
+#include "utilities/omp_team.h"
 
 namespace {
 
@@ -61,11 +62,13 @@ void COEFSOURCESINK_PP(Model& m) {
   const int nc = g.NCELLS;
   const float alpha = m.solv.RELAX(2);
   const Array2<float>& W = m.interp.FINTP;
+  const bool slopes = f.SLOPEX.size() >= nc && f.SLOPEY.size() >= nc;
 
-#pragma omp parallel
+#pragma omp parallel num_threads(OMP_TEAM(m.tav, m.geo.NCELLS))
   {
     // Velocity response of each cell to a pressure gradient, from the momentum system
-    // still held in ACOEF and SP.
+    // still held in ACOEF and SP, and the surface-slope force of its assembly (the
+    // levels and face values are those it was formed from).
 #pragma omp for schedule(static)
     for (int i = 1; i <= nc; ++i) {
       float A = 0.0f;
@@ -75,7 +78,12 @@ void COEFSOURCESINK_PP(Model& m) {
       f.SUMU(i) = A * t;
       const float wet = static_cast<float>(f.IWET(i));
       float fx = 0.0f, fy = 0.0f;
-      FLOW_DEPTH_SLOPE(m, i, fx, fy);
+      if (slopes) {
+        fx = f.SLOPEX(i);
+        fy = f.SLOPEY(i);
+      } else {
+        FLOW_DEPTH_SLOPE(m, i, fx, fy);
+      }
       f.HU(i) = wet * (f.U(i) + f.APUAREAP(i) * fx);
       f.HV(i) = wet * (f.V(i) + f.APUAREAP(i) * fy);
     }
@@ -112,7 +120,7 @@ void COEFSOURCESINK_PP(Model& m) {
   const float wnew = three ? f.THETA_NEW : 1.0f;
   const bool skew = f.SKEWNESS_CORR_ON;
   Array2<float>& FCORR = f.FCORR;
-#pragma omp parallel
+#pragma omp parallel num_threads(OMP_TEAM(m.tav, m.geo.NCELLS))
   {
     // Storage term and volume imbalance of the predicted fluxes. A correction PP changes
     // the stored volume by the weight of the new level times A PP/(g dt), so the
@@ -194,7 +202,7 @@ void PVFC(Model& m) {
   // gradient) and is reconstructed once more from that.
   const GRAD_OPERATOR& op = m.der.GRADOP_WET;
   if (op.ISCHEME == DER_CBGGCR) {
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nc))
     for (int i = 1; i <= nc; ++i) {
       f.DPPX(i) = 0.0f;
       f.DPPY(i) = 0.0f;
@@ -207,7 +215,7 @@ void PVFC(Model& m) {
   const float relax_p = m.solv.RELAX(8);
   const float pcf = f.PRES_COR_FAC;
   const int nd = g.NCELLSD;
-#pragma omp parallel
+#pragma omp parallel num_threads(OMP_TEAM(m.tav, m.geo.NCELLS))
   {
     // Velocities of wet cells and fluxes of faces between wet cells. The boundary terms
     // take an open face out of the system on its cell's side only: a water-level face

@@ -12,6 +12,7 @@
 #include "flow/flow_imp_conv.h"
 #include "meteorological/meteorological.h"
 #include "model/model.h"
+#include "utilities/omp_team.h"
 
 void FLOW_RAINEVAP(Model& m) {
   FLOW_DEF& f = m.flow;
@@ -50,13 +51,13 @@ void FLOW_RAINEVAP(Model& m) {
   };
   if (m.sal.SALTRANS && m.sal.SAL1.size() >= nd) {
     Array1<float>& sal1 = m.sal.SAL1;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nd))
     for (int i = 1; i <= nd; ++i) {
       const float h_old = column(i);
       sal1(i) = h_old * sal1(i) / f.H(i);
     }
   } else {
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nd))
     for (int i = 1; i <= nd; ++i) column(i);
   }
 }

@@ -10,6 +10,7 @@
 // iteration, after the momentum assembly; its work arrays are allocated at set-up.
 #include "flow/flow_imp_conv.h"
 #include "model/model.h"
+#include "utilities/omp_team.h"
 
 void FLOW_CROSSDIFF(Model& m) {
   FLOW_DEF& f = m.flow;
@@ -21,7 +22,7 @@ void FLOW_CROSSDIFF(Model& m) {
     if (a->size() < n) a->allocate(n, 0.0f);
   Array1<float>&vhux = f.VHUX, &vhvx = f.VHVX, &vhuy = f.VHUY, &vhvy = f.VHVY;
 
-#pragma omp parallel
+#pragma omp parallel num_threads(OMP_TEAM(m.tav, m.geo.NCELLS))
   {
     // Stresses nu h grad(u), nu h grad(v) of the active cells.
 #pragma omp for schedule(static)

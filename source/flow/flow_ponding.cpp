@@ -11,6 +11,7 @@
 #include "flow/flow_wetdry.h"
 #include "model/model.h"
 #include "structures/structures.h"
+#include "utilities/omp_team.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void FLOW_POND(Model& m) {
   Array1<int>& ipond = f.IPOND;
 
   // Nothing reached yet.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nd))
   for (int i = 1; i <= nd; ++i) ipond(i) = 0;
 
   // Seeds: the cells of every open boundary string and the ghosts beyond their faces,
@@ -66,7 +67,7 @@ void FLOW_POND(Model& m) {
   } while (reached > 0);
 
   // Every wet cell the reach missed is a pond.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nd))
   for (int i = 1; i <= nd; ++i)
     if (ipond(i) == 0 && f.IWET(i) == 1) f.IWET(i) = 0;
 }

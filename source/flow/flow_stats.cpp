@@ -13,6 +13,7 @@
 #include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
+#include "utilities/omp_team.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void FLOW_STEP_STAT(Model& m, int print) {
   const float dt = m.time.STEP_DT_SP;
   Extreme pmax, umax, vmax, crmax;
 
-#pragma omp parallel
+#pragma omp parallel num_threads(OMP_TEAM(m.tav, m.geo.NCELLS))
   {
     Extreme p, u, v, cr;
 #pragma omp for schedule(static)

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "model/model.h"
+#include "utilities/omp_team.h"
 
 namespace {
 // Two times of the flow levels closer than this (s) are the same time.
@@ -20,7 +21,7 @@ void FLOW_HISTORY_ADVANCE(Model& m, double step_start) {
   const double t_new = m.time.SIM_TIME_SEC;
   const bool goes_on = f.NOLD > 0 && std::fabs(step_start - f.TOLD[0]) < OLD_TIME_TOL;
   const int n = std::min(m.geo.NCELLSD, f.WET_STEPS.size());
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
   for (int i = 1; i <= n; ++i) {
     if (goes_on) {
       f.UOLD(2, i) = f.UOLD(1, i);
@@ -59,7 +60,7 @@ void FLOW_UPDATE(Model& m) {
   // Velocity history of the start of the outer iterations, from U1 and V1 before they
   // take the new level.
   FLOW_HISTORY_ADVANCE(m, m.time.SIM_TIME_SEC - m.time.STEP_DT);
-#pragma omp parallel
+#pragma omp parallel num_threads(OMP_TEAM(m.tav, m.geo.NCELLS))
   {
     // Flow: every level-2 copy completes before its level-1 array is overwritten.
     if (three_level) {

@@ -14,6 +14,7 @@
 #include "flow/flow_eddyvis.h"
 #include "model/model.h"
 #include "structures/structures.h"
+#include "utilities/omp_team.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ void depth_and_flags(Model& m, int mode) {
   FLOW_DEF& f = m.flow;
   const GEO_DEF& g = m.geo;
   const int nd = g.NCELLSD;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nd))
   for (int i = 1; i <= nd; ++i) {
     const float h = f.P(i) * f.GRAVINV - g.ZB(i);
     f.H(i) = h;
@@ -103,7 +104,7 @@ void wet_by_inflow(Model& m) {
   FLOW_DEF& f = m.flow;
   const GEO_DEF& g = m.geo;
   const int nc = g.NCELLS;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nc))
   for (int i = 1; i <= nc; ++i) {
     if (f.IWET(i) != 0) continue;
     const float surface = std::max(f.P(i) * f.GRAVINV, g.ZB(i));
@@ -118,7 +119,7 @@ void wet_by_inflow(Model& m) {
     }
   }
   // The cells just wetted are those wet without the depth of the test.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nc))
   for (int i = 1; i <= nc; ++i) {
     if (f.IWET(i) != 1 || f.P(i) * f.GRAVINV - g.ZB(i) >= f.HDRY) continue;
     const float bed = f.GRAV * g.ZB(i);
@@ -199,7 +200,7 @@ void remove_isolated(Model& m, bool polygon_tests) {
   do {
     ndried = 0;
     if (f.NARROW_CHANNELS) {
-#pragma omp parallel for schedule(static) reduction(+ : ndried)
+#pragma omp parallel for schedule(static) reduction(+ : ndried) num_threads(OMP_TEAM(m.tav, nc))
       for (int i = 1; i <= nc; ++i) {
         if (f.IWET(i) == 0) continue;
         int wet = 0;
@@ -214,7 +215,7 @@ void remove_isolated(Model& m, bool polygon_tests) {
         return polygon_tests ? cannot_carry_flow_polygon(m, i) : cannot_carry_flow_regular(m, i, has_directions);
       };
       int first = nc + 1;
-#pragma omp parallel for schedule(static) reduction(min : first)
+#pragma omp parallel for schedule(static) reduction(min : first) num_threads(OMP_TEAM(m.tav, nc))
       for (int i = 1; i <= nc; ++i)
         if (i < first && f.IWET(i) != 0 && cannot_carry_flow(i)) first = i;
       for (int i = first; i <= nc; ++i) {
@@ -235,7 +236,7 @@ void corner_flags(Model& m) {
   const GEO_DEF& g = m.geo;
   if (g.NCELLSPOLY > 0) return;
   const int nc = g.NCELLS;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nc))
   for (int i = 1; i <= nc; ++i) {
     f.ICORNER(i) = 0;
     if (f.IWET(i) != 1) continue;
@@ -262,12 +263,12 @@ void seed_newly_wet(Model& m) {
     f.VISWET.allocate(nc, 0.0f);
   }
   int any = 0;
-#pragma omp parallel for schedule(static) reduction(max : any)
+#pragma omp parallel for schedule(static) reduction(max : any) num_threads(OMP_TEAM(m.tav, nc))
   for (int i = 1; i <= nc; ++i)
     if (f.IWET(i) == 1 && f.IWET1(i) == 0) any = 1;
   if (any == 0) return;
   for (int pass = 1; pass <= 5; ++pass) {
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nc))
     for (int i = 1; i <= nc; ++i) {
       if (f.IWET(i) != 1 || f.IWET1(i) != 0) continue;
       float su = 0.0f, sv = 0.0f, svis = 0.0f;
@@ -285,7 +286,7 @@ void seed_newly_wet(Model& m) {
       f.VWET(i) = sv * rn / 1.25f;
       f.VISWET(i) = svis * rn;
     }
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nc))
     for (int i = 1; i <= nc; ++i) {
       if (f.IWET(i) != 1 || f.IWET1(i) != 0) continue;
       f.U(i) = f.UWET(i);
@@ -321,7 +322,7 @@ void FLOW_WETDRY(Model& m, int mode) {
   // wet together; faces wet now and before keep their values. Each face is listed once,
   // in the first cell of its pair, so the cells can go side by side.
   const int nc = g.NCELLS;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nc))
   for (int i = 1; i <= nc; ++i)
     for (int n = 1; n <= g.NXYFACE(i); ++n) {
       const int k = g.KXYFACE(n, i), j = g.CELL2CELL(k, i);
@@ -349,7 +350,7 @@ void FLOW_WETDRY0(Model& m) {
 
   // Faces: only a change of the wet state since the previous step touches a face.
   const int nc = g.NCELLS;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nc))
   for (int i = 1; i <= nc; ++i)
     for (int n = 1; n <= g.NXYFACE(i); ++n) {
       const int k = g.KXYFACE(n, i), j = g.CELL2CELL(k, i);
@@ -367,7 +368,7 @@ void FLOW_CONVFLUX(Model& m) {
   const GEO_DEF& g = m.geo;
   const int nc = g.NCELLS;
   // Every face is listed once, in one of its cells, so each side has one writer.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nc))
   for (int i = 1; i <= nc; ++i)
     for (int n = 1; n <= g.NXYFACE(i); ++n) {
       const int k = g.KXYFACE(n, i), j = g.CELL2CELL(k, i);

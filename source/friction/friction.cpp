@@ -24,6 +24,7 @@
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
 #include "utilities/free_format.h"
+#include "utilities/omp_team.h"
 
 namespace {
 
@@ -462,7 +463,7 @@ void FRIC_EVAL(Model& m) {
   const int model = f.WAVCUR_MEAN_MODEL;
   int bounded_cells = 0;
 
-#pragma omp parallel reduction(+ : bounded_cells)
+#pragma omp parallel reduction(+ : bounded_cells) num_threads(OMP_TEAM(m.tav, m.geo.NCELLS))
   {
     // Phase 1: the two friction descriptions the input does not give.
 #pragma omp for schedule(static)

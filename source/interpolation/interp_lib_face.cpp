@@ -7,6 +7,7 @@
 
 #include "interpolation/interp_lib.h"
 #include "model/model.h"
+#include "utilities/omp_team.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void cell2face(Model& m, const Array1<float>& PHI, int MODE, Array2<float>& PHIK
   if (MODE == -1 && !gradients)
     DIAG_PRINT_ERROR("Face values by extrapolation need the cell gradients", "  INTERP_SCAL_CELL2FACE, mode -1");
 
-#pragma omp parallel
+#pragma omp parallel num_threads(OMP_TEAM(m.tav, m.geo.NCELLS))
   {
     // Stage 1: the linear or wet-dry value of every owned face, on both sides.
 #pragma omp for schedule(static)

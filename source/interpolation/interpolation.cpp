@@ -13,6 +13,7 @@
 
 #include "interpolation/interp_lib.h"
 #include "model/model.h"
+#include "utilities/omp_team.h"
 
 void INTERP_INIT(Model& m) {
   const GEO_DEF& g = m.geo;
@@ -85,7 +86,7 @@ void INTERP2FACEGRAD(Model& m, const Array1<float>& PHI, Array1<float>& DPHIX, A
 
   // Face values: interpolated towards a wet neighbour, the owner's value towards a dry
   // one; both sides of each owned face.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nc))
   for (int i = 1; i <= nc; ++i) {
     for (int j = 1; j <= g.NXYFACE(i); ++j) {
       const int k = g.KXYFACE(j, i);
@@ -99,7 +100,7 @@ void INTERP2FACEGRAD(Model& m, const Array1<float>& PHI, Array1<float>& DPHIX, A
   // Green-Gauss: the face values, less the cell's own (the face vectors of a closed cell
   // sum to zero, but in single precision only to rounding), times the outward face
   // vectors, over the cell area.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nc))
   for (int i = 1; i <= nc; ++i) {
     DPHIX(i) = 0.0f;
     DPHIY(i) = 0.0f;

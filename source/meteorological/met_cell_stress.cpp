@@ -3,6 +3,7 @@
 #include "meteorological/met_cell_stress.h"
 
 #include "model/model.h"
+#include "utilities/omp_team.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ bool MET_CELL_STRESS(const Model& m, Array1<float>& tx, Array1<float>& ty) {
   if (!has_wind(m.met, curve)) return false;
   tx.fill(0.0f);
   ty.fill(0.0f);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, m.geo.NCELLS))
   for (int i = 1; i <= m.geo.NCELLS; ++i) stress_at(m, curve, i, tx(i), ty(i));
   return true;
 }

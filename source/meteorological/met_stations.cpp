@@ -24,6 +24,7 @@
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
 #include "utilities/free_format.h"
+#include "utilities/omp_team.h"
 
 namespace {
 
@@ -279,7 +280,7 @@ void METSTA_INIT(Model& m) {
   const Array1<float>& yc = mesh ? g.Y : g.YC;
   t.CNTPMET.allocate(std::max(g.NCELLS, 1), t.NMETSTA, 0.0f);
   const int ns = t.NMETSTA;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, g.NCELLS))
   for (int i = 1; i <= g.NCELLS; ++i) {
     int on = 0;
     double sum = 0.0;
@@ -321,7 +322,7 @@ void METSTA_EVAL(Model& m) {
   const int ns = t.NMETSTA;
   const bool stress = t.WNDLAGR == 0;
   const float F = t.RHOAIRWAT, a = t.WNDDRAGCOEF;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, g.NCELLS))
   for (int i = 1; i <= g.NCELLS; ++i) {
     float u = 0.0f, v = 0.0f;
     for (int j = 1; j <= ns; ++j) {

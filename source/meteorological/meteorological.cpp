@@ -20,6 +20,7 @@
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
 #include "utilities/free_format.h"
+#include "utilities/omp_team.h"
 
 namespace {
 
@@ -337,7 +338,7 @@ void WIND_LAGRANGIAN_UPDATE(Model& m) {
   const bool waves = f.US.allocated() && f.VS.allocated();
   const float ramp = m.time.RAMP_FACTOR;
   const float a = t.WNDDRAGCOEF;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, g.NCELLS))
   for (int i = 1; i <= g.NCELLS; ++i) {
     const float us = waves ? f.US(i) : 0.0f, vs = waves ? f.VS(i) : 0.0f;
     const float wx = (curve ? t.UWNDCRV : t.UWIND(i)) - f.U(i) + us;

@@ -29,6 +29,7 @@
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
+#include "utilities/omp_team.h"
 
 void INTERP_MET2HR(float T, float T1, float T2, float R, int N, float* A, const float* A1, const float* A2, float* B,
                    const float* B1, const float* B2) {
@@ -330,7 +331,7 @@ void WINDPRESFIELD_EVAL(Model& m) {
       float* x = t.WNDSPDX2.data();
       float* y = t.WNDSPDY2.data();
       const int np = NI * NJ;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, np))
       for (int k = 0; k < np; ++k) {
         x[k] *= f;
         y[k] *= f;
@@ -380,14 +381,14 @@ void WINDPRESFIELD_EVAL(Model& m) {
     // 7. Wind stress over water density: the file's own for kind 7, else the drag law
     // (in the Lagrangian frame the flow step forms the drag itself).
     if (kind == 7) {
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
       for (int i = 1; i <= n; ++i) {
         t.TAUWINDX(i) = t.UWIND(i);
         t.TAUWINDY(i) = t.VWIND(i);
       }
     } else if (t.WNDLAGR == 0) {
       const float a = t.WNDDRAGCOEF, rho = t.RHOAIRWAT;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
       for (int i = 1; i <= n; ++i) {
         const float W = std::sqrt(t.UWIND(i) * t.UWIND(i) + t.VWIND(i) * t.VWIND(i));
         const float c = rho * WIND_DRAG_HSU(W, a) * W;
@@ -403,7 +404,7 @@ void WINDPRESFIELD_EVAL(Model& m) {
     INTERP_MET2HR(static_cast<float>(T), static_cast<float>(t.PRESTIME1), static_cast<float>(t.PRESTIME2), R, nd,
                   t.PRESSATM.data(), t.PRESSATM1.data(), t.PRESSATM2.data());
     const float amb = (1.0f - R) * t.PRESAMB;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nd))
     for (int i = 1; i <= nd; ++i) t.PRESSATM(i) += amb;
     DER_GRAD_EVAL(m, m.der.GRADOP_ALL, 0, t.PRESSATM, t.PRESSATMDX, t.PRESSATMDY);
     SMOOTH_FLOWGRID_VEC(m, t.PRESSATMDX, t.PRESSATMDY, t.NSMOOTHPRES);

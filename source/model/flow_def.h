@@ -74,6 +74,7 @@ struct FLOW_DEF {
   Array1<float> APUAREAP;             // momentum-interpolation weight of the face fluxes
   Array1<float> DAPUAREAPX, DAPUAREAPY;  // gradient of APUAREAP
   Array1<float> HU, DHUX, DHUY;       // x velocity plus the pressure-gradient term, and its gradient
+  Array1<float> SLOPEX, SLOPEY;       // surface-slope force h dP/dx, h dP/dy of the momentum assembly (FLOW_DEPTH_SLOPE)
   Array1<float> HV, DHVX, DHVY;       // the same for y
   Array1<float> RSP, RSU, RSV;        // normalised residuals of the p', u, v solves
   Array2<float> FCORR;                // skewness flux of the pressure-correction source (work array)

@@ -63,19 +63,56 @@ struct SOLV_SETTINGS {
 
 // One block of the parallel incomplete factorisation: the rows and columns LO..HI of
 // the compressed-row matrix, numbered 1..HI-LO+1 in its own factors, which serve the
-// cells R0+1..R1 it owns. Storage as in SOLV_DEF's factors.
+// cells R0+1..R1 it owns. Its factors are held in each factor set (ILU_SET); here are
+// its bounds and the work rows of its factorisation and solve.
 struct ILU_BLOCK {
   int R0 = 0, R1 = 0;     // owned cells R0+1..R1
   int LO = 1, HI = 0;     // rows factorised
-  bool PERMUTED = false;  // the latest factorisation exchanged columns
-  Array1<float> ALU;      // (0:cap) inverse pivots, then the entries
-  Array1<int> JLU;        // (0:cap) row pointers, then the columns
-  Array1<int> JU;         // (0:nl) start of the U entries of each row
-  Array1<int> IPERM;      // (0:2 nl) column places and their inverse
   Array1<float> W;        // (0:nl+1) working row
   Array1<int> JW;         // (0:2 nl) its columns and positions
   Array1<float> Z;        // (nl) right-hand side and solution of the block
 };
+
+// Incomplete factors of one matrix, or of one block of it, in modified sparse row
+// storage with the two triangles apart: ALU(1..n) inverse pivots, JLU(1..n+1) row
+// pointers, then the L entries of row i at JLU(i)..JLU(i+1)-1 with their columns in
+// JLU; the U entries of row i at JU(i)..JU(i+1)-1 of UALU, columns in UJLU, scaled by
+// the row's inverse pivot once the factorisation is complete (SOLV_ORDER_ROWS).
+struct ILU_FACTORS {
+  bool PERMUTED = false;  // the factorisation exchanged columns
+  Array1<float> ALU;      // (0:cap) inverse pivots, then the L entries
+  Array1<int> JLU;        // (0:cap) row pointers, then the L columns
+  Array1<float> UALU;     // (0:ucap) the U entries
+  Array1<int> UJLU;       // (0:ucap) their columns
+  Array1<int> JU;         // (0:n+1) start of the U entries of each row
+  Array1<int> IPERM;      // (0:2 n) column places and their inverse
+};
+
+// One kept incomplete factorisation and what decides how long it serves. The factors
+// of a matrix remain a good preconditioner of the matrices that follow it while these
+// change little (the pressure correction and the momentum between outer iterations
+// and steps): a solve with kept factors reaches the same tolerance in about as many
+// Krylov steps. They are formed again for the next solve once a solve needs more steps
+// than the solve with the fresh factors needed (KRYLOV_MARGIN more), or ends at its
+// cycle limit where that one did not, and always when the wet cells differ from those
+// of the matrix factorised.
+struct ILU_SET {
+  int FACTOR_EQ = 0;          // equation index of the matrix factorised, 0 none
+  int FAC_BLOCKS = 1;         // blocks of the factors stored
+  Array1<ILU_FACTORS> F;      // (1) the whole matrix, or one per block
+  int FRESH_STEPS = 0;        // Krylov steps of the solve that factorised
+  bool FRESH_CONVERGED = false;  // and whether it reached its tolerance
+  bool REFRESH = false;       // the next solve factorises again
+  Array1<int> WET;            // (NCELLS) wet flags of the matrix factorised
+  long FACTORISATIONS = 0;    // factorisations of the run
+  long SOLVES = 0;            // solves served
+  long KRYLOV = 0;            // Krylov steps of those solves
+};
+
+// Factor sets: the pressure correction, the momentum components (u and v share one),
+// and the transported scalars (when a scalar component runs; else they use the
+// momentum set).
+enum : int { ILU_SET_PRESSURE = 1, ILU_SET_MOMENTUM = 2, ILU_SET_SCALAR = 3 };
 
 struct SOLV_DEF {
   // Settings.
@@ -90,9 +127,12 @@ struct SOLV_DEF {
   // The caller's promise that the next SOLVE has the matrix (ACOEF, SP, equation index)
   // of the previous one: GMRES and BiCGStab then reuse the incomplete factors of that
   // solve instead of factorising again. SOLVE clears it; it counts only when the
-  // factors stored are of the same equation (FACTOR_EQ).
+  // factors stored are of the same equation (FACTOR_EQ of the set).
   bool KEEP_FACTORS = false;
-  int FACTOR_EQ = 0;                        // equation index of the stored factors, 0 none
+  // The flow equations (1..3) keep their factors from solve to solve while they serve
+  // (ILU_SET); off, every solve factorises its own matrix. No card.
+  bool LAG_FACTORS = true;
+  int KRYLOV_MARGIN = 2;                    // Krylov steps a kept factorisation may add
   int LFIL = 8;                             // fill limit of ILUTP
   float DROPTOL = 0.001f;                   // drop tolerance of ILUTP
   float PERMTOL = 0.5f;                     // column pivoting tolerance of ILUTP
@@ -115,27 +155,28 @@ struct SOLV_DEF {
   Array2<int> NPOSITION2;      // (NMAXFACES, NCELLS) face leading to the m-th upper neighbour
   Array2<int> IAA;             // (0:NMAXFACES, NCELLS) position of face k's entry; 0: the diagonal
 
-  // Incomplete factors in modified sparse row storage, sized for the worst fill of LFIL.
-  Array1<float> ALU;           // inverse pivots 1..n, then the L and U entries
-  Array1<int> JLU;             // row pointers 1..n+1, then the columns of the entries
-  Array1<int> JU;              // (NCELLS) start of the U entries of each row
-  Array1<int> IPERM;           // (2 NCELLS) column permutation of the latest ILUTP
-  bool PERMUTED = false;       // the latest factorisation exchanged columns
-  Array1<float> W;             // ILUTP working row
+  // Incomplete factors, sized for the worst fill of LFIL, in factor sets (ILU_SET); the
+  // factorisation writes, and the triangular solve reads, the set ISET.
+  Array1<ILU_SET> ILUSET;      // (ILU_SET_PRESSURE..ILU_SET_SCALAR); the last only with scalars
+  int ISET = ILU_SET_PRESSURE;
+  Array1<float> W;             // ILUTP working row (whole matrix)
   Array1<int> JW;              // ILUTP working columns and positions
   Array1<int> IW;              // ILU0 column positions
   Array1<float> LUWORK;        // permutation of the triangular-solve result
-  // Parallel runs: the factors of overlapping blocks (ILU_BLOCKS > 1, see ILU_BLOCK).
+  // Parallel runs: overlapping blocks of the factorisation (ILU_BLOCKS > 1, see ILU_BLOCK).
   int ILU_BLOCKS = 1;          // blocks of the factorisation; 1: the whole matrix
   int ILU_BLOCKS_CARD = 0;     // "PRECONDITIONER_BLOCKS"; 0: one block per thread of the run
   int ILU_OVERLAP = 0;         // cells each block reaches past the cells it owns
-  int FAC_BLOCKS = 1;          // blocks of the factors now stored
   Array1<ILU_BLOCK> ILUBLK;    // (ILU_BLOCKS)
+  // The latest Krylov solve: its steps (GMRES Arnoldi steps, BiCGStab iterations) and
+  // whether it reached its tolerance before its limit.
+  int KRYLOV_STEPS = 0;
+  bool KRYLOV_CONVERGED = false;
 
-  // Krylov work vectors: GMRES basis (NCELLS, 4) and preconditioned vector (NCELLSD);
-  // BiCGStab vectors (NCELLS) and its preconditioned vector (NCELLSD).
+  // Krylov work vectors: GMRES basis (NCELLS, 4) and the preconditioned basis vectors
+  // (NCELLSD, 3); BiCGStab vectors (NCELLS) and its preconditioned vector (NCELLSD).
   Array2<float> VV;
-  Array1<float> RHS;
+  Array2<float> ZV;
   Array1<float> TEAMSUM;       // GMRES: two rows of per-thread partial sums (solv_kernels.h)
   Array1<float> R, R0, PK, UK, VK, ZZK;
 
@@ -155,9 +196,23 @@ int SOLV_FIND_NAME(const SOLV_DEF& s, std::string_view name);
 // Settles the solver option for the grid and allocates the storage it needs. The
 // five-point options fall back to GMRES, with a warning, unless FIVEPOINT holds.
 void SOLV_INIT(Model& m);
-// Sizes the incomplete-factor storage and the factorisations' work rows for the
-// current LFIL and block count: the whole matrix's, or each block's.
+// Sizes the incomplete-factor storage of every factor set and the factorisations' work
+// rows for the current LFIL and block count: the whole matrix's, or each block's. The
+// sets (two, or the three SOLV_INIT made for a run with scalars) hold no factors
+// afterwards.
 void SOLV_ILU_STORAGE(Model& m);
+// The factor set equation e uses; the current set and its factors (whole matrix, or
+// block b).
+int SOLV_FACTOR_SET(const SOLV_DEF& s, int e);
+inline ILU_SET& SOLV_SET(SOLV_DEF& s) { return s.ILUSET(s.ISET); }
+inline const ILU_SET& SOLV_SET(const SOLV_DEF& s) { return s.ILUSET(s.ISET); }
+inline ILU_FACTORS& SOLV_FACTORS(SOLV_DEF& s, int b = 1) { return s.ILUSET(s.ISET).F(b); }
+inline const ILU_FACTORS& SOLV_FACTORS(const SOLV_DEF& s, int b = 1) { return s.ILUSET(s.ISET).F(b); }
+// Asks the pressure-correction and momentum solves for fresh factors at their next
+// solve: a step's solves start from the factors of its own first matrices, so that a
+// step's result follows from the state it starts from (a run continued from a hot start
+// steps as the run in one go did).
+void SOLV_FRESH_FLOW_FACTORS(SOLV_DEF& s);
 // Sets the number of blocks of the incomplete factorisation (at least 1, at most one
 // per cell) and, for more than one, their cells, the cells each reaches past its own
 // (overlap; below 0: four bandwidths of the matrix, at most half a block's own cells)

@@ -7,39 +7,15 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-constexpr float TINY = 1.0e-6f;  // floor of the conductance in the flux ratio
-
-// Flux-to-conductance ratio capped at 1: |F| / max(D, |F|, 1e-6).
-inline float capped_ratio(float D, float F) {
-  const float a = std::fabs(F);
-  return a / std::max(std::max(D, a), TINY);
-}
-
-}  // namespace
-
 float ZEROCOEF(float, float) { return 0.0f; }
 
-float UPWINDCOEF(float D, float F) { return D + std::max(0.0f, -F); }
+float UPWINDCOEF(float D, float F) { return UPWIND_PART(D, std::fabs(F)) + COEF_UPWIND_TERM(F); }
 
-float HYBRIDCOEF(float D, float F) {
-  return D * std::max(0.0f, 1.0f - 0.5f * std::fabs(F) / std::max(D, TINY)) + std::max(0.0f, -F);
-}
+float HYBRIDCOEF(float D, float F) { return HYBRID_PART(D, std::fabs(F)) + COEF_UPWIND_TERM(F); }
 
-float POWERLAWCOEF(float D, float F) {
-  const float c = capped_ratio(D, F);
-  const float c2 = c * c;
-  return D * (1.0f - (c2 * c2) * c) + std::max(0.0f, -F);
-}
+float POWERLAWCOEF(float D, float F) { return POWERLAW_PART(D, std::fabs(F)) + COEF_UPWIND_TERM(F); }
 
-float EXPONENTIALCOEF(float D, float F) {
-  const float c = capped_ratio(D, F);
-  const float em1 = std::exp(c) - 1.0f;
-  // Near c = 0 the quotient c / (exp(c) - 1) tends to 1; take it there.
-  const float A = em1 < TINY ? 1.0f : c / em1;
-  return D * A + std::max(0.0f, -F);
-}
+float EXPONENTIALCOEF(float D, float F) { return EXPONENTIAL_PART(D, std::fabs(F)) + COEF_UPWIND_TERM(F); }
 
 float GAMMADEFCOR(float t) {
   if (t <= 0.0f || t > 1.0f) return 0.0f;

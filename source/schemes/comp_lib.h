@@ -19,6 +19,9 @@
 // uniform grid. They return 0 for t <= 0 and t > 1.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 // A coefficient function of a face: conductance D, face flux F.
 using CoefFunction = float (*)(float D, float F);
 // A normalised-variable function: blending factor of the normalised variable t.
@@ -31,6 +34,28 @@ float UPWINDCOEF(float D, float F);       // D + max(0, -F)
 float HYBRIDCOEF(float D, float F);       // diffusion dropped linearly, gone at |F| = 2D
 float POWERLAWCOEF(float D, float F);     // D (1 - c^5), c = |F| / max(D, |F|): gone at |F| >= D
 float EXPONENTIALCOEF(float D, float F);  // D c / (exp(c) - 1), c as in POWERLAWCOEF
+
+// The part D A(|F|, D) of the four non-zero functions, f(D, F) = part + max(0, -F). It
+// depends on |F| alone, so the two sides of a face (fluxes F and -F, the same D) share
+// it: an assembler takes it once a face and adds each side's upwind term.
+inline constexpr float COEF_TINY = 1.0e-6f;  // floor of the conductance in the flux ratio
+inline float COEF_RATIO(float D, float a) { return a / std::max(std::max(D, a), COEF_TINY); }  // a = |F|
+inline float UPWIND_PART(float D, float) { return D; }
+inline float HYBRID_PART(float D, float a) { return D * std::max(0.0f, 1.0f - 0.5f * a / std::max(D, COEF_TINY)); }
+inline float POWERLAW_PART(float D, float a) {
+  const float c = COEF_RATIO(D, a);
+  const float c2 = c * c;
+  return D * (1.0f - (c2 * c2) * c);
+}
+inline float EXPONENTIAL_PART(float D, float a) {
+  const float c = COEF_RATIO(D, a);
+  const float em1 = std::exp(c) - 1.0f;
+  // Near c = 0 the quotient c / (exp(c) - 1) tends to 1; take it there.
+  const float A = em1 < COEF_TINY ? 1.0f : c / em1;
+  return D * A;
+}
+// The upwind term of a side whose flux is F.
+inline float COEF_UPWIND_TERM(float F) { return std::max(0.0f, -F); }
 
 // ---- Normalised-variable functions -------------------------------------------------
 

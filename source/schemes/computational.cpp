@@ -1,6 +1,9 @@
 // Vector kernels, NaN tests and series utilities of the computational library.
 #include "schemes/computational.h"
 
+#include <omp.h>
+
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -14,14 +17,17 @@ struct Blocks {
   int count;
 };
 
+// Threads of a kernel: the caller's team, or the runtime's count.
+inline int kernel_team(int team) { return team > 0 ? team : std::max(1, omp_get_max_threads()); }
+
 // Reducing kernel: the head on the calling thread, then the blocks in parallel.
 template <int K, class Term>
-float reduce_blocks(int n, Term term) {
+float reduce_blocks(int n, Term term, int team) {
   const Blocks<K> b(n);
   float sum = 0.0f;
   for (int i = 0; i < b.head; ++i) sum += term(i);
   float part = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : part)
+#pragma omp parallel for schedule(static) reduction(+ : part) num_threads(kernel_team(team))
   for (int blk = 0; blk < b.count; ++blk) {
     const int i0 = b.head + blk * K;
     for (int j = 0; j < K; ++j) part += term(i0 + j);
@@ -43,16 +49,16 @@ void update_blocks(int n, Op op) {
 
 }  // namespace
 
-float ADBK(int n, const float* a, const float* b) {
-  return reduce_blocks<5>(n, [=](int i) { return a[i] * b[i]; });
+float ADBK(int n, const float* a, const float* b, int team) {
+  return reduce_blocks<5>(n, [=](int i) { return a[i] * b[i]; }, team);
 }
 
-float ADAK(int n, const float* a) {
-  return reduce_blocks<7>(n, [=](int i) { return a[i] * a[i]; });
+float ADAK(int n, const float* a, int team) {
+  return reduce_blocks<7>(n, [=](int i) { return a[i] * a[i]; }, team);
 }
 
-float SUMABSK(int n, const float* a) {
-  return reduce_blocks<7>(n, [=](int i) { return std::fabs(a[i]); });
+float SUMABSK(int n, const float* a, int team) {
+  return reduce_blocks<7>(n, [=](int i) { return std::fabs(a[i]); }, team);
 }
 
 void CEAMBK(int n, const float* a, const float* b, float* c) {

@@ -12,10 +12,10 @@
 // angle and analyse the principal axes of a pair of series.
 #pragma once
 
-// Sums.
-float ADBK(int n, const float* a, const float* b);  // sum a(i) b(i)
-float ADAK(int n, const float* a);                  // sum a(i)^2
-float SUMABSK(int n, const float* a);               // sum |a(i)|
+// Sums, on `team` threads (0: the runtime's count).
+float ADBK(int n, const float* a, const float* b, int team = 0);  // sum a(i) b(i)
+float ADAK(int n, const float* a, int team = 0);                  // sum a(i)^2
+float SUMABSK(int n, const float* a, int team = 0);               // sum |a(i)|
 
 // Element-wise updates.
 void CEAMBK(int n, const float* a, const float* b, float* c);  // c = a b

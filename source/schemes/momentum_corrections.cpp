@@ -23,6 +23,7 @@
 
 #include "model/model.h"
 #include "utilities/diag_lib.h"
+#include "utilities/omp_team.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ void single_face_pass(Model& m, Eval eval, Array1<float>& SSU, Array1<float>& SS
   MOMADV_DEF& w = m.momadv;
   auto all = [](int j) { return j; };
   auto wet = [&](int c) { return IWET(c) != 0; };
-#pragma omp parallel default(shared)
+#pragma omp parallel default(shared) num_threads(OMP_TEAM(m.tav, m.geo.NCELLS))
   {
     clear_pass(g, w, g.NCELLS, all);
     face_pass(g, IWET, w, g.NCELLS, all, wet, eval);
@@ -328,7 +329,7 @@ void general_correction(Model& m, const Term& term, const Array1<float>& U, cons
   auto in_joint = [&](int c) { return KIND(c) == MOMADV_JOINT && IWET(c) != 0; };
   auto in_poly = [&](int c) { return KIND(c) == MOMADV_POLYGON && IWET(c) != 0; };
 
-#pragma omp parallel default(shared)
+#pragma omp parallel default(shared) num_threads(OMP_TEAM(m.tav, m.geo.NCELLS))
   {
     clear_pass(g, w, g.NCELLS, all);
     face_pass(g, IWET, w, r.nsimple, simple_at, in_simple,
@@ -476,7 +477,7 @@ void DEFCORPARAGRADVEC(Model& m, const Array1<float>& DUDX, const Array1<float>&
     return true;
   };
 
-#pragma omp parallel default(shared)
+#pragma omp parallel default(shared) num_threads(OMP_TEAM(m.tav, m.geo.NCELLS))
   {
     clear_pass(g, w, r.njoint, joint_at);
     clear_pass(g, w, r.npoly, all);

@@ -12,6 +12,7 @@
 #include "derivatives/der_lib.h"
 #include "model/model.h"
 #include "utilities/diag_lib.h"
+#include "utilities/omp_team.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ void regular_correction(Model& m, const Part& part, bool far_wet, const Array1<f
   const Array1<int>& IWET = m.flow.IWET;
   const Array2<float>& FLUX = m.flow.FLUX;
   const int nc = g.NCELLS;
-#pragma omp parallel
+#pragma omp parallel num_threads(OMP_TEAM(m.tav, m.geo.NCELLS))
   {
     zero_fluxes(g, FNORM);
     pass_faces(m, PASS_SIMPLE, nc, [](int j) { return j; }, [&](int i, int k, int nb, int kk) {
@@ -234,7 +235,7 @@ void gradient_correction(Model& m, const Part& part, const Array1<float>& PHI, c
   auto simple_at = [&](int j) { return g.IDCELLSIMPLE(j); };
   auto joint_at = [&](int j) { return g.IDCELLJOINT(j); };
   auto poly_at = [](int j) { return j; };
-#pragma omp parallel
+#pragma omp parallel num_threads(OMP_TEAM(m.tav, m.geo.NCELLS))
   {
     zero_fluxes(g, FNORM);
 
@@ -330,7 +331,7 @@ void DEFCORPARAGRAD(Model& m, const Array1<float>& DPHIX, const Array1<float>& D
   const Array2<float>& ACOEF = m.flow.ACOEF;
   auto joint_at = [&](int j) { return g.IDCELLJOINT(j); };
   auto poly_at = [](int j) { return j; };
-#pragma omp parallel
+#pragma omp parallel num_threads(OMP_TEAM(m.tav, m.geo.NCELLS))
   {
     zero_fluxes(g, FSKEW);
 

@@ -24,6 +24,7 @@
 #include "utilities/fortran_format.h"
 #include "utilities/free_format.h"
 #include "utilities/math_lib.h"
+#include "utilities/omp_team.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ void SCALAR_COEFFSOURCESINK(Model& m, CoefFunction coef, float schmidt, const Ar
   const float rschmidt = 1.0f / schmidt;
   const bool three = m.time.TIME_ORDER == 2 && phi2.size() >= g.NCELLSD && f.H2.size() >= g.NCELLSD;
   const float w1 = f.THETA_OLD1, w2 = f.THETA_OLD2;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
   for (int i = 1; i <= n; ++i) {
     // Storage of the old levels (continuity substituted: the new depth does not enter),
     // in the water of the cell's pores where a rubble mound stands.
@@ -189,7 +190,7 @@ void SCALAR_BOUND_WETDRY(Model& m, const Array1<float>& phi, Array1<float>& su0)
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
   const int n = g.NCELLS;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
   for (int i = 1; i <= n; ++i) {
     const int nf = g.NCFACE(i);
     if (f.IWET(i) == 1) {
@@ -258,14 +259,14 @@ void SCALAR_ITERATE(Model& m, const ScalarSystem& s) {
   if (m.diag.DEBUGMODE) CHECK_VARIABLES(m, EQ_SCALAR);
   DIAG_PRINT_MESSAGE(s.header);
   solv.RMOM(EQ_SCALAR) = 100.0f;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nd))
   for (int i = 1; i <= nd; ++i) save(i) = phi(i);
 
   // The step's fixed source, then what depends on the latest iterate: the correction of
   // the advection scheme and the mass the structures deliver.
   const bool gradient = SCALAR_DEFCOR_NEEDS_GRADIENT(m, scheme);
   auto iterate_source = [&] {
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nd))
     for (int i = 1; i <= nd; ++i) f.SU(i) = su0(i);
     if (gradient) DER_GRAD_EVAL(m, m.der.GRADOP_WET, m.der.ILIM, phi, *s.f.dx, *s.f.dy);
     SCALAR_DEFCOR(m, scheme, phi, *s.f.dx, *s.f.dy, f.SU);
@@ -297,7 +298,7 @@ void SCALAR_ITERATE(Model& m, const ScalarSystem& s) {
   if (s.maxiter >= 1) {
     Array1<float>& rs = *s.f.rs;
     iterate_source();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
     for (int i = 1; i <= n; ++i) {
       rs(i) = 0.0f;
       if (f.IWET(i) != 1) continue;
@@ -310,12 +311,12 @@ void SCALAR_ITERATE(Model& m, const ScalarSystem& s) {
       const double ap = a - f.SP(i);
       if (ap > 0.0) rs(i) = static_cast<float>((f.SU(i) + t - ap * phi(i)) / ap);
     }
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
     for (int i = 1; i <= n; ++i) phi(i) = static_cast<float>(static_cast<double>(phi(i)) + rs(i));
   }
 
   // Dry cells keep what they held before the step.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nd))
   for (int i = 1; i <= nd; ++i)
     if (f.IWET(i) == 0) phi(i) = save(i);
 
@@ -325,7 +326,7 @@ void SCALAR_ITERATE(Model& m, const ScalarSystem& s) {
 
   // A value that is not a number in a wet cell is a failed step, whatever the mode.
   int bad = INT_MAX;
-#pragma omp parallel for schedule(static) reduction(min : bad)
+#pragma omp parallel for schedule(static) reduction(min : bad) num_threads(OMP_TEAM(m.tav, n))
   for (int i = 1; i <= n; ++i)
     if (f.IWET(i) == 1 && !std::isfinite(phi(i)) && i < bad) bad = i;
   if (bad <= n)
@@ -498,7 +499,7 @@ void SCALAR_SCATTER_POINTS(Model& m, const std::string& file, const ScalarFillTe
 void SCALAR_FIRST_GUESS(const Model& m, const Array2<float>& obs, int nobs, Array1<float>& phi) {
   const GEO_DEF& g = m.geo;
   const int nd = std::min(g.NCELLSD, std::min(g.X.size(), phi.size()));
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nd))
   for (int i = 1; i <= nd; ++i) {
     float sw = 0.0f, swv = 0.0f;
     for (int p = 1; p <= nobs; ++p) {
@@ -533,13 +534,13 @@ void SCALAR_LAPLACE_FILL(Model& m, const ScalarFillTexts& t, int maxiter, float 
   diag_write_screen({(ListDirected() << t.title).str(), (ListDirected() << t.columns).str()});
   for (int it = 1; it <= 3 * maxiter; ++it) {
     // Laplace weights, then the held cells, later rules winning.
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
     for (int i = 1; i <= n; ++i) {
       for (int k = 1; k <= g.NCFACE(i); ++k) f.ACOEF(k, i) = g.DSXY(k, i);
       f.SU(i) = 0.0f;
       f.SP(i) = 0.0f;
     }
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
     for (int i = 1; i <= n; ++i) {
       if (f.IWET(i) == 0) {
         phi(i) = 0.0f;

@@ -10,6 +10,7 @@
 #include "model/model.h"
 #include "solvers/five_point.h"
 #include "solvers/solvers.h"
+#include "utilities/omp_team.h"
 
 void ICCG5(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<float>& AP, const Array1<float>& B,
            Array1<float>& PHI) {
@@ -26,10 +27,10 @@ void ICCG5(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<float>& 
   const float* b = B.data();
   float* phi = PHI.data();
 
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nd))
   for (int c = 0; c < nd; ++c) d[c] = zk[c] = pk[c] = 0.0f;
   float r0 = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : r0)
+#pragma omp parallel for schedule(static) reduction(+ : r0) num_threads(OMP_TEAM(m.tav, n))
   for (int i = 1; i <= n; ++i) {
     res[i - 1] = (b[i - 1] - ap[i - 1] * phi[i - 1]) + op.nbsum4(i, phi);
     r0 += std::fabs(res[i - 1]);
@@ -42,21 +43,21 @@ void ICCG5(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<float>& 
   for (int it = 1;; ++it) {
     ic5_apply(op, d, res, zk, 0.0f);
     float rho = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : rho)
+#pragma omp parallel for schedule(static) reduction(+ : rho) num_threads(OMP_TEAM(m.tav, n))
     for (int i = 0; i < n; ++i) rho += res[i] * zk[i];
     const float beta = rho / std::fmax(rho_old, 1.0e-10f);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
     for (int i = 0; i < n; ++i) pk[i] = pk[i] * beta + zk[i];
     // A p and the curvature p.A p.
     float q = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : q)
+#pragma omp parallel for schedule(static) reduction(+ : q) num_threads(OMP_TEAM(m.tav, n))
     for (int i = 1; i <= n; ++i) {
       zk[i - 1] = ap[i - 1] * pk[i - 1] - op.nbsum4(i, pk);
       q += zk[i - 1] * pk[i - 1];
     }
     const float alpha = rho / std::fmax(q, 1.0e-10f);
     float rn = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : rn)
+#pragma omp parallel for schedule(static) reduction(+ : rn) num_threads(OMP_TEAM(m.tav, n))
     for (int i = 0; i < n; ++i) {
       phi[i] = phi[i] + alpha * pk[i];
       res[i] = res[i] - alpha * zk[i];

@@ -12,6 +12,7 @@
 #include "model/model.h"
 #include "solvers/five_point.h"
 #include "solvers/solvers.h"
+#include "utilities/omp_team.h"
 
 void ICCGSTAB5(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<float>& AP, const Array1<float>& B,
                Array1<float>& PHI) {
@@ -33,14 +34,14 @@ void ICCGSTAB5(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<floa
   constexpr float eps = 1.0e-20f;
 
   float r0 = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : r0)
+#pragma omp parallel for schedule(static) reduction(+ : r0) num_threads(OMP_TEAM(m.tav, n))
   for (int i = 1; i <= n; ++i) {
     res[i - 1] = (b[i - 1] - ap[i - 1] * phi[i - 1]) + op.nbsum4(i, phi);
     r0 += std::fabs(res[i - 1]);
   }
   for (int c = 0; c < nd; ++c) d[c] = 0.0f;
   ic5_factor(op, ap, d, eps);
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nd))
   for (int c = 0; c < nd; ++c) {
     if (c < n) reso[c] = res[c];
     pk[c] = zk[c] = uk[c] = vk[c] = 0.0f;
@@ -50,23 +51,23 @@ void ICCGSTAB5(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<floa
 
   for (int it = 1; it <= NSWP; ++it) {
     float rho = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : rho)
+#pragma omp parallel for schedule(static) reduction(+ : rho) num_threads(OMP_TEAM(m.tav, n))
     for (int i = 0; i < n; ++i) rho += res[i] * reso[i];
     const float beta = (alpha * rho) / (rho_old * omega + eps);
     rho_old = rho;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
     for (int i = 0; i < n; ++i) pk[i] = (pk[i] - omega * uk[i]) * beta + res[i];
 
     ic5_apply(op, d, pk, zk, eps);
     float sigma = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : sigma)
+#pragma omp parallel for schedule(static) reduction(+ : sigma) num_threads(OMP_TEAM(m.tav, n))
     for (int i = 1; i <= n; ++i) {
       uk[i - 1] = ap[i - 1] * zk[i - 1] - op.nbsum4(i, zk);
       sigma += uk[i - 1] * reso[i - 1];
     }
     alpha = rho / (sigma + eps);
     if (sigma == 0.0f || !std::isfinite(alpha)) return;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
     for (int i = 0; i < n; ++i) {
       phi[i] = phi[i] + alpha * zk[i];
       res[i] = res[i] - alpha * uk[i];
@@ -74,7 +75,7 @@ void ICCGSTAB5(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<floa
 
     ic5_apply(op, d, res, zk, eps);
     float ts = 0.0f, tt = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : ts, tt)
+#pragma omp parallel for schedule(static) reduction(+ : ts, tt) num_threads(OMP_TEAM(m.tav, n))
     for (int i = 1; i <= n; ++i) {
       vk[i - 1] = ap[i - 1] * zk[i - 1] - op.nbsum4(i, zk);
       ts += vk[i - 1] * res[i - 1];
@@ -83,7 +84,7 @@ void ICCGSTAB5(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<floa
     omega = ts / (tt + eps);
     if (!std::isfinite(omega)) return;
     float rn = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : rn)
+#pragma omp parallel for schedule(static) reduction(+ : rn) num_threads(OMP_TEAM(m.tav, n))
     for (int i = 0; i < n; ++i) {
       phi[i] = phi[i] + omega * zk[i];
       res[i] = res[i] - omega * vk[i];

@@ -11,9 +11,10 @@
 // matrix from the same index, and the permutation is kept so that LUSOL returns its
 // result in the cell numbering of the system.
 //
-// Storage in modified sparse row form: ALU(1..n) inverse pivots, JLU(1..n+1) row
-// pointers; from position n+2 the L entries of row i at JLU(i)..JU(i)-1 and its U
-// entries at JU(i)..JLU(i+1)-1, columns in JLU.
+// Storage: ALU(1..n) inverse pivots, JLU(1..n+1) row pointers; from position n+2 the L
+// entries of row i at JLU(i)..JLU(i+1)-1, columns in JLU; the U entries of row i apart,
+// at JU(i)..JU(i+1)-1 of UALU with their columns in UJLU. Each sweep of the triangular
+// solve thus streams only the part it needs.
 //
 // A parallel run factorises ILU_BLOCKS overlapping blocks of consecutive cells instead
 // (restricted additive Schwarz): block b owns the cells R0+1..R1 and factorises the
@@ -33,6 +34,7 @@
 #include "solvers/solv_kernels.h"
 #include "solvers/solvers.h"
 #include "utilities/fortran_format.h"
+#include "utilities/omp_team.h"
 
 void QSPLIT(float* A, int* IND, int n, int ncut) {
   // A and IND point to entry 1.
@@ -68,14 +70,22 @@ struct IluRows {
 };
 
 struct IluFactors {
-  float* alu;  // inverse pivots, then the entries (position 1 at [1])
-  int* jlu;
-  int* ju;
+  float* alu;  // inverse pivots, then the L entries (position 1 at [1])
+  int* jlu;    // L row pointers, then the L columns
+  float* ualu;  // U entries
+  int* ujlu;    // and their columns
+  int* ju;     // U row pointers
   int* iperm;  // (2 nl) column places and their inverse
   float* w;    // working row (nl+1)
   int* jw;     // its columns and positions (2 nl)
   long cap;    // last usable position of alu and jlu
+  long ucap;   // last usable position of ualu and ujlu
 };
+
+IluFactors factors_of(ILU_FACTORS& F, float* w, int* jw) {
+  return IluFactors{F.ALU.data(), F.JLU.data(), F.UALU.data(), F.UJLU.data(), F.JU.data(), F.IPERM.data(), w, jw,
+                    static_cast<long>(F.ALU.size()) - 1, static_cast<long>(F.UALU.size()) - 1};
+}
 
 // ILUTP of the rows; returns the matrix row at which the storage ran out, or 0.
 int ilutp_rows(const IluRows& A, const IluFactors& F, int lfil, float droptol, float permtol, bool& permuted) {
@@ -86,15 +96,18 @@ int ilutp_rows(const IluRows& A, const IluFactors& F, int lfil, float droptol, f
   const int n = A.hi - off;
   float* alu = F.alu;
   int* jlu = F.jlu;
+  float* ualu = F.ualu;
+  int* ujlu = F.ujlu;
   int* ju = F.ju;
   float* w = F.w;
   int* jw = F.jw;
   int* iperm = F.iperm;
-  const long cap = F.cap;
+  const long cap = F.cap, ucap = F.ucap;
 
-  int ju0 = n + 2;
+  int ju0 = n + 2;  // next L position
+  int uu0 = 1;      // next U position
   jlu[1] = ju0;
-#pragma omp parallel for schedule(static) if (!omp_in_parallel())
+  ju[1] = uu0;
   for (int j = 1; j <= n; ++j) {
     jw[n + j] = 0;
     iperm[j] = j;
@@ -160,9 +173,9 @@ int ilutp_rows(const IluRows& A, const IluFactors& F, int lfil, float droptol, f
       jw[n + jrow] = 0;
       const float fact = w[jj] * alu[jrow];
       if (std::fabs(fact) <= droptol) continue;
-      for (int k = ju[jrow]; k < jlu[jrow + 1]; ++k) {
-        const float sv = fact * alu[k];
-        const int j = iperm[n + jlu[k]];
+      for (int k = ju[jrow]; k < ju[jrow + 1]; ++k) {
+        const float sv = fact * ualu[k];
+        const int j = iperm[n + ujlu[k]];
         const int jpos = jw[n + j];
         if (j >= ii) {
           if (jpos == 0) {
@@ -202,7 +215,7 @@ int ilutp_rows(const IluRows& A, const IluFactors& F, int lfil, float droptol, f
       jlu[ju0] = iperm[jw[k]];
       ++ju0;
     }
-    ju[ii] = ju0;
+    jlu[ii + 1] = ju0;
 
     // U part: drop small entries, keep the LFIL-1 largest.
     len = 0;
@@ -239,83 +252,157 @@ int ilutp_rows(const IluRows& A, const IluFactors& F, int lfil, float droptol, f
       iperm[n + iperm[j]] = j;
     }
 
-    if (ju0 + len - 2 > cap) return ii + off;
+    if (uu0 + len - 2 > ucap) return ii + off;
     for (int k = ii + 1; k <= ii + len - 1; ++k) {
-      jlu[ju0] = iperm[jw[k]];
-      alu[ju0] = w[k];
-      ++ju0;
+      ujlu[uu0] = iperm[jw[k]];
+      ualu[uu0] = w[k];
+      ++uu0;
     }
+    ju[ii + 1] = uu0;
 
     // Pivot: a zero pivot is replaced by a small multiple of the row scale, and a row
     // without any nonzero value gets a unit pivot.
     if (w[ii] == 0.0f) w[ii] = (0.0001f + droptol) * tnorm;
     if (w[ii] == 0.0f) w[ii] = 1.0f;
     alu[ii] = 1.0f / w[ii];
-    jlu[ii + 1] = ju0;
   }
 
   // Column numbers of the factors in the final places of the permutation.
-  if (exchanged)
+  if (exchanged) {
     for (int k = jlu[1]; k < jlu[n + 1]; ++k) jlu[k] = iperm[n + jlu[k]];
+    for (int k = ju[1]; k < ju[n + 1]; ++k) ujlu[k] = iperm[n + ujlu[k]];
+  }
   permuted = exchanged;
   return 0;
 }
 
 // Triangular solves of one set of factors on n values: x = (LU)^-1 y, in column
-// places; y and X point to entry 1 and may coincide.
-void lusol_rows(const float* alu, const int* jlu, const int* ju, int n, const float* y, float* X) {
+// places; y and X point to entry 1 and may coincide. The rows are solved one after the
+// other, each needing the values of rows before it, so what bounds the solve is the
+// chain from one row's value to the next. Each row's sum therefore runs in two partial
+// sums over its entries but the last, which is the one of the row solved most recently
+// (SOLV_ORDER_ROWS): those need only values solved rows before and proceed while the
+// row before is still being finished. The value of the row just solved is carried
+// over, and the upper factor's rows stand scaled by their inverse pivots, so the chain
+// is one product and one difference a row.
+void lusol_rows(const ILU_FACTORS& F, int n, const float* y, float* X) {
+  // The sum over entries p..end-2, and the column and value of entry end-1 (column 0
+  // when the part is empty).
+  auto row_sum = [X](const float* a, const int* col, int p, int end, int& last, float& alast) {
+    float s0 = 0.0f, s1 = 0.0f;
+    for (; p + 2 < end; p += 2) {
+      s0 += a[p] * X[col[p] - 1];
+      s1 += a[p + 1] * X[col[p + 1] - 1];
+    }
+    if (p + 1 < end) {
+      s0 += a[p] * X[col[p] - 1];
+      ++p;
+    }
+    last = p < end ? col[p] : 0;
+    alast = p < end ? a[p] : 0.0f;
+    return s0 + s1;
+  };
+  const float* alu = F.ALU.data();
+  const int* jlu = F.JLU.data();
+  const float* ualu = F.UALU.data();
+  const int* ujlu = F.UJLU.data();
+  const int* ju = F.JU.data();
   // Forward solve with the unit lower factor.
+  float xprev = 0.0f;  // the value of row i-1
   for (int i = 1; i <= n; ++i) {
-    float xi = y[i - 1];
-    for (int p = jlu[i]; p < ju[i]; ++p) xi -= alu[p] * X[jlu[p] - 1];
-    X[i - 1] = xi;
+    int c = 0;
+    float a = 0.0f;
+    const float t = row_sum(alu, jlu, jlu[i], jlu[i + 1], c, a);
+    float xl = 0.0f;
+    if (c == i - 1) xl = xprev;
+    else if (c > 0) xl = X[c - 1];
+    xprev = (y[i - 1] - t) - a * xl;
+    X[i - 1] = xprev;
   }
-  // Backward solve with the upper factor and the inverse pivots.
+  // Backward solve with the upper factor, its rows scaled by the inverse pivots.
+  float xnext = 0.0f;  // the value of row i+1
   for (int i = n; i >= 1; --i) {
-    float xi = X[i - 1];
-    for (int p = ju[i]; p < jlu[i + 1]; ++p) xi -= alu[p] * X[jlu[p] - 1];
-    X[i - 1] = alu[i] * xi;
+    int c = 0;
+    float a = 0.0f;
+    const float t = row_sum(ualu, ujlu, ju[i], ju[i + 1], c, a);
+    float xl = 0.0f;
+    if (c == i + 1) xl = xnext;
+    else if (c > 0) xl = X[c - 1];
+    xnext = (alu[i] * X[i - 1] - t) - a * xl;
+    X[i - 1] = xnext;
   }
 }
 
 }  // namespace
 
+void SOLV_ORDER_ROWS(ILU_FACTORS& F, int n) {
+  // Moves the entry at `best` of a row part to the part's end.
+  auto to_end = [](float* a, int* col, int best, int end) {
+    std::swap(col[best], col[end - 1]);
+    std::swap(a[best], a[end - 1]);
+  };
+  float* alu = F.ALU.data();
+  int* jlu = F.JLU.data();
+  float* ualu = F.UALU.data();
+  int* ujlu = F.UJLU.data();
+  const int* ju = F.JU.data();
+  for (int i = 1; i <= n; ++i) {
+    // L: the largest column, the row solved last before row i in the forward solve.
+    int best = -1;
+    for (int p = jlu[i]; p < jlu[i + 1]; ++p)
+      if (best < 0 || jlu[p] > jlu[best]) best = p;
+    if (best >= 0) to_end(alu, jlu, best, jlu[i + 1]);
+    // U: the smallest column, the row solved last before row i in the backward solve;
+    // the row scaled by the inverse pivot.
+    best = -1;
+    for (int p = ju[i]; p < ju[i + 1]; ++p) {
+      ualu[p] *= alu[i];
+      if (best < 0 || ujlu[p] < ujlu[best]) best = p;
+    }
+    if (best >= 0) to_end(ualu, ujlu, best, ju[i + 1]);
+  }
+}
+
 void ILUTP(Model& m, int n, int& status) {
   SOLV_DEF& s = m.solv;
   status = 0;
   const IluRows whole{s.AA_MATRIX.data(), s.JA.data(), s.IA.data(), 1, n};
+  solv_require_storage(s.ILUSET.size() >= s.ISET && s.ISET >= 1, "ILUTP");
+  ILU_SET& S = SOLV_SET(s);
   if (s.ILU_BLOCKS <= 1) {
+    ILU_FACTORS& F = S.F(1);
     solv_require_storage(s.IA.size() == n + 2 && s.W.size() >= n + 2 && s.JW.size() >= 2 * n + 1 &&
-                             s.IPERM.size() >= 2 * n + 1 && s.JU.size() >= n + 1 && s.JLU.size() >= n + 2,
+                             F.IPERM.size() >= 2 * n + 1 && F.JU.size() >= n + 2 && F.JLU.size() >= n + 2,
                          "ILUTP");
     // Index arrays have lower bound 0: a[p] is entry p, w[j] entry j.
-    const IluFactors F{s.ALU.data(), s.JLU.data(), s.JU.data(), s.IPERM.data(), s.W.data(), s.JW.data(),
-                       static_cast<long>(s.ALU.size()) - 1};
+    const IluFactors W = factors_of(F, s.W.data(), s.JW.data());
     bool permuted = false;
-    const int row = ilutp_rows(whole, F, s.LFIL, s.DROPTOL, s.PERMTOL, permuted);
+    const int row = ilutp_rows(whole, W, s.LFIL, s.DROPTOL, s.PERMTOL, permuted);
     if (row > 0) DIAG_PRINT_ERROR("Incomplete LU storage exhausted at row ", fmt_i0(row));
-    s.PERMUTED = permuted;
-    s.FAC_BLOCKS = 1;
+    F.PERMUTED = permuted;
+    SOLV_ORDER_ROWS(F, n);
+    S.FAC_BLOCKS = 1;
     return;
   }
 
   // Overlapping blocks side by side; a block that runs out of storage is reported
   // after the loop.
   const int nb = s.ILU_BLOCKS;
-  solv_require_storage(s.IA.size() == n + 2 && s.ILUBLK.size() == nb && s.ILUBLK(nb).R1 == n, "ILUTP");
+  solv_require_storage(s.IA.size() == n + 2 && s.ILUBLK.size() == nb && s.ILUBLK(nb).R1 == n && S.F.size() == nb,
+                       "ILUTP");
   int failed_row = INT_MAX;
-#pragma omp parallel for schedule(static) reduction(min : failed_row)
+#pragma omp parallel for schedule(static) reduction(min : failed_row) num_threads(std::min(nb, OMP_TEAM(m.tav, n)))
   for (int b = 1; b <= nb; ++b) {
     ILU_BLOCK& k = s.ILUBLK(b);
+    ILU_FACTORS& F = S.F(b);
     const IluRows A{whole.a, whole.ja, whole.ia, k.LO, k.HI};
-    const IluFactors F{k.ALU.data(), k.JLU.data(), k.JU.data(), k.IPERM.data(), k.W.data(), k.JW.data(),
-                       static_cast<long>(k.ALU.size()) - 1};
-    const int row = ilutp_rows(A, F, s.LFIL, s.DROPTOL, s.PERMTOL, k.PERMUTED);
+    const IluFactors W = factors_of(F, k.W.data(), k.JW.data());
+    const int row = ilutp_rows(A, W, s.LFIL, s.DROPTOL, s.PERMTOL, F.PERMUTED);
     if (row > 0) failed_row = std::min(failed_row, row);
+    else SOLV_ORDER_ROWS(F, k.HI - k.LO + 1);
   }
   if (failed_row != INT_MAX) DIAG_PRINT_ERROR("Incomplete LU storage exhausted at row ", fmt_i0(failed_row));
-  s.PERMUTED = false;
-  s.FAC_BLOCKS = nb;
+  S.FAC_BLOCKS = nb;
 }
 
 namespace {
@@ -323,10 +410,11 @@ namespace {
 // The whole matrix's factors: X = M^-1 y, then back from the permuted column places to
 // the cell numbering, x(IPERM(j)) = z(j).
 void lusol_whole(SOLV_DEF& s, int n, const float* y, float* X) {
-  lusol_rows(s.ALU.data(), s.JLU.data(), s.JU.data(), n, y, X);
-  if (s.PERMUTED) {
+  const ILU_FACTORS& F = SOLV_FACTORS(s);
+  lusol_rows(F, n, y, X);
+  if (F.PERMUTED) {
     float* z = s.LUWORK.data();
-    const int* iperm = s.IPERM.data();
+    const int* iperm = F.IPERM.data();
     for (int j = 0; j < n; ++j) z[j] = X[j];
     for (int j = 1; j <= n; ++j) X[iperm[j] - 1] = z[j - 1];
   }
@@ -342,25 +430,26 @@ void block_take(SOLV_DEF& s, int b, const float* y) {
 
 void block_solve_give(SOLV_DEF& s, int b, float* X) {
   ILU_BLOCK& k = s.ILUBLK(b);
+  const ILU_FACTORS& F = SOLV_FACTORS(s, b);
   const int nl = k.HI - k.LO + 1;
   float* z = k.Z.data();
-  lusol_rows(k.ALU.data(), k.JLU.data(), k.JU.data(), nl, z, z);
+  lusol_rows(F, nl, z, z);
   // x(c) = z(place of c), the place being the inverse permutation IPERM(nl + c).
-  const int* iperm = k.IPERM.data();
+  const int* iperm = F.IPERM.data();
   for (int i = k.R0 + 1; i <= k.R1; ++i) {
     const int c = i - k.LO + 1;
-    X[i - 1] = z[(k.PERMUTED ? iperm[nl + c] : c) - 1];
+    X[i - 1] = z[(F.PERMUTED ? iperm[nl + c] : c) - 1];
   }
 }
 
 }  // namespace
 
 void LUSOL(Model& m, int n, const float* y, float* X) {
-  if (m.solv.FAC_BLOCKS <= 1) {
+  if (SOLV_SET(m.solv).FAC_BLOCKS <= 1) {
     lusol_whole(m.solv, n, y, X);
     return;
   }
-#pragma omp parallel
+#pragma omp parallel num_threads(std::min(SOLV_SET(m.solv).FAC_BLOCKS, OMP_TEAM(m.tav, n)))
   LUSOL_TEAM(m, n, y, X);
 }
 
@@ -368,13 +457,13 @@ void LUSOL_TEAM(Model& m, int n, const float* y, float* X) {
   SOLV_DEF& s = m.solv;
   // y is complete before anyone reads it.
 #pragma omp barrier
-  if (s.FAC_BLOCKS <= 1) {
+  const int nb = SOLV_SET(s).FAC_BLOCKS;
+  if (nb <= 1) {
 #pragma omp single
     lusol_whole(s, n, y, X);
     return;
   }
   // When X is y itself, every block reads y before any block writes X.
-  const int nb = s.FAC_BLOCKS;
   if (X != y) {
 #pragma omp for schedule(static)
     for (int b = 1; b <= nb; ++b) {

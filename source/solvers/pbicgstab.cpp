@@ -12,6 +12,7 @@
 #include "schemes/computational.h"
 #include "solvers/solv_kernels.h"
 #include "solvers/solvers.h"
+#include "utilities/omp_team.h"
 
 void PBICGSTAB(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<float>& AP, const Array1<float>& SU,
                Array1<float>& PHI, bool factorise) {
@@ -32,7 +33,7 @@ void PBICGSTAB(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<floa
 
   // First residual, shifted by 1e-15 per cell.
   float res0 = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : res0)
+#pragma omp parallel for schedule(static) reduction(+ : res0) num_threads(OMP_TEAM(m.tav, n))
   for (int c = 1; c <= n; ++c) {
     const float rc = ((su[c - 1] - ap[c - 1] * phi[c - 1]) + op.nbsum(c, phi)) + 1e-15f;
     r[c - 1] = rc;
@@ -46,20 +47,23 @@ void PBICGSTAB(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<floa
     ILUTP(m, n, status);
   }
   for (int c = 0; c < nd; ++c) zzk[c] = 0.0f;
+  s.KRYLOV_STEPS = 0;
+  s.KRYLOV_CONVERGED = false;
   if (NSWP <= 0) return;
 
   float rho_old = 1.0f, alpha = 1.0f, omega = 1.0f;
   for (int it = 1; it <= NSWP; ++it) {
-    const float rho = ADBK(n, r, r0);
+    s.KRYLOV_STEPS = it;
+    const float rho = ADBK(n, r, r0, OMP_TEAM(m.tav, n));
     const float beta = (rho * alpha) / (rho_old * omega + 1e-15f);
     rho_old = rho;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
     for (int c = 0; c < n; ++c) pk[c] = ((pk[c] - omega * uk[c]) * beta) + r[c];
 
     // v = A M^-1 p and the step along it.
     LUSOL(m, n, pk, zzk);
     float sigma = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : sigma)
+#pragma omp parallel for schedule(static) reduction(+ : sigma) num_threads(OMP_TEAM(m.tav, n))
     for (int c = 1; c <= n; ++c) {
       const float u = ap[c - 1] * zzk[c - 1] - op.nbsum(c, zzk);
       uk[c - 1] = u;
@@ -67,7 +71,7 @@ void PBICGSTAB(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<floa
     }
     alpha = rho / sigma;
     if (sigma == 0.0f || !std::isfinite(alpha)) return;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
     for (int c = 0; c < n; ++c) {
       phi[c] = phi[c] + alpha * zzk[c];
       r[c] = r[c] - alpha * uk[c];
@@ -76,7 +80,7 @@ void PBICGSTAB(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<floa
     // t = A M^-1 s and the stabilising step.
     LUSOL(m, n, r, zzk);
     float ts = 0.0f, tt = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : ts, tt)
+#pragma omp parallel for schedule(static) reduction(+ : ts, tt) num_threads(OMP_TEAM(m.tav, n))
     for (int c = 1; c <= n; ++c) {
       const float v = ap[c - 1] * zzk[c - 1] - op.nbsum(c, zzk);
       vk[c - 1] = v;
@@ -86,12 +90,15 @@ void PBICGSTAB(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<floa
     omega = ts / std::fmax(tt, 1e-15f);
     if (!std::isfinite(omega)) return;
     float resn = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : resn)
+#pragma omp parallel for schedule(static) reduction(+ : resn) num_threads(OMP_TEAM(m.tav, n))
     for (int c = 0; c < n; ++c) {
       phi[c] = phi[c] + omega * zzk[c];
       r[c] = r[c] - omega * vk[c];
       resn += std::fabs(r[c]);
     }
-    if (resn / res0 < 0.001f) return;
+    if (resn / res0 < 0.001f) {
+      s.KRYLOV_CONVERGED = true;
+      return;
+    }
   }
 }

@@ -3,9 +3,11 @@
 // Each cycle starts from the true residual r = SU - A phi of the cell-based system
 // (ghost neighbours enter with their boundary values), builds an Arnoldi basis of at
 // most three steps for A M^-1 with Givens rotations of the small Hessenberg system,
-// and corrects phi by M^-1 V y. The call stops when the residual estimate falls to
-// 0.001 of the first residual norm of the call, or after NSWP cycles. Every norm
-// carries 1e-15 under the root, which keeps every divisor away from zero.
+// and corrects phi by M^-1 V y. The preconditioned basis vectors z_j = M^-1 v_j of the
+// steps are kept, so the correction is Z y, the same vector without another solve
+// with the factors. The call stops when the residual estimate falls to 0.001 of the
+// first residual norm of the call, or after NSWP cycles. Every norm carries 1e-15
+// under the root, which keeps every divisor away from zero.
 #include <omp.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "schemes/computational.h"
 #include "solvers/solv_kernels.h"
 #include "solvers/solvers.h"
+#include "utilities/omp_team.h"
 
 void PGMRES(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<float>& AP, const Array1<float>& SU,
             Array1<float>& PHI, bool factorise) {
@@ -22,17 +25,21 @@ void PGMRES(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<float>&
   const GEO_DEF& g = m.geo;
   const int n = g.NCELLS, nd = g.NCELLSD;
   constexpr int kRestart = 3;
-  solv_require_storage(s.RHS.size() >= nd && s.VV.size1() >= n && s.VV.size2() == kRestart + 1, "GMRES");
+  solv_require_storage(s.ZV.size1() >= nd && s.ZV.size2() == kRestart && s.VV.size1() >= n &&
+                           s.VV.size2() == kRestart + 1,
+                       "GMRES");
   const CellOperator op(g, ACOEF);
-  float* rhs = s.RHS.data();
   const float* ap = AP.data();
   const float* su = SU.data();
   float* phi = PHI.data();
-  const int ldv = s.VV.size1();
+  const int ldv = s.VV.size1(), ldz = s.ZV.size1();
   auto vv = [&](int j) { return s.VV.data() + static_cast<std::size_t>(j - 1) * ldv; };
+  auto zv = [&](int j) { return s.ZV.data() + static_cast<std::size_t>(j - 1) * ldz; };
 
-#pragma omp parallel for schedule(static)
-  for (int c = 0; c < nd; ++c) rhs[c] = 0.0f;
+  // The ghost entries of the preconditioned vectors stay 0: boundary values enter
+  // through the true residual only.
+  for (int j = 1; j <= kRestart; ++j)
+    for (int c = n; c < nd; ++c) zv(j)[c] = 0.0f;
 
   // Preconditioner from the coefficients of this system, unless the stored factors are
   // those of this very matrix.
@@ -41,13 +48,15 @@ void PGMRES(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<float>&
     int status = 0;
     ILUTP(m, n, status);
   }
+  s.KRYLOV_STEPS = 0;
+  s.KRYLOV_CONVERGED = false;
   if (NSWP <= 0) return;
 
   // The cycles run in one parallel region. Every thread follows the same path: the
   // sums are team sums that every thread receives alike, and each thread keeps its own
   // copy of the small Hessenberg system. Cell loops share the cells with one static
   // schedule, so a thread reads back only what it wrote itself until the next barrier.
-  const int nthreads = std::min(omp_get_max_threads(), s.TEAMSUM.size() / (2 * kTeamSlot));
+  const int nthreads = std::min(OMP_TEAM(m.tav, n), s.TEAMSUM.size() / (2 * kTeamSlot));
   solv_require_storage(nthreads >= 1, "GMRES");
   float* teamsum = s.TEAMSUM.data();
 #pragma omp parallel num_threads(nthreads)
@@ -56,6 +65,8 @@ void PGMRES(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<float>&
     float hh[kRestart + 2][kRestart + 1] = {};  // 1-based (row, column)
     float cs[kRestart + 1] = {}, sn[kRestart + 1] = {}, rs[kRestart + 2] = {};
     float tol = 0.0f;
+    int steps = 0;
+    bool converged = false;
     auto scale = [&](float* v, float f) {  // v = f v, exact zeros when f = 0
 #pragma omp for schedule(static) nowait
       for (int c = 0; c < n; ++c) v[c] = f == 0.0f ? 0.0f : v[c] * f;
@@ -82,12 +93,13 @@ void PGMRES(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<float>&
         // New direction A M^-1 v_i, orthogonalised against the basis by modified
         // Gram-Schmidt. Each pass removes the component along v_j and forms the product
         // with v_(j+1) (after the last, the squared norm) from the updated values.
-        LUSOL_TEAM(m, n, vv(i), rhs);
+        float* z = zv(i);
+        LUSOL_TEAM(m, n, vv(i), z);
         float* vn = vv(i + 1);
         part = 0.0f;
 #pragma omp for schedule(static) nowait
         for (int c = 0; c < n; ++c) {
-          const float r = ap[c] * rhs[c] - op.nbsum(c + 1, rhs);
+          const float r = ap[c] * z[c] - op.nbsum(c + 1, z);
           vn[c] = r;
           part += v1[c] * r;
         }
@@ -133,18 +145,23 @@ void PGMRES(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<float>&
         for (int j = k + 1; j <= i; ++j) t -= hh[k][j] * rs[j];
         rs[k] = t / hh[k][k];
       }
-      // Correction M^-1 V y added to the solution.
+      // Correction M^-1 V y = Z y added to the solution.
       const int nstep = i;
+      steps += nstep;
+      converged = ro <= tol;
 #pragma omp for schedule(static) nowait
       for (int c = 0; c < n; ++c) {
         float t = 0.0f;
-        for (int j = 1; j <= nstep; ++j) t += vv(j)[c] * rs[j];
-        rhs[c] = t;
+        for (int j = 1; j <= nstep; ++j) t += zv(j)[c] * rs[j];
+        phi[c] = phi[c] + t;
       }
-      LUSOL_TEAM(m, n, rhs, rhs);
-#pragma omp for schedule(static) nowait
-      for (int c = 0; c < n; ++c) phi[c] = phi[c] + rhs[c];
       if (ro <= tol) break;
+    }
+    // Every thread took the same path; one reports it.
+#pragma omp master
+    {
+      s.KRYLOV_STEPS = steps;
+      s.KRYLOV_CONVERGED = converged;
     }
   }
 }

@@ -14,6 +14,7 @@
 #include "model/model.h"
 #include "solvers/solv_kernels.h"
 #include "solvers/solvers.h"
+#include "utilities/omp_team.h"
 
 void SIP5(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<float>& AP, const Array1<float>& B,
           Array1<float>& PHI) {
@@ -62,7 +63,7 @@ void SIP5(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<float>& A
   for (int it = 0;;) {
     // Residual of the current iterate and its rms.
     float sum = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : sum)
+#pragma omp parallel for schedule(static) reduction(+ : sum) num_threads(OMP_TEAM(m.tav, n))
     for (int i = 1; i <= n; ++i) {
       const float t = (b[i - 1] - ap[i - 1] * phi[i - 1]) + op.nbsum4(i, phi);
       res[i - 1] = t;
@@ -75,7 +76,7 @@ void SIP5(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<float>& A
       r[i - 1] = (res[i - 1] - ls[i - 1] * r[op.nb(3, i) - 1] - lw[i - 1] * r[op.nb(4, i) - 1]) * lpr[i - 1];
     for (int i = n; i >= 1; --i)
       r[i - 1] = r[i - 1] - un[i - 1] * r[op.nb(1, i) - 1] - ue[i - 1] * r[op.nb(2, i) - 1];
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
     for (int i = 0; i < n; ++i) phi[i] = phi[i] + r[i];
     ++it;
     const float ratio = rn / std::fmax(r0, 1.0e-6f);

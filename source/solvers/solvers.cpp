@@ -19,6 +19,7 @@
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
 #include "utilities/free_format.h"
+#include "utilities/omp_team.h"
 
 namespace {
 
@@ -124,7 +125,6 @@ void SOLV_DEFAULT(Model& m) {
   s.ILU_BLOCKS = 1;
   s.ILU_BLOCKS_CARD = 0;
   s.ILU_OVERLAP = 0;
-  s.FAC_BLOCKS = 1;
   s.ICONV = ICONV_GO_ON;
   const float relax[10] = {1.0f, 0.8f, 0.8f, 0.8f, 0.8f, 0.6f, 0.6f, 1.0f, 0.6f, 0.6f};
   for (int k = 1; k <= 10; ++k) s.RELAX(k) = relax[k - 1];
@@ -229,13 +229,17 @@ bool SOLV_FIVEPOINT_GRID(const GEO_DEF& g) {
 namespace {
 
 // Worst fill of ILUTP on n rows: row i keeps at most min(LFIL, i-1) L and
-// min(LFIL-1, n-i) U entries; with the n+1 pivots and pointers and the pattern ILU0
-// keeps (nnz entries in all), the last usable position.
-long ilu_capacity(long n, long lfil, long nnz) {
-  long worst = n + 1;
-  for (long i = 1; i <= n; ++i) worst += std::min(lfil, i - 1) + std::max(0L, std::min(lfil - 1, n - i));
-  const long pattern = n + 1 + std::max(0L, nnz - n);
-  return std::max(worst, pattern) + 1;
+// min(LFIL-1, n-i) U entries; ILU0 keeps the pattern of the matrix, at most `lower`
+// entries below and `upper` above the diagonal. The last usable positions of the L
+// storage (after the n+1 pivots and pointers) and of the U storage.
+void ilu_capacity(long n, long lfil, long lower, long upper, long& lcap, long& ucap) {
+  long l = 0, u = 0;
+  for (long i = 1; i <= n; ++i) {
+    l += std::min(lfil, i - 1);
+    u += std::max(0L, std::min(lfil - 1, n - i));
+  }
+  lcap = n + 1 + std::max(l, lower) + 1;
+  ucap = std::max(u, upper) + 1;
 }
 
 }  // namespace
@@ -247,34 +251,59 @@ void SOLV_ILU_STORAGE(Model& m) {
   auto too_large = [&](long cap) {
     if (cap > INT_MAX) DIAG_PRINT_ERROR("Incomplete LU storage too large for the fill limit: ", fmt_i0(s.LFIL));
   };
-  s.PERMUTED = false;
-  s.FACTOR_EQ = 0;
-  if (s.ILU_BLOCKS <= 1) {
-    const long cap = ilu_capacity(n, lfil, s.NNZ);
-    too_large(cap);
-    const int nc = static_cast<int>(n);
-    s.ALU.allocate(0, static_cast<int>(cap), 0.0f);
-    s.JLU.allocate(0, static_cast<int>(cap), 0);
-    s.JU.allocate(0, nc, 0);
-    s.IPERM.allocate(0, 2 * nc, 0);
+  if (s.ILUSET.size() < ILU_SET_MOMENTUM) s.ILUSET.allocate(ILU_SET_MOMENTUM);
+  const int nc = static_cast<int>(n);
+  const bool whole = s.ILU_BLOCKS <= 1;
+  // The pattern ILU0 keeps (the whole matrix only): the couplings below and above the
+  // diagonal.
+  long lower = 0, upper = 0;
+  if (s.NLOW.size() >= nc && s.NUP.size() >= nc)
+    for (int i = 1; i <= nc; ++i) {
+      lower += s.NLOW(i);
+      upper += s.NUP(i);
+    }
+  // Work rows: the whole matrix's, or each block's (SOLV_ILU_BLOCKS).
+  for (Array1<int>* a : {&s.JW, &s.IW}) a->deallocate();
+  for (Array1<float>* a : {&s.W, &s.LUWORK}) a->deallocate();
+  if (whole) {
     s.W.allocate(0, nc + 1, 0.0f);
     s.JW.allocate(0, 2 * nc, 0);
     s.IW.allocate(0, nc, 0);
     s.LUWORK.allocate(nc, 0.0f);
-    return;
   }
-  // Each block holds the factors and work rows of its own rows; the whole-matrix
-  // storage is not kept.
-  for (Array1<int>* a : {&s.JLU, &s.JU, &s.IPERM, &s.JW, &s.IW}) a->deallocate();
-  for (Array1<float>* a : {&s.ALU, &s.W, &s.LUWORK}) a->deallocate();
-  for (int b = 1; b <= s.ILU_BLOCKS; ++b) {
-    ILU_BLOCK& k = s.ILUBLK(b);
-    const long nl = k.HI - k.LO + 1;
-    const long cap = ilu_capacity(nl, lfil, 0);
-    too_large(cap);
-    k.ALU.allocate(0, static_cast<int>(cap), 0.0f);
-    k.JLU.allocate(0, static_cast<int>(cap), 0);
+  for (int set = 1; set <= s.ILUSET.size(); ++set) {
+    ILU_SET& S = s.ILUSET(set);
+    S = ILU_SET{};
+    S.FAC_BLOCKS = whole ? 1 : s.ILU_BLOCKS;
+    S.F.allocate(S.FAC_BLOCKS);
+    S.WET.allocate(std::max(nc, 1), 0);
+    for (int b = 1; b <= S.FAC_BLOCKS; ++b) {
+      const long nl = whole ? n : s.ILUBLK(b).HI - s.ILUBLK(b).LO + 1;
+      long cap = 0, ucap = 0;
+      ilu_capacity(nl, lfil, whole ? lower : 0, whole ? upper : 0, cap, ucap);
+      too_large(cap);
+      too_large(ucap);
+      ILU_FACTORS& F = S.F(b);
+      F.ALU.allocate(0, static_cast<int>(cap), 0.0f);
+      F.JLU.allocate(0, static_cast<int>(cap), 0);
+      F.UALU.allocate(0, static_cast<int>(ucap), 0.0f);
+      F.UJLU.allocate(0, static_cast<int>(ucap), 0);
+      F.JU.allocate(0, static_cast<int>(nl) + 1, 0);
+      F.IPERM.allocate(0, static_cast<int>(2 * nl), 0);
+    }
   }
+  s.ISET = ILU_SET_PRESSURE;
+}
+
+int SOLV_FACTOR_SET(const SOLV_DEF& s, int e) {
+  if (e == 1) return ILU_SET_PRESSURE;
+  if (e >= 4 && s.ILUSET.size() >= ILU_SET_SCALAR) return ILU_SET_SCALAR;
+  return ILU_SET_MOMENTUM;
+}
+
+void SOLV_FRESH_FLOW_FACTORS(SOLV_DEF& s) {
+  for (int set : {ILU_SET_PRESSURE, ILU_SET_MOMENTUM})
+    if (s.ILUSET.size() >= set) s.ILUSET(set).REFRESH = true;
 }
 
 void SOLV_ILU_BLOCKS(Model& m, int nblocks, int overlap) {
@@ -282,7 +311,6 @@ void SOLV_ILU_BLOCKS(Model& m, int nblocks, int overlap) {
   const int n = m.geo.NCELLS;
   const int nb = std::clamp(nblocks, 1, std::max(n, 1));
   s.ILU_BLOCKS = nb;
-  s.FAC_BLOCKS = 1;
   s.ILUBLK.deallocate();
   if (nb == 1) return;
   solv_require_storage(s.IA.size() == n + 2, "the parallel incomplete factorisation");
@@ -315,9 +343,6 @@ void SOLV_ILU_BLOCKS(Model& m, int nblocks, int overlap) {
     k.LO = std::max(1, k.R0 + 1 - s.ILU_OVERLAP);
     k.HI = std::min(n, k.R1 + s.ILU_OVERLAP);
     const int nl = k.HI - k.LO + 1;
-    k.PERMUTED = false;
-    k.JU.allocate(0, nl, 0);
-    k.IPERM.allocate(0, 2 * nl, 0);
     k.W.allocate(0, nl + 1, 0.0f);
     k.JW.allocate(0, 2 * nl, 0);
     k.Z.allocate(nl, 0.0f);
@@ -351,17 +376,19 @@ void SOLV_INIT(Model& m) {
   if (opt == SOLV_BICGSTAB || opt == SOLV_GMRES || opt == SOLV_HYBRID) {
     INDEXM(m);
     s.LFIL = opt == SOLV_GMRES ? 8 : 35;
-    // One block per thread of the run, each of at least kMinBlockCells cells, unless
-    // the card fixes the count.
-    constexpr int kMinBlockCells = 1000;
+    // One block per thread the solves run on (a thread for every TEAM_CELLS cells, at
+    // most the run's count), unless the card fixes the count.
     const int nblocks = s.ILU_BLOCKS_CARD > 0
                             ? s.ILU_BLOCKS_CARD
-                            : std::min(std::max(m.flow.NUM_THREADS, 1), std::max(1, n / kMinBlockCells));
+                            : std::min(std::max(m.flow.NUM_THREADS, 1), std::max(1, n / std::max(1, m.tav.TEAM_CELLS)));
     SOLV_ILU_BLOCKS(m, nblocks);
+    // A run with transported scalars keeps their factors apart from the flow's.
+    const bool scalars = m.sal.SALTRANS || m.heat.CALC_HEAT || m.sed.CALC_SEDIMENT_TRANSPORT;
+    s.ILUSET.allocate(scalars ? ILU_SET_SCALAR : ILU_SET_MOMENTUM);
     SOLV_ILU_STORAGE(m);
     if (opt == SOLV_GMRES) {
       s.VV.allocate(std::max(n, 1), 4, 0.0f);
-      s.RHS.allocate(nd, 0.0f);
+      s.ZV.allocate(std::max(nd, 1), 3, 0.0f);
       s.TEAMSUM.allocate(2 * kTeamSlot * std::max(omp_get_max_threads(), 1), 0.0f);
     } else {
       for (Array1<float>* v : {&s.R, &s.R0, &s.PK, &s.UK, &s.VK}) v->allocate(n, 0.0f);
@@ -401,6 +428,47 @@ void hybrid_sweeps(SOLV_DEF& s, int e, Sweep sweep) {
   for (int k = 1; k <= 3; ++k) s.NSWP(k) = s.NSWP0(k);
 }
 
+// Whether the kept factors of set S serve the next solve of equation e: they are of
+// that equation's matrices, no solve since has asked for fresh ones, and the wet cells
+// are those of the matrix factorised.
+bool factors_serve(const Model& m, const ILU_SET& S, int e) {
+  if (S.FACTOR_EQ == 0 || S.REFRESH || S.FAC_BLOCKS != std::max(m.solv.ILU_BLOCKS, 1)) return false;
+  if ((S.FACTOR_EQ == 1) != (e == 1) || S.FACTOR_EQ > 3) return false;
+  const int n = m.geo.NCELLS;
+  const Array1<int>& iwet = m.flow.IWET;
+  if (iwet.size() < n || S.WET.size() < n) return true;
+  int differ = 0;
+#pragma omp parallel for schedule(static) reduction(max : differ) num_threads(OMP_TEAM(m.tav, n))
+  for (int i = 1; i <= n; ++i)
+    if (iwet(i) != S.WET(i)) differ = 1;
+  return differ == 0;
+}
+
+// After a Krylov solve with the factors of set S: a fresh factorisation records the
+// steps its solve needed, with the wet cells of its matrix; a solve with kept factors
+// that needed more than those (and the margin), or ended at its limit where the fresh
+// one did not, asks for fresh factors for the next solve.
+void account_solve(Model& m, ILU_SET& S, int e, bool factorised) {
+  SOLV_DEF& s = m.solv;
+  ++S.SOLVES;
+  S.KRYLOV += s.KRYLOV_STEPS;
+  if (factorised) {
+    ++S.FACTORISATIONS;
+    S.FACTOR_EQ = e;
+    S.FRESH_STEPS = s.KRYLOV_STEPS;
+    S.FRESH_CONVERGED = s.KRYLOV_CONVERGED;
+    S.REFRESH = false;
+    const int n = m.geo.NCELLS;
+    const Array1<int>& iwet = m.flow.IWET;
+    if (iwet.size() >= n && S.WET.size() >= n) {
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
+      for (int i = 1; i <= n; ++i) S.WET(i) = iwet(i);
+    }
+    return;
+  }
+  if (s.KRYLOV_STEPS > S.FRESH_STEPS + s.KRYLOV_MARGIN || (S.FRESH_CONVERGED && !s.KRYLOV_CONVERGED)) S.REFRESH = true;
+}
+
 }  // namespace
 
 void SOLVE(Model& m, const Array2<float>& ACOEF, Array1<float>& SS, const Array1<float>& SP, Array1<float>& RES,
@@ -427,7 +495,7 @@ void SOLVE(Model& m, const Array2<float>& ACOEF, Array1<float>& SS, const Array1
   const float* sp = SP.data();
   const float* phi = PHI.data();
   const int* iwet = m.flow.IWET.size() >= n ? m.flow.IWET.data() : nullptr;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
   for (int i = 1; i <= n; ++i) {
     const float d = op.coefsum(i);
     const float api = (d - sp[i - 1]) * rinv;
@@ -438,13 +506,22 @@ void SOLVE(Model& m, const Array2<float>& ACOEF, Array1<float>& SS, const Array1
     const bool wet = iwet == nullptr || iwet[i - 1] != 0;
     res[i - 1] = (wet && api != 0.0f) ? ((ssi - phi[i - 1] * api) + t) / api : 0.0f;
   }
-  s.RMOM(e) = n > 0 ? std::sqrt(ADAK(n, res) / static_cast<float>(n)) : 0.0f;
+  s.RMOM(e) = n > 0 ? std::sqrt(ADAK(n, res, OMP_TEAM(m.tav, n)) / static_cast<float>(n)) : 0.0f;
   s.ICONV = ICONV_GO_ON;
 
   const Array1<float>& AP = s.AP;
   const float rmom1 = s.RMOM(1);
-  // Factors of the previous solve kept only when the caller vouches for the same matrix.
-  const bool factorise = !(s.KEEP_FACTORS && s.FACTOR_EQ == e);
+  // The factors the solve takes: those of the previous solve when the caller vouches
+  // for the same matrix, for the flow equations those kept while they serve, otherwise
+  // fresh ones.
+  const bool krylov = s.ISOLV == SOLV_GMRES || s.ISOLV == SOLV_BICGSTAB || (s.ISOLV == SOLV_HYBRID && e == 1 && rmom1 > 0.0001f);
+  const bool lagged = s.LAG_FACTORS && e <= 3 && s.ISOLV != SOLV_HYBRID;
+  bool factorise = true;
+  if (krylov) {
+    solv_require_storage(s.ILUSET.size() >= ILU_SET_MOMENTUM, "SOLVE");
+    s.ISET = SOLV_FACTOR_SET(s, e);
+    factorise = lagged ? !factors_serve(m, SOLV_SET(s), e) : !(s.KEEP_FACTORS && SOLV_SET(s).FACTOR_EQ == e);
+  }
   s.KEEP_FACTORS = false;
   switch (s.ISOLV) {
     case SOLV_ADI:
@@ -458,16 +535,13 @@ void SOLVE(Model& m, const Array2<float>& ACOEF, Array1<float>& SS, const Array1
       break;
     case SOLV_BICGSTAB:
       PBICGSTAB(m, s.NSWP(e), ACOEF, AP, SS, PHI, factorise);
-      s.FACTOR_EQ = e;
       break;
     case SOLV_GMRES:
       PGMRES(m, s.NSWP(e), ACOEF, AP, SS, PHI, factorise);
-      s.FACTOR_EQ = e;
       break;
     case SOLV_HYBRID:
       if (e == 1 && rmom1 > 0.0001f) {
-        PBICGSTAB(m, s.NSWP(e), ACOEF, AP, SS, PHI);
-        s.FACTOR_EQ = e;
+        PBICGSTAB(m, s.NSWP(e), ACOEF, AP, SS, PHI, factorise);
       } else if (e == 1 && rmom1 < 0.001f) {
         hybrid_sweeps(s, e, [&](int nswp) { GAUSS_SEIDEL_SOR(m, nswp, s.OMEGA, ACOEF, AP, SS, PHI); });
       } else {
@@ -489,10 +563,12 @@ void SOLVE(Model& m, const Array2<float>& ACOEF, Array1<float>& SS, const Array1
       DIAG_PRINT_ERROR("Invalid matrix solver option: ", fmt_i0(s.ISOLV));
   }
 
+  if (krylov) account_solve(m, SOLV_SET(s), e, factorise);
+
   // A solution that is not finite is a failed solve; in debug mode the first such
   // cell is reported.
   int first_bad = INT_MAX;
-#pragma omp parallel for schedule(static) reduction(min : first_bad)
+#pragma omp parallel for schedule(static) reduction(min : first_bad) num_threads(OMP_TEAM(m.tav, n))
   for (int i = 1; i <= n; ++i)
     if (!std::isfinite(phi[i - 1]) && i < first_bad) first_bad = i;
   if (first_bad <= n) {

@@ -11,6 +11,7 @@
 #include "utilities/array.h"
 
 struct Model;
+struct ILU_FACTORS;
 
 // Point sweeps: static blocks of cells, one parallel region per call.
 void GAUSS_SEIDEL(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<float>& AP, const Array1<float>& SU,
@@ -43,6 +44,10 @@ void CEAAMBK(int n, const float* AA, const int* JA, const int* IA, const float* 
 // Incomplete LU with threshold, fill limit LFIL and column pivoting of the compressed-row
 // matrix; status 0. The permutation is kept and applied by LUSOL.
 void ILUTP(Model& m, int n, int& status);
+// Readies factors for the triangular solve: the entry of each row's L part with the
+// largest column, and of its U part with the smallest, goes to the end of the part
+// (the order the solve takes them in), and each U row is scaled by its inverse pivot.
+void SOLV_ORDER_ROWS(ILU_FACTORS& F, int n);
 // Reorders A(1..n) so that its ncut largest magnitudes come first (IND follows).
 void QSPLIT(float* A, int* IND, int n, int ncut);
 // X = M^-1 y with the incomplete factors; y and X point to entry 1 and may coincide.

@@ -11,6 +11,7 @@
 #include "solvers/solv_kernels.h"
 #include "solvers/solvers.h"
 #include "utilities/fortran_format.h"
+#include "utilities/omp_team.h"
 
 void INDEXM(Model& m) {
   SOLV_DEF& s = m.solv;
@@ -103,7 +104,7 @@ void COEF2CSR(Model& m, const Array2<float>& ACOEF, const Array1<float>& AP) {
   const int* nlow = s.NLOW.data();
   const int* nup = s.NUP.data();
   const float* ap = AP.data();
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
   for (int i = 1; i <= n; ++i) {
     const int* pos = iaa + static_cast<std::size_t>(i - 1) * (nmf + 1);
     const int* lo = np1 + static_cast<std::size_t>(i - 1) * nmf;

@@ -42,6 +42,7 @@ struct TAV_DEF {
   bool RELEASEFLAG = true;
   std::string BUILDDATE = "02/23/2017";
   double CPU_AT_START = 0.0;               // CPU seconds when the start banner was printed
+  int TEAM_CELLS = 4096;                   // cells a thread of a parallel loop takes at least (no card)
   // Lines of the card file the shared card loop took (entry l - 1 for line l), one of
   // the CARD_LINE_ marks below. Lines after "END_PARAMETERS" have no entry.
   std::vector<char> CARD_LINES_TAKEN;

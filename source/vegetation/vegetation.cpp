@@ -9,6 +9,7 @@
 #include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
+#include "utilities/omp_team.h"
 
 void VEG_DEFAULT(Model& m) {
   VEG_DEF& v = m.veg;
@@ -72,7 +73,7 @@ void VEG_DRAG(Model& m) {
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
   const float c = 0.5f * v.VEG_CD * v.VEG_FAC * v.VEG_DIAM;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, g.NCELLS))
   for (int i = 1; i <= g.NCELLS; ++i) {
     const float h = f.H(i);
     if (h <= 0.0f || (f.IWET.allocated() && f.IWET(i) == 0)) continue;

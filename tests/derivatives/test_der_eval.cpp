@@ -188,6 +188,7 @@ TEST(DerEval, one_and_several_threads_give_identical_results) {
     for (int ilim : {1, 7}) {
       CapturedMessages cap;
       auto m = grid_model(cap.dir(), c.file, c.text);
+      m->tav.TEAM_CELLS = 1;  // every loop on all the threads, however few its cells
       setup_derivatives(*m, c.scheme, ilim);
       const GEO_DEF& g = m->geo;
       const Array1<float> u = wavy(g, 0.4), v = wavy(g, 2.1);

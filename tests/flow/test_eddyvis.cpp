@@ -155,6 +155,7 @@ TEST(EddyViscosity, wall_and_corner_passes_give_the_same_values_on_any_thread_co
     omp_set_num_threads(threads);
     CapturedMessages cap;
     auto m = fric_test::flow_grid(cap.dir(), 12, 10, H);
+    m->tav.TEAM_CELLS = 1;  // every loop on all the threads, however few its cells
     INTERP_INIT(*m);
     const GEO_DEF& g = m->geo;
     FLOW_DEF& f = m->flow;

@@ -300,12 +300,51 @@ TEST(ImplicitStep, blocked_factorisation_follows_the_whole_factorisation) {
     start_level(*m, [&](float x, float) { return 0.2 * std::cos(PI * x / grid.length); });
     for (int n = 0; n < 20; ++n) step(*m);
   }
-  ASSERT_EQ(blocked->solv.FAC_BLOCKS, 4);
+  ASSERT_EQ(blocked->solv.ILUSET(ILU_SET_PRESSURE).FAC_BLOCKS, 4);
   double dmax = 0.0, umax = 0.0, moved = 0.0;
   for (int i = 1; i <= whole->geo.NCELLS; ++i) {
     dmax = std::max(dmax, static_cast<double>(std::fabs(whole->flow.ETA(i) - blocked->flow.ETA(i))));
     umax = std::max(umax, static_cast<double>(std::fabs(whole->flow.U(i) - blocked->flow.U(i))));
     moved = std::max(moved, static_cast<double>(std::fabs(whole->flow.U(i))));
+  }
+  EXPECT_GT(moved, 0.01);
+  EXPECT_LT(dmax, 1e-5) << "level";
+  EXPECT_LT(umax, 1e-4 * moved) << "velocity";
+}
+
+// The pressure-correction and momentum solves keep their incomplete factors through a
+// step's iterations while they serve (fresh at each step's first solves). Only the
+// preconditioner is older: the outer iterations converge to the same discrete
+// equations each step, so the sloshing basin follows the run that factorises every
+// matrix to round-off, far inside 1e-5 m on a 0.2 m slope, while it factorises its
+// matrices little more than twice a step instead of at every solve.
+TEST(ImplicitStep, kept_factors_follow_the_factorisation_of_every_matrix) {
+  auto bed = [](int i, int j) { return 4.0f + 0.5f * static_cast<float>((i * 7 + j * 3) % 5); };
+  const Grid grid{"cartesian", "basin.cart", cart_text(40, 30, 50.0f, bed), 2000.0};
+  CapturedMessages cap;
+  auto fresh = set_up("imp_fresh", grid, STEP_CARDS);
+  auto kept = set_up("imp_kept", grid, STEP_CARDS);
+  fresh->solv.LAG_FACTORS = false;
+  constexpr int STEPS = 20;
+  for (Model* m : {fresh.get(), kept.get()}) {
+    start_level(*m, [&](float x, float) { return 0.2 * std::cos(PI * x / grid.length); });
+    for (int n = 0; n < STEPS; ++n) step(*m);
+  }
+  auto factorisations = [](const Model& m) {
+    return m.solv.ILUSET(ILU_SET_PRESSURE).FACTORISATIONS + m.solv.ILUSET(ILU_SET_MOMENTUM).FACTORISATIONS;
+  };
+  auto solves = [](const Model& m) {
+    return m.solv.ILUSET(ILU_SET_PRESSURE).SOLVES + m.solv.ILUSET(ILU_SET_MOMENTUM).SOLVES;
+  };
+  EXPECT_EQ(factorisations(*fresh), solves(*fresh));
+  EXPECT_GE(solves(*kept), 3 * STEPS);
+  EXPECT_GE(factorisations(*kept), 2 * STEPS);
+  EXPECT_LT(factorisations(*kept), 3 * STEPS);
+  double dmax = 0.0, umax = 0.0, moved = 0.0;
+  for (int i = 1; i <= fresh->geo.NCELLS; ++i) {
+    dmax = std::max(dmax, static_cast<double>(std::fabs(fresh->flow.ETA(i) - kept->flow.ETA(i))));
+    umax = std::max(umax, static_cast<double>(std::fabs(fresh->flow.U(i) - kept->flow.U(i))));
+    moved = std::max(moved, static_cast<double>(std::fabs(fresh->flow.U(i))));
   }
   EXPECT_GT(moved, 0.01);
   EXPECT_LT(dmax, 1e-5) << "level";
@@ -478,7 +517,9 @@ TEST(ImplicitStep, seiche_keeps_the_amplitude_of_its_ideal_time_scheme) {
     const SeicheResult r = run_seiche(c.grid, c.scheme, c.lift, 1000.0, 8.0);
     const std::string what = std::string(c.grid.kind) + " " + c.scheme + " " + std::to_string(c.lift) + " m";
     EXPECT_EQ(r.unconverged, 0) << what;
-    if (std::string(c.grid.kind) == "cartesian") { EXPECT_LE(r.most_iterations, 8) << what; }
+    if (std::string(c.grid.kind) == "cartesian") {
+      EXPECT_LE(r.most_iterations, 8) << what;
+    }
     EXPECT_NEAR(r.period_ratio, 1.0, 0.01) << what;
     EXPECT_NEAR(r.kept_ratio, 1.0, 0.01) << what << ": kept per period over the ideal oscillator";
   }
@@ -530,7 +571,9 @@ TEST(ImplicitStep, a_divergent_step_is_halved_and_retried_before_the_run_stops) 
       ++n;
     EXPECT_EQ(n, c.retries) << c.variable;
     EXPECT_NE(screen.find("ERROR: Model is divergent"), std::string::npos) << c.variable;
-    if (c.retries > 0) { EXPECT_NEAR(m->time.STEP_DT, 10.0 / 256.0, 1e-12) << c.variable; }
+    if (c.retries > 0) {
+      EXPECT_NEAR(m->time.STEP_DT, 10.0 / 256.0, 1e-12) << c.variable;
+    }
   }
 }
 

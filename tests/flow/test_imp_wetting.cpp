@@ -232,3 +232,44 @@ TEST(Wetting, the_shoreline_of_a_plane_beach_follows_a_slow_tide_and_the_beach_k
   // No cell drains below its bed, beyond the round-off of its level.
   EXPECT_GE(hlow, -1e-6);
 }
+
+// Water running onto a dry bed wets cells step after step. A step whose wet cells differ
+// from those of the last factorisation solves with fresh factors: the pressure-correction
+// and momentum factors stand for the wet cells of the step after every step, and the
+// steps whose wet cells changed factorised both systems again.
+TEST(Wetting, a_changed_wet_set_gives_fresh_factors) {
+  CapturedMessages cap;
+  const int nx = 60, ny = 3;
+  const double dx = 10.0, x0 = 300.0;
+  const fs::path dir = scratch_dir("imp_wet_factors");
+  write_flat_channel(dir, nx, ny, dx,
+                     "HYDRO_TIMESTEP 0.5 sec\nDURATION_RUN 10.0 sec\nMANNINGS_N_CONSTANT 0.0\n"
+                     "USE_MIXING_TERMS OFF\nUSE_WALL_FRICTION_TERMS OFF\nDRYING_DEPTH 0.001\n");
+  auto mp = prestart_basin(dir);
+  Model& m = *mp;
+  const int n = m.geo.NCELLS;
+  start_level(m, [&](float x, float) { return x < x0 ? 1.0 : 0.0; });
+  const ILU_SET& P = m.solv.ILUSET(ILU_SET_PRESSURE);
+  const ILU_SET& M = m.solv.ILUSET(ILU_SET_MOMENTUM);
+  std::vector<int> before(n);
+  int changed_steps = 0;
+  for (int s = 1; s <= 12; ++s) {
+    for (int i = 1; i <= n; ++i) before[i - 1] = m.flow.IWET(i);
+    const long p0 = P.FACTORISATIONS, m0 = M.FACTORISATIONS;
+    TIMING(m);
+    FLOW_IMP(m);
+    bool changed = false;
+    for (int i = 1; i <= n; ++i) {
+      ASSERT_EQ(P.WET(i), m.flow.IWET(i)) << "step " << s << " cell " << i;
+      ASSERT_EQ(M.WET(i), m.flow.IWET(i)) << "step " << s << " cell " << i;
+      changed = changed || before[i - 1] != m.flow.IWET(i);
+    }
+    if (changed) {
+      ++changed_steps;
+      EXPECT_GT(P.FACTORISATIONS, p0) << "step " << s;
+      EXPECT_GT(M.FACTORISATIONS, m0) << "step " << s;
+    }
+    FLOW_UPDATE(m);
+  }
+  EXPECT_GE(changed_steps, 5);
+}

@@ -406,6 +406,7 @@ WetDryState ragged_shore(int threads, int& dried_deep) {
   omp_set_num_threads(threads);
   auto mp = cart_grid(scratch_dir("wetdry_ragged"), 40, 30, 10.0f);
   Model& m = *mp;
+  m.tav.TEAM_CELLS = 1;  // every loop on all the threads, however few its cells
   prepare_flow(m, [](float x, float y) {
     const float r = std::sin(x * 12.9898f + y * 78.233f) * 43758.547f;
     return -0.3f + 0.45f * (r - std::floor(r));

@@ -50,6 +50,7 @@ TEST(DeferredCorrections, uniform_scalar_gets_no_correction) {
 TEST_F(Restore1Thread, corrections_conserve_skip_dry_cells_and_agree_across_threads) {
   for (Grid kind : all_grids) {
     auto m = make_grid(kind, "conserve");
+    m->tav.TEAM_CELLS = 1;  // every loop on all the threads, however few its cells
     random_flow(*m, 23);
     const GEO_DEF& g = m->geo;
     const int nd = g.NCELLSD;

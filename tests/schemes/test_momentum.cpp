@@ -332,6 +332,7 @@ TEST(MomentumCorrection, corrections_only_move_momentum_between_wet_cells) {
 TEST(MomentumCorrection, one_and_many_threads_agree) {
   for (const Case& c : all_cases()) {
     auto m = stream_model(c.grid);
+    m->tav.TEAM_CELLS = 1;  // every loop on all the threads, however few its cells
     set_velocity(*m, wavy_velocity());
     dry_some(*m);
     omp_set_num_threads(1);

@@ -153,7 +153,7 @@ TEST(Ilutp, column_exchange_keeps_the_factorisation_consistent) {
   COEF2CSR(k.m, k.m.flow.ACOEF, s.AP);
   int status = 0;
   ILUTP(k.m, n, status);
-  EXPECT_TRUE(s.PERMUTED);
+  EXPECT_TRUE(SOLV_FACTORS(s).PERMUTED);
   for (int p = 1; p <= s.NNZ; ++p) ASSERT_EQ(s.JA(p), ja0(p));
   // A x computed by hand from the chain.
   const std::vector<float> x = test_vector(n);
@@ -165,10 +165,13 @@ TEST(Ilutp, column_exchange_keeps_the_factorisation_consistent) {
   }
   LUSOL(k.m, n, y.data(), z.data());
   for (int i = 0; i < n; ++i) EXPECT_NEAR(z[i], x[i], 1e-4) << i;
-  const Array1<float> alu = s.ALU;
+  const Array1<float> alu = SOLV_FACTORS(s).ALU;
+  const Array1<float> ualu = SOLV_FACTORS(s).UALU;
   COEF2CSR(k.m, k.m.flow.ACOEF, s.AP);
   ILUTP(k.m, n, status);
-  for (int p = 1; p <= s.JLU(n + 1) - 1; ++p) ASSERT_EQ(s.ALU(p), alu(p)) << p;
+  const ILU_FACTORS& F = SOLV_FACTORS(s);
+  for (int p = 1; p <= F.JLU(n + 1) - 1; ++p) ASSERT_EQ(F.ALU(p), alu(p)) << p;
+  for (int p = 1; p <= F.JU(n + 1) - 1; ++p) ASSERT_EQ(F.UALU(p), ualu(p)) << p;
 }
 
 TEST(Ilutp, fill_limit_bounds_every_row) {
@@ -184,10 +187,11 @@ TEST(Ilutp, fill_limit_bounds_every_row) {
     COEF2CSR(k.m, k.m.flow.ACOEF, s.AP);
     int status = 0;
     ILUTP(k.m, n, status);
+    const ILU_FACTORS& F = SOLV_FACTORS(s);
     for (int i = 1; i <= n; ++i) {
-      EXPECT_LE(s.JU(i) - s.JLU(i), lfil);
-      EXPECT_LE(s.JLU(i + 1) - s.JU(i), lfil - 1);
-      EXPECT_TRUE(std::isfinite(s.ALU(i)));
+      EXPECT_LE(F.JLU(i + 1) - F.JLU(i), lfil);
+      EXPECT_LE(F.JU(i + 1) - F.JU(i), lfil - 1);
+      EXPECT_TRUE(std::isfinite(F.ALU(i)));
     }
   }
 }
@@ -219,9 +223,9 @@ TEST(Ilutp, zero_row_gets_a_unit_pivot) {
   COEF2CSR(k.m, k.m.flow.ACOEF, k.m.solv.AP);
   int status = 0;
   ILUTP(k.m, 16, status);
-  EXPECT_EQ(k.m.solv.ALU(z), 1.0f);
+  EXPECT_EQ(SOLV_FACTORS(k.m.solv).ALU(z), 1.0f);
   ILU0(k.m, 16);
-  EXPECT_EQ(k.m.solv.ALU(z), 1.0f);
+  EXPECT_EQ(SOLV_FACTORS(k.m.solv).ALU(z), 1.0f);
 }
 
 // Blocks of the parallel factorisation. With unlimited fill and an overlap that takes
@@ -269,9 +273,9 @@ TEST(IlutpBlocks, exact_blocks_invert_the_whole_or_their_own_block) {
     int status = -1;
     ILUTP(k.m, n, status);
     EXPECT_EQ(status, 0);
-    ASSERT_EQ(s.FAC_BLOCKS, c.blocks);
+    ASSERT_EQ(SOLV_SET(s).FAC_BLOCKS, c.blocks);
     bool permuted = false;
-    for (int b = 1; b <= c.blocks; ++b) permuted = permuted || s.ILUBLK(b).PERMUTED;
+    for (int b = 1; b <= c.blocks; ++b) permuted = permuted || SOLV_FACTORS(s, b).PERMUTED;
     EXPECT_EQ(permuted, c.grid == 3) << "grid " << c.grid;
 
     // The matrix, assembled independently; with no overlap only the couplings inside a
@@ -315,6 +319,7 @@ TEST(IlutpBlocks, thread_count_changes_nothing) {
   for (int threads : {1, 2, 3, 4}) {
     omp_set_num_threads(threads);
     Krylov k;
+    k.m.tav.TEAM_CELLS = 1;  // the blocks on all the threads, however few their cells
     sf::build_cartesian(k.m, 40, 30);
     setup(k, SOLV_GMRES, sf::Equation::ConvectionDiffusion);
     SOLV_ILU_BLOCKS(k.m, 4);

@@ -119,6 +119,7 @@ TEST(Solve, krylov_solvers_converge_on_one_to_four_threads) {
     for (int threads : {1, 2, 4}) {
       omp_set_num_threads(threads);
       Model m;
+      m.tav.TEAM_CELLS = 1;  // every loop on all the threads, however few its cells
       sf::build_telescoping(m);
       sf::assemble_system(m, sf::Equation::ConvectionDiffusion, m.flow.U, 0.05f);
       setup_solver(m, isolv);
@@ -157,9 +158,9 @@ TEST(Solve, kept_factors_serve_the_solves_of_one_matrix) {
       m.solv.KEEP_FACTORS = calls > 0;
       SOLVE(m, m.flow.ACOEF, m.flow.SU, m.flow.SP, m.flow.RSP, phi, 5);
       EXPECT_FALSE(m.solv.KEEP_FACTORS);
-      EXPECT_EQ(m.solv.FACTOR_EQ, 5);
-      if (calls == 0) first = m.solv.ALU;
-      else ASSERT_EQ(std::vector<float>(m.solv.ALU.begin(), m.solv.ALU.end()),
+      EXPECT_EQ(SOLV_SET(m.solv).FACTOR_EQ, 5);
+      if (calls == 0) first = SOLV_FACTORS(m.solv).ALU;
+      else ASSERT_EQ(std::vector<float>(SOLV_FACTORS(m.solv).ALU.begin(), SOLV_FACTORS(m.solv).ALU.end()),
                      std::vector<float>(first.begin(), first.end())) << "call " << calls;
       err = sf::relative_error(phi, ref);
     }
@@ -171,9 +172,90 @@ TEST(Solve, kept_factors_serve_the_solves_of_one_matrix) {
     m.solv.KEEP_FACTORS = true;
     m.flow.SU = su0;
     SOLVE(m, m.flow.ACOEF, m.flow.SU, m.flow.SP, m.flow.RSP, phi, 1);
-    EXPECT_EQ(m.solv.FACTOR_EQ, 1);
-    EXPECT_NE(std::vector<float>(m.solv.ALU.begin(), m.solv.ALU.end()),
+    EXPECT_EQ(SOLV_SET(m.solv).FACTOR_EQ, 1);
+    EXPECT_NE(std::vector<float>(SOLV_FACTORS(m.solv).ALU.begin(), SOLV_FACTORS(m.solv).ALU.end()),
               std::vector<float>(first.begin(), first.end()));
+  }
+}
+
+// The flow equations keep their factors from solve to solve while they serve. A
+// matrix a little away from the one factorised keeps them, and the solves still reach
+// the direct solution; the momentum components share one set; a matrix changed beyond
+// what the kept factors precondition within the Krylov steps of the fresh ones (the
+// convection turned round) asks for fresh factors for the next solve; a cell that has
+// dried or wetted always does.
+TEST(Solve, kept_factors_serve_the_flow_until_the_krylov_steps_grow_or_the_wet_cells_change) {
+  for (int isolv : {SOLV_GMRES, SOLV_BICGSTAB}) {
+    SCOPED_TRACE(isolv);
+    Model m;
+    sf::build_cartesian(m, 20, 15);
+    Array1<float>& phi = m.flow.PP;
+    sf::assemble_system(m, sf::Equation::ConvectionDiffusion, phi, 0.05f);
+    setup_solver(m, isolv);
+    const ILU_SET& P = m.solv.ILUSET(ILU_SET_PRESSURE);
+    const ILU_SET& M = m.solv.ILUSET(ILU_SET_MOMENTUM);
+    const Array1<float> su0 = m.flow.SU;
+    // Solves of equation e from a cold start until the direct solution is reached.
+    auto solve_to_direct = [&](int e) {
+      const std::vector<double> ref = sf::direct_solve(m, m.flow.ACOEF, su0, m.flow.SP, phi);
+      for (int c = 1; c <= m.geo.NCELLS; ++c) phi(c) = 0.0f;
+      double err = 1.0;
+      for (int call = 0; call < 200 && err > 1e-4; ++call) {
+        m.flow.SU = su0;
+        SOLVE(m, m.flow.ACOEF, m.flow.SU, m.flow.SP, m.flow.RSP, phi, e);
+        err = sf::relative_error(phi, ref);
+      }
+      return err;
+    };
+    EXPECT_LE(solve_to_direct(1), 1e-4);
+    EXPECT_EQ(P.FACTORISATIONS, 1);
+    const long solves = P.SOLVES;
+    // 1 % stronger coupling: the same factors serve.
+    for (int k = 1; k <= m.flow.ACOEF.size1(); ++k)
+      for (int i = 1; i <= m.geo.NCELLS; ++i) m.flow.ACOEF(k, i) *= 1.01f;
+    EXPECT_LE(solve_to_direct(1), 1e-4);
+    EXPECT_EQ(P.FACTORISATIONS, 1);
+    EXPECT_GT(P.SOLVES, solves);
+
+    // u and v of one matrix: one factorisation for both, apart from the pressure's.
+    m.flow.U.allocate(m.geo.NCELLSD, 0.0f);
+    m.flow.V.allocate(m.geo.NCELLSD, 0.0f);
+    m.flow.SU = su0;
+    SOLVE(m, m.flow.ACOEF, m.flow.SU, m.flow.SP, m.flow.RSU, m.flow.U, 2);
+    m.flow.SV = su0;
+    SOLVE(m, m.flow.ACOEF, m.flow.SV, m.flow.SP, m.flow.RSV, m.flow.V, 3);
+    EXPECT_EQ(M.FACTORISATIONS, 1);
+    EXPECT_EQ(M.SOLVES, 2);
+    EXPECT_EQ(P.FACTORISATIONS, 1);
+
+    // The convection turned round: the kept factors need more steps than the fresh ones
+    // did, and the next solve factorises.
+    for (int i = 1; i <= m.geo.NCELLS; ++i)
+      for (int k = 1; k <= m.geo.NCFACE(i); ++k) {
+        const float F = -m.flow.FLUX(k, i);
+        m.flow.ACOEF(k, i) = (m.flow.ACOEF(k, i) - std::max(m.flow.FLUX(k, i), 0.0f)) + std::max(F, 0.0f);
+      }
+    const int fresh = P.FRESH_STEPS;
+    for (int c = 1; c <= m.geo.NCELLS; ++c) phi(c) = 0.0f;
+    m.flow.SU = su0;
+    SOLVE(m, m.flow.ACOEF, m.flow.SU, m.flow.SP, m.flow.RSP, phi, 1);
+    EXPECT_EQ(P.FACTORISATIONS, 1);
+    EXPECT_GT(m.solv.KRYLOV_STEPS, fresh + m.solv.KRYLOV_MARGIN);
+    EXPECT_TRUE(P.REFRESH);
+    EXPECT_LE(solve_to_direct(1), 1e-4);
+    EXPECT_EQ(P.FACTORISATIONS, 2);
+
+    // One cell dried: fresh factors at once.
+    m.flow.IWET(7) = 0;
+    m.flow.SU = su0;
+    SOLVE(m, m.flow.ACOEF, m.flow.SU, m.flow.SP, m.flow.RSP, phi, 1);
+    EXPECT_EQ(P.FACTORISATIONS, 3);
+    EXPECT_EQ(P.WET(7), 0);
+    // Off, every solve factorises.
+    m.solv.LAG_FACTORS = false;
+    m.flow.SU = su0;
+    SOLVE(m, m.flow.ACOEF, m.flow.SU, m.flow.SP, m.flow.RSP, phi, 1);
+    EXPECT_EQ(P.FACTORISATIONS, 4);
   }
 }
 
@@ -202,7 +284,7 @@ TEST(Solve, blocked_factorisation_reaches_the_direct_solution) {
         err = sf::relative_error(phi, ref);
       }
       EXPECT_LE(err, 1e-4) << "option " << isolv << ", " << grid_name(grid);
-      EXPECT_EQ(m.solv.FAC_BLOCKS, 3);
+      EXPECT_EQ(SOLV_SET(m.solv).FAC_BLOCKS, 3);
     }
   }
 }
@@ -376,17 +458,17 @@ TEST(SolveInit, storage_follows_the_option) {
   EXPECT_NE(cap.screen().find("WARNING: Matrix solver ADI solves no equation"), std::string::npos) << cap.screen();
 }
 
-// One block of the factorisation per thread of the run, each of at least a thousand
-// cells, unless the card fixes the count; the blocks own consecutive cells, reach four
+// One block of the factorisation per thread the solves run on (a thread for every
+// TEAM_CELLS cells, at most the run's count), unless the card fixes the count; the blocks own consecutive cells, reach four
 // rows of cells past them (at most half their own cells) and factorise about as many
 // rows each.
 TEST(SolveInit, factorisation_blocks_follow_the_threads_of_the_run_or_the_card) {
   struct Row {
     int ni, nj, threads, card, isolv, blocks;
   };
-  for (const Row r : {Row{100, 50, 4, 0, SOLV_GMRES, 4}, Row{100, 50, 8, 0, SOLV_GMRES, 5},
-                      Row{100, 50, 1, 0, SOLV_GMRES, 1}, Row{20, 15, 4, 0, SOLV_GMRES, 1},
-                      Row{20, 15, 1, 3, SOLV_GMRES, 3}, Row{100, 50, 2, 0, SOLV_BICGSTAB, 2}}) {
+  for (const Row r : {Row{200, 100, 4, 0, SOLV_GMRES, 4}, Row{200, 100, 8, 0, SOLV_GMRES, 4},
+                      Row{200, 100, 1, 0, SOLV_GMRES, 1}, Row{100, 50, 4, 0, SOLV_GMRES, 1},
+                      Row{20, 15, 1, 3, SOLV_GMRES, 3}, Row{200, 100, 2, 0, SOLV_BICGSTAB, 2}}) {
     Model m;
     sf::build_cartesian(m, r.ni, r.nj);
     SOLV_DEFAULT(m);
@@ -398,11 +480,11 @@ TEST(SolveInit, factorisation_blocks_follow_the_threads_of_the_run_or_the_card) 
     const int n = m.geo.NCELLS;
     ASSERT_EQ(s.ILU_BLOCKS, r.blocks) << r.ni << "x" << r.nj << ", " << r.threads << " threads";
     if (r.blocks == 1) {
-      EXPECT_TRUE(s.ALU.allocated());
+      EXPECT_TRUE(s.ILUSET(ILU_SET_PRESSURE).F(1).ALU.allocated());
       EXPECT_EQ(s.ILUBLK.size(), 0);
       continue;
     }
-    EXPECT_FALSE(s.ALU.allocated());
+    EXPECT_EQ(s.ILUSET(ILU_SET_PRESSURE).F.size(), r.blocks);
     const int ov = std::min(4 * r.ni, n / (2 * r.blocks));
     EXPECT_EQ(s.ILU_OVERLAP, ov);
     int next = 1;
