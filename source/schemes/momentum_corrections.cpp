@@ -57,13 +57,6 @@ inline bool is_xface(const GEO_DEF& g, int k, int i) {
   return d == 2 || d == 4;
 }
 
-// A cell with a ghost neighbour: a cell on a boundary string (an open boundary).
-bool on_boundary_string(const GEO_DEF& g, int c) {
-  for (int k = 1; k <= g.NCFACE(c); ++k)
-    if (g.CELL2CELL(k, c) > g.NCELLS) return true;
-  return false;
-}
-
 // Share of the higher-order term a polygon face takes, from 1 on faces of moderate
 // skewness between cells of like size down to 0 (upwind) where the face centre lies
 // far off the line of centres or one cell is many times the other (a sliver beside a
@@ -87,7 +80,8 @@ void require_setup(const Model& m, const char* routine, bool needs_weights) {
   const MOMADV_DEF& w = m.momadv;
   const bool work = w.UFNORM.size1() == g.NMAXFACES && w.UFNORM.size2() == g.NCELLSD &&
                     w.VFNORM.size1() == g.NMAXFACES && w.VFNORM.size2() == g.NCELLSD &&
-                    w.CELLKIND.size() == g.NCELLSD && g.CELL2UPWDCELL.size2() == g.NCELLSD;
+                    w.CELLKIND.size() == g.NCELLSD && w.OPENCELL.size() == g.NCELLSD &&
+                    g.CELL2UPWDCELL.size2() == g.NCELLSD;
   if (!work) DIAG_PRINT_ERROR("Momentum advection work arrays are not set up", std::string("  Routine: ") + routine);
   const FLOW_DEF& f = m.flow;
   const bool flow = f.FLUX.size2() == g.NCELLSD && f.ACOEF.size2() == g.NCELLSD && f.IWET.size() == g.NCELLSD;
@@ -338,12 +332,12 @@ void general_correction(Model& m, const Term& term, const Array1<float>& U, cons
     const Carried d = carried(g, DUDX, DUDY, DVDX, DVDY, P, k, N, kn);
     const float Su = skew_term(A, F, d.uP, d.uN), Sv = skew_term(A, F, d.vP, d.vN);
     const float gu = DUDX(C) * dx + DUDY(C) * dy, gv = DVDX(C) * dx + DVDY(C) * dy;
-    // Where the upwind cell lies on a boundary string the face takes the upwind value: the
+    // Where the upwind cell lies on an open string the face takes the upwind value: the
     // string's ghost holds the face's normal velocity alone, so the cell's gradient is
     // made of its inner neighbours and the ghost, and a face value carried from it
     // towards an inner neighbour rose with that neighbour's velocity; fed back through
     // every iteration, an eddy beside the string grew until the step diverged.
-    const float share = on_boundary_string(g, C) ? 0.0f : higher_order_share(g, P, k, N);
+    const float share = w.OPENCELL(C) != 0 ? 0.0f : higher_order_share(g, P, k, N);
     cu = Su;
     cv = Sv;
     if (share == 0.0f) return true;
@@ -423,6 +417,12 @@ void MOMADV_INIT(Model& m) {
   // Cell kinds: on a mesh every active cell is a polygon cell, elsewhere the grid's
   // simple and joint lists hold every active cell once.
   w.CELLKIND.allocate(nd, MOMADV_GHOST);
+  // Cells of the open boundary strings.
+  w.OPENCELL.allocate(nd, 0);
+  for (int s = 1; s <= m.bnd.NBNDSTR; ++s) {
+    const BND_STR_RECORD& b = m.bnd.BND_STR(s);
+    for (int j = 1; j <= b.NCELLS; ++j) w.OPENCELL(b.CELLS(j)) = 1;
+  }
   const bool mesh = g.IGRIDTYPE == GRID_MESH;
   if (mesh) {
     for (int i = 1; i <= nc; ++i) w.CELLKIND(i) = MOMADV_POLYGON;
@@ -508,7 +508,12 @@ void DEFCORPARAGRADVEC(Model& m, const Array1<float>& DUDX, const Array1<float>&
   auto in_joint = [&](int c) { return KIND(c) == MOMADV_JOINT && IWET(c) != 0; };
   // A polygon cell on the grid boundary (a ghost neighbour) is not evaluated itself;
   // its faces shared with interior cells are corrected from the interior side.
-  auto in_poly = [&](int c) { return KIND(c) == MOMADV_POLYGON && IWET(c) != 0 && !on_boundary_string(g, c); };
+  auto in_poly = [&](int c) {
+    if (KIND(c) != MOMADV_POLYGON || IWET(c) == 0) return false;
+    for (int k = 1; k <= g.NCFACE(c); ++k)
+      if (g.CELL2CELL(k, c) > g.NCELLS) return false;
+    return true;
+  };
 
 #pragma omp parallel default(shared)
   {
