@@ -17,4 +17,5 @@ struct MOMADV_DEF {
   // done. The skewness correction uses them as its USKEW and VSKEW.
   Array2<float> UFNORM, VFNORM;
   Array1<int> CELLKIND;  // (NCELLSD) MOMADV_SIMPLE, _JOINT or _POLYGON; ghosts MOMADV_GHOST
+  Array1<int> OPENCELL;  // (NCELLSD) 1 for a cell of an open boundary string, else 0
 };

@@ -33,6 +33,12 @@ constexpr float DIFF_MIN = 1.0e-20f;   // smallest far-upwind difference that no
 // Share of the range of a face's neighbourhood by which a value carried to the face may
 // pass it in the higher-order terms on polygon cells (as for the face levels).
 constexpr float CARRIED_MARGIN = 0.25f;
+// Skewness of a polygon face (distance of the face centre from the line of the two cell
+// centres over the centre distance) and area ratio of its two cells up to which the
+// higher-order term is taken in full, and from which it is not taken (upwind); between
+// them it falls linearly.
+constexpr float SKEW_FULL = 0.25f, SKEW_NONE = 0.5f;
+constexpr float AREA_RATIO_FULL = 5.0f, AREA_RATIO_NONE = 10.0f;
 
 // The cell ranges a general-grid correction walks, by grid kind: telescoping and
 // Cartesian grids through their simple and joint lists, meshes through the polygon
@@ -52,13 +58,31 @@ inline bool is_xface(const GEO_DEF& g, int k, int i) {
   return d == 2 || d == 4;
 }
 
+// Share of the higher-order term a polygon face takes, from 1 on faces of moderate
+// skewness between cells of like size down to 0 (upwind) where the face centre lies
+// far off the line of centres or one cell is many times the other (a sliver beside a
+// large triangle). There the cell gradients that build the normalised value and the
+// face value are poor: a face value taken from them fed a sliver's neighbour more
+// momentum with every iteration than the flow around it held.
+float higher_order_share(const GEO_DEF& g, int P, int k, int N) {
+  const float dx = g.X(N) - g.X(P), dy = g.Y(N) - g.Y(P);
+  const float d2 = dx * dx + dy * dy;
+  if (!(d2 > 0.0f)) return 0.0f;
+  const float skew = std::fabs(dx * g.RY(k, P) - dy * g.RX(k, P)) / d2;
+  const float ratio = std::max(g.AREAP(P), g.AREAP(N)) / std::max(std::min(g.AREAP(P), g.AREAP(N)), 1e-30f);
+  const float by_skew = std::clamp((SKEW_NONE - skew) / (SKEW_NONE - SKEW_FULL), 0.0f, 1.0f);
+  const float by_area = std::clamp((AREA_RATIO_NONE - ratio) / (AREA_RATIO_NONE - AREA_RATIO_FULL), 0.0f, 1.0f);
+  return by_skew * by_area;
+}
+
 // The work arrays and the face data every correction reads must match the grid.
 void require_setup(const Model& m, const char* routine, bool needs_weights) {
   const GEO_DEF& g = m.geo;
   const MOMADV_DEF& w = m.momadv;
   const bool work = w.UFNORM.size1() == g.NMAXFACES && w.UFNORM.size2() == g.NCELLSD &&
                     w.VFNORM.size1() == g.NMAXFACES && w.VFNORM.size2() == g.NCELLSD &&
-                    w.CELLKIND.size() == g.NCELLSD && g.CELL2UPWDCELL.size2() == g.NCELLSD;
+                    w.CELLKIND.size() == g.NCELLSD && w.OPENCELL.size() == g.NCELLSD &&
+                    g.CELL2UPWDCELL.size2() == g.NCELLSD;
   if (!work) DIAG_PRINT_ERROR("Momentum advection work arrays are not set up", std::string("  Routine: ") + routine);
   const FLOW_DEF& f = m.flow;
   const bool flow = f.FLUX.size2() == g.NCELLSD && f.ACOEF.size2() == g.NCELLSD && f.IWET.size() == g.NCELLSD;
@@ -309,16 +333,25 @@ void general_correction(Model& m, const Term& term, const Array1<float>& U, cons
     const Carried d = carried(g, DUDX, DUDY, DVDX, DVDY, P, k, N, kn);
     const float Su = skew_term(A, F, d.uP, d.uN), Sv = skew_term(A, F, d.vP, d.vN);
     const float gu = DUDX(C) * dx + DUDY(C) * dy, gv = DVDX(C) * dx + DVDY(C) * dy;
+    // Where the upwind cell lies on an open string the face takes the upwind value: the
+    // string's ghost holds the face's normal velocity alone, so the cell's gradient is
+    // made of its inner neighbours and the ghost, and a face value carried from it
+    // towards an inner neighbour rose with that neighbour's velocity; fed back through
+    // every iteration, an eddy beside the string grew until the step diverged.
+    const float share = w.OPENCELL(C) != 0 ? 0.0f : higher_order_share(g, P, k, N);
+    cu = Su;
+    cv = Sv;
+    if (share == 0.0f) return true;
     // The higher-order part from the two values carried to the face, each within the
     // margin of the range of the two cells and their wet face neighbours: carried along
     // offsets that are long beside the face (a sliver triangle), the values would leave
     // that range, and the face value built from them would feed the cell more than the
     // flow around it holds, growing step by step. A smooth field stays within it.
     float h;
-    cu = poly_term(near_range(U, P, N, U(P) + d.uP), near_range(U, P, N, U(N) + d.uN), p_up, gu, F, wt, h) ? Su + h
-                                                                                                          : Su;
-    cv = poly_term(near_range(V, P, N, V(P) + d.vP), near_range(V, P, N, V(N) + d.vN), p_up, gv, F, wt, h) ? Sv + h
-                                                                                                          : Sv;
+    if (poly_term(near_range(U, P, N, U(P) + d.uP), near_range(U, P, N, U(N) + d.uN), p_up, gu, F, wt, h))
+      cu += share * h;
+    if (poly_term(near_range(V, P, N, V(P) + d.vP), near_range(V, P, N, V(N) + d.vN), p_up, gv, F, wt, h))
+      cv += share * h;
     return true;
   };
 
@@ -385,6 +418,12 @@ void MOMADV_INIT(Model& m) {
   // Cell kinds: on a mesh every active cell is a polygon cell, elsewhere the grid's
   // simple and joint lists hold every active cell once.
   w.CELLKIND.allocate(nd, MOMADV_GHOST);
+  // Cells of the open boundary strings.
+  w.OPENCELL.allocate(nd, 0);
+  for (int s = 1; s <= m.bnd.NBNDSTR; ++s) {
+    const BND_STR_RECORD& b = m.bnd.BND_STR(s);
+    for (int j = 1; j <= b.NCELLS; ++j) w.OPENCELL(b.CELLS(j)) = 1;
+  }
   const bool mesh = g.IGRIDTYPE == GRID_MESH;
   if (mesh) {
     for (int i = 1; i <= nc; ++i) w.CELLKIND(i) = MOMADV_POLYGON;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -158,43 +159,82 @@ TEST(ImplicitRun, a_triangle_beach_floods_and_dries_with_the_currents_of_its_qua
   }
 }
 
-// A basin of random triangles, 2 km by 1 km and 3 m deep (498 triangles about 100 m
-// across, some of them slivers and beside triangles of three times their size), open
-// to an M2 tide of 1 m along its west side, ramped in over 2 hours, steps of 60 s, for
-// 24 hours, under the HLPA scheme and the normalised-variable scheme GAMMA. The tide
-// fills and empties the basin at some 0.1 m/s; every run ends, no step diverging, with
-// no current above 1 m/s. (HLPA moved the face value from the upwind value as far as
-// midway between the cells even where the downwind centre is the nearer, up to the
-// downwind value itself: the velocities of a small triangle beside a large one grew
-// until the run stopped, "Model is divergent", at 7.5 hours.)
-TEST(ImplicitRun, the_higher_order_schemes_stay_bounded_on_a_basin_of_random_triangles) {
+namespace {
+
+// The fastest current of a run's step lines, "U(cell)=  value" (1e9 for a field of
+// stars).
+double fastest_step_current(const std::string& out) {
+  double fastest = 0.0;
+  std::istringstream in(out);
+  for (std::string l; std::getline(in, l);) {
+    const std::size_t u = l.find(" U(");
+    if (u == std::string::npos) continue;
+    const std::string value = l.substr(l.find('=', u) + 1, 8);
+    fastest = std::max(fastest, value.find('*') != std::string::npos ? 1e9 : std::fabs(std::stod(value)));
+  }
+  return fastest;
+}
+
+// The basin of random triangles of `seed` (random_triangle_basin.py) under an advection
+// scheme, in a folder of its own: an M2 tide of 1 m along its west side, ramped in over
+// 2 hours, steps of 60 s, for 24 hours, on one thread.
+fs::path random_basin_case(int seed, const std::string& scheme) {
   const std::string py = h5py_python().empty() ? std::string("/usr/bin/python3") : h5py_python();
-  for (const char* scheme : {"HLPA", "GAMMA"}) {
-    SCOPED_TRACE(scheme);
-    const fs::path dir = scratch_dir("imprun_random_triangles");
-    const ProcessResult mesh = run_command(py + " '" + std::string(TAV_TEST_SOURCE_DIR) +
-                                           "/tests/flow/random_triangle_basin.py' '" + (dir / "basin.2dm").string() +
-                                           "' 2 2000 3.0");
-    ASSERT_EQ(mesh.status, 0) << mesh.out;
-    write_file(dir / "basin.tavcards",
-               "GRID_FILE basin.2dm\nHYDRO_TIMESTEP 60.0 sec\nDURATION_RUN 24.0 hrs\nRAMP_DURATION 2.0 hrs\n"
-               "STARTING_DATE_TIME 2000-01-01 00:00:00\nADVECTION_SCHEME " +
-                   std::string(scheme) +
-                   "\nBOUNDARY_BEGIN\n NODESTRING basin.2dm 1\n HARMONIC_BEGIN\n  HARMONIC 28.9841042 1.0 0.0\n"
-                   " HARMONIC_END\nBOUNDARY_END\nEND_PARAMETERS\n");
-    const ProcessResult r = run_tav({"basin.tavcards"}, dir);
-    ASSERT_EQ(r.status, 0) << r.out.substr(r.out.size() > 4000 ? r.out.size() - 4000 : 0);
-    EXPECT_EQ(r.out.find("divergent"), std::string::npos);
-    // The largest speed of the step lines, "U(cell)=  value".
-    double fastest = 0.0;
-    std::istringstream in(r.out);
-    for (std::string l; std::getline(in, l);) {
-      const std::size_t u = l.find(" U(");
-      if (u == std::string::npos) continue;
-      const std::string value = l.substr(l.find('=', u) + 1, 8);
-      fastest = std::max(fastest, value.find('*') != std::string::npos ? 1e9 : std::fabs(std::stod(value)));
+  const fs::path dir = scratch_dir("imprun_random_triangles");
+  const ProcessResult mesh = run_command(py + " '" + std::string(TAV_TEST_SOURCE_DIR) +
+                                         "/tests/flow/random_triangle_basin.py' '" + (dir / "basin.2dm").string() +
+                                         "' " + std::to_string(seed) + " 2000 3.0");
+  EXPECT_EQ(mesh.status, 0) << mesh.out;
+  write_file(dir / "basin.tavcards",
+             "GRID_FILE basin.2dm\nHYDRO_TIMESTEP 60.0 sec\nDURATION_RUN 24.0 hrs\nRAMP_DURATION 2.0 hrs\n"
+             "STARTING_DATE_TIME 2000-01-01 00:00:00\nNUM_THREADS 1\nADVECTION_SCHEME " +
+                 scheme +
+                 "\nBOUNDARY_BEGIN\n NODESTRING basin.2dm 1\n HARMONIC_BEGIN\n  HARMONIC 28.9841042 1.0 0.0\n"
+                 " HARMONIC_END\nBOUNDARY_END\nEND_PARAMETERS\n");
+  return dir;
+}
+
+}  // namespace
+
+// Basins of random triangles, 2 km by 1 km and 3 m deep (498 triangles about 100 m
+// across, some of them slivers beside triangles of a hundred times their size; three
+// meshes), open to an M2 tide of 1 m along the west side. The tide fills and empties
+// the basin at about a w L / h = 0.1 m/s at its mouth; upwind advection runs it at 0.13
+// to 0.18 m/s at the fastest cell. Under HLPA and the normalised-variable schemes GAMMA
+// and CUBISTA every run ends, no step diverging, with its fastest current within twice
+// that of upwind advection on the same mesh. (Higher-order face values carried from a
+// cell on the open string, whose ghost holds the face's normal velocity alone, and
+// across slivers fed eddies beside the string and the slivers: 0.27 to 2.1 m/s, and on
+// the third mesh 6.5 m/s under HLPA and "Model is divergent" under GAMMA and CUBISTA.)
+// The twelve runs go side by side, one thread each.
+TEST(ImplicitRun, the_higher_order_schemes_stay_bounded_on_basins_of_random_triangles) {
+  const std::vector<int> seeds = {2, 3, 5};
+  const std::vector<std::string> schemes = {"UPWIND", "HLPA", "GAMMA", "CUBISTA"};
+  std::vector<fs::path> dirs;
+  for (const int seed : seeds)
+    for (const std::string& scheme : schemes) dirs.push_back(random_basin_case(seed, scheme));
+  std::vector<std::future<ProcessResult>> runs;
+  for (const fs::path& dir : dirs)
+    runs.push_back(std::async(std::launch::async, [dir] { return run_tav({"basin.tavcards"}, dir); }));
+  std::vector<ProcessResult> results;
+  for (auto& r : runs) results.push_back(r.get());
+
+  for (std::size_t s = 0; s < seeds.size(); ++s) {
+    SCOPED_TRACE("seed " + std::to_string(seeds[s]));
+    double upwind = 0.0;
+    for (std::size_t c = 0; c < schemes.size(); ++c) {
+      SCOPED_TRACE(schemes[c]);
+      const ProcessResult& r = results[s * schemes.size() + c];
+      ASSERT_EQ(r.status, 0) << r.out.substr(r.out.size() > 4000 ? r.out.size() - 4000 : 0);
+      EXPECT_EQ(r.out.find("divergent"), std::string::npos);
+      const double fastest = fastest_step_current(r.out);
+      if (c == 0) {
+        upwind = fastest;
+        EXPECT_GT(upwind, 0.05);  // the tide moves the basin
+      } else {
+        EXPECT_LT(fastest, 2.0 * upwind) << "upwind " << upwind << " m/s";
+      }
     }
-    EXPECT_LT(fastest, 1.0);
   }
 }
 
