@@ -139,6 +139,7 @@ struct SOLV_DEF {
   Array1<SOLV_SETTINGS> SOLVSET = Array1<SOLV_SETTINGS>(5);  // solver card block records (read by nothing)
 
   bool FIVEPOINT = false;  // every active cell has faces 1..4 north, east, south, west in row order
+  int FACES_ALL = 0;       // the face count every active cell has; 0 when the counts differ
 
   // Work array of SOLVE: the relaxed diagonal (NCELLS).
   Array1<float> AP;

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "model/model.h"
 #include "solvers/solv_kernels.h"
@@ -276,6 +277,57 @@ int ilutp_rows(const IluRows& A, const IluFactors& F, int lfil, float droptol, f
   return 0;
 }
 
+// The sum over a row part of LEN entries but the last, in the two partial sums of the
+// general loop (entries 0, 2, 4, ... and 1, 3, ...), and the column and value of its last
+// entry; written out in full for the lengths most rows have.
+template <int LEN>
+[[gnu::always_inline]] inline float row_sum_fixed(const float* a, const int* col, int p, const float* X, int& last,
+                                                 float& alast) {
+  float s0 = 0.0f, s1 = 0.0f;
+  if constexpr (LEN >= 2)
+    [&]<int... K>(std::integer_sequence<int, K...>) {
+      (((K % 2 == 0 ? s0 : s1) += a[p + K] * X[col[p + K] - 1]), ...);
+    }(std::make_integer_sequence<int, LEN - 1>{});
+  if constexpr (LEN >= 1) {
+    last = col[p + LEN - 1];
+    alast = a[p + LEN - 1];
+  } else {
+    last = 0;
+    alast = 0.0f;
+  }
+  return s0 + s1;
+}
+
+// The sum over entries p..end-2 of a row part, and the column and value of entry end-1
+// (column 0 when the part is empty).
+[[gnu::always_inline]] inline float row_sum(const float* a, const int* col, int p, int end, const float* X, int& last,
+                                            float& alast) {
+  switch (end - p) {
+    case 0: return row_sum_fixed<0>(a, col, p, X, last, alast);
+    case 1: return row_sum_fixed<1>(a, col, p, X, last, alast);
+    case 2: return row_sum_fixed<2>(a, col, p, X, last, alast);
+    case 3: return row_sum_fixed<3>(a, col, p, X, last, alast);
+    case 4: return row_sum_fixed<4>(a, col, p, X, last, alast);
+    case 5: return row_sum_fixed<5>(a, col, p, X, last, alast);
+    case 6: return row_sum_fixed<6>(a, col, p, X, last, alast);
+    case 7: return row_sum_fixed<7>(a, col, p, X, last, alast);
+    case 8: return row_sum_fixed<8>(a, col, p, X, last, alast);
+    default: break;
+  }
+  float s0 = 0.0f, s1 = 0.0f;
+  for (; p + 2 < end; p += 2) {
+    s0 += a[p] * X[col[p] - 1];
+    s1 += a[p + 1] * X[col[p + 1] - 1];
+  }
+  if (p + 1 < end) {
+    s0 += a[p] * X[col[p] - 1];
+    ++p;
+  }
+  last = p < end ? col[p] : 0;
+  alast = p < end ? a[p] : 0.0f;
+  return s0 + s1;
+}
+
 // Triangular solves of one set of factors on n values: x = (LU)^-1 y, in column
 // places; y and X point to entry 1 and may coincide. The rows are solved one after the
 // other, each needing the values of rows before it, so what bounds the solve is the
@@ -284,24 +336,9 @@ int ilutp_rows(const IluRows& A, const IluFactors& F, int lfil, float droptol, f
 // (SOLV_ORDER_ROWS): those need only values solved rows before and proceed while the
 // row before is still being finished. The value of the row just solved is carried
 // over, and the upper factor's rows stand scaled by their inverse pivots, so the chain
-// is one product and one difference a row.
+// is one product and one difference a row. The row sums are written out in full for
+// the lengths up to the default fill limit, which leaves each row without a loop.
 void lusol_rows(const ILU_FACTORS& F, int n, const float* y, float* X) {
-  // The sum over entries p..end-2, and the column and value of entry end-1 (column 0
-  // when the part is empty).
-  auto row_sum = [X](const float* a, const int* col, int p, int end, int& last, float& alast) {
-    float s0 = 0.0f, s1 = 0.0f;
-    for (; p + 2 < end; p += 2) {
-      s0 += a[p] * X[col[p] - 1];
-      s1 += a[p + 1] * X[col[p + 1] - 1];
-    }
-    if (p + 1 < end) {
-      s0 += a[p] * X[col[p] - 1];
-      ++p;
-    }
-    last = p < end ? col[p] : 0;
-    alast = p < end ? a[p] : 0.0f;
-    return s0 + s1;
-  };
   const float* alu = F.ALU.data();
   const int* jlu = F.JLU.data();
   const float* ualu = F.UALU.data();
@@ -312,7 +349,7 @@ void lusol_rows(const ILU_FACTORS& F, int n, const float* y, float* X) {
   for (int i = 1; i <= n; ++i) {
     int c = 0;
     float a = 0.0f;
-    const float t = row_sum(alu, jlu, jlu[i], jlu[i + 1], c, a);
+    const float t = row_sum(alu, jlu, jlu[i], jlu[i + 1], X, c, a);
     float xl = 0.0f;
     if (c == i - 1) xl = xprev;
     else if (c > 0) xl = X[c - 1];
@@ -324,7 +361,7 @@ void lusol_rows(const ILU_FACTORS& F, int n, const float* y, float* X) {
   for (int i = n; i >= 1; --i) {
     int c = 0;
     float a = 0.0f;
-    const float t = row_sum(ualu, ujlu, ju[i], ju[i + 1], c, a);
+    const float t = row_sum(ualu, ujlu, ju[i], ju[i + 1], X, c, a);
     float xl = 0.0f;
     if (c == i + 1) xl = xnext;
     else if (c > 0) xl = X[c - 1];

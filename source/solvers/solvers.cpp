@@ -365,6 +365,9 @@ void SOLV_INIT(Model& m) {
   }
   // The five-point solvers need four-face cells in Cartesian order.
   s.FIVEPOINT = SOLV_FIVEPOINT_GRID(g);
+  s.FACES_ALL = n > 0 ? g.NCFACE(1) : 0;
+  for (int i = 2; i <= n && s.FACES_ALL > 0; ++i)
+    if (g.NCFACE(i) != s.FACES_ALL) s.FACES_ALL = 0;
   if (s.ISOLV >= SOLV_SIP && s.ISOLV <= SOLV_ICCGSTAB && !s.FIVEPOINT) {
     DIAG_PRINT_WARNING("Matrix solver " + solver_name(s, s.ISOLV) + " needs a Cartesian grid of four-face cells",
                        "  Using matrix solver GMRES");
