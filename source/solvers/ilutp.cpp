@@ -209,7 +209,7 @@ int ilutp_rows(const IluRows& A, const IluFactors& F, int lfil, float droptol, f
     lenl = len;
     len = lenl < lfil ? lenl : lfil;
     if (len < 0) len = 0;
-    QSPLIT(w + 1, jw + 1, lenl, len);
+    if (len < lenl) QSPLIT(w + 1, jw + 1, lenl, len);
     if (ju0 + len - 1 > cap) return ii + off;
     for (int k = 1; k <= len; ++k) {
       alu[ju0] = w[k];

@@ -32,17 +32,7 @@ struct Loops {
   const float* ap;
   int lo, hi;
 
-  float nbsum(int c, const float* x) const {
-    if constexpr (NF == 0) {
-      return op.nbsum(c + 1, x);
-    } else {
-      const float* ai = op.a + op.base(c + 1);
-      const int* ci = op.c2c + op.base(c + 1);
-      float t = 0.0f;
-      for (int k = 0; k < NF; ++k) t += ai[k] * x[ci[k] - 1];
-      return t;
-    }
-  }
+  float nbsum(int c, const float* x) const { return op.nbsum_fixed<NF>(c + 1, x); }
   // r = SU - A phi into v; returns the thread's part of |r|^2.
   float residual(const float* su, const float* phi, float* v) const {
     float part = 0.0f;

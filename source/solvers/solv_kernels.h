@@ -38,6 +38,31 @@ struct CellOperator {
     for (int k = 0; k < 4; ++k) t += ai[k] * x[ci[k] - 1];
     return t;
   }
+  // The sums above with NF faces in every cell (NF > 0), a count the compiler can unroll;
+  // NF = 0 takes each cell's own count.
+  template <int NF>
+  float nbsum_fixed(int i, const float* x) const {
+    if constexpr (NF == 0) {
+      return nbsum(i, x);
+    } else {
+      const float* ai = a + base(i);
+      const int* ci = c2c + base(i);
+      float t = 0.0f;
+      for (int k = 0; k < NF; ++k) t += ai[k] * x[ci[k] - 1];
+      return t;
+    }
+  }
+  template <int NF>
+  float coefsum_fixed(int i) const {
+    if constexpr (NF == 0) {
+      return coefsum(i);
+    } else {
+      const float* ai = a + base(i);
+      float d = 0.0f;
+      for (int k = 0; k < NF; ++k) d += ai[k];
+      return d;
+    }
+  }
   // sum over k of ACOEF(k,i).
   float coefsum(int i) const {
     const float* ai = a + base(i);

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <initializer_list>
+#include <type_traits>
 
 #include "input/card_parsers.h"
 #include "input/card_stream.h"
@@ -498,17 +499,23 @@ void SOLVE(Model& m, const Array2<float>& ACOEF, Array1<float>& SS, const Array1
   const float* sp = SP.data();
   const float* phi = PHI.data();
   const int* iwet = m.flow.IWET.size() >= n ? m.flow.IWET.data() : nullptr;
+  auto relax = [&](auto faces) {
+    constexpr int NF = decltype(faces)::value;
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
-  for (int i = 1; i <= n; ++i) {
-    const float d = op.coefsum(i);
-    const float api = (d - sp[i - 1]) * rinv;
-    ap[i - 1] = api;
-    const float ssi = (omr * phi[i - 1]) * api + ss[i - 1];
-    ss[i - 1] = ssi;
-    const float t = op.nbsum(i, phi);
-    const bool wet = iwet == nullptr || iwet[i - 1] != 0;
-    res[i - 1] = (wet && api != 0.0f) ? ((ssi - phi[i - 1] * api) + t) / api : 0.0f;
-  }
+    for (int i = 1; i <= n; ++i) {
+      const float d = op.coefsum_fixed<NF>(i);
+      const float api = (d - sp[i - 1]) * rinv;
+      ap[i - 1] = api;
+      const float ssi = (omr * phi[i - 1]) * api + ss[i - 1];
+      ss[i - 1] = ssi;
+      const float t = op.nbsum_fixed<NF>(i, phi);
+      const bool wet = iwet == nullptr || iwet[i - 1] != 0;
+      res[i - 1] = (wet && api != 0.0f) ? ((ssi - phi[i - 1] * api) + t) / api : 0.0f;
+    }
+  };
+  if (s.FACES_ALL == 4) relax(std::integral_constant<int, 4>{});
+  else if (s.FACES_ALL == 3) relax(std::integral_constant<int, 3>{});
+  else relax(std::integral_constant<int, 0>{});
   s.RMOM(e) = n > 0 ? std::sqrt(ADAK(n, res, OMP_TEAM(m.tav, n)) / static_cast<float>(n)) : 0.0f;
   s.ICONV = ICONV_GO_ON;
 
