@@ -64,7 +64,16 @@ constexpr float CREST_RAMP = 2.0f;
 // a free overfall, instead of at the level halfway down its fall. On beds that change
 // little from cell to cell (a step below the depth of the water over it) nothing
 // changes.
-void FLOW_PRES_GRAD_FACE_DEPTH(Model& m) {
+namespace {
+
+// The face depths, face levels and surface slope of every active cell. With `levels`
+// the pass first forms the face levels themselves, as the wet-dry interpolation of P
+// (INTERP_SCAL_CELL2FACE, mode 1) does on faces without skewness terms: each cell takes
+// the value of its own side of every face, the interpolate from the side of the cell
+// that owns the face (the lower-numbered one), so both sides hold the same value, and
+// the ghost side of a boundary face as well.
+template <bool levels>
+void face_depth_pass(Model& m) {
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
   const float hmin = f.HMIN, gi = f.GRAVINV, grav = f.GRAV;
@@ -73,13 +82,27 @@ void FLOW_PRES_GRAD_FACE_DEPTH(Model& m) {
   const bool crests = f.HK_CREST.size1() == g.NMAXFACES && f.HK_CREST.size2() >= nc;
   // Levels of the step's start (the current ones where no earlier level is kept).
   const Array1<float>& P0 = f.P1.size() >= nc ? f.P1 : f.P;
+  const Array2<float>& W = m.interp.FINTP;
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nc))
   for (int i = 1; i <= nc; ++i) {
     const float pi = f.P(i);
     float dx = 0.0f, dy = 0.0f;
     for (int k = 1; k <= g.NCFACE(i); ++k) {
-      float hk = std::max(hmin, f.PK(k, i) * gi - g.ZBK(k, i));
       const int nb = g.CELL2CELL(k, i);
+      if constexpr (levels) {
+        if (nb >= 1) {
+          const bool wi = f.IWET(i) == 1, wn = f.IWET(nb) == 1;
+          float v;
+          if (wi && wn) {
+            v = nb > i ? pi + W(k, i) * (f.P(nb) - pi) : f.P(nb) + W(g.LLEC2LLEC(k, i), nb) * (pi - f.P(nb));
+          } else {
+            v = wi ? pi : wn ? f.P(nb) : 0.5f * (pi + f.P(nb));
+          }
+          f.PK(k, i) = v;
+          if (nb > nc) f.PK(g.LLEC2LLEC(k, i), nb) = v;
+        }
+      }
+      float hk = std::max(hmin, f.PK(k, i) * gi - g.ZBK(k, i));
       const bool wet_pair = nb >= 1 && nb <= nc && f.IWET(i) == 1 && f.IWET(nb) == 1;
       // A bed step higher than the water over its crest: the face carries no more than
       // the depths of the two cells' water above the higher bed at the step's start.
@@ -117,6 +140,10 @@ void FLOW_PRES_GRAD_FACE_DEPTH(Model& m) {
     f.DPY(i) = dy / g.AREAP(i);
   }
 }
+
+}  // namespace
+
+void FLOW_PRES_GRAD_FACE_DEPTH(Model& m) { face_depth_pass<false>(m); }
 
 void FLOW_UPSTREAM_SHARES(Model& m) {
   const GEO_DEF& g = m.geo;
@@ -256,9 +283,14 @@ void FLOW_GRAD_INTERP(Model& m) {
         f.DPY_PASS(i) = f.DPY(i);
       }
     }
+    // Without skewed faces the face levels are formed in the pass of the face depths.
+    if (!skewed) {
+      face_depth_pass<true>(m);
+      break;
+    }
     INTERP_SCAL_CELL2FACE(m, f.P, 1, f.PK, f.DPX, f.DPY);
     FLOW_PRES_GRAD_FACE_DEPTH(m);
-    if (!skewed || pass == SLOPE_PASSES) break;
+    if (pass == SLOPE_PASSES) break;
     float change = 0.0f, size = 0.0f;
 #pragma omp parallel for schedule(static) reduction(max : change, size) num_threads(OMP_TEAM(m.tav, g.NCELLS))
     for (int i = 1; i <= g.NCELLS; ++i) {
