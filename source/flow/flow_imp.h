@@ -64,10 +64,17 @@ void FLOW_UPSTREAM_SHARES(Model& m);
 // (HK_k + H_i)/2 (PK_k - P_i) and FY likewise: the momentum equations' h grad(P) with the
 // depth taken as the mean of the face's and the cell's.
 void FLOW_DEPTH_SLOPE(const Model& m, int i, float& FX, float& FY);
+// Bits of FLOW_DEF::HK_FACE_FLAGS, set by FLOW_UPSTREAM_SHARES for the step: a face of
+// the cell has an upstream share (HK_UPSTREAM not 0), a crest degree above 0. The face
+// loops of the iterations read a cell's rows of those tables only where its bit is set.
+inline constexpr int HK_FLAG_UPSTREAM = 1;
+inline constexpr int HK_FLAG_CREST = 2;
 // The crest degree of face k of cell i for the step (HK_CREST, 0 to 1): how far the
 // face is a bed step higher than the water over it rather than a slope the water covers.
 inline float FLOW_CREST_DEGREE(const FLOW_DEF& f, int k, int i) {
-  return f.HK_CREST.allocated() && i <= f.HK_CREST.size2() ? f.HK_CREST(k, i) : 0.0f;
+  if (!f.HK_CREST.allocated() || i > f.HK_CREST.size2()) return 0.0f;
+  if (i <= f.HK_FACE_FLAGS.size() && (f.HK_FACE_FLAGS(i) & HK_FLAG_CREST) == 0) return 0.0f;
+  return f.HK_CREST(k, i);
 }
 // g times the water a cell holds above the crest of a bed step, from its P and the
 // crest's g ZB.

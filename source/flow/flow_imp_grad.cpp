@@ -83,9 +83,14 @@ void face_depth_pass(Model& m) {
   // Levels of the step's start (the current ones where no earlier level is kept).
   const Array1<float>& P0 = f.P1.size() >= nc ? f.P1 : f.P;
   const Array2<float>& W = m.interp.FINTP;
+  const bool flags = f.HK_FACE_FLAGS.size() >= nc;
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nc))
   for (int i = 1; i <= nc; ++i) {
     const float pi = f.P(i);
+    // Only the cells with a face of an upstream share or a crest read those rows.
+    const int cell_flags = flags ? f.HK_FACE_FLAGS(i) : HK_FLAG_UPSTREAM | HK_FLAG_CREST;
+    const bool up_cell = shares && (cell_flags & HK_FLAG_UPSTREAM) != 0;
+    const bool crest_cell = crests && (cell_flags & HK_FLAG_CREST) != 0;
     float dx = 0.0f, dy = 0.0f;
     for (int k = 1; k <= g.NCFACE(i); ++k) {
       const int nb = g.CELL2CELL(k, i);
@@ -116,7 +121,7 @@ void face_depth_pass(Model& m) {
         }
       }
       // The share of the upstream depth the step holds for the face.
-      const float s = shares ? f.HK_UPSTREAM(k, i) : 0.0f;
+      const float s = up_cell ? f.HK_UPSTREAM(k, i) : 0.0f;
       if (s != 0.0f && wet_pair && !crest) {
         hk += std::fabs(s) * (f.H(s > 0.0f ? i : nb) - hk);
         f.PK(k, i) = grav * (g.ZBK(k, i) + hk);
@@ -125,7 +130,7 @@ void face_depth_pass(Model& m) {
       // lesser of the two cells' water above it: the water that stands on the crest on
       // both sides (all of it in still water, none where the water falls from the crest
       // into a cell whose level lies below it).
-      const float c = crests && wet_pair ? f.HK_CREST(k, i) : 0.0f;
+      const float c = crest_cell && wet_pair ? f.HK_CREST(k, i) : 0.0f;
       if (c > 0.0f) {
         const float pc = grav * std::max(g.ZB(i), g.ZB(nb));
         const float on_crest = pc + std::min(crest_depth(pi, pc), crest_depth(f.P(nb), pc));
@@ -152,8 +157,10 @@ void FLOW_UPSTREAM_SHARES(Model& m) {
   const bool crests = f.HK_CREST.size1() == g.NMAXFACES && f.HK_CREST.size2() >= g.NCELLS;
   const float hmin = f.HMIN, grav = f.GRAV, gi = f.GRAVINV;
   const int nc = g.NCELLS;
+  const bool flags = f.HK_FACE_FLAGS.size() >= nc;
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nc))
   for (int i = 1; i <= nc; ++i) {
+    int cell_flags = 0;
     for (int k = 1; k <= g.NCFACE(i); ++k) {
       const int nb = g.CELL2CELL(k, i);
       const float F = f.FLUX(k, i);
@@ -169,6 +176,7 @@ void FLOW_UPSTREAM_SHARES(Model& m) {
               std::min(1.0f, (std::sqrt(fr2) - FROUDE_UPSTREAM_FROM) / (1.0f - FROUDE_UPSTREAM_FROM)), F);
       }
       f.HK_UPSTREAM(k, i) = s;
+      if (s != 0.0f) cell_flags |= HK_FLAG_UPSTREAM;
       // The crest degree: 0 where the water of the two cells, interpolated to the face,
       // stands no deeper there than their water above the higher bed (a ramp, a ledge the
       // water covers well), rising to 1 where that water is at most half the
@@ -183,7 +191,9 @@ void FLOW_UPSTREAM_SHARES(Model& m) {
         if (hk > std::max(hmin, over)) c = std::min(1.0f, CREST_RAMP * (1.0f - over / hk));
       }
       f.HK_CREST(k, i) = c;
+      if (c > 0.0f) cell_flags |= HK_FLAG_CREST;
     }
+    if (flags) f.HK_FACE_FLAGS(i) = cell_flags;
   }
 }
 
@@ -206,7 +216,8 @@ void FLOW_DEPTH_SLOPE(const Model& m, int i, float& FX, float& FY) {
   const GEO_DEF& g = m.geo;
   const FLOW_DEF& f = m.flow;
   const float pi = f.P(i), hi = f.H(i);
-  const bool crests = f.HK_CREST.size1() == g.NMAXFACES && f.HK_CREST.size2() >= g.NCELLS;
+  const bool crests = f.HK_CREST.size1() == g.NMAXFACES && f.HK_CREST.size2() >= g.NCELLS &&
+                      (i > f.HK_FACE_FLAGS.size() || (f.HK_FACE_FLAGS(i) & HK_FLAG_CREST) != 0);
   float fx = 0.0f, fy = 0.0f;
   for (int k = 1; k <= g.NCFACE(i); ++k) {
     float t = 0.5f * (f.HK(k, i) + hi) * (f.PK(k, i) - pi);

@@ -193,7 +193,7 @@ void COEFFSOURCESINK_UV(Model& m, FlowCoefFunction coef) {
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, g.NCELLS))
     for (int p = 1; p <= g.NCELLS; ++p)
       for (int k = 1; k <= g.NCFACE(p); ++k)
-        if (f.HK_CREST(k, p) > 0.0f && f.FLUX(k, p) < 0.0f)
+        if (FLOW_CREST_DEGREE(f, k, p) > 0.0f && f.FLUX(k, p) < 0.0f)
           f.ACOEF(k, p) += (FLOW_CREST_MOMENTUM_SHARE(m, k, p) - 1.0f) * -f.FLUX(k, p);
   }
   // Stem drag, implicit in the unknown like the bottom friction.

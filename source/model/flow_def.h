@@ -50,6 +50,7 @@ struct FLOW_DEF {
   Array2<float> HK;                   // depth at face k of cell i (m)
   Array2<float> HK_UPSTREAM;          // share of the upstream depth in HK(k, i) for the step (> 0: i upstream)
   Array2<float> HK_CREST;             // crest degree of face k of cell i for the step, 0 to 1 (a bed step above the water)
+  Array1<int> HK_FACE_FLAGS;          // per cell for the step: HK_FLAG_UPSTREAM, HK_FLAG_CREST where a face has one
   Array1<float> U, V;                 // depth-averaged velocity (m/s)
   Array1<float> U1, V1;               // U, V of the previous step
   Array1<float> DUX, DUY, DVX, DVY;   // velocity gradients (1/s)
