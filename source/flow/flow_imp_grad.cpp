@@ -345,7 +345,8 @@ struct Hold {
 // component (FN not 0): downstream only (the faces the cell's velocity q points
 // through), or across all of them. A receiver offered more than its room takes the same
 // share of every offer; what it takes leaves the donor's excess and its own room.
-void hand_on(const Hold& h, const Array1<float>& q, bool downstream) {
+// Returns whether any cell still has an excess to hand on.
+bool hand_on(const Hold& h, const Array1<float>& q, bool downstream) {
   const GEO_DEF& g = h.g;
   const FLOW_DEF& f = h.f;
   const Array2<float>& FN = h.FN;
@@ -366,6 +367,7 @@ void hand_on(const Hold& h, const Array1<float>& q, bool downstream) {
     if (e == 0.0f || !(cap > 0.0f) || !gives(g.LLEC2LLEC(k, j), i)) return 0.0f;
     return std::copysign(std::min(std::fabs(e), cap) * (W(room_row(e), j) / cap), e);
   };
+  int left = 0;
 #pragma omp parallel num_threads(h.team)
   {
 #pragma omp for schedule(static)
@@ -395,9 +397,12 @@ void hand_on(const Hold& h, const Array1<float>& q, bool downstream) {
     }
     // A donor reads its offers from its receivers' side of each face; only its own
     // excess is written, and no other cell's pass reads it.
-#pragma omp for schedule(static)
+#pragma omp for schedule(static) reduction(max : left)
     for (int i = 1; i <= n; ++i) {
-      if (!(W(HOLD_CAPACITY, i) > 0.0f)) continue;
+      if (!(W(HOLD_CAPACITY, i) > 0.0f)) {
+        if (W(HOLD_EXCESS, i) != 0.0f) left = 1;
+        continue;
+      }
       float given = 0.0f;
       for (int k = 1; k <= g.NCFACE(i); ++k) {
         if (!gives(k, i)) continue;
@@ -407,6 +412,7 @@ void hand_on(const Hold& h, const Array1<float>& q, bool downstream) {
       }
       W(HOLD_EXCESS, i) -= given;
       if (W(HOLD_EXCESS, i) * given < 0.0f) W(HOLD_EXCESS, i) = 0.0f;  // round-off past zero
+      if (W(HOLD_EXCESS, i) != 0.0f) left = 1;
     }
 #pragma omp for schedule(static)
     for (int j = 1; j <= n; ++j) {
@@ -417,6 +423,7 @@ void hand_on(const Hold& h, const Array1<float>& q, bool downstream) {
       W(HOLD_VALUE, j) += (up - down) / (f.H(j) * g.AREAP(j));
     }
   }
+  return left != 0;
 }
 
 // One velocity component q, its direction given by the face normals' part FN. The cell
@@ -438,7 +445,8 @@ void hold_component(Model& m, Array1<float>& q, const Array2<float>& FN) {
   Array2<float>& W = h.W;
   const int n = g.NCELLS;
   const auto wet = [&](int c) { return h.wet(c); };
-#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
+  int excess = 0;
+#pragma omp parallel for schedule(static) reduction(max : excess) num_threads(OMP_TEAM(m.tav, n))
   for (int i = 1; i <= n; ++i) {
     for (int r = 1; r < HOLD_VALUE; ++r) W(r, i) = 0.0f;
     W(HOLD_VALUE, i) = q(i);
@@ -465,9 +473,10 @@ void hold_component(Model& m, Array1<float>& q, const Array2<float>& FN) {
     W(HOLD_EXCESS, i) = (q(i) - held) * ha;
     W(HOLD_ROOM_UP, i) = std::max(0.0f, hi - held) * ha;
     W(HOLD_ROOM_DOWN, i) = std::max(0.0f, held - lo) * ha;
+    if (W(HOLD_EXCESS, i) != 0.0f) excess = 1;
   }
-  hand_on(h, q, true);
-  hand_on(h, q, false);
+  // Rounds without an excess to hand on change nothing.
+  if (excess != 0 && hand_on(h, q, true)) hand_on(h, q, false);
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
   for (int i = 1; i <= n; ++i) q(i) = W(HOLD_VALUE, i);
 }
