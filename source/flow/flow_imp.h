@@ -38,8 +38,11 @@ void FLOW_SRCSNK_STATIC(Model& m);
 // A convection-diffusion coefficient function: conductance D, outward face flux F.
 using FlowCoefFunction = float (*)(float D, float F);
 // Assembles the u and v momentum equations (shared ACOEF and SP, sources SU and SV)
-// from the current iterate; `coef` gives each face's neighbour coefficient.
-void COEFFSOURCESINK_UV(Model& m, FlowCoefFunction coef);
+// from the current iterate; `coef` gives each face's neighbour coefficient. With
+// `slopes_held` the surface-slope force is taken from SLOPEX, SLOPEY, which the caller
+// knows to hold it for the present levels and face values (FLOW_GRAD_INTERP formed it
+// and nothing has changed them since).
+void COEFFSOURCESINK_UV(Model& m, FlowCoefFunction coef, bool slopes_held = false);
 
 // Assembles the pressure-correction equation: velocity response APUAREAP and SUMU, the
 // pseudo-velocities HU, HV, the coefficients of PP, the predicted face fluxes, and the
@@ -49,8 +52,10 @@ void COEFSOURCESINK_PP(Model& m);
 // Applies the solved pressure correction to P, H, U, V and FLUX.
 void PVFC(Model& m);
 
-// Velocity gradients, P at the faces, the pressure gradient and the face depths.
-void FLOW_GRAD_INTERP(Model& m);
+// Velocity gradients, P at the faces, the pressure gradient and the face depths. On
+// grids without skewed faces the same pass forms the surface-slope force of the next
+// momentum assembly into SLOPEX, SLOPEY; returns whether it did.
+bool FLOW_GRAD_INTERP(Model& m);
 // The last stage of FLOW_GRAD_INTERP alone: the Green-Gauss gradient of P from the face
 // values PK and the face depths HK = max(HMIN, PK/g - ZBK) over the active cells, HK
 // limited at a bed step higher than the water over it and moved towards the upstream

@@ -66,14 +66,30 @@ constexpr float CREST_RAMP = 2.0f;
 // changes.
 namespace {
 
+// The thrust term of face k of cell i (towards nb) in the surface-slope force, from the
+// face depth and level hk, pk, the cell's level and depth pi, hi, and the face's crest
+// degree c (FLOW_DEPTH_SLOPE).
+inline float depth_slope_term(const FLOW_DEF& f, const GEO_DEF& g, int i, int nb, float hk, float pk, float pi,
+                              float hi, float c) {
+  float t = 0.5f * (hk + hi) * (pk - pi);
+  if (c > 0.0f) {
+    const float pc = f.GRAV * std::max(g.ZB(i), g.ZB(nb));
+    const float a = crest_depth(pk, pc), b = crest_depth(pi, pc);
+    t += c * (0.5f * f.GRAVINV * (a - b) * (a + b) - t);
+  }
+  return t;
+}
+
 // The face depths, face levels and surface slope of every active cell. With `levels`
 // the pass first forms the face levels themselves, as the wet-dry interpolation of P
 // (INTERP_SCAL_CELL2FACE, mode 1) does on faces without skewness terms: each cell takes
 // the value of its own side of every face, the interpolate from the side of the cell
 // that owns the face (the lower-numbered one), so both sides hold the same value, and
-// the ghost side of a boundary face as well.
+// the ghost side of a boundary face as well. It then also forms the surface-slope force
+// of the momentum assembly (FLOW_DEPTH_SLOPE) into SLOPEX, SLOPEY from the face values
+// it has just made, and returns whether it did.
 template <bool levels>
-void face_depth_pass(Model& m) {
+bool face_depth_pass(Model& m) {
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
   const float hmin = f.HMIN, gi = f.GRAVINV, grav = f.GRAV;
@@ -84,14 +100,15 @@ void face_depth_pass(Model& m) {
   const Array1<float>& P0 = f.P1.size() >= nc ? f.P1 : f.P;
   const Array2<float>& W = m.interp.FINTP;
   const bool flags = f.HK_FACE_FLAGS.size() >= nc;
+  const bool slopes = levels && f.SLOPEX.size() >= nc && f.SLOPEY.size() >= nc;
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nc))
   for (int i = 1; i <= nc; ++i) {
-    const float pi = f.P(i);
+    const float pi = f.P(i), hi = f.H(i);
     // Only the cells with a face of an upstream share or a crest read those rows.
     const int cell_flags = flags ? f.HK_FACE_FLAGS(i) : HK_FLAG_UPSTREAM | HK_FLAG_CREST;
     const bool up_cell = shares && (cell_flags & HK_FLAG_UPSTREAM) != 0;
     const bool crest_cell = crests && (cell_flags & HK_FLAG_CREST) != 0;
-    float dx = 0.0f, dy = 0.0f;
+    float dx = 0.0f, dy = 0.0f, sx = 0.0f, sy = 0.0f;
     for (int k = 1; k <= g.NCFACE(i); ++k) {
       const int nb = g.CELL2CELL(k, i);
       if constexpr (levels) {
@@ -137,13 +154,24 @@ void face_depth_pass(Model& m) {
         f.PK(k, i) += c * (on_crest - f.PK(k, i));
       }
       f.HK(k, i) = hk;
-      const float dp = f.PK(k, i) - pi;
+      const float pk = f.PK(k, i);
+      const float dp = pk - pi;
       dx += g.DSX(k, i) * dp;
       dy += g.DSY(k, i) * dp;
+      if (slopes) {
+        const float t = depth_slope_term(f, g, i, nb, hk, pk, pi, hi, crest_cell ? f.HK_CREST(k, i) : 0.0f);
+        sx += g.DSX(k, i) * t;
+        sy += g.DSY(k, i) * t;
+      }
     }
     f.DPX(i) = dx / g.AREAP(i);
     f.DPY(i) = dy / g.AREAP(i);
+    if (slopes) {
+      f.SLOPEX(i) = sx / g.AREAP(i);
+      f.SLOPEY(i) = sy / g.AREAP(i);
+    }
   }
+  return slopes;
 }
 
 }  // namespace
@@ -220,13 +248,8 @@ void FLOW_DEPTH_SLOPE(const Model& m, int i, float& FX, float& FY) {
                       (i > f.HK_FACE_FLAGS.size() || (f.HK_FACE_FLAGS(i) & HK_FLAG_CREST) != 0);
   float fx = 0.0f, fy = 0.0f;
   for (int k = 1; k <= g.NCFACE(i); ++k) {
-    float t = 0.5f * (f.HK(k, i) + hi) * (f.PK(k, i) - pi);
     const float c = crests ? f.HK_CREST(k, i) : 0.0f;
-    if (c > 0.0f) {
-      const float pc = f.GRAV * std::max(g.ZB(i), g.ZB(g.CELL2CELL(k, i)));
-      const float a = crest_depth(f.PK(k, i), pc), b = crest_depth(pi, pc);
-      t += c * (0.5f * f.GRAVINV * (a - b) * (a + b) - t);
-    }
+    const float t = depth_slope_term(f, g, i, g.CELL2CELL(k, i), f.HK(k, i), f.PK(k, i), pi, hi, c);
     fx += g.DSX(k, i) * t;
     fy += g.DSY(k, i) * t;
   }
@@ -272,7 +295,7 @@ float FLOW_CREST_MOMENTUM_SHARE(const Model& m, int k, int i) {
   return own >= up ? 1.0f : 1.0f - c * (1.0f - own / up);
 }
 
-void FLOW_GRAD_INTERP(Model& m) {
+bool FLOW_GRAD_INTERP(Model& m) {
   FLOW_DEF& f = m.flow;
   const GEO_DEF& g = m.geo;
   const int lim = m.der.ILIM;
@@ -295,10 +318,7 @@ void FLOW_GRAD_INTERP(Model& m) {
       }
     }
     // Without skewed faces the face levels are formed in the pass of the face depths.
-    if (!skewed) {
-      face_depth_pass<true>(m);
-      break;
-    }
+    if (!skewed) return face_depth_pass<true>(m);
     INTERP_SCAL_CELL2FACE(m, f.P, 1, f.PK, f.DPX, f.DPY);
     FLOW_PRES_GRAD_FACE_DEPTH(m);
     if (pass == SLOPE_PASSES) break;
@@ -311,6 +331,7 @@ void FLOW_GRAD_INTERP(Model& m) {
     }
     if (change <= SLOPE_SETTLED * size) break;
   }
+  return false;
 }
 
 namespace {
