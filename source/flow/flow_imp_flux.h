@@ -63,8 +63,9 @@ inline float crest_flux(const Model& m, int k, int i, int nb) {
          (g.FNX(k, i) * huf + g.FNY(k, i) * hvf - apf * FLOW_FACE_THRUST(m, k, i) / g.DN(k, i));
 }
 
-// Plain formula of face k of cell i (interior or ghost), both sides wet.
-inline float plain_flux(const Model& m, int k, int i, int nb) {
+// Plain formula of face k of cell i (interior or ghost), both sides wet; inlined into
+// the face loops, whose loads of the face's tables it shares.
+[[gnu::always_inline]] inline float plain_flux(const Model& m, int k, int i, int nb) {
   const GEO_DEF& g = m.geo;
   const FLOW_DEF& f = m.flow;
   if (nb > g.NCELLS) return ghost_flux(m, k, i, nb, f.HK(k, i));
@@ -78,7 +79,9 @@ inline float plain_flux(const Model& m, int k, int i, int nb) {
 // The flux of face k of cell i towards nb, both sides wet, without skewness terms: the
 // plain momentum interpolation, the ghost form towards a ghost and the crest form at a
 // bed step higher than the water over it.
-inline float FLOW_FACE_FLUX_PLAIN(const Model& m, int k, int i, int nb) { return flow_flux::plain_flux(m, k, i, nb); }
+[[gnu::always_inline]] inline float FLOW_FACE_FLUX_PLAIN(const Model& m, int k, int i, int nb) {
+  return flow_flux::plain_flux(m, k, i, nb);
+}
 
 // Fluxes without skewness terms (regular grids, or the skewness correction off).
 void FLOW_IMP_FLUX_NOSKEW(Model& m);

@@ -103,7 +103,9 @@ bool face_depth_pass(Model& m) {
   const bool slopes = levels && f.SLOPEX.size() >= nc && f.SLOPEY.size() >= nc;
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nc))
   for (int i = 1; i <= nc; ++i) {
-    const float pi = f.P(i), hi = f.H(i);
+    // The cell's own values, read once for all its faces.
+    const float pi = f.P(i), hi = f.H(i), zbi = g.ZB(i), p0i = P0(i) * gi;
+    const bool wi = f.IWET(i) == 1;
     // Only the cells with a face of an upstream share or a crest read those rows.
     const int cell_flags = flags ? f.HK_FACE_FLAGS(i) : HK_FLAG_UPSTREAM | HK_FLAG_CREST;
     const bool up_cell = shares && (cell_flags & HK_FLAG_UPSTREAM) != 0;
@@ -113,7 +115,7 @@ bool face_depth_pass(Model& m) {
       const int nb = g.CELL2CELL(k, i);
       if constexpr (levels) {
         if (nb >= 1) {
-          const bool wi = f.IWET(i) == 1, wn = f.IWET(nb) == 1;
+          const bool wn = f.IWET(nb) == 1;
           float v;
           if (wi && wn) {
             v = nb > i ? pi + W(k, i) * (f.P(nb) - pi) : f.P(nb) + W(g.LLEC2LLEC(k, i), nb) * (pi - f.P(nb));
@@ -125,13 +127,13 @@ bool face_depth_pass(Model& m) {
         }
       }
       float hk = std::max(hmin, f.PK(k, i) * gi - g.ZBK(k, i));
-      const bool wet_pair = nb >= 1 && nb <= nc && f.IWET(i) == 1 && f.IWET(nb) == 1;
+      const bool wet_pair = nb >= 1 && nb <= nc && wi && f.IWET(nb) == 1;
       // A bed step higher than the water over its crest: the face carries no more than
       // the depths of the two cells' water above the higher bed at the step's start.
       bool crest = false;
       if (wet_pair) {
-        const float zc = std::max(g.ZB(i), g.ZB(nb));
-        const float over = std::max(0.0f, P0(i) * gi - zc) + std::max(0.0f, P0(nb) * gi - zc);
+        const float zc = std::max(zbi, g.ZB(nb));
+        const float over = std::max(0.0f, p0i - zc) + std::max(0.0f, P0(nb) * gi - zc);
         if (hk > std::max(hmin, over)) {
           hk = std::max(hmin, over);
           crest = true;
