@@ -298,6 +298,8 @@ void FLOW_IMP_SETUP(Model& m) {
   }
   // Work array of the skewness source of the pressure correction.
   if (f.SKEWNESS_CORR_ON) m.flow.FCORR.allocate(m.geo.NMAXFACES, m.geo.NCELLSD, 0.0f);
+  // Perimeters of the cells for the round-off floors of the residuals.
+  FLOW_RES_FLOORS_SETUP(m);
   // Work array of the velocity hold that closes each step.
   if (m.geo.NCELLSPOLY == 0) m.flow.HOLD_WORK.allocate(HOLD_ROWS, m.geo.NCELLSD, 0.0f);
   // Work arrays of the cross-diffusion terms.
