@@ -26,6 +26,34 @@ inline float column_sum(const Array1<int>& n, const Array2<int>& ic, const Array
   return s;
 }
 
+// Both directions of the first stage at cell i for NF fields at once: each column's
+// cells and weights are read once for all the fields, and each field's sum runs in the
+// same order as column_sum's.
+template <int NF>
+inline void column_sums(const GRAD_OPERATOR& op, int i, const std::array<const Array1<float>*, NF>& var,
+                        const std::array<Array1<float>*, NF>& gx, const std::array<Array1<float>*, NF>& gy) {
+  float vi[NF], sx[NF], sy[NF];
+  for (int f = 0; f < NF; ++f) {
+    vi[f] = (*var[f])(i);
+    sx[f] = 0.0f;
+    sy[f] = 0.0f;
+  }
+  for (int mm = 1; mm <= op.NCX(i); ++mm) {
+    const int c = op.ICX(mm, i);
+    const float w = op.WCX(mm, i);
+    for (int f = 0; f < NF; ++f) sx[f] += w * ((*var[f])(c) - vi[f]);
+  }
+  for (int mm = 1; mm <= op.NCY(i); ++mm) {
+    const int c = op.ICY(mm, i);
+    const float w = op.WCY(mm, i);
+    for (int f = 0; f < NF; ++f) sy[f] += w * ((*var[f])(c) - vi[f]);
+  }
+  for (int f = 0; f < NF; ++f) {
+    (*gx[f])(i) = sx[f];
+    (*gy[f])(i) = sy[f];
+  }
+}
+
 // Work arrays of the saved entry gradients, sized once for the grid.
 void ensure_work(DER_DEF& d, int nd) {
   for (Array1<float>* a : {&d.DUXM, &d.DUYM, &d.DVXM, &d.DVYM})
@@ -62,10 +90,7 @@ void grad_eval(Model& m, const GRAD_OPERATOR& op, const std::array<const Array1<
 #pragma omp for schedule(static)
     for (int p = 1; p <= nfirst; ++p) {
       const int i = joint_only ? g.IDCELLJOINT(p) : p;
-      for (int f = 0; f < NF; ++f) {
-        (*gx[f])(i) = column_sum(op.NCX, op.ICX, op.WCX, i, *var[f]);
-        (*gy[f])(i) = column_sum(op.NCY, op.ICY, op.WCY, i, *var[f]);
-      }
+      column_sums<NF>(op, i, var, gx, gy);
     }
 
     // Second stage at joint cells: cross terms only.

@@ -525,6 +525,7 @@ void FLOW_ALLOC(Model& m) {
     f.ACOEF.allocate(nf, n, 0.0f);
     f.HK_UPSTREAM.allocate(nf, n, 0.0f);
     f.HK_CREST.allocate(nf, n, 0.0f);
+    f.HK_FACE_FLAGS.allocate(n, 0);
     f.ACTIVE_WORK.allocate(std::max(m.geo.NCELLS, 0), 0.0f);
     alloc_cells(n, 0.0f, {&f.SPU, &f.SPV, &f.SSU0, &f.SSV0, &f.SSPP0, &f.SPUV0, &f.SPPP0, &f.PP, &f.DPPX, &f.DPPY,
                           &f.SUMU, &f.APUAREAP, &f.DAPUAREAPX, &f.DAPUAREAPY, &f.HU, &f.DHUX, &f.DHUY, &f.HV,
@@ -769,6 +770,7 @@ void FLOW_CLEANUP(Model& m) {
              &f.HV, &f.DHVX, &f.DHVY, &f.RSP, &f.RSU, &f.RSV, &f.SLOPEX, &f.SLOPEY});
     release({&f.UOLD, &f.VOLD});
     f.WET_STEPS.deallocate();
+    f.HK_FACE_FLAGS.deallocate();
     if (m.time.TIME_ORDER == 2) release({&f.U2, &f.V2, &f.P2, &f.H2});
   }
   if (m.tav.nfsch != 0) release({&f.EXP_FACE_WORK1, &f.EXP_FACE_WORK2});

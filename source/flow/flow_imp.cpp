@@ -158,12 +158,17 @@ Attempt outer_iterations(Model& m) {
   const FlowCoefFunction coef = MOMENTUM_COEF_FUNCTION(f.ADVECTION_SCHEME_CODE);
   f.HYDRO_ITER = 1;
   const int nmax = f.HYDRO_MAX_ITER;
+  // The surface slope of the first assembly is formed from the fields the step starts
+  // with; each later one takes the slope the face-value pass of the last iteration
+  // formed, since nothing in between moves the levels, depths or face values of the
+  // active cells.
+  bool slopes_held = false;
   while (f.HYDRO_ITER <= nmax) {
     const int it = f.HYDRO_ITER;
     // Momentum: assembly, higher-order corrections, boundary terms, the u and v solves.
     BNDRIVER_VEL(m);
     if (m.met.WNDLAGR == 1) WIND_LAGRANGIAN_UPDATE(m);
-    COEFFSOURCESINK_UV(m, coef);
+    COEFFSOURCESINK_UV(m, coef, slopes_held);
     if (f.EDDY_VIS_CROSSDIFF) FLOW_CROSSDIFF(m);
     MOMADV_DEFCOR(m);
     BOUND_UV(m);
@@ -183,7 +188,7 @@ Attempt outer_iterations(Model& m) {
     PVFC(m);
 
     // Fields the next iteration reads.
-    FLOW_GRAD_INTERP(m);
+    slopes_held = FLOW_GRAD_INTERP(m);
     BNDRIVER_VEL(m);
     BNDFLUX(m);
     FRIC_EVAL(m);
@@ -293,6 +298,8 @@ void FLOW_IMP_SETUP(Model& m) {
   }
   // Work array of the skewness source of the pressure correction.
   if (f.SKEWNESS_CORR_ON) m.flow.FCORR.allocate(m.geo.NMAXFACES, m.geo.NCELLSD, 0.0f);
+  // Perimeters of the cells for the round-off floors of the residuals.
+  FLOW_RES_FLOORS_SETUP(m);
   // Work array of the velocity hold that closes each step.
   if (m.geo.NCELLSPOLY == 0) m.flow.HOLD_WORK.allocate(HOLD_ROWS, m.geo.NCELLSD, 0.0f);
   // Work arrays of the cross-diffusion terms.

@@ -38,8 +38,11 @@ void FLOW_SRCSNK_STATIC(Model& m);
 // A convection-diffusion coefficient function: conductance D, outward face flux F.
 using FlowCoefFunction = float (*)(float D, float F);
 // Assembles the u and v momentum equations (shared ACOEF and SP, sources SU and SV)
-// from the current iterate; `coef` gives each face's neighbour coefficient.
-void COEFFSOURCESINK_UV(Model& m, FlowCoefFunction coef);
+// from the current iterate; `coef` gives each face's neighbour coefficient. With
+// `slopes_held` the surface-slope force is taken from SLOPEX, SLOPEY, which the caller
+// knows to hold it for the present levels and face values (FLOW_GRAD_INTERP formed it
+// and nothing has changed them since).
+void COEFFSOURCESINK_UV(Model& m, FlowCoefFunction coef, bool slopes_held = false);
 
 // Assembles the pressure-correction equation: velocity response APUAREAP and SUMU, the
 // pseudo-velocities HU, HV, the coefficients of PP, the predicted face fluxes, and the
@@ -49,8 +52,10 @@ void COEFSOURCESINK_PP(Model& m);
 // Applies the solved pressure correction to P, H, U, V and FLUX.
 void PVFC(Model& m);
 
-// Velocity gradients, P at the faces, the pressure gradient and the face depths.
-void FLOW_GRAD_INTERP(Model& m);
+// Velocity gradients, P at the faces, the pressure gradient and the face depths. On
+// grids without skewed faces the same pass forms the surface-slope force of the next
+// momentum assembly into SLOPEX, SLOPEY; returns whether it did.
+bool FLOW_GRAD_INTERP(Model& m);
 // The last stage of FLOW_GRAD_INTERP alone: the Green-Gauss gradient of P from the face
 // values PK and the face depths HK = max(HMIN, PK/g - ZBK) over the active cells, HK
 // limited at a bed step higher than the water over it and moved towards the upstream
@@ -64,10 +69,17 @@ void FLOW_UPSTREAM_SHARES(Model& m);
 // (HK_k + H_i)/2 (PK_k - P_i) and FY likewise: the momentum equations' h grad(P) with the
 // depth taken as the mean of the face's and the cell's.
 void FLOW_DEPTH_SLOPE(const Model& m, int i, float& FX, float& FY);
+// Bits of FLOW_DEF::HK_FACE_FLAGS, set by FLOW_UPSTREAM_SHARES for the step: a face of
+// the cell has an upstream share (HK_UPSTREAM not 0), a crest degree above 0. The face
+// loops of the iterations read a cell's rows of those tables only where its bit is set.
+inline constexpr int HK_FLAG_UPSTREAM = 1;
+inline constexpr int HK_FLAG_CREST = 2;
 // The crest degree of face k of cell i for the step (HK_CREST, 0 to 1): how far the
 // face is a bed step higher than the water over it rather than a slope the water covers.
 inline float FLOW_CREST_DEGREE(const FLOW_DEF& f, int k, int i) {
-  return f.HK_CREST.allocated() && i <= f.HK_CREST.size2() ? f.HK_CREST(k, i) : 0.0f;
+  if (!f.HK_CREST.allocated() || i > f.HK_CREST.size2()) return 0.0f;
+  if (i <= f.HK_FACE_FLAGS.size() && (f.HK_FACE_FLAGS(i) & HK_FLAG_CREST) == 0) return 0.0f;
+  return f.HK_CREST(k, i);
 }
 // g times the water a cell holds above the crest of a bed step, from its P and the
 // crest's g ZB.

@@ -22,6 +22,7 @@
 // previous time level restored, so that the step can be computed again from there.
 #include "flow/flow_imp_conv.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -86,10 +87,28 @@ void decision_line(const Model& m, int code, std::initializer_list<float> values
 
 }  // namespace
 
+namespace {
+
+double cell_perimeter(const GEO_DEF& g, int i) {
+  double perimeter = 0.0;
+  for (int k = 1; k <= g.NCFACE(i); ++k) perimeter += g.DS(k, i);
+  return perimeter;
+}
+
+}  // namespace
+
+void FLOW_RES_FLOORS_SETUP(Model& m) {
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  f.PERIMETER.allocate(std::max(g.NCELLS, 0), 0.0);
+  for (int i = 1; i <= g.NCELLS; ++i) f.PERIMETER(i) = cell_perimeter(g, i);
+}
+
 void FLOW_RES_FLOORS(Model& m) {
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
   const int n = g.NCELLS;
+  const bool perimeters = f.PERIMETER.size() == n;
   // A rounded value is off by up to half a unit in its last place, eps/2 of its size.
   const double half_ulp = 0.5 * std::numeric_limits<float>::epsilon();
   double sum_p = 0.0, sum_uv = 0.0, sum_dp = 0.0, sum_du = 0.0, sum_dv = 0.0;
@@ -104,12 +123,12 @@ void FLOW_RES_FLOORS(Model& m) {
     // Continuity, over the diagonal of the pressure-correction system still held in
     // ACOEF and SP: the level the correction is added to, and the face fluxes whose
     // sum is the imbalance.
-    double ap = -f.SP(i), fluxes = 0.0, perimeter = 0.0;
+    double ap = -f.SP(i), fluxes = 0.0;
     for (int k = 1; k <= g.NCFACE(i); ++k) {
       ap += f.ACOEF(k, i);
       fluxes += std::fabs(f.FLUX(k, i));
-      perimeter += g.DS(k, i);
     }
+    const double perimeter = perimeters ? f.PERIMETER(i) : cell_perimeter(g, i);
     const double fp = half_ulp * (p + (ap > 0.0 ? fluxes / ap : 0.0));
     // Momentum, over its under-relaxed diagonal a_P/alpha: the velocity of the cell, its
     // neighbours' share and the momentum of the old levels, each of about the speed;

@@ -45,6 +45,9 @@ void FLOW_RES_FLOORS(Model& m);
 // no longer falling. The decreases of the stagnation test are measured against the
 // larger of each card and its floor.
 void CHECK_CONV(Model& m);
+// The cell perimeters FLOW_RES_FLOORS reads (FLOW_DEF::PERIMETER), formed once at set-up;
+// without them it sums the face lengths itself.
+void FLOW_RES_FLOORS_SETUP(Model& m);
 
 // Undoes a divergent attempt: one more halving of the step (FLOW_DIVERGENT_STOP when
 // the step would fall to 1/256 of the card step), the time of the

@@ -20,59 +20,14 @@
 
 namespace {
 
+using flow_flux::crest_flux;
+using flow_flux::ghost_flux;
+using flow_flux::interp_flux;
+using flow_flux::plain_flux;
+using flow_flux::store;
+using flow_flux::wet_pair;
+
 constexpr float OFFSET_MIN = 1e-6f;  // offsets at most this large count as zero
-
-// Face flux of the plain momentum interpolation from the values of the two sides.
-inline float interp_flux(float ds, float hk, float dn, float fnx, float fny, float w, float hui, float hun, float hvi,
-                         float hvn, float api, float apn, float pi, float pn) {
-  const float huf = w * hun + (1.0f - w) * hui;
-  const float hvf = w * hvn + (1.0f - w) * hvi;
-  const float apf = w * apn + (1.0f - w) * api;
-  return ds * hk * (fnx * huf + fny * hvf - apf * hk * (pn - pi) / dn);
-}
-
-// Flux of a face towards a ghost cell: the active cell's values, the ghost's P, and the
-// depth `hp` in the pressure term.
-inline float ghost_flux(const Model& m, int k, int i, int nb, float hp) {
-  const GEO_DEF& g = m.geo;
-  const FLOW_DEF& f = m.flow;
-  return g.DS(k, i) * f.HK(k, i) *
-         (f.HU(i) * g.FNX(k, i) + f.HV(i) * g.FNY(k, i) - f.APUAREAP(i) * hp * (f.P(nb) - f.P(i)) / g.DN(k, i));
-}
-
-inline void store(FLOW_DEF& f, const GEO_DEF& g, int k, int i, int nb, float F) {
-  f.FLUX(k, i) = F;
-  f.FLUX(g.LLEC2LLEC(k, i), nb) = -F;
-}
-
-inline bool wet_pair(const FLOW_DEF& f, int i, int nb) { return f.IWET(i) * f.IWET(nb) != 0; }
-
-// Flux of a face at a bed step (crest degree above 0). The face carries the water above
-// the crest, which moves at the speed of the side it comes from: the deep, slow cell
-// below a step does not slow the water falling over its edge, nor does the shallow water
-// on the crest speed up the water a deep cell pushes onto it. The pseudo-velocity and
-// response are therefore taken with the weight moved towards the upstream cell, and the
-// pressure term is the face's thrust.
-inline float crest_flux(const Model& m, int k, int i, int nb) {
-  const GEO_DEF& g = m.geo;
-  const FLOW_DEF& f = m.flow;
-  const float w = FLOW_CREST_WEIGHT(m, k, i);
-  const float huf = w * f.HU(nb) + (1.0f - w) * f.HU(i);
-  const float hvf = w * f.HV(nb) + (1.0f - w) * f.HV(i);
-  const float apf = w * f.APUAREAP(nb) + (1.0f - w) * f.APUAREAP(i);
-  return g.DS(k, i) * f.HK(k, i) *
-         (g.FNX(k, i) * huf + g.FNY(k, i) * hvf - apf * FLOW_FACE_THRUST(m, k, i) / g.DN(k, i));
-}
-
-// Plain formula of face k of cell i (interior or ghost), both sides wet.
-inline float plain_flux(const Model& m, int k, int i, int nb) {
-  const GEO_DEF& g = m.geo;
-  const FLOW_DEF& f = m.flow;
-  if (nb > g.NCELLS) return ghost_flux(m, k, i, nb, f.HK(k, i));
-  if (FLOW_CREST_DEGREE(f, k, i) > 0.0f) return crest_flux(m, k, i, nb);
-  return interp_flux(g.DS(k, i), f.HK(k, i), g.DN(k, i), g.FNX(k, i), g.FNY(k, i), m.interp.FINTP(k, i), f.HU(i),
-                     f.HU(nb), f.HV(i), f.HV(nb), f.APUAREAP(i), f.APUAREAP(nb), f.P(i), f.P(nb));
-}
 
 // One-sided correction of a face of a joint cell. `xface` selects an x-face (HU, offset
 // RPY, y gradients) or a y-face (HV, offset RPX, x gradients).

@@ -64,7 +64,32 @@ constexpr float CREST_RAMP = 2.0f;
 // a free overfall, instead of at the level halfway down its fall. On beds that change
 // little from cell to cell (a step below the depth of the water over it) nothing
 // changes.
-void FLOW_PRES_GRAD_FACE_DEPTH(Model& m) {
+namespace {
+
+// The thrust term of face k of cell i (towards nb) in the surface-slope force, from the
+// face depth and level hk, pk, the cell's level and depth pi, hi, and the face's crest
+// degree c (FLOW_DEPTH_SLOPE).
+inline float depth_slope_term(const FLOW_DEF& f, const GEO_DEF& g, int i, int nb, float hk, float pk, float pi,
+                              float hi, float c) {
+  float t = 0.5f * (hk + hi) * (pk - pi);
+  if (c > 0.0f) {
+    const float pc = f.GRAV * std::max(g.ZB(i), g.ZB(nb));
+    const float a = crest_depth(pk, pc), b = crest_depth(pi, pc);
+    t += c * (0.5f * f.GRAVINV * (a - b) * (a + b) - t);
+  }
+  return t;
+}
+
+// The face depths, face levels and surface slope of every active cell. With `levels`
+// the pass first forms the face levels themselves, as the wet-dry interpolation of P
+// (INTERP_SCAL_CELL2FACE, mode 1) does on faces without skewness terms: each cell takes
+// the value of its own side of every face, the interpolate from the side of the cell
+// that owns the face (the lower-numbered one), so both sides hold the same value, and
+// the ghost side of a boundary face as well. It then also forms the surface-slope force
+// of the momentum assembly (FLOW_DEPTH_SLOPE) into SLOPEX, SLOPEY from the face values
+// it has just made, and returns whether it did.
+template <bool levels>
+bool face_depth_pass(Model& m) {
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
   const float hmin = f.HMIN, gi = f.GRAVINV, grav = f.GRAV;
@@ -73,27 +98,49 @@ void FLOW_PRES_GRAD_FACE_DEPTH(Model& m) {
   const bool crests = f.HK_CREST.size1() == g.NMAXFACES && f.HK_CREST.size2() >= nc;
   // Levels of the step's start (the current ones where no earlier level is kept).
   const Array1<float>& P0 = f.P1.size() >= nc ? f.P1 : f.P;
+  const Array2<float>& W = m.interp.FINTP;
+  const bool flags = f.HK_FACE_FLAGS.size() >= nc;
+  const bool slopes = levels && f.SLOPEX.size() >= nc && f.SLOPEY.size() >= nc;
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nc))
   for (int i = 1; i <= nc; ++i) {
-    const float pi = f.P(i);
-    float dx = 0.0f, dy = 0.0f;
+    // The cell's own values, read once for all its faces.
+    const float pi = f.P(i), hi = f.H(i), zbi = g.ZB(i), p0i = P0(i) * gi;
+    const bool wi = f.IWET(i) == 1;
+    // Only the cells with a face of an upstream share or a crest read those rows.
+    const int cell_flags = flags ? f.HK_FACE_FLAGS(i) : HK_FLAG_UPSTREAM | HK_FLAG_CREST;
+    const bool up_cell = shares && (cell_flags & HK_FLAG_UPSTREAM) != 0;
+    const bool crest_cell = crests && (cell_flags & HK_FLAG_CREST) != 0;
+    float dx = 0.0f, dy = 0.0f, sx = 0.0f, sy = 0.0f;
     for (int k = 1; k <= g.NCFACE(i); ++k) {
-      float hk = std::max(hmin, f.PK(k, i) * gi - g.ZBK(k, i));
       const int nb = g.CELL2CELL(k, i);
-      const bool wet_pair = nb >= 1 && nb <= nc && f.IWET(i) == 1 && f.IWET(nb) == 1;
+      if constexpr (levels) {
+        if (nb >= 1) {
+          const bool wn = f.IWET(nb) == 1;
+          float v;
+          if (wi && wn) {
+            v = nb > i ? pi + W(k, i) * (f.P(nb) - pi) : f.P(nb) + W(g.LLEC2LLEC(k, i), nb) * (pi - f.P(nb));
+          } else {
+            v = wi ? pi : wn ? f.P(nb) : 0.5f * (pi + f.P(nb));
+          }
+          f.PK(k, i) = v;
+          if (nb > nc) f.PK(g.LLEC2LLEC(k, i), nb) = v;
+        }
+      }
+      float hk = std::max(hmin, f.PK(k, i) * gi - g.ZBK(k, i));
+      const bool wet_pair = nb >= 1 && nb <= nc && wi && f.IWET(nb) == 1;
       // A bed step higher than the water over its crest: the face carries no more than
       // the depths of the two cells' water above the higher bed at the step's start.
       bool crest = false;
       if (wet_pair) {
-        const float zc = std::max(g.ZB(i), g.ZB(nb));
-        const float over = std::max(0.0f, P0(i) * gi - zc) + std::max(0.0f, P0(nb) * gi - zc);
+        const float zc = std::max(zbi, g.ZB(nb));
+        const float over = std::max(0.0f, p0i - zc) + std::max(0.0f, P0(nb) * gi - zc);
         if (hk > std::max(hmin, over)) {
           hk = std::max(hmin, over);
           crest = true;
         }
       }
       // The share of the upstream depth the step holds for the face.
-      const float s = shares ? f.HK_UPSTREAM(k, i) : 0.0f;
+      const float s = up_cell ? f.HK_UPSTREAM(k, i) : 0.0f;
       if (s != 0.0f && wet_pair && !crest) {
         hk += std::fabs(s) * (f.H(s > 0.0f ? i : nb) - hk);
         f.PK(k, i) = grav * (g.ZBK(k, i) + hk);
@@ -102,21 +149,36 @@ void FLOW_PRES_GRAD_FACE_DEPTH(Model& m) {
       // lesser of the two cells' water above it: the water that stands on the crest on
       // both sides (all of it in still water, none where the water falls from the crest
       // into a cell whose level lies below it).
-      const float c = crests && wet_pair ? f.HK_CREST(k, i) : 0.0f;
+      const float c = crest_cell && wet_pair ? f.HK_CREST(k, i) : 0.0f;
       if (c > 0.0f) {
         const float pc = grav * std::max(g.ZB(i), g.ZB(nb));
         const float on_crest = pc + std::min(crest_depth(pi, pc), crest_depth(f.P(nb), pc));
         f.PK(k, i) += c * (on_crest - f.PK(k, i));
       }
       f.HK(k, i) = hk;
-      const float dp = f.PK(k, i) - pi;
+      const float pk = f.PK(k, i);
+      const float dp = pk - pi;
       dx += g.DSX(k, i) * dp;
       dy += g.DSY(k, i) * dp;
+      if (slopes) {
+        const float t = depth_slope_term(f, g, i, nb, hk, pk, pi, hi, crest_cell ? f.HK_CREST(k, i) : 0.0f);
+        sx += g.DSX(k, i) * t;
+        sy += g.DSY(k, i) * t;
+      }
     }
     f.DPX(i) = dx / g.AREAP(i);
     f.DPY(i) = dy / g.AREAP(i);
+    if (slopes) {
+      f.SLOPEX(i) = sx / g.AREAP(i);
+      f.SLOPEY(i) = sy / g.AREAP(i);
+    }
   }
+  return slopes;
 }
+
+}  // namespace
+
+void FLOW_PRES_GRAD_FACE_DEPTH(Model& m) { face_depth_pass<false>(m); }
 
 void FLOW_UPSTREAM_SHARES(Model& m) {
   const GEO_DEF& g = m.geo;
@@ -125,8 +187,10 @@ void FLOW_UPSTREAM_SHARES(Model& m) {
   const bool crests = f.HK_CREST.size1() == g.NMAXFACES && f.HK_CREST.size2() >= g.NCELLS;
   const float hmin = f.HMIN, grav = f.GRAV, gi = f.GRAVINV;
   const int nc = g.NCELLS;
+  const bool flags = f.HK_FACE_FLAGS.size() >= nc;
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nc))
   for (int i = 1; i <= nc; ++i) {
+    int cell_flags = 0;
     for (int k = 1; k <= g.NCFACE(i); ++k) {
       const int nb = g.CELL2CELL(k, i);
       const float F = f.FLUX(k, i);
@@ -142,6 +206,7 @@ void FLOW_UPSTREAM_SHARES(Model& m) {
               std::min(1.0f, (std::sqrt(fr2) - FROUDE_UPSTREAM_FROM) / (1.0f - FROUDE_UPSTREAM_FROM)), F);
       }
       f.HK_UPSTREAM(k, i) = s;
+      if (s != 0.0f) cell_flags |= HK_FLAG_UPSTREAM;
       // The crest degree: 0 where the water of the two cells, interpolated to the face,
       // stands no deeper there than their water above the higher bed (a ramp, a ledge the
       // water covers well), rising to 1 where that water is at most half the
@@ -156,7 +221,9 @@ void FLOW_UPSTREAM_SHARES(Model& m) {
         if (hk > std::max(hmin, over)) c = std::min(1.0f, CREST_RAMP * (1.0f - over / hk));
       }
       f.HK_CREST(k, i) = c;
+      if (c > 0.0f) cell_flags |= HK_FLAG_CREST;
     }
+    if (flags) f.HK_FACE_FLAGS(i) = cell_flags;
   }
 }
 
@@ -179,16 +246,12 @@ void FLOW_DEPTH_SLOPE(const Model& m, int i, float& FX, float& FY) {
   const GEO_DEF& g = m.geo;
   const FLOW_DEF& f = m.flow;
   const float pi = f.P(i), hi = f.H(i);
-  const bool crests = f.HK_CREST.size1() == g.NMAXFACES && f.HK_CREST.size2() >= g.NCELLS;
+  const bool crests = f.HK_CREST.size1() == g.NMAXFACES && f.HK_CREST.size2() >= g.NCELLS &&
+                      (i > f.HK_FACE_FLAGS.size() || (f.HK_FACE_FLAGS(i) & HK_FLAG_CREST) != 0);
   float fx = 0.0f, fy = 0.0f;
   for (int k = 1; k <= g.NCFACE(i); ++k) {
-    float t = 0.5f * (f.HK(k, i) + hi) * (f.PK(k, i) - pi);
     const float c = crests ? f.HK_CREST(k, i) : 0.0f;
-    if (c > 0.0f) {
-      const float pc = f.GRAV * std::max(g.ZB(i), g.ZB(g.CELL2CELL(k, i)));
-      const float a = crest_depth(f.PK(k, i), pc), b = crest_depth(pi, pc);
-      t += c * (0.5f * f.GRAVINV * (a - b) * (a + b) - t);
-    }
+    const float t = depth_slope_term(f, g, i, g.CELL2CELL(k, i), f.HK(k, i), f.PK(k, i), pi, hi, c);
     fx += g.DSX(k, i) * t;
     fy += g.DSY(k, i) * t;
   }
@@ -234,7 +297,7 @@ float FLOW_CREST_MOMENTUM_SHARE(const Model& m, int k, int i) {
   return own >= up ? 1.0f : 1.0f - c * (1.0f - own / up);
 }
 
-void FLOW_GRAD_INTERP(Model& m) {
+bool FLOW_GRAD_INTERP(Model& m) {
   FLOW_DEF& f = m.flow;
   const GEO_DEF& g = m.geo;
   const int lim = m.der.ILIM;
@@ -256,9 +319,11 @@ void FLOW_GRAD_INTERP(Model& m) {
         f.DPY_PASS(i) = f.DPY(i);
       }
     }
+    // Without skewed faces the face levels are formed in the pass of the face depths.
+    if (!skewed) return face_depth_pass<true>(m);
     INTERP_SCAL_CELL2FACE(m, f.P, 1, f.PK, f.DPX, f.DPY);
     FLOW_PRES_GRAD_FACE_DEPTH(m);
-    if (!skewed || pass == SLOPE_PASSES) break;
+    if (pass == SLOPE_PASSES) break;
     float change = 0.0f, size = 0.0f;
 #pragma omp parallel for schedule(static) reduction(max : change, size) num_threads(OMP_TEAM(m.tav, g.NCELLS))
     for (int i = 1; i <= g.NCELLS; ++i) {
@@ -268,6 +333,7 @@ void FLOW_GRAD_INTERP(Model& m) {
     }
     if (change <= SLOPE_SETTLED * size) break;
   }
+  return false;
 }
 
 namespace {
@@ -302,7 +368,8 @@ struct Hold {
 // component (FN not 0): downstream only (the faces the cell's velocity q points
 // through), or across all of them. A receiver offered more than its room takes the same
 // share of every offer; what it takes leaves the donor's excess and its own room.
-void hand_on(const Hold& h, const Array1<float>& q, bool downstream) {
+// Returns whether any cell still has an excess to hand on.
+bool hand_on(const Hold& h, const Array1<float>& q, bool downstream) {
   const GEO_DEF& g = h.g;
   const FLOW_DEF& f = h.f;
   const Array2<float>& FN = h.FN;
@@ -323,6 +390,7 @@ void hand_on(const Hold& h, const Array1<float>& q, bool downstream) {
     if (e == 0.0f || !(cap > 0.0f) || !gives(g.LLEC2LLEC(k, j), i)) return 0.0f;
     return std::copysign(std::min(std::fabs(e), cap) * (W(room_row(e), j) / cap), e);
   };
+  int left = 0;
 #pragma omp parallel num_threads(h.team)
   {
 #pragma omp for schedule(static)
@@ -352,9 +420,12 @@ void hand_on(const Hold& h, const Array1<float>& q, bool downstream) {
     }
     // A donor reads its offers from its receivers' side of each face; only its own
     // excess is written, and no other cell's pass reads it.
-#pragma omp for schedule(static)
+#pragma omp for schedule(static) reduction(max : left)
     for (int i = 1; i <= n; ++i) {
-      if (!(W(HOLD_CAPACITY, i) > 0.0f)) continue;
+      if (!(W(HOLD_CAPACITY, i) > 0.0f)) {
+        if (W(HOLD_EXCESS, i) != 0.0f) left = 1;
+        continue;
+      }
       float given = 0.0f;
       for (int k = 1; k <= g.NCFACE(i); ++k) {
         if (!gives(k, i)) continue;
@@ -364,6 +435,7 @@ void hand_on(const Hold& h, const Array1<float>& q, bool downstream) {
       }
       W(HOLD_EXCESS, i) -= given;
       if (W(HOLD_EXCESS, i) * given < 0.0f) W(HOLD_EXCESS, i) = 0.0f;  // round-off past zero
+      if (W(HOLD_EXCESS, i) != 0.0f) left = 1;
     }
 #pragma omp for schedule(static)
     for (int j = 1; j <= n; ++j) {
@@ -374,6 +446,7 @@ void hand_on(const Hold& h, const Array1<float>& q, bool downstream) {
       W(HOLD_VALUE, j) += (up - down) / (f.H(j) * g.AREAP(j));
     }
   }
+  return left != 0;
 }
 
 // One velocity component q, its direction given by the face normals' part FN. The cell
@@ -395,7 +468,8 @@ void hold_component(Model& m, Array1<float>& q, const Array2<float>& FN) {
   Array2<float>& W = h.W;
   const int n = g.NCELLS;
   const auto wet = [&](int c) { return h.wet(c); };
-#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
+  int excess = 0;
+#pragma omp parallel for schedule(static) reduction(max : excess) num_threads(OMP_TEAM(m.tav, n))
   for (int i = 1; i <= n; ++i) {
     for (int r = 1; r < HOLD_VALUE; ++r) W(r, i) = 0.0f;
     W(HOLD_VALUE, i) = q(i);
@@ -422,9 +496,10 @@ void hold_component(Model& m, Array1<float>& q, const Array2<float>& FN) {
     W(HOLD_EXCESS, i) = (q(i) - held) * ha;
     W(HOLD_ROOM_UP, i) = std::max(0.0f, hi - held) * ha;
     W(HOLD_ROOM_DOWN, i) = std::max(0.0f, held - lo) * ha;
+    if (W(HOLD_EXCESS, i) != 0.0f) excess = 1;
   }
-  hand_on(h, q, true);
-  hand_on(h, q, false);
+  // Rounds without an excess to hand on change nothing.
+  if (excess != 0 && hand_on(h, q, true)) hand_on(h, q, false);
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
   for (int i = 1; i <= n; ++i) q(i) = W(HOLD_VALUE, i);
 }

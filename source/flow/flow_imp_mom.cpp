@@ -150,11 +150,12 @@ void face_coefficients(Model& m, FlowCoefFunction coef, Part part) {
 
 }  // namespace
 
-void COEFFSOURCESINK_UV(Model& m, FlowCoefFunction coef) {
+void COEFFSOURCESINK_UV(Model& m, FlowCoefFunction coef, bool slopes_held) {
   const GEO_DEF& g = m.geo;
   FLOW_DEF& f = m.flow;
   FRIC_DEF& fr = m.fric;
   const bool slopes = f.SLOPEX.size() >= g.NCELLS && f.SLOPEY.size() >= g.NCELLS;
+  const bool held = slopes && slopes_held;
   const bool crests = f.HK_CREST.size1() == g.NMAXFACES && f.HK_CREST.size2() >= g.NCELLS;
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, g.NCELLS))
   for (int p = 1; p <= g.NCELLS; ++p) {
@@ -163,10 +164,15 @@ void COEFFSOURCESINK_UV(Model& m, FlowCoefFunction coef) {
     // kept for the momentum interpolation of the face fluxes, which follows on the
     // same levels and face values.
     float fx = 0.0f, fy = 0.0f;
-    FLOW_DEPTH_SLOPE(m, p, fx, fy);
-    if (slopes) {
-      f.SLOPEX(p) = fx;
-      f.SLOPEY(p) = fy;
+    if (held) {
+      fx = f.SLOPEX(p);
+      fy = f.SLOPEY(p);
+    } else {
+      FLOW_DEPTH_SLOPE(m, p, fx, fy);
+      if (slopes) {
+        f.SLOPEX(p) = fx;
+        f.SLOPEY(p) = fy;
+      }
     }
     f.SU(p) = f.V(p) * f.FC(p) * ha - fx * g.AREAP(p) + f.SSU0(p);
     f.SV(p) = -f.FC(p) * f.U(p) * ha - fy * g.AREAP(p) + f.SSV0(p);
@@ -193,7 +199,7 @@ void COEFFSOURCESINK_UV(Model& m, FlowCoefFunction coef) {
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, g.NCELLS))
     for (int p = 1; p <= g.NCELLS; ++p)
       for (int k = 1; k <= g.NCFACE(p); ++k)
-        if (f.HK_CREST(k, p) > 0.0f && f.FLUX(k, p) < 0.0f)
+        if (FLOW_CREST_DEGREE(f, k, p) > 0.0f && f.FLUX(k, p) < 0.0f)
           f.ACOEF(k, p) += (FLOW_CREST_MOMENTUM_SHARE(m, k, p) - 1.0f) * -f.FLUX(k, p);
   }
   // Stem drag, implicit in the unknown like the bottom friction.

@@ -63,6 +63,7 @@ void COEFSOURCESINK_PP(Model& m) {
   const float alpha = m.solv.RELAX(2);
   const Array2<float>& W = m.interp.FINTP;
   const bool slopes = f.SLOPEX.size() >= nc && f.SLOPEY.size() >= nc;
+  const bool plain = !f.SKEWNESS_CORR_ON;  // the fluxes of FLOW_IMP_FLUX_NOSKEW
 
 #pragma omp parallel num_threads(OMP_TEAM(m.tav, m.geo.NCELLS))
   {
@@ -87,14 +88,17 @@ void COEFSOURCESINK_PP(Model& m) {
       f.HU(i) = wet * (f.U(i) + f.APUAREAP(i) * fx);
       f.HV(i) = wet * (f.V(i) + f.APUAREAP(i) * fy);
     }
-    // Coefficients of PP on every owned face, mirrored to the neighbour (symmetric).
+    // Coefficients of PP on every owned face, mirrored to the neighbour (symmetric);
+    // without skewness terms the predicted flux of the face comes in the same pass.
 #pragma omp for schedule(static)
     for (int i = 1; i <= nc; ++i) {
       for (int j = 1; j <= g.NXYFACE(i); ++j) {
         const int k = g.KXYFACE(j, i);
         const int nb = g.CELL2CELL(k, i);
-        float a = 0.0f;
+        const int kk = g.LLEC2LLEC(k, i);
+        float a = 0.0f, F = 0.0f;
         if (f.IWET(i) * f.IWET(nb) != 0) {
+          if (plain) F = FLOW_FACE_FLUX_PLAIN(m, k, i, nb);
           const float hk2 = f.HK(k, i) * f.HK(k, i);
           if (nb > nc) {
             a = f.APUAREAP(i) * hk2 * g.DS(k, i) / one_minus_sumu(f.SUMU(i)) / g.DN(k, i);
@@ -106,14 +110,18 @@ void COEFSOURCESINK_PP(Model& m) {
           }
         }
         f.ACOEF(k, i) = a;
-        f.ACOEF(g.LLEC2LLEC(k, i), nb) = a;
+        f.ACOEF(kk, nb) = a;
+        if (plain) {
+          f.FLUX(k, i) = F;
+          f.FLUX(kk, nb) = -F;
+        }
       }
     }
   }
 
-  // Predicted face fluxes, then the prescribed fluxes of river and cross-shore faces.
-  if (f.SKEWNESS_CORR_ON) FLOW_IMP_FLUX_SKEW(m);
-  else FLOW_IMP_FLUX_NOSKEW(m);
+  // Predicted face fluxes with the skewness terms, then the prescribed fluxes of river
+  // and cross-shore faces.
+  if (!plain) FLOW_IMP_FLUX_SKEW(m);
   BNDFLUX(m);
 
   const bool three = m.time.TIME_ORDER != 1;

@@ -49,6 +49,51 @@ constexpr float NBR_MARGIN = 0.25f;
 // face from within one range of its neighbourhood.
 constexpr float EDGE_MARGIN = 1.0f;
 
+// Stage 1 of the face values under the wet-dry rule MODE (0 linear, 1 wet-dry, 2 the
+// ghost side, 3 wet faces only, -1 extrapolated with the cell gradients), shared out
+// over the team of the enclosing parallel region.
+template <int MODE>
+void stage1(const GEO_DEF& g, const Array2<float>& FINTP, const Array1<int>& IWET, const Array1<float>& PHI,
+            Array2<float>& PHIK, const Array1<float>* DPHIX, const Array1<float>* DPHIY) {
+  const int nc = g.NCELLS;
+#pragma omp for schedule(static)
+  for (int i = 1; i <= nc; ++i) {
+    for (int j = 1; j <= g.NXYFACE(i); ++j) {
+      const int k = g.KXYFACE(j, i);
+      const int nb = g.CELL2CELL(k, i);
+      const int kk = g.LLEC2LLEC(k, i);
+      const float f = FINTP(k, i);
+      const bool wi = IWET(i) == 1, wn = IWET(nb) == 1;
+      // The cell value plus the weighted difference: equal cell values give exactly
+      // that value on the face, whatever the weight.
+      const float lin = PHI(i) + f * (PHI(nb) - PHI(i));
+      float v;
+      if constexpr (MODE == 0) {
+        v = lin;
+      } else if constexpr (MODE == 1) {
+        v = wi && wn ? lin : wi ? PHI(i) : wn ? PHI(nb) : 0.5f * (PHI(i) + PHI(nb));
+      } else if constexpr (MODE == 2) {
+        v = nb > nc && !wn ? PHI(i) : lin;
+      } else if constexpr (MODE == 3) {
+        v = wi && wn ? lin : 0.0f;
+      } else {
+        const float ei = PHI(i) + (*DPHIX)(i) * g.RX(k, i) + (*DPHIY)(i) * g.RY(k, i);
+        const float en = PHI(nb) + (*DPHIX)(nb) * g.RX(kk, nb) + (*DPHIY)(nb) * g.RY(kk, nb);
+        if (wi && wn)
+          v = clip((1.0f - f) * ei + f * en, PHI(i), PHI(nb));
+        else if (wi)
+          v = ei;
+        else if (wn)
+          v = en;
+        else
+          v = 0.5f * (PHI(i) + PHI(nb));
+      }
+      PHIK(k, i) = v;
+      PHIK(kk, nb) = v;
+    }
+  }
+}
+
 void cell2face(Model& m, const Array1<float>& PHI, int MODE, Array2<float>& PHIK, const Array1<float>* DPHIX,
                const Array1<float>* DPHIY) {
   const GEO_DEF& g = m.geo;
@@ -63,50 +108,13 @@ void cell2face(Model& m, const Array1<float>& PHI, int MODE, Array2<float>& PHIK
 #pragma omp parallel num_threads(OMP_TEAM(m.tav, m.geo.NCELLS))
   {
     // Stage 1: the linear or wet-dry value of every owned face, on both sides.
-#pragma omp for schedule(static)
-    for (int i = 1; i <= nc; ++i) {
-      for (int j = 1; j <= g.NXYFACE(i); ++j) {
-        const int k = g.KXYFACE(j, i);
-        const int nb = g.CELL2CELL(k, i);
-        const int kk = g.LLEC2LLEC(k, i);
-        const float f = FINTP(k, i);
-        const bool wi = IWET(i) == 1, wn = IWET(nb) == 1;
-        // The cell value plus the weighted difference: equal cell values give exactly
-        // that value on the face, whatever the weight.
-        const float lin = PHI(i) + f * (PHI(nb) - PHI(i));
-        float v;
-        switch (MODE) {
-          case 0:
-            v = lin;
-            break;
-          case 1:
-            v = wi && wn ? lin : wi ? PHI(i) : wn ? PHI(nb) : 0.5f * (PHI(i) + PHI(nb));
-            break;
-          case 2:
-            v = nb > nc && !wn ? PHI(i) : lin;
-            break;
-          case 3:
-            v = wi && wn ? lin : 0.0f;
-            break;
-          case -1: {
-            const float ei = PHI(i) + (*DPHIX)(i) * g.RX(k, i) + (*DPHIY)(i) * g.RY(k, i);
-            const float en = PHI(nb) + (*DPHIX)(nb) * g.RX(kk, nb) + (*DPHIY)(nb) * g.RY(kk, nb);
-            if (wi && wn)
-              v = clip((1.0f - f) * ei + f * en, PHI(i), PHI(nb));
-            else if (wi)
-              v = ei;
-            else if (wn)
-              v = en;
-            else
-              v = 0.5f * (PHI(i) + PHI(nb));
-            break;
-          }
-          default:
-            continue;
-        }
-        PHIK(k, i) = v;
-        PHIK(kk, nb) = v;
-      }
+    switch (MODE) {
+      case 0: stage1<0>(g, FINTP, IWET, PHI, PHIK, DPHIX, DPHIY); break;
+      case 1: stage1<1>(g, FINTP, IWET, PHI, PHIK, DPHIX, DPHIY); break;
+      case 2: stage1<2>(g, FINTP, IWET, PHI, PHIK, DPHIX, DPHIY); break;
+      case 3: stage1<3>(g, FINTP, IWET, PHI, PHIK, DPHIX, DPHIY); break;
+      case -1: stage1<-1>(g, FINTP, IWET, PHI, PHIK, DPHIX, DPHIY); break;
+      default: break;
     }
 
     if (skew) {

@@ -50,6 +50,7 @@ struct FLOW_DEF {
   Array2<float> HK;                   // depth at face k of cell i (m)
   Array2<float> HK_UPSTREAM;          // share of the upstream depth in HK(k, i) for the step (> 0: i upstream)
   Array2<float> HK_CREST;             // crest degree of face k of cell i for the step, 0 to 1 (a bed step above the water)
+  Array1<int> HK_FACE_FLAGS;          // per cell for the step: HK_FLAG_UPSTREAM, HK_FLAG_CREST where a face has one
   Array1<float> U, V;                 // depth-averaged velocity (m/s)
   Array1<float> U1, V1;               // U, V of the previous step
   Array1<float> DUX, DUY, DVX, DVY;   // velocity gradients (1/s)
@@ -79,6 +80,7 @@ struct FLOW_DEF {
   Array1<float> RSP, RSU, RSV;        // normalised residuals of the p', u, v solves
   Array2<float> FCORR;                // skewness flux of the pressure-correction source (work array)
   Array2<float> HOLD_WORK;            // (HOLD_ROWS, NCELLSD) work of the velocity hold at the close of a step
+  Array1<double> PERIMETER;           // (NCELLS) sum of the face lengths DS of each cell (FLOW_RES_FLOORS)
   Array1<float> VHUX, VHVX, VHUY, VHVY;  // work of the cross-diffusion terms: nu h du/dx, nu h dv/dx, ...
   Array1<float> U2, V2, P2, H2;       // level before the previous step (three-level scheme only)
   // Start of the outer iterations: U and V of the two accepted steps before the last one

@@ -15,11 +15,14 @@
 #include "boundaries/bnd_terms.h"
 #include "flow/flow_imp.h"
 #include "flow/flow_imp_conv.h"
+#include "flow/flow_imp_flux.h"
 #include "flow/flow_test_support.h"
 #include "flow/flow_update.h"
 #include "flow/flow_wetdry.h"
+#include "interpolation/interp_lib.h"
 #include "main/timing.h"
 #include "model/model.h"
+#include "schemes/comp_lib.h"
 #include "support/mesh_text.h"
 #include "support/test_support.h"
 #include "utilities/time_lib.h"
@@ -644,4 +647,87 @@ TEST(ImplicitStep, a_relaxation_factor_above_one_is_lowered_to_one) {
   EXPECT_FLOAT_EQ(m->solv.RELAX(2), 1.0f);
   EXPECT_FLOAT_EQ(m->solv.RELAX(3), 1.0f);
   EXPECT_NE(cap.screen().find("WARNING: Relaxation factor above 1"), std::string::npos) << cap.screen();
+}
+
+// The iterations form the face levels, face depths, pressure gradient and surface-slope
+// force of a grid without skewed faces in one pass, and the pressure-correction
+// coefficients with the face fluxes in another, reading the rows of the upstream shares
+// and crest degrees only for the cells whose flags say a face has one. Each must give,
+// bit for bit, what the separate passes give: the wet-dry face values of P, the face
+// depths and slope, the depth slope of every cell, and the plain face fluxes. A dam
+// break onto a bench it barely covers, with a dry strip beyond, has faces of all
+// kinds: upstream shares where the flow runs fast, crests at the bench's edge, faces
+// beside dry cells and the closed ghosts.
+TEST(ImplicitStep, the_fused_face_passes_give_what_the_separate_passes_give) {
+  CapturedMessages cap;
+  auto bed = [](int i, int) { return i <= 5 ? 2.0f : i <= 7 ? -0.15f : i == 8 ? -1.5f : i == 9 ? 3.0f : -0.15f; };
+  const Grid grid{"bench", "basin.cart", cart_text(10, 3, 10.0f, bed), 100.0};
+  auto m = set_up("imp_fused_passes", grid, "HYDRO_TIMESTEP 1.0\nDURATION_RUN 1.0\n");
+  start_level(*m, [](float x, float) { return x < 50.0 ? 3.0 : 0.35; });
+  Model& md = *m;
+  FLOW_DEF& f = md.flow;
+  const GEO_DEF& g = md.geo;
+  const int nc = g.NCELLS;
+  ASSERT_FALSE(f.SKEWNESS_CORR_ON);
+  for (int n = 0; n < 3; ++n) step(md);
+  FLOW_UPSTREAM_SHARES(md);
+
+  // The flags of every cell name exactly the kinds of face it has, and both kinds occur.
+  int flagged[2] = {0, 0};
+  for (int i = 1; i <= nc; ++i) {
+    bool up = false, crest = false;
+    for (int k = 1; k <= g.NCFACE(i); ++k) {
+      up = up || f.HK_UPSTREAM(k, i) != 0.0f;
+      crest = crest || f.HK_CREST(k, i) > 0.0f;
+    }
+    EXPECT_EQ((f.HK_FACE_FLAGS(i) & HK_FLAG_UPSTREAM) != 0, up) << "cell " << i;
+    EXPECT_EQ((f.HK_FACE_FLAGS(i) & HK_FLAG_CREST) != 0, crest) << "cell " << i;
+    flagged[0] += up;
+    flagged[1] += crest;
+  }
+  ASSERT_GT(flagged[0], 0);
+  ASSERT_GT(flagged[1], 0);
+  int dry = 0;
+  for (int i = 1; i <= nc; ++i) dry += f.IWET(i) == 0;
+  ASSERT_GT(dry, 0);
+
+  // The separate passes first: face values, face depths and gradient, then the slope.
+  INTERP_SCAL_CELL2FACE(md, f.P, 1, f.PK);
+  FLOW_PRES_GRAD_FACE_DEPTH(md);
+  const Array2<float> pk = f.PK, hk = f.HK;
+  const Array1<float> dpx = f.DPX, dpy = f.DPY;
+  std::vector<float> sx(nc + 1), sy(nc + 1);
+  for (int i = 1; i <= nc; ++i) FLOW_DEPTH_SLOPE(md, i, sx[i], sy[i]);
+  f.PK.fill(-1.0f);
+  f.HK.fill(-1.0f);
+  ASSERT_TRUE(FLOW_GRAD_INTERP(md));
+  for (int i = 1; i <= nc; ++i) {
+    for (int k = 1; k <= g.NCFACE(i); ++k) {
+      const int nb = g.CELL2CELL(k, i), kk = g.LLEC2LLEC(k, i);
+      EXPECT_EQ(f.PK(k, i), pk(k, i)) << "face " << k << " of cell " << i;
+      EXPECT_EQ(f.HK(k, i), hk(k, i)) << "face " << k << " of cell " << i;
+      if (nb > nc) {
+        EXPECT_EQ(f.PK(kk, nb), pk(kk, nb)) << "ghost side of face " << k << " of cell " << i;
+      }
+    }
+    EXPECT_EQ(f.DPX(i), dpx(i)) << "cell " << i;
+    EXPECT_EQ(f.DPY(i), dpy(i)) << "cell " << i;
+    EXPECT_EQ(f.SLOPEX(i), sx[i]) << "cell " << i;
+    EXPECT_EQ(f.SLOPEY(i), sy[i]) << "cell " << i;
+  }
+
+  // The pressure-correction pass's fluxes against the flux pass of their own.
+  COEFFSOURCESINK_UV(md, UPWINDCOEF, true);
+  COEFSOURCESINK_PP(md);
+  const Array2<float> fused = f.FLUX;
+  f.FLUX.fill(0.0f);
+  FLOW_IMP_FLUX_NOSKEW(md);
+  BNDFLUX(md);
+  int moving = 0;
+  for (int i = 1; i <= nc; ++i)
+    for (int k = 1; k <= g.NCFACE(i); ++k) {
+      EXPECT_EQ(fused(k, i), f.FLUX(k, i)) << "face " << k << " of cell " << i;
+      moving += f.FLUX(k, i) != 0.0f;
+    }
+  EXPECT_GT(moving, 0);
 }
