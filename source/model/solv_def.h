@@ -95,7 +95,10 @@ struct ILU_FACTORS {
 // Krylov steps. They are formed again for the next solve once a solve needs more steps
 // than the solve with the fresh factors needed (KRYLOV_MARGIN more), or ends at its
 // cycle limit where that one did not, and always when the wet cells differ from those
-// of the matrix factorised.
+// of the matrix factorised. The margin is about what a factorisation of the pressure
+// correction costs in Krylov steps with its factors: a few steps more per solve cost
+// less than forming the factors again, which in the step's later iterations rarely
+// takes a step off the solves.
 struct ILU_SET {
   int FACTOR_EQ = 0;          // equation index of the matrix factorised, 0 none
   int FAC_BLOCKS = 1;         // blocks of the factors stored
@@ -132,7 +135,7 @@ struct SOLV_DEF {
   // The flow equations (1..3) keep their factors from solve to solve while they serve
   // (ILU_SET); off, every solve factorises its own matrix. No card.
   bool LAG_FACTORS = true;
-  int KRYLOV_MARGIN = 2;                    // Krylov steps a kept factorisation may add
+  int KRYLOV_MARGIN = 10;                   // Krylov steps a kept factorisation may add
   int LFIL = 8;                             // fill limit of ILUTP
   float DROPTOL = 0.001f;                   // drop tolerance of ILUTP
   float PERMTOL = 0.5f;                     // column pivoting tolerance of ILUTP

@@ -192,6 +192,9 @@ TEST(Solve, kept_factors_serve_the_flow_until_the_krylov_steps_grow_or_the_wet_c
     Array1<float>& phi = m.flow.PP;
     sf::assemble_system(m, sf::Equation::ConvectionDiffusion, phi, 0.05f);
     setup_solver(m, isolv);
+    // A fresh solve of this small system takes a handful of Krylov steps, fewer than the
+    // run's margin: the margin here is two of them.
+    m.solv.KRYLOV_MARGIN = 2;
     const ILU_SET& P = m.solv.ILUSET(ILU_SET_PRESSURE);
     const ILU_SET& M = m.solv.ILUSET(ILU_SET_MOMENTUM);
     const Array1<float> su0 = m.flow.SU;
