@@ -115,13 +115,10 @@ bool face_depth_pass(Model& m) {
       const int nb = g.CELL2CELL(k, i);
       if constexpr (levels) {
         if (nb >= 1) {
-          const bool wn = f.IWET(nb) == 1;
-          float v;
-          if (wi && wn) {
-            v = nb > i ? pi + W(k, i) * (f.P(nb) - pi) : f.P(nb) + W(g.LLEC2LLEC(k, i), nb) * (pi - f.P(nb));
-          } else {
-            v = wi ? pi : wn ? f.P(nb) : 0.5f * (pi + f.P(nb));
-          }
+          // The linear value from the side of the face's owner, the lower-numbered cell.
+          const float pn = f.P(nb);
+          const float lin = nb > i ? pi + W(k, i) * (pn - pi) : pn + W(g.LLEC2LLEC(k, i), nb) * (pi - pn);
+          const float v = INTERP_WETDRY_FACE(lin, pi, pn, wi, f.IWET(nb) == 1);
           f.PK(k, i) = v;
           if (nb > nc) f.PK(g.LLEC2LLEC(k, i), nb) = v;
         }

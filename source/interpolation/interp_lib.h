@@ -57,6 +57,12 @@ void INTERP_COEF_CELL2NODE_LSTSQRS(int NNODES, const Array1<int>& NNC, int NMAXC
 // correction on, the face values of joint and polygon cells are then moved with the
 // cell gradients along the face correction vectors (RPX, RPY).
 void INTERP_SCAL_CELL2FACE(Model& m, const Array1<float>& PHI, int MODE, Array2<float>& PHIK);
+// The face value of mode 1 from the linear value `lin` of the face and the values of its
+// two cells: lin between wet cells, the wet cell's value beside a dry one, the mean
+// between dry cells.
+inline float INTERP_WETDRY_FACE(float lin, float phi_i, float phi_nb, bool wet_i, bool wet_nb) {
+  return wet_i && wet_nb ? lin : wet_i ? phi_i : wet_nb ? phi_nb : 0.5f * (phi_i + phi_nb);
+}
 void INTERP_SCAL_CELL2FACE(Model& m, const Array1<float>& PHI, int MODE, Array2<float>& PHIK,
                            const Array1<float>& DPHIX, const Array1<float>& DPHIY);
 

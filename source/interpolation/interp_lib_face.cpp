@@ -71,7 +71,7 @@ void stage1(const GEO_DEF& g, const Array2<float>& FINTP, const Array1<int>& IWE
       if constexpr (MODE == 0) {
         v = lin;
       } else if constexpr (MODE == 1) {
-        v = wi && wn ? lin : wi ? PHI(i) : wn ? PHI(nb) : 0.5f * (PHI(i) + PHI(nb));
+        v = INTERP_WETDRY_FACE(lin, PHI(i), PHI(nb), wi, wn);
       } else if constexpr (MODE == 2) {
         v = nb > nc && !wn ? PHI(i) : lin;
       } else if constexpr (MODE == 3) {
