@@ -9,7 +9,10 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <vector>
+
+#include <sys/mman.h>
 
 #if defined(TAV_BOUNDS_CHECK)
 #define TAV_INDEX_CHECK(cond, ...)                       \
@@ -22,10 +25,55 @@
   } while (0)
 #endif
 
+// Asks for transparent huge pages on a range of whole 2 MB pages; a kernel without them
+// keeps the usual pages.
+inline void tav_advise_huge_pages(void* p, std::size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+  (void)madvise(p, bytes, MADV_HUGEPAGE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
+
 [[noreturn]] inline void tav_array_index_fault(const char* what, long a, long lo, long hi) {
   std::fprintf(stderr, "array index out of range in %s: %ld not in [%ld, %ld]\n", what, a, lo, hi);
   std::abort();
 }
+
+// Storage of the model arrays. Arrays of a few megabytes and more (the fields and face
+// tables of large grids, the incomplete factors) start on a 2 MB boundary and are
+// offered to the kernel for transparent huge pages, which spares the passes over them
+// most of their address-translation misses; smaller ones come from the usual heap.
+template <class T>
+struct ArrayStore {
+  using value_type = T;
+  static constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  static constexpr std::size_t kLarge = 2 * kHugePage;
+  ArrayStore() = default;
+  template <class U>
+  ArrayStore(const ArrayStore<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes < kLarge) return static_cast<T*>(::operator new(bytes));
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* p = std::aligned_alloc(kHugePage, rounded);
+    if (p == nullptr) throw std::bad_alloc();
+    tav_advise_huge_pages(p, rounded);
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    if (n * sizeof(T) < kLarge) ::operator delete(p);
+    else std::free(p);
+  }
+  template <class U>
+  bool operator==(const ArrayStore<U>&) const noexcept {
+    return true;
+  }
+};
+
+template <class T>
+using ArrayVector = std::vector<T, ArrayStore<T>>;
 
 // One-dimensional array, indices lo..hi (1..n by default).
 template <class T>
@@ -69,13 +117,13 @@ class Array1 {
   int ubound() const { return lo_ + n_ - 1; }
   T* data() { return d_.data(); }
   const T* data() const { return d_.data(); }
-  typename std::vector<T>::iterator begin() { return d_.begin(); }
-  typename std::vector<T>::iterator end() { return d_.end(); }
-  typename std::vector<T>::const_iterator begin() const { return d_.begin(); }
-  typename std::vector<T>::const_iterator end() const { return d_.end(); }
+  typename ArrayVector<T>::iterator begin() { return d_.begin(); }
+  typename ArrayVector<T>::iterator end() { return d_.end(); }
+  typename ArrayVector<T>::const_iterator begin() const { return d_.begin(); }
+  typename ArrayVector<T>::const_iterator end() const { return d_.end(); }
 
  private:
-  std::vector<T> d_;
+  ArrayVector<T> d_;
   int lo_ = 1;
   int n_ = 0;
 };
@@ -134,7 +182,7 @@ class Array2 {
     return static_cast<std::size_t>(k - lo1_) +
            static_cast<std::size_t>(i - lo2_) * static_cast<std::size_t>(n1_);
   }
-  std::vector<T> d_;
+  ArrayVector<T> d_;
   int lo1_ = 1, lo2_ = 1;
   int n1_ = 0, n2_ = 0;
 };
@@ -178,6 +226,6 @@ class Array3 {
            static_cast<std::size_t>(n1_) * (static_cast<std::size_t>(b - 1) +
                                             static_cast<std::size_t>(n2_) * static_cast<std::size_t>(c - 1));
   }
-  std::vector<T> d_;
+  ArrayVector<T> d_;
   int n1_ = 0, n2_ = 0, n3_ = 0;
 };

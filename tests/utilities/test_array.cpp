@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "utilities/array.h"
 
 TEST(ModelArrays, one_based_and_column_major) {
@@ -29,3 +31,28 @@ TEST(ModelArraysDeathTest, an_index_outside_the_bounds_aborts_in_checked_builds)
   EXPECT_DEATH(t(0, 1) = 1, "out of range");
 }
 #endif
+
+// Arrays of several megabytes come from the aligned store, smaller ones from the heap:
+// growing across the threshold and back keeps the values and frees each block by the
+// store it came from (the sanitised build reports a mismatch).
+TEST(ModelArrays, large_arrays_start_on_a_huge_page_and_keep_their_values_across_the_stores) {
+  constexpr int big = 3 << 20;  // 12 MB of floats
+  Array1<float> a(1000, 0.0f);
+  for (int i = 1; i <= 1000; ++i) a(i) = static_cast<float>(i);
+  a.resize(big, -1.0f);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a.data()) % (std::uintptr_t{2} << 20), 0u);
+  EXPECT_EQ(a(1000), 1000.0f);
+  EXPECT_EQ(a(1001), -1.0f);
+  EXPECT_EQ(a(big), -1.0f);
+  a.resize(10);
+  EXPECT_EQ(a(10), 10.0f);
+
+  Array2<double> t(4, big / 4, 2.5);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(t.data()) % (std::uintptr_t{2} << 20), 0u);
+  t(4, big / 4) = 7.0;
+  Array2<double> copy = t;
+  EXPECT_EQ(copy(4, big / 4), 7.0);
+  EXPECT_EQ(copy(1, 1), 2.5);
+  t.deallocate();
+  EXPECT_FALSE(t.allocated());
+}
