@@ -111,15 +111,16 @@ void FLOW_RES_FLOORS(Model& m) {
   const bool perimeters = f.PERIMETER.size() == n;
   // A rounded value is off by up to half a unit in its last place, eps/2 of its size.
   const double half_ulp = 0.5 * std::numeric_limits<float>::epsilon();
-  double sum_p = 0.0, sum_uv = 0.0, sum_dp = 0.0, sum_du = 0.0, sum_dv = 0.0;
-#pragma omp parallel for schedule(static) reduction(+ : sum_p, sum_uv, sum_dp, sum_du, sum_dv) num_threads(OMP_TEAM(m.tav, n))
-  for (int i = 1; i <= n; ++i) {
-    if (f.IWET(i) != 1) continue;
+  // Sums of the continuity and momentum floors and of the step's changes of P, U and V.
+  enum { SUM_P, SUM_UV, SUM_DP, SUM_DU, SUM_DV };
+  using Sums = TeamSums<5, double>;
+  const Sums sums = OMP_ORDERED_SUM<Sums>(OMP_TEAM(m.tav, n), 1, n + 1, [&](int i, Sums& sum) {
+    if (f.IWET(i) != 1) return;
     const double p = std::fabs(f.P(i));
     const double dp = f.P(i) - f.P1(i), du = f.U(i) - f.U1(i), dv = f.V(i) - f.V1(i);
-    sum_dp += dp * dp;
-    sum_du += du * du;
-    sum_dv += dv * dv;
+    sum[SUM_DP] += dp * dp;
+    sum[SUM_DU] += du * du;
+    sum[SUM_DV] += dv * dv;
     // Continuity, over the diagonal of the pressure-correction system still held in
     // ACOEF and SP: the level the correction is added to, and the face fluxes whose
     // sum is the imbalance.
@@ -138,14 +139,14 @@ void FLOW_RES_FLOORS(Model& m) {
     const double u = f.U(i), v = f.V(i);
     const double speed = std::sqrt(u * u + v * v);
     const double fuv = half_ulp * (3.0 * speed + f.H(i) * f.APUAREAP(i) * p * 0.5 * perimeter / g.AREAP(i));
-    sum_p += fp * fp;
-    sum_uv += fuv * fuv;
-  }
+    sum[SUM_P] += fp * fp;
+    sum[SUM_UV] += fuv * fuv;
+  });
   // Root mean square over the active cells, as the residual norms of the solves are.
-  f.PRES_RES_FLOOR = n > 0 ? static_cast<float>(std::sqrt(sum_p / n)) : 0.0f;
-  f.VEL_RES_FLOOR = n > 0 ? static_cast<float>(std::sqrt(sum_uv / n)) : 0.0f;
-  f.PRES_STEP_CHANGE = n > 0 ? static_cast<float>(std::sqrt(sum_dp / n)) : 0.0f;
-  f.VEL_STEP_CHANGE = n > 0 ? static_cast<float>(std::sqrt(std::fmax(sum_du, sum_dv) / n)) : 0.0f;
+  f.PRES_RES_FLOOR = n > 0 ? static_cast<float>(std::sqrt(sums[SUM_P] / n)) : 0.0f;
+  f.VEL_RES_FLOOR = n > 0 ? static_cast<float>(std::sqrt(sums[SUM_UV] / n)) : 0.0f;
+  f.PRES_STEP_CHANGE = n > 0 ? static_cast<float>(std::sqrt(sums[SUM_DP] / n)) : 0.0f;
+  f.VEL_STEP_CHANGE = n > 0 ? static_cast<float>(std::sqrt(std::fmax(sums[SUM_DU], sums[SUM_DV]) / n)) : 0.0f;
 }
 
 void CHECK_CONV(Model& m) {

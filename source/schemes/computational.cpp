@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+#include "utilities/omp_team.h"
+
 namespace {
 
 // Splits n entries into a serial head of n mod K entries and whole blocks of K.
@@ -26,12 +28,10 @@ float reduce_blocks(int n, Term term, int team) {
   const Blocks<K> b(n);
   float sum = 0.0f;
   for (int i = 0; i < b.head; ++i) sum += term(i);
-  float part = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : part) num_threads(kernel_team(team))
-  for (int blk = 0; blk < b.count; ++blk) {
+  const float part = OMP_ORDERED_SUM<float>(kernel_team(team), 0, b.count, [&](int blk, float& acc) {
     const int i0 = b.head + blk * K;
-    for (int j = 0; j < K; ++j) part += term(i0 + j);
-  }
+    for (int j = 0; j < K; ++j) acc += term(i0 + j);
+  });
   return sum + part;
 }
 

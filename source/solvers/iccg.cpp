@@ -29,12 +29,10 @@ void ICCG5(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<float>& 
 
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nd))
   for (int c = 0; c < nd; ++c) d[c] = zk[c] = pk[c] = 0.0f;
-  float r0 = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : r0) num_threads(OMP_TEAM(m.tav, n))
-  for (int i = 1; i <= n; ++i) {
+  const float r0 = OMP_ORDERED_SUM<float>(OMP_TEAM(m.tav, n), 1, n + 1, [&](int i, float& part) {
     res[i - 1] = (b[i - 1] - ap[i - 1] * phi[i - 1]) + op.nbsum4(i, phi);
-    r0 += std::fabs(res[i - 1]);
-  }
+    part += std::fabs(res[i - 1]);
+  });
   ic5_factor(op, ap, d, 0.0f);
   if (NSWP < 1) return;
 
@@ -42,27 +40,23 @@ void ICCG5(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<float>& 
   const int half = NSWP / 2;
   for (int it = 1;; ++it) {
     ic5_apply(op, d, res, zk, 0.0f);
-    float rho = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : rho) num_threads(OMP_TEAM(m.tav, n))
-    for (int i = 0; i < n; ++i) rho += res[i] * zk[i];
+    const float rho = OMP_ORDERED_SUM<float>(OMP_TEAM(m.tav, n), 0, n, [&](int i, float& part) {
+      part += res[i] * zk[i];
+    });
     const float beta = rho / std::fmax(rho_old, 1.0e-10f);
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
     for (int i = 0; i < n; ++i) pk[i] = pk[i] * beta + zk[i];
     // A p and the curvature p.A p.
-    float q = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : q) num_threads(OMP_TEAM(m.tav, n))
-    for (int i = 1; i <= n; ++i) {
+    const float q = OMP_ORDERED_SUM<float>(OMP_TEAM(m.tav, n), 1, n + 1, [&](int i, float& part) {
       zk[i - 1] = ap[i - 1] * pk[i - 1] - op.nbsum4(i, pk);
-      q += zk[i - 1] * pk[i - 1];
-    }
+      part += zk[i - 1] * pk[i - 1];
+    });
     const float alpha = rho / std::fmax(q, 1.0e-10f);
-    float rn = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : rn) num_threads(OMP_TEAM(m.tav, n))
-    for (int i = 0; i < n; ++i) {
+    const float rn = OMP_ORDERED_SUM<float>(OMP_TEAM(m.tav, n), 0, n, [&](int i, float& part) {
       phi[i] = phi[i] + alpha * pk[i];
       res[i] = res[i] - alpha * zk[i];
-      rn += std::fabs(res[i]);
-    }
+      part += std::fabs(res[i]);
+    });
     const float ratio = rn / std::fmax(r0, 1.0e-10f);
     rho_old = rho;
     if (it > half && ratio < 0.001f) return;

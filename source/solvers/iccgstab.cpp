@@ -33,12 +33,10 @@ void ICCGSTAB5(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<floa
   float* phi = PHI.data();
   constexpr float eps = 1.0e-20f;
 
-  float r0 = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : r0) num_threads(OMP_TEAM(m.tav, n))
-  for (int i = 1; i <= n; ++i) {
+  const float r0 = OMP_ORDERED_SUM<float>(OMP_TEAM(m.tav, n), 1, n + 1, [&](int i, float& part) {
     res[i - 1] = (b[i - 1] - ap[i - 1] * phi[i - 1]) + op.nbsum4(i, phi);
-    r0 += std::fabs(res[i - 1]);
-  }
+    part += std::fabs(res[i - 1]);
+  });
   for (int c = 0; c < nd; ++c) d[c] = 0.0f;
   ic5_factor(op, ap, d, eps);
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nd))
@@ -50,21 +48,19 @@ void ICCGSTAB5(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<floa
   if (NSWP <= 0) return;
 
   for (int it = 1; it <= NSWP; ++it) {
-    float rho = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : rho) num_threads(OMP_TEAM(m.tav, n))
-    for (int i = 0; i < n; ++i) rho += res[i] * reso[i];
+    const float rho = OMP_ORDERED_SUM<float>(OMP_TEAM(m.tav, n), 0, n, [&](int i, float& part) {
+      part += res[i] * reso[i];
+    });
     const float beta = (alpha * rho) / (rho_old * omega + eps);
     rho_old = rho;
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
     for (int i = 0; i < n; ++i) pk[i] = (pk[i] - omega * uk[i]) * beta + res[i];
 
     ic5_apply(op, d, pk, zk, eps);
-    float sigma = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : sigma) num_threads(OMP_TEAM(m.tav, n))
-    for (int i = 1; i <= n; ++i) {
+    const float sigma = OMP_ORDERED_SUM<float>(OMP_TEAM(m.tav, n), 1, n + 1, [&](int i, float& part) {
       uk[i - 1] = ap[i - 1] * zk[i - 1] - op.nbsum4(i, zk);
-      sigma += uk[i - 1] * reso[i - 1];
-    }
+      part += uk[i - 1] * reso[i - 1];
+    });
     alpha = rho / (sigma + eps);
     if (sigma == 0.0f || !std::isfinite(alpha)) return;
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
@@ -74,22 +70,21 @@ void ICCGSTAB5(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<floa
     }
 
     ic5_apply(op, d, res, zk, eps);
-    float ts = 0.0f, tt = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : ts, tt) num_threads(OMP_TEAM(m.tav, n))
-    for (int i = 1; i <= n; ++i) {
+    using Sums = TeamSums<2, float>;
+    const Sums sums = OMP_ORDERED_SUM<Sums>(OMP_TEAM(m.tav, n), 1, n + 1, [&](int i, Sums& part) {
       vk[i - 1] = ap[i - 1] * zk[i - 1] - op.nbsum4(i, zk);
-      ts += vk[i - 1] * res[i - 1];
-      tt += vk[i - 1] * vk[i - 1];
-    }
+      part[0] += vk[i - 1] * res[i - 1];
+      part[1] += vk[i - 1] * vk[i - 1];
+    });
+    const float ts = sums[0];
+    const float tt = sums[1];
     omega = ts / (tt + eps);
     if (!std::isfinite(omega)) return;
-    float rn = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : rn) num_threads(OMP_TEAM(m.tav, n))
-    for (int i = 0; i < n; ++i) {
+    const float rn = OMP_ORDERED_SUM<float>(OMP_TEAM(m.tav, n), 0, n, [&](int i, float& part) {
       phi[i] = phi[i] + omega * zk[i];
       res[i] = res[i] - omega * vk[i];
-      rn += std::fabs(res[i]);
-    }
+      part += std::fabs(res[i]);
+    });
     if (rn / std::fmax(r0, 1.0e-10f) < 0.001f) return;
   }
 }

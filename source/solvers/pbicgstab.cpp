@@ -32,15 +32,13 @@ void PBICGSTAB(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<floa
   float* phi = PHI.data();
 
   // First residual, shifted by 1e-15 per cell.
-  float res0 = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : res0) num_threads(OMP_TEAM(m.tav, n))
-  for (int c = 1; c <= n; ++c) {
+  const float res0 = OMP_ORDERED_SUM<float>(OMP_TEAM(m.tav, n), 1, n + 1, [&](int c, float& part) {
     const float rc = ((su[c - 1] - ap[c - 1] * phi[c - 1]) + op.nbsum(c, phi)) + 1e-15f;
     r[c - 1] = rc;
     r0[c - 1] = rc;
     pk[c - 1] = uk[c - 1] = vk[c - 1] = 0.0f;
-    res0 += std::fabs(rc);
-  }
+    part += std::fabs(rc);
+  });
   if (factorise) {
     ILU_CR(m, ACOEF, AP);
     int status = 0;
@@ -62,13 +60,11 @@ void PBICGSTAB(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<floa
 
     // v = A M^-1 p and the step along it.
     LUSOL(m, n, pk, zzk);
-    float sigma = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : sigma) num_threads(OMP_TEAM(m.tav, n))
-    for (int c = 1; c <= n; ++c) {
+    const float sigma = OMP_ORDERED_SUM<float>(OMP_TEAM(m.tav, n), 1, n + 1, [&](int c, float& part) {
       const float u = ap[c - 1] * zzk[c - 1] - op.nbsum(c, zzk);
       uk[c - 1] = u;
-      sigma += u * r0[c - 1];
-    }
+      part += u * r0[c - 1];
+    });
     alpha = rho / sigma;
     if (sigma == 0.0f || !std::isfinite(alpha)) return;
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
@@ -79,23 +75,22 @@ void PBICGSTAB(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<floa
 
     // t = A M^-1 s and the stabilising step.
     LUSOL(m, n, r, zzk);
-    float ts = 0.0f, tt = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : ts, tt) num_threads(OMP_TEAM(m.tav, n))
-    for (int c = 1; c <= n; ++c) {
+    using Sums = TeamSums<2, float>;
+    const Sums sums = OMP_ORDERED_SUM<Sums>(OMP_TEAM(m.tav, n), 1, n + 1, [&](int c, Sums& part) {
       const float v = ap[c - 1] * zzk[c - 1] - op.nbsum(c, zzk);
       vk[c - 1] = v;
-      ts += r[c - 1] * v;
-      tt += v * v;
-    }
+      part[0] += r[c - 1] * v;
+      part[1] += v * v;
+    });
+    const float ts = sums[0];
+    const float tt = sums[1];
     omega = ts / std::fmax(tt, 1e-15f);
     if (!std::isfinite(omega)) return;
-    float resn = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : resn) num_threads(OMP_TEAM(m.tav, n))
-    for (int c = 0; c < n; ++c) {
+    const float resn = OMP_ORDERED_SUM<float>(OMP_TEAM(m.tav, n), 0, n, [&](int c, float& part) {
       phi[c] = phi[c] + omega * zzk[c];
       r[c] = r[c] - omega * vk[c];
-      resn += std::fabs(r[c]);
-    }
+      part += std::fabs(r[c]);
+    });
     if (resn / res0 < 0.001f) {
       s.KRYLOV_CONVERGED = true;
       return;

@@ -62,13 +62,11 @@ void SIP5(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<float>& A
   float r0 = 0.0f;
   for (int it = 0;;) {
     // Residual of the current iterate and its rms.
-    float sum = 0.0f;
-#pragma omp parallel for schedule(static) reduction(+ : sum) num_threads(OMP_TEAM(m.tav, n))
-    for (int i = 1; i <= n; ++i) {
+    const float sum = OMP_ORDERED_SUM<float>(OMP_TEAM(m.tav, n), 1, n + 1, [&](int i, float& part) {
       const float t = (b[i - 1] - ap[i - 1] * phi[i - 1]) + op.nbsum4(i, phi);
       res[i - 1] = t;
-      sum += t * t;
-    }
+      part += t * t;
+    });
     const float rn = n > 0 ? std::sqrt(sum / static_cast<float>(n)) : 0.0f;
     if (it == 0) r0 = rn;
     // Correction: L U r = res.
