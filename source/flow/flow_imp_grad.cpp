@@ -308,7 +308,9 @@ bool FLOW_GRAD_INTERP(Model& m) {
   // own level.
   const bool skewed = f.SKEWNESS_CORR_ON && (g.NCELLSJOINT > 0 || g.NCELLSPOLY > 0);
   for (int pass = 1;; ++pass) {
-    if (lim > 0) SLOPELIM(m, f.P, lim, f.DPX, f.DPY);
+    // Only the skewed faces read the limited slope; without them the face-depth pass
+    // forms the gradient afresh.
+    if (lim > 0 && skewed) SLOPELIM(m, f.P, lim, f.DPX, f.DPY);
     if (skewed) {
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, g.NCELLS))
       for (int i = 1; i <= g.NCELLS; ++i) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "boundaries/bnd_terms.h"
+#include "derivatives/der_lib.h"
 #include "flow/flow_imp.h"
 #include "flow/flow_imp_conv.h"
 #include "flow/flow_imp_flux.h"
@@ -657,12 +658,17 @@ TEST(ImplicitStep, a_relaxation_factor_above_one_is_lowered_to_one) {
 // depths and slope, the depth slope of every cell, and the plain face fluxes. A dam
 // break onto a bench it barely covers, with a dry strip beyond, has faces of all
 // kinds: upstream shares where the flow runs fast, crests at the bench's edge, faces
-// beside dry cells and the closed ghosts.
-TEST(ImplicitStep, the_fused_face_passes_give_what_the_separate_passes_give) {
+// beside dry cells and the closed ghosts. With a slope limiter the separate passes
+// limit the gradient first; without skewed faces the face values do not read it, and
+// the fused pass forms the gradient afresh.
+namespace {
+
+void check_fused_face_passes(const std::string& name, const std::string& cards) {
+  SCOPED_TRACE(name);
   CapturedMessages cap;
   auto bed = [](int i, int) { return i <= 5 ? 2.0f : i <= 7 ? -0.15f : i == 8 ? -1.5f : i == 9 ? 3.0f : -0.15f; };
   const Grid grid{"bench", "basin.cart", cart_text(10, 3, 10.0f, bed), 100.0};
-  auto m = set_up("imp_fused_passes", grid, "HYDRO_TIMESTEP 1.0\nDURATION_RUN 1.0\n");
+  auto m = set_up(name, grid, "HYDRO_TIMESTEP 1.0\nDURATION_RUN 1.0\n" + cards);
   start_level(*m, [](float x, float) { return x < 50.0 ? 3.0 : 0.35; });
   Model& md = *m;
   FLOW_DEF& f = md.flow;
@@ -692,7 +698,14 @@ TEST(ImplicitStep, the_fused_face_passes_give_what_the_separate_passes_give) {
   ASSERT_GT(dry, 0);
 
   // The separate passes first: face values, face depths and gradient, then the slope.
-  INTERP_SCAL_CELL2FACE(md, f.P, 1, f.PK);
+  if (md.der.ILIM > 0) {
+    const Array1<float> before = f.DPX;
+    SLOPELIM(md, f.P, md.der.ILIM, f.DPX, f.DPY);
+    int limited = 0;
+    for (int i = 1; i <= nc; ++i) limited += f.DPX(i) != before(i);
+    EXPECT_GT(limited, 0) << "the limiter acts on the bench";
+  }
+  INTERP_SCAL_CELL2FACE(md, f.P, 1, f.PK, f.DPX, f.DPY);
   FLOW_PRES_GRAD_FACE_DEPTH(md);
   const Array2<float> pk = f.PK, hk = f.HK;
   const Array1<float> dpx = f.DPX, dpy = f.DPY;
@@ -730,4 +743,11 @@ TEST(ImplicitStep, the_fused_face_passes_give_what_the_separate_passes_give) {
       moving += f.FLUX(k, i) != 0.0f;
     }
   EXPECT_GT(moving, 0);
+}
+
+}  // namespace
+
+TEST(ImplicitStep, the_fused_face_passes_give_what_the_separate_passes_give) {
+  check_fused_face_passes("imp_fused_passes", "");
+  check_fused_face_passes("imp_fused_passes_limited", "SLOPE_LIMITER MINMOD\n");
 }
