@@ -85,10 +85,6 @@ void decision_line(const Model& m, int code, std::initializer_list<float> values
   DIAG_PRINT_MESSAGE(line);
 }
 
-}  // namespace
-
-namespace {
-
 double cell_perimeter(const GEO_DEF& g, int i) {
   double perimeter = 0.0;
   for (int k = 1; k <= g.NCFACE(i); ++k) perimeter += g.DS(k, i);
@@ -113,7 +109,7 @@ void FLOW_RES_FLOORS(Model& m) {
   const double half_ulp = 0.5 * std::numeric_limits<float>::epsilon();
   // Sums of the continuity and momentum floors and of the step's changes of P, U and V.
   enum { SUM_P, SUM_UV, SUM_DP, SUM_DU, SUM_DV };
-  using Sums = TeamSums<5, double>;
+  using Sums = OrderedSums<5, double>;
   const Sums sums = OMP_ORDERED_SUM<Sums>(OMP_TEAM(m.tav, n), 1, n + 1, [&](int i, Sums& sum) {
     if (f.IWET(i) != 1) return;
     const double p = std::fabs(f.P(i));

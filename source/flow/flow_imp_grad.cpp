@@ -307,19 +307,16 @@ bool FLOW_GRAD_INTERP(Model& m) {
   // largest value (or the pass limit), so that each iteration sees the slope of its
   // own level.
   const bool skewed = f.SKEWNESS_CORR_ON && (g.NCELLSJOINT > 0 || g.NCELLSPOLY > 0);
+  // Without skewed faces no face value reads the (limited) slope: one pass forms the
+  // face levels with the face depths and the gradient afresh.
+  if (!skewed) return face_depth_pass<true>(m);
   for (int pass = 1;; ++pass) {
-    // Only the skewed faces read the limited slope; without them the face-depth pass
-    // forms the gradient afresh.
-    if (lim > 0 && skewed) SLOPELIM(m, f.P, lim, f.DPX, f.DPY);
-    if (skewed) {
+    if (lim > 0) SLOPELIM(m, f.P, lim, f.DPX, f.DPY);
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, g.NCELLS))
-      for (int i = 1; i <= g.NCELLS; ++i) {
-        f.DPX_PASS(i) = f.DPX(i);
-        f.DPY_PASS(i) = f.DPY(i);
-      }
+    for (int i = 1; i <= g.NCELLS; ++i) {
+      f.DPX_PASS(i) = f.DPX(i);
+      f.DPY_PASS(i) = f.DPY(i);
     }
-    // Without skewed faces the face levels are formed in the pass of the face depths.
-    if (!skewed) return face_depth_pass<true>(m);
     INTERP_SCAL_CELL2FACE(m, f.P, 1, f.PK, f.DPX, f.DPY);
     FLOW_PRES_GRAD_FACE_DEPTH(m);
     if (pass == SLOPE_PASSES) break;

@@ -70,7 +70,7 @@ void ICCGSTAB5(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<floa
     }
 
     ic5_apply(op, d, res, zk, eps);
-    using Sums = TeamSums<2, float>;
+    using Sums = OrderedSums<2, float>;
     const Sums sums = OMP_ORDERED_SUM<Sums>(OMP_TEAM(m.tav, n), 1, n + 1, [&](int i, Sums& part) {
       vk[i - 1] = ap[i - 1] * zk[i - 1] - op.nbsum4(i, zk);
       part[0] += vk[i - 1] * res[i - 1];

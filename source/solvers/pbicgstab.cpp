@@ -75,7 +75,7 @@ void PBICGSTAB(Model& m, int NSWP, const Array2<float>& ACOEF, const Array1<floa
 
     // t = A M^-1 s and the stabilising step.
     LUSOL(m, n, r, zzk);
-    using Sums = TeamSums<2, float>;
+    using Sums = OrderedSums<2, float>;
     const Sums sums = OMP_ORDERED_SUM<Sums>(OMP_TEAM(m.tav, n), 1, n + 1, [&](int c, Sums& part) {
       const float v = ap[c - 1] * zzk[c - 1] - op.nbsum(c, zzk);
       vk[c - 1] = v;

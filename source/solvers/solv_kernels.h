@@ -31,14 +31,8 @@ struct CellOperator {
     return t;
   }
   // The same over the four faces of the five-point stencil.
-  float nbsum4(int i, const float* x) const {
-    const float* ai = a + base(i);
-    const int* ci = c2c + base(i);
-    float t = 0.0f;
-    for (int k = 0; k < 4; ++k) t += ai[k] * x[ci[k] - 1];
-    return t;
-  }
-  // The sums above with NF faces in every cell (NF > 0), a count the compiler can unroll;
+  float nbsum4(int i, const float* x) const { return nbsum_fixed<4>(i, x); }
+  // The sums with NF faces in every cell (NF > 0), a count the compiler can unroll;
   // NF = 0 takes each cell's own count.
   template <int NF>
   float nbsum_fixed(int i, const float* x) const {

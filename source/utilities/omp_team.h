@@ -24,13 +24,13 @@ inline int OMP_TEAM(const TAV_DEF& t, long work) {
 // another Krylov cycle). Here the indices lo..hi-1 are split into even ranges, one per
 // thread of the team; each thread adds its range in index order, and the parts are
 // added in thread order after the loop. The result depends on the team's size alone.
-// body(i, part) adds the terms of index i to the thread's part, a number or TeamSums.
+// body(i, part) adds the terms of index i to the thread's part, a number or OrderedSums.
 template <int N, class T>
-struct TeamSums {
+struct OrderedSums {
   T v[N] = {};
   T& operator[](int k) { return v[k]; }
   const T& operator[](int k) const { return v[k]; }
-  TeamSums& operator+=(const TeamSums& o) {
+  OrderedSums& operator+=(const OrderedSums& o) {
     for (int k = 0; k < N; ++k) v[k] += o.v[k];
     return *this;
   }

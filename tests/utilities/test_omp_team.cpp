@@ -39,7 +39,7 @@ TEST(OrderedSums, a_team_adds_its_ranges_in_thread_order_every_time) {
 
 // Several sums in one pass, and an empty range.
 TEST(OrderedSums, several_sums_in_one_pass_and_an_empty_range) {
-  using Sums = TeamSums<2, double>;
+  using Sums = OrderedSums<2, double>;
   const Sums s = OMP_ORDERED_SUM<Sums>(4, 0, 1000, [](int i, Sums& part) {
     part[0] += i;
     part[1] += 1.0;
