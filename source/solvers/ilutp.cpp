@@ -457,20 +457,23 @@ void lusol_whole(SOLV_DEF& s, int n, const float* y, float* X) {
   }
 }
 
-// Overlapping blocks: each takes y over its rows, solves with its own factors and gives
-// the cells it owns their value (restricted additive Schwarz).
+// Overlapping blocks: each solves with its own factors over its rows of y and gives the
+// cells it owns their value (restricted additive Schwarz). The solve works in the
+// block's own vector; it reads y in place unless X is y, when every block first takes
+// its rows of y (block_take) so that no block reads a value another has already given.
 void block_take(SOLV_DEF& s, int b, const float* y) {
   ILU_BLOCK& k = s.ILUBLK(b);
   float* z = k.Z.data();
   for (int i = k.LO; i <= k.HI; ++i) z[i - k.LO] = y[i - 1];
 }
 
-void block_solve_give(SOLV_DEF& s, int b, float* X) {
+// y is the block's rows of y, or nullptr when block_take holds them in its vector.
+void block_solve_give(SOLV_DEF& s, int b, const float* y, float* X) {
   ILU_BLOCK& k = s.ILUBLK(b);
   const ILU_FACTORS& F = SOLV_FACTORS(s, b);
   const int nl = k.HI - k.LO + 1;
   float* z = k.Z.data();
-  lusol_rows(F, nl, z, z);
+  lusol_rows(F, nl, y != nullptr ? y + (k.LO - 1) : z, z);
   // x(c) = z(place of c), the place being the inverse permutation IPERM(nl + c).
   const int* iperm = F.IPERM.data();
   for (int i = k.R0 + 1; i <= k.R1; ++i) {
@@ -503,14 +506,11 @@ void LUSOL_TEAM(Model& m, int n, const float* y, float* X) {
   // When X is y itself, every block reads y before any block writes X.
   if (X != y) {
 #pragma omp for schedule(static)
-    for (int b = 1; b <= nb; ++b) {
-      block_take(s, b, y);
-      block_solve_give(s, b, X);
-    }
+    for (int b = 1; b <= nb; ++b) block_solve_give(s, b, y, X);
     return;
   }
 #pragma omp for schedule(static)
   for (int b = 1; b <= nb; ++b) block_take(s, b, y);
 #pragma omp for schedule(static)
-  for (int b = 1; b <= nb; ++b) block_solve_give(s, b, X);
+  for (int b = 1; b <= nb; ++b) block_solve_give(s, b, nullptr, X);
 }
