@@ -35,6 +35,16 @@ std::vector<Period> periods(const STAT_WINDOW& w, double start, double dt, doubl
   return out;
 }
 
+// A window of the given start, end of the first period and interval (s), its card
+// text empty.
+STAT_WINDOW window(float tstart, float tend, float tinterval) {
+  STAT_WINDOW w;
+  w.TSTART = tstart;
+  w.TEND = tend;
+  w.TINTERVAL = tinterval;
+  return w;
+}
+
 }  // namespace
 
 // Steps of 0.1 s and 0.3 s summed over five hours land a rounding error before or
@@ -60,22 +70,22 @@ TEST(StatTiming, writes_fall_on_the_step_ends_that_meet_a_multiple_of_the_period
     std::vector<Period> expected;
   };
   const std::vector<Case> cases = {
-      {"600 s steps", {0.0f, 3600.0f, 600.0f}, 600.0, 7200.0, {{0.0, 1}, {1.0, 6}, {2.0, 6}}},
+      {"600 s steps", window(0.0f, 3600.0f, 600.0f), 600.0, 7200.0, {{0.0, 1}, {1.0, 6}, {2.0, 6}}},
       // No step before 7 h ends on a whole hour.
-      {"700 s steps", {0.0f, 3600.0f, 700.0f}, 700.0, 25200.0, {{0.0, 1}, {7.0, 36}}},
+      {"700 s steps", window(0.0f, 3600.0f, 700.0f), 700.0, 25200.0, {{0.0, 1}, {7.0, 36}}},
       // A step ending on the start writes its one sample at once.
-      {"start on a step end", {3600.0f, 7200.0f, 600.0f}, 600.0, 10800.0, {{1.0, 1}, {2.0, 6}, {3.0, 6}}},
+      {"start on a step end", window(3600.0f, 7200.0f, 600.0f), 600.0, 10800.0, {{1.0, 1}, {2.0, 6}, {3.0, 6}}},
       // Sampling goes on after the end of the first period.
-      {"past the end", {0.0f, 1800.0f, 600.0f}, 600.0, 5400.0, {{0.0, 1}, {0.5, 3}, {1.0, 3}, {1.5, 3}}},
+      {"past the end", window(0.0f, 1800.0f, 600.0f), 600.0, 5400.0, {{0.0, 1}, {0.5, 3}, {1.0, 3}, {1.5, 3}}},
       // A window without length writes every sample.
       {"no length",
-       {1200.0f, 1200.0f, 600.0f},
+       window(1200.0f, 1200.0f, 600.0f),
        600.0,
        3000.0,
        {{1200.0 / 3600, 1}, {1800.0 / 3600, 1}, {2400.0 / 3600, 1}, {3000.0 / 3600, 1}}},
       // Before its start a group neither samples nor writes.
       {"late start",
-       {1200.0f, 3000.0f, 600.0f},
+       window(1200.0f, 3000.0f, 600.0f),
        600.0,
        7200.0,
        {{1200.0 / 3600, 1}, {3000.0 / 3600, 3}, {4800.0 / 3600, 3}, {6600.0 / 3600, 3}}},
