@@ -27,6 +27,7 @@
 // The sediment card "SEDIMENT_CONCENTRATION_ITERATIONS" sets NSWP(4) and NSWP0(4).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -77,15 +78,22 @@ struct ILU_BLOCK {
 // storage with the two triangles apart: ALU(1..n) inverse pivots, JLU(1..n+1) row
 // pointers, then the L entries of row i at JLU(i)..JLU(i+1)-1 with their columns in
 // JLU; the U entries of row i at JU(i)..JU(i+1)-1 of UALU, columns in UJLU, scaled by
-// the row's inverse pivot once the factorisation is complete (SOLV_ORDER_ROWS).
+// the row's inverse pivot once the factorisation is complete (SOLV_ORDER_ROWS). When
+// every entry lies within 65535 columns of its row's diagonal (NEAR), the triangular
+// solves read each entry's distance from the diagonal in 16 bits (JLD, UJD) instead of
+// its column in 32: the solves stream the factors once per Krylov step, and on many
+// threads it is the bytes they read that bound them.
 struct ILU_FACTORS {
   bool PERMUTED = false;  // the factorisation exchanged columns
+  bool NEAR = false;      // the distances JLD and UJD hold every entry's column
   Array1<float> ALU;      // (0:cap) inverse pivots, then the L entries
   Array1<int> JLU;        // (0:cap) row pointers, then the L columns
   Array1<float> UALU;     // (0:ucap) the U entries
   Array1<int> UJLU;       // (0:ucap) their columns
   Array1<int> JU;         // (0:n+1) start of the U entries of each row
   Array1<int> IPERM;      // (0:2 n) column places and their inverse
+  Array1<std::uint16_t> JLD;  // (0:cap) row minus column of each L entry
+  Array1<std::uint16_t> UJD;  // (0:ucap) column minus row of each U entry
 };
 
 // One kept incomplete factorisation and what decides how long it serves. The factors

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "model/model.h"
@@ -328,6 +329,56 @@ template <int LEN>
   return s0 + s1;
 }
 
+// The same sums on the entries' distances from the diagonal: the value of an entry at
+// distance d is xd[S * d], S = -1 for the lower factor (columns before the row) and +1
+// for the upper; `last` is the distance of the last entry, 0 when the part is empty.
+template <int LEN, int S>
+[[gnu::always_inline]] inline float row_sum_near_fixed(const float* a, const std::uint16_t* dist, int p,
+                                                      const float* xd, int& last, float& alast) {
+  float s0 = 0.0f, s1 = 0.0f;
+  if constexpr (LEN >= 2)
+    [&]<int... K>(std::integer_sequence<int, K...>) {
+      (((K % 2 == 0 ? s0 : s1) += a[p + K] * xd[S * static_cast<int>(dist[p + K])]), ...);
+    }(std::make_integer_sequence<int, LEN - 1>{});
+  if constexpr (LEN >= 1) {
+    last = dist[p + LEN - 1];
+    alast = a[p + LEN - 1];
+  } else {
+    last = 0;
+    alast = 0.0f;
+  }
+  return s0 + s1;
+}
+
+template <int S>
+[[gnu::always_inline]] inline float row_sum_near(const float* a, const std::uint16_t* dist, int p, int end,
+                                                 const float* xd, int& last, float& alast) {
+  switch (end - p) {
+    case 0: return row_sum_near_fixed<0, S>(a, dist, p, xd, last, alast);
+    case 1: return row_sum_near_fixed<1, S>(a, dist, p, xd, last, alast);
+    case 2: return row_sum_near_fixed<2, S>(a, dist, p, xd, last, alast);
+    case 3: return row_sum_near_fixed<3, S>(a, dist, p, xd, last, alast);
+    case 4: return row_sum_near_fixed<4, S>(a, dist, p, xd, last, alast);
+    case 5: return row_sum_near_fixed<5, S>(a, dist, p, xd, last, alast);
+    case 6: return row_sum_near_fixed<6, S>(a, dist, p, xd, last, alast);
+    case 7: return row_sum_near_fixed<7, S>(a, dist, p, xd, last, alast);
+    case 8: return row_sum_near_fixed<8, S>(a, dist, p, xd, last, alast);
+    default: break;
+  }
+  float s0 = 0.0f, s1 = 0.0f;
+  for (; p + 2 < end; p += 2) {
+    s0 += a[p] * xd[S * static_cast<int>(dist[p])];
+    s1 += a[p + 1] * xd[S * static_cast<int>(dist[p + 1])];
+  }
+  if (p + 1 < end) {
+    s0 += a[p] * xd[S * static_cast<int>(dist[p])];
+    ++p;
+  }
+  last = p < end ? dist[p] : 0;
+  alast = p < end ? a[p] : 0.0f;
+  return s0 + s1;
+}
+
 // Triangular solves of one set of factors on n values: x = (LU)^-1 y, in column
 // places; y and X point to entry 1 and may coincide. The rows are solved one after the
 // other, each needing the values of rows before it, so what bounds the solve is the
@@ -344,6 +395,36 @@ void lusol_rows(const ILU_FACTORS& F, int n, const float* y, float* X) {
   const float* ualu = F.UALU.data();
   const int* ujlu = F.UJLU.data();
   const int* ju = F.JU.data();
+  if (F.NEAR) {
+    // The same solves on the distances: the entry at distance 1 is the row solved last.
+    const std::uint16_t* jld = F.JLD.data();
+    const std::uint16_t* ujd = F.UJD.data();
+    float xprev = 0.0f;
+    for (int i = 1; i <= n; ++i) {
+      int d = 0;
+      float a = 0.0f;
+      float* xi = X + (i - 1);
+      const float t = row_sum_near<-1>(alu, jld, jlu[i], jlu[i + 1], xi, d, a);
+      float xl = 0.0f;
+      if (d == 1) xl = xprev;
+      else if (d > 0) xl = xi[-d];
+      xprev = (y[i - 1] - t) - a * xl;
+      *xi = xprev;
+    }
+    float xnext = 0.0f;
+    for (int i = n; i >= 1; --i) {
+      int d = 0;
+      float a = 0.0f;
+      float* xi = X + (i - 1);
+      const float t = row_sum_near<1>(ualu, ujd, ju[i], ju[i + 1], xi, d, a);
+      float xl = 0.0f;
+      if (d == 1) xl = xnext;
+      else if (d > 0) xl = xi[d];
+      xnext = (alu[i] * *xi - t) - a * xl;
+      *xi = xnext;
+    }
+    return;
+  }
   // Forward solve with the unit lower factor.
   float xprev = 0.0f;  // the value of row i-1
   for (int i = 1; i <= n; ++i) {
@@ -398,6 +479,26 @@ void SOLV_ORDER_ROWS(ILU_FACTORS& F, int n) {
     }
     if (best >= 0) to_end(ualu, ujlu, best, ju[i + 1]);
   }
+  // The entries' distances from the diagonal, when all fit in 16 bits.
+  F.NEAR = false;
+  if (F.JLD.size() < jlu[n + 1] || F.UJD.size() < ju[n + 1]) return;
+  constexpr int kFar = 65535;
+  bool near = true;
+  std::uint16_t* jld = F.JLD.data();
+  std::uint16_t* ujd = F.UJD.data();
+  for (int i = 1; i <= n && near; ++i) {
+    for (int p = jlu[i]; p < jlu[i + 1]; ++p) {
+      const int d = i - jlu[p];
+      if (d < 1 || d > kFar) near = false;
+      jld[p] = static_cast<std::uint16_t>(d);
+    }
+    for (int p = ju[i]; p < ju[i + 1]; ++p) {
+      const int d = ujlu[p] - i;
+      if (d < 1 || d > kFar) near = false;
+      ujd[p] = static_cast<std::uint16_t>(d);
+    }
+  }
+  F.NEAR = near;
 }
 
 void ILUTP(Model& m, int n, int& status) {

@@ -291,6 +291,8 @@ void SOLV_ILU_STORAGE(Model& m) {
       F.UJLU.allocate(0, static_cast<int>(ucap), 0);
       F.JU.allocate(0, static_cast<int>(nl) + 1, 0);
       F.IPERM.allocate(0, static_cast<int>(2 * nl), 0);
+      F.JLD.allocate(0, static_cast<int>(cap), 0);
+      F.UJD.allocate(0, static_cast<int>(ucap), 0);
     }
   }
   s.ISET = ILU_SET_PRESSURE;

@@ -127,6 +127,40 @@ TEST(Ilutp, exact_factorisation_inverts_the_matrix) {
     // In place gives the same result.
     LUSOL(k.m, n, y.data(), y.data());
     for (int i = 0; i < n; ++i) ASSERT_EQ(y[i], z[i]);
+    // The solves on the entries' 16-bit distances and on their 32-bit columns agree
+    // bit for bit.
+    ILU_FACTORS& F = SOLV_FACTORS(s);
+    ASSERT_TRUE(F.NEAR) << "grid " << grid;
+    F.NEAR = false;
+    y = multiply(k, x);
+    LUSOL(k.m, n, y.data(), y.data());
+    for (int i = 0; i < n; ++i) ASSERT_EQ(y[i], z[i]) << "grid " << grid << " cell " << i + 1;
+  }
+}
+
+// The 16-bit distances serve only when every entry lies within 65535 columns of its
+// row's diagonal: a lower entry one column further leaves the solves on the columns.
+TEST(Ilutp, an_entry_beyond_16_bits_of_the_diagonal_keeps_the_columns) {
+  const int n = 65537, first = n + 2;  // the entries follow the n+1 row pointers in JLU
+  for (const int col : {2, 1}) {        // distances 65535 and 65536 from row n
+    ILU_FACTORS F;
+    F.ALU.allocate(0, first, 1.0f);
+    F.JLU.allocate(0, first, 0);
+    F.UALU.allocate(0, 1, 0.0f);
+    F.UJLU.allocate(0, 1, 0);
+    F.JU.allocate(0, n + 1, 1);
+    F.JLD.allocate(0, first, 0);
+    F.UJD.allocate(0, 1, 0);
+    // Rows 1..n-1 without lower entries, row n one, in column col.
+    for (int i = 1; i <= n; ++i) F.JLU(i) = first;
+    F.JLU(n + 1) = first + 1;
+    F.JLU(first) = col;
+    F.ALU(first) = 0.5f;
+    SOLV_ORDER_ROWS(F, n);
+    EXPECT_EQ(F.NEAR, col == 2) << "column " << col;
+    if (F.NEAR) {
+      EXPECT_EQ(F.JLD(first), 65535);
+    }
   }
 }
 
