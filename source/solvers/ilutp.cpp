@@ -278,103 +278,77 @@ int ilutp_rows(const IluRows& A, const IluFactors& F, int lfil, float droptol, f
   return 0;
 }
 
-// The sum over a row part of LEN entries but the last, in the two partial sums of the
-// general loop (entries 0, 2, 4, ... and 1, 3, ...), and the column and value of its last
-// entry; written out in full for the lengths most rows have.
-template <int LEN>
-[[gnu::always_inline]] inline float row_sum_fixed(const float* a, const int* col, int p, const float* X, int& last,
-                                                 float& alast) {
-  float s0 = 0.0f, s1 = 0.0f;
-  if constexpr (LEN >= 2)
-    [&]<int... K>(std::integer_sequence<int, K...>) {
-      (((K % 2 == 0 ? s0 : s1) += a[p + K] * X[col[p + K] - 1]), ...);
-    }(std::make_integer_sequence<int, LEN - 1>{});
-  if constexpr (LEN >= 1) {
-    last = col[p + LEN - 1];
-    alast = a[p + LEN - 1];
-  } else {
-    last = 0;
-    alast = 0.0f;
-  }
-  return s0 + s1;
-}
-
-// The sum over entries p..end-2 of a row part, and the column and value of entry end-1
-// (column 0 when the part is empty).
-[[gnu::always_inline]] inline float row_sum(const float* a, const int* col, int p, int end, const float* X, int& last,
-                                            float& alast) {
-  switch (end - p) {
-    case 0: return row_sum_fixed<0>(a, col, p, X, last, alast);
-    case 1: return row_sum_fixed<1>(a, col, p, X, last, alast);
-    case 2: return row_sum_fixed<2>(a, col, p, X, last, alast);
-    case 3: return row_sum_fixed<3>(a, col, p, X, last, alast);
-    case 4: return row_sum_fixed<4>(a, col, p, X, last, alast);
-    case 5: return row_sum_fixed<5>(a, col, p, X, last, alast);
-    case 6: return row_sum_fixed<6>(a, col, p, X, last, alast);
-    case 7: return row_sum_fixed<7>(a, col, p, X, last, alast);
-    case 8: return row_sum_fixed<8>(a, col, p, X, last, alast);
-    default: break;
-  }
-  float s0 = 0.0f, s1 = 0.0f;
-  for (; p + 2 < end; p += 2) {
-    s0 += a[p] * X[col[p] - 1];
-    s1 += a[p + 1] * X[col[p + 1] - 1];
-  }
-  if (p + 1 < end) {
-    s0 += a[p] * X[col[p] - 1];
-    ++p;
-  }
-  last = p < end ? col[p] : 0;
-  alast = p < end ? a[p] : 0.0f;
-  return s0 + s1;
-}
-
-// The same sums on the entries' distances from the diagonal: the value of an entry at
-// distance d is xd[S * d], S = -1 for the lower factor (columns before the row) and +1
-// for the upper; `last` is the distance of the last entry, 0 when the part is empty.
-template <int LEN, int S>
-[[gnu::always_inline]] inline float row_sum_near_fixed(const float* a, const std::uint16_t* dist, int p,
-                                                      const float* xd, int& last, float& alast) {
-  float s0 = 0.0f, s1 = 0.0f;
-  if constexpr (LEN >= 2)
-    [&]<int... K>(std::integer_sequence<int, K...>) {
-      (((K % 2 == 0 ? s0 : s1) += a[p + K] * xd[S * static_cast<int>(dist[p + K])]), ...);
-    }(std::make_integer_sequence<int, LEN - 1>{});
-  if constexpr (LEN >= 1) {
-    last = dist[p + LEN - 1];
-    alast = a[p + LEN - 1];
-  } else {
-    last = 0;
-    alast = 0.0f;
-  }
-  return s0 + s1;
-}
+// Where the solves find an entry's column and the value of x there: from its column
+// (ByColumn, `before` the column of the row solved just before), or from its distance
+// to the row's diagonal (ByDistance, S = -1 for the lower factor, whose columns lie
+// before the row, +1 for the upper; distance 1 is the row solved just before). The
+// key of an entry is its column or its distance; an empty row part has key 0.
+struct ByColumn {
+  const int* col;
+  const float* X;  // entry 1 of x
+  int before;
+  [[gnu::always_inline]] float x(int p) const { return X[col[p] - 1]; }
+  [[gnu::always_inline]] int key(int p) const { return col[p]; }
+  [[gnu::always_inline]] bool adjacent(int k) const { return k == before; }
+  [[gnu::always_inline]] float x_at(int k) const { return X[k - 1]; }
+};
 
 template <int S>
-[[gnu::always_inline]] inline float row_sum_near(const float* a, const std::uint16_t* dist, int p, int end,
-                                                 const float* xd, int& last, float& alast) {
+struct ByDistance {
+  const std::uint16_t* dist;
+  const float* xd;  // x of the row itself
+  [[gnu::always_inline]] float x(int p) const { return x_at(dist[p]); }
+  [[gnu::always_inline]] int key(int p) const { return dist[p]; }
+  [[gnu::always_inline]] bool adjacent(int k) const { return k == 1; }
+  [[gnu::always_inline]] float x_at(int k) const { return xd[S * k]; }
+};
+
+// The sum over a row part of LEN entries but the last, in the two partial sums of the
+// general loop (entries 0, 2, 4, ... and 1, 3, ...), and the key (column or distance)
+// and value of its last entry; written out in full for the lengths most rows have.
+template <int LEN, class At>
+[[gnu::always_inline]] inline float row_sum_fixed(const float* a, const At& at, int p, int& last, float& alast) {
+  float s0 = 0.0f, s1 = 0.0f;
+  if constexpr (LEN >= 2)
+    [&]<int... K>(std::integer_sequence<int, K...>) {
+      (((K % 2 == 0 ? s0 : s1) += a[p + K] * at.x(p + K)), ...);
+    }(std::make_integer_sequence<int, LEN - 1>{});
+  if constexpr (LEN >= 1) {
+    last = at.key(p + LEN - 1);
+    alast = a[p + LEN - 1];
+  } else {
+    last = 0;
+    alast = 0.0f;
+  }
+  return s0 + s1;
+}
+
+// The sum over entries p..end-2 of a row part, and the key and value of entry end-1
+// (key 0 when the part is empty).
+template <class At>
+[[gnu::always_inline]] inline float row_sum(const float* a, const At& at, int p, int end, int& last, float& alast) {
   switch (end - p) {
-    case 0: return row_sum_near_fixed<0, S>(a, dist, p, xd, last, alast);
-    case 1: return row_sum_near_fixed<1, S>(a, dist, p, xd, last, alast);
-    case 2: return row_sum_near_fixed<2, S>(a, dist, p, xd, last, alast);
-    case 3: return row_sum_near_fixed<3, S>(a, dist, p, xd, last, alast);
-    case 4: return row_sum_near_fixed<4, S>(a, dist, p, xd, last, alast);
-    case 5: return row_sum_near_fixed<5, S>(a, dist, p, xd, last, alast);
-    case 6: return row_sum_near_fixed<6, S>(a, dist, p, xd, last, alast);
-    case 7: return row_sum_near_fixed<7, S>(a, dist, p, xd, last, alast);
-    case 8: return row_sum_near_fixed<8, S>(a, dist, p, xd, last, alast);
+    case 0: return row_sum_fixed<0>(a, at, p, last, alast);
+    case 1: return row_sum_fixed<1>(a, at, p, last, alast);
+    case 2: return row_sum_fixed<2>(a, at, p, last, alast);
+    case 3: return row_sum_fixed<3>(a, at, p, last, alast);
+    case 4: return row_sum_fixed<4>(a, at, p, last, alast);
+    case 5: return row_sum_fixed<5>(a, at, p, last, alast);
+    case 6: return row_sum_fixed<6>(a, at, p, last, alast);
+    case 7: return row_sum_fixed<7>(a, at, p, last, alast);
+    case 8: return row_sum_fixed<8>(a, at, p, last, alast);
     default: break;
   }
   float s0 = 0.0f, s1 = 0.0f;
   for (; p + 2 < end; p += 2) {
-    s0 += a[p] * xd[S * static_cast<int>(dist[p])];
-    s1 += a[p + 1] * xd[S * static_cast<int>(dist[p + 1])];
+    s0 += a[p] * at.x(p);
+    s1 += a[p + 1] * at.x(p + 1);
   }
   if (p + 1 < end) {
-    s0 += a[p] * xd[S * static_cast<int>(dist[p])];
+    s0 += a[p] * at.x(p);
     ++p;
   }
-  last = p < end ? dist[p] : 0;
+  last = p < end ? at.key(p) : 0;
   alast = p < end ? a[p] : 0.0f;
   return s0 + s1;
 }
@@ -389,65 +363,55 @@ template <int S>
 // over, and the upper factor's rows stand scaled by their inverse pivots, so the chain
 // is one product and one difference a row. The row sums are written out in full for
 // the lengths up to the default fill limit, which leaves each row without a loop.
-void lusol_rows(const ILU_FACTORS& F, int n, const float* y, float* X) {
+// lower(i) and upper(i) say where row i's entries find their values; lusol_rows reads
+// the factors' 16-bit distances where they hold every entry, else the columns.
+template <class Lower, class Upper>
+[[gnu::always_inline]] inline void lusol_solve(const ILU_FACTORS& F, int n, const float* y, float* X, Lower lower,
+                                               Upper upper) {
   const float* alu = F.ALU.data();
   const int* jlu = F.JLU.data();
   const float* ualu = F.UALU.data();
-  const int* ujlu = F.UJLU.data();
   const int* ju = F.JU.data();
-  if (F.NEAR) {
-    // The same solves on the distances: the entry at distance 1 is the row solved last.
-    const std::uint16_t* jld = F.JLD.data();
-    const std::uint16_t* ujd = F.UJD.data();
-    float xprev = 0.0f;
-    for (int i = 1; i <= n; ++i) {
-      int d = 0;
-      float a = 0.0f;
-      float* xi = X + (i - 1);
-      const float t = row_sum_near<-1>(alu, jld, jlu[i], jlu[i + 1], xi, d, a);
-      float xl = 0.0f;
-      if (d == 1) xl = xprev;
-      else if (d > 0) xl = xi[-d];
-      xprev = (y[i - 1] - t) - a * xl;
-      *xi = xprev;
-    }
-    float xnext = 0.0f;
-    for (int i = n; i >= 1; --i) {
-      int d = 0;
-      float a = 0.0f;
-      float* xi = X + (i - 1);
-      const float t = row_sum_near<1>(ualu, ujd, ju[i], ju[i + 1], xi, d, a);
-      float xl = 0.0f;
-      if (d == 1) xl = xnext;
-      else if (d > 0) xl = xi[d];
-      xnext = (alu[i] * *xi - t) - a * xl;
-      *xi = xnext;
-    }
-    return;
-  }
   // Forward solve with the unit lower factor.
   float xprev = 0.0f;  // the value of row i-1
   for (int i = 1; i <= n; ++i) {
-    int c = 0;
+    const auto at = lower(i);
+    int k = 0;
     float a = 0.0f;
-    const float t = row_sum(alu, jlu, jlu[i], jlu[i + 1], X, c, a);
+    const float t = row_sum(alu, at, jlu[i], jlu[i + 1], k, a);
     float xl = 0.0f;
-    if (c == i - 1) xl = xprev;
-    else if (c > 0) xl = X[c - 1];
+    if (at.adjacent(k)) xl = xprev;
+    else if (k > 0) xl = at.x_at(k);
     xprev = (y[i - 1] - t) - a * xl;
     X[i - 1] = xprev;
   }
   // Backward solve with the upper factor, its rows scaled by the inverse pivots.
   float xnext = 0.0f;  // the value of row i+1
   for (int i = n; i >= 1; --i) {
-    int c = 0;
+    const auto at = upper(i);
+    int k = 0;
     float a = 0.0f;
-    const float t = row_sum(ualu, ujlu, ju[i], ju[i + 1], X, c, a);
+    const float t = row_sum(ualu, at, ju[i], ju[i + 1], k, a);
     float xl = 0.0f;
-    if (c == i + 1) xl = xnext;
-    else if (c > 0) xl = X[c - 1];
+    if (at.adjacent(k)) xl = xnext;
+    else if (k > 0) xl = at.x_at(k);
     xnext = (alu[i] * X[i - 1] - t) - a * xl;
     X[i - 1] = xnext;
+  }
+}
+
+void lusol_rows(const ILU_FACTORS& F, int n, const float* y, float* X) {
+  if (F.NEAR) {
+    const std::uint16_t* jld = F.JLD.data();
+    const std::uint16_t* ujd = F.UJD.data();
+    lusol_solve(
+        F, n, y, X, [&](int i) { return ByDistance<-1>{jld, X + (i - 1)}; },
+        [&](int i) { return ByDistance<1>{ujd, X + (i - 1)}; });
+  } else {
+    const int* jlu = F.JLU.data();
+    const int* ujlu = F.UJLU.data();
+    lusol_solve(
+        F, n, y, X, [&](int i) { return ByColumn{jlu, X, i - 1}; }, [&](int i) { return ByColumn{ujlu, X, i + 1}; });
   }
 }
 
