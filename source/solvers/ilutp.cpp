@@ -428,6 +428,11 @@ void SOLV_ORDER_ROWS(ILU_FACTORS& F, int n) {
   float* ualu = F.UALU.data();
   int* ujlu = F.UJLU.data();
   const int* ju = F.JU.data();
+  // The entries' distances from the diagonal go with the rows, while all fit in 16 bits.
+  constexpr int kFar = 65535;
+  bool near = F.JLD.size() >= jlu[n + 1] && F.UJD.size() >= ju[n + 1];
+  std::uint16_t* jld = F.JLD.data();
+  std::uint16_t* ujd = F.UJD.data();
   for (int i = 1; i <= n; ++i) {
     // L: the largest column, the row solved last before row i in the forward solve.
     int best = -1;
@@ -442,15 +447,7 @@ void SOLV_ORDER_ROWS(ILU_FACTORS& F, int n) {
       if (best < 0 || ujlu[p] < ujlu[best]) best = p;
     }
     if (best >= 0) to_end(ualu, ujlu, best, ju[i + 1]);
-  }
-  // The entries' distances from the diagonal, when all fit in 16 bits.
-  F.NEAR = false;
-  if (F.JLD.size() < jlu[n + 1] || F.UJD.size() < ju[n + 1]) return;
-  constexpr int kFar = 65535;
-  bool near = true;
-  std::uint16_t* jld = F.JLD.data();
-  std::uint16_t* ujd = F.UJD.data();
-  for (int i = 1; i <= n && near; ++i) {
+    if (!near) continue;
     for (int p = jlu[i]; p < jlu[i + 1]; ++p) {
       const int d = i - jlu[p];
       if (d < 1 || d > kFar) near = false;
