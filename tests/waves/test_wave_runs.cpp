@@ -188,7 +188,7 @@ std::string current_file(int ni, int nj, const std::function<std::pair<double, d
 // about the middle row, its alongshore component antisymmetric and nought in the middle
 // row. The bound, 1e-5 of the largest cross-shore forcing, is the round-off of single
 // precision gathered over the march; the waves at 60 degrees, taking the current on one
-// side only, turned the sea by some 1.5e-4 of it.
+// side only, forced the middle row by some 7e-5 of it.
 TEST(WaveRuns, a_beach_uniform_along_its_rows_under_a_current_across_them_is_forced_symmetrically_about_its_middle) {
   WaveDir d;
   Options o;
