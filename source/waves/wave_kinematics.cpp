@@ -18,6 +18,8 @@
 namespace {
 
 constexpr float G = 9.806f;
+// The width of the 60-degree edge of the current's crossing test, in |cos|.
+constexpr float Q_EDGE = 1.0e-4f;
 
 // The group speed factor n = cg / c; the argument of sinh capped at 10, the numerator
 // not.
@@ -34,9 +36,17 @@ void WCCG(float A, float D, float U, float V, float W, float& C, float& CG, floa
   const float kh0 = x * x / std::pow(1.0f - std::exp(-std::pow(x, 2.5f)), 0.4f);
   const float k0 = kh0 / D;
 
+  // A current crossing the wave at more than 60 degrees leaves the current-free wave. A
+  // wave at 60 degrees to the current stands on that edge: with five direction bins the
+  // two outer ones do, on either side of a current along the march. Round-off in the
+  // current (a flow's alongshore speed of 1e-8 m/s) or in the bins' directions would
+  // decide it one way for one of the two and the other way for its mirror image, and a
+  // beach symmetric about its middle row would turn its waves to one side. The edge is
+  // therefore held within Q_EDGE of |q| (some 0.007 degrees): a wave on it takes the
+  // current, as one at exactly 60 degrees does.
   float k = k0;
   bool converged = true;
-  if (s >= 0.01f && std::fabs(q) >= 0.5f) {
+  if (s >= 0.01f && std::fabs(q) >= 0.5f - Q_EDGE) {
     const float ur = s * q;
     converged = false;
     float kk = k0;

@@ -251,31 +251,37 @@ double peak_setup(const Beach& b) {
 }
 
 // The forcings a layout is tried with. With the mass flux the flow hands the wave runs
-// a return current of some 6 cm/s, and the wave model's answer to a current across its
-// rows is not the same on its two lateral edges (an alongshore forcing of some 3e-6
-// m^2/s^2 in the middle row of this beach, none without a current); that case hands
-// the wave runs no current.
+// a return current of some 6 cm/s across the wave grid's rows, on which the waves
+// refract alike on either side of the beach's middle row: the wave fields of the two
+// edge rows are mirror images to round-off. The flow's currents in those rows under
+// the mass flux are not (some 2.7e-6 m/s of 4.5 cm/s with the current handed over,
+// 2.3e-5 m/s of 3 cm/s under the wind sea below, where the wave fields of the edge
+// rows are the same to 1e-7), and land on the one or the other edge row by the layout:
+// with the mass flux the currents of the edge rows are compared by their mean, the
+// levels cell by cell.
 struct Forcing {
   const char* name;
   std::vector<std::string> cards;
 };
 const std::vector<Forcing>& forcings() {
-  static const std::vector<Forcing> f = {{"plain forcing", {}},
-                                         {"roller", {"CALC_ROLLER ON"}},
-                                         {"wave mass flux", {"WAVE_MASS_FLUX ON", "WAVE_CURRENT_VELOCITY NONE"}}};
+  static const std::vector<Forcing> f = {
+      {"plain forcing", {}}, {"roller", {"CALC_ROLLER ON"}}, {"wave mass flux", {"WAVE_MASS_FLUX ON"}}};
   return f;
 }
 bool mass_flux(const Forcing& f) { return !f.cards.empty() && f.cards[0] == "WAVE_MASS_FLUX ON"; }
 
 // The same cells wet, and the level and the cross-shore current of every wet cell
-// within 1e-6.
-void expect_same_beach(const Beach& b, const Beach& first) {
+// within 1e-6; with `edge_mean` the current of the two edge rows by their mean.
+void expect_same_beach(const Beach& b, const Beach& first, bool edge_mean) {
+  const auto current = [&](const Beach& x, int j, int i) {
+    return edge_mean && j != 1 ? 0.5 * (x.u[0][i] + x.u[NY - 1][i]) : x.u[j][i];
+  };
   for (int j = 0; j < NY; ++j)
     for (int i = 0; i < NX; ++i) {
       ASSERT_EQ(wet(b, j, i), wet(first, j, i)) << "row " << j << " column " << i;
       if (!wet(b, j, i)) continue;
       EXPECT_NEAR(b.eta[j][i], first.eta[j][i], 1e-6) << "row " << j << " column " << i;
-      EXPECT_NEAR(b.u[j][i], first.u[j][i], 1e-6) << "row " << j << " column " << i;
+      EXPECT_NEAR(current(b, j, i), current(first, j, i), 1e-6) << "row " << j << " column " << i;
     }
 }
 
@@ -302,7 +308,7 @@ TEST(CouplingRuns, the_beach_turned_end_for_end_or_by_a_quarter_sets_up_as_laid_
         EXPECT_GT(peak_setup(b), 0.02);
         continue;
       }
-      expect_same_beach(b, plain);
+      expect_same_beach(b, plain, mass_flux(f));
       fs::remove_all(dir);
     }
   }
@@ -608,12 +614,9 @@ void write_wind_beach(const fs::path& dir, int corner, const std::vector<std::st
 
 // Whatever corner the wave model solves a wind sea from, the flow sets up alike: the
 // forcing, the roller's and the mass flux's among it, reaches the flow in the flow's
-// axes. The roller is solved on the wave run's own grid, from its sea boundary; the mass
-// flux hands the wave runs no current (see the layouts above). The wave model's two
-// lateral edge rows are not quite mirror images of each other (its known fault at the
-// lateral edges), and the mass-flux velocity carries that into the edge rows' currents
-// (some 2.6e-5 m/s of 3.3 cm/s on this beach), which land on the one or the other edge
-// row by the corner: with the mass flux the edge rows are compared by their mean.
+// axes. The roller is solved on the wave run's own grid, from its sea boundary; with the
+// mass flux the flow hands the wave runs its current, and the currents of the edge rows
+// are compared by their mean (see the layouts above).
 TEST(CouplingRuns, a_wind_sea_from_every_origin_corner_sets_up_the_beach_alike) {
   OUT_NEED_H5PY();
   for (const Forcing& f : forcings()) {
@@ -641,13 +644,7 @@ TEST(CouplingRuns, a_wind_sea_from_every_origin_corner_sets_up_the_beach_alike) 
         EXPECT_GT(peak_setup(b), 0.02);
         continue;
       }
-      if (mass_flux(f))
-        for (Beach* x : {&b, &first})
-          for (int i = 0; i < NX; ++i) {
-            x->eta[0][i] = x->eta[2][i] = 0.5 * (x->eta[0][i] + x->eta[2][i]);
-            x->u[0][i] = x->u[2][i] = 0.5 * (x->u[0][i] + x->u[2][i]);
-          }
-      expect_same_beach(b, first);
+      expect_same_beach(b, first, mass_flux(f));
       fs::remove_all(dir);
     }
   }

@@ -1,8 +1,9 @@
 // Runs of the wave model through the program that hold it to its balances: no
-// alongshore force on a beach uniform along its rows, bottom friction over deep water
-// whatever the cell size, two passes against one, the point spectra of the fast mode,
-// the energy in front of a reflecting wall, the shadow of an island, the water level of
-// later spectra over a bottom mound, and the count of what the row solver left.
+// alongshore force on a beach uniform along its rows, and a forcing symmetric about its
+// middle row under a current across them, bottom friction over deep water whatever the
+// cell size, two passes against one, the point spectra of the fast mode, the energy in
+// front of a reflecting wall, the shadow of an island, the water level of later spectra
+// over a bottom mound, and the count of what the row solver left.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "waves/wave_fixtures.h"
@@ -64,12 +66,12 @@ std::string spectrum_file(int nf, int nd, double f0, double dth, double fp, cons
 // The plain options: iprp icur ibk irs kout ibnd iwet ibf iark iarkr akap bf ark arkr
 // iwvbk nonln igrav irunup imud iwnd isolv ipryl iproc iview iroll, then the point lines.
 struct Options {
-  int iprp = 0, ibk = 0, irs = 0, kout = 0, ibf = 0, iarkr = 0, iview = 0;
+  int iprp = 0, icur = 0, ibk = 0, irs = 0, kout = 0, ibf = 0, iarkr = 0, iview = 0;
   double bf = 0.0, arkr = 0.3;
   std::string points = "";
   std::string text() const {
     std::ostringstream s;
-    s << iprp << " 0 " << ibk << " " << irs << " " << kout << " 0 0 " << ibf << " 0 " << iarkr << " 1 " << bf
+    s << iprp << " " << icur << " " << ibk << " " << irs << " " << kout << " 0 0 " << ibf << " 0 " << iarkr << " 1 " << bf
       << " 0.5 " << arkr << " 2 0 0 0 0 0 0 0 1 " << iview << " 0\n"
       << points;
     return s.str();
@@ -162,6 +164,59 @@ TEST(WaveRuns, a_beach_uniform_along_its_rows_has_no_alongshore_forcing_in_any_r
     }
     // The breaking waves push the water shoreward.
     EXPECT_GT(fx_most, 0.001) << c.what;
+  }
+}
+
+// A current field of one record on the beach's ni x nj cells: (u, v) of cell (i, j),
+// rows from j = nj down.
+std::string current_file(int ni, int nj, const std::function<std::pair<double, double>(int i, int j)>& uv) {
+  std::ostringstream t;
+  t << ni << " " << nj << "\n1\n";
+  for (int j = nj; j >= 1; --j) {
+    for (int i = 1; i <= ni; ++i) {
+      const auto [u, v] = uv(i, j);
+      t << u << " " << v << " ";
+    }
+    t << "\n";
+  }
+  return t.str();
+}
+
+// The same beach under a return current of 0.2 m/s across its rows (offshore, on every
+// wet cell), a sea spread over five direction bins (two of them at 60 degrees to the
+// current on either side) coming in normal to the shore: the forcing stays symmetric
+// about the middle row, its alongshore component antisymmetric and nought in the middle
+// row. The bound, 1e-5 of the largest cross-shore forcing, is the round-off of single
+// precision gathered over the march; the waves at 60 degrees, taking the current on one
+// side only, forced the middle row by some 7e-5 of it.
+TEST(WaveRuns, a_beach_uniform_along_its_rows_under_a_current_across_them_is_forced_symmetrically_about_its_middle) {
+  WaveDir d;
+  Options o;
+  o.icur = 1;
+  o.irs = 1;
+  Record r;
+  r.hs = 0.5, r.share = spread(2, 3);
+  const int ni = 45, nj = 7;
+  write_case(d, o, depth_file(ni, nj, 5.0f, beach), spectrum_file(3, 5, 0.08, PI / 6.0, 0.1, {r}), "CURR  case.cur\n");
+  d.put("case.cur", current_file(ni, nj, [](int i, int j) {
+    return std::pair<double, double>{beach(i, j) > 0.0f ? -0.2 : 0.0, 0.0};
+  }));
+  const ProcessResult run = run_case(d);
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("Current Index ="), std::string::npos) << run.out;
+  const Field f = field_of(d.get("radstress"), 1, 2, 0, 0);
+  double fx_most = 0.0;
+  for (int i = 1; i <= ni; ++i)
+    for (int j = 1; j <= nj; ++j) fx_most = std::max(fx_most, std::fabs(f.at(i, j, 0)));
+  // The breaking waves push the water shoreward.
+  ASSERT_GT(fx_most, 0.001);
+  const double bound = 1e-5 * fx_most;
+  for (int i = 1; i <= ni; ++i) {
+    EXPECT_NEAR(f.at(i, 4, 1), 0.0, bound) << "cell " << i << ", 4";
+    for (int j = 1; j <= 3; ++j) {
+      EXPECT_NEAR(f.at(i, j, 1), -f.at(i, nj + 1 - j, 1), bound) << "cell " << i << ", " << j;
+      EXPECT_NEAR(f.at(i, j, 0), f.at(i, nj + 1 - j, 0), bound) << "cell " << i << ", " << j;
+    }
   }
 }
 

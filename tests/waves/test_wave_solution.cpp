@@ -86,6 +86,23 @@ TEST(WaveDispersion, weak_or_crossing_currents_keep_the_current_free_wave_and_a_
   EXPECT_NEAR(b.cg / b.c, still.cg / still.c, 1e-6);
 }
 
+// Waves at 60 degrees to the current on either side of it, as the two outer bins of five
+// stand to a current along the march, take the current alike: to within round-off of
+// the angle (2e-7 rad) and of the current's cross component (1e-8 m/s) both solve the
+// relation with their Doppler shift, so that mirror images stay mirror images.
+TEST(WaveDispersion, waves_at_60_degrees_to_a_current_take_it_alike_on_either_side) {
+  const double h = 2.0, w = 2.0 * PI * 0.1, u = -0.2;
+  const double k = dispersion_root(w, h, u * 0.5);
+  const Wave still = wccg(PI / 3.0, h, 0.0, 0.0, w);
+  ASSERT_GT(std::fabs(still.k - k), 1e-3 * k);  // the current shifts this wave measurably
+  for (double da : {-2e-7, 0.0, 2e-7})
+    for (double v : {-1e-8, 0.0, 1e-8})
+      for (double side : {1.0, -1.0}) {
+        const Wave r = wccg(side * (PI / 3.0 + da), h, u, side * v, w);
+        EXPECT_NEAR(r.k, k, 1e-4 * k) << "side " << side << ", angle off by " << da << ", v " << v;
+      }
+}
+
 // ---------------------------------------------------------------------------------
 // Solvers
 
