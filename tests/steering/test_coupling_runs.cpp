@@ -257,8 +257,10 @@ double peak_setup(const Beach& b) {
 // the mass flux are not (some 2.7e-6 m/s of 4.5 cm/s with the current handed over,
 // 2.3e-5 m/s of 3 cm/s under the wind sea below, where the wave fields of the edge
 // rows are the same to 1e-7), and land on the one or the other edge row by the layout:
-// with the mass flux the currents of the edge rows are compared by their mean, the
-// levels cell by cell.
+// the hold of the cells' u to their faces' range, which acts in every wet cell of the
+// edge rows when the mass flux leaves the flow's own velocity nearly nil, lets a
+// difference of round-off between the rows grow to that size. With the mass flux the
+// currents of the edge rows are compared by their mean, the levels cell by cell.
 struct Forcing {
   const char* name;
   std::vector<std::string> cards;
