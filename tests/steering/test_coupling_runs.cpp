@@ -276,7 +276,8 @@ bool mass_flux(const Forcing& f) { return !f.cards.empty() && f.cards[0] == "WAV
 // within 1e-6; with `edge_mean` the current of the two edge rows by their mean.
 void expect_same_beach(const Beach& b, const Beach& first, bool edge_mean) {
   const auto current = [&](const Beach& x, int j, int i) {
-    return edge_mean && j != 1 ? 0.5 * (x.u[0][i] + x.u[NY - 1][i]) : x.u[j][i];
+    const bool edge = j == 0 || j == NY - 1;
+    return edge_mean && edge ? 0.5 * (x.u[0][i] + x.u[NY - 1][i]) : x.u[j][i];
   };
   for (int j = 0; j < NY; ++j)
     for (int i = 0; i < NX; ++i) {

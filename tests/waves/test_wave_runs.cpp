@@ -71,8 +71,8 @@ struct Options {
   std::string points = "";
   std::string text() const {
     std::ostringstream s;
-    s << iprp << " " << icur << " " << ibk << " " << irs << " " << kout << " 0 0 " << ibf << " 0 " << iarkr << " 1 " << bf
-      << " 0.5 " << arkr << " 2 0 0 0 0 0 0 0 1 " << iview << " 0\n"
+    s << iprp << " " << icur << " " << ibk << " " << irs << " " << kout << " 0 0 " << ibf << " 0 " << iarkr << " 1 "
+      << bf << " 0.5 " << arkr << " 2 0 0 0 0 0 0 0 1 " << iview << " 0\n"
       << points;
     return s.str();
   }
