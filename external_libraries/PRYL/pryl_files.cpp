@@ -7,6 +7,7 @@
 // closes the groups and datasets still open in it.
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <set>
 #include <utility>
 
@@ -18,6 +19,8 @@ namespace {
 
 struct LibraryState {
   bool started = false;
+  bool exit_hook = false;      // the program's exit closes the library (in place of HDF5's hook)
+  std::set<hid_t> failed_files;  // files whose close failed (a full disk, a lost device)
   hid_t float_type = -1;
   hid_t double_type = -1;
 };
@@ -25,6 +28,24 @@ struct LibraryState {
 LibraryState& state() {
   static LibraryState s;
   return s;
+}
+
+// The library's end at the program's exit. A file whose close failed stays registered
+// with state the library can no longer flush or free: touching it, as the library's
+// own end does, crashes the program after its error message. Then every other open
+// file is closed, so that it is complete, and the failed ones are left to the system.
+void close_library_at_exit() {
+  const LibraryState& s = state();
+  if (s.failed_files.empty()) {
+    H5close();
+    return;
+  }
+  const ssize_t n = H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_FILE);
+  if (n <= 0) return;
+  std::vector<hid_t> ids(static_cast<std::size_t>(n));
+  const ssize_t got = H5Fget_obj_ids(H5F_OBJ_ALL, H5F_OBJ_FILE, ids.size(), ids.data());
+  for (ssize_t k = 0; k < got; ++k)
+    if (s.failed_files.count(ids[static_cast<std::size_t>(k)]) == 0) H5Fclose(ids[static_cast<std::size_t>(k)]);
 }
 
 // File-access settings of every file: strong close degree; optionally in memory.
@@ -52,8 +73,13 @@ void begin_file_operation() {
 // ---- Start and shutdown ----
 
 void prlInitialize() {
-  H5open();
   LibraryState& s = state();
+  // Before the library's first start its own exit hook gives way to ours.
+  if (!s.exit_hook) {
+    s.exit_hook = true;
+    if (H5dont_atexit() >= 0) std::atexit(close_library_at_exit);
+  }
+  H5open();
   s.float_type = H5T_IEEE_F32LE;
   s.double_type = H5T_IEEE_F64LE;
   prlpInstallErrorHandler();
@@ -188,7 +214,12 @@ hid_t prlOpenFile(const char* name, hid_t* id, bool readonly) {
   return file;
 }
 
-int prlCloseFile(hid_t file) { return H5Fclose(file); }
+int prlCloseFile(hid_t file) {
+  const bool open = H5Iis_valid(file) > 0;
+  const herr_t st = H5Fclose(file);
+  if (st < 0 && open) state().failed_files.insert(file);
+  return st;
+}
 
 int prlGetLibraryVersionFile(hid_t file, float* version) {
   return prlpReadWholeDataset1D(file, "File Version", H5T_FLOAT, H5T_NATIVE_FLOAT, 1, version);

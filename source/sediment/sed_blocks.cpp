@@ -196,7 +196,7 @@ bool layer_card(Model& m, CardStream& c, int& id) {
     sed_card_file_path(c, r.DBFILE, r.DBPATH);
     r.IDBINP = 3;
   } else if (CARD_IS_ONE_OF(key, {"BED_COMPOSITION_INPUT", "COMPOSITION_INPUT", "COMPOSITION"})) {
-    r.IPBKINP = sed_table_position(APBKINP, 1, 6, sed_card_word(c, LAYER_BLOCK), 3, r.IPBKINP);
+    r.IPBKINP = sed_card_choice(c, APBKINP, 1, 6, sed_card_word(c, LAYER_BLOCK), 3, r.IPBKINP, LAYER_BLOCK);
   } else if (CARD_IS_ONE_OF(key, {"SEDIMENT_STANDARD_DEVIATION", "GEOMETRIC_STANDARD_DEVIATION", "GEO_STD_DEV",
                                   "STANDARD_DEVIATION", "SIGMA"})) {
     r.SIGMA = std::fmin(std::fmax(CARD_REAL(c), 1.1f), 10.0f);  // a ratio of diameters

@@ -42,6 +42,25 @@ int sed_table_position(const char* const* table, int first, int last, const std:
   return none;
 }
 
+int sed_card_choice(CardStream& cards, const char* const* table, int first, int last, const std::string& word,
+                    int nchar, int none, const std::string& block) {
+  constexpr int NO_MATCH = -1000000;
+  const int k = sed_table_position(table, first, last, word, nchar, NO_MATCH);
+  if (k != NO_MATCH) return k;
+  std::string allowed;
+  for (int j = first; j <= last; ++j) allowed += std::string(j > first ? ", " : "") + table[j];
+  if (nchar > 0) allowed += " (the first " + std::to_string(nchar) + " letters decide)";
+  const std::string kept = none >= first && none <= last ? std::string("  Taken as: ") + table[none]
+                                                         : std::string("  The setting is left as it was");
+  if (block.empty())
+    DIAG_PRINT_WARNING("Unknown value on card " + cards.CARDNAME + ": " + rtrim(word), "  Allowed: " + allowed,
+                       card_where(cards), kept);
+  else
+    DIAG_PRINT_WARNING("Unknown value on card " + cards.CARDNAME + ": " + rtrim(word), "  Allowed: " + allowed,
+                       "  Found in block: " + block, card_where(cards), kept);
+  return none;
+}
+
 bool sed_word_begins(const std::string& word, const char* lead) { return word.rfind(lead, 0) == 0; }
 
 void sed_card_error(CardStream& cards, const std::string& why, const std::string& block) {

@@ -14,6 +14,12 @@ struct Model;
 // ignored); case counts. `none` when no entry matches.
 int sed_table_position(const char* const* table, int first, int last, const std::string& word, int nchar, int none);
 
+// sed_table_position for the value word of the current card: a word that matches no
+// entry is warned of, naming the card, its line (and block), the table's words and the
+// setting the run goes on with (table[none] when `none` lies in first..last).
+int sed_card_choice(CardStream& cards, const char* const* table, int first, int last, const std::string& word,
+                    int nchar, int none, const std::string& block = "");
+
 // True when `word` begins with `lead` (case counts).
 bool sed_word_begins(const std::string& word, const char* lead);
 

@@ -59,7 +59,11 @@ std::string num_text(float v) { return ld_real(v); }
 // in its own card pass, where A-D is one of its single-size formulations.
 void model_selection(Model& m, CardStream& c) {
   SED_DEF& s = m.sed;
-  const int k = sed_table_position(ASEDMODEL, 1, 5, word(c), 3, s.ISEDMODEL);
+  const std::string w = word(c);
+  // "COHES" is a formulation of the explicit step alone, which its own card pass takes.
+  const int k = !RUNS_IMPLICIT_STEP(m.tav) && rtrim(w) == "COHES"
+                    ? s.ISEDMODEL
+                    : sed_card_choice(c, ASEDMODEL, 1, 5, w, 3, s.ISEDMODEL);
   if (k == 2) {
     if (RUNS_IMPLICIT_STEP(m.tav)) DIAG_PRINT_ERROR("A-D model is currently not supported in the inline model");
     return;  // the sediment component's own model stays as it is
@@ -143,7 +147,7 @@ void total_load_constant(Model& m, CardStream& c) {
 
 void concentration_profile(Model& m, CardStream& c) {
   SED_DEF& s = m.sed;
-  s.ICONCPROF = sed_table_position(ACONCPROF, 1, 4, word(c), 3, 1);
+  s.ICONCPROF = sed_card_choice(c, ACONCPROF, 1, 4, word(c), 3, 1);
   s.IBTKMETHOD = s.ICONCPROF == 2 || s.ICONCPROF == 4 ? 2 : 1;
 }
 
@@ -202,13 +206,14 @@ void fall_velocities(Model& m, CardStream& c) {
 
 void inflow_bc(Model& m, CardStream& c) {
   SED_DEF& s = m.sed;
-  const std::string w = rtrim(word(c));
-  if (w == "CLEAR_WATER") {
+  static constexpr const char* WORDS[] = {"", "CLEAR_WATER", "INFLOW_RATE", "CAPACITY"};
+  const int k = sed_card_choice(c, WORDS, 1, 3, word(c), 0, -1);
+  if (k == 1) {
     s.SEDIMENT_INFLOW_BC = 1;
     s.SEDIMENT_INFLOW_LOADING_FACTOR = 0.0f;
-  } else if (w == "INFLOW_RATE") {
+  } else if (k == 2) {
     s.SEDIMENT_INFLOW_BC = 2;
-  } else if (w == "CAPACITY") {
+  } else if (k == 3) {
     s.SEDIMENT_INFLOW_BC = 1;
   }
 }
@@ -247,7 +252,7 @@ void composition_input(Model& m, CardStream& c) {
   const std::string w = word(c);
   BEDLAY_RESIZE(m);
   BEDLAY_RECORD& top = s.BEDLAY(1);
-  top.IPBKINP = sed_table_position(APBKINP, 1, 6, w, 3, top.IPBKINP);
+  top.IPBKINP = sed_card_choice(c, APBKINP, 1, 6, w, 3, top.IPBKINP);
   every_layer_composition(s, top.IPBKINP);
   s.SINGLE_GRAIN_SIZE = false;
 }
@@ -325,7 +330,7 @@ void class_fractions(Model& m, CardStream& c) {
 
 void thickness_input(Model& m, CardStream& c) {
   SED_DEF& s = m.sed;
-  const int k = sed_table_position(ADBINP, 1, 3, word(c), 0, -1);
+  const int k = sed_card_choice(c, ADBINP, 1, 3, word(c), 0, -1);
   if (k > 0)
     for (int j = 1; j <= s.BEDLAY.size(); ++j) s.BEDLAY(j).IDBINP = k;
   s.SINGLE_GRAIN_SIZE = false;
@@ -480,7 +485,7 @@ SedCardFn set_scalar(float S::*f, const char* unit) {
 }
 SedCardFn set_flag(bool S::*f) { return [f](Model& m, CardStream& c) { flag(c, m.sed.*f); }; }
 SedCardFn set_word_whole(int S::*f, const char* const* table, int last) {
-  return [=](Model& m, CardStream& c) { m.sed.*f = sed_table_position(table, 1, last, word(c), 0, m.sed.*f); };
+  return [=](Model& m, CardStream& c) { m.sed.*f = sed_card_choice(c, table, 1, last, word(c), 0, m.sed.*f); };
 }
 
 // Every card of the component with its aliases, in the order they are tried.
@@ -501,7 +506,7 @@ const std::vector<SedCard>& sed_card_table() {
       {{"A_COEFFICIENT_WATANABE"}, set_real(&S::A_COEFFICIENT_WATANABE)},
       {{"MORPH_ACCEL_FACTOR"}, morph_accel},
       {{"NET_TRANSPORT_CAPACITY", "TRANSPORT_FORMULA"},
-       [](Model& m, CardStream& c) { m.sed.ICAPAC = sed_table_position(ACAPAC, 1, 5, word(c), 2, m.sed.ICAPAC); }},
+       [](Model& m, CardStream& c) { m.sed.ICAPAC = sed_card_choice(c, ACAPAC, 1, 5, word(c), 2, m.sed.ICAPAC); }},
       {{"CONCENTRATION_CAPACITY_MAX", "CONCENTRATION_CAPACITY_MAX_TOTAL", "CAPACITY_MAX_TOTAL"},
        set_real(&S::CONCENTRATION_CAPACITY_MAX)},
       {{"BED_CHANGE_MAX", "BED_CHANGE_MAXIMUM", "MAXIMUM_BED_CHANGE", "MAX_BED_CHANGE"},

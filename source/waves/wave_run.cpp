@@ -8,16 +8,24 @@
 
 namespace {
 
-constexpr int UNIT_OPTS = 11, UNIT_SPEC2 = 24;
+constexpr int UNIT_SPEC = 8, UNIT_OPTS = 11, UNIT_SPEC2 = 24;
 
 void swap_back(GLOBAL& w) {
   if (w.IORIG == 1 || w.IORIG == 3) std::swap(w.NI, w.NJ);
 }
 
-// The end of the spectrum input: the run returns to its caller.
+// The end of the spectrum input: the run returns to its caller. A file that ends
+// inside a record was cut short: the spectra before the cut are solved and written,
+// and the run stops rather than end as if its input were complete (a coupled run
+// would go on under the waves of the last spectrum).
 void end_of_input(Model& m) {
   GLOBAL& w = m.wave;
-  if (w.EOF_IN_RECORD) wave_say(m, {ld("end of file encountered reading boundary spectrum")});
+  if (w.EOF_IN_RECORD) {
+    wave_say(m, {ld("end of file encountered reading boundary spectrum")});
+    const int unit = w.NPASS == 2 && w.ISPEC2 == 1 ? UNIT_SPEC2 : UNIT_SPEC;
+    const std::string file = wave_in_open(w, unit) ? wave_in(w, unit).filename() : w.ENGINFILE;
+    DIAG_PRINT_ERROR("The spectrum file ends inside a spectrum record", "  File: " + file);
+  }
   if (w.ISPEC2 == 1) wave_close_in(w, UNIT_SPEC2);
   wave_close_in(w, UNIT_OPTS);
   swap_back(w);

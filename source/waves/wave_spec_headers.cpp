@@ -198,8 +198,17 @@ void WAVE_SPECTRUM_HEADERS(Model& m) {
                      "  " + std::to_string(w.NFIN) + " frequencies and " + std::to_string(w.NDIN) + " directions in " +
                          rd->filename());
   rd->begin();
-  for (int f = 1; f <= w.NFIN; ++f)
+  for (int f = 1; f <= w.NFIN; ++f) {
     if (!rd->next(w.FFCN(f))) wave_read_error(*rd, "the frequencies of the spectrum file");
+    // The bin widths are the differences of neighbouring frequencies: a list that does
+    // not rise from above 0 gives bins of no or negative width and a wrong energy.
+    const float below = f > 1 ? w.FFCN(f - 1) : 0.0f;
+    if (!(w.FFCN(f) > below))
+      DIAG_PRINT_ERROR("The frequencies of a spectrum file must be above 0 Hz and increase",
+                       "  Frequency " + std::to_string(f) + ": " + ld_value(w.FFCN(f)) + " Hz" +
+                           (f > 1 ? ", frequency " + std::to_string(f - 1) + ": " + ld_value(below) + " Hz" : ""),
+                       "  File: " + rd->filename(), "  Line " + std::to_string(rd->last_line()));
+  }
   rd->finish();
   w.NF = w.NFIN;
 

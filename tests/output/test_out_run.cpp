@@ -3,6 +3,9 @@
 // or without compression; a run that diverges leaves its debug file.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -372,4 +375,28 @@ TEST(OutputRun, requested_output_that_cannot_be_written_is_warned_of_once) {
   const std::string names = h5_dataset(dir / "basin_fric.h5", "").at("dataset");
   EXPECT_NE(names.find("Simulation/Roughness_Height_Total"), std::string::npos) << names;
   EXPECT_EQ(names.find("Roughness_Height_Ripple"), std::string::npos) << names;
+}
+
+// A file system that takes no more (here a file size limit of 64 KiB: writes beyond it
+// fail as on a full disk) stops the run at the file whose close fails, naming it, with
+// exit status 1: the program does not then crash at its exit, where the PRYL library
+// would have flushed the file it could not close.
+TEST(OutputRun, a_file_that_cannot_be_closed_stops_the_run_with_status_1) {
+  const fs::path dir = copy_example("channel", "channel", {{"DURATION_RUN", "0.2 hrs"}}, "out_full_disk");
+  // bash counts the limit in KiB; SIGXFSZ ignored, a write beyond it fails with EFBIG.
+  // The library's state of the file it could not close is left to the system at the
+  // exit, which a checked build's leak report would count.
+  const std::string cmd = "cd '" + dir.string() +
+                          "' && ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" bash -c \"trap '' XFSZ; ulimit -f 64; "
+                          "exec '" TAV_EXE "' channel.tavcards < /dev/null > out.txt 2>&1\"";
+  const int rc = std::system(cmd.c_str());
+  const std::string out = read_file(dir / "out.txt");
+  ASSERT_TRUE(WIFEXITED(rc)) << out;
+  EXPECT_EQ(WEXITSTATUS(rc), 1) << out;
+  expect_in_order(out, {"ERROR: Could not close output file:", "channel_stat.h5"});
+  EXPECT_EQ(out.find("Sanitizer"), std::string::npos) << out;
+  // The files the run could close read back.
+  if (!h5dump_program().empty()) {
+    EXPECT_EQ(run_command(h5dump_program() + " -H '" + (dir / "channel_wse.h5").string() + "'").status, 0);
+  }
 }

@@ -563,6 +563,33 @@ TEST(CouplingRuns, the_bed_method_of_the_bathymetry_datasets_without_them_is_ref
   EXPECT_EQ(r.out.find("Average wave height"), std::string::npos) << r.out;
 }
 
+// A spectrum file cut short inside its second record stops the coupled run at the
+// second wave run, naming the file, instead of running on under the first spectrum's
+// waves; a file of one whole spectrum is started over at every wave run, as before.
+TEST(CouplingRuns, a_spectrum_file_cut_inside_a_record_stops_the_run) {
+  for (const bool cut : {true, false}) {
+    SCOPED_TRACE(cut ? "cut inside the second record" : "one whole spectrum");
+    const fs::path dir = scratch_dir("coupling_cut_spectra");
+    BeachCase c;
+    c.hours = 2.0;
+    write_beach(dir, c);
+    // The file header (2 lines) and one record (a header line and 10 lines of values).
+    const std::string spc = read_file(dir / "beach.spc");
+    std::size_t end = 0;
+    for (int line = 0; line < (cut ? 14 : 13); ++line) end = spc.find('\n', end) + 1;
+    write_file(dir / "beach.spc", spc.substr(0, end));
+    const ProcessResult r = run_tav({"beach.tavcards", "beach.sim", c.interval}, dir);
+    if (cut) {
+      EXPECT_EQ(r.status, 1) << r.out;
+      expect_in_order(r.out, {"Average wave height", "end of file encountered reading boundary spectrum",
+                              "ERROR: The spectrum file ends inside a spectrum record", "File: beach.spc"});
+    } else {
+      EXPECT_EQ(r.status, 0) << r.out;
+      expect_in_order(r.out, {"Average wave height", "*** Reset Input Spectrum ***", "Average wave height"});
+    }
+  }
+}
+
 namespace {
 
 // A sea driven by a wind of 40 m/s alone over the beach, the wave grid along the
