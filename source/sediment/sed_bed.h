@@ -95,6 +95,11 @@ void SEDPERCENTILE_BEDLAYER(Model& m, int percentile, int layer, Array1<float>& 
 //   DZB = ((f dt / (1 - p)) / rho_s) (ALPHAT ws (CTK - CTKSTAR) + SB),
 // f the morphologic acceleration factor, dt the time step in force, p the porosity.
 void BEDCHANGE(Model& m);
+// Whether cell i dries in the step (wet at its start, dry at its end); such a cell lays
+// the sediment of its water, SED_DRYING_CONTENT (h1 C1 / beta1 of class k, kg/m^2), on
+// its bed in BEDCHANGE and BEDCHANGESORT, as the storage of the balance counts it.
+bool SED_DRIES(const Model& m, int i);
+float SED_DRYING_CONTENT(const Model& m, int i, int k);
 // No bed change in the step: DZB and, with several classes, DZBK cleared at every
 // active cell.
 void SED_CLEAR_BED_CHANGE(Model& m);

@@ -190,10 +190,14 @@ void COEFFSOURCESINK_C(Model& m, CoefFunction coef, int k) {
 #pragma omp for schedule(static)
     for (int i = 1; i <= n; ++i) {
       const float t = static_cast<float>(f.IWET(i)) * g.AREAP(i) * STRUCT_PORE_SHARE(m.strc, i) / dt;
-      float su = w1 * f.H1(i) * s.CTK1(i, k) / s.BTK1(i, k);
+      // A cell dry at the start of the step held no sediment: its old concentration is
+      // only the copy of a wet neighbour's, so a cell that wets starts from what the
+      // water brings in, not from a film of that concentration.
+      const float held = static_cast<float>(f.IWET1(i));
+      float su = held * w1 * f.H1(i) * s.CTK1(i, k) / s.BTK1(i, k);
       float sp = w0 * f.H(i) * (1.0f / s.BTK(i, k) - 1.0f) + w1 * f.H1(i);
       if (three) {
-        su -= w2 * f.H2(i) * s.CTK2(i, k) / s.BTK2(i, k);
+        su -= held * w2 * f.H2(i) * s.CTK2(i, k) / s.BTK2(i, k);
         sp -= w2 * f.H2(i);
       }
       f.SU(i) = t * su;
