@@ -54,9 +54,13 @@ std::string sand(const std::string& factor) {
 
 // A closed basin of 40 by 3 cells of 25 m, 2 m deep, starting from a level 0.3 m up in
 // its west half and 0.3 m down in its east half: the currents of the slosh (up to some
-// 0.6 m/s) move 0.2 mm sand. No sediment leaves (an efflux of exactly 0), every step
-// closes to round-off, and the net record, the bed against its start and the water's
-// store (the run starts clear), closes as the run's sums do.
+// 0.6 m/s) move 0.2 mm sand, or a bed of 0.1 and 0.3 mm sand half and half that sorts.
+// No sediment leaves (an efflux of exactly 0), every step closes to round-off, and the
+// net record, the bed against its start and the water's store (the run starts clear),
+// closes as the run's sums do. The sorting bed took each class at the fractions it
+// ended a step with, the water gave it at those it started with: the two classes made
+// 0.12 m^3 of grains in the 0.3 h (1.4 % of the net record), until what the bed did not
+// take went back to the water.
 TEST(ExpSedBudget, a_sloshing_closed_basin_keeps_its_sediment_between_water_and_bed) {
   const int nx = 40, ny = 3;
   std::ostringstream ic;
@@ -65,25 +69,33 @@ TEST(ExpSedBudget, a_sloshing_closed_basin_keeps_its_sediment_between_water_and_
   for (int j = 0; j < ny; ++j)
     for (int i = 0; i < nx; ++i) ic << (i < nx / 2 ? " 0.3\n" : " -0.3\n");
   ic << "ENDDS\n";
-  const ProcessResult r = run_case(nx, ny, 25.0f, 2.0f,
-                                   "SIMULATION_DURATION 0.3\nMANNINGS_N_CONSTANT 0.02\nINITIAL_CONDITION_FILE start.dat\n" +
-                                       sand("10"),
-                                   {{"start.dat", ic.str()}});
-  ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out.find("sub-steps"), std::string::npos);  // each interval one update
-  const std::vector<Table> t = tables_of(r.out);
-  ASSERT_EQ(t.size(), 108u);  // 0.3 h of 10 s sediment steps
-  double moved = 0.0;
-  for (const Table& s : t) {
-    EXPECT_EQ(s.current.efflux, 0.0);
-    moved += s.current.deposition - s.current.erosion;
+  std::string two_classes = sand("10");
+  two_classes.replace(two_classes.find("SEDIMENT_GRAIN_SIZE 0.2 mm\n"), 27,
+                      "SEDIMENT_SIZE_CLASS_DIAMETERS 2 0.1 0.3\nBED_LAYER_BEGIN\nLAYER 1\nTHICKNESS 1.0\n"
+                      "FRACTIONS 2 0.5 0.5\nBED_LAYER_END\n");
+  for (const std::string& bed : {sand("10"), two_classes}) {
+    SCOPED_TRACE(bed);
+    const ProcessResult r = run_case(nx, ny, 25.0f, 2.0f,
+                                     "SIMULATION_DURATION 0.3\nMANNINGS_N_CONSTANT 0.02\nINITIAL_CONDITION_FILE start.dat\n" +
+                                         bed,
+                                     {{"start.dat", ic.str()}});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("sub-steps"), std::string::npos);  // each interval one update
+    const std::vector<Table> t = tables_of(r.out);
+    ASSERT_EQ(t.size(), 108u);  // 0.3 h of 10 s sediment steps
+    double moved = 0.0;
+    for (const Table& s : t) {
+      EXPECT_EQ(s.current.efflux, 0.0);
+      moved += s.current.deposition - s.current.erosion;
+    }
+    ASSERT_GT(moved, 1.0);  // m3 of bed moved: the slosh moves sand
+    expect_closed(t);
+    // The store the net record counts is the sum of the steps' changes (to the three
+    // digits printed, half a unit of the third each).
+    const Table& last = t.back();
+    EXPECT_NEAR(last.net.storage, last.cumulative.storage, 0.006 * std::fabs(last.cumulative.storage) + 1e-9);
+    EXPECT_LE(std::fabs(last.net.balance), 1e-4 * last.net.gross());
   }
-  ASSERT_GT(moved, 1.0);  // m3 of bed moved: the slosh moves sand
-  expect_closed(t);
-  // The store the net record counts is the sum of the steps' changes (to the three
-  // digits printed, half a unit of the third each).
-  const Table& last = t.back();
-  EXPECT_NEAR(last.net.storage, last.cumulative.storage, 0.006 * std::fabs(last.cumulative.storage) + 1e-9);
 }
 
 // A channel of 20 by 3 cells of 20 m, 4 m deep: a river of 192 m3/s (0.8 m/s) enters at
