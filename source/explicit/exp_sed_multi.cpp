@@ -168,9 +168,9 @@ void water_keeps_what_the_bed_did_not_take(Model& m, float T, bool budget) {
   const int n = g.NCELLS, N = s.NSED;
   const double rhob = static_cast<double>(s.SEDIMENT_DENSITY) * (1.0 - s.SEDIMENT_POROSITY);
   const double F = s.MORPH_ACCEL_FACTOR;
+  // In cell order, so the budget's sum does not depend on the thread count.
   for (int k = 1; k <= N; ++k) {
     double back = 0.0;
-#pragma omp parallel for schedule(static) reduction(+ : back)
     for (int i = 1; i <= n; ++i) {
       if (m.exp.ACTIVE(i, 3) == 0) continue;
       const double given = static_cast<double>(T) * s.ALPHAT(i) * s.WSFALL(k) * (s.CTK(i, k) - s.CTKSTAR(i, k));
@@ -559,7 +559,12 @@ void sed_step(Model& m) {
   if (s.BEDSLOPE_ON) BEDSLOPE(m);
   if (s.WAVE_INDUCED_SED_TRANS) SED_WAVE(m);
   bed_change(m, T);
-  if (s.MORPH_ACTIVE) water_keeps_what_the_bed_did_not_take(m, T, budget);
+  if (s.MORPH_ACTIVE) {
+    // The bed never ends below its hard bottom; what it does not give stays with the
+    // water's account below.
+    SED_HARDBOTTOM_LIMIT(m, [](int, int, float) {});
+    water_keeps_what_the_bed_did_not_take(m, T, budget);
+  }
   if (!s.SINGLE_GRAIN_SIZE && s.MORPH_ACTIVE) BEDGRAD(m);
   if (!s.SINGLE_GRAIN_SIZE) {
     SEDPERCENTILE(m, 50, s.D50);

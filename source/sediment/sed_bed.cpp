@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -369,6 +370,29 @@ void SED_CLEAR_BED_CHANGE(Model& m) {
     if (N > 1)
       for (int k = 1; k <= N; ++k) s.DZBK(i, k) = 0.0f;
   }
+}
+
+void SED_HARDBOTTOM_LIMIT(Model& m, const std::function<void(int, int, float)>& give_back) {
+  SED_DEF& s = m.sed;
+  if (!s.HARDBOTTOM_DATASET && s.NHARD == 0) return;
+  const int N = s.NSED;
+  int count = 0, first = 0;
+  for (int j = 1; j <= s.NHARD; ++j) {
+    const int i = s.IDHARD(j);
+    if (!(s.DZB(i) < 0.0f) || s.ZB1(i) + s.DZB(i) >= s.HARDZB(i)) continue;
+    const float r = std::clamp((s.HARDZB(i) - s.ZB1(i)) / s.DZB(i), 0.0f, 1.0f);
+    for (int k = 1; k <= N; ++k) {
+      const float dzk = N > 1 ? s.DZBK(i, k) : s.DZB(i);
+      if (N > 1) s.DZBK(i, k) = r * dzk;
+      give_back(i, k, (1.0f - r) * dzk);  // negative where the class eroded
+    }
+    s.DZB(i) *= r;
+    if (count == 0) first = i;
+    ++count;
+  }
+  if (count > 0)
+    DIAG_PRINT_WARNING(" Erosion limited to the hard bottom in cells: " + fmt_i0(count),
+                       "  First cell: " + fmt_i0(SED_CELL_ID(m, first)));
 }
 
 void CHECK_HARDBOTTOM(Model& m) {

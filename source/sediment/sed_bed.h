@@ -19,6 +19,7 @@
 // below its hard bottom.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "utilities/array.h"
@@ -107,6 +108,11 @@ void SED_CLEAR_BED_CHANGE(Model& m);
 // (HARDZB > ZB1 + DZB) the capacity CTSTARP of every class is cut to 0.7 of itself, so
 // the next outer iteration erodes less there; DZB is left as it is.
 void CHECK_HARDBOTTOM(Model& m);
+// A hard-bottom cell whose bed would end below its hard bottom (ZB1 + DZB < HARDZB)
+// erodes only what lies above it: DZB and every class's DZBK scaled down to it, and
+// `give_back(i, k, dz)` told of the bed change dz (m, negative) each class no longer
+// takes; a warning counts the cells so limited and names the first.
+void SED_HARDBOTTOM_LIMIT(Model& m, const std::function<void(int, int, float)>& give_back);
 
 // Bed change with sorting, one pass per active cell: DZBK, DZB, the new mixing-layer
 // fractions PBK(:, :, 1) (relaxed half-way from those on entry, none below 0) and the
