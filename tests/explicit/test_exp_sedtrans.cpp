@@ -484,6 +484,37 @@ TEST(ExpSedStep, the_hard_bottom_stops_rates_that_would_cut_below_it) {
   }
 }
 
+TEST(ExpSedStep, the_hard_bottom_stops_a_de_and_cohesive_pick_up_that_would_cut_below_it) {
+  // The same bed and hard bottom: a pick-up of 1e-4 m/s of grains for 60 s lowers the
+  // bed by 0.01 m (allowed), 1e-3 m/s by 0.1 m (stopped, though the gathered change is
+  // still nil: the cell went 0.05 m through its hard bottom when only that was looked
+  // at); a gathered change that already lies below stops any pick-up.
+  struct Case {
+    float bed, eros, want;
+  };
+  for (const Case& c : {Case{0.0f, 1.0e-4f, 1.0e-4f}, Case{0.0f, 1.0e-3f, 0.0f}, Case{-0.04f, 1.0e-4f, 0.0f}}) {
+    auto m = basin(3, 1, 10.0f, 3.0f);
+    Model& r = *m;
+    SED_DEF& s = r.sed;
+    s.MORPH_ACCEL_FACTOR = 1.0f;
+    s.NHARD = 1;
+    s.IDHARD.allocate(1, 2);
+    s.HARDBED.allocate(1, -3.05f);
+    EXP_TRANSPORT_DEF& t = r.exptrans;
+    t.hardbottom_on = true;
+    t.tsed = 60.0f;
+    t.BED(2) = c.bed;
+    t.ADSS.allocate(r.geo.NCELLSD);
+    t.COHES.allocate(r.geo.NCELLSD);
+    t.ADSS(2).EROS = t.COHES(2).EROS = c.eros;
+    t.QSX(2) = t.QSY(2) = 0.0f;
+    ST_HARDBOTTOM_AD(r);
+    ST_HARDBOTTOM_COHES(r);
+    EXPECT_EQ(t.ADSS(2).EROS, c.want) << c.bed << " " << c.eros;
+    EXPECT_EQ(t.COHES(2).EROS, c.want) << c.bed << " " << c.eros;
+  }
+}
+
 TEST(ExpSedStep, a_de_bed_exchange_and_its_settling_limit) {
   // A-D in 2 m of still water: no bed load, no pick-up without a current, deposition
   // of the concentration at ws h / F, at most 0.99 of the suspension per interval.
