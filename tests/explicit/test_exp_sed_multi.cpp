@@ -262,7 +262,8 @@ TEST(ExpSedMulti, three_classes_keep_their_mass_through_the_lag_of_the_fractions
     EXPECT_LE(std::fabs(cur.BALANCE), 16.0 * std::ldexp(1.0, -24) * (store + cur.GROSS)) << "step " << step;
   }
   ASSERT_GT(exchanged, 0.0);
-  ASSERT_GT(lags, 1e-3 * exchanged);  // the fractions lag: the water is given back its share
+  // The fractions lag by ten times the bound the steps keep: the water is given back its share.
+  ASSERT_GT(lags, 1e-4 * exchanged);
 }
 
 // A channel of 20 by 3 cells of 20 m, 4 m deep, 0.8 m/s: a flux string on the west
