@@ -12,9 +12,10 @@
 // morphologic factor). The budget takes the storage and the efflux from the update's
 // own contents and face fluxes (with the wave-induced transport out of the updated
 // cells, which their beds give), and the bed term from the bed change of the updated
-// cells, so it closes to the round-off of the fields; what the bed takes apart from
-// the water (the lag of the mixing-layer fractions in a sorting bed, bed-slope terms,
-// a run split into sub-steps) shows as its imbalance.
+// cells, so it closes to the round-off of the fields (the step gives back to the water
+// what a sorting bed, at the fractions it ends the interval with, did not take of what
+// the water gave); what the bed takes apart from the water (bed-slope terms, a run
+// split into sub-steps) shows as its imbalance.
 #include <cmath>
 #include <functional>
 

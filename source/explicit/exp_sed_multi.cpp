@@ -14,8 +14,10 @@
 // layer, as the bed routines read it. On telescoping grids the diffusive flux of each
 // face is formed once with its advective one and every cell gathers its faces in a
 // fixed slot order, so the result does not depend on the thread count. The exchange is taken at the new concentration,
-// so the bed routines, run with T as their step, give the bed exactly what the water
-// lost. The bed then moves by the change of the interval.
+// so the bed routines, run with T as their step, give the bed what the water lost; a
+// sorting bed takes each class at the fractions it ends the interval with, and what that
+// differs from what the water gave goes back to the water. The bed then moves by the
+// change of the interval.
 #include "explicit/exp_sed_multi.h"
 #include "explicit/exp_strings.h"
 
@@ -148,6 +150,44 @@ void bed_change(Model& m, float T) {
     m.time.STEP_DT_SP = dt;
   } else {
     SED_CLEAR_BED_CHANGE(m);
+  }
+}
+
+// The water's update gave the bed alpha w (C - C*) T of each class, C* at the fractions
+// the mixing layer started the interval with; the bed routines, in one pass, take their
+// change at the fractions the sorting ends with, nothing where a cell is dry or a
+// structure holds the bed. What the water gave and the bed did not take (or took beyond
+// it) goes back to the water of the cell, so water and bed keep each class's sediment;
+// where the water does not hold what the bed took beyond it, the bed takes less. The
+// budget's storage takes the change of the water. The bed-slope and wave terms of SB
+// move bed and are not the water's.
+void water_keeps_what_the_bed_did_not_take(Model& m, float T, bool budget) {
+  SED_DEF& s = m.sed;
+  EXP_TRANSPORT_DEF& tr = m.exptrans;
+  const GEO_DEF& g = m.geo;
+  const int n = g.NCELLS, N = s.NSED;
+  const double rhob = static_cast<double>(s.SEDIMENT_DENSITY) * (1.0 - s.SEDIMENT_POROSITY);
+  const double F = s.MORPH_ACCEL_FACTOR;
+  // In cell order, so the budget's sum does not depend on the thread count.
+  for (int k = 1; k <= N; ++k) {
+    double back = 0.0;
+    for (int i = 1; i <= n; ++i) {
+      if (m.exp.ACTIVE(i, 3) == 0) continue;
+      const double given = static_cast<double>(T) * s.ALPHAT(i) * s.WSFALL(k) * (s.CTK(i, k) - s.CTKSTAR(i, k));
+      const double taken = (N > 1 ? s.DZBK(i, k) : s.DZB(i)) * rhob / F - static_cast<double>(T) * s.SB(i, k);
+      const double vol = tr.ADSS(i).VOL, area = static_cast<double>(g.DX(i)) * g.DY(i);
+      if (!(vol > 0.0)) continue;
+      const double c0 = s.CTK(i, k), c = c0 + (given - taken) * area * s.BTK(i, k) / vol;
+      s.CTK(i, k) = static_cast<float>(std::max(c, 0.0));
+      back += (static_cast<double>(s.CTK(i, k)) - c0) * vol / s.BTK(i, k);
+      // A bed that took more of the class than the water held takes only that.
+      if (c < 0.0) {
+        const float less = static_cast<float>(-c * vol / (s.BTK(i, k) * area) * F / rhob);
+        if (N > 1) s.DZBK(i, k) -= less;
+        s.DZB(i) -= less;
+      }
+    }
+    if (budget) tr.SEDSTORAGE(k) += back;
   }
 }
 
@@ -519,6 +559,12 @@ void sed_step(Model& m) {
   if (s.BEDSLOPE_ON) BEDSLOPE(m);
   if (s.WAVE_INDUCED_SED_TRANS) SED_WAVE(m);
   bed_change(m, T);
+  if (s.MORPH_ACTIVE) {
+    // The bed never ends below its hard bottom; what it does not give stays with the
+    // water's account below.
+    SED_HARDBOTTOM_LIMIT(m, [](int, int, float) {});
+    water_keeps_what_the_bed_did_not_take(m, T, budget);
+  }
   if (!s.SINGLE_GRAIN_SIZE && s.MORPH_ACTIVE) BEDGRAD(m);
   if (!s.SINGLE_GRAIN_SIZE) {
     SEDPERCENTILE(m, 50, s.D50);

@@ -207,11 +207,11 @@ void ST_HARDBOTTOM_COHES(Model& m) {
   const SED_DEF& s = m.sed;
   if (!t.hardbottom_on || s.NHARD < 1 || s.IDHARD.size() < s.NHARD) return;
   const GEO_DEF& g = m.geo;
-  const float f = s.MORPH_ACCEL_FACTOR * m.exp.porfac;
+  // The erosion of the interval counts, as the rates of the other formulations do.
   for (int k = 1; k <= s.NHARD; ++k) {
     const int c = s.IDHARD(k);
     if (c < 1 || c > g.NCELLS) continue;
-    if (g.ZB(c) + t.BED(c) * f < s.HARDBED(k)) t.COHES(c).EROS = 0.0f;
+    if (EXP_LOWEST_BED(m, c, 0.0f, 0.0f, t.COHES(c).EROS) < s.HARDBED(k)) t.COHES(c).EROS = 0.0f;
   }
 }
 

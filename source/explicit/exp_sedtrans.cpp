@@ -369,19 +369,23 @@ void ST_AVALANCHE(Model& m) {
   }
 }
 
+float EXP_LOWEST_BED(const Model& m, int c, float qx, float qy, float eros) {
+  const EXP_TRANSPORT_DEF& t = m.exptrans;
+  const GEO_DEF& g = m.geo;
+  const float tt = t.tsed, f = morph_factor(m);
+  return g.ZB(c) + t.BED(c) * f - std::fabs(qx) * tt * f / g.DX(c) - std::fabs(qy) * tt * f / g.DY(c) -
+         eros * tt * f;
+}
+
 void ST_HARDBOTTOM(Model& m) {
   if (!hard_bottom(m)) return;
   EXP_TRANSPORT_DEF& t = m.exptrans;
   const GEO_DEF& g = m.geo;
   const SED_DEF& s = m.sed;
-  const float tt = t.tsed, f = morph_factor(m);
   for (int k = 1; k <= s.NHARD; ++k) {
     const int c = s.IDHARD(k);
     if (c < 1 || c > g.NCELLS) continue;
-    // The lowest bed the cell can reach by the next morphology update.
-    const float z = g.ZB(c) + t.BED(c) * f - std::fabs(t.QSX(c)) * tt * f / g.DX(c) -
-                    std::fabs(t.QSY(c)) * tt * f / g.DY(c);
-    if (z < s.HARDBED(k)) t.QSX(c) = t.QSY(c) = 0.0f;
+    if (EXP_LOWEST_BED(m, c, t.QSX(c), t.QSY(c), 0.0f) < s.HARDBED(k)) t.QSX(c) = t.QSY(c) = 0.0f;
   }
 }
 
@@ -390,11 +394,13 @@ void ST_HARDBOTTOM_AD(Model& m) {
   EXP_TRANSPORT_DEF& t = m.exptrans;
   const GEO_DEF& g = m.geo;
   const SED_DEF& s = m.sed;
-  const float f = morph_factor(m);
   for (int k = 1; k <= s.NHARD; ++k) {
     const int c = s.IDHARD(k);
     if (c < 1 || c > g.NCELLS) continue;
-    if (g.ZB(c) + t.BED(c) * f < s.HARDBED(k)) {
+    // The bed load and the pick-up of the interval count, as the rates of the other
+    // formulations do: a cell still above its hard bottom went through it by one
+    // interval's pick-up when only its gathered change was looked at.
+    if (EXP_LOWEST_BED(m, c, t.QSX(c), t.QSY(c), t.ADSS(c).EROS) < s.HARDBED(k)) {
       t.QSX(c) = t.QSY(c) = 0.0f;
       t.ADSS(c).EROS = 0.0f;
     }

@@ -19,7 +19,11 @@ void ST_LUNDVORK(Model& m);
 void ST_ADEQ(Model& m);               // A-D: bed load, pick-up, deposition and mixing
 void ST_AVALANCHE(Model& m);          // downslope rate where the bed is steeper than repose
 void ST_HARDBOTTOM(Model& m);         // Watanabe and Lund-VORK: no rate that cuts below the hard bottom
-void ST_HARDBOTTOM_AD(Model& m);      // A-D: no bed load or pick-up below the hard bottom
+void ST_HARDBOTTOM_AD(Model& m);      // A-D: no bed load or pick-up that cuts below the hard bottom
+// The lowest bed cell c can reach by the next morphology update: its level, its gathered
+// change BED and, over the sediment interval, the rates qx, qy it passes on and the
+// grain volume eros (m/s) it gives up, with the porosity and acceleration factors.
+float EXP_LOWEST_BED(const Model& m, int c, float qx, float qy, float eros);
 void ST_BED_CHANGES_3(Model& m);      // slope factor, donor-cell divergence, flux-string inflow cells
 void ST_MORPHOLOGY(Model& m);         // BED into ZB, the depth floor, dummies and volumes
 // A-D output: CT = rho_s CONC, the total load rho_s QSX plus the suspended load of the

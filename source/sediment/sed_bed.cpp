@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -340,8 +341,24 @@ void BEDCHANGE(Model& m) {
   // the morphologic acceleration.
   const float F = s.MORPH_ACCEL_FACTOR * m.time.STEP_DT_SP / s.SOLID_FRACTION / s.SEDIMENT_DENSITY;
   const float ws = s.WSFALL(1);
+  const float rdt = 1.0f / m.time.STEP_DT_SP;
 #pragma omp parallel for schedule(static)
-  for (int i = 1; i <= n; ++i) s.DZB(i) = F * (s.ALPHAT(i) * ws * (s.CTK(i, 1) - s.CTKSTAR(i, 1)) + s.SB(i, 1));
+  for (int i = 1; i <= n; ++i) {
+    // A cell that dries in the step lays the sediment its water held on its bed.
+    const float exchange = SED_DRIES(m, i) ? SED_DRYING_CONTENT(m, i, 1) * rdt
+                                           : s.ALPHAT(i) * ws * (s.CTK(i, 1) - s.CTKSTAR(i, 1));
+    s.DZB(i) = F * (exchange + s.SB(i, 1));
+  }
+}
+
+bool SED_DRIES(const Model& m, int i) {
+  const FLOW_DEF& f = m.flow;
+  return f.IWET(i) == 0 && f.IWET1.size() >= i && f.IWET1(i) == 1;
+}
+
+float SED_DRYING_CONTENT(const Model& m, int i, int k) {
+  const SED_DEF& s = m.sed;
+  return m.flow.H1(i) * s.CTK1(i, k) / s.BTK1(i, k);
 }
 
 void SED_CLEAR_BED_CHANGE(Model& m) {
@@ -353,6 +370,29 @@ void SED_CLEAR_BED_CHANGE(Model& m) {
     if (N > 1)
       for (int k = 1; k <= N; ++k) s.DZBK(i, k) = 0.0f;
   }
+}
+
+void SED_HARDBOTTOM_LIMIT(Model& m, const std::function<void(int, int, float)>& give_back) {
+  SED_DEF& s = m.sed;
+  if (!s.HARDBOTTOM_DATASET && s.NHARD == 0) return;
+  const int N = s.NSED;
+  int count = 0, first = 0;
+  for (int j = 1; j <= s.NHARD; ++j) {
+    const int i = s.IDHARD(j);
+    if (!(s.DZB(i) < 0.0f) || s.ZB1(i) + s.DZB(i) >= s.HARDZB(i)) continue;
+    const float r = std::clamp((s.HARDZB(i) - s.ZB1(i)) / s.DZB(i), 0.0f, 1.0f);
+    for (int k = 1; k <= N; ++k) {
+      const float dzk = N > 1 ? s.DZBK(i, k) : s.DZB(i);
+      if (N > 1) s.DZBK(i, k) = r * dzk;
+      give_back(i, k, (1.0f - r) * dzk);  // negative where the class eroded
+    }
+    s.DZB(i) *= r;
+    if (count == 0) first = i;
+    ++count;
+  }
+  if (count > 0)
+    DIAG_PRINT_WARNING(" Erosion limited to the hard bottom in cells: " + fmt_i0(count),
+                       "  First cell: " + fmt_i0(SED_CELL_ID(m, first)));
 }
 
 void CHECK_HARDBOTTOM(Model& m) {
@@ -391,12 +431,34 @@ void BEDCHANGESORT(Model& m) {
     Array1<float>&D = w(1, t), &G = w(2, t), &E = w(3, t), &P0 = w(4, t);
 #pragma omp for schedule(static)
     for (int i = 1; i <= n; ++i) {
-      if (fl.IWET(i) == 0) {
+      const bool dries = SED_DRIES(m, i);
+      if (fl.IWET(i) == 0 && !dries) {
         s.DZB(i) = 0.0f;
         for (int k = 1; k <= N; ++k) s.DZBK(i, k) = 0.0f;
         continue;
       }
       const float db = s.DB(i, 1), db1 = s.DB1(i, 1);
+      if (dries) {
+        // A cell that dries in the step lays the sediment its water held on its bed: the
+        // deposit of each class is known, and the mixing layer takes it as it takes any
+        // deposit, its old material crossing its bottom.
+        float dzb = 0.0f;
+        for (int k = 1; k <= N; ++k) {
+          s.DZBK(i, k) = fdt / rhob * SED_DRYING_CONTENT(m, i, k) / m.time.STEP_DT_SP;
+          dzb += s.DZBK(i, k);
+        }
+        s.DZB(i) = dzb;
+        const float Xn = dzb - db + db1;
+        float sum = 0.0f;
+        for (int k = 1; k <= N; ++k) {
+          s.PBKSTAR(i, k) = Xn >= 0.0f ? s.PBK1(i, k) : s.PBK(i, k, 2);
+          const float p = (s.PBK1(i, k) * db1 - Xn * s.PBKSTAR(i, k) + s.DZBK(i, k)) / db;
+          s.PBK(i, k, 1) = std::max(p, 0.0f);
+          sum += floor_at(s.PBK(i, k, 1), FRACTION_FLOOR);
+        }
+        for (int k = 1; k <= N; ++k) s.PBK(i, k, 1) /= sum;
+        continue;
+      }
       // Exchange composition from the rise of the mixing layer's bottom on entry.
       const float X = s.DZB(i) - db + db1;
       if (X >= 0.0f)
@@ -563,7 +625,7 @@ void BEDGRAD(Model& m) {
     Array1<float>& th = w(1, t);
 #pragma omp for schedule(static)
     for (int i = 1; i <= n; ++i) {
-      if (fl.IWET(i) == 0) {
+      if (fl.IWET(i) == 0 && !SED_DRIES(m, i)) {
         for (int j = 1; j <= L; ++j) s.DB(i, j) = s.DB1(i, j);
         continue;
       }

@@ -19,6 +19,7 @@
 // below its hard bottom.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "utilities/array.h"
@@ -95,6 +96,11 @@ void SEDPERCENTILE_BEDLAYER(Model& m, int percentile, int layer, Array1<float>& 
 //   DZB = ((f dt / (1 - p)) / rho_s) (ALPHAT ws (CTK - CTKSTAR) + SB),
 // f the morphologic acceleration factor, dt the time step in force, p the porosity.
 void BEDCHANGE(Model& m);
+// Whether cell i dries in the step (wet at its start, dry at its end); such a cell lays
+// the sediment of its water, SED_DRYING_CONTENT (h1 C1 / beta1 of class k, kg/m^2), on
+// its bed in BEDCHANGE and BEDCHANGESORT, as the storage of the balance counts it.
+bool SED_DRIES(const Model& m, int i);
+float SED_DRYING_CONTENT(const Model& m, int i, int k);
 // No bed change in the step: DZB and, with several classes, DZBK cleared at every
 // active cell.
 void SED_CLEAR_BED_CHANGE(Model& m);
@@ -102,6 +108,11 @@ void SED_CLEAR_BED_CHANGE(Model& m);
 // (HARDZB > ZB1 + DZB) the capacity CTSTARP of every class is cut to 0.7 of itself, so
 // the next outer iteration erodes less there; DZB is left as it is.
 void CHECK_HARDBOTTOM(Model& m);
+// A hard-bottom cell whose bed would end below its hard bottom (ZB1 + DZB < HARDZB)
+// erodes only what lies above it: DZB and every class's DZBK scaled down to it, and
+// `give_back(i, k, dz)` told of the bed change dz (m, negative) each class no longer
+// takes; a warning counts the cells so limited and names the first.
+void SED_HARDBOTTOM_LIMIT(Model& m, const std::function<void(int, int, float)>& give_back);
 
 // Bed change with sorting, one pass per active cell: DZBK, DZB, the new mixing-layer
 // fractions PBK(:, :, 1) (relaxed half-way from those on entry, none below 0) and the

@@ -79,38 +79,20 @@ bool converged(SED_DEF& s) {
   return done;
 }
 
-// A cell whose bed would end below its hard bottom erodes only what lies above it: the
-// bed change of every class is scaled down to it, and the sediment that the bed could
-// not give is taken back from the concentrations of the cell. Returns the cells so
-// limited.
-int limit_to_hard_bottom(Model& m, int& first) {
+// A cell whose bed would end below its hard bottom erodes only what lies above it
+// (SED_HARDBOTTOM_LIMIT), and the sediment that the bed could not give is taken back
+// from the concentrations of the cell: (1 - p) rho_s (change of DZBK) / f of each class,
+// over the water column's storage h / beta.
+void limit_to_hard_bottom(Model& m) {
   SED_DEF& s = m.sed;
   const FLOW_DEF& f = m.flow;
-  if (!s.HARDBOTTOM_DATASET && s.NHARD == 0) return 0;
-  const int N = s.NSED;
   const float F = std::max(s.MORPH_ACCEL_FACTOR, 1.0e-6f);
-  int count = 0;
-  first = 0;
-  for (int j = 1; j <= s.NHARD; ++j) {
-    const int i = s.IDHARD(j);
-    if (!(s.DZB(i) < 0.0f) || s.ZB1(i) + s.DZB(i) >= s.HARDZB(i)) continue;
-    const float r = std::clamp((s.HARDZB(i) - s.ZB1(i)) / s.DZB(i), 0.0f, 1.0f);
-    // Mass per area of class k given back: (1 - p) rho_s (change of DZBK) / f, over
-    // the water column's storage h / beta.
-    for (int k = 1; k <= N; ++k) {
-      const float dzk = N > 1 ? s.DZBK(i, k) : s.DZB(i);
-      const float back = (1.0f - r) * dzk;  // negative where the class eroded
-      if (N > 1) s.DZBK(i, k) = r * dzk;
-      if (f.H(i) > 0.0f) {
-        const float dc = back * s.SOLID_FRACTION * s.SEDIMENT_DENSITY * s.BTK(i, k) / (F * f.H(i));
-        s.CTK(i, k) = std::max(0.0f, s.CTK(i, k) + dc);
-      }
+  SED_HARDBOTTOM_LIMIT(m, [&](int i, int k, float back) {
+    if (f.H(i) > 0.0f) {
+      const float dc = back * s.SOLID_FRACTION * s.SEDIMENT_DENSITY * s.BTK(i, k) / (F * f.H(i));
+      s.CTK(i, k) = std::max(0.0f, s.CTK(i, k) + dc);
     }
-    s.DZB(i) *= r;
-    if (count == 0) first = i;
-    ++count;
-  }
-  return count;
+  });
 }
 
 }  // namespace
@@ -190,10 +172,14 @@ void COEFFSOURCESINK_C(Model& m, CoefFunction coef, int k) {
 #pragma omp for schedule(static)
     for (int i = 1; i <= n; ++i) {
       const float t = static_cast<float>(f.IWET(i)) * g.AREAP(i) * STRUCT_PORE_SHARE(m.strc, i) / dt;
-      float su = w1 * f.H1(i) * s.CTK1(i, k) / s.BTK1(i, k);
+      // A cell dry at the start of the step held no sediment: its old concentration is
+      // only the copy of a wet neighbour's, so a cell that wets starts from what the
+      // water brings in, not from a film of that concentration.
+      const float held = static_cast<float>(f.IWET1(i));
+      float su = held * w1 * f.H1(i) * s.CTK1(i, k) / s.BTK1(i, k);
       float sp = w0 * f.H(i) * (1.0f / s.BTK(i, k) - 1.0f) + w1 * f.H1(i);
       if (three) {
-        su -= w2 * f.H2(i) * s.CTK2(i, k) / s.BTK2(i, k);
+        su -= held * w2 * f.H2(i) * s.CTK2(i, k) / s.BTK2(i, k);
         sp -= w2 * f.H2(i);
       }
       f.SU(i) = t * su;
@@ -406,11 +392,7 @@ void SED_IMP(Model& m) {
   if (s.GLOBAL_SEDIMENT_BUDGET && s.MORPH_ACTIVE) SED_BOUNDARY_RATES(m);
 
   // The bed never ends below its hard bottom.
-  int hard_first = 0;
-  const int hard = limit_to_hard_bottom(m, hard_first);
-  if (hard > 0)
-    DIAG_PRINT_WARNING(" Erosion limited to the hard bottom in cells: " + fmt_i0(hard),
-                       "  First cell: " + fmt_i0(SED_CELL_ID(m, hard_first)));
+  limit_to_hard_bottom(m);
 
   if (!s.SINGLE_GRAIN_SIZE && bed_layers && s.MORPH_ACTIVE) BEDGRAD(m);
 

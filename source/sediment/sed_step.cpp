@@ -354,13 +354,21 @@ void SED_BALANCE(Model& m) {
 
   // Bed against the start of the run and over the step; suspended sediment.
   SED_BALANCE_BEDS(m, {});
+  // The water of a wet cell holds its content; a cell that wets in the step starts from
+  // none, and one that dries lays what it held on its bed.
+  const bool held_known = f.IWET1.size() >= n;
   for (int i = 1; i <= n; ++i) {
-    const float w = static_cast<float>(f.IWET(i)) * g.AREAP(i) * STRUCT_PORE_SHARE(m.strc, i) * rrho;
+    const float a = g.AREAP(i) * STRUCT_PORE_SHARE(m.strc, i) * rrho;
+    const float w = static_cast<float>(f.IWET(i)) * a;
+    const float w1 = held_known ? static_cast<float>(f.IWET1(i)) * a : w;
     for (int k = 1; k <= N; ++k) {
       const float now = f.H(i) * s.CTK(i, k) / s.BTK(i, k), old1 = f.H1(i) * s.CTK1(i, k) / s.BTK1(i, k);
       float d = 0.0f;
-      if (!three) d = w * (now - old1);
-      else d = w * (f.THETA_NEW * now - f.THETA_OLD1 * old1 + f.THETA_OLD2 * f.H2(i) * s.CTK2(i, k) / s.BTK2(i, k));
+      if (!three || w == 0.0f)
+        d = w * now - w1 * old1;
+      else
+        d = w * f.THETA_NEW * now -
+            w1 * (f.THETA_OLD1 * old1 - f.THETA_OLD2 * f.H2(i) * s.CTK2(i, k) / s.BTK2(i, k));
       cur(0).STORAGE += d;
       cur(k).STORAGE += d;
       net(0).STORAGE += w * now;

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "PRYL/prl_binding.h"
 #include "explicit/exp_test_grids.h"
+#include "output/out_fixtures.h"
 #include "support/sed_budget_table.h"
 
 namespace fs = std::filesystem;
@@ -50,40 +52,110 @@ std::string sand(const std::string& factor) {
          factor + "\nMORPH_START_TIME 0.0\nBEDSLOPE_COEFFICIENT 0\nGLOBAL_SEDIMENT_BUDGET ON\n";
 }
 
-}  // namespace
-
-// A closed basin of 40 by 3 cells of 25 m, 2 m deep, starting from a level 0.3 m up in
-// its west half and 0.3 m down in its east half: the currents of the slosh (up to some
-// 0.6 m/s) move 0.2 mm sand. No sediment leaves (an efflux of exactly 0), every step
-// closes to round-off, and the net record, the bed against its start and the water's
-// store (the run starts clear), closes as the run's sums do.
-TEST(ExpSedBudget, a_sloshing_closed_basin_keeps_its_sediment_between_water_and_bed) {
-  const int nx = 40, ny = 3;
+// The start of a closed basin of nx by ny cells at rest, 0.3 m up in its west half and
+// 0.3 m down in its east half.
+std::string tilted_start(int nx, int ny) {
   std::ostringstream ic;
   ic << "DATASET\nOBJTYPE \"scat2d\"\nBEGSCL\nOBJID 1\nND " << nx * ny << "\nNC " << nx * ny
      << "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 0 0.0\n";
   for (int j = 0; j < ny; ++j)
     for (int i = 0; i < nx; ++i) ic << (i < nx / 2 ? " 0.3\n" : " -0.3\n");
   ic << "ENDDS\n";
-  const ProcessResult r = run_case(nx, ny, 25.0f, 2.0f,
-                                   "SIMULATION_DURATION 0.3\nMANNINGS_N_CONSTANT 0.02\nINITIAL_CONDITION_FILE start.dat\n" +
-                                       sand("10"),
-                                   {{"start.dat", ic.str()}});
-  ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out.find("sub-steps"), std::string::npos);  // each interval one update
-  const std::vector<Table> t = tables_of(r.out);
-  ASSERT_EQ(t.size(), 108u);  // 0.3 h of 10 s sediment steps
-  double moved = 0.0;
-  for (const Table& s : t) {
-    EXPECT_EQ(s.current.efflux, 0.0);
-    moved += s.current.deposition - s.current.erosion;
+  return ic.str();
+}
+
+}  // namespace
+
+// A closed basin of 40 by 3 cells of 25 m, 2 m deep, starting from a level 0.3 m up in
+// its west half and 0.3 m down in its east half: the currents of the slosh (up to some
+// 0.6 m/s) move 0.2 mm sand, or a bed of 0.1 and 0.3 mm sand half and half that sorts.
+// No sediment leaves (an efflux of exactly 0), every step closes to round-off, and the
+// net record, the bed against its start and the water's store (the run starts clear),
+// closes as the run's sums do. The sorting bed took each class at the fractions it
+// ended a step with, the water gave it at those it started with: the two classes made
+// 0.12 m^3 of grains in the 0.3 h (1.4 % of the net record), until what the bed did not
+// take went back to the water.
+TEST(ExpSedBudget, a_sloshing_closed_basin_keeps_its_sediment_between_water_and_bed) {
+  const int nx = 40, ny = 3;
+  std::string two_classes = sand("10");
+  two_classes.replace(two_classes.find("SEDIMENT_GRAIN_SIZE 0.2 mm\n"), 27,
+                      "SEDIMENT_SIZE_CLASS_DIAMETERS 2 0.1 0.3\nBED_LAYER_BEGIN\nLAYER 1\nTHICKNESS 1.0\n"
+                      "FRACTIONS 2 0.5 0.5\nBED_LAYER_END\n");
+  for (const std::string& bed : {sand("10"), two_classes}) {
+    SCOPED_TRACE(bed);
+    const ProcessResult r = run_case(nx, ny, 25.0f, 2.0f,
+                                     "SIMULATION_DURATION 0.3\nMANNINGS_N_CONSTANT 0.02\nINITIAL_CONDITION_FILE start.dat\n" +
+                                         bed,
+                                     {{"start.dat", tilted_start(nx, ny)}});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("sub-steps"), std::string::npos);  // each interval one update
+    const std::vector<Table> t = tables_of(r.out);
+    ASSERT_EQ(t.size(), 108u);  // 0.3 h of 10 s sediment steps
+    double moved = 0.0;
+    for (const Table& s : t) {
+      EXPECT_EQ(s.current.efflux, 0.0);
+      moved += s.current.deposition - s.current.erosion;
+    }
+    ASSERT_GT(moved, 1.0);  // m3 of bed moved: the slosh moves sand
+    expect_closed(t);
+    // The store the net record counts is the sum of the steps' changes (to the three
+    // digits printed, half a unit of the third each).
+    const Table& last = t.back();
+    EXPECT_NEAR(last.net.storage, last.cumulative.storage, 0.006 * std::fabs(last.cumulative.storage) + 1e-9);
+    EXPECT_LE(std::fabs(last.net.balance), 1e-4 * last.net.gross());
   }
-  ASSERT_GT(moved, 1.0);  // m3 of bed moved: the slosh moves sand
+}
+
+// The sloshing basin's bed of 0.1 and 0.3 mm sand over a hard bottom 0.5 mm below it
+// ("HARDBOTTOM_DATASET", depths below datum): the currents would take some 1.2 mm of it
+// in the first 0.1 h, and did, since one update of the water a sediment step left the
+// hard bottom nothing to act on (78 cells below it, as deep as 0.68 mm). The bed now
+// stops at the hard bottom (to the resolution of the single-precision depths), a
+// warning counts the cells where it does, and the water gives back what the bed could
+// not give: the budget still closes.
+TEST(ExpSedBudget, a_sorting_bed_erodes_no_deeper_than_its_hard_bottom) {
+  OUT_NEED_H5PY();
+  const int nx = 40, ny = 3;
+  const fs::path dir = scratch_dir("expsedhard");
+  write_file(dir / "run.cart",
+             cart_text(nx, ny, 25.0f, std::vector<std::vector<float>>(ny, std::vector<float>(nx, 2.0f))));
+  write_file(dir / "start.dat", tilted_start(nx, ny));
+  constexpr float HARD = 2.0005f;
+  {
+    PrlId fid = -1, ds = -1;
+    PrlStatus st = 0;
+    PRL_CREATE_FILE((dir / "hard.h5").string(), true, fid, st);
+    ASSERT_GT(st, 0);
+    PRL_CREATE_SCALAR_DATASET(fid, "Hard/Depth", "m", "Hours", -1, ds, st);
+    ASSERT_GT(st, 0);
+    const std::vector<float> v(nx * ny, HARD);
+    PRL_WRITE_SCALAR_TIMESTEP(ds, 0.0, nx * ny, v.data(), st);
+    ASSERT_GE(st, 0);
+    PRL_CLOSE_GROUP(ds, st);
+    PRL_CLOSE_FILE(fid, st);
+  }
+  write_file(dir / "run.tavcards",
+             "TAV_VERSION 5.0\nGRID_FILE run.cart\nSOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 1.0 sec\n"
+             "SIMULATION_DURATION 0.2\nMANNINGS_N_CONSTANT 0.02\nINITIAL_CONDITION_FILE start.dat\n"
+             "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_SIZE_CLASS_DIAMETERS 2 0.1 0.3\nBED_LAYER_BEGIN\nLAYER 1\n"
+             "THICKNESS 1.0\nFRACTIONS 2 0.5 0.5\nBED_LAYER_END\nTRANSPORT_FORMULA VAN_RIJN\n"
+             "SED_TRAN_CALC_INTERVAL 10 sec\nMORPH_ACCEL_FACTOR 10\nMORPH_START_TIME 0.0\nBEDSLOPE_COEFFICIENT 0\n"
+             "GLOBAL_SEDIMENT_BUDGET ON\nHARDBOTTOM_DATASET hard.h5 Hard/Depth\nTIME_LIST_1 1 0.0 0.2 0.1 hrs\n"
+             "MORPH_OUT_TIMES_LIST 1\nEND_PARAMETERS\n");
+  const ProcessResult r = run_tav({"run.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("WARNING:  Erosion limited to the hard bottom in cells: "), std::string::npos);
+  const auto D = out_test::steps_of(dir / "run_morph.h5", "Simulation/Depth");
+  ASSERT_EQ(D.size(), 3u);
+  double deepest = 0.0;
+  for (const auto& step : D)
+    for (double d : step) deepest = std::max(deepest, d);
+  EXPECT_GT(deepest, 2.0004);  // the currents reach the hard bottom
+  EXPECT_LE(deepest, HARD + std::ldexp(1.0, -22));
+  const std::vector<Table> t = tables_of(r.out);
+  ASSERT_EQ(t.size(), 72u);
   expect_closed(t);
-  // The store the net record counts is the sum of the steps' changes (to the three
-  // digits printed, half a unit of the third each).
-  const Table& last = t.back();
-  EXPECT_NEAR(last.net.storage, last.cumulative.storage, 0.006 * std::fabs(last.cumulative.storage) + 1e-9);
+  fs::remove_all(dir);
 }
 
 // A channel of 20 by 3 cells of 20 m, 4 m deep: a river of 192 m3/s (0.8 m/s) enters at

@@ -185,10 +185,12 @@ TEST(ExpSedMulti, a_closed_gyre_shares_its_sediment_between_water_and_bed) {
 }
 
 // Three classes under the gyre: the bed takes each class at the fractions it ends the
-// step with and the water gives it at those it started with, so the sediment of water
-// and bed together may move by no more than sum T alpha w_k A C*_k |dPBK_k| a step, and
-// no fraction leaves [0, 1].
-TEST(ExpSedMulti, three_classes_keep_their_mass_within_the_lag_of_the_fractions) {
+// step with and the water gives it at those it started with; what the one differs from
+// the other, up to sum T alpha w_k A C*_k |dPBK_k| a step (the lag of the fractions), goes
+// back to the water, so the sediment of water and bed together stays to the round-off,
+// and no fraction leaves [0, 1]. (Without it a closed basin sloshing 1.5 m over a bed of
+// 0.1 and 0.3 mm sand made 72 m^3 of grains in two hours, 1.1 % of the sand it moved.)
+TEST(ExpSedMulti, three_classes_keep_their_mass_through_the_lag_of_the_fractions) {
   const int nx = 8, ny = 6;
   const float d = 10.0f, T = 5.0f;
   auto m = sed_basin(nx, ny, d, 2.0f,
@@ -224,7 +226,7 @@ TEST(ExpSedMulti, three_classes_keep_their_mass_within_the_lag_of_the_fractions)
     return w + bed_mass(r, z0);
   };
   const std::vector<double> z0 = bed_levels(r);
-  double exchanged = 0.0;
+  double exchanged = 0.0, lags = 0.0;
   for (int step = 1; step <= 20; ++step) {
     const double before = total(z0);
     const Array2<float> zb_step = [&] {
@@ -249,17 +251,19 @@ TEST(ExpSedMulti, three_classes_keep_their_mass_within_the_lag_of_the_fractions)
       EXPECT_NEAR(psum, 1.0, 1e-5) << i;
     }
     exchanged += bed_mass(r, z_step, true);
-    EXPECT_LE(std::fabs(total(z0) - before), lag + 1e-5 * exchanged) << "step " << step;
-    // The budget's balance of the step is that lag (a volume of grains; nothing leaves
-    // the basin), to the round-off of the content and the volume moved.
+    lags += lag;
+    EXPECT_LE(std::fabs(total(z0) - before), 1e-5 * exchanged) << "step " << step << ", lag " << lag;
+    // The budget's balance of the step closes (a volume of grains; nothing leaves the
+    // basin) to the round-off of the content and the volume moved.
     const SEDVOL_RECORD& cur = sd.SEDVOLCUR(0);
     EXPECT_EQ(cur.EFFLUX, 0.0f);
     double store = 0.0;
     for (int k = 1; k <= 3; ++k) store += water_mass(r, k) / sd.SEDIMENT_DENSITY;
-    EXPECT_LE(std::fabs(cur.BALANCE), lag / sd.SEDIMENT_DENSITY + 16.0 * std::ldexp(1.0, -24) * (store + cur.GROSS))
-        << "step " << step;
+    EXPECT_LE(std::fabs(cur.BALANCE), 16.0 * std::ldexp(1.0, -24) * (store + cur.GROSS)) << "step " << step;
   }
   ASSERT_GT(exchanged, 0.0);
+  // The fractions lag by ten times the bound the steps keep: the water is given back its share.
+  ASSERT_GT(lags, 1e-4 * exchanged);
 }
 
 // A channel of 20 by 3 cells of 20 m, 4 m deep, 0.8 m/s: a flux string on the west

@@ -459,6 +459,24 @@ TEST(ExpSedStep, avalanching_moves_only_the_excess_slope_at_most_the_rate) {
   }
 }
 
+namespace {
+
+// A 3 x 1 basin 3 m deep, the bed at factor 1, a hard bottom 0.05 m below the bed of
+// cell 2, 60 s of the sediment clock.
+std::unique_ptr<Model> hard_basin(bool on) {
+  auto m = basin(3, 1, 10.0f, 3.0f);
+  SED_DEF& s = m->sed;
+  s.MORPH_ACCEL_FACTOR = 1.0f;
+  s.NHARD = 1;
+  s.IDHARD.allocate(1, 2);
+  s.HARDBED.allocate(1, -3.05f);
+  m->exptrans.hardbottom_on = on;
+  m->exptrans.tsed = 60.0f;
+  return m;
+}
+
+}  // namespace
+
 TEST(ExpSedStep, the_hard_bottom_stops_rates_that_would_cut_below_it) {
   // Hard bottom 0.05 m below a bed at -3 m; 0.001 m2/s for 60 s out of 10 m cells with
   // the porosity factor 1/0.6 lowers the bed by up to 0.01 m: allowed; 0.01 m2/s by up to
@@ -468,19 +486,36 @@ TEST(ExpSedStep, the_hard_bottom_stops_rates_that_would_cut_below_it) {
     float q, want;
   };
   for (const Case& c : {Case{true, 0.001f, 0.001f}, Case{true, 0.01f, 0.0f}, Case{false, 0.01f, 0.01f}}) {
-    auto m = basin(3, 1, 10.0f, 3.0f);
+    auto m = hard_basin(c.on);
     Model& r = *m;
-    SED_DEF& s = r.sed;
-    s.MORPH_ACCEL_FACTOR = 1.0f;
-    s.NHARD = 1;
-    s.IDHARD.allocate(1, 2);
-    s.HARDBED.allocate(1, -3.05f);
-    r.exptrans.hardbottom_on = c.on;
-    r.exptrans.tsed = 60.0f;
     r.exptrans.QSX(2) = c.q;
     r.exptrans.QSY(2) = 0.0f;
     ST_HARDBOTTOM(r);
     EXPECT_EQ(r.exptrans.QSX(2), c.want) << c.on << " " << c.q;
+  }
+}
+
+TEST(ExpSedStep, the_hard_bottom_stops_a_de_and_cohesive_pick_up_that_would_cut_below_it) {
+  // The same bed and hard bottom: a pick-up of 1e-4 m/s of grains for 60 s lowers the
+  // bed by 0.01 m (allowed), 1e-3 m/s by 0.1 m (stopped, though the gathered change is
+  // still nil: the cell went 0.05 m through its hard bottom when only that was looked
+  // at); a gathered change that already lies below stops any pick-up.
+  struct Case {
+    float bed, eros, want;
+  };
+  for (const Case& c : {Case{0.0f, 1.0e-4f, 1.0e-4f}, Case{0.0f, 1.0e-3f, 0.0f}, Case{-0.04f, 1.0e-4f, 0.0f}}) {
+    auto m = hard_basin(true);
+    Model& r = *m;
+    EXP_TRANSPORT_DEF& t = r.exptrans;
+    t.BED(2) = c.bed;
+    t.ADSS.allocate(r.geo.NCELLSD);
+    t.COHES.allocate(r.geo.NCELLSD);
+    t.ADSS(2).EROS = t.COHES(2).EROS = c.eros;
+    t.QSX(2) = t.QSY(2) = 0.0f;
+    ST_HARDBOTTOM_AD(r);
+    ST_HARDBOTTOM_COHES(r);
+    EXPECT_EQ(t.ADSS(2).EROS, c.want) << c.bed << " " << c.eros;
+    EXPECT_EQ(t.COHES(2).EROS, c.want) << c.bed << " " << c.eros;
   }
 }
 

@@ -428,6 +428,47 @@ TEST(SedBedChangeSort, equilibrium_and_dry_cells_do_not_change) {
   EXPECT_EQ(s.COMP_ERROR, 0.25f);
 }
 
+// A cell that dries in the step (wet at its start) lays what its water held, h1 C1k /
+// beta1k of each class, on its bed: dZk = f h1 C1k / beta1k / ((1 - p) rho_s), twice
+// that at a morphologic factor of 2, whatever its exchange would have been. Its mixing
+// layer keeps its 10 mm and takes the deposit, its old material crossing the bottom
+// (dZ of the old fractions), so each class's content of the layer and the deposit add
+// up.
+TEST(SedBedChangeSort, a_drying_cell_lays_the_sand_of_its_water_on_its_bed) {
+  auto m = bed_model(1, {0.1f, 0.2f, 0.4f});
+  SED_DEF& s = m->sed;
+  FLOW_DEF& f = m->flow;
+  s.MORPH_ACCEL_FACTOR = 2.0f;
+  s.SEDIMENT_POROSITY = 0.4f;
+  s.SEDIMENT_DENSITY = 2650.0f;
+  f.IWET(1) = 0;
+  f.IWET1.allocate(2, 1);
+  f.H1.allocate(2, 0.0f);
+  f.H1(1) = 0.05f;
+  s.CTK1.allocate(2, 2, 0.0f);
+  s.BTK1.allocate(2, 2, 1.0f);
+  s.CTK1(1, 1) = 2.0f;
+  s.CTK1(1, 2) = 0.5f;
+  s.BTK1(1, 2) = 0.5f;
+  const std::vector<double> p = {0.6, 0.4};
+  put_cell(s, 1, {"drying", 0.01, 0.01, p, p, {0.5, 0.5}, {3.0, 3.0}, {0.0, 0.0}, {0.0, 0.0}, 0.0});
+  BEDCHANGESORT(*m);
+  const double rhob = 0.6 * 2650.0;
+  const double dz1 = 2.0 * 0.05 * 2.0 / rhob, dz2 = 2.0 * 0.05 * 0.5 / 0.5 / rhob;
+  EXPECT_NEAR(s.DZBK(1, 1), dz1, 1e-6 * dz1);
+  EXPECT_NEAR(s.DZBK(1, 2), dz2, 1e-6 * dz2);
+  EXPECT_NEAR(s.DZB(1), dz1 + dz2, 1e-6 * (dz1 + dz2));
+  const double dz = dz1 + dz2;
+  EXPECT_NEAR(s.PBK(1, 1, 1), (0.6 * (0.01 - dz) + dz1) / 0.01, 1e-6);
+  EXPECT_NEAR(s.PBK(1, 2, 1), (0.4 * (0.01 - dz) + dz2) / 0.01, 1e-6);
+  for (int k = 1; k <= 2; ++k) EXPECT_EQ(s.PBKSTAR(1, k), s.PBK1(1, k)) << k;
+
+  // Dry since the step before: nothing.
+  f.IWET1(1) = 0;
+  BEDCHANGESORT(*m);
+  EXPECT_EQ(s.DZB(1), 0.0f);
+}
+
 // A class carried off faster than the layer holds it (a bed-slope export of 2
 // kg/m^2/s from a 10 mm layer, 60 s) erodes only what the layer holds of it: the 5 mm
 // of the old layer and what its sinking bottom takes in from layer 2 (Xn P*), so that

@@ -50,7 +50,7 @@ TEST(SedImp, one_cell_relaxes_towards_capacity_by_storage_and_exchange) {
   for (float beta : {1.0f, 0.5f, 0.1f}) {
     SCOPED_TRACE(beta);
     f.H(1) = f.H1(1) = static_cast<float>(h);
-    f.IWET(1) = 1;
+    f.IWET(1) = f.IWET1(1) = 1;  // wet at the start of the step and at its end
     s.CTK1(1, 1) = s.CTK(1, 1) = static_cast<float>(c1);
     s.BTK(1, 1) = s.BTK1(1, 1) = beta;
     s.ALPHAT(1) = static_cast<float>(alphat);

@@ -352,8 +352,10 @@ TEST(SedSlope, slope_corrections_on_flat_and_steep_beds) {
 }
 
 // Bed change of one class: F (alpha w (C - C*) + SB) with F = f dt / (1 - p) / rho_s;
-// equilibrium gives exactly 0; the morphologic factor scales it; the hard-bottom cut
-// takes 0.7 of the capacity each time the bed would end below the hard bottom.
+// equilibrium gives exactly 0; the morphologic factor scales it; a cell that dries in
+// the step lays the content of its water, h1 C1 / beta1, on its bed (F / dt of it plus
+// F SB); the hard-bottom cut takes 0.7 of the capacity each time the bed would end below
+// the hard bottom.
 TEST(SedBed, bed_change_of_one_class_and_the_hard_bottom_cut) {
   CapturedMessages cap;
   auto mp = basin("bedchange");
@@ -370,12 +372,22 @@ TEST(SedBed, bed_change_of_one_class_and_the_hard_bottom_cut) {
   }
   s.CTKSTAR(1, 1) = 1.5f;
   s.SB(1, 1) = 0.0f;
+  // Cell 2 dry since the step before, cell 5 drying in this step with 0.04 m of water
+  // at 0.8 kg/m^3 and a correction factor of 0.5 on entry.
   m.flow.IWET(2) = 0;
+  m.flow.IWET1(2) = 0;
+  m.flow.IWET(5) = 0;
+  m.flow.IWET1(5) = 1;
+  m.flow.H1(5) = 0.04f;
+  s.CTK1(5, 1) = 0.8f;
+  s.BTK1(5, 1) = 0.5f;
   BEDCHANGE(m);
   EXPECT_EQ(s.DZB(1), 0.0f);
   const double want = 60.0 / 0.6 / 2650.0 * (2.0 * 0.02 * 0.5 + 0.001);
   EXPECT_NEAR(s.DZB(3), want, 1e-6 * want);
   EXPECT_NEAR(s.DZB(2), want, 1e-6 * want) << "a dry cell like a wet one";
+  const double laid = 1.0 / 0.6 / 2650.0 * (0.04 * 0.8 / 0.5 + 60.0 * 0.001);
+  EXPECT_NEAR(s.DZB(5), laid, 1e-6 * laid) << "a drying cell lays its water's sand on its bed";
   s.MORPH_ACCEL_FACTOR = 10.0f;
   BEDCHANGE(m);
   EXPECT_NEAR(s.DZB(3), 10.0 * want, 1e-5 * want);

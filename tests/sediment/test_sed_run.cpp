@@ -548,3 +548,82 @@ TEST(SedRun, before_morphology_starts_the_bed_and_its_layers_stay) {
   const auto C = steps_of(dir / "sediment_channel_sed.h5", "Simulation/Concentration");
   EXPECT_GT(largest(C[2]), 0.0);
 }
+
+// A closed basin of 30 x 3 cells of 20 m whose bed rises from 2.9 m below datum to
+// 0.4 m above it, started with its level tilted by 0.5 m: the water runs up the beach,
+// wetting one column after another, and drains back. Sand of 0.15 mm (Soulsby's
+// capacity, one class or three) is lifted and laid down, nothing leaves the basin, so
+// the grains of the bed (its change times (1 - p), from the depths written) and of the
+// water (h C over the wet cells, beta = 1) add up to nothing at every output time, and
+// so does the budget's Net line. A cell that wetted once took its film of the drying
+// depth (0.05 m) as water at its neighbour's concentration that nothing had brought
+// (the run made 0.18 m^3 of grains, 17 % of the sand it moved), and a cell that dried lost
+// what its water held. The flow's own balance of the wetting cells leaves some 0.2 %
+// of the sand moved; 1 % bounds it.
+TEST(SedRun, a_beach_that_floods_and_dries_keeps_its_sediment) {
+  OUT_NEED_H5PY();
+  constexpr int nx = 30, ny = 3;
+  constexpr double d = 20.0, A = d * d, span = nx * d;
+  std::ostringstream grid, start;
+  grid << "GRID_TYPE RECTILINEAR\nGRID_NUMBER_CELLS_X " << nx << "\nGRID_NUMBER_CELLS_Y " << ny
+       << "\nGRID_RESOLUTION_X " << d << "\nGRID_RESOLUTION_Y " << d << "\nGRID_DEPTHS_BEGIN\n";
+  start.precision(9);
+  start << "DATASET\nOBJTYPE \"scat2d\"\nBEGSCL\nOBJID 1\nND " << nx * ny << "\nNC " << nx * ny
+        << "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 0 0.0\n";
+  std::vector<double> depth;
+  for (int j = 1; j <= ny; ++j) {
+    for (int i = 1; i <= nx; ++i) {
+      const double x = (i - 0.5) * d, h = 3.0 - 3.5 * x / span;
+      depth.push_back(h);
+      grid << h << " ";
+      start << std::max(0.5 * std::cos(M_PI * x / span), -h) << "\n";
+    }
+    grid << "\n";
+  }
+  grid << "GRID_DEPTHS_END\n";
+  start << "ENDDS\n";
+  const std::string sand1 = "SEDIMENT_GRAIN_SIZE 0.15 mm\n";
+  const std::string sand3 =
+      "SEDIMENT_SIZE_CLASS_DIAMETERS 3 0.1 0.2 0.4\n"
+      "BED_LAYER_BEGIN\nLAYER 1\nTHICKNESS 2.0\nFRACTIONS 3 0.3 0.4 0.3\nBED_LAYER_END\n";
+  for (const std::string& sand : {sand1, sand3}) {
+    SCOPED_TRACE(sand);
+    const fs::path dir = scratch_dir("sed_run_beach");
+    write_file(dir / "beach.cart", grid.str());
+    write_file(dir / "start.dat", start.str());
+    write_file(dir / "beach.tavcards",
+               "TAV_VERSION 5.0\nSOLUTION_SCHEME IMPLICIT\nGRID_FILE beach.cart\nHYDRO_TIMESTEP 5.0 sec\n"
+               "DURATION_RUN 0.1 hrs\nSTARTING_DATE_TIME 2000-01-01 00:00:00\nMANNINGS_N_CONSTANT 0.02\n"
+               "INITIAL_CONDITION_FILE start.dat\nCALC_SEDIMENT_TRANSPORT ON\nTRANSPORT_FORMULA SOULSBY\n" +
+                   sand +
+                   "SEDIMENT_DENSITY 2650.0\nSEDIMENT_POROSITY 0.4\nTOTAL_LOAD_CORR_FACTOR_CONSTANT 1.0\n"
+                   "GLOBAL_SEDIMENT_BUDGET ON\nTIME_LIST_1 1 0.0 0.1 0.05 hrs\nWSE_OUT_TIMES_LIST 1\n"
+                   "SED_OUT_TIMES_LIST 1\nMORPH_OUT_TIMES_LIST 1\nWATER_DEPTH_OUTPUT ON\nEND_PARAMETERS\n");
+    const ProcessResult r = run_tav({"beach.tavcards"}, dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto D = steps_of(dir / "beach_morph.h5", "Simulation/Depth");
+    const auto H = steps_of(dir / "beach_wse.h5", "Simulation/Total_Water_Depth");
+    const auto C = steps_of(dir / "beach_sed.h5", "Simulation/Concentration");
+    ASSERT_EQ(D.size(), 3u);
+    ASSERT_EQ(H.size(), 3u);
+    ASSERT_EQ(C.size(), 3u);
+    for (std::size_t n = 1; n < D.size(); ++n) {
+      double bed = 0.0, eroded = 0.0, water = 0.0;
+      int dry_then_wet = 0;
+      for (std::size_t p = 0; p < D[n].size(); ++p) {
+        const double dz = -(D[n][p] - D[0][p]) * A * SOLID;
+        bed += dz;
+        eroded += std::max(-dz, 0.0);
+        if (H[n][p] > -900.0) water += H[n][p] * C[n][p] * A / RHO_S;
+        if (H[0][p] < -900.0 && H[n][p] > -900.0) ++dry_then_wet;
+      }
+      SCOPED_TRACE(n);
+      ASSERT_GT(dry_then_wet, 6);  // the beach floods
+      ASSERT_GT(eroded, 0.05);
+      EXPECT_NEAR(bed + water, 0.0, 0.01 * eroded) << "bed " << bed << ", water " << water;
+    }
+    const std::vector<sed_budget::Table> t = sed_budget::tables_of(r.out);
+    ASSERT_FALSE(t.empty());
+    EXPECT_LE(std::fabs(t.back().net.balance), 0.01 * t.back().net.gross()) << r.out.substr(r.out.size() - 2000);
+  }
+}
