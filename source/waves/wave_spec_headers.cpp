@@ -198,8 +198,17 @@ void WAVE_SPECTRUM_HEADERS(Model& m) {
                      "  " + std::to_string(w.NFIN) + " frequencies and " + std::to_string(w.NDIN) + " directions in " +
                          rd->filename());
   rd->begin();
-  for (int f = 1; f <= w.NFIN; ++f)
+  for (int f = 1; f <= w.NFIN; ++f) {
     if (!rd->next(w.FFCN(f))) wave_read_error(*rd, "the frequencies of the spectrum file");
+    // The bin widths are the half differences of the neighbours: a frequency that is
+    // not above the one before (or not above 0) gives widths of 0 or below, and so
+    // heights of 0 or no number.
+    if (!(w.FFCN(f) > (f == 1 ? 0.0f : w.FFCN(f - 1))))
+      DIAG_PRINT_ERROR("The frequencies of a spectrum file must be positive and ascending",
+                       "  Frequency " + std::to_string(f) + " is " + trim(ld(w.FFCN(f))) +
+                           (f == 1 ? std::string() : ", after " + trim(ld(w.FFCN(f - 1)))),
+                       "  File: " + rd->filename(), rd->where());
+  }
   rd->finish();
   w.NF = w.NFIN;
 
