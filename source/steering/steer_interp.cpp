@@ -299,6 +299,26 @@ void INTERP_COEF_FLWAV(Model& m) {
   WRITE_FLWAV_CACHE(m, s.FLWAV_CACHE_FILE);
 }
 
+namespace {
+
+// A wave grid that no flow cell takes a value from (laid out by an origin or azimuth
+// that puts it beside the flow grid) hands the flow no waves at all: the run goes on,
+// as a coupled run of calm sea, but says so.
+void warn_wave_grid_outside(const Model& m) {
+  const STEER_DEF& s = m.steer;
+  const WAVE_FLOWGRID_DEF& w = m.wavfl;
+  for (int c = 1; c <= m.geo.NCELLS; ++c)
+    for (int k = 1; k <= 4; ++k)
+      if (w.COEFINTP_WAVFL(k, c) != 0.0f) return;
+  const auto value = [](float v) { return trim(fmt_f(v, 15, 2)); };
+  DIAG_PRINT_WARNING("The wave grid covers no cell of the flow grid: the flow takes no waves from it",
+                     "  Wave grid origin " + value(s.WAVE_X0) + ", " + value(s.WAVE_Y0) + " m, azimuth " +
+                         value(s.WAVE_AZIMUTH) + " degrees",
+                     "  Simulation file: " + m.wave.SIMFILE);
+}
+
+}  // namespace
+
 void INTERP_COEF_WAVFL(Model& m) {
   STEER_DEF& s = m.steer;
   const GEO_DEF& g = m.geo;
@@ -311,6 +331,7 @@ void INTERP_COEF_WAVFL(Model& m) {
   }
   if (READ_WAVFL_CACHE(m, s.WAVFL_CACHE_FILE)) {
     DIAG_PRINT_MESSAGE(" ", "Reading wave-to-flow interpolation coefficients", " ");
+    warn_wave_grid_outside(m);
     return;
   }
   DIAG_PRINT_MESSAGE("Calculating wave-to-flow interpolation coefficients", distance_line(s.WAVFL_EXTRAP_DIST));
@@ -325,4 +346,5 @@ void INTERP_COEF_WAVFL(Model& m) {
   }
   DIAG_PRINT_MESSAGE(" ", "Saving wave-to-flow interpolation coefficients", " ");
   WRITE_WAVFL_CACHE(m, s.WAVFL_CACHE_FILE);
+  warn_wave_grid_outside(m);
 }

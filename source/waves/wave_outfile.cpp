@@ -135,16 +135,26 @@ void WAVE_BLOCK_HEIGHTS(Model& m) {
 // depth examination marked (IX2) keeps its wave forcing unless it is one of the last two.
 // The middle cell of an odd row is (NJ + 1) / 2: on a row of 5 cells cell 2 lies beside
 // the edge cell, whose stresses are not formed, and carries the edge's alongshore force.
+// Waves that enter unevenly along the sea boundary (nested spectra of their own energy
+// or direction) are no such sea, and a row under a wind field that varies along it ends
+// the fill as a varying depth does: the fill would put the middle cell's sea everywhere.
 void WAVE_UNIFORM_FILL(Model& m) {
   GLOBAL& w = m.wave;
   if (w.icur > 0 || w.WDIR != 0.0f || w.ibref != 0 || w.IBLOCK != 0 || w.NSTR1 != 0 || w.NI < 2) return;
   const int ni = w.NI, nj = w.NJ, mid = (nj + 1) / 2;
+  for (int j = 2; j <= nj; ++j)
+    if (w.WCC(j) != w.WCC(1) || (w.ibnd == 2 && w.DCD(j) != w.DCD(1))) return;
+  const auto varies = [&](const Array2<float>& f, int i) {
+    for (int j = 1; j <= nj; ++j)
+      if (std::fabs(f(i, j) - f(i, mid)) > 0.00001f) return true;
+    return false;
+  };
   auto fill_row = [&](Array2<float>& f, int i) {
     const float v = f(i, mid);
     for (int j = 1; j <= nj; ++j) f(i, j) = v;
   };
   for (int i = 1; i <= ni - 1; ++i) {
-    if (w.IX1(i) == 1) return;
+    if (w.IX1(i) == 1 || varies(w.U10, i) || varies(w.V10, i)) return;
     fill_row(w.H13S, i);
     fill_row(w.T13, i);
     fill_row(w.DMN, i);

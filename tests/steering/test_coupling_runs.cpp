@@ -472,6 +472,7 @@ TEST(CouplingRuns, a_wave_grid_moved_between_two_runs_gets_new_tables) {
   ASSERT_EQ(again.status, 0) << again.out;
   EXPECT_NE(again.out.find("Calculating flow-to-wave interpolation coefficients"), std::string::npos) << again.out;
   EXPECT_NE(again.out.find("Calculating wave-to-flow interpolation coefficients"), std::string::npos) << again.out;
+  EXPECT_EQ(again.out.find("The wave grid covers no cell"), std::string::npos) << again.out;
   ASSERT_EQ(run_beach(fresh, moved).status, 0);
   const Beach a = last_output(dir, Layout::ORIGINAL), b = last_output(fresh, Layout::ORIGINAL);
   ASSERT_EQ(a.eta.size(), static_cast<std::size_t>(NY));
@@ -486,6 +487,25 @@ TEST(CouplingRuns, a_wave_grid_moved_between_two_runs_gets_new_tables) {
   ASSERT_EQ(third.status, 0);
   EXPECT_NE(third.out.find("Reading flow-to-wave interpolation coefficients"), std::string::npos) << third.out;
   EXPECT_NE(third.out.find("Reading wave-to-flow interpolation coefficients"), std::string::npos) << third.out;
+}
+
+// A wave grid laid 5 km north of the beach (an origin in other coordinates than the
+// flow grid's) covers none of its cells: the run goes on as a calm coupled run and says
+// so once the tables are known, whether computed or read back from the cache.
+TEST(CouplingRuns, a_wave_grid_beside_the_flow_grid_is_warned_of) {
+  const fs::path dir = scratch_dir("coupling_beside");
+  BeachCase c;
+  c.wave_origin_y = "5000.0";
+  c.hours = 0.2;
+  for (const char* tables : {"Calculating", "Reading"}) {
+    SCOPED_TRACE(tables);
+    const ProcessResult r = run_beach(dir, c);
+    ASSERT_EQ(r.status, 0) << r.out;
+    expect_in_order(r.out, {std::string(tables) + " wave-to-flow interpolation coefficients",
+                            "WARNING: The wave grid covers no cell of the flow grid: the flow takes no waves from it\n"
+                            "  Wave grid origin 0.00, 5000.00 m, azimuth 0.00 degrees\n"
+                            "  Simulation file: beach.sim\n"});
+  }
 }
 
 namespace {

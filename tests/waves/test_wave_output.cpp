@@ -343,6 +343,20 @@ TEST(WaveOutput, the_uniform_fill_copies_the_middle_cell_of_the_leading_uniform_
       {"a blocked cell", 4, 7, 4, {}, 0, [](GLOBAL& w) { w.IBLOCK = 1; }, {}, {}},
       {"one land structure cell", 4, 7, 4, {}, 0, [](GLOBAL& w) { w.NSTR1 = 1; }, {}, {}},
       {"a backward-reflected field", 4, 7, 4, {}, 0, [](GLOBAL& w) { w.ibref = 1; }, {}, {}},
+      {"nested spectra of their own energy along the sea boundary", 4, 7, 4, {}, 0,
+       [](GLOBAL& w) { w.WCC(7) = 1.6f; }, {}, {}},
+      {"nested spectra turned apart along the sea boundary", 4, 7, 4, {}, 0,
+       [](GLOBAL& w) {
+         w.ibnd = 2;
+         w.DCD(2) = 0.5f;
+       },
+       {}, {}},
+      {"a wind field varying along the third row ends the fill there", 5, 7, 4, {}, 0,
+       [](GLOBAL& w) {
+         w.U10.fill(10.0f);
+         w.U10(3, 1) = 12.0f;
+       },
+       {1, 2}, {}},
       {"a row marked in IX2 keeps its forcing", 10, 5, 3, {}, 5, none, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {5}},
       {"... unless it is one of the last two rows", 6, 5, 3, {}, 5, none, {1, 2, 3, 4, 5}, {}},
   };

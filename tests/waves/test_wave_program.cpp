@@ -368,6 +368,31 @@ TEST(WaveProgram, more_than_fifty_frequencies_stop_the_run_without_a_wait) {
   EXPECT_NE(ok.out.find("Wave Input Index ="), std::string::npos) << ok.out;
 }
 
+// The bin widths come from the differences of the frequencies: a list that is not
+// ascending, or that starts at 0 Hz or below, would give widths of 0 or below and
+// heights of 0 or no number, so the run stops naming the frequency, the file and line.
+TEST(WaveProgram, frequencies_that_do_not_rise_from_above_0_hz_stop_the_run) {
+  struct C {
+    const char* name;
+    float f0, df;
+    const char* found;
+  };
+  for (const C& c : {C{"descending", 0.12f, -0.02f, "  Frequency 2: 0.100000001 Hz, frequency 1: 0.119999997 Hz\n"},
+                     C{"all equal", 0.1f, 0.0f, "  Frequency 2: 0.100000001 Hz, frequency 1: 0.100000001 Hz\n"},
+                     C{"from 0 Hz", 0.0f, 0.05f, "  Frequency 1: 0 Hz\n"},
+                     C{"from below 0 Hz", -0.05f, 0.05f, "  Frequency 1: -5.00000007E-02 Hz\n"}}) {
+    SCOPED_TRACE(c.name);
+    WaveDir d;
+    standard_case(d);
+    d.put("case.spc", spectrum_file(3, 5, c.f0, c.df, {"1 0 0 0.1 0\n" + one_bin_block(3, 5, 2, 3, 1.0f)}));
+    const ProcessResult r = run_case(d);
+    EXPECT_EQ(r.status, 1);
+    expect_in_order(r.out, {"ERROR: The frequencies of a spectrum file must be above 0 Hz and increase\n", c.found,
+                            "  File: case.spc\n", "  Line 2\n"});
+    EXPECT_EQ(r.out.find("Wave Input Index ="), std::string::npos) << r.out;
+  }
+}
+
 TEST(WaveProgram, the_options_decide_which_output_files_are_opened) {
   struct C {
     const char* what;

@@ -167,6 +167,41 @@ TEST(WaveRuns, a_beach_uniform_along_its_rows_has_no_alongshore_forcing_in_any_r
   }
 }
 
+// Nested input of two spectra at the ends of the sea boundary, of 0.5 m and 1 m, over a
+// flat sea 10 m deep, the waves normal to the boundary: the run solves their mean with
+// each boundary cell's own share of the energy, so the first column carries 0.5 m at
+// the first spectrum and 1 m at the second, and the heights between them rise from the
+// one to the other, down the whole march. The alongshore fill of the outputs (no
+// current, no wind direction, a depth uniform along the rows) must not put the middle
+// row's 0.77 m everywhere.
+TEST(WaveRuns, nested_spectra_of_unequal_height_along_the_sea_boundary_keep_their_heights) {
+  const double dth = PI / 6.0, df = 0.02;
+  std::ostringstream spc;
+  spc << "3 5 2 0.0\n0.08 0.10 0.12\n";
+  for (const auto& [y, hs] : {std::pair<double, double>{5.0, 0.5}, {195.0, 1.0}}) {
+    spc << "1 0.0 0.0 0.1 0.0 0.0 " << y << " " << hs << "\n";
+    for (int f = 1; f <= 3; ++f) {
+      for (int k = 1; k <= 5; ++k) spc << (f == 2 && k == 3 ? (hs / 4.0) * (hs / 4.0) / (dth * df) : 0.0) << " ";
+      spc << "\n";
+    }
+  }
+  WaveDir d;
+  d.put("case.sim", sim_text());
+  d.put("case.std", "0 0 0 0 0 1 0 0 0 0 1 0 .5 .3 2 0 0 0 0 0 0 0\n0\n");
+  d.put("case.dep", flat_depth(20, 20, 10.0f, 10.0f));
+  d.put("case.spc", spc.str());
+  const ProcessResult run = run_case(d);
+  ASSERT_EQ(run.status, 0) << run.out;
+  const Field h = field_of(d.get("wavfld"), 3, 1, 0, 0);
+  EXPECT_NEAR(h.at(1, 1), 0.5, 0.005);
+  EXPECT_NEAR(h.at(1, 20), 1.0, 0.005);
+  for (int i = 1; i <= 19; ++i) {
+    EXPECT_LT(h.at(i, 1), 0.6) << "column " << i;
+    EXPECT_GT(h.at(i, 20), 0.9) << "column " << i;
+    for (int j = 2; j <= 20; ++j) EXPECT_GE(h.at(i, j), h.at(i, j - 1)) << "column " << i << ", row " << j;
+  }
+}
+
 // A current field of one record on the beach's ni x nj cells: (u, v) of cell (i, j),
 // rows from j = nj down.
 std::string current_file(int ni, int nj, const std::function<std::pair<double, double>(int i, int j)>& uv) {
