@@ -65,12 +65,15 @@ void READ_TIME_LIST(Model& m, CardStream& cards, int k) {
   UNITCONV_VAR(unit, "hrs", factor, offset);
 
   // Times of each triple: the start alone when the increment is not positive, and
-  // none when the end lies more than one increment below the start.
+  // none when the end lies more than one increment below the start. An end that lies
+  // on the increments is one of the times although the quotient of decimal times may
+  // fall just short of the whole number (0 to 0.3 by 0.1 gives 2.9999999999999996).
   long long total = 0;
   for (Triple& t : tl) {
     t.count = 1;
     if (t.inc > 0.0) {
-      const double q = std::trunc((t.end - t.start) / t.inc);
+      const double x = (t.end - t.start) / t.inc;
+      const double q = std::trunc(x + 1.0e-9 * std::max(1.0, std::fabs(x)));
       if (q >= static_cast<double>(MAX_OUTPUT_TIMES)) invalid("  More than " + fmt_i0(MAX_OUTPUT_TIMES) + " times");
       t.count = std::max(0LL, static_cast<long long>(q) + 1);
     }

@@ -333,6 +333,28 @@ TEST(OutputTimeLists, time_list_cards_merge_their_triples_into_ascending_times) 
   EXPECT_NEAR(m->out.OUTSERIES(1).TIMES(2), 0.25, 1e-7);
 }
 
+// Decimal times whose quotient by the increment falls a hair short of the whole number
+// still end on the end time, and an end a hair short of an increment does not reach it.
+TEST(OutputTimeLists, an_end_that_lies_on_the_increments_is_among_the_times) {
+  const struct {
+    const char* line;
+    int count;
+    double last;  // hours
+  } cases[] = {
+      {"TIME_LIST_1 1 0.0 0.3 0.1 hrs", 4, 0.3},
+      {"TIME_LIST_1 1 0 0.15 0.05", 4, 0.15},
+      {"TIME_LIST_1 1 0.7 2.8 0.7", 4, 2.8},
+      {"TIME_LIST_1 1 0 0.2999 0.1", 3, 0.2},
+  };
+  for (const auto& c : cases) {
+    auto m = out_model();
+    read_out_cards(*m, {c.line});
+    const OUT_SERIES& s = m->out.OUTSERIES(1);
+    ASSERT_EQ(s.NTIMES, c.count) << c.line;
+    EXPECT_NEAR(s.TIMES(s.NTIMES), c.last, 1e-12) << c.line;
+  }
+}
+
 namespace {
 
 // A model whose water-level group follows the given list times (hours).
