@@ -29,7 +29,6 @@ std::string file_name(std::string_view s) { return prlpFileName(s); }
 // ---- Library and files ----
 
 void PRL_INITIALIZE(PrlStatus& error) {
-  H5open();
   prlInitialize();
   error = 0;
 }

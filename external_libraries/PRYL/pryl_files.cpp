@@ -7,6 +7,7 @@
 // closes the groups and datasets still open in it.
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <set>
 #include <utility>
 
@@ -18,6 +19,7 @@ namespace {
 
 struct LibraryState {
   bool started = false;
+  bool close_failed = false;  // a file's close failed: HDF5 still holds it half closed
   hid_t float_type = -1;
   hid_t double_type = -1;
 };
@@ -25,6 +27,32 @@ struct LibraryState {
 LibraryState& state() {
   static LibraryState s;
   return s;
+}
+
+// HDF5 is shut down at exit by this library rather than by HDF5's own exit handler. A
+// file whose close failed (its last flush found the disk full) stays half closed inside
+// HDF5, and HDF5's shutdown, flushing it once more, crashes: the run that stopped on
+// that failure then ends with a crash instead of its own status. After a failed close
+// the library is left as it is at exit; the file is already reported as incomplete.
+void shut_down_at_exit() {
+  if (!state().close_failed) H5close();
+}
+
+// Before HDF5's first start: HDF5 leaves its shutdown to this library.
+void take_over_shutdown() {
+  static const bool taken = [] {
+    if (H5dont_atexit() < 0) return false;
+    std::atexit(shut_down_at_exit);
+    return true;
+  }();
+  (void)taken;
+}
+
+// Closes a file and remembers a failed close for the shutdown at exit.
+herr_t close_file(hid_t file) {
+  const herr_t st = H5Fclose(file);
+  if (st < 0) state().close_failed = true;
+  return st;
 }
 
 // File-access settings of every file: strong close degree; optionally in memory.
@@ -52,6 +80,7 @@ void begin_file_operation() {
 // ---- Start and shutdown ----
 
 void prlInitialize() {
+  take_over_shutdown();
   H5open();
   LibraryState& s = state();
   s.float_type = H5T_IEEE_F32LE;
@@ -125,7 +154,7 @@ int prlCloseOpenIdentifiers(hid_t file) {
     PrlpQuiet quiet;
     for (const OpenIdentifier& e : entries) {
       switch (e.kind) {
-        case H5I_FILE: H5Fclose(e.id); break;
+        case H5I_FILE: close_file(e.id); break;
         case H5I_GROUP: H5Gclose(e.id); break;
         case H5I_DATATYPE: H5Tclose(e.id); break;
         case H5I_DATASPACE: H5Sclose(e.id); break;
@@ -157,7 +186,7 @@ hid_t prlpCreateFile(const char* name, hid_t* id, bool overwrite, bool in_memory
                                &version);
   }
   if (st < 0) {
-    H5Fclose(file);
+    close_file(file);
     *id = st;
     return st;
   }
@@ -188,7 +217,7 @@ hid_t prlOpenFile(const char* name, hid_t* id, bool readonly) {
   return file;
 }
 
-int prlCloseFile(hid_t file) { return H5Fclose(file); }
+int prlCloseFile(hid_t file) { return close_file(file); }
 
 int prlGetLibraryVersionFile(hid_t file, float* version) {
   return prlpReadWholeDataset1D(file, "File Version", H5T_FLOAT, H5T_NATIVE_FLOAT, 1, version);
