@@ -48,6 +48,14 @@ void close_library_at_exit() {
     if (s.failed_files.count(ids[static_cast<std::size_t>(k)]) == 0) H5Fclose(ids[static_cast<std::size_t>(k)]);
 }
 
+// Closes a file and remembers a failed close for the library's end at exit.
+herr_t close_file(hid_t file) {
+  const bool open = H5Iis_valid(file) > 0;
+  const herr_t st = H5Fclose(file);
+  if (st < 0 && open) state().failed_files.insert(file);
+  return st;
+}
+
 // File-access settings of every file: strong close degree; optionally in memory.
 hid_t file_access(bool in_memory) {
   const hid_t fapl = H5Pcreate(H5P_FILE_ACCESS);
@@ -151,7 +159,7 @@ int prlCloseOpenIdentifiers(hid_t file) {
     PrlpQuiet quiet;
     for (const OpenIdentifier& e : entries) {
       switch (e.kind) {
-        case H5I_FILE: H5Fclose(e.id); break;
+        case H5I_FILE: close_file(e.id); break;
         case H5I_GROUP: H5Gclose(e.id); break;
         case H5I_DATATYPE: H5Tclose(e.id); break;
         case H5I_DATASPACE: H5Sclose(e.id); break;
@@ -183,7 +191,7 @@ hid_t prlpCreateFile(const char* name, hid_t* id, bool overwrite, bool in_memory
                                &version);
   }
   if (st < 0) {
-    H5Fclose(file);
+    close_file(file);
     *id = st;
     return st;
   }
@@ -207,19 +215,14 @@ hid_t prlOpenFile(const char* name, hid_t* id, bool readonly) {
   std::string type;
   bool exists = prlpLinkExists(file, "File Type");
   if (!exists || prlpReadStringDataset1(file, "File Type", type) < 0 || type != "Pryl") {
-    H5Fclose(file);
+    close_file(file);
     return ERROR_FILE_NOT_PRYL;
   }
   *id = file;
   return file;
 }
 
-int prlCloseFile(hid_t file) {
-  const bool open = H5Iis_valid(file) > 0;
-  const herr_t st = H5Fclose(file);
-  if (st < 0 && open) state().failed_files.insert(file);
-  return st;
-}
+int prlCloseFile(hid_t file) { return close_file(file); }
 
 int prlGetLibraryVersionFile(hid_t file, float* version) {
   return prlpReadWholeDataset1D(file, "File Version", H5T_FLOAT, H5T_NATIVE_FLOAT, 1, version);

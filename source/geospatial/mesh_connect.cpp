@@ -29,15 +29,26 @@ std::ofstream open_inspection(const std::string& name) {
   return f;
 }
 
+// A full disk shows in the stream's state once its last lines reach the file; the
+// partial file the run began is removed, so that it is not taken for a whole one.
+void close_inspection(std::ofstream& f, const std::string& name) {
+  f.close();
+  if (f) return;
+  DELETE_FILE(name);
+  DIAG_PRINT_ERROR("Could not write file: ", name);
+}
+
 void write_node2cell(const Model& m) {
   const GEO_DEF& g = m.geo;
-  std::ofstream f = open_inspection(inspection_name(m, "_node2cell.txt"));
+  const std::string name = inspection_name(m, "_node2cell.txt");
+  std::ofstream f = open_inspection(name);
   f << "j,(node2cell(i,j),i=1,nncell(j))\n";
   for (int j = 1; j <= g.NNODES; ++j) {
     f << fmt_i(j, 6);
     for (int i = 1; i <= g.NNCELL(j); ++i) f << fmt_i(g.NODE2CELL(i, j), 8);
     f << '\n';
   }
+  close_inspection(f, name);
 }
 
 // One line per cell, ghosts included: the cell and the first `count(i)` entries of
@@ -45,7 +56,8 @@ void write_node2cell(const Model& m) {
 template <class Count>
 void write_cell_table(const Model& m, const char* suffix, const char* header, const Array2<int>& table,
                       Count count) {
-  std::ofstream f = open_inspection(inspection_name(m, suffix));
+  const std::string name = inspection_name(m, suffix);
+  std::ofstream f = open_inspection(name);
   f << header << '\n';
   for (int i = 1; i <= m.geo.NCELLSD; ++i) {
     ListDirected line;
@@ -53,6 +65,7 @@ void write_cell_table(const Model& m, const char* suffix, const char* header, co
     for (int j = 1; j <= count(i); ++j) line << table(j, i);
     f << line.str() << '\n';
   }
+  close_inspection(f, name);
 }
 
 }  // namespace

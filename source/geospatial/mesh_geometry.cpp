@@ -54,6 +54,12 @@ void write_geometry_file(const Model& m) {
       f << '\n';
     }
   }
+  // A partial file (a full disk) is removed, so that it is not taken for a whole one.
+  f.close();
+  if (!f) {
+    DELETE_FILE(name);
+    DIAG_PRINT_ERROR("Could not write file: ", name);
+  }
 }
 
 }  // namespace

@@ -243,5 +243,7 @@ void INTERP_COEF_POLY2CART(Model& m, int NCELLS, int NCELLSD, int MAXFACES, cons
         const float y = Y0 + XI(i) * r.s + YJ(j) * r.c;
         out << (ListDirected() << x << y << method(i, j)).str() << "\n";
       }
+    out.close();
+    if (!out) DIAG_PRINT_ERROR("Could not write file: ", name);
   }
 }

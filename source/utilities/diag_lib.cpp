@@ -19,6 +19,14 @@ std::ostream& screen() {
   return s.screen ? *s.screen : std::cout;
 }
 
+// A diagnostic file that stops taking lines (a full disk) is said once on the screen,
+// which keeps every line: the run goes on, and the file lacks what follows.
+void check_written(MessageSink& s, const std::ostream& f) {
+  if (f || s.write_failure_reported) return;
+  s.write_failure_reported = true;
+  screen() << " Diagnostic file could not be written, it is incomplete: " << s.DIAGFILE << '\n';
+}
+
 // Writes lines to the diagnostic file: into the held stream when a writer holds the
 // file open, otherwise opened at its end for this block alone.
 void file_block(const std::vector<std::string>& lines) {
@@ -27,6 +35,7 @@ void file_block(const std::vector<std::string>& lines) {
   if (s.hold_depth > 0 && s.held.is_open()) {
     for (const auto& l : lines) s.held << l << '\n';
     s.held.flush();
+    check_written(s, s.held);
     return;
   }
   std::ofstream f(native_path(s.DIAGFILE), std::ios::app);
@@ -38,6 +47,8 @@ void file_block(const std::vector<std::string>& lines) {
     return;
   }
   for (const auto& l : lines) f << l << '\n';
+  f.close();
+  check_written(s, f);
 }
 
 std::vector<std::string> trimmed(std::initializer_list<std::string_view> lines) {

@@ -33,6 +33,7 @@ struct MessageSink {
   std::ofstream held;              // the diagnostic file while a writer holds it open
   int hold_depth = 0;
   bool open_failure_reported = false;
+  bool write_failure_reported = false;
 };
 
 MessageSink& diag_sink();

@@ -323,3 +323,25 @@ TEST(MeshGeometry, geometry_file_only_when_switched_on) {
   const float want[13] = {0, -1, 1, 0, -1, 0, -0.5f, 0, -0.5f, 0, 0, 1, 1};
   for (int i = 0; i < 13; ++i) EXPECT_FLOAT_EQ(v[i], want[i]) << i;
 }
+
+// An inspection file that does not fit on the disk (here a file size limit of 8000
+// bytes against files of 30 kB and more of a mesh of 30 by 30 cells) stops the run
+// naming the file, and leaves no partial file behind to be taken for a whole one.
+TEST(MeshGeometry, an_inspection_file_that_cannot_be_written_stops_the_run_and_is_removed) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"GEOMETRY_OUTPUT", "case_geo.txt"},
+      {"NODE_TO_CELL_OUTPUT", "case_node2cell.txt"},
+      {"CELL_TO_NODE_OUTPUT", "case_cell2node.txt"},
+      {"CELL_TO_CELL_OUTPUT", "case_cell2cell.txt"},
+  };
+  for (const auto& [card, file] : cases) {
+    const std::filesystem::path dir = scratch_dir("mesh_inspection_full");
+    write_file(dir / "case.2dm", quad_mesh_2dm(30, 30, 10.0f, false));
+    write_file(dir / "case.tavcards", "GRID_FILE case.2dm\nHYDRO_TIMESTEP 60 sec\nDURATION_RUN 0.1 hrs\n" + card +
+                                          " ON\nEND_PARAMETERS\n");
+    const ProcessResult r = run_tav_file_limit({"case.tavcards"}, dir, 8000);
+    EXPECT_EQ(r.status, 1) << card << "\n" << r.out;
+    EXPECT_NE(r.out.find("ERROR: Could not write file:\n" + file + "\n"), std::string::npos) << card << "\n" << r.out;
+    EXPECT_FALSE(std::filesystem::exists(dir / file)) << card;
+  }
+}

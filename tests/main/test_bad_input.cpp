@@ -184,3 +184,31 @@ TEST(BadInput, broken_grid_files_stop_the_run_naming_the_file) {
     for (const std::string& w : c.words) EXPECT_NE(run.r.out.find(w), std::string::npos) << w << "\n" << run.r.out;
   }
 }
+
+// A diagnostic file named on its card that is an input of the run (the card file, the
+// grid, a forcing series named later) would get the run's lines at its end: the run
+// stops naming it, its message in "TAV_DIAG.txt", and the input is left as it was.
+TEST(BadInput, a_diagnostic_file_that_is_an_input_stops_the_run_and_leaves_the_input) {
+  struct Case {
+    std::string named, cards;
+  };
+  const Case cases[] = {
+      {"bay.tavcards", "DIAGNOSTIC_FILE bay.tavcards\nNO_SUCH_CARD 1\n"},
+      {"bay.cart", "DIAGNOSTIC_FILE bay.cart\nNO_SUCH_CARD 1\n"},
+      {"pres.xys", "DIAGNOSTIC_FILE pres.xys\nPRESSURE_CURVE pres.xys\n"},
+  };
+  for (const Case& c : cases) {
+    const fs::path dir = scratch_dir("diag_input");
+    write_file(dir / "bay.cart", BAY_CART);
+    write_file(dir / "pres.xys", "XYS 1 2 pressure\n0 101325\n6 100325\n");
+    write_file(dir / "bay.tavcards",
+               "GRID_FILE bay.cart\nHYDRO_TIMESTEP 60\nDURATION_RUN 0.0166667\n" + c.cards + "END_PARAMETERS\n");
+    const std::string before = read_file(dir / c.named);
+    const ProcessResult r = run_tav({"bay.tavcards"}, dir);
+    EXPECT_EQ(r.status, 1) << c.named << "\n" << r.out;
+    const std::string error = "ERROR: Diagnostic file is an input of this run:\n" + c.named + "\n";
+    EXPECT_NE(r.out.find(error), std::string::npos) << c.named << "\n" << r.out;
+    EXPECT_NE(read_file(dir / "TAV_DIAG.txt").find(error), std::string::npos) << c.named;
+    EXPECT_EQ(read_file(dir / c.named), before) << c.named;
+  }
+}

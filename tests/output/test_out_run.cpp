@@ -105,6 +105,26 @@ TEST(OutputRun, an_output_card_naming_the_grid_file_stops_the_run_and_leaves_the
   EXPECT_FALSE(fs::exists(dir / "basin_wse.h5"));
 }
 
+// A disk that fills up while a solution file is written: the step of a 200 x 100 basin
+// (80 kB of levels) does not fit under a file size limit of 40 kB, so the file's close
+// fails. The run stops with status 1 naming the file, and does not crash on its way out.
+TEST(OutputRun, a_solution_file_that_cannot_be_closed_stops_the_run_naming_it) {
+  const fs::path dir = scratch_dir("out_full");
+  std::string rows;
+  for (int j = 1; j <= 100; ++j) {
+    for (int i = 1; i <= 200; ++i) rows += i == 1 ? "2.0" : " 2.0";
+    rows += '\n';
+  }
+  write_file(dir / "basin.cart", "GRID_NUMBER_CELLS_X 200\nGRID_NUMBER_CELLS_Y 100\nGRID_RESOLUTION_X 10.0\n"
+                                 "GRID_RESOLUTION_Y 10.0\nGRID_DEPTHS_BEGIN\n" + rows + "GRID_DEPTHS_END\n");
+  write_file(dir / "basin.tavcards", "GRID_FILE basin.cart\nTAV_VERSION 4\n" + HOURLY_FROM_NOON +
+                                         "HYDRO_TIMESTEP 3600 sec\nDURATION_RUN 2 hrs\nEND_PARAMETERS\n");
+  const ProcessResult r = run_tav_file_limit({"basin.tavcards"}, dir, 40000);
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("ERROR: Could not close output file:\nbasin_wse.h5\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("END OF SIMULATION"), std::string::npos) << r.out;
+}
+
 // With dredging on and no morphology list, the bed goes to the morphology file at the
 // water-level times; the written time is the list time, and the clock goes on from
 // where the step ended.

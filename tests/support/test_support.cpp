@@ -139,6 +139,14 @@ ProcessResult run_tav(const std::vector<std::string>& args, const fs::path& cwd,
   return r;
 }
 
+ProcessResult run_tav_file_limit(const std::vector<std::string>& args, const fs::path& cwd, long max_bytes) {
+  // The signal of a write past the limit is ignored, so that the write fails instead.
+  std::string cmd = "cd '" + cwd.string() + "' && trap '' XFSZ && prlimit --fsize=" + std::to_string(max_bytes) +
+                    " '" TAV_EXE "'";
+  for (const auto& a : args) cmd += " '" + a + "'";
+  return run_command(cmd + " < /dev/null");
+}
+
 ProcessResult run_command(const std::string& cmd) {
   ProcessResult r;
   FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");

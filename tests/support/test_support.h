@@ -72,6 +72,11 @@ struct ProcessResult {
 ProcessResult run_tav(const std::vector<std::string>& args, const std::filesystem::path& cwd,
                       const std::string& stdin_text = "");
 
+// Runs the tav program as run_tav does (standard input closed) with every file it
+// writes limited to `max_bytes`: a write past the limit fails as on a full disk.
+ProcessResult run_tav_file_limit(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                                 long max_bytes);
+
 // Expects every one of `texts` in `out`, each at or after the place of the one before
 // (a test failure naming the missing text and showing `out`).
 void expect_in_order(const std::string& out, const std::vector<std::string>& texts);

@@ -104,3 +104,21 @@ TEST(ErrorExit, a_stopped_run_exits_non_zero_without_waiting_for_input) {
   EXPECT_EQ(r.out.find("Press any key"), std::string::npos);
   std::filesystem::remove_all(dir);
 }
+
+// A diagnostic file that fills the disk (a file size limit of 8000 bytes against the
+// 33 kB of a two-hour run of a small basin) is said once on the screen, which keeps
+// every line; the run goes on to its end.
+TEST(ErrorExit, a_diagnostic_file_that_cannot_be_written_is_said_once_and_the_run_goes_on) {
+  auto dir = scratch_dir("diag_full");
+  write_file(dir / "bay.cart", BAY_CART);
+  write_file(dir / "bay.tavcards", "GRID_FILE bay.cart\nHYDRO_TIMESTEP 60 sec\nDURATION_RUN 2 hrs\nEND_PARAMETERS\n");
+  const ProcessResult r = run_tav_file_limit({"bay.tavcards"}, dir, 8000);
+  EXPECT_EQ(r.status, 0) << r.out;
+  const std::string note = " Diagnostic file could not be written, it is incomplete: TAV_DIAG.txt\n";
+  const std::size_t at = r.out.find(note);
+  EXPECT_NE(at, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find(note, at + 1), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("END OF SIMULATION"), std::string::npos) << r.out;
+  EXPECT_LE(std::filesystem::file_size(dir / "TAV_DIAG.txt"), 8000u);
+  std::filesystem::remove_all(dir);
+}
