@@ -75,8 +75,8 @@ struct OBS_KIND {
   // (-1 none): a continued run does not write that time, or any before it, again.
   double LAST_HELD = -1.0;
   // The header of its files, and whether a run that is not a cold start has begun them
-  // (appended to files that end at its start time, or after it when the run continues
-  // the hot start of a run that went on past it; else written afresh).
+  // (appended to files that end at its start time, or, when the run continues a hot
+  // start, at the last sample before it or after it; else written afresh).
   std::string HEADER;
   bool BEGUN = false;
 };

@@ -219,18 +219,21 @@ void WRITE_OBS_CELL(Model& m) {
   OUT_DEF& out = m.out;
   const double t = m.time.SIM_TIME_SEC;
   // A run that is not a cold start goes on with the files of an earlier run when they
-  // end at its start time, or after it when the run continues the step end of a hot
-  // start whose run went on past it (the records up to their end are that run's, so
-  // they are skipped here); otherwise it writes them afresh and begins its series at
-  // its start, as a cold start does. The files keep the time to 1e-4 hrs.
+  // end at its start time. A run that continues the step end of a hot start goes on
+  // with them also when they end at the last sample before its start (a hot start
+  // between two samples) or after it (the run that wrote the hot start went on past
+  // it): the records up to their end are that run's, so they are skipped here.
+  // Otherwise it writes them afresh and begins its series at its start, as a cold start
+  // does. The files keep the time to 1e-4 hrs.
   const double held_tol = std::max(0.5 * m.time.STEP_DT / 3600.0, 1.0e-4);
   const double hours = t / 3600.0;
   const double start_hours = static_cast<double>(m.time.START_TIME_SEC) / 3600.0;
   for (int k = 1; k <= OUT_NOBSKINDS; ++k) {
     OBS_KIND& o = out.OBS(k);
     if (!o.ISON || o.BEGUN) continue;
+    const double sample_before = start_hours - static_cast<double>(o.INCREMENT) / 3600.0 - held_tol;
     const bool goes_on = o.LAST_HELD >= 0.0 && (std::fabs(o.LAST_HELD - start_hours) <= held_tol ||
-                                                (m.hot.STATEREAD && o.LAST_HELD > start_hours));
+                                                (m.hot.STATEREAD && o.LAST_HELD > sample_before));
     if (!goes_on) o.LAST_HELD = -1.0;
     begin_files(m, o, k, goes_on ? TextOutFile::APPEND : TextOutFile::CREATE);
   }

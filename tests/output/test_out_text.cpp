@@ -357,7 +357,8 @@ TEST(SavePoints, a_continuing_run_appends_after_the_earlier_records) {
 // observation cells of 1 h, which the first run wrote (stamped 1.05 h by that clock),
 // are not written again. A first run that went on past its hot start, to 1.5 h, left
 // the record of 1 h 20 min as well: the continued run keeps the files with it and does
-// not write it again. Either way every record of 0 to 2 h at 20 minutes stands once.
+// not write it again. A hot start at 70 min, between two records, continues the files
+// that end at the record of 1 h. Every record of 0 to 2 h at 20 minutes stands once.
 TEST(SavePoints, a_continued_run_does_not_write_the_records_of_its_start_again) {
   const std::string cards =
       "TAV_VERSION 4\nSTARTING_DATE_TIME 2000-01-01 00:00:00\nHYDRO_TIMESTEP 600 sec\n"
@@ -372,10 +373,14 @@ TEST(SavePoints, a_continued_run_does_not_write_the_records_of_its_start_again) 
         t.push_back(values_of(l)[0]);
     return t;
   };
-  for (const char* first_end : {"1", "1.5"}) {
-    SCOPED_TRACE(std::string("first run to ") + first_end + " h");
+  const struct {
+    const char* first_end;
+    const char* hot_start;
+  } cases[] = {{"1 hrs", "1 hrs"}, {"1.5 hrs", "1 hrs"}, {"4200 sec", "4200 sec"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("first run to ") + c.first_end + ", hot start at " + c.hot_start);
     const fs::path dir = scratch_dir("savept_start");
-    write_basin(dir, cards + "DURATION_RUN " + first_end + " hrs\nHOT_START_TIME 1\n");
+    write_basin(dir, cards + "DURATION_RUN " + c.first_end + "\nHOT_START_TIME " + c.hot_start + "\n");
     ASSERT_EQ(run_tav({"basin.tavcards"}, dir).status, 0);
     write_basin(dir, cards + "DURATION_RUN 2 hrs\nINITIAL_CONDITION_FILE basin_Hot_Start.h5\n");
     const ProcessResult r = run_tav({"basin.tavcards"}, dir);
