@@ -12,7 +12,6 @@
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -86,13 +85,7 @@ void write_header(Model& m, TextOutFile& f, int g, int v) {
 // the series' last record (records of `per_record` lines after the line that begins the
 // series), -1 when it holds none.
 double reopen_series(const std::string& name, int per_record) {
-  std::vector<std::string> lines;
-  {
-    std::ifstream in(native_path(name));
-    std::string l;
-    while (std::getline(in, l)) lines.push_back(l);
-    if (in.bad()) DIAG_PRINT_ERROR("Could not read output file: ", name);
-  }
+  std::vector<std::string> lines = OUT_TEXT_LINES(name);
   while (!lines.empty() && trim(lines.back()).empty()) lines.pop_back();
   if (lines.empty()) return -1.0;
   const std::string last = trim(lines.back());
@@ -108,16 +101,7 @@ double reopen_series(const std::string& name, int per_record) {
     const std::vector<FreeToken> t = free_tokens(lines[begin + (records - 1) * static_cast<std::size_t>(per_record)]);
     if (!t.empty()) last_time = parse_fortran_real(t[0].text).value_or(-1.0);
   }
-  if (!closed) return last_time;
-  const std::string tmp = name + ".part";
-  {
-    TextOutFile f(tmp, TextOutFile::CREATE);
-    for (const std::string& l : lines) f.line(l);
-    f.close();
-  }
-  std::error_code ec;
-  std::filesystem::rename(native_path(tmp), native_path(name), ec);
-  if (ec) DIAG_PRINT_ERROR("Could not write output file: ", name);
+  if (closed) OUT_TEXT_REPLACE(name, lines);
   return last_time;
 }
 
