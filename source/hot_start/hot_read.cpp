@@ -8,6 +8,7 @@
 // changed or deleted, so the run's own hot-start output may name the same file.
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PRYL/prl_binding.h"
@@ -186,16 +187,28 @@ void HOT_LAST_OUTPUT_TIME(Model& m) {
   HOT_DEF& h = m.hot;
   h.LASTOUTTIME = -1.0f;
   h.LASTOUTTIME_D = -1.0;
-  // The water level, else the velocity, in the file each group writes.
+  // The water level, else the velocity, in the file each group writes; a run that
+  // writes neither, the dataset every other group writes at each of its times (so that
+  // a run without level output does not write the salinity, bed, ... of its start
+  // again).
   const std::string label = rtrim(m.out.SIMLABEL);
-  const struct {
+  struct Source {
     std::string file, path;
-  } sources[] = {{m.out.OUTLIST(OUT_GROUP_WSE).FILE, label + "/Water_Elevation"},
-                 {m.out.OUTLIST(OUT_GROUP_VEL).FILE, label + "/Current_Velocity"},
-                 {m.out.SOL_FILE, label + "/Water_Elevation"},
-                 {m.out.SOL_FILE, label + "/Current_Velocity"}};
+  };
+  std::vector<Source> sources = {{m.out.OUTLIST(OUT_GROUP_WSE).FILE, label + "/Water_Elevation"},
+                                 {m.out.OUTLIST(OUT_GROUP_VEL).FILE, label + "/Current_Velocity"},
+                                 {m.out.SOL_FILE, label + "/Water_Elevation"},
+                                 {m.out.SOL_FILE, label + "/Current_Velocity"}};
+  const std::pair<int, const char*> others[] = {{OUT_GROUP_EDDY, "Eddy_Viscosity"},
+                                                {OUT_GROUP_SED, "Total_Sediment_Transport"},
+                                                {OUT_GROUP_MORPH, "Depth"},
+                                                {OUT_GROUP_SALT, "Salinity"},
+                                                {OUT_GROUP_TEMP, "Temperature"},
+                                                {OUT_GROUP_WAVE, "Wave_Height"}};
+  for (const auto& [group, name] : others)
+    if (m.out.OUTLIST(group).ISON) sources.push_back({m.out.OUTLIST(group).FILE, label + "/" + name});
   bool any_file = false;
-  for (const auto& s : sources) {
+  for (const Source& s : sources) {
     if (s.file.empty() || !file_exists(s.file)) continue;
     any_file = true;
     double last = -1.0;
