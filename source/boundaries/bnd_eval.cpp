@@ -173,6 +173,30 @@ float bnd_series_value(int N, const Array1<float>& X, const Array1<float>& Y, fl
   return N > 0 ? f.value(N, &Y(1)) : 0.0f;
 }
 
+void BND_SERIES_START_WINDOWS(Model& m) {
+  // The discharge series start from the first window in every run already.
+  const auto from_zero = [](int n, const Array1<float>& x, int order, int& start) {
+    if (n <= 0) return;
+    SeriesFit f;
+    start = 0;
+    f.fit(n, x, 0.0f, order, start);
+  };
+  BND_DEF& b = m.bnd;
+  for (int k = 1; k <= b.NHSTR; ++k) {
+    H_STR_RECORD& s = b.H_STR(k);
+    from_zero(s.NTIMES, s.TIMES, s.IORDER, s.ITIME);
+  }
+  for (int k = 1; k <= b.NMHSTR; ++k) {
+    MH_STR_RECORD& s = b.MH_STR(k);
+    from_zero(s.NTIMES, s.TIMES, s.IORDER, s.ITIME);
+  }
+  for (int k = 1; k <= b.NMHVSTR; ++k) {
+    MHV_STR_RECORD& s = b.MHV_STR(k);
+    from_zero(s.NTIMES, s.TIMESWSE, s.IORDER, s.ITIME);
+    from_zero(s.NTIMESVEL, s.TIMESVEL, s.IORDERVEL, s.ITIMEVEL);
+  }
+}
+
 namespace {
 
 // The unramped level of cell i of a tidal or harmonic string.

@@ -35,6 +35,14 @@ void BND_EVAL_NESTED(Model& m, float RAMP);
 // series, 0 for an empty series. ISTART is the kept window start.
 float bnd_series_value(int N, const Array1<float>& X, const Array1<float>& Y, float T, int MAXORD, int& ISTART);
 
+// The window starts of the level and velocity series of the water-level strings as a
+// run from 0 h sets them at its first evaluation. The window a search keeps depends on
+// where it began (each search goes forward from the last window to the first one
+// reaching the time), so a continued run that took its first window afresh at its
+// start would interpolate between other points of the series than the run it
+// continues; from these starts it takes the windows that run takes.
+void BND_SERIES_START_WINDOWS(Model& m);
+
 // The tidal and harmonic sums of one string at run time T_RUN (hours since the start)
 // and year time T_YEAR (hours since 0 h on 1 January of the start year), ramped with
 // RAMP. Arguments are formed in double precision and reduced modulo 2 pi.

@@ -16,6 +16,7 @@
 #include "model/model.h"
 #include "output/out_lib.h"
 #include "utilities/diag_lib.h"
+#include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
 
 namespace {
@@ -86,6 +87,10 @@ void large_velocity(const char* heading, int i, float u, float v, int NINTP, con
 
 bool large(float u, float v) { return std::fabs(u) > LARGE_VELOCITY || std::fabs(v) > LARGE_VELOCITY; }
 
+// A run that is not a cold start goes on with the series file of the run it continues
+// (KEEP_TSD_BEFORE at its first record); a cold start writes it anew.
+bool continues_series(const Model& m, const std::string& file) { return !m.hot.COLD_START && file_exists(file); }
+
 }  // namespace
 
 void INTERP_NEST(int NPAR, int NCELLS, int NINTP, const Array2<int>& INTP, const Array2<float>& CNTP, float MISSING,
@@ -133,13 +138,17 @@ int NEST_WSE_EVAL(Model& m, const PARSIM_RECORD& p, int NCELLS, const Array1<int
                   bool WSEOUT, const std::string& WSEOUTFILE) {
   const float T = m.time.SIM_TIME_HOURS;
   const int nlev = IORDER + 1;
-  if (!STARTED && WSEOUT)
+  bool keep_earlier = !STARTED && WSEOUT && continues_series(m, WSEOUTFILE);
+  if (!STARTED && WSEOUT && !keep_earlier)
     OPEN_TSD(m, WSEOUTFILE, "Boundary WSE", "Unassigned", NCELLS, 0, m.flow.START_DAYNUMBER);
   const auto take = [&](int jp, int js) {
     TIMEWSEHRS(js) = p.TIMEWSEHRSPAR(jp);
     if (NCELLS > 0)
       INTERP_NEST(p.NCELLSPAR, NCELLS, NINTP, INTP, CNTP, NEST_MISSING_WSE, column(p.WSEPAR, jp), column(WSEDATA, js));
-    if (WSEOUT) APPEND_TSD(m, WSEOUTFILE, NCELLS, TIMEWSEHRS(js) * 3600.0f, column(WSEDATA, js));
+    if (!WSEOUT) return;
+    if (keep_earlier) KEEP_TSD_BEFORE(m, WSEOUTFILE, NCELLS, TIMEWSEHRS(js) * 3600.0f);
+    keep_earlier = false;
+    APPEND_TSD(m, WSEOUTFILE, NCELLS, TIMEWSEHRS(js) * 3600.0f, column(WSEDATA, js));
   };
   Array2<float>* data[] = {&WSEDATA};
   follow_parent(T, IORDER, p.TIMEWSEHRSPAR, p.IORDERPAR + 1, STARTED, TIMEWSEHRS, take, data);
@@ -184,7 +193,8 @@ void NEST_VEL_EVAL(Model& m, const PARSIM_RECORD& p, int NCELLS, int NINTP, cons
                    Array1<float>& VELREC, bool VELOUT, const std::string& VELOUTFILE) {
   const float T = m.time.SIM_TIME_HOURS;
   const int nlev = IORDERVEL + 1;
-  if (!STARTED && VELOUT)
+  bool keep_earlier = !STARTED && VELOUT && continues_series(m, VELOUTFILE);
+  if (!STARTED && VELOUT && !keep_earlier)
     OPEN_TSD(m, VELOUTFILE, "Boundary Vel", "Unassigned", 2 * NCELLS, 0, m.flow.START_DAYNUMBER);
   const auto take = [&](int jp, int js) {
     TIMEVELHRS(js) = p.TIMEVELHRSPAR(jp);
@@ -197,6 +207,8 @@ void NEST_VEL_EVAL(Model& m, const PARSIM_RECORD& p, int NCELLS, int NINTP, cons
       VELREC(2 * i - 1) = UDATA(i, js);
       VELREC(2 * i) = VDATA(i, js);
     }
+    if (keep_earlier) KEEP_TSD_BEFORE(m, VELOUTFILE, 2 * NCELLS, TIMEVELHRS(js) * 3600.0f);
+    keep_earlier = false;
     APPEND_TSD(m, VELOUTFILE, 2 * NCELLS, TIMEVELHRS(js) * 3600.0f, VELREC);
   };
   Array2<float>* data[] = {&UDATA, &VDATA};

@@ -14,6 +14,7 @@
 // set-up is complete (HOT_RESTORE_STEP).
 #include <cmath>
 
+#include "boundaries/bnd_eval.h"
 #include "flow/flow_update.h"
 #include "hot_start/hot_start.h"
 #include "model/model.h"
@@ -162,6 +163,8 @@ void HOT_INIT(Model& m) {
   for (int s = 1; s <= b.NNHVSTR; ++s) levels_and_velocities(b.NHV_STR(s));
   for (int s = 1; s <= b.NNTHSTR; ++s) levels(b.NTH_STR(s));
   for (int s = 1; s <= b.NNTHVSTR; ++s) levels_and_velocities(b.NTHV_STR(s));
+  // The series of the level strings go on from the windows the run continued took.
+  BND_SERIES_START_WINDOWS(m);
 
   DIAG_PRINT_MESSAGE("*** Hot Start Initialization Complete ***");
 }

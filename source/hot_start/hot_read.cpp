@@ -8,6 +8,7 @@
 // changed or deleted, so the run's own hot-start output may name the same file.
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PRYL/prl_binding.h"
@@ -157,35 +158,6 @@ void salinity_temperature(Model& m) {
   }
 }
 
-// The last time of one dataset group of a solution file; false when the group is not
-// there. Times that cannot be read stop the run: output would be appended to a file
-// whose contents are unknown.
-bool last_time_of(const std::string& file, const std::string& path, double& last) {
-  PrlId fid = -1, gid = -1;
-  PrlStatus st = 0;
-  PRL_OPEN_FILE(file, PRYLDEFS::OPEN_READ_ONLY, fid, st);
-  if (st <= 0) DIAG_PRINT_ERROR("Could not open solution file: ", file, "  PRYL status " + fmt_i0(st));
-  PRL_OPEN_GROUP(fid, path, gid, st);
-  if (st <= 0) {
-    PRL_CLOSE_FILE(fid, st);
-    return false;
-  }
-  int n = 0;
-  PRL_GET_DATASET_NUM_TIMES(gid, n, st);
-  std::vector<double> t;
-  if (st >= 0 && n > 0) {
-    t.resize(static_cast<std::size_t>(n));
-    PRL_GET_DATASET_TIMES(gid, n, t.data(), st);
-  }
-  const bool ok = st >= 0 && n >= 0;
-  PrlStatus cl = 0;
-  PRL_CLOSE_GROUP(gid, cl);
-  PRL_CLOSE_FILE(fid, cl);
-  if (!ok) DIAG_PRINT_ERROR("Could not read times from", "  File: " + file, "  Path: " + path);
-  last = t.empty() ? -1.0 : t.back();
-  return true;
-}
-
 }  // namespace
 
 bool HOT_IC_IS_PRYL(const HOT_DEF& h) { return FILEEXT(h.ICFILE).compare(0, 2, "h5") == 0; }
@@ -215,20 +187,32 @@ void HOT_LAST_OUTPUT_TIME(Model& m) {
   HOT_DEF& h = m.hot;
   h.LASTOUTTIME = -1.0f;
   h.LASTOUTTIME_D = -1.0;
-  // The water level, else the velocity, in the file each group writes.
+  // The water level, else the velocity, in the file each group writes; a run that
+  // writes neither, the dataset every other group writes at each of its times (so that
+  // a run without level output does not write the salinity, bed, ... of its start
+  // again).
   const std::string label = rtrim(m.out.SIMLABEL);
-  const struct {
+  struct Source {
     std::string file, path;
-  } sources[] = {{m.out.OUTLIST(OUT_GROUP_WSE).FILE, label + "/Water_Elevation"},
-                 {m.out.OUTLIST(OUT_GROUP_VEL).FILE, label + "/Current_Velocity"},
-                 {m.out.SOL_FILE, label + "/Water_Elevation"},
-                 {m.out.SOL_FILE, label + "/Current_Velocity"}};
+  };
+  std::vector<Source> sources = {{m.out.OUTLIST(OUT_GROUP_WSE).FILE, label + "/Water_Elevation"},
+                                 {m.out.OUTLIST(OUT_GROUP_VEL).FILE, label + "/Current_Velocity"},
+                                 {m.out.SOL_FILE, label + "/Water_Elevation"},
+                                 {m.out.SOL_FILE, label + "/Current_Velocity"}};
+  const std::pair<int, const char*> others[] = {{OUT_GROUP_EDDY, "Eddy_Viscosity"},
+                                                {OUT_GROUP_SED, "Total_Sediment_Transport"},
+                                                {OUT_GROUP_MORPH, "Depth"},
+                                                {OUT_GROUP_SALT, "Salinity"},
+                                                {OUT_GROUP_TEMP, "Temperature"},
+                                                {OUT_GROUP_WAVE, "Wave_Height"}};
+  for (const auto& [group, name] : others)
+    if (m.out.OUTLIST(group).ISON) sources.push_back({m.out.OUTLIST(group).FILE, label + "/" + name});
   bool any_file = false;
-  for (const auto& s : sources) {
+  for (const Source& s : sources) {
     if (s.file.empty() || !file_exists(s.file)) continue;
     any_file = true;
     double last = -1.0;
-    if (!last_time_of(s.file, s.path, last)) continue;
+    if (!DATASET_LAST_TIME(s.file, s.path, last)) continue;
     h.LASTOUTTIME_D = last;
     h.LASTOUTTIME = static_cast<float>(last);
     return;

@@ -181,6 +181,7 @@ void HOT_READ_BED(Model& m) {
   if (r.scalar("Depth", w)) {
     DIAG_PRINT_MESSAGE("Read initial water depths: " + r.path);
     for (int i = 1; i <= nd; ++i) g.ZB(i) = -w(i);
+    HOT_READ_BED_STATE(m);
     if (s.ZB1.size() == nd) s.ZB1 = g.ZB;
   } else {
     DIAG_PRINT_WARNING("Unable to find depths ", "   Using grid depths as depths");
@@ -214,6 +215,7 @@ void HOT_READ_SED(Model& m) {
   if (s.NLAY > 0) {
     layer_thickness(m, r, w);
     composition = layer_fractions(m, r, w);
+    if (composition) HOT_READ_COMPOSITION_STATE(m);
   }
   if (!composition) composition_from_percentiles(m, r);
   concentrations(m, r, w);

@@ -77,6 +77,13 @@ void HOT_READ_SED(Model& m);
 // The bed alone, from "Depth" (a dredging run without sediment transport; the first
 // part of HOT_READ_SED).
 void HOT_READ_BED(Model& m);
+// Inside HOT_READ_BED and HOT_READ_SED: the bed elevation, and of a run of several size
+// classes the layer thicknesses and fractions, exactly as the run that wrote the file
+// held them, when it holds them under STATEPATH for this grid at the time of the
+// initial condition (on a mesh the datasets under HOTPATH hold node values, from which
+// the cells would take back a smoothed bed); false, nothing changed, otherwise.
+bool HOT_READ_BED_STATE(Model& m);
+bool HOT_READ_COMPOSITION_STATE(Model& m);
 // The water level and velocity (with status flags) of an ASCII dataset file.
 void HOT_READ_DAT(Model& m);
 // The last output time of the run's solution files into LASTOUTTIME.

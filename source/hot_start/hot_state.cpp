@@ -20,7 +20,9 @@
 // A run whose bed moves keeps the bed's remainder and the hard bottom; a run with the
 // sediment balance its sums so far; a dredging run the timer, the operations' cursors
 // and totals (DREDGE_STATE), so that a run split by a hot start dredges, places and
-// logs what one run does.
+// logs what one run does. Salinity and temperature are kept cell by cell with their
+// ghosts as well: on a mesh the datasets under HOTPATH hold node values, from which the
+// cells would take back a smoothed field.
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -33,6 +35,9 @@
 #include "input/read_datasets.h"
 #include "model/model.h"
 #include "output/out_lib.h"
+#include "salinity/salinity.h"
+#include "schemes/scalar_strings.h"
+#include "temperature/temperature.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 
@@ -49,6 +54,8 @@ struct BlockField {
 };
 using StateField = BlockField<FLOW_DEF>;
 using SedStateField = BlockField<SED_DEF>;
+using SalStateField = BlockField<SAL_DEF>;
+using HeatStateField = BlockField<HEAT_DEF>;
 
 template <class Block>
 float* values_of(Block& b, const BlockField<Block>& s) {
@@ -109,18 +116,47 @@ constexpr SedStateField BED_FIELDS[] = {
 constexpr SedStateField DREDGED_FIELDS[] = {
     {"Sed_HARDZB", "m", &SED_DEF::HARDZB, nullptr},
 };
+// Salinity and temperature of every cell with its ghosts.
+constexpr SalStateField SAL_FIELDS[] = {
+    {"Sal_SAL", "ppt", &SAL_DEF::SAL, nullptr},
+};
+constexpr HeatStateField HEAT_FIELDS[] = {
+    {"Heat_HEAT", "c", &HEAT_DEF::HEAT, nullptr},
+};
+
 // The dredging state (DREDGE_STATE) and the sums of the sediment balance so far (the
 // Cumulative records of every class: storage, efflux, bed volume, erosion, deposition).
 const char* const DREDGE_STATE_NAME = "Dredge_State";
+// The bed elevation of every cell, the layer thicknesses (cells by layers) and the
+// fractions (cells by classes by layers).
+const char* const BED_ZB_NAME = "Bed_ZB";
+const char* const BED_DB_NAME = "Bed_DB";
+const char* const BED_PBK_NAME = "Bed_PBK";
 const char* const SED_BALANCE_NAME = "Sed_Balance";
 constexpr int BALANCE_VALUES = 5;
 
 int expected_size(const Model& m, const SedStateField& s) {
   return s.a1 ? m.geo.NCELLSD : m.geo.NCELLSD * m.sed.NSED;
 }
+int expected_size(const Model& m, const SalStateField&) { return m.geo.NCELLSD; }
+int expected_size(const Model& m, const HeatStateField&) { return m.geo.NCELLSD; }
 bool sed_state_on(const Model& m) { return m.sed.CALC_SEDIMENT_TRANSPORT && m.sed.NSED > 0; }
 bool bed_state_on(const Model& m) { return m.sed.CALC_SEDIMENT_TRANSPORT || m.dredge.DREDGING; }
 bool balance_on(const Model& m) { return sed_state_on(m) && m.sed.SEDVOLCUM.size() == m.sed.NSED + 1; }
+bool bed_kept(const Model& m) { return bed_state_on(m) && m.geo.ZB.size() == m.geo.NCELLSD; }
+// The sizes of the layer thicknesses and fractions of a run of several size classes,
+// 0 when it keeps none.
+int thickness_size(const Model& m) {
+  const SED_DEF& s = m.sed;
+  const bool kept = sed_state_on(m) && s.NSED > 1 && s.NLAY > 0 && s.DB.size1() == m.geo.NCELLSD &&
+                    s.DB.size2() == s.NLAY && s.PBK.size1() == m.geo.NCELLSD && s.PBK.size2() == s.NSED &&
+                    s.PBK.size3() >= s.NLAY;
+  return kept ? m.geo.NCELLSD * s.NLAY : 0;
+}
+int fraction_size(const Model& m) {
+  const SED_DEF& s = m.sed;
+  return thickness_size(m) > 0 ? s.PBK.size1() * s.PBK.size2() * s.PBK.size3() : 0;
+}
 
 std::vector<float> balance_values(const Model& m) {
   std::vector<float> v;
@@ -176,6 +212,32 @@ bool read_values(const Model& m, const char* name, int n, std::vector<float>& bu
   int status = 0;
   READVALSLASTH5(h.ICFILE, std::string(h.STATEPATH) + name, n, buffer.data(), time, status);
   return status >= 0 && std::fabs(time - h.ICTIME_D) * 3600.0 <= HOT_DUE_TOLERANCE_SEC;
+}
+
+// The fields of block `b` this grid keeps into `file` under STATEPATH.
+template <class Block, std::size_t N>
+void write_fields(Model& m, const std::string& file, double hours, Block& b, const BlockField<Block> (&fields)[N]) {
+  const std::string path(m.hot.STATEPATH);
+  for (const BlockField<Block>& s : fields) {
+    const int n = size_of(b, s);
+    if (n != expected_size(m, s)) continue;
+    WRITEVALSH5_D(m, file, path + s.name, values_of(b, s), n, s.unit, hours);
+  }
+}
+
+// The fields of block `b` that the file holds for this grid at the time of the initial
+// condition, read over the set-up's; true when any was.
+template <class Block, std::size_t N>
+bool read_fields(const Model& m, Block& b, const BlockField<Block> (&fields)[N]) {
+  std::vector<float> buffer;
+  bool any = false;
+  for (const BlockField<Block>& s : fields) {
+    if (size_of(b, s) == expected_size(m, s) && read_field(m, s, buffer)) {
+      take(b, s, buffer);
+      any = true;
+    }
+  }
+  return any;
 }
 
 bool history_kept(const Model& m) {
@@ -244,16 +306,16 @@ void HOT_WRITE_STEP_STATE(Model& m, const std::string& file, double hours) {
   write_history(m, file, hours);
   SED_DEF& d = m.sed;
   const std::string path(m.hot.STATEPATH);
-  auto write_fields = [&](auto& fields) {
-    for (const SedStateField& s : fields) {
-      const int n = size_of(d, s);
-      if (n != expected_size(m, s)) continue;
-      WRITEVALSH5_D(m, file, path + s.name, values_of(d, s), n, s.unit, hours);
-    }
-  };
-  if (sed_state_on(m)) write_fields(SED_FIELDS);
-  if (bed_state_on(m)) write_fields(BED_FIELDS);
-  if (m.dredge.DREDGING) write_fields(DREDGED_FIELDS);
+  if (sed_state_on(m)) write_fields(m, file, hours, d, SED_FIELDS);
+  if (bed_state_on(m)) write_fields(m, file, hours, d, BED_FIELDS);
+  if (bed_kept(m)) WRITEVALSH5_D(m, file, path + BED_ZB_NAME, m.geo.ZB.data(), m.geo.NCELLSD, "m", hours);
+  if (thickness_size(m) > 0) {
+    WRITEVALSH5_D(m, file, path + BED_DB_NAME, d.DB.data(), thickness_size(m), "m", hours);
+    WRITEVALSH5_D(m, file, path + BED_PBK_NAME, d.PBK.data(), fraction_size(m), "none", hours);
+  }
+  if (m.dredge.DREDGING) write_fields(m, file, hours, d, DREDGED_FIELDS);
+  if (m.sal.SALTRANS) write_fields(m, file, hours, m.sal, SAL_FIELDS);
+  if (m.heat.CALC_HEAT) write_fields(m, file, hours, m.heat, HEAT_FIELDS);
   if (balance_on(m)) {
     const std::vector<float> v = balance_values(m);
     WRITEVALSH5_D(m, file, path + SED_BALANCE_NAME, v.data(), static_cast<int>(v.size()), "m^3", hours);
@@ -291,28 +353,30 @@ void HOT_RESTORE_STEP(Model& m) {
   f.H1 = f.H;
   f.FLUX1 = f.FLUX;
   SED_DEF& d = m.sed;
-  auto read_fields = [&](auto& fields) {
-    bool any = false;
-    for (const SedStateField& s : fields) {
-      if (size_of(d, s) == expected_size(m, s) && read_field(m, s, buffer)) {
-        take(d, s, buffer);
-        any = true;
-      }
-    }
-    return any;
-  };
-  if (sed_state_on(m) && read_fields(SED_FIELDS)) {
+  if (sed_state_on(m) && read_fields(m, d, SED_FIELDS)) {
     // The earlier time level of the sediment step, as for the flow.
     d.CTK1 = d.CTK;
     d.BTK1 = d.BTK;
     DIAG_PRINT_MESSAGE("   Read sediment state of the step end: " + std::string(m.hot.STATEPATH));
   }
-  if (bed_state_on(m) && read_fields(BED_FIELDS))
+  if (bed_state_on(m) && read_fields(m, d, BED_FIELDS))
     DIAG_PRINT_MESSAGE("   Read bed state of the step end: " + std::string(m.hot.STATEPATH));
-  if (m.dredge.DREDGING && read_fields(DREDGED_FIELDS)) {
+  if (m.dredge.DREDGING && read_fields(m, d, DREDGED_FIELDS)) {
     // The hard-bottom list follows the hard bottom read.
     for (int k = 1; k <= d.NHARD && k <= d.HARDBED.size(); ++k)
       d.HARDBED(k) = std::min(d.HARDBED(k), d.HARDZB(d.IDHARD(k)));
+  }
+  // Salinity and temperature as the run continued held them; the earlier time level and
+  // the start values of the strings' ramps follow them, as they follow the field read.
+  if (m.sal.SALTRANS && read_fields(m, m.sal, SAL_FIELDS)) {
+    m.sal.SAL1 = m.sal.SAL;
+    SCALAR_STRINGS_START_VALUES(m.sal.SAL_STR, SAL_MEMBERS, m.sal.SAL);
+    DIAG_PRINT_MESSAGE("   Read salinity of the step end: " + std::string(m.hot.STATEPATH));
+  }
+  if (m.heat.CALC_HEAT && read_fields(m, m.heat, HEAT_FIELDS)) {
+    m.heat.HEAT1 = m.heat.HEAT;
+    SCALAR_STRINGS_START_VALUES(m.heat.HEAT_STR, HEAT_MEMBERS, m.heat.HEAT);
+    DIAG_PRINT_MESSAGE("   Read temperature of the step end: " + std::string(m.hot.STATEPATH));
   }
   if (balance_on(m)) {
     if (read_values(m, SED_BALANCE_NAME, BALANCE_VALUES * (d.NSED + 1), buffer)) take_balance(m, buffer);
@@ -326,4 +390,24 @@ void HOT_RESTORE_STEP(Model& m) {
       DIAG_PRINT_WARNING("The hot start file holds no dredging state of this run's operations",
                          "  The operations start idle, with their timer and totals at 0");
   }
+}
+
+bool HOT_READ_BED_STATE(Model& m) {
+  if (!bed_kept(m)) return false;
+  std::vector<float> zb;
+  if (!read_values(m, BED_ZB_NAME, m.geo.NCELLSD, zb)) return false;
+  for (int i = 1; i <= m.geo.NCELLSD; ++i) m.geo.ZB(i) = zb[static_cast<std::size_t>(i - 1)];
+  DIAG_PRINT_MESSAGE("   Read bed of the step end: " + std::string(m.hot.STATEPATH));
+  return true;
+}
+
+bool HOT_READ_COMPOSITION_STATE(Model& m) {
+  const int nt = thickness_size(m), nf = fraction_size(m);
+  if (nt == 0) return false;
+  std::vector<float> db, pbk;
+  if (!read_values(m, BED_DB_NAME, nt, db) || !read_values(m, BED_PBK_NAME, nf, pbk)) return false;
+  std::copy(db.begin(), db.end(), m.sed.DB.data());
+  std::copy(pbk.begin(), pbk.end(), m.sed.PBK.data());
+  DIAG_PRINT_MESSAGE("   Read bed layers of the step end: " + std::string(m.hot.STATEPATH));
+  return true;
 }

@@ -410,6 +410,32 @@ void READVALSLASTH5(const std::string& file, const std::string& path, int n, flo
   status = 0;
 }
 
+bool DATASET_LAST_TIME(const std::string& file, const std::string& path, double& last) {
+  PrlId fid = -1, gid = -1;
+  PrlStatus st = 0;
+  PRL_OPEN_FILE(file, PRYLDEFS::OPEN_READ_ONLY, fid, st);
+  if (st <= 0) DIAG_PRINT_ERROR("Could not open solution file: ", file, "  PRYL status " + fmt_i0(st));
+  PRL_OPEN_GROUP(fid, path, gid, st);
+  if (st <= 0) {
+    PRL_CLOSE_FILE(fid, st);
+    return false;
+  }
+  int n = 0;
+  PRL_GET_DATASET_NUM_TIMES(gid, n, st);
+  std::vector<double> t;
+  if (st >= 0 && n > 0) {
+    t.resize(static_cast<std::size_t>(n));
+    PRL_GET_DATASET_TIMES(gid, n, t.data(), st);
+  }
+  const bool ok = st >= 0 && n >= 0;
+  PrlStatus cl = 0;
+  PRL_CLOSE_GROUP(gid, cl);
+  PRL_CLOSE_FILE(fid, cl);
+  if (!ok) DIAG_PRINT_ERROR("Could not read times from", "  File: " + file, "  Path: " + path);
+  last = t.empty() ? -1.0 : t.back();
+  return true;
+}
+
 void READ_DATASETH5(const std::string& file, const std::string& group, const std::string& name, int& count,
                     Array1<float>& values) {
   OpenGroup g(file, group);

@@ -60,6 +60,12 @@ void READVECTIMEH5(Model& m, const std::string& file, const std::string& path, d
 void READVALSLASTH5(const std::string& file, const std::string& path, int n, float* values, double& time,
                     int& status);
 
+// The time of the last step of the dataset group `path` of `file` (hours in the model's
+// own files; -1 when the group holds no step); false when the group is not there.
+// Times that cannot be read stop the run: output would be appended to a file whose
+// contents are unknown.
+bool DATASET_LAST_TIME(const std::string& file, const std::string& path, double& last);
+
 // The float property `name` of group `group`: values is created with count entries.
 // A missing file, group or property stops the run naming them.
 void READ_DATASETH5(const std::string& file, const std::string& group, const std::string& name, int& count,

@@ -26,8 +26,10 @@ void TAV_FLOW(Model& m) {
   SOLUTION_SCHEME_CHECK(m, false, igridtype);
   SIM_START_PRINT(m);
   TIME_DEF& t = m.time;
-  // A continued run writes output and statistics only after the last time its
-  // solution files already hold.
+  // A continued run writes output only after the last time its solution files already
+  // hold. Its statistics sample every step end after its start, as the run it continues
+  // did after writing the hot start, and write only the periods the statistics file
+  // does not hold yet.
   if (OUT_AFTER_LAST_OUTPUT(m)) {
     WRITE_OUTPUT(m);
     STAT_UPDATE_START(m);
@@ -45,10 +47,8 @@ void TAV_FLOW(Model& m) {
       DREDGE_EVAL(m);
       if (m.sed.CALC_SEDIMENT_TRANSPORT) SED_CONCDEPTHCHANGE(m);
     }
-    if (OUT_AFTER_LAST_OUTPUT(m)) {
-      WRITE_OUTPUT(m);
-      STAT_UPDATE(m);
-    }
+    if (OUT_AFTER_LAST_OUTPUT(m)) WRITE_OUTPUT(m);
+    STAT_UPDATE(m);
     // After the statistics: the hot start holds the sample of its own time, which
     // the continued run does not take again.
     if (m.hot.HOTOUT) HOT_WRITE(m);

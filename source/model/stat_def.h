@@ -17,6 +17,10 @@ struct STAT_WINDOW {
   float TEND = -1.0f;       // end of the first period; the write period is TEND - TSTART (s)
   float TINTERVAL = -1.0f;  // update interval of the card (s); weights the net sediment transport
   std::string CARD{};       // where the window's card stands ("  Card: ..."), for the set-up's messages
+  // A continued run: the time of the group's last period the statistics file holds
+  // (hours), -1 none. Periods up to it were written by the run continued; their
+  // samples are taken again, their writes are not.
+  double LASTWRITE = -1.0;
 };
 
 // Start and reset value of the minima, and negated of the water-level maximum: beyond

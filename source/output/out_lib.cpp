@@ -1,6 +1,10 @@
 // The PRYL dataset writers.
 #include "output/out_lib.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "geospatial/geospatial.h"
 #include "interpolation/interp_lib.h"
 #include "model/model.h"
@@ -10,6 +14,7 @@
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
+#include "utilities/free_format.h"
 #include "utilities/time_lib.h"
 
 namespace {
@@ -234,9 +239,29 @@ void APPEND_TSD(Model& m, const std::string& file, int n, float time, const Arra
   APPEND_TSD(m, file, n, time, values.data());
 }
 
+namespace {
+constexpr int TSD_PER_LINE = 10000;  // values on a line of a time-series record
+}  // namespace
+
+void KEEP_TSD_BEFORE(Model& m, const std::string& file, int n, float time) {
+  OUT_CHECK_REPLACEABLE(m, file, "TIME_SERIES");
+  const std::vector<std::string> lines = OUT_TEXT_LINES(file);
+  // Two header lines, then records of one line and one more per TSD_PER_LINE values.
+  const std::size_t per_record = static_cast<std::size_t>(n > 0 ? 1 + (n - 1) / TSD_PER_LINE : 1);
+  std::size_t end = std::min<std::size_t>(2, lines.size());
+  while (end + per_record <= lines.size()) {
+    const std::vector<FreeToken> t = free_tokens(lines[end]);
+    const std::optional<double> at = t.empty() ? std::nullopt : parse_fortran_real(t[0].text);
+    // The file keeps the time to the millisecond.
+    if (!at || *at >= static_cast<double>(time) - 5.0e-4) break;
+    end += per_record;
+  }
+  OUT_TEXT_REPLACE(file, std::vector<std::string>(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(end)));
+}
+
 void APPEND_TSD(Model&, const std::string& file, int n, float time, const float* values) {
   if (!file_exists(file)) DIAG_PRINT_ERROR("Could not find output file: " + rtrim(file));
-  constexpr int PER_LINE = 10000;
+  constexpr int PER_LINE = TSD_PER_LINE;
   TextOutFile f(file, TextOutFile::APPEND);
   std::string line = fmt_f(time, 13, 3) + fmt_x(1);
   for (int i = 1; i <= n; ++i) {

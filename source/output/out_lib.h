@@ -70,6 +70,11 @@ void OPEN_TSD(Model& m, const std::string& file, const std::string& name1, const
               double startday);
 void APPEND_TSD(Model& m, const std::string& file, int n, float time, const Array1<float>& values);
 void APPEND_TSD(Model& m, const std::string& file, int n, float time, const float* values);
+// A continued run goes on with the time-series file of the run it continues: the
+// header and the records of n values before `time` (s) are kept, the later ones (this
+// run writes them again) are dropped. The file must be a time-series file and no input
+// of the run.
+void KEEP_TSD_BEFORE(Model& m, const std::string& file, int n, float time);
 
 // QEL ASCII files. The super file "<prefix>_sol.sup" lists the xy file "<prefix>.xy"
 // (a scatter set of the cell centres in world coordinates, XC and YC of the grid

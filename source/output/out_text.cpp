@@ -81,6 +81,30 @@ std::string OUT_TEXT_FIRST_LINE(const std::string& name) {
   return line;
 }
 
+std::vector<std::string> OUT_TEXT_LINES(const std::string& name) {
+  std::vector<std::string> lines;
+  std::ifstream in(native_path(name));
+  if (!in) DIAG_PRINT_ERROR("Could not read output file: ", name);
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines.push_back(l);
+  }
+  if (in.bad()) DIAG_PRINT_ERROR("Could not read output file: ", name);
+  return lines;
+}
+
+void OUT_TEXT_REPLACE(const std::string& name, const std::vector<std::string>& lines) {
+  const std::string tmp = name + ".part";
+  {
+    TextOutFile f(tmp, TextOutFile::CREATE);
+    for (const std::string& l : lines) f.line(l);
+    f.close();
+  }
+  std::error_code ec;
+  std::filesystem::rename(native_path(tmp), native_path(name), ec);
+  if (ec) DIAG_PRINT_ERROR("Could not write output file: ", name);
+}
+
 namespace {
 
 // The first line of a text file, or its first line that is not blank; empty when there

@@ -219,17 +219,21 @@ void WRITE_OBS_CELL(Model& m) {
   OUT_DEF& out = m.out;
   const double t = m.time.SIM_TIME_SEC;
   // A run that is not a cold start goes on with the files of an earlier run when they
-  // end at its start time (the earlier run wrote that time, so it is skipped here);
-  // otherwise it writes them afresh and begins its series at its start, as a cold start
+  // end at its start time. A run that continues the step end of a hot start goes on
+  // with them also when they end at the last sample before its start (a hot start
+  // between two samples) or after it (the run that wrote the hot start went on past
+  // it): the records up to their end are that run's, so they are skipped here.
+  // Otherwise it writes them afresh and begins its series at its start, as a cold start
   // does. The files keep the time to 1e-4 hrs.
-  const bool at_start = OUT_AT_CONTINUED_START(m);
   const double held_tol = std::max(0.5 * m.time.STEP_DT / 3600.0, 1.0e-4);
   const double hours = t / 3600.0;
   const double start_hours = static_cast<double>(m.time.START_TIME_SEC) / 3600.0;
   for (int k = 1; k <= OUT_NOBSKINDS; ++k) {
     OBS_KIND& o = out.OBS(k);
     if (!o.ISON || o.BEGUN) continue;
-    const bool goes_on = o.LAST_HELD >= 0.0 && std::fabs(o.LAST_HELD - start_hours) <= held_tol;
+    const double sample_before = start_hours - static_cast<double>(o.INCREMENT) / 3600.0 - held_tol;
+    const bool goes_on = o.LAST_HELD >= 0.0 && (std::fabs(o.LAST_HELD - start_hours) <= held_tol ||
+                                                (m.hot.STATEREAD && o.LAST_HELD > sample_before));
     if (!goes_on) o.LAST_HELD = -1.0;
     begin_files(m, o, k, goes_on ? TextOutFile::APPEND : TextOutFile::CREATE);
   }
@@ -238,7 +242,7 @@ void WRITE_OBS_CELL(Model& m) {
   const double window = std::min(0.5, 0.5 * m.time.STEP_DT);
   auto due = [&](const OBS_KIND& o) {
     if (!o.ISON) return false;
-    if (at_start && std::fabs(o.LAST_HELD - hours) <= held_tol) return false;
+    if (o.LAST_HELD >= 0.0 && hours <= o.LAST_HELD + held_tol) return false;
     const double inc = o.INCREMENT, r = std::fmod(t, inc);
     return r <= window || r > inc - window;
   };

@@ -12,7 +12,6 @@
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -82,34 +81,42 @@ void write_header(Model& m, TextOutFile& f, int g, int v) {
 }
 
 // A continuing run appends its records after those of the earlier run: an end line
-// that closed the file is taken away first, so the file keeps one series.
-void reopen_series(const std::string& name) {
-  std::vector<std::string> lines;
-  {
-    std::ifstream in(native_path(name));
-    std::string l;
-    while (std::getline(in, l)) lines.push_back(l);
-    if (in.bad()) DIAG_PRINT_ERROR("Could not read output file: ", name);
-  }
+// that closed the file is taken away first, so the file keeps one series. The time of
+// the series' last record (records of `per_record` lines after the line that begins the
+// series), -1 when it holds none.
+double reopen_series(const std::string& name, int per_record) {
+  std::vector<std::string> lines = OUT_TEXT_LINES(name);
   while (!lines.empty() && trim(lines.back()).empty()) lines.pop_back();
-  if (lines.empty()) return;
+  if (lines.empty()) return -1.0;
   const std::string last = trim(lines.back());
-  if (last != "SCALAR_TS_END" && last != "VECTOR_TS_END") return;
-  lines.pop_back();
-  const std::string tmp = name + ".part";
-  {
-    TextOutFile f(tmp, TextOutFile::CREATE);
-    for (const std::string& l : lines) f.line(l);
-    f.close();
+  const bool closed = last == "SCALAR_TS_END" || last == "VECTOR_TS_END";
+  if (closed) lines.pop_back();
+  std::size_t begin = lines.size();
+  while (begin > 0 && !trim(lines[begin - 1]).starts_with("SCALAR_TS_BEGIN") &&
+         !trim(lines[begin - 1]).starts_with("VECTOR_TS_BEGIN"))
+    --begin;
+  const std::size_t records = begin == 0 ? 0 : (lines.size() - begin) / static_cast<std::size_t>(per_record);
+  double last_time = -1.0;
+  if (records > 0) {
+    const std::vector<FreeToken> t = free_tokens(lines[begin + (records - 1) * static_cast<std::size_t>(per_record)]);
+    if (!t.empty()) last_time = parse_fortran_real(t[0].text).value_or(-1.0);
   }
-  std::error_code ec;
-  std::filesystem::rename(native_path(tmp), native_path(name), ec);
-  if (ec) DIAG_PRINT_ERROR("Could not write output file: ", name);
+  if (closed) OUT_TEXT_REPLACE(name, lines);
+  return last_time;
 }
 
-// One record: the time and the values, at most 255 values on a line.
+// Lines of one record of n values: the first holds the time and at most 255 values.
+int record_lines(int n) { return std::max(1, (n + SAVEPT_VALUES_PER_LINE - 1) / SAVEPT_VALUES_PER_LINE); }
+
+// One record: the time and the values, at most 255 values on a line. A run that
+// continues the step end of a hot start does not write again the records the file held
+// at its start (the run continued went on past its hot start and wrote them); within
+// half an interval, as the file keeps five digits.
 void write_record(Model& m, int g, int v, const std::vector<float>& values) {
   const SAVEPT_GROUP& s = m.out.SAVEPT(g);
+  if (m.hot.STATEREAD && v <= s.LAST_HELD.size() &&
+      m.time.SIM_TIME_SEC / 3600.0 < s.LAST_HELD(v) + 0.5 * static_cast<double>(s.INTERVAL) / 3600.0)
+    return;
   TextOutFile f(s.FILES(v), TextOutFile::APPEND);
   std::string line = " " + fmt_es(m.time.SIM_TIME_HOURS, 11, 4);
   int on_line = 0;
@@ -365,15 +372,16 @@ void SAVE_POINT_INIT(Model& m) {
     ix.close();
   } else {
     for (int g = 1; g <= OUT_NSAVEPTGROUPS; ++g) {
-      const SAVEPT_GROUP& s = o.SAVEPT(g);
+      SAVEPT_GROUP& s = o.SAVEPT(g);
       if (!s.ISON) continue;
+      s.LAST_HELD.allocate(s.NVARS, -1.0);
       for (int v = 1; v <= s.NVARS; ++v) {
         const std::string& name = s.FILES(v);
         if (OUT_IS_RUN_INPUT(m, name))
           DIAG_PRINT_ERROR("Output file is an input of this run: ", name, "  The file is left as it is");
         if (file_exists(name)) {
           OUT_CHECK_REPLACEABLE(m, name, SAVEPT_SIGNATURE);
-          reopen_series(name);
+          s.LAST_HELD(v) = reopen_series(name, record_lines(s.NPTS * s.VALS(v)));
         } else {
           TextOutFile f(name, TextOutFile::CREATE);
           write_header(m, f, g, v);

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <vector>
 
+#include "input/read_datasets.h"
 #include "model/model.h"
 #include "output/out_lib.h"
+#include "utilities/fileparts.h"
 
 namespace {
 
@@ -143,4 +145,16 @@ void STAT_RESET(Model& m, StatGroup g) {
       (s.*(d->x))(i) = d->start;
       if (d->y) (s.*(d->y))(i) = d->start;
     }
+}
+
+double STAT_LAST_WRITTEN(const Model& m, StatGroup g) {
+  const STAT_DEF& s = m.stat;
+  const std::string file = rtrim(s.STATFILE);
+  if (!file_exists(file)) return -1.0;
+  // Every dataset of a group is written at each of its periods: the first one found tells.
+  for (const StatDataset* d : kept(m, g)) {
+    double last = -1.0;
+    if (DATASET_LAST_TIME(file, s.STATGROUP + std::string(d->name), last)) return last;
+  }
+  return -1.0;
 }

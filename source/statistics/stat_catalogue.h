@@ -48,3 +48,6 @@ void STAT_NORMALISE(Model& m, StatGroup g, float f, float w);
 void STAT_WRITE_GROUP(Model& m, StatGroup g);
 // Every active cell of the arrays to reset back to their start values.
 void STAT_RESET(Model& m, StatGroup g);
+// The time (hours) of the group's last period in the statistics file, -1 when the file
+// holds none.
+double STAT_LAST_WRITTEN(const Model& m, StatGroup g);

@@ -42,11 +42,18 @@ void write_message(const Model& m, const char* group) {
 }
 
 // The end of a period: normalisation, the group's writer, counter and accumulators reset.
-void close_period(Model& m, StatGroup g, int& count, float w, void (*before_write)(Model&), void (*write)(Model&)) {
-  const float f = 1.0f / static_cast<float>(std::max(count, 1));
-  STAT_NORMALISE(m, g, f, w);
-  if (before_write) before_write(m);
-  write(m);
+// A period the statistics file holds already (a continued run that goes over the
+// periods of the run it continues) is only reset: within a third of a step of the
+// file's last period, or before it.
+void close_period(Model& m, StatGroup g, const STAT_WINDOW& window, int& count, float w, void (*before_write)(Model&),
+                  void (*write)(Model&)) {
+  const TIME_DEF& t = m.time;
+  if (t.SIM_TIME_SEC / 3600.0 > window.LASTWRITE + t.STEP_DT / 10800.0) {
+    const float f = 1.0f / static_cast<float>(std::max(count, 1));
+    STAT_NORMALISE(m, g, f, w);
+    if (before_write) before_write(m);
+    write(m);
+  }
   count = 0;
   STAT_RESET(m, g);
 }
@@ -228,7 +235,7 @@ void STAT_UDATE_FLOW(Model& m) {
   s.NSTATFLOW += 1;
   sample_flow(m);
   if (STAT_WRITE_DUE(s.STATFLOW, t))
-    close_period(m, StatGroup::FLOW, s.NSTATFLOW, 1.0f, null_unwetted_levels, STAT_WRITE_FLOW);
+    close_period(m, StatGroup::FLOW, s.STATFLOW, s.NSTATFLOW, 1.0f, null_unwetted_levels, STAT_WRITE_FLOW);
 }
 
 void STAT_UDATE_SED(Model& m) {
@@ -246,7 +253,7 @@ void STAT_UDATE_SED(Model& m) {
   const STAT_WINDOW& w = s.STATSED;
   const float period = w.TEND - w.TSTART;
   const float weight = period > 0.0f ? w.TINTERVAL / period : 1.0f / static_cast<float>(std::max(s.NSTATSED, 1));
-  close_period(m, StatGroup::SED, s.NSTATSED, weight, nullptr, STAT_WRITE_SED);
+  close_period(m, StatGroup::SED, s.STATSED, s.NSTATSED, weight, nullptr, STAT_WRITE_SED);
 }
 
 void STAT_UDATE_SAL(Model& m) {
@@ -256,7 +263,8 @@ void STAT_UDATE_SAL(Model& m) {
   need_field(m, m.sal.SAL, "Salinity", "SAL");
   s.NSTATSAL += 1;
   sample_sal(m);
-  if (STAT_WRITE_DUE(s.STATSAL, t)) close_period(m, StatGroup::SAL, s.NSTATSAL, 1.0f, nullptr, STAT_WRITE_SAL);
+  if (STAT_WRITE_DUE(s.STATSAL, t))
+    close_period(m, StatGroup::SAL, s.STATSAL, s.NSTATSAL, 1.0f, nullptr, STAT_WRITE_SAL);
 }
 
 void STAT_UPDATE_WAVE(Model& m) {
@@ -272,7 +280,8 @@ void STAT_UPDATE_WAVE(Model& m) {
   need_field(m, w.WUNITY, "Wave", "WUNITY");
   s.NSTATWAVE += 1;
   sample_wave(m);
-  if (STAT_WRITE_DUE(s.STATWAVE, t)) close_period(m, StatGroup::WAVE, s.NSTATWAVE, 1.0f, nullptr, STAT_WRITE_WAVE);
+  if (STAT_WRITE_DUE(s.STATWAVE, t))
+    close_period(m, StatGroup::WAVE, s.STATWAVE, s.NSTATWAVE, 1.0f, nullptr, STAT_WRITE_WAVE);
 }
 
 void STAT_WRITE_FLOW(Model& m) {

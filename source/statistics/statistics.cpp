@@ -167,6 +167,13 @@ void STAT_INIT(Model& m) {
   if (s.STATSEDON) STAT_INIT_SED(m);
   if (s.STATSALON) STAT_INIT_SAL(m);
   if (s.STATWAVEON) STAT_INIT_WAVE(m);
+  // A continued run appends to the statistics file: the periods it already holds are
+  // not written again.
+  if (m.hot.COLD_START) return;
+  if (s.STATFLOWON) s.STATFLOW.LASTWRITE = STAT_LAST_WRITTEN(m, StatGroup::FLOW);
+  if (s.STATSEDON) s.STATSED.LASTWRITE = STAT_LAST_WRITTEN(m, StatGroup::SED);
+  if (s.STATSALON) s.STATSAL.LASTWRITE = STAT_LAST_WRITTEN(m, StatGroup::SAL);
+  if (s.STATWAVEON) s.STATWAVE.LASTWRITE = STAT_LAST_WRITTEN(m, StatGroup::WAVE);
 }
 
 void STAT_INIT_FLOW(Model& m) {

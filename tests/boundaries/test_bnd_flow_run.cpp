@@ -453,4 +453,42 @@ TEST(BndFlowRun, the_shoreline_of_a_plane_beach_follows_a_slow_tide_up_and_down)
   EXPECT_GE(highest - lowest, 8);  // the shoreline really went up and down the beach
 }
 
+// ---- A level series across a hot start ----
+
+// A basin 2 km long, 5 m deep, behind a level string whose series has points 3 h apart
+// (0, 0.5, -0.3 and 0.4 m at 0, 2, 5 and 8 h), read with the default quadratic
+// interpolation: from 2 h to 5 h the run in one go interpolates through the points of
+// 0, 2 and 5 h, the window its search reached first (0.44 m at 3 h), not through those
+// of 2, 5 and 8 h (0.067 m). A run continued from a hot start at 2.5 h takes the same
+// window, so its levels at 3 and 4 h are those of the run in one go.
+TEST(BndFlowRun, a_level_series_goes_on_through_a_hot_start_as_in_one_run) {
+  OUT_NEED_H5PY();
+  const int nx = 20, ny = 3;
+  const std::string cards = "HYDRO_TIMESTEP 60.0\nSTARTING_DATE_TIME 2000-01-01 00:00:00\n"
+                            "TIME_LIST_1 1 0 4 1\nWSE_OUT_TIMES_LIST 1\n" +
+                            boundary("sea.bid", 1, "WSE", "  WSE_CURVE tide.xys\n");
+  auto basin = [&](const std::string& tag) {
+    const fs::path dir = scratch_dir(tag);
+    write_file(dir / "case.cart", cart_grid(nx, ny, 100.0, 100.0, [](int, int) { return 5.0; }));
+    write_file(dir / "sea.bid", bid_text({column_ids(nx, ny, 1)}));
+    write_file(dir / "tide.xys", "XYS 1 4 \"tide\"\n0 0\n2 0.5\n5 -0.3\n8 0.4\n");
+    return dir;
+  };
+  const fs::path whole = basin("bndrun_series_whole"), split = basin("bndrun_series_split");
+  ASSERT_EQ(run_case(whole, cards + "DURATION_RUN 4.0\n").status, 0);
+  ASSERT_EQ(run_case(split, cards + "DURATION_RUN 2.5\nHOT_START_TIME 2.5\n").status, 0);
+  const ProcessResult r = run_case(split, cards + "DURATION_RUN 4.0\nINITIAL_CONDITION_FILE case_Hot_Start.h5\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto one = steps_of(whole / "case_sol.h5", "Simulation/Water_Elevation");
+  const auto two = steps_of(split / "case_sol.h5", "Simulation/Water_Elevation");
+  ASSERT_EQ(one.size(), 5u);
+  ASSERT_EQ(two.size(), 5u);
+  // The basin stands within a millimetre of the string's level (a long wave crosses it
+  // in under five minutes): the quadratic through 0, 2 and 5 h.
+  EXPECT_NEAR(one[3][0], 0.44, 2e-3);
+  EXPECT_NEAR(one[4][0], 0.52 / 3.0, 2e-3);
+  for (int s = 3; s <= 4; ++s)
+    for (std::size_t p = 0; p < one[s].size(); ++p) EXPECT_NEAR(two[s][p], one[s][p], 1e-6) << "hour " << s << " " << p;
+}
+
 }  // namespace

@@ -473,4 +473,36 @@ TEST(NestProgram, the_shipped_channel_follows_the_solution_that_its_bay_run_wrot
       }
   }
 }
+
+// The shipped channel continued from a hot start at 1.6 h, its first run gone on to
+// 2.2 h: the boundary files go on from the records the first run wrote before the
+// parent records the continued run takes again, so they hold every record of the bay's
+// 0 to 4 h once, line for line those of the channel run in one go.
+TEST(NestProgram, a_continued_channel_goes_on_with_the_boundary_files_of_the_run_it_continues) {
+  const fs::path src = fs::path(TAV_TEST_SOURCE_DIR) / "examples" / "nested_channel";
+  const auto fresh = [&](const std::string& tag) {
+    const fs::path dir = scratch_dir(tag);
+    for (const auto& e : fs::directory_iterator(src)) fs::copy_file(e.path(), dir / e.path().filename());
+    const ProcessResult parent = run_tav({"bay.tavcards"}, dir);
+    EXPECT_EQ(parent.status, 0) << parent.out;
+    return dir;
+  };
+  const fs::path whole = fresh("nest_run_whole"), split = fresh("nest_run_split");
+  ASSERT_EQ(run_tav({"channel.tavcards"}, whole).status, 0);
+  const std::string cards = read_file(split / "channel.tavcards");
+  const std::string run = "DURATION_RUN 4.0\n";
+  ASSERT_NE(cards.find(run), std::string::npos);
+  std::string first = cards, second = cards;
+  first.replace(first.find(run), run.size(), "DURATION_RUN 2.2\nHOT_START_TIME 1.6\n");
+  second.replace(second.find(run), run.size(), run + "INITIAL_CONDITION_FILE channel_Hot_Start.h5\n");
+  write_file(split / "channel.tavcards", first);
+  ASSERT_EQ(run_tav({"channel.tavcards"}, split).status, 0);
+  write_file(split / "channel.tavcards", second);
+  const ProcessResult r = run_tav({"channel.tavcards"}, split);
+  ASSERT_EQ(r.status, 0) << r.out;
+  for (const char* f : {"channel_Nest_bnd_wse1.tsd", "channel_Nest_bnd_vel1.tsd"}) {
+    EXPECT_EQ(tsd_records(split / f).size(), 17u) << f;
+    EXPECT_EQ(read_file(split / f), read_file(whole / f)) << f;
+  }
+}
 }  // namespace

@@ -153,15 +153,25 @@ TEST(HotFiles, fluxes_read_before_the_first_missing_one_are_kept) {
   }
 }
 
+// The water level's file decides; a run that writes no level or velocity takes the
+// last time of the groups it writes (here the eddy viscosity), so that its start is not
+// written into them again.
 TEST(HotFiles, the_last_output_time_comes_from_the_water_level_of_the_solution_file) {
   CapturedMessages cap;
   const fs::path dir = cap.dir();
-  auto m = small_basin(dir, "TAV_VERSION 4\nTIME_LIST_1 1 0 6 1\nWSE_OUT_TIMES_LIST 1\n");
-  const std::string wse = m->out.OUTLIST(OUT_GROUP_WSE).FILE;
+  auto m = small_basin(dir, "TAV_VERSION 4\nTIME_LIST_1 1 0 6 1\nWSE_OUT_TIMES_LIST 1\n"
+                            "EDDY_VISCOSITY_OUT_TIMES_LIST 1\n");
+  const std::string wse = m->out.OUTLIST(OUT_GROUP_WSE).FILE, eddy = m->out.OUTLIST(OUT_GROUP_EDDY).FILE;
+  ASSERT_NE(wse, eddy);
   for (float t : {0.0f, 1.0f, 2.0f}) WRITESCALH5(*m, wse, "Simulation/", "Water_Elevation", m->flow.ETA, "m", t, 1);
+  for (float t : {0.0f, 1.0f, 2.0f, 3.0f})
+    WRITESCALH5(*m, eddy, "Simulation/", "Eddy_Viscosity", m->flow.H, "m^2/s", t, 1);
   HOT_LAST_OUTPUT_TIME(*m);
   EXPECT_FLOAT_EQ(m->hot.LASTOUTTIME, 2.0f);
   fs::remove(wse);
+  HOT_LAST_OUTPUT_TIME(*m);
+  EXPECT_FLOAT_EQ(m->hot.LASTOUTTIME, 3.0f);
+  fs::remove(eddy);
   HOT_LAST_OUTPUT_TIME(*m);
   EXPECT_FLOAT_EQ(m->hot.LASTOUTTIME, -1.0f);
 }

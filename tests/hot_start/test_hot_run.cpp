@@ -4,6 +4,7 @@
 // the interval of the hot-start output and the files half-written by killed runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,9 +14,11 @@
 #include <unistd.h>
 
 #include "hot_fixtures.h"
+#include "support/mesh_text.h"
 
 namespace fs = std::filesystem;
 using namespace hot_test;
+using out_test::steps_of;
 
 namespace {
 
@@ -193,6 +196,65 @@ TEST(HotStartRun, a_run_continued_from_its_hot_start_matches_the_run_in_one_go) 
       }
     }
   }
+}
+
+// A closed mesh basin of 5 x 4 squares of 100 m at rest over a bed sloping from 1 m to
+// 30 m below datum (each node as deep as its number), carrying salinity filled between
+// four measured points, water temperature under the weather of "fort.41" and a bed of
+// three size classes, from 0 to 2 h in one run and split by a hot start at 1 h. The
+// datasets of the hot-start file hold node values on a mesh, from which the cells would
+// take back a smoothed field; the continued run takes the cells' own bed, layers,
+// salinity and temperature from the step state, so at 2 h it stands where the run in one
+// go stands.
+TEST(HotStartRun, a_mesh_run_continued_from_its_hot_start_keeps_its_bed_salinity_and_temperature) {
+  HOT_NEED_H5PY();
+  const std::string cards =
+      "GRID_FILE basin.2dm\nTAV_VERSION 5.0\nHYDRO_TIMESTEP 60 sec\nSTARTING_DATE_TIME 2000-01-01 00:00:00\n"
+      "CALC_SALINITY ON\nSALINITY_IC_ASCII points.txt\nCALC_HEAT ON\nWATER_HEAT 12 c\n"
+      "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_SIZE_CLASS_DIAMETERS 3 0.15 0.3 0.6\n"
+      "BED_LAYER_BEGIN\n LAYER 1\n FRACTIONS 3 0.3 0.4 0.3\nBED_LAYER_END\n"
+      "TIME_LIST_1 1 0 2 1\nSALT_OUT_TIMES_LIST 1\nHEAT_OUT_TIMES_LIST 1\nMORPH_OUT_TIMES_LIST 1\n"
+      "BED_OUT_TIMES_LIST 1\nBED_FRAC_OUTPUT ON\n";
+  auto basin = [&](const std::string& tag, const std::string& run) {
+    const fs::path dir = scratch_dir(tag);
+    write_file(dir / "basin.2dm", quad_mesh_2dm(5, 4, 100.0f, true));
+    write_file(dir / "points.txt", "x y salinity\n50 50 5\n450 50 30\n50 350 10\n450 350 25\n");
+    write_file(dir / "fort.41", "3\n0 15 8 0.5 300\n12 18 10 0.2 800\n24 14 9 0.6 100\n");
+    write_file(dir / "basin.tavcards", cards + run + "END_PARAMETERS\n");
+    return dir;
+  };
+  const fs::path whole = basin("hot_mesh_whole", "DURATION_RUN 2 hrs\n");
+  const ProcessResult a = run_tav({"basin.tavcards"}, whole);
+  ASSERT_EQ(a.status, 0) << a.out;
+  const fs::path split = basin("hot_mesh_split", "DURATION_RUN 1 hrs\nHOT_START_TIME 1\n");
+  ASSERT_EQ(run_tav({"basin.tavcards"}, split).status, 0);
+  write_file(split / "basin.tavcards",
+             cards + "DURATION_RUN 2 hrs\nINITIAL_CONDITION_FILE basin_Hot_Start.h5\nEND_PARAMETERS\n");
+  const ProcessResult c = run_tav({"basin.tavcards"}, split);
+  ASSERT_EQ(c.status, 0) << c.out;
+
+  const struct {
+    const char* file;
+    const char* path;
+    double tol;  // single-precision round-off of the quantity's scale
+  } fields[] = {{"basin_salt.h5", "Simulation/Salinity", 1e-4},
+                {"basin_temp.h5", "Simulation/Temperature", 1e-5},
+                {"basin_morph.h5", "Simulation/Depth", 1e-5},
+                {"basin_bedcomp.h5", "Simulation/Fraction_02 (1)", 1e-6}};
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f.path);
+    const auto one = steps_of(whole / f.file, f.path), two = steps_of(split / f.file, f.path);
+    ASSERT_EQ(one.size(), 3u);
+    ASSERT_EQ(two.size(), 3u);
+    ASSERT_EQ(one[2].size(), two[2].size());
+    for (std::size_t p = 0; p < one[2].size(); ++p) EXPECT_NEAR(two[2][p], one[2][p], f.tol) << p;
+  }
+  // The fields are not uniform, so a smoothed field would show: salinity from 5 to 30
+  // ppt, the bed from 1 to 30 m.
+  const auto sal = steps_of(whole / "basin_salt.h5", "Simulation/Salinity")[2];
+  EXPECT_GT(*std::max_element(sal.begin(), sal.end()) - *std::min_element(sal.begin(), sal.end()), 10.0);
+  const auto bed = steps_of(whole / "basin_morph.h5", "Simulation/Depth")[2];
+  EXPECT_GT(*std::max_element(bed.begin(), bed.end()) - *std::min_element(bed.begin(), bed.end()), 20.0);
 }
 
 // A hot-start file without the velocity history of its step end (written before the

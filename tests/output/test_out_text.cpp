@@ -355,19 +355,16 @@ TEST(SavePoints, a_continuing_run_appends_after_the_earlier_records) {
 // output at the start time, where the eddy-viscosity list time 1.05 h lies within a
 // third of the 600 s step and so stands on the output clock. The save points and
 // observation cells of 1 h, which the first run wrote (stamped 1.05 h by that clock),
-// are not written again: every record of 0 to 2 h at 20 minutes stands once.
+// are not written again. A first run that went on past its hot start, to 1.5 h, left
+// the record of 1 h 20 min as well: the continued run keeps the files with it and does
+// not write it again. A hot start at 70 min, between two records, continues the files
+// that end at the record of 1 h. Every record of 0 to 2 h at 20 minutes stands once.
 TEST(SavePoints, a_continued_run_does_not_write_the_records_of_its_start_again) {
-  const fs::path dir = scratch_dir("savept_start");
   const std::string cards =
       "TAV_VERSION 4\nSTARTING_DATE_TIME 2000-01-01 00:00:00\nHYDRO_TIMESTEP 600 sec\n"
       "TIME_LIST_1 1 0 0.5 0.5\nWSE_OUT_TIMES_LIST 1\nTIME_LIST_2 1 1.05 1.05 1\nEDDY_VISCOSITY_OUT_TIMES_LIST 2\n"
       "SAVE_POINT P 0 150.0 75.0 HYDRO\nHYDRO_OUTPUT_INTERVAL 1200 sec\n"
       "TIME_SERIES_OBS_CELLS_BEGIN\n2\nELEV_OBS_CELLS_END\nTIME_SERIES_INCREMENT 1200\n";
-  write_basin(dir, cards + "DURATION_RUN 1 hrs\nHOT_START_TIME 1\n");
-  ASSERT_EQ(run_tav({"basin.tavcards"}, dir).status, 0);
-  write_basin(dir, cards + "DURATION_RUN 2 hrs\nINITIAL_CONDITION_FILE basin_Hot_Start.h5\n");
-  const ProcessResult r = run_tav({"basin.tavcards"}, dir);
-  ASSERT_EQ(r.status, 0) << r.out;
   const std::vector<double> every_20_min = {0.0, 1.0 / 3, 2.0 / 3, 1.05, 4.0 / 3, 5.0 / 3, 2.0};
   auto times = [](const std::vector<std::string>& lines) {
     std::vector<double> t;
@@ -376,10 +373,23 @@ TEST(SavePoints, a_continued_run_does_not_write_the_records_of_its_start_again) 
         t.push_back(values_of(l)[0]);
     return t;
   };
-  for (const char* f : {"basin_eta.sp", "basin_eta.txt"}) {
-    const std::vector<double> t = times(lines_of(dir / f));
-    ASSERT_EQ(t.size(), every_20_min.size()) << f << "\n" << read_file(dir / f);
-    for (std::size_t k = 0; k < t.size(); ++k) EXPECT_NEAR(t[k], every_20_min[k], 1e-4) << f << " " << k;
+  const struct {
+    const char* first_end;
+    const char* hot_start;
+  } cases[] = {{"1 hrs", "1 hrs"}, {"1.5 hrs", "1 hrs"}, {"4200 sec", "4200 sec"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("first run to ") + c.first_end + ", hot start at " + c.hot_start);
+    const fs::path dir = scratch_dir("savept_start");
+    write_basin(dir, cards + "DURATION_RUN " + c.first_end + "\nHOT_START_TIME " + c.hot_start + "\n");
+    ASSERT_EQ(run_tav({"basin.tavcards"}, dir).status, 0);
+    write_basin(dir, cards + "DURATION_RUN 2 hrs\nINITIAL_CONDITION_FILE basin_Hot_Start.h5\n");
+    const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    for (const char* f : {"basin_eta.sp", "basin_eta.txt"}) {
+      const std::vector<double> t = times(lines_of(dir / f));
+      ASSERT_EQ(t.size(), every_20_min.size()) << f << "\n" << read_file(dir / f);
+      for (std::size_t k = 0; k < t.size(); ++k) EXPECT_NEAR(t[k], every_20_min[k], 1e-4) << f << " " << k;
+    }
   }
 }
 

@@ -141,49 +141,65 @@ fs::path first_run(const std::string& tag, const std::string& cards) {
   return dir;
 }
 
-// The card file of the run continued from `ic` to 2 h.
-void continue_from(const fs::path& dir, const std::string& ic, const std::string& cards) {
-  hot_test::write_case(dir, COMMON + "INITIAL_CONDITION_FILE " + ic + "\nDURATION_RUN 2 hrs\n" + cards, 10, 10,
-                       1000.0);
+// The card file of the run continued from `ic` to `end` hours.
+void continue_from(const fs::path& dir, const std::string& ic, const std::string& end, const std::string& cards) {
+  hot_test::write_case(dir, COMMON + "INITIAL_CONDITION_FILE " + ic + "\nDURATION_RUN " + end + " hrs\n" + cards,
+                       10, 10, 1000.0);
 }
 
 }  // namespace
 
-// 0-2 h in one run against 0-1 h and a run continued from its hot start: the hot start
-// carries the sums, extremes and sample count of the period in progress, so the write
-// at 1.5 h of the continued run holds the whole period 0-1.5 h. Every dataset equals
-// that of the run in one go within 1e-5 of its largest value.
+// 0-3 h in one run against a run with a hot start at 1 h and a run continued from it
+// to 3 h: the hot start carries the sums, extremes and sample count of the period in
+// progress, so the write at 1.5 h of the continued run holds the whole period 0-1.5 h.
+// A first run that went on past its hot start (to 2.2 h, its levels written to 2 h, its
+// statistics at 1.5 h) leaves the continued run to take the samples from 1 h on again
+// and to write only the period at 3 h. Every dataset equals that of the run in one go
+// within 1e-5 of its largest value, each period written once.
 TEST(StatHotStart, statistics_continued_across_a_hot_start_equal_those_of_one_run) {
   STAT_NEED_H5PY();
-  const fs::path whole = seiche_case("stat_whole", "DURATION_RUN 2 hrs\n" + WINDOW);
+  const std::string cards = WINDOW + "TIME_LIST_1 1 0 3 0.25\nWSE_OUT_TIMES_LIST 1\n";
+  const fs::path whole = seiche_case("stat_whole", "DURATION_RUN 3 hrs\n" + cards);
   const ProcessResult a = run_tav({"basin.tavcards"}, whole);
   ASSERT_EQ(a.status, 0) << a.out;
-  const fs::path split = first_run("stat_split", WINDOW);
-  continue_from(split, "basin_Hot_Start.h5", WINDOW);
-  const ProcessResult c = run_tav({"basin.tavcards"}, split);
-  ASSERT_EQ(c.status, 0) << c.out;
-  // The write at 0 h closed its period; the 60 steps of the first hour followed.
-  EXPECT_NE(c.out.find(" Read Flow statistics in progress: 60 samples\n"), std::string::npos) << c.out;
-  EXPECT_EQ(c.out.find("statistics restart"), std::string::npos) << c.out;
-
   const std::vector<std::string> names = dataset_names(stat_file(whole));
   ASSERT_EQ(names.size(), 33u);
-  EXPECT_EQ(dataset_names(stat_file(split)), names);
-  const std::vector<H5View> one = h5_datasets(stat_file(whole), names), two = h5_datasets(stat_file(split), names);
-  for (std::size_t k = 0; k < names.size(); ++k) {
-    EXPECT_EQ(numbers(one[k].at("times")), (std::vector<double>{0.0, 1.5})) << names[k];
-    EXPECT_EQ(numbers(two[k].at("times")), (std::vector<double>{0.0, 1.5})) << names[k];
-    const std::vector<double> x = numbers(one[k].at("values2")), y = numbers(two[k].at("values2"));
-    ASSERT_EQ(x.size(), y.size()) << names[k];
-    const double tol = 1e-5 * hot_test::largest_magnitude(x);
-    for (std::size_t p = 0; p < x.size(); ++p) EXPECT_LE(std::fabs(x[p] - y[p]), tol) << names[k] << " " << p;
+  const std::vector<H5View> one = h5_datasets(stat_file(whole), names);
+  const std::vector<double> times = {0.0, 1.5, 3.0};
+
+  for (const char* first_end : {"1", "2.2"}) {
+    SCOPED_TRACE(std::string("first run to ") + first_end + " h");
+    const fs::path split = seiche_case("stat_split", "DURATION_RUN " + std::string(first_end) +
+                                                         " hrs\nHOT_START_TIME 1\n" + cards);
+    const ProcessResult b = run_tav({"basin.tavcards"}, split);
+    ASSERT_EQ(b.status, 0) << b.out;
+    continue_from(split, "basin_Hot_Start.h5", "3", cards);
+    const ProcessResult c = run_tav({"basin.tavcards"}, split);
+    ASSERT_EQ(c.status, 0) << c.out;
+    // The write at 0 h closed its period; the 60 steps of the first hour followed.
+    EXPECT_NE(c.out.find(" Read Flow statistics in progress: 60 samples\n"), std::string::npos) << c.out;
+    EXPECT_EQ(c.out.find("statistics restart"), std::string::npos) << c.out;
+
+    EXPECT_EQ(dataset_names(stat_file(split)), names);
+    const std::vector<H5View> two = h5_datasets(stat_file(split), names);
+    for (std::size_t k = 0; k < names.size(); ++k) {
+      EXPECT_EQ(numbers(one[k].at("times")), times) << names[k];
+      EXPECT_EQ(numbers(two[k].at("times")), times) << names[k];
+      for (const char* step : {"values2", "values3"}) {
+        const std::vector<double> x = numbers(one[k].at(step)), y = numbers(two[k].at(step));
+        ASSERT_EQ(x.size(), y.size()) << names[k];
+        const double tol = 1e-5 * hot_test::largest_magnitude(x);
+        for (std::size_t p = 0; p < x.size(); ++p)
+          EXPECT_LE(std::fabs(x[p] - y[p]), tol) << names[k] << " " << step << " " << p;
+      }
+    }
+    // The seiche moves, every cell stays wet: the comparison shows something.
+    const auto at = [&](const std::string& n) {
+      return numbers(two[std::find(names.begin(), names.end(), n) - names.begin()].at("values3"));
+    };
+    EXPECT_GT(hot_test::largest_magnitude(at("Simulation/Current_Velocity_Max_Mag")), 1e-3);
+    for (double h : at("Simulation/Hydroperiod")) EXPECT_NEAR(h, 1.0, 1e-6);
   }
-  // The seiche moves, every cell stays wet: the comparison shows something.
-  const auto at = [&](const std::string& n) {
-    return numbers(two[std::find(names.begin(), names.end(), n) - names.begin()].at("values2"));
-  };
-  EXPECT_GT(hot_test::largest_magnitude(at("Simulation/Current_Velocity_Max_Mag")), 1e-3);
-  for (double h : at("Simulation/Hydroperiod")) EXPECT_NEAR(h, 1.0, 1e-6);
 }
 
 // A hot-start file without statistics in progress, or written with another window,
@@ -211,7 +227,7 @@ TEST(StatHotStart, a_file_without_statistics_or_of_another_window_restarts_them_
       for (int k = 1; k < 100; ++k) level += ",0";
       hot_test::make_ic(dir / ic, {"Water_Elevation=" + level});
     }
-    continue_from(dir, ic, c.cards);
+    continue_from(dir, ic, "2", c.cards);
     CapturedMessages cap;
     auto m = hot_test::prestart_case(dir);
     const std::string screen = cap.screen();
