@@ -5,7 +5,10 @@
 // evaporate), both scaled by the start-up ramp. The level P = g * eta takes the change
 // directly; the depth follows from the level, and the velocities (and the salinity of
 // the previous level) are rescaled by old depth / new depth so that the depth-integrated
-// momentum and salt content of the cell are unchanged.
+// momentum and salt content of the cell are unchanged. Rain on a dry active cell whose
+// level lies below its bed (land the water has not reached) falls on the bed: the level
+// is first put on the bed, which adds no water, so the rain stands there as a film the
+// cell holds and the water balance stores, not in the hole below the bed.
 #include <algorithm>
 #include <cmath>
 
@@ -37,11 +40,17 @@ void FLOW_RAINEVAP(Model& m) {
   met.RAIN_DEPTH_STEP = met.RAINRATE * DT * RAMP / 3600.0f;
   met.EVAP_DEPTH_STEP = met.EVAPRATE * DT * RAMP / 3600.0f;
 
-  const int nd = g.NCELLSD;
+  const int nd = g.NCELLSD, nc = g.NCELLS;
   const float hmin = f.HMIN;
   const float gravinv = f.GRAVINV;
+  const float grav = f.GRAV;
   auto column = [&](int i) {
-    f.P(i) += f.IWET(i) == 1 ? e_wet : e_dry;
+    if (f.IWET(i) == 1) {
+      f.P(i) += e_wet;
+    } else {
+      if (e_dry > 0.0f && i <= nc) f.P(i) = std::max(f.P(i), grav * g.ZB(i));
+      f.P(i) += e_dry;
+    }
     f.ETA(i) = f.P(i) * gravinv;
     const float h_old = f.H(i);
     f.H(i) = std::max(hmin, f.ETA(i) - g.ZB(i));
