@@ -1,8 +1,9 @@
 // Salinity through the program: on a closed basin the values of the PRYL output and of
 // the salinity statistics, read with h5py, against the salt balance of rain and
-// evaporation; the shipped estuary channel against the salt its river flushes out, and
-// a basin filled from the sea against the salt its water brings, and a run continued
-// from a hot start against the start of the blend of its strings.
+// evaporation, and with rain on dry land; the shipped estuary channel against the salt
+// its river flushes out, and a basin filled from the sea against the salt its water
+// brings, and a run continued from a hot start against the start of the blend of its
+// strings.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -56,6 +57,51 @@ TEST(SalRun, a_closed_basin_under_rain_and_evaporation_keeps_its_salt) {
     EXPECT_NEAR(smax[1].v[c], 40.0, 40.0 * 2e-5) << c + 1;
     EXPECT_NEAR(smin[1].v[c], 24.0, 24.0 * 2e-5) << c + 1;
   }
+}
+
+// A closed basin of 10 x 3 cells of 20 m: a pool of sea water (30 ppt) 1 m deep in the
+// western half, dry land 0.5 m above datum in the eastern half, under 0.1 m/hr of rain
+// for an hour. The rain is fresh: the basin keeps its 180000 ppt m^3 of salt, while
+// the land, once its film of rain is deeper than the drying depth, runs with fresh
+// water into the pool. (The rain on the land used to fall into the hole between the
+// start level and the bed, a third of the water lost; kept as a film, the film came
+// to the land's salinity of the start, 30 ppt, or to that of the minimum depth the
+// salt equation gave a cell that had just wetted, and the basin held 5 % more salt.)
+TEST(SalRun, rain_on_dry_land_is_fresh_and_the_basin_keeps_its_salt) {
+  const fs::path dir = scratch_dir("sal_run_rain_land");
+  std::string grid = "GRID_NUMBER_CELLS_X 10\nGRID_NUMBER_CELLS_Y 3\nGRID_RESOLUTION_X 20\nGRID_RESOLUTION_Y 20\n"
+                     "GRID_DEPTHS_BEGIN\n";
+  for (int j = 0; j < 3; ++j) grid += "1 1 1 1 1 -0.5 -0.5 -0.5 -0.5 -0.5\n";
+  write_file(dir / "basin.cart", grid + "GRID_DEPTHS_END\n");
+  write_file(dir / "basin.tavcards",
+             "TAV_VERSION 4\nGRID_FILE basin.cart\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\nWATER_BALANCE ON\n"
+             "RAIN_VALUE 0.1 m/hr\nTIME_LIST_1 1 0.0 1.0 1.0\nWSE_OUT_TIMES_LIST 1\nSALT_OUT_TIMES_LIST 1\n"
+             "CALC_SALINITY ON\nWATER_SALINITY 30\nEND_PARAMETERS\n");
+  const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::vector<StepBalance> cum = cumulative_balances(r.out);
+  ASSERT_FALSE(cum.empty());
+  EXPECT_NEAR(cum.back().strings.storage, 1200.0, 1.0);  // all the rain, to four digits
+  if (h5py_python().empty()) GTEST_SKIP() << "python3-h5py is not installed";
+  const std::vector<Field> sal = read_field(dir / "basin_salt.h5", "Simulation/Salinity");
+  const std::vector<Field> wse = read_field(dir / "basin_wse.h5", "Simulation/Water_Elevation");
+  ASSERT_EQ(sal.size(), 2u);
+  ASSERT_EQ(wse.size(), 2u);
+  double salt = 0.0;
+  int wet_land = 0;
+  for (std::size_t c = 0; c < 30; ++c) {
+    if (wse[1].v[c] < -900.0) continue;
+    const bool land = c % 10 >= 5;
+    const double h = wse[1].v[c] - (land ? 0.5 : -1.0);
+    salt += sal[1].v[c] * h * 400.0;
+    if (land) {
+      ++wet_land;
+      EXPECT_LT(sal[1].v[c], 1.0) << "land cell " << c + 1;
+    }
+  }
+  EXPECT_GE(wet_land, 6);  // the land's film runs
+  // Salt kept to the solves' residual, 1e-5 a step, over the 60 steps.
+  EXPECT_NEAR(salt, 180000.0, 1e-3 * 180000.0);
 }
 
 // The shipped estuary channel: 3 km by 150 m, 5 m deep, first all sea water (30 ppt);
