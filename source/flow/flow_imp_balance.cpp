@@ -31,7 +31,10 @@ float storage(const Model& m, int i) {
   const float a = m.geo.AREAP(i) * STRUCT_PORE_SHARE(m.strc, i);
   const float h = FLOW_HELD_DEPTH(m, i, f.H, f.P), h1 = FLOW_HELD_DEPTH(m, i, f.H1, f.P1);
   if (m.time.TIME_ORDER == 1) return (h - h1) * a;
-  return (f.THETA_NEW * h - f.THETA_OLD1 * h1 + f.THETA_OLD2 * FLOW_HELD_DEPTH(m, i, f.H2, f.P2)) * a;
+  // THETA_NEW h - THETA_OLD1 h1 + THETA_OLD2 h2 with THETA_OLD1 = THETA_NEW + THETA_OLD2,
+  // written as changes so that a cell whose water does not change stores exactly nothing
+  // (the weights times equal depths leave the rounding of their products).
+  return (f.THETA_NEW * (h - h1) - f.THETA_OLD2 * (h1 - FLOW_HELD_DEPTH(m, i, f.H2, f.P2))) * a;
 }
 
 float net_outflow(const Model& m, int i) {
