@@ -28,6 +28,19 @@ using out_test::steps_of;
 
 constexpr double G = 9.81;
 
+// The water an output of levels holds over the beds of an nx by ny grid of square cells
+// of side dx, bed(i) the bed of column i (dry cells hold none).
+double water_over_beds(const std::vector<double>& eta, int nx, int ny, double dx,
+                       const std::function<double(int)>& bed) {
+  double w = 0.0;
+  for (int j = 1; j <= ny; ++j)
+    for (int i = 1; i <= nx; ++i) {
+      const double e = eta[static_cast<std::size_t>((j - 1) * nx + i - 1)];
+      if (e > -900.0) w += std::max(e - bed(i), 0.0) * dx * dx;
+    }
+  return w;
+}
+
 // ---- A basin fed by a river ----
 
 // A closed 2 km by 1 km basin, 5 m deep, fed by one river of two cells on its west
@@ -395,15 +408,7 @@ TEST(BndFlowRun, a_sea_running_over_a_levee_fills_the_polder_with_the_water_it_b
   EXPECT_EQ(r.out.find("Time Step Reduced"), std::string::npos);
   const auto eta = steps_of(dir / "case_sol.h5", "Simulation/Water_Elevation");
   ASSERT_EQ(eta.size(), 2u);
-  auto water = [&](int s) {
-    double w = 0.0;
-    for (int j = 1; j <= ny; ++j)
-      for (int i = 1; i <= nx; ++i) {
-        const double e = eta[s][(j - 1) * nx + i - 1];
-        if (e > -900.0) w += std::max(e - bed(i), 0.0) * dx * dx;
-      }
-    return w;
-  };
+  auto water = [&](int s) { return water_over_beds(eta[s], nx, ny, dx, bed); };
   double polder = 0.0;
   for (int j = 1; j <= ny; ++j)
     for (int i = 18; i <= nx; ++i) {
@@ -438,15 +443,7 @@ TEST(BndFlowRun, a_river_over_a_levee_onto_dry_land_brings_its_water_and_no_more
   ASSERT_EQ(r.status, 0) << r.out;
   const auto eta = steps_of(dir / "case_sol.h5", "Simulation/Water_Elevation");
   ASSERT_EQ(eta.size(), 2u);
-  auto water = [&](int s) {
-    double w = 0.0;
-    for (int j = 1; j <= ny; ++j)
-      for (int i = 1; i <= nx; ++i) {
-        const double e = eta[s][(j - 1) * nx + i - 1];
-        if (e > -900.0) w += std::max(e - bed(i), 0.0) * dx * dx;
-      }
-    return w;
-  };
+  auto water = [&](int s) { return water_over_beds(eta[s], nx, ny, dx, bed); };
   for (int p = 0; p < nx * ny; ++p) ASSERT_GT(eta[1][p], -900.0) << "cell " << p + 1 << " dry at 1 h";
   const double received = Q * hours * 3600.0;
   EXPECT_NEAR(water(0), 1500.0, 1e-3);
