@@ -24,24 +24,17 @@
 
 namespace {
 
-// Water cell i holds over its bed at one time level, from its depth H and level P of
-// that level: the depth, which the step keeps at no less than the minimum depth, or
-// below that the film the level stands above the bed (none where it lies below). A
-// shallow cell filling or draining would otherwise show no storage at all.
-float held(const Model& m, int i, const Array1<float>& H, const Array1<float>& P) {
-  const FLOW_DEF& f = m.flow;
-  if (H(i) > f.HMIN || P.size() < i) return H(i);
-  return std::max(0.0f, P(i) * f.GRAVINV - m.geo.ZB(i));
-}
-
 // Storage term of cell i: change of the water it holds in the time scheme in force,
 // times the area open to water (the pores of a rubble mound).
 float storage(const Model& m, int i) {
   const FLOW_DEF& f = m.flow;
   const float a = m.geo.AREAP(i) * STRUCT_PORE_SHARE(m.strc, i);
-  const float h = held(m, i, f.H, f.P), h1 = held(m, i, f.H1, f.P1);
+  const float h = FLOW_HELD_DEPTH(m, i, f.H, f.P), h1 = FLOW_HELD_DEPTH(m, i, f.H1, f.P1);
   if (m.time.TIME_ORDER == 1) return (h - h1) * a;
-  return (f.THETA_NEW * h - f.THETA_OLD1 * h1 + f.THETA_OLD2 * held(m, i, f.H2, f.P2)) * a;
+  // THETA_NEW h - THETA_OLD1 h1 + THETA_OLD2 h2 with THETA_OLD1 = THETA_NEW + THETA_OLD2,
+  // written as changes so that a cell whose water does not change stores exactly nothing
+  // (the weights times equal depths leave the rounding of their products).
+  return (f.THETA_NEW * (h - h1) - f.THETA_OLD2 * (h1 - FLOW_HELD_DEPTH(m, i, f.H2, f.P2))) * a;
 }
 
 float net_outflow(const Model& m, int i) {
@@ -64,6 +57,14 @@ std::string row(const char* title, float a, float b, float c, float d, float e) 
 }
 
 }  // namespace
+
+// The depth, which the step keeps at no less than the minimum depth, or below that the
+// film: a shallow cell filling or draining would otherwise show no storage at all.
+float FLOW_HELD_DEPTH(const Model& m, int i, const Array1<float>& H, const Array1<float>& P) {
+  const FLOW_DEF& f = m.flow;
+  if (H(i) > f.HMIN || P.size() < i) return H(i);
+  return std::max(0.0f, P(i) * f.GRAVINV - m.geo.ZB(i));
+}
 
 void FLOW_BALANCE(Model& m) {
   FLOW_DEF& f = m.flow;

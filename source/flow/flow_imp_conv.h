@@ -74,6 +74,12 @@ void FLOW_RAINEVAP(Model& m);
 // block.
 void FLOW_BALANCE(Model& m);
 
+// Water cell i holds over its bed at one time level, from its depth H and level P of
+// that level: the depth where it exceeds the minimum depth, below that the film the
+// level stands above the bed (none where it lies below). The storage of the water
+// balance and of the transported scalars.
+float FLOW_HELD_DEPTH(const Model& m, int i, const Array1<float>& H, const Array1<float>& P);
+
 // Volume left unexplained by the last step in each active cell (m3): storage change
 // plus outflow minus the net rain that the step applied there. RES(1..NCELLS) is
 // written; ghost entries are left as they are.

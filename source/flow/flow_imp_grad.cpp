@@ -126,13 +126,16 @@ bool face_depth_pass(Model& m) {
       float hk = std::max(hmin, f.PK(k, i) * gi - g.ZBK(k, i));
       const bool wet_pair = nb >= 1 && nb <= nc && wi && f.IWET(nb) == 1;
       // A bed step higher than the water over its crest: the face carries no more than
-      // the depths of the two cells' water above the higher bed at the step's start.
+      // the depths of the two cells' water above the higher bed at the step's start,
+      // none where neither holds water above it. The minimum depth is no floor here: a
+      // crest cell with less than it above its bed would pass on water it does not hold
+      // and drain below its bed, step after step.
       bool crest = false;
       if (wet_pair) {
         const float zc = std::max(zbi, g.ZB(nb));
         const float over = std::max(0.0f, p0i - zc) + std::max(0.0f, P0(nb) * gi - zc);
-        if (hk > std::max(hmin, over)) {
-          hk = std::max(hmin, over);
+        if (hk > over) {
+          hk = over;
           crest = true;
         }
       }

@@ -5,7 +5,11 @@
 // evaporate), both scaled by the start-up ramp. The level P = g * eta takes the change
 // directly; the depth follows from the level, and the velocities (and the salinity of
 // the previous level) are rescaled by old depth / new depth so that the depth-integrated
-// momentum and salt content of the cell are unchanged.
+// momentum and salt content of the cell are unchanged. Rain on a dry active cell whose
+// level lies below its bed (land the water has not reached) falls on the bed: the level
+// is first put on the bed, which adds no water, so the rain stands there as a film the
+// cell holds and the water balance stores, not in the hole below the bed. The salt of
+// a dry cell's water is diluted by the rain on it, as a wet cell's is.
 #include <algorithm>
 #include <cmath>
 
@@ -37,11 +41,17 @@ void FLOW_RAINEVAP(Model& m) {
   met.RAIN_DEPTH_STEP = met.RAINRATE * DT * RAMP / 3600.0f;
   met.EVAP_DEPTH_STEP = met.EVAPRATE * DT * RAMP / 3600.0f;
 
-  const int nd = g.NCELLSD;
+  const int nd = g.NCELLSD, nc = g.NCELLS;
   const float hmin = f.HMIN;
   const float gravinv = f.GRAVINV;
+  const float grav = f.GRAV;
   auto column = [&](int i) {
-    f.P(i) += f.IWET(i) == 1 ? e_wet : e_dry;
+    if (f.IWET(i) == 1) {
+      f.P(i) += e_wet;
+    } else {
+      if (e_dry > 0.0f && i <= nc) f.P(i) = std::max(f.P(i), grav * g.ZB(i));
+      f.P(i) += e_dry;
+    }
     f.ETA(i) = f.P(i) * gravinv;
     const float h_old = f.H(i);
     f.H(i) = std::max(hmin, f.ETA(i) - g.ZB(i));
@@ -49,12 +59,27 @@ void FLOW_RAINEVAP(Model& m) {
     f.V(i) = h_old * f.V(i) / f.H(i);
     return h_old;
   };
-  if (m.sal.SALTRANS && m.sal.SAL1.size() >= nd) {
+  // Water a cell holds over its bed (none where its level lies below the bed).
+  auto film = [&](int i) { return std::max(0.0f, std::max(f.P(i), grav * g.ZB(i)) * gravinv - g.ZB(i)); };
+  if (m.sal.SALTRANS && m.sal.SAL1.size() >= nd && m.sal.SAL.size() >= nd) {
     Array1<float>& sal1 = m.sal.SAL1;
+    Array1<float>& sal = m.sal.SAL;
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nd))
     for (int i = 1; i <= nd; ++i) {
+      // Rain on dry land dilutes the salt of the water the land holds, which the
+      // salinity step keeps while the cell is dry: rain on bare land is fresh, so the
+      // film it makes brings no salt when the cell wets.
+      const bool land = f.IWET(i) != 1 && e_dry > 0.0f && i <= nc;
+      const float before = land ? film(i) : 0.0f;
       const float h_old = column(i);
-      sal1(i) = h_old * sal1(i) / f.H(i);
+      if (land) {
+        const float after = film(i);
+        const float r = after > 0.0f ? before / after : 1.0f;
+        sal1(i) *= r;
+        sal(i) *= r;
+      } else {
+        sal1(i) = h_old * sal1(i) / f.H(i);
+      }
     }
   } else {
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nd))

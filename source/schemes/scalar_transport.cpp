@@ -166,14 +166,19 @@ void SCALAR_COEFFSOURCESINK(Model& m, CoefFunction coef, float schmidt, const Ar
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
   for (int i = 1; i <= n; ++i) {
     // Storage of the old levels (continuity substituted: the new depth does not enter),
-    // in the water of the cell's pores where a rubble mound stands.
+    // in the water of the cell's pores where a rubble mound stands. The old water is what
+    // the flow's continuity holds: a cell that has just wetted held no more than the
+    // film over its bed, not the minimum depth, and water it did not hold would bring
+    // its scalar into the cell or dilute it. A trace of water keeps the row's diagonal.
     const float gw = static_cast<float>(f.IWET(i)) * rdt * g.AREAP(i) * STRUCT_PORE_SHARE(m.strc, i);
+    const float trace = 1.0e-3f * f.HMIN;
     if (!three) {
-      const float a = gw * f.H1(i);
+      const float a = gw * std::max(FLOW_HELD_DEPTH(m, i, f.H1, f.P1), trace);
       f.SP(i) = -a;
       su0(i) = a * phi1(i);
     } else {
-      const float a1 = w1 * gw * f.H1(i), a2 = w2 * gw * f.H2(i);
+      const float a1 = w1 * gw * std::max(FLOW_HELD_DEPTH(m, i, f.H1, f.P1), trace),
+                  a2 = w2 * gw * std::max(FLOW_HELD_DEPTH(m, i, f.H2, f.P2), trace);
       f.SP(i) = a2 - a1;
       // a1 phi1 - a2 phi2, written so that a uniform field gives exactly its diagonal.
       su0(i) = (a1 - a2) * phi1(i) + a2 * (phi1(i) - phi2(i));

@@ -1,8 +1,9 @@
 // Open boundaries acting in the flow step, run through the program: a basin fed by a
 // river gains the volume it receives, a river channel runs to its normal depth between
 // a discharge and a water level, a short channel follows its tidal mouth, still water
-// stays still behind a level boundary, a dam break advances like Ritter's solution and a
-// rising sea floods a plane beach.
+// stays still behind a level boundary, a dam break advances like Ritter's solution, a
+// rising sea floods a plane beach and a river falls over a levee onto dry land with the
+// water it brings.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +27,19 @@ using out_test::numbers;
 using out_test::steps_of;
 
 constexpr double G = 9.81;
+
+// The water an output of levels holds over the beds of an nx by ny grid of square cells
+// of side dx, bed(i) the bed of column i (dry cells hold none).
+double water_over_beds(const std::vector<double>& eta, int nx, int ny, double dx,
+                       const std::function<double(int)>& bed) {
+  double w = 0.0;
+  for (int j = 1; j <= ny; ++j)
+    for (int i = 1; i <= nx; ++i) {
+      const double e = eta[static_cast<std::size_t>((j - 1) * nx + i - 1)];
+      if (e > -900.0) w += std::max(e - bed(i), 0.0) * dx * dx;
+    }
+  return w;
+}
 
 // ---- A basin fed by a river ----
 
@@ -394,15 +408,7 @@ TEST(BndFlowRun, a_sea_running_over_a_levee_fills_the_polder_with_the_water_it_b
   EXPECT_EQ(r.out.find("Time Step Reduced"), std::string::npos);
   const auto eta = steps_of(dir / "case_sol.h5", "Simulation/Water_Elevation");
   ASSERT_EQ(eta.size(), 2u);
-  auto water = [&](int s) {
-    double w = 0.0;
-    for (int j = 1; j <= ny; ++j)
-      for (int i = 1; i <= nx; ++i) {
-        const double e = eta[s][(j - 1) * nx + i - 1];
-        if (e > -900.0) w += std::max(e - bed(i), 0.0) * dx * dx;
-      }
-    return w;
-  };
+  auto water = [&](int s) { return water_over_beds(eta[s], nx, ny, dx, bed); };
   double polder = 0.0;
   for (int j = 1; j <= ny; ++j)
     for (int i = 18; i <= nx; ++i) {
@@ -412,6 +418,38 @@ TEST(BndFlowRun, a_sea_running_over_a_levee_fills_the_polder_with_the_water_it_b
   EXPECT_GT(polder, 0.5 * 0.3 * (nx - 17) * ny * dx * dx);  // the sea really came over
   const Balance b = last_balance(r.out);
   EXPECT_NEAR(water(1) - water(0), -b.boundary_efflux, 1e-3 * std::fabs(b.boundary_efflux));
+}
+
+// A river of 2 m^3/s fills a basin 1 m deep (5 columns of 10 m cells, 3 rows) behind a
+// levee one cell wide whose crest stands 2 m above datum, and from some 25 minutes on
+// runs over it onto a dry basin 0.1 m above datum, a fall of 1.9 m (steps of 5 s, the
+// default drying depth of 5 cm). After an hour every cell is wet, and the water the
+// cells hold over their beds, read from the solution file, has grown by the river's
+// 7200 m^3. (The face over the crest carried at least the minimum depth, 5 cm, while the
+// crest cells held less water than that above their beds: they drained below their beds
+// step after step, and the basins gained 7406 m^3, 2.9 % more than the river gave.)
+TEST(BndFlowRun, a_river_over_a_levee_onto_dry_land_brings_its_water_and_no_more) {
+  OUT_NEED_H5PY();
+  const fs::path dir = scratch_dir("bndrun_levee_fall");
+  const int nx = 12, ny = 3;
+  const double dx = 10.0, Q = 2.0, hours = 1.0;
+  auto bed = [](int i) { return i <= 5 ? -1.0 : i == 6 ? 2.0 : 0.1; };
+  write_file(dir / "case.cart", cart_grid(nx, ny, dx, dx, [&](int i, int) { return -bed(i); }));
+  write_file(dir / "river.bid", bid_text({column_ids(nx, ny, 1)}));
+  const ProcessResult r = run_case(dir, "HYDRO_TIMESTEP 5.0\nDURATION_RUN 1.0\nWATER_BALANCE ON\n"
+                                        "MANNINGS_N_CONSTANT 0.025\nTIME_LIST_1 1 0 1 1\nWSE_OUT_TIMES_LIST 1\n" +
+                                            boundary("river.bid", 1, "FLUX",
+                                                     "  FLUX_VALUE 2.0\n  FLUX_UNITS m^3/s/boundary\n"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto eta = steps_of(dir / "case_sol.h5", "Simulation/Water_Elevation");
+  ASSERT_EQ(eta.size(), 2u);
+  auto water = [&](int s) { return water_over_beds(eta[s], nx, ny, dx, bed); };
+  for (int p = 0; p < nx * ny; ++p) ASSERT_GT(eta[1][p], -900.0) << "cell " << p + 1 << " dry at 1 h";
+  const double received = Q * hours * 3600.0;
+  EXPECT_NEAR(water(0), 1500.0, 1e-3);
+  // The levels are read to single precision: some 2e-7 m a cell, 1e-3 m^3 over the grid.
+  EXPECT_NEAR(water(1) - water(0), received, 1e-4 * received);
+  EXPECT_NEAR(last_balance(r.out).storage, received, 1e-3 * received);  // four digits
 }
 
 // A plane beach of slope 1/100 rising from 2 m below datum at its sea string, at rest

@@ -136,18 +136,35 @@ TEST(WaterBalance, known_inflow_rain_and_a_leaking_wall) {
             " Cumulative Water Percent Mass Error: -6.661E+00 % of  7.506E+01 m^3 moved, balance -5.000E+00 m^3");
 }
 
+// In both time schemes. The three-level weights 1.5, 2 and 0.5 times depths of 0.7 m
+// and 3.1 m, unchanged over the three levels, leave in single precision some 1e-5 m^3
+// of storage when summed as they stand, which the balance reported as a mass error of
+// 100 % of the "water moved".
 TEST(WaterBalance, basin_at_rest_reports_zero_errors) {
-  CapturedMessages cap;
-  Model m;
-  fixture(m);
-  m.flow.FLUX.fill(0.0f);
-  m.met.PRECIPEVAP = false;
-  FLOW_BALANCE(m);
-  const std::vector<std::string> l = lines(cap.screen());
-  ASSERT_EQ(l.size(), 7u);
-  EXPECT_EQ(l[2], " Current     0.000E+00   0.000E+00   0.000E+00     0.000E+00   0.000E+00");
-  EXPECT_EQ(l[5], " Current Water Percent Mass Error:     0.000E+00 % of  0.000E+00 m^3 moved, balance  0.000E+00 m^3");
-  EXPECT_EQ(l[6], " Cumulative Water Percent Mass Error:  0.000E+00 % of  0.000E+00 m^3 moved, balance  0.000E+00 m^3");
+  for (const int order : {1, 2}) {
+    SCOPED_TRACE(order == 1 ? "two-level" : "three-level");
+    CapturedMessages cap;
+    Model m;
+    fixture(m);
+    m.flow.FLUX.fill(0.0f);
+    m.met.PRECIPEVAP = false;
+    if (order == 2) {
+      FLOW_DEF& f = m.flow;
+      m.time.TIME_ORDER = 2;
+      f.THETA_NEW = 1.5f;
+      f.THETA_OLD1 = 2.0f;
+      f.THETA_OLD2 = 0.5f;
+      f.H1(1) = 0.7f;
+      f.H1(2) = 3.1f;
+      f.H = f.H2 = f.H1;
+    }
+    FLOW_BALANCE(m);
+    const std::vector<std::string> l = lines(cap.screen());
+    ASSERT_EQ(l.size(), 7u);
+    EXPECT_EQ(l[2], " Current     0.000E+00   0.000E+00   0.000E+00     0.000E+00   0.000E+00");
+    EXPECT_EQ(l[5], " Current Water Percent Mass Error:     0.000E+00 % of  0.000E+00 m^3 moved, balance  0.000E+00 m^3");
+    EXPECT_EQ(l[6], " Cumulative Water Percent Mass Error:  0.000E+00 % of  0.000E+00 m^3 moved, balance  0.000E+00 m^3");
+  }
 }
 
 TEST(VolumeResidual, zero_for_a_conserving_step_and_the_excess_volume_otherwise) {

@@ -1,16 +1,19 @@
 // Rainfall and evaporation: the hourly records of the rain file over steps that do not
 // divide an hour, the hold at the end of the file, dry cells that take rain but do not
-// evaporate, and the momentum of the column kept through the change of depth.
+// evaporate, and the momentum of the column kept through the change of depth; through
+// the program, rain on dry land kept as the film it makes on the bed.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "boundaries/bnd_run_fixtures.h"
 #include "flow/flow_imp_conv.h"
 #include "input/card_stream.h"
 #include "meteorological/meteorological.h"
 #include "model/model.h"
+#include "output/out_fixtures.h"
 #include "support/test_support.h"
 
 namespace {
@@ -84,7 +87,7 @@ TEST(RainEvaporation, records_cover_their_simulated_hours_and_the_last_is_held) 
 
   // 700 s does not divide an hour: record 2 starts inside the sixth step.
   columns(m, 700.0);
-  const float p_dry0 = m.flow.P(2);
+  const float p_ghost0 = m.flow.P(3);
   const float uh0 = m.flow.U(1) * m.flow.H(1), vh0 = m.flow.V(1) * m.flow.H(1);
   for (int steps : {8, 12, 20}) {
     run_steps(m, steps - static_cast<int>(std::lround(m.time.SIM_TIME_SEC / 700.0)));
@@ -93,8 +96,10 @@ TEST(RainEvaporation, records_cover_their_simulated_hours_and_the_last_is_held) 
     EXPECT_NEAR(m.flow.P(1) / m.flow.GRAV, net, 2e-6) << "wet cell after " << t << " s";
     EXPECT_NEAR(m.flow.H(1), 2.0 + net, 2e-6) << t;
     EXPECT_NEAR(m.flow.ETA(1), net, 2e-6) << t;
-    // The dry cell takes the rain only.
-    EXPECT_NEAR((m.flow.P(2) - p_dry0) / m.flow.GRAV, integral(rec, t, false), 2e-6) << "dry cell " << t;
+    // The dry cell takes the rain only, on its bed: its level lay below the bed, and
+    // the rain stands over the bed. The dry ghost takes the rain on its level.
+    EXPECT_NEAR(m.flow.P(2) / m.flow.GRAV - m.geo.ZB(2), integral(rec, t, false), 2e-6) << "dry cell " << t;
+    EXPECT_NEAR((m.flow.P(3) - p_ghost0) / m.flow.GRAV, integral(rec, t, false), 2e-6) << "dry ghost " << t;
     EXPECT_NEAR(m.flow.U(1) * m.flow.H(1), uh0, 1e-5) << t;
     EXPECT_NEAR(m.flow.V(1) * m.flow.H(1), vh0, 1e-5) << t;
   }
@@ -135,5 +140,44 @@ TEST(RainEvaporation, a_record_file_without_records_or_with_a_bad_record_stops) 
     read_card(m, "PRECIP_EVAP_CURVE rain.txt");
     EXPECT_THROW(MET_INIT(m), RunStop) << c.text;
     EXPECT_NE(cap.screen().find(c.first_line), std::string::npos) << cap.screen();
+  }
+}
+
+// A closed basin of 10 x 3 cells of 20 m whose western half lies 1 m below datum and
+// holds water at datum, its eastern half dry land 0.5 m above datum, under 0.02 m/hr of
+// rain and 0.005 m/hr of evaporation for an hour. The rain falls on all 12000 m^2 and
+// the water evaporates from the 6000 m^2 of the pool, so the basin stores
+// 0.02 * 12000 - 0.005 * 6000 = 210 m^3: 90 m^3 in the pool, whose level rises 15 mm,
+// and 120 m^3 as a film of 2 cm on the land, too thin to run. (The rain on the land used
+// to go into the 0.5 m between the start level and the bed, and the balance found those
+// 120 m^3 missing.)
+TEST(RainEvaporation, rain_on_dry_land_stands_on_its_bed_and_the_balance_keeps_it) {
+  OUT_NEED_H5PY();
+  using namespace bnd_run_test;
+  const fs::path dir = scratch_dir("rain_dry_land");
+  write_file(dir / "case.cart", cart_grid(10, 3, 20.0, 20.0, [](int i, int) { return i <= 5 ? 1.0 : -0.5; }));
+  const ProcessResult r = run_case(dir, "HYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\nMANNINGS_N_CONSTANT 0.025\n"
+                                        "WATER_BALANCE ON\nRAIN_VALUE 0.02 m/hr\nEVAPORATION_VALUE 0.005 m/hr\n"
+                                        "TIME_LIST_1 1 1 1 1\nWSE_OUT_TIMES_LIST 1\n");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const Balance b = last_balance(r.out);
+  // The balance prints four digits.
+  EXPECT_NEAR(b.storage, 210.0, 0.05);
+  const std::vector<StepBalance> cum = cumulative_balances(r.out);
+  ASSERT_FALSE(cum.empty());
+  EXPECT_NEAR(cum.back().strings.precipitation, 240.0, 0.05);
+  EXPECT_NEAR(cum.back().strings.evaporation, -30.0, 0.01);
+  // What is left is the rounding of the single-precision levels: a level of 0.5 m over
+  // the land is held to some 5e-8 m, 2e-5 m^3 a cell and step, 0.02 m^3 over the 15
+  // land cells and 60 steps.
+  EXPECT_NEAR(cum.back().strings.balance, 0.0, 0.02);
+  const auto eta = out_test::steps_of(dir / "case_sol.h5", "Simulation/Water_Elevation");
+  ASSERT_EQ(eta.size(), 1u);
+  for (int p = 0; p < 30; ++p) {
+    if (p % 10 < 5) {
+      EXPECT_NEAR(eta[0][p], 0.015, 1e-4) << "pool cell " << p + 1;
+    } else {
+      EXPECT_EQ(eta[0][p], -999.0) << "land cell " << p + 1;  // a film below the drying depth
+    }
   }
 }

@@ -1,8 +1,9 @@
 // Salinity through the program: on a closed basin the values of the PRYL output and of
 // the salinity statistics, read with h5py, against the salt balance of rain and
-// evaporation; the shipped estuary channel against the salt its river flushes out, and
-// a basin filled from the sea against the salt its water brings, and a run continued
-// from a hot start against the start of the blend of its strings.
+// evaporation, and with rain on dry land; the shipped estuary channel against the salt
+// its river flushes out, and a basin filled from the sea against the salt its water
+// brings, and a run continued from a hot start against the start of the blend of its
+// strings.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -55,6 +56,67 @@ TEST(SalRun, a_closed_basin_under_rain_and_evaporation_keeps_its_salt) {
   for (std::size_t c = 0; c < 24; ++c) {
     EXPECT_NEAR(smax[1].v[c], 40.0, 40.0 * 2e-5) << c + 1;
     EXPECT_NEAR(smin[1].v[c], 24.0, 24.0 * 2e-5) << c + 1;
+  }
+}
+
+// A closed basin of 10 x 3 cells of 20 m: a pool of sea water (30 ppt) 1 m deep in the
+// western half, dry land 0.5 m above datum in the eastern half, under rain for an hour.
+// The rain is fresh, and so is the river of the second case, which raises the pool
+// over the land: the basin keeps its 180000 ppt m^3 of salt and stores all the water.
+// Under 0.1 m/hr the land's film of rain grows deeper than the drying depth and runs,
+// fresh, into the pool; under 0.03 m/hr the film stays thinner than the drying depth
+// until the pool comes over it. (The rain on the land used to fall into the hole
+// between the start level and the bed; kept as a film, the film took the land's
+// salinity of the start, 30 ppt, and the basin held 5 % more salt in the first case;
+// with the film fresh, the salt equation gave a cell that had just wetted the minimum
+// depth, 5 cm of its scalar, instead of its film, and the second case lost 1 % of its
+// salt.)
+TEST(SalRun, rain_on_dry_land_is_fresh_and_the_basin_keeps_its_salt) {
+  struct Case {
+    double rain, river;  // m/hr, m^3/s
+  } cases[] = {{0.1, 0.0}, {0.03, 1.5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("rain " + std::to_string(c.rain) + " m/hr, river " + std::to_string(c.river) + " m^3/s");
+    const fs::path dir = scratch_dir("sal_run_rain_land");
+    std::string grid = "GRID_NUMBER_CELLS_X 10\nGRID_NUMBER_CELLS_Y 3\nGRID_RESOLUTION_X 20\nGRID_RESOLUTION_Y 20\n"
+                       "GRID_DEPTHS_BEGIN\n";
+    for (int j = 0; j < 3; ++j) grid += "1 1 1 1 1 -0.5 -0.5 -0.5 -0.5 -0.5\n";
+    write_file(dir / "basin.cart", grid + "GRID_DEPTHS_END\n");
+    std::string river;
+    if (c.river > 0.0) {
+      pryl_strings(dir / "river.h5", {{"River", {1, 11, 21}, {{"Sal_Times", {0.0f, 48.0f}}, {"Salinity", {0.0f, 0.0f}}}}});
+      river = "BOUNDARY_BEGIN\n CELLSTRING river.h5 \"River\"\n FLUX_BEGIN\n  FLUX_VALUE " + std::to_string(c.river) +
+              "\n  FLUX_UNITS m^3/s/boundary\n FLUX_END\nBOUNDARY_END\n";
+    }
+    write_file(dir / "basin.tavcards",
+               "TAV_VERSION 4\nGRID_FILE basin.cart\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\nWATER_BALANCE ON\n"
+               "RAIN_VALUE " + std::to_string(c.rain) + " m/hr\nTIME_LIST_1 1 0.0 1.0 1.0\nWSE_OUT_TIMES_LIST 1\n"
+               "SALT_OUT_TIMES_LIST 1\nCALC_SALINITY ON\nWATER_SALINITY 30\n" + river + "END_PARAMETERS\n");
+    const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::vector<StepBalance> cum = cumulative_balances(r.out);
+    ASSERT_FALSE(cum.empty());
+    const double water = c.rain * 12000.0 + c.river * 3600.0;
+    EXPECT_NEAR(cum.back().strings.storage, water, 1e-3 * water);  // four digits
+    if (h5py_python().empty()) GTEST_SKIP() << "python3-h5py is not installed";
+    const std::vector<Field> sal = read_field(dir / "basin_salt.h5", "Simulation/Salinity");
+    const std::vector<Field> wse = read_field(dir / "basin_wse.h5", "Simulation/Water_Elevation");
+    ASSERT_EQ(sal.size(), 2u);
+    ASSERT_EQ(wse.size(), 2u);
+    double salt = 0.0;
+    int wet_land = 0;
+    for (std::size_t k = 0; k < 30; ++k) {
+      if (wse[1].v[k] < -900.0) continue;
+      const bool land = k % 10 >= 5;
+      salt += sal[1].v[k] * (wse[1].v[k] - (land ? 0.5 : -1.0)) * 400.0;
+      if (!land) continue;
+      ++wet_land;
+      // The land that ran with its own rain holds fresh water.
+      if (c.river == 0.0) EXPECT_LT(sal[1].v[k], 1.0) << "land cell " << k + 1;
+    }
+    EXPECT_GE(wet_land, 12);  // the water stands or runs on the land
+    // Salt kept to the solves' residuals, 1e-5 a step, over the 60 steps.
+    EXPECT_NEAR(salt, 180000.0, 1e-3 * 180000.0);
   }
 }
 

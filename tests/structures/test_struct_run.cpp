@@ -226,8 +226,10 @@ TEST(StructRun, an_ebb_tide_gate_passes_flow_one_way_only) {
         EXPECT_NEAR(total_at(run, l.t), closed, 0.01 * closed) << l.t << " h";
       } else {
         EXPECT_EQ(total_at(run, l.t), 0.0) << l.t << " h";
-        // B stands 0.3 m above A and stays there.
-        EXPECT_NEAR(dh, 0.3, 0.02) << l.t << " h";
+        // B's metre of rain stands on its bed, 0.4 m above datum, at 1.4 m; A lost
+        // 0.3 m to evaporation before the rain, and stands at 0.7 m. B stays 0.7 m
+        // above A.
+        EXPECT_NEAR(dh, 0.7, 0.02) << l.t << " h";
         for (std::size_t mf = 1; mf <= l.eta.size(); ++mf)
           EXPECT_NEAR(l.eta[mf - 1], run.levels[8].eta[mf - 1], 1e-5) << l.t << " h, cell " << mf;
       }
