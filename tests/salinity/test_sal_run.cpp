@@ -112,7 +112,9 @@ TEST(SalRun, rain_on_dry_land_is_fresh_and_the_basin_keeps_its_salt) {
       if (!land) continue;
       ++wet_land;
       // The land that ran with its own rain holds fresh water.
-      if (c.river == 0.0) EXPECT_LT(sal[1].v[k], 1.0) << "land cell " << k + 1;
+      if (c.river == 0.0) {
+        EXPECT_LT(sal[1].v[k], 1.0) << "land cell " << k + 1;
+      }
     }
     EXPECT_GE(wet_land, 12);  // the water stands or runs on the land
     // Salt kept to the solves' residuals, 1e-5 a step, over the 60 steps.
