@@ -39,3 +39,9 @@ inline bool TIME_MORE_STEPS(const TIME_DEF& t, double time) {
   return t.RUN_DURATION_SEC - time > 1.0e-3 * t.STEP_DT_CARD;
 }
 inline bool TIME_MORE_STEPS(const TIME_DEF& t) { return TIME_MORE_STEPS(t, t.SIM_TIME_SEC); }
+
+// Whether the clock stands past a time already written (hours): a time within a third of
+// a step of it is that time, so a continued run writes no time of its files again.
+inline bool TIME_PAST_WRITTEN(const TIME_DEF& t, double hours) {
+  return t.SIM_TIME_SEC / 3600.0 > hours + t.STEP_DT / 10800.0;
+}

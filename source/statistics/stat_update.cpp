@@ -47,8 +47,7 @@ void write_message(const Model& m, const char* group) {
 // file's last period, or before it.
 void close_period(Model& m, StatGroup g, const STAT_WINDOW& window, int& count, float w, void (*before_write)(Model&),
                   void (*write)(Model&)) {
-  const TIME_DEF& t = m.time;
-  if (t.SIM_TIME_SEC / 3600.0 > window.LASTWRITE + t.STEP_DT / 10800.0) {
+  if (TIME_PAST_WRITTEN(m.time, window.LASTWRITE)) {
     const float f = 1.0f / static_cast<float>(std::max(count, 1));
     STAT_NORMALISE(m, g, f, w);
     if (before_write) before_write(m);
