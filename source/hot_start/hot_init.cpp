@@ -13,6 +13,7 @@
 // A file that holds the exact state of the step end puts it over all of this once the
 // set-up is complete (HOT_RESTORE_STEP).
 #include <cmath>
+#include <vector>
 
 #include "boundaries/bnd_eval.h"
 #include "flow/flow_update.h"
@@ -143,18 +144,25 @@ void HOT_INIT(Model& m) {
   // Initial values of the level and velocity boundaries: the state at their cells, from
   // which the start-up ramp leads to the forcing. A dry cell has no level (-999): it
   // keeps the set-up's initial value.
-  BND_DEF& b = m.bnd;
-  auto levels = [&f](auto& r) {
-    for (int j = 1; j <= r.NCELLS; ++j)
-      if (f.IWET(r.CELLS(j)) == 1) r.WSEBND0(j) = f.ETA(r.CELLS(j));
-  };
-  auto levels_and_velocities = [&f, &levels](auto& r) {
-    levels(r);
+  for (const HOT_RAMP_STRING& r : HOT_RAMP_STRINGS(m.bnd))
     for (int j = 1; j <= r.NCELLS; ++j) {
-      r.UBND0(j) = f.U(r.CELLS(j));
-      r.VBND0(j) = f.V(r.CELLS(j));
+      const int c = (*r.CELLS)(j);
+      if (f.IWET(c) == 1) (*r.WSEBND0)(j) = f.ETA(c);
+      if (r.UBND0) {
+        (*r.UBND0)(j) = f.U(c);
+        (*r.VBND0)(j) = f.V(c);
+      }
     }
-  };
+  // The series of the level strings go on from the windows the run continued took.
+  BND_SERIES_START_WINDOWS(m);
+
+  DIAG_PRINT_MESSAGE("*** Hot Start Initialization Complete ***");
+}
+
+std::vector<HOT_RAMP_STRING> HOT_RAMP_STRINGS(BND_DEF& b) {
+  std::vector<HOT_RAMP_STRING> v;
+  auto levels = [&v](auto& r) { v.push_back({&r.CELLS, r.NCELLS, &r.WSEBND0, nullptr, nullptr}); };
+  auto levels_and_velocities = [&v](auto& r) { v.push_back({&r.CELLS, r.NCELLS, &r.WSEBND0, &r.UBND0, &r.VBND0}); };
   for (int s = 1; s <= b.NTHSTR; ++s) levels(b.TH_STR(s));
   for (int s = 1; s <= b.NHSTR; ++s) levels(b.H_STR(s));
   for (int s = 1; s <= b.NMHSTR; ++s) levels(b.MH_STR(s));
@@ -163,8 +171,5 @@ void HOT_INIT(Model& m) {
   for (int s = 1; s <= b.NNHVSTR; ++s) levels_and_velocities(b.NHV_STR(s));
   for (int s = 1; s <= b.NNTHSTR; ++s) levels(b.NTH_STR(s));
   for (int s = 1; s <= b.NNTHVSTR; ++s) levels_and_velocities(b.NTHV_STR(s));
-  // The series of the level strings go on from the windows the run continued took.
-  BND_SERIES_START_WINDOWS(m);
-
-  DIAG_PRINT_MESSAGE("*** Hot Start Initialization Complete ***");
+  return v;
 }

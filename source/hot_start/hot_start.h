@@ -9,10 +9,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "PRYL/prl_binding.h"
 #include "input/card_stream.h"
+#include "utilities/array.h"
 
+struct BND_DEF;
 struct HOT_DEF;
 struct Model;
 
@@ -98,3 +101,18 @@ void HOT_INIT(Model& m);
 // The equilibrium concentrations of a start without concentrations: CTKSTAR = PBK of
 // the mixing layer times CTSTARP, CTK = CTK1 = CTKSTAR.
 void HOT_EQUILIBRIUM_CONC(Model& m);
+
+// A level string of the open boundaries as the start-up ramp sees it: its cells, the
+// levels its ramp leads from and, for a string that prescribes velocities, the
+// velocities (null for the others).
+struct HOT_RAMP_STRING {
+  const Array1<int>* CELLS;
+  int NCELLS;
+  Array1<float>* WSEBND0;
+  Array1<float>* UBND0;
+  Array1<float>* VBND0;
+};
+// Every level string, in the order of the string types: tidal and harmonic, single
+// level, level per cell, level and velocity per cell, nested level, nested level and
+// velocity, tidal-database level, tidal-database level and velocity.
+std::vector<HOT_RAMP_STRING> HOT_RAMP_STRINGS(BND_DEF& b);

@@ -23,6 +23,11 @@
 // logs what one run does. Salinity and temperature are kept cell by cell with their
 // ghosts as well: on a mesh the datasets under HOTPATH hold node values, from which the
 // cells would take back a smoothed field.
+//
+// A file written during the start-up ramp also holds the values each boundary cell's
+// ramp leads from (levels and velocities of the level strings, the salinity and
+// temperature of the scalar strings): the run continued goes on blending from them, as
+// the run in one go does, not from the state at the hot start.
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -40,6 +45,7 @@
 #include "temperature/temperature.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
+#include "utilities/time_lib.h"
 
 namespace {
 
@@ -134,6 +140,32 @@ const char* const BED_DB_NAME = "Bed_DB";
 const char* const BED_PBK_NAME = "Bed_PBK";
 const char* const SED_BALANCE_NAME = "Sed_Balance";
 constexpr int BALANCE_VALUES = 5;
+const char* const BND_RAMP_START_NAME = "Bnd_Ramp_Start";
+const char* const SAL_RAMP_START_NAME = "Sal_Ramp_Start";
+const char* const HEAT_RAMP_START_NAME = "Heat_Ramp_Start";
+
+// The arrays of start values of the level strings' ramp, in the order of the string
+// types: the levels of each string, with the velocities of those that prescribe them.
+std::vector<Array1<float>*> bnd_ramp_starts(BND_DEF& b) {
+  std::vector<Array1<float>*> v;
+  for (const HOT_RAMP_STRING& r : HOT_RAMP_STRINGS(b)) {
+    v.push_back(r.WSEBND0);
+    if (r.UBND0) v.insert(v.end(), {r.UBND0, r.VBND0});
+  }
+  return v;
+}
+// The start values of a scalar's strings.
+template <class R>
+std::vector<Array1<float>*> scalar_ramp_starts(Array1<R>& strs, const ScalarStringMembers<R>& mb) {
+  std::vector<Array1<float>*> v;
+  for (R& r : strs) v.push_back(&(r.*mb.bnd0));
+  return v;
+}
+std::size_t total_size(const std::vector<Array1<float>*>& arrays) {
+  std::size_t n = 0;
+  for (const Array1<float>* a : arrays) n += static_cast<std::size_t>(a->size());
+  return n;
+}
 
 int expected_size(const Model& m, const SedStateField& s) {
   return s.a1 ? m.geo.NCELLSD : m.geo.NCELLSD * m.sed.NSED;
@@ -293,6 +325,28 @@ bool restore_history(Model& m) {
   return true;
 }
 
+// The start values of the ramp of `arrays` into one dataset; none when they hold none.
+void write_ramp_starts(Model& m, const std::string& file, double hours, const char* name,
+                       const std::vector<Array1<float>*>& arrays) {
+  std::vector<float> v;
+  v.reserve(total_size(arrays));
+  for (const Array1<float>* a : arrays) v.insert(v.end(), a->data(), a->data() + a->size());
+  if (v.empty()) return;
+  WRITEVALSH5_D(m, file, std::string(m.hot.STATEPATH) + name, v.data(), static_cast<int>(v.size()), "none", hours);
+}
+
+// The start values of the ramp of `arrays` from the file, when it holds them for these
+// strings at the time of the initial condition; true when they were taken.
+bool read_ramp_starts(const Model& m, const char* name, const std::vector<Array1<float>*>& arrays) {
+  const std::size_t n = total_size(arrays);
+  std::vector<float> v;
+  if (n == 0 || !read_values(m, name, static_cast<int>(n), v)) return false;
+  std::size_t k = 0;
+  for (Array1<float>* a : arrays)
+    for (int j = 1; j <= a->size(); ++j) (*a)(j) = v[k++];
+  return true;
+}
+
 }  // namespace
 
 void HOT_WRITE_STEP_STATE(Model& m, const std::string& file, double hours) {
@@ -323,6 +377,13 @@ void HOT_WRITE_STEP_STATE(Model& m, const std::string& file, double hours) {
   if (m.dredge.DREDGING) {
     const std::vector<float> v = DREDGE_STATE(m);
     WRITEVALSH5_D(m, file, path + DREDGE_STATE_NAME, v.data(), static_cast<int>(v.size()), "none", hours);
+  }
+  if (RAMP_FUNC(m.time.SIM_TIME_HOURS, m.time.RAMP_HOURS) < 1.0f) {
+    write_ramp_starts(m, file, hours, BND_RAMP_START_NAME, bnd_ramp_starts(m.bnd));
+    if (m.sal.SALTRANS)
+      write_ramp_starts(m, file, hours, SAL_RAMP_START_NAME, scalar_ramp_starts(m.sal.SAL_STR, SAL_MEMBERS));
+    if (m.heat.CALC_HEAT)
+      write_ramp_starts(m, file, hours, HEAT_RAMP_START_NAME, scalar_ramp_starts(m.heat.HEAT_STR, HEAT_MEMBERS));
   }
 }
 
@@ -389,6 +450,16 @@ void HOT_RESTORE_STEP(Model& m) {
     else
       DIAG_PRINT_WARNING("The hot start file holds no dredging state of this run's operations",
                          "  The operations start idle, with their timer and totals at 0");
+  }
+  // Within the start-up ramp the boundaries go on blending from the values the run
+  // continued started its ramp from (a file written after its ramp holds none).
+  if (RAMP_FUNC(m.time.SIM_TIME_HOURS, m.time.RAMP_HOURS) < 1.0f) {
+    bool read = read_ramp_starts(m, BND_RAMP_START_NAME, bnd_ramp_starts(m.bnd));
+    if (m.sal.SALTRANS)
+      read = read_ramp_starts(m, SAL_RAMP_START_NAME, scalar_ramp_starts(m.sal.SAL_STR, SAL_MEMBERS)) || read;
+    if (m.heat.CALC_HEAT)
+      read = read_ramp_starts(m, HEAT_RAMP_START_NAME, scalar_ramp_starts(m.heat.HEAT_STR, HEAT_MEMBERS)) || read;
+    if (read) DIAG_PRINT_MESSAGE("   Read start values of the start-up ramp: " + std::string(m.hot.STATEPATH));
   }
 }
 

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "hot_fixtures.h"
+#include "salinity/sal_fixtures.h"
 #include "support/mesh_text.h"
 
 namespace fs = std::filesystem;
@@ -255,6 +256,71 @@ TEST(HotStartRun, a_mesh_run_continued_from_its_hot_start_keeps_its_bed_salinity
   EXPECT_GT(*std::max_element(sal.begin(), sal.end()) - *std::min_element(sal.begin(), sal.end()), 10.0);
   const auto bed = steps_of(whole / "basin_morph.h5", "Simulation/Depth")[2];
   EXPECT_GT(*std::max_element(bed.begin(), bed.end()) - *std::min_element(bed.begin(), bed.end()), 20.0);
+}
+
+// Runs split by a hot start within the start-up ramp of 1 h, at 0.5 h, and the same
+// span run in one go to 1.5 h. A basin 2 km long and 10 m deep at rest at datum behind a
+// level string that holds 0.5 m: the string's level rises from the level its cells
+// started the run at, datum, not from the 0.25 m they stand at by 0.5 h. The shipped
+// estuary channel, all sea water at the start: the river's salinity ramps from the 30
+// ppt of its cells at the start, not from the fresher water they hold by 0.5 h. The
+// run continued goes on blending from the same start values, so it stands where the
+// run in one go stands (before, 3.4 cm from it at 0.75 h and 4.3 mm/s at 1 h in the
+// basin, 0.72 ppt at 1 h in the estuary).
+TEST(HotStartRun, a_run_continued_within_the_start_up_ramp_goes_on_ramping_as_in_one_run) {
+  HOT_NEED_H5PY();
+  const std::string common =
+      "TAV_VERSION 5.0\nHYDRO_TIMESTEP 60.0\nRAMP_DURATION 1.0 hrs\nSTARTING_DATE_TIME 2000-01-01 00:00:00\n"
+      "TIME_LIST_1 1 0 1.5 0.25\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n";
+  const struct Case {
+    const char* tag;
+    std::function<void(const fs::path&)> files;
+    std::string cards;
+    std::vector<std::pair<std::string, std::string>> outputs;  // file, dataset
+  } cases[] = {
+      {"basin",
+       [](const fs::path& dir) {
+         write_file(dir / "case.cart", basin_cart(20, 3, 100.0));
+         write_file(dir / "sea.bid", "1 strings\n3\n1 21 41\n");
+       },
+       "GRID_FILE case.cart\nBOUNDARY_BEGIN\n CELLSTRING sea.bid 1\n WSE_BEGIN\n  WSE_CONSTANT 0.5\n WSE_END\n"
+       "BOUNDARY_END\n",
+       {{"case_wse.h5", "Simulation/Water_Elevation"}, {"case_vel.h5", "Simulation/Current_Velocity"}}},
+      {"estuary", [](const fs::path& dir) { sal_test::copy_estuary_example(dir); },
+       "GRID_FILE estuary_channel.cart\n" + sal_test::river_and_sea_cards("estuary_channel_bid.h5", 100.0) +
+           "CALC_SALINITY ON\nWATER_SALINITY 30.0\nSALT_OUT_TIMES_LIST 1\n",
+       {{"case_wse.h5", "Simulation/Water_Elevation"}, {"case_salt.h5", "Simulation/Salinity"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    auto folder = [&](const std::string& tag, const std::string& run) {
+      const fs::path dir = scratch_dir(std::string("hot_ramp_") + c.tag + tag);
+      c.files(dir);
+      write_file(dir / "case.tavcards", common + c.cards + run + "END_PARAMETERS\n");
+      return dir;
+    };
+    const fs::path whole = folder("_whole", "DURATION_RUN 1.5\n");
+    ASSERT_EQ(run_tav({"case.tavcards"}, whole).status, 0);
+    const fs::path split = folder("_split", "DURATION_RUN 0.5\nHOT_START_TIME 0.5\n");
+    ASSERT_EQ(run_tav({"case.tavcards"}, split).status, 0);
+    write_file(split / "case.tavcards",
+               common + c.cards + "DURATION_RUN 1.5\nINITIAL_CONDITION_FILE case_Hot_Start.h5\nEND_PARAMETERS\n");
+    const ProcessResult r = run_tav({"case.tavcards"}, split);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("Read start values of the start-up ramp"), std::string::npos) << r.out;
+    for (const auto& [file, path] : c.outputs) {
+      SCOPED_TRACE(path);
+      const auto one = steps_of(whole / file, path), two = steps_of(split / file, path);
+      ASSERT_EQ(one.size(), 7u);
+      ASSERT_EQ(two.size(), 7u);
+      // Single-precision round-off of levels of a metre, currents of some cm/s and
+      // salinities of tens of ppt.
+      const double tol = path == "Simulation/Salinity" ? 1e-4 : 1e-6;
+      for (std::size_t s = 3; s < 7; ++s) EXPECT_LE(max_diff(one[s], two[s]), tol) << "output " << s;
+      // The field still changes after the ramp, so the comparison shows something.
+      EXPECT_GT(max_diff(one[6], one[4]), 100.0 * tol);
+    }
+  }
 }
 
 // A hot-start file without the velocity history of its step end (written before the
