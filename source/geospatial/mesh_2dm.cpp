@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <string>
 #include <utility>
@@ -22,10 +23,12 @@ struct MeshFile {
   std::vector<std::string> lines;
 };
 
-[[noreturn]] void line_error(const MeshFile& f, int ln, const std::string& what, const std::string& detail = "") {
+[[noreturn]] void line_error(const MeshFile& f, int ln, const std::string& what, const std::string& detail = "",
+                            const std::string& more = "") {
   const std::string file = "  File: " + f.name, line = "  Line: " + fmt_i0(ln);
   if (detail.empty()) DIAG_PRINT_ERROR(what, file, line);
-  DIAG_PRINT_ERROR(what, detail, file, line);
+  if (more.empty()) DIAG_PRINT_ERROR(what, detail, file, line);
+  DIAG_PRINT_ERROR(what, detail, more, file, line);
 }
 
 // Element kinds are keywords of an "E" and a digit; only triangles and quadrilaterals
@@ -89,6 +92,58 @@ std::vector<int> cells_with_side(const GEO_DEF& g, int a, int b) {
     }
   }
   return cells;
+}
+
+// Cells meet along whole sides: a side belongs to one cell (the mesh's boundary) or to
+// two. Two elements of the same nodes, a side shared by three, and a node standing on
+// the side of an element without being one of its corners (a hanging node, where the
+// water would meet a wall inside the mesh) stop the run naming the file, the element's
+// line and the nodes.
+void CHECK_ELEMENT_SIDES(const GEO_DEF& g, const MeshFile& f, const std::vector<int>& element_line) {
+  const auto line_of = [&](int c) { return element_line[static_cast<std::size_t>(c)]; };
+  std::map<std::vector<int>, int> node_sets;
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    std::vector<int> set(&g.CELL2NODE(1, i), &g.CELL2NODE(1, i) + g.NCFACE(i));
+    std::sort(set.begin(), set.end());
+    const auto [at, fresh] = node_sets.try_emplace(set, i);
+    if (!fresh)
+      line_error(f, line_of(i), "Element repeats the nodes of another element in 2dm file",
+                 "  Element " + fmt_i0(i) + " has the nodes of element " + fmt_i0(at->second) + " (line " +
+                     fmt_i0(line_of(at->second)) + ")");
+  }
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    const int w = g.NCFACE(i);
+    for (int k = 1; k <= w; ++k) {
+      const int a = g.CELL2NODE(k, i), b = g.CELL2NODE(k < w ? k + 1 : 1, i);
+      const std::vector<int> cells = cells_with_side(g, a, b);
+      if (cells.size() > 2)
+        line_error(f, line_of(i), "Element side shared by more than two elements in 2dm file",
+                   "  The side from node " + fmt_i0(a) + " to node " + fmt_i0(b) + " is a side of elements " +
+                       fmt_i0(cells[0]) + ", " + fmt_i0(cells[1]) + " and " + fmt_i0(cells[2]));
+      if (cells.size() != 1) continue;
+      // A side on the boundary: no side of another cell from one of its ends may run
+      // along it to a node between its ends.
+      const double xa = g.XN(a), ya = g.YN(a), dx = g.XN(b) - xa, dy = g.YN(b) - ya;
+      const double len2 = dx * dx + dy * dy;
+      const double tol = 1.0e-3 * std::sqrt(len2) + 1.0e-6 * std::max(std::fabs(xa), std::fabs(ya));
+      for (int l = 1; l <= g.NNCELL(a); ++l) {
+        const int c = g.NODE2CELL(l, a);
+        if (c == i || c > g.NCELLS) continue;
+        for (int j = 1; j <= g.NCFACE(c); ++j) {
+          const int h = g.CELL2NODE(j, c);
+          if (h == a || h == b) continue;
+          const double hx = g.XN(h) - xa, hy = g.YN(h) - ya;
+          const double t = (hx * dx + hy * dy) / len2;
+          const double off = std::fabs(hx * dy - hy * dx) / std::sqrt(len2);
+          if (t > 0.0 && t < 1.0 && off <= tol && !cells_with_side(g, a, h).empty())
+            line_error(f, line_of(i), "Hanging node in 2dm file",
+                       "  Node " + fmt_i0(h) + " lies on the side from node " + fmt_i0(a) + " to node " + fmt_i0(b) +
+                           " of element " + fmt_i0(i),
+                       "  Elements meet along whole sides: split the element at the node");
+        }
+      }
+    }
+  }
 }
 
 // Every segment of every nodestring must be a side of exactly one cell (an edge of the
@@ -194,6 +249,7 @@ void READ_2DM(Model& m) {
 
   // Second pass: element node lists and node coordinates.
   std::vector<char> node_seen(static_cast<std::size_t>(g.NNODES) + 1, 0);
+  std::vector<int> element_line(static_cast<std::size_t>(g.NCELLS) + 1, 0);
   int node_count = 0;
   for (int ln = 1; ln <= nlines; ++ln) {
     if (in_string[ln]) continue;
@@ -228,6 +284,7 @@ void READ_2DM(Model& m) {
       }
       for (int k = 0; k < nv; ++k) g.CELL2NODE(k + 1, id) = nodes[k];
       g.NCFACE(id) = nv;
+      element_line[static_cast<std::size_t>(id)] = ln;
     } else if (kw == "ND") {
       int id = 0;
       float x = 0.0f, y = 0.0f, z = 0.0f;
@@ -252,6 +309,7 @@ void READ_2DM(Model& m) {
 
   ASSIGNED_BND(m);
   CONNECT_NODE_TO_CELL(m);
+  CHECK_ELEMENT_SIDES(g, f, element_line);
   CHECK_NODESTRING_SEGMENTS(m, f, string_line);
   FORWARD_CELL_TO_CELL(m);
   UNASSIGNED_BND(m);

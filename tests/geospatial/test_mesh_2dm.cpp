@@ -276,6 +276,14 @@ TEST(Mesh2dm, malformed_files_stop_the_run_naming_the_line) {
       {"E3T 1 1 2 3 1\nE3T 3 3 2 4 1\n" + nodes, "Element id out of range in 2dm file", 2},
       {"E3T 1 1 2 3 1\nE3T 1 3 2 4 1\n" + nodes, "Element defined twice in 2dm file", 2},
       {"E3T 1 1 2 2 1\n" + nodes, "Element repeats a node in 2dm file", 1},
+      // Cells meet along whole sides, each side of at most two cells.
+      {"E3T 1 1 2 3 1\nE3T 2 2 4 3 1\nE3T 3 3 1 2 1\n" + nodes,
+       "Element repeats the nodes of another element in 2dm file", 3},
+      {"E3T 1 1 2 3 1\nE3T 2 2 4 3 1\nE3T 3 2 5 3 1\n" + nodes + "ND 5 2 2 1\n",
+       "Element side shared by more than two elements in 2dm file", 1},
+      {"E4Q 1 1 2 5 4 1\nE4Q 2 4 5 7 6 1\nE4Q 3 2 3 8 7 1\nND 1 0 0 1\nND 2 1 0 1\nND 3 2 0 1\nND 4 0 1 1\n"
+       "ND 5 1 1 1\nND 6 0 2 1\nND 7 1 2 1\nND 8 2 2 1\n",
+       "Hanging node in 2dm file", 3},
       {"E3T 1 1 2\n" + nodes, "Could not read element line of 2dm file", 1},
       // A line short of its material id would take the material for a node.
       {"E3T 1 1 2 3 1\nE3T 2 3 2 1\n" + nodes, "Could not read element line of 2dm file", 2},
