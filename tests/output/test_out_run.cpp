@@ -1,7 +1,7 @@
 // Solution files of whole runs: a closed basin at rest writes its water level and
 // velocities at the times of its list into PRYL files that h5py and h5dump read, with
-// or without compression; a run that diverges leaves its debug file; the node levels of
-// a mesh whose beach floods are levels of the water.
+// or without compression; a run that diverges leaves its debug file; the node levels
+// and level statistics of a mesh whose beach floods are levels of the water.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -454,8 +454,11 @@ std::vector<std::vector<float>> scalar_steps(const fs::path& file, const std::st
 // than the minimum depth and has no level (-999); the nodes it shares with wet cells
 // take theirs. Every node level written, each step, is -999 (no wet cell around the
 // node) or a level of the water between the datum and 0.8 m, give or take the 5 cm of
-// the drying depth. (The null level of a wetting cell was taken into the mean of its
-// nodes, which then read -333 m and -499 m.)
+// the drying depth; so are the lowest and the mean level of the hour's statistics, the
+// lowest being -999 only where the highest is (a node never wet). (The null level of a
+// wetting cell was taken into the mean of its nodes, which then read -333 m and
+// -499 m, and into the statistics as a level: lowest levels of -999 at nodes that were
+// wet, means of -8 to -23 m.)
 TEST(OutputRun, the_node_levels_of_a_flooding_triangle_beach_are_levels_of_the_water) {
   const fs::path dir = scratch_dir("out_run_beach_nodes");
   const int nx = 8;
@@ -479,6 +482,7 @@ TEST(OutputRun, the_node_levels_of_a_flooding_triangle_beach_are_levels_of_the_w
   write_file(dir / "beach.tavcards",
              "TAV_VERSION 5.0\nGRID_FILE beach.2dm\nHYDRO_TIMESTEP 30.0 sec\nDURATION_RUN 1.0 hrs\n"
              "DRYING_DEPTH 0.05\nMANNINGS_N_CONSTANT 0.025\nTIME_LIST_1 1 0.0 60.0 0.5 min\nWSE_OUT_TIMES_LIST 1\n"
+             "FLOW_STATISTICS 0.0 1.0 1.0 hrs\n"
              "BOUNDARY_BEGIN\n NODESTRING beach.2dm 1\n WSE_BEGIN\n  WSE_CURVE rise.xys\n WSE_END\nBOUNDARY_END\n"
              "END_PARAMETERS\n");
   const ProcessResult r = run_tav({"beach.tavcards"}, dir);
@@ -499,4 +503,19 @@ TEST(OutputRun, the_node_levels_of_a_flooding_triangle_beach_are_levels_of_the_w
     }
   }
   EXPECT_GT(dry, 0);  // the upper beach stays dry
+
+  const auto low = scalar_steps(dir / "beach_stat.h5", "Simulation/Water_Elevation_Min");
+  const auto high = scalar_steps(dir / "beach_stat.h5", "Simulation/Water_Elevation_Max");
+  const auto mean = scalar_steps(dir / "beach_stat.h5", "Simulation/Water_Elevation_Avg");
+  ASSERT_EQ(low.size(), 2u);  // the periods ending at 0 and 1 h
+  ASSERT_EQ(high.size(), 2u);
+  ASSERT_EQ(mean.size(), 2u);
+  for (std::size_t n = 0; n < low[1].size(); ++n) {
+    EXPECT_EQ(low[1][n] == -999.0f, high[1][n] == -999.0f) << "node " << n + 1;
+    if (high[1][n] == -999.0f) continue;
+    for (const float eta : {low[1][n], mean[1][n], high[1][n]}) {
+      EXPECT_GT(eta, -0.05f) << "node " << n + 1;
+      EXPECT_LT(eta, 0.85f) << "node " << n + 1;
+    }
+  }
 }
