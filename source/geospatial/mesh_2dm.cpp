@@ -2,7 +2,10 @@
 #include "geospatial/mesh_2dm.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -22,10 +25,12 @@ struct MeshFile {
   std::vector<std::string> lines;
 };
 
-[[noreturn]] void line_error(const MeshFile& f, int ln, const std::string& what, const std::string& detail = "") {
+[[noreturn]] void line_error(const MeshFile& f, int ln, const std::string& what, const std::string& detail = "",
+                            const std::string& more = "") {
   const std::string file = "  File: " + f.name, line = "  Line: " + fmt_i0(ln);
   if (detail.empty()) DIAG_PRINT_ERROR(what, file, line);
-  DIAG_PRINT_ERROR(what, detail, file, line);
+  if (more.empty()) DIAG_PRINT_ERROR(what, detail, file, line);
+  DIAG_PRINT_ERROR(what, detail, more, file, line);
 }
 
 // Element kinds are keywords of an "E" and a digit; only triangles and quadrilaterals
@@ -89,6 +94,82 @@ std::vector<int> cells_with_side(const GEO_DEF& g, int a, int b) {
     }
   }
   return cells;
+}
+
+// Cells meet along whole sides: a side belongs to one cell (the mesh's boundary) or to
+// two. Two elements of the same nodes, a side shared by three, and a node standing on
+// the side of an element without being one of its corners (a hanging node, where the
+// water would meet a wall inside the mesh) stop the run naming the file, the element's
+// line and the nodes.
+void CHECK_ELEMENT_SIDES(const GEO_DEF& g, const MeshFile& f, const std::vector<int>& element_line) {
+  const auto line_of = [&](int c) { return element_line[static_cast<std::size_t>(c)]; };
+  // An element of the same nodes as another shares its first side with it.
+  const auto sorted_nodes = [&](int c) {
+    std::array<int, 4> n{0, 0, 0, 0};
+    for (int k = 1; k <= g.NCFACE(c); ++k) n[static_cast<std::size_t>(k - 1)] = g.CELL2NODE(k, c);
+    std::sort(n.begin(), n.end());
+    return n;
+  };
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    const std::array<int, 4> own = sorted_nodes(i);
+    for (const int c : cells_with_side(g, g.CELL2NODE(1, i), g.CELL2NODE(2, i)))
+      if (c > i && g.NCFACE(c) == g.NCFACE(i) && sorted_nodes(c) == own)
+        line_error(f, line_of(c), "Element repeats the nodes of another element in 2dm file",
+                   "  Element " + fmt_i0(c) + " has the nodes of element " + fmt_i0(i) + " (line " +
+                       fmt_i0(line_of(i)) + ")");
+  }
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    const int w = g.NCFACE(i);
+    for (int k = 1; k <= w; ++k) {
+      const int a = g.CELL2NODE(k, i), b = g.CELL2NODE(k < w ? k + 1 : 1, i);
+      const std::vector<int> cells = cells_with_side(g, a, b);
+      if (cells.size() > 2)
+        line_error(f, line_of(i), "Element side shared by more than two elements in 2dm file",
+                   "  The side from node " + fmt_i0(a) + " to node " + fmt_i0(b) + " is a side of elements " +
+                       fmt_i0(cells[0]) + ", " + fmt_i0(cells[1]) + " and " + fmt_i0(cells[2]));
+      if (cells.size() != 1) continue;
+      // A side on the boundary: the sides of other cells may not run along it from one
+      // end to the other through nodes between its ends (hanging nodes). The walk goes
+      // from node a along sides of other cells to nodes on the side, each further on,
+      // until it reaches b; a side that only comes close to it (a narrow notch) leads
+      // away from it and ends the walk. On the side: within 1e-3 of its length, or of
+      // the rounding of single-precision coordinates.
+      const double xa = g.XN(a), ya = g.YN(a), dx = g.XN(b) - xa, dy = g.YN(b) - ya;
+      const double len = std::sqrt(dx * dx + dy * dy);
+      if (!(len > 0.0)) continue;
+      const double big = std::max({std::fabs(xa), std::fabs(ya), std::fabs(xa + dx), std::fabs(ya + dy)});
+      const double tol = 1.0e-3 * len + 2.0 * std::numeric_limits<float>::epsilon() * big;
+      int cur = a, first = 0;
+      double tcur = 0.0;
+      while (cur != b) {
+        int next = 0;
+        double tnext = 2.0;
+        for (int l = 1; l <= g.NNCELL(cur); ++l) {
+          const int c = g.NODE2CELL(l, cur);
+          if (c == i || c > g.NCELLS) continue;
+          const int w2 = g.NCFACE(c);
+          for (int j = 1; j <= w2; ++j) {
+            if (g.CELL2NODE(j, c) != cur) continue;
+            for (const int h : {g.CELL2NODE(j < w2 ? j + 1 : 1, c), g.CELL2NODE(j > 1 ? j - 1 : w2, c)}) {
+              const double hx = g.XN(h) - xa, hy = g.YN(h) - ya;
+              const double t = (hx * dx + hy * dy) / (len * len);
+              const double off = std::fabs(hx * dy - hy * dx) / len;
+              if (off <= tol && t > tcur && t < tnext && t <= 1.0 + tol / len) next = h, tnext = t;
+            }
+          }
+        }
+        if (next == 0 || (cur == a && next == b)) break;
+        if (first == 0) first = next;
+        cur = next;
+        tcur = tnext;
+      }
+      if (cur == b && first != 0)
+        line_error(f, line_of(i), "Hanging node in 2dm file",
+                   "  Node " + fmt_i0(first) + " lies on the side from node " + fmt_i0(a) + " to node " + fmt_i0(b) +
+                       " of element " + fmt_i0(i),
+                   "  Elements meet along whole sides: split the element at the node");
+    }
+  }
 }
 
 // Every segment of every nodestring must be a side of exactly one cell (an edge of the
@@ -194,6 +275,7 @@ void READ_2DM(Model& m) {
 
   // Second pass: element node lists and node coordinates.
   std::vector<char> node_seen(static_cast<std::size_t>(g.NNODES) + 1, 0);
+  std::vector<int> element_line(static_cast<std::size_t>(g.NCELLS) + 1, 0);
   int node_count = 0;
   for (int ln = 1; ln <= nlines; ++ln) {
     if (in_string[ln]) continue;
@@ -228,6 +310,7 @@ void READ_2DM(Model& m) {
       }
       for (int k = 0; k < nv; ++k) g.CELL2NODE(k + 1, id) = nodes[k];
       g.NCFACE(id) = nv;
+      element_line[static_cast<std::size_t>(id)] = ln;
     } else if (kw == "ND") {
       int id = 0;
       float x = 0.0f, y = 0.0f, z = 0.0f;
@@ -252,6 +335,7 @@ void READ_2DM(Model& m) {
 
   ASSIGNED_BND(m);
   CONNECT_NODE_TO_CELL(m);
+  CHECK_ELEMENT_SIDES(g, f, element_line);
   CHECK_NODESTRING_SEGMENTS(m, f, string_line);
   FORWARD_CELL_TO_CELL(m);
   UNASSIGNED_BND(m);

@@ -68,7 +68,8 @@ void INTERP_SCAL_CELL2FACE(Model& m, const Array1<float>& PHI, int MODE, Array2<
 
 // ---- Transfers between cells, mesh nodes and faces (WC2N of the interpolation block) --
 // IALLCELLS = 1: every active cell of a node counts; any other value: only the wet ones
-// (IWET = 1), renormalised. A node that receives nothing gets -999.
+// (IWET = 1), renormalised. Cells holding the null value -999 are left out of either
+// mean. A node that receives nothing gets -999.
 void INTERP_SCAL_CELL2NODE(Model& m, const Array1<float>& VAR, Array1<float>& SCALOUT, int IALLCELLS);
 // VECOUT(1, n), VECOUT(2, n): the x and y components at node n.
 void INTERP_VEC_CELL2NODE(Model& m, const Array1<float>& VARX, const Array1<float>& VARY, Array2<float>& VECOUT,

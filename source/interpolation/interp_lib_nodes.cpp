@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr float NO_VALUE = -999.0f;  // the null value of the node datasets
+
 // Divides the raw weights of node n by their sum; a node without active cells keeps
 // zeros.
 void normalise_node(Array2<float>& WC2N, int NMAXC, int n, float s) {
@@ -115,22 +117,25 @@ void INTERP_SCAL_CELL2NODE(Model& m, const Array1<float>& VAR, Array1<float>& SC
   const Array2<float>& W = m.interp.WC2N;
   for (int n = 1; n <= g.NNODES; ++n) {
     float v = 0.0f, s = 0.0f;
+    bool left_out = false;
     for (int j = 1; j <= g.NNCELL(n); ++j) {
       const int c = g.NODE2CELL(j, n);
-      if (IALLCELLS == 1) {
-        v += W(j, n) * VAR(c);
-        s += W(j, n);
-      } else if (c <= g.NCELLS && m.flow.IWET(c) == 1) {
-        v += VAR(c) * W(j, n);
-        s += W(j, n);
+      if (IALLCELLS != 1 && (c > g.NCELLS || m.flow.IWET(c) != 1)) continue;
+      // A cell holding the null value has nothing to give: the level of a cell that
+      // takes part in the step while its water is thinner than the minimum depth.
+      if (VAR(c) == NO_VALUE && W(j, n) > 0.0f) {
+        left_out = true;
+        continue;
       }
+      v += W(j, n) * VAR(c);
+      s += W(j, n);
     }
-    // All cells: the weights of a node already sum to one; a node without an active
-    // cell has none and gets no value.
-    if (IALLCELLS == 1)
-      SCALOUT(n) = s > 0.0f ? v : -999.0f;
+    // All cells: the weights of a node already sum to one unless a cell was left out;
+    // a node without an active cell has none and gets no value.
+    if (IALLCELLS == 1 && !left_out)
+      SCALOUT(n) = s > 0.0f ? v : NO_VALUE;
     else
-      SCALOUT(n) = s > 1.0e-5f ? v / s : -999.0f;
+      SCALOUT(n) = s > 1.0e-5f ? v / s : NO_VALUE;
   }
 }
 

@@ -84,12 +84,16 @@ void sample_flow(Model& m) {
   for (int i = 1; i <= nc; ++i) {
     if (f.IWET(i) == 0) continue;
     const float eta = f.ETA(i), u = f.U(i), v = f.V(i), speed = f.UV(i);
+    // A cell in the step whose water is still thinner than the minimum depth (one that
+    // is wetting) holds the null level: it gives no level to the extremes and the sum,
+    // as a dry cell gives none.
+    const bool level = eta != CONST_DEF::UNDEFINED;
     // Extremes of level and speed with the time they were reached.
-    if (eta > s.ETAMAX(i)) {
+    if (level && eta > s.ETAMAX(i)) {
       s.ETAMAX(i) = eta;
       s.TETAMAX(i) = hours;
     }
-    if (eta < s.ETAMIN(i)) {
+    if (level && eta < s.ETAMIN(i)) {
       s.ETAMIN(i) = eta;
       s.TETAMIN(i) = hours;
     }
@@ -100,7 +104,7 @@ void sample_flow(Model& m) {
       s.TUVMAX(i) = hours;
     }
     // Sums of level, velocity, streamwise curvature, wet samples and residuals.
-    s.ETAMEAN(i) += eta;
+    if (level) s.ETAMEAN(i) += eta;
     s.UR(i) += u;
     s.VR(i) += v;
     s.UVCURV(i) += STREAMWISE_CURVATURE(u, v, speed, f.DUX(i), f.DUY(i), f.DVX(i), f.DVY(i));

@@ -276,6 +276,18 @@ TEST(Mesh2dm, malformed_files_stop_the_run_naming_the_line) {
       {"E3T 1 1 2 3 1\nE3T 3 3 2 4 1\n" + nodes, "Element id out of range in 2dm file", 2},
       {"E3T 1 1 2 3 1\nE3T 1 3 2 4 1\n" + nodes, "Element defined twice in 2dm file", 2},
       {"E3T 1 1 2 2 1\n" + nodes, "Element repeats a node in 2dm file", 1},
+      // Cells meet along whole sides, each side of at most two cells.
+      {"E3T 1 1 2 3 1\nE3T 2 2 4 3 1\nE3T 3 3 1 2 1\n" + nodes,
+       "Element repeats the nodes of another element in 2dm file", 3},
+      {"E3T 1 1 2 3 1\nE3T 2 2 4 3 1\nE3T 3 2 5 3 1\n" + nodes + "ND 5 2 2 1\n",
+       "Element side shared by more than two elements in 2dm file", 1},
+      {"E4Q 1 1 2 5 4 1\nE4Q 2 4 5 7 6 1\nE4Q 3 2 3 8 7 1\nND 1 0 0 1\nND 2 1 0 1\nND 3 2 0 1\nND 4 0 1 1\n"
+       "ND 5 1 1 1\nND 6 0 2 1\nND 7 1 2 1\nND 8 2 2 1\n",
+       "Hanging node in 2dm file", 3},
+      // Two nodes on one side: three cells of the west column beside one cell as high.
+      {"E4Q 1 1 5 6 2 1\nE4Q 2 2 6 7 3 1\nE4Q 3 3 7 8 4 1\nE4Q 4 5 9 10 8 1\nND 1 0 0 1\nND 2 0 1 1\nND 3 0 2 1\n"
+       "ND 4 0 3 1\nND 5 1 0 1\nND 6 1 1 1\nND 7 1 2 1\nND 8 1 3 1\nND 9 2 0 1\nND 10 2 3 1\n",
+       "Hanging node in 2dm file", 4},
       {"E3T 1 1 2\n" + nodes, "Could not read element line of 2dm file", 1},
       // A line short of its material id would take the material for a node.
       {"E3T 1 1 2 3 1\nE3T 2 3 2 1\n" + nodes, "Could not read element line of 2dm file", 2},
@@ -304,6 +316,17 @@ TEST(Mesh2dm, malformed_files_stop_the_run_naming_the_line) {
     EXPECT_NE(r.cap.screen().find("  Line: " + std::to_string(c.line) + "\n"), std::string::npos) << r.cap.screen();
     EXPECT_NE(r.cap.screen().find("case.2dm"), std::string::npos);
   }
+}
+
+// A cell whose side runs from a corner of another cell's boundary side to a node a
+// two-thousandth of the side's length off it, halfway along, leaves a narrow notch between
+// the two cells: no side leads on along the side to its other end, so it is no hanging
+// node.
+TEST(Mesh2dm, a_narrow_notch_beside_a_boundary_side_is_no_hanging_node) {
+  MeshRun r;
+  r.read("E3T 1 1 3 2 1\nE3T 2 1 4 5 1\nND 1 0 0 1\nND 2 10 0 1\nND 3 5 -5 1\nND 4 5 0.005 1\nND 5 0 5 1\n");
+  EXPECT_EQ(r.m.geo.NCELLS, 2);
+  expect_mesh_invariants(r.m.geo);
 }
 
 TEST(Mesh2dm, trailing_columns_after_the_material_id_are_allowed) {

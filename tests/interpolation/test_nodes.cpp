@@ -41,6 +41,27 @@ TEST(CellToNode, inverse_area_means_with_all_cells_or_the_wet_ones) {
   EXPECT_FLOAT_EQ(vec(2, 5), 0.75f * -4.0f + 0.25f * 8.0f);
 }
 
+// A cell that takes part in the step while its water is thinner than the minimum depth
+// holds the null level -999: the nodes it shares take the other cells' value, in
+// either mode, not a mean with -999 (a node of the water's edge read -499 m).
+TEST(CellToNode, a_cell_holding_the_null_value_gives_nothing_to_its_nodes) {
+  CapturedMessages cap;
+  auto m = with_weights(read_mesh(cap.dir(), MESH_TWO_QUADS));
+  const GEO_DEF& g = m->geo;
+  Array1<float> var(g.NCELLSD, 500.0f), out(g.NNODES, 0.0f);
+  var(1) = 2.0f;
+  var(2) = -999.0f;
+  m->flow.IWET(1) = m->flow.IWET(2) = 1;
+  for (int mode : {1, 0}) {
+    INTERP_SCAL_CELL2NODE(*m, var, out, mode);
+    EXPECT_FLOAT_EQ(out(1), 2.0f) << mode;
+    EXPECT_FLOAT_EQ(out(2), 2.0f) << mode;  // shared by both cells
+    EXPECT_FLOAT_EQ(out(5), 2.0f) << mode;
+    EXPECT_FLOAT_EQ(out(3), -999.0f) << mode;  // the null cell's alone
+    EXPECT_FLOAT_EQ(out(6), -999.0f) << mode;
+  }
+}
+
 TEST(CellToNode, a_node_without_active_cells_gets_no_value_in_either_mode) {
   CapturedMessages cap;
   auto m = with_weights(read_mesh(cap.dir(), MESH_TWO_QUADS));

@@ -165,6 +165,14 @@ TEST(BadInput, broken_grid_files_stop_the_run_naming_the_file) {
       {"misspelt keyword in a cart file", "bay.cart", std::string(BAY_CART) + "GRID_ORIGN_X 5\n",
        {"ERROR: Unknown keyword in grid file: GRID_ORIGN_X", "bay.cart", "Line: 9"}},
       // Nodestrings that are no boundary of the mesh, named by their line and nodes.
+      {"two elements of the same nodes", "bay.2dm", "MESH2D\nE3T 1 1 2 3 1\nE3T 2 2 4 3 1\nE3T 3 2 3 1 1\n" + nodes,
+       {"ERROR: Element repeats the nodes of another element in 2dm file", "Element 3 has the nodes of element 1",
+        "bay.2dm", "Line: 4"}},
+      {"a hanging node", "bay.2dm",
+       "MESH2D\nE4Q 1 1 2 5 4 1\nE4Q 2 4 5 7 6 1\nE4Q 3 2 3 8 7 1\nND 1 0 0 1\nND 2 10 0 1\nND 3 20 0 1\n"
+       "ND 4 0 10 1\nND 5 10 10 1\nND 6 0 20 1\nND 7 10 20 1\nND 8 20 20 1\n",
+       {"ERROR: Hanging node in 2dm file", "Node 5 lies on the side from node 7 to node 2 of element 3", "bay.2dm",
+        "Line: 4"}},
       {"nodestring on an interior edge", "bay.2dm", "MESH2D\nE3T 1 1 2 3 1\nE3T 2 2 4 3 1\n" + nodes + "NS 2 -3\n",
        {"ERROR: Nodestring segment lies on an interior edge in 2dm file", "from node 2 to node 3", "bay.2dm",
         "Line: 8"}},

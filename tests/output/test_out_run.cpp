@@ -1,14 +1,18 @@
 // Solution files of whole runs: a closed basin at rest writes its water level and
 // velocities at the times of its list into PRYL files that h5py and h5dump read, with
-// or without compression; a run that diverges leaves its debug file.
+// or without compression; a run that diverges leaves its debug file; the node levels
+// and level statistics of a mesh whose beach floods are levels of the water.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "PRYL/prl_binding.h"
 #include "output/out_fixtures.h"
 #include "output/output.h"
 
@@ -418,5 +422,100 @@ TEST(OutputRun, a_file_that_cannot_be_closed_stops_the_run_with_status_1) {
   // The files the run could close read back.
   if (!h5dump_program().empty()) {
     EXPECT_EQ(run_command(h5dump_program() + " -H '" + (dir / "channel_wse.h5").string() + "'").status, 0);
+  }
+}
+
+namespace {
+
+// The steps of the scalar dataset `path` of a PRYL file, read back through the library.
+std::vector<std::vector<float>> scalar_steps(const fs::path& file, const std::string& path) {
+  PrlId fid = -1, ds = -1;
+  PrlStatus st = 0;
+  PRL_OPEN_FILE(file.string(), true, fid, st);
+  EXPECT_GT(st, 0) << file;
+  PRL_OPEN_GROUP(fid, path, ds, st);
+  EXPECT_GT(st, 0) << path;
+  int steps = 0, n = 0;
+  PRL_GET_DATASET_NUM_TIMES(ds, steps, st);
+  PRL_GET_DATASET_NUMVALS(ds, n, st);
+  std::vector<std::vector<float>> v(static_cast<std::size_t>(std::max(steps, 0)),
+                                    std::vector<float>(static_cast<std::size_t>(std::max(n, 0))));
+  for (int k = 1; k <= steps; ++k) PRL_READ_SCALAR_VALUES_TIMESTEP(ds, k, n, v[k - 1].data(), st);
+  PRL_CLOSE_GROUP(ds, st);
+  PRL_CLOSE_FILE(fid, st);
+  return v;
+}
+
+}  // namespace
+
+// A level rising from datum to 0.8 m in an hour at the west side of a beach of eight
+// squares of 50 m, each cut into two triangles, whose bed rises from 1 m below datum to
+// 1 m above it, wets the beach cell by cell. A cell that has just wet holds less water
+// than the minimum depth and has no level (-999); the nodes it shares with wet cells
+// take theirs. Every node level written, each step, is -999 (no wet cell around the
+// node) or a level of the water between the datum and 0.8 m, give or take the 5 cm of
+// the drying depth; so are the lowest and the mean level of the hour's statistics, the
+// lowest being -999 only where the highest is (a node never wet). (The null level of a
+// wetting cell was taken into the mean of its nodes, which then read -333 m and
+// -499 m, and into the statistics as a level: lowest levels of -999 at nodes that were
+// wet, means of -8 to -23 m.)
+TEST(OutputRun, the_node_levels_of_a_flooding_triangle_beach_are_levels_of_the_water) {
+  const fs::path dir = scratch_dir("out_run_beach_nodes");
+  const int nx = 8;
+  std::ostringstream mesh;
+  mesh << "MESH2D\n";
+  for (int i = 0; i < nx; ++i) {
+    const int a = i + 1, b = i + 2, c = i + nx + 3, d = i + nx + 2;
+    if (i % 2 == 1)
+      mesh << "E3T " << 2 * i + 1 << " " << a << " " << b << " " << d << " 1\nE3T " << 2 * i + 2 << " " << b << " "
+           << c << " " << d << " 1\n";
+    else
+      mesh << "E3T " << 2 * i + 1 << " " << a << " " << b << " " << c << " 1\nE3T " << 2 * i + 2 << " " << a << " "
+           << c << " " << d << " 1\n";
+  }
+  for (int j = 0; j <= 1; ++j)
+    for (int i = 0; i <= nx; ++i)
+      mesh << "ND " << j * (nx + 1) + i + 1 << " " << 50.0 * i << " " << 50.0 * j << " " << 1.0 - 0.25 * i << "\n";
+  mesh << "NS 1 -" << nx + 2 << "\n";
+  write_file(dir / "beach.2dm", mesh.str());
+  write_file(dir / "rise.xys", "XYS 1 2 \"rise\"\n0.0 0.0\n1.0 0.8\n");
+  write_file(dir / "beach.tavcards",
+             "TAV_VERSION 5.0\nGRID_FILE beach.2dm\nHYDRO_TIMESTEP 30.0 sec\nDURATION_RUN 1.0 hrs\n"
+             "DRYING_DEPTH 0.05\nMANNINGS_N_CONSTANT 0.025\nTIME_LIST_1 1 0.0 60.0 0.5 min\nWSE_OUT_TIMES_LIST 1\n"
+             "FLOW_STATISTICS 0.0 1.0 1.0 hrs\n"
+             "BOUNDARY_BEGIN\n NODESTRING beach.2dm 1\n WSE_BEGIN\n  WSE_CURVE rise.xys\n WSE_END\nBOUNDARY_END\n"
+             "END_PARAMETERS\n");
+  const ProcessResult r = run_tav({"beach.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const auto steps = scalar_steps(dir / "beach_wse.h5", "Simulation/Water_Elevation");
+  ASSERT_EQ(steps.size(), 121u);
+  int dry = 0;
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    ASSERT_EQ(steps[k].size(), static_cast<std::size_t>(2 * (nx + 1)));
+    for (std::size_t n = 0; n < steps[k].size(); ++n) {
+      const float eta = steps[k][n];
+      if (eta == -999.0f) {
+        ++dry;
+        continue;
+      }
+      EXPECT_GT(eta, -0.05f) << "step " << k << " node " << n + 1;
+      EXPECT_LT(eta, 0.85f) << "step " << k << " node " << n + 1;
+    }
+  }
+  EXPECT_GT(dry, 0);  // the upper beach stays dry
+
+  const auto low = scalar_steps(dir / "beach_stat.h5", "Simulation/Water_Elevation_Min");
+  const auto high = scalar_steps(dir / "beach_stat.h5", "Simulation/Water_Elevation_Max");
+  const auto mean = scalar_steps(dir / "beach_stat.h5", "Simulation/Water_Elevation_Avg");
+  ASSERT_EQ(low.size(), 2u);  // the periods ending at 0 and 1 h
+  ASSERT_EQ(high.size(), 2u);
+  ASSERT_EQ(mean.size(), 2u);
+  for (std::size_t n = 0; n < low[1].size(); ++n) {
+    EXPECT_EQ(low[1][n] == -999.0f, high[1][n] == -999.0f) << "node " << n + 1;
+    if (high[1][n] == -999.0f) continue;
+    for (const float eta : {low[1][n], mean[1][n], high[1][n]}) {
+      EXPECT_GT(eta, -0.05f) << "node " << n + 1;
+      EXPECT_LT(eta, 0.85f) << "node " << n + 1;
+    }
   }
 }
