@@ -226,7 +226,11 @@ void PRESTART(Model& m) {
   const Array1<int> built_for = f.IWET;  // the wet flags the gradient operators were built for
   if (!m.hot.COLD_START) HOT_READ(m);
   WAVE_INIT(m);
-  if (!m.hot.COLD_START) HOT_INIT(m);
+  if (!m.hot.COLD_START) {
+    HOT_INIT(m);
+    // The wind and pressure of the start time, which its output shows.
+    MET_EVAL_START(m);
+  }
 
   // Wetting and drying; a grid left entirely dry ponds its water.
   FLOW_WETDRY(m, 0);

@@ -222,12 +222,16 @@ void PRESCURVE_INIT(Model& m) {
   t.IPRESCRV = 1;
 }
 
-void PRESCURVE_EVAL(Model& m) {
+void PRESCURVE_VALUE(Model& m) {
   MET_DEF& t = m.met;
   const CurveWeights c = curve_weights(t.NPRESCRV, t.PRESCRVTIMES, m.time.SIM_TIME_HOURS, t.IPRESCRV);
   t.PRESCRV = curve_value(t.NPRESCRV, t.PRESVALS, c, t.IPRESCRV);
   t.PRESCRV_DETA = m.time.RAMP_FACTOR * (t.PRESAMB - t.PRESCRV) / (m.flow.RHOW * m.flow.GRAV);
-  BND_PRESSURE_WSE_HOOK(m, t.PRESCRV_DETA);
+}
+
+void PRESCURVE_EVAL(Model& m) {
+  PRESCURVE_VALUE(m);
+  BND_PRESSURE_WSE_HOOK(m, m.met.PRESCRV_DETA);
 }
 
 void BND_PRESSURE_WSE_HOOK(Model& m, float deta) {

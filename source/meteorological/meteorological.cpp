@@ -328,6 +328,14 @@ void MET_EVAL_STEP(Model& m) {
   if (t.METSTAWIND || t.METSTAPRES) METSTA_EVAL(m);
 }
 
+void MET_EVAL_START(Model& m) {
+  const MET_DEF& t = m.met;
+  if (t.WNDCURVE) WINDCURVE_EVAL(m);
+  if (t.PRESCURVE) PRESCURVE_VALUE(m);
+  if (t.WNDFIELD || t.PRESFIELD) WINDPRESFIELD_EVAL(m);
+  if (t.METSTAWIND || t.METSTAPRES) METSTA_EVAL(m);
+}
+
 void WIND_LAGRANGIAN_UPDATE(Model& m) {
   MET_DEF& t = m.met;
   const GEO_DEF& g = m.geo;
