@@ -117,13 +117,21 @@ void run_driver(Model& m, const EXP_SHARED_SETUP& shared, int (*setup)(Model&, c
 
 }  // namespace
 
+void EXP_TEMPERATURE_OFF(Model& m) {
+  if (!m.heat.CALC_HEAT) return;
+  DIAG_PRINT_WARNING("The explicit solver computes no water temperature", "  The temperature cards are ignored");
+  // No step moves the temperature: its output would hold the initial field at every
+  // time, as if it had been computed.
+  m.heat.CALC_HEAT = false;
+  m.out.OUTLIST(OUT_GROUP_TEMP).ISON = false;
+}
+
 void EXP_UNSUPPORTED_WARNINGS(Model& m) {
   if (m.hot.HOTOUT) DIAG_PRINT_WARNING("The explicit solver writes no hot-start files", "  Hot-start output is ignored");
   const STAT_DEF& s = m.stat;
   if (s.STATGLOBALON || s.STATFLOWON || s.STATSEDON || s.STATSALON || s.STATWAVEON)
     DIAG_PRINT_WARNING("The explicit solver computes no simulation statistics", "  The statistics cards are ignored");
-  if (m.heat.CALC_HEAT)
-    DIAG_PRINT_WARNING("The explicit solver computes no water temperature", "  The temperature cards are ignored");
+  EXP_TEMPERATURE_OFF(m);
   if (m.veg.VEG_ON)
     DIAG_PRINT_WARNING("The explicit solver takes no vegetation drag", "  The vegetation cards are ignored");
   const STRUCT_DEF& st = m.strc;

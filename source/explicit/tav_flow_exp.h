@@ -41,6 +41,10 @@ void TAV_FLOW_EXP_T(Model& m, const EXP_SHARED_SETUP& shared);
 // hot-start output, statistics, temperature, vegetation drag, the structures of the structure cards and
 // the Lagrangian wind frame (the plain frame is taken instead).
 void EXP_UNSUPPORTED_WARNINGS(Model& m);
+// The temperature of an explicit run, which its loop does not step: warned of and
+// switched off with its output (the set-up calls it before the heat records are read
+// and the outputs named; EXP_UNSUPPORTED_WARNINGS too, for a run set up otherwise).
+void EXP_TEMPERATURE_OFF(Model& m);
 
 // ---- The step bookkeeping of both drivers ----
 

@@ -13,6 +13,7 @@
 #include "derivatives/derivatives.h"
 #include "dredge/dredge.h"
 #include "explicit/exp_setup.h"
+#include "explicit/tav_flow_exp.h"
 #include "flow/flow.h"
 #include "flow/flow_eddyvis.h"
 #include "flow/flow_imp.h"
@@ -166,6 +167,7 @@ void PRESTART(Model& m) {
   BND_CARDS_END(m);
   HOT_CARDS_END(m);
   WAVE_CARDS_END(m);
+  if (!RUNS_IMPLICIT_STEP(m.tav)) EXP_TEMPERATURE_OFF(m);
   if (diag_sink().DIAGFILE != diag_file) DIAG_FILE_NOT_INPUT(diag_sink().DIAGFILE, OUT_RUN_INPUT_FILES(m), diag_file);
 
   // Grid: the telescoping file overrides the grid type, then the reader of the type
@@ -226,7 +228,11 @@ void PRESTART(Model& m) {
   const Array1<int> built_for = f.IWET;  // the wet flags the gradient operators were built for
   if (!m.hot.COLD_START) HOT_READ(m);
   WAVE_INIT(m);
-  if (!m.hot.COLD_START) HOT_INIT(m);
+  if (!m.hot.COLD_START) {
+    HOT_INIT(m);
+    // The wind and pressure of the start time, which its output shows.
+    MET_EVAL_START(m);
+  }
 
   // Wetting and drying; a grid left entirely dry ponds its water.
   FLOW_WETDRY(m, 0);

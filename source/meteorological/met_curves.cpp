@@ -158,13 +158,8 @@ void WINDCURVE_INIT(Model& m) {
     if (rtrim(t.WNDPATH).empty())
       DIAG_PRINT_ERROR("Wind curve without a direction series", "  Speed series: " + t.WNDFILE, given,
                        "  Give the directions by WIND_DIRECTION_CURVE");
-    const std::string fs = series_file(m, t.WNDFILE), fd = series_file(m, t.WNDPATH);
-    Array1<float> ts;
-    READ_XYS(fs, t.NWNDCRV, ts, t.WNDVALSX);
-    int nd = 0;
-    READ_XYS(fd, nd, t.WNDCRVTIMES, t.WNDVALSY);
-    if (nd != t.NWNDCRV)
-      DIAG_PRINT_ERROR("Time series length in wind speed and direction ", "  files do not match");
+    MET_READ_SPEED_DIRECTION_XYS(series_file(m, t.WNDFILE), series_file(m, t.WNDPATH), "", t.NWNDCRV, t.WNDCRVTIMES,
+                                 t.WNDVALSX, t.WNDVALSY);
   } else {
     // No reader takes this file: an empty curve must not pass for calm.
     DIAG_PRINT_ERROR("Invalid file format for wind curve", "  " + t.WNDFILE, given,
@@ -222,12 +217,16 @@ void PRESCURVE_INIT(Model& m) {
   t.IPRESCRV = 1;
 }
 
-void PRESCURVE_EVAL(Model& m) {
+void PRESCURVE_VALUE(Model& m) {
   MET_DEF& t = m.met;
   const CurveWeights c = curve_weights(t.NPRESCRV, t.PRESCRVTIMES, m.time.SIM_TIME_HOURS, t.IPRESCRV);
   t.PRESCRV = curve_value(t.NPRESCRV, t.PRESVALS, c, t.IPRESCRV);
   t.PRESCRV_DETA = m.time.RAMP_FACTOR * (t.PRESAMB - t.PRESCRV) / (m.flow.RHOW * m.flow.GRAV);
-  BND_PRESSURE_WSE_HOOK(m, t.PRESCRV_DETA);
+}
+
+void PRESCURVE_EVAL(Model& m) {
+  PRESCURVE_VALUE(m);
+  BND_PRESSURE_WSE_HOOK(m, m.met.PRESCRV_DETA);
 }
 
 void BND_PRESSURE_WSE_HOOK(Model& m, float deta) {

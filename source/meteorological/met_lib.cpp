@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "input/card_stream.h"
+#include "input/read_series.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
@@ -51,6 +52,30 @@ std::string MET_VALUE_TEXT(double v) {
   char b[32];
   std::snprintf(b, sizeof b, "%g", v);
   return b;
+}
+
+void MET_READ_SPEED_DIRECTION_XYS(const std::string& speed_file, const std::string& dir_file, const std::string& who,
+                                  int& n, Array1<float>& times, Array1<float>& speed, Array1<float>& dir) {
+  Array1<float> ts;
+  int nd = 0;
+  READ_XYS(speed_file, n, ts, speed);
+  READ_XYS(dir_file, nd, times, dir);
+  auto stop = [&](std::vector<std::string> lines) {
+    if (!who.empty()) lines.push_back(who);
+    diag_print_error_block(lines);
+  };
+  const std::string sf = "  Speed file: " + speed_file, df = "  Direction file: " + dir_file;
+  if (nd != n)
+    stop({"Time series length in wind speed and direction ", "  files do not match", sf, df,
+          "  Records: " + fmt_i0(n) + " speeds, " + fmt_i0(nd) + " directions"});
+  for (int k = 1; k <= n; ++k) {
+    const float a = ts(k), b = times(k);
+    if (std::fabs(a - b) <= 1e-5f * std::max(1.0f, std::fabs(a))) continue;
+    stop({"Times of the wind speed and direction files do not match", sf, df,
+          "  Record " + fmt_i0(k) + ": time " + MET_VALUE_TEXT(a) + " hrs in the speed file, " + MET_VALUE_TEXT(b) +
+              " hrs in the direction file",
+          "  The two series must give their values at the same times"});
+  }
 }
 
 void MET_CHECK_WIND_SERIES(const std::string& what, const std::string& file, const std::string& path, int n,

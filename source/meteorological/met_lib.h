@@ -41,6 +41,13 @@ float WIND_HEIGHTCORR(float z, float zref = 10.0f, float p = 1.0f / 7.0f);
 void READ_STDMETFILE(const std::string& station, const std::string& directory, double start, double end, int& n,
                      Array1<float>& times, Array1<float>& wspd, Array1<float>& wdir, Array1<float>* pres = nullptr);
 
+// A wind series from two XY series files, the speeds of `speed_file` and the directions
+// of `dir_file` at the same times: n, the times and both value arrays. Files of other
+// lengths, or whose times differ (the speeds would be taken at the directions' times),
+// stop the run naming both files and, after them, the line `who` (blank for none).
+void MET_READ_SPEED_DIRECTION_XYS(const std::string& speed_file, const std::string& dir_file, const std::string& who,
+                                  int& n, Array1<float>& times, Array1<float>& speed, Array1<float>& dir);
+
 // ---- Checks of the inputs -----------------------------------------------------------
 // A value as short as it reads: "-9999", "85000", "0.5", "NaN", "Infinity".
 std::string MET_VALUE_TEXT(double v);

@@ -98,13 +98,8 @@ void read_series(Model& m, METSTA_REC& s, int j) {
   } else if (ext == "xys") {
     const std::string fd = resolve_card_file(m.tav.FLOWPATH, s.METPATH);
     if (!file_exists(native_path(fd))) DIAG_PRINT_ERROR("Could not Find Meteorological File: ", fd);
-    Array1<float> ts;
-    int nd = 0;
-    READ_XYS(s.METFILE, s.NTIMES, ts, s.WNDVALSX);
-    READ_XYS(fd, nd, s.TIMES, s.WNDVALSY);
-    if (nd != s.NTIMES)
-      DIAG_PRINT_ERROR("Time series length in wind speed and direction ", "  files do not match",
-                       "  Met Station: " + station_label(s, j));
+    MET_READ_SPEED_DIRECTION_XYS(s.METFILE, fd, "  Met Station: " + station_label(s, j), s.NTIMES, s.TIMES,
+                                 s.WNDVALSX, s.WNDVALSY);
   } else {
     // No reader takes this file: a station without samples must not pass for calm.
     DIAG_PRINT_ERROR("Invalid file format for Met Station: " + station_label(s, j), "  File: " + s.METFILE,

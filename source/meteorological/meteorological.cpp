@@ -320,13 +320,23 @@ void MET_INIT(Model& m) {
   MET_EVAL_STEP(m);
 }
 
-void MET_EVAL_STEP(Model& m) {
+namespace {
+
+// The evaluators in their order, each by its switch; the pressure curve changes the
+// boundary water levels only when `boundary_levels` (they must be fresh from BND_EVAL).
+void met_evaluate(Model& m, bool boundary_levels) {
   const MET_DEF& t = m.met;
   if (t.WNDCURVE) WINDCURVE_EVAL(m);
-  if (t.PRESCURVE) PRESCURVE_EVAL(m);
+  if (t.PRESCURVE) boundary_levels ? PRESCURVE_EVAL(m) : PRESCURVE_VALUE(m);
   if (t.WNDFIELD || t.PRESFIELD) WINDPRESFIELD_EVAL(m);
   if (t.METSTAWIND || t.METSTAPRES) METSTA_EVAL(m);
 }
+
+}  // namespace
+
+void MET_EVAL_STEP(Model& m) { met_evaluate(m, true); }
+
+void MET_EVAL_START(Model& m) { met_evaluate(m, false); }
 
 void WIND_LAGRANGIAN_UPDATE(Model& m) {
   MET_DEF& t = m.met;

@@ -29,6 +29,11 @@ void MET_PRINT(Model& m);
 
 // The evaluators of one step, in their order, each by its switch.
 void MET_EVAL_STEP(Model& m);
+// The forcing at the start time of a continued run, once its clock is set (the set-up
+// evaluated it at the clock of a cold start): the evaluators of a step, the pressure
+// curve without the level change of the boundaries, which the first step adds to its
+// fresh boundary values.
+void MET_EVAL_START(Model& m);
 // CDWNDAREAP of the active cells from the wind relative to U - US, V - VS.
 void WIND_LAGRANGIAN_UPDATE(Model& m);
 
@@ -44,8 +49,10 @@ void WINDCURVE_EVAL(Model& m);
 // Reads the pressure curve ("xys" or "tsd").
 void PRESCURVE_INIT(Model& m);
 // The pressure of the current time and its ramped inverse-barometer change
-// PRESCRV_DETA = RAMP (PRESAMB - p) / (RHOW GRAV); adds it to the boundary water levels
-// through BND_PRESSURE_WSE_HOOK.
+// PRESCRV_DETA = RAMP (PRESAMB - p) / (RHOW GRAV).
+void PRESCURVE_VALUE(Model& m);
+// PRESCURVE_VALUE, and the change added to the boundary water levels through
+// BND_PRESSURE_WSE_HOOK.
 void PRESCURVE_EVAL(Model& m);
 // Adds the change to the water levels of the tidal and single water-level boundary
 // strings, whose values of the step BND_EVAL has just set.

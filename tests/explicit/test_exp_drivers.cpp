@@ -290,4 +290,5 @@ TEST(ExpDrivers, temperature_vegetation_and_a_lagrangian_wind_frame_are_warned_o
                                  "WARNING: The explicit solver applies no level correction for a uniform pressure curve\n",
                                  "WARNING: The explicit solver has no Lagrangian wind frame\n"});
   EXPECT_EQ(m.met.WNDLAGR, 0);
+  EXPECT_FALSE(m.heat.CALC_HEAT);
 }

@@ -227,6 +227,30 @@ TEST(ExpRun, settings_the_explicit_loop_leaves_out_are_warned_of) {
   expect_in_order(multi.r.out, {" * SETUP INFORMATION *", "END OF SIMULATION"});
 }
 
+// The explicit loop has no temperature step: a run with the temperature cards warns,
+// says so in its summary, needs no heat records and writes no temperature, rather than
+// the initial field at every output time.
+TEST(ExpRun, temperature_cards_give_no_temperature_output) {
+  const fs::path dir = scratch_dir("exprun_heat");
+  write_file(dir / "bay.cart", CART);
+  write_file(dir / "bay.tavcards",
+             "TAV_VERSION 5\nGRID_FILE bay.cart\nHYDRO_TIMESTEP 2\nSIMULATION_DURATION 0.05\nSOLUTION_SCHEME EXPLICIT\n"
+             "CALC_HEAT ON\nWATER_HEAT 12 c\nTIME_LIST_1 1 0 0.05 0.025 hrs\nWSE_OUT_TIMES_LIST 1\n"
+             "HEAT_OUT_TIMES_LIST 1\nGLOBAL_TECPLOT_FILES ON\n");
+  const ProcessResult r = run_tav({"bay.tavcards"}, dir);
+  EXPECT_EQ(r.status, 0) << r.out;
+  expect_in_order(r.out, {"WARNING: The explicit solver computes no water temperature\n",
+                          "  The temperature cards are ignored\n", "Temperature Transfer:      OFF\n",
+                          "END OF SIMULATION"});
+  EXPECT_EQ(occurrences(r.out, "computes no water temperature"), 1u) << r.out;
+  EXPECT_EQ(r.out.find("Temperature File:"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::exists(dir / "bay_wse.h5"));
+  EXPECT_FALSE(fs::exists(dir / "bay_temp.h5"));
+  ASSERT_TRUE(fs::exists(dir / "bay_tecplot.his"));
+  EXPECT_EQ(read_file(dir / "bay_tecplot.his").find("temperature"), std::string::npos);
+  fs::remove_all(dir);
+}
+
 TEST(ExpRun, save_point_files_get_their_end_lines) {
   std::string eta;
   const CaseRun run = run_case("bay.cart", CART, "SAVE_POINT P1 0 15.0 5.0 FLOW\nHYDRO_OUTPUT_INTERVAL 3600 sec\n", "0",

@@ -379,12 +379,27 @@ TEST(MetSetUp, inputs_that_would_pass_for_calm_or_for_metres_stop_the_set_up) {
        {"ERROR: No position given for Met Station: west"}},
       {"a gridded field file that is not there", "OCEANWEATHER_WIND_FILE storm.win\n",
        {"ERROR: Could not find wind/pressure file:", "storm.win"}},
+      // Speeds and directions of two XY series at other times: the speeds would be taken
+      // at the directions' times.
+      {"wind curve of speeds and directions at other times", "WIND_SPEED_CURVE s3.xys\nWIND_DIRECTION_CURVE d3.xys\n",
+       {"ERROR: Times of the wind speed and direction files do not match", "  Speed file: ", "s3.xys",
+        "  Direction file: ", "d3.xys", "  Record 2: time 10 hrs in the speed file, 1 hrs in the direction file"}},
+      {"station of speeds and directions at other times",
+       "MET_STATION_BEGIN\n NAME gust\n WIND_SPEED_CURVE s3.xys\n WIND_DIRECTION_CURVE d3.xys\n"
+       " COORDINATES 0 0\nMET_STATION_END\n",
+       {"ERROR: Times of the wind speed and direction files do not match", "  Record 2: time 10 hrs",
+        "  Met Station: gust"}},
+      {"wind curve of speeds and directions of other lengths", "WIND_SPEED_CURVE s3.xys\nWIND_DIRECTION_CURVE d.xys\n",
+       {"ERROR: Time series length in wind speed and direction", "  files do not match", "s3.xys",
+        "  Records: 3 speeds, 1 directions"}},
   };
   for (const Case& c : cases) {
     const fs::path dir = scratch_dir("met_refuse");
     for (const char* f : {"wind.dat", "north.txt", "p.xys"}) write_file(dir / f, "XYS 1 1\n0 1\n");
     write_file(dir / "s.xys", "XYS 1 1\n0 1\n");
     write_file(dir / "d.xys", "XYS 2 1\n0 1\n");
+    write_file(dir / "s3.xys", "XYS 1 3 speed\n0 0\n10 10\n20 20\n");
+    write_file(dir / "d3.xys", "XYS 2 3 dir\n0 270\n1 270\n2 270\n");
     const reader_test::Stop st = reader_test::stop_of([&] { set_up(dir, c.cards, false); });
     EXPECT_TRUE(st.stopped) << c.what;
     EXPECT_EQ(st.status, 1) << c.what;

@@ -7,6 +7,7 @@
 // inverse barometer, eta + p_atm/(rho g) = const.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -176,5 +177,84 @@ TEST(MetRun, wind_records_that_are_not_numbers_stop_the_run_naming_the_record) {
     const ProcessResult r = run_tav({"square.tavcards"}, dir);
     EXPECT_EQ(r.status, 1) << c.what << "\n" << r.out;
     for (const std::string& x : c.texts) EXPECT_NE(r.out.find(x), std::string::npos) << c.what << ": " << x << "\n" << r.out;
+  }
+}
+
+// A run continued from a hot start writes, at its start time, the wind and pressure of
+// that time, not those of the start of the run that wrote the file: each input changes
+// over the run (a curve turning from the west to the south with its pressure falling,
+// a field growing in time, a station strengthening), and the continued run's first
+// output equals the run in one go at 1.5 h.
+TEST(MetRun, a_continued_run_starts_with_the_wind_of_its_start_time) {
+  // Field: 15 x 15 points 1 km apart over (-2, 12) km, u = 2 + 2 t (t the snapshot's
+  // hour), v = 1, four snapshots an hour apart.
+  std::string field;
+  for (int s = 0; s < 4; ++s)
+    for (int k = 0; k < 15 * 15; ++k) field += std::to_string(2.0 + 2.0 * s) + " 1.0 101325.0\n";
+  struct Case {
+    const char* what;
+    std::string cards;
+    double u, v;  // wind at 1.5 h, grid axes (the grid is not turned)
+  } cases[] = {
+      {"curve",
+       "WIND_INPUT_CURVE wind.tsd\nPRESSURE_CURVE pres.xys\nATM_PRES_OUTPUT ON\n", 5.0, 5.0},
+      {"field",
+       "WIND_PRESSURE_SINGLE_FILE field.txt\nWIND_GRID_PARAMETERS 15 15 12000 -2000 1000 1000\n"
+       "WIND_TIME_INCREMENT 1 hrs\n",
+       5.0, 1.0},
+      {"station",
+       "MET_STATION_BEGIN\n NAME gauge\n WIND_SPEED_CURVE s.xys\n WIND_DIRECTION_CURVE d.xys\n"
+       " COORDINATES 5000 5000\nMET_STATION_END\n",
+       7.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    const fs::path dir = scratch_dir("met_continued");
+    // Curve: from the west (270) at 0 h to the south (180) at 3 h, 10 m/s; the pressure
+    // falls by 300 Pa over the 3 hours.
+    write_file(dir / "wind.tsd",
+               "TIME_SERIES\n\"w\" \"m/s\" 3 2 \"01/01/2000 00:00:00\"\n0 10 270\n10800 10 180\n");
+    write_file(dir / "pres.xys", "XYS 1 2 pressure\n0 101325\n3 101025\n");
+    write_file(dir / "field.txt", field);
+    // Station: 4 m/s from the west at 0 h, 10 m/s at 3 h.
+    write_file(dir / "s.xys", "XYS 1 2 speed\n0 4\n3 10\n");
+    write_file(dir / "d.xys", "XYS 2 2 dir\n0 270\n3 270\n");
+    const std::string run = "DURATION_RUN 3 hrs\nRAMP_DURATION 0.5 hrs\nTIME_LIST_1 1 0 3 0.5 hrs\n"
+                            "WSE_OUT_TIMES_LIST 1\nWIND_OUT_TIMES_LIST 1\n" + c.cards;
+    write_square(dir, run + "HOT_START_TIME 1.5 hrs\n");
+    ProcessResult r = run_tav({"square.tavcards"}, dir);
+    ASSERT_EQ(r.status, 0) << c.what << "\n" << r.out;
+    OUT_NEED_H5PY();
+    const std::vector<std::string> paths = {"Simulation/Wind_Velocity", "Simulation/Atm_Pressure"};
+    const std::size_t nd = c.cards.find("ATM_PRES") != std::string::npos ? 2 : 1;
+    const std::vector<H5View> whole =
+        h5_datasets(dir / "square_met.h5", std::vector<std::string>(paths.begin(), paths.begin() + nd));
+    const fs::path later = dir / "later";
+    fs::create_directory(later);
+    for (const char* f : {"square.cart", "wind.tsd", "pres.xys", "field.txt", "s.xys", "d.xys"})
+      fs::copy_file(dir / f, later / f);
+    fs::copy_file(dir / "square_Hot_Start.h5", later / "start.h5");
+    write_square(later, run + "INITIAL_CONDITION_FILE start.h5\n");
+    r = run_tav({"square.tavcards"}, later);
+    ASSERT_EQ(r.status, 0) << c.what << "\n" << r.out;
+    const std::vector<H5View> cont =
+        h5_datasets(later / "square_met.h5", std::vector<std::string>(paths.begin(), paths.begin() + nd));
+    ASSERT_EQ(cont[0].at("times"), "1.5,2.0,2.5,3.0") << c.what;
+    ASSERT_EQ(whole[0].at("times"), "0.0,0.5,1.0,1.5,2.0,2.5,3.0") << c.what;
+    for (std::size_t d = 0; d < nd; ++d) {
+      const std::vector<double> a = numbers(cont[d].at("values1")), b = numbers(whole[d].at("values4"));
+      ASSERT_EQ(a.size(), b.size()) << c.what << " " << paths[d];
+      double worst = 0.0;
+      for (std::size_t k = 0; k < a.size(); ++k) worst = std::max(worst, std::fabs(a[k] - b[k]));
+      EXPECT_EQ(worst, 0.0) << c.what << " " << paths[d] << ": first values " << a[0] << " and " << b[0];
+    }
+    const std::vector<double> uv = numbers(cont[0].at("values1"));
+    ASSERT_EQ(uv.size(), static_cast<std::size_t>(2 * NX * NX));
+    for (std::size_t k = 0; k < uv.size(); k += 2) {
+      ASSERT_NEAR(uv[k], c.u, 1e-4) << c.what << " cell " << k / 2 + 1;
+      ASSERT_NEAR(uv[k + 1], c.v, 1e-4) << c.what << " cell " << k / 2 + 1;
+    }
+    if (nd == 2) {
+      for (double p : numbers(cont[1].at("values1"))) ASSERT_NEAR(p, 101175.0, 0.05) << c.what;
+    }
   }
 }
