@@ -118,3 +118,64 @@ TEST(StructMoundRun, a_mound_keeps_the_water_and_the_salt_that_pass_through_its_
   ASSERT_FALSE(balances.empty()) << r.out;
   EXPECT_LT(std::fabs(balances.back().faces.storage), 1.0);
 }
+
+// A mound across the channel between the level 0.1 m held at its west column and datum
+// at its east one (bed friction negligible, n = 0.0001), one or five columns wide,
+// 0.5 m rock of porosity 0.4 (Sidiropoulou: A = 8.91e-3 s/m, B = 1.33 s^2/m^2). Its
+// cells balance the surface slope with the Forchheimer gradient A u + B u |u| and its
+// two neighbours with half of it, so the steady discharge per metre of the whole head
+// lies between the law's over the mound's length alone and over that length and one
+// column more. Without the drag in the velocity response that the pressure correction
+// gives the mound's faces, the mound passed more than either (0.149 m^2/s through the
+// single column, 37 % over the law over its length; 0.048 through five, 9 % over).
+TEST(StructMoundRun, a_mound_between_two_held_levels_passes_what_its_forchheimer_law_gives) {
+  OUT_NEED_H5PY();
+  const double A = 0.00333 * std::pow(0.5, -1.5) * std::pow(POROSITY, 0.06);
+  const double B = 0.194 * std::pow(0.5, -1.265) * std::pow(POROSITY, -1.14);
+  for (const int width : {1, 5}) {
+    SCOPED_TRACE(::testing::Message() << width << " columns");
+    const fs::path dir = scratch_dir("struct_mound_law");
+    write_file(dir / "case.cart", grid());
+    std::ostringstream bid, cards, cells;
+    bid << "2\n" << NY << "\n";
+    for (int j = 1; j <= NY; ++j) bid << id(1, j) << "\n";
+    bid << NY << "\n";
+    for (int j = 1; j <= NY; ++j) bid << id(NX, j) << "\n";
+    write_file(dir / "case.bid", bid.str());
+    const int first = 11, last = first + width - 1;
+    for (int i = first; i <= last; ++i)
+      for (int j = 1; j <= NY; ++j) cells << " " << id(i, j);
+    cards << "TAV_VERSION 4\nGRID_FILE case.cart\nHYDRO_TIMESTEP 30.0\nDURATION_RUN 4.0\nRAMP_DURATION 0.5 hrs\n"
+             "MANNINGS_N_CONSTANT 0.0001\n"
+             "BOUNDARY_BEGIN\n CELLSTRING case.bid 1\n WSE_BEGIN\n  WSE_CONSTANT 0.1\n WSE_END\nBOUNDARY_END\n"
+             "BOUNDARY_BEGIN\n CELLSTRING case.bid 2\n WSE_BEGIN\n  WSE_CONSTANT 0.0\n WSE_END\nBOUNDARY_END\n"
+             "RUBBLE_MOUND 1 "
+          << width * NY << cells.str() << "\n 0.5 " << POROSITY
+          << " 1\nTIME_LIST_1 1 3 4 0.5\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\nEND_PARAMETERS\n";
+    write_file(dir / "case.tavcards", cards.str());
+    const ProcessResult r = run_tav({"case.tavcards"}, dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto eta = out_test::steps_of(dir / "case_wse.h5", "Simulation/Water_Elevation");
+    const auto vel = out_test::steps_of(dir / "case_vel.h5", "Simulation/Current_Velocity");
+    ASSERT_EQ(eta.size(), 3u);
+    ASSERT_EQ(vel.size(), 3u);
+    const std::size_t k = 2;  // 4 h: steady since 3 h
+    // The discharge per metre west of the mound, and the mean depth over it.
+    double q = 0.0, h = 0.0;
+    int n = 0;
+    for (int i = 2; i < first - 1; ++i)
+      for (int j = 1; j <= NY; ++j, ++n) {
+        const int c = id(i, j) - 1;
+        q += vel[k][2 * c] * (eta[k][c] + DEPTH);
+      }
+    q /= n;
+    for (int i = first; i <= last; ++i) h += eta[k][id(i, 2) - 1] + DEPTH;
+    h /= width;
+    auto law = [&](double length) {
+      const double gradient = 0.1 / length;
+      return (-A + std::sqrt(A * A + 4.0 * B * gradient)) / (2.0 * B) * h;
+    };
+    EXPECT_LT(q, law(DX * width));
+    EXPECT_GT(q, law(DX * (width + 1)));
+  }
+}

@@ -9,6 +9,7 @@
 // the flow totals files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <regex>
@@ -319,6 +320,30 @@ TEST(StructRun, an_open_gate_or_culvert_settles_the_basins_without_halving_the_s
     EXPECT_NEAR(end.eta[c.b - 1], end.eta[c.a - 1], 1e-3);
     EXPECT_LT(end.eta[c.b - 1], 1.2);
   }
+}
+
+// A weir of method 2 is a wet cell of the grid with a Manning friction of its flow
+// coefficient times its distribution coefficient, here 0.54 x 0.5 = 0.27, on itself and
+// on its two neighbours across it. With the friction in their momentum diagonal but not
+// in the velocity response the pressure correction gives their faces, those faces
+// passed water against the surface slope: B, standing above A after the rain, rose to
+// 1.92 m while A fell to 0.18 m. The friction slows the exchange and no more: no level
+// ever rises once only the weir moves water (from 2 h), the basins keep their water,
+// and at 4 h the cells on the weir's two sides stand at one level (to a millimetre).
+TEST(StructRun, a_method_two_weir_of_strong_friction_drives_no_water_uphill) {
+  const BasinRun run = run_basins("struct_run_weir_friction", "2",
+                                  "WEIR 1 1 " + std::to_string(id(6, 2)) + " 0.5\n 4 1 0.5443311 0.5443311 0.4 2\n",
+                                  0.3f, "fort.208");
+  ASSERT_EQ(run.r.status, 0) << run.r.out;
+  NEED_H5PY();
+  expect_volume_kept(run);
+  const Levels& start = run.levels[8];  // 2 h
+  double top = -1e30;
+  for (double e : start.eta) top = std::max(top, e);
+  for (std::size_t n = 9; n < run.levels.size(); ++n)
+    for (double e : run.levels[n].eta) EXPECT_LE(e, top + 1e-4) << run.levels[n].t << " h";
+  const Levels& end = run.levels.back();
+  EXPECT_NEAR(end.eta[id(7, 2) - 1], end.eta[id(5, 2) - 1], 1e-3);
 }
 
 namespace {
