@@ -65,6 +65,24 @@ std::string salinity_points() {
   return p.str();
 }
 
+struct ChannelRun {
+  ProcessResult r;
+  std::vector<std::vector<double>> eta, other;  // the levels and one more dataset, by step
+};
+
+// The card file `cards` run in `dir`, with the levels and the dataset `path` of the
+// solution file `file` read back.
+ChannelRun run_channel(const fs::path& dir, const std::string& cards, const std::string& file,
+                       const std::string& path) {
+  ChannelRun run;
+  write_file(dir / "case.tavcards", cards);
+  run.r = run_tav({"case.tavcards"}, dir);
+  if (run.r.status != 0) return run;
+  run.eta = out_test::steps_of(dir / "case_wse.h5", "Simulation/Water_Elevation");
+  run.other = out_test::steps_of(dir / file, path);
+  return run;
+}
+
 }  // namespace
 
 TEST(StructMoundRun, a_mound_keeps_the_water_and_the_salt_that_pass_through_its_pores) {
@@ -78,12 +96,11 @@ TEST(StructMoundRun, a_mound_keeps_the_water_and_the_salt_that_pass_through_its_
            "WATER_BALANCE ON\nCALC_SALINITY ON\nSALINITY_IC_ASCII salt.txt\nTIME_LIST_1 1 0 1 0.1\n"
            "WSE_OUT_TIMES_LIST 1\nSALT_OUT_TIMES_LIST 1\nRUBBLE_MOUND 1 3 "
         << id(MOUND, 1) << " " << id(MOUND, 2) << " " << id(MOUND, 3) << " 0.5 " << POROSITY << " 1\nEND_PARAMETERS\n";
-  write_file(dir / "case.tavcards", cards.str());
-  const ProcessResult r = run_tav({"case.tavcards"}, dir);
-  ASSERT_EQ(r.status, 0) << r.out;
-
-  const auto eta = out_test::steps_of(dir / "case_wse.h5", "Simulation/Water_Elevation");
-  const auto sal = out_test::steps_of(dir / "case_salt.h5", "Simulation/Salinity");
+  const ChannelRun run = run_channel(dir, cards.str(), "case_salt.h5", "Simulation/Salinity");
+  ASSERT_EQ(run.r.status, 0) << run.r.out;
+  const ProcessResult& r = run.r;
+  const auto& eta = run.eta;
+  const auto& sal = run.other;
   ASSERT_EQ(eta.size(), 11u);
   ASSERT_EQ(sal.size(), 11u);
   auto totals = [&](std::size_t k, double& water, double& salt) {
@@ -152,11 +169,10 @@ TEST(StructMoundRun, a_mound_between_two_held_levels_passes_what_its_forchheimer
              "RUBBLE_MOUND 1 "
           << width * NY << cells.str() << "\n 0.5 " << POROSITY
           << " 1\nTIME_LIST_1 1 3 4 0.5\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\nEND_PARAMETERS\n";
-    write_file(dir / "case.tavcards", cards.str());
-    const ProcessResult r = run_tav({"case.tavcards"}, dir);
-    ASSERT_EQ(r.status, 0) << r.out;
-    const auto eta = out_test::steps_of(dir / "case_wse.h5", "Simulation/Water_Elevation");
-    const auto vel = out_test::steps_of(dir / "case_vel.h5", "Simulation/Current_Velocity");
+    const ChannelRun run = run_channel(dir, cards.str(), "case_vel.h5", "Simulation/Current_Velocity");
+    ASSERT_EQ(run.r.status, 0) << run.r.out;
+    const auto& eta = run.eta;
+    const auto& vel = run.other;
     ASSERT_EQ(eta.size(), 3u);
     ASSERT_EQ(vel.size(), 3u);
     const std::size_t k = 2;  // 4 h: steady since 3 h
