@@ -33,6 +33,23 @@ bool material_left(const Model& m, const DREDGE_OPERATION& op) {
   return left;
 }
 
+// The depth of every source and placement cell follows its new bed under the level it
+// keeps, as the rescaling of the suspended sediment makes every depth do when sediment
+// is transported: the next step, and the storage of its water balance, start from the
+// depth of the dredged or raised bed, not from the depth of the bed before the update.
+void depths_follow_bed(Model& m) {
+  const DREDGE_DEF& d = m.dredge;
+  const GEO_DEF& g = m.geo;
+  FLOW_DEF& f = m.flow;
+  auto follow = [&](int c) { f.H(c) = std::max(f.P(c) * f.GRAVINV - g.ZB(c), f.HMIN); };
+  for (int k = 1; k <= d.NDREDGE_OPERATIONS; ++k) {
+    const DREDGE_OPERATION& op = d.DREDGE_OPERATIONS(k);
+    for (int i = 1; i <= op.NUMDREDGEAREACELLS; ++i) follow(op.DREDGEAREACELLS(i));
+    for (int j = 1; j <= op.NUM_PLACEMENT_AREAS; ++j)
+      for (int p = 1; p <= op.NUMPLACEMENTAREACELLS(j); ++p) follow(op.PLACEMENTAREACELLS(j, p));
+  }
+}
+
 // A volume or time of the time series: 0.dddddddE+dd in 15 columns.
 std::string ts_field(float v) { return fmt_e(v, 15, 7); }
 
@@ -57,8 +74,10 @@ void DREDGE_EVAL(Model& m) {
   // reset only afterwards; time beyond the interval is not carried over.
   DREDGE_OP(m);
   d.DREDGE_TIMER = 0.0;
-  // The flow's faces see the dredged and raised beds from the next step on.
+  // The flow's faces see the dredged and raised beds from the next step on, and so do
+  // the depths (with sediment transport its rescaling of the concentrations follows).
   GEO_BED_FACES_UPDATE(m);
+  if (!m.sed.CALC_SEDIMENT_TRANSPORT) depths_follow_bed(m);
 }
 
 void DREDGE_OP(Model& m) {

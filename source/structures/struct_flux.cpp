@@ -23,8 +23,24 @@ constexpr float CIRCLE_DEPTH_LIMIT = 0.94f;
 // in barrel heights.
 constexpr float TRANSITION_HEADS = 0.5f;
 
-// d sqrt(dh) / d dh, taken at a head of at least the floor.
-inline float half_inv_sqrt(float dh) { return 0.5f / std::sqrt(std::max(dh, STRUCT_DH_FLOOR)); }
+// The root sqrt(dh) of a square-root law and its derivative. Below the floor head the
+// root runs on a cubic that leaves 0 with the slope the root has at the floor and joins
+// the root there in value and slope: the discharge keeps a bounded derivative as the
+// two levels meet, so the linearised continuity follows it while they cross. (With the
+// root itself the slope has no bound at a vanishing head: the correction overshoots,
+// and a structure between two basins settling to one level drives their levels across
+// each other until the time step is halved to its end.)
+struct Root {
+  float r, dr;
+};
+inline Root head_root(float dh) {
+  if (dh >= STRUCT_DH_FLOOR) {
+    const float r = std::sqrt(dh);
+    return {r, 0.5f / r};
+  }
+  const float sf = std::sqrt(STRUCT_DH_FLOOR), x = std::max(dh, 0.0f) / STRUCT_DH_FLOOR;
+  return {sf * x * (0.5f + x * (1.5f - x)), (0.5f + x * (3.0f - 3.0f * x)) / sf};
+}
 
 // Upstream and downstream of two side levels: the bay side is upstream on equal levels.
 struct Sides {
@@ -73,11 +89,11 @@ LineDischarge TIDEGATE_DISCHARGE(float eta_bay, float eta_sea, float zb, float z
   }
   const float cg = d.column == 1 ? cg_bay : cg_sea;
   const float kc = cg * std::sqrt(2.0f * g) * clat;
-  const float r = std::sqrt(dh);
+  const Root r = head_root(dh);
   LineDischarge out;
-  out.q = d.s * kc * open * r2 * r;
-  out.dq_up = d.s * kc * ((dopen * r2 + open * dr2) * r + open * r2 * half_inv_sqrt(dh));
-  out.dq_down = -d.s * kc * open * r2 * half_inv_sqrt(dh);
+  out.q = d.s * kc * open * r2 * r.r;
+  out.dq_up = d.s * kc * ((dopen * r2 + open * dr2) * r.r + open * r2 * r.dr);
+  out.dq_down = -d.s * kc * open * r2 * r.dr;
   return out;
 }
 
@@ -151,16 +167,16 @@ Barrel part_full_flow(const CulvertFlow& c, float eu, float ed) {
   // the discharge does not jump as the tailwater passes the invert.
   const bool free_outfall = ydown <= 0.0f;
   const float dh = free_outfall ? eu - c.zd : eu - ed;
-  const float r = std::sqrt(dh);
-  const float qf = C * r;
+  const Root r = head_root(dh);
+  const float qf = C * r.r;
   if (qc >= qf) {
     // Friction controls; the section itself moves with the depth.
     const float dR = (x.t * pw - x.a * x.dpw) / (pw * pw);
     const float dK = -MANNING_EXP * fr * std::pow(R, -MANNING_EXP - 1.0f) * dR;
     const float dC = x.t * std::sqrt(2.0f * c.g / K) - 0.5f * x.a * std::sqrt(2.0f * c.g) * dK / (K * std::sqrt(K));
     out.q = qf;
-    out.dup = dC * dy_up * r + C * half_inv_sqrt(dh);
-    out.ddown = dC * dy_down * r - (free_outfall ? 0.0f : C * half_inv_sqrt(dh));
+    out.dup = dC * dy_up * r.r + C * r.dr;
+    out.ddown = dC * dy_down * r.r - (free_outfall ? 0.0f : C * r.dr);
     out.regime = CulvertRegime::PART_FRICTION;
   } else {
     // Critical flow at the outlet. A depth set by the tailwater keeps the derivative of
@@ -180,8 +196,9 @@ Barrel inlet_flow(const CulvertFlow& c, float eu) {
   Barrel out;
   const float C = full_conveyance(c, 1.0f);
   const float head = eu - c.zd - c.D;
-  out.q = C * std::sqrt(head);
-  out.dup = C * half_inv_sqrt(head);
+  const Root r = head_root(head);
+  out.q = C * r.r;
+  out.dup = C * r.dr;
   out.area = full_area(c);
   out.regime = CulvertRegime::INLET;
   return out;
@@ -223,9 +240,10 @@ Barrel submerging_inlet(const CulvertFlow& c, float eu, float ed, float e1) {
 // Outlet soffit under water: the head is the difference of the two levels.
 Barrel full_flow(const CulvertFlow& c, float eu, float ed) {
   Barrel out;
-  const float C = full_conveyance(c, c.kex), dh = eu - ed;
-  out.q = C * std::sqrt(dh);
-  out.dup = C * half_inv_sqrt(dh);
+  const float C = full_conveyance(c, c.kex);
+  const Root r = head_root(eu - ed);
+  out.q = C * r.r;
+  out.dup = C * r.dr;
   out.ddown = -out.dup;
   out.area = full_area(c);
   out.regime = CulvertRegime::FULL;

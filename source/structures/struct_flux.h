@@ -5,16 +5,18 @@
 // a discharge per unit width of their cell (m2/s) and derivatives by the upstream
 // (higher) and downstream level; a culvert gives its whole discharge (m3/s) and the
 // derivatives by the levels of its bay-end and sea-end cells. Every derivative is the
-// exact one of its law, except that a square root of the head difference is
-// differentiated at a head of at least STRUCT_DH_FLOOR: at equal levels the derivative
-// of sqrt(dh) has no bound, and such a diagonal would pin the neighbours' corrections
-// (the culvert's further exceptions are listed at CULVERT_DISCHARGE).
+// exact one of its law. The square root of a head below STRUCT_DH_FLOOR is taken on a
+// cubic of the head that leaves 0 with the root's slope at the floor and joins the root
+// there in value and slope: at equal levels the derivative of sqrt(dh) has no bound,
+// and such a diagonal would pin the neighbours' corrections, while a bounded derivative
+// under the steeper root lets the levels overshoot each other as they meet (the
+// culvert's further exceptions are listed at CULVERT_DISCHARGE).
 // Pure functions in single precision.
 #pragma once
 
 #include "model/struct_def.h"
 
-// Head below which the square-root laws take their derivative at this head (m).
+// Head below which the square-root laws run on their cubic (m).
 inline constexpr float STRUCT_DH_FLOOR = 1e-3f;
 
 // A gate or weir cell's discharge per unit width and its derivatives by the upstream

@@ -10,8 +10,9 @@
 // method-1 cell lose their coupling to it and the downstream one receives the jet;
 // method-2 cells and their bay and sea neighbours feel a Manning friction with the
 // structure's coefficient; a culvert's outflow end receives its jet; rubble-mound cells
-// keep only the time derivative and the surface slope, with a Forchheimer drag.
-// Transported scalars (STRUCT_SAL, STRUCT_SCALAR, STRUCT_SCALAR_SOURCE, STRUCT_CTK):
+// keep only the time derivative and the surface slope, with a Forchheimer drag; these
+// two drags, of both components alike, enter the velocity response of the pressure
+// correction too. Transported scalars (STRUCT_SAL, STRUCT_SCALAR, STRUCT_SCALAR_SOURCE, STRUCT_CTK):
 // the water a structure moved in continuity brings the value of the side it comes from
 // (salinity, temperature, the suspended part of a sediment class) into the cells it
 // enters; the side it leaves needs no term for a dissolved scalar, the scalar's storage
@@ -409,6 +410,11 @@ void STRUCT_UV(Model& m) {
 
   // Method 2: Manning friction n^2 g |u| A / h^(1/3) in the cell and in its bay-side and
   // sea-side neighbours, n the coefficient of the flow direction times the cell's share.
+  // A drag of both components alike goes into the shared diagonal SP as well, from
+  // which the pressure correction takes each cell's velocity response: with the
+  // response of the undragged cell, the faces between a dragged cell and its
+  // neighbours carry water against the surface slope (and a rubble mound passes more
+  // than its Forchheimer law).
   auto friction = [&](int c, float n) {
     return grav * n * n * f.UV(c) * g.AREAP(c) * static_cast<float>(f.IWET(c)) /
            std::pow(depth(c), MANNING_DEPTH_EXP);
@@ -426,12 +432,14 @@ void STRUCT_UV(Model& m) {
     const float F = friction(x.c, n);
     f.SPU(x.c) -= F;
     f.SPV(x.c) -= F;
+    f.SP(x.c) -= F;
     for (int k = 1; k <= g.NCFACE(x.c); ++k) {
       const int nb = g.CELL2CELL(k, x.c), d = g.IDIRFACE(k, x.c);
       if (d != x.bay && d != x.sea) continue;
       const float Fn = friction(nb, n);
       f.SPU(nb) -= Fn;
       f.SPV(nb) -= Fn;
+      f.SP(nb) -= Fn;
     }
   });
 
@@ -449,7 +457,8 @@ void STRUCT_UV(Model& m) {
   }
 
   // Rubble mounds: time derivative and surface slope only, with the Forchheimer drag
-  // (A + B |u|) g h A in the cell and half of it in each neighbour outside the mound.
+  // (A + B |u|) g h A in the cell and half of it in each neighbour outside the mound,
+  // in SP too, as the friction of method 2.
   const bool three = m.time.TIME_ORDER != 1;
   const float rdt = 1.0f / m.time.STEP_DT_SP;
   for (int r = 1; r <= s.NUMRUBMOUND; ++r) {
@@ -474,12 +483,14 @@ void STRUCT_UV(Model& m) {
       const float F = (A + B * f.UV(c)) * grav * f.H(c) * area * static_cast<float>(f.IWET(c));
       f.SPU(c) -= F;
       f.SPV(c) -= F;
+      f.SP(c) -= F;
       for (int k = 1; k <= g.NCFACE(c); ++k) {
         const int nb = g.CELL2CELL(k, c);
         if (nb > g.NCELLS || in_mound(s, r, nb)) continue;
         const float Fn = (A + B * f.UV(nb)) * (0.5f * grav) * f.H(nb) * g.AREAP(nb) * static_cast<float>(f.IWET(nb));
         f.SPU(nb) -= Fn;
         f.SPV(nb) -= Fn;
+        f.SP(nb) -= Fn;
       }
     }
   }

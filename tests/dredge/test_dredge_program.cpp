@@ -296,6 +296,39 @@ TEST(DredgeProgram, dredging_with_sediment_transport_on_still_water_moves_only_t
   }
 }
 
+// The berth case with the water balance on, with and without sediment transport: the
+// basin stays at rest at datum, and dredging and placement move the bed under the level
+// they keep, which continuity does not see; the water balance stores nothing and its
+// cumulative balance stays at nothing. The depths of the dredged and raised cells
+// follow their new beds at the update: left at the depths of the beds before it, the
+// next step of a run without sediment transport stored the beds' change as water, the
+// 400 m^3 dredged and not placed, and reported them as its mass error.
+TEST(DredgeProgram, dredging_and_placement_store_nothing_in_the_water_balance) {
+  for (const bool sediment : {false, true}) {
+    SCOPED_TRACE(sediment ? "with sediment transport" : "flow alone");
+    const fs::path dir = scratch_dir("dredge_program_balance");
+    write_cart_case(dir, 10, 1, {3, 3, 3, 3, 4, 4, 4, 6, 6, 4});
+    write_row_areas(dir);
+    write_berth_cards(dir, std::string("WATER_BALANCE ON\n") +
+                               (sediment ? "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.2 mm\n" : ""));
+    const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::vector<std::string> ts = lines_of(read_file(dir / "DredgeDetailsOpNum_1.csv"));
+    ASSERT_EQ(ts.size(), 6u);
+    EXPECT_NEAR(std::stod(fields(ts.back())[6]), 400.0, 1e-3);  // the excess
+    const std::vector<StepBalance> cum = cumulative_balances(r.out);
+    ASSERT_EQ(cum.size(), 25u) << r.out;
+    for (std::size_t k = 0; k < cum.size(); ++k) {
+      EXPECT_NEAR(cum[k].faces.storage, 0.0, 1e-3) << "step " << k + 1;
+      EXPECT_NEAR(cum[k].faces.balance, 0.0, 1e-3) << "step " << k + 1;
+    }
+    const std::vector<std::vector<double>> eta = out_test::steps_of(dir / "basin_wse.h5", "Simulation/Water_Elevation");
+    ASSERT_EQ(eta.size(), 6u);
+    for (const std::vector<double>& step : eta)
+      for (double e : step) EXPECT_NEAR(e, 0.0, 1e-6);
+  }
+}
+
 // A run continued from a hot start keeps the time series of the run it continues up to
 // the hot start and writes its own updates after it, each time once: the lines the
 // earlier run wrote past its hot start, which this run computes again, are dropped.

@@ -175,8 +175,9 @@ TEST(StructFlux, culvert_derivatives_are_those_of_the_discharge) {
   }
 }
 
-// Guards where the laws leave their domain: at nearly equal levels the square-root law
-// takes its derivative at the 1 mm floor (the discharge itself unchanged); an inlet
+// Guards where the laws leave their domain: at nearly equal levels (a head x mm of
+// 1 mm) the square-root law runs on its cubic, sqrt(1 mm) x (0.5 + x (1.5 - x)), with
+// its derivative (0.5 + 3 x - 3 x^2) / sqrt(1 mm); an inlet
 // standing 1.5 D over water whose outlet soffit lies above the upstream level flows
 // part full; a culvert with its upstream level not above the higher invert plus the
 // minimum depth carries nothing.
@@ -185,8 +186,9 @@ TEST(StructFlux, culvert_guards) {
   const CulvertDischarge near = CULVERT_DISCHARGE(s, 1, 1.5f + 1e-5f, 1.5f, 9.81f, 0.05f);
   const double C = 2.0 * std::sqrt(2.0 * G / 1.65);
   EXPECT_EQ(near.regime, CulvertRegime::FULL);
-  EXPECT_NEAR(near.dq_bay, 0.5 * C / std::sqrt(1e-3), 1e-4 * C);
-  EXPECT_NEAR(near.q, C * std::sqrt(1.0 * (1.5f + 1e-5f - 1.5f)), 1e-3 * near.q);
+  const double x = (1.5f + 1e-5f - 1.5f) / 1e-3;
+  EXPECT_NEAR(near.dq_bay, C * (0.5 + 3.0 * x - 3.0 * x * x) / std::sqrt(1e-3), 1e-4 * C);
+  EXPECT_NEAR(near.q, C * std::sqrt(1e-3) * x * (0.5 + x * (1.5 - x)), 1e-3 * near.q);
 
   STRUCT_DEF high = one_culvert(2, 2.0f, 1.0f, 10.0f, 0);
   high.CULVERTELEVSEA(1) = 1.5f;  // outlet soffit at 2.5 m
@@ -270,6 +272,54 @@ TEST(StructFlux, weir_and_gate_derivatives_are_those_of_the_discharge) {
     check("weir", [&](float b, float s) { return WEIR_DISCHARGE(b, s, c.zb, 0.55f, 0.4f, 0.8f, 9.81f); });
     check("gate", [&](float b, float s) { return TIDEGATE_DISCHARGE(b, s, c.zb, 0.0f, 1.0f, 0.8f, 0.6f, 0.9f, 9.81f); });
   }
+}
+
+// As two levels meet, the gate and the full barrel keep a discharge that follows the
+// square root of the head down to 1 mm and a derivative that is the discharge's own and
+// stays bounded below it (the square root's slope grows without bound): at heads of
+// 0.1 mm to 0.6 mm on either side of equal levels and at 2 mm each derivative matches a
+// central difference of 0.05 mm, it never exceeds 1.25 / sqrt(1 mm) times the law's coefficient
+// (the most the cubic below 1 mm rises by), and the discharge runs continuously through
+// 1 mm and 0 with the sign of the head.
+TEST(StructFlux, square_root_laws_keep_an_exact_bounded_derivative_as_the_levels_meet) {
+  const double floor_root = std::sqrt(1e-3);
+  const double kgate = 0.8 * 0.9 * std::sqrt(2.0 * G);  // Cg Clat sqrt(2 g), an opening of 1 m
+  STRUCT_DEF box = one_culvert(2, 2.0f, 1.0f, 10.0f, 0);
+  box.CVHEADLOSSSEAENTR(1) = 0.5f;
+  box.CVHEADLOSSBAYEXIT(1) = 1.0f;
+  const double kbox = 2.0 * std::sqrt(2.0 * G / 1.65);  // A sqrt(2 g / K), both ways
+  auto gate = [](float b, float s) { return TIDEGATE_DISCHARGE(b, s, 0.0f, 0.0f, 1.0f, 0.8f, 0.8f, 0.9f, 9.81f); };
+  auto barrel = [&](float b, float s) { return CULVERT_DISCHARGE(box, 1, b, s, 9.81f, 0.05f); };
+  const float sea = 2.0f;  // both levels 0.5 D and more over the outlet soffit: a full barrel
+  const double h = 5e-5;
+  for (const double dh : {-1e-3, -6e-4, -3e-4, -1e-4, 1e-4, 3e-4, 6e-4, 1e-3, 2e-3}) {
+    SCOPED_TRACE(::testing::Message() << "head " << dh);
+    const float bay = sea + static_cast<float>(dh);
+    const LineDischarge lg = gate(bay, sea);
+    const CulvertDischarge lc = barrel(bay, sea);
+    EXPECT_EQ(lc.regime, CulvertRegime::FULL);
+    EXPECT_LE(std::fabs(lg.dq_up), 1.25 * kgate / floor_root * 1.001);
+    EXPECT_LE(std::fabs(lc.dq_bay), 1.25 * kbox / floor_root * 1.001);
+    // At 1 mm the two sides meet in slope but not in curvature: no central difference.
+    if (std::fabs(std::fabs(dh) - 1e-3) > 1e-9) {
+      const double dbay_gate = (gate(bay + h, sea).q - gate(bay - h, sea).q) / (2.0 * h);
+      EXPECT_NEAR(dh > 0 ? lg.dq_up : lg.dq_down, dbay_gate, 0.02 * std::fabs(dbay_gate));
+      const double dbay_box = (barrel(bay + h, sea).q - barrel(bay - h, sea).q) / (2.0 * h);
+      EXPECT_NEAR(lc.dq_bay, dbay_box, 0.02 * std::fabs(dbay_box));
+    }
+    EXPECT_GT(lg.q * dh, 0.0);
+    EXPECT_GT(lc.q * dh, 0.0);
+    if (std::fabs(dh) >= 1e-3) {
+      const double root = (dh > 0 ? 1.0 : -1.0) * std::sqrt(std::fabs(dh));
+      EXPECT_NEAR(lg.q, kgate * root, 2e-3 * std::fabs(kgate * root));
+      EXPECT_NEAR(lc.q, kbox * root, 2e-3 * std::fabs(kbox * root));
+    }
+  }
+  // Through the floor head and through equal levels the discharge does not jump.
+  const float below = sea + 0.99e-3f, above = sea + 1.01e-3f;
+  EXPECT_NEAR(gate(below, sea).q, gate(above, sea).q, 0.02 * gate(above, sea).q);
+  EXPECT_NEAR(barrel(below, sea).q, barrel(above, sea).q, 0.02 * barrel(above, sea).q);
+  EXPECT_LT(std::fabs(gate(sea + 1e-5f, sea).q), kgate * 1.0e-5 / floor_root);
 }
 
 // The culvert pass moves the discharge half way from its last value at every call,

@@ -65,6 +65,24 @@ std::string salinity_points() {
   return p.str();
 }
 
+struct ChannelRun {
+  ProcessResult r;
+  std::vector<std::vector<double>> eta, other;  // the levels and one more dataset, by step
+};
+
+// The card file `cards` run in `dir`, with the levels and the dataset `path` of the
+// solution file `file` read back.
+ChannelRun run_channel(const fs::path& dir, const std::string& cards, const std::string& file,
+                       const std::string& path) {
+  ChannelRun run;
+  write_file(dir / "case.tavcards", cards);
+  run.r = run_tav({"case.tavcards"}, dir);
+  if (run.r.status != 0) return run;
+  run.eta = out_test::steps_of(dir / "case_wse.h5", "Simulation/Water_Elevation");
+  run.other = out_test::steps_of(dir / file, path);
+  return run;
+}
+
 }  // namespace
 
 TEST(StructMoundRun, a_mound_keeps_the_water_and_the_salt_that_pass_through_its_pores) {
@@ -78,12 +96,11 @@ TEST(StructMoundRun, a_mound_keeps_the_water_and_the_salt_that_pass_through_its_
            "WATER_BALANCE ON\nCALC_SALINITY ON\nSALINITY_IC_ASCII salt.txt\nTIME_LIST_1 1 0 1 0.1\n"
            "WSE_OUT_TIMES_LIST 1\nSALT_OUT_TIMES_LIST 1\nRUBBLE_MOUND 1 3 "
         << id(MOUND, 1) << " " << id(MOUND, 2) << " " << id(MOUND, 3) << " 0.5 " << POROSITY << " 1\nEND_PARAMETERS\n";
-  write_file(dir / "case.tavcards", cards.str());
-  const ProcessResult r = run_tav({"case.tavcards"}, dir);
-  ASSERT_EQ(r.status, 0) << r.out;
-
-  const auto eta = out_test::steps_of(dir / "case_wse.h5", "Simulation/Water_Elevation");
-  const auto sal = out_test::steps_of(dir / "case_salt.h5", "Simulation/Salinity");
+  const ChannelRun run = run_channel(dir, cards.str(), "case_salt.h5", "Simulation/Salinity");
+  ASSERT_EQ(run.r.status, 0) << run.r.out;
+  const ProcessResult& r = run.r;
+  const auto& eta = run.eta;
+  const auto& sal = run.other;
   ASSERT_EQ(eta.size(), 11u);
   ASSERT_EQ(sal.size(), 11u);
   auto totals = [&](std::size_t k, double& water, double& salt) {
@@ -117,4 +134,64 @@ TEST(StructMoundRun, a_mound_keeps_the_water_and_the_salt_that_pass_through_its_
   const auto balances = cumulative_balances(r.out);
   ASSERT_FALSE(balances.empty()) << r.out;
   EXPECT_LT(std::fabs(balances.back().faces.storage), 1.0);
+}
+
+// A mound across the channel between the level 0.1 m held at its west column and datum
+// at its east one (bed friction negligible, n = 0.0001), one or five columns wide,
+// 0.5 m rock of porosity 0.4 (Sidiropoulou: A = 8.91e-3 s/m, B = 1.33 s^2/m^2). Its
+// cells balance the surface slope with the Forchheimer gradient A u + B u |u| and its
+// two neighbours with half of it, so the steady discharge per metre of the whole head
+// lies between the law's over the mound's length alone and over that length and one
+// column more. Without the drag in the velocity response that the pressure correction
+// gives the mound's faces, the mound passed more than either (0.149 m^2/s through the
+// single column, 37 % over the law over its length; 0.048 through five, 9 % over).
+TEST(StructMoundRun, a_mound_between_two_held_levels_passes_what_its_forchheimer_law_gives) {
+  OUT_NEED_H5PY();
+  const double A = 0.00333 * std::pow(0.5, -1.5) * std::pow(POROSITY, 0.06);
+  const double B = 0.194 * std::pow(0.5, -1.265) * std::pow(POROSITY, -1.14);
+  for (const int width : {1, 5}) {
+    SCOPED_TRACE(::testing::Message() << width << " columns");
+    const fs::path dir = scratch_dir("struct_mound_law");
+    write_file(dir / "case.cart", grid());
+    std::ostringstream bid, cards, cells;
+    bid << "2\n" << NY << "\n";
+    for (int j = 1; j <= NY; ++j) bid << id(1, j) << "\n";
+    bid << NY << "\n";
+    for (int j = 1; j <= NY; ++j) bid << id(NX, j) << "\n";
+    write_file(dir / "case.bid", bid.str());
+    const int first = 11, last = first + width - 1;
+    for (int i = first; i <= last; ++i)
+      for (int j = 1; j <= NY; ++j) cells << " " << id(i, j);
+    cards << "TAV_VERSION 4\nGRID_FILE case.cart\nHYDRO_TIMESTEP 30.0\nDURATION_RUN 4.0\nRAMP_DURATION 0.5 hrs\n"
+             "MANNINGS_N_CONSTANT 0.0001\n"
+             "BOUNDARY_BEGIN\n CELLSTRING case.bid 1\n WSE_BEGIN\n  WSE_CONSTANT 0.1\n WSE_END\nBOUNDARY_END\n"
+             "BOUNDARY_BEGIN\n CELLSTRING case.bid 2\n WSE_BEGIN\n  WSE_CONSTANT 0.0\n WSE_END\nBOUNDARY_END\n"
+             "RUBBLE_MOUND 1 "
+          << width * NY << cells.str() << "\n 0.5 " << POROSITY
+          << " 1\nTIME_LIST_1 1 3 4 0.5\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\nEND_PARAMETERS\n";
+    const ChannelRun run = run_channel(dir, cards.str(), "case_vel.h5", "Simulation/Current_Velocity");
+    ASSERT_EQ(run.r.status, 0) << run.r.out;
+    const auto& eta = run.eta;
+    const auto& vel = run.other;
+    ASSERT_EQ(eta.size(), 3u);
+    ASSERT_EQ(vel.size(), 3u);
+    const std::size_t k = 2;  // 4 h: steady since 3 h
+    // The discharge per metre west of the mound, and the mean depth over it.
+    double q = 0.0, h = 0.0;
+    int n = 0;
+    for (int i = 2; i < first - 1; ++i)
+      for (int j = 1; j <= NY; ++j, ++n) {
+        const int c = id(i, j) - 1;
+        q += vel[k][2 * c] * (eta[k][c] + DEPTH);
+      }
+    q /= n;
+    for (int i = first; i <= last; ++i) h += eta[k][id(i, 2) - 1] + DEPTH;
+    h /= width;
+    auto law = [&](double length) {
+      const double gradient = 0.1 / length;
+      return (-A + std::sqrt(A * A + 4.0 * B * gradient)) / (2.0 * B) * h;
+    };
+    EXPECT_LT(q, law(DX * width));
+    EXPECT_GT(q, law(DX * (width + 1)));
+  }
 }

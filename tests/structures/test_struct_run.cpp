@@ -9,6 +9,7 @@
 // the flow totals files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <regex>
@@ -271,6 +272,78 @@ TEST(StructRun, a_regularly_opened_tide_gate_passes_flow_only_while_open) {
   EXPECT_NEAR(run.levels[9].eta[b - 1], run.levels[8].eta[b - 1], 1e-5);   // 2.25 h and 2 h
   EXPECT_NEAR(run.levels[13].eta[b - 1], run.levels[12].eta[b - 1], 1e-5); // 3.25 h and 3 h
   EXPECT_LT(run.levels[11].eta[b - 1], run.levels[10].eta[b - 1] - 0.005); // 2.75 h below 2.5 h
+}
+
+// A tide gate that is always open, or a box culvert, settles the two basins to one
+// level. The square-root laws' slope grows without bound as the head vanishes; taken
+// as it is, the levels on the two sides overshoot each other at every step as they
+// meet: the step was halved hundreds of times under the gate, the basins lost some
+// 9 m^3 an hour through the culvert, and with a larger gate or barrel the run stopped
+// as divergent. The basins keep their water, the step is never halved once only the
+// structure moves water (from 2 h; B's wetting under the rain may halve it), and at
+// 4 h the cells on the two sides stand at one level (to a millimetre), B's metre of
+// rain on its bed at 0.4 m gone through the structure into A.
+TEST(StructRun, an_open_gate_or_culvert_settles_the_basins_without_halving_the_step) {
+  struct Case {
+    const char* tag;
+    std::string cards;
+    int a, b;  // the cells on the structure's two sides
+  };
+  const Case cases[] = {
+      {"struct_run_gate_open",
+       "TIDE_GATE 1 1 " + std::to_string(id(6, 2)) + " 0.25\n 4 0.6 0.6 0.3 -1.0 1\nTIDE_GATE_OPERATION_SCHEDULE 4 0\n",
+       id(5, 2), id(7, 2)},
+      {"struct_run_culvert_open",
+       "CULVERT 1\n " + std::to_string(id(8, 2)) + " " + std::to_string(id(4, 2)) +
+           " 2 0 2.0 1.0 -1.0 -1.0 20 0.5 1.0 0.5 1.0 0.02 0.015 0 180\n",
+       id(4, 2), id(8, 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    const BasinRun run = run_basins(c.tag, c.cards.rfind("TIDE", 0) == 0 ? "2" : "-999", c.cards, 0.3f);
+    ASSERT_EQ(run.r.status, 0) << run.r.out;
+    // From 2 h, while only the structure moves water, every step is the card's 60 s.
+    EXPECT_EQ(run.r.out.find("Recalculating"), std::string::npos);
+    const std::regex step(R"(^ntime=\s*\d+,\s*dt=\s*([0-9.]+), time=\s*([-+0-9.E]+))");
+    std::istringstream out(run.r.out);
+    int late = 0;
+    for (std::string line; std::getline(out, line);) {
+      std::smatch mt;
+      if (!std::regex_search(line, mt, step) || std::stod(mt[2]) <= 7200.0) continue;
+      ++late;
+      EXPECT_EQ(std::stod(mt[1]), 60.0) << line;
+    }
+    EXPECT_EQ(late, 120);
+    if (h5py_python().empty()) continue;
+    expect_volume_kept(run);
+    const Levels& end = run.levels.back();
+    EXPECT_NEAR(end.eta[c.b - 1], end.eta[c.a - 1], 1e-3);
+    EXPECT_LT(end.eta[c.b - 1], 1.2);
+  }
+}
+
+// A weir of method 2 is a wet cell of the grid with a Manning friction of its flow
+// coefficient times its distribution coefficient, here 0.54 x 0.5 = 0.27, on itself and
+// on its two neighbours across it. With the friction in their momentum diagonal but not
+// in the velocity response the pressure correction gives their faces, those faces
+// passed water against the surface slope: B, standing above A after the rain, rose to
+// 1.92 m while A fell to 0.18 m. The friction slows the exchange and no more: no level
+// ever rises once only the weir moves water (from 2 h), the basins keep their water,
+// and at 4 h the cells on the weir's two sides stand at one level (to a millimetre).
+TEST(StructRun, a_method_two_weir_of_strong_friction_drives_no_water_uphill) {
+  const BasinRun run = run_basins("struct_run_weir_friction", "2",
+                                  "WEIR 1 1 " + std::to_string(id(6, 2)) + " 0.5\n 4 1 0.5443311 0.5443311 0.4 2\n",
+                                  0.3f, "fort.208");
+  ASSERT_EQ(run.r.status, 0) << run.r.out;
+  NEED_H5PY();
+  expect_volume_kept(run);
+  const Levels& start = run.levels[8];  // 2 h
+  double top = -1e30;
+  for (double e : start.eta) top = std::max(top, e);
+  for (std::size_t n = 9; n < run.levels.size(); ++n)
+    for (double e : run.levels[n].eta) EXPECT_LE(e, top + 1e-4) << run.levels[n].t << " h";
+  const Levels& end = run.levels.back();
+  EXPECT_NEAR(end.eta[id(7, 2) - 1], end.eta[id(5, 2) - 1], 1e-3);
 }
 
 namespace {

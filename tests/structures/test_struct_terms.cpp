@@ -219,7 +219,7 @@ TEST(StructTerms, a_rubble_mound_of_two_cells_acts_as_one_structure) {
   const STRUCT_DEF& s = m->strc;
   ASSERT_EQ(s.NUMRUBMOUND, 1);
   for (int i = 1; i <= m->geo.NCELLS; ++i) f.UV(i) = 0.05f * static_cast<float>(i);
-  for (Array1<float>* a : {&f.SU, &f.SV, &f.SPU, &f.SPV}) a->fill(0.0f);
+  for (Array1<float>* a : {&f.SU, &f.SV, &f.SP, &f.SPU, &f.SPV}) a->fill(0.0f);
   STRUCT_UV(*m);
   const float A = s.RUBMOUNDA(1), B = s.RUBMOUNDB(1), g = f.GRAV, area = 400.0f;
   auto drag = [&](int c) { return (A + B * f.UV(c)) * g * f.H(c) * area; };
@@ -229,6 +229,11 @@ TEST(StructTerms, a_rubble_mound_of_two_cells_acts_as_one_structure) {
   EXPECT_FLOAT_EQ(f.SPU(ch(1)), -0.5f * drag(ch(1)));
   EXPECT_FLOAT_EQ(f.SPU(ch(4)), -0.5f * drag(ch(4)));
   EXPECT_EQ(f.SPU(ch(5)), 0.0f);
+  // The shared diagonal, from which the pressure correction takes the velocity
+  // response of each cell, carries the drag as well.
+  EXPECT_FLOAT_EQ(f.SP(ch(2)), -drag(ch(2)));
+  EXPECT_FLOAT_EQ(f.SP(ch(1)), -0.5f * drag(ch(1)));
+  EXPECT_EQ(f.SP(ch(5)), 0.0f);
 
   f.VISK.fill(1.0f);
   STRUCT_VIS(*m);
