@@ -15,6 +15,7 @@
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
+#include "utilities/time_lib.h"
 
 namespace {
 
@@ -59,6 +60,30 @@ bool pressure_curve(const Model& m) { return m.met.PRESCURVE && m.met.NPRESCRV >
 // A dataset the cards ask for that the run cannot write: said once, at set-up.
 void not_written(const char* dataset, const std::string& why) {
   DIAG_PRINT_WARNING(std::string("Requested output is not written: ") + dataset, why);
+}
+
+// The implicit step writes a group at a listed time only in a step that ends within a
+// third of a step of it: times between the step ends of the run are never written. Each
+// list that a group follows says so once at set-up.
+void unreached_output_times(const Model& m) {
+  if (m.tav.nfsch != 0) return;  // the explicit steps take the nearest step, half a step either side
+  const OUT_DEF& o = m.out;
+  const TIME_DEF& t = m.time;
+  const double dt = t.STEP_DT_CARD;
+  for (int k = 1; k <= o.OUTSERIES.size(); ++k) {
+    bool followed = false;
+    for (int g = 1; g <= OUT_NGROUPS; ++g) followed = followed || (o.OUTLIST(g).ISON && o.OUTLIST(g).SERIES == k);
+    if (!followed) continue;
+    const OUT_SERIES& s = o.OUTSERIES(k);
+    TIME_REACH r;
+    for (int i = 1; i <= s.NTIMES; ++i) TIME_REACH_ADD(r, 3600.0 * s.TIMES(i), t.SIM_TIME_SEC, dt, t.RUN_DURATION_SEC, dt / 3.0);
+    if (r.reached == r.asked) continue;
+    DIAG_PRINT_WARNING("Output times between the ends of the time steps are not written: TIME_LIST_" + fmt_i0(k),
+                       "  Written at " + fmt_i0(r.reached) + " of the " + fmt_i0(r.asked) +
+                           " times of the run; the first not written: " + fmt_f(r.first_missed / 3600.0, 0, 3) + " hrs",
+                       "  Time step: " + fmt_f(dt, 0, 2) +
+                           " s; a time is written by the step that ends within a third of a step of it");
+  }
 }
 
 bool is_absolute(const std::string& name) {
@@ -308,6 +333,7 @@ void OUT_INIT(Model& m) {
     OUT_GROUP& g = o.OUTLIST(OUT_GROUP_MORPH);
     g.FILE = resolve_output_name(m, g.FILE);
   }
+  unreached_output_times(m);
 
   // Groups that follow another group's times and file.
   if (series(OUT_GROUP_TRANS) > 0) {

@@ -22,6 +22,7 @@
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
 #include "utilities/free_format.h"
+#include "utilities/time_lib.h"
 
 namespace {
 
@@ -123,6 +124,28 @@ void READ_OBS_CELLS(Model& m, CardStream& cards, int k) {
   }
 }
 
+namespace {
+
+// A series of the implicit step samples its cells at a step that ends within half a
+// second (at most half a step) of a multiple of its increment: multiples that fall
+// between the step ends are never sampled. Said once at set-up for each series.
+void unreached_samples(const Model& m, const OBS_KIND& o) {
+  if (m.tav.nfsch != 0) return;  // the explicit steps sample on their own clock
+  const TIME_DEF& t = m.time;
+  const double inc = o.INCREMENT, window = std::min(0.5, 0.5 * t.STEP_DT_CARD);
+  if (!(inc > 0.0)) return;
+  TIME_REACH r;
+  for (double k = std::floor(t.SIM_TIME_SEC / inc) + 1.0; k * inc <= t.RUN_DURATION_SEC + window; k += 1.0)
+    TIME_REACH_ADD(r, k * inc, t.SIM_TIME_SEC, t.STEP_DT_CARD, t.RUN_DURATION_SEC, window);
+  if (r.reached == r.asked) return;
+  DIAG_PRINT_WARNING("Observation times between the ends of the time steps are not written: " + o.NAME,
+                     "  Increment: " + fmt_f(inc, 0, 2) + " s, time step: " + fmt_f(t.STEP_DT_CARD, 0, 2) + " s",
+                     "  Written at " + fmt_i0(r.reached) + " of the " + fmt_i0(r.asked) +
+                         " times of the run; the first not written: " + fmt_f(r.first_missed / 3600.0, 0, 3) + " hrs");
+}
+
+}  // namespace
+
 void OBS_CELL_INIT(Model& m) {
   OUT_DEF& out = m.out;
   const float dt = static_cast<float>(m.time.STEP_DT_CARD);
@@ -133,6 +156,7 @@ void OBS_CELL_INIT(Model& m) {
       continue;
     }
     o.INCREMENT = std::max(o.INCREMENT, dt);
+    unreached_samples(m, o);
     o.UNITS.allocate(o.NVARS, 0);
     o.FILES.allocate(o.NVARS);
     for (int j = 1; j <= o.NVARS; ++j)
