@@ -394,22 +394,22 @@ TEST(NestProgram, a_child_at_card_angle_90_carries_an_eastward_parent_current_al
   }
 }
 
-
-// The parent's current of 1 m/s to the east through a child basin of 20 x 10 cells of
-// 50 m by 100 m from (1000, 1000) at card angle 0, nested in levels and currents at its
+// The parent's current of 1 m/s to the east through a child basin of 40 x 10 cells of
+// 25 m by 100 m from (1000, 1000) at card angle 0, nested in levels and currents at its
 // west column and in levels at its east column, its north and south sides closed. The
 // parent's cell centres stand at y = 500 and 1500: the five northern cells of each
 // string lie between its last centres and its edge at 2000 m, inside its grid but beyond
 // its points. They take their neighbours' levels and currents along the string, so the
 // whole basin carries the parent's current, as the child at card angle 90 does (within
 // 3.5 %; nothing drives a current across it). With a current of 0 at the five northern
-// inflow cells their ghosts held the northern half back: 0.6 m/s at the inflow there.
+// inflow cells their ghosts held the northern half back: 0.62 to 0.65 m/s at the inflow
+// there, 1.06 to 1.13 m/s in the southern half and 0.19 m/s across the basin.
 TEST(NestProgram, cells_beyond_the_parent_centres_take_the_currents_of_their_neighbours) {
   NEST_NEED_H5PY();
   const fs::path dir = scratch_dir("nest_run_edge_current");
   own_current_parent(dir);
-  constexpr int NX = 20, NY = 10;
-  constexpr double CDX = 50.0, CDY = 100.0;
+  constexpr int NX = 40, NY = 10;
+  constexpr double CDX = 25.0, CDY = 100.0;
   std::ostringstream g;
   g.precision(9);
   g << "GRID_ORIGIN_X 1000\nGRID_ORIGIN_Y 1000\nGRID_TYPE RECTILINEAR\nGRID_NUMBER_CELLS_X " << NX
@@ -431,8 +431,10 @@ TEST(NestProgram, cells_beyond_the_parent_centres_take_the_currents_of_their_nei
              current_child_cards("", " PARENT_BEGIN\n  CONTROL_FILE parent.tavcards\n PARENT_END\n"));
   const ProcessResult r = run_tav({"case.tavcards"}, dir);
   ASSERT_EQ(r.status, 0) << r.out;
-  expect_in_order(r.out, {"WARNING: Nested boundary cells outside the parent simulation", "  Cells: 101 121 141 161 181",
-                          "  Their levels and currents are filled from their neighbours along the string"});
+  expect_in_order(r,
+                  {"WARNING: Nested boundary cells outside the parent simulation", "  Cells: 201 241 281 321 361",
+                   "  Their levels and currents are filled from their neighbours along the string"},
+                  "the inflow string");
   const auto vel = steps_of(dir / "case_sol.h5", "Simulation/Current_Velocity");
   ASSERT_EQ(vel.size(), 2u);
   for (int k = 0; k < 2; ++k) {
@@ -450,6 +452,7 @@ TEST(NestProgram, cells_beyond_the_parent_centres_take_the_currents_of_their_nei
   ASSERT_EQ(tsd.size(), 3u);
   for (int j = 1; j <= NY; ++j) EXPECT_EQ(tsd[1][2 * j - 1], j <= 5 ? 1.0 : 0.0) << j;
 }
+
 
 // ---- A child nested in what a parent run of this model wrote ----
 
