@@ -643,9 +643,10 @@ TEST(NestEval, parent_currents_arrive_in_the_grid_axes) {
     EXPECT_NEAR(s.UBND(j), std::sqrt(3.0) / 2.0, 1e-6) << j;
     EXPECT_NEAR(s.VBND(j), -0.5, 1e-6) << j;
   }
-  // Beyond the parent the current is 0; velocities are not filled.
-  EXPECT_EQ(s.UBND(1), 0.0f);
-  EXPECT_EQ(s.VBND(10), 0.0f);
+  // Beyond the parent's points the cells take their neighbours' current along the
+  // string, as they take their levels.
+  EXPECT_NEAR(s.UBND(1), std::sqrt(3.0) / 2.0, 1e-6);
+  EXPECT_NEAR(s.VBND(10), -0.5, 1e-6);
   EXPECT_NEAR(s.WSEBND(5), west_level(5, 0.25), 1e-5);
 }
 
