@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "output/out_fixtures.h"
 #include "output/output.h"
@@ -88,12 +89,14 @@ TEST(OutputRun, output_times_between_the_ends_of_the_steps_are_warned_of_at_set_
                    "TIME_SERIES_OBS_CELLS_BEGIN\n2\nELEV_OBS_CELLS_END\nTIME_SERIES_INCREMENT 1800\n");
   const ProcessResult r = run_tav({"basin.tavcards"}, dir);
   ASSERT_EQ(r.status, 0) << r.out;
-  expect_in_order(r.out, {"WARNING: Output times between the ends of the time steps are not written: TIME_LIST_1",
-                          "  Written at 5 of the 7 times of the run; the first not written: 3.000 hrs",
-                          "  Time step: 700.00 s; a time is written by the step that ends within a third of a step of it",
-                          "WARNING: Observation times between the ends of the time steps are not written: Time_Series",
-                          "  Increment: 1800.00 s, time step: 700.00 s",
-                          "  Written at 2 of the 14 times of the run; the first not written: 0.500 hrs"});
+  const std::vector<std::string> said = {
+      "WARNING: Output times between the ends of the time steps are not written: TIME_LIST_1",
+      "  Written at 5 of the 7 times of the run; the first not written: 3.000 hrs",
+      "  Time step: 700.00 s; a time is written by the step that ends within a third of a step of it",
+      "WARNING: Observation times between the ends of the time steps are not written: Time_Series",
+      "  Increment: 1800.00 s, time step: 700.00 s",
+      "  Written at 2 of the 14 times of the run; the first not written: 0.500 hrs"};
+  expect_in_order(r.out, said);
   const std::string eta = read_file(dir / "basin_eta.txt");
   EXPECT_EQ(count(eta, "\n"), 4) << eta;  // the header, 0, 3.5 and 7 h
   EXPECT_NE(eta.find("      3.5000 "), std::string::npos) << eta;
