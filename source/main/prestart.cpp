@@ -227,6 +227,9 @@ void PRESTART(Model& m) {
   if (!m.hot.COLD_START) HOT_READ(m);
   WAVE_INIT(m);
   if (!m.hot.COLD_START) HOT_INIT(m);
+  // Output and statistics times that no step end of the run reaches, from its start on.
+  OUT_WARN_UNREACHED_TIMES(m);
+  STAT_WARN_UNREACHED_PERIODS(m);
 
   // Wetting and drying; a grid left entirely dry ponds its water.
   FLOW_WETDRY(m, 0);

@@ -124,13 +124,12 @@ void READ_OBS_CELLS(Model& m, CardStream& cards, int k) {
   }
 }
 
-namespace {
-
 // A series of the implicit step samples its cells at a step that ends within half a
 // second (at most half a step) of a multiple of its increment: multiples that fall
-// between the step ends are never sampled. Said once at set-up for each series.
-void unreached_samples(const Model& m, const OBS_KIND& o) {
-  if (m.tav.nfsch != 0) return;  // the explicit steps sample on their own clock
+// between the step ends are never sampled.
+void OBS_WARN_UNREACHED_TIMES(const Model& m, int k) {
+  const OBS_KIND& o = m.out.OBS(k);
+  if (!o.ISON || m.tav.nfsch != 0) return;  // the explicit steps sample on their own clock
   const TIME_DEF& t = m.time;
   const double inc = o.INCREMENT, window = std::min(0.5, 0.5 * t.STEP_DT_CARD);
   if (!(inc > 0.0)) return;
@@ -144,8 +143,6 @@ void unreached_samples(const Model& m, const OBS_KIND& o) {
                          " times of the run; the first not written: " + fmt_f(r.first_missed / 3600.0, 0, 3) + " hrs");
 }
 
-}  // namespace
-
 void OBS_CELL_INIT(Model& m) {
   OUT_DEF& out = m.out;
   const float dt = static_cast<float>(m.time.STEP_DT_CARD);
@@ -156,7 +153,6 @@ void OBS_CELL_INIT(Model& m) {
       continue;
     }
     o.INCREMENT = std::max(o.INCREMENT, dt);
-    unreached_samples(m, o);
     o.UNITS.allocate(o.NVARS, 0);
     o.FILES.allocate(o.NVARS);
     for (int j = 1; j <= o.NVARS; ++j)

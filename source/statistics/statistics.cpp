@@ -190,10 +190,6 @@ void STAT_INIT(Model& m) {
   if (s.STATSEDON) STAT_INIT_SED(m);
   if (s.STATSALON) STAT_INIT_SAL(m);
   if (s.STATWAVEON) STAT_INIT_WAVE(m);
-  if (s.STATFLOWON) unreached_periods(m, "Flow", s.STATFLOW);
-  if (s.STATSEDON) unreached_periods(m, "Sediment", s.STATSED);
-  if (s.STATSALON) unreached_periods(m, "Salinity", s.STATSAL);
-  if (s.STATWAVEON) unreached_periods(m, "Wave", s.STATWAVE);
   // A continued run appends to the statistics file: the periods it already holds are
   // not written again.
   if (m.hot.COLD_START) return;
@@ -263,4 +259,12 @@ void STAT_PRINT(Model& m) {
   if (s.STATSALON) print_group(lines, "Salinity", s.STATSAL);
   if (s.STATWAVEON) print_group(lines, "Waves", s.STATWAVE);
   if (!lines.empty()) diag_write_block(lines);
+}
+
+void STAT_WARN_UNREACHED_PERIODS(const Model& m) {
+  const STAT_DEF& s = m.stat;
+  if (s.STATFLOWON) unreached_periods(m, "Flow", s.STATFLOW);
+  if (s.STATSEDON) unreached_periods(m, "Sediment", s.STATSED);
+  if (s.STATSALON) unreached_periods(m, "Salinity", s.STATSAL);
+  if (s.STATWAVEON) unreached_periods(m, "Wave", s.STATWAVE);
 }

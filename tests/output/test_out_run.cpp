@@ -105,6 +105,25 @@ TEST(OutputRun, output_times_between_the_ends_of_the_steps_are_warned_of_at_set_
   EXPECT_EQ(numbers(d.at("times")), (std::vector<double>{0, 1, 2, 5, 6, 7}));
 }
 
+// A run continued from a hot start at 0.25 h with steps of 600 s ends its steps at
+// 0.25 h + 10 min n, half a step from every hour: the set-up counts from the start it
+// takes from the hot start, and the file keeps only the start of the first run.
+TEST(OutputRun, a_continued_run_counts_its_output_times_from_its_own_start) {
+  const fs::path dir = scratch_dir("out_run_unreached_hot");
+  const std::string cards = "TAV_VERSION 4\nSTARTING_DATE_TIME 2000-01-01 12:00:00\nTIME_LIST_1 1 0 2 1\n"
+                            "WSE_OUT_TIMES_LIST 1\n";
+  write_basin(dir, cards + "HYDRO_TIMESTEP 300 sec\nDURATION_RUN 0.25 hrs\nHOT_START_TIME 0.25 hrs\n");
+  ASSERT_EQ(run_tav({"basin.tavcards"}, dir).status, 0);
+  write_basin(dir, cards + "HYDRO_TIMESTEP 600 sec\nDURATION_RUN 2 hrs\nINITIAL_CONDITION_FILE basin_Hot_Start.h5\n");
+  const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  expect_in_order(r.out, {"WARNING: Output times between the ends of the time steps are not written: TIME_LIST_1",
+                          "  Written at 0 of the 2 times of the run; the first not written: 1.000 hrs"});
+  OUT_NEED_H5PY();
+  const H5View d = h5_dataset(dir / "basin_wse.h5", "Simulation/Water_Elevation");
+  EXPECT_EQ(numbers(d.at("times")), (std::vector<double>{0}));
+}
+
 // Without the version card every group writes the common file; a second cold start
 // replaces the file of the first instead of adding to it.
 TEST(OutputRun, without_a_version_card_every_group_writes_the_common_solution_file) {
