@@ -156,7 +156,7 @@ void eval_nested_wse(Model& m, const char* kind, int k, R& s, float RAMP) {
 void eval_nested_vel(Model& m, NHV_STR_RECORD& s, float RAMP) {
   const PARSIM_RECORD& p = m.bnd.PARSIM(s.IPARSIM);
   NEST_VEL_EVAL(m, p, s.NCELLS, s.NINTP, s.INTP, s.CNTP, s.IORDERVEL, s.VELSTARTED, s.TIMEVELHRS, s.UDATA, s.VDATA,
-                s.UBND, s.VBND, s.VELREC, s.VELOUT, s.VELOUTFILE);
+                s.UBND, s.VBND, s.VELGAP, s.VELREC, s.VELOUT, s.VELOUTFILE);
   const int n = s.NCELLS;
   if (n > 0) ROTATE_VECTOR(n, n, p.ROTANGLEPAR, &s.UBND(1), &s.VBND(1));
   for (int i = 1; i <= n; ++i) {

@@ -381,7 +381,8 @@ void nested_cells(Model& m, int type, int i, R& t) {
                          "  The parent's points, in the grid's projection, do not surround any of them"});
   DIAG_PRINT_WARNING("Nested boundary cells outside the parent simulation", s.line(),
                      "  Parent: " + rtrim(p.CTLFILEPAR), "  Cells:" + ids,
-                     "  Their levels are filled from their neighbours along the string");
+                     type == 8 ? "  Their levels and currents are filled from their neighbours along the string"
+                               : "  Their levels are filled from their neighbours along the string");
 }
 
 void setup_nested_level(Model& m, int i) { nested_cells(m, 7, i, m.bnd.NH_STR(i)); }
@@ -397,6 +398,8 @@ void setup_nested_level_velocity(Model& m, int i) {
   t.VBND0 = zeros(n);
   t.UDATA.allocate(n, t.IORDERVEL + 1, 0.0f);
   t.VDATA.allocate(n, t.IORDERVEL + 1, 0.0f);
+  t.VELGAP.allocate(n, 0);
+  for (int j = 1; j <= n; ++j) t.VELGAP(j) = t.INTP(0, j) == 0 ? 1 : 0;
   if (t.VELOUT) t.VELREC = zeros(2 * n);
 }
 

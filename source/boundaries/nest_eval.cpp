@@ -4,7 +4,8 @@
 // parent values at or below -90 (dry or missing) leaving the weights; the string keeps
 // its own short series of mapped levels, one parent step per level, and interpolates it
 // to the run's time with Lagrange weights of at most second degree. Levels missing at
-// wet cells are filled along the string from their nearest neighbours with a level.
+// wet cells, and the currents of cells without any parent point, are filled along the
+// string from their nearest neighbours that have them.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -190,7 +191,7 @@ int NEST_WSE_EVAL(Model& m, const PARSIM_RECORD& p, int NCELLS, const Array1<int
 void NEST_VEL_EVAL(Model& m, const PARSIM_RECORD& p, int NCELLS, int NINTP, const Array2<int>& INTP,
                    const Array2<float>& CNTP, int IORDERVEL, bool& STARTED, Array1<float>& TIMEVELHRS,
                    Array2<float>& UDATA, Array2<float>& VDATA, Array1<float>& UBND, Array1<float>& VBND,
-                   Array1<float>& VELREC, bool VELOUT, const std::string& VELOUTFILE) {
+                   const Array1<int>& VELGAP, Array1<float>& VELREC, bool VELOUT, const std::string& VELOUTFILE) {
   const float T = m.time.SIM_TIME_HOURS;
   const int nlev = IORDERVEL + 1;
   bool keep_earlier = !STARTED && VELOUT && continues_series(m, VELOUTFILE);
@@ -237,6 +238,15 @@ void NEST_VEL_EVAL(Model& m, const PARSIM_RECORD& p, int NCELLS, int NINTP, cons
       VBND(i) = v;
       if (large(u, v)) large_velocity("Large forcing velocities found", i, u, v, NINTP, INTP, CNTP);
     }
+  }
+
+  // A cell beyond the parent's points (outside its grid, or between its outermost cell
+  // centres and its edge) has no current of its own: a current of 0 there would hold the
+  // water still at the end of the string while the parent carries it. It takes its
+  // neighbours' along the string, as its level does.
+  if (NCELLS > 0 && VELGAP.size() >= NCELLS) {
+    INTERP_GAP(NCELLS, VELGAP, &UBND(1));
+    INTERP_GAP(NCELLS, VELGAP, &VBND(1));
   }
   for (int i = 1; i <= NCELLS; ++i)
     if (large(UBND(i), VBND(i)))

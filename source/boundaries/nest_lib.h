@@ -112,7 +112,8 @@ void INTERP_GAP(int N, const Array1<int>& IGAP, float* VALUES);
 // each mapped onto the string with the stencil (INTP, CNTP), up to the parent's last
 // stored level; the value in time is the Lagrange interpolation (at most quadratic) of
 // the levels. Water levels missing at wet
-// cells are filled along the string; velocities above 3 m/s are warned of. With the
+// cells are filled along the string, and so are the velocities of the cells flagged in
+// VELGAP (those without any parent point); velocities above 3 m/s are warned of. With the
 // string's output switch on the levels go to its time-series file as they enter.
 // NEST_WSE_EVAL returns the number of wet cells still without a level.
 int NEST_WSE_EVAL(Model& m, const PARSIM_RECORD& p, int NCELLS, const Array1<int>& CELLS, int NINTP,
@@ -122,7 +123,7 @@ int NEST_WSE_EVAL(Model& m, const PARSIM_RECORD& p, int NCELLS, const Array1<int
 void NEST_VEL_EVAL(Model& m, const PARSIM_RECORD& p, int NCELLS, int NINTP, const Array2<int>& INTP,
                    const Array2<float>& CNTP, int IORDERVEL, bool& STARTED, Array1<float>& TIMEVELHRS,
                    Array2<float>& UDATA, Array2<float>& VDATA, Array1<float>& UBND, Array1<float>& VBND,
-                   Array1<float>& VELREC, bool VELOUT, const std::string& VELOUTFILE);
+                   const Array1<int>& VELGAP, Array1<float>& VELREC, bool VELOUT, const std::string& VELOUTFILE);
 
 // ---- Nesting set-up ---------------------------------------------------------------------
 

@@ -233,6 +233,9 @@ void PRESTART(Model& m) {
     // The wind and pressure of the start time, which its output shows.
     MET_EVAL_START(m);
   }
+  // Output and statistics times that no step end of the run reaches, from its start on.
+  OUT_WARN_UNREACHED_TIMES(m);
+  STAT_WARN_UNREACHED_PERIODS(m);
 
   // Wetting and drying; a grid left entirely dry ponds its water.
   FLOW_WETDRY(m, 0);

@@ -265,6 +265,7 @@ struct NHV_STR_RECORD {
   bool WSESTARTED = false;
   bool VELSTARTED = false;
   Array1<int> INDGAP;        // (NCELLS) work
+  Array1<int> VELGAP;        // (NCELLS) 1 where the cell has no parent point: its currents come from its neighbours
   Array1<float> VELREC;      // (2 NCELLS) work: one velocity record of the output file
 };
 

@@ -15,6 +15,7 @@
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
+#include "utilities/time_lib.h"
 
 namespace {
 
@@ -434,4 +435,28 @@ void OUT_PRINT(Model& m) {
   DiagFileHold hold;
   diag_write_screen(lines);
   diag_write_file(lines);
+}
+
+void OUT_WARN_UNREACHED_TIMES(const Model& m) {
+  if (m.tav.nfsch != 0) return;  // the explicit steps take the nearest step, half a step either side
+  const OUT_DEF& o = m.out;
+  const TIME_DEF& t = m.time;
+  const double dt = t.STEP_DT_CARD;
+  for (int k = 1; k <= o.OUTSERIES.size(); ++k) {
+    bool followed = false;
+    for (int g = 1; g <= OUT_NGROUPS; ++g) followed = followed || (o.OUTLIST(g).ISON && o.OUTLIST(g).SERIES == k);
+    if (!followed) continue;
+    const OUT_SERIES& s = o.OUTSERIES(k);
+    TIME_REACH r;
+    for (int i = 1; i <= s.NTIMES; ++i)
+      TIME_REACH_ADD(r, 3600.0 * s.TIMES(i), t.SIM_TIME_SEC, dt, t.RUN_DURATION_SEC, dt / 3.0);
+    if (r.reached == r.asked) continue;
+    DIAG_PRINT_WARNING("Output times between the ends of the time steps are not written: TIME_LIST_" + fmt_i0(k),
+                       "  Written at " + fmt_i0(r.reached) + " of the " + fmt_i0(r.asked) +
+                           " times of the run; the first not written: " + fmt_f(r.first_missed / 3600.0, 0, 3) + " hrs",
+                       "  Time step: " + fmt_f(dt, 0, 2) +
+                           " s; a time is written by the step that ends within a third of a step of it");
+  }
+  if (m.out.OBS_CELLS_ON)
+    for (int k = 1; k <= OUT_NOBSKINDS; ++k) OBS_WARN_UNREACHED_TIMES(m, k);
 }

@@ -53,6 +53,13 @@ bool OUT_AFTER_LAST_OUTPUT(const Model& m);
 // and the cell areas.
 void OUT_INIT(Model& m);
 void OUT_PRINT(Model& m);
+// The implicit step writes a group at a listed time only in a step that ends within a
+// third of a step of it, and samples the observation cells only in a step that ends
+// within half a second of a multiple of their increment: times between the step ends of
+// the run are never written. Each time list that a group follows, and each observation
+// kind, says so once, with how many of the run's times it writes and the first it does
+// not. Called once the start time of the run is known (after a hot start's).
+void OUT_WARN_UNREACHED_TIMES(const Model& m);
 
 // Every file that the run reads (card, grid, parameter and forcing files): an output
 // name may be none of them.
@@ -80,6 +87,8 @@ void PRINT_OUTPUT_HEADER(Model& m, bool& HEADER_DONE);
 // initial condition without such files begins its series at its start.
 void READ_OBS_CELLS(Model& m, CardStream& cards, int k);
 void OBS_CELL_INIT(Model& m);
+// The warning of OUT_WARN_UNREACHED_TIMES for observation kind k, when it is on.
+void OBS_WARN_UNREACHED_TIMES(const Model& m, int k);
 void WRITE_OBS_CELL(Model& m);
 // One line of file j of kind k: the time in hours and VAR at each of the kind's cells.
 void WRITE_OBS_VAR(Model& m, int k, int j, const Array1<float>& VAR);

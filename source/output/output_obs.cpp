@@ -22,6 +22,7 @@
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
 #include "utilities/free_format.h"
+#include "utilities/time_lib.h"
 
 namespace {
 
@@ -121,6 +122,25 @@ void READ_OBS_CELLS(Model& m, CardStream& cards, int k) {
     o.CELLS(i) = cells[static_cast<std::size_t>(i - 1)];
     o.PLACES(i) = places[static_cast<std::size_t>(i - 1)];
   }
+}
+
+// A series of the implicit step samples its cells at a step that ends within half a
+// second (at most half a step) of a multiple of its increment: multiples that fall
+// between the step ends are never sampled.
+void OBS_WARN_UNREACHED_TIMES(const Model& m, int k) {
+  const OBS_KIND& o = m.out.OBS(k);
+  if (!o.ISON || m.tav.nfsch != 0) return;  // the explicit steps sample on their own clock
+  const TIME_DEF& t = m.time;
+  const double inc = o.INCREMENT, window = std::min(0.5, 0.5 * t.STEP_DT_CARD);
+  if (!(inc > 0.0)) return;
+  TIME_REACH r;
+  for (double k = std::floor(t.SIM_TIME_SEC / inc) + 1.0; k * inc <= t.RUN_DURATION_SEC + window; k += 1.0)
+    TIME_REACH_ADD(r, k * inc, t.SIM_TIME_SEC, t.STEP_DT_CARD, t.RUN_DURATION_SEC, window);
+  if (r.reached == r.asked) return;
+  DIAG_PRINT_WARNING("Observation times between the ends of the time steps are not written: " + o.NAME,
+                     "  Increment: " + fmt_f(inc, 0, 2) + " s, time step: " + fmt_f(t.STEP_DT_CARD, 0, 2) + " s",
+                     "  Written at " + fmt_i0(r.reached) + " of the " + fmt_i0(r.asked) +
+                         " times of the run; the first not written: " + fmt_f(r.first_missed / 3600.0, 0, 3) + " hrs");
 }
 
 void OBS_CELL_INIT(Model& m) {

@@ -17,6 +17,7 @@
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
 #include "utilities/free_format.h"
+#include "utilities/time_lib.h"
 #include "utilities/unitconv_lib.h"
 
 namespace {
@@ -130,6 +131,28 @@ void print_group(std::vector<std::string>& lines, const std::string& name, const
   lines.push_back("  Update Interval:            " + hours(w.TINTERVAL));
 }
 
+// A group writes its period at a step that ends within STAT_DUE_TOLERANCE_SEC of the
+// period's end; a period that ends between two steps is not written and its samples go
+// on into the next period that a step end meets. Said once at set-up for each group.
+void unreached_periods(const Model& m, const char* group, const STAT_WINDOW& w) {
+  if (m.tav.nfsch != 0) return;  // the explicit steps keep no statistics
+  const TIME_DEF& t = m.time;
+  const double period = static_cast<double>(w.TEND) - static_cast<double>(w.TSTART);
+  if (!(period >= t.STEP_DT_CARD)) return;
+  TIME_REACH r;
+  for (double end = static_cast<double>(w.TSTART) + period; end <= t.RUN_DURATION_SEC + STAT_DUE_TOLERANCE_SEC;
+       end += period)
+    TIME_REACH_ADD(r, end, t.SIM_TIME_SEC, t.STEP_DT_CARD, t.RUN_DURATION_SEC, STAT_DUE_TOLERANCE_SEC);
+  if (r.reached == r.asked) return;
+  DIAG_PRINT_WARNING(std::string(group) + " statistics periods that end between two time steps are not written",
+                     "  Period: " + fmt_f(period / 3600.0, 0, 3) + " hrs, time step: " + fmt_f(t.STEP_DT_CARD, 0, 2) +
+                         " s",
+                     "  Written at " + fmt_i0(r.reached) + " of the " + fmt_i0(r.asked) +
+                         " period ends of the run; the first not written: " + fmt_f(r.first_missed / 3600.0, 0, 3) +
+                         " hrs",
+                     "  The samples of a period not written go on into the next one that is", w.CARD);
+}
+
 }  // namespace
 
 void STAT_DEFAULT(Model& m) {
@@ -236,4 +259,12 @@ void STAT_PRINT(Model& m) {
   if (s.STATSALON) print_group(lines, "Salinity", s.STATSAL);
   if (s.STATWAVEON) print_group(lines, "Waves", s.STATWAVE);
   if (!lines.empty()) diag_write_block(lines);
+}
+
+void STAT_WARN_UNREACHED_PERIODS(const Model& m) {
+  const STAT_DEF& s = m.stat;
+  if (s.STATFLOWON) unreached_periods(m, "Flow", s.STATFLOW);
+  if (s.STATSEDON) unreached_periods(m, "Sediment", s.STATSED);
+  if (s.STATSALON) unreached_periods(m, "Salinity", s.STATSAL);
+  if (s.STATWAVEON) unreached_periods(m, "Wave", s.STATWAVE);
 }

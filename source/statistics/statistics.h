@@ -34,6 +34,12 @@ bool STAT_CARDS(Model& m, CardStream& cards);
 // this model is removed. An existing statistics file that is not a PRYL file, or is
 // an input of the run, stops the run when a group is on (and is never deleted).
 void STAT_INIT(Model& m);
+// A group writes its period at a step that ends within STAT_DUE_TOLERANCE_SEC of the
+// period's end: periods that end between two steps of the run are not written, their
+// samples going on into the next period that a step end meets. Each group that is on
+// says so once, with how many of the run's period ends it writes and the first it does
+// not. Called once the start time of the run is known (after a hot start's).
+void STAT_WARN_UNREACHED_PERIODS(const Model& m);
 // One group each: its window fixed up (the global one when its end is negative), its
 // arrays allocated with their start values. Called by STAT_INIT.
 void STAT_INIT_FLOW(Model& m);

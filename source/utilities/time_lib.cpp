@@ -189,6 +189,17 @@ bool ON_PERIOD(double t, double period, double tol) {
   return std::min(r, period - r) <= tol;
 }
 
+void TIME_REACH_ADD(TIME_REACH& r, double t, double t0, double dt, double tend, double tol) {
+  if (!(dt > 0.0) || t <= t0 + tol || t > tend + tol) return;
+  r.asked += 1;
+  const double n = std::max(1.0, std::round((t - t0) / dt));
+  if (std::fabs(t0 + n * dt - t) < tol) {
+    r.reached += 1;
+  } else if (r.first_missed < 0.0) {
+    r.first_missed = t;
+  }
+}
+
 float RAMP_FUNC(float t, float tramp) {
   if (!(tramp > 0.0f)) return 1.0f;
   return 0.5f - 0.5f * std::cos(CONST_DEF::PI * std::min(t, tramp) / tramp);

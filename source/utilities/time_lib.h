@@ -77,6 +77,16 @@ float RAMP_FUNC(float t, float tramp);
 // a sum of steps such as 0.1 s lands a rounding error before or after the multiple.
 bool ON_PERIOD(double t, double period, double tol);
 
+// Times asked of a run whose steps of `dt` end at t0 + n dt (n = 1, 2, ...) up to `tend`
+// (all in seconds): a time is reached when a step end lies within `tol` of it. Output due
+// only at a step that ends within a tolerance of its time is never written at the others.
+struct TIME_REACH {
+  int asked = 0;              // times after t0 up to the end of the run
+  int reached = 0;            // those a step end reaches
+  double first_missed = -1.0; // the first time no step end reaches, -1 none
+};
+void TIME_REACH_ADD(TIME_REACH& r, double t, double t0, double dt, double tend, double tol);
+
 // Date text: two blanks, the year in four places, "-", month and day as two digits;
 // with a second also " hh:mm:ss" (hour and minute count only then), with a
 // millisecond too ".mmm". 30 June 2015 12:05:09 gives "  2015-06-30 12:05:09".

@@ -136,7 +136,7 @@ struct Window {
 
 struct String {
   int n, order;
-  Array1<int> CELLS, INDGAP;
+  Array1<int> CELLS, INDGAP, VELGAP;
   Array2<int> INTP;
   Array2<float> CNTP, WSEDATA, UDATA, VDATA;
   Array1<float> TIMES, TIMESV, WSEBND, UBND, VBND, VELREC;
@@ -146,6 +146,8 @@ struct String {
     for (int i = 1; i <= n; ++i) CELLS(i) = i;
     INDGAP.allocate(n, 0);
     set_stencil(st, 4, INTP, CNTP);
+    VELGAP.allocate(n, 0);
+    for (int i = 1; i <= n; ++i) VELGAP(i) = INTP(0, i) == 0 ? 1 : 0;
     WSEDATA.allocate(n, order + 1, 0.0f);
     UDATA.allocate(n, order + 1, 0.0f);
     VDATA.allocate(n, order + 1, 0.0f);
@@ -161,7 +163,8 @@ struct String {
                          out);
   }
   void vel(Model& m, const PARSIM_RECORD& p, const std::string& out = "") {
-    NEST_VEL_EVAL(m, p, n, 4, INTP, CNTP, order, vstarted, TIMESV, UDATA, VDATA, UBND, VBND, VELREC, !out.empty(), out);
+    NEST_VEL_EVAL(m, p, n, 4, INTP, CNTP, order, vstarted, TIMESV, UDATA, VDATA, UBND, VBND, VELGAP, VELREC,
+                  !out.empty(), out);
   }
 };
 
@@ -224,6 +227,26 @@ TEST(NestValues, a_position_without_parent_values_is_filled_only_when_wet) {
   CapturedMessages cap;
   EXPECT_EQ(s.wse(*m, w.p), 3);
   EXPECT_EQ(count(cap.screen(), "Could not fill-in gap"), 3);
+}
+
+TEST(NestValues, a_position_without_parent_points_takes_its_neighbours_currents) {
+  // Positions 1 and 4 lie beyond the parent's points; 2 and 3 see the currents 1.0 and
+  // 2.0 (v the opposite). Position 5 sees only dry parent points: a current of 0 there is
+  // the parent's, and it is kept.
+  const Stencil st = {{}, {{1, 1.0f}}, {{2, 1.0f}}, {}, {{3, 1.0f}}};
+  auto m = wet_model(5);
+  Window w(3, 1, {0.0f, 1.0f}, {{1.0f, 2.0f, -999.0f}, {1.0f, 2.0f, -999.0f}});
+  for (int j = 1; j <= 2; ++j) w.p.UPAR(3, j) = w.p.VPAR(3, j) = 0.0f;
+  String s(st, 1);
+  set_clock(*m, 0.5);
+  CapturedMessages cap;
+  s.vel(*m, w.p);
+  const float u[] = {1.0f, 1.0f, 2.0f, 1.0f, 0.0f};
+  for (int i = 1; i <= 5; ++i) {
+    EXPECT_NEAR(s.UBND(i), u[i - 1], 1e-6f) << i;
+    EXPECT_NEAR(s.VBND(i), -u[i - 1], 1e-6f) << i;
+  }
+  EXPECT_EQ(cap.screen().find("Could not fill-in gap"), std::string::npos) << cap.screen();
 }
 
 TEST(NestValues, the_string_follows_the_parent_window_one_parent_step_at_a_time) {
@@ -620,9 +643,10 @@ TEST(NestEval, parent_currents_arrive_in_the_grid_axes) {
     EXPECT_NEAR(s.UBND(j), std::sqrt(3.0) / 2.0, 1e-6) << j;
     EXPECT_NEAR(s.VBND(j), -0.5, 1e-6) << j;
   }
-  // Beyond the parent the current is 0; velocities are not filled.
-  EXPECT_EQ(s.UBND(1), 0.0f);
-  EXPECT_EQ(s.VBND(10), 0.0f);
+  // Beyond the parent's points the cells take their neighbours' current along the
+  // string, as they take their levels.
+  EXPECT_NEAR(s.UBND(1), std::sqrt(3.0) / 2.0, 1e-6);
+  EXPECT_NEAR(s.VBND(10), -0.5, 1e-6);
   EXPECT_NEAR(s.WSEBND(5), west_level(5, 0.25), 1e-5);
 }
 

@@ -394,6 +394,65 @@ TEST(NestProgram, a_child_at_card_angle_90_carries_an_eastward_parent_current_al
   }
 }
 
+// The parent's current of 1 m/s to the east through a child basin of 40 x 10 cells of
+// 25 m by 100 m from (1000, 1000) at card angle 0, nested in levels and currents at its
+// west column and in levels at its east column, its north and south sides closed. The
+// parent's cell centres stand at y = 500 and 1500: the five northern cells of each
+// string lie between its last centres and its edge at 2000 m, inside its grid but beyond
+// its points. They take their neighbours' levels and currents along the string, so the
+// whole basin carries the parent's current, as the child at card angle 90 does (within
+// 3.5 %; nothing drives a current across it). With a current of 0 at the five northern
+// inflow cells their ghosts held the northern half back: 0.62 to 0.65 m/s at the inflow
+// there, 1.06 to 1.13 m/s in the southern half and 0.19 m/s across the basin.
+TEST(NestProgram, cells_beyond_the_parent_centres_take_the_currents_of_their_neighbours) {
+  NEST_NEED_H5PY();
+  const fs::path dir = scratch_dir("nest_run_edge_current");
+  own_current_parent(dir);
+  constexpr int NX = 40, NY = 10;
+  constexpr double CDX = 25.0, CDY = 100.0;
+  std::ostringstream g;
+  g.precision(9);
+  g << "GRID_ORIGIN_X 1000\nGRID_ORIGIN_Y 1000\nGRID_TYPE RECTILINEAR\nGRID_NUMBER_CELLS_X " << NX
+    << "\nGRID_NUMBER_CELLS_Y " << NY << "\nGRID_RESOLUTION_X " << CDX << "\nGRID_RESOLUTION_Y " << CDY
+    << "\nGRID_DEPTHS_BEGIN\n";
+  for (int j = 1; j <= NY; ++j) {
+    for (int i = 1; i <= NX; ++i) g << 1.0 - parent_level(1000.0 + CDX * (i - 0.5), 0.0) << " ";
+    g << "\n";
+  }
+  g << "GRID_DEPTHS_END\n";
+  write_file(dir / "grid.cart", g.str());
+  std::string west = "2\n" + std::to_string(NY) + "\n", east = std::to_string(NY) + "\n";
+  for (int j = 1; j <= NY; ++j) {
+    west += std::to_string(1 + NX * (j - 1)) + " ";
+    east += std::to_string(NX * j) + " ";
+  }
+  write_file(dir / "cells.bid", west + "\n" + east + "\n");
+  write_file(dir / "case.tavcards",
+             current_child_cards("", " PARENT_BEGIN\n  CONTROL_FILE parent.tavcards\n PARENT_END\n"));
+  const ProcessResult r = run_tav({"case.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  expect_in_order(r,
+                  {"WARNING: Nested boundary cells outside the parent simulation", "  Cells: 201 241 281 321 361",
+                   "  Their levels and currents are filled from their neighbours along the string"},
+                  "the inflow string");
+  const auto vel = steps_of(dir / "case_sol.h5", "Simulation/Current_Velocity");
+  ASSERT_EQ(vel.size(), 2u);
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_EQ(vel[k].size(), 2u * NX * NY);
+    for (int j = 1; j <= NY; ++j)
+      for (int i = 1; i <= NX; ++i) {
+        const int p = (j - 1) * NX + i - 1;
+        EXPECT_NEAR(vel[k][2 * p], 1.0, 0.035) << 1.0 + 0.5 * k << " h, column " << i << ", row " << j;
+        EXPECT_NEAR(vel[k][2 * p + 1], 0.0, 0.01) << 1.0 + 0.5 * k << " h, column " << i << ", row " << j;
+      }
+  }
+  // The currents as they entered, in the parent's axes: 0 beyond its points, as the
+  // parent gives none there.
+  const auto tsd = tsd_records(dir / "case_Nest_bnd_vel1.tsd");
+  ASSERT_EQ(tsd.size(), 3u);
+  for (int j = 1; j <= NY; ++j) EXPECT_EQ(tsd[1][2 * j - 1], j <= 5 ? 1.0 : 0.0) << j;
+}
+
 
 // ---- A child nested in what a parent run of this model wrote ----
 

@@ -50,6 +50,7 @@ TEST(OutputRun, a_six_hour_run_at_rest_writes_level_and_velocity_every_hour) {
   const ProcessResult r = run_tav({"basin.tavcards"}, dir);
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out.find("not found"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("between the ends of the time steps"), std::string::npos) << r.out;
   // One header a time, after a blank line, though two groups are written.
   EXPECT_EQ(count(r.out, "WRITING GLOBAL OUTPUT"), 7) << r.out;
   EXPECT_EQ(count(r.out, "\n\n WRITING GLOBAL OUTPUT - "), 7);
@@ -77,6 +78,53 @@ TEST(OutputRun, a_six_hour_run_at_rest_writes_level_and_velocity_every_hour) {
   EXPECT_EQ(vel[0].at("shape"), "7,12,2");
   EXPECT_EQ(vel[0].at("attr.Grouptype"), "DATASET VECTOR");
   expect_still_water_steps(vel[1], 7);
+}
+
+// Steps of 700 s for 7 hours end 100 s, 200 s, 300 s, 300 s, 200 s and 100 s from the
+// hours 1 to 6: the hours 3 and 4 lie a third of a step or more (233 s) from every step
+// end and are not written, nor are the half hours of the observation cells other than
+// 3.5 h and 7 h (the multiples of 700 s). The set-up says so, and the files hold what it
+// says.
+TEST(OutputRun, output_times_between_the_ends_of_the_steps_are_warned_of_at_set_up) {
+  const fs::path dir = scratch_dir("out_run_unreached");
+  write_basin(dir, "TAV_VERSION 4\nSTARTING_DATE_TIME 2000-01-01 12:00:00\nTIME_LIST_1 1 0 7 1\n"
+                   "WSE_OUT_TIMES_LIST 1\nHYDRO_TIMESTEP 700 sec\nDURATION_RUN 7 hrs\n"
+                   "TIME_SERIES_OBS_CELLS_BEGIN\n2\nELEV_OBS_CELLS_END\nTIME_SERIES_INCREMENT 1800\n");
+  const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::vector<std::string> said = {
+      "WARNING: Output times between the ends of the time steps are not written: TIME_LIST_1",
+      "  Written at 5 of the 7 times of the run; the first not written: 3.000 hrs",
+      "  Time step: 700.00 s; a time is written by the step that ends within a third of a step of it",
+      "WARNING: Observation times between the ends of the time steps are not written: Time_Series",
+      "  Increment: 1800.00 s, time step: 700.00 s",
+      "  Written at 2 of the 14 times of the run; the first not written: 0.500 hrs"};
+  expect_in_order(r.out, said);
+  const std::string eta = read_file(dir / "basin_eta.txt");
+  EXPECT_EQ(count(eta, "\n"), 4) << eta;  // the header, 0, 3.5 and 7 h
+  EXPECT_NE(eta.find("      3.5000 "), std::string::npos) << eta;
+  OUT_NEED_H5PY();
+  const H5View d = h5_dataset(dir / "basin_wse.h5", "Simulation/Water_Elevation");
+  EXPECT_EQ(numbers(d.at("times")), (std::vector<double>{0, 1, 2, 5, 6, 7}));
+}
+
+// A run continued from a hot start at 0.25 h with steps of 600 s ends its steps at
+// 0.25 h + 10 min n, half a step from every hour: the set-up counts from the start it
+// takes from the hot start, and the file keeps only the start of the first run.
+TEST(OutputRun, a_continued_run_counts_its_output_times_from_its_own_start) {
+  const fs::path dir = scratch_dir("out_run_unreached_hot");
+  const std::string cards = "TAV_VERSION 4\nSTARTING_DATE_TIME 2000-01-01 12:00:00\nTIME_LIST_1 1 0 2 1\n"
+                            "WSE_OUT_TIMES_LIST 1\n";
+  write_basin(dir, cards + "HYDRO_TIMESTEP 300 sec\nDURATION_RUN 0.25 hrs\nHOT_START_TIME 0.25 hrs\n");
+  ASSERT_EQ(run_tav({"basin.tavcards"}, dir).status, 0);
+  write_basin(dir, cards + "HYDRO_TIMESTEP 600 sec\nDURATION_RUN 2 hrs\nINITIAL_CONDITION_FILE basin_Hot_Start.h5\n");
+  const ProcessResult r = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  expect_in_order(r.out, {"WARNING: Output times between the ends of the time steps are not written: TIME_LIST_1",
+                          "  Written at 0 of the 2 times of the run; the first not written: 1.000 hrs"});
+  OUT_NEED_H5PY();
+  const H5View d = h5_dataset(dir / "basin_wse.h5", "Simulation/Water_Elevation");
+  EXPECT_EQ(numbers(d.at("times")), (std::vector<double>{0}));
 }
 
 // Without the version card every group writes the common file; a second cold start

@@ -38,6 +38,7 @@ TEST(StatRun, a_basin_at_rest_writes_its_flow_statistics_every_hour) {
   ASSERT_EQ(r.status, 0) << r.out;
   for (const char* t : {"0.00", "1.00", "2.00"})
     EXPECT_NE(r.out.find(std::string("\nWriting Flow Statistics at:    ") + t + " hrs\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("not written"), std::string::npos) << r.out;
 
   const fs::path file = stat_file(dir);
   EXPECT_EQ(dataset_names(file).size(), 33u);
@@ -63,13 +64,19 @@ TEST(StatRun, a_basin_at_rest_writes_its_flow_statistics_every_hour) {
   EXPECT_EQ(v[3].at("attr.DatasetUnits"), "none");
 }
 
-// With 700 s steps no step before 7 h ends on a whole hour.
+// With 700 s steps no step before 7 h ends on a whole hour: the set-up says that six of
+// the seven hourly periods are not written.
 TEST(StatRun, steps_that_miss_the_hour_write_at_the_first_step_end_on_one) {
   STAT_NEED_H5PY();
   const fs::path dir = scratch_dir("stat_700");
   write_level_case(dir, "FLOW_STATISTICS 0 1 1\nHYDRO_TIMESTEP 700 sec\nDURATION_RUN 7 hrs\n", 1.0f);
   const ProcessResult r = run_tav({"basin.tavcards"}, dir);
   ASSERT_EQ(r.status, 0) << r.out;
+  expect_in_order(r.out, {"WARNING: Flow statistics periods that end between two time steps are not written",
+                          "  Period: 1.000 hrs, time step: 700.00 s",
+                          "  Written at 1 of the 7 period ends of the run; the first not written: 1.000 hrs",
+                          "  The samples of a period not written go on into the next one that is",
+                          "  Card: FLOW_STATISTICS, line"});
   const H5View d = h5_dataset(stat_file(dir), "Simulation/Hydroperiod");
   EXPECT_EQ(numbers(d.at("times")), (std::vector<double>{0.0, 7.0}));
 }
