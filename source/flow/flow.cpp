@@ -128,9 +128,16 @@ void advection_scheme(Model& m, CardStream& cards) {
 }
 
 void riemann_solver(Model& m, CardStream& cards) {
-  const std::string w = word(cards);
-  for (int i = 0; i < static_cast<int>(ARIEM.size()); ++i)
-    if (w == ARIEM[i]) m.flow.RIEMANN_SOLVER_CODE = i + 1;
+  std::vector<CardChoice> solvers;
+  for (int i = 0; i < static_cast<int>(ARIEM.size()); ++i) solvers.push_back({ARIEM[i], i + 1});
+  m.flow.RIEMANN_SOLVER_CODE = CARD_CHOICE(cards, word(cards), solvers, m.flow.RIEMANN_SOLVER_CODE);
+}
+
+// "USE_ADVECTION_TERMS" and "USE_MIXING_TERMS": true when the word turns the terms off
+// (its first three letters OFF); ON changes nothing, and so does any other word, with a
+// warning naming the card.
+bool terms_turned_off(CardStream& cards) {
+  return CARD_CHOICE(cards, word(cards), {{"ON", 0, 2}, {"OFF", 1, 3}}, 0) == 1;
 }
 
 // The thread count: the card value, no more than the run time offers. A count of zero
@@ -227,9 +234,9 @@ const std::vector<FlowCard>& flow_card_table() {
        [](Model& m, CardStream& c) { on_off(c, m.flow.NARROW_CHANNELS); }},
       {{"CORIOLIS_APPROXIMATION", "CORIOLIS_PLANE"},
        [](Model& m, CardStream& c) {
-         std::string w = word(c);
-         LOWERCASE(w);
-         m.flow.CORIOLIS_METHOD = w[0] == 'b' ? 2 : 1;
+         // A word beginning B, in either case, is the beta-plane; any other word the f-plane.
+         m.flow.CORIOLIS_METHOD =
+             CARD_CHOICE(c, word(c), {{"F-PLANE", 1}, {"F", 1}, {"BETA-PLANE", 2, 1}}, 1, "F-PLANE", true);
        }},
       // Time.
       {{"HYDRO_TIMESTEP"}, time_step},
@@ -272,13 +279,13 @@ const std::vector<FlowCard>& flow_card_table() {
       // Advection, mixing and turbulence.
       {{"USE_ADVECTION_TERMS"},
        [](Model& m, CardStream& c) {
-         if (word(c).compare(0, 3, "OFF") != 0) return;
+         if (!terms_turned_off(c)) return;
          m.flow.ADVECTION_SCHEME_CODE = 0;
          warn_testing_only("Turning off advection");
        }},
       {{"USE_MIXING_TERMS"},
        [](Model& m, CardStream& c) {
-         if (word(c).compare(0, 3, "OFF") != 0) return;
+         if (!terms_turned_off(c)) return;
          m.flow.TURB_MODEL = 0;
          m.flow.EDDY_VIS_CONST = 0.0f;
          warn_testing_only("Turning off diffusion");
@@ -338,7 +345,11 @@ const std::vector<FlowCard>& flow_card_table() {
        [](Model& m, CardStream& c) { m.flow.WSE_MAX_P = std::fabs(scalar(c, "m", "m")) * m.flow.GRAV; }},
       {{"ADVECTION_SCHEME"}, advection_scheme},
       {{"TEMPORAL_SCHEME", "IMPLICIT_SCHEME"},
-       [](Model& m, CardStream& c) { m.time.TIME_WEIGHT = word(c) == "THREE-LEVEL" ? 1.0f : 0.0f; }},
+       [](Model& m, CardStream& c) {
+         // Any word but THREE-LEVEL is the two-level scheme.
+         const bool three = CARD_CHOICE(c, word(c), {{"TWO-LEVEL", 0}, {"THREE-LEVEL", 1}}, 0, "TWO-LEVEL") == 1;
+         m.time.TIME_WEIGHT = three ? 1.0f : 0.0f;
+       }},
       {{"IMPLICIT_WEIGHTING_FACTOR"},
        [](Model& m, CardStream& c) { m.time.TIME_WEIGHT = std::max(std::min(plain_real(c), 1.0f), 0.0f); }},
       {{"NUM_THREADS", "OPENMP_THREADS"}, thread_count},
@@ -415,6 +426,15 @@ void time_setup(Model& m) {
   t.SIM_TIME_HOURS = t.START_TIME_SEC / 3600.0f;
   t.SIM_TIME_SEC = t.START_TIME_SEC;
   t.STEP_LEVEL = t.STEP_COUNT = t.STEPS_AT_LEVEL = 0;
+
+  // A step longer than the run is not shortened: the run takes that one step and ends
+  // past the duration of its cards.
+  const double span = t.RUN_DURATION_SEC - static_cast<double>(t.START_TIME_SEC);
+  if (span > 0.0 && t.STEP_DT_CARD > span)
+    DIAG_PRINT_WARNING("The time step is longer than the run: HYDRO_TIMESTEP " + ld_value(t.STEP_DT_CARD) +
+                           " sec, DURATION_RUN " + ld_value(span / 3600.0) + " hrs",
+                       "  The run takes one step and ends at " +
+                           ld_value((static_cast<double>(t.START_TIME_SEC) + t.STEP_DT_CARD) / 3600.0) + " hrs");
 
   const int scheme = m.tav.nfsch;
   t.TIME_ORDER = (t.TIME_WEIGHT > 1e-4f && scheme == 0) ? 2 : 1;
