@@ -172,6 +172,17 @@ TEST(BadInput, broken_grid_files_stop_the_run_naming_the_file) {
        {"ERROR: Nodestring segment is not a cell edge in 2dm file", "Nodestring 1, segment 1", "Line: 7"}},
       {"nodestring with a repeated node", "bay.2dm", "MESH2D\nE3T 1 1 2 3 1\nE3T 2 2 4 3 1\n" + nodes + "NS 1 2 2 -4\n",
        {"ERROR: Nodestring repeats a node in 2dm file", "segment 2 from node 2 to node 2", "Line: 8"}},
+      // A cell of no size would leave the faces without length, named by no file.
+      {"negative column size in a cart file", "bay.cart",
+       "GRID_NUMBER_CELLS_X 2\nGRID_NUMBER_CELLS_Y 2\nGRID_RESOLUTION_X -10\nGRID_RESOLUTION_Y 10\n"
+       "GRID_DEPTHS_BEGIN\n1 1\n1 1\nGRID_DEPTHS_END\n",
+       {"ERROR: Problem reading grid resolution in x-direction", "Column 1: its size -10 m is not a finite number above 0",
+        "bay.cart", "Line: 3"}},
+      {"row of zero size in a cart file", "bay.cart",
+       "GRID_NUMBER_CELLS_X 2\nGRID_NUMBER_CELLS_Y 2\nGRID_RESOLUTION_X 10\nGRID_RESOLUTION_Y_BEGIN\n10 0\n"
+       "GRID_RESOLUTION_Y_END\nGRID_DEPTHS_BEGIN\n1 1\n1 1\nGRID_DEPTHS_END\n",
+       {"ERROR: Problem reading grid resolution in y-direction", "Row 2: its size 0 m is not a finite number above 0",
+        "bay.cart", "Line: 6"}},
       {"depth block longer than its count", "bay.cart",
        "GRID_NUMBER_CELLS_X 2\nGRID_NUMBER_CELLS_Y 2\nGRID_RESOLUTION_X 10\nGRID_RESOLUTION_Y 10\n"
        "GRID_DEPTHS_BEGIN\n1 1\n1 1 1\nGRID_DEPTHS_END\n",
