@@ -108,6 +108,12 @@ void turbulence_model(Model& m, CardStream& cards) {
 // Range of card WATER_DENSITY (kg/m^3): fresh water near boiling to brines of the
 // highest salinity the system holds.
 constexpr float WATER_DENSITY_MIN = 950.0f, WATER_DENSITY_MAX = 1250.0f;
+// Range of card GRAVITY (m/s^2): no body the model may stand for pulls up or not at
+// all (a negative gravity made the step diverge without naming the card).
+constexpr float GRAVITY_MIN = 0.5f, GRAVITY_MAX = 100.0f;
+// Largest value of card WATER_VISCOSITY_KINEMATIC (m^2/s), that of a thick mud; the
+// value must lie above 0 (the grain and friction formulas divide by it).
+constexpr float VISKIN_MAX = 1.0f;
 
 // An advection scheme the table does not hold (a misspelt or lower-case name) would
 // leave the run on the scheme it had without a word: it stops the run.
@@ -193,7 +199,8 @@ const std::vector<FlowCard>& flow_card_table() {
          m.tav.PARAMS_FILE = dir.empty() ? rtrim(m.tav.FLOWPATH) + name : name;
        }},
       {{"2D_MODE"}, [](Model&, CardStream&) {}},
-      {{"GRAVITY", "GRAVITATIONAL_CONSTANT"}, [](Model& m, CardStream& c) { m.flow.GRAV = plain_real(c); }},
+      {{"GRAVITY", "GRAVITATIONAL_CONSTANT"},
+       [](Model& m, CardStream& c) { m.flow.GRAV = CARD_REAL(c, GRAVITY_MIN, GRAVITY_MAX); }},
       {{"WATER_DENSITY"},
        [](Model& m, CardStream& c) {
          m.flow.RHOW = scalar(c, "kg/m^3", "kg/m^3");
@@ -209,7 +216,10 @@ const std::vector<FlowCard>& flow_card_table() {
        }},
       {{"WATER_VISCOSITY_KINEMATIC", "WATER_KINMATIC_VISCOSITY"},
        [](Model& m, CardStream& c) {
-         m.flow.VISKIN = plain_real(c);
+         m.flow.VISKIN = CARD_REAL(c, 0.0f, VISKIN_MAX);
+         if (m.flow.VISKIN == 0.0f)
+           DIAG_PRINT_ERROR("Invalid Card Specification: ", rtrim(c.current_line()),
+                            "  The kinematic viscosity of water must be above 0 m^2/s", card_where(c));
          m.flow.VISKIN_METHOD = 0;
        }},
       // Depths, wetting and drying, Coriolis.
@@ -218,7 +228,12 @@ const std::vector<FlowCard>& flow_card_table() {
          m.flow.HMIN = scalar(c, "m", "m");
          m.flow.HMIN_CARD = true;
        }},
-      {{"DRYING_DEPTH"}, [](Model& m, CardStream& c) { m.flow.HDRY = scalar(c, "m", "m"); }},
+      {{"DRYING_DEPTH"},
+       [](Model& m, CardStream& c) {
+         // A negative drying depth would keep cells wet below their bed.
+         m.flow.HDRY = scalar(c, "m", "m");
+         card_check_range(c, m.flow.HDRY, 0.0, FLT_MAX);
+       }},
       {{"DRYING_DEPTH_ONE_CELL", "ONE_CELL_DRYING_DEPTH"},
        [](Model& m, CardStream& c) {
          m.flow.HDRY1 = scalar(c, "m", "m");
@@ -291,15 +306,17 @@ const std::vector<FlowCard>& flow_card_table() {
          warn_testing_only("Turning off diffusion");
        }},
       {{"TURBULENCE_MODEL"}, turbulence_model},
-      {{"EDDY_VISCOSITY_CONSTANT"}, [](Model& m, CardStream& c) { m.flow.EDDY_VIS_CONST = plain_real(c); }},
-      {{"EDDY_VISCOSITY_BOTTOM"}, [](Model& m, CardStream& c) { m.flow.EDDY_VIS_BOTTOM = plain_real(c); }},
+      // Eddy viscosities (m^2/s) and their coefficients: a negative one would make the
+      // mixing terms sharpen the flow.
+      {{"EDDY_VISCOSITY_CONSTANT"}, [](Model& m, CardStream& c) { m.flow.EDDY_VIS_CONST = CARD_REAL(c, 0.0f); }},
+      {{"EDDY_VISCOSITY_BOTTOM"}, [](Model& m, CardStream& c) { m.flow.EDDY_VIS_BOTTOM = CARD_REAL(c, 0.0f); }},
       {{"EDDY_VISCOSITY_HORIZONTAL", "EDDY_VISCOSITY_HORIZ"},
-       [](Model& m, CardStream& c) { m.flow.EDDY_VIS_HORIZ = plain_real(c); }},
-      {{"EDDY_VISCOSITY_WAVE"}, [](Model& m, CardStream& c) { m.flow.EDDY_VIS_WAVE = plain_real(c); }},
+       [](Model& m, CardStream& c) { m.flow.EDDY_VIS_HORIZ = CARD_REAL(c, 0.0f); }},
+      {{"EDDY_VISCOSITY_WAVE"}, [](Model& m, CardStream& c) { m.flow.EDDY_VIS_WAVE = CARD_REAL(c, 0.0f); }},
       {{"EDDY_VISCOSITY_BREAKING", "VISCOSITY_COEF_WAVE_BREAKING"},
-       [](Model& m, CardStream& c) { m.flow.EDDY_VIS_BREAKING = plain_real(c); }},
+       [](Model& m, CardStream& c) { m.flow.EDDY_VIS_BREAKING = CARD_REAL(c, 0.0f); }},
       {{"EDDY_VISCOSITY_MAX_LIMIT", "EDDY_VISCOSITY_MAX", "EDDY_VISCOSITY_MAXIMUM"},
-       [](Model& m, CardStream& c) { m.flow.EDDY_VIS_MAX = plain_real(c); }},
+       [](Model& m, CardStream& c) { m.flow.EDDY_VIS_MAX = CARD_REAL(c, 0.0f); }},
       {{"EDDY_VISCOSITY_CROSS_DIFFUSION", "CROSS_DIFFUSION"},
        [](Model& m, CardStream& c) { on_off(c, m.flow.EDDY_VIS_CROSSDIFF); }},
       {{"WAVE_FLUX", "WAVE_MASS_FLUX", "STOKES_VELOCITY", "STOKES_VELOCITIES", "WAVE_VOLUME_FLUX",

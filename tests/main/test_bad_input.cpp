@@ -63,6 +63,15 @@ TEST(BadInput, mistakes_on_the_cards_stop_the_run_naming_the_card) {
       // that diverges or never moves, a scheme the table does not hold.
       {"WATER_DENSITY 2000\n", {"ERROR: Invalid Card Specification:", "WATER_DENSITY 2000", "Allowed: 950 to 1250"}},
       {"WATER_DENSITY 990\n", {"ERROR: Invalid value of card WATER_DENSITY:", "Below the density of fresh water"}},
+      // Physical constants and viscosities the flow cannot have.
+      {"GRAVITY -9.81\n", {"ERROR: Invalid Card Specification:", "GRAVITY -9.81", "Allowed: 0.5 to 100", "line 3"}},
+      {"WATER_VISCOSITY_KINEMATIC -1e-6\n",
+       {"ERROR: Invalid Card Specification:", "Card value out of range: -1e-6", "Card: WATER_VISCOSITY_KINEMATIC"}},
+      {"EDDY_VISCOSITY_CONSTANT -1\n",
+       {"ERROR: Invalid Card Specification:", "Allowed: 0 or more", "Card: EDDY_VISCOSITY_CONSTANT"}},
+      {"EDDY_VISCOSITY_MAX -5\n", {"ERROR: Invalid Card Specification:", "Card: EDDY_VISCOSITY_MAX"}},
+      {"WATER_VISCOSITY_KINEMATIC 0\n", {"The kinematic viscosity of water must be above 0 m^2/s", "line 3"}},
+      {"DRYING_DEPTH -0.1 m\n", {"ERROR: Invalid Card Specification:", "DRYING_DEPTH -0.1 m", "Allowed: 0 or more"}},
       {"SOR_CONSTANT 2.5\n", {"ERROR: Invalid over-relaxation constant:", "above 0 and below 2", "Card: SOR_CONSTANT"}},
       {"SOR_CONSTANT -1\n", {"ERROR: Invalid over-relaxation constant:", "above 0 and below 2", "Card: SOR_CONSTANT"}},
       {"SUCCESSIVE_OVER_RELAXATION_CONSTANT 0\n",

@@ -130,6 +130,10 @@ TEST(ReaderInput, bad_values_are_named_where_they_are_read) {
        {"Card value out of range: 2147483647", "Allowed: -100 to 100", "Card: MODIFY_BC_CONSTANT"}},
       {"interval of the explicit updates", EXPLICIT + "SED_TRAN_CALC_INTERVAL -60\n",
        {"Card value out of range: -60", "Allowed: 0 or more", "Card: SED_TRAN_CALC_INTERVAL"}},
+      {"salt-density switch neither on nor off", EXPLICIT + "SALINITY_DENSITY MAYBE\n",
+       {"WARNING: Unknown value on card SALINITY_DENSITY: MAYBE", "Allowed: ON, OFF (the first 3 letters decide)",
+        "Card: SALINITY_DENSITY, line 5", "Taken as: ON"},
+       0},
       // ---- Sediment ----
       {"adaptation length below 0.1 m", SED + "SEDIMENT_GRAIN_SIZE 0.2\nADAPTATION_LENGTH_TOTAL 0\n",
        {"WARNING: ADAPTATION_LENGTH_TOTAL 0 m is no adaptation length", "Card: ADAPTATION_LENGTH_TOTAL, line 6",
