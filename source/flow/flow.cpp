@@ -328,7 +328,7 @@ const std::vector<FlowCard>& flow_card_table() {
       {{"SOLUTION_SCHEME"}, [](Model& m, CardStream& c) { FLOW_SCHEME_CARDS(m, c); }},
       {{"RIEMANN_SOLVER"}, riemann_solver},
       {{"EXPLICIT_ORDER", "EXPLICIT_SOLUTION_ORDER"},
-       [](Model& m, CardStream& c) { m.flow.EXPLICIT_ORDER = std::clamp(plain_int(c), 1, 2); }},
+       [](Model& m, CardStream& c) { m.flow.EXPLICIT_ORDER = card_limit(c, plain_int(c), 1, 2); }},
       {{"HYDRO_MAX_ITERATIONS", "HYDRO_MAX_ITER", "SOLVER_MAX_ITER"},
        [](Model& m, CardStream& c) { m.flow.HYDRO_MAX_ITER = m.flow.HYDRO_MAX_ITER_GIVEN = CARD_COUNT(c); }},
       {{"MATRIX_SOLVER", "SOLVER_TYPE"}, solver_name},

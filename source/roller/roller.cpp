@@ -31,11 +31,14 @@ const RollerCard ROLLER_CARDS[] = {
        int status = 0;
        CARD_BOOLEAN(c, r.ROL_ON, status);
      }},
+    // The dissipation coefficient and the tolerance are not negative (a roller that
+    // gains energy, a solution that is never close enough); the efficiency is a
+    // fraction of the breaking dissipation.
     {{"ROLLER_DISSIPATION_COEFFICIENT", "ROLLER_DISSIPATION_COEF"},
-     [](ROL_DEF& r, CardStream& c) { r.ROL_DISSCOEF = CARD_REAL(c); }},
+     [](ROL_DEF& r, CardStream& c) { r.ROL_DISSCOEF = CARD_REAL(c, 0.0f); }},
     {{"ROLLER_EFFICIENCY_COEFFICIENT", "ROLLER_EFFICIENCY_COEF"},
-     [](ROL_DEF& r, CardStream& c) { r.ROL_EFFCOEF = CARD_REAL(c); }},
-    {{"ROLLER_NORM_TOLERANCE"}, [](ROL_DEF& r, CardStream& c) { r.ROL_NORMTOL = CARD_REAL(c); }},
+     [](ROL_DEF& r, CardStream& c) { r.ROL_EFFCOEF = CARD_REAL(c, 0.0f, 1.0f); }},
+    {{"ROLLER_NORM_TOLERANCE"}, [](ROL_DEF& r, CardStream& c) { r.ROL_NORMTOL = CARD_REAL(c, 0.0f); }},
     {{"ROLLER_SCHEME", "ROLLER_TRANSPORT_SCHEME", "ROLLER_ADVECTION_SCHEME"},
      [](ROL_DEF& r, CardStream& c) { r.ROL_SCHEME = scheme_of(c, card_words(c, 1)[0]); }},
     {{"ROLLER_COURANT", "ROLLER_COURANT_NUMBER"},

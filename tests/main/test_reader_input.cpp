@@ -297,6 +297,8 @@ TEST(ReaderInput, bad_values_are_named_where_they_are_read) {
        {"WARNING: Unknown value on card INCLUDE_VEGETATION: YES", "Allowed: ON, OFF", "The setting is left as it was",
         "Vegetation Flow Drag:           OFF"},
        0},
+      {"explicit order beyond 2", "EXPLICIT_ORDER 9\n",
+       {"WARNING: Card value out of range: 9, taken as 2", "Card: EXPLICIT_ORDER, line 4"}, 0},
       {"unknown quasi-3D profile", "STREAMWISE_PROFILE log\n",
        {"WARNING: Unknown value on card STREAMWISE_PROFILE: log", "Allowed: NONE, LOG, POWER",
         "The setting is left as it was"},
