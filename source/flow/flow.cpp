@@ -110,7 +110,7 @@ void turbulence_model(Model& m, CardStream& cards) {
 constexpr float WATER_DENSITY_MIN = 950.0f, WATER_DENSITY_MAX = 1250.0f;
 // Range of card GRAVITY (m/s^2): no body the model may stand for pulls up or not at
 // all (a negative gravity made the step diverge without naming the card).
-constexpr float GRAVITY_MIN = 0.5f, GRAVITY_MAX = 100.0f;
+constexpr float GRAVITY_MIN = 1.0f, GRAVITY_MAX = 100.0f;
 // Largest value of card WATER_VISCOSITY_KINEMATIC (m^2/s), that of a thick mud; the
 // value must lie above 0 (the grain and friction formulas divide by it).
 constexpr float VISKIN_MAX = 1.0f;

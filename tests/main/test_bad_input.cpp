@@ -64,7 +64,7 @@ TEST(BadInput, mistakes_on_the_cards_stop_the_run_naming_the_card) {
       {"WATER_DENSITY 2000\n", {"ERROR: Invalid Card Specification:", "WATER_DENSITY 2000", "Allowed: 950 to 1250"}},
       {"WATER_DENSITY 990\n", {"ERROR: Invalid value of card WATER_DENSITY:", "Below the density of fresh water"}},
       // Physical constants and viscosities the flow cannot have.
-      {"GRAVITY -9.81\n", {"ERROR: Invalid Card Specification:", "GRAVITY -9.81", "Allowed: 0.5 to 100", "line 4"}},
+      {"GRAVITY -9.81\n", {"ERROR: Invalid Card Specification:", "GRAVITY -9.81", "Allowed: 1 to 100", "line 4"}},
       {"WATER_VISCOSITY_KINEMATIC -1e-6\n",
        {"ERROR: Invalid Card Specification:", "Card value out of range: -1e-6", "Card: WATER_VISCOSITY_KINEMATIC"}},
       {"EDDY_VISCOSITY_CONSTANT -1\n",
