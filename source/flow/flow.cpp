@@ -267,7 +267,7 @@ const std::vector<FlowCard>& flow_card_table() {
       {{"STARTING_JDATE_HOUR"},
        [](Model& m, CardStream& c) {
          FLOW_DEF& f = m.flow;
-         f.START_HOUR = plain_int(c);
+         f.START_HOUR = CARD_INT(c, 0, 23);  // an hour of the day
          f.START_MINUTE = f.START_SECOND = 0;
          start_time(f);
        }},

@@ -55,6 +55,8 @@ TEST(BadInput, mistakes_on_the_cards_stop_the_run_naming_the_card) {
        {"ERROR: Invalid Card Specification:", "No such date: 2001-02-31 (month 2 of 2001 has 28 days)",
         "Card: STARTING_DATE_TIME, line 4 of"}},
       {"STARTING_DATE_TIME 2000-04-31 12:00:00\n", {"No such date: 2000-04-31 (month 4 of 2000 has 30 days)"}},
+      {"STARTING_JDATE 20032\nSTARTING_JDATE_HOUR 99\n",
+       {"ERROR: Invalid Card Specification:", "STARTING_JDATE_HOUR 99", "Allowed: 0 to 23"}},
       // A "/" that begins a value ends the values: a path from the root must be quoted.
       {"GRID_FILE /data/bay.cart\n",
        {"ERROR: Invalid Card Specification:", "GRID_FILE /data/bay.cart",
