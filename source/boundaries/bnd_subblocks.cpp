@@ -289,6 +289,14 @@ float unit_factor(const std::string& from, const char* to) {
   return f;
 }
 
+// A unit word of a constituent block: one the unit table does not know, or one of
+// another kind than `to`, stops the run naming the card and its line.
+std::string unit_word(CardStream& cards, const char* to) {
+  const std::string u = bnd_text(cards, 1);
+  card_check_units(cards, u, to);
+  return u;
+}
+
 }  // namespace
 
 void TIDAL_BLOCK(Model& m, CardStream& cards, TIDAL_BLOCK_OUT& out) {
@@ -302,9 +310,9 @@ void TIDAL_BLOCK(Model& m, CardStream& cards, TIDAL_BLOCK_OUT& out) {
   std::string w;
   while (lines.next(w)) {
     if (w == "AMPLITUDE_UNITS") {
-      ampunit = bnd_text(cards, 1);
+      ampunit = unit_word(cards, "m");
     } else if (w == "PHASE_UNITS") {
-      phaseunit = bnd_text(cards, 1);
+      phaseunit = unit_word(cards, "rad");
     } else if (w == "INCIDENT_ANGLE" || w == "INCIDENT_DIRECTION") {
       out.INCANGLE = bnd_direction(cards);
     } else if (w == "CONSTITUENT") {
@@ -327,11 +335,11 @@ void HARMONIC_BLOCK(Model& m, CardStream& cards, TIDAL_BLOCK_OUT& out) {
   std::string w;
   while (lines.next(w)) {
     if (w == "AMPLITUDE_UNITS") {
-      ampunit = bnd_text(cards, 1);
+      ampunit = unit_word(cards, "m");
     } else if (w == "PHASE_UNITS") {
-      phaseunit = bnd_text(cards, 1);
+      phaseunit = unit_word(cards, "rad");
     } else if (w == "SPEED_UNITS") {
-      speedunit = bnd_text(cards, 1);
+      speedunit = unit_word(cards, "rad");
     } else if (w == "INCIDENT_ANGLE" || w == "INCIDENT_DIRECTION") {
       out.INCANGLE = bnd_direction(cards);
     } else if (w == "HARMONIC" || w == "CONSTITUENT") {

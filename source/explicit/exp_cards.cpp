@@ -229,7 +229,11 @@ const ExpCard EXP_CARDS[] = {
     {"THETA_CRITICAL", EXP_VALUE(m.exp.thetacr)},
     {"AVALANCHE_RATE", EXP_VALUE(m.exptrans.avalrate)},
     {"SALINITY_DENSITY",
-     [](Model& m, CardStream& c, const std::string&) { m.exptrans.saldens = field(word(c), 3) != "OFF"; }},
+     [](Model& m, CardStream& c, const std::string&) {
+       // OFF turns the density of salt water off; any other word leaves it on, a word
+       // that is not ON with a warning naming the card.
+       m.exptrans.saldens = CARD_CHOICE(c, word(c), {{"ON", 1, 3}, {"OFF", 0, 3}}, 1, "ON") == 1;
+     }},
     {"SALINITY_CALC_INTERVAL", EXP_AT_LEAST_0(m.exp.dtsal)},
     {"TEMPERATURE_CALC_INTERVAL", EXP_AT_LEAST_0(m.exp.dttemp)},
     {"BOUND_ADVECTION_EXTRAP_COEFFIC", EXP_VALUE(m.exp.extrapcoef)},

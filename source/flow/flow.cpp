@@ -108,6 +108,12 @@ void turbulence_model(Model& m, CardStream& cards) {
 // Range of card WATER_DENSITY (kg/m^3): fresh water near boiling to brines of the
 // highest salinity the system holds.
 constexpr float WATER_DENSITY_MIN = 950.0f, WATER_DENSITY_MAX = 1250.0f;
+// Range of card GRAVITY (m/s^2): no body the model may stand for pulls up or not at
+// all (a negative gravity made the step diverge without naming the card).
+constexpr float GRAVITY_MIN = 1.0f, GRAVITY_MAX = 100.0f;
+// Largest value of card WATER_VISCOSITY_KINEMATIC (m^2/s), that of a thick mud; the
+// value must lie above 0 (the grain and friction formulas divide by it).
+constexpr float VISKIN_MAX = 1.0f;
 
 // An advection scheme the table does not hold (a misspelt or lower-case name) would
 // leave the run on the scheme it had without a word: it stops the run.
@@ -128,9 +134,16 @@ void advection_scheme(Model& m, CardStream& cards) {
 }
 
 void riemann_solver(Model& m, CardStream& cards) {
-  const std::string w = word(cards);
-  for (int i = 0; i < static_cast<int>(ARIEM.size()); ++i)
-    if (w == ARIEM[i]) m.flow.RIEMANN_SOLVER_CODE = i + 1;
+  std::vector<CardChoice> solvers;
+  for (int i = 0; i < static_cast<int>(ARIEM.size()); ++i) solvers.push_back({ARIEM[i], i + 1});
+  m.flow.RIEMANN_SOLVER_CODE = CARD_CHOICE(cards, word(cards), solvers, m.flow.RIEMANN_SOLVER_CODE);
+}
+
+// "USE_ADVECTION_TERMS" and "USE_MIXING_TERMS": true when the word turns the terms off
+// (its first three letters OFF); ON changes nothing, and so does any other word, with a
+// warning naming the card.
+bool terms_turned_off(CardStream& cards) {
+  return CARD_CHOICE(cards, word(cards), {{"ON", 0, 2}, {"OFF", 1, 3}}, 0) == 1;
 }
 
 // The thread count: the card value, no more than the run time offers. A count of zero
@@ -186,7 +199,8 @@ const std::vector<FlowCard>& flow_card_table() {
          m.tav.PARAMS_FILE = dir.empty() ? rtrim(m.tav.FLOWPATH) + name : name;
        }},
       {{"2D_MODE"}, [](Model&, CardStream&) {}},
-      {{"GRAVITY", "GRAVITATIONAL_CONSTANT"}, [](Model& m, CardStream& c) { m.flow.GRAV = plain_real(c); }},
+      {{"GRAVITY", "GRAVITATIONAL_CONSTANT"},
+       [](Model& m, CardStream& c) { m.flow.GRAV = CARD_REAL(c, GRAVITY_MIN, GRAVITY_MAX); }},
       {{"WATER_DENSITY"},
        [](Model& m, CardStream& c) {
          m.flow.RHOW = scalar(c, "kg/m^3", "kg/m^3");
@@ -202,7 +216,10 @@ const std::vector<FlowCard>& flow_card_table() {
        }},
       {{"WATER_VISCOSITY_KINEMATIC", "WATER_KINMATIC_VISCOSITY"},
        [](Model& m, CardStream& c) {
-         m.flow.VISKIN = plain_real(c);
+         m.flow.VISKIN = CARD_REAL(c, 0.0f, VISKIN_MAX);
+         if (m.flow.VISKIN == 0.0f)
+           DIAG_PRINT_ERROR("Invalid Card Specification: ", rtrim(c.current_line()),
+                            "  The kinematic viscosity of water must be above 0 m^2/s", card_where(c));
          m.flow.VISKIN_METHOD = 0;
        }},
       // Depths, wetting and drying, Coriolis.
@@ -211,7 +228,12 @@ const std::vector<FlowCard>& flow_card_table() {
          m.flow.HMIN = scalar(c, "m", "m");
          m.flow.HMIN_CARD = true;
        }},
-      {{"DRYING_DEPTH"}, [](Model& m, CardStream& c) { m.flow.HDRY = scalar(c, "m", "m"); }},
+      {{"DRYING_DEPTH"},
+       [](Model& m, CardStream& c) {
+         // A negative drying depth would keep cells wet below their bed.
+         m.flow.HDRY = scalar(c, "m", "m");
+         card_check_range(c, m.flow.HDRY, 0.0, FLT_MAX);
+       }},
       {{"DRYING_DEPTH_ONE_CELL", "ONE_CELL_DRYING_DEPTH"},
        [](Model& m, CardStream& c) {
          m.flow.HDRY1 = scalar(c, "m", "m");
@@ -227,9 +249,9 @@ const std::vector<FlowCard>& flow_card_table() {
        [](Model& m, CardStream& c) { on_off(c, m.flow.NARROW_CHANNELS); }},
       {{"CORIOLIS_APPROXIMATION", "CORIOLIS_PLANE"},
        [](Model& m, CardStream& c) {
-         std::string w = word(c);
-         LOWERCASE(w);
-         m.flow.CORIOLIS_METHOD = w[0] == 'b' ? 2 : 1;
+         // A word beginning B, in either case, is the beta-plane; any other word the f-plane.
+         m.flow.CORIOLIS_METHOD =
+             CARD_CHOICE(c, word(c), {{"F-PLANE", 1}, {"F", 1}, {"BETA-PLANE", 2, 1}}, 1, "F-PLANE", true);
        }},
       // Time.
       {{"HYDRO_TIMESTEP"}, time_step},
@@ -245,7 +267,7 @@ const std::vector<FlowCard>& flow_card_table() {
       {{"STARTING_JDATE_HOUR"},
        [](Model& m, CardStream& c) {
          FLOW_DEF& f = m.flow;
-         f.START_HOUR = plain_int(c);
+         f.START_HOUR = CARD_INT(c, 0, 23);  // an hour of the day
          f.START_MINUTE = f.START_SECOND = 0;
          start_time(f);
        }},
@@ -272,27 +294,29 @@ const std::vector<FlowCard>& flow_card_table() {
       // Advection, mixing and turbulence.
       {{"USE_ADVECTION_TERMS"},
        [](Model& m, CardStream& c) {
-         if (word(c).compare(0, 3, "OFF") != 0) return;
+         if (!terms_turned_off(c)) return;
          m.flow.ADVECTION_SCHEME_CODE = 0;
          warn_testing_only("Turning off advection");
        }},
       {{"USE_MIXING_TERMS"},
        [](Model& m, CardStream& c) {
-         if (word(c).compare(0, 3, "OFF") != 0) return;
+         if (!terms_turned_off(c)) return;
          m.flow.TURB_MODEL = 0;
          m.flow.EDDY_VIS_CONST = 0.0f;
          warn_testing_only("Turning off diffusion");
        }},
       {{"TURBULENCE_MODEL"}, turbulence_model},
-      {{"EDDY_VISCOSITY_CONSTANT"}, [](Model& m, CardStream& c) { m.flow.EDDY_VIS_CONST = plain_real(c); }},
-      {{"EDDY_VISCOSITY_BOTTOM"}, [](Model& m, CardStream& c) { m.flow.EDDY_VIS_BOTTOM = plain_real(c); }},
+      // Eddy viscosities (m^2/s) and their coefficients: a negative one would make the
+      // mixing terms sharpen the flow.
+      {{"EDDY_VISCOSITY_CONSTANT"}, [](Model& m, CardStream& c) { m.flow.EDDY_VIS_CONST = CARD_REAL(c, 0.0f); }},
+      {{"EDDY_VISCOSITY_BOTTOM"}, [](Model& m, CardStream& c) { m.flow.EDDY_VIS_BOTTOM = CARD_REAL(c, 0.0f); }},
       {{"EDDY_VISCOSITY_HORIZONTAL", "EDDY_VISCOSITY_HORIZ"},
-       [](Model& m, CardStream& c) { m.flow.EDDY_VIS_HORIZ = plain_real(c); }},
-      {{"EDDY_VISCOSITY_WAVE"}, [](Model& m, CardStream& c) { m.flow.EDDY_VIS_WAVE = plain_real(c); }},
+       [](Model& m, CardStream& c) { m.flow.EDDY_VIS_HORIZ = CARD_REAL(c, 0.0f); }},
+      {{"EDDY_VISCOSITY_WAVE"}, [](Model& m, CardStream& c) { m.flow.EDDY_VIS_WAVE = CARD_REAL(c, 0.0f); }},
       {{"EDDY_VISCOSITY_BREAKING", "VISCOSITY_COEF_WAVE_BREAKING"},
-       [](Model& m, CardStream& c) { m.flow.EDDY_VIS_BREAKING = plain_real(c); }},
+       [](Model& m, CardStream& c) { m.flow.EDDY_VIS_BREAKING = CARD_REAL(c, 0.0f); }},
       {{"EDDY_VISCOSITY_MAX_LIMIT", "EDDY_VISCOSITY_MAX", "EDDY_VISCOSITY_MAXIMUM"},
-       [](Model& m, CardStream& c) { m.flow.EDDY_VIS_MAX = plain_real(c); }},
+       [](Model& m, CardStream& c) { m.flow.EDDY_VIS_MAX = CARD_REAL(c, 0.0f); }},
       {{"EDDY_VISCOSITY_CROSS_DIFFUSION", "CROSS_DIFFUSION"},
        [](Model& m, CardStream& c) { on_off(c, m.flow.EDDY_VIS_CROSSDIFF); }},
       {{"WAVE_FLUX", "WAVE_MASS_FLUX", "STOKES_VELOCITY", "STOKES_VELOCITIES", "WAVE_VOLUME_FLUX",
@@ -304,7 +328,7 @@ const std::vector<FlowCard>& flow_card_table() {
       {{"SOLUTION_SCHEME"}, [](Model& m, CardStream& c) { FLOW_SCHEME_CARDS(m, c); }},
       {{"RIEMANN_SOLVER"}, riemann_solver},
       {{"EXPLICIT_ORDER", "EXPLICIT_SOLUTION_ORDER"},
-       [](Model& m, CardStream& c) { m.flow.EXPLICIT_ORDER = std::clamp(plain_int(c), 1, 2); }},
+       [](Model& m, CardStream& c) { m.flow.EXPLICIT_ORDER = card_limit(c, plain_int(c), 1, 2); }},
       {{"HYDRO_MAX_ITERATIONS", "HYDRO_MAX_ITER", "SOLVER_MAX_ITER"},
        [](Model& m, CardStream& c) { m.flow.HYDRO_MAX_ITER = m.flow.HYDRO_MAX_ITER_GIVEN = CARD_COUNT(c); }},
       {{"MATRIX_SOLVER", "SOLVER_TYPE"}, solver_name},
@@ -338,7 +362,11 @@ const std::vector<FlowCard>& flow_card_table() {
        [](Model& m, CardStream& c) { m.flow.WSE_MAX_P = std::fabs(scalar(c, "m", "m")) * m.flow.GRAV; }},
       {{"ADVECTION_SCHEME"}, advection_scheme},
       {{"TEMPORAL_SCHEME", "IMPLICIT_SCHEME"},
-       [](Model& m, CardStream& c) { m.time.TIME_WEIGHT = word(c) == "THREE-LEVEL" ? 1.0f : 0.0f; }},
+       [](Model& m, CardStream& c) {
+         // Any word but THREE-LEVEL is the two-level scheme.
+         const bool three = CARD_CHOICE(c, word(c), {{"TWO-LEVEL", 0}, {"THREE-LEVEL", 1}}, 0, "TWO-LEVEL") == 1;
+         m.time.TIME_WEIGHT = three ? 1.0f : 0.0f;
+       }},
       {{"IMPLICIT_WEIGHTING_FACTOR"},
        [](Model& m, CardStream& c) { m.time.TIME_WEIGHT = std::max(std::min(plain_real(c), 1.0f), 0.0f); }},
       {{"NUM_THREADS", "OPENMP_THREADS"}, thread_count},
@@ -415,6 +443,15 @@ void time_setup(Model& m) {
   t.SIM_TIME_HOURS = t.START_TIME_SEC / 3600.0f;
   t.SIM_TIME_SEC = t.START_TIME_SEC;
   t.STEP_LEVEL = t.STEP_COUNT = t.STEPS_AT_LEVEL = 0;
+
+  // A step longer than the run is not shortened: the run takes that one step and ends
+  // past the duration of its cards.
+  const double span = t.RUN_DURATION_SEC - static_cast<double>(t.START_TIME_SEC);
+  if (span > 0.0 && t.STEP_DT_CARD > span)
+    DIAG_PRINT_WARNING("The time step is longer than the run: HYDRO_TIMESTEP " + ld_value(t.STEP_DT_CARD) +
+                           " sec, DURATION_RUN " + ld_value(span / 3600.0) + " hrs",
+                       "  The run takes one step and ends at " +
+                           ld_value((static_cast<double>(t.START_TIME_SEC) + t.STEP_DT_CARD) / 3600.0) + " hrs");
 
   const int scheme = m.tav.nfsch;
   t.TIME_ORDER = (t.TIME_WEIGHT > 1e-4f && scheme == 0) ? 2 : 1;

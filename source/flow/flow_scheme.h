@@ -8,5 +8,7 @@ struct Model;
 
 // True when cards.CARDNAME is "SOLUTION_SCHEME". The first three characters of the
 // value decide, as written: "IMP" 0, "EXP" 1, "SEM" 2; any other value leaves the
-// scheme as it was; a missing value stops the run naming the card.
-bool FLOW_SCHEME_CARDS(Model& m, CardStream& cards);
+// scheme as it was, with a warning naming the card when `warn` (the pass over the
+// cards that only looks for the scheme reads the card again later and keeps quiet);
+// a missing value stops the run naming the card.
+bool FLOW_SCHEME_CARDS(Model& m, CardStream& cards, bool warn = true);

@@ -120,7 +120,8 @@ void ripple_method(Model& m, CardStream& cards, bool van_rijn_allowed) {
 const FricCard FRIC_CARD_TABLE[] = {
     {{"USE_WALL_FRICTION_TERMS", "USE_WALL_FRICTION"},
      [](Model& m, CardStream& c) { card_onoff(c, m.fric.WALL_FRICTION); }},
-    {{"WALL_FRICTION_FACTOR"}, [](Model& m, CardStream& c) { m.fric.WALL_FRIC_FACTOR = card_real(c); }},
+    // A negative factor would make the walls drive the flow along them.
+    {{"WALL_FRICTION_FACTOR"}, [](Model& m, CardStream& c) { m.fric.WALL_FRIC_FACTOR = CARD_REAL(c, 0.0f); }},
     {{"BOTTOM_ROUGHNESS_METHOD"}, roughness_method},
     {{"RIPPLE_METHOD"}, [](Model& m, CardStream& c) { ripple_method(m, c, true); }},
     {{"TRANSPORT_ROUGHNESS_METHOD"}, [](Model& m, CardStream& c) { ripple_method(m, c, false); }},
@@ -186,7 +187,7 @@ const FricCard FRIC_CARD_TABLE[] = {
      }},
     {{"FLOW_BBL_STREAMING"}, [](Model& m, CardStream& c) { card_onoff(c, m.fric.BBL_STREAMING); }},
     {{"WAVE_BOTTOM_FRICTION_COEFFICIENT", "WAVE_BOTTOM_FRICTION_COEF"},
-     [](Model& m, CardStream& c) { m.fric.WAVE_FRIC_COEF = card_real(c); }},
+     [](Model& m, CardStream& c) { m.fric.WAVE_FRIC_COEF = CARD_REAL(c, 0.0f); }},
     {{"WAVE_CURRENT_MEAN_STRESS", "WAVE-CURRENT_MEAN_STRESS"},
      [](Model& m, CardStream& c) {
        const std::string w = card_word(c);

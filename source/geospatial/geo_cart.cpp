@@ -89,11 +89,24 @@ void read_block(CardStream& s, A& out, int n, const std::string& begin, const st
   }
 }
 
+// Far-edge coordinates of the columns (rows) must lie above 0 and increase, and be
+// finite: every cell has a size above 0. `what` names a column ("Column") or a row.
+void check_edges(const CardStream& s, const Array1<float>& edges, const char* fail, const char* what) {
+  for (int i = 1; i <= edges.size(); ++i) {
+    const float before = i > 1 ? edges(i - 1) : 0.0f;
+    if (!(edges(i) > before) || !std::isfinite(edges(i)))
+      cart_error(fail, s, "  " + std::string(what) + " " + fmt_i0(i) + ": its size " + ld_value(edges(i) - before) +
+                              " m is not a finite number above 0");
+  }
+}
+
 // Edge coordinates from a block of sizes.
-void read_sizes(CardStream& s, Array1<float>& edges, int n, const std::string& begin, const char* fail) {
+void read_sizes(CardStream& s, Array1<float>& edges, int n, const std::string& begin, const char* fail,
+                const char* what) {
   edges.allocate(n, 0.0f);
   read_block(s, edges, n, begin, fail);
   for (int i = 2; i <= n; ++i) edges(i) += edges(i - 1);
+  check_edges(s, edges, fail, what);
 }
 
 // A number with an optional unit after the keyword: the number must be finite.
@@ -150,10 +163,10 @@ void READ_GRID_CART(Model& m) {
       g.NROWS = read_count(s, rd);
     } else if (key == "GRID_RESOLUTION_X_BEGIN") {
       require_count(g.NCOLS, "GRID_NUMBER_CELLS_X", key, s);
-      read_sizes(s, g.DXX, g.NCOLS, key, fail_x);
+      read_sizes(s, g.DXX, g.NCOLS, key, fail_x, "Column");
     } else if (key == "GRID_RESOLUTION_Y_BEGIN") {
       require_count(g.NROWS, "GRID_NUMBER_CELLS_Y", key, s);
-      read_sizes(s, g.DYY, g.NROWS, key, fail_y);
+      read_sizes(s, g.DYY, g.NROWS, key, fail_y, "Row");
     } else if (key == "GRID_RESOLUTION_X" || key == "GRID_RESOLUTION_Y") {
       // One size for every column (row) of a regular grid.
       const bool x = key == "GRID_RESOLUTION_X";
@@ -163,14 +176,17 @@ void READ_GRID_CART(Model& m) {
       Array1<float>& edges = x ? g.DXX : g.DYY;
       edges.allocate(n, 0.0f);
       for (int i = 1; i <= n; ++i) edges(i) = static_cast<float>(i) * w;
+      check_edges(s, edges, x ? fail_x : fail_y, x ? "Column" : "Row");
     } else if (key == "GRID_COORDSI_BEGIN" || key == "GRID_COORDS_I_BEGIN") {
       require_count(g.NCOLS, "GRID_NUMBER_CELLS_X", key, s);
       g.DXX.allocate(g.NCOLS, 0.0f);
       read_block(s, g.DXX, g.NCOLS, key, fail_x);
+      check_edges(s, g.DXX, fail_x, "Column");
     } else if (key == "GRID_COORDSJ_BEGIN" || key == "GRID_COORDS_J_BEGIN") {
       require_count(g.NROWS, "GRID_NUMBER_CELLS_Y", key, s);
       g.DYY.allocate(g.NROWS, 0.0f);
       read_block(s, g.DYY, g.NROWS, key, fail_y);
+      check_edges(s, g.DYY, fail_y, "Row");
     } else if (key == "GRID_DEPTHS_BEGIN" || key == "GRID_ACTIVITY_BEGIN" || key == "GRID_ACTIVE_BEGIN") {
       require_count(g.NCOLS, "GRID_NUMBER_CELLS_X", key, s);
       require_count(g.NROWS, "GRID_NUMBER_CELLS_Y", key, s);

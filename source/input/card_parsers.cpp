@@ -181,6 +181,66 @@ std::string card_where(const CardStream& cards) {
   return s;
 }
 
+void card_unknown_value(const std::string& card, const std::string& word, const std::string& allowed,
+                        const std::string& where, const std::string& where2, const std::string& kept) {
+  const std::string head = "Unknown value on card " + card + ": " + rtrim(word);
+  if (where2.empty())
+    DIAG_PRINT_WARNING(head, "  Allowed: " + allowed, where, kept);
+  else
+    DIAG_PRINT_WARNING(head, "  Allowed: " + allowed, where, where2, kept);
+}
+
+std::string card_choices_text(const std::vector<CardChoice>& choices) {
+  std::string text;
+  std::vector<std::string> leads;
+  bool same = true;
+  for (std::size_t k = 0; k < choices.size(); ++k) {
+    const CardChoice& c = choices[k];
+    text += std::string(k > 0 ? ", " : "") + std::string(c.name);
+    if (c.nlead > 0) leads.emplace_back(c.name.substr(0, static_cast<std::size_t>(c.nlead)));
+    same = same && c.nlead == choices.front().nlead;
+  }
+  if (leads.empty()) return text;
+  if (same) return text + " (the first " + fmt_i0(choices.front().nlead) + " letters decide)";
+  // Some choices by their whole word, others by their leading letters.
+  std::string begins;
+  for (std::size_t k = 0; k < leads.size(); ++k)
+    begins += (k == 0 ? "" : k + 1 == leads.size() ? " or " : ", ") + leads[k];
+  return text + " (any word beginning " + begins + " is that choice)";
+}
+
+const CardChoice* card_choice_find(const std::string& word, const std::vector<CardChoice>& choices, bool any_case) {
+  const std::string w = any_case ? upper(word) : word;
+  const auto padded = [](std::string_view s, std::size_t n) {
+    std::string t(s.substr(0, n));
+    t.resize(n, ' ');
+    return t;
+  };
+  for (const CardChoice& c : choices) {
+    const std::string name = any_case ? upper(c.name) : std::string(c.name);
+    const std::size_t n = static_cast<std::size_t>(c.nlead);
+    if (n > 0 ? padded(w, n) == padded(name, n) : rtrim(w) == name) return &c;
+  }
+  return nullptr;
+}
+
+std::string card_choice_kept(std::string_view taken) {
+  return taken.empty() ? std::string("  The setting is left as it was") : "  Taken as: " + std::string(taken);
+}
+
+int CARD_CHOICE_AT(const std::string& card, const std::string& where, const std::string& word,
+                   const std::vector<CardChoice>& choices, int other, std::string_view taken, bool any_case) {
+  if (const CardChoice* c = card_choice_find(word, choices, any_case)) return c->value;
+  card_unknown_value(card, word, card_choices_text(choices) + (any_case ? ", in either case" : ""), where, "",
+                     card_choice_kept(taken));
+  return other;
+}
+
+int CARD_CHOICE(const CardStream& cards, const std::string& word, const std::vector<CardChoice>& choices, int other,
+                std::string_view taken, bool any_case) {
+  return CARD_CHOICE_AT(cards.CARDNAME, card_where(cards), word, choices, other, taken, any_case);
+}
+
 void card_check_units(CardStream& cards, std::string_view from, std::string_view to) {
   int cf = 0, jf = 0, sf = 0, ct = 0, jt = 0, st = 0;
   UNITCODES(from, cf, jf, sf);

@@ -66,6 +66,46 @@ const char* card_number_fault(double value);
 // <file>" (the file left out for a stream without a name).
 std::string card_where(const CardStream& cards);
 
+// One choice of a word card. A word names it when its first `nlead` characters are
+// those of `name`, both blank-padded to that length (nlead 0: the whole word, trailing
+// blanks ignored); letter case counts unless the reader asks otherwise.
+struct CardChoice {
+  std::string_view name;  // the choice as written on a card
+  int value;              // the setting it gives
+  int nlead = 0;          // the leading characters that decide
+};
+
+// The warning for a value word that names none of a card's choices:
+// "Unknown value on card <card>: <word>", "  Allowed: <allowed>", where the card stands
+// (`where`, and `where2` when not empty) and what the run goes on with (`kept`).
+void card_unknown_value(const std::string& card, const std::string& word, const std::string& allowed,
+                        const std::string& where, const std::string& where2, const std::string& kept);
+
+// The choices as the "Allowed" text of that warning: the names, and which of their
+// leading characters decide.
+std::string card_choices_text(const std::vector<CardChoice>& choices);
+
+// The first of `choices` that `word` names (in either case with `any_case`); null
+// when it names none.
+const CardChoice* card_choice_find(const std::string& word, const std::vector<CardChoice>& choices,
+                                   bool any_case = false);
+// The last line of that warning: "  Taken as: <taken>", or, with `taken` empty,
+// "  The setting is left as it was".
+std::string card_choice_kept(std::string_view taken);
+
+// The value of the first of `choices` that `word` names (in either case with
+// `any_case`). A word that names none of them is warned of, naming the card, its line,
+// the choices and what the run goes on with, and gives `other`: the choice named
+// `taken` that the card gives for any other word or, with `taken` empty, the setting
+// as it was.
+int CARD_CHOICE(const CardStream& cards, const std::string& word, const std::vector<CardChoice>& choices, int other,
+                std::string_view taken = {}, bool any_case = false);
+// The same for a card whose name and place (a message line) the reader gives, such
+// as a card inside a block.
+int CARD_CHOICE_AT(const std::string& card, const std::string& where, const std::string& word,
+                   const std::vector<CardChoice>& choices, int other, std::string_view taken = {},
+                   bool any_case = false);
+
 // "ON"/"OFF" switch. Status 0 on success, -1 when the line holds no value (warning,
 // the switch keeps its value), -2 when the value is neither ON nor OFF (warning).
 void CARD_BOOLEAN(CardStream& cards, bool& flag, int& status);

@@ -56,7 +56,8 @@ std::string met_card_place(const CardStream& cards) {
 void met_card_frame(Model& m, CardStream& cards) {
   std::string line;
   const auto toks = card_tokens(cards, 1, line);
-  m.met.WNDLAGR = toks[1].text.compare(0, 3, "LAG") == 0 ? 1 : 0;
+  // The first three letters decide; any other word is the Eulerian frame.
+  m.met.WNDLAGR = CARD_CHOICE(cards, toks[1].text, {{"LAGRANGIAN", 1, 3}, {"EULERIAN", 0, 3}}, 0, "EULERIAN");
 }
 
 float met_card_height(CardStream& cards) {

@@ -34,14 +34,19 @@ struct TIME_DEF {
 
 // Steps end at the first step end that reaches the end of the run. A time counts as
 // reaching it when it falls short by less than a thousandth of the card step, the most
-// that the sums of steps which no binary fraction holds exactly (0.1 s) may lose.
+// that the sums of steps which no binary fraction holds exactly (0.1 s) may lose; of a
+// step longer than the run, a thousandth of the run, so that such a run still takes its
+// one step.
 inline bool TIME_MORE_STEPS(const TIME_DEF& t, double time) {
-  return t.RUN_DURATION_SEC - time > 1.0e-3 * t.STEP_DT_CARD;
+  const double span = t.RUN_DURATION_SEC - static_cast<double>(t.START_TIME_SEC);
+  return t.RUN_DURATION_SEC - time > 1.0e-3 * (t.STEP_DT_CARD < span ? t.STEP_DT_CARD : span);
 }
 inline bool TIME_MORE_STEPS(const TIME_DEF& t) { return TIME_MORE_STEPS(t, t.SIM_TIME_SEC); }
 
 // Whether the clock stands past a time already written (hours): a time within a third of
-// a step of it is that time, so a continued run writes no time of its files again.
+// a step of it is that time, so a continued run writes no time of its files again. A
+// time below 0 is none written, past which every time stands (a cold start with steps
+// of three hours or more writes its initial state).
 inline bool TIME_PAST_WRITTEN(const TIME_DEF& t, double hours) {
-  return t.SIM_TIME_SEC / 3600.0 > hours + t.STEP_DT / 10800.0;
+  return hours < 0.0 || t.SIM_TIME_SEC / 3600.0 > hours + t.STEP_DT / 10800.0;
 }

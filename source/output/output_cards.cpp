@@ -145,12 +145,10 @@ void file_card(Model& m, CardStream& cards, const OutCard& c) {
 }
 
 // "ON " switches compression on and "OFF" off, tested on the first three characters
-// of the value; any other value, lower case included, leaves it as it is.
+// of the value; any other value, lower case included, leaves it as it is, with a
+// warning naming the card.
 void pryl_compression(Model& m, CardStream& cards, const OutCard&) {
-  std::string v = text_value(cards);
-  v.resize(std::max<std::size_t>(v.size(), 3), ' ');
-  if (v.compare(0, 3, "ON ") == 0) m.out.PRYL_COMPRESS = 1;
-  if (v.compare(0, 3, "OFF") == 0) m.out.PRYL_COMPRESS = 0;
+  m.out.PRYL_COMPRESS = CARD_CHOICE(cards, text_value(cards), {{"ON", 1, 3}, {"OFF", 0, 3}}, m.out.PRYL_COMPRESS);
 }
 
 void elapsed_time_interval(Model& m, CardStream& cards, const OutCard&) {

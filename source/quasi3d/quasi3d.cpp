@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "input/card_parsers.h"
 #include "model/model.h"
@@ -28,12 +29,9 @@ void read_switch(CardStream& c, bool& flag) {
 // value when no name matches.
 template <std::size_t N>
 void read_name(CardStream& c, const std::array<const char*, N>& names, int& index) {
-  const std::string w = card_words(c, 1)[0];
-  for (std::size_t k = 0; k < N; ++k)
-    if (w == names[k]) {
-      index = static_cast<int>(k);
-      return;
-    }
+  std::vector<CardChoice> choices;
+  for (std::size_t k = 0; k < N; ++k) choices.push_back({names[k], static_cast<int>(k)});
+  index = CARD_CHOICE(c, card_words(c, 1)[0], choices, index);
 }
 
 const Q3dCard Q3D_CARD_TABLE[] = {

@@ -20,11 +20,9 @@ struct RollerCard {
 };
 
 // Scheme words are compared as written: "LAX...", "UPWIND2..." or "SOU...", else
-// first-order upwind.
-int scheme_of(const std::string& w) {
-  if (w.compare(0, 3, "LAX") == 0) return 2;
-  if (w.compare(0, 7, "UPWIND2") == 0 || w.compare(0, 3, "SOU") == 0) return 3;
-  return 1;
+// first-order upwind (a word that is not UPWIND1 with a warning naming the card).
+int scheme_of(const CardStream& c, const std::string& w) {
+  return CARD_CHOICE(c, w, {{"UPWIND1", 1, 7}, {"LAX", 2, 3}, {"UPWIND2", 3, 7}, {"SOU", 3, 3}}, 1, "UPWIND1");
 }
 
 const RollerCard ROLLER_CARDS[] = {
@@ -33,13 +31,16 @@ const RollerCard ROLLER_CARDS[] = {
        int status = 0;
        CARD_BOOLEAN(c, r.ROL_ON, status);
      }},
+    // The dissipation coefficient and the tolerance are not negative (a roller that
+    // gains energy, a solution that is never close enough); the efficiency is a
+    // fraction of the breaking dissipation.
     {{"ROLLER_DISSIPATION_COEFFICIENT", "ROLLER_DISSIPATION_COEF"},
-     [](ROL_DEF& r, CardStream& c) { r.ROL_DISSCOEF = CARD_REAL(c); }},
+     [](ROL_DEF& r, CardStream& c) { r.ROL_DISSCOEF = CARD_REAL(c, 0.0f); }},
     {{"ROLLER_EFFICIENCY_COEFFICIENT", "ROLLER_EFFICIENCY_COEF"},
-     [](ROL_DEF& r, CardStream& c) { r.ROL_EFFCOEF = CARD_REAL(c); }},
-    {{"ROLLER_NORM_TOLERANCE"}, [](ROL_DEF& r, CardStream& c) { r.ROL_NORMTOL = CARD_REAL(c); }},
+     [](ROL_DEF& r, CardStream& c) { r.ROL_EFFCOEF = CARD_REAL(c, 0.0f, 1.0f); }},
+    {{"ROLLER_NORM_TOLERANCE"}, [](ROL_DEF& r, CardStream& c) { r.ROL_NORMTOL = CARD_REAL(c, 0.0f); }},
     {{"ROLLER_SCHEME", "ROLLER_TRANSPORT_SCHEME", "ROLLER_ADVECTION_SCHEME"},
-     [](ROL_DEF& r, CardStream& c) { r.ROL_SCHEME = scheme_of(card_words(c, 1)[0]); }},
+     [](ROL_DEF& r, CardStream& c) { r.ROL_SCHEME = scheme_of(c, card_words(c, 1)[0]); }},
     {{"ROLLER_COURANT", "ROLLER_COURANT_NUMBER"},
      [](ROL_DEF& r, CardStream& c) { r.ROL_COURANT = std::clamp(CARD_REAL(c), 0.01f, 1.0f); }},
 };

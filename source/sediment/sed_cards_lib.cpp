@@ -47,17 +47,14 @@ int sed_card_choice(CardStream& cards, const char* const* table, int first, int 
   constexpr int NO_MATCH = -1000000;
   const int k = sed_table_position(table, first, last, word, nchar, NO_MATCH);
   if (k != NO_MATCH) return k;
-  std::string allowed;
-  for (int j = first; j <= last; ++j) allowed += std::string(j > first ? ", " : "") + table[j];
-  if (nchar > 0) allowed += " (the first " + std::to_string(nchar) + " letters decide)";
-  const std::string kept = none >= first && none <= last ? std::string("  Taken as: ") + table[none]
-                                                         : std::string("  The setting is left as it was");
+  std::vector<CardChoice> choices;
+  for (int j = first; j <= last; ++j) choices.push_back({table[j], j, nchar});
+  const std::string kept = card_choice_kept(none >= first && none <= last ? table[none] : "");
   if (block.empty())
-    DIAG_PRINT_WARNING("Unknown value on card " + cards.CARDNAME + ": " + rtrim(word), "  Allowed: " + allowed,
-                       card_where(cards), kept);
+    card_unknown_value(cards.CARDNAME, word, card_choices_text(choices), card_where(cards), "", kept);
   else
-    DIAG_PRINT_WARNING("Unknown value on card " + cards.CARDNAME + ": " + rtrim(word), "  Allowed: " + allowed,
-                       "  Found in block: " + block, card_where(cards), kept);
+    card_unknown_value(cards.CARDNAME, word, card_choices_text(choices), "  Found in block: " + block,
+                       card_where(cards), kept);
   return none;
 }
 

@@ -166,8 +166,7 @@ void repose_angle(Model& m, CardStream& c) {
 
 void fall_velocity_formula(Model& m, CardStream& c) {
   SED_DEF& s = m.sed;
-  const std::string w = word(c);
-  const int code = sed_word_begins(w, "SO") ? 2 : sed_word_begins(w, "WU") ? 3 : 0;
+  const int code = CARD_CHOICE(c, word(c), {{"SOULSBY", 2, 2}, {"WU", 3, 2}}, 0);
   if (code == 0) return;
   for (int k = 1; k <= s.SEDCLASS.size(); ++k) s.SEDCLASS(k).IFALLVEL = code;
 }
@@ -535,10 +534,9 @@ const std::vector<SedCard>& sed_card_table() {
        }},
       {{"BEDSLOPE_TRANSPORT_FORMULATION", "BEDSLOPE_CAPACITY_FORMULATION"},
        [](Model& m, CardStream& c) {
-         const std::string w = word(c);
-         if (sed_word_begins(w, "DEY")) m.sed.IBEDSLOPE = 1;
-         else if (sed_word_begins(w, "BA")) m.sed.IBEDSLOPE = 2;
-         else if (sed_word_begins(w, "WU")) m.sed.IBEDSLOPE = 3;
+         // NONE turns a formula of an earlier card off again.
+         m.sed.IBEDSLOPE = CARD_CHOICE(c, word(c), {{"NONE", 0}, {"DEY", 1, 3}, {"BAILARD", 2, 2}, {"WU", 3, 2}},
+                                       m.sed.IBEDSLOPE);
        }},
       {{"BEDSLOPE_BEDLOAD_COEFFICIENT"},
        [](Model& m, CardStream& c) { m.sed.BEDSLOPE_BEDLOAD_COEFFICIENT = std::clamp(number(c), 0.0f, 4.0f); }},
@@ -613,7 +611,11 @@ const std::vector<SedCard>& sed_card_table() {
       {{"BED_LAYERS_THICKNESS", "BED_LAYER_THICKNESSES", "BED_LAYER_THICKNESS", "BED_LAYER_THICKNESS_LIST"},
        thickness_list},
       {{"MIXING_LAYER_FORMULATION", "ACTIVE_LAYER_FORMULATION"},
-       [](Model& m, CardStream& c) { m.sed.MIXING_LAYER_CONSTANT = sed_word_begins(word(c), "CON"); }},
+       [](Model& m, CardStream& c) {
+         // A word beginning CON is the constant thickness, any other the automatic one.
+         m.sed.MIXING_LAYER_CONSTANT =
+             CARD_CHOICE(c, word(c), {{"CONSTANT", 1, 3}, {"AUTOMATIC", 0, 3}}, 0, "AUTOMATIC") == 1;
+       }},
       {{"MIXING_LAYER_CONSTANT_THICKNESS", "MIXING_LAYER_THICKNESS", "MIXING_LAYER_THICKNESS_CONSTANT",
         "ACTIVE_LAYER_CONSTANT_THICKNESS", "ACTIVE_LAYER_THICKNESS_CONSTANT"},
        [](Model& m, CardStream& c) {

@@ -39,7 +39,7 @@ void SOLUTION_SCHEME_OPTION(Model& m) {
       // reads it in its place.
       const bool projection =
           word.find("_PROJECTION_BEGIN") != std::string::npos || word.find("_PROJ_BEGIN") != std::string::npos;
-      if (projection || (!GEO_CARDS(m, cards) && !FLOW_SCHEME_CARDS(m, cards))) records.skip_block();
+      if (projection || (!GEO_CARDS(m, cards) && !FLOW_SCHEME_CARDS(m, cards, false))) records.skip_block();
     }
   }
 

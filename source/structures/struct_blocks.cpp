@@ -107,6 +107,8 @@ bool line_card(StructBlock& blk, const LineCards& names, LineStructures& l, Line
     r.integers(n, l.ORIENT, "orientation codes");
   } else if (w == "TYPE") {
     r.integers(n, *l.TYPE, "weir types");
+    DIAG_PRINT_WARNING("Card TYPE in block " + blk.name() + " has no effect",
+                       "  The weir type plays no part in the discharge; the weir's METH decides", "  " + r.place());
   } else if (w == "FLOW_COEFFICIENT") {
     coefficient_pairs(r, n, l.COEF);
   } else if (w == "OPEN_HEIGHT") {
@@ -115,6 +117,7 @@ bool line_card(StructBlock& blk, const LineCards& names, LineStructures& l, Line
     r.reals(n, l.ELEV, "elevations", 1, -STRUCT_MAX_ELEVATION, STRUCT_MAX_ELEVATION);
   } else if (w == "METH") {
     r.integers(n, l.METH, "method codes");
+    struct_line_methods(l, r.place());
     st.meth = true;
   }
   return true;
@@ -190,9 +193,11 @@ void TG_SCHEDULE_BLOCK(Model& m, CardStream& cards) {
     if (w == "OPERATION_TYPE") {
       StructRecord r = blk.record(w);
       for (int k = 1; k <= n; ++k) {
+        // The first three letters decide; any other word is a gate that is always open.
         const std::string t = r.word("operation type of gate " + std::to_string(k));
-        s.MTIDEGATEOPT(k) = t.compare(0, 3, "REG") == 0 ? 1 : t.compare(0, 3, "DES") == 0 ? 2
-                            : t.compare(0, 3, "EBB") == 0 ? 3 : 4;
+        s.MTIDEGATEOPT(k) = CARD_CHOICE_AT(
+            w, "  " + r.place() + " (tide gate " + std::to_string(k) + ")", t,
+            {{"REGULAR", 1, 3}, {"DESIGNATED", 2, 3}, {"EBB", 3, 3}, {"OPEN", 4, 3}}, 4, "OPEN (always open)");
       }
     } else if (w == "NUM_CONTROL_ELEMENT") {
       StructRecord r = blk.record(w);
@@ -268,11 +273,19 @@ void CULVERT_BLOCK(Model& m, CardStream& cards) {
           s.IDCULVERT(k, j) = r.integer((j == 1 ? "bay-end cell of culvert " : "sea-end cell of culvert ") +
                                         std::to_string(k), s.IDCULVERT(k, j));
     } else if (w == "TYPE") {
-      for (int k = 1; k <= n; ++k)
-        s.ICULVERTTYPE(k) = r.word("barrel shape of culvert " + std::to_string(k)).compare(0, 3, "CIR") == 0 ? 1 : 2;
+      // A word beginning CIR is a circular barrel, any other a box.
+      for (int k = 1; k <= n; ++k) {
+        const std::string t = r.word("barrel shape of culvert " + std::to_string(k));
+        s.ICULVERTTYPE(k) = CARD_CHOICE_AT(w, "  " + r.place() + " (culvert " + std::to_string(k) + ")", t,
+                                           {{"CIRCULAR", 1, 3}, {"BOX", 2, 3}}, 2, "BOX");
+      }
     } else if (w == "FLAP_GATE") {
-      for (int k = 1; k <= n; ++k)
-        s.ICULVERTFLAP(k) = r.word("flap gate of culvert " + std::to_string(k)).compare(0, 2, "ON") == 0 ? 1 : 0;
+      // A word beginning ON is a flap gate, any other none.
+      for (int k = 1; k <= n; ++k) {
+        const std::string t = r.word("flap gate of culvert " + std::to_string(k));
+        s.ICULVERTFLAP(k) = CARD_CHOICE_AT(w, "  " + r.place() + " (culvert " + std::to_string(k) + ")", t,
+                                           {{"ON", 1, 2}, {"OFF", 0, 3}}, 0, "OFF");
+      }
     } else if (w == "RADIUS") {
       r.reals(n, s.CULVERTRAD, "radii");
       for (int k = 1; k <= n; ++k) s.CULVERTWIDTH(k) = 2.0f * s.CULVERTRAD(k);

@@ -68,6 +68,7 @@ void flat_line_structures(Model& m, CardStream& cards, LineStructures l, std::st
     l.ELEV(k) = r.real("elevation" + of, 0.0f, -STRUCT_MAX_ELEVATION, STRUCT_MAX_ELEVATION);
     l.METH(k) = r.integer("method" + of);
   }
+  struct_line_methods(l, r.place());
   struct_line_finish(l, "Card " + card);
 }
 
@@ -206,6 +207,17 @@ void struct_line_create_cells(LineStructures& l, int c) {
   l.IDS.allocate(c, 0);
   for (Array1<float>* a : {&l.LATERAL, &l.Q, &l.DQUP, &l.DQDOWN}) a->allocate(c, 0.0f);
   if (l.OPEN != nullptr) l.OPEN->allocate(c, 0);
+}
+
+void struct_line_methods(const LineStructures& l, const std::string& place) {
+  for (int k = 1; k <= l.count; ++k) {
+    const int meth = l.METH(k);
+    if (meth == 1 || meth == 2) continue;
+    DIAG_PRINT_WARNING(std::string(l.label) + " " + std::to_string(k) + ": method " + std::to_string(meth) +
+                           " is neither 1 (a discharge formula across dry structure cells)",
+                       "  nor 2 (wet structure cells with added friction)",
+                       "  The " + lower(l.label) + " has no effect on the flow", "  " + place);
+  }
 }
 
 void struct_line_finish(LineStructures& l, const std::string& context) {

@@ -46,6 +46,9 @@ LineStructures struct_weirs(STRUCT_DEF& s);
 void struct_line_create(LineStructures& l, int n);
 // Per-cell arrays for c cells.
 void struct_line_create_cells(LineStructures& l, int c);
+// Method codes other than 1 and 2 give a structure no treatment: one warning per such
+// structure, naming where its method was read (`place`).
+void struct_line_methods(const LineStructures& l, const std::string& place);
 // After the last card: every orientation 1 to 4, sea side along it and bay side opposite,
 // derivatives cleared. `context` names the card or block in messages.
 void struct_line_finish(LineStructures& l, const std::string& context);

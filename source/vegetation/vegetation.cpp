@@ -23,7 +23,8 @@ bool VEG_CARDS(Model& m, CardStream& cards) {
   VEG_DEF& v = m.veg;
   const std::string& c = cards.CARDNAME;
   if (c == "INCLUDE_VEGETATION") {
-    if (card_words(cards, 1)[0] == "ON") v.VEG_ON = true;
+    // ON switches the drag on; OFF, and any other word with a warning, leave it as it was.
+    if (CARD_CHOICE(cards, card_words(cards, 1)[0], {{"ON", 1}, {"OFF", 0}}, 0) == 1) v.VEG_ON = true;
   } else if (c == "VEGETATION_STEM_DENSITY") {
     const std::vector<std::string> w = card_words(cards, 2);
     v.VEG_FILE = resolve_card_file(m.tav.FLOWPATH, w[0]);

@@ -70,6 +70,11 @@ TEST(BndProgram, faults_stop_the_run_naming_the_card_or_block) {
        {"CONSTITUENTS 3 M2 S2", "The count 3 must equal the number of names on the line (2)"}},
       {blk("TIDAL_DATABASE_BEGIN\n CONSTITUENTS -1\nTIDAL_DATABASE_END\n"), {"The count -1 must equal"}},
       {blk("TIDAL_BEGIN\n CONSTITUENT m2 0.5 10\nTIDAL_END\n"), {"CONSTITUENT m2 0.5 10", "Unknown tidal constituent: m2"}},
+      // A unit of the constituent blocks named with its card and line.
+      {blk("TIDAL_BEGIN\n PHASE_UNITS grads\n CONSTITUENT M2 0.5 10\nTIDAL_END\n"),
+       {"PHASE_UNITS grads", "Unknown unit: grads", "Card: PHASE_UNITS, line 7 of"}},
+      {blk("HARMONIC_BEGIN\n AMPLITUDE_UNITS deg\n HARMONIC 28.98 0.5 10\nHARMONIC_END\n"),
+       {"AMPLITUDE_UNITS deg", "Unit deg does not convert to m", "Card: AMPLITUDE_UNITS, line 7 of"}},
       {"TIDAL_CONSTITUENTS_BEGIN\nTIDAL_CONSTITUENT_X9 0.5 10\nTIDAL_CONSTITUENTS_END\n",
        {"Line 5 of the card file: Unknown tidal constituent: X9"}},
       {blk("STATION_BEGIN\n STATION_ID 3\nSTATION_END\n"), {"Could not find tidal station database file:"}},

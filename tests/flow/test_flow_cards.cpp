@@ -91,8 +91,10 @@ TEST(FlowCards, every_card_and_alias_sets_its_setting_with_units) {
       {{"PREDICTOR_CORRECTOR_SCHEME ON"}, [](const Model& m) { EXPECT_TRUE(m.flow.PREDICTOR_CORRECTOR_ON); }},
       {{"USE_ADVECTION_TERMS OFF"}, [](const Model& m) { EXPECT_EQ(m.flow.ADVECTION_SCHEME_CODE, 0); },
        "WARNING: Turning off advection\n  Only recomended for testing or idealized cases\n"},
+      // Words the cards do not take (lower case among them) leave the setting, warned of.
       {{"USE_ADVECTION_TERMS off", "USE_ADVECTION_TERMS ON"},
-       [](const Model& m) { EXPECT_EQ(m.flow.ADVECTION_SCHEME_CODE, 4); }},
+       [](const Model& m) { EXPECT_EQ(m.flow.ADVECTION_SCHEME_CODE, 4); },
+       "WARNING: Unknown value on card USE_ADVECTION_TERMS: off\n"},
       {{"USE_MIXING_TERMS OFF"},
        [](const Model& m) {
          EXPECT_EQ(m.flow.TURB_MODEL, 0);
@@ -118,10 +120,14 @@ TEST(FlowCards, every_card_and_alias_sets_its_setting_with_units) {
          EXPECT_TRUE(m.rol.ROLLER_MASS_FLUX);
        }},
       {{"SOLUTION_SCHEME EXPLICIT"}, [](const Model& m) { EXPECT_EQ(m.tav.nfsch, 1); }},
-      {{"SOLUTION_SCHEME SEMI-IMPLICIT", "SOLUTION_SCHEME Explicit"}, [](const Model& m) { EXPECT_EQ(m.tav.nfsch, 2); }},
-      {{"RIEMANN_SOLVER HLLC", "RIEMANN_SOLVER roe"}, [](const Model& m) { EXPECT_EQ(m.flow.RIEMANN_SOLVER_CODE, 3); }},
-      {{"EXPLICIT_ORDER 5"}, [](const Model& m) { EXPECT_EQ(m.flow.EXPLICIT_ORDER, 2); }},
-      {{"EXPLICIT_SOLUTION_ORDER -3"}, [](const Model& m) { EXPECT_EQ(m.flow.EXPLICIT_ORDER, 1); }},
+      {{"SOLUTION_SCHEME SEMI-IMPLICIT", "SOLUTION_SCHEME Explicit"}, [](const Model& m) { EXPECT_EQ(m.tav.nfsch, 2); },
+       "WARNING: Unknown value on card SOLUTION_SCHEME: Explicit\n"},
+      {{"RIEMANN_SOLVER HLLC", "RIEMANN_SOLVER roe"}, [](const Model& m) { EXPECT_EQ(m.flow.RIEMANN_SOLVER_CODE, 3); },
+       "WARNING: Unknown value on card RIEMANN_SOLVER: roe\n"},
+      {{"EXPLICIT_ORDER 5"}, [](const Model& m) { EXPECT_EQ(m.flow.EXPLICIT_ORDER, 2); },
+       "WARNING: Card value out of range: 5, taken as 2\n"},
+      {{"EXPLICIT_SOLUTION_ORDER -3"}, [](const Model& m) { EXPECT_EQ(m.flow.EXPLICIT_ORDER, 1); },
+       "WARNING: Card value out of range: -3, taken as 1\n"},
       {{"SOLVER_MAX_ITER 12"},
        [](const Model& m) {
          EXPECT_EQ(m.flow.HYDRO_MAX_ITER, 12);

@@ -287,3 +287,31 @@ TEST(ImplicitRun, a_duration_in_seconds_runs_that_many_steps) {
   EXPECT_NE(run.r.out.find("ntime=      60,"), std::string::npos) << run.r.out;
   EXPECT_EQ(run.r.out.find("ntime=      61,"), std::string::npos) << run.r.out;
 }
+
+// A step longer than the run is not shortened: the run takes that one step, says that
+// it ends past its duration, and writes its initial state at 0 h. (The end of the run
+// was reached within a thousandth of the step, so a step of 1000 times the run or more
+// took none; and a cold start with steps of 3 h or more wrote nothing at 0 h.)
+TEST(ImplicitRun, a_step_longer_than_the_run_takes_one_step_and_writes_the_start) {
+  OUT_NEED_H5PY();
+  const struct {
+    const char* step;
+    const char* shown, *end;  // the step (s) and the end (hours) as the warning writes them
+  } cases[] = {{"7200", "7200", "2"}, {"1e30", "1.00000002E+30", "2.77777787E+26"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    const fs::path dir = scratch_dir("imprun_longstep");
+    write_file(dir / "case.cart", BAY_CART);
+    const ProcessResult r = run_case(dir, std::string("HYDRO_TIMESTEP ") + c.step +
+                                              "\nDURATION_RUN 1\nTIME_LIST_1 1 0 1 1\nWSE_OUT_TIMES_LIST 1\n");
+    ASSERT_EQ(r.status, 0) << r.out;
+    expect_in_order(r.out, {std::string("WARNING: The time step is longer than the run: HYDRO_TIMESTEP ") + c.shown,
+                            std::string("The run takes one step and ends at ") + c.end + " hrs", "ntime=       1,"});
+    EXPECT_EQ(r.out.find("ntime=       2,"), std::string::npos) << r.out;
+    const out_test::H5View eta = out_test::h5_dataset(dir / "case_sol.h5", "Simulation/Water_Elevation");
+    const std::vector<double> times = out_test::numbers(eta.count("times") ? eta.at("times") : "");
+    ASSERT_FALSE(times.empty());
+    EXPECT_EQ(times.front(), 0.0);
+    fs::remove_all(dir);
+  }
+}

@@ -55,6 +55,8 @@ TEST(BadInput, mistakes_on_the_cards_stop_the_run_naming_the_card) {
        {"ERROR: Invalid Card Specification:", "No such date: 2001-02-31 (month 2 of 2001 has 28 days)",
         "Card: STARTING_DATE_TIME, line 4 of"}},
       {"STARTING_DATE_TIME 2000-04-31 12:00:00\n", {"No such date: 2000-04-31 (month 4 of 2000 has 30 days)"}},
+      {"STARTING_JDATE 20032\nSTARTING_JDATE_HOUR 99\n",
+       {"ERROR: Invalid Card Specification:", "STARTING_JDATE_HOUR 99", "Allowed: 0 to 23"}},
       // A "/" that begins a value ends the values: a path from the root must be quoted.
       {"GRID_FILE /data/bay.cart\n",
        {"ERROR: Invalid Card Specification:", "GRID_FILE /data/bay.cart",
@@ -63,6 +65,21 @@ TEST(BadInput, mistakes_on_the_cards_stop_the_run_naming_the_card) {
       // that diverges or never moves, a scheme the table does not hold.
       {"WATER_DENSITY 2000\n", {"ERROR: Invalid Card Specification:", "WATER_DENSITY 2000", "Allowed: 950 to 1250"}},
       {"WATER_DENSITY 990\n", {"ERROR: Invalid value of card WATER_DENSITY:", "Below the density of fresh water"}},
+      // Physical constants and viscosities the flow cannot have.
+      {"GRAVITY -9.81\n", {"ERROR: Invalid Card Specification:", "GRAVITY -9.81", "Allowed: 1 to 100", "line 4"}},
+      {"WATER_VISCOSITY_KINEMATIC -1e-6\n",
+       {"ERROR: Invalid Card Specification:", "Card value out of range: -1e-6", "Card: WATER_VISCOSITY_KINEMATIC"}},
+      {"EDDY_VISCOSITY_CONSTANT -1\n",
+       {"ERROR: Invalid Card Specification:", "Allowed: 0 or more", "Card: EDDY_VISCOSITY_CONSTANT"}},
+      {"EDDY_VISCOSITY_MAX -5\n", {"ERROR: Invalid Card Specification:", "Card: EDDY_VISCOSITY_MAX"}},
+      {"WATER_VISCOSITY_KINEMATIC 0\n", {"The kinematic viscosity of water must be above 0 m^2/s", "line 4"}},
+      {"DRYING_DEPTH -0.1 m\n", {"ERROR: Invalid Card Specification:", "DRYING_DEPTH -0.1 m", "Allowed: 0 or more"}},
+      {"WALL_FRICTION_FACTOR -1\n", {"ERROR: Invalid Card Specification:", "Card: WALL_FRICTION_FACTOR, line 4"}},
+      {"WAVE_BOTTOM_FRICTION_COEFFICIENT -0.5\n",
+       {"ERROR: Invalid Card Specification:", "Allowed: 0 or more", "Card: WAVE_BOTTOM_FRICTION_COEFFICIENT"}},
+      {"ROLLER_EFFICIENCY_COEFFICIENT 5\n", {"ERROR: Invalid Card Specification:", "Allowed: 0 to 1"}},
+      {"ROLLER_DISSIPATION_COEFFICIENT -0.1\n",
+       {"ERROR: Invalid Card Specification:", "Card: ROLLER_DISSIPATION_COEFFICIENT"}},
       {"SOR_CONSTANT 2.5\n", {"ERROR: Invalid over-relaxation constant:", "above 0 and below 2", "Card: SOR_CONSTANT"}},
       {"SOR_CONSTANT -1\n", {"ERROR: Invalid over-relaxation constant:", "above 0 and below 2", "Card: SOR_CONSTANT"}},
       {"SUCCESSIVE_OVER_RELAXATION_CONSTANT 0\n",
@@ -180,6 +197,17 @@ TEST(BadInput, broken_grid_files_stop_the_run_naming_the_file) {
        {"ERROR: Nodestring segment is not a cell edge in 2dm file", "Nodestring 1, segment 1", "Line: 7"}},
       {"nodestring with a repeated node", "bay.2dm", "MESH2D\nE3T 1 1 2 3 1\nE3T 2 2 4 3 1\n" + nodes + "NS 1 2 2 -4\n",
        {"ERROR: Nodestring repeats a node in 2dm file", "segment 2 from node 2 to node 2", "Line: 8"}},
+      // A cell of no size would leave the faces without length, named by no file.
+      {"negative column size in a cart file", "bay.cart",
+       "GRID_NUMBER_CELLS_X 2\nGRID_NUMBER_CELLS_Y 2\nGRID_RESOLUTION_X -10\nGRID_RESOLUTION_Y 10\n"
+       "GRID_DEPTHS_BEGIN\n1 1\n1 1\nGRID_DEPTHS_END\n",
+       {"ERROR: Problem reading grid resolution in x-direction", "Column 1: its size -10 m is not a finite number above 0",
+        "bay.cart", "Line: 3"}},
+      {"row of zero size in a cart file", "bay.cart",
+       "GRID_NUMBER_CELLS_X 2\nGRID_NUMBER_CELLS_Y 2\nGRID_RESOLUTION_X 10\nGRID_RESOLUTION_Y_BEGIN\n10 0\n"
+       "GRID_RESOLUTION_Y_END\nGRID_DEPTHS_BEGIN\n1 1\n1 1\nGRID_DEPTHS_END\n",
+       {"ERROR: Problem reading grid resolution in y-direction", "Row 2: its size 0 m is not a finite number above 0",
+        "bay.cart", "Line: 6"}},
       {"depth block longer than its count", "bay.cart",
        "GRID_NUMBER_CELLS_X 2\nGRID_NUMBER_CELLS_Y 2\nGRID_RESOLUTION_X 10\nGRID_RESOLUTION_Y 10\n"
        "GRID_DEPTHS_BEGIN\n1 1\n1 1 1\nGRID_DEPTHS_END\n",

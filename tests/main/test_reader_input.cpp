@@ -1,7 +1,8 @@
-// A new user's mistakes in the inputs of the sediment, dredging, wave-model, coupling
-// and explicit readers, run through the program on small cases: each bad value ends in
-// one error block that names the card, or the file and line, and exit status 1; where
-// the reader keeps the run going, a warning that names them and says what was done.
+// A new user's mistakes in the inputs of the flow, sediment, structure, dredging,
+// wave-model, coupling and explicit readers, run through the program on small cases:
+// each bad value ends in one error block that names the card, or the file and line,
+// and exit status 1; where the reader keeps the run going, a warning that names them
+// and says what was done.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -129,6 +130,10 @@ TEST(ReaderInput, bad_values_are_named_where_they_are_read) {
        {"Card value out of range: 2147483647", "Allowed: -100 to 100", "Card: MODIFY_BC_CONSTANT"}},
       {"interval of the explicit updates", EXPLICIT + "SED_TRAN_CALC_INTERVAL -60\n",
        {"Card value out of range: -60", "Allowed: 0 or more", "Card: SED_TRAN_CALC_INTERVAL"}},
+      {"salt-density switch neither on nor off", EXPLICIT + "SALINITY_DENSITY MAYBE\n",
+       {"WARNING: Unknown value on card SALINITY_DENSITY: MAYBE", "Allowed: ON, OFF (the first 3 letters decide)",
+        "Card: SALINITY_DENSITY, line 5", "Taken as: ON"},
+       0},
       // ---- Sediment ----
       {"adaptation length below 0.1 m", SED + "SEDIMENT_GRAIN_SIZE 0.2\nADAPTATION_LENGTH_TOTAL 0\n",
        {"WARNING: ADAPTATION_LENGTH_TOTAL 0 m is no adaptation length", "Card: ADAPTATION_LENGTH_TOTAL, line 6",
@@ -255,12 +260,101 @@ TEST(ReaderInput, bad_values_are_named_where_they_are_read) {
       // ---- Dates ----
       {"date card", "STARTING_DATE_TIME 2020-13-01 00:00:00\n",
        {"ERROR: Could not read date:", "Card: STARTING_DATE_TIME, line 4"}},
+      // ---- Words that name none of a card's choices: the run goes on with the setting
+      // the card gives any other word, or with the one it had, and says which ----
+      {"unknown solution scheme", "SOLUTION_SCHEME FOO\n",
+       {"WARNING: Unknown value on card SOLUTION_SCHEME: FOO",
+        "Allowed: IMPLICIT, EXPLICIT, SEMI-IMPLICIT (the first 3 letters decide)", "Card: SOLUTION_SCHEME, line 4",
+        "The setting is left as it was", "solution scheme option nfsch =            0"},
+       0},
+      {"unknown Coriolis plane", "CORIOLIS_APPROXIMATION GREAT-CIRCLE\n",
+       {"WARNING: Unknown value on card CORIOLIS_APPROXIMATION: GREAT-CIRCLE",
+        "Allowed: F-PLANE, F, BETA-PLANE (any word beginning B is that choice), in either case",
+        "Card: CORIOLIS_APPROXIMATION, line 4", "Taken as: F-PLANE", "Coriolis Approximation:       F-PLANE"},
+       0},
+      {"unknown temporal scheme", "TEMPORAL_SCHEME 3-LEVEL\n",
+       {"WARNING: Unknown value on card TEMPORAL_SCHEME: 3-LEVEL", "Allowed: TWO-LEVEL, THREE-LEVEL",
+        "Taken as: TWO-LEVEL", "Temporal Scheme:            TWO-LEVEL"},
+       0},
+      {"unknown Riemann solver", "RIEMANN_SOLVER HLLE\n",
+       {"WARNING: Unknown value on card RIEMANN_SOLVER: HLLE", "Allowed: ROE, HLL, HLLC",
+        "The setting is left as it was"},
+       0},
+      {"advection switch neither on nor off", "USE_ADVECTION_TERMS NO\n",
+       {"WARNING: Unknown value on card USE_ADVECTION_TERMS: NO", "Allowed: ON, OFF", "Card: USE_ADVECTION_TERMS",
+        "The setting is left as it was"},
+       0},
+      {"unknown wind reference frame", "WIND_REFERENCE_FRAME RELATIVE\n",
+       {"WARNING: Unknown value on card WIND_REFERENCE_FRAME: RELATIVE",
+        "Allowed: LAGRANGIAN, EULERIAN (the first 3 letters decide)", "Card: WIND_REFERENCE_FRAME, line 4",
+        "Taken as: EULERIAN"},
+       0},
+      {"unknown roller scheme", "ROLLER_SCHEME QUICK\n",
+       {"WARNING: Unknown value on card ROLLER_SCHEME: QUICK", "Allowed: UPWIND1, LAX, UPWIND2, SOU",
+        "Taken as: UPWIND1"},
+       0},
+      {"vegetation switch neither on nor off", "INCLUDE_VEGETATION YES\n",
+       {"WARNING: Unknown value on card INCLUDE_VEGETATION: YES", "Allowed: ON, OFF", "The setting is left as it was",
+        "Vegetation Flow Drag:           OFF"},
+       0},
+      {"explicit order beyond 2", "EXPLICIT_ORDER 9\n",
+       {"WARNING: Card value out of range: 9, taken as 2", "Card: EXPLICIT_ORDER, line 4"}, 0},
+      {"unknown quasi-3D profile", "STREAMWISE_PROFILE log\n",
+       {"WARNING: Unknown value on card STREAMWISE_PROFILE: log", "Allowed: NONE, LOG, POWER",
+        "The setting is left as it was"},
+       0},
+      {"unknown compression switch", "PRYL_COMPRESSION YES\n",
+       {"WARNING: Unknown value on card PRYL_COMPRESSION: YES", "Card: PRYL_COMPRESSION, line 4"}, 0},
+      {"unknown mixing-layer formulation", SED + "SEDIMENT_GRAIN_SIZE 0.2\nMIXING_LAYER_FORMULATION FIXED\n",
+       {"WARNING: Unknown value on card MIXING_LAYER_FORMULATION: FIXED", "Allowed: CONSTANT, AUTOMATIC",
+        "Card: MIXING_LAYER_FORMULATION, line 6", "Taken as: AUTOMATIC"},
+       0},
+      {"unknown fall-velocity formula", SED + "SEDIMENT_GRAIN_SIZE 0.2\nSEDIMENT_FALL_VELOCITY_FORMULA STOKES\n",
+       {"WARNING: Unknown value on card SEDIMENT_FALL_VELOCITY_FORMULA: STOKES",
+        "Allowed: SOULSBY, WU (the first 2 letters decide)", "The setting is left as it was"},
+       0},
+      {"unknown bed-slope formulation", SED + "SEDIMENT_GRAIN_SIZE 0.2\nBEDSLOPE_TRANSPORT_FORMULATION KOCH\n",
+       {"WARNING: Unknown value on card BEDSLOPE_TRANSPORT_FORMULATION: KOCH",
+        "Allowed: NONE, DEY, BAILARD, WU (any word beginning DEY, BA or WU is that choice)",
+        "Card: BEDSLOPE_TRANSPORT_FORMULATION, line 6", "The setting is left as it was"},
+       0},
+      // ---- Structure words and codes: named with the structure, its card and line ----
+      {"unknown culvert barrel and flap gate",
+       "CULVERT_BEGIN\nNUMBER_CULVERTS 1\nCELLS 1 4\nTYPE ROUND\nWIDTH 0.5\nHEIGHT 0.5\nLENGTH 10\n"
+       "INVERT_ELEVATIONS -1 -1\nFLAP_GATE YES\nCULVERT_END\n",
+       {"WARNING: Unknown value on card TYPE: ROUND", "Allowed: CIRCULAR, BOX (the first 3 letters decide)",
+        "Card TYPE in block CULVERT_BEGIN, line 7 of bay.tavcards (culvert 1)", "Taken as: BOX",
+        "WARNING: Unknown value on card FLAP_GATE: YES", "line 12 of bay.tavcards (culvert 1)", "Taken as: OFF"},
+       0},
+      {"unknown tide-gate operation",
+       "TIDE_GATE_BEGIN\nNUMBER_TIDE_GATE 1\nNUM_CELL_TIDE_GATE 1\nCELLS 2\nDISTRIBUTION_COEFFICIENT 1\n"
+       "ORIENTATION 2\nFLOW_COEFFICIENT 1 1\nOPEN_HEIGHT 1\nBOTTOM_ELEVATION -0.5\nMETH 1\nSCHEDULE_BEGIN\n"
+       "OPERATION_TYPE CLOSED\nNUM_CONTROL_ELEMENT 0\nSCHEDULE_END\nTIDE_GATE_END\n",
+       {"WARNING: Unknown value on card OPERATION_TYPE: CLOSED",
+        "Allowed: REGULAR, DESIGNATED, EBB, OPEN (the first 3 letters decide)",
+        "Card OPERATION_TYPE in block SCHEDULE_BEGIN, line 15 of bay.tavcards (tide gate 1)",
+        "Taken as: OPEN (always open)"},
+       0},
+      {"weir type and a method without treatment",
+       "WEIR_BEGIN\nNUMBER_WEIRS 1\nNUM_CELL_WEIRS 1\nCELLS 2\nDISTRIBUTION_COEFFICIENT 1\nORIENTATION 2\nTYPE 9\n"
+       "FLOW_COEFFICIENT 1 1\nCREST_ELEVATION 0\nMETH 5\nWEIR_END\n",
+       {"WARNING: Card TYPE in block WEIR_BEGIN has no effect", "Card TYPE in block WEIR_BEGIN, line 10",
+        "WARNING: Weir 1: method 5 is neither 1", "The weir has no effect on the flow",
+        "Card METH in block WEIR_BEGIN, line 13"},
+       0},
+      {"tide gate of the flat card without treatment", "TIDE_GATE 1 1 2 1 2 1 1 1 -0.5 0\n",
+       {"WARNING: Tide gate 1: method 0 is neither 1", "The tide gate has no effect on the flow", "Card TIDE_GATE"}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     const CaseRun run = run_bay_cards(c.cards, c.files, c.prepare, c.args);
     EXPECT_EQ(run.r.status, c.status) << run.r.out;
     for (const std::string& w : c.words) EXPECT_NE(run.r.out.find(w), std::string::npos) << w << "\n" << run.r.out;
+    // A word of a card read in more than one pass is warned of once.
+    const std::string& first = c.words.front();
+    if (first.rfind("WARNING: Unknown value on card", 0) == 0) {
+      EXPECT_EQ(run.r.out.find(first, run.r.out.find(first) + 1), std::string::npos) << run.r.out;
+    }
     if (c.status != 0) {
       EXPECT_EQ(run.r.out.find("Simulation Complete"), std::string::npos) << run.r.out;
     }

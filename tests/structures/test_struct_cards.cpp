@@ -294,11 +294,16 @@ TEST(StructCards, culvert_block_defaults_words_and_bounds) {
   EXPECT_EQ(values(s.CVHEADLOSSSEAENTR), (VF{0.5f, 0.5f, 0.5f, 0.5f, 0.5f}));
   EXPECT_NEAR(s.ANGLECULVERTBAY(1), 1.5707964f, 1e-7f);
   EXPECT_NEAR(s.ANGLECULVERTSEA(5), 4.712389f, 1e-6f);
-  // Each raising is warned of once, naming its card.
-  expect_in_order(cap.screen(), {"WARNING: Values of MANNINGS_COEFFICIENT below 0.001 are raised to it",
+  // Each word that is no shape or switch, and each raising, is warned of once, naming
+  // its card (and the culvert of the word).
+  expect_in_order(cap.screen(), {"WARNING: Unknown value on card TYPE: RECTANGLE", "(culvert 4)", "Taken as: BOX",
+                                 "WARNING: Unknown value on card TYPE: circle", "(culvert 5)",
+                                 "WARNING: Unknown value on card FLAP_GATE: NO", "(culvert 4)", "Taken as: OFF",
+                                 "WARNING: Unknown value on card FLAP_GATE: on", "(culvert 5)",
+                                 "WARNING: Values of MANNINGS_COEFFICIENT below 0.001 are raised to it",
                                  "WARNING: Values of DARCY_FRICTION_FACTOR below 0.001 are raised to it",
                                  "WARNING: Values of EXIT_HEAD_LOSSES below 0 are raised to it"});
-  EXPECT_EQ(count(cap.screen(), "WARNING"), 3) << cap.screen();
+  EXPECT_EQ(count(cap.screen(), "WARNING"), 7) << cap.screen();
 }
 
 // "RADIUS" and "WIDTH" each set both; the later card wins. Without "TYPE" a culvert is a box.
