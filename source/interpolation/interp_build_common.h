@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cmath>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "geospatial/geom_lib.h"
 #include "utilities/array.h"
@@ -59,6 +61,26 @@ void set_triangle(Array2<int>& INTP, Array2<float>& CNTP, int t, int k, int ka, 
 // arrays of the listed grid.
 int listed_cell(const std::string& who, const Array1<int>& LIST, int p, int n, const Array1<float>& X,
                 const Array1<float>& Y);
+
+// The cells 1..n filed by the squares of a raster that their boxes overlap, each
+// square's cells in ascending order: the cells whose box may hold a point are those of
+// its square, so a search for the first cell in order that passes a test confined to
+// its box reads a few cells instead of every cell. The raster's squares are about the
+// size of a box, and there are at most four times as many as cells.
+class BoxIndex {
+ public:
+  struct Box {
+    float xlo, xhi, ylo, yhi;
+  };
+  BoxIndex(int n, const std::vector<Box>& boxes);  // boxes[k - 1] of cell k
+  // The cells whose boxes may hold (x, y), ascending; none outside every box.
+  std::span<const int> near(float x, float y) const;
+
+ private:
+  double x0_ = 0.0, y0_ = 0.0, size_ = 1.0;
+  int nx_ = 0, ny_ = 0;
+  std::vector<int> start_, cells_;
+};
 
 // Stops the run when an array is shorter than the count it must hold.
 void check_extent(const std::string& who, const std::string& what, int have, int need);

@@ -93,6 +93,36 @@ TEST(Tel2Cart, wave_points_inside_the_flow_grid_get_weights_that_reproduce_a_lin
   EXPECT_NE(cap.screen().find("  Percent complete: 100.00"), std::string::npos);
 }
 
+// On a grid of many cells every wave point on the line through a column of centres, half
+// way between two rows, is the edge shared by two rectangles of centres: the first
+// corner cell in order, the one west of the line, takes it (s = 1, t = 1/2).
+TEST(Tel2Cart, a_point_on_the_edge_of_two_rectangles_takes_the_first_corner_cell) {
+  CapturedMessages cap;
+  constexpr int NX = 60, NY = 50;
+  auto m = read_cart(cap.dir(), cart_uniform(NX, NY, 10.0f));
+  const GEO_DEF& g = m->geo;
+  WaveGrid w(NX - 2, NY - 1, 10.0f, 15.0f, 10.0f);  // x on the centres of columns 2 to 59
+  Array1<BND_STR_RECORD> none;
+  Array2<int> intp;
+  Array2<float> cntp;
+  INTERP_COEF_TEL2CART(g.NCELLS, g.NCELLSD, g.NMAXFACES, 0, 0, 0, g.X, g.Y, g.DX, g.DY, g.CELL2CELL, g.IDIRFACE,
+                       g.NCFACE, w.ni, w.nj, 0, 0, 0, w.xi, w.yj, 10.0f, 0, none, intp, cntp);
+  auto cell_at = [&](float x, float y) {
+    for (int c = 1; c <= g.NCELLS; ++c)
+      if (std::fabs(g.X(c) - x) < 0.1f && std::fabs(g.Y(c) - y) < 0.1f) return c;
+    return 0;
+  };
+  for (int i = 1; i <= w.ni; ++i)
+    for (int j = 1; j <= w.nj; ++j) {
+      const int t = i + (j - 1) * w.ni;
+      ASSERT_EQ(intp(0, t), 4) << i << " " << j;
+      EXPECT_EQ(intp(1, t), cell_at(w.xi(i) - 10.0f, w.yj(j) - 5.0f)) << i << " " << j;
+      EXPECT_NEAR(cntp(1, t), 0.0f, 1e-6) << i << " " << j;
+      EXPECT_NEAR(cntp(2, t), 0.5f, 1e-6) << i << " " << j;
+      EXPECT_NEAR(cntp(3, t), 0.5f, 1e-6) << i << " " << j;
+    }
+}
+
 TEST(Tel2Cart, points_across_a_refinement_step_are_covered_by_triangles) {
   CapturedMessages cap;
   auto m = read_tel(cap.dir(), TEL_STEP3);
