@@ -331,6 +331,39 @@ TEST(Curv2Tel, listed_cells_outside_the_grid_are_reported_and_left_without_weigh
   EXPECT_NE(cap.diag_file().find("  No wind grid cell found"), std::string::npos);
 }
 
+// On a mesh of many squares, a wave point half way between two centres of a row lies on
+// the side shared by triangles of both cells' fans: the first cell in order, the
+// western one, takes it; a point on a centre takes that cell alone.
+TEST(Poly2Cart, points_between_two_centres_go_to_the_first_cell_and_points_on_centres_to_theirs) {
+  CapturedMessages cap;
+  constexpr int NX = 40, NY = 30;
+  auto m = read_mesh(cap.dir(), quad_mesh_text(NX, NY, 10.0f));
+  const GEO_DEF& g = m->geo;
+  const LinearField phi;
+  const int ni = 2 * (NX - 1), nj = NY - 2;  // x from 5 to 390 m by 5 m, y on the centres of rows 2 to 29
+  Array1<float> xi(ni, 0.0f), yj(nj, 0.0f);
+  for (int i = 1; i <= ni; ++i) xi(i) = 5.0f * i;
+  for (int j = 1; j <= nj; ++j) yj(j) = 15.0f + 10.0f * (j - 1);
+  Array2<int> intp;
+  Array2<float> cntp;
+  INTERP_COEF_POLY2CART(*m, g.NCELLS, g.NCELLSD, g.NMAXFACES, g.X, g.Y, g.NCFACE, g.CELL2CELL, g.NNODES,
+                        g.NMAXNODECELLS, g.NNCELL, g.NODE2CELL, ni, nj, 0, 0, 0, xi, yj, 20.0f, intp, cntp);
+  auto cell_at = [&](float x, float y) {
+    for (int c = 1; c <= g.NCELLS; ++c)
+      if (std::fabs(g.X(c) - x) < 0.1f && std::fabs(g.Y(c) - y) < 0.1f) return c;
+    return 0;
+  };
+  for (int i = 1; i <= ni; ++i)
+    for (int j = 1; j <= nj; ++j) {
+      const int t = i + (j - 1) * ni;
+      const bool on_centre = i % 2 == 1;
+      ASSERT_EQ(intp(0, t), on_centre ? 1 : 3) << i << " " << j;
+      EXPECT_EQ(intp(1, t), cell_at(on_centre ? xi(i) : xi(i) - 5.0f, yj(j))) << i << " " << j;
+      const Weighted v = source_list_value(intp, cntp, t, [&](int c) { return phi(g.X(c), g.Y(c)); });
+      EXPECT_NEAR(v.value, phi(xi(i), yj(j)), 1e-4) << i << " " << j;
+    }
+}
+
 TEST(Poly2Cart, a_point_at_a_node_of_six_triangles_lies_between_their_ears_and_takes_the_node_polygon) {
   CapturedMessages cap;
   std::string hex = "MESH2D\n";
