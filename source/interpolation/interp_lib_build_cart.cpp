@@ -165,6 +165,8 @@ void INTERP_COEF_TEL2CART(int NCELLS, int NCELLSD, int MAXFACES, float X0, float
     }
   }
   const BoxIndex cells(NCELLS, box);
+  for (int k = 1; k <= NCELLS; ++k) box[static_cast<std::size_t>(k - 1)] = {XTEL(k), XTEL(k), YTEL(k), YTEL(k)};
+  const BoxIndex centres(NCELLS, box);
 
   for (int i = 1; i <= NI; ++i) {
     for (int j = 1; j <= NJ; ++j) {
@@ -216,14 +218,8 @@ void INTERP_COEF_TEL2CART(int NCELLS, int NCELLSD, int MAXFACES, float X0, float
       // Extrapolation from the nearest active cell when it lies on a boundary string,
       // otherwise from the nearest ghost cell, with no transfer.
       float dmin = 1e20f;
-      int kbest = 0;
-      for (int k = 1; k <= NCELLS; ++k) {
-        const float d = search_distance(XTEL(k) - x, YTEL(k) - y);
-        if (d < dmin) {
-          dmin = d;
-          kbest = k;
-        }
-      }
+      const int kbest =
+          centres.nearest(x, y, [&](int k) { return search_distance(XTEL(k) - x, YTEL(k) - y); }, dmin);
       INTP(1, t) = kbest;
       if (kbest > 0 && on_boundary_string(kbest, NSTR, BNDSTR)) {
         INTP(0, t) = 0;

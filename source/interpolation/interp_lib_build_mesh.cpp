@@ -197,6 +197,9 @@ void INTERP_COEF_POLY2CART(Model& m, int NCELLS, int NCELLSD, int MAXFACES, cons
     if (b.xlo <= b.xhi) box[static_cast<std::size_t>(nd - 1)] = grown(b);
   }
   const BoxIndex nodes(NNODES, box);
+  box.resize(static_cast<std::size_t>(std::max(NCELLS, 0)));
+  for (int k = 1; k <= NCELLS; ++k) box[static_cast<std::size_t>(k - 1)] = {XC(k), XC(k), YC(k), YC(k)};
+  const BoxIndex centres(NCELLS, box);
 
   diag_write_screen({" Percent   Matching  Interp.    Interp.   ", " Complete   Points   Triangles  Polygons  Extrap."});
   for (int i = 1; i <= NI; ++i) {
@@ -252,13 +255,8 @@ void INTERP_COEF_POLY2CART(Model& m, int NCELLS, int NCELLSD, int MAXFACES, cons
       // The nearest cell, with the taper.
       if (code == 0) {
         float dmin = 1e20f;
-        for (int k = 1; k <= NCELLS; ++k) {
-          const float d = search_distance(x - XC(k), y - YC(k));
-          if (d < dmin) {
-            dmin = d;
-            INTP(1, t) = k;
-          }
-        }
+        const int k = centres.nearest(x, y, [&](int c) { return search_distance(x - XC(c), y - YC(c)); }, dmin);
+        if (k > 0) INTP(1, t) = k;
         INTP(0, t) = 0;
         CNTP(1, t) = XTRAPFUNC(dmin, DMAX);
         code = 4;
