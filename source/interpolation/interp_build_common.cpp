@@ -1,10 +1,73 @@
 // Helpers shared by the weight set builders.
 #include "interpolation/interp_build_common.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 
 namespace interp_build {
+
+BoxIndex::BoxIndex(int n, const std::vector<Box>& boxes) {
+  // The extent of the boxes and their mean size; every box grows by a margin that
+  // keeps the tests' rounding inside it.
+  double xlo = 1e300, xhi = -1e300, ylo = 1e300, yhi = -1e300, sum = 0.0;
+  int counted = 0;
+  for (int k = 0; k < n; ++k) {
+    const Box& b = boxes[static_cast<std::size_t>(k)];
+    if (!(b.xlo <= b.xhi && b.ylo <= b.yhi)) continue;
+    xlo = std::min(xlo, static_cast<double>(b.xlo));
+    xhi = std::max(xhi, static_cast<double>(b.xhi));
+    ylo = std::min(ylo, static_cast<double>(b.ylo));
+    yhi = std::max(yhi, static_cast<double>(b.yhi));
+    sum += std::max(static_cast<double>(b.xhi) - b.xlo, static_cast<double>(b.yhi) - b.ylo);
+    ++counted;
+  }
+  if (counted == 0) return;
+  const double margin = 1e-5 * (std::max(std::fabs(xlo), std::fabs(xhi)) + std::max(std::fabs(ylo), std::fabs(yhi)) +
+                                (xhi - xlo) + (yhi - ylo)) + 1e-6;
+  xlo -= margin, xhi += margin, ylo -= margin, yhi += margin;
+  const double w = xhi - xlo, h = yhi - ylo;
+  size_ = std::max(sum / counted, 1e-6 * std::max(w, h));
+  const double most = 4.0 * n + 16.0;
+  if ((w / size_ + 1.0) * (h / size_ + 1.0) > most) size_ = std::sqrt(w * h / most) + std::max(w, h) / most;
+  x0_ = xlo, y0_ = ylo;
+  nx_ = static_cast<int>(w / size_) + 1;
+  ny_ = static_cast<int>(h / size_) + 1;
+  auto column = [&](double x) { return std::clamp(static_cast<int>(std::floor((x - x0_) / size_)), 0, nx_ - 1); };
+  auto row = [&](double y) { return std::clamp(static_cast<int>(std::floor((y - y0_) / size_)), 0, ny_ - 1); };
+  // Counts, then the cells in ascending order.
+  start_.assign(static_cast<std::size_t>(nx_) * ny_ + 1, 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<int> fill;
+    if (pass == 1) {
+      for (std::size_t q = 1; q < start_.size(); ++q) start_[q] += start_[q - 1];
+      cells_.assign(static_cast<std::size_t>(start_.back()), 0);
+      fill.assign(start_.begin(), start_.end() - 1);
+    }
+    for (int k = 0; k < n; ++k) {
+      const Box& b = boxes[static_cast<std::size_t>(k)];
+      if (!(b.xlo <= b.xhi && b.ylo <= b.yhi)) continue;
+      for (int j = row(b.ylo - margin); j <= row(b.yhi + margin); ++j)
+        for (int i = column(b.xlo - margin); i <= column(b.xhi + margin); ++i) {
+          const std::size_t q = static_cast<std::size_t>(j) * nx_ + i;
+          if (pass == 0)
+            ++start_[q + 1];
+          else
+            cells_[static_cast<std::size_t>(fill[q]++)] = k + 1;
+        }
+    }
+  }
+}
+
+std::span<const int> BoxIndex::near(float x, float y) const {
+  if (nx_ == 0) return {};
+  const double u = (static_cast<double>(x) - x0_) / size_, v = (static_cast<double>(y) - y0_) / size_;
+  if (!(u >= 0.0 && u < nx_ && v >= 0.0 && v < ny_)) return {};
+  const std::size_t q = static_cast<std::size_t>(static_cast<int>(v)) * nx_ + static_cast<int>(u);
+  return {cells_.data() + start_[q], cells_.data() + start_[q + 1]};
+}
 
 void progress_line(float percent) { diag_write_screen({"  Percent complete: " + fmt_f(percent, 6, 2)}); }
 

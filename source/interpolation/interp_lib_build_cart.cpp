@@ -7,6 +7,8 @@
 // the wave cell holding the target, or the nearest perimeter point with the taper.
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "interpolation/interp_build_common.h"
 #include "interpolation/interp_lib.h"
@@ -43,6 +45,20 @@ void cart_targets(const char* who, int NI, int NJ, const Array1<float>& XI, cons
   INTP.allocate(2, std::max(ND, 0), 0);
   CNTP.allocate(4, std::max(ND, 0), 0.0f);
 
+  // Each test below holds for a pair (i, j) when a condition on the column i alone and
+  // one on the row j alone hold, so the first pair in scan order (i outer, j inner) is
+  // the first column that passes with the first row that passes, found in NI + NJ steps
+  // instead of NI x NJ. A wave point at the target needs both offsets below the search
+  // distance; the columns and rows within twice that are its only candidates.
+  std::vector<int> near_i, near_j;
+  near_i.reserve(static_cast<std::size_t>(NI));
+  near_j.reserve(static_cast<std::size_t>(NJ));
+  auto first_of = [](int n, auto passes) {
+    for (int k = 1; k <= n; ++k)
+      if (passes(k)) return k;
+    return 0;
+  };
+
   for (int c = 1; c <= N; ++c) {
     if (c % every == 0) progress_line(100.0f * static_cast<float>(c) / static_cast<float>(N));
     const float x = X(c), y = Y(c);
@@ -57,28 +73,41 @@ void cart_targets(const char* who, int NI, int NJ, const Array1<float>& XI, cons
 
     // A wave point at the target.
     bool done = false;
-    for (int i = 1; i <= NI && !done; ++i)
-      for (int j = 1; j <= NJ && !done; ++j)
+    near_i.clear();
+    near_j.clear();
+    for (int i = 1; i <= NI; ++i)
+      if (std::fabs(x - XI(i)) < 0.002f) near_i.push_back(i);
+    for (int j = 1; j <= NJ; ++j)
+      if (std::fabs(y - YJ(j)) < 0.002f) near_j.push_back(j);
+    for (const int i : near_i) {
+      for (const int j : near_j)
         if (search_distance(x - XI(i), y - YJ(j)) < 0.001f) {
           set(i, j, 1.0f, 0.0f, 0.0f, 0.0f);
           done = true;
+          break;
         }
+      if (done) break;
+    }
     // Bilinear weights in the rectangle of four points.
-    for (int i = 1; i <= NI - 1 && !done; ++i)
-      for (int j = 1; j <= NJ - 1 && !done; ++j)
-        if (XI(i) <= x && x <= XI(i + 1) && YJ(j) <= y && y <= YJ(j + 1)) {
-          const float s = unit((x - XI(i)) / (XI(i + 1) - XI(i)));
-          const float t = unit((y - YJ(j)) / (YJ(j + 1) - YJ(j)));
-          set(i, j, (1.0f - s) * (1.0f - t), s * (1.0f - t), s * t, (1.0f - s) * t);
-          done = true;
-        }
+    if (!done) {
+      const int i = first_of(NI - 1, [&](int k) { return XI(k) <= x && x <= XI(k + 1); });
+      const int j = first_of(NJ - 1, [&](int k) { return YJ(k) <= y && y <= YJ(k + 1); });
+      if (i > 0 && j > 0) {
+        const float s = unit((x - XI(i)) / (XI(i + 1) - XI(i)));
+        const float t = unit((y - YJ(j)) / (YJ(j + 1) - YJ(j)));
+        set(i, j, (1.0f - s) * (1.0f - t), s * (1.0f - t), s * t, (1.0f - s) * t);
+        done = true;
+      }
+    }
     // The wave cell holding the target: only the outer half cells along the edge.
-    for (int i = 1; i <= NI && !done; ++i)
-      for (int j = 1; j <= NJ && !done; ++j)
-        if (2.0f * std::fabs(x - XI(i)) <= DXWAV(i) && 2.0f * std::fabs(y - YJ(j)) <= DYWAV(j)) {
-          set(i, j, 1.0f, 0.0f, 0.0f, 0.0f);
-          done = true;
-        }
+    if (!done) {
+      const int i = first_of(NI, [&](int k) { return 2.0f * std::fabs(x - XI(k)) <= DXWAV(k); });
+      const int j = first_of(NJ, [&](int k) { return 2.0f * std::fabs(y - YJ(k)) <= DYWAV(k); });
+      if (i > 0 && j > 0) {
+        set(i, j, 1.0f, 0.0f, 0.0f, 0.0f);
+        done = true;
+      }
+    }
     if (done) continue;
 
     // The nearest point of the perimeter: the first and last columns, then the first
@@ -116,6 +145,28 @@ void INTERP_COEF_TEL2CART(int NCELLS, int NCELLSD, int MAXFACES, float X0, float
   INTP.allocate(0, 4, 1, npts, 0);
   CNTP.allocate(4, npts, 0.0f);
   const Array1<int> iscart = rectangle_corners(NCELLS, NCELLSD, C2CF, IDF, NCF);
+  // The first three tests below pass for cell k only inside its own box (the cell grown
+  // by the fan's tolerance) or the rectangle from its centre to its east and north
+  // neighbours' centres; the cells of the point's raster square are read in order.
+  auto rectangle_of = [&](int k, int& ke, int& kne, int& kn) {
+    if (!iscart(k)) return false;
+    kn = C2CF(1, k), ke = C2CF(2, k), kne = C2CF(1, ke);
+    return kn <= NCELLS && ke <= NCELLS && kne <= NCELLS;
+  };
+  std::vector<BoxIndex::Box> box(static_cast<std::size_t>(std::max(NCELLS, 0)));
+  for (int k = 1; k <= NCELLS; ++k) {
+    const float hx = 0.5f * (std::fabs(DXTEL(k)) + 1e-5f), hy = 0.5f * (std::fabs(DYTEL(k)) + 1e-5f);
+    BoxIndex::Box& b = box[static_cast<std::size_t>(k - 1)];
+    b = {XTEL(k) - hx, XTEL(k) + hx, YTEL(k) - hy, YTEL(k) + hy};
+    int ke = 0, kne = 0, kn = 0;
+    if (rectangle_of(k, ke, kne, kn)) {
+      b.xlo = std::min(b.xlo, XTEL(ke)), b.xhi = std::max(b.xhi, XTEL(ke));
+      b.ylo = std::min(b.ylo, YTEL(kn)), b.yhi = std::max(b.yhi, YTEL(kn));
+    }
+  }
+  const BoxIndex cells(NCELLS, box);
+  for (int k = 1; k <= NCELLS; ++k) box[static_cast<std::size_t>(k - 1)] = {XTEL(k), XTEL(k), YTEL(k), YTEL(k)};
+  const BoxIndex centres(NCELLS, box);
 
   for (int i = 1; i <= NI; ++i) {
     for (int j = 1; j <= NJ; ++j) {
@@ -130,18 +181,20 @@ void INTERP_COEF_TEL2CART(int NCELLS, int NCELLSD, int MAXFACES, float X0, float
 
       // A cell centre at the point, within a hundredth of the cell size.
       bool done = false;
-      for (int k = 1; k <= NCELLS && !done; ++k)
+      const std::span<const int> near = cells.near(x, y);
+      for (const int k : near)
         if (std::fabs(XTEL(k) - x) <= 0.01f * DXTEL(k) && std::fabs(YTEL(k) - y) <= 0.01f * DYTEL(k)) {
           INTP(0, t) = 1;
           INTP(1, t) = k;
           CNTP(1, t) = 1.0f;
           done = true;
+          break;
         }
       // The rectangle of four regular centres, taken as a rectangle.
-      for (int k = 1; k <= NCELLS && !done; ++k) {
-        if (!iscart(k)) continue;
-        const int kn = C2CF(1, k), ke = C2CF(2, k), kne = C2CF(1, ke);
-        if (kn > NCELLS || ke > NCELLS || kne > NCELLS) continue;
+      for (const int k : near) {
+        if (done) break;
+        int ke = 0, kne = 0, kn = 0;
+        if (!rectangle_of(k, ke, kne, kn)) continue;
         if (!(XTEL(k) <= x && x <= XTEL(ke) && YTEL(k) <= y && y <= YTEL(kn))) continue;
         const float s = unit((x - XTEL(k)) / (XTEL(ke) - XTEL(k)));
         const float tt = unit((y - YTEL(k)) / (YTEL(kn) - YTEL(k)));
@@ -149,7 +202,8 @@ void INTERP_COEF_TEL2CART(int NCELLS, int NCELLSD, int MAXFACES, float X0, float
         done = true;
       }
       // A triangle of the fan of a cell that holds the point.
-      for (int k = 1; k <= NCELLS && !done; ++k) {
+      for (const int k : near) {
+        if (done) break;
         if (!(2.0f * std::fabs(x - XTEL(k)) <= DXTEL(k) + 1e-5f && 2.0f * std::fabs(y - YTEL(k)) <= DYTEL(k) + 1e-5f))
           continue;
         int ka = 0, kb = 0;
@@ -164,14 +218,8 @@ void INTERP_COEF_TEL2CART(int NCELLS, int NCELLSD, int MAXFACES, float X0, float
       // Extrapolation from the nearest active cell when it lies on a boundary string,
       // otherwise from the nearest ghost cell, with no transfer.
       float dmin = 1e20f;
-      int kbest = 0;
-      for (int k = 1; k <= NCELLS; ++k) {
-        const float d = search_distance(XTEL(k) - x, YTEL(k) - y);
-        if (d < dmin) {
-          dmin = d;
-          kbest = k;
-        }
-      }
+      const int kbest =
+          centres.nearest(x, y, [&](int k) { return search_distance(XTEL(k) - x, YTEL(k) - y); }, dmin);
       INTP(1, t) = kbest;
       if (kbest > 0 && on_boundary_string(kbest, NSTR, BNDSTR)) {
         INTP(0, t) = 0;

@@ -53,12 +53,21 @@ struct CurvGrid {
 
   // Searches the window, widening it one cell at a time until it covers the grid; the
   // window is centred on the cell found for the next target. `inside` tests the sum of
-  // the sub-areas against the cell area; `widened` reports each new window.
+  // the sub-areas against the cell area; `widened` reports each new window. A widened
+  // window is scanned in the same order, passing over the cells of the window before
+  // it, which failed the test already: the first cell found is the same, and a target
+  // far from the last one costs the cells between them once instead of once for every
+  // widening.
   template <class Inside, class Widened>
   bool find(float x, float y, int (&win)[4], int& fi, int& fj, float (&a)[4], Inside inside, Widened widened) const {
+    int done[4] = {1, 0, 1, 0};  // the cells already tested: none yet
     for (;;) {
       for (int i = win[0]; i <= win[1]; ++i)
         for (int j = win[2]; j <= win[3]; ++j) {
+          if (i >= done[0] && i <= done[1] && j >= done[2] && j <= done[3]) {
+            j = done[3];
+            continue;
+          }
           parts(i, j, x, y, a);
           if (inside(a[0] + a[1] + a[2] + a[3], sarea(i, j))) {
             fi = i;
@@ -71,6 +80,7 @@ struct CurvGrid {
           }
         }
       if (win[0] == 1 && win[1] == NI - 1 && win[2] == 1 && win[3] == NJ - 1) return false;
+      std::copy(win, win + 4, done);
       win[0] = std::max(win[0] - 1, 1);
       win[1] = std::min(win[1] + 1, NI - 1);
       win[2] = std::max(win[2] - 1, 1);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <span>
+#include <vector>
 
 #include "interpolation/interp_build_common.h"
 #include "interpolation/interp_lib.h"
@@ -165,6 +167,40 @@ void INTERP_COEF_POLY2CART(Model& m, int NCELLS, int NCELLSD, int MAXFACES, cons
   Array1<float> xpoly(NMAX, 0.0f), ypoly(NMAX, 0.0f), wpoly(NMAX, 0.0f);
   int count[4] = {0, 0, 0, 0};
 
+  // Each test below passes only inside a box: the tolerance square of a centre with the
+  // triangles of its fan, the centres of a node's cells. Boxes grow by a thousandth of
+  // their size, beyond the tolerance of the triangle test, and the cells and nodes of a
+  // point's raster square are read in order.
+  auto grown = [](BoxIndex::Box b) {
+    const float e = 1e-3f * std::max(b.xhi - b.xlo, b.yhi - b.ylo);
+    return BoxIndex::Box{b.xlo - e, b.xhi + e, b.ylo - e, b.yhi + e};
+  };
+  std::vector<BoxIndex::Box> box(static_cast<std::size_t>(std::max(NCELLS, 0)));
+  for (int k = 1; k <= NCELLS; ++k) {
+    BoxIndex::Box b{XC(k) - tol, XC(k) + tol, YC(k) - tol, YC(k) + tol};
+    for (int f = 1; f <= NCF(k); ++f) {
+      const int nb = C2CF(f, k);
+      if (nb < 1 || nb > NCELLS) continue;
+      b = {std::min(b.xlo, XC(nb)), std::max(b.xhi, XC(nb)), std::min(b.ylo, YC(nb)), std::max(b.yhi, YC(nb))};
+    }
+    box[static_cast<std::size_t>(k - 1)] = grown(b);
+  }
+  const BoxIndex cells(NCELLS, box);
+  box.assign(static_cast<std::size_t>(std::max(NNODES, 0)), BoxIndex::Box{1.0f, 0.0f, 1.0f, 0.0f});
+  for (int nd = 1; nd <= NNODES; ++nd) {
+    BoxIndex::Box b{1e30f, -1e30f, 1e30f, -1e30f};
+    for (int c = 1; c <= NNC(nd); ++c) {
+      const int mc = N2C(c, nd);
+      if (mc < 1 || mc > NCELLS) continue;
+      b = {std::min(b.xlo, XC(mc)), std::max(b.xhi, XC(mc)), std::min(b.ylo, YC(mc)), std::max(b.yhi, YC(mc))};
+    }
+    if (b.xlo <= b.xhi) box[static_cast<std::size_t>(nd - 1)] = grown(b);
+  }
+  const BoxIndex nodes(NNODES, box);
+  box.resize(static_cast<std::size_t>(std::max(NCELLS, 0)));
+  for (int k = 1; k <= NCELLS; ++k) box[static_cast<std::size_t>(k - 1)] = {XC(k), XC(k), YC(k), YC(k)};
+  const BoxIndex centres(NCELLS, box);
+
   diag_write_screen({" Percent   Matching  Interp.    Interp.   ", " Complete   Points   Triangles  Polygons  Extrap."});
   for (int i = 1; i <= NI; ++i) {
     for (int j = 1; j <= NJ; ++j) {
@@ -176,15 +212,18 @@ void INTERP_COEF_POLY2CART(Model& m, int NCELLS, int NCELLSD, int MAXFACES, cons
       int code = 0;
 
       // A centre within the tolerance square.
-      for (int k = 1; k <= NCELLS && code == 0; ++k)
+      const std::span<const int> near = cells.near(x, y);
+      for (const int k : near)
         if (std::fabs(XC(k) - x) < tol && std::fabs(YC(k) - y) < tol) {
           INTP(0, t) = 1;
           INTP(1, t) = k;
           CNTP(1, t) = 1.0f;
           code = 1;
+          break;
         }
       // A triangle of a centre and two consecutive face neighbours.
-      for (int k = 1; k <= NCELLS && code == 0; ++k) {
+      for (const int k : near) {
+        if (code != 0) break;
         int ka = 0, kb = 0;
         TRI_XY xt, yt, w;
         if (!fan_triangle(k, x, y, NCELLS, NCF, C2CF, XC, YC, ka, kb, xt, yt)) continue;
@@ -193,7 +232,8 @@ void INTERP_COEF_POLY2CART(Model& m, int NCELLS, int NCELLSD, int MAXFACES, cons
         code = 2;
       }
       // The polygon of the active cells around a node.
-      for (int nd = 1; nd <= NNODES && code == 0; ++nd) {
+      for (const int nd : nodes.near(x, y)) {
+        if (code != 0) break;
         int np = 0;
         for (int c = 1; c <= NNC(nd); ++c) {
           const int mc = N2C(c, nd);
@@ -215,13 +255,8 @@ void INTERP_COEF_POLY2CART(Model& m, int NCELLS, int NCELLSD, int MAXFACES, cons
       // The nearest cell, with the taper.
       if (code == 0) {
         float dmin = 1e20f;
-        for (int k = 1; k <= NCELLS; ++k) {
-          const float d = search_distance(x - XC(k), y - YC(k));
-          if (d < dmin) {
-            dmin = d;
-            INTP(1, t) = k;
-          }
-        }
+        const int k = centres.nearest(x, y, [&](int c) { return search_distance(x - XC(c), y - YC(c)); }, dmin);
+        if (k > 0) INTP(1, t) = k;
         INTP(0, t) = 0;
         CNTP(1, t) = XTRAPFUNC(dmin, DMAX);
         code = 4;

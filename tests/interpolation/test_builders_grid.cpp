@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "interpolation/builder_checks.h"
+#include "interpolation/interp_build_common.h"
 #include "interpolation/interp_lib.h"
 #include "interpolation/interp_test_grids.h"
 
@@ -91,6 +94,107 @@ TEST(Tel2Cart, wave_points_inside_the_flow_grid_get_weights_that_reproduce_a_lin
   EXPECT_GT(tapered, 3);
   EXPECT_GT(none, 3);
   EXPECT_NE(cap.screen().find("  Percent complete: 100.00"), std::string::npos);
+}
+
+// On a grid of many cells every wave point on the line through a column of centres, half
+// way between two rows, is the edge shared by two rectangles of centres: the first
+// corner cell in order, the one west of the line, takes it (s = 1, t = 1/2).
+TEST(Tel2Cart, a_point_on_the_edge_of_two_rectangles_takes_the_first_corner_cell) {
+  CapturedMessages cap;
+  constexpr int NX = 60, NY = 50;
+  auto m = read_cart(cap.dir(), cart_uniform(NX, NY, 10.0f));
+  const GEO_DEF& g = m->geo;
+  WaveGrid w(NX - 2, NY - 1, 10.0f, 15.0f, 10.0f);  // x on the centres of columns 2 to 59
+  Array1<BND_STR_RECORD> none;
+  Array2<int> intp;
+  Array2<float> cntp;
+  INTERP_COEF_TEL2CART(g.NCELLS, g.NCELLSD, g.NMAXFACES, 0, 0, 0, g.X, g.Y, g.DX, g.DY, g.CELL2CELL, g.IDIRFACE,
+                       g.NCFACE, w.ni, w.nj, 0, 0, 0, w.xi, w.yj, 10.0f, 0, none, intp, cntp);
+  auto cell_at = [&](float x, float y) {
+    for (int c = 1; c <= g.NCELLS; ++c)
+      if (std::fabs(g.X(c) - x) < 0.1f && std::fabs(g.Y(c) - y) < 0.1f) return c;
+    return 0;
+  };
+  for (int i = 1; i <= w.ni; ++i)
+    for (int j = 1; j <= w.nj; ++j) {
+      const int t = i + (j - 1) * w.ni;
+      ASSERT_EQ(intp(0, t), 4) << i << " " << j;
+      EXPECT_EQ(intp(1, t), cell_at(w.xi(i) - 10.0f, w.yj(j) - 5.0f)) << i << " " << j;
+      EXPECT_NEAR(cntp(1, t), 0.0f, 1e-6) << i << " " << j;
+      EXPECT_NEAR(cntp(2, t), 0.5f, 1e-6) << i << " " << j;
+      EXPECT_NEAR(cntp(3, t), 0.5f, 1e-6) << i << " " << j;
+    }
+}
+
+// Wave points off the grid take the nearest active centre (every cell on a string
+// here); of two centres at the same distance, the first in order.
+TEST(Tel2Cart, a_point_off_the_grid_takes_the_nearest_centre_and_of_two_as_near_the_first) {
+  CapturedMessages cap;
+  constexpr int NX = 60, NY = 50;
+  auto m = read_cart(cap.dir(), cart_uniform(NX, NY, 10.0f));
+  const GEO_DEF& g = m->geo;
+  Array1<BND_STR_RECORD> all(1);
+  all(1).NCELLS = g.NCELLS;
+  all(1).CELLS.allocate(g.NCELLS, 0);
+  for (int c = 1; c <= g.NCELLS; ++c) all(1).CELLS(c) = c;
+  auto cell_at = [&](float x, float y) {
+    for (int c = 1; c <= g.NCELLS; ++c)
+      if (std::fabs(g.X(c) - x) < 0.1f && std::fabs(g.Y(c) - y) < 0.1f) return c;
+    return 0;
+  };
+  const struct {
+    float x, y, cx, cy;  // the point and the centre it takes
+  } cases[] = {
+      {-1000.0f, 10.0f, 5.0f, 5.0f},     // west, as near (5, 5) as (5, 15)
+      {300.0f, 2000.0f, 295.0f, 495.0f},  // north, as near (295, 495) as (305, 495)
+      {900.0f, 700.0f, 595.0f, 495.0f},   // beyond the north-east corner
+      {-30.0f, 333.0f, 5.0f, 335.0f},     // just west of the grid
+  };
+  for (const auto& c : cases) {
+    WaveGrid w(1, 1, 1.0f, c.x, c.y);
+    Array2<int> intp;
+    Array2<float> cntp;
+    INTERP_COEF_TEL2CART(g.NCELLS, g.NCELLSD, g.NMAXFACES, 0, 0, 0, g.X, g.Y, g.DX, g.DY, g.CELL2CELL, g.IDIRFACE,
+                         g.NCFACE, 1, 1, 0, 0, 0, w.xi, w.yj, 50.0f, 1, all, intp, cntp);
+    EXPECT_EQ(intp(0, 1), 0) << c.x << " " << c.y;
+    EXPECT_EQ(intp(1, 1), cell_at(c.cx, c.cy)) << c.x << " " << c.y;
+  }
+}
+
+// The index of centres gives what a scan of every centre gives: the first in order of
+// the nearest, for points among the centres, beside them and far from them, centres
+// bunched in one corner and repeated.
+TEST(BoxIndex, the_nearest_centre_is_the_first_of_the_nearest_that_a_scan_of_all_finds) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> u(0.0f, 1.0f);
+  const int n = 3000;
+  std::vector<float> x(n + 1), y(n + 1);
+  for (int k = 1; k <= n; ++k) {
+    const bool bunched = k % 3 == 0;  // a third of them within 20 m of the origin
+    x[k] = bunched ? 20.0f * u(rng) : 1000.0f * u(rng);
+    y[k] = bunched ? 20.0f * u(rng) : 500.0f * u(rng);
+    if (k % 50 == 0) x[k] = x[k - 7], y[k] = y[k - 7];  // the same centre twice
+  }
+  std::vector<interp_build::BoxIndex::Box> box(n);
+  for (int k = 1; k <= n; ++k) box[k - 1] = {x[k], x[k], y[k], y[k]};
+  const interp_build::BoxIndex centres(n, box);
+  for (int p = 0; p < 2000; ++p) {
+    const float px = -500.0f + 2000.0f * u(rng), py = -300.0f + 1100.0f * u(rng);
+    auto dist = [&](int k) { return interp_build::search_distance(x[k] - px, y[k] - py); };
+    float dmin = 0.0f;
+    const int got = centres.nearest(px, py, dist, dmin);
+    float best = 1e20f;
+    int want = 0;
+    for (int k = 1; k <= n; ++k)
+      if (dist(k) < best) best = dist(k), want = k;
+    EXPECT_EQ(got, want) << px << " " << py;
+    EXPECT_EQ(dmin, best);
+  }
+  // A point on a repeated centre takes the first of the two.
+  float d = 0.0f;
+  EXPECT_EQ(centres.nearest(x[50], y[50],
+                            [&](int k) { return interp_build::search_distance(x[k] - x[50], y[k] - y[50]); }, d),
+            43);
 }
 
 TEST(Tel2Cart, points_across_a_refinement_step_are_covered_by_triangles) {

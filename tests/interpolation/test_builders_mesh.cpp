@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <iterator>
+#include <string>
 
 #include "interpolation/builder_checks.h"
 #include "interpolation/interp_lib.h"
@@ -251,6 +253,57 @@ TEST(Curv2Pts, a_sheared_grid_reproduces_a_linear_field_and_outside_points_take_
   EXPECT_EQ(w(1, 1, 6), 0.0f);
 }
 
+// Targets far apart make the window widen over much of the grid. A target inside one
+// cell takes that cell; a target on a node shared by four cells takes the first of them
+// the widening window reaches, and of those reached by the same widening the first in
+// scan order (rows i outer, columns j inner), wherever the cell lies in the window.
+TEST(Curv2Pts, far_targets_find_their_cells_and_ties_go_to_the_first_cell_the_window_reaches) {
+  CapturedMessages cap;
+  const int ni = 41, nj = 31;  // cells (1..40, 1..30) of 10 m
+  Array2<float> xc(ni, nj, 0.0f), yc(ni, nj, 0.0f);
+  for (int i = 1; i <= ni; ++i)
+    for (int j = 1; j <= nj; ++j) xc(i, j) = 10.0f * (i - 1), yc(i, j) = 10.0f * (j - 1);
+  struct Target {
+    float x, y;
+    int i, j;    // the cell expected
+    float r, s;  // the fractions across its rows and columns
+  };
+  const Target t[] = {
+      {13.0f, 16.0f, 2, 2, 0.3f, 0.6f},     // next to the first window
+      {397.0f, 292.0f, 40, 30, 0.7f, 0.2f},  // the far corner
+      {5.0f, 5.0f, 1, 1, 0.5f, 0.5f},        // back to the first corner
+      {200.0f, 150.0f, 20, 15, 1.0f, 1.0f},  // node of cells (20..21, 15..16): row 20 is reached first
+      // Node of cells (20..21, 25..26) from the window about (20, 15): cells (20, 25) and
+      // (21, 25) come in with the same widening, in rows the window held before and
+      // columns it did not; (20, 25) is first in scan order.
+      {200.0f, 250.0f, 20, 25, 1.0f, 1.0f},
+      // On the side between cells (25, 10) and (26, 10), seen from (20, 25): both come in
+      // with the widening that reaches column 10; (25, 10) is first.
+      {250.0f, 95.0f, 25, 10, 1.0f, 0.5f},
+  };
+  const int n = static_cast<int>(std::size(t));
+  Array1<float> x(n + 2, 0.0f), y(n + 2, 0.0f);
+  for (int k = 1; k <= n; ++k) x(k) = t[k - 1].x, y(k) = t[k - 1].y;
+  x(n + 1) = -50.0f, y(n + 1) = 100.0f;  // outside: the window becomes the whole grid
+  x(n + 2) = 333.0f, y(n + 2) = 44.0f;   // found again from the whole grid: cell (34, 5)
+  Array2<int> ij(2, n + 2, 0);
+  Array3<float> w(2, 2, n + 2, 0.0f);
+  INTERP_COEF_CURV2PTS(ni, nj, xc, yc, n + 2, n + 2, x, y, ij, w);
+  for (int k = 1; k <= n; ++k) {
+    const Target& e = t[k - 1];
+    EXPECT_EQ(ij(1, k), e.i) << k;
+    EXPECT_EQ(ij(2, k), e.j) << k;
+    EXPECT_NEAR(w(1, 1, k), (1.0f - e.r) * (1.0f - e.s), 1e-4) << k;
+    EXPECT_NEAR(w(2, 1, k), e.r * (1.0f - e.s), 1e-4) << k;
+    EXPECT_NEAR(w(1, 2, k), (1.0f - e.r) * e.s, 1e-4) << k;
+    EXPECT_NEAR(w(2, 2, k), e.r * e.s, 1e-4) << k;
+  }
+  EXPECT_NE(cap.screen().find("  Cell=" + std::to_string(n + 1) + ", x="), std::string::npos) << cap.screen();
+  EXPECT_EQ(ij(1, n + 2), 34);
+  EXPECT_EQ(ij(2, n + 2), 5);
+  EXPECT_NEAR(w(2, 2, n + 2), 0.3f * 0.4f, 1e-4);
+}
+
 TEST(Curv2Tel, listed_cells_outside_the_grid_are_reported_and_left_without_weights) {
   CapturedMessages cap;
   Array2<float> xc(3, 3, 0.0f), yc(3, 3, 0.0f);
@@ -276,6 +329,39 @@ TEST(Curv2Tel, listed_cells_outside_the_grid_are_reported_and_left_without_weigh
   EXPECT_EQ(ij(2, 3), 0);
   EXPECT_NE(cap.screen().find("  No wind grid cell found for TAV cell i,x,y = 3 "), std::string::npos) << cap.screen();
   EXPECT_NE(cap.diag_file().find("  No wind grid cell found"), std::string::npos);
+}
+
+// On a mesh of many squares, a wave point half way between two centres of a row lies on
+// the side shared by triangles of both cells' fans: the first cell in order, the
+// western one, takes it; a point on a centre takes that cell alone.
+TEST(Poly2Cart, points_between_two_centres_go_to_the_first_cell_and_points_on_centres_to_theirs) {
+  CapturedMessages cap;
+  constexpr int NX = 40, NY = 30;
+  auto m = read_mesh(cap.dir(), quad_mesh_text(NX, NY, 10.0f));
+  const GEO_DEF& g = m->geo;
+  const LinearField phi;
+  const int ni = 2 * (NX - 1), nj = NY - 2;  // x from 5 to 390 m by 5 m, y on the centres of rows 2 to 29
+  Array1<float> xi(ni, 0.0f), yj(nj, 0.0f);
+  for (int i = 1; i <= ni; ++i) xi(i) = 5.0f * i;
+  for (int j = 1; j <= nj; ++j) yj(j) = 15.0f + 10.0f * (j - 1);
+  Array2<int> intp;
+  Array2<float> cntp;
+  INTERP_COEF_POLY2CART(*m, g.NCELLS, g.NCELLSD, g.NMAXFACES, g.X, g.Y, g.NCFACE, g.CELL2CELL, g.NNODES,
+                        g.NMAXNODECELLS, g.NNCELL, g.NODE2CELL, ni, nj, 0, 0, 0, xi, yj, 20.0f, intp, cntp);
+  auto cell_at = [&](float x, float y) {
+    for (int c = 1; c <= g.NCELLS; ++c)
+      if (std::fabs(g.X(c) - x) < 0.1f && std::fabs(g.Y(c) - y) < 0.1f) return c;
+    return 0;
+  };
+  for (int i = 1; i <= ni; ++i)
+    for (int j = 1; j <= nj; ++j) {
+      const int t = i + (j - 1) * ni;
+      const bool on_centre = i % 2 == 1;
+      ASSERT_EQ(intp(0, t), on_centre ? 1 : 3) << i << " " << j;
+      EXPECT_EQ(intp(1, t), cell_at(on_centre ? xi(i) : xi(i) - 5.0f, yj(j))) << i << " " << j;
+      const Weighted v = source_list_value(intp, cntp, t, [&](int c) { return phi(g.X(c), g.Y(c)); });
+      EXPECT_NEAR(v.value, phi(xi(i), yj(j)), 1e-4) << i << " " << j;
+    }
 }
 
 TEST(Poly2Cart, a_point_at_a_node_of_six_triangles_lies_between_their_ears_and_takes_the_node_polygon) {
