@@ -492,7 +492,11 @@ void HOT_WRITE_WAVE_STATE(Model& m, const std::string& file, double hours) {
 void HOT_READ_WAVE_CLOCK(Model& m) {
   STEER_DEF& s = m.steer;
   s.WAVE_RESUME = 0;
-  if (m.hot.COLD_START || !inline_waves(m) || !(s.STEER_INTERVAL > 0.0f)) return;
+  if (m.hot.COLD_START || !m.tav.WAVEFLAG) return;
+  s.WAVE_RESUME_SEC = static_cast<float>(HOT_START_SECONDS(m.hot));
+  // The wave datasets are read on from their first records up to the start.
+  if (m.tav.noptset == RUNMODE_FLOW_WAVE_DATASETS) s.WAVE_RESUME = 1;
+  if (!inline_waves(m) || !(s.STEER_INTERVAL > 0.0f)) return;
   std::vector<float> c;
   if (HOT_IC_IS_PRYL(m.hot) && read_values(m, WAVE_CLOCK_NAME, WAVE_CLOCK_SIZE, c) && c[5] == s.STEER_INTERVAL &&
       c[0] >= 1.0f) {
@@ -502,14 +506,18 @@ void HOT_READ_WAVE_CLOCK(Model& m) {
     s.WAVE_TIME2 = c[2];
     s.TIDE_FLOW_TIME = c[3];
     s.TIDE_WAVE_TIME = c[4];
+    s.STEER_COUNT_WRITTEN = static_cast<int>(c[0]);
     s.WAVE_RESUME = 2;
     DIAG_PRINT_MESSAGE("   Read wave coupling clock of the step end: " + std::string(m.hot.STATEPATH));
     return;
   }
   // The last steering time at or before the start, to the millisecond of the clock.
-  const double interval = s.STEER_INTERVAL;
-  const int n = static_cast<int>(std::floor((HOT_START_SECONDS(m.hot) + HOT_DUE_TOLERANCE_SEC) / interval));
+  const double interval = s.STEER_INTERVAL, start = HOT_START_SECONDS(m.hot);
+  const int n = static_cast<int>(std::floor((start + HOT_DUE_TOLERANCE_SEC) / interval));
   s.STEER_COUNT = n;
+  // The run continued had run the wave model for the first steering time after each
+  // one it passed.
+  s.STEER_COUNT_WRITTEN = static_cast<int>(std::ceil((start - HOT_DUE_TOLERANCE_SEC) / interval)) + 1;
   s.WAVE_TIME1 = s.WAVE_TIME2 = static_cast<float>(n * interval);
   s.WAVE_RESUME = 1;
   if (HOT_IC_IS_PRYL(m.hot))
