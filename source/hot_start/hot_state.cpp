@@ -486,7 +486,8 @@ void HOT_WRITE_WAVE_STATE(Model& m, const std::string& file, double hours) {
   if (wave_flux_kept(m))
     for (const StateField& w : WAVE_FLUX_FIELDS)
       WRITEVALSH5_D(m, file, path + w.name, values_of(m.flow, w), m.geo.NCELLSD, w.unit, hours);
-  if (roller_size(m) > 0) WRITEVALSH5_D(m, file, path + WAVE_ROLLER_NAME, m.rol.SR.data(), roller_size(m), "m^3/s^2", hours);
+  if (roller_size(m) > 0)
+    WRITEVALSH5_D(m, file, path + WAVE_ROLLER_NAME, m.rol.SR.data(), roller_size(m), "m^3/s^2", hours);
 }
 
 void HOT_READ_WAVE_CLOCK(Model& m) {
@@ -541,8 +542,10 @@ void HOT_RESTORE_WAVE_STATE(Model& m) {
     for (const StateField& w : WAVE_FLUX_FIELDS)
       if (read_values(m, w.name, nd, buffer)) take(m.flow, w, buffer);
   if (roller_size(m) > 0) {
-    if (read_values(m, WAVE_ROLLER_NAME, roller_size(m), buffer)) std::copy(buffer.begin(), buffer.end(), m.rol.SR.data());
-    else all = false;
+    if (read_values(m, WAVE_ROLLER_NAME, roller_size(m), buffer))
+      std::copy(buffer.begin(), buffer.end(), m.rol.SR.data());
+    else
+      all = false;
   }
   if (all)
     DIAG_PRINT_MESSAGE("   Read wave states of the step end: " + std::string(m.hot.STATEPATH));

@@ -822,7 +822,8 @@ TEST(CouplingRuns, a_coupled_run_split_by_a_hot_start_steers_and_writes_as_the_r
       std::istringstream in(read_file(two / "wavfld"));
       for (std::string line; std::getline(in, line);)
         if (line.find("2014010") != std::string::npos) stamps.push_back(line.substr(line.find("2014010")));
-      EXPECT_EQ(stamps, (std::vector<std::string>{"2014010100", "2014010101", "2014010102", "2014010103", "2014010104"}));
+      EXPECT_EQ(stamps,
+                (std::vector<std::string>{"2014010100", "2014010101", "2014010102", "2014010103", "2014010104"}));
       if (!k.old_file) {
         for (const char* f : {"wavfld", "break", "radstress"}) EXPECT_EQ(read_file(two / f), read_file(one / f)) << f;
       }
@@ -835,7 +836,8 @@ TEST(CouplingRuns, a_coupled_run_split_by_a_hot_start_steers_and_writes_as_the_r
       const auto x = steps_of(one / "beach_waves.h5", path), y = steps_of(two / "beach_waves.h5", path);
       ASSERT_EQ(x.size(), y.size()) << name;
       for (std::size_t s = 0; s < x.size(); ++s)
-        for (std::size_t p = 0; p < x[s].size(); ++p) EXPECT_NEAR(x[s][p], y[s][p], 1e-6) << name << " " << s << " " << p;
+        for (std::size_t p = 0; p < x[s].size(); ++p)
+          EXPECT_NEAR(x[s][p], y[s][p], 1e-6) << name << " " << s << " " << p;
     }
     for (const auto& [file, path] : {std::pair<const char*, const char*>{"beach_wse.h5", "Simulation/Water_Elevation"},
                                      {"beach_vel.h5", "Simulation/Current_Velocity"}}) {
@@ -847,7 +849,8 @@ TEST(CouplingRuns, a_coupled_run_split_by_a_hot_start_steers_and_writes_as_the_r
       ASSERT_EQ(x.size(), 11u) << path;
       ASSERT_EQ(y.size(), x.size()) << path;
       for (std::size_t s = 0; s < x.size(); ++s)
-        for (std::size_t p = 0; p < x[s].size(); ++p) EXPECT_NEAR(x[s][p], y[s][p], 1e-6) << path << " " << s << " " << p;
+        for (std::size_t p = 0; p < x[s].size(); ++p)
+          EXPECT_NEAR(x[s][p], y[s][p], 1e-6) << path << " " << s << " " << p;
     }
   }
 }
