@@ -499,8 +499,8 @@ void HOT_READ_WAVE_CLOCK(Model& m) {
   if (m.tav.noptset == RUNMODE_FLOW_WAVE_DATASETS) s.WAVE_RESUME = 1;
   if (!inline_waves(m) || !(s.STEER_INTERVAL > 0.0f)) return;
   std::vector<float> c;
-  if (HOT_IC_IS_PRYL(m.hot) && read_values(m, WAVE_CLOCK_NAME, WAVE_CLOCK_SIZE, c) && c[5] == s.STEER_INTERVAL &&
-      c[0] >= 1.0f) {
+  const bool clock = HOT_IC_IS_PRYL(m.hot) && read_values(m, WAVE_CLOCK_NAME, WAVE_CLOCK_SIZE, c) && c[0] >= 1.0f;
+  if (clock && c[5] == s.STEER_INTERVAL) {
     // The start's wave run repeats the last run of the file's clock: the count before it.
     s.STEER_COUNT = static_cast<int>(c[0]) - 1;
     s.WAVE_TIME1 = c[1];
@@ -516,9 +516,12 @@ void HOT_READ_WAVE_CLOCK(Model& m) {
   const double interval = s.STEER_INTERVAL, start = HOT_START_SECONDS(m.hot);
   const int n = static_cast<int>(std::floor((start + HOT_DUE_TOLERANCE_SEC) / interval));
   s.STEER_COUNT = n;
-  // The run continued had run the wave model for the first steering time after each
-  // one it passed.
-  s.STEER_COUNT_WRITTEN = static_cast<int>(std::ceil((start - HOT_DUE_TOLERANCE_SEC) / interval)) + 1;
+  // The last wave run of the run continued: that of its clock (of another interval), else
+  // the one for the first steering time after each one it passed; none of this run's
+  // wave runs up to that time is written again.
+  const double last = clock ? static_cast<double>(c[2])
+                            : std::ceil((start - HOT_DUE_TOLERANCE_SEC) / interval) * interval;
+  s.STEER_COUNT_WRITTEN = static_cast<int>(std::floor((last + HOT_DUE_TOLERANCE_SEC) / interval)) + 1;
   s.WAVE_TIME1 = s.WAVE_TIME2 = static_cast<float>(n * interval);
   s.WAVE_RESUME = 1;
   if (HOT_IC_IS_PRYL(m.hot))
