@@ -500,6 +500,18 @@ void HOT_READ_WAVE_CLOCK(Model& m) {
   if (!inline_waves(m) || !(s.STEER_INTERVAL > 0.0f)) return;
   std::vector<float> c;
   const bool clock = HOT_IC_IS_PRYL(m.hot) && read_values(m, WAVE_CLOCK_NAME, WAVE_CLOCK_SIZE, c) && c[0] >= 1.0f;
+  // The wave runs whose outputs the run continued wrote, none of which this run writes
+  // again: a run that reached a time (the start, or the last output its solution files
+  // hold when it went on past the start) had run the wave model for the first steering
+  // time after each one it passed; of its own interval when its clock gives one. A time
+  // within a third of a step of a steering time is that time, as for the output times.
+  const double interval = s.STEER_INTERVAL, start = HOT_START_SECONDS(m.hot);
+  const double reached = std::max(start, m.hot.LASTOUTTIME_D * 3600.0);
+  const double earlier = clock ? static_cast<double>(c[5]) : interval;
+  const double near = std::max(m.time.STEP_DT / 3.0, HOT_DUE_TOLERANCE_SEC);
+  double last = std::ceil((reached - near) / earlier) * earlier;
+  if (clock) last = std::max(last, static_cast<double>(c[2]));
+  s.STEER_COUNT_WRITTEN = static_cast<int>(std::floor((last + HOT_DUE_TOLERANCE_SEC) / interval)) + 1;
   if (clock && c[5] == s.STEER_INTERVAL) {
     // The start's wave run repeats the last run of the file's clock: the count before it.
     s.STEER_COUNT = static_cast<int>(c[0]) - 1;
@@ -507,21 +519,13 @@ void HOT_READ_WAVE_CLOCK(Model& m) {
     s.WAVE_TIME2 = c[2];
     s.TIDE_FLOW_TIME = c[3];
     s.TIDE_WAVE_TIME = c[4];
-    s.STEER_COUNT_WRITTEN = static_cast<int>(c[0]);
     s.WAVE_RESUME = 2;
     DIAG_PRINT_MESSAGE("   Read wave coupling clock of the step end: " + std::string(m.hot.STATEPATH));
     return;
   }
   // The last steering time at or before the start, to the millisecond of the clock.
-  const double interval = s.STEER_INTERVAL, start = HOT_START_SECONDS(m.hot);
   const int n = static_cast<int>(std::floor((start + HOT_DUE_TOLERANCE_SEC) / interval));
   s.STEER_COUNT = n;
-  // The last wave run of the run continued: that of its clock (of another interval), else
-  // the one for the first steering time after each one it passed; none of this run's
-  // wave runs up to that time is written again.
-  const double last = clock ? static_cast<double>(c[2])
-                            : std::ceil((start - HOT_DUE_TOLERANCE_SEC) / interval) * interval;
-  s.STEER_COUNT_WRITTEN = static_cast<int>(std::floor((last + HOT_DUE_TOLERANCE_SEC) / interval)) + 1;
   s.WAVE_TIME1 = s.WAVE_TIME2 = static_cast<float>(n * interval);
   s.WAVE_RESUME = 1;
   if (HOT_IC_IS_PRYL(m.hot))
