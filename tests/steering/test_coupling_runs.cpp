@@ -758,9 +758,11 @@ TEST(CouplingRuns, constant_waves_of_an_explicit_run_take_the_wave_length_of_the
 // velocities of every output, and every step of the wave model's PRYL file, agree to
 // single-precision round-off, and that file holds each wave run's time once; the wave
 // model's field files ("wavfld", "break", "radstress") go on from the earlier run's and
-// end as those of the run in one go. A hot-start file without the wave states (of an
-// earlier version) is warned of; the continued run then steers at the same times from a
-// wave run on the wave model's own inputs, and writes no time twice.
+// end as those of the run in one go, also when the earlier run went on past its hot
+// start. A hot-start file without the wave states (of an earlier version) is warned of;
+// the continued run then steers at the same times from a wave run on the wave model's
+// own inputs, and writes no time twice; so does a continued run of another steering
+// interval, whose wave runs read the spectra on, one a run.
 TEST(CouplingRuns, a_coupled_run_split_by_a_hot_start_steers_and_writes_as_the_run_in_one_go) {
   OUT_NEED_H5PY();
   const struct {
@@ -769,7 +771,10 @@ TEST(CouplingRuns, a_coupled_run_split_by_a_hot_start_steers_and_writes_as_the_r
     const char* skipped;
     std::vector<std::string> cards;
     bool old_file, field_files;
-    int cycles;  // the steering cycles of the continued run
+    int cycles;                        // the steering cycles of the continued run
+    double first_hours = 0.0;          // the end of the earlier run; 0: the hot start
+    const char* next_interval = "0.25";  // the steering interval of the continued run
+    std::vector<std::string> stamps = {"2014010100", "2014010101", "2014010102", "2014010103", "2014010104"};
   } cases[] = {
       // The cycles for 0.75 and 1 h.
       {"at a steering time", "0.5", "Skipping            2  spectra", {}, false, false, 2},
@@ -781,11 +786,18 @@ TEST(CouplingRuns, a_coupled_run_split_by_a_hot_start_steers_and_writes_as_the_r
       // From the wave run of 0.5 h, the cycles for 0.75 and 1 h.
       {"a file without the wave states", "0.6", "Skipping            2  spectra", {}, true, false, 2},
       {"field files, a file without the wave states", "0.6", "Skipping            2  spectra", {}, true, true, 2},
+      // The earlier run wrote every output to 1 h; the continued run writes none again.
+      {"the earlier run went on to 1 h", "0.5", "Skipping            2  spectra", {}, false, true, 2, 1.0},
+      // Steered every half hour from the wave run of 0.5 h: the cycle for 1 h, which
+      // reads the spectrum after that of 0.5 h.
+      {"another steering interval", "0.6", "Skipping            1  spectra", {}, false, true, 1, 0.0, "0.5",
+       {"2014010100", "2014010101", "2014010102", "2014010103", "2014010102"}},
   };
-  const auto beach = [](const std::vector<std::string>& cards, double hours, bool field_files) {
+  const auto beach = [](const std::vector<std::string>& cards, double hours, bool field_files,
+                        const char* interval = "0.25") {
     BeachCase c;
     c.hours = hours;
-    c.interval = "0.25";
+    c.interval = interval;
     c.out_every = 0.1;
     c.options = field_files ? "0 0 1 1" : "0 0 1 1 0 0 0 0 0 0 0 0 0 0 2 0 0 0 0 0 0 1";
     if (!field_files) c.sim_lines = "PRYL  beach_waves.h5\n";
@@ -800,7 +812,8 @@ TEST(CouplingRuns, a_coupled_run_split_by_a_hot_start_steers_and_writes_as_the_r
     ASSERT_EQ(a.status, 0) << a.out;
     std::vector<std::string> first = k.cards;
     first.push_back(std::string("HOT_START_TIME ") + k.hot + " hrs");
-    const ProcessResult b = run_beach(two, beach(first, std::stod(k.hot), k.field_files));
+    const ProcessResult b =
+        run_beach(two, beach(first, k.first_hours > 0.0 ? k.first_hours : std::stod(k.hot), k.field_files));
     ASSERT_EQ(b.status, 0) << b.out;
     if (k.old_file) {
       const ProcessResult d = run_command(
@@ -810,11 +823,12 @@ TEST(CouplingRuns, a_coupled_run_split_by_a_hot_start_steers_and_writes_as_the_r
     }
     std::vector<std::string> next = k.cards;
     next.push_back("INITIAL_CONDITION_FILE beach_Hot_Start.h5");
-    const ProcessResult c = run_beach(two, beach(next, 1.0, k.field_files));
+    const ProcessResult c = run_beach(two, beach(next, 1.0, k.field_files, k.next_interval));
     ASSERT_EQ(c.status, 0) << c.out;
     EXPECT_NE(c.out.find(k.skipped), std::string::npos) << c.out;
     EXPECT_EQ(count_of(c.out, "*** Starting TAV-Wave run ***"), k.cycles) << c.out;
-    EXPECT_EQ(c.out.find("holds no wave coupling state") != std::string::npos, k.old_file) << c.out;
+    const bool resumed = !k.old_file && std::string(k.next_interval) == "0.25";
+    EXPECT_EQ(c.out.find("holds no wave coupling state") == std::string::npos, resumed) << c.out;
 
     if (k.field_files) {
       // A block a wave run, each with the stamp of its spectrum.
@@ -822,9 +836,8 @@ TEST(CouplingRuns, a_coupled_run_split_by_a_hot_start_steers_and_writes_as_the_r
       std::istringstream in(read_file(two / "wavfld"));
       for (std::string line; std::getline(in, line);)
         if (line.find("2014010") != std::string::npos) stamps.push_back(line.substr(line.find("2014010")));
-      EXPECT_EQ(stamps,
-                (std::vector<std::string>{"2014010100", "2014010101", "2014010102", "2014010103", "2014010104"}));
-      if (!k.old_file) {
+      EXPECT_EQ(stamps, k.stamps);
+      if (resumed) {
         for (const char* f : {"wavfld", "break", "radstress"}) EXPECT_EQ(read_file(two / f), read_file(one / f)) << f;
       }
     }
@@ -832,7 +845,7 @@ TEST(CouplingRuns, a_coupled_run_split_by_a_hot_start_steers_and_writes_as_the_r
       if (k.field_files) break;
       const std::string path = std::string("Dataset/") + name;
       EXPECT_EQ(out_test::numbers(out_test::h5_dataset(two / "beach_waves.h5", path).at("times")), wave_times) << name;
-      if (k.old_file) continue;
+      if (!resumed) continue;
       const auto x = steps_of(one / "beach_waves.h5", path), y = steps_of(two / "beach_waves.h5", path);
       ASSERT_EQ(x.size(), y.size()) << name;
       for (std::size_t s = 0; s < x.size(); ++s)
@@ -844,7 +857,7 @@ TEST(CouplingRuns, a_coupled_run_split_by_a_hot_start_steers_and_writes_as_the_r
       EXPECT_EQ(out_test::numbers(out_test::h5_dataset(two / file, path).at("times")),
                 out_test::numbers(out_test::h5_dataset(one / file, path).at("times")))
           << path;
-      if (k.old_file) continue;
+      if (!resumed) continue;
       const auto x = steps_of(one / file, path), y = steps_of(two / file, path);
       ASSERT_EQ(x.size(), 11u) << path;
       ASSERT_EQ(y.size(), x.size()) << path;
