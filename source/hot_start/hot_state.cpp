@@ -467,7 +467,10 @@ constexpr int WAVE_CLOCK_SIZE = 6;
 const char* const WAVE_ROLLER_NAME = "Wave_Roller_SR";
 
 bool inline_waves(const Model& m) { return m.tav.WAVEFLAG && m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE; }
-bool wave_state_kept(const Model& m) { return inline_waves(m) && m.wavfl.WHGT1.size() == m.geo.NCELLSD; }
+bool dataset_waves(const Model& m) { return m.tav.WAVEFLAG && m.tav.noptset == RUNMODE_FLOW_WAVE_DATASETS; }
+bool wave_state_kept(const Model& m) {
+  return (inline_waves(m) || dataset_waves(m)) && m.wavfl.WHGT1.size() == m.geo.NCELLSD;
+}
 bool wave_flux_kept(const Model& m) { return m.flow.US.size() == m.geo.NCELLSD && m.flow.VS.size() == m.geo.NCELLSD; }
 int roller_size(const Model& m) { return m.rol.ROL_ON ? m.rol.SR.size() : 0; }
 
@@ -479,7 +482,7 @@ void HOT_WRITE_WAVE_STATE(Model& m, const std::string& file, double hours) {
   const STEER_DEF& s = m.steer;
   const float clock[WAVE_CLOCK_SIZE] = {static_cast<float>(s.STEER_COUNT), s.WAVE_TIME1,     s.WAVE_TIME2,
                                         s.TIDE_FLOW_TIME,                 s.TIDE_WAVE_TIME, s.STEER_INTERVAL};
-  WRITEVALSH5_D(m, file, path + WAVE_CLOCK_NAME, clock, WAVE_CLOCK_SIZE, "none", hours);
+  if (inline_waves(m)) WRITEVALSH5_D(m, file, path + WAVE_CLOCK_NAME, clock, WAVE_CLOCK_SIZE, "none", hours);
   for (const WaveStateField& w : WAVE_FIELDS)
     if (size_of(m.wavfl, w) == m.geo.NCELLSD)
       WRITEVALSH5_D(m, file, path + w.name, values_of(m.wavfl, w), m.geo.NCELLSD, w.unit, hours);
@@ -499,7 +502,8 @@ void HOT_READ_WAVE_CLOCK(Model& m) {
   if (m.tav.noptset == RUNMODE_FLOW_WAVE_DATASETS) s.WAVE_RESUME = 1;
   if (!inline_waves(m) || !(s.STEER_INTERVAL > 0.0f)) return;
   std::vector<float> c;
-  const bool clock = HOT_IC_IS_PRYL(m.hot) && read_values(m, WAVE_CLOCK_NAME, WAVE_CLOCK_SIZE, c) && c[0] >= 1.0f;
+  const bool clock =
+      HOT_IC_IS_PRYL(m.hot) && read_values(m, WAVE_CLOCK_NAME, WAVE_CLOCK_SIZE, c) && c[0] >= 1.0f && c[5] > 0.0f;
   // The wave runs whose outputs the run continued wrote, none of which this run writes
   // again: a run that reached a time (the start, or the last output its solution files
   // hold when it went on past the start) had run the wave model for the first steering
@@ -536,15 +540,24 @@ void HOT_READ_WAVE_CLOCK(Model& m) {
 }
 
 void HOT_RESTORE_WAVE_STATE(Model& m) {
-  if (m.steer.WAVE_RESUME != 2 || !wave_state_kept(m)) return;
+  // The records of wave datasets are read again up to the start; their fields as the
+  // step end held them (smoothed over the wet cells of their time) come from the file.
+  const bool datasets = dataset_waves(m) && m.steer.WAVE_RESUME == 1;
+  if ((m.steer.WAVE_RESUME != 2 && !datasets) || !wave_state_kept(m)) return;
   const int nd = m.geo.NCELLSD;
   std::vector<float> buffer;
-  bool all = true;
+  bool all = true, any = false;
   for (const WaveStateField& w : WAVE_FIELDS) {
     if (size_of(m.wavfl, w) != nd) continue;
-    if (read_values(m, w.name, nd, buffer)) take(m.wavfl, w, buffer);
-    else all = false;
+    if (read_values(m, w.name, nd, buffer)) {
+      take(m.wavfl, w, buffer);
+      any = true;
+    } else {
+      all = false;
+    }
   }
+  // A file of an earlier version: the records read again stand.
+  if (datasets && !any) return;
   if (wave_flux_kept(m))
     for (const StateField& w : WAVE_FLUX_FIELDS)
       if (read_values(m, w.name, nd, buffer)) take(m.flow, w, buffer);
@@ -557,6 +570,8 @@ void HOT_RESTORE_WAVE_STATE(Model& m) {
   if (all)
     DIAG_PRINT_MESSAGE("   Read wave states of the step end: " + std::string(m.hot.STATEPATH));
   else
-    DIAG_PRINT_WARNING("The hot start file holds the wave coupling clock but not all wave states of this run",
-                       "  The states it lacks are those of the start's wave run", "  File: " + m.hot.ICFILE);
+    DIAG_PRINT_WARNING("The hot start file holds not all wave states of this run",
+                       datasets ? "  The states it lacks are those of the records read again"
+                                : "  The states it lacks are those of the start's wave run",
+                       "  File: " + m.hot.ICFILE);
 }

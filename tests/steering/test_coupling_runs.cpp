@@ -870,8 +870,11 @@ TEST(CouplingRuns, a_coupled_run_split_by_a_hot_start_steers_and_writes_as_the_r
 
 // The same with the wave datasets of the plane beach example, a record every quarter of
 // an hour, each stronger than the last: the run continued from a hot start at 0.6 h holds
-// the records the run in one go held then (those of 0.5 and 0.75 h), and its levels and
-// currents at every output agree with the run in one go to single-precision round-off.
+// the records the run in one go held then (those of 0.5 and 0.75 h) with the wave fields
+// of the hot start, and its levels and currents at every output agree with the run in
+// one go to single-precision round-off. From a file without the wave fields (of an
+// earlier version) it reads the records again, and the currents of the first outputs
+// after the start lie within 1e-5 m/s of the run in one go.
 TEST(CouplingRuns, a_run_on_wave_datasets_split_by_a_hot_start_takes_the_records_of_the_run_in_one_go) {
   OUT_NEED_H5PY();
   const std::map<std::string, std::string> outputs = {{"TIME_LIST_1", "1 0.0 2.0 0.1 hrs"}};
@@ -896,19 +899,32 @@ TEST(CouplingRuns, a_run_on_wave_datasets_split_by_a_hot_start_takes_the_records
     text.insert(text.find("END_PARAMETERS"), lines);
     write_file(two / "plane_beach.tavcards", text);
   };
-  with("DURATION_RUN 0.6 hrs\nHOT_START_TIME 0.6 hrs\n");
-  const ProcessResult b = run_tav({"plane_beach.tavcards"}, two);
-  ASSERT_EQ(b.status, 0) << b.out;
-  with("INITIAL_CONDITION_FILE plane_beach_Hot_Start.h5\n");
-  const ProcessResult c = run_tav({"plane_beach.tavcards"}, two);
-  ASSERT_EQ(c.status, 0) << c.out;
-  for (const auto& [file, path, tol] :
-       {std::tuple<const char*, const char*, double>{"plane_beach_wse.h5", "Simulation/Water_Elevation", 1e-6},
-        {"plane_beach_vel.h5", "Simulation/Current_Velocity", 1e-5}}) {
-    const auto x = steps_of(one / file, path), y = steps_of(two / file, path);
-    ASSERT_EQ(x.size(), 21u) << path;
-    ASSERT_EQ(y.size(), x.size()) << path;
-    for (std::size_t s = 0; s < x.size(); ++s)
-      for (std::size_t p = 0; p < x[s].size(); ++p) EXPECT_NEAR(x[s][p], y[s][p], tol) << path << " " << s << " " << p;
+  for (const bool old_file : {false, true}) {
+    SCOPED_TRACE(old_file ? "a file without the wave fields" : "the hot-start file");
+    for (const char* f : {"plane_beach_wse.h5", "plane_beach_vel.h5", "plane_beach_Hot_Start.h5"})
+      fs::remove(two / f);
+    with("DURATION_RUN 0.6 hrs\nHOT_START_TIME 0.6 hrs\n");
+    const ProcessResult b = run_tav({"plane_beach.tavcards"}, two);
+    ASSERT_EQ(b.status, 0) << b.out;
+    if (old_file) {
+      const ProcessResult d = run_command(
+          h5py_python() + " -c \"import h5py\nwith h5py.File('" + (two / "plane_beach_Hot_Start.h5").string() +
+          "', 'a') as f:\n  [f['Flow_State'].pop(n) for n in list(f['Flow_State']) if n.startswith('Wave_')]\"");
+      ASSERT_EQ(d.status, 0) << d.out;
+    }
+    with("INITIAL_CONDITION_FILE plane_beach_Hot_Start.h5\n");
+    const ProcessResult c = run_tav({"plane_beach.tavcards"}, two);
+    ASSERT_EQ(c.status, 0) << c.out;
+    EXPECT_EQ(c.out.find("Read wave states of the step end") != std::string::npos, !old_file) << c.out;
+    for (const auto& [file, path, tol] :
+         {std::tuple<const char*, const char*, double>{"plane_beach_wse.h5", "Simulation/Water_Elevation", 1e-6},
+          {"plane_beach_vel.h5", "Simulation/Current_Velocity", old_file ? 1e-5 : 1e-6}}) {
+      const auto x = steps_of(one / file, path), y = steps_of(two / file, path);
+      ASSERT_EQ(x.size(), 21u) << path;
+      ASSERT_EQ(y.size(), x.size()) << path;
+      for (std::size_t s = 0; s < x.size(); ++s)
+        for (std::size_t p = 0; p < x[s].size(); ++p)
+          EXPECT_NEAR(x[s][p], y[s][p], tol) << path << " " << s << " " << p;
+    }
   }
 }
