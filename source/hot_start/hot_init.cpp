@@ -38,6 +38,14 @@ void HOT_EQUILIBRIUM_CONC(Model& m) {
   s.CTK1 = s.CTK;
 }
 
+double HOT_START_HOURS(const HOT_DEF& h) {
+  if (h.ICTIME > -1.0e-20f) return h.ICTIME_D;
+  if (h.LASTOUTTIME > -1.0e-20f) return h.LASTOUTTIME_D;
+  return 0.0;
+}
+
+double HOT_START_SECONDS(const HOT_DEF& h) { return std::round(HOT_START_HOURS(h) * 3600.0 * 1000.0) / 1000.0; }
+
 void HOT_INIT(Model& m) {
   HOT_DEF& h = m.hot;
   TIME_DEF& t = m.time;
@@ -47,12 +55,8 @@ void HOT_INIT(Model& m) {
   // Start time: the clock takes the double the file or the cards hold, to the
   // millisecond, so a run continued from a hot start stands on the clock time at which
   // the earlier run wrote it.
-  double t0 = 0.0;
-  if (h.ICTIME > -1.0e-20f)
-    t0 = h.ICTIME_D;
-  else if (h.LASTOUTTIME > -1.0e-20f)
-    t0 = h.LASTOUTTIME_D;
-  const double tsec = std::round(t0 * 3600.0 * 1000.0) / 1000.0;
+  const double t0 = HOT_START_HOURS(h);
+  const double tsec = HOT_START_SECONDS(h);
   t.SIM_TIME_SEC = tsec;
   t.SIM_TIME_SEC_SP = static_cast<float>(tsec);
   t.SIM_TIME_HOURS = t.SIM_TIME_SEC_SP / 3600.0f;

@@ -64,6 +64,21 @@ void HOT_READ_STEP_START(Model& m);
 // that the first step starts where the earlier run's next step would have; so are the
 // sediment, bed, balance and dredging states the file holds for this run.
 void HOT_RESTORE_STEP(Model& m);
+// The coupling with the wave model run inline ("Wave_Clock" and the wave fields on the
+// flow cells under STATEPATH): its clock (the count of wave runs, the times of the two
+// wave levels, the tides of the last cycle, the steering interval) and the wave states
+// of the step end, so that a continued run steers at the times and under the waves of
+// the run it continues; inside HOT_WRITE_PRYL.
+void HOT_WRITE_WAVE_STATE(Model& m, const std::string& file, double hours);
+// Before the coupling starts in a continued run with inline wave runs: the clock of the
+// file when it holds one of this steering interval (WAVE_RESUME 2), else the clock of a
+// run in one go at the start time (WAVE_RESUME 1: the last steering time at or before
+// it; the wave states then come from the wave run of that time, on the wave model's own
+// inputs). A cold start, and a run without inline wave runs, keep a fresh start.
+void HOT_READ_WAVE_CLOCK(Model& m);
+// After the coupling has started (WAVE_RESUME 2): the wave states of the file over those
+// of the start's wave run.
+void HOT_RESTORE_WAVE_STATE(Model& m);
 
 // Reads the initial condition: stops when ICFILE does not exist; a file whose extension
 // begins "h5" is a PRYL file (HOT_READ_PRYL), any other an ASCII dataset file
@@ -98,6 +113,11 @@ void HOT_LAST_OUTPUT_TIME(Model& m);
 // wet/dry state from the pressure, the earlier time level, the ghost cells behind the
 // boundary strings and the equilibrium concentrations when the file had none.
 void HOT_INIT(Model& m);
+// The start time of a continued run, as HOT_INIT sets the clock: the time of the
+// initial condition, else that of the last output of the solution files, else 0; in
+// hours, and in seconds to the millisecond.
+double HOT_START_HOURS(const HOT_DEF& h);
+double HOT_START_SECONDS(const HOT_DEF& h);
 // The equilibrium concentrations of a start without concentrations: CTKSTAR = PBK of
 // the mixing layer times CTSTARP, CTK = CTK1 = CTKSTAR.
 void HOT_EQUILIBRIUM_CONC(Model& m);

@@ -482,3 +482,167 @@ bool HOT_READ_COMPOSITION_STATE(Model& m) {
   DIAG_PRINT_MESSAGE("   Read bed layers of the step end: " + std::string(m.hot.STATEPATH));
   return true;
 }
+
+// The coupling with the wave model run inline. A run in one go steers at every multiple
+// of the steering interval and drives the flow between two wave states; a continued run
+// must steer at the same times and from the same states. Under STATEPATH go "Wave_Clock"
+// (the count of wave runs, the times of the two wave levels in seconds, the tides of the
+// last cycle, the steering interval) and the wave fields of the step end on the flow
+// cells with their ghosts: the two levels, the fields of the step, the wetting record,
+// the roller on the flow cells and, with the mass flux, its velocity, which the next
+// cycle takes off the current it hands to the wave grid; with the roller also the roller
+// variable on the wave grid, from which the steps between two cycles take it. A file
+// without them (of an earlier version) is read as before: the coupling resumes at the
+// last steering time at or before the start.
+namespace {
+
+using WaveStateField = BlockField<WAVE_FLOWGRID_DEF>;
+constexpr WaveStateField WAVE_FIELDS[] = {
+    {"Wave_WHGT1", "m", &WAVE_FLOWGRID_DEF::WHGT1, nullptr},
+    {"Wave_WHGT2", "m", &WAVE_FLOWGRID_DEF::WHGT2, nullptr},
+    {"Wave_WHGT", "m", &WAVE_FLOWGRID_DEF::WHGT, nullptr},
+    {"Wave_WPER1", "s", &WAVE_FLOWGRID_DEF::WPER1, nullptr},
+    {"Wave_WPER2", "s", &WAVE_FLOWGRID_DEF::WPER2, nullptr},
+    {"Wave_WPER", "s", &WAVE_FLOWGRID_DEF::WPER, nullptr},
+    {"Wave_WUNITX1", "none", &WAVE_FLOWGRID_DEF::WUNITX1, nullptr},
+    {"Wave_WUNITX2", "none", &WAVE_FLOWGRID_DEF::WUNITX2, nullptr},
+    {"Wave_WUNITX", "none", &WAVE_FLOWGRID_DEF::WUNITX, nullptr},
+    {"Wave_WUNITY1", "none", &WAVE_FLOWGRID_DEF::WUNITY1, nullptr},
+    {"Wave_WUNITY2", "none", &WAVE_FLOWGRID_DEF::WUNITY2, nullptr},
+    {"Wave_WUNITY", "none", &WAVE_FLOWGRID_DEF::WUNITY, nullptr},
+    {"Wave_WAVESTRX1", "m^2/s^2", &WAVE_FLOWGRID_DEF::WAVESTRX1, nullptr},
+    {"Wave_WAVESTRX2", "m^2/s^2", &WAVE_FLOWGRID_DEF::WAVESTRX2, nullptr},
+    {"Wave_WAVESTRX", "m^2/s^2", &WAVE_FLOWGRID_DEF::WAVESTRX, nullptr},
+    {"Wave_WAVESTRY1", "m^2/s^2", &WAVE_FLOWGRID_DEF::WAVESTRY1, nullptr},
+    {"Wave_WAVESTRY2", "m^2/s^2", &WAVE_FLOWGRID_DEF::WAVESTRY2, nullptr},
+    {"Wave_WAVESTRY", "m^2/s^2", &WAVE_FLOWGRID_DEF::WAVESTRY, nullptr},
+    {"Wave_WAVEDISS1", "W/m^2", &WAVE_FLOWGRID_DEF::WAVEDISS1, nullptr},
+    {"Wave_WAVEDISS2", "W/m^2", &WAVE_FLOWGRID_DEF::WAVEDISS2, nullptr},
+    {"Wave_WAVEDISS", "W/m^2", &WAVE_FLOWGRID_DEF::WAVEDISS, nullptr},
+    {"Wave_WAVEIBR1", "none", &WAVE_FLOWGRID_DEF::WAVEIBR1, nullptr},
+    {"Wave_WAVEIBR2", "none", &WAVE_FLOWGRID_DEF::WAVEIBR2, nullptr},
+    {"Wave_WAVEIBR", "none", &WAVE_FLOWGRID_DEF::WAVEIBR, nullptr},
+    {"Wave_WANG", "rad", &WAVE_FLOWGRID_DEF::WANG, nullptr},
+    {"Wave_WLEN", "m", &WAVE_FLOWGRID_DEF::WLEN, nullptr},
+    {"Wave_WORB", "m/s", &WAVE_FLOWGRID_DEF::WORB, nullptr},
+    {"Wave_WORBREP", "m/s", &WAVE_FLOWGRID_DEF::WORBREP, nullptr},
+    {"Wave_WETSTEER", "none", &WAVE_FLOWGRID_DEF::WETSTEER, nullptr},
+    {"Wave_SSR", "m^3/s^2", &WAVE_FLOWGRID_DEF::SSR, nullptr},
+};
+constexpr StateField WAVE_FLUX_FIELDS[] = {
+    {"Wave_US", "m/s", &FLOW_DEF::US, nullptr},
+    {"Wave_VS", "m/s", &FLOW_DEF::VS, nullptr},
+};
+const char* const WAVE_CLOCK_NAME = "Wave_Clock";
+constexpr int WAVE_CLOCK_SIZE = 6;
+const char* const WAVE_ROLLER_NAME = "Wave_Roller_SR";
+
+bool inline_waves(const Model& m) { return m.tav.WAVEFLAG && m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE; }
+bool dataset_waves(const Model& m) { return m.tav.WAVEFLAG && m.tav.noptset == RUNMODE_FLOW_WAVE_DATASETS; }
+bool wave_state_kept(const Model& m) {
+  return (inline_waves(m) || dataset_waves(m)) && m.wavfl.WHGT1.size() == m.geo.NCELLSD;
+}
+bool wave_flux_kept(const Model& m) { return m.flow.US.size() == m.geo.NCELLSD && m.flow.VS.size() == m.geo.NCELLSD; }
+int roller_size(const Model& m) { return m.rol.ROL_ON ? m.rol.SR.size() : 0; }
+
+}  // namespace
+
+void HOT_WRITE_WAVE_STATE(Model& m, const std::string& file, double hours) {
+  if (!wave_state_kept(m)) return;
+  const std::string path(m.hot.STATEPATH);
+  const STEER_DEF& s = m.steer;
+  const float clock[WAVE_CLOCK_SIZE] = {static_cast<float>(s.STEER_COUNT), s.WAVE_TIME1,     s.WAVE_TIME2,
+                                        s.TIDE_FLOW_TIME,                 s.TIDE_WAVE_TIME, s.STEER_INTERVAL};
+  if (inline_waves(m)) WRITEVALSH5_D(m, file, path + WAVE_CLOCK_NAME, clock, WAVE_CLOCK_SIZE, "none", hours);
+  for (const WaveStateField& w : WAVE_FIELDS)
+    if (size_of(m.wavfl, w) == m.geo.NCELLSD)
+      WRITEVALSH5_D(m, file, path + w.name, values_of(m.wavfl, w), m.geo.NCELLSD, w.unit, hours);
+  if (wave_flux_kept(m))
+    for (const StateField& w : WAVE_FLUX_FIELDS)
+      WRITEVALSH5_D(m, file, path + w.name, values_of(m.flow, w), m.geo.NCELLSD, w.unit, hours);
+  if (roller_size(m) > 0)
+    WRITEVALSH5_D(m, file, path + WAVE_ROLLER_NAME, m.rol.SR.data(), roller_size(m), "m^3/s^2", hours);
+}
+
+void HOT_READ_WAVE_CLOCK(Model& m) {
+  STEER_DEF& s = m.steer;
+  s.WAVE_RESUME = 0;
+  if (m.hot.COLD_START || !m.tav.WAVEFLAG) return;
+  s.WAVE_RESUME_SEC = static_cast<float>(HOT_START_SECONDS(m.hot));
+  // The wave datasets are read on from their first records up to the start.
+  if (m.tav.noptset == RUNMODE_FLOW_WAVE_DATASETS) s.WAVE_RESUME = 1;
+  if (!inline_waves(m) || !(s.STEER_INTERVAL > 0.0f)) return;
+  std::vector<float> c;
+  const bool clock =
+      HOT_IC_IS_PRYL(m.hot) && read_values(m, WAVE_CLOCK_NAME, WAVE_CLOCK_SIZE, c) && c[0] >= 1.0f && c[5] > 0.0f;
+  // The wave runs whose outputs the run continued wrote, none of which this run writes
+  // again: a run that reached a time (the start, or the last output its solution files
+  // hold when it went on past the start) had run the wave model for the first steering
+  // time after each one it passed; of its own interval when its clock gives one. A time
+  // within a third of a step of a steering time is that time, as for the output times.
+  const double interval = s.STEER_INTERVAL, start = HOT_START_SECONDS(m.hot);
+  const double reached = std::max(start, m.hot.LASTOUTTIME_D * 3600.0);
+  const double earlier = clock ? static_cast<double>(c[5]) : interval;
+  const double near = std::max(m.time.STEP_DT / 3.0, HOT_DUE_TOLERANCE_SEC);
+  double last = std::ceil((reached - near) / earlier) * earlier;
+  if (clock) last = std::max(last, static_cast<double>(c[2]));
+  s.STEER_COUNT_WRITTEN = static_cast<int>(std::floor((last + HOT_DUE_TOLERANCE_SEC) / interval)) + 1;
+  if (clock && c[5] == s.STEER_INTERVAL) {
+    // The start's wave run repeats the last run of the file's clock: the count before it.
+    s.STEER_COUNT = static_cast<int>(c[0]) - 1;
+    s.WAVE_TIME1 = c[1];
+    s.WAVE_TIME2 = c[2];
+    s.TIDE_FLOW_TIME = c[3];
+    s.TIDE_WAVE_TIME = c[4];
+    s.WAVE_RESUME = 2;
+    DIAG_PRINT_MESSAGE("   Read wave coupling clock of the step end: " + std::string(m.hot.STATEPATH));
+    return;
+  }
+  // The last steering time at or before the start, to the millisecond of the clock.
+  const int n = static_cast<int>(std::floor((start + HOT_DUE_TOLERANCE_SEC) / interval));
+  s.STEER_COUNT = n;
+  s.WAVE_TIME1 = s.WAVE_TIME2 = static_cast<float>(n * interval);
+  s.WAVE_RESUME = 1;
+  if (HOT_IC_IS_PRYL(m.hot))
+    DIAG_PRINT_WARNING("The initial condition file holds no wave coupling state of this steering interval",
+                       "  The wave states restart from a wave run at " + fmt_f(n * interval / 3600.0, 10, 3) +
+                           " hrs on the wave model's own inputs",
+                       "  File: " + m.hot.ICFILE);
+}
+
+void HOT_RESTORE_WAVE_STATE(Model& m) {
+  // The records of wave datasets are read again up to the start; their fields as the
+  // step end held them (smoothed over the wet cells of their time) come from the file.
+  const bool datasets = dataset_waves(m) && m.steer.WAVE_RESUME == 1;
+  if ((m.steer.WAVE_RESUME != 2 && !datasets) || !wave_state_kept(m)) return;
+  const int nd = m.geo.NCELLSD;
+  std::vector<float> buffer;
+  bool all = true, any = false;
+  for (const WaveStateField& w : WAVE_FIELDS) {
+    if (size_of(m.wavfl, w) != nd) continue;
+    if (read_values(m, w.name, nd, buffer)) {
+      take(m.wavfl, w, buffer);
+      any = true;
+    } else {
+      all = false;
+    }
+  }
+  // A file of an earlier version: the records read again stand.
+  if (datasets && !any) return;
+  if (wave_flux_kept(m))
+    for (const StateField& w : WAVE_FLUX_FIELDS)
+      if (read_values(m, w.name, nd, buffer)) take(m.flow, w, buffer);
+  if (roller_size(m) > 0) {
+    if (read_values(m, WAVE_ROLLER_NAME, roller_size(m), buffer))
+      std::copy(buffer.begin(), buffer.end(), m.rol.SR.data());
+    else
+      all = false;
+  }
+  if (all)
+    DIAG_PRINT_MESSAGE("   Read wave states of the step end: " + std::string(m.hot.STATEPATH));
+  else
+    DIAG_PRINT_WARNING("The hot start file holds not all wave states of this run",
+                       datasets ? "  The states it lacks are those of the records read again"
+                                : "  The states it lacks are those of the start's wave run",
+                       "  File: " + m.hot.ICFILE);
+}

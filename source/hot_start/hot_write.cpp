@@ -116,6 +116,7 @@ void write_state(Model& m, const std::string& file, double hours) {
   // Beside them, what a continued run needs to go on exactly: the flow state as it
   // stands and the statistics in progress.
   HOT_WRITE_STEP_STATE(m, file, hours);
+  HOT_WRITE_WAVE_STATE(m, file, hours);
   STAT_WRITE_STATE(m, file, hours);
 
   // The mark that tells a later cold start this file may be replaced.

@@ -227,7 +227,11 @@ void PRESTART(Model& m) {
   FLOW_DEF& f = m.flow;
   const Array1<int> built_for = f.IWET;  // the wet flags the gradient operators were built for
   if (!m.hot.COLD_START) HOT_READ(m);
+  // Inline wave runs of a continued run resume the steering clock and the wave states of
+  // the run it continues.
+  if (!m.hot.COLD_START) HOT_READ_WAVE_CLOCK(m);
   WAVE_INIT(m);
+  if (!m.hot.COLD_START) HOT_RESTORE_WAVE_STATE(m);
   if (!m.hot.COLD_START) {
     HOT_INIT(m);
     // The wind and pressure of the start time, which its output shows.

@@ -36,6 +36,16 @@ struct STEER_DEF {
   float WAVE_TIME1 = 0.0f, WAVE_TIME2 = 0.0f;
   float TIDE_FLOW_TIME = 0.0f, TIDE_WAVE_TIME = 0.0f;
   bool WAVE_DATA_ENDED = false;
+  // A run continued from a hot start resumes the coupling of the run it continues at its
+  // start time WAVE_RESUME_SEC (s): 0 a fresh start of the coupling; 1 the clock (inline
+  // runs: STEER_COUNT the wave runs before the last one at or before the start,
+  // WAVE_TIME1 and WAVE_TIME2 that run's time; wave datasets: the records read up to the
+  // start); 2 the clock and the wave states of the hot-start file.
+  int WAVE_RESUME = 0;
+  float WAVE_RESUME_SEC = 0.0f;
+  // The wave runs (inline) whose outputs the run continued wrote: a continued run
+  // writes none of them again.
+  int STEER_COUNT_WRITTEN = 0;
   double WAVE_DATA_SECONDS = 1.0;  // seconds per unit of the wave datasets' times
   // One run of the spectral wave model for the next steering time; empty: the model's
   // own run. Tests put a stand-in here.

@@ -1,7 +1,8 @@
 // Roller output: one time step of the roller solution, on the wave grid as it is,
 // appended to the wave model's PRYL output file beside the wave model's own datasets
 // in its group "Dataset". The step's time is that of the wave run, (STEER_COUNT - 1)
-// steering intervals in hours.
+// steering intervals in hours; a run continued from a hot start writes no time the file
+// already holds.
 #include <cmath>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
+#include "waves/wave_output.h"
 
 namespace {
 
@@ -108,6 +110,7 @@ void ROL_WRITE(Model& m) {
   const double time = static_cast<double>(hours);
 
   const std::string file = rtrim(m.wave.PRYLFILE);
+  if (WAVE_PRYL_TIME_HELD(m, file, "Dataset/Roller_Energy", time)) return;
   OpenIds ids;
   PrlStatus st = 0;
   PRL_OPEN_FILE(file, false, ids.file, st);

@@ -346,6 +346,11 @@ void WAVE_DATASETS_INIT(Model& m) {
       for (int i = 1; i <= nd; ++i) (*l.l2)(i) = (*l.l1)(i);
     datasets_ended(m, 2);
   }
+  // A continued run holds the records the run it continues held at its start: each
+  // next record whose predecessor's time the start has passed, as the steps of that run
+  // read them.
+  if (s.WAVE_RESUME > 0)
+    while (!s.WAVE_DATA_ENDED && s.WAVE_RESUME_SEC > s.WAVE_TIME2 - 1.0e-6f) dataset_step(m);
   // The direction of the start, until the first step derives it from the unit vector.
   for (int i = 1; i <= nd; ++i) w.WANG(i) = std::atan2(w.WUNITY(i), w.WUNITX(i));
 }

@@ -10,13 +10,15 @@
 // of the steering cycle, gives every dataset the output reference time when it makes
 // it and adds the depth, water level and current it received from the flow model: each
 // wave run of the coupled run appends one step to every dataset (the first deletes the
-// file of an earlier run, as a first spectrum does).
+// file of an earlier run, as a first spectrum does, unless the run continues it from a
+// hot start: then only the times after the last the file holds are appended).
 #include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "PRYL/prl_binding.h"
+#include "input/read_datasets.h"
 #include "model/model.h"
 #include "output/out_text.h"
 #include "utilities/diag_lib.h"
@@ -158,6 +160,15 @@ float WAVE_PRYL_DIRECTION(float d) {
   return d;
 }
 
+bool WAVE_PRYL_TIME_HELD(const Model& m, const std::string& file, const std::string& dataset, double time) {
+  if (m.tav.noptset != RUNMODE_FLOW_WAVE_INLINE || m.hot.COLD_START || !file_exists(file)) return false;
+  if (!OUT_IS_PRYL_FILE(file))
+    DIAG_PRINT_ERROR("Output file exists and is not a PRYL file: " + file, "  The file is left as it is");
+  // The times are hours in single precision: within half a second is the same time.
+  double last = -1.0;
+  return DATASET_LAST_TIME(file, dataset, last) && time <= last + 0.5 / 3600.0;
+}
+
 double WAVE_PRYL_TIME(const Model& m) {
   if (m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE) {
     const float t = static_cast<float>(m.steer.STEER_COUNT - 1) * m.steer.STEER_INTERVAL / 3600.0f;
@@ -211,7 +222,11 @@ void PRYLOUT(Model& m) {
   PRL_INITIALIZE(st);
   if (st < 0) DIAG_PRINT_ERROR("The PRYL library could not be started for the file " + rtrim(w.PRYLFILE), status_line(st));
   const std::string name = rtrim(w.PRYLFILE);
-  if (w.itms == 1) delete_old_file(m, name);
+  // A continued coupled run appends to the file of the run it continues, only times
+  // after those it holds.
+  const bool continued = coupled && !m.hot.COLD_START;
+  if (w.itms == 1 && !continued) delete_old_file(m, name);
+  if (WAVE_PRYL_TIME_HELD(m, name, "Dataset/Wave", time)) return;
 
   WavePrylFile f(name);
   f.open(m);

@@ -2,6 +2,7 @@
 // frequencies of the main file (or of "nest.dat" in nested input), the second file of
 // a two-pass run, the cycle counters of a steered sequence ("wave1.dat", "nest1.dat"),
 // the restart skip of a coupled run and the headers of the spectral output files.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -214,11 +215,10 @@ void WAVE_SPECTRUM_HEADERS(Model& m) {
 
   if (w.kout > 0 && w.ipryl != 2) frequency_header(wave_out(w, UNIT_SPECOUT), ld(w.NFIN, w.NDIN), w);
 
-  // A coupled run restarted from an initial condition passes over the spectra before
-  // its start time.
-  if (m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE && m.steer.STEER_COUNT == 1 && !m.hot.COLD_START) {
-    const double interval = m.steer.STEER_INTERVAL;
-    const int n = interval > 0.0 ? static_cast<int>(std::trunc(m.time.SIM_TIME_SEC / interval)) : 0;
+  // A coupled run restarted from an initial condition passes over the spectra of the
+  // wave runs before its first one: the run of count k reads the k-th spectrum.
+  if (m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE && !w.STARTED && !m.hot.COLD_START) {
+    const int n = std::max(m.steer.STEER_COUNT - 1, 0);
     wave_say(m, {" "}, true);
     wave_say(m, {ld("Skipping ", n, " spectra")}, true);
     if (!WAVE_SKIP_SPECTRA(m, n)) {

@@ -77,10 +77,33 @@ TextOutFile& wave_open_out(Model& m, int unit, const std::string& name, TextOutF
       DIAG_PRINT_ERROR("Output file exists and is not a file of its kind written by this model: " + name,
                        "  The file is left as it is");
   }
-  std::unique_ptr<TextOutFile>& u = wave_units(w).out[static_cast<std::size_t>(unit)];
+  WAVE_UNITS& units = wave_units(w);
+  std::unique_ptr<TextOutFile>& u = units.out[static_cast<std::size_t>(unit)];
   if (u) u->close();
+  units.held_name[static_cast<std::size_t>(unit)].clear();
+  if (units.held) {
+    units.held_name[static_cast<std::size_t>(unit)] = name;
+    u = std::make_unique<TextOutFile>("/dev/null", TextOutFile::APPEND);
+    return *u;
+  }
   u = std::make_unique<TextOutFile>(name, mode);
   return *u;
+}
+
+void wave_hold_output(GLOBAL& w, bool hold) {
+  WAVE_UNITS& units = wave_units(w);
+  units.held = hold;
+  if (hold) return;
+  for (std::size_t unit = 0; unit < units.out.size(); ++unit) {
+    std::string& name = units.held_name[unit];
+    if (name.empty()) continue;
+    std::unique_ptr<TextOutFile>& u = units.out[unit];
+    if (u) {
+      u->close();
+      u = std::make_unique<TextOutFile>(name, TextOutFile::APPEND);
+    }
+    name.clear();
+  }
 }
 
 TextOutFile& wave_out(GLOBAL& w, int unit) { return *wave_units(w).out[static_cast<std::size_t>(unit)]; }

@@ -37,6 +37,11 @@ struct WAVE_UNITS {
   };
   std::array<In, 100> in;
   std::array<std::unique_ptr<TextOutFile>, 100> out;
+  // While a coupled run continued from a hot start repeats wave runs whose outputs the
+  // run it continues wrote, the output units write to the null device, each keeping the
+  // name of its file; once the runs are new they go on at the end of those files.
+  bool held = false;
+  std::array<std::string, 100> held_name;
 };
 
 // The units of the block, created by the first call.
@@ -62,6 +67,10 @@ bool wave_out_open(GLOBAL& w, int unit);
 void wave_close_out(GLOBAL& w, int unit);
 // Closes every output unit, each close checked.
 void wave_close_all_out(GLOBAL& w);
+// Holds the output of the wave runs (`hold`: the units opened from now on write
+// nothing) or releases it: every unit opened while held goes on at the end of its file,
+// without the header it was opened with.
+void wave_hold_output(GLOBAL& w, bool hold);
 
 // The files the wave run reads (the simulation file, the files it names, the fixed
 // names of the working directory that exist).

@@ -178,7 +178,10 @@ void WAVE_INIT(Model& m) {
   if (t.noptset != RUNMODE_FLOW_WAVE_INLINE) return;
 
   // Inline wave runs: the first run on the wave model's own inputs, the coupling's
-  // grids and tables from it, and its result as both wave levels.
+  // grids and tables from it, and its result as both wave levels. A continued run
+  // (WAVE_RESUME above 0) repeats the last wave run at or before its start, whose count
+  // and time the hot-start reader set: the wave model passes over the spectra of the
+  // runs before it.
   STEER_DEF& s = m.steer;
   STEER_CHECK_BED_METHOD(m);
   s.STEER_COUNT += 1;
@@ -194,9 +197,11 @@ void WAVE_INIT(Model& m) {
   TIME_DEF& tm = m.time;
   tm.SIM_TIME_HOURS = tm.SIM_TIME_SEC_SP / 3600.0f;
   tm.RAMP_FACTOR = RAMP_FUNC(tm.SIM_TIME_HOURS, tm.RAMP_HOURS);
-  s.WAVE_TIME1 = s.WAVE_TIME2 = tm.SIM_TIME_SEC_SP;
-  TIDEVALUE(m, s.WAVE_TIME2, s.TIDE_WAVE_TIME);
-  s.TIDE_FLOW_TIME = s.TIDE_WAVE_TIME;
+  if (s.WAVE_RESUME == 0) s.WAVE_TIME1 = s.WAVE_TIME2 = tm.SIM_TIME_SEC_SP;
+  if (s.WAVE_RESUME < 2) {
+    TIDEVALUE(m, s.WAVE_TIME2, s.TIDE_WAVE_TIME);
+    s.TIDE_FLOW_TIME = s.TIDE_WAVE_TIME;
+  }
 
   WAVE_LEVEL_SHIFT(m);
   WAVE_FLOWGRID_DEF& w = m.wavfl;

@@ -16,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,7 @@ struct BeachCase {
   std::string interval = "1";       // steering interval (hours) on the command line
   std::string sim_lines;            // lines added to the simulation file
   std::string wave_origin_y = "0.0";  // of the wave grid laid out plainly (m)
+  double out_every = 0.0;             // hours between outputs; 0: at the start and the end
 };
 
 // A Cartesian grid file of nx x ny cells of 10 m from the origin, turned by the card's
@@ -206,7 +208,8 @@ void write_beach(const fs::path& dir, const BeachCase& c) {
   for (const std::string& l : c.cards) cards += l + "\n";
   cards += "BOUNDARY_BEGIN\n" + bnd + "  WSE_BEGIN\n    WSE_CONSTANT 0.0\n  WSE_END\nBOUNDARY_END\n";
   char times[96];
-  std::snprintf(times, sizeof times, "TIME_LIST_1 1 0.0 %.1f %.1f hrs\n", c.hours, c.hours);
+  std::snprintf(times, sizeof times, "TIME_LIST_1 1 0.0 %.1f %.1f hrs\n", c.hours,
+                c.out_every > 0.0 ? c.out_every : c.hours);
   cards += std::string(times) + "WSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\nEND_PARAMETERS\n";
   write_file(dir / "beach.tavcards", cards);
 }
@@ -744,4 +747,184 @@ TEST(CouplingRuns, constant_waves_of_an_explicit_run_take_the_wave_length_of_the
   }
   // The length the start's depth gives is some 18 % shorter.
   EXPECT_GT(wave_length(8.0, 3.0), 1.15 * wave_length(8.0, 2.0));
+}
+
+// A coupled run split by a hot start gives what the run in one go gives: every quarter of
+// an hour a wave run, the beach run for 1 h in one go, and for 0.5 h (a steering time)
+// or 0.6 h (between two) with a hot start at its end and continued from it to 1 h. The
+// continued run steers at the times the run in one go steers at (its first wave run,
+// which sets the coupling up, repeats the last one before the start and passes over the
+// spectra of the earlier ones), under the wave states the hot start holds: levels and
+// velocities of every output, and every step of the wave model's PRYL file, agree to
+// single-precision round-off, and that file holds each wave run's time once; the wave
+// model's field files ("wavfld", "break", "radstress") go on from the earlier run's and
+// end as those of the run in one go, also when the earlier run went on past its hot
+// start. A hot-start file without the wave states (of an earlier version) is warned of;
+// the continued run then steers at the same times from a wave run on the wave model's
+// own inputs, and writes no time twice; so does a continued run of another steering
+// interval, whose wave runs read the spectra on, one a run.
+TEST(CouplingRuns, a_coupled_run_split_by_a_hot_start_steers_and_writes_as_the_run_in_one_go) {
+  OUT_NEED_H5PY();
+  const struct {
+    const char* name;
+    const char* hot;
+    const char* skipped;
+    std::vector<std::string> cards;
+    bool old_file, field_files;
+    int cycles;                        // the steering cycles of the continued run
+    double first_hours = 0.0;          // the end of the earlier run; 0: the hot start
+    const char* next_interval = "0.25";  // the steering interval of the continued run
+    std::vector<std::string> stamps = {"2014010100", "2014010101", "2014010102", "2014010103", "2014010104"};
+  } cases[] = {
+      // The cycles for 0.75 and 1 h.
+      {"at a steering time", "0.5", "Skipping            2  spectra", {}, false, false, 2},
+      // The earlier run ran the cycle for 0.75 h after 0.5 h: the cycle for 1 h.
+      {"between two steering times", "0.6", "Skipping            3  spectra", {}, false, false, 1},
+      {"roller and mass flux", "0.6", "Skipping            3  spectra", {"CALC_ROLLER ON", "WAVE_MASS_FLUX ON"}, false,
+       false, 1},
+      {"field files", "0.6", "Skipping            3  spectra", {}, false, true, 1},
+      // From the wave run of 0.5 h, the cycles for 0.75 and 1 h.
+      {"a file without the wave states", "0.6", "Skipping            2  spectra", {}, true, false, 2},
+      {"field files, a file without the wave states", "0.6", "Skipping            2  spectra", {}, true, true, 2},
+      // The earlier run wrote every output to 1 h; the continued run writes none again.
+      {"the earlier run went on to 1 h", "0.5", "Skipping            2  spectra", {}, false, true, 2, 1.0},
+      // Steered every half hour from the wave run of 0.5 h: the cycle for 1 h, which
+      // reads the spectrum after that of 0.5 h.
+      {"another steering interval", "0.6", "Skipping            1  spectra", {}, false, true, 1, 0.0, "0.5",
+       {"2014010100", "2014010101", "2014010102", "2014010103", "2014010102"}},
+  };
+  const auto beach = [](const std::vector<std::string>& cards, double hours, bool field_files,
+                        const char* interval = "0.25") {
+    BeachCase c;
+    c.hours = hours;
+    c.interval = interval;
+    c.out_every = 0.1;
+    c.options = field_files ? "0 0 1 1" : "0 0 1 1 0 0 0 0 0 0 0 0 0 0 2 0 0 0 0 0 0 1";
+    if (!field_files) c.sim_lines = "PRYL  beach_waves.h5\n";
+    c.cards = cards;
+    return c;
+  };
+  const std::vector<double> wave_times = {0.0, 0.25, 0.5, 0.75, 1.0};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const fs::path one = scratch_dir("coupling_hot_one"), two = scratch_dir("coupling_hot_two");
+    const ProcessResult a = run_beach(one, beach(k.cards, 1.0, k.field_files));
+    ASSERT_EQ(a.status, 0) << a.out;
+    std::vector<std::string> first = k.cards;
+    first.push_back(std::string("HOT_START_TIME ") + k.hot + " hrs");
+    const ProcessResult b =
+        run_beach(two, beach(first, k.first_hours > 0.0 ? k.first_hours : std::stod(k.hot), k.field_files));
+    ASSERT_EQ(b.status, 0) << b.out;
+    if (k.old_file) {
+      const ProcessResult d = run_command(
+          h5py_python() + " -c \"import h5py\nwith h5py.File('" + (two / "beach_Hot_Start.h5").string() +
+          "', 'a') as f:\n  [f['Flow_State'].pop(n) for n in list(f['Flow_State']) if n.startswith('Wave_')]\"");
+      ASSERT_EQ(d.status, 0) << d.out;
+    }
+    std::vector<std::string> next = k.cards;
+    next.push_back("INITIAL_CONDITION_FILE beach_Hot_Start.h5");
+    const ProcessResult c = run_beach(two, beach(next, 1.0, k.field_files, k.next_interval));
+    ASSERT_EQ(c.status, 0) << c.out;
+    EXPECT_NE(c.out.find(k.skipped), std::string::npos) << c.out;
+    EXPECT_EQ(count_of(c.out, "*** Starting TAV-Wave run ***"), k.cycles) << c.out;
+    const bool resumed = !k.old_file && std::string(k.next_interval) == "0.25";
+    EXPECT_EQ(c.out.find("holds no wave coupling state") == std::string::npos, resumed) << c.out;
+
+    if (k.field_files) {
+      // A block a wave run, each with the stamp of its spectrum.
+      std::vector<std::string> stamps;
+      std::istringstream in(read_file(two / "wavfld"));
+      for (std::string line; std::getline(in, line);)
+        if (line.find("2014010") != std::string::npos) stamps.push_back(line.substr(line.find("2014010")));
+      EXPECT_EQ(stamps, k.stamps);
+      if (resumed) {
+        for (const char* f : {"wavfld", "break", "radstress"}) EXPECT_EQ(read_file(two / f), read_file(one / f)) << f;
+      }
+    }
+    for (const char* name : {"Height", "Water_Level", "Wave"}) {
+      if (k.field_files) break;
+      const std::string path = std::string("Dataset/") + name;
+      EXPECT_EQ(out_test::numbers(out_test::h5_dataset(two / "beach_waves.h5", path).at("times")), wave_times) << name;
+      if (!resumed) continue;
+      const auto x = steps_of(one / "beach_waves.h5", path), y = steps_of(two / "beach_waves.h5", path);
+      ASSERT_EQ(x.size(), y.size()) << name;
+      for (std::size_t s = 0; s < x.size(); ++s)
+        for (std::size_t p = 0; p < x[s].size(); ++p)
+          EXPECT_NEAR(x[s][p], y[s][p], 1e-6) << name << " " << s << " " << p;
+    }
+    for (const auto& [file, path] : {std::pair<const char*, const char*>{"beach_wse.h5", "Simulation/Water_Elevation"},
+                                     {"beach_vel.h5", "Simulation/Current_Velocity"}}) {
+      EXPECT_EQ(out_test::numbers(out_test::h5_dataset(two / file, path).at("times")),
+                out_test::numbers(out_test::h5_dataset(one / file, path).at("times")))
+          << path;
+      if (!resumed) continue;
+      const auto x = steps_of(one / file, path), y = steps_of(two / file, path);
+      ASSERT_EQ(x.size(), 11u) << path;
+      ASSERT_EQ(y.size(), x.size()) << path;
+      for (std::size_t s = 0; s < x.size(); ++s)
+        for (std::size_t p = 0; p < x[s].size(); ++p)
+          EXPECT_NEAR(x[s][p], y[s][p], 1e-6) << path << " " << s << " " << p;
+    }
+  }
+}
+
+// The same with the wave datasets of the plane beach example, a record every quarter of
+// an hour, each stronger than the last: the run continued from a hot start at 0.6 h holds
+// the records the run in one go held then (those of 0.5 and 0.75 h) with the wave fields
+// of the hot start, and its levels and currents at every output agree with the run in
+// one go to single-precision round-off. From a file without the wave fields (of an
+// earlier version) it reads the records again, and the currents of the first outputs
+// after the start lie within 1e-5 m/s of the run in one go.
+TEST(CouplingRuns, a_run_on_wave_datasets_split_by_a_hot_start_takes_the_records_of_the_run_in_one_go) {
+  OUT_NEED_H5PY();
+  const std::map<std::string, std::string> outputs = {{"TIME_LIST_1", "1 0.0 2.0 0.1 hrs"}};
+  const fs::path one = copy_example("plane_beach", "plane_beach", outputs, "datasets_hot_one");
+  const fs::path two = copy_example("plane_beach", "plane_beach", outputs, "datasets_hot_two");
+  for (const fs::path& dir : {one, two}) {
+    const ProcessResult w = run_command(
+        h5py_python() + " -c \"import h5py, numpy as np\nwith h5py.File('" + (dir / "plane_beach_waves.h5").string() +
+        "', 'a') as f:\n  for n in f['Waves']:\n    g = f['Waves'][n]; v = g['Values'][0]\n"
+        "    s = np.array([v * (1.0 + 0.1 * k) for k in range(9)], dtype='<f4')\n"
+        "    m = np.sqrt((s ** 2).sum(axis=2)) if s.ndim == 3 else s\n"
+        "    for d in ('Times', 'Values', 'Mins', 'Maxs'): del g[d]\n"
+        "    g['Times'] = np.arange(9) * 900.0; g['Values'] = s\n"
+        "    g['Mins'] = m.min(axis=1).astype('<f4'); g['Maxs'] = m.max(axis=1).astype('<f4')\"");
+    ASSERT_EQ(w.status, 0) << w.out;
+  }
+  const ProcessResult a = run_tav({"plane_beach.tavcards"}, one);
+  ASSERT_EQ(a.status, 0) << a.out;
+  const std::string cards = read_file(two / "plane_beach.tavcards");
+  const auto with = [&](const std::string& lines) {
+    std::string text = cards;
+    text.insert(text.find("END_PARAMETERS"), lines);
+    write_file(two / "plane_beach.tavcards", text);
+  };
+  for (const bool old_file : {false, true}) {
+    SCOPED_TRACE(old_file ? "a file without the wave fields" : "the hot-start file");
+    for (const char* f : {"plane_beach_wse.h5", "plane_beach_vel.h5", "plane_beach_Hot_Start.h5"})
+      fs::remove(two / f);
+    with("DURATION_RUN 0.6 hrs\nHOT_START_TIME 0.6 hrs\n");
+    const ProcessResult b = run_tav({"plane_beach.tavcards"}, two);
+    ASSERT_EQ(b.status, 0) << b.out;
+    if (old_file) {
+      const ProcessResult d = run_command(
+          h5py_python() + " -c \"import h5py\nwith h5py.File('" + (two / "plane_beach_Hot_Start.h5").string() +
+          "', 'a') as f:\n  [f['Flow_State'].pop(n) for n in list(f['Flow_State']) if n.startswith('Wave_')]\"");
+      ASSERT_EQ(d.status, 0) << d.out;
+    }
+    with("INITIAL_CONDITION_FILE plane_beach_Hot_Start.h5\n");
+    const ProcessResult c = run_tav({"plane_beach.tavcards"}, two);
+    ASSERT_EQ(c.status, 0) << c.out;
+    EXPECT_EQ(c.out.find("Read wave states of the step end") != std::string::npos, !old_file) << c.out;
+    for (const auto& [file, path, tol] :
+         {std::tuple<const char*, const char*, double>{"plane_beach_wse.h5", "Simulation/Water_Elevation", 1e-6},
+          {"plane_beach_vel.h5", "Simulation/Current_Velocity", old_file ? 1e-5 : 1e-6}}) {
+      const auto x = steps_of(one / file, path), y = steps_of(two / file, path);
+      ASSERT_EQ(x.size(), 21u) << path;
+      ASSERT_EQ(y.size(), x.size()) << path;
+      for (std::size_t s = 0; s < x.size(); ++s)
+        for (std::size_t p = 0; p < x[s].size(); ++p)
+          EXPECT_NEAR(x[s][p], y[s][p], tol) << path << " " << s << " " << p;
+    }
+  }
 }

@@ -190,6 +190,10 @@ TEST(WaveRecords, nested_input_without_a_spectrum_to_reset_to_stops_and_a_wave_o
   }
 }
 
+// The first wave run of a coupled run continued from an initial condition repeats the
+// run of count STEER_COUNT of the run it continues (the hot-start reader sets it: at
+// 7300 s under hourly steering the run of 2 h, the third): it passes over the spectra
+// of the runs before it, and a count beyond the spectra ends the input.
 TEST(WaveRecords, a_coupled_run_from_an_initial_condition_passes_over_the_earlier_spectra) {
   const std::string spectra =
       spectrum_file(3, 5, 0.08f, 0.02f, {header(1, 1) + BLOCK, header(2, 2) + BLOCK, header(3, 3) + BLOCK});
@@ -200,7 +204,7 @@ TEST(WaveRecords, a_coupled_run_from_an_initial_condition_passes_over_the_earlie
   d.put("case.spc", spectra);
   {
     WaveRun run(d, RUNMODE_FLOW_WAVE_INLINE);
-    run.m->steer.STEER_COUNT = 1;
+    run.m->steer.STEER_COUNT = 3;
     run.m->steer.STEER_INTERVAL = 3600.0f;
     run.m->hot.COLD_START = false;
     run.m->time.SIM_TIME_SEC = 7300.0;
@@ -215,7 +219,7 @@ TEST(WaveRecords, a_coupled_run_from_an_initial_condition_passes_over_the_earlie
   }
   {
     WaveRun run(d, RUNMODE_FLOW_WAVE_INLINE);
-    run.m->steer.STEER_COUNT = 1;
+    run.m->steer.STEER_COUNT = 5;
     run.m->steer.STEER_INTERVAL = 3600.0f;
     run.m->hot.COLD_START = false;
     run.m->time.SIM_TIME_SEC = 4 * 3600.0;
