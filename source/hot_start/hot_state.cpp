@@ -544,6 +544,7 @@ bool wave_state_kept(const Model& m) {
 }
 bool wave_flux_kept(const Model& m) { return m.flow.US.size() == m.geo.NCELLSD && m.flow.VS.size() == m.geo.NCELLSD; }
 int roller_size(const Model& m) { return m.rol.ROL_ON ? m.rol.SR.size() : 0; }
+int expected_size(const Model& m, const WaveStateField&) { return m.geo.NCELLSD; }
 
 }  // namespace
 
@@ -554,12 +555,8 @@ void HOT_WRITE_WAVE_STATE(Model& m, const std::string& file, double hours) {
   const float clock[WAVE_CLOCK_SIZE] = {static_cast<float>(s.STEER_COUNT), s.WAVE_TIME1,     s.WAVE_TIME2,
                                         s.TIDE_FLOW_TIME,                 s.TIDE_WAVE_TIME, s.STEER_INTERVAL};
   if (inline_waves(m)) WRITEVALSH5_D(m, file, path + WAVE_CLOCK_NAME, clock, WAVE_CLOCK_SIZE, "none", hours);
-  for (const WaveStateField& w : WAVE_FIELDS)
-    if (size_of(m.wavfl, w) == m.geo.NCELLSD)
-      WRITEVALSH5_D(m, file, path + w.name, values_of(m.wavfl, w), m.geo.NCELLSD, w.unit, hours);
-  if (wave_flux_kept(m))
-    for (const StateField& w : WAVE_FLUX_FIELDS)
-      WRITEVALSH5_D(m, file, path + w.name, values_of(m.flow, w), m.geo.NCELLSD, w.unit, hours);
+  write_fields(m, file, hours, m.wavfl, WAVE_FIELDS);
+  if (wave_flux_kept(m)) write_fields(m, file, hours, m.flow, WAVE_FLUX_FIELDS);
   if (roller_size(m) > 0)
     WRITEVALSH5_D(m, file, path + WAVE_ROLLER_NAME, m.rol.SR.data(), roller_size(m), "m^3/s^2", hours);
 }

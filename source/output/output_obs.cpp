@@ -134,8 +134,8 @@ void OBS_WARN_UNREACHED_TIMES(const Model& m, int k) {
   const double inc = o.INCREMENT, window = std::min(0.5, 0.5 * t.STEP_DT_CARD);
   if (!(inc > 0.0)) return;
   TIME_REACH r;
-  for (double k = std::floor(t.SIM_TIME_SEC / inc) + 1.0; k * inc <= t.RUN_DURATION_SEC + window; k += 1.0)
-    TIME_REACH_ADD(r, k * inc, t.SIM_TIME_SEC, t.STEP_DT_CARD, t.RUN_DURATION_SEC, window);
+  for (double j = std::floor(t.SIM_TIME_SEC / inc) + 1.0; j * inc <= t.RUN_DURATION_SEC + window; j += 1.0)
+    TIME_REACH_ADD(r, j * inc, t.SIM_TIME_SEC, t.STEP_DT_CARD, t.RUN_DURATION_SEC, window);
   if (r.reached == r.asked) return;
   DIAG_PRINT_WARNING("Observation times between the ends of the time steps are not written: " + o.NAME,
                      "  Increment: " + fmt_f(inc, 0, 2) + " s, time step: " + fmt_f(t.STEP_DT_CARD, 0, 2) + " s",
