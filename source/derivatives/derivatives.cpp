@@ -149,11 +149,19 @@ void DER_INIT(Model& m) {
   if (!has_builder(d.IDER))
     DIAG_PRINT_ERROR("Spatial derivative scheme not available: " + std::string(ADER.at(std::clamp(d.IDER, 0, 8))));
 
-  // Settings that take no part in this run are named once.
-  if (d.ILIM >= 1 && d.ILIM <= 4 && g.NCELLSPOLY > 0)
-    DIAG_PRINT_WARNING("The slope limiter " + std::string(ALIM[static_cast<std::size_t>(d.ILIM)]) +
-                           " acts on Cartesian and telescoping grids only",
+  // Settings that take no part in this run are named once, and the run (with its
+  // summary) goes on without them.
+  const std::string limiter(ALIM[static_cast<std::size_t>(std::clamp(d.ILIM, 0, 8))]);
+  if (!RUNS_IMPLICIT_STEP(m.tav) && d.ILIM != 0) {
+    DIAG_PRINT_WARNING("The explicit solver limits no gradients",
+                       "  The slope limiter " + limiter + " of SLOPE_LIMITER is ignored");
+    d.ILIM = 0;
+  }
+  if (d.ILIM >= 1 && d.ILIM <= 4 && g.NCELLSPOLY > 0) {
+    DIAG_PRINT_WARNING("The slope limiter " + limiter + " acts on Cartesian and telescoping grids only",
                        "  The gradients on this mesh are not limited (BJ, BJV, LCD and LCDV limit them)");
+    d.ILIM = 0;
+  }
   if (d.IPOW_CARD && d.IDER != DER_CBWLSFS)
     DIAG_PRINT_WARNING("INVERSE_DISTANCE_POWER has no effect in this run",
                        "  It weights the least-squares gradients of the scheme CBWLSFS",

@@ -422,6 +422,7 @@ void UPDATE_MOMENTUM(Model& m) {
   const PressureHead ph = pressure_head(m);
   const float dt = e.dtexp, grav = f.GRAV, fc = f.FCORI0;
   const Array1<float>&wsx = m.wavfl.WAVESTRX, &wsy = m.wavfl.WAVESTRY;
+  const MassFluxVelocity drift = mass_flux_velocity(m);
 
   // The Coriolis force f k x q does not depend on the orientation of the grid axes.
 #pragma omp parallel for schedule(static)
@@ -441,15 +442,22 @@ void UPDATE_MOMENTUM(Model& m) {
       const float uf = 0.5f * (fr.UELWC(i) + fr.UELWC(b));
       const float cf = 0.5f * (fr.CFRICT(i) + fr.CFRICT(b));
       const float den = 1.0f + dt * uf * cf / h;
+      float acc;
       if (dir == 1) {
         const float tau = 0.5f * (w.TAUWINDX(i) + w.TAUWINDX(b));
         const float cor = fc * e.QY(i);
-        qn = (e.QX(i) + dt * (((wsx(i) - e.ADVECTX(i)) - 0.5f * grav * sx / df) + tau + cor)) / den;
+        acc = ((wsx(i) - e.ADVECTX(i)) - 0.5f * grav * sx / df) + tau + cor;
       } else {
         const float tau = 0.5f * (w.TAUWINDY(i) + w.TAUWINDY(b));
         const float cor = -fc * e.QX(i);
-        qn = (e.QY(i) + dt * (((wsy(i) - e.ADVECTY(i)) - 0.5f * grav * sx / df) + cor + tau)) / den;
+        acc = ((wsy(i) - e.ADVECTY(i)) - 0.5f * grav * sx / df) + cor + tau;
       }
+      // The friction acts on the current relative to the wave mass flux.
+      if (drift) {
+        const Array1<float>& us = dir == 1 ? *drift.us : *drift.vs;
+        acc += uf * cf * (0.5f * (us(i) + us(b)));
+      }
+      qn = ((dir == 1 ? e.QX(i) : e.QY(i)) + dt * acc) / den;
     }
   }
   if (m.expstruct.struct_on && m.expstruct.rm_on) mound_faces(m, ph);

@@ -1,6 +1,6 @@
 // Terms of the explicit momentum step shared by the Cartesian and the telescoping
-// faces: the pressure head of the atmospheric forcing and the pressure bracket of the
-// slope term.
+// faces: the pressure head of the atmospheric forcing, the pressure bracket of the
+// slope term and the wave mass-flux velocity the bottom friction acts against.
 #pragma once
 
 #include "model/model.h"
@@ -34,4 +34,25 @@ inline float pressure_bracket(float e1, float e2, float z1, float z2, float r1, 
   // formed so, a level surface gives no slope over any bed, to the last bit.
   if (r1 == r2) return r1 * (h1 + h2) * (e1 - e2) + pterm;
   return r1 * h1 * h1 - r2 * h2 * h2 - 0.5f * (r1 + r2) * (z2 - z1) * (h1 + h2) + pterm;
+}
+
+// The wave mass-flux velocity of the cells, which the bottom friction of a run with
+// waves and the wave mass flux takes the current relative to, as the implicit step
+// does: the unit discharge q of a face carries the wave mass flux h us_f, and the drag
+// cf uf (q/h - us_f) acts on the rest, the return current under the waves. us_f is the
+// mean of the face's cells, weighted as their friction. Null without the mass flux.
+struct MassFluxVelocity {
+  const Array1<float>* us = nullptr;
+  const Array1<float>* vs = nullptr;
+  explicit operator bool() const { return us != nullptr; }
+};
+
+inline MassFluxVelocity mass_flux_velocity(const Model& m) {
+  const FLOW_DEF& f = m.flow;
+  MassFluxVelocity v;
+  if (m.tav.noptset < RUNMODE_FLOW_WAVE_INLINE || !f.WAVE_MASS_FLUX_ON) return v;
+  if (f.US.size() < m.geo.NCELLSD || f.VS.size() < m.geo.NCELLSD) return v;
+  v.us = &f.US;
+  v.vs = &f.VS;
+  return v;
 }

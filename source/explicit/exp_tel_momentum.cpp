@@ -113,6 +113,8 @@ void momentum_faces(Model& m, bool x) {
   const Array1<float>& wave = x ? m.wavfl.WAVESTRX : m.wavfl.WAVESTRY;
   const Array1<float>& wind = x ? m.met.TAUWINDX : m.met.TAUWINDY;
   const Array1<float>&uel = fr.UELWC, &cfr = fr.CFRICT;
+  const MassFluxVelocity drift = mass_flux_velocity(m);
+  const Array1<float>* us = drift ? (x ? drift.us : drift.vs) : nullptr;
   const PressureHead ph = pressure_head(m);
   const float dt = e.dtexp, grav = m.flow.GRAV;
   const Array2<float>& fi = a.ADVDIF_I;
@@ -126,6 +128,8 @@ void momentum_faces(Model& m, bool x) {
     // The levels at the two cells, the larger cell's interpolated towards the smaller.
     float e1 = eta(c1), e2 = eta(c2);
     float uf = 0.5f * (uel(c1) + uel(c2)), cf = 0.5f * (cfr(c1) + cfr(c2));
+    // The wave mass-flux velocity of the face, weighted as the friction.
+    float usf = us ? 0.5f * ((*us)(c1) + (*us)(c2)) : 0.0f;
     int side = 1;
     if constexpr (TRANSITION) {
       const int c3 = st(RS_G3, k), c4 = st(RS_G4, k);
@@ -135,6 +139,7 @@ void momentum_faces(Model& m, bool x) {
       else e1 = w1 * e1 + extra;
       uf = 0.5f * (w1 * uel(c1) + w2 * uel(c2) + w3 * uel(c3) + w4 * uel(c4));
       cf = 0.5f * (w1 * cfr(c1) + w2 * cfr(c2) + w3 * cfr(c3) + w4 * cfr(c4));
+      if (us) usf = 0.5f * (w1 * (*us)(c1) + w2 * (*us)(c2) + w3 * (*us)(c3) + w4 * (*us)(c4));
       side = a.SIDE(k);
     }
     const float z1 = zb(c1), z2 = zb(c2);
@@ -163,7 +168,10 @@ void momentum_faces(Model& m, bool x) {
     const float ac = (fc(f) - corner) / a.LENGTH(f);
     const float w = 0.5f * (wave(c1) + wave(c2));
     const float tau = 0.5f * (wind(c1) + wind(c2));
-    a.QN(f) = (a.Q(f) + dt * (w - 0.5f * grav * s / df - ai - ac + tau)) / (1.0f + dt * uf * cf / hf);
+    float acc = w - 0.5f * grav * s / df - ai - ac + tau;
+    // The friction acts on the current relative to the wave mass flux.
+    if (us) acc += uf * cf * usf;
+    a.QN(f) = (a.Q(f) + dt * acc) / (1.0f + dt * uf * cf / hf);
   }
 }
 

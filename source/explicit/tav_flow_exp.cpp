@@ -41,8 +41,7 @@ void setup_before_arrays(Model& m, const EXP_SHARED_SETUP& shared, int igridtype
   READCARDFILE_EXP(m);
   EXP_UNSUPPORTED_WARNINGS(m);
   PRESTART_EXP(m);
-  const EXP_SED_INTERVALS sed = EXP_SED_STEP_INTERVALS(m.exp);
-  SED_PRINT(m, sed.transport, sed.morphology);
+  SED_PRINT(m, EXP_SED_SUMMARY(m.exp));
 }
 
 // What a driver does between its set-up and its first step: the refusal of inputs
@@ -162,18 +161,60 @@ void EXP_TIMING(Model& m) {
   t.RAMP_FACTOR = RAMP_FUNC(t.SIM_TIME_HOURS, t.RAMP_HOURS);
 }
 
-EXP_SED_INTERVALS EXP_SED_STEP_INTERVALS(const EXP_GLOBAL_DEF& e) {
-  // A single-size formulation runs on its rounded intervals.
-  if (e.st_on) return {e.dtsed, e.dtmorph};
-  // The multiple-size step runs once its clock, advanced by the flow step, reaches the
-  // interval, over the clock's time, and moves the bed in the same step.
+namespace {
+
+// The time a clock of the step covers when its action runs: the clock, advanced by the
+// flow step, runs the action once it reaches the interval (every step for an interval
+// of one step or less).
+double clock_interval(float dt, float interval) {
   constexpr int MAX_COUNT = 1000000;
   float clock = 0.0f;
   int count = 0;
   do {
-    clock += e.dtexp;
-  } while (!(clock >= e.dtsed) && ++count < MAX_COUNT);
-  return {clock, clock};
+    clock += dt;
+  } while (!(clock >= interval) && ++count < MAX_COUNT);
+  return clock;
+}
+
+}  // namespace
+
+EXP_SED_INTERVALS EXP_SED_STEP_INTERVALS(const EXP_GLOBAL_DEF& e) {
+  // The sediment step runs over the time of its clock; a single-size formulation moves
+  // the bed on a clock of its own, the multiple-size step in the same step.
+  const double transport = clock_interval(e.dtexp, e.dtsed);
+  return {transport, e.st_on ? clock_interval(e.dtexp, e.dtmorph) : transport};
+}
+
+SED_EXPLICIT_STEP EXP_SED_SUMMARY(const EXP_GLOBAL_DEF& e) {
+  const EXP_SED_INTERVALS t = EXP_SED_STEP_INTERVALS(e);
+  SED_EXPLICIT_STEP s;
+  s.transport_dt = t.transport;
+  s.morph_dt = t.morphology;
+  if (!e.st_on) return s;  // the multiple-size step of the sediment cards
+  // A single-size formulation: its own rate or load formula, the bed slope by
+  // differences of neighbouring cells, a concentration only in suspension.
+  s.bed_gradient = false;
+  s.concentration = e.isedform == 3 || e.isedform == 5;
+  switch (e.isedform) {
+    case 1:
+      s.model = ASEDMODEL[3];  // the bed follows the divergence of the rate
+      s.formula = ACAPAC[3];
+      break;
+    case 2:
+      s.model = ASEDMODEL[3];
+      s.formula = ACAPAC[1];
+      break;
+    case 3:
+      s.model = ASEDMODEL[2];  // suspension advected and diffused over the bed load
+      s.formula = ACAPAC[1];
+      break;
+    default:
+      // Cohesive sediment: erosion and deposition by critical stresses, no capacity.
+      s.model = "COHESIVE";
+      s.formula = "NONE";
+      break;
+  }
+  return s;
 }
 
 int EXP_NSTEPS(float durhrs, float tstartexp, float dtexp) {

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "sediment/sediment.h"
+
 struct Model;
 struct NUPDATEMOD;
 
@@ -60,6 +62,9 @@ struct EXP_SED_INTERVALS {
 };
 struct EXP_GLOBAL_DEF;
 EXP_SED_INTERVALS EXP_SED_STEP_INTERVALS(const EXP_GLOBAL_DEF& e);
+// What the explicit sediment step does, for the sediment summary: its intervals and,
+// for a single-size formulation, its model and formula.
+SED_EXPLICIT_STEP EXP_SED_SUMMARY(const EXP_GLOBAL_DEF& e);
 // Steps of the progress line: trunc((durhrs - tstartexp) 3600 / dtexp + 1); the line
 // shows one less as the total.
 int EXP_NSTEPS(float durhrs, float tstartexp, float dtexp);

@@ -696,7 +696,9 @@ void FLOW_PRINT(Model& m) {
               fmt_i(f.START_DAY, 2, 2) + " " + fmt_i(f.START_HOUR, 2, 2) + ":" + fmt_i(f.START_MINUTE, 2, 2) + ":" +
               fmt_i(f.START_SECOND, 2, 2) + " UTC");
   l.push_back("    Hydrodynamic time step:    " + fmt_f(t.STEP_DT_SP, 9, 3) + " sec");
-  l.push_back("         Note: Same time step for sediment, morphology change and salinity");
+  // The implicit step moves sediment, bed and salinity in every step; an explicit run
+  // takes them on the intervals of its own cards, which its sediment summary gives.
+  if (RUNS_IMPLICIT_STEP(m.tav)) l.push_back("         Note: Same time step for sediment, morphology change and salinity");
   l.push_back("    Simulation Duration:      " + fmt_f(f.SIMULATION_DURATION, 11, 3) + " hours");
   l.push_back("    Ramp Duration:            " + fmt_f(t.RAMP_HOURS, 10, 3) + " hours");
   l.push_back("  Wetting and Drying");

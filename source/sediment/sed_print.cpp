@@ -55,15 +55,18 @@ CompositionStats composition_stats(const Model& m) {
   return st;
 }
 
-void model_and_timing(const Model& m, double transport_dt, double morph_dt, Lines& l) {
+void model_and_timing(const Model& m, const SED_EXPLICIT_STEP& e, Lines& l) {
   const SED_DEF& s = m.sed;
   l.push_back("Sediment Transport:             ON");
-  l.push_back("  Transport Model:              " + name_of(ASEDMODEL, s.ISEDMODEL, 1));
-  if (s.ISEDMODEL == 1) l.push_back("  Max Total-load Conc. Capacity: " + fmt_f(s.CONCENTRATION_CAPACITY_MAX, 8, 2) + " kg/m^3");
-  l.push_back("  Transport Capacity Formula:   " + name_of(ACAPAC, s.ICAPAC, 1));
+  // A single-size formulation of the explicit solver names its own model and formula.
+  const bool own = e.model.empty();
+  l.push_back("  Transport Model:              " + (own ? name_of(ASEDMODEL, s.ISEDMODEL, 1) : e.model));
+  if (own && s.ISEDMODEL == 1)
+    l.push_back("  Max Total-load Conc. Capacity: " + fmt_f(s.CONCENTRATION_CAPACITY_MAX, 8, 2) + " kg/m^3");
+  l.push_back("  Transport Capacity Formula:   " + (own ? name_of(ACAPAC, s.ICAPAC, 1) : e.formula));
   l.push_back("  Timing");
-  l.push_back("    Transport Time Step:       " + fmt_f(transport_dt, 8, 2) + " sec");
-  l.push_back("    Morphologic Time Step:     " + fmt_f(morph_dt, 8, 2) + " sec");
+  l.push_back("    Transport Time Step:       " + fmt_f(e.transport_dt, 8, 2) + " sec");
+  l.push_back("    Morphologic Time Step:     " + fmt_f(e.morph_dt, 8, 2) + " sec");
   l.push_back("    Morphology Starting Time:  " + fmt_f(s.MORPH_START_TIME, 8, 2) + " hrs");
   if (s.NSED > 1) l.push_back("    Composition Starting Time: " + fmt_f(s.BED_COMPOSITION_START_TIME, 8, 2) + " hrs");
   l.push_back("  Sediment Properties");
@@ -305,30 +308,42 @@ void bed_layers(const Model& m, const CompositionStats& st, Lines& l) {
   }
 }
 
-void numerics(const Model& m, Lines& l) {
+void numerics(const Model& m, const SED_EXPLICIT_STEP* e, Lines& l) {
   const SED_DEF& s = m.sed;
   const SOLV_DEF& v = m.solv;
   l.push_back(std::string("  Global Sediment Balance Log:  ") + (s.GLOBAL_SEDIMENT_BUDGET ? "ON" : "OFF"));
   l.push_back("  Numerical Methods");
+  const int der = m.der.IDER;
+  const std::string derivative =
+      der >= 0 && der < static_cast<int>(ADER.size()) ? std::string(ADER[der]) : fmt_i0(der);
+  if (e) {
+    // The explicit step: no system to solve and no iterations; the concentrations are
+    // advected upwind, the bed slope of the shared bed routines taken with the
+    // derivative scheme.
+    l.push_back("    Solution Scheme:            EXPLICIT");
+    if (e->concentration) l.push_back("    Advection Scheme:           " + std::string(ADVSC[1]));
+    if (e->bed_gradient) l.push_back("    Spatial Derivative Scheme:  " + derivative);
+    if (!s.SINGLE_GRAIN_SIZE) l.push_back("    Maximum bed iterations:    " + fmt_i(s.MAX_BED_ITERATIONS, 3));
+    return;
+  }
   l.push_back("    Matrix Solver:              " +
               (v.ISOLV >= 0 && v.ISOLV <= 8 ? rtrim(v.ASOLV(v.ISOLV)) : fmt_i0(v.ISOLV)));
   l.push_back(m.time.TIME_ORDER == 1 ? "    Temporal Scheme:            TWO-LEVEL"
                                      : "    Temporal Scheme:            THREE-LEVEL");
   if (m.time.TIME_ORDER != 1) l.push_back("    Implicit Weighting Factor:  " + fmt_f(m.time.TIME_WEIGHT, 6, 2));
-  const int adv = m.flow.ADVECTION_SCHEME_CODE, der = m.der.IDER;
+  const int adv = m.flow.ADVECTION_SCHEME_CODE;
   l.push_back("    Advection Scheme:           " +
               (adv >= 0 && adv < static_cast<int>(ADVSC.size()) ? std::string(ADVSC[adv]) : fmt_i0(adv)));
-  l.push_back("    Spatial Derivative Scheme:  " +
-              (der >= 0 && der < static_cast<int>(ADER.size()) ? std::string(ADER[der]) : fmt_i0(der)));
+  l.push_back("    Spatial Derivative Scheme:  " + derivative);
   l.push_back("    Maximum transport iterations:" + fmt_i(s.SEDIMENT_MAX_ITERATIONS, 3));
   if (!s.SINGLE_GRAIN_SIZE) l.push_back("    Maximum bed iterations:    " + fmt_i(s.MAX_BED_ITERATIONS, 3));
 }
 
 }  // namespace
 
-void SED_PRINT(Model& m) { SED_PRINT(m, m.time.STEP_DT_CARD, m.time.STEP_DT_CARD); }
+namespace {
 
-void SED_PRINT(Model& m, double transport_dt, double morph_dt) {
+void print(Model& m, const SED_EXPLICIT_STEP& e, bool explicit_step) {
   const SED_DEF& s = m.sed;
   Lines l{""};
   if (!s.CALC_SEDIMENT_TRANSPORT) {
@@ -336,14 +351,25 @@ void SED_PRINT(Model& m, double transport_dt, double morph_dt) {
   } else {
     CompositionStats st;
     if (!s.SINGLE_GRAIN_SIZE) st = composition_stats(m);
-    model_and_timing(m, transport_dt, morph_dt, l);
+    model_and_timing(m, e, l);
     grain_sizes(s, l);
     adaptation(s, l);
     bed_options(s, l);
     bed_layers(m, st, l);
-    numerics(m, l);
+    numerics(m, explicit_step ? &e : nullptr, l);
   }
   DiagFileHold hold;
   diag_write_screen(l);
   diag_write_file(l);
 }
+
+}  // namespace
+
+// The implicit step moves sediment and bed in every flow step.
+void SED_PRINT(Model& m) {
+  SED_EXPLICIT_STEP e;
+  e.transport_dt = e.morph_dt = m.time.STEP_DT_CARD;
+  print(m, e, false);
+}
+
+void SED_PRINT(Model& m, const SED_EXPLICIT_STEP& e) { print(m, e, true); }

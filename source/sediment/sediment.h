@@ -37,11 +37,21 @@ void SED_INIT(Model& m);
 // The hard-bottom dataset into HARDZB (elevations, never above the bed) and the list
 // of hard-bottom cells.
 void HARDBOTTOM_READ(Model& m);
+// What the explicit solver's sediment step does where the summary would otherwise give
+// the implicit step's settings: the intervals (s) of its transport and bed steps; for a
+// single-size formulation its model and capacity formula in place of those of the
+// sediment cards (empty: the cards'); whether it advects a concentration (upwind) and
+// takes the bed slope with the derivative scheme.
+struct SED_EXPLICIT_STEP {
+  double transport_dt = 0.0, morph_dt = 0.0;
+  std::string model, formula;
+  bool concentration = true, bed_gradient = true;
+};
 // The settings summary, to the screen and the diagnostic file, with the flow step as
 // the transport and morphologic step (the implicit step moves sediment and bed every
-// flow step); the explicit solver gives the intervals of its own sediment step.
+// flow step); the explicit solver gives what its own sediment step does.
 void SED_PRINT(Model& m);
-void SED_PRINT(Model& m, double transport_dt, double morph_dt);
+void SED_PRINT(Model& m, const SED_EXPLICIT_STEP& e);
 
 // ---- Routines of every sediment step ----
 

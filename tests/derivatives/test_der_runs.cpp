@@ -142,7 +142,8 @@ TEST(DerRuns, a_hump_on_triangles_converges_under_the_lcd_limiters) {
 }
 
 // Settings of the derivative cards that take no part in a run are named at its set-up,
-// and the inverse distance power stands in the summary where it acts.
+// and the summary gives what acts: the inverse distance power where it weights the
+// gradients, the slope limiter that limits them (none on a mesh for a ratio limiter).
 TEST(DerRuns, derivative_settings_without_effect_are_named_at_set_up) {
   struct Case {
     const char* what;
@@ -153,9 +154,12 @@ TEST(DerRuns, derivative_settings_without_effect_are_named_at_set_up) {
   const std::vector<CaseFile> mesh = {{"bay.2dm", tri_mesh_2dm(3, 3, 10.0, 0.0, false)}};
   const std::string ratio_warning = "WARNING: The slope limiter MINMOD acts on Cartesian and telescoping grids only";
   const Case cases[] = {
-      {"a ratio limiter on a mesh", "GRID_FILE bay.2dm\nSLOPE_LIMITER MINMOD\n", mesh, {ratio_warning}, {}},
-      {"a bounded limiter on a mesh", "GRID_FILE bay.2dm\nSLOPE_LIMITER LCD\n", mesh, {}, {"acts on Cartesian"}},
-      {"a ratio limiter on a Cartesian grid", "SLOPE_LIMITER MINMOD\n", {}, {}, {"acts on Cartesian"}},
+      {"a ratio limiter on a mesh", "GRID_FILE bay.2dm\nSLOPE_LIMITER MINMOD\n", mesh,
+       {ratio_warning, "    Slope Limiter:              NONE\n"}, {"Slope Limiter:              MINMOD"}},
+      {"a bounded limiter on a mesh", "GRID_FILE bay.2dm\nSLOPE_LIMITER LCD\n", mesh,
+       {"    Slope Limiter:              LCD\n"}, {"acts on Cartesian"}},
+      {"a ratio limiter on a Cartesian grid", "SLOPE_LIMITER MINMOD\n", {}, {"    Slope Limiter:              MINMOD\n"},
+       {"acts on Cartesian"}},
       {"the power of the least-squares scheme", "SPATIAL_DERIVATIVE_SCHEME CBWLSFS\nINVERSE_DISTANCE_POWER 2\n", {},
        {"    Inverse Distance Power:       2\n"}, {"has no effect"}},
       {"a power without the least-squares scheme", "INVERSE_DISTANCE_POWER 2\n", {},

@@ -284,3 +284,73 @@ TEST(ExpRun, cards_before_the_end_of_the_parameters_act_as_the_explicit_step_has
   EXPECT_NE(imp.out.find("A-D model is currently not supported in the inline model"), std::string::npos) << imp.out;
   fs::remove_all(dir);
 }
+
+// The summaries of an explicit run say what its step does: a single-size formulation
+// names its own model and formula; the sediment and bed steps stand at the intervals
+// of the explicit cards, and the hydrodynamic summary claims no one time step for all;
+// the sediment step is explicit, with no matrix solver, temporal scheme or iterations,
+// its concentrations advected upwind; no gradient is limited.
+TEST(ExpRun, the_summaries_say_what_the_explicit_step_does) {
+  const std::string sand = "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.3 mm\n";
+  const std::string intervals = "SED_TRAN_CALC_INTERVAL 30\nMORPH_UPDATE_INTERVAL 60\n";
+  const auto model = [](const std::string& name, const std::string& formula) {
+    return "  Transport Model:              " + name + "\n  Transport Capacity Formula:   " + formula + "\n";
+  };
+  const auto timing = [](const std::string& transport, const std::string& bed) {
+    return "    Transport Time Step:       " + transport + " sec\n    Morphologic Time Step:     " + bed + " sec\n";
+  };
+  const std::string numerics = "  Numerical Methods\n    Solution Scheme:            EXPLICIT\n";
+  const std::string upwind = "    Advection Scheme:           UPWIND\n";
+  struct Case {
+    const char* what;
+    std::string cards;
+    std::vector<std::string> present, absent;
+  };
+  const Case cases[] = {
+      {"Watanabe",
+       sand + "SED_TRAN_FORMULATION WATANABE\n" + intervals,
+       {model("EXNER", "WATANABE"), timing("   30.00", "   60.00"), numerics + " \n"},
+       {"Advection Scheme:"}},
+      // The sediment cards read this word as the Van Rijn formula of the implicit step.
+      {"Lund-VORK",
+       sand + "SED_TRAN_FORMULATION LUND_VORK\n" + intervals,
+       {model("EXNER", "LUND-VORK"), timing("   30.00", "   60.00"), numerics + " \n"},
+       {"VAN_RIJN", "Advection Scheme:"}},
+      // The capacity limit of the multiple-size step has no part in a single-size one.
+      {"A-D",
+       sand + "SED_TRAN_FORMULATION A-D\n" + intervals,
+       {model("A-D", "LUND-VORK"), numerics + upwind},
+       {"Max Total-load Conc. Capacity"}},
+      // Without a morphology interval the bed moves every step.
+      {"cohesive",
+       sand + "COHESIVE_E 2e-6\nSED_TRAN_CALC_INTERVAL 30\n",
+       {model("COHESIVE", "NONE"), timing("   30.00", "    2.00"), numerics + upwind},
+       {"LUND-VORK", "Max Total-load Conc. Capacity"}},
+      // The multiple-size step runs at the first multiple of the 2 s step that reaches
+      // 7 s and moves the bed with it; it takes the bed slope with the derivative scheme.
+      {"multiple sizes",
+       sand + "SED_TRAN_CALC_INTERVAL 7\n",
+       {"  Transport Model:              NET\n  Max Total-load Conc. Capacity:   200.00 kg/m^3\n"
+        "  Transport Capacity Formula:   LUND-VORK\n",
+        timing("    8.00", "    8.00"),
+        numerics + upwind + "    Spatial Derivative Scheme:  CBGG\n"},
+       {}},
+      {"a slope limiter",
+       "SLOPE_LIMITER MINMOD\n",
+       {"WARNING: The explicit solver limits no gradients\n  The slope limiter MINMOD of SLOPE_LIMITER is ignored\n",
+        "    Slope Limiter:              NONE\n"},
+       {"Slope Limiter:              MINMOD"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CaseRun run = run_case("bay.cart", CART, c.cards + "END_PARAMETERS\n", "0");
+    ASSERT_EQ(run.r.status, 0) << run.r.out;
+    for (const std::string& p : c.present) EXPECT_NE(run.r.out.find(p), std::string::npos) << p << "\n" << run.r.out;
+    std::vector<std::string> absent = c.absent;
+    for (const char* a : {"Same time step", "Matrix Solver", "Temporal Scheme", "Maximum transport iterations"})
+      absent.push_back(a);
+    for (const std::string& a : absent) EXPECT_EQ(run.r.out.find(a), std::string::npos) << a << "\n" << run.r.out;
+    // The screen and the diagnostic file hold the same summary.
+    for (const std::string& p : c.present) EXPECT_NE(run.diag.find(p), std::string::npos) << p;
+  }
+}

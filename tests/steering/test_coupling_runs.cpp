@@ -364,22 +364,27 @@ double level_at(const Beach& b, double x) {
   return (1.0 - t) * b.eta[1][i] + t * b.eta[1][i + 1];
 }
 
-// Runs the beach on `grid` under either solver and compares its surf zone with the
-// Cartesian implicit run `cart`: within 5 % of that run's peak set-up.
-void expect_setup_as_cartesian(const Beach& cart, Grid grid, bool explicit_solver, double hours, std::size_t places) {
+// Runs the beach on `grid` under either solver, with `cards` added, and compares its
+// surf zone with the Cartesian implicit run `cart`: within 5 % of that run's peak
+// set-up. Returns the surf zone's levels.
+std::vector<std::pair<double, double>> expect_setup_as_cartesian(const Beach& cart, Grid grid, bool explicit_solver,
+                                                                 double hours, std::size_t places,
+                                                                 const std::vector<std::string>& cards = {}) {
   const fs::path dir = scratch_dir("coupling_grid");
   BeachCase c;
   c.grid = grid;
   c.explicit_solver = explicit_solver;
   c.hours = hours;
+  c.cards = cards;
   const ProcessResult r = run_beach(dir, c);
-  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.status, 0) << r.out;
   expect_in_order(r.out, {"*** Starting TAV-Wave run ***", "*** TAV-Wave run succesful ***"});
   const double peak = peak_setup(cart);
   const auto levels = surf_zone_levels(dir, grid);
   EXPECT_EQ(levels.size(), places);
   for (const auto& [x, level] : levels) EXPECT_NEAR(level, level_at(cart, x), 0.05 * peak) << "x " << x;
   fs::remove_all(dir);
+  return levels;
 }
 
 }  // namespace
@@ -405,19 +410,40 @@ TEST(CouplingRuns, the_beach_on_a_telescoping_grid_or_a_mesh_sets_up_as_the_cart
 
 // The explicit solver takes the same wave runs at the same steering times; after two
 // hours its level stands within 5 % of the implicit run's peak set-up, on the Cartesian
-// and on the telescoping beach.
+// and on the telescoping beach, with the wave mass flux as without it. The mass flux
+// raises the set-up (the bottom friction acts on the return current under the waves,
+// which drags the water shoreward): the explicit beach rises by it as the implicit one
+// does, each place to within a fifth of the implicit rise at the shoreline.
 TEST(CouplingRuns, the_explicit_beach_sets_up_as_the_implicit_beach) {
   OUT_NEED_H5PY();
-  const fs::path dir = scratch_dir("coupling_implicit");
-  BeachCase c;
-  c.hours = 2.0;
-  ASSERT_EQ(run_beach(dir, c).status, 0);
-  const Beach implicit_run = last_output(dir, Layout::ORIGINAL);
-  ASSERT_EQ(implicit_run.eta.size(), static_cast<std::size_t>(NY));
-  ASSERT_GT(peak_setup(implicit_run), 0.02);
+  const std::vector<std::string> flux = {"WAVE_MASS_FLUX ON"};
+  std::vector<Beach> implicit_runs;  // without and with the mass flux
+  for (const std::vector<std::string>& cards : {std::vector<std::string>{}, flux}) {
+    const fs::path dir = scratch_dir("coupling_implicit");
+    BeachCase c;
+    c.hours = 2.0;
+    c.cards = cards;
+    ASSERT_EQ(run_beach(dir, c).status, 0);
+    implicit_runs.push_back(last_output(dir, Layout::ORIGINAL));
+    ASSERT_EQ(implicit_runs.back().eta.size(), static_cast<std::size_t>(NY));
+    ASSERT_GT(peak_setup(implicit_runs.back()), 0.02);
+    fs::remove_all(dir);
+  }
+  const Beach &plain = implicit_runs[0], &carried = implicit_runs[1];
+  const double rise = peak_setup(carried) - peak_setup(plain);
+  ASSERT_GT(rise, 0.003);  // some mm on a set-up of some 9 cm
   for (const Grid g : {Grid::CARTESIAN, Grid::TELESCOPING}) {
     SCOPED_TRACE(g == Grid::CARTESIAN ? "cartesian" : "telescoping");
-    expect_setup_as_cartesian(implicit_run, g, true, 2.0, g == Grid::CARTESIAN ? 8 : 26);
+    const std::size_t places = g == Grid::CARTESIAN ? 8 : 26;
+    const auto without = expect_setup_as_cartesian(plain, g, true, 2.0, places);
+    SCOPED_TRACE("wave mass flux");
+    const auto with = expect_setup_as_cartesian(carried, g, true, 2.0, places, flux);
+    ASSERT_EQ(with.size(), without.size());
+    for (std::size_t k = 0; k < with.size(); ++k) {
+      const double x = with[k].first;
+      EXPECT_NEAR(with[k].second - without[k].second, level_at(carried, x) - level_at(plain, x), 0.2 * rise)
+          << "x " << x;
+    }
   }
 }
 
