@@ -94,6 +94,7 @@ struct GLOBAL {
   // spectrum; the first spectrum that has any is warned of, once in the run.
   int NUNSOLVED_ROW = 0, NCLIPPED_ROW = 0, NUNSOLVED = 0, NCLIPPED = 0;
   bool UNSOLVED_WARNED = false;
+  bool WINDSEA_TOP_WARNED = false;  // a frequency list ending below a wind sea's peak has been warned of
   int I0 = 1;               // last row of the deep open water of the pass (argument of SETIN)
 
   // Constants, stored by the first call.

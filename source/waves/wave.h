@@ -47,6 +47,10 @@ void WAVE_OPTIONS(Model& m);
 // lines after their label (labelled form; a list of another length is an error naming
 // the label's line) or one pair a line (plain form).
 class ListReader;
+// The counts of save points (their number |kout|; a negative kout asks for their heights
+// alone) and of nest points (inest) as read from `file` at `line`: a negative inest, or
+// more points than the model holds, stops the run naming the file and the line.
+void WAVE_CHECK_POINT_COUNTS(long long kout, long long inest, const std::string& file, int line);
 void WAVE_READ_SAVE_POINTS(Model& m, ListReader& rd, int n, bool one_list);
 void WAVE_READ_NEST_POINTS(Model& m, ListReader& rd, int n, bool one_list);
 // The point output files (before the depth grid).

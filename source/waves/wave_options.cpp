@@ -65,6 +65,7 @@ void check_option(GLOBAL& w, const Option& o, const std::string& file, int line)
     DIAG_PRINT_ERROR(std::string("Wave option out of range: ") + b.name + " " + ld_value(v),
                      "  Allowed: " + allowed, "  File: " + file, "  Line: " + std::to_string(line));
   }
+  if (o.i == &w.kout || o.i == &w.inest) WAVE_CHECK_POINT_COUNTS(w.kout, w.inest, file, line);
 }
 
 // The options of a plain line in their order, each checked; a value that is no number
@@ -147,6 +148,27 @@ int find_label(const std::string& text, const std::vector<Label>& labs) {
   return -1;
 }
 
+// The file is labelled when its first line (the latest read) holds a "!" in its first
+// 80 columns and a line of the file holds a label: a "!" alone is the note of a plain
+// option line. The next read starts on the first line of a labelled file and on the
+// line after it of a plain one.
+bool labelled_file(ListReader& rd, const std::string& first, const std::vector<Label>& labs) {
+  if (first.substr(0, 80).find('!') == std::string::npos) return false;
+  const int back = rd.start_line();
+  bool found = false;
+  std::string text;
+  rd.seek_line(back);
+  for (int n = 0; n < LABELLED_MAX_LINES && !found && rd.read_columns(text, 80); ++n) found = find_label(text, labs) >= 0;
+  rd.seek_line(found ? back : back + 1);
+  return found;
+}
+
+std::string label_list(const std::vector<Label>& labs) {
+  std::string t;
+  for (const Label& l : labs) t += std::string(t.empty() ? "" : " ") + l.text;
+  return t;
+}
+
 }  // namespace
 
 // The point lists. A labelled file lists the pairs (i, j) on the lines after the label,
@@ -154,16 +176,6 @@ int find_label(const std::string& text, const std::vector<Label>& labs) {
 // read sizes the points, and a list of another length than the count of its label is
 // an error naming the file and the label's line.
 namespace {
-
-void check_point_count(const Model& m, const ListReader& rd, int n, const char* what) {
-  const GLOBAL& w = m.wave;
-  const long long total = std::llabs(static_cast<long long>(w.kout)) + std::max(w.inest, 0);
-  if (n < 0) DIAG_PRINT_ERROR(std::string("The count of ") + what + " is negative: " + std::to_string(n), "  File: " + rd.filename());
-  if (n > WAVE_MAX_POINTS || total > WAVE_MAX_POINTS)
-    DIAG_PRINT_ERROR(std::string("Too many ") + what + " in the option file: " + std::to_string(n),
-                     "  The save and nest points together may number at most " + std::to_string(WAVE_MAX_POINTS),
-                     "  File: " + rd.filename());
-}
 
 // The values of a line of a labelled point list: whole numbers only, a note after a "!"
 // allowed. False for a line that ends the list (blank, labelled or holding other text).
@@ -200,7 +212,6 @@ std::vector<int> read_labelled_list(ListReader& rd, const std::vector<std::strin
 // The n pairs of a point list into a and b (allocated to max(n, 1)).
 void read_pairs(Model& m, ListReader& rd, int n, bool labelled, Array1<int>& a, Array1<int>& b, const char* what,
                 const char* count_name) {
-  check_point_count(m, rd, n, what);
   a.allocate(std::max(n, 1), 0);
   b.allocate(std::max(n, 1), 0);
   if (labelled) {
@@ -253,6 +264,22 @@ bool pass_blank_lines(ListReader& rd) {
 
 }  // namespace
 
+void WAVE_CHECK_POINT_COUNTS(long long kout, long long inest, const std::string& file, int line) {
+  const std::string at = "  Line: " + std::to_string(line);
+  if (inest < 0)
+    DIAG_PRINT_ERROR("The count of nest points is negative: " + std::to_string(inest), "  File: " + file, at);
+  const std::string limit =
+      "  The save and nest points together may number at most " + std::to_string(WAVE_MAX_POINTS);
+  const long long nsave = std::llabs(kout);
+  if (nsave > WAVE_MAX_POINTS)
+    DIAG_PRINT_ERROR("Too many save points in the option file: " + std::to_string(nsave), limit, "  File: " + file, at);
+  if (inest > WAVE_MAX_POINTS)
+    DIAG_PRINT_ERROR("Too many nest points in the option file: " + std::to_string(inest), limit, "  File: " + file, at);
+  if (nsave + inest > WAVE_MAX_POINTS)
+    DIAG_PRINT_ERROR("Too many save and nest points in the option file: " + std::to_string(nsave + inest), limit,
+                     "  File: " + file, at);
+}
+
 void WAVE_READ_SAVE_POINTS(Model& m, ListReader& rd, int n, bool one_list) {
   GLOBAL& w = m.wave;
   Array1<int> i, j;
@@ -275,24 +302,39 @@ void WAVE_OPTIONS(Model& m) {
   std::string text;
   if (!rd.read_columns(text, 150)) wave_read_error(rd, "the options");
 
-  // A "!" in the first 80 columns makes the file labelled.
-  w.OPT_LABELLED = text.substr(0, 80).find('!') != std::string::npos;
+  const std::vector<Label> labs = labels(w);
+  w.OPT_LABELLED = labelled_file(rd, text, labs);
   if (!w.OPT_LABELLED) {
-    FreeReader fr(text);
+    // What follows a "!" on the plain line is a note.
+    FreeReader fr(std::string_view(text).substr(0, text.find('!')));
     read_plain(w, plain_order(w), fr, rd.filename(), rd.start_line(), 1, 25, true);
   } else {
-    rd.seek_line(rd.start_line());
-    const std::vector<Label> labs = labels(w);
+    // The line each label was given on: a label given twice is refused.
+    std::vector<int> given(labs.size(), 0);
     for (int n = 0; n < LABELLED_MAX_LINES; ++n) {
       if (!rd.read_columns(text, 80)) break;
       const int l = find_label(text, labs);
       if (l < 0) {
         if (blank(text, 80)) continue;
+        // A line with a label this reader does not know is passed over, and said so;
+        // a line of text without any label ends the labelled options.
+        if (text.find('!') != std::string::npos) {
+          DIAG_PRINT_WARNING("A line of the wave option file has no known label and is skipped: " + trim(text),
+                             "  File: " + rd.filename(), "  Line: " + std::to_string(rd.start_line()),
+                             "  The labels: " + label_list(labs));
+          continue;
+        }
         rd.seek_line(rd.start_line());
         break;
       }
       const Label& lab = labs[static_cast<std::size_t>(l)];
       if (!lab.opt.i && !lab.opt.f) continue;  // "!free"
+      int& first = given[static_cast<std::size_t>(l)];
+      if (first > 0)
+        DIAG_PRINT_ERROR(std::string("The wave option ") + lab.text + " is given twice in the option file",
+                         "  File: " + rd.filename(),
+                         "  Lines: " + std::to_string(first) + " and " + std::to_string(rd.start_line()));
+      first = rd.start_line();
       FreeReader fr(text);
       if (!lab.opt.read(fr)) wave_read_error(rd, std::string("the value of the option ") + (lab.text + 1));
       check_option(w, lab.opt, rd.filename(), rd.start_line());
@@ -305,8 +347,6 @@ void WAVE_OPTIONS(Model& m) {
       if (!pass_blank_lines(rd)) break;
     }
   }
-  if (w.inest < 0)
-    DIAG_PRINT_ERROR("The count of nest points is negative: " + std::to_string(w.inest), "  File: " + rd.filename());
 
   // "std.dat" of the working directory overrides options 7 to 25 and raises ibk and
   // kout.
@@ -333,6 +373,7 @@ void WAVE_OPTIONS(Model& m) {
     // are without a message.
     if (got == 6) got += read_plain(w, order, fr, std_name, 1, 7, 25, false);
     if (got == 25) {
+      WAVE_CHECK_POINT_COUNTS(std_kout, w.inest, std_name, 1);
       // The save points of a labelled file were listed for its own count; another
       // count in "std.dat" has no list to take its points from.
       if (w.OPT_LABELLED && std_kout != 0 && std::abs(std_kout) != std::abs(w.kout))

@@ -60,9 +60,8 @@ void WAVE_OUTPUT_FILES(Model& m) {
       if (rd.status() > 0) wave_read_error(rd, "the number of nest points");
       w.inest = 0;
     }
+    WAVE_CHECK_POINT_COUNTS(w.kout, w.inest, rd.filename(), rd.last_line());
     if (w.inest > 0) WAVE_READ_NEST_POINTS(m, rd, w.inest, false);
-    if (w.inest < 0)
-      DIAG_PRINT_ERROR("The count of nest points is negative: " + std::to_string(w.inest), "  File: " + rd.filename());
   }
   if (w.IJSP.size1() == 0) w.IJSP.allocate(2, 1);
   if (!w.INEST.allocated()) {

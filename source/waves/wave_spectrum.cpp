@@ -9,10 +9,13 @@
 #include <cmath>
 
 #include "model/model.h"
+#include "utilities/fortran_format.h"
 #include "waves/wave.h"
 #include "waves/wave_units.h"
 
 namespace {
+
+constexpr int UNIT_SPEC = 8;
 
 float pow4(float x) { return x * x * x * x; }
 
@@ -181,8 +184,9 @@ void wind_tail_bins(Model& m, Peak& pk) {
 }
 
 // The directional weights of the wind sea and, for a practically empty input, the
-// wind-sea spectrum itself.
-void wind_sea(GLOBAL& w) {
+// wind-sea spectrum itself, with its peak.
+void wind_sea(Model& m) {
+  GLOBAL& w = m.wave;
   w.WP = std::min(w.twopi, 0.9f * w.g / w.WSPD);
   const float th = w.halfpi + w.WDIR + (w.iview > 0 ? w.DTH / 2.0f : 0.0f);
   for (int k = 1; k <= w.ND; ++k)
@@ -198,18 +202,33 @@ void wind_sea(GLOBAL& w) {
         w.DSFD(i, k) = 2000.0f * w.g * w.WDD(k) / x;
   }
   // The sea is the wind's: its peak is that of the wind sea, not the peak the empty
-  // input stood at (0.04 Hz or its top bin).
-  int ip = 1;
+  // input stood at (0.04 Hz or its top bin). The shape f^-5 exp(-0.74 (c0/f)^4) peaks
+  // at fw = c0 (4 x 0.74 / 5)^(1/4); below c0 / 10^(1/4) its exponent is capped and
+  // the density rises again towards low frequencies, so the peak is sought among the
+  // bins above that corner only. A list that ends below fw gives its top bin.
+  const float fw = c0 * std::sqrt(std::sqrt(4.0f * 0.74f / 5.0f));
+  const float corner = c0 / std::sqrt(std::sqrt(10.0f));
+  int ip = w.NF;
   float best = -1.0f;
   for (int i = 1; i <= w.NF; ++i) {
-    float s = 0.0f;
-    for (int k = 1; k <= w.ND; ++k) s += w.DSFD(i, k);
-    if (s > best) {
-      best = s;
+    const float f = w.FCN(i);
+    if (f < corner) continue;
+    const float shape = std::pow(f, -5.0f) * std::exp(-0.74f * pow4(c0 / f));
+    if (shape > best) {
+      best = shape;
       ip = i;
     }
   }
   w.FP = w.FCN(ip);
+  if (w.FCN(w.NF) < fw && !w.WINDSEA_TOP_WARNED) {
+    w.WINDSEA_TOP_WARNED = true;
+    const std::string file = wave_in_open(w, UNIT_SPEC) ? wave_in(w, UNIT_SPEC).filename() : w.ENGINFILE;
+    DIAG_PRINT_WARNING("The frequencies of the spectrum file end below the peak of the wind sea",
+                       "  Peak of the wind sea: " + fmt_f(fw, 6, 4) + " Hz, highest frequency: " +
+                           fmt_f(w.FCN(w.NF), 6, 4) + " Hz",
+                       "  The wind sea takes the period of the highest frequency; later spectra are not warned of",
+                       "  File: " + file);
+  }
 }
 
 // A weak swell under a strong wind raised towards the wind's height, at most doubled;
@@ -273,7 +292,7 @@ void WAVE_SPECTRUM_PREPARE(Model& m) {
   if (w.iwind > 0 || w.WSPD > 10.0f) w.iwvbk = 2;
   w.WDIR = w.WDIR * w.pi / 180.0f;
   if (w.WSPD >= 0.1f)
-    wind_sea(w);
+    wind_sea(m);
   else
     cut_tails(m, pk);
   if (w.NF >= 18 && w.DF(2) <= 2.0f) group_in_threes(m, pk);

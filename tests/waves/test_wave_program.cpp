@@ -312,6 +312,68 @@ TEST(WaveProgram, a_labelled_list_of_save_points_gives_its_points_and_a_list_of_
                           "case.std", (ListDirected() << "  at line" << 3).str()});
 }
 
+// Option files through the program. A line of a labelled file whose label the reader
+// does not know ("!ibk" for "!ibre") is skipped with a warning naming the file and the
+// line, and the options after it are read; a label given twice, counts of points
+// beyond what the model holds (-2147483648 among them) and a negative count of nest
+// points stop the run naming the file and the line. Well-formed files, labelled and
+// plain, a plain one with a note after its option line among them, give their options
+// and points: two save points and one nest point on the 4 x 3 grid.
+TEST(WaveProgram, option_files_with_unknown_or_repeated_labels_or_counts_out_of_range_are_warned_of_or_refused) {
+  const std::string points_echo = "  0       0       0       1       2       0       0       0       0       0\n";
+  struct C {
+    const char* what;
+    std::string options, std_dat;
+    int status;
+    std::vector<std::string> said;  // in this order
+  };
+  const std::vector<C> cases = {
+      {"a label the reader does not know", "0  !iprp\n0  !icur\n1  !ibk\n1  !irs\n2  !kout\n2 2\n3 2\n1  !inest\n4 2\n", "",
+       0, {"WARNING: A line of the wave option file has no known label and is skipped: 1  !ibk\n", "  File: case.std\n",
+           "  Line: 3\n", "!ibre", points_echo}},
+      {"a label given twice", "0  !iprp\n1  !irs\n1  !kout\n2 2\n2  !kout\n2 2\n3 2\n", "", 1,
+       {"ERROR: The wave option !kout is given twice in the option file\n", "  File: case.std\n", "  Lines: 3 and 5\n"}},
+      {"the least int as the count of save points, plain", "0 0 0 1 -2147483648\n", "", 1,
+       {"ERROR: Too many save points in the option file: 2147483648\n", "  File: case.std\n", "  Line: 1\n"}},
+      {"the least int as the count of save points, labelled", "1  !irs\n-2147483648  !kout\n", "", 1,
+       {"ERROR: Too many save points in the option file: 2147483648\n", "  File: case.std\n", "  Line: 2\n"}},
+      {"the least int as the count of save points of std.dat", "0 0 0 1\n0\n",
+       "0 0 0 0 -2147483648 0 0 0 0 0 1.0 0 0.5 0.3 2 0 0 0 0 0 0 0 1 0 0\n", 1,
+       {"ERROR: Too many save points in the option file: 2147483648\n", "  File: std.dat\n", "  Line: 1\n"}},
+      {"the least int as the count of nest points, labelled", "1  !irs\n\n-2147483648  !inest\n", "", 1,
+       {"ERROR: The count of nest points is negative: -2147483648\n", "  File: case.std\n", "  Line: 3\n"}},
+      {"a negative count of nest points, plain", "0 0 0 1\n\n-1\n", "", 1,
+       {"ERROR: The count of nest points is negative: -1\n", "  File: case.std\n", "  Line: 3\n"}},
+      {"a labelled file", "0  !iprp\n1  !irs\n2  !kout\n2 2\n3 2\n1  !inest\n4 2\n", "", 0, {points_echo}},
+      {"a plain file", "0 0 0 1 2\n2 2\n3 2\n1\n4 2\n", "", 0, {points_echo}},
+      {"a plain file with a note after its option line", "0 0 0 1 2 ! two save points\n2 2\n3 2\n1\n4 2\n", "", 0,
+       {points_echo}},
+  };
+  for (const C& c : cases) {
+    SCOPED_TRACE(c.what);
+    WaveDir d;
+    standard_case(d, c.options);
+    if (!c.std_dat.empty()) d.put("std.dat", c.std_dat);
+    const ProcessResult r = run_case(d);
+    EXPECT_EQ(r.status, c.status) << r.out;
+    expect_in_order(r.out, c.said);
+    if (c.status != 0) {
+      EXPECT_EQ(r.out.find("END OF SIMULATION"), std::string::npos) << r.out;
+      continue;
+    }
+    // The save points' heights, one line each at their cells, and the nest point's
+    // spectrum.
+    const std::string selhts = d.get("selhts.out");
+    EXPECT_EQ(selhts.rfind("   2014010112    2    2 ", 0), 0u) << selhts;
+    EXPECT_NE(selhts.find("\n   2014010112    3    2 "), std::string::npos) << selhts;
+    EXPECT_TRUE(d.has("spec.out"));
+    EXPECT_TRUE(d.has("nest.out"));
+    // The well-formed files run without a warning.
+    const bool warned = c.said.front().rfind("WARNING", 0) == 0;
+    EXPECT_EQ(other_warning(r.out) != std::string::npos, warned) << r.out;
+  }
+}
+
 // Two passes with set-up: the first hands its levels to the second through "setup.dat",
 // the second writes every file.
 TEST(WaveProgram, a_two_pass_calm_sea_with_set_up_runs_to_its_end) {

@@ -160,12 +160,14 @@ TEST(WaveOptions, labelled_reading_ends_at_a_line_without_a_label) {
   EXPECT_EQ(o.run->w.iprp, 1);
   EXPECT_EQ(o.run->w.icur, 2);
   EXPECT_EQ(o.run->w.ibk, 0);
-  // A plain line with a comment counts as labelled and ends at once.
+  // A plain line with a note after a "!" is a plain line: a file without labels is plain.
   OptionRun c("0 3 1 2 ! a note\n");
-  EXPECT_TRUE(c.run->w.OPT_LABELLED);
-  EXPECT_EQ(c.run->w.iprp, 1);
-  EXPECT_EQ(c.run->w.icur, 0);
-  EXPECT_EQ(c.run->w.irs, 0);
+  EXPECT_FALSE(c.run->w.OPT_LABELLED);
+  EXPECT_EQ(c.run->w.iprp, 0);
+  EXPECT_EQ(c.run->w.icur, 3);
+  EXPECT_EQ(c.run->w.ibk, 1);
+  EXPECT_EQ(c.run->w.irs, 2);
+  EXPECT_FALSE(c.run->said("WARNING")) << c.run->screen();
 }
 
 TEST(WaveOptions, std_dat_overrides_options_seven_on_and_raises_ibk) {
