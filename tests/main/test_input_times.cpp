@@ -4,18 +4,22 @@
 // beyond any run or longer than this one. A malformed value stops the run naming the
 // card and its line; a legal one that writes little or nothing, or leaves the forcing
 // short, is warned of once, naming the card and its line and saying what the run does.
+// Wave datasets whose times carry no unit are read in seconds, with one warning.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/test_support.h"
 
+namespace fs = std::filesystem;
+
 namespace {
 
 // Two hours in steps of ten minutes, the card under test on line 4 (after the grid card).
 const std::string TWO_HOURS = "HYDRO_TIMESTEP 600\nDURATION_RUN 2\n";
-// The level written at the times of list 1 (2 and 3 for the lists of those numbers).
+// Groups that follow lists 1, 2 and 3: the level, the level, the currents.
 const std::string WSE_1 = "WSE_OUT_TIMES_LIST 1\n", WSE_2 = "WSE_OUT_TIMES_LIST 2\n", VEL_3 = "VEL_OUT_TIMES_LIST 3\n";
 
 }  // namespace
@@ -106,4 +110,59 @@ TEST(InputTimes, times_the_run_meets_are_taken_without_a_word) {
   EXPECT_EQ(run.r.status, 0) << run.r.out;
   EXPECT_EQ(other_warning(run.r.out), std::string::npos) << run.r.out;
   EXPECT_EQ(run.r.out.find("  Written:  "), std::string::npos) << run.r.out;
+}
+
+namespace {
+
+// The five wave datasets of the bay in "waves.h5": two records, at 0 and 1800 in
+// `unit` (no "TimeUnits" attribute when empty), of 0.5 m then 0.2 m waves.
+void write_waves(const fs::path& dir, const std::string& unit) {
+  std::string py = "import sys\nsys.path.insert(0, '" + std::string(TAV_TEST_SOURCE_DIR) +
+                   "/tests/support')\nimport pryl_h5\nunit = " + (unit.empty() ? "None" : "'" + unit + "'") +
+                   "\nwith pryl_h5.open_pryl('" + (dir / "waves.h5").string() + "', 'w') as f:\n";
+  for (const char* d : {"'Waves/Height', '0.5', '0.2'", "'Waves/Period', '8', '6'", "'Waves/Direction', '0', '0'",
+                        "'Waves/Dissipation', '0', '0'", "'Waves/Forcing', '0:0', '0:0'"})
+    py += "    path, a, b = " + std::string(d) +
+          "\n    pryl_h5.write_dataset(f, path, [0.0, 1800.0], [[a] * 4, [b] * 4], time_units=unit)\n";
+  write_file(dir / "waves.py", py);
+  const ProcessResult r = run_command(h5py_python() + " '" + (dir / "waves.py").string() + "'");
+  ASSERT_EQ(r.status, 0) << r.out;
+}
+
+const std::string WAVE_CARDS =
+    "HYDRO_TIMESTEP 600\nDURATION_RUN 1\nWAVE_HEIGHT_DATASET waves.h5 Waves/Height\n"
+    "WAVE_PERIOD_DATASET waves.h5 Waves/Period\nWAVE_DIRECTION_DATASET waves.h5 Waves/Direction\n"
+    "WAVE_DISS_DATASET waves.h5 Waves/Dissipation\nWAVE_RSTRESS_DATASET waves.h5 Waves/Forcing\n";
+
+CaseRun run_waves(const std::string& unit) {
+  static std::string u;
+  u = unit;
+  return run_bay_cards(WAVE_CARDS, {}, [](const fs::path& dir) { write_waves(dir, u); });
+}
+
+}  // namespace
+
+// A file whose datasets carry no time unit holds its times in seconds: the second
+// record, at 1800 s, is the last one the one-hour run passes (in hours it would lie
+// far beyond the run). One warning names the file and the height, whose times are the
+// records' times.
+TEST(InputTimes, wave_dataset_times_without_a_unit_are_seconds) {
+  if (h5py_python().empty()) GTEST_SKIP() << "python3-h5py is not installed";
+  const std::string warning = "WARNING: A dataset has no time unit (TimeUnits): its times are read as seconds";
+  const CaseRun none = run_waves("");
+  EXPECT_EQ(none.r.status, 0) << none.r.out;
+  EXPECT_EQ(count_in(none.r.out, warning), 1u) << none.r.out;
+  expect_in_order(none.r.out, {warning, "waves.h5", "Path: Waves/Height", "The wave datasets end with record 2 at",
+                               "1800.00000", "END OF SIMULATION"});
+  EXPECT_NE(none.diag.find("A dataset has no time unit (TimeUnits)"), std::string::npos);
+  // The same file stamped in hours keeps its second record beyond the run.
+  const CaseRun hours = run_waves("Hours");
+  EXPECT_EQ(hours.r.status, 0) << hours.r.out;
+  EXPECT_EQ(hours.r.out.find("The wave datasets end"), std::string::npos) << hours.r.out;
+  EXPECT_EQ(hours.r.out.find("TimeUnits"), std::string::npos) << hours.r.out;
+  // A unit of no time the reader knows stops the run with every name it takes.
+  const CaseRun bad = run_waves("Fortnights");
+  expect_stop(bad, {"ERROR: The time unit of a dataset is not known:", "waves.h5", "Path: Waves/Height",
+                    "Time unit: Fortnights", "Known, in either case: s, sec, second, seconds;",
+                    "h, hr, hrs, hour, hours", "d, dy, day, days"});
 }
