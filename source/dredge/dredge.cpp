@@ -327,7 +327,9 @@ void PLACEMENT_BLOCK(Model& m, CardStream& cards) {
       op.PLACEMENT_THICKNESS(j) = card_scalar(cards, "m");
       card_check_range(cards, op.PLACEMENT_THICKNESS(j), 0.0, FLT_MAX);
     } else if (key == "DEPTH_LIMIT") {
+      // A depth below datum on the seabed of the earth.
       op.PLACEMENT_DEPTH(j) = card_scalar(cards, "m");
+      card_check_range(cards, op.PLACEMENT_DEPTH(j), 0.0, DREDGE_MAX_DEPTH, "m");
     } else {
       block.unknown();
       screen_line(ListDirected() << rtrim(key) << " not recognized");

@@ -284,7 +284,13 @@ const std::vector<FlowCard>& flow_card_table() {
          // not: 60 sec would run 61 steps of 1 s).
          m.time.RUN_DURATION_SEC = scalar(c, "hrs", "sec");
        }},
-      {{"DURATION_RAMP", "RAMP_DURATION"}, [](Model& m, CardStream& c) { m.time.RAMP_HOURS = scalar(c, "days", "hrs"); }},
+      {{"DURATION_RAMP", "RAMP_DURATION"},
+       [](Model& m, CardStream& c) {
+         // A negative ramp is a typing mistake; zero is none.
+         m.time.RAMP_HOURS = scalar(c, "days", "hrs");
+         card_check_range(c, m.time.RAMP_HOURS, 0.0, TIME_RAMP_MAX_HOURS, "hrs");
+         m.time.RAMP_CARD = card_where(c);
+       }},
       {{"SPIN_UP_ITERATIONS", "SPINUP_ITERATIONS"},
        [](Model& m, CardStream& c) {
          m.flow.SPINUP_ITERATIONS = std::max(CARD_INT(c, INT_MIN, CARD_MAX_ITERATIONS), 0);
@@ -438,6 +444,16 @@ void time_setup(Model& m) {
   // Steps within the ramp; a ramp of one step or less is complete from the start.
   const double steps = dt > 0.0f ? std::floor(static_cast<double>(t.RAMP_HOURS) * 3600.0 / dt) : 0.0;
   t.RAMP_FACTOR = steps <= 1.0 ? 1.0f : RAMP_FUNC(t.SIM_TIME_HOURS, t.RAMP_HOURS);
+  // A ramp that ends after the run (it counts from time 0) leaves the forcing short of
+  // its full value to the end.
+  const double run_end_hours = t.RUN_DURATION_SEC / 3600.0;
+  if (steps > 1.0 && !t.RAMP_CARD.empty() && static_cast<double>(t.RAMP_HOURS) > run_end_hours * (1.0 + 1.0e-6))
+    DIAG_PRINT_WARNING("The start-up ramp ends after the run: " + fmt_f(t.RAMP_HOURS, 0, 3) +
+                           " hrs, the run ends at " + fmt_f(run_end_hours, 0, 3) + " hrs",
+                       "  The forcing reaches " +
+                           fmt_f(100.0f * RAMP_FUNC(static_cast<float>(run_end_hours), t.RAMP_HOURS), 0, 1) +
+                           " % of its full value at the end of the run",
+                       t.RAMP_CARD);
 
   t.SIM_TIME_SEC_SP = t.START_TIME_SEC;
   t.SIM_TIME_HOURS = t.START_TIME_SEC / 3600.0f;
@@ -518,6 +534,7 @@ void FLOW_DEFAULT(Model& m) {
   TIME_DEF& t = m.time;
   t.START_TIME_SEC = 0.0f;
   t.RAMP_HOURS = 0.0f;
+  t.RAMP_CARD.clear();
   t.RAMP_FACTOR = 0.0f;
   t.REPORT_INTERVAL_SEC = 21600.0f;
   t.REPORT_EVERY = 20;

@@ -103,6 +103,30 @@ std::vector<int> cells_with_side(const GEO_DEF& g, int a, int b) {
 // line and the nodes.
 void CHECK_ELEMENT_SIDES(const GEO_DEF& g, const MeshFile& f, const std::vector<int>& element_line) {
   const auto line_of = [&](int c) { return element_line[static_cast<std::size_t>(c)]; };
+  // A quadrilateral's nodes go round it: two opposite sides that cross (nodes 1 3 2 4
+  // of a square) make a bow tie, whose sides are the diagonals of the cell meant. The
+  // side (a, b) and the side (c, d) cross when each separates the ends of the other;
+  // coordinates relative to the first node keep the products of large projected
+  // coordinates exact enough.
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    if (g.NCFACE(i) != 4) continue;
+    const int n1 = g.CELL2NODE(1, i);
+    const auto x = [&](int k) { return static_cast<double>(g.XN(g.CELL2NODE(k, i))) - g.XN(n1); };
+    const auto y = [&](int k) { return static_cast<double>(g.YN(g.CELL2NODE(k, i))) - g.YN(n1); };
+    const auto turn = [&](int p, int q, int r) {
+      return (x(q) - x(p)) * (y(r) - y(p)) - (y(q) - y(p)) * (x(r) - x(p));
+    };
+    const auto cross = [&](int a, int b, int c, int d) {
+      return turn(a, b, c) * turn(a, b, d) < 0.0 && turn(c, d, a) * turn(c, d, b) < 0.0;
+    };
+    for (const auto [a, b, c, d] : {std::array<int, 4>{1, 2, 3, 4}, std::array<int, 4>{2, 3, 4, 1}})
+      if (cross(a, b, c, d))
+        line_error(f, line_of(i), "Element sides cross in 2dm file",
+                   "  Element " + fmt_i0(i) + ": the side from node " + fmt_i0(g.CELL2NODE(a, i)) + " to node " +
+                       fmt_i0(g.CELL2NODE(b, i)) + " crosses the side from node " + fmt_i0(g.CELL2NODE(c, i)) +
+                       " to node " + fmt_i0(g.CELL2NODE(d, i)),
+                   "  The nodes of an element are given in order around it");
+  }
   // An element of the same nodes as another shares its first side with it.
   const auto sorted_nodes = [&](int c) {
     std::array<int, 4> n{0, 0, 0, 0};

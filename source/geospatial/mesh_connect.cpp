@@ -188,6 +188,6 @@ void BACKWARDS_CELL_TO_CELL(Model& m) {
         }
       if (g.LLEC2LLEC(k, i) == 0)
         DIAG_PRINT_ERROR("Problem calculating backwards cell to cell connectivity",
-                         (ListDirected() << "  Cell: " << i).str(), (ListDirected() << "  Neighbor: " << nb).str());
+                         (ListDirected() << "  Cell: " << i).str(), (ListDirected() << "  Neighbor: " << nb).str(), "  File: " + g.GRDFILE);
     }
 }

@@ -258,9 +258,14 @@ void card_check_finite(CardStream& cards, double value) {
     not_finite(cards, reread_line(cards), ld_value(value), value);
 }
 
-void card_check_range(CardStream& cards, double value, double lo, double hi) {
+void card_check_range(CardStream& cards, double value, double lo, double hi, std::string_view unit) {
   card_check_finite(cards, value);
-  if (value < lo || value > hi) out_of_range(cards, reread_line(cards), ld_value(value), bound(lo), bound(hi));
+  if (value >= lo && value <= hi) return;
+  const std::string u = unit.empty() ? std::string() : " " + std::string(unit);
+  // The unit after the bound the range text ends with ("0 to 12000 m", "0 m or more").
+  std::string from = bound(lo), to = bound(hi);
+  (to.empty() ? from : to) += u;
+  out_of_range(cards, reread_line(cards), ld_value(value) + u, from, to);
 }
 
 namespace {

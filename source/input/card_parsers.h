@@ -45,9 +45,10 @@ constexpr int CARD_MAX_ITERATIONS = 10000;
 inline int CARD_COUNT(CardStream& cards, int lo = 0) { return CARD_INT(cards, lo, CARD_MAX_ITERATIONS); }
 
 // Checks of a value a reader took from the current card by other means: a value that
-// is not finite or lies outside [lo, hi] stops the run as above, naming the card.
+// is not finite or lies outside [lo, hi] stops the run as above, naming the card. A
+// value converted from the card's unit is shown with the unit it was converted to.
 void card_check_finite(CardStream& cards, double value);
-void card_check_range(CardStream& cards, double value, double lo, double hi);
+void card_check_range(CardStream& cards, double value, double lo, double hi, std::string_view unit = {});
 
 // A value of the current card that its setting keeps within [lo, hi]: one outside is
 // taken as the nearer bound, with a warning naming the card and its line.

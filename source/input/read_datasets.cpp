@@ -322,21 +322,26 @@ void READVECSTEPH5(Model& m, const std::string& file, const std::string& path, i
   read_step(m, file, path, step, time, status, x, y);
 }
 
-double DATASET_TIME_SECONDS(const std::string& file, const std::string& path) {
+double DATASET_TIME_SECONDS(const std::string& file, const std::string& path, bool warn_missing) {
   OpenGroup g(file, path);
   if (!g.ok()) return 0.0;
   std::string unit;
   PrlStatus st = 0;
   PRL_GET_DATASET_TIME_UNITS(g.id(), unit, st);
   unit = trim(unit);
+  // Files written without the attribute hold their times in seconds.
+  if (st < 0 || unit.empty()) {
+    if (warn_missing)
+      DIAG_PRINT_WARNING("A dataset has no time unit (TimeUnits): its times are read as seconds",
+                         file_line(g.file()), path_line(g.path()));
+    return 1.0;
+  }
   int category = 0, index = 0, found = -1;
-  if (st >= 0 && !unit.empty()) UNITCODES(unit, category, index, found);
+  UNITCODES(unit, category, index, found);
   constexpr int TIME_CATEGORY = 2;
   if (found != 0 || category != TIME_CATEGORY)
     DIAG_PRINT_ERROR("The time unit of a dataset is not known:", file_line(g.file()), path_line(g.path()),
-                     st < 0 || unit.empty() ? std::string("  The dataset has no time unit (TimeUnits)")
-                                            : "  Time unit: " + unit,
-                     "  Known: hours, minutes or seconds");
+                     "  Time unit: " + unit, "  Known, in either case: " + unit_names(TIME_CATEGORY));
   return UNITCONV_FAC(unit, "s");
 }
 

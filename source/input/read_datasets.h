@@ -30,11 +30,13 @@ void READSCALSTEPH5(Model& m, const std::string& file, const std::string& path, 
                     Array1<float>& values, int& status);
 void READVECSTEPH5(Model& m, const std::string& file, const std::string& path, int step, float& time,
                    Array1<float>& x, Array1<float>& y, int& status);
-// Seconds per unit of the times of a dataset, from its "TimeUnits" attribute (hours,
-// minutes or seconds under any of their names in the unit table); 0 when the dataset
-// is not in the file. A unit that is missing or no unit of time stops the run naming
-// the file, the dataset and the unit.
-double DATASET_TIME_SECONDS(const std::string& file, const std::string& path);
+// Seconds per unit of the times of a dataset, from its "TimeUnits" attribute (any unit
+// of time under any of its names in the unit table); 0 when the dataset is not in the
+// file. Without the attribute (or with an empty one) the times are seconds, with a
+// warning naming the file and the dataset unless `warn_missing` is false; a unit that
+// is no unit of time stops the run naming the file, the dataset, the unit and the
+// names known.
+double DATASET_TIME_SECONDS(const std::string& file, const std::string& path, bool warn_missing = true);
 void READSCALLASTH5(Model& m, const std::string& file, const std::string& path, int& nsteps, Array1<float>& values,
                     double& reftime, float& time, int& status);
 void READVECLASTH5(Model& m, const std::string& file, const std::string& path, int& nsteps, Array1<float>& x,

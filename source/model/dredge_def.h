@@ -37,6 +37,8 @@ enum : int {
 
 // A placement limit, thickness or share not given on the cards.
 inline constexpr float DREDGE_NOT_GIVEN = -999.0f;
+// The deepest depth below datum of the cards (m): no sea is deeper.
+inline constexpr float DREDGE_MAX_DEPTH = 1.2e4f;
 // Columns of a line of an operation's time series (DREDGETS_VARS).
 inline constexpr int DREDGE_NTSVARS = 10;
 

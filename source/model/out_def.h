@@ -43,6 +43,7 @@ enum : int {
 struct OUT_SERIES {
   int NTIMES = 0;
   Array1<double> TIMES;
+  std::string CARD;  // where the card of the series stands, for messages
 };
 
 // One solution-file group.

@@ -7,6 +7,12 @@
 // output time lists compare.
 #pragma once
 
+#include <string>
+
+// The longest start-up ramp of the cards (hours): over a century is no ramp a run
+// means, and the settings summary holds no longer one.
+inline constexpr float TIME_RAMP_MAX_HOURS = 999999.0f;
+
 struct TIME_DEF {
   double SIM_TIME_SEC = 0.0;       // simulation time at the end of the current step (s)
   float SIM_TIME_SEC_SP = 0.0f;    // its single-precision copy
@@ -23,6 +29,7 @@ struct TIME_DEF {
   bool DT_REDUCE_REQUEST = false;  // the last flow step ended unconverged: halve the coming step
   float RAMP_FACTOR = 0.0f;        // start-up ramp, 0..1
   float RAMP_HOURS = 0.0f;         // ramp duration (hours)
+  std::string RAMP_CARD;           // where the ramp card stands, for messages (empty: no card)
   float TIME_WEIGHT = -1.0f;       // weighting of the three-level time scheme
   int TIME_ORDER = 1;              // 2 when the step uses the three-level scheme
   int REPORT_EVERY = 20;           // progress lines every this many steps

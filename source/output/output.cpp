@@ -438,6 +438,7 @@ void OUT_PRINT(Model& m) {
 }
 
 void OUT_WARN_UNREACHED_TIMES(const Model& m) {
+  OUT_WARN_TIMES_OUTSIDE_RUN(m);
   if (m.tav.nfsch != 0) return;  // the explicit steps take the nearest step, half a step either side
   const OUT_DEF& o = m.out;
   const TIME_DEF& t = m.time;

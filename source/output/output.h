@@ -29,8 +29,15 @@ bool OUT_CARDS(Model& m, CardStream& cards);
 // Series k (1..4) from the current "TIME_LIST_k" line: a count n, n triples of start,
 // end and increment, and an optional time unit ("hrs" when absent); the merged times,
 // ascending for positive increments, in hours. A count that is not a whole number of
-// 0 or more, or fewer than 3 n numbers on the line, stops the run naming the card.
+// 0 or more, or fewer than 3 n numbers on the line, stops the run naming the card. A
+// triple that asks for a span of times and gives one or none (an end before its start,
+// an increment not above 0 or longer than the span) is warned of, naming the card.
 void READ_TIME_LIST(Model& m, CardStream& cards, int k);
+// A time list that a group follows and that holds no time, or of which no time or only
+// one of several lies within the run (from its start to its end, within the tolerance
+// of the due test), writes nothing or once: said once for each such list, naming its
+// card.
+void OUT_WARN_TIMES_OUTSIDE_RUN(const Model& m);
 // True when group id (1..14) is due at the current time; then the clock copies
 // SIM_TIME_HOURS and SIM_TIME_SEC_SP hold the list time. The group's time index only
 // moves forward.
@@ -58,7 +65,8 @@ void OUT_PRINT(Model& m);
 // within half a second of a multiple of their increment: times between the step ends of
 // the run are never written. Each time list that a group follows, and each observation
 // kind, says so once, with how many of the run's times it writes and the first it does
-// not. Called once the start time of the run is known (after a hot start's).
+// not. Called once the start time of the run is known (after a hot start's); it says
+// first, in either solver, what OUT_WARN_TIMES_OUTSIDE_RUN says.
 void OUT_WARN_UNREACHED_TIMES(const Model& m);
 
 // Every file that the run reads (card, grid, parameter and forcing files): an output

@@ -94,7 +94,7 @@ void output_path(Model& m, CardStream& cards, const OutCard&) {
 // must all be there.
 void time_series(Model& m, CardStream& cards, const OutCard& c) {
   const std::string first = line_of(cards);
-  const std::string key = cards.CARDNAME;
+  const std::string key = cards.CARDNAME, where = card_where(cards);
   FreeReader rd(first);
   rd.skip();
   long long n = 0;
@@ -125,6 +125,7 @@ void time_series(Model& m, CardStream& cards, const OutCard& c) {
   s.TIMES.deallocate();
   if (n > 0) s.TIMES.allocate(s.NTIMES);
   for (int i = 1; i <= s.NTIMES; ++i) s.TIMES(i) = times[static_cast<std::size_t>(i - 1)];
+  s.CARD = where;
 }
 
 void time_list(Model& m, CardStream& cards, const OutCard& c) { READ_TIME_LIST(m, cards, c.index); }

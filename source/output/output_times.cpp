@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "input/card_parsers.h"
 #include "model/model.h"
 #include "output/output.h"
 #include "utilities/diag_lib.h"
@@ -24,6 +25,28 @@ struct Triple {
   long long next = 1;   // merge cursor: the next of its times not yet merged
   double time(long long j) const { return static_cast<double>(j - 1) * inc + start; }
 };
+
+// A triple that asks for a span of times and gives one or none: one that ends before
+// it starts (the start alone when it falls short by less than an increment), and one
+// whose increment is not above 0 or longer than its span (the start alone). A triple
+// of increment 0 that does not end after its start is a single time as meant.
+void warn_single_triple(const CardStream& cards, const std::string& key, const std::string& unit, int i,
+                        const Triple& t) {
+  std::string why;
+  if (t.end < t.start && t.inc != 0.0)
+    why = "ends before it starts";
+  else if (t.end > t.start && t.inc <= 0.0)
+    why = "has no increment above 0";
+  else if (t.end > t.start && t.count == 1)
+    why = "has an increment longer than its span";
+  if (why.empty()) return;
+  DIAG_PRINT_WARNING("Output time list " + key + ": triple " + fmt_i0(i) + " " + why,
+                     "  Start " + ld_value(t.start) + ", end " + ld_value(t.end) + ", increment " + ld_value(t.inc) +
+                         " " + unit,
+                     t.count == 0 ? std::string("  The triple gives no time")
+                                  : "  The triple gives its start alone: " + ld_value(t.start) + " " + unit,
+                     card_where(cards));
+}
 
 }  // namespace
 
@@ -80,6 +103,7 @@ void READ_TIME_LIST(Model& m, CardStream& cards, int k) {
     total += t.count;
     if (total > MAX_OUTPUT_TIMES) invalid("  More than " + fmt_i0(MAX_OUTPUT_TIMES) + " times");
   }
+  for (std::size_t i = 0; i < tl.size(); ++i) warn_single_triple(cards, key, unit, static_cast<int>(i + 1), tl[i]);
 
   // Merge: the smallest next time of all triples (the later triple on a tie), kept
   // unless it lies within a hundredth of its increment of the time kept before it.
@@ -98,11 +122,56 @@ void READ_TIME_LIST(Model& m, CardStream& cards, int k) {
   }
 
   OUT_SERIES& s = m.out.OUTSERIES(k);
+  s.CARD = card_where(cards);
   s.NTIMES = static_cast<int>(kept.size());
   s.TIMES.deallocate();
   if (s.NTIMES > 0) s.TIMES.allocate(s.NTIMES);
   for (int i = 1; i <= s.NTIMES; ++i)
     s.TIMES(i) = kept[static_cast<std::size_t>(i - 1)] * static_cast<double>(factor) + static_cast<double>(offset);
+}
+
+void OUT_WARN_TIMES_OUTSIDE_RUN(const Model& m) {
+  const OUT_DEF& o = m.out;
+  const TIME_DEF& t = m.time;
+  // The run's output times: from its start to the end of its last step (the one step
+  // of a step longer than the run), in hours, with the tolerance of CHECK_TIME_LIST.
+  const double dt = t.STEP_DT_CARD;
+  const double tol = (m.tav.nfsch == 0 ? dt / 3.0 : dt / 2.0) / 3600.0;
+  const double first = t.SIM_TIME_SEC / 3600.0;
+  const double last =
+      t.RUN_DURATION_SEC > t.SIM_TIME_SEC ? std::max(t.RUN_DURATION_SEC, t.SIM_TIME_SEC + dt) / 3600.0 : first;
+  for (int k = 1; k <= o.OUTSERIES.size(); ++k) {
+    bool followed = false;
+    for (int g = 1; g <= OUT_NGROUPS; ++g) followed = followed || o.OUTLIST(g).SERIES == k;
+    if (!followed) continue;
+    const OUT_SERIES& s = o.OUTSERIES(k);
+    if (s.NTIMES == 0) {
+      DIAG_PRINT_WARNING("Output time list " + fmt_i0(k) + " holds no time",
+                         "  The output that follows the list is not written",
+                         s.CARD.empty() ? "  No TIME_LIST_" + fmt_i0(k) + " or TIME_SERIES_" + fmt_i0(k) +
+                                              " card gives its times"
+                                        : s.CARD);
+      continue;
+    }
+    int within = 0;
+    double at = 0.0;
+    for (int i = 1; i <= s.NTIMES; ++i)
+      if (s.TIMES(i) >= first - tol && s.TIMES(i) <= last + tol) {
+        ++within;
+        at = s.TIMES(i);
+      }
+    if (within > 1 || (within == 1 && s.NTIMES == 1)) continue;
+    const auto hours = [](double h) { return fmt_f(h, 0, 3); };
+    const std::string times = "  Its times: " + hours(s.TIMES(1)) + " to " + hours(s.TIMES(s.NTIMES)) + " hrs (" +
+                              fmt_i0(s.NTIMES) + "), the run: " + hours(first) + " to " + hours(last) + " hrs";
+    if (within == 0)
+      DIAG_PRINT_WARNING("No time of output time list " + fmt_i0(k) + " lies within the run", times,
+                         "  The output that follows the list is not written", s.CARD);
+    else
+      DIAG_PRINT_WARNING(
+          "Only one time of output time list " + fmt_i0(k) + " lies within the run: " + hours(at) + " hrs", times,
+          "  The output that follows the list is written at most once", s.CARD);
+  }
 }
 
 bool OUT_AT_CONTINUED_START(const Model& m) {

@@ -121,7 +121,13 @@ void check_old_file(Model& m) {
   if (!std::filesystem::remove(native_path(file), ec)) DIAG_PRINT_ERROR("Could not access output file ", file);
 }
 
-void print_group(std::vector<std::string>& lines, const std::string& name, const STAT_WINDOW& w) {
+// A window that starts after the end of the run takes no sample in it and writes
+// nothing (the implicit steps; the explicit ones keep no statistics).
+bool starts_after_run(const Model& m, const STAT_WINDOW& w) {
+  return m.tav.nfsch == 0 && static_cast<double>(w.TSTART) > m.time.RUN_DURATION_SEC + STAT_DUE_TOLERANCE_SEC;
+}
+
+void print_group(const Model& m, std::vector<std::string>& lines, const std::string& name, const STAT_WINDOW& w) {
   const auto hours = [](float sec) { return fmt_f(sec / 3600.0f, 10, 2) + " hrs"; };
   lines.emplace_back("");
   lines.push_back(name + " Statistics:                ON");
@@ -129,6 +135,17 @@ void print_group(std::vector<std::string>& lines, const std::string& name, const
   lines.push_back("  Ending at:                  " + hours(w.TEND));
   lines.push_back("  Duration:                   " + hours(w.TEND - w.TSTART));
   lines.push_back("  Update Interval:            " + hours(w.TINTERVAL));
+  if (starts_after_run(m, w))
+    lines.push_back("  Written:                    none, the run ends at " +
+                    fmt_f(m.time.RUN_DURATION_SEC / 3600.0, 0, 2) + " hrs");
+}
+
+void after_run(const Model& m, const char* group, const STAT_WINDOW& w) {
+  if (!starts_after_run(m, w)) return;
+  DIAG_PRINT_WARNING(std::string(group) + " statistics window starts after the end of the run",
+                     "  Window: " + fmt_f(w.TSTART / 3600.0f, 0, 2) + " to " + fmt_f(w.TEND / 3600.0f, 0, 2) +
+                         " hrs, the run ends at " + fmt_f(m.time.RUN_DURATION_SEC / 3600.0, 0, 2) + " hrs",
+                     "  The run takes no sample and writes no statistics of the group", w.CARD);
 }
 
 // A group writes its period at a step that ends within STAT_DUE_TOLERANCE_SEC of the
@@ -254,15 +271,19 @@ void STAT_GRID_SMOOTHNESS(Model& m) {
 void STAT_PRINT(Model& m) {
   const STAT_DEF& s = m.stat;
   std::vector<std::string> lines;
-  if (s.STATFLOWON) print_group(lines, "Flow", s.STATFLOW);
-  if (s.STATSEDON) print_group(lines, "Sediment", s.STATSED);
-  if (s.STATSALON) print_group(lines, "Salinity", s.STATSAL);
-  if (s.STATWAVEON) print_group(lines, "Waves", s.STATWAVE);
+  if (s.STATFLOWON) print_group(m, lines, "Flow", s.STATFLOW);
+  if (s.STATSEDON) print_group(m, lines, "Sediment", s.STATSED);
+  if (s.STATSALON) print_group(m, lines, "Salinity", s.STATSAL);
+  if (s.STATWAVEON) print_group(m, lines, "Waves", s.STATWAVE);
   if (!lines.empty()) diag_write_block(lines);
 }
 
 void STAT_WARN_UNREACHED_PERIODS(const Model& m) {
   const STAT_DEF& s = m.stat;
+  if (s.STATFLOWON) after_run(m, "Flow", s.STATFLOW);
+  if (s.STATSEDON) after_run(m, "Sediment", s.STATSED);
+  if (s.STATSALON) after_run(m, "Salinity", s.STATSAL);
+  if (s.STATWAVEON) after_run(m, "Wave", s.STATWAVE);
   if (s.STATFLOWON) unreached_periods(m, "Flow", s.STATFLOW);
   if (s.STATSEDON) unreached_periods(m, "Sediment", s.STATSED);
   if (s.STATSALON) unreached_periods(m, "Salinity", s.STATSAL);

@@ -38,7 +38,9 @@ void STAT_INIT(Model& m);
 // period's end: periods that end between two steps of the run are not written, their
 // samples going on into the next period that a step end meets. Each group that is on
 // says so once, with how many of the run's period ends it writes and the first it does
-// not. Called once the start time of the run is known (after a hot start's).
+// not. A window that starts after the end of the run, which writes nothing, is said
+// first, naming its card (the summary says so too). Called once the start time of the
+// run is known (after a hot start's).
 void STAT_WARN_UNREACHED_PERIODS(const Model& m);
 // One group each: its window fixed up (the global one when its end is negative), its
 // arrays allocated with their start values. Called by STAT_INIT.

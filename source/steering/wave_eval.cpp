@@ -303,7 +303,8 @@ void WAVE_DATASETS_INIT(Model& m) {
   const float t = tm.SIM_TIME_SEC_SP;
   s.STEER_COUNT = 1;
   s.WAVE_DATA_ENDED = false;
-  // The unit of every dataset's times must be known; the stamps are the height's. (A
+  // The unit of every dataset's times must be known; the stamps are the height's, so
+  // only the height's times are said to be read as seconds when they have no unit. (A
   // dataset whose card is missing is reported by the read of its record.)
   const double seconds = DATASET_TIME_SECONDS(s.WAVE_HEIGHT_FILE, s.WAVE_HEIGHT_PATH);
   s.WAVE_DATA_SECONDS = seconds > 0.0 ? seconds : 1.0;
@@ -313,7 +314,7 @@ void WAVE_DATASETS_INIT(Model& m) {
       {&s.WAVE_DISS_FILE, &s.WAVE_DISS_PATH},
       {&s.WAVE_RSTRESS_FILE, &s.WAVE_RSTRESS_PATH}};
   for (const auto& [file, path] : others)
-    if (!file->empty()) DATASET_TIME_SECONDS(*file, *path);
+    if (!file->empty()) DATASET_TIME_SECONDS(*file, *path, false);
   WAVE_FLGRID_INIT(m);
   WAVE_FLOWGRID_DEF& w = m.wavfl;
 

@@ -189,6 +189,16 @@ int unit_alias_count() {
   return n;
 }
 
+std::string unit_names(int category) {
+  std::string text;
+  for (const auto& u : unit_table()) {
+    if (u.category != category) continue;
+    if (!text.empty()) text += "; ";
+    for (std::size_t k = 0; k < u.aliases.size(); ++k) text += std::string(k > 0 ? ", " : "") + u.aliases[k];
+  }
+  return text;
+}
+
 void UNITCODES(std::string_view name, int& category, int& index, int& status) {
   std::string s = rtrim(name);
   LOWERCASE(s);

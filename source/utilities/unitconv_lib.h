@@ -9,6 +9,7 @@
 // Every failure stops the run.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "utilities/array.h"
@@ -29,3 +30,6 @@ void UNITCONV_VEC(std::string_view from, std::string_view to, int n, Array1<floa
 
 // Number of distinct alias names in the table.
 int unit_alias_count();
+// The names of the units of a category, as a message shows them: the names of one unit
+// joined by ", ", the units by "; " (time: "s, sec, second, seconds; min, ...").
+std::string unit_names(int category);

@@ -190,6 +190,13 @@ TEST(BadInput, broken_grid_files_stop_the_run_naming_the_file) {
        "ND 4 0 10 1\nND 5 10 10 1\nND 6 0 20 1\nND 7 10 20 1\nND 8 20 20 1\n",
        {"ERROR: Hanging node in 2dm file", "Node 5 lies on the side from node 7 to node 2 of element 3", "bay.2dm",
         "Line: 4"}},
+      // A quadrilateral whose nodes cross (2 7 3 6 for 2 3 7 6): its sides are the
+      // diagonals of the cell meant.
+      {"quadrilateral whose sides cross", "bay.2dm",
+       "MESH2D\nE4Q 1 1 2 6 5 1\nE4Q 2 2 7 3 6 1\nE4Q 3 3 4 8 7 1\nND 1 0 0 1\nND 2 10 0 1\nND 3 20 0 1\n"
+       "ND 4 30 0 1\nND 5 0 10 1\nND 6 10 10 1\nND 7 20 10 1\nND 8 30 10 1\n",
+       {"ERROR: Element sides cross in 2dm file",
+        "Element 2: the side from node 2 to node 7 crosses the side from node 3 to node 6", "bay.2dm", "Line: 3"}},
       {"nodestring on an interior edge", "bay.2dm", "MESH2D\nE3T 1 1 2 3 1\nE3T 2 2 4 3 1\n" + nodes + "NS 2 -3\n",
        {"ERROR: Nodestring segment lies on an interior edge in 2dm file", "from node 2 to node 3", "bay.2dm",
         "Line: 8"}},

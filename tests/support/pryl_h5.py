@@ -20,11 +20,13 @@ def open_pryl(name, mode):
 
 def write_dataset(f, path, times, steps, units="m", reftime=2451545.0, time_units="Hours"):
     """Dataset group `path`: one step per list of value texts; values written "x:y"
-    make a vector dataset of two components. Times in `time_units` (hours)."""
+    make a vector dataset of two components. Times in `time_units` (hours); None
+    writes no "TimeUnits" attribute, as files of earlier writers have none."""
     vector = ":" in steps[0][0]
     g = f.create_group(path)
     g.attrs["Grouptype"] = "DATASET VECTOR" if vector else "DATASET SCALAR"
-    g.attrs["TimeUnits"] = time_units
+    if time_units is not None:
+        g.attrs["TimeUnits"] = time_units
     g.attrs["DatasetUnits"] = units
     g.attrs["DatasetCompression"] = np.array([-1], dtype="<i4")
     g.attrs["Reftime"] = np.array([reftime], dtype="<f8")

@@ -180,6 +180,12 @@ std::size_t other_warning(const std::string& out) {
   return std::string::npos;
 }
 
+std::size_t count_in(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
 void expect_in_order(const std::string& out, const std::vector<std::string>& texts) {
   std::size_t at = 0;
   for (const std::string& t : texts) {

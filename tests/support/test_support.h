@@ -80,6 +80,8 @@ ProcessResult run_tav_file_limit(const std::vector<std::string>& args, const std
 // Expects every one of `texts` in `out`, each at or after the place of the one before
 // (a test failure naming the missing text and showing `out`).
 void expect_in_order(const std::string& out, const std::vector<std::string>& texts);
+// How many times `what` stands in `text` (overlapping places counted).
+std::size_t count_in(const std::string& text, const std::string& what);
 
 // The place of the first warning in `out` other than the one of a run without a friction
 // card ("WARNING: No bottom friction card"), npos for none: the check of a run whose
