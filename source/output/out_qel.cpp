@@ -158,7 +158,7 @@ void WRITE_XY_FILE(Model& m, const std::string& prefix, const std::string& name)
 }
 
 void WRITE_SCAL_DAT_FILE(Model& m, const std::string& prefix, const std::string& name, const std::string& shortname,
-                         const Array1<float>& values) {
+                         const Array1<float>& values, int mode) {
   require_points(m, name, values);
   const std::string file = QEL_DATASET_FILE(prefix, shortname);
   std::unique_ptr<TextOutFile> f;
@@ -168,7 +168,7 @@ void WRITE_SCAL_DAT_FILE(Model& m, const std::string& prefix, const std::string&
   std::string block;
   for (int i = 1; i <= n; ++i) {
     const float v = values(i);
-    block += (std::isnan(v) ? null : fmt_es(v, 12, 5));
+    block += (std::isnan(v) || OUT_NULL_CELL(m, i, mode) ? null : fmt_es(v, 12, 5));
     block += '\n';
   }
   f->put(block);
@@ -177,7 +177,7 @@ void WRITE_SCAL_DAT_FILE(Model& m, const std::string& prefix, const std::string&
 }
 
 void WRITE_VEC_DAT_FILE(Model& m, const std::string& prefix, const std::string& name, const std::string& shortname,
-                        const Array1<float>& xvalues, const Array1<float>& yvalues) {
+                        const Array1<float>& xvalues, const Array1<float>& yvalues, int mode) {
   require_points(m, name, xvalues);
   require_points(m, name, yvalues);
   const std::string file = QEL_DATASET_FILE(prefix, shortname);
@@ -189,7 +189,7 @@ void WRITE_VEC_DAT_FILE(Model& m, const std::string& prefix, const std::string& 
   std::string block;
   for (int i = 1; i <= n; ++i) {
     const float u = xvalues(i), v = yvalues(i);
-    if (std::isnan(u) || std::isnan(v))
+    if (std::isnan(u) || std::isnan(v) || OUT_NULL_CELL(m, i, mode))
       block += null + " " + null;
     else
       block += fmt_es(rot.x(u, v), 12, 5) + " " + fmt_es(rot.y(u, v), 12, 5);
