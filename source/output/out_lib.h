@@ -94,8 +94,8 @@ void KEEP_TSD_BEFORE(Model& m, const std::string& file, int n, float time);
 // (cells 1 to n; n the active cells, with the ghost cells in debug mode) and the
 // closing "ENDDS"; vectors are turned from grid axes into world axes by the rotation
 // of the cell centres, and a value that is not a number (either component of a
-// vector) is written as the null value -999 (F12.0), as is a dry cell of a field
-// written with the mask OUT_WET_ONLY. The first write of a run creates the file with its
+// vector) is written as the null value -999 (F12.0); a dry cell of a field written
+// with the mask OUT_WET_ONLY holds the value -999, as in the PRYL files. The first write of a run creates the file with its
 // header on a cold start or when it is missing, and otherwise extends the file of the
 // earlier run, which must end with "ENDDS"; a missing "DATA" line is added then.
 // Every later write replaces "ENDDS" by its block and a new "ENDDS".

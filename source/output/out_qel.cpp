@@ -167,8 +167,9 @@ void WRITE_SCAL_DAT_FILE(Model& m, const std::string& prefix, const std::string&
   const std::string null = fmt_f(-999.0, 12, 0);
   std::string block;
   for (int i = 1; i <= n; ++i) {
-    const float v = values(i);
-    block += (std::isnan(v) || OUT_NULL_CELL(m, i, mode) ? null : fmt_es(v, 12, 5));
+    // A dry cell of a wet-only field goes out as the PRYL files hold it, the value -999.
+    const float v = OUT_CELL_VALUE(m, values, i, mode);
+    block += (std::isnan(v) ? null : fmt_es(v, 12, 5));
     block += '\n';
   }
   f->put(block);
@@ -189,8 +190,10 @@ void WRITE_VEC_DAT_FILE(Model& m, const std::string& prefix, const std::string& 
   std::string block;
   for (int i = 1; i <= n; ++i) {
     const float u = xvalues(i), v = yvalues(i);
-    if (std::isnan(u) || std::isnan(v) || OUT_NULL_CELL(m, i, mode))
+    if (std::isnan(u) || std::isnan(v))
       block += null + " " + null;
+    else if (OUT_NULL_CELL(m, i, mode))
+      block += fmt_es(PRYLDEFS::OUTPUT_NULL_VALUE, 12, 5) + " " + fmt_es(PRYLDEFS::OUTPUT_NULL_VALUE, 12, 5);
     else
       block += fmt_es(rot.x(u, v), 12, 5) + " " + fmt_es(rot.y(u, v), 12, 5);
     block += '\n';

@@ -955,8 +955,8 @@ std::vector<std::vector<double>> tecplot_zones(const fs::path& file) {
 
 // The island is dry in both solvers: the explicit step keeps a film of water on it, the
 // implicit step its null level. Every text output writes its level as the PRYL file
-// does: -999 at every output time (the QEL files in their null form, "-999." in 12
-// columns), and the wet cells their own level, 0 at rest, and salinity, 30 ppt, as
+// does: -999 at every output time (in the QEL files through their value format, as
+// the implicit level always was), and the wet cells their own level, 0 at rest, and salinity, 30 ppt, as
 // the PRYL file holds them. The bed of the island keeps its value.
 TEST(DryCells, a_dry_island_is_the_null_value_in_every_text_output_of_both_solvers) {
   const double NUL = -999.0;
@@ -999,7 +999,7 @@ TEST(DryCells, a_dry_island_is_the_null_value_in_every_text_output_of_both_solve
       for (std::size_t l = 0; l < qel.size(); ++l) {
         if (qel[l].rfind("TS ", 0) != 0) continue;
         ++blocks;
-        EXPECT_EQ(qel[l + static_cast<std::size_t>(island)], "       -999.") << name << " block " << blocks;
+        EXPECT_EQ(qel[l + static_cast<std::size_t>(island)], "-9.99000E+02") << name << " block " << blocks;
         EXPECT_NEAR(std::stod(qel[l + static_cast<std::size_t>(wet)]), wet_value, 1e-4 * wet_value) << name;
       }
       EXPECT_EQ(blocks, 4) << name;
