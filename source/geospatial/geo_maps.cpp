@@ -9,11 +9,11 @@
 namespace {
 
 // Active cell of full-grid cell mf whose value is written: every active cell with
-// MODE 1, otherwise the wet ones only; 0 when none.
+// MODE 1, otherwise those that are not dry; 0 when none.
 int written_cell(const Model& m, int mf, int mode) {
   const int n = m.geo.IDMAP(mf);
   if (n == 0 || mode == 1) return n;
-  return m.flow.IWET(n) == 1 ? n : 0;
+  return MAP_CELL_DRY(m, n) ? 0 : n;
 }
 
 // The wet-only maps need the wet flags of every cell.
@@ -23,6 +23,8 @@ void require_wet_flags(const Model& m, int mode) {
 }
 
 }  // namespace
+
+bool MAP_CELL_DRY(const Model& m, int n) { return n >= 1 && n <= m.geo.NCELLS && m.flow.IWET(n) != 1; }
 
 void MAP_CELL_FULL2ACTIVE(Model& m, int N, Array1<int>& CELLS) { MAP_CELL_FULL2ACTIVE(m, N, CELLS, {}); }
 

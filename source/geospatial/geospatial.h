@@ -81,9 +81,15 @@ void GET_COORD_INFO(Model& m);
 void wkt_projection(const std::string& wkt, const std::string& file, PROJECTION& proj, std::string& datum,
                     std::string& system, std::string& zone);
 
+// The dry cells of the output: an active cell (1..NCELLS) whose wet flag IWET is not
+// 1. Every writer of a field written for wet cells only (the maps below, the nodes of a
+// mesh, the text files of the solution output) gives such a cell the null value, in
+// both solvers; cells beyond the active ones are no dry cells by it.
+bool MAP_CELL_DRY(const Model& m, int n);
+
 // Maps between the full index space of files and the active cells. MODE 1 maps every
-// active cell; any other MODE only the wet ones (IWET = 1 in the flow block), so dry
-// cells stay at the fill value -999.
+// active cell; any other MODE only those that are not dry (MAP_CELL_DRY), so dry cells
+// stay at the fill value -999.
 void MAP_CELL_FULL2ACTIVE(Model& m, int N, Array1<int>& CELLS);
 // As above; `where(k)` is a message line naming the card or record that gave entry k,
 // added to the stop of an entry that is no active cell.

@@ -1,6 +1,7 @@
 // Cell-to-node weights of meshes and the transfers between cells, mesh nodes and faces.
 #include <cmath>
 
+#include "geospatial/geospatial.h"
 #include "interpolation/interp_lib.h"
 #include "model/model.h"
 
@@ -120,7 +121,7 @@ void INTERP_SCAL_CELL2NODE(Model& m, const Array1<float>& VAR, Array1<float>& SC
     bool left_out = false;
     for (int j = 1; j <= g.NNCELL(n); ++j) {
       const int c = g.NODE2CELL(j, n);
-      if (IALLCELLS != 1 && (c > g.NCELLS || m.flow.IWET(c) != 1)) continue;
+      if (IALLCELLS != 1 && (c > g.NCELLS || MAP_CELL_DRY(m, c))) continue;
       // A cell holding the null value has nothing to give: the level of a cell that
       // takes part in the step while its water is thinner than the minimum depth.
       if (VAR(c) == NO_VALUE && W(j, n) > 0.0f) {
@@ -147,7 +148,7 @@ void INTERP_VEC_CELL2NODE(Model& m, const Array1<float>& VARX, const Array1<floa
     float vx = 0.0f, vy = 0.0f, s = 0.0f;
     for (int j = 1; j <= g.NNCELL(n); ++j) {
       const int c = g.NODE2CELL(j, n);
-      if (IALLCELLS == 1 || (c <= g.NCELLS && m.flow.IWET(c) == 1)) {
+      if (IALLCELLS == 1 || (c <= g.NCELLS && !MAP_CELL_DRY(m, c))) {
         vx += W(j, n) * VARX(c);
         vy += W(j, n) * VARY(c);
         s += W(j, n);

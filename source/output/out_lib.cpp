@@ -129,6 +129,12 @@ void append_step(Model& m, const std::string& fname, const std::string& path, in
 
 }  // namespace
 
+bool OUT_NULL_CELL(const Model& m, int i, int mode) { return mode != OUT_ALL_CELLS && MAP_CELL_DRY(m, i); }
+
+float OUT_CELL_VALUE(const Model& m, const Array1<float>& values, int i, int mode) {
+  return OUT_NULL_CELL(m, i, mode) ? NULL_VALUE : values(i);
+}
+
 void OPEN_CREATE_DATASET(Model& m, PrlId fileid, const std::string& path, PrlId& dset, int kind,
                          std::string_view units, PrlStatus& status, const std::string& filename) {
   if (kind != OUT_DATASET_SCALAR && kind != OUT_DATASET_VECTOR) return;

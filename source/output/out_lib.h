@@ -28,6 +28,17 @@ struct Model;
 // Kinds of OPEN_CREATE_DATASET.
 enum : int { OUT_DATASET_SCALAR = 1, OUT_DATASET_VECTOR = 2 };
 
+// Cell masks of every writer: OUT_ALL_CELLS writes each cell's value as it is;
+// OUT_WET_ONLY writes a dry cell (MAP_CELL_DRY) as the null value of the file, so that
+// a field goes out the same way in the PRYL and the text files, in both solvers.
+enum : int { OUT_WET_ONLY = 0, OUT_ALL_CELLS = 1 };
+// True when cell i goes out as the null value under `mode`: a dry cell of a wet-only
+// field.
+bool OUT_NULL_CELL(const Model& m, int i, int mode);
+// The value of `values` at cell i as a text file writes it under `mode`: the null value
+// -999 for a null cell, else the cell's own.
+float OUT_CELL_VALUE(const Model& m, const Array1<float>& values, int i, int mode);
+
 // Mode 1 stores every active cell; any other mode stores wet cells only (dry cells
 // get the null value). `values` holds one value per cell (NCELLSD on meshes, whose
 // nodes also see the ghost cells; at least NCELLS elsewhere); `time` in hours.
@@ -83,7 +94,8 @@ void KEEP_TSD_BEFORE(Model& m, const std::string& file, int n, float time);
 // (cells 1 to n; n the active cells, with the ghost cells in debug mode) and the
 // closing "ENDDS"; vectors are turned from grid axes into world axes by the rotation
 // of the cell centres, and a value that is not a number (either component of a
-// vector) is written as -999. The first write of a run creates the file with its
+// vector) is written as the null value -999 (F12.0); a dry cell of a field written
+// with the mask OUT_WET_ONLY holds the value -999, as in the PRYL files. The first write of a run creates the file with its
 // header on a cold start or when it is missing, and otherwise extends the file of the
 // earlier run, which must end with "ENDDS"; a missing "DATA" line is added then.
 // Every later write replaces "ENDDS" by its block and a new "ENDDS".
@@ -92,16 +104,17 @@ void WRITE_SUP_FILE(Model& m, const std::string& prefix);
 std::string QEL_DATASET_FILE(const std::string& prefix, const std::string& shortname);
 void WRITE_XY_FILE(Model& m, const std::string& prefix, const std::string& name);
 void WRITE_SCAL_DAT_FILE(Model& m, const std::string& prefix, const std::string& name, const std::string& shortname,
-                         const Array1<float>& values);
+                         const Array1<float>& values, int mode = OUT_ALL_CELLS);
 void WRITE_VEC_DAT_FILE(Model& m, const std::string& prefix, const std::string& name, const std::string& shortname,
-                        const Array1<float>& xvalues, const Array1<float>& yvalues);
+                        const Array1<float>& xvalues, const Array1<float>& yvalues, int mode = OUT_ALL_CELLS);
 // The number of points of the QEL files (active cells; with ghost cells in debug mode).
 int QEL_POINT_COUNT(const Model& m);
 
 // Tecplot files: the snapshot "<prefix>_tecplot.dat" replaced at every call, and the
 // history "<prefix>_tecplot.his", one zone per call (the file is started anew by the
 // first zone of a cold start and appended to otherwise). Block packing, every cell
-// with the ghost cells.
+// with the ghost cells; the fields that the PRYL output writes for wet cells only give
+// a dry cell -999.
 void WRITE_TECPLOT_DAT(Model& m);
 void WRITE_TECPLOT_HIS(Model& m);
 

@@ -158,7 +158,7 @@ void WRITE_XY_FILE(Model& m, const std::string& prefix, const std::string& name)
 }
 
 void WRITE_SCAL_DAT_FILE(Model& m, const std::string& prefix, const std::string& name, const std::string& shortname,
-                         const Array1<float>& values) {
+                         const Array1<float>& values, int mode) {
   require_points(m, name, values);
   const std::string file = QEL_DATASET_FILE(prefix, shortname);
   std::unique_ptr<TextOutFile> f;
@@ -167,7 +167,8 @@ void WRITE_SCAL_DAT_FILE(Model& m, const std::string& prefix, const std::string&
   const std::string null = fmt_f(-999.0, 12, 0);
   std::string block;
   for (int i = 1; i <= n; ++i) {
-    const float v = values(i);
+    // A dry cell of a wet-only field goes out as the PRYL files hold it, the value -999.
+    const float v = OUT_CELL_VALUE(m, values, i, mode);
     block += (std::isnan(v) ? null : fmt_es(v, 12, 5));
     block += '\n';
   }
@@ -177,7 +178,7 @@ void WRITE_SCAL_DAT_FILE(Model& m, const std::string& prefix, const std::string&
 }
 
 void WRITE_VEC_DAT_FILE(Model& m, const std::string& prefix, const std::string& name, const std::string& shortname,
-                        const Array1<float>& xvalues, const Array1<float>& yvalues) {
+                        const Array1<float>& xvalues, const Array1<float>& yvalues, int mode) {
   require_points(m, name, xvalues);
   require_points(m, name, yvalues);
   const std::string file = QEL_DATASET_FILE(prefix, shortname);
@@ -191,6 +192,8 @@ void WRITE_VEC_DAT_FILE(Model& m, const std::string& prefix, const std::string& 
     const float u = xvalues(i), v = yvalues(i);
     if (std::isnan(u) || std::isnan(v))
       block += null + " " + null;
+    else if (OUT_NULL_CELL(m, i, mode))
+      block += fmt_es(PRYLDEFS::OUTPUT_NULL_VALUE, 12, 5) + " " + fmt_es(PRYLDEFS::OUTPUT_NULL_VALUE, 12, 5);
     else
       block += fmt_es(rot.x(u, v), 12, 5) + " " + fmt_es(rot.y(u, v), 12, 5);
     block += '\n';

@@ -1,6 +1,9 @@
 // Tecplot files in ASCII block packing: every value of one variable, then those of the
 // next, for every cell with the ghost cells. The snapshot holds the latest state; the
-// history collects one zone per call, each with its own header lines.
+// history collects one zone per call, each with its own header lines. A field that the
+// PRYL output writes for wet cells only (the flow, sediment, salinity, temperature and
+// wave fields) gives a dry cell -999 here too; coordinates, bed, wet flag, wind stress
+// and pressure are every cell's own.
 #include <algorithm>
 #include <initializer_list>
 #include <string>
@@ -18,9 +21,12 @@ namespace {
 constexpr const char* TECPLOT_SIGNATURE = " title=";
 constexpr int VALUES_PER_LINE = 5;
 
+constexpr int WET_ONLY = OUT_WET_ONLY, ALL_CELLS = OUT_ALL_CELLS;
+
 struct Var {
   const char* name;
   const Array1<float>* values;
+  int mode;
 };
 
 // Header and variable blocks of the fields the run computes.
@@ -30,9 +36,10 @@ void write_zone(Model& m, TextOutFile& f, bool history) {
   const int n = g.NCELLSD;
   Array1<float>& zs = m.out.VAL;
   for (int i = 1; i <= n; ++i) zs(i) = fl.P(i) * fl.GRAVINV;
-  std::vector<Var> vars = {{"x", &g.X},         {"y", &g.Y},          {"u", &fl.U},        {"v", &fl.V},
-                           {"uv", &fl.UV},      {"h", &fl.H},         {"zs", &zs},         {"zb", &g.ZB},
-                           {"taub", &m.fric.BSXY}, {"vis", &fl.VIS}};
+  std::vector<Var> vars = {{"x", &g.X, ALL_CELLS},         {"y", &g.Y, ALL_CELLS},   {"u", &fl.U, WET_ONLY},
+                           {"v", &fl.V, WET_ONLY},          {"uv", &fl.UV, WET_ONLY}, {"h", &fl.H, WET_ONLY},
+                           {"zs", &zs, WET_ONLY},           {"zb", &g.ZB, ALL_CELLS}, {"taub", &m.fric.BSXY, WET_ONLY},
+                           {"vis", &fl.VIS, WET_ONLY}};
   std::string names = " \"uv\",\"h\",\"zs\",\"zb\",\"taub\",\"vis\",\"iwet\"";
   // The optional groups follow iwet, each naming its variables on a header line of its
   // own; the blocks follow in the same order.
@@ -46,29 +53,29 @@ void write_zone(Model& m, TextOutFile& f, bool history) {
     }
     extra_lines.push_back(line);
   };
-  if (m.sed.CALC_SEDIMENT_TRANSPORT) group({{"sed", &m.sed.CT}});
-  if (m.sal.SALTRANS) group({{"sal", &m.sal.SAL}});
-  if (m.heat.CALC_HEAT) group({{"temperature", &m.heat.HEAT}});
+  if (m.sed.CALC_SEDIMENT_TRANSPORT) group({{"sed", &m.sed.CT, WET_ONLY}});
+  if (m.sal.SALTRANS) group({{"sal", &m.sal.SAL, WET_ONLY}});
+  if (m.heat.CALC_HEAT) group({{"temperature", &m.heat.HEAT, WET_ONLY}});
   // Waves of inline wave runs; the two files space and name the line apart.
   if (m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE) {
     const WAVE_FLOWGRID_DEF& w = m.wavfl;
     extra_lines.push_back(std::string(" ,\"wavestrx\",\"wavestry\",") + (history ? "  " : " ") +
                           "\"waveh\",\"wavet\",\"waveob\",\"" + (history ? "wavangle" : "waveangle") +
                           "\",\"wavediss\"");
-    for (const Var& v : std::initializer_list<Var>{{"wavestrx", &w.WAVESTRX},
-                                                    {"wavestry", &w.WAVESTRY},
-                                                    {"waveh", &w.WHGT},
-                                                    {"wavet", &w.WPER},
-                                                    {"waveob", &w.WORB},
-                                                    {"waveangle", &w.WANG},
-                                                    {"wavediss", &w.WAVEDISS}})
+    for (const Var& v : std::initializer_list<Var>{{"wavestrx", &w.WAVESTRX, WET_ONLY},
+                                                    {"wavestry", &w.WAVESTRY, WET_ONLY},
+                                                    {"waveh", &w.WHGT, WET_ONLY},
+                                                    {"wavet", &w.WPER, WET_ONLY},
+                                                    {"waveob", &w.WORB, WET_ONLY},
+                                                    {"waveangle", &w.WANG, WET_ONLY},
+                                                    {"wavediss", &w.WAVEDISS, WET_ONLY}})
       extra.push_back(v);
   }
   // The wind stress of a curve or a field (station winds alone have no such variables).
   const MET_DEF& met = m.met;
   if ((met.WNDCURVE || met.WNDFIELD) && MET_CELL_STRESS(m, m.out.VECX, m.out.VECY))
-    group({{"tauwindx", &m.out.VECX}, {"tauwindy", &m.out.VECY}});
-  if (met.PRESFIELD) group({{"pressatm", &met.PRESSATM}});
+    group({{"tauwindx", &m.out.VECX, ALL_CELLS}, {"tauwindy", &m.out.VECY, ALL_CELLS}});
+  if (met.PRESFIELD) group({{"pressatm", &met.PRESSATM, ALL_CELLS}});
   for (const std::vector<Var>* list : {&vars, &extra})
     for (const Var& v : *list)
       if (v.values->size() < n)
@@ -98,9 +105,12 @@ void write_zone(Model& m, TextOutFile& f, bool history) {
     }
     for (const std::string& p : parts) f.put(p);
   };
-  for (const Var& v : vars) block([&v](std::string& text, int i) { ld_real_append(text, (*v.values)(i)); });
+  auto values = [&m](const Var& v) {
+    return [&m, &v](std::string& text, int i) { ld_real_append(text, OUT_CELL_VALUE(m, *v.values, i, v.mode)); };
+  };
+  for (const Var& v : vars) block(values(v));
   block([&fl](std::string& text, int i) { text += ld_int(fl.IWET(i)); });
-  for (const Var& v : extra) block([&v](std::string& text, int i) { ld_real_append(text, (*v.values)(i)); });
+  for (const Var& v : extra) block(values(v));
 }
 
 }  // namespace

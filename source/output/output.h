@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "input/card_stream.h"
+#include "output/out_lib.h"
 #include "utilities/array.h"
 
 struct Model;
@@ -98,8 +99,10 @@ void OBS_CELL_INIT(Model& m);
 // The warning of OUT_WARN_UNREACHED_TIMES for observation kind k, when it is on.
 void OBS_WARN_UNREACHED_TIMES(const Model& m, int k);
 void WRITE_OBS_CELL(Model& m);
-// One line of file j of kind k: the time in hours and VAR at each of the kind's cells.
-void WRITE_OBS_VAR(Model& m, int k, int j, const Array1<float>& VAR);
+// One line of file j of kind k: the time in hours and VAR at each of the kind's cells;
+// with `mode` OUT_WET_ONLY a dry cell is written as -999, as the PRYL files write the
+// field.
+void WRITE_OBS_VAR(Model& m, int k, int j, const Array1<float>& VAR, int mode = OUT_ALL_CELLS);
 // With the quasi-3D mode on, one line per observation cell of kind 1 in its "velpro"
 // file: time (F9.3), profile code (I3), H, U, V, US, VS, the twelve profile parameters
 // and the u, v pairs at the ZPSTA heights (1PE11.4 each).
@@ -124,8 +127,11 @@ void SAVEPT_ADD(Model& m, const std::string& name, int cell, float x, float y, i
 void SAVEPT_ADD_GROUP(Model& m, int g, const std::string& name, int cell, float x, float y);
 void SAVE_POINT_INIT(Model& m);
 void WRITE_SAVE_POINT(Model& m);
-void WRITE_SAVEPT_SCALAR(Model& m, int g, int v, const Array1<float>& values);
-void WRITE_SAVEPT_VECTOR(Model& m, int g, int v, const Array1<float>& xvalues, const Array1<float>& yvalues);
+// One record of file v of group g: the values at the group's points, a dry cell as -999
+// when `mode` is OUT_WET_ONLY.
+void WRITE_SAVEPT_SCALAR(Model& m, int g, int v, const Array1<float>& values, int mode = OUT_ALL_CELLS);
+void WRITE_SAVEPT_VECTOR(Model& m, int g, int v, const Array1<float>& xvalues, const Array1<float>& yvalues,
+                         int mode = OUT_ALL_CELLS);
 void SAVE_POINT_CLOSE(Model& m);
 
 // Debug datasets of the flow fields (names ending in "_Debug", group "<label>_diag/"

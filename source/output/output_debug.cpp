@@ -13,23 +13,37 @@
 #include "output/out_lib.h"
 #include "output/output.h"
 #include "sediment/sed_bed.h"
+#include "sediment/sediment.h"
 #include "utilities/fileparts.h"
 
 namespace {
 
-constexpr int WET_ONLY = 0, ALL_CELLS = 1;
+constexpr int WET_ONLY = OUT_WET_ONLY, ALL_CELLS = OUT_ALL_CELLS;
 
 // A field the run holds for every active cell (optional fields may be missing).
 bool held(const Model& m, const Array1<float>& a) { return a.size() >= m.geo.NCELLS; }
 
+// The per-class fields the cell totals are made of.
+bool classes_held(const Model& m) {
+  const SED_DEF& s = m.sed;
+  const int n = m.geo.NCELLS;
+  for (const Array2<float>* a : {&s.CTK, &s.CTKSTAR, &s.RSK, &s.DCTKX, &s.DCTKY, &s.QBK})
+    if (!a->allocated() || a->size1() < n || a->size2() < s.NSED) return false;
+  return held(m, m.flow.H) && held(m, m.flow.VIS) && held(m, m.geo.DZBX) && held(m, m.geo.DZBY);
+}
+
 // The sediment fields of the step: concentration, capacity (not in the Exner model),
 // total-load transport (kg/m/s, as the sediment file holds it), the adaptation
 // coefficient and lengths, the total-load correction factors of the first class, and
-// with several classes the grain sizes of the mixing layer (mm).
+// with several classes the grain sizes of the mixing layer (mm). The three totals are
+// made from the size classes as the run holds them (SED_CELL_TOTAL), with the flow of
+// the failed step: the stored totals are those of the last completed sediment step, so
+// a run continued from a hot start that fails before its first one holds none yet,
+// while its classes hold the concentrations read.
 void debug_sediment(Model& m, const std::string& group, float t) {
   OUT_DEF& o = m.out;
   SED_DEF& s = m.sed;
-  const int nd = m.geo.NCELLSD;
+  const int nd = m.geo.NCELLSD, n = m.geo.NCELLS;
   auto scal = [&](const char* name, const Array1<float>& v, const char* units, int mode) {
     if (held(m, v)) WRITESCALH5(m, o.DEBUG_FILE, group, name, v, units, t, mode);
   };
@@ -39,9 +53,19 @@ void debug_sediment(Model& m, const std::string& group, float t) {
     for (int i = 1; i <= nd; ++i) o.VAL(i) = a(i, 1);
     return true;
   };
-  scal("Concentration_Debug", s.CT, "kg/m^3", WET_ONLY);
-  if (s.ISEDMODEL != 3) scal("Capacity_Debug", s.CTSTAR, "kg/m^3", WET_ONLY);
-  if (held(m, s.QTX) && held(m, s.QTY))
+  const bool classes = classes_held(m);
+  // One total of every active cell into a work array.
+  auto totals = [&](Array1<float>& w, float SED_CELL_TOTALS::*total) -> const Array1<float>& {
+    for (int i = 1; i <= n; ++i) w(i) = SED_CELL_TOTAL(m, i).*total;
+    return w;
+  };
+  scal("Concentration_Debug", classes ? totals(o.VAL, &SED_CELL_TOTALS::CT) : s.CT, "kg/m^3", WET_ONLY);
+  if (s.ISEDMODEL != 3)
+    scal("Capacity_Debug", classes ? totals(o.VAL, &SED_CELL_TOTALS::CTSTAR) : s.CTSTAR, "kg/m^3", WET_ONLY);
+  if (classes)
+    WRITEVECH5(m, o.DEBUG_FILE, group, "Total_Sediment_Transport_Debug", totals(o.VECX, &SED_CELL_TOTALS::QTX),
+               totals(o.VECY, &SED_CELL_TOTALS::QTY), "kg/m/s", t, WET_ONLY);
+  else if (held(m, s.QTX) && held(m, s.QTY))
     WRITEVECH5(m, o.DEBUG_FILE, group, "Total_Sediment_Transport_Debug", s.QTX, s.QTY, "kg/m/s", t, WET_ONLY);
   scal("alphat_Debug", s.ALPHAT, "", WET_ONLY);
   if (s.ITOTM >= 5) {
@@ -51,7 +75,6 @@ void debug_sediment(Model& m, const std::string& group, float t) {
   if (first_class(s.BTK)) scal("Beta_t_Debug", o.VAL, "", WET_ONLY);
   if (first_class(s.BSK)) scal("Beta_s_Debug", o.VAL, "", WET_ONLY);
   if (s.NSED <= 1 || !held(m, s.D50)) return;
-  const int n = m.geo.NCELLS;
   for (int i = 1; i <= n; ++i) o.VAL(i) = 1000.0f * s.D50(i);
   scal("D50", o.VAL, "mm", ALL_CELLS);
   const bool d16 = s.NLAY >= 1 && s.BEDLAY(1).IPBKINP == 2;

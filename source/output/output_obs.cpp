@@ -5,7 +5,8 @@
 // suspended concentration, transport and salinity; 4 mixing-layer fractions) has its
 // cell list, read from the card file after its begin card, and its interval in
 // seconds. A file begins with the header "% time(hrs)" and the full-grid numbers of
-// the cells; every due time adds the time in hours and the value at each cell.
+// the cells; every due time adds the time in hours and the value at each cell, a dry
+// cell's as the PRYL files write it.
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "geospatial/geospatial.h"
 #include "input/card_parsers.h"
 #include "model/model.h"
+#include "output/out_lib.h"
 #include "output/out_text.h"
 #include "output/output.h"
 #include "quasi3d/q3d_velpro.h"
@@ -27,6 +29,7 @@
 namespace {
 
 constexpr int OBS_MAX_CELLS = 1000;
+constexpr int WET_ONLY = OUT_WET_ONLY, ALL_CELLS = OUT_ALL_CELLS;
 constexpr const char* OBS_HEADER = "% time(hrs)";
 
 // The files of kind k that the run starts: in the transport kind the sediment files
@@ -200,10 +203,10 @@ void OBS_CELL_INIT(Model& m) {
     if (out.OBS(k).ISON && out.OBS(k).NOBS > 0) out.OBS(k).CELLS = active(k);
 }
 
-void WRITE_OBS_VAR(Model& m, int k, int j, const Array1<float>& VAR) {
+void WRITE_OBS_VAR(Model& m, int k, int j, const Array1<float>& VAR, int mode) {
   const OBS_KIND& o = m.out.OBS(k);
   std::string line = " " + fmt_f(m.time.SIM_TIME_HOURS, 11, 4);
-  for (int i = 1; i <= o.NOBS; ++i) line += " " + fmt_es(VAR(o.CELLS(i)), 11, 4);
+  for (int i = 1; i <= o.NOBS; ++i) line += " " + fmt_es(OUT_CELL_VALUE(m, VAR, o.CELLS(i), mode), 11, 4);
   TextOutFile f(o.FILES(j), TextOutFile::APPEND);
   f.line(line);
   f.close();
@@ -270,17 +273,20 @@ void WRITE_OBS_CELL(Model& m) {
   FLOW_DEF& f = m.flow;
   Array1<float>& work = out.VAL;
 
+  // Level, velocities, their discharges, the transport and the salinity of a dry cell
+  // are the null value, as in the PRYL files; the suspended concentration of a dry cell
+  // is 0 and the bed composition is that of every cell.
   if (due(out.OBS(1))) {
-    WRITE_OBS_VAR(m, 1, 1, f.U);
-    WRITE_OBS_VAR(m, 1, 2, f.V);
-    WRITE_OBS_VAR(m, 1, 3, f.ETA);
+    WRITE_OBS_VAR(m, 1, 1, f.U, WET_ONLY);
+    WRITE_OBS_VAR(m, 1, 2, f.V, WET_ONLY);
+    WRITE_OBS_VAR(m, 1, 3, f.ETA, WET_ONLY);
     WRITE_OBS_VELPRO(m);
   }
   if (due(out.OBS(2))) {
     for (int i = 1; i <= g.NCELLSD; ++i) work(i) = f.U(i) * f.H(i);
-    WRITE_OBS_VAR(m, 2, 1, work);
+    WRITE_OBS_VAR(m, 2, 1, work, WET_ONLY);
     for (int i = 1; i <= g.NCELLSD; ++i) work(i) = f.V(i) * f.H(i);
-    WRITE_OBS_VAR(m, 2, 2, work);
+    WRITE_OBS_VAR(m, 2, 2, work, WET_ONLY);
   }
   if (due(out.OBS(3))) {
     if (m.sed.CALC_SEDIMENT_TRANSPORT) {
@@ -289,11 +295,11 @@ void WRITE_OBS_CELL(Model& m) {
       const Array1<float>& rs = obs_field(m, s.RS, "Suspended concentration");
       const Array1<float>& ct = obs_field(m, s.CT, "Concentration");
       for (int i = 1; i <= g.NCELLS; ++i) work(i) = rs(i) * ct(i) * static_cast<float>(f.IWET(i));
-      WRITE_OBS_VAR(m, 3, 1, work);
-      WRITE_OBS_VAR(m, 3, 2, obs_field(m, s.QTX, "Sediment transport"));
-      WRITE_OBS_VAR(m, 3, 3, obs_field(m, s.QTY, "Sediment transport"));
+      WRITE_OBS_VAR(m, 3, 1, work, ALL_CELLS);
+      WRITE_OBS_VAR(m, 3, 2, obs_field(m, s.QTX, "Sediment transport"), WET_ONLY);
+      WRITE_OBS_VAR(m, 3, 3, obs_field(m, s.QTY, "Sediment transport"), WET_ONLY);
     }
-    if (m.sal.SALTRANS) WRITE_OBS_VAR(m, 3, 4, obs_field(m, m.sal.SAL, "Salinity"));
+    if (m.sal.SALTRANS) WRITE_OBS_VAR(m, 3, 4, obs_field(m, m.sal.SAL, "Salinity"), WET_ONLY);
   }
   if (due(out.OBS(4)) && m.sed.CALC_SEDIMENT_TRANSPORT) {
     // One line per size class: its fraction in the mixing layer.
@@ -301,7 +307,7 @@ void WRITE_OBS_CELL(Model& m) {
     if (s.PBK.size1() < g.NCELLS || s.PBK.size2() < s.NSED) obs_field(m, Array1<float>(), "Bed composition");
     for (int n = 1; n <= s.NSED; ++n) {
       for (int i = 1; i <= g.NCELLS; ++i) work(i) = s.PBK(i, n, 1);
-      WRITE_OBS_VAR(m, 4, 1, work);
+      WRITE_OBS_VAR(m, 4, 1, work, ALL_CELLS);
     }
   }
 }

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int WET_ONLY = 0, ALL_CELLS = 1;
+constexpr int WET_ONLY = OUT_WET_ONLY, ALL_CELLS = OUT_ALL_CELLS;
 
 // The datasets of one due group: its file, the label group and the output time.
 struct GroupWriter {

@@ -7,8 +7,8 @@
 // files of an earlier run, writes the index file and a 20-line header into each
 // variable file. Each due time appends the time in hours and the value at every point
 // (both components of a vector, turned from grid axes into the projected frame by the
-// same rotation as the cell centres XC, YC); the end of the run closes each file with
-// its end line.
+// same rotation as the cell centres XC, YC; a dry cell as the PRYL files write the
+// field); the end of the run closes each file with its end line.
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
@@ -392,21 +392,22 @@ void SAVE_POINT_INIT(Model& m) {
   }
 }
 
-void WRITE_SAVEPT_SCALAR(Model& m, int g, int v, const Array1<float>& values) {
+void WRITE_SAVEPT_SCALAR(Model& m, int g, int v, const Array1<float>& values, int mode) {
   const SAVEPT_GROUP& s = m.out.SAVEPT(g);
   std::vector<float> out;
   out.reserve(static_cast<std::size_t>(s.NPTS));
-  for (int p = 1; p <= s.NPTS; ++p) out.push_back(values(s.CELL(p)));
+  for (int p = 1; p <= s.NPTS; ++p) out.push_back(OUT_CELL_VALUE(m, values, s.CELL(p), mode));
   write_record(m, g, v, out);
 }
 
-void WRITE_SAVEPT_VECTOR(Model& m, int g, int v, const Array1<float>& xvalues, const Array1<float>& yvalues) {
+void WRITE_SAVEPT_VECTOR(Model& m, int g, int v, const Array1<float>& xvalues, const Array1<float>& yvalues,
+                         int mode) {
   const SAVEPT_GROUP& s = m.out.SAVEPT(g);
   std::vector<float> out;
   out.reserve(2 * static_cast<std::size_t>(s.NPTS));
   for (int p = 1; p <= s.NPTS; ++p) {
-    out.push_back(xvalues(s.CELL(p)));
-    out.push_back(yvalues(s.CELL(p)));
+    out.push_back(OUT_CELL_VALUE(m, xvalues, s.CELL(p), mode));
+    out.push_back(OUT_CELL_VALUE(m, yvalues, s.CELL(p), mode));
   }
   write_record(m, g, v, out);
 }
@@ -422,6 +423,9 @@ void WRITE_SAVE_POINT(Model& m) {
   Array1<float>& wx = o.VECX;
   Array1<float>& wy = o.VECY;
   Array1<float>& w = o.VAL;
+  // A dry cell's level, current, discharge, depth, transport, salinity and waves are
+  // the null value, as in the PRYL files; its suspended concentration is 0.
+  constexpr int WET_ONLY = OUT_WET_ONLY, ALL_CELLS = OUT_ALL_CELLS;
   for (int g = 1; g <= OUT_NSAVEPTGROUPS; ++g) {
     const SAVEPT_GROUP& s = o.SAVEPT(g);
     if (!s.ISON || !group_component_on(m, g)) continue;
@@ -429,57 +433,57 @@ void WRITE_SAVE_POINT(Model& m) {
     if (std::fabs(r) >= 0.5) continue;
     switch (g) {
       case 1:
-        WRITE_SAVEPT_SCALAR(m, 1, 1, f.ETA);
+        WRITE_SAVEPT_SCALAR(m, 1, 1, f.ETA, WET_ONLY);
         for (int i = 1; i <= n; ++i) {
           const float u = f.U(i) - at(f.US, i), v = f.V(i) - at(f.VS, i);
           wx(i) = rot.x(u, v);
           wy(i) = rot.y(u, v);
         }
-        WRITE_SAVEPT_VECTOR(m, 1, 2, wx, wy);
+        WRITE_SAVEPT_VECTOR(m, 1, 2, wx, wy, WET_ONLY);
         for (int i = 1; i <= n; ++i) {
           wx(i) *= f.H(i);
           wy(i) *= f.H(i);
         }
-        WRITE_SAVEPT_VECTOR(m, 1, 3, wx, wy);
-        WRITE_SAVEPT_SCALAR(m, 1, 4, f.H);
+        WRITE_SAVEPT_VECTOR(m, 1, 3, wx, wy, WET_ONLY);
+        WRITE_SAVEPT_SCALAR(m, 1, 4, f.H, WET_ONLY);
         break;
       case 2: {
         // The suspended share of the total concentration, 0 on dry cells; the total
         // load in the projected frame, also into the two files that follow it.
         const SED_DEF& sd = m.sed;
         for (int i = 1; i <= n; ++i) w(i) = sd.CT(i) * sd.RS(i) * static_cast<float>(f.IWET(i));
-        WRITE_SAVEPT_SCALAR(m, 2, 1, w);
+        WRITE_SAVEPT_SCALAR(m, 2, 1, w, ALL_CELLS);
         for (int i = 1; i <= n; ++i) {
           wx(i) = rot.x(sd.QTX(i), sd.QTY(i));
           wy(i) = rot.y(sd.QTX(i), sd.QTY(i));
         }
-        WRITE_SAVEPT_VECTOR(m, 2, 2, wx, wy);
-        WRITE_SAVEPT_SCALAR(m, 2, 3, wx);
-        WRITE_SAVEPT_SCALAR(m, 2, 4, wy);
+        WRITE_SAVEPT_VECTOR(m, 2, 2, wx, wy, WET_ONLY);
+        WRITE_SAVEPT_SCALAR(m, 2, 3, wx, WET_ONLY);
+        WRITE_SAVEPT_SCALAR(m, 2, 4, wy, WET_ONLY);
         break;
       }
       case 3:
-        WRITE_SAVEPT_SCALAR(m, 3, 1, m.sal.SAL);
+        WRITE_SAVEPT_SCALAR(m, 3, 1, m.sal.SAL, WET_ONLY);
         break;
       case 4: {
         const WAVE_FLOWGRID_DEF& wv = m.wavfl;
-        WRITE_SAVEPT_SCALAR(m, 4, 1, wv.WHGT);
-        WRITE_SAVEPT_SCALAR(m, 4, 2, wv.WPER);
+        WRITE_SAVEPT_SCALAR(m, 4, 1, wv.WHGT, WET_ONLY);
+        WRITE_SAVEPT_SCALAR(m, 4, 2, wv.WPER, WET_ONLY);
         for (int i = 1; i <= n; ++i) {
           const float u = wv.WHGT(i) * wv.WUNITX(i), v = wv.WHGT(i) * wv.WUNITY(i);
           wx(i) = rot.x(u, v);
           wy(i) = rot.y(u, v);
         }
-        WRITE_SAVEPT_VECTOR(m, 4, 3, wx, wy);
-        WRITE_SAVEPT_SCALAR(m, 4, 4, wv.WAVEDISS);
+        WRITE_SAVEPT_VECTOR(m, 4, 3, wx, wy, WET_ONLY);
+        WRITE_SAVEPT_SCALAR(m, 4, 4, wv.WAVEDISS, WET_ONLY);
         break;
       }
       case 5:
         for (int i = 1; i <= n; ++i) w(i) = -geo.ZB(i);
-        WRITE_SAVEPT_SCALAR(m, 5, 1, w);
+        WRITE_SAVEPT_SCALAR(m, 5, 1, w, ALL_CELLS);
         if (m.sed.CALC_SEDIMENT_TRANSPORT) {
           for (int i = 1; i <= n; ++i) w(i) = geo.ZB(i) - geo.ZB0(i);
-          WRITE_SAVEPT_SCALAR(m, 5, 2, w);
+          WRITE_SAVEPT_SCALAR(m, 5, 2, w, ALL_CELLS);
         }
         break;
       default: break;

@@ -27,48 +27,54 @@ int SED_CELL_ID(const Model& m, int i) {
   return i;
 }
 
-void SED_TOTAL(Model& m) {
-  SED_DEF& s = m.sed;
+SED_CELL_TOTALS SED_CELL_TOTAL(const Model& m, int i) {
+  const SED_DEF& s = m.sed;
   const FLOW_DEF& f = m.flow;
   const GEO_DEF& g = m.geo;
-  const int n = g.NCELLS, N = s.NSED;
-  const float rschmidt = 1.0f / s.SCHMIDT_NUMBER, slope = s.SLOPE_COEFFICIENT;
-  const bool wave = s.WAVE_INDUCED_SED_TRANS && s.QWS.allocated() && m.wavfl.WUNITX.allocated();
-#pragma omp parallel
-  {
-#pragma omp for schedule(static)
-    for (int i = 1; i <= n; ++i) {
-      float ct = 0.0f, cts = 0.0f, rc = 0.0f, gx = 0.0f, gy = 0.0f, qb = 0.0f;
-      for (int k = 1; k <= N; ++k) {
-        ct += s.CTK(i, k);
-        cts += s.CTKSTAR(i, k);
-        rc += s.RSK(i, k) * s.CTK(i, k);
-        gx += s.RSK(i, k) * s.DCTKX(i, k);
-        gy += s.RSK(i, k) * s.DCTKY(i, k);
-        qb += s.QBK(i, k);
-      }
-      s.CT(i) = ct;
-      s.CTSTAR(i) = cts;
-      s.RS(i) = rc / std::max(ct, 1.0e-15f);
-      const float K = f.H(i) * f.VIS(i) * rschmidt;
-      s.QTX(i) = f.U(i) * f.H(i) * ct - K * gx - g.DZBX(i) * slope * qb;
-      s.QTY(i) = f.V(i) * f.H(i) * ct - K * gy - g.DZBY(i) * slope * qb;
-    }
-    if (wave) {
-#pragma omp for schedule(static)
-      for (int i = 1; i <= n; ++i) {
-        float qw = 0.0f;
-        for (int k = 1; k <= N; ++k) qw += s.QWS(i, k);
-        s.QTX(i) += qw * m.wavfl.WUNITX(i);
-        s.QTY(i) += qw * m.wavfl.WUNITY(i);
-      }
-    }
-#pragma omp for schedule(static)
-    for (int i = 1; i <= n; ++i) {
-      const float w = static_cast<float>(f.IWET(i));
-      s.QTX(i) *= w;
-      s.QTY(i) *= w;
-    }
+  const int N = s.NSED;
+  float ct = 0.0f, cts = 0.0f, rc = 0.0f, gx = 0.0f, gy = 0.0f, qb = 0.0f;
+  for (int k = 1; k <= N; ++k) {
+    ct += s.CTK(i, k);
+    cts += s.CTKSTAR(i, k);
+    rc += s.RSK(i, k) * s.CTK(i, k);
+    gx += s.RSK(i, k) * s.DCTKX(i, k);
+    gy += s.RSK(i, k) * s.DCTKY(i, k);
+    qb += s.QBK(i, k);
+  }
+  SED_CELL_TOTALS t;
+  t.CT = ct;
+  t.CTSTAR = cts;
+  t.RS = rc / std::max(ct, 1.0e-15f);
+  // The suspended load carried and diffused (Schmidt number), less the bed-slope share
+  // of the bed load.
+  const float K = f.H(i) * f.VIS(i) * (1.0f / s.SCHMIDT_NUMBER);
+  t.QTX = f.U(i) * f.H(i) * ct - K * gx - g.DZBX(i) * s.SLOPE_COEFFICIENT * qb;
+  t.QTY = f.V(i) * f.H(i) * ct - K * gy - g.DZBY(i) * s.SLOPE_COEFFICIENT * qb;
+  // The wave-induced transport along the waves.
+  if (s.WAVE_INDUCED_SED_TRANS && s.QWS.allocated() && m.wavfl.WUNITX.allocated()) {
+    float qw = 0.0f;
+    for (int k = 1; k <= N; ++k) qw += s.QWS(i, k);
+    t.QTX += qw * m.wavfl.WUNITX(i);
+    t.QTY += qw * m.wavfl.WUNITY(i);
+  }
+  // None at a dry cell.
+  const float w = static_cast<float>(f.IWET(i));
+  t.QTX *= w;
+  t.QTY *= w;
+  return t;
+}
+
+void SED_TOTAL(Model& m) {
+  SED_DEF& s = m.sed;
+  const int n = m.geo.NCELLS;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= n; ++i) {
+    const SED_CELL_TOTALS t = SED_CELL_TOTAL(m, i);
+    s.CT(i) = t.CT;
+    s.CTSTAR(i) = t.CTSTAR;
+    s.RS(i) = t.RS;
+    s.QTX(i) = t.QTX;
+    s.QTY(i) = t.QTY;
   }
 }
 

@@ -58,7 +58,17 @@ void SED_PRINT(Model& m, const SED_EXPLICIT_STEP& e);
 // The id a report gives a cell: its full-grid id where the grid has them.
 int SED_CELL_ID(const Model& m, int i);
 
-// Cell totals CT, CTSTAR, RS and the total-load transport vector QTX, QTY.
+// The totals of cell i over the size classes, from the classes' concentrations,
+// capacities, suspended fractions, concentration gradients, bed loads and wave-induced
+// transports and the flow fields as they stand: total concentration and capacity, the
+// concentration-weighted suspended fraction and the total-load transport vector (0 at
+// a dry cell).
+struct SED_CELL_TOTALS {
+  float CT = 0.0f, CTSTAR = 0.0f, RS = 0.0f, QTX = 0.0f, QTY = 0.0f;
+};
+SED_CELL_TOTALS SED_CELL_TOTAL(const Model& m, int i);
+// Cell totals CT, CTSTAR, RS and the total-load transport vector QTX, QTY of every
+// active cell (SED_CELL_TOTAL).
 void SED_TOTAL(Model& m);
 // Depth from the level and the bed; concentrations rescaled so that H CTK stays.
 void SED_CONCDEPTHCHANGE(Model& m);

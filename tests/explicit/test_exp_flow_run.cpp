@@ -252,10 +252,18 @@ TEST(ExpFlowRun, still_water_over_any_bed_stays_at_rest) {
   for (int j = 1; j <= 10; ++j)
     for (int i = 1; i <= 20; ++i) {
       const std::size_t k = static_cast<std::size_t>((j - 1) * 20 + i - 1);
-      // The island keeps its film of 0.9 of the drying depth.
-      const double start = island(i, j) ? 0.5 + 0.045 : 0.0;
-      EXPECT_NEAR(run.levels[0][k], start, 1e-6) << i << " " << j;
-      EXPECT_NEAR(run.levels[1][k], start, 1e-5) << i << " " << j;
+      if (island(i, j)) {
+        // The island stays dry, its film of 0.9 of the drying depth wetting nothing: its
+        // level and current are the null value, as in the PRYL file.
+        for (std::size_t s = 0; s < 2; ++s) {
+          EXPECT_EQ(run.levels[s][k], -999.0) << i << " " << j;
+          EXPECT_EQ(run.velocities[s][2 * k], -999.0) << i << " " << j;
+          EXPECT_EQ(run.velocities[s][2 * k + 1], -999.0) << i << " " << j;
+        }
+        continue;
+      }
+      EXPECT_NEAR(run.levels[0][k], 0.0, 1e-6) << i << " " << j;
+      EXPECT_NEAR(run.levels[1][k], 0.0, 1e-5) << i << " " << j;
       EXPECT_LT(std::fabs(run.velocities[1][2 * k]), 1e-5) << i << " " << j;
       EXPECT_LT(std::fabs(run.velocities[1][2 * k + 1]), 1e-5) << i << " " << j;
     }

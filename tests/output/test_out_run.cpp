@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "PRYL/prl_binding.h"
+#include "hot_start/hot_fixtures.h"
 #include "output/out_fixtures.h"
 #include "output/output.h"
 
@@ -226,8 +228,9 @@ namespace {
 
 // A level step of 5 m against a hump that stands 2 m above the still water, stepped
 // with two-hour steps, diverges (the last halving, 56 s, cannot carry it). `cards` go
-// before the end.
-void write_hump(const fs::path& dir, const std::string& cards) {
+// before the end; the run starts from the initial condition `ic` (the file and, for a
+// PRYL file, its dataset path), the level step of "ic.dat" unless given.
+void write_hump(const fs::path& dir, const std::string& cards, const std::string& ic = "ic.dat") {
   const int nx = 20, ny = 3;
   std::string cart = "GRID_NUMBER_CELLS_X 20\nGRID_NUMBER_CELLS_Y 3\nGRID_RESOLUTION_X 100.0\n"
                      "GRID_RESOLUTION_Y 100.0\nGRID_DEPTHS_BEGIN\n";
@@ -250,9 +253,8 @@ void write_hump(const fs::path& dir, const std::string& cards) {
                                  "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 1 0.0\n" + flags + level +
                                  "ENDDS\nBEGVEC\nND " + n + "\nNAME \"Current_Velocity\"\nTS 0 0.0\n" + still +
                                  "ENDDS\n");
-  write_file(dir / "hump.tavcards", "GRID_FILE hump.cart\nINITIAL_CONDITION_FILE ic.dat\nHYDRO_TIMESTEP 7200 sec\n"
-                                    "DURATION_RUN 20 hrs\n" +
-                                        cards + "END_PARAMETERS\n");
+  write_file(dir / "hump.tavcards", "GRID_FILE hump.cart\nINITIAL_CONDITION_FILE " + ic +
+                                        "\nHYDRO_TIMESTEP 7200 sec\nDURATION_RUN 20 hrs\n" + cards + "END_PARAMETERS\n");
 }
 
 }  // namespace
@@ -327,6 +329,73 @@ TEST(OutputRun, a_diverged_sediment_run_dumps_its_sediment_fields) {
     for (const std::string& name : c.absent)
       EXPECT_EQ(dump.out.find("GROUP " + (name[0] == '"' ? name : "\"" + name + "\"")), std::string::npos)
           << name;
+  }
+}
+
+// The hump continued from a hot start that holds its level step, still water and
+// concentrations of 0.006 to 0.042 kg/m^3: it diverges in its first step, before any
+// sediment step, and its debug file holds the concentration the run had, the one read,
+// in every wet cell (-999 in the dry ones), with one grain size and with three classes
+// each read on its own (their sum).
+TEST(OutputRun, a_hot_start_that_diverges_at_once_dumps_the_concentrations_it_read) {
+  OUT_NEED_H5PY();
+  const int nx = 20, cells = 60;
+  struct Case {
+    const char* what;
+    std::string cards;
+    std::vector<std::string> names;                           // concentration datasets
+    std::function<std::string(int, int, int)> concentration;  // of dataset k at column i, row j
+  };
+  const std::vector<Case> cases = {
+      {"one grain size",
+       "SEDIMENT_GRAIN_SIZE 0.2 mm\n",
+       {"Concentration"},
+       [](int, int i, int) { return std::to_string(0.006 + 0.036 * i / 19.0); }},
+      {"three classes",
+       "SEDIMENT_SIZE_CLASS_DIAMETERS 3 0.15 0.3 0.6\n"
+       "BED_LAYER_BEGIN\n LAYER 1\n THICKNESS 2.0\n FRACTIONS 3 0.3 0.4 0.3\nBED_LAYER_END\n",
+       {"Concentration_01", "Concentration_02", "Concentration_03"},
+       [](int k, int i, int j) { return std::to_string(k == 0 ? 0.001 * (i + 1) : k == 1 ? 0.002 + 0.005 * j : 0.0001 * (i + j)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = scratch_dir("out_hot_diverged");
+    write_hump(dir, "CALC_SEDIMENT_TRANSPORT ON\nTRANSPORT_FORMULA VAN_RIJN\n" + c.cards, "ic.h5 Datasets/");
+    std::string level = "Water_Elevation=", still = "Current_Velocity=";
+    std::vector<std::string> conc(c.names.size());
+    std::vector<float> total(cells, 0.0f);
+    for (int p = 0; p < cells; ++p) {
+      const std::string sep = p ? "," : "";
+      level += sep + (p % nx < 9 ? "5" : "0");
+      still += sep + "0:0";
+      for (std::size_t k = 0; k < c.names.size(); ++k) {
+        const std::string v = c.concentration(static_cast<int>(k), p % nx, p / nx);
+        conc[k] += sep + v;
+        total[static_cast<std::size_t>(p)] += std::stof(v);
+      }
+    }
+    std::vector<std::string> datasets = {level, still};
+    for (std::size_t k = 0; k < c.names.size(); ++k) datasets.push_back(c.names[k] + "=" + conc[k]);
+    hot_test::make_ic(dir / "ic.h5", datasets);
+    const ProcessResult r = run_tav({"hump.tavcards"}, dir);
+    ASSERT_EQ(r.status, 1) << r.out;
+    ASSERT_NE(r.out.find("ERROR: Model is divergent"), std::string::npos) << r.out;
+    const std::vector<H5View> d = h5_datasets(
+        dir / "hump_diag.h5", {"Simulation_diag/Concentration_Debug", "Simulation_diag/Wet_Debug"});
+    const std::vector<double> ct = numbers(d[0].at("values1")), wet = numbers(d[1].at("values1"));
+    ASSERT_EQ(ct.size(), static_cast<std::size_t>(cells));
+    ASSERT_EQ(wet.size(), static_cast<std::size_t>(cells));
+    int wet_cells = 0;
+    for (std::size_t p = 0; p < ct.size(); ++p) {
+      if (wet[p] != 1.0) {
+        EXPECT_EQ(ct[p], -999.0) << p;
+        continue;
+      }
+      ++wet_cells;
+      // The sum of at most three single-precision values.
+      EXPECT_NEAR(ct[p], total[p], 4e-7 * total[p]) << p;
+    }
+    EXPECT_GT(wet_cells, cells / 2);
   }
 }
 

@@ -896,3 +896,155 @@ TEST(QelFiles, the_mesh_basin_writes_its_text_output) {
     EXPECT_NEAR(p[2], g.Y(i), 1e-3);
   }
 }
+
+// ---- Dry cells ----
+
+namespace {
+
+// A 5 x 3 basin of 10 m cells, 2 m deep, with an island 1 m above the datum in its
+// middle (full-grid cell 8, centre (25, 15)), at rest at the datum with 30 ppt: 3 s of
+// 0.1 s steps under `scheme`, the level and the salinity every second into the PRYL,
+// QEL and Tecplot files, the observation cells 3 and 8 and the save points P3 (wet, at
+// (5, 5)) and P8 (the island).
+fs::path run_island(const std::string& scheme) {
+  const fs::path dir = scratch_dir("dry_island_" + scheme);
+  write_file(dir / "island.cart",
+             "GRID_NUMBER_CELLS_X 5\nGRID_NUMBER_CELLS_Y 3\nGRID_RESOLUTION_X 10.0\nGRID_RESOLUTION_Y 10.0\n"
+             "GRID_DEPTHS_BEGIN\n2 2 2 2 2\n2 2 -1 2 2\n2 2 2 2 2\nGRID_DEPTHS_END\n");
+  write_file(dir / "island.tavcards",
+             "GRID_FILE island.cart\nHYDRO_TIMESTEP 0.1\nSIMULATION_DURATION " + std::to_string(3.0 / 3600.0) +
+                 "\nSOLUTION_SCHEME " + scheme + "\nTIME_LIST_1 1 0 1 " + std::to_string(1.0 / 3600.0) +
+                 " hrs\nWSE_OUT_TIMES_LIST 1\nTRANS_OUT_TIMES_LIST 1\nCALC_SALINITY ON\nSALINITY_IC 30\n"
+                 "GLOBAL_SUPER_FILES ON\nGLOBAL_TECPLOT_FILES ON\n"
+                 "ELEV_OBS_CELLS_BEGIN\n3\n8\nELEV_OBS_CELLS_END\nTIME_SERIES_INCREMENT 1\n"
+                 "SAVE_POINT P3 0 5.0 5.0 HYDRO\nSAVE_POINT P8 0 25.0 15.0 HYDRO\nHYDRO_OUTPUT_INTERVAL 1 sec\n"
+                 "END_PARAMETERS\n");
+  const ProcessResult r = run_tav({"island.tavcards"}, dir);
+  EXPECT_EQ(r.status, 0) << r.out;
+  return dir;
+}
+
+// The point number of the QEL files at world point (x, y), from the xy file.
+int qel_point(const fs::path& xy, double x, double y) {
+  for (const std::string& l : lines_of(xy)) {
+    const std::vector<double> p = l.find_first_not_of(" 0123456789.-") == std::string::npos ? values_of(l)
+                                                                                            : std::vector<double>{};
+    if (p.size() == 3 && std::fabs(p[1] - x) < 1e-3 && std::fabs(p[2] - y) < 1e-3) return static_cast<int>(p[0]);
+  }
+  ADD_FAILURE() << "no point at " << x << ", " << y;
+  return 1;
+}
+
+// The values of every zone of a Tecplot file, one list per zone.
+std::vector<std::vector<double>> tecplot_zones(const fs::path& file) {
+  std::vector<std::vector<double>> zones;
+  bool values = false;
+  for (const std::string& l : lines_of(file)) {
+    if (l.rfind(" title=", 0) == 0) values = false;
+    if (values)
+      for (double v : values_of(l)) zones.back().push_back(v);
+    if (l.rfind(" i =", 0) == 0) {
+      zones.emplace_back();
+      values = true;
+    }
+  }
+  return zones;
+}
+
+}  // namespace
+
+// The island is dry in both solvers: the explicit step keeps a film of water on it, the
+// implicit step its null level. Every text output writes its level as the PRYL file
+// does: -999 at every output time (in the QEL files through their value format, as
+// the implicit level always was), and the wet cells their own level, 0 at rest, and salinity, 30 ppt, as
+// the PRYL file holds them. The bed of the island keeps its value.
+TEST(DryCells, a_dry_island_is_the_null_value_in_every_text_output_of_both_solvers) {
+  const double NUL = -999.0;
+  for (const std::string scheme : {"EXPLICIT", "IMPLICIT"}) {
+    SCOPED_TRACE(scheme);
+    const fs::path dir = run_island(scheme);
+    // The PRYL file: 4 output times, full-grid cell 8 the null value, the others 0.
+    std::vector<std::vector<double>> pryl;
+    if (!h5py_python().empty()) {
+      pryl = steps_of(dir / "island_sol.h5", "Simulation/Water_Elevation");
+      ASSERT_EQ(pryl.size(), 4u);
+      for (const std::vector<double>& s : pryl) {
+        ASSERT_EQ(s.size(), 15u);
+        EXPECT_EQ(s[7], NUL);
+        EXPECT_EQ(s[2], 0.0);
+      }
+    }
+    auto pryl_at = [&](std::size_t step, int full, double otherwise) {
+      return pryl.empty() ? otherwise : pryl[step][static_cast<std::size_t>(full - 1)];
+    };
+
+    // Observation cells 3 and 8.
+    const std::vector<std::string> obs = lines_of(dir / "island_eta.txt");
+    ASSERT_EQ(obs.size(), 5u);
+    for (std::size_t r = 1; r < obs.size(); ++r) {
+      const std::vector<double> v = values_of(obs[r]);
+      ASSERT_EQ(v.size(), 3u) << obs[r];
+      EXPECT_EQ(v[1], pryl_at(r - 1, 3, 0.0)) << obs[r];
+      EXPECT_EQ(v[2], pryl_at(r - 1, 8, NUL)) << obs[r];
+    }
+    const std::vector<std::string> u = lines_of(dir / "island_u.txt");
+    ASSERT_EQ(u.size(), 5u);
+    for (std::size_t r = 1; r < u.size(); ++r) EXPECT_EQ(values_of(u[r]).at(2), NUL) << u[r];
+
+    // QEL datasets of the level and the salinity.
+    const int island = qel_point(dir / "island.xy", 25.0, 15.0), wet = qel_point(dir / "island.xy", 25.0, 5.0);
+    for (const auto& [name, wet_value] : {std::pair{"island_eta.dat", 0.0}, std::pair{"island_sal.dat", 30.0}}) {
+      const std::vector<std::string> qel = lines_of(dir / name);
+      int blocks = 0;
+      for (std::size_t l = 0; l < qel.size(); ++l) {
+        if (qel[l].rfind("TS ", 0) != 0) continue;
+        ++blocks;
+        EXPECT_EQ(qel[l + static_cast<std::size_t>(island)], "-9.99000E+02") << name << " block " << blocks;
+        EXPECT_NEAR(std::stod(qel[l + static_cast<std::size_t>(wet)]), wet_value, 1e-4 * wet_value) << name;
+      }
+      EXPECT_EQ(blocks, 4) << name;
+    }
+
+    // Tecplot: blocks x, y, u, v, uv, h, zs, zb, taub, vis, iwet, sal of every cell
+    // with the ghosts, in the snapshot and in each history zone.
+    std::vector<std::vector<double>> zones = tecplot_zones(dir / "island_tecplot.his");
+    ASSERT_FALSE(zones.empty());
+    zones.push_back(tecplot_zones(dir / "island_tecplot.dat").at(0));
+    for (const std::vector<double>& z : zones) {
+      ASSERT_EQ(z.size() % 12, 0u);
+      const std::size_t n = z.size() / 12;
+      auto at = [&](std::size_t b, std::size_t i) { return z[b * n + i]; };
+      int islands = 0;
+      for (std::size_t i = 0; i < n; ++i) {
+        const bool is_island = at(0, i) == 25.0 && at(1, i) == 15.0;
+        const bool is_wet = at(0, i) == 25.0 && at(1, i) == 5.0;
+        if (is_island) {
+          ++islands;
+          EXPECT_EQ(at(6, i), NUL);   // zs
+          EXPECT_EQ(at(2, i), NUL);   // u
+          EXPECT_EQ(at(11, i), NUL);  // sal
+          EXPECT_EQ(at(7, i), 1.0);   // zb
+          EXPECT_EQ(at(10, i), 0.0);  // iwet
+        }
+        if (is_wet) {
+          EXPECT_EQ(at(6, i), 0.0);
+          EXPECT_NEAR(at(11, i), 30.0, 3e-5);
+        }
+      }
+      EXPECT_EQ(islands, 1);
+    }
+
+    // Save points P3 and P8, at every step within 0.5 s after a whole second.
+    const std::vector<std::string> sp = lines_of(dir / "island_eta.sp");
+    std::size_t begin = 0;
+    while (begin < sp.size() && sp[begin] != "SCALAR_TS_BEGIN") ++begin;
+    ASSERT_GE(sp.size(), begin + 1 + 4 + 1) << read_file(dir / "island_eta.sp");
+    EXPECT_EQ(sp.back(), "SCALAR_TS_END");
+    for (std::size_t r = begin + 1; r + 1 < sp.size(); ++r) {
+      const std::vector<double> v = values_of(sp[r]);
+      ASSERT_EQ(v.size(), 3u) << sp[r];
+      EXPECT_EQ(v[1], 0.0) << sp[r];
+      EXPECT_EQ(v[2], NUL) << sp[r];
+    }
+  }
+}
