@@ -7,6 +7,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <initializer_list>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -438,6 +439,21 @@ std::unique_ptr<Model> class_step_pair(const std::string& tag, const std::string
   return m;
 }
 
+// The thickness of all bed layers of cell i, and the volume of class k in the layers
+// of the cells given.
+double column_of(const SED_DEF& s, int i) {
+  double t = 0.0;
+  for (int j = 1; j <= s.NLAY; ++j) t += s.DB(i, j);
+  return t;
+}
+double class_volume(const Model& m, std::initializer_list<int> cells, int k) {
+  const SED_DEF& s = m.sed;
+  double v = 0.0;
+  for (int i : cells)
+    for (int j = 1; j <= s.NLAY; ++j) v += m.geo.AREAP(i) * s.DB(i, j) * s.PBK(i, k, j);
+  return v;
+}
+
 }  // namespace
 
 // A 1 m step between two cells 1 m apart, r = 0.1: the excess over tan 32 deg shrinks by
@@ -561,20 +577,10 @@ TEST(SedAvalanche, the_storage_layers_take_and_give_what_moves) {
   auto mp = class_step_pair("aval_layers", "BED_LAYERS_MAX_THICKNESS 2.0\n");
   Model& m = *mp;
   SED_DEF& s = m.sed;
-  GEO_DEF& g = m.geo;
   ASSERT_GE(s.NLAY, 3);
   const int w = cell(m, 1, 1), e = cell(m, 2, 1), L = s.NLAY;
-  auto column = [&](int i) {
-    double t = 0.0;
-    for (int j = 1; j <= L; ++j) t += s.DB(i, j);
-    return t;
-  };
-  auto held = [&](int k) {
-    double v = 0.0;
-    for (int i : {w, e})
-      for (int j = 1; j <= L; ++j) v += g.AREAP(i) * s.DB(i, j) * s.PBK(i, k, j);
-    return v;
-  };
+  auto column = [&](int i) { return column_of(s, i); };
+  auto held = [&](int k) { return class_volume(m, {w, e}, k); };
   const double cw = column(w), ce = column(e), h1 = held(1), h2 = held(2), m1 = s.DB(w, 1);
   AVALANCHE(m);
   ASSERT_GT(s.DZB(w), 0.1f);
@@ -659,17 +665,8 @@ TEST(SedAvalanche, a_cell_that_gives_and_takes_keeps_every_class) {
   }
   s.DZB.fill(0.0f);
   s.DZBK.fill(0.0f);
-  auto column = [&](int i) {
-    double t = 0.0;
-    for (int j = 1; j <= L; ++j) t += s.DB(i, j);
-    return t;
-  };
-  auto held = [&](int k) {
-    double v = 0.0;
-    for (int i : c)
-      for (int j = 1; j <= L; ++j) v += g.AREAP(i) * s.DB(i, j) * s.PBK(i, k, j);
-    return v;
-  };
+  auto column = [&](int i) { return column_of(s, i); };
+  auto held = [&](int k) { return class_volume(m, {c[0], c[1], c[2]}, k); };
   const double h1 = held(1), h2 = held(2);
   double before[3];
   for (int x = 0; x < 3; ++x) before[x] = column(c[x]);
