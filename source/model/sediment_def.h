@@ -341,7 +341,12 @@ struct SED_DEF {
   Array1<float> ZBAV;                     // avalanching: working bed level (m)
   Array2<float> DZBAV;                    // (NMAXFACES, NCELLSD) avalanching: level change proposed across each face (m)
   Array1<float> AVSCALE;                  // avalanching: share of its proposed drop a cell can give above its hard bottom
-  Array2<float> DZBKAV;                   // avalanching with several classes: bed change of each class (m)
+  // avalanching with several classes: (NCELLSD, NSED) what the cell received of each
+  // class and still holds on top of its bed (m); (NCELLSD) the depth it gave of the bed
+  // below that (m); (NCELLSD, NSED) the fractions of what it gives in the current pass
+  Array2<float> DZBKAV;
+  Array1<float> AVDEPTH;
+  Array2<float> AVGIVE;
   Array1<int> AVJOINT;                    // avalanching on telescoping grids: 1 for a joint cell
 
   // ---- State and work of the implicit sediment step ----

@@ -6,11 +6,15 @@
 // the proposals to the levels. Passes repeat until no pair is too steep or the
 // iteration limit is reached. A giver never drops below its hard bottom: where its
 // proposals exceed the sediment above it, its exchanges (both sides) are scaled down.
-// With several size classes each class moves at the giver's mixing-layer fractions; the
-// mixing layers keep their thickness, so what arrives pushes the old mixing layer into
-// the storage layers and what leaves is made up from them, as a bed change does.
+// With several size classes a giver gives from the top of its bed: first what it has
+// received in the earlier passes, then its bed downwards, the mixing layer and the
+// storage layers it passes through, each class at the fractions of the layer it comes
+// from; the taker gets that material class by class. The mixing layers keep their
+// thickness: at the end each one is the top of its new bed, and the storage layers give
+// or take what crossed its bottom, as a bed change moves them.
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -118,6 +122,94 @@ int steep_faces(const Model& m, float sc, float trigger) {
   return count;
 }
 
+// The giving pass of several classes: each cell that gives in this pass (its faces'
+// negative proposals at its share) takes that depth from the top of what it holds, what
+// it received in the earlier passes first, then its bed below the depth it has given
+// already, and keeps the fractions of what it gives for its takers.
+void give_from_the_top(Model& m, float relax) {
+  SED_DEF& s = m.sed;
+  const GEO_DEF& g = m.geo;
+  const int n = g.NCELLS, nsed = s.NSED;
+  Array2<Array1<float>>& w = s.THREADWORK;
+#pragma omp parallel num_threads(w.size2())
+  {
+    Array1<float>& given = w(1, omp_get_thread_num() + 1);
+#pragma omp for schedule(static)
+    for (int i = 1; i <= n; ++i) {
+      float out = 0.0f;
+      for (int k = 1; k <= g.NCFACE(i); ++k)
+        if (s.DZBAV(k, i) < 0.0f) out -= relax * s.DZBAV(k, i) * s.AVSCALE(i);
+      if (!(out > 0.0f)) continue;
+      float held = 0.0f;
+      for (int c = 1; c <= nsed; ++c) held += s.DZBKAV(i, c);
+      const float top = std::min(out, held);
+      for (int c = 1; c <= nsed; ++c) {
+        given(c) = held > 0.0f ? top * (s.DZBKAV(i, c) / held) : 0.0f;
+        s.DZBKAV(i, c) = top < held ? s.DZBKAV(i, c) - given(c) : 0.0f;
+      }
+      if (out > top) {
+        BED_COLUMN_SLAB(s, i, s.AVDEPTH(i), s.AVDEPTH(i) + (out - top), given);
+        s.AVDEPTH(i) += out - top;
+      }
+      float total = 0.0f;
+      for (int c = 1; c <= nsed; ++c) total += given(c);
+      for (int c = 1; c <= nsed; ++c) s.AVGIVE(i, c) = total > 0.0f ? given(c) / total : s.PBK(i, c, 1);
+    }
+  }
+}
+
+// The bed of cell i after avalanching with several classes: it gave the depth AVDEPTH of
+// its bed and holds DZBKAV on top of what is left. The class changes are what it holds
+// less what it gave; the mixing layer, of its thickness DB(i, 1), is the top of the new
+// bed; the storage layers lose the top of the old bed that now lies above the bottom of
+// the mixing layer, or take below the mixing layer what does not fit in it (of the
+// material held and of the old mixing layer), in the way of a bed change. Work vectors
+// of NSED (and NLAY) values: th, lost, mix, passed. False when the storage layers were
+// eroded through.
+bool new_bed_of_classes(SED_DEF& s, int i, bool layers, Array1<float>& th, Array1<float>& lost, Array1<float>& mix,
+                        Array1<float>& passed) {
+  const int nsed = s.NSED, L = s.NLAY;
+  const float e = s.AVDEPTH(i), db = s.DB(i, 1);
+  float held = 0.0f;
+  for (int c = 1; c <= nsed; ++c) held += s.DZBKAV(i, c);
+  if (!(e > 0.0f) && !(held > 0.0f)) return true;
+
+  // Class changes: what it holds less the slab of its bed it gave.
+  for (int c = 1; c <= nsed; ++c) lost(c) = 0.0f;
+  BED_COLUMN_SLAB(s, i, 0.0f, e, lost);
+  for (int c = 1; c <= nsed; ++c) s.DZBK(i, c) += s.DZBKAV(i, c) - lost(c);
+
+  // The mixing layer: the top db of the material held, then of the bed below the depth
+  // given, down to u.
+  const float top = std::min(held, db);
+  for (int c = 1; c <= nsed; ++c) mix(c) = held > 0.0f ? top * (s.DZBKAV(i, c) / held) : 0.0f;
+  const float u = e + (db - top);
+  BED_COLUMN_SLAB(s, i, e, u, mix);
+
+  bool kept = true;
+  if (layers) {
+    // What the storage layers lose of their top (r), and what they take on top: the held
+    // material below the mixing layer over the old mixing layer's material below u.
+    const float r = u - db, a = (held - top) + std::max(db - u, 0.0f);
+    for (int c = 1; c <= nsed; ++c) passed(c) = held > 0.0f ? (held - top) * (s.DZBKAV(i, c) / held) : 0.0f;
+    if (u < db) BED_COLUMN_SLAB(s, i, u, db, passed);
+    if (r > 0.0f) {
+      for (int c = 1; c <= nsed; ++c) s.PBKSTAR(i, c) = s.PBK(i, c, 2);
+      for (int j = 1; j <= L; ++j) th(j) = s.DB(i, j);
+      kept = BED_STACK_EXCHANGE(s, i, -r, th);
+    }
+    if (a > 0.0f) {
+      for (int c = 1; c <= nsed; ++c) s.PBKSTAR(i, c) = passed(c) / a;
+      for (int j = 1; j <= L; ++j) th(j) = s.DB(i, j);
+      kept = BED_STACK_EXCHANGE(s, i, a, th) && kept;
+    }
+  }
+  float total = 0.0f;
+  for (int c = 1; c <= nsed; ++c) total += sed_floor(mix(c), 1.0e-20f);
+  for (int c = 1; c <= nsed; ++c) s.PBK(i, c, 1) = mix(c) / total;
+  return kept;
+}
+
 }  // namespace
 
 void AVALANCHE(Model& m) {
@@ -135,10 +227,13 @@ void AVALANCHE(Model& m) {
   for (int i = 1; i <= n; ++i) {
     s.ZBAV(i) = g.ZB(i);
     for (int k = 1; k <= g.NCFACE(i); ++k) s.DZBAV(k, i) = 0.0f;
-    if (classes)
+    if (classes) {
+      s.AVDEPTH(i) = 0.0f;
       for (int c = 1; c <= nsed; ++c) s.DZBKAV(i, c) = 0.0f;
+    }
   }
   if (N <= 0) return;
+  if (classes) SED_THREADWORK(m);
 
   int it = 0, count = 0;
   bool converged = false;
@@ -160,8 +255,11 @@ void AVALANCHE(Model& m) {
       s.AVSCALE(c) = drop > room ? sed_floor(room, 0.0f) / drop : 1.0f;
     }
 
-    // Relaxation: each face's exchange at the giver's share, each class at the giver's
-    // mixing-layer fraction.
+    // What each giver gives in this pass, class by class, from the top of its bed.
+    if (classes) give_from_the_top(m, relax);
+
+    // Relaxation: each face's exchange at the giver's share; the taker holds what it
+    // took on top of its bed.
 #pragma omp parallel for schedule(static)
     for (int i = 1; i <= n; ++i) {
       float sum = 0.0f, received = 0.0f;
@@ -171,9 +269,11 @@ void AVALANCHE(Model& m) {
         const int giver = d < 0.0f ? i : g.CELL2CELL(k, i);
         const float v = relax * d * s.AVSCALE(giver);
         sum += v;
-        if (d > 0.0f) received += v;
-        if (classes)
-          for (int c = 1; c <= nsed; ++c) s.DZBKAV(i, c) += s.PBK(giver, c, 1) * v;
+        if (d > 0.0f) {
+          received += v;
+          if (classes)
+            for (int c = 1; c <= nsed; ++c) s.DZBKAV(i, c) += s.AVGIVE(giver, c) * v;
+        }
         s.DZBAV(k, i) = 0.0f;
       }
       // A giver held to its sediment ends on its hard bottom, with what it received.
@@ -204,42 +304,18 @@ void AVALANCHE(Model& m) {
 
   // The new levels into the bed (their remainders are the bed's already) and the bed
   // change of the step.
-  if (classes) SED_THREADWORK(m);
   Array2<Array1<float>>& w = s.THREADWORK;
   const int teams = classes ? w.size2() : 1;
-  const int L = s.NLAY;
   int through = 0;
 #pragma omp parallel num_threads(teams) reduction(+ : through)
   {
-    Array1<float>* th = classes ? &w(1, omp_get_thread_num() + 1) : nullptr;
+    const int t = omp_get_thread_num() + 1;
 #pragma omp for schedule(static)
     for (int i = 1; i <= n; ++i) {
       const float delta = s.ZBAV(i) - g.ZB(i);
       s.DZB(i) += delta;
       g.ZB(i) = s.ZBAV(i);
-      if (!classes || delta == 0.0f) continue;
-      // Class changes, and the mixing layer's balance of the material it took or gave:
-      // material that leaves is replaced from the layer below, material that arrives
-      // pushes the old mixing layer down, into the storage layers as a bed change
-      // moves it.
-      float moved = 0.0f;
-      for (int c = 1; c <= nsed; ++c) {
-        s.DZBK(i, c) += s.DZBKAV(i, c);
-        moved += s.DZBKAV(i, c);
-      }
-      const float db = s.DB(i, 1);
-      float total = 0.0f;
-      for (int c = 1; c <= nsed; ++c) {
-        const float passed = moved >= 0.0f ? s.PBK(i, c, 1) : s.PBK(i, c, 2);
-        s.PBKSTAR(i, c) = passed;
-        s.PBK(i, c, 1) += (s.DZBKAV(i, c) - passed * moved) / db;
-        total += sed_floor(s.PBK(i, c, 1), 1.0e-20f);
-      }
-      for (int c = 1; c <= nsed; ++c) s.PBK(i, c, 1) /= total;
-      if (layers) {
-        for (int j = 1; j <= L; ++j) (*th)(j) = s.DB(i, j);
-        if (!BED_STACK_EXCHANGE(s, i, moved, *th)) ++through;
-      }
+      if (classes && !new_bed_of_classes(s, i, layers, w(1, t), w(2, t), w(3, t), w(4, t))) ++through;
     }
   }
   if (through > 0) DIAG_PRINT_WARNING("Bed layers eroded through by avalanching", "  Cells: " + fmt_i0(through));

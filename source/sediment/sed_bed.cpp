@@ -534,6 +534,24 @@ void BEDCHANGESORT(Model& m) {
 }
 
 // ---- Bed layers ----
+
+void BED_COLUMN_SLAB(const SED_DEF& s, int i, float top, float bottom, Array1<float>& out) {
+  const int N = s.NSED, L = s.NLAY;
+  int deepest = 1;
+  for (int j = 1; j <= L; ++j)
+    if (s.DB(i, j) > 0.0f) deepest = j;
+  // Each layer's share of the slab at the layer's fractions; the deepest layer that
+  // holds material reaches down without end.
+  float z = 0.0f;
+  for (int j = 1; j <= deepest && z < bottom; ++j) {
+    const float base = j == deepest ? bottom : z + std::max(s.DB(i, j), 0.0f);
+    const float x = std::min(base, bottom) - std::max(z, top);
+    if (x > 0.0f)
+      for (int k = 1; k <= N; ++k) out(k) += x * s.PBK(i, k, j);
+    z = base;
+  }
+}
+
 //
 // The second layer takes what the bottom of the mixing layer leaves behind (d > 0, of
 // the composition PBKSTAR) or gives up what it takes (d < 0); a second layer thicker

@@ -132,3 +132,8 @@ void BEDGRAD(Model& m);
 // th holds the thicknesses of layers 1..L before the move (it is used as work); writes
 // DB(i, 2..L) and PBK(i, :, 2..L). False when the column was eroded through.
 bool BED_STACK_EXCHANGE(SED_DEF& s, int i, float d, Array1<float>& th);
+// The material of each class (m) in the slab of the bed of cell i from `top` to
+// `bottom` (depths below the bed surface, m), added into out(1..NSED): the mixing layer
+// DB(i, 1) at PBK(i, :, 1), then the storage layers in turn; below them the bed goes on
+// as the deepest layer that holds material.
+void BED_COLUMN_SLAB(const SED_DEF& s, int i, float top, float bottom, Array1<float>& out);

@@ -650,7 +650,11 @@ void SED_INIT(Model& m) {
     s.ZBAV.allocate(nd, 0.0f);
     s.DZBAV.allocate(geo.NMAXFACES, nd, 0.0f);
     s.AVSCALE.allocate(nd, 1.0f);
-    if (n > 1) s.DZBKAV.allocate(nd, n, 0.0f);
+    if (n > 1) {
+      s.DZBKAV.allocate(nd, n, 0.0f);
+      s.AVDEPTH.allocate(nd, 0.0f);
+      s.AVGIVE.allocate(nd, n, 0.0f);
+    }
     if (geo.NCELLSJOINT > 0) {
       s.AVJOINT.allocate(nd, 0);
       for (int q = 1; q <= geo.NCELLSJOINT; ++q) s.AVJOINT(geo.IDCELLJOINT(q)) = 1;

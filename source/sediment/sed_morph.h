@@ -44,10 +44,12 @@ void BEDSLOPECOR_BAILARD(Model& m);
 
 // Relaxes every pair of neighbouring active cells steeper than the critical slope
 // towards it, moving bed volume from the higher to the lower cell, never below the
-// giver's hard bottom; writes ZB, DZB and, with several classes, DZBK (each class
-// moved at the giver's mixing-layer fractions, which the receiver's mixing layer takes
-// up). Reports its iterations and the largest change. Only with avalanching on, whose
-// work arrays the set-up makes.
+// giver's hard bottom; writes ZB, DZB and, with several classes, DZBK and the bed
+// layers (a giver gives from the top of its bed, each class at the fractions of the
+// layers the move passes through, and the taker gets that class by class; each mixing
+// layer is the top of its new bed, the storage layers take or give the rest). Reports
+// its iterations and the largest change. Only with avalanching on, whose work arrays
+// the set-up makes.
 void AVALANCHE(Model& m);
 
 // ---- Dry banks ----

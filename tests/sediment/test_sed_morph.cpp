@@ -7,6 +7,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <initializer_list>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -438,6 +439,21 @@ std::unique_ptr<Model> class_step_pair(const std::string& tag, const std::string
   return m;
 }
 
+// The thickness of all bed layers of cell i, and the volume of class k in the layers
+// of the cells given.
+double column_of(const SED_DEF& s, int i) {
+  double t = 0.0;
+  for (int j = 1; j <= s.NLAY; ++j) t += s.DB(i, j);
+  return t;
+}
+double class_volume(const Model& m, std::initializer_list<int> cells, int k) {
+  const SED_DEF& s = m.sed;
+  double v = 0.0;
+  for (int i : cells)
+    for (int j = 1; j <= s.NLAY; ++j) v += m.geo.AREAP(i) * s.DB(i, j) * s.PBK(i, k, j);
+  return v;
+}
+
 }  // namespace
 
 // A 1 m step between two cells 1 m apart, r = 0.1: the excess over tan 32 deg shrinks by
@@ -523,9 +539,10 @@ TEST(SedAvalanche, hard_bottom_and_iteration_limit) {
   EXPECT_NE(limit.screen().find("  Faces still steeper than the critical slope: 1"), std::string::npos);
 }
 
-// Two classes: each class moves at the giver's mixing-layer fractions, so each class's
-// volume is kept; the class changes of a cell add up to its change; the receiver's
-// mixing layer takes up the giver's material.
+// Two classes, a move of 0.19 m within the giver's 0.2 m mixing layer: each class moves
+// at the giver's mixing-layer fractions, so each class's volume is kept; the class
+// changes of a cell add up to its change; the receiver's mixing layer takes up the
+// giver's material.
 TEST(SedAvalanche, each_class_keeps_its_volume) {
   CapturedMessages cap;
   auto mp = class_step_pair("aval_classes");
@@ -560,20 +577,10 @@ TEST(SedAvalanche, the_storage_layers_take_and_give_what_moves) {
   auto mp = class_step_pair("aval_layers", "BED_LAYERS_MAX_THICKNESS 2.0\n");
   Model& m = *mp;
   SED_DEF& s = m.sed;
-  GEO_DEF& g = m.geo;
   ASSERT_GE(s.NLAY, 3);
   const int w = cell(m, 1, 1), e = cell(m, 2, 1), L = s.NLAY;
-  auto column = [&](int i) {
-    double t = 0.0;
-    for (int j = 1; j <= L; ++j) t += s.DB(i, j);
-    return t;
-  };
-  auto held = [&](int k) {
-    double v = 0.0;
-    for (int i : {w, e})
-      for (int j = 1; j <= L; ++j) v += g.AREAP(i) * s.DB(i, j) * s.PBK(i, k, j);
-    return v;
-  };
+  auto column = [&](int i) { return column_of(s, i); };
+  auto held = [&](int k) { return class_volume(m, {w, e}, k); };
   const double cw = column(w), ce = column(e), h1 = held(1), h2 = held(2), m1 = s.DB(w, 1);
   AVALANCHE(m);
   ASSERT_GT(s.DZB(w), 0.1f);
@@ -591,6 +598,100 @@ TEST(SedAvalanche, the_storage_layers_take_and_give_what_moves) {
       }
       EXPECT_NEAR(sum, 1.0f, 1e-5f) << i << " " << j;
     }
+}
+
+// A move deeper than the mixing layer: the giver's 0.05 m mixing layer of 0.9 fines
+// stands on 0.1 m of 0.6 and 1 m layers of 0.2, and the 1 m step moves some 0.19 m. The
+// giver gives its mixing layer, its second layer and the rest from its third, each at
+// its own fractions; the taker gets that, class by class, and its mixing layer is of
+// it; the giver's new mixing layer is third-layer material. To the rounding of some 80
+// relaxation passes (1e-5 m).
+TEST(SedAvalanche, a_move_deeper_than_the_mixing_layer_takes_each_layer_it_passes) {
+  CapturedMessages cap;
+  auto mp = class_step_pair("aval_deep", "BED_LAYERS_MAX_THICKNESS 2.0\n");
+  Model& m = *mp;
+  SED_DEF& s = m.sed;
+  const int w = cell(m, 1, 1), e = cell(m, 2, 1), L = s.NLAY;
+  ASSERT_GE(L, 4);
+  const float fines[] = {0.9f, 0.6f, 0.2f};
+  for (int i : {w, e})
+    for (int j = 1; j <= L; ++j) {
+      s.DB(i, j) = j == 1 ? 0.05f : j == 2 ? 0.1f : 1.0f;
+      const float f = i == e ? fines[std::min(j, 3) - 1] : 0.5f;
+      s.PBK(i, 1, j) = f;
+      s.PBK(i, 2, j) = 1.0f - f;
+    }
+  AVALANCHE(m);
+  const double d = -s.DZB(e);
+  ASSERT_GT(d, 0.16);
+  ASSERT_LT(d, 1.1);
+  const double lost[] = {0.0, 0.05 * 0.9 + 0.1 * 0.6 + (d - 0.15) * 0.2, 0.05 * 0.1 + 0.1 * 0.4 + (d - 0.15) * 0.8};
+  for (int k = 1; k <= 2; ++k) {
+    EXPECT_NEAR(s.DZBK(e, k), -lost[k], 1e-5) << "class " << k;
+    EXPECT_NEAR(s.DZBK(w, k), lost[k], 1e-5) << "class " << k;
+    EXPECT_NEAR(s.PBK(w, k, 1), lost[k] / d, 1e-5) << "class " << k;
+    EXPECT_NEAR(s.PBK(e, k, 1), k == 1 ? 0.2 : 0.8, 1e-5) << "class " << k;
+  }
+}
+
+// A cell on a slope that gives and takes: three cells 1 m apart at -3, -2 and 0 m, a
+// 1 cm mixing layer over 1.5 m (thick enough that no second layer is merged, which
+// repeats the bottom layer). The middle one gives its first pass's share from its own
+// bed, deeper than its mixing layer, and takes from the top one more than its mixing
+// layer holds, which it then passes on. Each cell's column changes by its bed change,
+// each class's volume over the three columns is kept, the class changes of every cell
+// add up to its change and those of each class to nothing, and no fraction leaves
+// [0, 1].
+TEST(SedAvalanche, a_cell_that_gives_and_takes_keeps_every_class) {
+  CapturedMessages cap;
+  auto mp = basin("aval_chain", 3, 1, "", 1.0f);
+  Model& m = *mp;
+  sed_setup(m, "SEDIMENT_SIZE_CLASS_DIAMETERS 2 0.1 0.4\nSEDIMENT_SIZE_CLASS_FRACTIONS 2 0.5 0.5\n"
+               "USE_AVALANCHING ON\nMIXING_LAYER_CONSTANT_THICKNESS 0.01\nBED_LAYERS_MAX_THICKNESS 2.0\n");
+  SED_DEF& s = m.sed;
+  GEO_DEF& g = m.geo;
+  const int L = s.NLAY;
+  ASSERT_GE(L, 4);
+  const int c[] = {cell(m, 1, 1), cell(m, 2, 1), cell(m, 3, 1)};
+  const float level[] = {-3.0f, -2.0f, 0.0f};
+  for (int x = 0; x < 3; ++x) {
+    g.ZB(c[x]) = level[x];
+    for (int j = 1; j <= L; ++j) {
+      s.DB(c[x], j) = j == 1 ? 0.01f : j == 2 ? 1.5f : 0.5f;
+      const float f = 0.1f + 0.2f * static_cast<float>(x) + 0.15f * static_cast<float>(std::min(j, 3) - 1);
+      s.PBK(c[x], 1, j) = f;
+      s.PBK(c[x], 2, j) = 1.0f - f;
+    }
+  }
+  s.DZB.fill(0.0f);
+  s.DZBK.fill(0.0f);
+  auto column = [&](int i) { return column_of(s, i); };
+  auto held = [&](int k) { return class_volume(m, {c[0], c[1], c[2]}, k); };
+  const double h1 = held(1), h2 = held(2);
+  double before[3];
+  for (int x = 0; x < 3; ++x) before[x] = column(c[x]);
+  AVALANCHE(m);
+  // The middle cell gave more than its mixing layer of its own bed and holds more than
+  // that of what it took.
+  ASSERT_GT(s.AVDEPTH(c[1]), 0.01f);
+  ASSERT_GT(s.DZBKAV(c[1], 1) + s.DZBKAV(c[1], 2), 0.01f);
+  for (int x = 0; x < 3; ++x) {
+    const int i = c[x];
+    EXPECT_NEAR(column(i) - before[x], s.DZB(i), 1e-5) << "cell " << x + 1;
+    EXPECT_NEAR(s.DZBK(i, 1) + s.DZBK(i, 2), s.DZB(i), 1e-5) << "cell " << x + 1;
+    for (int j = 1; j <= L; ++j)
+      for (int k = 1; k <= 2; ++k) {
+        EXPECT_GE(s.PBK(i, k, j), 0.0f) << "cell " << x + 1 << ", layer " << j;
+        EXPECT_LE(s.PBK(i, k, j), 1.0f + 1e-6f) << "cell " << x + 1 << ", layer " << j;
+      }
+  }
+  for (int k = 1; k <= 2; ++k) {
+    double moved = 0.0;
+    for (int i : c) moved += g.AREAP(i) * s.DZBK(i, k);
+    EXPECT_NEAR(moved, 0.0, 1e-5) << "class " << k;
+  }
+  EXPECT_NEAR(held(1), h1, 1e-5 * h1);
+  EXPECT_NEAR(held(2), h2, 1e-5 * h2);
 }
 
 // One bed, one result: a rough bed relaxes to the same levels on 1 and 4 threads.

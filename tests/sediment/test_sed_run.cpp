@@ -627,3 +627,123 @@ TEST(SedRun, a_beach_that_floods_and_dries_keeps_its_sediment) {
     EXPECT_LE(std::fabs(t.back().net.balance), 0.01 * t.back().net.gross()) << r.out.substr(r.out.size() - 2000);
   }
 }
+
+// A closed basin at rest, 40 x 3 cells of 25 m by 50 m, whose bed steps down from 2 m
+// to 4 m below datum at its middle, with two classes of 0.2 and 0.4 mm in three layers
+// (0.05 m half and half, 0.5 m at 0.3/0.7, 3 m at 0.8/0.2) and a repose angle of 3 deg.
+// The first step's avalanching lowers the top of the step and raises its foot by some
+// 0.34 m, far deeper than the mixing layer of 2 cm, so the giver gives from its second
+// layer and the taker's storage layers take what its mixing layer cannot hold. The
+// water stays clear and nothing leaves: each class keeps its volume, so the budget's
+// Net line and each class's cumulative line close to 1e-4 of what moved, and every
+// fraction of every layer stays within [0, 1] at every step (to the rounding of its
+// normalisation); the slope left stands at repose. The bed, class by class, summed over
+// the layers (thickness times fraction, from the files), keeps its volume as well, to
+// 1e-4 of what moved and the single-precision rounding of the products at both times;
+// in the explicit step (sediment every 30 s) the budget and the fractions hold it.
+TEST(SedRun, avalanching_deeper_than_the_mixing_layer_keeps_every_class) {
+  OUT_NEED_H5PY();
+  constexpr int nx = 40, ny = 3, L = 5;
+  constexpr double dx = 25.0, dy = 50.0, A = dx * dy;
+  std::ostringstream grid;
+  grid << "GRID_TYPE RECTILINEAR\nGRID_NUMBER_CELLS_X " << nx << "\nGRID_NUMBER_CELLS_Y " << ny
+       << "\nGRID_RESOLUTION_X " << dx << "\nGRID_RESOLUTION_Y " << dy << "\nGRID_DEPTHS_BEGIN\n";
+  for (int j = 1; j <= ny; ++j) {
+    for (int i = 1; i <= nx; ++i) grid << (i <= nx / 2 ? "2.0 " : "4.0 ");
+    grid << "\n";
+  }
+  grid << "GRID_DEPTHS_END\n";
+  const std::string sand =
+      "CALC_SEDIMENT_TRANSPORT ON\nTRANSPORT_FORMULA SOULSBY\nSEDIMENT_SIZE_CLASS_DIAMETERS 2 0.2 0.4\n"
+      "BED_LAYER_BEGIN\nTHICKNESS 0.05\nFRACTIONS 2 0.5 0.5\nBED_LAYER_END\n"
+      "BED_LAYER_BEGIN\nTHICKNESS 0.5\nFRACTIONS 2 0.3 0.7\nBED_LAYER_END\n"
+      "BED_LAYER_BEGIN\nTHICKNESS 3.0\nFRACTIONS 2 0.8 0.2\nBED_LAYER_END\n"
+      "SEDIMENT_DENSITY 2650.0\nSEDIMENT_POROSITY 0.4\nUSE_AVALANCHING ON\nREPOSE_ANGLE 3.0 deg\n"
+      "GLOBAL_SEDIMENT_BUDGET ON\nTIME_LIST_1 1 0.0 360.0 30.0 sec\nMORPH_OUT_TIMES_LIST 1\nBED_OUT_TIMES_LIST 1\n"
+      "THICKNESS_OUTPUT ON\nBED_FRAC_OUTPUT ON\n";
+  struct Case {
+    const char* scheme;
+    const char* timing;
+    bool layers_checked;
+  };
+  const Case cases[] = {
+      {"IMPLICIT", "HYDRO_TIMESTEP 30.0 sec\n", true},
+      {"EXPLICIT", "HYDRO_TIMESTEP 1.0 sec\nSED_TRAN_CALC_INTERVAL 30.0 sec\nMORPH_START_TIME 0.0\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scheme);
+    const fs::path dir = scratch_dir("sed_run_avalanche");
+    write_file(dir / "step.cart", grid.str());
+    write_file(dir / "step.tavcards", std::string("TAV_VERSION 5.0\nSOLUTION_SCHEME ") + c.scheme +
+                                          "\nGRID_FILE step.cart\n" + c.timing +
+                                          "DURATION_RUN 0.1 hrs\nSTARTING_DATE_TIME 2000-01-01 00:00:00\n"
+                                          "MANNINGS_N_CONSTANT 0.02\n" +
+                                          sand + "END_PARAMETERS\n");
+    const ProcessResult r = run_tav({"step.tavcards"}, dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+
+    // The budget: the water holds nothing, the Net line and each class's cumulative
+    // line close.
+    const std::vector<sed_budget::Table> t = sed_budget::tables_of(r.out);
+    ASSERT_FALSE(t.empty());
+    const sed_budget::Row& net = t.back().net;
+    ASSERT_GT(-net.erosion, 100.0) << "the step avalanches";
+    EXPECT_EQ(net.storage, 0.0);
+    EXPECT_LE(std::fabs(net.balance), 1e-4 * net.gross()) << r.out.substr(r.out.size() - 1500);
+    std::vector<sed_budget::Row> cum(3);
+    {
+      std::istringstream in(r.out);
+      std::string line;
+      while (std::getline(in, line))
+        for (int k = 1; k <= 2; ++k)
+          if (line.rfind(" Cummulative_0" + std::to_string(k), 0) == 0) cum[k] = sed_budget::row_of(line);
+    }
+    for (int k = 1; k <= 2; ++k) {
+      ASSERT_GT(-cum[k].erosion, 10.0) << "class " << k << " moves";
+      EXPECT_LE(std::fabs(cum[k].balance), 1e-4 * cum[k].gross()) << "class " << k;
+    }
+
+    // The fractions of every class in every layer at every output time.
+    const fs::path bed = dir / "step_bedcomp.h5";
+    std::vector<std::vector<std::vector<double>>> th(L + 1), frac[3];
+    for (int j = 1; j <= L; ++j) {
+      const std::string lay = " (" + std::to_string(j) + ")";
+      th[j] = steps_of(bed, "Simulation/Thickness" + lay);
+      ASSERT_EQ(th[j].size(), 13u) << "layer " << j;
+      for (int k = 1; k <= 2; ++k) {
+        frac[k].push_back(steps_of(bed, "Simulation/Fraction_0" + std::to_string(k) + lay));
+        for (const auto& step : frac[k].back())
+          for (double p : step) {
+            EXPECT_GE(p, 0.0) << "class " << k << ", layer " << j;
+            EXPECT_LE(p, 1.0 + 2.0 * sed_budget::EPS) << "class " << k << ", layer " << j;
+          }
+      }
+    }
+
+    // The slope left: no neighbours steeper than the trigger of the repose slope, but
+    // for the depths written (below 8 m, half a unit in the last place each).
+    const auto D = steps_of(dir / "step_morph.h5", "Simulation/Depth");
+    ASSERT_EQ(D.size(), 13u);
+    const double trigger = std::tan(3.0 * M_PI / 180.0) + 1e-4, written = 2.0 * 8.0 * sed_budget::EPS;
+    for (int j = 1; j <= ny; ++j)
+      for (int i = 1; i < nx; ++i) {
+        const double a = D.back()[(j - 1) * nx + i - 1], b = D.back()[(j - 1) * nx + i];
+        EXPECT_LE(std::fabs(b - a) / dx, trigger + written / dx) << "columns " << i << ", " << i + 1;
+      }
+    EXPECT_GT(D.back()[nx / 2 - 1], 2.2) << "the top of the step came down";
+
+    if (!c.layers_checked) continue;
+    for (int k = 1; k <= 2; ++k) {
+      for (std::size_t n = 1; n < th[1].size(); ++n) {
+        double change = 0.0, rounding = 0.0;
+        for (int j = 1; j <= L; ++j)
+          for (std::size_t p = 0; p < th[j][n].size(); ++p) {
+            const double now = th[j][n][p] * frac[k][j - 1][n][p], then = th[j][0][p] * frac[k][j - 1][0][p];
+            change += SOLID * A * (now - then);
+            rounding += SOLID * A * (now + then) * 2.0 * sed_budget::EPS;
+          }
+        EXPECT_NEAR(change, 0.0, 1e-4 * -cum[k].erosion + rounding) << "class " << k << ", output " << n;
+      }
+    }
+  }
+}
