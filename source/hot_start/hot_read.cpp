@@ -177,8 +177,9 @@ void HOT_READ_PRYL(Model& m) {
   DIAG_PRINT_MESSAGE("*** Reading Hot Start File ***");
   flow_datasets(m);
   HOT_READ_STEP_START(m);
+  // The bed the file holds, whichever components move it.
   if (m.sed.CALC_SEDIMENT_TRANSPORT) HOT_READ_SED(m);
-  else if (m.dredge.DREDGING) HOT_READ_BED(m);
+  else HOT_READ_BED(m);
   salinity_temperature(m);
   HOT_LAST_OUTPUT_TIME(m);
 }

@@ -176,14 +176,23 @@ void HOT_READ_BED(Model& m) {
   if (h.WORK.size() != nd) h.WORK.allocate(nd, 0.0f);
   Array1<float>& w = h.WORK;
   SedRead r(m);
-  // Bed elevation from the depth (positive down).
+  // Bed elevation from the depth (positive down). A run whose components move the bed
+  // reports what it read as it always has; one that keeps its bed as it stands (a
+  // dredging campaign that is over) says in one line that it goes on from the file's
+  // bed, not the grid's. Without a bed in the file only a run that moves its bed is
+  // warned: the file of a run whose bed never moved holds none.
+  const bool moves = m.sed.CALC_SEDIMENT_TRANSPORT || m.dredge.DREDGING;
   for (int i = 1; i <= nd; ++i) w(i) = -g.ZB(i);
   if (r.scalar("Depth", w)) {
-    DIAG_PRINT_MESSAGE("Read initial water depths: " + r.path);
+    if (moves) DIAG_PRINT_MESSAGE("Read initial water depths: " + r.path);
     for (int i = 1; i <= nd; ++i) g.ZB(i) = -w(i);
-    HOT_READ_BED_STATE(m);
+    h.BEDREAD = true;
+    const bool exact = HOT_READ_BED_STATE(m);
+    const std::string dataset = exact ? std::string(h.STATEPATH) + "Bed_ZB" : r.path;
+    if (moves && exact) DIAG_PRINT_MESSAGE("   Read bed of the step end: " + std::string(h.STATEPATH));
+    if (!moves) DIAG_PRINT_MESSAGE("Bed taken from the initial condition file: " + h.ICFILE + ", dataset " + dataset);
     if (s.ZB1.size() == nd) s.ZB1 = g.ZB;
-  } else {
+  } else if (moves) {
     DIAG_PRINT_WARNING("Unable to find depths ", "   Using grid depths as depths");
   }
 }

@@ -92,8 +92,9 @@ bool HOT_IC_IS_PRYL(const HOT_DEF& h);
 void HOT_READ_PRYL(Model& m);
 // The sediment and bed datasets (sediment transport on), inside HOT_READ_PRYL.
 void HOT_READ_SED(Model& m);
-// The bed alone, from "Depth" (a dredging run without sediment transport; the first
-// part of HOT_READ_SED).
+// The bed alone, from "Depth" (a run without sediment transport, whatever else it
+// runs: the bed the file holds is the bed it goes on from; the first part of
+// HOT_READ_SED). BEDREAD tells the writer to hand the bed on.
 void HOT_READ_BED(Model& m);
 // Inside HOT_READ_BED and HOT_READ_SED: the bed elevation, and of a run of several size
 // classes the layer thicknesses and fractions, exactly as the run that wrote the file

@@ -175,7 +175,9 @@ int expected_size(const Model& m, const HeatStateField&) { return m.geo.NCELLSD;
 bool sed_state_on(const Model& m) { return m.sed.CALC_SEDIMENT_TRANSPORT && m.sed.NSED > 0; }
 bool bed_state_on(const Model& m) { return m.sed.CALC_SEDIMENT_TRANSPORT || m.dredge.DREDGING; }
 bool balance_on(const Model& m) { return sed_state_on(m) && m.sed.SEDVOLCUM.size() == m.sed.NSED + 1; }
-bool bed_kept(const Model& m) { return bed_state_on(m) && m.geo.ZB.size() == m.geo.NCELLSD; }
+// The bed of every cell goes into the file when the run moves it, or keeps one it took
+// from its own initial condition.
+bool bed_kept(const Model& m) { return (bed_state_on(m) || m.hot.BEDREAD) && m.geo.ZB.size() == m.geo.NCELLSD; }
 // The sizes of the layer thicknesses and fractions of a run of several size classes,
 // 0 when it keeps none.
 int thickness_size(const Model& m) {
@@ -464,11 +466,10 @@ void HOT_RESTORE_STEP(Model& m) {
 }
 
 bool HOT_READ_BED_STATE(Model& m) {
-  if (!bed_kept(m)) return false;
+  if (m.geo.ZB.size() != m.geo.NCELLSD) return false;
   std::vector<float> zb;
   if (!read_values(m, BED_ZB_NAME, m.geo.NCELLSD, zb)) return false;
   for (int i = 1; i <= m.geo.NCELLSD; ++i) m.geo.ZB(i) = zb[static_cast<std::size_t>(i - 1)];
-  DIAG_PRINT_MESSAGE("   Read bed of the step end: " + std::string(m.hot.STATEPATH));
   return true;
 }
 

@@ -47,6 +47,7 @@ struct HOT_DEF {
   bool FLUXREAD = false;           // every cell-face flux
   bool CONCEQUIL = false;          // no sediment concentrations: start from the equilibrium ones
   bool STATEREAD = false;          // the exact flow state of the step end (under STATEPATH)
+  bool BEDREAD = false;            // the bed of the file, which the run keeps whatever components it runs
 
   // Group of the hot-start file that holds the flow state of the step end exactly as
   // the run keeps it (see HOT_WRITE_STEP_STATE); files of other programs lack it.
