@@ -13,6 +13,8 @@
 
 #include "PRYL/prl_binding.h"
 #include "input/card_stream.h"
+#include "input/read_datasets.h"
+#include "model/hot_def.h"
 #include "utilities/array.h"
 
 struct BND_DEF;
@@ -79,6 +81,13 @@ void HOT_READ_WAVE_CLOCK(Model& m);
 // After the coupling has started (WAVE_RESUME 2): the wave states of the file over those
 // of the start's wave run.
 void HOT_RESTORE_WAVE_STATE(Model& m);
+
+// The range a run's own field of the kind can hold (hot_ranges.cpp gives the physics of
+// each); with the mark `null` of a field that holds no value besides; and for the sum
+// of `samples` samples of such a field (the statistics in progress).
+VALUE_RANGE HOT_RANGE(const Model& m, StateKind kind);
+VALUE_RANGE HOT_RANGE_OR_NULL(const Model& m, StateKind kind, float null);
+VALUE_RANGE HOT_RANGE_OF_SUM(const Model& m, StateKind kind, double samples);
 
 // Reads the initial condition: stops when ICFILE does not exist; a file whose extension
 // begins "h5" is a PRYL file (HOT_READ_PRYL), any other an ASCII dataset file
