@@ -8,8 +8,10 @@
 // is tested again. The DEPTH and PERCENT triggers compare the bed with the trigger
 // depth, the VOLUME trigger the volume above the dredge depths with its volume.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -252,6 +254,24 @@ std::vector<float> DREDGE_STATE(const Model& m) {
       v.push_back(op.PLACEMENT_CELL_INC.size() >= j ? static_cast<float>(op.PLACEMENT_CELL_INC(j)) : 1.0f);
       v.push_back(op.TOTAL_PLACED_BY_AREA.size() >= j ? op.TOTAL_PLACED_BY_AREA(j) : 0.0f);
     }
+  }
+  return v;
+}
+
+VALUE_RANGES DREDGE_STATE_RANGES(const Model& m, const VALUE_RANGE& volume, const VALUE_RANGE& count) {
+  const DREDGE_DEF& d = m.dredge;
+  const double interval = d.DREDGE_UPDATE_INTERVAL;
+  const float top = static_cast<float>(interval);
+  const double ulp = std::nextafter(top, std::numeric_limits<float>::infinity()) - top;
+  VALUE_RANGE total = volume;
+  total.LO = 0.0;
+  const VALUE_RANGE& cursor = count;
+  // The timer stays below the interval at the end of a step; its single-precision part
+  // rounds to the interval at most.
+  VALUE_RANGES v = {VALUE_BETWEEN(0.0, interval, "s"), VALUE_BETWEEN(-ulp, ulp, "s"), cursor};
+  for (int k = 1; k <= d.NDREDGE_OPERATIONS; ++k) {
+    v.insert(v.end(), {VALUE_BETWEEN(0.0, 1.0, "", true), cursor, total, total, total});
+    for (int j = 1; j <= d.DREDGE_OPERATIONS(k).NUM_PLACEMENT_AREAS; ++j) v.insert(v.end(), {cursor, total});
   }
   return v;
 }

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "input/read_datasets.h"
 #include "utilities/array.h"
 
 struct Model;
@@ -62,4 +63,9 @@ void PLACE_BED_SORT(Model& m, int n, const Array1<int>& cells);
 // nothing changed, when the values do not fit the operations).
 int DREDGE_STATE_SIZE(const Model& m);
 std::vector<float> DREDGE_STATE(const Model& m);
+// What a run can write into each of those values: the timer within this run's update
+// interval (its single-precision remainder within the rounding of the interval), the
+// number of operations and the cursors within `count`, the flags 0 or 1, the totals
+// from 0 to the top of `volume`.
+VALUE_RANGES DREDGE_STATE_RANGES(const Model& m, const VALUE_RANGE& volume, const VALUE_RANGE& count);
 bool DREDGE_STATE_RESTORE(Model& m, const std::vector<float>& v);

@@ -29,16 +29,17 @@ struct IcRead {
   double reftime = 0.0, time = -999.0;
   std::string path;
 
-  bool scalar(const std::string& name, Array1<float>& field) {
+  // The values of the active cells held to the range of their kind.
+  bool scalar(const std::string& name, Array1<float>& field, StateKind kind) {
     path = rtrim(m.hot.ICPATH) + name;
     int status = -1;
-    READSCALLASTH5(m, m.hot.ICFILE, path, nsteps, field, reftime, time, status);
+    READSCALLASTH5(m, m.hot.ICFILE, path, nsteps, field, reftime, time, status, {HOT_RANGE(m, kind)});
     return status >= 0;
   }
-  bool vector(const std::string& name, Array1<float>& x, Array1<float>& y) {
+  bool vector(const std::string& name, Array1<float>& x, Array1<float>& y, StateKind kind) {
     path = rtrim(m.hot.ICPATH) + name;
     int status = -1;
-    READVECLASTH5(m, m.hot.ICFILE, path, nsteps, x, y, reftime, time, status);
+    READVECLASTH5(m, m.hot.ICFILE, path, nsteps, x, y, reftime, time, status, {HOT_RANGE(m, kind)});
     return status >= 0;
   }
 };
@@ -77,7 +78,7 @@ void flow_datasets(Model& m) {
   const std::vector<std::string> level_names = {"Water_Elevation", "Water_Surface_Elevation", "Water_Level", "eta",
                                                 "wse"};
   for (const std::string& name : level_names) {
-    if (!r.scalar(name, f.ETA)) continue;
+    if (!r.scalar(name, f.ETA, StateKind::LEVEL)) continue;
     h.WSEREAD = true;
     DIAG_PRINT_MESSAGE("Read water level: " + r.path);
     for (int i = 1; i <= nd; ++i) f.P(i) = f.GRAV * f.ETA(i);
@@ -86,7 +87,7 @@ void flow_datasets(Model& m) {
     break;
   }
 
-  if (r.scalar("Water_Pressure", f.P)) {
+  if (r.scalar("Water_Pressure", f.P, StateKind::PRESSURE)) {
     h.PRESREAD = true;
     DIAG_PRINT_MESSAGE("Read water pressure: " + r.path, "   Water level calculated from water pressure");
     if (!h.WSEREAD)
@@ -103,8 +104,8 @@ void flow_datasets(Model& m) {
   }
 
   // Velocity: the vector, or its two components.
-  bool vel = r.vector("Current_Velocity", f.U, f.V);
-  if (!vel && r.scalar("u", f.U)) vel = r.scalar("v", f.V);
+  bool vel = r.vector("Current_Velocity", f.U, f.V, StateKind::VELOCITY);
+  if (!vel && r.scalar("u", f.U, StateKind::VELOCITY)) vel = r.scalar("v", f.V, StateKind::VELOCITY);
   h.VELREAD = vel;
   if (vel) {
     DIAG_PRINT_MESSAGE("Read current velocity: " + r.path);
@@ -121,14 +122,14 @@ void flow_datasets(Model& m) {
   Array1<float>& w = h.WORK;
   const int n = m.geo.NCELLS;
   for (int i = 1; i <= nd; ++i) w(i) = static_cast<float>(f.IWET(i));
-  if (r.scalar("Wet", w)) {
+  if (r.scalar("Wet", w, StateKind::FLAG)) {
     h.WETREAD = true;
     DIAG_PRINT_MESSAGE("   Read wet/dry states: " + r.path);
     for (int i = 1; i <= n; ++i) f.IWET(i) = static_cast<int>(w(i));
   }
   for (int k = 1; k <= m.geo.NMAXFACES; ++k) {
     for (int i = 1; i <= nd; ++i) w(i) = f.FLUX(k, i);
-    if (!r.scalar("Flux" + fmt_i0(k), w)) {
+    if (!r.scalar("Flux" + fmt_i0(k), w, StateKind::FACE_FLUX)) {
       h.FLUXREAD = false;
       break;
     }
@@ -141,7 +142,7 @@ void flow_datasets(Model& m) {
 void salinity_temperature(Model& m) {
   IcRead r(m);
   if (m.sal.SALTRANS) {
-    if (r.scalar("Salinity", m.sal.SAL)) {
+    if (r.scalar("Salinity", m.sal.SAL, StateKind::SALINITY)) {
       DIAG_PRINT_MESSAGE(" Read salinity concentrations: " + r.path);
     } else {
       DIAG_PRINT_WARNING("Unable to find initial salinity concentrations", "   Setting salinity concentrations to zero");
@@ -149,7 +150,7 @@ void salinity_temperature(Model& m) {
     }
   }
   if (m.heat.CALC_HEAT) {
-    if (r.scalar("Temperature", m.heat.HEAT)) {
+    if (r.scalar("Temperature", m.heat.HEAT, StateKind::TEMPERATURE)) {
       DIAG_PRINT_MESSAGE(" Read temperatures: " + r.path);
     } else {
       DIAG_PRINT_WARNING("Unable to find initial temperatures", "   Setting temperatures to 15 deg");
@@ -177,8 +178,9 @@ void HOT_READ_PRYL(Model& m) {
   DIAG_PRINT_MESSAGE("*** Reading Hot Start File ***");
   flow_datasets(m);
   HOT_READ_STEP_START(m);
+  // The bed the file holds, whichever components move it.
   if (m.sed.CALC_SEDIMENT_TRANSPORT) HOT_READ_SED(m);
-  else if (m.dredge.DREDGING) HOT_READ_BED(m);
+  else HOT_READ_BED(m);
   salinity_temperature(m);
   HOT_LAST_OUTPUT_TIME(m);
 }

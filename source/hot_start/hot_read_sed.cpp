@@ -26,11 +26,12 @@ struct SedRead {
   explicit SedRead(Model& model) : m(model) {}
   Model& m;
   std::string path;
-  bool scalar(const std::string& name, Array1<float>& field) {
+  // The values of the active cells held to the range of their kind.
+  bool scalar(const std::string& name, Array1<float>& field, StateKind kind) {
     path = rtrim(m.hot.ICPATH) + name;
     int nsteps = 0, status = -1;
     double reftime = 0.0, time = 0.0;
-    READSCALLASTH5(m, m.hot.ICFILE, path, nsteps, field, reftime, time, status);
+    READSCALLASTH5(m, m.hot.ICFILE, path, nsteps, field, reftime, time, status, {HOT_RANGE(m, kind)});
     return status >= 0;
   }
 };
@@ -52,7 +53,7 @@ void layer_thickness(Model& m, SedRead& r, Array1<float>& w) {
     get_column(s.DB, j, w);
     bool found = false;
     for (const char* sep : {"", " ", "_"})
-      if (r.scalar(std::string("Thickness") + sep + layer_label(j), w)) {
+      if (r.scalar(std::string("Thickness") + sep + layer_label(j), w, StateKind::DEPTH)) {
         found = true;
         break;
       }
@@ -84,7 +85,8 @@ bool layer_fractions(Model& m, SedRead& r, Array1<float>& w) {
     for (int k = 1; k <= s.NSED; ++k) {
       for (int i = 1; i <= nd; ++i) w(i) = s.PBK(i, k, j);
       const std::string base = "Fraction" + class_label(k);
-      if (r.scalar(base + layer_label(j), w) || r.scalar(base + " " + layer_label(j), w)) {
+      if (r.scalar(base + layer_label(j), w, StateKind::SHARE) ||
+          r.scalar(base + " " + layer_label(j), w, StateKind::SHARE)) {
         for (int i = 1; i <= nd; ++i) s.PBK(i, k, j) = w(i);
         continue;
       }
@@ -103,10 +105,10 @@ void composition_from_percentiles(Model& m, SedRead& r) {
   SED_DEF& s = m.sed;
   const int nd = m.geo.NCELLSD, n = m.geo.NCELLS;
   Array1<float> d35(nd, 0.0f), d50(nd, 0.0f), d90(nd, 0.0f);
-  const bool has35 = r.scalar("D35", d35);
+  const bool has35 = r.scalar("D35", d35, StateKind::GRAIN_SIZE);
   bool has90 = false, has50 = false;
   if (has35) {
-    has90 = r.scalar("D90", d90);
+    has90 = r.scalar("D90", d90, StateKind::GRAIN_SIZE);
     if (has90)
       DIAG_PRINT_MESSAGE("Read D90 dataset: " + r.path);
     else
@@ -114,7 +116,7 @@ void composition_from_percentiles(Model& m, SedRead& r) {
   } else {
     DIAG_PRINT_WARNING("Unable to find initial D35 dataset");
   }
-  has50 = r.scalar("D50", d50);
+  has50 = r.scalar("D50", d50, StateKind::GRAIN_SIZE);
   if (!has50) {
     DIAG_PRINT_WARNING("Unable to find initial D50 dataset");
     return;
@@ -144,7 +146,7 @@ void concentrations(Model& m, SedRead& r, Array1<float>& w) {
   HOT_DEF& h = m.hot;
   const int nd = m.geo.NCELLSD;
   get_column(s.CTK, 1, w);
-  if (r.scalar("Concentration", w)) {
+  if (r.scalar("Concentration", w, StateKind::CONCENTRATION)) {
     // The total, split by the mixing-layer fractions.
     DIAG_PRINT_MESSAGE(" Read sediment concentration: " + r.path);
     if (s.CTKSTAR.size1() != nd || s.CTKSTAR.size2() != s.NSED) s.CTKSTAR.allocate(nd, s.NSED, 0.0f);
@@ -155,7 +157,7 @@ void concentrations(Model& m, SedRead& r, Array1<float>& w) {
   }
   for (int k = 1; k <= s.NSED; ++k) {
     get_column(s.CTK, k, w);
-    if (r.scalar("Concentration" + class_label(k), w)) {
+    if (r.scalar("Concentration" + class_label(k), w, StateKind::CONCENTRATION)) {
       put_column(w, k, s.CTK);
       continue;
     }
@@ -176,14 +178,23 @@ void HOT_READ_BED(Model& m) {
   if (h.WORK.size() != nd) h.WORK.allocate(nd, 0.0f);
   Array1<float>& w = h.WORK;
   SedRead r(m);
-  // Bed elevation from the depth (positive down).
+  // Bed elevation from the depth (positive down). A run whose components move the bed
+  // reports what it read as it always has; one that keeps its bed as it stands (a
+  // dredging campaign that is over) says in one line that it goes on from the file's
+  // bed, not the grid's. Without a bed in the file only a run that moves its bed is
+  // warned: the file of a run whose bed never moved holds none.
+  const bool moves = m.sed.CALC_SEDIMENT_TRANSPORT || m.dredge.DREDGING;
   for (int i = 1; i <= nd; ++i) w(i) = -g.ZB(i);
-  if (r.scalar("Depth", w)) {
-    DIAG_PRINT_MESSAGE("Read initial water depths: " + r.path);
+  if (r.scalar("Depth", w, StateKind::LEVEL)) {
+    if (moves) DIAG_PRINT_MESSAGE("Read initial water depths: " + r.path);
     for (int i = 1; i <= nd; ++i) g.ZB(i) = -w(i);
-    HOT_READ_BED_STATE(m);
+    h.BEDREAD = true;
+    const bool exact = HOT_READ_BED_STATE(m);
+    const std::string dataset = exact ? std::string(h.STATEPATH) + "Bed_ZB" : r.path;
+    if (moves && exact) DIAG_PRINT_MESSAGE("   Read bed of the step end: " + std::string(h.STATEPATH));
+    if (!moves) DIAG_PRINT_MESSAGE("Bed taken from the initial condition file: " + h.ICFILE + ", dataset " + dataset);
     if (s.ZB1.size() == nd) s.ZB1 = g.ZB;
-  } else {
+  } else if (moves) {
     DIAG_PRINT_WARNING("Unable to find depths ", "   Using grid depths as depths");
   }
 }
@@ -199,7 +210,7 @@ void HOT_READ_SED(Model& m) {
 
   if (s.NSED == 1) {
     get_column(s.CTK, 1, w);
-    if (r.scalar("Concentration", w)) {
+    if (r.scalar("Concentration", w, StateKind::CONCENTRATION)) {
       DIAG_PRINT_MESSAGE("Read sediment concentrations: " + r.path);
       put_column(w, 1, s.CTK);
       s.CTK1 = s.CTK;  // the earlier time level of the first step

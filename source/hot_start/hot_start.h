@@ -13,6 +13,8 @@
 
 #include "PRYL/prl_binding.h"
 #include "input/card_stream.h"
+#include "input/read_datasets.h"
+#include "model/hot_def.h"
 #include "utilities/array.h"
 
 struct BND_DEF;
@@ -80,6 +82,13 @@ void HOT_READ_WAVE_CLOCK(Model& m);
 // of the start's wave run.
 void HOT_RESTORE_WAVE_STATE(Model& m);
 
+// The range a run's own field of the kind can hold (hot_ranges.cpp gives the physics of
+// each); with the mark `null` of a field that holds no value besides; and for the sum
+// of `samples` samples of such a field (the statistics in progress).
+VALUE_RANGE HOT_RANGE(const Model& m, StateKind kind);
+VALUE_RANGE HOT_RANGE_OR_NULL(const Model& m, StateKind kind, float null);
+VALUE_RANGE HOT_RANGE_OF_SUM(const Model& m, StateKind kind, double samples);
+
 // Reads the initial condition: stops when ICFILE does not exist; a file whose extension
 // begins "h5" is a PRYL file (HOT_READ_PRYL), any other an ASCII dataset file
 // (HOT_READ_DAT).
@@ -92,8 +101,9 @@ bool HOT_IC_IS_PRYL(const HOT_DEF& h);
 void HOT_READ_PRYL(Model& m);
 // The sediment and bed datasets (sediment transport on), inside HOT_READ_PRYL.
 void HOT_READ_SED(Model& m);
-// The bed alone, from "Depth" (a dredging run without sediment transport; the first
-// part of HOT_READ_SED).
+// The bed alone, from "Depth" (a run without sediment transport, whatever else it
+// runs: the bed the file holds is the bed it goes on from; the first part of
+// HOT_READ_SED). BEDREAD tells the writer to hand the bed on.
 void HOT_READ_BED(Model& m);
 // Inside HOT_READ_BED and HOT_READ_SED: the bed elevation, and of a run of several size
 // classes the layer thicknesses and fractions, exactly as the run that wrote the file

@@ -57,6 +57,8 @@ struct BlockField {
   const char* unit;
   Array1<float> Block::*a1;
   Array2<float> Block::*a2;
+  StateKind kind;
+  bool interpolated = false;  // a wave field on the flow cells: -999 where the wave grid covers none
 };
 using StateField = BlockField<FLOW_DEF>;
 using SedStateField = BlockField<SED_DEF>;
@@ -74,32 +76,32 @@ int size_of(const Block& b, const BlockField<Block>& s) {
 
 // Velocity and pressure first: the set-up takes them already in HOT_READ_PRYL.
 constexpr StateField FIELDS[] = {
-    {"U", "m/s", &FLOW_DEF::U, nullptr},
-    {"V", "m/s", &FLOW_DEF::V, nullptr},
-    {"P", "m^2/s^2", &FLOW_DEF::P, nullptr},
-    {"H", "m", &FLOW_DEF::H, nullptr},
-    {"ETA", "m", &FLOW_DEF::ETA, nullptr},
-    {"UV", "m/s", &FLOW_DEF::UV, nullptr},
-    {"DUX", "1/s", &FLOW_DEF::DUX, nullptr},
-    {"DUY", "1/s", &FLOW_DEF::DUY, nullptr},
-    {"DVX", "1/s", &FLOW_DEF::DVX, nullptr},
-    {"DVY", "1/s", &FLOW_DEF::DVY, nullptr},
-    {"DPX", "m/s^2", &FLOW_DEF::DPX, nullptr},
-    {"DPY", "m/s^2", &FLOW_DEF::DPY, nullptr},
-    {"VIS", "m^2/s", &FLOW_DEF::VIS, nullptr},
-    {"FLUX", "m^3/s", nullptr, &FLOW_DEF::FLUX},
-    {"PK", "m^2/s^2", nullptr, &FLOW_DEF::PK},
-    {"HK", "m", nullptr, &FLOW_DEF::HK},
-    {"VISK", "m^2/s", nullptr, &FLOW_DEF::VISK},
+    {"U", "m/s", &FLOW_DEF::U, nullptr, StateKind::VELOCITY},
+    {"V", "m/s", &FLOW_DEF::V, nullptr, StateKind::VELOCITY},
+    {"P", "m^2/s^2", &FLOW_DEF::P, nullptr, StateKind::PRESSURE},
+    {"H", "m", &FLOW_DEF::H, nullptr, StateKind::DEPTH},
+    {"ETA", "m", &FLOW_DEF::ETA, nullptr, StateKind::LEVEL},
+    {"UV", "m/s", &FLOW_DEF::UV, nullptr, StateKind::VELOCITY},
+    {"DUX", "1/s", &FLOW_DEF::DUX, nullptr, StateKind::VELOCITY_GRADIENT},
+    {"DUY", "1/s", &FLOW_DEF::DUY, nullptr, StateKind::VELOCITY_GRADIENT},
+    {"DVX", "1/s", &FLOW_DEF::DVX, nullptr, StateKind::VELOCITY_GRADIENT},
+    {"DVY", "1/s", &FLOW_DEF::DVY, nullptr, StateKind::VELOCITY_GRADIENT},
+    {"DPX", "m/s^2", &FLOW_DEF::DPX, nullptr, StateKind::PRESSURE_GRADIENT},
+    {"DPY", "m/s^2", &FLOW_DEF::DPY, nullptr, StateKind::PRESSURE_GRADIENT},
+    {"VIS", "m^2/s", &FLOW_DEF::VIS, nullptr, StateKind::VISCOSITY},
+    {"FLUX", "m^3/s", nullptr, &FLOW_DEF::FLUX, StateKind::FACE_FLUX},
+    {"PK", "m^2/s^2", nullptr, &FLOW_DEF::PK, StateKind::PRESSURE},
+    {"HK", "m", nullptr, &FLOW_DEF::HK, StateKind::DEPTH},
+    {"VISK", "m^2/s", nullptr, &FLOW_DEF::VISK, StateKind::VISCOSITY},
 };
 constexpr int READ_AT_START = 3;  // U, V, P
 
 // The velocity history of the step end, and its flags and times.
 constexpr StateField HISTORY_FIELDS[] = {
-    {"U1", "m/s", &FLOW_DEF::U1, nullptr},
-    {"V1", "m/s", &FLOW_DEF::V1, nullptr},
-    {"UOLD", "m/s", nullptr, &FLOW_DEF::UOLD},
-    {"VOLD", "m/s", nullptr, &FLOW_DEF::VOLD},
+    {"U1", "m/s", &FLOW_DEF::U1, nullptr, StateKind::VELOCITY},
+    {"V1", "m/s", &FLOW_DEF::V1, nullptr, StateKind::VELOCITY},
+    {"UOLD", "m/s", nullptr, &FLOW_DEF::UOLD, StateKind::VELOCITY},
+    {"VOLD", "m/s", nullptr, &FLOW_DEF::VOLD, StateKind::VELOCITY},
 };
 const char* const HISTORY_WET1 = "IWET1";
 const char* const HISTORY_WET_STEPS = "WET_STEPS";
@@ -110,24 +112,24 @@ constexpr int HISTORY_TIMES_SIZE = 4;
 // their ghost cells and the total-load correction factor the next step's storage starts
 // from.
 constexpr SedStateField SED_FIELDS[] = {
-    {"Sed_CTK", "kg/m^3", nullptr, &SED_DEF::CTK},
-    {"Sed_BTK", "none", nullptr, &SED_DEF::BTK},
+    {"Sed_CTK", "kg/m^3", nullptr, &SED_DEF::CTK, StateKind::CONCENTRATION},
+    {"Sed_BTK", "none", nullptr, &SED_DEF::BTK, StateKind::SHARE},
 };
 // The bed of a run whose bed moves (sediment transport or dredging): the part of its
 // changes that single precision did not hold; with dredging also the hard bottom, which
 // dredging lowers (without it the hard bottom is the set-up's, as the cards give it).
 constexpr SedStateField BED_FIELDS[] = {
-    {"Sed_ZBREST", "m", &SED_DEF::ZBREST, nullptr},
+    {"Sed_ZBREST", "m", &SED_DEF::ZBREST, nullptr, StateKind::DEPTH},
 };
 constexpr SedStateField DREDGED_FIELDS[] = {
-    {"Sed_HARDZB", "m", &SED_DEF::HARDZB, nullptr},
+    {"Sed_HARDZB", "m", &SED_DEF::HARDZB, nullptr, StateKind::LEVEL},
 };
 // Salinity and temperature of every cell with its ghosts.
 constexpr SalStateField SAL_FIELDS[] = {
-    {"Sal_SAL", "ppt", &SAL_DEF::SAL, nullptr},
+    {"Sal_SAL", "ppt", &SAL_DEF::SAL, nullptr, StateKind::SALINITY},
 };
 constexpr HeatStateField HEAT_FIELDS[] = {
-    {"Heat_HEAT", "c", &HEAT_DEF::HEAT, nullptr},
+    {"Heat_HEAT", "c", &HEAT_DEF::HEAT, nullptr, StateKind::TEMPERATURE},
 };
 
 // The dredging state (DREDGE_STATE) and the sums of the sediment balance so far (the
@@ -144,26 +146,31 @@ const char* const BND_RAMP_START_NAME = "Bnd_Ramp_Start";
 const char* const SAL_RAMP_START_NAME = "Sal_Ramp_Start";
 const char* const HEAT_RAMP_START_NAME = "Heat_Ramp_Start";
 
+// An array of start values of the ramp and the kind of its values.
+struct RampStarts {
+  Array1<float>* a;
+  StateKind kind;
+};
 // The arrays of start values of the level strings' ramp, in the order of the string
 // types: the levels of each string, with the velocities of those that prescribe them.
-std::vector<Array1<float>*> bnd_ramp_starts(BND_DEF& b) {
-  std::vector<Array1<float>*> v;
+std::vector<RampStarts> bnd_ramp_starts(BND_DEF& b) {
+  std::vector<RampStarts> v;
   for (const HOT_RAMP_STRING& r : HOT_RAMP_STRINGS(b)) {
-    v.push_back(r.WSEBND0);
-    if (r.UBND0) v.insert(v.end(), {r.UBND0, r.VBND0});
+    v.push_back({r.WSEBND0, StateKind::LEVEL});
+    if (r.UBND0) v.insert(v.end(), {{r.UBND0, StateKind::VELOCITY}, {r.VBND0, StateKind::VELOCITY}});
   }
   return v;
 }
 // The start values of a scalar's strings.
 template <class R>
-std::vector<Array1<float>*> scalar_ramp_starts(Array1<R>& strs, const ScalarStringMembers<R>& mb) {
-  std::vector<Array1<float>*> v;
-  for (R& r : strs) v.push_back(&(r.*mb.bnd0));
+std::vector<RampStarts> scalar_ramp_starts(Array1<R>& strs, const ScalarStringMembers<R>& mb, StateKind kind) {
+  std::vector<RampStarts> v;
+  for (R& r : strs) v.push_back({&(r.*mb.bnd0), kind});
   return v;
 }
-std::size_t total_size(const std::vector<Array1<float>*>& arrays) {
+std::size_t total_size(const std::vector<RampStarts>& arrays) {
   std::size_t n = 0;
-  for (const Array1<float>* a : arrays) n += static_cast<std::size_t>(a->size());
+  for (const RampStarts& a : arrays) n += static_cast<std::size_t>(a.a->size());
   return n;
 }
 
@@ -175,7 +182,9 @@ int expected_size(const Model& m, const HeatStateField&) { return m.geo.NCELLSD;
 bool sed_state_on(const Model& m) { return m.sed.CALC_SEDIMENT_TRANSPORT && m.sed.NSED > 0; }
 bool bed_state_on(const Model& m) { return m.sed.CALC_SEDIMENT_TRANSPORT || m.dredge.DREDGING; }
 bool balance_on(const Model& m) { return sed_state_on(m) && m.sed.SEDVOLCUM.size() == m.sed.NSED + 1; }
-bool bed_kept(const Model& m) { return bed_state_on(m) && m.geo.ZB.size() == m.geo.NCELLSD; }
+// The bed of every cell goes into the file when the run moves it, or keeps one it took
+// from its own initial condition.
+bool bed_kept(const Model& m) { return (bed_state_on(m) || m.hot.BEDREAD) && m.geo.ZB.size() == m.geo.NCELLSD; }
 // The sizes of the layer thicknesses and fractions of a run of several size classes,
 // 0 when it keeps none.
 int thickness_size(const Model& m) {
@@ -217,33 +226,48 @@ int expected_size(const Model& m, const StateField& s) {
   return s.a1 ? m.geo.NCELLSD : m.geo.NMAXFACES * m.geo.NCELLSD;
 }
 
+// How the file holds a dataset under STATEPATH for this run: not at all, with another
+// number of values (of another grid, other strings or operations), of another time than
+// the initial condition, or read.
+enum class Held { ABSENT, OTHER_SIZE, OTHER_TIME, READ };
+
+// n values of the named dataset under STATEPATH, each within its range of `ranges`
+// (a value beyond them stops the run naming the file and the dataset).
+Held read_held(const Model& m, const std::string& name, int n, std::vector<float>& buffer,
+               const VALUE_RANGES& ranges) {
+  const HOT_DEF& h = m.hot;
+  buffer.resize(static_cast<std::size_t>(n));
+  double time = 0.0;
+  int status = 0;
+  READVALSLASTH5(h.ICFILE, std::string(h.STATEPATH) + name, n, buffer.data(), time, status, ranges);
+  if (status == -2) return Held::ABSENT;
+  if (status < 0) return Held::OTHER_SIZE;
+  return std::fabs(time - h.ICTIME_D) * 3600.0 <= HOT_DUE_TOLERANCE_SEC ? Held::READ : Held::OTHER_TIME;
+}
+// The same, true when read at the time of the initial condition.
+bool read_values(const Model& m, const std::string& name, int n, std::vector<float>& buffer,
+                 const VALUE_RANGES& ranges) {
+  return read_held(m, name, n, buffer, ranges) == Held::READ;
+}
+
+// The range of a field of a block: that of its kind, with the mark -999 besides for a
+// wave field on the flow cells.
+template <class Block>
+VALUE_RANGE range_of(const Model& m, const BlockField<Block>& s) {
+  return s.interpolated ? HOT_RANGE_OR_NULL(m, s.kind, CONST_DEF::UNDEFINED) : HOT_RANGE(m, s.kind);
+}
+
 // Field `s` from the file into a buffer; false when the file does not hold it for this
 // grid at the time of the initial condition.
 template <class Field>
 bool read_field(const Model& m, const Field& s, std::vector<float>& buffer) {
-  const HOT_DEF& h = m.hot;
-  const int n = expected_size(m, s);
-  buffer.resize(static_cast<std::size_t>(n));
-  double time = 0.0;
-  int status = 0;
-  READVALSLASTH5(h.ICFILE, std::string(h.STATEPATH) + s.name, n, buffer.data(), time, status);
-  return status >= 0 && std::fabs(time - h.ICTIME_D) * 3600.0 <= HOT_DUE_TOLERANCE_SEC;
+  return read_values(m, s.name, expected_size(m, s), buffer, {range_of(m, s)});
 }
 
 template <class Block, class Field>
 void take(Block& f, const Field& s, const std::vector<float>& buffer) {
   float* v = values_of(f, s);
   for (std::size_t k = 0; k < buffer.size(); ++k) v[k] = buffer[k];
-}
-
-// n values of the named dataset under STATEPATH at the time of the initial condition.
-bool read_values(const Model& m, const char* name, int n, std::vector<float>& buffer) {
-  const HOT_DEF& h = m.hot;
-  buffer.resize(static_cast<std::size_t>(n));
-  double time = 0.0;
-  int status = 0;
-  READVALSLASTH5(h.ICFILE, std::string(h.STATEPATH) + name, n, buffer.data(), time, status);
-  return status >= 0 && std::fabs(time - h.ICTIME_D) * 3600.0 <= HOT_DUE_TOLERANCE_SEC;
 }
 
 // The fields of block `b` this grid keeps into `file` under STATEPATH.
@@ -306,15 +330,20 @@ bool restore_history(Model& m) {
   for (std::size_t k = 0; k < fields.size(); ++k)
     if (!read_field(m, HISTORY_FIELDS[k], fields[k])) return false;
   std::vector<float> wet1, runs, times;
-  if (!read_values(m, HISTORY_WET1, nd, wet1) || !read_values(m, HISTORY_WET_STEPS, nd, runs) ||
-      !read_values(m, HISTORY_TIMES, HISTORY_TIMES_SIZE, times))
+  // The number of levels held (1 to 3), then the age of each level on the clock.
+  VALUE_RANGE levels = HOT_RANGE(m, StateKind::COUNT);
+  levels.LO = 1.0;
+  levels.HI = 3.0;
+  const VALUE_RANGE age = HOT_RANGE(m, StateKind::CLOCK_SECONDS);
+  if (!read_values(m, HISTORY_WET1, nd, wet1, {HOT_RANGE(m, StateKind::FLAG)}) ||
+      !read_values(m, HISTORY_WET_STEPS, nd, runs, {HOT_RANGE(m, StateKind::WET_RUN)}) ||
+      !read_values(m, HISTORY_TIMES, HISTORY_TIMES_SIZE, times, {levels, age, age, age}))
     return false;
   const int nold = static_cast<int>(times[0]);
-  if (nold < 1 || nold > 3) return false;
   for (std::size_t k = 0; k < fields.size(); ++k) take(f, HISTORY_FIELDS[k], fields[k]);
   for (int i = 1; i <= nd; ++i) {
     f.IWET1(i) = wet1[i - 1] != 0.0f ? 1 : 0;
-    f.WET_STEPS(i) = std::clamp(static_cast<int>(runs[i - 1]), 0, 3);
+    f.WET_STEPS(i) = static_cast<int>(runs[i - 1]);
   }
   const double t = m.time.SIM_TIME_SEC;
   f.NOLD = nold;
@@ -327,23 +356,37 @@ bool restore_history(Model& m) {
 
 // The start values of the ramp of `arrays` into one dataset; none when they hold none.
 void write_ramp_starts(Model& m, const std::string& file, double hours, const char* name,
-                       const std::vector<Array1<float>*>& arrays) {
+                       const std::vector<RampStarts>& arrays) {
   std::vector<float> v;
   v.reserve(total_size(arrays));
-  for (const Array1<float>* a : arrays) v.insert(v.end(), a->data(), a->data() + a->size());
+  for (const RampStarts& a : arrays) v.insert(v.end(), a.a->data(), a.a->data() + a.a->size());
   if (v.empty()) return;
   WRITEVALSH5_D(m, file, std::string(m.hot.STATEPATH) + name, v.data(), static_cast<int>(v.size()), "none", hours);
 }
 
 // The start values of the ramp of `arrays` from the file, when it holds them for these
-// strings at the time of the initial condition; true when they were taken.
-bool read_ramp_starts(const Model& m, const char* name, const std::vector<Array1<float>*>& arrays) {
+// strings at the time of the initial condition; true when they were taken. Start
+// values of another time or of other strings are passed over with a warning: the
+// strings then ramp from the state at their cells.
+bool read_ramp_starts(const Model& m, const char* name, const std::vector<RampStarts>& arrays) {
   const std::size_t n = total_size(arrays);
+  if (n == 0) return false;
+  VALUE_RANGES ranges;
+  ranges.reserve(n);
+  for (const RampStarts& a : arrays)
+    ranges.insert(ranges.end(), static_cast<std::size_t>(a.a->size()), HOT_RANGE(m, a.kind));
   std::vector<float> v;
-  if (n == 0 || !read_values(m, name, static_cast<int>(n), v)) return false;
+  const Held held = read_held(m, name, static_cast<int>(n), v, ranges);
+  if (held == Held::OTHER_TIME || held == Held::OTHER_SIZE)
+    DIAG_PRINT_WARNING(held == Held::OTHER_TIME
+                           ? "The hot start file holds start values of the start-up ramp of another time"
+                           : "The hot start file holds start values of the start-up ramp of other strings",
+                       "  They are passed over: the strings ramp from the state at their cells",
+                       "  File: " + m.hot.ICFILE, "  Dataset: " + std::string(m.hot.STATEPATH) + name);
+  if (held != Held::READ) return false;
   std::size_t k = 0;
-  for (Array1<float>* a : arrays)
-    for (int j = 1; j <= a->size(); ++j) (*a)(j) = v[k++];
+  for (const RampStarts& a : arrays)
+    for (int j = 1; j <= a.a->size(); ++j) (*a.a)(j) = v[k++];
   return true;
 }
 
@@ -381,9 +424,11 @@ void HOT_WRITE_STEP_STATE(Model& m, const std::string& file, double hours) {
   if (RAMP_FUNC(m.time.SIM_TIME_HOURS, m.time.RAMP_HOURS) < 1.0f) {
     write_ramp_starts(m, file, hours, BND_RAMP_START_NAME, bnd_ramp_starts(m.bnd));
     if (m.sal.SALTRANS)
-      write_ramp_starts(m, file, hours, SAL_RAMP_START_NAME, scalar_ramp_starts(m.sal.SAL_STR, SAL_MEMBERS));
+      write_ramp_starts(m, file, hours, SAL_RAMP_START_NAME,
+                        scalar_ramp_starts(m.sal.SAL_STR, SAL_MEMBERS, StateKind::SALINITY));
     if (m.heat.CALC_HEAT)
-      write_ramp_starts(m, file, hours, HEAT_RAMP_START_NAME, scalar_ramp_starts(m.heat.HEAT_STR, HEAT_MEMBERS));
+      write_ramp_starts(m, file, hours, HEAT_RAMP_START_NAME,
+                        scalar_ramp_starts(m.heat.HEAT_STR, HEAT_MEMBERS, StateKind::TEMPERATURE));
   }
 }
 
@@ -440,12 +485,16 @@ void HOT_RESTORE_STEP(Model& m) {
     DIAG_PRINT_MESSAGE("   Read temperature of the step end: " + std::string(m.hot.STATEPATH));
   }
   if (balance_on(m)) {
-    if (read_values(m, SED_BALANCE_NAME, BALANCE_VALUES * (d.NSED + 1), buffer)) take_balance(m, buffer);
+    if (read_values(m, SED_BALANCE_NAME, BALANCE_VALUES * (d.NSED + 1), buffer, {HOT_RANGE(m, StateKind::VOLUME)}))
+      take_balance(m, buffer);
     else DIAG_PRINT_WARNING("The hot start file holds no sediment balance of this run's size classes",
                             "  The Cumulative lines of the sediment balance start from 0");
   }
   if (m.dredge.DREDGING) {
-    if (read_values(m, DREDGE_STATE_NAME, DREDGE_STATE_SIZE(m), buffer) && DREDGE_STATE_RESTORE(m, buffer))
+    const VALUE_RANGES ranges =
+        DREDGE_STATE_RANGES(m, HOT_RANGE(m, StateKind::VOLUME), HOT_RANGE(m, StateKind::COUNT));
+    if (read_values(m, DREDGE_STATE_NAME, DREDGE_STATE_SIZE(m), buffer, ranges) &&
+        DREDGE_STATE_RESTORE(m, buffer))
       DIAG_PRINT_MESSAGE("   Read dredging state of the step end: " + std::string(m.hot.STATEPATH));
     else
       DIAG_PRINT_WARNING("The hot start file holds no dredging state of this run's operations",
@@ -456,19 +505,22 @@ void HOT_RESTORE_STEP(Model& m) {
   if (RAMP_FUNC(m.time.SIM_TIME_HOURS, m.time.RAMP_HOURS) < 1.0f) {
     bool read = read_ramp_starts(m, BND_RAMP_START_NAME, bnd_ramp_starts(m.bnd));
     if (m.sal.SALTRANS)
-      read = read_ramp_starts(m, SAL_RAMP_START_NAME, scalar_ramp_starts(m.sal.SAL_STR, SAL_MEMBERS)) || read;
+      read = read_ramp_starts(m, SAL_RAMP_START_NAME,
+                              scalar_ramp_starts(m.sal.SAL_STR, SAL_MEMBERS, StateKind::SALINITY)) ||
+             read;
     if (m.heat.CALC_HEAT)
-      read = read_ramp_starts(m, HEAT_RAMP_START_NAME, scalar_ramp_starts(m.heat.HEAT_STR, HEAT_MEMBERS)) || read;
+      read = read_ramp_starts(m, HEAT_RAMP_START_NAME,
+                              scalar_ramp_starts(m.heat.HEAT_STR, HEAT_MEMBERS, StateKind::TEMPERATURE)) ||
+             read;
     if (read) DIAG_PRINT_MESSAGE("   Read start values of the start-up ramp: " + std::string(m.hot.STATEPATH));
   }
 }
 
 bool HOT_READ_BED_STATE(Model& m) {
-  if (!bed_kept(m)) return false;
+  if (m.geo.ZB.size() != m.geo.NCELLSD) return false;
   std::vector<float> zb;
-  if (!read_values(m, BED_ZB_NAME, m.geo.NCELLSD, zb)) return false;
+  if (!read_values(m, BED_ZB_NAME, m.geo.NCELLSD, zb, {HOT_RANGE(m, StateKind::LEVEL)})) return false;
   for (int i = 1; i <= m.geo.NCELLSD; ++i) m.geo.ZB(i) = zb[static_cast<std::size_t>(i - 1)];
-  DIAG_PRINT_MESSAGE("   Read bed of the step end: " + std::string(m.hot.STATEPATH));
   return true;
 }
 
@@ -476,7 +528,9 @@ bool HOT_READ_COMPOSITION_STATE(Model& m) {
   const int nt = thickness_size(m), nf = fraction_size(m);
   if (nt == 0) return false;
   std::vector<float> db, pbk;
-  if (!read_values(m, BED_DB_NAME, nt, db) || !read_values(m, BED_PBK_NAME, nf, pbk)) return false;
+  if (!read_values(m, BED_DB_NAME, nt, db, {HOT_RANGE(m, StateKind::DEPTH)}) ||
+      !read_values(m, BED_PBK_NAME, nf, pbk, {HOT_RANGE(m, StateKind::SHARE)}))
+    return false;
   std::copy(db.begin(), db.end(), m.sed.DB.data());
   std::copy(pbk.begin(), pbk.end(), m.sed.PBK.data());
   DIAG_PRINT_MESSAGE("   Read bed layers of the step end: " + std::string(m.hot.STATEPATH));
@@ -498,40 +552,40 @@ namespace {
 
 using WaveStateField = BlockField<WAVE_FLOWGRID_DEF>;
 constexpr WaveStateField WAVE_FIELDS[] = {
-    {"Wave_WHGT1", "m", &WAVE_FLOWGRID_DEF::WHGT1, nullptr},
-    {"Wave_WHGT2", "m", &WAVE_FLOWGRID_DEF::WHGT2, nullptr},
-    {"Wave_WHGT", "m", &WAVE_FLOWGRID_DEF::WHGT, nullptr},
-    {"Wave_WPER1", "s", &WAVE_FLOWGRID_DEF::WPER1, nullptr},
-    {"Wave_WPER2", "s", &WAVE_FLOWGRID_DEF::WPER2, nullptr},
-    {"Wave_WPER", "s", &WAVE_FLOWGRID_DEF::WPER, nullptr},
-    {"Wave_WUNITX1", "none", &WAVE_FLOWGRID_DEF::WUNITX1, nullptr},
-    {"Wave_WUNITX2", "none", &WAVE_FLOWGRID_DEF::WUNITX2, nullptr},
-    {"Wave_WUNITX", "none", &WAVE_FLOWGRID_DEF::WUNITX, nullptr},
-    {"Wave_WUNITY1", "none", &WAVE_FLOWGRID_DEF::WUNITY1, nullptr},
-    {"Wave_WUNITY2", "none", &WAVE_FLOWGRID_DEF::WUNITY2, nullptr},
-    {"Wave_WUNITY", "none", &WAVE_FLOWGRID_DEF::WUNITY, nullptr},
-    {"Wave_WAVESTRX1", "m^2/s^2", &WAVE_FLOWGRID_DEF::WAVESTRX1, nullptr},
-    {"Wave_WAVESTRX2", "m^2/s^2", &WAVE_FLOWGRID_DEF::WAVESTRX2, nullptr},
-    {"Wave_WAVESTRX", "m^2/s^2", &WAVE_FLOWGRID_DEF::WAVESTRX, nullptr},
-    {"Wave_WAVESTRY1", "m^2/s^2", &WAVE_FLOWGRID_DEF::WAVESTRY1, nullptr},
-    {"Wave_WAVESTRY2", "m^2/s^2", &WAVE_FLOWGRID_DEF::WAVESTRY2, nullptr},
-    {"Wave_WAVESTRY", "m^2/s^2", &WAVE_FLOWGRID_DEF::WAVESTRY, nullptr},
-    {"Wave_WAVEDISS1", "W/m^2", &WAVE_FLOWGRID_DEF::WAVEDISS1, nullptr},
-    {"Wave_WAVEDISS2", "W/m^2", &WAVE_FLOWGRID_DEF::WAVEDISS2, nullptr},
-    {"Wave_WAVEDISS", "W/m^2", &WAVE_FLOWGRID_DEF::WAVEDISS, nullptr},
-    {"Wave_WAVEIBR1", "none", &WAVE_FLOWGRID_DEF::WAVEIBR1, nullptr},
-    {"Wave_WAVEIBR2", "none", &WAVE_FLOWGRID_DEF::WAVEIBR2, nullptr},
-    {"Wave_WAVEIBR", "none", &WAVE_FLOWGRID_DEF::WAVEIBR, nullptr},
-    {"Wave_WANG", "rad", &WAVE_FLOWGRID_DEF::WANG, nullptr},
-    {"Wave_WLEN", "m", &WAVE_FLOWGRID_DEF::WLEN, nullptr},
-    {"Wave_WORB", "m/s", &WAVE_FLOWGRID_DEF::WORB, nullptr},
-    {"Wave_WORBREP", "m/s", &WAVE_FLOWGRID_DEF::WORBREP, nullptr},
-    {"Wave_WETSTEER", "none", &WAVE_FLOWGRID_DEF::WETSTEER, nullptr},
-    {"Wave_SSR", "m^3/s^2", &WAVE_FLOWGRID_DEF::SSR, nullptr},
+    {"Wave_WHGT1", "m", &WAVE_FLOWGRID_DEF::WHGT1, nullptr, StateKind::DEPTH, true},
+    {"Wave_WHGT2", "m", &WAVE_FLOWGRID_DEF::WHGT2, nullptr, StateKind::DEPTH, true},
+    {"Wave_WHGT", "m", &WAVE_FLOWGRID_DEF::WHGT, nullptr, StateKind::DEPTH, true},
+    {"Wave_WPER1", "s", &WAVE_FLOWGRID_DEF::WPER1, nullptr, StateKind::WAVE_PERIOD, true},
+    {"Wave_WPER2", "s", &WAVE_FLOWGRID_DEF::WPER2, nullptr, StateKind::WAVE_PERIOD, true},
+    {"Wave_WPER", "s", &WAVE_FLOWGRID_DEF::WPER, nullptr, StateKind::WAVE_PERIOD, true},
+    {"Wave_WUNITX1", "none", &WAVE_FLOWGRID_DEF::WUNITX1, nullptr, StateKind::DIRECTION, true},
+    {"Wave_WUNITX2", "none", &WAVE_FLOWGRID_DEF::WUNITX2, nullptr, StateKind::DIRECTION, true},
+    {"Wave_WUNITX", "none", &WAVE_FLOWGRID_DEF::WUNITX, nullptr, StateKind::DIRECTION, true},
+    {"Wave_WUNITY1", "none", &WAVE_FLOWGRID_DEF::WUNITY1, nullptr, StateKind::DIRECTION, true},
+    {"Wave_WUNITY2", "none", &WAVE_FLOWGRID_DEF::WUNITY2, nullptr, StateKind::DIRECTION, true},
+    {"Wave_WUNITY", "none", &WAVE_FLOWGRID_DEF::WUNITY, nullptr, StateKind::DIRECTION, true},
+    {"Wave_WAVESTRX1", "m^2/s^2", &WAVE_FLOWGRID_DEF::WAVESTRX1, nullptr, StateKind::WAVE_STRESS, true},
+    {"Wave_WAVESTRX2", "m^2/s^2", &WAVE_FLOWGRID_DEF::WAVESTRX2, nullptr, StateKind::WAVE_STRESS, true},
+    {"Wave_WAVESTRX", "m^2/s^2", &WAVE_FLOWGRID_DEF::WAVESTRX, nullptr, StateKind::WAVE_STRESS, true},
+    {"Wave_WAVESTRY1", "m^2/s^2", &WAVE_FLOWGRID_DEF::WAVESTRY1, nullptr, StateKind::WAVE_STRESS, true},
+    {"Wave_WAVESTRY2", "m^2/s^2", &WAVE_FLOWGRID_DEF::WAVESTRY2, nullptr, StateKind::WAVE_STRESS, true},
+    {"Wave_WAVESTRY", "m^2/s^2", &WAVE_FLOWGRID_DEF::WAVESTRY, nullptr, StateKind::WAVE_STRESS, true},
+    {"Wave_WAVEDISS1", "W/m^2", &WAVE_FLOWGRID_DEF::WAVEDISS1, nullptr, StateKind::DISSIPATION, true},
+    {"Wave_WAVEDISS2", "W/m^2", &WAVE_FLOWGRID_DEF::WAVEDISS2, nullptr, StateKind::DISSIPATION, true},
+    {"Wave_WAVEDISS", "W/m^2", &WAVE_FLOWGRID_DEF::WAVEDISS, nullptr, StateKind::DISSIPATION, true},
+    {"Wave_WAVEIBR1", "none", &WAVE_FLOWGRID_DEF::WAVEIBR1, nullptr, StateKind::SHARE, true},
+    {"Wave_WAVEIBR2", "none", &WAVE_FLOWGRID_DEF::WAVEIBR2, nullptr, StateKind::SHARE, true},
+    {"Wave_WAVEIBR", "none", &WAVE_FLOWGRID_DEF::WAVEIBR, nullptr, StateKind::SHARE, true},
+    {"Wave_WANG", "rad", &WAVE_FLOWGRID_DEF::WANG, nullptr, StateKind::ANGLE, true},
+    {"Wave_WLEN", "m", &WAVE_FLOWGRID_DEF::WLEN, nullptr, StateKind::WAVE_LENGTH, true},
+    {"Wave_WORB", "m/s", &WAVE_FLOWGRID_DEF::WORB, nullptr, StateKind::VELOCITY, true},
+    {"Wave_WORBREP", "m/s", &WAVE_FLOWGRID_DEF::WORBREP, nullptr, StateKind::VELOCITY, true},
+    {"Wave_WETSTEER", "none", &WAVE_FLOWGRID_DEF::WETSTEER, nullptr, StateKind::FLAG, true},
+    {"Wave_SSR", "m^3/s^2", &WAVE_FLOWGRID_DEF::SSR, nullptr, StateKind::ROLLER, true},
 };
 constexpr StateField WAVE_FLUX_FIELDS[] = {
-    {"Wave_US", "m/s", &FLOW_DEF::US, nullptr},
-    {"Wave_VS", "m/s", &FLOW_DEF::VS, nullptr},
+    {"Wave_US", "m/s", &FLOW_DEF::US, nullptr, StateKind::VELOCITY, true},
+    {"Wave_VS", "m/s", &FLOW_DEF::VS, nullptr, StateKind::VELOCITY, true},
 };
 const char* const WAVE_CLOCK_NAME = "Wave_Clock";
 constexpr int WAVE_CLOCK_SIZE = 6;
@@ -545,6 +599,42 @@ bool wave_state_kept(const Model& m) {
 bool wave_flux_kept(const Model& m) { return m.flow.US.size() == m.geo.NCELLSD && m.flow.VS.size() == m.geo.NCELLSD; }
 int roller_size(const Model& m) { return m.rol.ROL_ON ? m.rol.SR.size() : 0; }
 int expected_size(const Model& m, const WaveStateField&) { return m.geo.NCELLSD; }
+
+// The clock a run keeps: n wave runs (from 1, a whole number an int holds), the first
+// at the start of the run and one every steering interval I after it, so that the
+// second wave level stands at (n - 1) I and the first one interval before it (with one
+// run both at the start), never more than an interval after the time of the file; the
+// tides of the cycle are levels. Values beyond their ranges, or times that are not
+// those of the count and the interval (to the rounding of n additions in single
+// precision), stop the run naming the file and the dataset. False when the file holds
+// no clock for this run.
+bool read_wave_clock(const Model& m, std::vector<float>& c) {
+  VALUE_RANGE runs = HOT_RANGE(m, StateKind::COUNT), interval;
+  runs.LO = 1.0;
+  interval.LO = std::numeric_limits<float>::min();
+  interval.UNIT = "s";
+  const VALUE_RANGE tide = HOT_RANGE(m, StateKind::LEVEL);
+  if (!read_values(m, WAVE_CLOCK_NAME, WAVE_CLOCK_SIZE, c, {runs, VALUE_RANGE{}, VALUE_RANGE{}, tide, tide, interval}))
+    return false;
+  const double n = c[0], I = c[5], t1 = c[1], t2 = c[2];
+  const double second = (n - 1.0) * I, first = n > 1.0 ? second - I : second;
+  const float big = static_cast<float>(std::max({std::fabs(t2), std::fabs(second), I}));
+  const double tol = n * (std::nextafter(big, std::numeric_limits<float>::infinity()) - big) + HOT_DUE_TOLERANCE_SEC;
+  const double file_sec = m.hot.ICTIME_D * 3600.0;
+  std::string fault;
+  if (std::fabs(t2 - second) > tol)
+    fault = "  Time of the second wave level: " + ld_value(t2) + " s; the runs give " + ld_value(second) + " s";
+  else if (std::fabs(t1 - first) > tol)
+    fault = "  Time of the first wave level: " + ld_value(t1) + " s; the runs give " + ld_value(first) + " s";
+  else if (t2 > file_sec + I + tol)
+    fault = "  Time of the second wave level: " + ld_value(t2) + " s, more than a steering interval after the file's " +
+            ld_value(file_sec) + " s";
+  if (!fault.empty())
+    DIAG_PRINT_ERROR("The wave coupling clock of the hot start file is not one a run keeps:", "  File: " + m.hot.ICFILE,
+                     "  Path: " + std::string(m.hot.STATEPATH) + WAVE_CLOCK_NAME,
+                     "  Wave runs: " + ld_value(n) + ", steering interval: " + ld_value(I) + " s", fault);
+  return true;
+}
 
 }  // namespace
 
@@ -570,8 +660,7 @@ void HOT_READ_WAVE_CLOCK(Model& m) {
   if (m.tav.noptset == RUNMODE_FLOW_WAVE_DATASETS) s.WAVE_RESUME = 1;
   if (!inline_waves(m) || !(s.STEER_INTERVAL > 0.0f)) return;
   std::vector<float> c;
-  const bool clock =
-      HOT_IC_IS_PRYL(m.hot) && read_values(m, WAVE_CLOCK_NAME, WAVE_CLOCK_SIZE, c) && c[0] >= 1.0f && c[5] > 0.0f;
+  const bool clock = HOT_IC_IS_PRYL(m.hot) && read_wave_clock(m, c);
   // The wave runs whose outputs the run continued wrote, none of which this run writes
   // again: a run that reached a time (the start, or the last output its solution files
   // hold when it went on past the start) had run the wave model for the first steering
@@ -617,7 +706,7 @@ void HOT_RESTORE_WAVE_STATE(Model& m) {
   bool all = true, any = false;
   for (const WaveStateField& w : WAVE_FIELDS) {
     if (size_of(m.wavfl, w) != nd) continue;
-    if (read_values(m, w.name, nd, buffer)) {
+    if (read_field(m, w, buffer)) {
       take(m.wavfl, w, buffer);
       any = true;
     } else {
@@ -628,9 +717,10 @@ void HOT_RESTORE_WAVE_STATE(Model& m) {
   if (datasets && !any) return;
   if (wave_flux_kept(m))
     for (const StateField& w : WAVE_FLUX_FIELDS)
-      if (read_values(m, w.name, nd, buffer)) take(m.flow, w, buffer);
+      if (read_field(m, w, buffer)) take(m.flow, w, buffer);
   if (roller_size(m) > 0) {
-    if (read_values(m, WAVE_ROLLER_NAME, roller_size(m), buffer))
+    if (read_values(m, WAVE_ROLLER_NAME, roller_size(m), buffer,
+                    {HOT_RANGE_OR_NULL(m, StateKind::ROLLER, CONST_DEF::UNDEFINED)}))
       std::copy(buffer.begin(), buffer.end(), m.rol.SR.data());
     else
       all = false;

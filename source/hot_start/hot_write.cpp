@@ -1,7 +1,7 @@
 // Hot-start file writer: the state of the run at a due time, one time step per
 // dataset under HOTPATH, in the order
 //   Water_Pressure, Water_Elevation, Current_Velocity;
-//   with sediment or dredging: Depth;
+//   with sediment or dredging, or a bed taken from the initial condition: Depth;
 //   with sediment: Concentration (one class) or Concentration_NN for every class and,
 //   per bed layer k, "Thickness (k)" and "Fraction_NN (k)" for every class;
 //   Salinity; Temperature;
@@ -85,8 +85,9 @@ void write_state(Model& m, const std::string& file, double hours) {
   const int nd = m.geo.NCELLSD;
   if (h.WORK.size() != nd) h.WORK.allocate(nd, 0.0f);
   Array1<float>& w = h.WORK;
-  // The bed, which sediment transport and dredging move.
-  if (m.sed.CALC_SEDIMENT_TRANSPORT || m.dredge.DREDGING) {
+  // The bed, which sediment transport and dredging move, and which a run that took it
+  // from its initial condition hands on.
+  if (m.sed.CALC_SEDIMENT_TRANSPORT || m.dredge.DREDGING || h.BEDREAD) {
     for (int i = 1; i <= nd; ++i) w(i) = -m.geo.ZB(i);
     WRITESCALH5_D(m, file, g, "Depth", w, "m", hours, 1);
   }

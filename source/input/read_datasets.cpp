@@ -87,30 +87,31 @@ class DatasetReader {
   }
 
   // Values of one step into the full-index buffer; the library's status. A value that
-  // is not finite stops the run naming the first position that holds one.
+  // is not finite, or lies outside the ranges the reader is held to, stops the run
+  // naming the first position that holds one.
   PrlStatus read_step(int step) {
     const int full = m_.geo.NCELLSFULL;
     PrlStatus st = -1;
     if (ncomp_ == 1) {
       scal_.allocate(full);
       PRL_READ_SCALAR_VALUES_TIMESTEP(g_.id(), step, full, scal_.data(), st);
-      if (st >= 0) check_finite(scal_.data(), full, 1, step);
+      if (st >= 0) check_values(scal_.data(), full, 1, step);
     } else {
       vec_.allocate(2, full);
       PRL_READ_VECTOR_VALUES_TIMESTEP(g_.id(), step, full, 2, vec_.data(), st);
-      if (st >= 0) check_finite(vec_.data(), full, 2, step);
+      if (st >= 0) check_values(vec_.data(), full, 2, step);
     }
     return st;
   }
 
-  void check_finite(const float* v, int n, int ncomp, int step) const {
-    for (int k = 0; k < n * ncomp; ++k) {
-      if (std::isfinite(v[k])) continue;
-      const bool nodes = m_.geo.NCELLSPOLY > 0;
-      DIAG_PRINT_ERROR("Dataset value is not a finite number:", file_line(file()), path_line(path()), step_line(step),
-                       (ListDirected() << (nodes ? "  Node:" : "  Cell:") << k / ncomp + 1).str());
-    }
+  // Every value finite, and those an active cell takes within the ranges.
+  void check_values(const float* v, int n, int ncomp, int step) const {
+    const GEO_DEF& g = m_.geo;
+    const bool nodes = g.NCELLSPOLY > 0;
+    const Array1<int>* taken = !nodes && g.IDMAP.size() == n ? &g.IDMAP : nullptr;
+    CHECK_DATASET_VALUES(file(), path(), step, v, n, ncomp, ranges_, nodes ? "  Node:" : "  Cell:", taken);
   }
+  void hold_to(const VALUE_RANGES& ranges) { ranges_ = ranges; }
 
   // Number of steps; false when it cannot be read.
   bool num_times(int& n) {
@@ -176,6 +177,7 @@ class DatasetReader {
   int ncomp_;
   Array1<float> scal_;
   Array2<float> vec_;
+  VALUE_RANGES ranges_;
 };
 
 // Step 1 of a dataset that must be in the file.
@@ -243,9 +245,10 @@ int steps_or_stop(DatasetReader& d) {
 // The last step with the number of steps, its time and the reference time.
 template <class... Out>
 void read_last(Model& m, const std::string& file, const std::string& path, int& nsteps, double& reftime, double& time,
-               int& status, Out&... out) {
+               int& status, const VALUE_RANGES& ranges, Out&... out) {
   const int ncomp = static_cast<int>(sizeof...(Out));
   DatasetReader d(m, file, path, ncomp);
+  d.hold_to(ranges);
   if (!d.present()) {
     status = -2;
     return;
@@ -303,6 +306,41 @@ void read_nearest(Model& m, const std::string& file, const std::string& path, do
 
 }  // namespace
 
+VALUE_RANGE VALUE_BETWEEN(double lo, double hi, const std::string& unit, bool whole) {
+  VALUE_RANGE r;
+  r.LO = lo;
+  r.HI = hi;
+  r.UNIT = unit;
+  r.WHOLE = whole;
+  return r;
+}
+
+void CHECK_DATASET_VALUES(const std::string& file, const std::string& path, int step, const float* values, int n,
+                          int ncomp, const VALUE_RANGES& ranges, const char* label, const Array1<int>* taken) {
+  for (int p = 1; p <= n; ++p) {
+    const bool held = !taken || (*taken)(p) > 0;
+    const std::size_t k = std::min(ranges.size(), static_cast<std::size_t>(p)) - 1;
+    const VALUE_RANGE* r = !held || ranges.empty() ? nullptr : &ranges[ranges.size() == 1 ? 0 : k];
+    for (int c = 0; c < ncomp; ++c) {
+      const float v = values[static_cast<std::size_t>(p - 1) * ncomp + c];
+      if (!std::isfinite(v))
+        DIAG_PRINT_ERROR("Dataset value is not a finite number:", file_line(file), path_line(path), step_line(step),
+                         (ListDirected() << label << p).str());
+      if (!r || (r->HAS_NULL && v == r->NULL_VALUE)) continue;
+      const double x = v;
+      if (x >= r->LO && x <= r->HI && (!r->WHOLE || x == std::trunc(x))) continue;
+      std::string range = "  Range: " + ld_value(r->LO) + " to " + ld_value(r->HI);
+      if (!r->UNIT.empty()) range += " " + r->UNIT;
+      if (r->WHOLE) range += ", whole numbers";
+      if (r->HAS_NULL && !(r->NULL_VALUE >= r->LO && r->NULL_VALUE <= r->HI))
+        range += ", or " + ld_value(r->NULL_VALUE) + " for none";
+      DIAG_PRINT_ERROR("Dataset value beyond what the model's field can hold:", file_line(file), path_line(path),
+                       step_line(step), (ListDirected() << label << p).str(),
+                       (ListDirected() << "  Value: " + ld_value(x)).str(), (ListDirected() << range).str());
+    }
+  }
+}
+
 void READSCALH5(Model& m, const std::string& file, const std::string& path, Array1<float>& values, int& status) {
   read_first(m, file, path, status, values);
 }
@@ -346,26 +384,26 @@ double DATASET_TIME_SECONDS(const std::string& file, const std::string& path, bo
 }
 
 void READSCALLASTH5(Model& m, const std::string& file, const std::string& path, int& nsteps, Array1<float>& values,
-                    double& reftime, double& time, int& status) {
-  read_last(m, file, path, nsteps, reftime, time, status, values);
+                    double& reftime, double& time, int& status, const VALUE_RANGES& ranges) {
+  read_last(m, file, path, nsteps, reftime, time, status, ranges, values);
 }
 
 void READVECLASTH5(Model& m, const std::string& file, const std::string& path, int& nsteps, Array1<float>& x,
-                   Array1<float>& y, double& reftime, double& time, int& status) {
-  read_last(m, file, path, nsteps, reftime, time, status, x, y);
+                   Array1<float>& y, double& reftime, double& time, int& status, const VALUE_RANGES& ranges) {
+  read_last(m, file, path, nsteps, reftime, time, status, ranges, x, y);
 }
 
 void READSCALLASTH5(Model& m, const std::string& file, const std::string& path, int& nsteps, Array1<float>& values,
-                    double& reftime, float& time, int& status) {
+                    double& reftime, float& time, int& status, const VALUE_RANGES& ranges) {
   double t = time;
-  read_last(m, file, path, nsteps, reftime, t, status, values);
+  read_last(m, file, path, nsteps, reftime, t, status, ranges, values);
   time = static_cast<float>(t);
 }
 
 void READVECLASTH5(Model& m, const std::string& file, const std::string& path, int& nsteps, Array1<float>& x,
-                   Array1<float>& y, double& reftime, float& time, int& status) {
+                   Array1<float>& y, double& reftime, float& time, int& status, const VALUE_RANGES& ranges) {
   double t = time;
-  read_last(m, file, path, nsteps, reftime, t, status, x, y);
+  read_last(m, file, path, nsteps, reftime, t, status, ranges, x, y);
   time = static_cast<float>(t);
 }
 
@@ -380,7 +418,7 @@ void READVECTIMEH5(Model& m, const std::string& file, const std::string& path, d
 }
 
 void READVALSLASTH5(const std::string& file, const std::string& path, int n, float* values, double& time,
-                    int& status) {
+                    int& status, const VALUE_RANGES& ranges) {
   OpenGroup g(file, path);
   if (!g.ok()) {
     status = -2;
@@ -406,10 +444,7 @@ void READVALSLASTH5(const std::string& file, const std::string& path, int n, flo
   if (st < 0 || tst < 0)
     DIAG_PRINT_ERROR("Could not read last time step scalar values from", file_line(g.file()), path_line(g.path()),
                      step_line(steps));
-  for (int k = 0; k < n; ++k)
-    if (!std::isfinite(read[static_cast<std::size_t>(k)]))
-      DIAG_PRINT_ERROR("Dataset value is not a finite number:", file_line(g.file()), path_line(g.path()),
-                       step_line(steps), (ListDirected() << "  Position:" << k + 1).str());
+  CHECK_DATASET_VALUES(g.file(), g.path(), steps, read.data(), n, 1, ranges, "  Position:");
   std::copy(read.begin(), read.end(), values);
   time = t.back();
   status = 0;

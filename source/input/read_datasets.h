@@ -16,11 +16,41 @@
 // cannot be read is -999 after a warning.
 #pragma once
 
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "utilities/array.h"
 
 struct Model;
+
+// What a field of the model can hold, for the check of the values a file brings into
+// it: LO to HI in UNIT, whole numbers only when WHOLE, and besides NULL_VALUE when
+// HAS_NULL (the mark a field holds where it has no value: the -999 of fields
+// interpolated between grids, the start of an extreme no sample has reached).
+struct VALUE_RANGE {
+  double LO = -std::numeric_limits<double>::infinity();
+  double HI = std::numeric_limits<double>::infinity();
+  std::string UNIT;
+  bool WHOLE = false;
+  bool HAS_NULL = false;
+  float NULL_VALUE = 0.0f;
+};
+// LO to HI in UNIT, of whole numbers only when `whole`.
+VALUE_RANGE VALUE_BETWEEN(double lo, double hi, const std::string& unit, bool whole = false);
+// The ranges of a dataset's values: none (finite values only), one for every
+// position, or one for each position in turn.
+using VALUE_RANGES = std::vector<VALUE_RANGE>;
+
+// The check every reader makes of the step it read (`step` of the dataset `path` of
+// `file`): n positions of ncomp values each; a value that is not finite, or that lies
+// outside the range of its position, stops the run naming the file, the dataset, the
+// step, the position (`label`, as "  Cell:") and the value with the range. A position
+// whose entry of `taken` is 0 (a full-grid cell no active cell takes its value from:
+// the grid's IDMAP) is held to finite values only.
+void CHECK_DATASET_VALUES(const std::string& file, const std::string& path, int step, const float* values, int n,
+                          int ncomp, const VALUE_RANGES& ranges, const char* label,
+                          const Array1<int>* taken = nullptr);
 
 void READSCALH5(Model& m, const std::string& file, const std::string& path, Array1<float>& values, int& status);
 void READVECH5(Model& m, const std::string& file, const std::string& path, Array1<float>& x, Array1<float>& y,
@@ -37,15 +67,17 @@ void READVECSTEPH5(Model& m, const std::string& file, const std::string& path, i
 // is no unit of time stops the run naming the file, the dataset, the unit and the
 // names known.
 double DATASET_TIME_SECONDS(const std::string& file, const std::string& path, bool warn_missing = true);
+// The values of the last step are held to `ranges` (CHECK_DATASET_VALUES) at the
+// positions an active cell takes them from.
 void READSCALLASTH5(Model& m, const std::string& file, const std::string& path, int& nsteps, Array1<float>& values,
-                    double& reftime, float& time, int& status);
+                    double& reftime, float& time, int& status, const VALUE_RANGES& ranges = {});
 void READVECLASTH5(Model& m, const std::string& file, const std::string& path, int& nsteps, Array1<float>& x,
-                   Array1<float>& y, double& reftime, float& time, int& status);
+                   Array1<float>& y, double& reftime, float& time, int& status, const VALUE_RANGES& ranges = {});
 // The same with the stored time as the double the file holds.
 void READSCALLASTH5(Model& m, const std::string& file, const std::string& path, int& nsteps, Array1<float>& values,
-                    double& reftime, double& time, int& status);
+                    double& reftime, double& time, int& status, const VALUE_RANGES& ranges = {});
 void READVECLASTH5(Model& m, const std::string& file, const std::string& path, int& nsteps, Array1<float>& x,
-                   Array1<float>& y, double& reftime, double& time, int& status);
+                   Array1<float>& y, double& reftime, double& time, int& status, const VALUE_RANGES& ranges = {});
 // The step whose time is nearest `time` (ties to the earlier step); a warning when none
 // lies within 0.001 of it.
 void READSCALTIMEH5(Model& m, const std::string& file, const std::string& path, double time, Array1<float>& values,
@@ -57,10 +89,10 @@ void READVECTIMEH5(Model& m, const std::string& file, const std::string& path, d
 // (cells in their own order with the ghost cells, no grid positions or nodes): the
 // values into `values`, the step's time into `time`. Status 0 read; -2 the dataset is
 // not in the file; -3 it holds another number of values per step or no step (nothing
-// is read then). A step that cannot be read, or a value that is not finite, stops the
-// run naming file and path.
+// is read then). A step that cannot be read, or a value that is not finite or lies
+// outside `ranges` (CHECK_DATASET_VALUES), stops the run naming file and path.
 void READVALSLASTH5(const std::string& file, const std::string& path, int n, float* values, double& time,
-                    int& status);
+                    int& status, const VALUE_RANGES& ranges = {});
 
 // The time of the last step of the dataset group `path` of `file` (hours in the model's
 // own files; -1 when the group holds no step); false when the group is not there.

@@ -47,12 +47,48 @@ struct HOT_DEF {
   bool FLUXREAD = false;           // every cell-face flux
   bool CONCEQUIL = false;          // no sediment concentrations: start from the equilibrium ones
   bool STATEREAD = false;          // the exact flow state of the step end (under STATEPATH)
+  bool BEDREAD = false;            // the bed of the file, which the run keeps whatever components it runs
 
   // Group of the hot-start file that holds the flow state of the step end exactly as
   // the run keeps it (see HOT_WRITE_STEP_STATE); files of other programs lack it.
   std::string STATEPATH = "Flow_State/";
 
   Array1<float> WORK;              // (NCELLSD) one field of the writer and the reader
+};
+
+// The kinds of the values a continued run takes from an initial-condition file, each
+// held to the range a run's own field of that kind can hold (HOT_RANGE).
+enum class StateKind {
+  LEVEL,               // water levels, beds, depths below datum, hard bottoms, tides (m)
+  DEPTH,               // water depths, layer thicknesses, wave heights, bed remainders (m)
+  PRESSURE,            // GRAV times a level (m2/s2)
+  VELOCITY,            // currents, orbital and mass-flux velocities (m/s)
+  VELOCITY_GRADIENT,   // (1/s)
+  VELOCITY_CURVATURE,  // second derivatives of the velocity (1/m/s)
+  PRESSURE_GRADIENT,   // (m/s2)
+  LEVEL_SLOPE,         // gradient of the level (m/m)
+  VISCOSITY,           // eddy viscosity (m2/s)
+  FACE_FLUX,           // discharge through a cell face (m3/s)
+  FLAG,                // 0 or 1
+  WET_RUN,             // a cell's run of wet steps, 0 to 3
+  SHARE,               // fractions, correction factors, breaking index (0 to 1)
+  CONCENTRATION,       // sediment (kg/m3)
+  SALINITY,            // (ppt)
+  TEMPERATURE,         // (deg C)
+  GRAIN_SIZE,          // percentile diameters (mm)
+  WAVE_PERIOD,         // (s)
+  WAVE_LENGTH,         // (m)
+  DIRECTION,           // a component of a unit vector
+  ANGLE,               // (rad)
+  WAVE_STRESS,         // wave forcing over density (m2/s2)
+  DISSIPATION,         // breaking dissipation (W/m2)
+  ROLLER,              // roller energy over density (m3/s2)
+  TRANSPORT,           // sediment transport (kg/m/s)
+  VOLUME,              // volumes moved, dredged or placed (m3)
+  NUMBER,              // dimensionless numbers and residual norms without a ceiling of their own
+  CLOCK_HOURS,         // times of the run's clock up to the time of the file (hrs)
+  CLOCK_SECONDS,       // ages on the run's clock up to the time of the file (s)
+  COUNT,               // counts of samples or runs (whole, 0 up to what an int holds)
 };
 
 // Tolerance of the hot-start due times on the clock (s).

@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "model/hot_def.h"
 #include "model/stat_def.h"
 
 struct Model;
@@ -23,6 +24,7 @@ using StatField = Array1<float> STAT_DEF::*;
 struct StatDataset {
   StatGroup group;
   std::string_view name, unit;
+  StateKind kind;             // what a sample of it is, for the check of the sums read back
   StatField x;                // the values, the x component of a vector
   StatField y;                // the y component; nullptr for a scalar
   bool no_polygons;           // kept and written only on grids without polygon cells

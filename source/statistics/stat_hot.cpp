@@ -7,10 +7,12 @@
 // under "<STAT_HOT_PATH><group>/"; the group's window goes with them, so that a
 // continued run whose window differs starts its statistics afresh instead of mixing
 // two periods.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "hot_start/hot_start.h"
 #include "input/read_datasets.h"
 #include "model/model.h"
 #include "output/out_lib.h"
@@ -45,6 +47,7 @@ struct StoredArray {
   std::string name;
   StatField field;
   std::string_view unit;
+  const StatDataset* dataset;
 };
 std::vector<StoredArray> stored_arrays(const Model& m, StatGroup g) {
   std::vector<StoredArray> v;
@@ -52,13 +55,30 @@ std::vector<StoredArray> stored_arrays(const Model& m, StatGroup g) {
     if (d.group != g || !STAT_KEPT(m, d)) continue;
     const std::string name(d.name);
     if (d.y) {
-      v.push_back({name + "_X", d.x, d.unit});
-      v.push_back({name + "_Y", d.y, d.unit});
+      v.push_back({name + "_X", d.x, d.unit, &d});
+      v.push_back({name + "_Y", d.y, d.unit, &d});
     } else {
-      v.push_back({name, d.x, d.unit});
+      v.push_back({name, d.x, d.unit, &d});
     }
   }
   return v;
+}
+
+// What an array in progress can hold after `samples` samples: a sum (of a mean or a
+// weighted sum) that of as many samples of its kind, a length that of the pair it is
+// the length of, an extreme that of one sample; besides, the value it starts from,
+// which a cell no sample reached keeps (the extremes start beyond any sample).
+VALUE_RANGE range_in_progress(const Model& m, const StatDataset& d, double samples) {
+  VALUE_RANGE r;
+  if (d.scale == StatScale::MEAN || d.scale == StatScale::WEIGHT)
+    r = HOT_RANGE_OF_SUM(m, d.kind, samples);
+  else if (d.scale == StatScale::LENGTH)
+    r = HOT_RANGE_OF_SUM(m, d.kind, 2.0 * std::max(samples, 1.0));
+  else
+    r = HOT_RANGE(m, d.kind);
+  r.HAS_NULL = true;
+  r.NULL_VALUE = d.start;
+  return r;
 }
 
 void restart_warning(const GroupState& g, const std::string& file, const std::string& why, double tsec) {
@@ -91,8 +111,8 @@ bool read_group(Model& m, const GroupState& gs, const std::string& file, bool& a
     return false;
   }
   float count = 0.0f;
-  READVALSLASTH5(file, path + "Samples", 1, &count, time, status);
-  if (status < 0 || !(count >= 0.0f) || count != std::floor(count)) {
+  READVALSLASTH5(file, path + "Samples", 1, &count, time, status, {HOT_RANGE(m, StateKind::COUNT)});
+  if (status < 0) {
     why = "  The file holds no sample count of the statistics";
     return false;
   }
@@ -102,7 +122,8 @@ bool read_group(Model& m, const GroupState& gs, const std::string& file, bool& a
   for (std::size_t k = 0; k < arrays.size(); ++k) {
     const Array1<float>& a = s.*(arrays[k].field);
     values[k].resize(static_cast<std::size_t>(a.size()));
-    READVALSLASTH5(file, path + arrays[k].name, a.size(), values[k].data(), time, status);
+    READVALSLASTH5(file, path + arrays[k].name, a.size(), values[k].data(), time, status,
+                   {range_in_progress(m, *arrays[k].dataset, count)});
     if (status < 0) {
       why = "  The file holds no dataset " + path + arrays[k].name + " for the cells of this grid";
       return false;

@@ -658,6 +658,68 @@ TEST(Examples, the_harbour_split_by_a_hot_start_dredges_as_one_run) {
   }
 }
 
+// The harbour's campaign ends with a hot start at 2.5 h, in the middle of the berth's
+// dredging; the run continued from it to 5 h has no dredging cards. It goes on from the
+// bed of the file, the one the run in one go has at 2.5 h (the berth at 6.25 m, the
+// north site filled to 6 m), not from the grid's: its own hot start at 5 h holds that bed
+// for the run after it, its flow stands that deep over it (still water at datum), and
+// it says in one line where its bed came from. (It went on from the grid's bed without a
+// word: the berth at 5 m, the sites at 8 m.)
+TEST(Examples, the_harbour_continued_without_its_dredging_cards_goes_on_from_the_dredged_bed) {
+  OUT_NEED_H5PY();
+  const fs::path one = copy_example("dredging", "dredging", {}, "dredging_campaign_one");
+  ASSERT_EQ(run_tav({"dredging.tavcards"}, one).status, 0);
+  const fs::path two = copy_example("dredging", "dredging", {{"DURATION_RUN", "2.5 hrs\nHOT_START_TIME 2.5 hrs"}},
+                                    "dredging_campaign_two");
+  ASSERT_EQ(run_tav({"dredging.tavcards"}, two).status, 0);
+  // The harbour's cards without the dredging ones, continued to 5 h with a hot start there.
+  std::string cards;
+  bool operation = false;
+  for (const std::string& line : lines_of(two / "dredging.tavcards")) {
+    if (line.starts_with("DREDGE_OPERATION_BEGIN")) operation = true;
+    const bool dredging = operation || line.starts_with("DREDGE_");
+    if (line.starts_with("DREDGE_OPERATION_END")) operation = false;
+    if (dredging) continue;
+    if (line.starts_with("DURATION_RUN"))
+      cards += "DURATION_RUN 5.0 hrs\n";
+    else if (line.starts_with("HOT_START_TIME"))
+      cards += "INITIAL_CONDITION_FILE dredging_Hot_Start.h5 Datasets/\nHOT_START_TIME 5.0 hrs\n";
+    else
+      cards += line + "\n";
+  }
+  ASSERT_EQ(cards.find("DREDGE"), std::string::npos);
+  write_file(two / "dredging.tavcards", cards);
+  const ProcessResult r = run_tav({"dredging.tavcards"}, two);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(other_warning(r.out), std::string::npos) << r.out;
+  const std::size_t said = r.out.find("Bed taken from the initial condition file: ");
+  ASSERT_NE(said, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Bed taken", said + 1), std::string::npos) << r.out;
+  const std::string line = r.out.substr(said, r.out.find('\n', said) - said);
+  EXPECT_NE(line.find("dredging_Hot_Start.h5"), std::string::npos) << line;
+  EXPECT_NE(line.find("Flow_State/Bed_ZB"), std::string::npos) << line;
+
+  const std::vector<double> dredged = steps_of(one / "dredging_morph.h5", "Simulation/Depth").at(5);
+  ASSERT_EQ(dredged.size(), 120u);
+  EXPECT_NEAR(dredged[2 * 20 + 3], 6.25, 1e-4);   // the berth, 10 updates of 0.125 m
+  EXPECT_NEAR(dredged[4 * 20 + 15], 6.0, 1e-4);   // the north site
+  const fs::path hot = two / "dredging_Hot_Start.h5";
+  ASSERT_EQ(numbers(h5_dataset(hot, "Datasets/Depth").at("times")), std::vector<double>{5.0});
+  const std::vector<double> depth = steps_of(hot, "Datasets/Depth").at(0);
+  const std::vector<double> level = steps_of(hot, "Datasets/Water_Elevation").at(0);
+  const std::vector<double> water = steps_of(hot, "Flow_State/H").at(0);
+  ASSERT_EQ(depth.size(), dredged.size());
+  ASSERT_GE(water.size(), dredged.size());
+  for (std::size_t c = 0; c < dredged.size(); ++c) {
+    EXPECT_EQ(depth[c], dredged[c]) << "cell " << c + 1;
+    // Still water in a closed basin: the level stays at datum to round-off.
+    EXPECT_NEAR(level[c], 0.0, 1e-5) << "cell " << c + 1;
+    EXPECT_NEAR(water[c], dredged[c], 1e-5) << "cell " << c + 1;
+  }
+  fs::remove_all(one);
+  fs::remove_all(two);
+}
+
 // The harbour under the explicit solver (steps of 1 s) for an hour: its bed output of
 // every half hour holds the dredging of that time, as the implicit run's does (the
 // explicit loop wrote the output of a step before its dredging update, one record late:

@@ -1,0 +1,198 @@
+// Damaged hot-start files, through the program: a good hot start of a short run, one
+// dataset of it altered as a fuzzing campaign alters them, and the run continued from
+// it. A continued run takes only values a run of its own can write: beyond them it
+// stops naming the file and the dataset; start values of the start-up ramp of another
+// time are passed over with a warning that names them; a good file is taken without a
+// word.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hot_fixtures.h"
+
+namespace fs = std::filesystem;
+using namespace hot_test;
+
+namespace {
+
+const fs::path EXAMPLES = fs::path(TAV_TEST_SOURCE_DIR) / "examples";
+
+// The cases a hot start is written from: each writes its files into a folder (once)
+// and its card file, for the run up to the hot start or the run continued from it.
+using Base = void (*)(const fs::path&, bool);
+
+// The plane beach coupled with the wave model run inline every quarter of an hour (the
+// shipped beach and its wave grid, eight spectra), with the roller and the mass flux,
+// within its start-up ramp of half an hour: a hot start at 0.3 h, continued to 0.35 h.
+// It holds the coupling clock, the wave states and the ramp's start values.
+void beach(const fs::path& d, bool continued) {
+  if (!fs::exists(d / "wave_plane_beach.spc")) {
+    for (const char* f : {"plane_beach/plane_beach.cart", "plane_beach/plane_beach.bid",
+                          "wave_plane_beach/wave_plane_beach.sim", "wave_plane_beach/wave_plane_beach.std",
+                          "wave_plane_beach/wave_plane_beach.dep"})
+      fs::copy_file(EXAMPLES / f, d / fs::path(f).filename());
+    // The shipped spectrum, once for each wave run.
+    std::istringstream in(read_file(EXAMPLES / "wave_plane_beach" / "wave_plane_beach.spc"));
+    std::string head, bins, line, record;
+    std::getline(in, head);
+    std::getline(in, bins);
+    std::getline(in, record);
+    std::string rest;
+    while (std::getline(in, line)) rest += line + "\n";
+    std::string spc = head + "\n" + bins + "\n";
+    for (int k = 1; k <= 8; ++k) spc += std::to_string(k) + record.substr(record.find(' ')) + "\n" + rest;
+    write_file(d / "wave_plane_beach.spc", spc);
+  }
+  const std::string cards =
+      "TAV_VERSION 5.0\nGRID_FILE plane_beach.cart\nHYDRO_TIMESTEP 10.0 sec\nRAMP_DURATION 0.5 hrs\n"
+      "BOTTOM_FRICTION_COEF_CONSTANT 0.01\nWAVE_CURRENT_MEAN_STRESS QUAD\nDRYING_DEPTH 0.05\n"
+      "TAV_WAVE_SIM_FILE wave_plane_beach.sim\nSTEERING_INTERVAL 0.25 hrs\nCALC_ROLLER ON\nWAVE_MASS_FLUX ON\n"
+      "BOUNDARY_BEGIN\n  CELLSTRING plane_beach.bid 1\n  WSE_BEGIN\n    WSE_CONSTANT 0.0\n  WSE_END\nBOUNDARY_END\n"
+      "TIME_LIST_1 1 0.0 1.0 0.1 hrs\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n";
+  write_file(d / "beach.tavcards",
+             cards +
+                 (continued ? "DURATION_RUN 0.35 hrs\nINITIAL_CONDITION_FILE beach_Hot_Start.h5 Datasets/\n"
+                            : "DURATION_RUN 0.3 hrs\nHOT_START_TIME 0.3 hrs\n") +
+                 "END_PARAMETERS\n");
+}
+
+// The shipped estuary (a river at its head, the sea at its mouth, salinity) with flow
+// statistics, within its start-up ramp of an hour: a hot start at 0.5 h, continued to
+// 0.6 h. It holds the ramp's start values of levels and salinity and the statistics in
+// progress.
+void estuary(const fs::path& d, bool continued) {
+  if (!fs::exists(d / "estuary_channel.cart")) fs::copy(EXAMPLES / "estuary_channel", d, fs::copy_options::recursive);
+  std::string text = read_file(EXAMPLES / "estuary_channel" / "estuary_channel.tavcards");
+  const std::size_t at = text.find("\nDURATION_RUN") + 1;
+  text.erase(at, text.find('\n', at) + 1 - at);
+  text.insert(text.find("END_PARAMETERS"),
+              std::string("FLOW_STATISTICS 0.0 1.0 1.0 hrs\n") +
+                  (continued ? "DURATION_RUN 0.6 hrs\nINITIAL_CONDITION_FILE estuary_channel_Hot_Start.h5 Datasets/\n"
+                             : "DURATION_RUN 0.5 hrs\nHOT_START_TIME 0.5 hrs\n"));
+  write_file(d / "estuary_channel.tavcards", text);
+}
+
+// The shipped harbour and its two dredging operations: a hot start at 2.5 h, in the
+// middle of the berth's dredging, continued to 5 h. It holds the dredged bed and the
+// dredging state.
+void harbour(const fs::path& d, bool continued) {
+  if (!fs::exists(d / "dredging.cart")) fs::copy(EXAMPLES / "dredging", d, fs::copy_options::recursive);
+  std::string text = read_file(EXAMPLES / "dredging" / "dredging.tavcards");
+  const std::size_t at = text.find("\nDURATION_RUN") + 1;
+  text.replace(at, text.find('\n', at) - at,
+               continued ? "DURATION_RUN 5.0 hrs\nINITIAL_CONDITION_FILE dredging_Hot_Start.h5 Datasets/"
+                         : "DURATION_RUN 2.5 hrs\nHOT_START_TIME 2.5 hrs");
+  write_file(d / "dredging.tavcards", text);
+}
+
+struct Case {
+  const char* what;
+  Base base;
+  std::string cards, hot;  // the card file and the hot-start file of the base
+  std::string dataset;     // the dataset altered; empty: none
+  std::vector<std::string> change;  // alter_dataset.py's arguments after the dataset
+  enum { STOP, WARN, CLEAN } outcome;
+  std::vector<std::string> words;  // in the output besides the file and the dataset
+};
+
+}  // namespace
+
+TEST(HotDamaged, a_continued_run_refuses_values_no_run_writes_and_warns_of_ramp_values_of_another_time) {
+  HOT_NEED_H5PY();
+  const std::string B = "beach.tavcards", BH = "beach_Hot_Start.h5";
+  const std::string E = "estuary_channel.tavcards", EH = "estuary_channel_Hot_Start.h5";
+  const std::string H = "dredging.tavcards", HH = "dredging_Hot_Start.h5";
+  const std::string beyond = "Dataset value beyond what the model's field can hold:";
+  const std::string clock = "The wave coupling clock of the hot start file is not one a run keeps:";
+  const std::string ramp = "WARNING: The hot start file holds start values of the start-up ramp of another time";
+  const Case cases[] = {
+      {"a run count beyond the float range", beach, B, BH, "Flow_State/Wave_Clock", {"values", "3.4e38", "0"},
+       Case::STOP, {beyond, "Range: 1 to 2147483520, whole numbers"}},
+      {"a run count beyond an int", beach, B, BH, "Flow_State/Wave_Clock", {"values", "2147483647", "0"}, Case::STOP,
+       {beyond}},
+      {"a second wave level at 2 s", beach, B, BH, "Flow_State/Wave_Clock", {"values", "2", "2"}, Case::STOP,
+       {clock, "Time of the second wave level: 2 s; the runs give 1800 s"}},
+      {"a second wave level at 2147483647 s", beach, B, BH, "Flow_State/Wave_Clock", {"values", "2147483647", "2"},
+       Case::STOP, {clock}},
+      {"a mass-flux velocity of 1e9 m/s", beach, B, BH, "Flow_State/Wave_VS", {"values", "1e9"}, Case::STOP,
+       {beyond, "m/s"}},
+      {"a wave forcing of 1e30", beach, B, BH, "Flow_State/Wave_WAVESTRX", {"values", "1e30"}, Case::STOP, {beyond}},
+      {"a current of 1e9 m/s on the grid", beach, B, BH, "Datasets/Current_Velocity", {"values", "1e9"}, Case::STOP,
+       {beyond}},
+      {"ramp levels of another time", beach, B, BH, "Flow_State/Bnd_Ramp_Start", {"time", "0.2"}, Case::WARN, {ramp}},
+      {"the good beach", beach, B, BH, "", {}, Case::CLEAN,
+       {"Read wave coupling clock of the step end", "Read wave states of the step end",
+        "Read start values of the start-up ramp"}},
+      {"a ramp salinity of -1e30", estuary, E, EH, "Flow_State/Sal_Ramp_Start", {"values", "-1e30"}, Case::STOP,
+       {beyond, "ppt"}},
+      {"ramp salinities of another time", estuary, E, EH, "Flow_State/Sal_Ramp_Start", {"time", "0.25"}, Case::WARN,
+       {ramp}},
+      {"a level sum of 2147483647 m", estuary, E, EH, "Statistics/Flow/Water_Elevation_Avg", {"values", "2147483647"},
+       Case::STOP, {beyond}},
+      {"a count of history levels of 1e30", estuary, E, EH, "Flow_State/History", {"values", "1e30", "0"},
+       Case::STOP, {beyond, "Range: 1 to 3, whole numbers"}},
+      {"the good estuary", estuary, E, EH, "", {}, Case::CLEAN,
+       {"Read Flow statistics in progress", "Read salinity of the step end", "Read start values of the start-up ramp"}},
+      {"a dredged total of -1e30 m^3", harbour, H, HH, "Flow_State/Dredge_State", {"values", "-1e30", "5"},
+       Case::STOP, {beyond, "m^3"}},
+      {"a dredging timer of 2147483647 s", harbour, H, HH, "Flow_State/Dredge_State", {"values", "2147483647", "0"},
+       Case::STOP, {beyond, "Range: 0 to 900 s"}},
+      {"a bed of 1e9 m", harbour, H, HH, "Flow_State/Bed_ZB", {"values", "1e9"}, Case::STOP, {beyond}},
+      {"the good harbour", harbour, H, HH, "", {}, Case::CLEAN,
+       {"Read bed of the step end", "Read dredging state of the step end"}},
+  };
+  // The folder of each base after its run up to the hot start; each case continues in a
+  // copy of it.
+  std::map<Base, fs::path> written;
+  for (const Case& c : cases) {
+    if (written.count(c.base)) continue;
+    const fs::path dir = scratch_dir("hot_damaged_" + c.hot);
+    c.base(dir, false);
+    const ProcessResult r = run_tav({c.cards}, dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    ASSERT_TRUE(fs::exists(dir / c.hot)) << r.out;
+    written[c.base] = dir;
+  }
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = scratch_dir("hot_damaged_case_" + std::to_string(++n));
+    fs::copy(written[c.base], dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    c.base(dir, true);
+    if (!c.dataset.empty()) {
+      std::string cmd = h5py_python() + " '" + std::string(TAV_TEST_SOURCE_DIR) +
+                        "/tests/hot_start/alter_dataset.py' '" + (dir / c.hot).string() + "' '" + c.dataset + "'";
+      for (const std::string& a : c.change) cmd += " " + a;
+      const ProcessResult d = run_command(cmd);
+      ASSERT_EQ(d.status, 0) << d.out;
+    }
+    const ProcessResult r = run_tav({c.cards}, dir);
+    std::vector<std::string> words = c.words;
+    if (c.outcome == Case::STOP) {
+      words.insert(words.end(), {"ERROR", "File: " + c.hot, "Path: " + c.dataset});
+      expect_stop({r, ""}, words);
+      continue;
+    }
+    EXPECT_EQ(r.status, 0) << r.out;
+    for (const std::string& w : words) EXPECT_NE(r.out.find(w), std::string::npos) << w << "\n" << r.out;
+    const std::size_t warned = other_warning(r.out);
+    if (c.outcome == Case::CLEAN) {
+      EXPECT_EQ(warned, std::string::npos) << r.out;
+      continue;
+    }
+    // The one warning, of the dataset passed over.
+    if (warned == std::string::npos) {
+      ADD_FAILURE() << "no warning\n" << r.out;
+      continue;
+    }
+    EXPECT_EQ(r.out.compare(warned, ramp.size(), ramp), 0) << r.out;
+    EXPECT_EQ(other_warning(r.out.substr(warned + 1)), std::string::npos) << r.out;
+    const std::string text = r.out.substr(warned, r.out.find("\n\n", warned) - warned);
+    EXPECT_NE(text.find("File: " + c.hot), std::string::npos) << text;
+    EXPECT_NE(text.find("Dataset: " + c.dataset), std::string::npos) << text;
+  }
+}
