@@ -101,9 +101,11 @@ float FLOW_CREST_MOMENTUM_SHARE(const Model& m, int k, int i);
 
 // Closes a step: the velocity of wet cells held to the range of the normal velocities
 // its faces carry, what a cell in a line of wet cells loses by it handed on to the cells
-// downstream as far as they have room (no hold on polygon meshes); water level ETA,
+// downstream as far as they have room (no hold on polygon meshes; the cells whose water
+// runs over a brink, held to what they pass at their own depth, hand nothing back up
+// against the flow); water level ETA,
 // current speed, the rest state of dry cells, the face viscosity of the transport
 // equations, and the check that every flux string delivers its discharge.
 void VELFACE_ETA(Model& m);
 // Rows of FLOW_DEF::HOLD_WORK, the work array of the hold (allocated by FLOW_IMP_SETUP).
-inline constexpr int HOLD_ROWS = 9;
+inline constexpr int HOLD_ROWS = 11;

@@ -24,6 +24,11 @@ namespace {
 
 constexpr float DRY_LEVEL = -999.0f;  // water level written for dry cells
 constexpr float BOUND_START = 1.0e6f;  // start of the face-velocity range of a cell
+// Share of its velocity by which the hold of a cell upstream of a brink must move it for
+// the cell to count as running over the brink (below it: the round-off of a reach the
+// fall does not draw down), and the most cells upstream of a brink so counted.
+constexpr float DRAIN_HELD_MIN = 1e-3f;
+constexpr int DRAIN_ROUNDS_MAX = 32;
 constexpr int SLOPE_PASSES = 10;       // passes of the surface slope on skewed grids, at most
 constexpr float SLOPE_SETTLED = 1e-4f;  // change of a pass, relative to the largest slope, that ends them
 // Froude number at a face from which its depth moves towards the upstream cell's.
@@ -347,6 +352,8 @@ enum HoldRow : int {
   HOLD_SCALE_DOWN,
   HOLD_TAKEN_UP,    // momentum a receiver takes in one round
   HOLD_TAKEN_DOWN,
+  HOLD_DRAIN,       // 1 where the cell's water runs over a brink (see drain_rounds), else 0
+  HOLD_DRAIN_NEXT,  // the same, as a round of drain_rounds finds it
   HOLD_VALUE,       // the held velocity, then the velocity with what the cell received
 };
 static_assert(HOLD_VALUE == HOLD_ROWS);
@@ -375,8 +382,11 @@ bool hand_on(const Hold& h, const Array1<float>& q, bool downstream) {
   Array2<float>& W = h.W;
   const int n = g.NCELLS;
   const auto wet = [&](int c) { return h.wet(c); };
-  // Does cell i hand on across its face k?
-  const auto gives = [&](int k, int i) { return downstream ? FN(k, i) * q(i) > 0.0f : FN(k, i) != 0.0f; };
+  // Does cell i hand on across its face k? A cell whose water runs over a brink hands on
+  // downstream only, never back up against the flow.
+  const auto gives = [&](int k, int i) {
+    return downstream || W(HOLD_DRAIN, i) != 0.0f ? FN(k, i) * q(i) > 0.0f : FN(k, i) != 0.0f;
+  };
   const auto room_row = [](float e) { return e > 0.0f ? HOLD_ROOM_UP : HOLD_ROOM_DOWN; };
   const auto scale_row = [](float o) { return o > 0.0f ? HOLD_SCALE_UP : HOLD_SCALE_DOWN; };
   // The momentum cell j is offered across its face k by the cell beyond it: that cell's
@@ -448,6 +458,110 @@ bool hand_on(const Hold& h, const Array1<float>& q, bool downstream) {
   return left != 0;
 }
 
+// The range [lo, hi] of the parts along the component of the normal velocities of cell
+// i's faces, and whether a face across the component is closed or dry. A face's normal
+// velocity is the water it passes spread over the face depth, or over the cell's where
+// the cell lies below its neighbour and is deeper than the face (water that comes down a
+// bed step into the cell does not keep the speed it had above it). With `drains`, so is
+// the water the cell passes into a cell that runs over a brink (HOLD_DRAIN), and
+// `into_drain` tells whether it has such a face.
+struct FaceRange {
+  float lo = BOUND_START, hi = -BOUND_START;
+  bool sealed = false, into_drain = false;
+};
+FaceRange face_range(const Hold& h, int i, bool drains) {
+  const GEO_DEF& g = h.g;
+  const FLOW_DEF& f = h.f;
+  const Array2<float>& FN = h.FN;
+  FaceRange r;
+  for (int k = 1; k <= g.NCFACE(i); ++k) {
+    const int nb = g.CELL2CELL(k, i);
+    const float hk = f.HK(k, i);
+    float hc = g.ZB(i) < g.ZB(nb) ? std::max(hk, f.H(i)) : hk;
+    if (drains && FN(k, i) != 0.0f && f.FLUX(k, i) > 0.0f && h.wet(nb) && h.W(HOLD_DRAIN, nb) != 0.0f) {
+      hc = std::max(hk, f.H(i));
+      r.into_drain = true;
+    }
+    const float a = FN(k, i) * (f.FLUX(k, i) / (hc * g.DS(k, i)));
+    r.lo = std::min(r.lo, a);
+    r.hi = std::max(r.hi, a);
+    if (FN(k, i) != 0.0f && !h.wet(nb)) r.sealed = true;
+  }
+  return r;
+}
+
+// Does the water of cell i leave across the component over a bed step higher than the
+// water over it, falling freely from the crest the cell stands on into a cell whose level
+// lies below that crest (a brink)?
+bool at_brink(const Hold& h, int i) {
+  const GEO_DEF& g = h.g;
+  const FLOW_DEF& f = h.f;
+  // Only a cell the step flags for a crest degree has such a face.
+  if (!f.HK_CREST.allocated() || (i <= f.HK_FACE_FLAGS.size() && (f.HK_FACE_FLAGS(i) & HK_FLAG_CREST) == 0))
+    return false;
+  for (int k = 1; k <= g.NCFACE(i); ++k) {
+    const int nb = g.CELL2CELL(k, i);
+    if (h.FN(k, i) != 0.0f && f.FLUX(k, i) > 0.0f && g.ZB(i) > g.ZB(nb) && f.P(nb) < f.GRAV * g.ZB(i) &&
+        FLOW_CREST_DEGREE(f, k, i) > 0.0f)
+      return true;
+  }
+  return false;
+}
+
+// The held velocity of cell i, its excess and its room, from its range r.
+void hold_cell(const Hold& h, const Array1<float>& q, int i, const FaceRange& r) {
+  Array2<float>& W = h.W;
+  // Lower bound first, then upper.
+  const float held = std::min(std::max(q(i), r.lo), r.hi);
+  W(HOLD_VALUE, i) = held;
+  if (r.sealed) return;
+  const float ha = h.f.H(i) * h.g.AREAP(i);
+  W(HOLD_EXCESS, i) = (q(i) - held) * ha;
+  W(HOLD_ROOM_UP, i) = std::max(0.0f, r.hi - held) * ha;
+  W(HOLD_ROOM_DOWN, i) = std::max(0.0f, held - r.lo) * ha;
+}
+
+// The cells whose water runs over a brink, upstream of it. Towards a brink the water
+// surface falls ever faster, and on cells long against that fall the levels
+// interpolated to the faces between them stand below the water that passes there: the
+// momentum balance of such a cell, with those face levels and the friction of its own
+// depth, runs its velocity ahead of the water its faces pass (3 % to 6 % on cells of
+// 100 m before a free overfall, where the face towards the brink cell stands some 11 %
+// shallower than the cell before it). A face through which a cell passes its water into
+// a cell that runs over the brink therefore takes that water over no less than the
+// cell's own depth; a cell whose velocity that face holds down (by more than
+// DRAIN_HELD_MIN of it) runs over the brink in turn, so the rounds go up the fall one cell
+// at a time, as far as it draws the water down. Returns whether any cell joined.
+bool drain_rounds(const Hold& h, const Array1<float>& q) {
+  const int n = h.g.NCELLS;
+  Array2<float>& W = h.W;
+  bool any = false;
+  for (int round = 1; round <= DRAIN_ROUNDS_MAX; ++round) {
+    int joined = 0;
+#pragma omp parallel num_threads(h.team)
+    {
+#pragma omp for schedule(static) reduction(max : joined)
+      for (int i = 1; i <= n; ++i) {
+        W(HOLD_DRAIN_NEXT, i) = W(HOLD_DRAIN, i);
+        if (!h.wet(i) || W(HOLD_DRAIN, i) != 0.0f) continue;
+        const FaceRange r = face_range(h, i, true);
+        if (!r.into_drain) continue;
+        const float before = W(HOLD_VALUE, i);
+        const float held = std::min(std::max(q(i), r.lo), r.hi);
+        if (!(std::fabs(held - before) > DRAIN_HELD_MIN * std::max(std::fabs(held), std::fabs(before)))) continue;
+        hold_cell(h, q, i, r);
+        W(HOLD_DRAIN_NEXT, i) = 1.0f;
+        joined = 1;
+      }
+#pragma omp for schedule(static)
+      for (int i = 1; i <= n; ++i) W(HOLD_DRAIN, i) = W(HOLD_DRAIN_NEXT, i);
+    }
+    if (joined == 0) break;
+    any = true;
+  }
+  return any;
+}
+
 // One velocity component q, its direction given by the face normals' part FN. The cell
 // velocity of a collocated grid can run beyond the normal velocities its faces carry in a
 // mode the face fluxes do not see: beside walls and structures, whose one-sided balances
@@ -460,43 +574,33 @@ bool hand_on(const Hold& h, const Array1<float>& q, bool downstream) {
 // is lost. A cell with a closed or dry face across the component (a wall, a dry cell, a
 // structure that takes its water as a source) is held as before, its excess not handed
 // on, and it takes none.
+//
+// What the hold takes from a cell whose water runs over a brink (the cell on the crest,
+// whose momentum balance the fall's thrust drives beyond its faces, and the cells before
+// it that the fall draws down, drain_rounds) goes on downstream with the water, where
+// the cells of the fall have no room for it, and is lost with its fall: the cell below a
+// free overfall takes none of the momentum of the water that falls into it either. It is
+// never handed back up against the flow, where it would lift the cell before the brink
+// to the speed of its face towards the brink.
 void hold_component(Model& m, Array1<float>& q, const Array2<float>& FN) {
   const Hold h{m.geo, m.flow, FN, m.flow.HOLD_WORK, OMP_TEAM(m.tav, m.geo.NCELLS)};
   const GEO_DEF& g = h.g;
-  const FLOW_DEF& f = h.f;
   Array2<float>& W = h.W;
   const int n = g.NCELLS;
-  const auto wet = [&](int c) { return h.wet(c); };
-  int excess = 0;
-#pragma omp parallel for schedule(static) reduction(max : excess) num_threads(OMP_TEAM(m.tav, n))
+  int excess = 0, brinks = 0;
+#pragma omp parallel for schedule(static) reduction(max : excess, brinks) num_threads(OMP_TEAM(m.tav, n))
   for (int i = 1; i <= n; ++i) {
     for (int r = 1; r < HOLD_VALUE; ++r) W(r, i) = 0.0f;
     W(HOLD_VALUE, i) = q(i);
-    if (!wet(i)) continue;
-    float lo = BOUND_START, hi = -BOUND_START;
-    bool sealed = false;
-    for (int k = 1; k <= g.NCFACE(i); ++k) {
-      // Its normal velocity's part: the water it passes spread over the face depth, or
-      // over the cell's where the cell lies below its neighbour and is deeper than the
-      // face (water that comes down a bed step into the cell does not keep the speed it
-      // had above it).
-      const int nb = g.CELL2CELL(k, i);
-      const float hk = f.HK(k, i), hc = g.ZB(i) < g.ZB(nb) ? std::max(hk, f.H(i)) : hk;
-      const float a = FN(k, i) * (f.FLUX(k, i) / (hc * g.DS(k, i)));
-      lo = std::min(lo, a);
-      hi = std::max(hi, a);
-      if (FN(k, i) != 0.0f && !wet(g.CELL2CELL(k, i))) sealed = true;
-    }
-    // Lower bound first, then upper.
-    const float held = std::min(std::max(q(i), lo), hi);
-    W(HOLD_VALUE, i) = held;
-    if (sealed) continue;
-    const float ha = f.H(i) * g.AREAP(i);
-    W(HOLD_EXCESS, i) = (q(i) - held) * ha;
-    W(HOLD_ROOM_UP, i) = std::max(0.0f, hi - held) * ha;
-    W(HOLD_ROOM_DOWN, i) = std::max(0.0f, held - lo) * ha;
+    if (!h.wet(i)) continue;
+    hold_cell(h, q, i, face_range(h, i, false));
     if (W(HOLD_EXCESS, i) != 0.0f) excess = 1;
+    if (at_brink(h, i)) {
+      W(HOLD_DRAIN, i) = 1.0f;
+      brinks = 1;
+    }
   }
+  if (brinks != 0 && drain_rounds(h, q)) excess = 1;
   // Rounds without an excess to hand on change nothing.
   if (excess != 0 && hand_on(h, q, true)) hand_on(h, q, false);
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))

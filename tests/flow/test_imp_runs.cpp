@@ -83,6 +83,58 @@ TEST(ImplicitRun, a_river_off_an_emergent_ledge_carries_its_discharge_through_ev
   EXPECT_LT(std::fabs(last_percent_error(r.out, " Current Water Percent Mass Error:")), 0.01) << r.out;
 }
 
+// A river of 30 m^3/s runs over a flat emergent ledge (10 x 3 cells of 100 m, bed +1 m
+// in the first two, three or four columns, -4 m beyond) and falls from its brink into a
+// pool held at datum at the east end. Once the run has settled (4 h) every section
+// carries the river: the written cell velocities times the cell depths within 1 % of
+// 30 m^3/s, on the ledge as in the pool. Towards the brink the water surface falls ever
+// faster (some 7 cm in the last 100 m); the ledge's cells keep the velocities of the
+// water they pass. (The momentum the brink cell's velocity held beyond its faces was
+// handed back up the ledge to the cell before it, which wrote the velocity of its face
+// towards the brink, 12.8 % more than the river, and on cells of 100 m the momentum
+// balance of the cells in the fall ran their velocities 3 % to 6 % ahead of the water
+// they pass.) The water balance of the steady river closes to round-off.
+TEST(ImplicitRun, the_written_velocities_on_a_flat_ledge_carry_the_river_over_its_brink) {
+  OUT_NEED_H5PY();
+  const int nx = 10, ny = 3;
+  const double dx = 100.0, Q = 30.0;
+  const std::vector<int> ledges = {2, 3, 4};
+  std::vector<fs::path> dirs;
+  std::vector<std::future<ProcessResult>> runs;
+  for (int n : ledges) {
+    const fs::path dir = scratch_dir("imprun_flat_ledge_" + std::to_string(n));
+    write_file(dir / "case.cart", cart_grid(nx, ny, dx, dx, [n](int i, int) { return i <= n ? -1.0 : 4.0; }));
+    write_file(dir / "ends.bid", bid_text({column_ids(nx, ny, 1), column_ids(nx, ny, nx)}));
+    write_file(dir / "case.tavcards",
+               "GRID_FILE case.cart\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 4.0\nMANNINGS_N_CONSTANT 0.025\n"
+               "WATER_BALANCE ON\nTIME_LIST_1 1 4 4 1\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n" +
+                   boundary("ends.bid", 1, "FLUX", "  FLUX_VALUE 30.0\n  FLUX_UNITS m^3/s/boundary\n") +
+                   boundary("ends.bid", 2, "WSE", "  WSE_CONSTANT 0.0\n") + "END_PARAMETERS\n");
+    dirs.push_back(dir);
+    runs.push_back(std::async(std::launch::async, [dir] { return run_tav({"case.tavcards"}, dir); }));
+  }
+  for (std::size_t c = 0; c < ledges.size(); ++c) {
+    const int n = ledges[c];
+    const ProcessResult r = runs[c].get();
+    ASSERT_EQ(r.status, 0) << r.out;
+    const auto eta = steps_of(dirs[c] / "case_sol.h5", "Simulation/Water_Elevation");
+    const auto vel = steps_of(dirs[c] / "case_sol.h5", "Simulation/Current_Velocity");
+    ASSERT_EQ(eta.size(), 1u);
+    ASSERT_EQ(vel.size(), 1u);
+    for (int i = 1; i <= nx; ++i) {
+      const double bed = i <= n ? 1.0 : -4.0;
+      double q = 0.0;
+      for (int j = 1; j <= ny; ++j) {
+        const int p = (j - 1) * nx + i - 1;
+        ASSERT_GT(eta[0][p], bed) << n << " columns of ledge: column " << i << " row " << j << " is dry";
+        q += vel[0][2 * p] * (eta[0][p] - bed) * dx;
+      }
+      EXPECT_NEAR(q, Q, 0.01 * Q) << n << " columns of ledge: column " << i;
+    }
+    EXPECT_LT(std::fabs(last_percent_error(r.out, " Current Water Percent Mass Error:")), 0.01) << r.out;
+  }
+}
+
 namespace {
 
 // A plane beach of slope 1:100 rising from 2 m below datum at x = 0 (40 by 4 squares
