@@ -94,7 +94,7 @@ TEST(BadInput, mistakes_on_the_cards_stop_the_run_naming_the_card) {
     const CaseRun run = run_bay_cards(c.cards, c.extra);
     EXPECT_EQ(run.r.status, 1) << run.r.out;
     for (const std::string& w : c.words) EXPECT_NE(run.r.out.find(w), std::string::npos) << w << "\n" << run.r.out;
-    EXPECT_EQ(run.r.out.find("Simulation Complete"), std::string::npos) << run.r.out;
+    EXPECT_EQ(run.r.out.find("END OF SIMULATION"), std::string::npos) << run.r.out;
   }
 }
 

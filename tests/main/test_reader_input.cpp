@@ -366,7 +366,7 @@ TEST(ReaderInput, bad_values_are_named_where_they_are_read) {
       EXPECT_EQ(run.r.out.find(first, run.r.out.find(first) + 1), std::string::npos) << run.r.out;
     }
     if (c.status != 0) {
-      EXPECT_EQ(run.r.out.find("Simulation Complete"), std::string::npos) << run.r.out;
+      EXPECT_EQ(run.r.out.find("END OF SIMULATION"), std::string::npos) << run.r.out;
     }
   }
 }

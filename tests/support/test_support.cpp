@@ -218,5 +218,5 @@ CaseRun run_bay_cards(const std::string& cards, const std::vector<CaseFile>& ext
 void expect_stop(const CaseRun& run, const std::vector<std::string>& words) {
   EXPECT_EQ(run.r.status, 1) << run.r.out;
   for (const std::string& w : words) EXPECT_NE(run.r.out.find(w), std::string::npos) << w << "\n" << run.r.out;
-  EXPECT_EQ(run.r.out.find("Simulation Complete"), std::string::npos) << run.r.out;
+  EXPECT_EQ(run.r.out.find("END OF SIMULATION"), std::string::npos) << run.r.out;
 }
