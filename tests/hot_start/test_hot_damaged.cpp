@@ -89,6 +89,24 @@ void harbour(const fs::path& d, bool continued) {
   write_file(d / "dredging.tavcards", text);
 }
 
+// The first warning of `out` other than those the bases give by design: the beach and
+// the estuary are split within their start-up ramp, which ends after their runs, and
+// their short continued runs meet one output time or none.
+std::size_t unexpected_warning(const std::string& out) {
+  static const std::vector<std::string> by_design = {"WARNING: The start-up ramp ends after the run",
+                                                     "WARNING: Only one time of output time list",
+                                                     "WARNING: No time of output time list"};
+  std::size_t at = 0;
+  for (std::size_t p = other_warning(out); p != std::string::npos; p = other_warning(out.substr(at))) {
+    p += at;
+    bool expected = false;
+    for (const std::string& w : by_design) expected = expected || out.compare(p, w.size(), w) == 0;
+    if (!expected) return p;
+    at = p + 1;
+  }
+  return std::string::npos;
+}
+
 struct Case {
   const char* what;
   Base base;
@@ -179,7 +197,7 @@ TEST(HotDamaged, a_continued_run_refuses_values_no_run_writes_and_warns_of_ramp_
     }
     EXPECT_EQ(r.status, 0) << r.out;
     for (const std::string& w : words) EXPECT_NE(r.out.find(w), std::string::npos) << w << "\n" << r.out;
-    const std::size_t warned = other_warning(r.out);
+    const std::size_t warned = unexpected_warning(r.out);
     if (c.outcome == Case::CLEAN) {
       EXPECT_EQ(warned, std::string::npos) << r.out;
       continue;
@@ -190,7 +208,7 @@ TEST(HotDamaged, a_continued_run_refuses_values_no_run_writes_and_warns_of_ramp_
       continue;
     }
     EXPECT_EQ(r.out.compare(warned, ramp.size(), ramp), 0) << r.out;
-    EXPECT_EQ(other_warning(r.out.substr(warned + 1)), std::string::npos) << r.out;
+    EXPECT_EQ(unexpected_warning(r.out.substr(warned + 1)), std::string::npos) << r.out;
     const std::string text = r.out.substr(warned, r.out.find("\n\n", warned) - warned);
     EXPECT_NE(text.find("File: " + c.hot), std::string::npos) << text;
     EXPECT_NE(text.find("Dataset: " + c.dataset), std::string::npos) << text;
