@@ -629,6 +629,11 @@ bool BED_STACK_EXCHANGE(SED_DEF& s, int i, float d, Array1<float>& th) {
   return !through;
 }
 
+void SED_BED_LAYERS_TO_PREVIOUS(SED_DEF& s, int i) {
+  for (int k = 1; k <= s.NSED; ++k) s.PBK1(i, k) = s.PBK(i, k, 1);
+  for (int l = 1; l <= s.NLAY; ++l) s.DB1(i, l) = s.DB(i, l);
+}
+
 void BEDGRAD(Model& m) {
   SED_DEF& s = m.sed;
   const FLOW_DEF& fl = m.flow;

@@ -126,6 +126,10 @@ void BEDCHANGESORT(Model& m);
 // back every thickness of the previous step. No thickness below 0: a column eroded
 // through is reported.
 void BEDGRAD(Model& m);
+// The bed layers of cell i as a step leaves them become those of the previous step,
+// which the next step's bed change with sorting and bed-layer update start from:
+// DB1(i, :) = DB(i, :) and PBK1(i, :) = PBK(i, :, 1). Several size classes only.
+void SED_BED_LAYERS_TO_PREVIOUS(SED_DEF& s, int i);
 // The storage layers of cell i when the bottom of its mixing layer moves up by d (m;
 // down when negative): layer 2 takes d of the composition PBKSTAR(i, :) (or gives it up,
 // then layers 3, 4, ... in turn), then splits or merges within the thickness limits.
