@@ -144,7 +144,7 @@ void bed_change(Model& m, float T) {
     const float dt = m.time.STEP_DT_SP;
     m.time.STEP_DT_SP = T;
     if (s.SINGLE_GRAIN_SIZE) BEDCHANGE(m);
-    else BEDCHANGESORT(m);
+    else BEDCHANGESORT(m, false);  // one pass: the fractions the layer's balance gives
     STRUCT_DZB(m);
     CHECK_HARDBOTTOM(m);
     m.time.STEP_DT_SP = dt;
