@@ -144,7 +144,7 @@ void bed_change(Model& m, float T) {
     const float dt = m.time.STEP_DT_SP;
     m.time.STEP_DT_SP = T;
     if (s.SINGLE_GRAIN_SIZE) BEDCHANGE(m);
-    else BEDCHANGESORT(m);
+    else BEDCHANGESORT(m, false);  // one pass: the fractions the layer's balance gives
     STRUCT_DZB(m);
     CHECK_HARDBOTTOM(m);
     m.time.STEP_DT_SP = dt;
@@ -484,6 +484,14 @@ void sed_step(Model& m) {
   const float T = tr.tsed;
 
   if (g.ZB.allocated()) s.ZB1 = g.ZB;
+  // The bed layers as the previous step and what followed it (dredging) left them are
+  // the previous level that the mixing layer, the bed change with sorting and the layer
+  // update of this step start from.
+  const int ndc = g.NCELLSD;
+  if (!s.SINGLE_GRAIN_SIZE) {
+#pragma omp parallel for schedule(static)
+    for (int i = 1; i <= ndc; ++i) SED_BED_LAYERS_TO_PREVIOUS(s, i);
+  }
   capacity_chain(m);
   if constexpr (TEL) ZSEDBND_EVAL_EXP_TEL(m);
   else ZSEDBND_EVAL_EXP(m);
@@ -491,7 +499,6 @@ void sed_step(Model& m) {
   ADAPTCOEF(m);
   // The correction factors of the previous step, which the content the water holds was
   // formed with.
-  const int ndc = g.NCELLSD;
 #pragma omp parallel for schedule(static)
   for (int i = 1; i <= ndc; ++i)
     for (int k = 1; k <= N; ++k) s.BTK1(i, k) = s.BTK(i, k);

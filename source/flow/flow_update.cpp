@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "model/model.h"
+#include "sediment/sed_bed.h"
 #include "utilities/omp_team.h"
 
 namespace {
@@ -56,7 +57,7 @@ void FLOW_UPDATE(Model& m) {
   const bool sed = d.CALC_SEDIMENT_TRANSPORT;
   const bool sed_btk = sed && d.IBTKMETHOD != 0;         // the correction factor varies in time
   const bool sed_bed = sed && !d.SINGLE_GRAIN_SIZE;     // the bed composition varies in time
-  const int nsed = d.NSED, nlay = d.NLAY;
+  const int nsed = d.NSED;
   // Velocity history of the start of the outer iterations, from U1 and V1 before they
   // take the new level.
   FLOW_HISTORY_ADVANCE(m, m.time.SIM_TIME_SEC - m.time.STEP_DT);
@@ -100,10 +101,8 @@ void FLOW_UPDATE(Model& m) {
             if (three_level) d.BTK2(i, ks) = d.BTK1(i, ks);
             d.BTK1(i, ks) = d.BTK(i, ks);
           }
-          if (sed_bed) d.PBK1(i, ks) = d.PBK(i, ks, 1);
         }
-        if (sed_bed)
-          for (int l = 1; l <= nlay; ++l) d.DB1(i, l) = d.DB(i, l);
+        if (sed_bed) SED_BED_LAYERS_TO_PREVIOUS(d, i);
       }
     }
     if (sal.SALTRANS) {

@@ -415,7 +415,7 @@ void CHECK_HARDBOTTOM(Model& m) {
 // bottom of the mixing layer: the old mixing layer when that bottom rises, layer 2 when
 // it sinks (by the bed change on entry). Eliminating Pk gives dZk = (Ek dZ + gk) / Dk and
 // dZ = sum(gk / Dk) / (1 - sum(Ek / Dk)).
-void BEDCHANGESORT(Model& m) {
+void BEDCHANGESORT(Model& m, bool relaxed) {
   SED_DEF& s = m.sed;
   const FLOW_DEF& fl = m.flow;
   const int n = m.geo.NCELLS, N = s.NSED;
@@ -503,13 +503,13 @@ void BEDCHANGESORT(Model& m) {
         negative = true;
       }
       s.DZB(i) = dzb;
-      // New mixing-layer fractions, relaxed half-way from those on entry (the rounding of
-      // a limited class's 0 kept at 0).
+      // New mixing-layer fractions, relaxed half-way from those on entry when asked (the
+      // rounding of a limited class's 0 kept at 0).
       const float Xn = dzb - db + db1;
       for (int k = 1; k <= N; ++k) {
         P0(k) = s.PBK(i, k, 1);
         const float p = (s.PBK1(i, k) * db1 - Xn * s.PBKSTAR(i, k) + s.DZBK(i, k)) / db;
-        s.PBK(i, k, 1) = std::max(0.5f * p + 0.5f * P0(k), 0.0f);
+        s.PBK(i, k, 1) = std::max(relaxed ? 0.5f * p + 0.5f * P0(k) : p, 0.0f);
       }
       if (negative) {
         ++nneg;
@@ -627,6 +627,11 @@ bool BED_STACK_EXCHANGE(SED_DEF& s, int i, float d, Array1<float>& th) {
     }
   }
   return !through;
+}
+
+void SED_BED_LAYERS_TO_PREVIOUS(SED_DEF& s, int i) {
+  for (int k = 1; k <= s.NSED; ++k) s.PBK1(i, k) = s.PBK(i, k, 1);
+  for (int l = 1; l <= s.NLAY; ++l) s.DB1(i, l) = s.DB(i, l);
 }
 
 void BEDGRAD(Model& m) {

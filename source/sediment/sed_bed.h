@@ -115,17 +115,23 @@ void CHECK_HARDBOTTOM(Model& m);
 void SED_HARDBOTTOM_LIMIT(Model& m, const std::function<void(int, int, float)>& give_back);
 
 // Bed change with sorting, one pass per active cell: DZBK, DZB, the new mixing-layer
-// fractions PBK(:, :, 1) (relaxed half-way from those on entry, none below 0) and the
-// composition PBKSTAR that crosses the bottom of the mixing layer; a dry cell gets no
-// bed change. Raises COMP_ERROR to the largest move of a fraction. Cells where a
-// fraction came below 0 are reported once per step.
-void BEDCHANGESORT(Model& m);
+// fractions PBK(:, :, 1) (none below 0) and the composition PBKSTAR that crosses the
+// bottom of the mixing layer; a dry cell gets no bed change. Raises COMP_ERROR to the
+// largest move of a fraction. Cells where a fraction came below 0 are reported once per
+// step. `relaxed`: the fractions move half-way from those on entry, for the outer
+// iterations of a step that repeat the pass until they settle; otherwise they are those
+// the layer's balance gives, which keep each class's sediment in one pass.
+void BEDCHANGESORT(Model& m, bool relaxed = true);
 // Bed-layer update of every active cell after the bed change: layers 2..L rebuilt from
 // DB1, DZB, the mixing layer DB(:, 1) and PBKSTAR, within BED_LAYERS_MIN_THICKNESS and
 // BED_LAYERS_MAX_THICKNESS by splitting or merging the second layer; a dry cell takes
 // back every thickness of the previous step. No thickness below 0: a column eroded
 // through is reported.
 void BEDGRAD(Model& m);
+// The bed layers of cell i as a step leaves them become those of the previous step,
+// which the next step's bed change with sorting and bed-layer update start from:
+// DB1(i, :) = DB(i, :) and PBK1(i, :) = PBK(i, :, 1). Several size classes only.
+void SED_BED_LAYERS_TO_PREVIOUS(SED_DEF& s, int i);
 // The storage layers of cell i when the bottom of its mixing layer moves up by d (m;
 // down when negative): layer 2 takes d of the composition PBKSTAR(i, :) (or gives it up,
 // then layers 3, 4, ... in turn), then splits or merges within the thickness limits.

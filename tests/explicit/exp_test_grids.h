@@ -262,3 +262,15 @@ inline std::vector<std::vector<double>> dataset_steps(const std::string& text) {
   }
   return steps;
 }
+
+// The start of a closed basin of nx by ny cells at rest, 0.3 m up in its west half and
+// 0.3 m down in its east half, as a QEL dataset file.
+inline std::string tilted_basin_start(int nx, int ny) {
+  std::ostringstream ic;
+  ic << "DATASET\nOBJTYPE \"scat2d\"\nBEGSCL\nOBJID 1\nND " << nx * ny << "\nNC " << nx * ny
+     << "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 0 0.0\n";
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) ic << (i < nx / 2 ? " 0.3\n" : " -0.3\n");
+  ic << "ENDDS\n";
+  return ic.str();
+}

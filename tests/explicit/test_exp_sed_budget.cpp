@@ -52,18 +52,6 @@ std::string sand(const std::string& factor) {
          factor + "\nMORPH_START_TIME 0.0\nBEDSLOPE_COEFFICIENT 0\nGLOBAL_SEDIMENT_BUDGET ON\n";
 }
 
-// The start of a closed basin of nx by ny cells at rest, 0.3 m up in its west half and
-// 0.3 m down in its east half.
-std::string tilted_start(int nx, int ny) {
-  std::ostringstream ic;
-  ic << "DATASET\nOBJTYPE \"scat2d\"\nBEGSCL\nOBJID 1\nND " << nx * ny << "\nNC " << nx * ny
-     << "\nNAME \"Water_Elevation\"\nTIMEUNITS hours\nTS 0 0.0\n";
-  for (int j = 0; j < ny; ++j)
-    for (int i = 0; i < nx; ++i) ic << (i < nx / 2 ? " 0.3\n" : " -0.3\n");
-  ic << "ENDDS\n";
-  return ic.str();
-}
-
 }  // namespace
 
 // A closed basin of 40 by 3 cells of 25 m, 2 m deep, starting from a level 0.3 m up in
@@ -86,7 +74,7 @@ TEST(ExpSedBudget, a_sloshing_closed_basin_keeps_its_sediment_between_water_and_
     const ProcessResult r = run_case(nx, ny, 25.0f, 2.0f,
                                      "SIMULATION_DURATION 0.3\nMANNINGS_N_CONSTANT 0.02\nINITIAL_CONDITION_FILE start.dat\n" +
                                          bed,
-                                     {{"start.dat", tilted_start(nx, ny)}});
+                                     {{"start.dat", tilted_basin_start(nx, ny)}});
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out.find("sub-steps"), std::string::npos);  // each interval one update
     const std::vector<Table> t = tables_of(r.out);
@@ -119,7 +107,7 @@ TEST(ExpSedBudget, a_sorting_bed_erodes_no_deeper_than_its_hard_bottom) {
   const fs::path dir = scratch_dir("expsedhard");
   write_file(dir / "run.cart",
              cart_text(nx, ny, 25.0f, std::vector<std::vector<float>>(ny, std::vector<float>(nx, 2.0f))));
-  write_file(dir / "start.dat", tilted_start(nx, ny));
+  write_file(dir / "start.dat", tilted_basin_start(nx, ny));
   constexpr float HARD = 2.0005f;
   {
     PrlId fid = -1, ds = -1;
