@@ -24,6 +24,7 @@
 #include "salinity/salinity.h"
 #include "schemes/scalar_strings.h"
 #include "sediment/sed_capac.h"
+#include "sediment/sed_morph.h"
 #include "sediment/sediment.h"
 #include "statistics/statistics.h"
 #include "temperature/temperature.h"
@@ -57,13 +58,15 @@ void HOT_SED_TOTALS(Model& m) {
   if (h.COLD_START || !m.sed.CALC_SEDIMENT_TRANSPORT) return;
   // A file without the step's results (another program's, an ASCII one, an earlier
   // version's) gives the capacity of the state read, as a start without concentrations
-  // takes it; the next step forms capacity and suspended shares afresh.
+  // takes it, and the adaptation coefficient of that state; the next step forms
+  // capacity, suspended shares and adaptation afresh.
   if (!h.SEDRESULTSREAD && !h.CONCEQUIL) {
     SED_HIDING_EXPOSURE(m);
     SED_CAPACITY(m);
     equilibrium_of_capacity(m);
   }
   SED_TOTAL(m);
+  if (!h.SEDRESULTSREAD) ADAPTCOEF(m);
 }
 
 double HOT_START_HOURS(const HOT_DEF& h) {

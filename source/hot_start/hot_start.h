@@ -138,9 +138,10 @@ void HOT_EQUILIBRIUM_CONC(Model& m);
 // results of the step end the file holds (SEDRESULTSREAD), so that they are those of
 // the run in one go at that time; from a file without them, with the equilibrium
 // concentrations of the capacity of the state read (HOT_EQUILIBRIUM_CONC's, which a
-// start without concentrations has already), and without the diffusive, bed-slope and
-// wave-induced parts of the transport, which the first step forms. Nothing at a cold
-// start or without sediment transport.
+// start without concentrations has already), without the diffusive, bed-slope and
+// wave-induced parts of the transport, which the first step forms, and with the
+// adaptation coefficient of the state read (ADAPTCOEF). Nothing at a cold start or
+// without sediment transport.
 void HOT_SED_TOTALS(Model& m);
 
 // A level string of the open boundaries as the start-up ramp sees it: its cells, the

@@ -19,8 +19,9 @@
 //
 // A sediment run keeps its concentrations with their ghosts, the total-load correction
 // factors, and what its step formed the cell totals from (capacities, suspended shares,
-// concentration gradients, bed and wave loads of every class), so that the first record
-// of the run continued holds the totals of the run in one go at that time.
+// concentration gradients, bed and wave loads of every class) with the step's
+// adaptation coefficient, so that the first record of the run continued holds the
+// sediment fields of the run in one go at that time.
 //
 // A run whose bed moves keeps the bed's remainder and the hard bottom; a run with the
 // sediment balance its sums so far; a dredging run the timer, the operations' cursors
@@ -124,11 +125,13 @@ constexpr SedStateField SED_FIELDS[] = {
 // What the sediment step ended with and formed its cell totals from (SED_TOTAL): the
 // capacity and the suspended share of every class and the gradients of its
 // concentration; with bed-slope transport the bed load of every class, with
-// wave-induced transport its transport along the waves. The run continued forms the
+// wave-induced transport its transport along the waves; beside them the adaptation
+// coefficient of the step, which the records hold too. The run continued forms the
 // totals of its first record from them, as the run in one go formed them at the step
 // end; its first step forms them afresh, its deferred corrections starting from the
 // gradients as the run in one go's do.
 constexpr SedStateField SED_RESULT_FIELDS[] = {
+    {"Sed_ALPHAT", "none", &SED_DEF::ALPHAT, nullptr, StateKind::NUMBER},
     {"Sed_CTKSTAR", "kg/m^3", nullptr, &SED_DEF::CTKSTAR, StateKind::CONCENTRATION},
     {"Sed_RSK", "none", nullptr, &SED_DEF::RSK, StateKind::SHARE},
     {"Sed_DCTKX", "kg/m^4", nullptr, &SED_DEF::DCTKX, StateKind::CONCENTRATION_GRADIENT},

@@ -322,7 +322,7 @@ SplitChannel continued_in_a_folder_of_its_own(const std::string& tag, const std:
   first["DURATION_RUN"] = std::to_string(until) + " hrs";
   second["DURATION_RUN"] = std::to_string(continued_until) + " hrs";
   for (const auto& [card, value] : continued) second[card] = value;
-  const std::string both = cards + "FRAC_SUSP_OUTPUT ON\n";
+  const std::string both = cards + "FRAC_SUSP_OUTPUT ON\nADAPTATION_TOTAL_OUTPUT ON\n";
   const SplitChannel s{channel(tag + "_one", first, both + "HOT_START_TIME 0.5\n"),
                        channel(tag + "_two", second, both + "INITIAL_CONDITION_FILE sediment_channel_Hot_Start.h5\n")};
   const ProcessResult a = run(s.one);
@@ -351,10 +351,11 @@ std::map<std::string, std::vector<double>> records_at(const fs::path& dir, const
   return records;
 }
 
-// The sediment datasets of the channel's records: the totals, and with several
-// classes each class's concentration and capacity.
+// The sediment datasets of the channel's records: the totals, the adaptation
+// coefficient and, with several classes, each class's concentration and capacity.
 std::vector<std::string> sediment_records(int classes) {
-  std::vector<std::string> v = {"Concentration", "Capacity", "Total_Sediment_Transport", "Fraction_Suspended"};
+  std::vector<std::string> v = {"Concentration", "Capacity", "Total_Sediment_Transport", "Fraction_Suspended",
+                                "alphat"};
   for (int k = 1; classes > 1 && k <= classes; ++k)
     for (const char* name : {"Concentration_0", "Capacity_0"}) v.push_back(name + std::to_string(k));
   return v;
@@ -364,10 +365,10 @@ std::vector<std::string> sediment_records(int classes) {
 
 // A run continued in a folder of its own from the hot start the run in one go wrote at
 // 0.5 h writes its own record at 0.5 h: it holds what the run in one go's record holds
-// then, the total concentration, capacity, suspended fraction and total-load transport
-// and, with several classes, every class's concentration and capacity, each to the
-// rounding of single precision (the file holds the concentrations and what the step
-// formed its totals from as the step ended). With the adaptation length weighted by the
+// then, the total concentration, capacity, suspended fraction, total-load transport and
+// adaptation coefficient and, with several classes, every class's concentration and
+// capacity, each to the rounding of single precision (the file holds the concentrations
+// and what the step formed its totals from as the step ended). With the adaptation length weighted by the
 // suspended fraction, the first step of the run continued takes the fraction the run in
 // one go formed at 0.5 h, and its record at 1 h agrees as the other records of a
 // continued run do (to 32 units in the last place, as the test above argues).
@@ -410,13 +411,13 @@ TEST(SedRun, a_run_continued_in_a_folder_of_its_own_starts_with_the_totals_of_th
 // the state read: an implicit run from a hot start that lacks one of them (as a file of
 // an earlier version lacks all), and an explicit run, whose step forms its capacity its
 // own way and keeps no concentration gradients. Its record at the start holds the
-// concentrations read, exactly as the run in one go's record; as capacity what the
-// formula gives for the flow and bed read, where the run in one go formed it with the
-// bed, mixing layer and depth of one step earlier (in which the bed moves by micrometres
-// against a mixing layer of 5 cm and 2 m of water): to a thousandth of the largest, the
-// total that of the classes to the rounding of the sum; and as transport the
-// concentration carried by the current, u h C in every wet cell, to the roundings of the
-// product.
+// concentrations read, exactly as the run in one go's record; as capacity and
+// adaptation coefficient what the formulas give for the flow and bed read, where the run
+// in one go formed them with the bed, mixing layer and depth of one step earlier (in
+// which the bed moves by micrometres against a mixing layer of 5 cm and 2 m of water):
+// to a thousandth of the largest, the total capacity that of the classes to the rounding
+// of the sum; and as transport the concentration carried by the current, u h C in every
+// wet cell, to the roundings of the product.
 TEST(SedRun, a_start_without_the_step_results_records_the_totals_of_the_state_read) {
   OUT_NEED_H5PY();
   const double eps = std::ldexp(1.0, -23);
@@ -450,7 +451,7 @@ TEST(SedRun, a_start_without_the_step_results_records_the_totals_of_the_state_re
 
     std::vector<double> sum(NX * NY, 0.0);
     for (const std::string& name : names) {
-      if (!name.starts_with("Capacity")) continue;
+      if (!name.starts_with("Capacity") && name != "alphat") continue;
       SCOPED_TRACE(name);
       const std::vector<double>& x = one[name];
       const std::vector<double>& y = two[name];
@@ -459,7 +460,7 @@ TEST(SedRun, a_start_without_the_step_results_records_the_totals_of_the_state_re
       ASSERT_GT(largest(x), 0.0);
       for (std::size_t p = 0; p < x.size(); ++p) {
         EXPECT_NEAR(y[p], x[p], 1e-3 * largest(x)) << p;
-        if (name != "Capacity") sum[p] += y[p];
+        if (name.starts_with("Capacity_")) sum[p] += y[p];
       }
     }
     const std::vector<double>& capacity = two["Capacity"];
