@@ -12,6 +12,7 @@
 #include "explicit/exp_tables.h"
 #include "flow/flow_eddyvis.h"
 #include "friction/friction.h"
+#include "hot_start/hot_start.h"
 #include "meteorological/meteorological.h"
 #include "model/model.h"
 #include "output/output.h"
@@ -56,6 +57,9 @@ int before_the_loop(Model& m) {
   t.RAMP_FACTOR = RAMP_FUNC(t.SIM_TIME_HOURS, t.RAMP_HOURS);
   EXP_DEPTHS(m);
   EXP_SURFACE_PRESSURE(m);
+  // The sediment totals a continued run starts with, where its step forms them from the
+  // size classes (the single-size formulations form their own).
+  if (!m.exp.st_on) HOT_SED_TOTALS(m);
   WRITE_OUTPUT(m);
   EXP_MIRROR_DUMMY_LEVELS(m);
   return nsteps;

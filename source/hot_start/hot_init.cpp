@@ -11,7 +11,9 @@
 // behind each boundary face copies its boundary cell, the earlier time level copies
 // the new one, and the level boundaries start their ramp from the state at their cells.
 // A file that holds the exact state of the step end puts it over all of this once the
-// set-up is complete (HOT_RESTORE_STEP).
+// set-up is complete (HOT_RESTORE_STEP). The sediment totals of the first record are
+// formed last (HOT_SED_TOTALS), from the step's results the file holds, or else from the
+// capacity of the state read.
 #include <cmath>
 #include <vector>
 
@@ -22,20 +24,49 @@
 #include "salinity/salinity.h"
 #include "schemes/scalar_strings.h"
 #include "sediment/sed_capac.h"
+#include "sediment/sed_morph.h"
+#include "sediment/sediment.h"
 #include "statistics/statistics.h"
 #include "temperature/temperature.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 #include "utilities/time_lib.h"
 
-void HOT_EQUILIBRIUM_CONC(Model& m) {
+namespace {
+
+// The equilibrium concentration of every class: the capacity CTSTARP weighted by the
+// fraction of the class in the mixing layer.
+void equilibrium_of_capacity(Model& m) {
   SED_DEF& s = m.sed;
   const int nd = s.CTSTARP.size1(), nsed = s.CTSTARP.size2();
   if (s.CTKSTAR.size1() != nd || s.CTKSTAR.size2() != nsed) s.CTKSTAR.allocate(nd, nsed, 0.0f);
   for (int k = 1; k <= nsed; ++k)
     for (int i = 1; i <= nd; ++i) s.CTKSTAR(i, k) = s.PBK(i, k, 1) * s.CTSTARP(i, k);
+}
+
+}  // namespace
+
+void HOT_EQUILIBRIUM_CONC(Model& m) {
+  SED_DEF& s = m.sed;
+  equilibrium_of_capacity(m);
   s.CTK = s.CTKSTAR;
   s.CTK1 = s.CTK;
+}
+
+void HOT_SED_TOTALS(Model& m) {
+  const HOT_DEF& h = m.hot;
+  if (h.COLD_START || !m.sed.CALC_SEDIMENT_TRANSPORT) return;
+  // A file without the step's results (another program's, an ASCII one, an earlier
+  // version's) gives the capacity of the state read, as a start without concentrations
+  // takes it, and the adaptation coefficient of that state; the next step forms
+  // capacity, suspended shares and adaptation afresh.
+  if (!h.SEDRESULTSREAD && !h.CONCEQUIL) {
+    SED_HIDING_EXPOSURE(m);
+    SED_CAPACITY(m);
+    equilibrium_of_capacity(m);
+  }
+  SED_TOTAL(m);
+  if (!h.SEDRESULTSREAD) ADAPTCOEF(m);
 }
 
 double HOT_START_HOURS(const HOT_DEF& h) {

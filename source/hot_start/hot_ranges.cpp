@@ -118,6 +118,7 @@ VALUE_RANGE HOT_RANGE(const Model& m, StateKind kind) {
     case StateKind::WET_RUN: return between(0.0, 3.0, "steps", true);
     case StateKind::SHARE: return between(-ROUNDING, 1.0 + ROUNDING, "");
     case StateKind::CONCENTRATION: return symmetric(grains, "kg/m^3");
+    case StateKind::CONCENTRATION_GRADIENT: return symmetric(over_grid(2.0 * grains, scales().K), "kg/m^4");
     case StateKind::SALINITY: return symmetric(SALT_PPT, "ppt");
     case StateKind::TEMPERATURE: return between(ABSOLUTE_ZERO_C, WATER_CRITICAL_C, "deg C");
     case StateKind::GRAIN_SIZE: return between(0.0, BOULDER_MM, "mm");

@@ -64,7 +64,9 @@ void HOT_READ_STEP_START(Model& m);
 // At the end of the set-up of a run that read the exact state: every field of it is
 // restored over what the set-up derived, and the earlier time level is that state, so
 // that the first step starts where the earlier run's next step would have; so are the
-// sediment, bed, balance and dredging states the file holds for this run.
+// sediment, bed, balance and dredging states the file holds for this run, and in a run
+// of the implicit step what its sediment step formed its totals from, when the file
+// holds all of it (SEDRESULTSREAD).
 void HOT_RESTORE_STEP(Model& m);
 // The coupling with the wave model run inline ("Wave_Clock" and the wave fields on the
 // flow cells under STATEPATH): its clock (the count of wave runs, the times of the two
@@ -131,6 +133,16 @@ double HOT_START_SECONDS(const HOT_DEF& h);
 // The equilibrium concentrations of a start without concentrations: CTKSTAR = PBK of
 // the mixing layer times CTSTARP, CTK = CTK1 = CTKSTAR.
 void HOT_EQUILIBRIUM_CONC(Model& m);
+// The sediment cell totals of a continued run's start (SED_TOTAL), which its first
+// record holds, once the set-up is complete: from the concentrations read and the
+// results of the step end the file holds (SEDRESULTSREAD), so that they are those of
+// the run in one go at that time; from a file without them, with the equilibrium
+// concentrations of the capacity of the state read (HOT_EQUILIBRIUM_CONC's, which a
+// start without concentrations has already), without the diffusive, bed-slope and
+// wave-induced parts of the transport, which the first step forms, and with the
+// adaptation coefficient of the state read (ADAPTCOEF). Nothing at a cold start or
+// without sediment transport.
+void HOT_SED_TOTALS(Model& m);
 
 // A level string of the open boundaries as the start-up ramp sees it: its cells, the
 // levels its ramp leads from and, for a string that prescribes velocities, the

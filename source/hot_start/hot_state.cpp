@@ -17,6 +17,12 @@
 // them on as the step end does; a file without them gives the plain start, from the
 // level of the file.
 //
+// A sediment run keeps its concentrations with their ghosts, the total-load correction
+// factors, and what its step formed the cell totals from (capacities, suspended shares,
+// concentration gradients, bed and wave loads of every class) with the step's
+// adaptation coefficient, so that the first record of the run continued holds the
+// sediment fields of the run in one go at that time.
+//
 // A run whose bed moves keeps the bed's remainder and the hard bottom; a run with the
 // sediment balance its sums so far; a dredging run the timer, the operations' cursors
 // and totals (DREDGE_STATE), so that a run split by a hot start dredges, places and
@@ -45,6 +51,7 @@
 #include "temperature/temperature.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
+#include "utilities/tav_def.h"
 #include "utilities/time_lib.h"
 
 namespace {
@@ -115,6 +122,23 @@ constexpr SedStateField SED_FIELDS[] = {
     {"Sed_CTK", "kg/m^3", nullptr, &SED_DEF::CTK, StateKind::CONCENTRATION},
     {"Sed_BTK", "none", nullptr, &SED_DEF::BTK, StateKind::SHARE},
 };
+// What the sediment step ended with and formed its cell totals from (SED_TOTAL): the
+// capacity and the suspended share of every class and the gradients of its
+// concentration; with bed-slope transport the bed load of every class, with
+// wave-induced transport its transport along the waves; beside them the adaptation
+// coefficient of the step, which the records hold too. The run continued forms the
+// totals of its first record from them, as the run in one go formed them at the step
+// end; its first step forms them afresh, its deferred corrections starting from the
+// gradients as the run in one go's do.
+constexpr SedStateField SED_RESULT_FIELDS[] = {
+    {"Sed_ALPHAT", "none", &SED_DEF::ALPHAT, nullptr, StateKind::NUMBER},
+    {"Sed_CTKSTAR", "kg/m^3", nullptr, &SED_DEF::CTKSTAR, StateKind::CONCENTRATION},
+    {"Sed_RSK", "none", nullptr, &SED_DEF::RSK, StateKind::SHARE},
+    {"Sed_DCTKX", "kg/m^4", nullptr, &SED_DEF::DCTKX, StateKind::CONCENTRATION_GRADIENT},
+    {"Sed_DCTKY", "kg/m^4", nullptr, &SED_DEF::DCTKY, StateKind::CONCENTRATION_GRADIENT},
+    {"Sed_QBK", "kg/m/s", nullptr, &SED_DEF::QBK, StateKind::TRANSPORT},
+    {"Sed_QWS", "kg/m/s", nullptr, &SED_DEF::QWS, StateKind::TRANSPORT},
+};
 // The bed of a run whose bed moves (sediment transport or dredging): the part of its
 // changes that single precision did not hold; with dredging also the hard bottom, which
 // dredging lowers (without it the hard bottom is the set-up's, as the cards give it).
@@ -182,6 +206,13 @@ int expected_size(const Model& m, const HeatStateField&) { return m.geo.NCELLSD;
 bool sed_state_on(const Model& m) { return m.sed.CALC_SEDIMENT_TRANSPORT && m.sed.NSED > 0; }
 bool bed_state_on(const Model& m) { return m.sed.CALC_SEDIMENT_TRANSPORT || m.dredge.DREDGING; }
 bool balance_on(const Model& m) { return sed_state_on(m) && m.sed.SEDVOLCUM.size() == m.sed.NSED + 1; }
+// The step results a run forms: the bed load only with bed-slope transport and the
+// transport along the waves only with wave-induced transport (both stay 0 otherwise).
+bool result_formed(const Model& m, const SedStateField& s) {
+  if (s.a2 == &SED_DEF::QBK) return m.sed.BEDSLOPE_ON;
+  if (s.a2 == &SED_DEF::QWS) return m.sed.WAVE_INDUCED_SED_TRANS;
+  return true;
+}
 // The bed of every cell goes into the file when the run moves it, or keeps one it took
 // from its own initial condition.
 bool bed_kept(const Model& m) { return (bed_state_on(m) || m.hot.BEDREAD) && m.geo.ZB.size() == m.geo.NCELLSD; }
@@ -270,15 +301,21 @@ void take(Block& f, const Field& s, const std::vector<float>& buffer) {
   for (std::size_t k = 0; k < buffer.size(); ++k) v[k] = buffer[k];
 }
 
-// The fields of block `b` this grid keeps into `file` under STATEPATH.
-template <class Block, std::size_t N>
-void write_fields(Model& m, const std::string& file, double hours, Block& b, const BlockField<Block> (&fields)[N]) {
+// The fields of block `b` this grid keeps into `file` under STATEPATH, those `kept`
+// selects.
+template <class Block, std::size_t N, class Kept>
+void write_fields(Model& m, const std::string& file, double hours, Block& b, const BlockField<Block> (&fields)[N],
+                  Kept kept) {
   const std::string path(m.hot.STATEPATH);
   for (const BlockField<Block>& s : fields) {
     const int n = size_of(b, s);
-    if (n != expected_size(m, s)) continue;
+    if (!kept(s) || n != expected_size(m, s)) continue;
     WRITEVALSH5_D(m, file, path + s.name, values_of(b, s), n, s.unit, hours);
   }
+}
+template <class Block, std::size_t N>
+void write_fields(Model& m, const std::string& file, double hours, Block& b, const BlockField<Block> (&fields)[N]) {
+  write_fields(m, file, hours, b, fields, [](const BlockField<Block>&) { return true; });
 }
 
 // The fields of block `b` that the file holds for this grid at the time of the initial
@@ -294,6 +331,21 @@ bool read_fields(const Model& m, Block& b, const BlockField<Block> (&fields)[N])
     }
   }
   return any;
+}
+
+// The step results of the file over the set-up's: every one this run forms, or none
+// (totals of some from the file and others from the set-up belong to no step); true
+// when taken.
+bool restore_sed_results(Model& m) {
+  SED_DEF& d = m.sed;
+  std::vector<const SedStateField*> fields;
+  for (const SedStateField& s : SED_RESULT_FIELDS)
+    if (result_formed(m, s)) fields.push_back(&s);
+  std::vector<std::vector<float>> buffers(fields.size());
+  for (std::size_t k = 0; k < fields.size(); ++k)
+    if (size_of(d, *fields[k]) != expected_size(m, *fields[k]) || !read_field(m, *fields[k], buffers[k])) return false;
+  for (std::size_t k = 0; k < fields.size(); ++k) take(d, *fields[k], buffers[k]);
+  return true;
 }
 
 bool history_kept(const Model& m) {
@@ -403,7 +455,10 @@ void HOT_WRITE_STEP_STATE(Model& m, const std::string& file, double hours) {
   write_history(m, file, hours);
   SED_DEF& d = m.sed;
   const std::string path(m.hot.STATEPATH);
-  if (sed_state_on(m)) write_fields(m, file, hours, d, SED_FIELDS);
+  if (sed_state_on(m)) {
+    write_fields(m, file, hours, d, SED_FIELDS);
+    write_fields(m, file, hours, d, SED_RESULT_FIELDS, [&m](const SedStateField& s) { return result_formed(m, s); });
+  }
   if (bed_state_on(m)) write_fields(m, file, hours, d, BED_FIELDS);
   if (bed_kept(m)) WRITEVALSH5_D(m, file, path + BED_ZB_NAME, m.geo.ZB.data(), m.geo.NCELLSD, "m", hours);
   if (thickness_size(m) > 0) {
@@ -445,6 +500,7 @@ void HOT_READ_STEP_START(Model& m) {
 }
 
 void HOT_RESTORE_STEP(Model& m) {
+  m.hot.SEDRESULTSREAD = false;
   if (!m.hot.STATEREAD) return;
   FLOW_DEF& f = m.flow;
   std::vector<float> buffer;
@@ -464,6 +520,9 @@ void HOT_RESTORE_STEP(Model& m) {
     d.CTK1 = d.CTK;
     d.BTK1 = d.BTK;
     DIAG_PRINT_MESSAGE("   Read sediment state of the step end: " + std::string(m.hot.STATEPATH));
+    // The results are those of the implicit step: the explicit step forms its capacity
+    // its own way and keeps no concentration gradients.
+    if (RUNS_IMPLICIT_STEP(m.tav)) m.hot.SEDRESULTSREAD = restore_sed_results(m);
   }
   if (bed_state_on(m) && read_fields(m, d, BED_FIELDS))
     DIAG_PRINT_MESSAGE("   Read bed state of the step end: " + std::string(m.hot.STATEPATH));

@@ -26,6 +26,8 @@ void TAV_FLOW(Model& m) {
   SOLUTION_SCHEME_CHECK(m, false, igridtype);
   SIM_START_PRINT(m);
   TIME_DEF& t = m.time;
+  // The sediment totals a continued run starts with, as its first record holds them.
+  HOT_SED_TOTALS(m);
   // A continued run writes output only after the last time its solution files already
   // hold. Its statistics sample every step end after its start, as the run it continues
   // did after writing the hot start, and write only the periods the statistics file

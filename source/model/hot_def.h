@@ -47,6 +47,7 @@ struct HOT_DEF {
   bool FLUXREAD = false;           // every cell-face flux
   bool CONCEQUIL = false;          // no sediment concentrations: start from the equilibrium ones
   bool STATEREAD = false;          // the exact flow state of the step end (under STATEPATH)
+  bool SEDRESULTSREAD = false;     // what the sediment step of the step end formed its totals from
   bool BEDREAD = false;            // the bed of the file, which the run keeps whatever components it runs
 
   // Group of the hot-start file that holds the flow state of the step end exactly as
@@ -73,6 +74,7 @@ enum class StateKind {
   WET_RUN,             // a cell's run of wet steps, 0 to 3
   SHARE,               // fractions, correction factors, breaking index (0 to 1)
   CONCENTRATION,       // sediment (kg/m3)
+  CONCENTRATION_GRADIENT,  // sediment concentration gradients (kg/m4)
   SALINITY,            // (ppt)
   TEMPERATURE,         // (deg C)
   GRAIN_SIZE,          // percentile diameters (mm)

@@ -37,9 +37,9 @@ bool classes_held(const Model& m) {
 // coefficient and lengths, the total-load correction factors of the first class, and
 // with several classes the grain sizes of the mixing layer (mm). The three totals are
 // made from the size classes as the run holds them (SED_CELL_TOTAL), with the flow of
-// the failed step: the stored totals are those of the last completed sediment step, so
-// a run continued from a hot start that fails before its first one holds none yet,
-// while its classes hold the concentrations read.
+// the failed step: the stored totals are those of the last completed sediment step, or
+// of the start of a continued run that fails before its first one, with the flow of
+// that time.
 void debug_sediment(Model& m, const std::string& group, float t) {
   OUT_DEF& o = m.out;
   SED_DEF& s = m.sed;

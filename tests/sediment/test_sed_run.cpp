@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -299,6 +300,191 @@ TEST(SedRun, a_run_continued_from_a_sediment_hot_start_equals_the_run_in_one_go)
     for (std::size_t p = 0; p < x.size(); ++p) EXPECT_NEAR(x[p], y[p], 32.0 * eps * largest(x)) << p;
   }
   EXPECT_NE(c.out.find("Read sediment state of the step end"), std::string::npos) << c.out;
+}
+
+namespace {
+
+// The sediment channel run to `until` hours with a hot start at 0.5 h and records
+// every half hour (the run in one go), and the run continued from a copy of its
+// hot-start file in a folder of its own to `continued_until`, so that it writes its own
+// record at 0.5 h; `continued` holds cards of the continued run alone, `prepare`
+// changes the copy of the file before that run.
+struct SplitChannel {
+  fs::path one, two;
+};
+SplitChannel continued_in_a_folder_of_its_own(const std::string& tag, const std::string& cards, double until,
+                                              double continued_until, const Cards& continued = {},
+                                              const std::function<void(const fs::path&)>& prepare = {}) {
+  const bool classes = cards.find("SIZE_CLASS") != std::string::npos;
+  const Cards common = {{"SEDIMENT_GRAIN_SIZE", classes ? "" : "0.2 mm"},
+                        {"TIME_LIST_1", "1 0.0 " + std::to_string(until) + " 0.5 hrs"}};
+  Cards first = common, second = common;
+  first["DURATION_RUN"] = std::to_string(until) + " hrs";
+  second["DURATION_RUN"] = std::to_string(continued_until) + " hrs";
+  for (const auto& [card, value] : continued) second[card] = value;
+  const std::string both = cards + "FRAC_SUSP_OUTPUT ON\nADAPTATION_TOTAL_OUTPUT ON\n";
+  const SplitChannel s{channel(tag + "_one", first, both + "HOT_START_TIME 0.5\n"),
+                       channel(tag + "_two", second, both + "INITIAL_CONDITION_FILE sediment_channel_Hot_Start.h5\n")};
+  const ProcessResult a = run(s.one);
+  EXPECT_EQ(a.status, 0) << a.out;
+  fs::copy_file(s.one / "sediment_channel_Hot_Start.h5", s.two / "sediment_channel_Hot_Start.h5");
+  if (prepare) prepare(s.two / "sediment_channel_Hot_Start.h5");
+  const ProcessResult b = run(s.two);
+  EXPECT_EQ(b.status, 0) << b.out;
+  return s;
+}
+
+// The records at `hours` of the datasets `names` of the file `file` of `dir`, by name
+// (a vector's two components of each cell side by side).
+std::map<std::string, std::vector<double>> records_at(const fs::path& dir, const std::vector<std::string>& names,
+                                                      double hours, const char* file = "sediment_channel_sed.h5") {
+  std::vector<std::string> paths;
+  for (const std::string& n : names) paths.push_back("Simulation/" + n);
+  const std::vector<H5View> d = h5_datasets(dir / file, paths);
+  std::map<std::string, std::vector<double>> records;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    const std::vector<double> times = d[k].count("times") ? numbers(d[k].at("times")) : std::vector<double>{};
+    for (std::size_t s = 0; s < times.size(); ++s)
+      if (std::fabs(times[s] - hours) < 1e-6) records[names[k]] = numbers(d[k].at("values" + std::to_string(s + 1)));
+    if (!records.count(names[k])) ADD_FAILURE() << names[k] << " has no record at " << hours << " h in " << dir / file;
+  }
+  return records;
+}
+
+// The sediment datasets of the channel's records: the totals, the adaptation
+// coefficient and, with several classes, each class's concentration and capacity.
+std::vector<std::string> sediment_records(int classes) {
+  std::vector<std::string> v = {"Concentration", "Capacity", "Total_Sediment_Transport", "Fraction_Suspended",
+                                "alphat"};
+  for (int k = 1; classes > 1 && k <= classes; ++k)
+    for (const char* name : {"Concentration_0", "Capacity_0"}) v.push_back(name + std::to_string(k));
+  return v;
+}
+
+}  // namespace
+
+// A run continued in a folder of its own from the hot start the run in one go wrote at
+// 0.5 h writes its own record at 0.5 h: it holds what the run in one go's record holds
+// then, the total concentration, capacity, suspended fraction, total-load transport and
+// adaptation coefficient and, with several classes, every class's concentration and
+// capacity, each to the rounding of single precision (the file holds the concentrations
+// and what the step formed its totals from as the step ended). With the adaptation length weighted by the
+// suspended fraction, the first step of the run continued takes the fraction the run in
+// one go formed at 0.5 h, and its record at 1 h agrees as the other records of a
+// continued run do (to 32 units in the last place, as the test above argues).
+TEST(SedRun, a_run_continued_in_a_folder_of_its_own_starts_with_the_totals_of_the_run_in_one_go) {
+  OUT_NEED_H5PY();
+  const double eps = std::ldexp(1.0, -23);
+  struct Case {
+    const char* tag;
+    int classes;
+    std::string cards;
+  };
+  const std::vector<Case> cases = {
+      {"sed_run_start_one", 1, ""},
+      {"sed_run_start_three", 3, THREE_CLASSES},
+      {"sed_run_start_weighted", 1,
+       "ADAPTATION_METHOD_TOTAL WGHT_AVG_BED_SUSP_LENGTH\nADAPTATION_METHOD_BED CONSTANT_LENGTH\n"
+       "ADAPTATION_LENGTH_BED 50.0\nADAPTATION_METHOD_SUSPENDED CONSTANT_LENGTH\nADAPTATION_LENGTH_SUSPENDED 150.0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    const SplitChannel s = continued_in_a_folder_of_its_own(c.tag, c.cards, 1.0, 1.0);
+    const std::vector<std::string> names = sediment_records(c.classes);
+    for (const auto& [hours, ulps] : {std::pair{0.5, 1.0}, std::pair{1.0, 32.0}}) {
+      auto one = records_at(s.one, names, hours), two = records_at(s.two, names, hours);
+      for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const std::vector<double>& x = one[name];
+        const std::vector<double>& y = two[name];
+        ASSERT_EQ(x.size(), (name.starts_with("Total") ? 2u : 1u) * NX * NY);
+        ASSERT_EQ(y.size(), x.size());
+        const double scale = largest(x);
+        ASSERT_GT(scale, 0.0);
+        for (std::size_t p = 0; p < x.size(); ++p) EXPECT_NEAR(x[p], y[p], ulps * eps * scale) << hours << " h, " << p;
+      }
+    }
+  }
+}
+
+// A start from a file without what the step formed its totals from takes the totals of
+// the state read: an implicit run from a hot start that lacks one of them (as a file of
+// an earlier version lacks all), and an explicit run, whose step forms its capacity its
+// own way and keeps no concentration gradients. Its record at the start holds the
+// concentrations read, exactly as the run in one go's record; as capacity and
+// adaptation coefficient what the formulas give for the flow and bed read, where the run
+// in one go formed them with the bed, mixing layer and depth of one step earlier (in
+// which the bed moves by micrometres against a mixing layer of 5 cm and 2 m of water):
+// to a thousandth of the largest, the total capacity that of the classes to the rounding
+// of the sum; and as transport the concentration carried by the current, u h C in every
+// wet cell, to the roundings of the product.
+TEST(SedRun, a_start_without_the_step_results_records_the_totals_of_the_state_read) {
+  OUT_NEED_H5PY();
+  const double eps = std::ldexp(1.0, -23);
+  const auto without_suspended_shares = [](const fs::path& file) {
+    const ProcessResult r = run_command(h5py_python() + " -c \"import h5py, sys; f = h5py.File(sys.argv[1], 'a'); " +
+                                        "del f['Flow_State/Sed_RSK']\" '" + file.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.out;
+  };
+  struct Case {
+    const char* tag;
+    int classes;
+    Cards continued;
+    std::function<void(const fs::path&)> prepare;
+  };
+  const std::vector<Case> cases = {
+      {"sed_run_state_one", 1, {}, without_suspended_shares},
+      {"sed_run_state_three", 3, {}, without_suspended_shares},
+      {"sed_run_state_explicit", 3, {{"SOLUTION_SCHEME", "EXPLICIT"}, {"HYDRO_TIMESTEP", "2.0 sec"}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    const SplitChannel s = continued_in_a_folder_of_its_own(c.tag, c.classes > 1 ? THREE_CLASSES : "", 0.5, 0.52,
+                                                            c.continued, c.prepare);
+    const std::vector<std::string> names = sediment_records(c.classes);
+    auto one = records_at(s.one, names, 0.5), two = records_at(s.two, names, 0.5);
+    for (const std::string& name : names) {
+      if (name.starts_with("Concentration")) {
+        EXPECT_EQ(two[name], one[name]) << name;
+      }
+    }
+
+    std::vector<double> sum(NX * NY, 0.0);
+    for (const std::string& name : names) {
+      if (!name.starts_with("Capacity") && name != "alphat") continue;
+      SCOPED_TRACE(name);
+      const std::vector<double>& x = one[name];
+      const std::vector<double>& y = two[name];
+      ASSERT_EQ(x.size(), NX * NY);
+      ASSERT_EQ(y.size(), x.size());
+      ASSERT_GT(largest(x), 0.0);
+      for (std::size_t p = 0; p < x.size(); ++p) {
+        EXPECT_NEAR(y[p], x[p], 1e-3 * largest(x)) << p;
+        if (name.starts_with("Capacity_")) sum[p] += y[p];
+      }
+    }
+    const std::vector<double>& capacity = two["Capacity"];
+    if (c.classes > 1) {
+      for (std::size_t p = 0; p < capacity.size(); ++p) EXPECT_NEAR(capacity[p], sum[p], 4 * eps * largest(capacity));
+    }
+
+    const std::vector<double>& C = two["Concentration"];
+    const std::vector<double>& q = two["Total_Sediment_Transport"];
+    auto flow = records_at(s.two, {"Current_Velocity"}, 0.5, "sediment_channel_vel.h5");
+    auto depth = records_at(s.two, {"Total_Water_Depth"}, 0.5, "sediment_channel_wse.h5");
+    const std::vector<double>& u = flow["Current_Velocity"];
+    const std::vector<double>& h = depth["Total_Water_Depth"];
+    ASSERT_EQ(C.size(), NX * NY);
+    ASSERT_EQ(q.size(), 2 * C.size());
+    ASSERT_EQ(u.size(), q.size());
+    ASSERT_EQ(h.size(), C.size());
+    ASSERT_GT(largest(q), 0.0);
+    for (std::size_t p = 0; p < C.size(); ++p) {
+      if (C[p] == -999.0) continue;
+      for (std::size_t d = 0; d < 2; ++d)
+        EXPECT_NEAR(q[2 * p + d], u[2 * p + d] * h[p] * C[p], 4 * eps * largest(q)) << p << " " << d;
+    }
+  }
 }
 
 // The iteration limit: three classes with tolerances no residual meets run every step
