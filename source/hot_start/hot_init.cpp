@@ -14,6 +14,7 @@
 // set-up is complete (HOT_RESTORE_STEP). The sediment totals of the first record are
 // formed last (HOT_SED_TOTALS), from the step's results the file holds, or else from the
 // capacity of the state read.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -43,6 +44,18 @@ void equilibrium_of_capacity(Model& m) {
   for (int k = 1; k <= nsed; ++k)
     for (int i = 1; i <= nd; ++i) s.CTKSTAR(i, k) = s.PBK(i, k, 1) * s.CTSTARP(i, k);
 }
+
+// Films the start gives dry cells: their count, the water they hold over their beds and
+// what that adds to the levels read (m3).
+struct FilmCount {
+  int n = 0;
+  double held = 0.0, added = 0.0;
+  void add(double area, double zb, double read, double level) {
+    ++n;
+    held += area * std::max(0.0, level - zb);
+    added += area * std::max(0.0, level - std::max(read, zb));
+  }
+};
 
 }  // namespace
 
@@ -120,6 +133,7 @@ void HOT_INIT(Model& m) {
 
   // Depth and wet state from the pressure, and the earlier level.
   const float hmin = f.HMIN;
+  FilmCount films;
   for (int i = 1; i <= g.NCELLSD; ++i) {
     const float eta = f.P(i) * f.GRAVINV;
     f.H(i) = eta - g.ZB(i);
@@ -132,7 +146,10 @@ void HOT_INIT(Model& m) {
       f.U(i) = 0.0f;
       f.V(i) = 0.0f;
       f.ETA(i) = -999.0f;
-      if (!h.PRESREAD) f.P(i) = f.GRAV * (g.ZB(i) + hmin - 1.0e-4f);
+      if (!h.PRESREAD) {
+        f.P(i) = f.GRAV * (g.ZB(i) + hmin - 1.0e-4f);
+        if (i <= g.NCELLS) films.add(g.AREAP(i), g.ZB(i), eta, f.P(i) * f.GRAVINV);
+      }
     }
     f.UV(i) = std::sqrt(f.U(i) * f.U(i) + f.V(i) * f.V(i));
     f.U1(i) = f.U(i);
@@ -141,6 +158,16 @@ void HOT_INIT(Model& m) {
     f.P1(i) = f.P(i);
     f.IWET1(i) = f.IWET(i);
   }
+
+  // The level of a dry cell without a pressure in the file lies just under the drying
+  // depth over its bed: water the implicit step takes into the flow once the cell wets.
+  if (films.n > 0 && RUNS_IMPLICIT_STEP(m.tav))
+    DIAG_PRINT_WARNING("The initial condition gives " + fmt_i0(films.n) + " dry cells a film of " +
+                           fmt_f_wide(hmin - 1.0e-4, 1, 4) + " m, 1.0e-4 m under the drying depth",
+                       "  The films hold " + fmt_f_wide(films.held, 1, 1) + " m^3 of water, " +
+                           fmt_f_wide(films.added, 1, 1) + " m^3 more than the levels read,",
+                       "  which joins the flow where the cells wet",
+                       "  (a file with Water_Pressure gives its dry cells the pressure it holds)");
 
   // Ghost cells behind the boundary faces of every string.
   for (int s = 1; s <= m.bnd.NBNDSTR; ++s) {
