@@ -7,7 +7,8 @@
 // state follow from the pressure: a cell is wet when
 //   H = P / g - ZB >= HMIN + 1e-5,
 // a dry one gets the depth HMIN, no velocity, the level -999 and, when the file gave
-// no pressure, the pressure of a level just below the wet threshold. The ghost cell
+// no pressure, in an implicit run the pressure of a level just below the wet threshold
+// (said once, with the water these films hold). The ghost cell
 // behind each boundary face copies its boundary cell, the earlier time level copies
 // the new one, and the level boundaries start their ramp from the state at their cells.
 // A file that holds the exact state of the step end puts it over all of this once the
@@ -131,8 +132,13 @@ void HOT_INIT(Model& m) {
   // The statistics in progress of the earlier run, which only a PRYL file carries.
   if (HOT_IC_IS_PRYL(h)) STAT_READ_STATE(m, h.ICFILE, HOT_IS_HOT_START_FILE(h.ICFILE, h.ICPATH));
 
-  // Depth and wet state from the pressure, and the earlier level.
+  // Depth and wet state from the pressure, and the earlier level. Without a pressure in
+  // the file a dry cell of the implicit step stands just under the drying depth over its
+  // bed; the explicit start lays its own film on every dry cell, so there it keeps the
+  // level read, on its bed where that lies below it, and no film of this start reaches
+  // the cells the set-up's wetting wets.
   const float hmin = f.HMIN;
+  const bool implicit_step = RUNS_IMPLICIT_STEP(m.tav);
   FilmCount films;
   for (int i = 1; i <= g.NCELLSD; ++i) {
     const float eta = f.P(i) * f.GRAVINV;
@@ -146,9 +152,11 @@ void HOT_INIT(Model& m) {
       f.U(i) = 0.0f;
       f.V(i) = 0.0f;
       f.ETA(i) = -999.0f;
-      if (!h.PRESREAD) {
+      if (!h.PRESREAD && implicit_step) {
         f.P(i) = f.GRAV * (g.ZB(i) + hmin - 1.0e-4f);
         if (i <= g.NCELLS) films.add(g.AREAP(i), g.ZB(i), eta, f.P(i) * f.GRAVINV);
+      } else if (!h.PRESREAD) {
+        f.P(i) = std::max(f.P(i), f.GRAV * g.ZB(i));
       }
     }
     f.UV(i) = std::sqrt(f.U(i) * f.U(i) + f.V(i) * f.V(i));
@@ -159,9 +167,8 @@ void HOT_INIT(Model& m) {
     f.IWET1(i) = f.IWET(i);
   }
 
-  // The level of a dry cell without a pressure in the file lies just under the drying
-  // depth over its bed: water the implicit step takes into the flow once the cell wets.
-  if (films.n > 0 && RUNS_IMPLICIT_STEP(m.tav))
+  // The films are water the implicit step takes into the flow once the cells wet.
+  if (films.n > 0)
     DIAG_PRINT_WARNING("The initial condition gives " + fmt_i0(films.n) + " dry cells a film of " +
                            fmt_f_wide(hmin - 1.0e-4, 1, 4) + " m, 1.0e-4 m under the drying depth",
                        "  The films hold " + fmt_f_wide(films.held, 1, 1) + " m^3 of water, " +
