@@ -29,6 +29,7 @@
 #include "sediment/sed_morph.h"
 #include "sediment/sediment.h"
 #include "statistics/statistics.h"
+#include "structures/structures.h"
 #include "temperature/temperature.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
@@ -140,6 +141,11 @@ void HOT_INIT(Model& m) {
   const float hmin = f.HMIN;
   const bool implicit_step = RUNS_IMPLICIT_STEP(m.tav);
   FilmCount films;
+  // The cells of the structures that pass water by formula stay dry, and their films
+  // with them: they are not counted.
+  std::vector<char> formula(static_cast<std::size_t>(std::max(g.NCELLS, 0)) + 1, 0);
+  for (int c : STRUCT_FORMULA_CELLS(m))
+    if (c >= 1 && c <= g.NCELLS) formula[static_cast<std::size_t>(c)] = 1;
   for (int i = 1; i <= g.NCELLSD; ++i) {
     const float eta = f.P(i) * f.GRAVINV;
     f.H(i) = eta - g.ZB(i);
@@ -154,7 +160,8 @@ void HOT_INIT(Model& m) {
       f.ETA(i) = -999.0f;
       if (!h.PRESREAD && implicit_step) {
         f.P(i) = f.GRAV * (g.ZB(i) + hmin - 1.0e-4f);
-        if (i <= g.NCELLS) films.add(g.AREAP(i), g.ZB(i), eta, f.P(i) * f.GRAVINV);
+        if (i <= g.NCELLS && !formula[static_cast<std::size_t>(i)])
+          films.add(g.AREAP(i), g.ZB(i), eta, f.P(i) * f.GRAVINV);
       } else if (!h.PRESREAD) {
         f.P(i) = std::max(f.P(i), f.GRAV * g.ZB(i));
       }
