@@ -244,7 +244,11 @@ const std::vector<FlowCard>& flow_card_table() {
          m.flow.HDRY2 = scalar(c, "m", "m");
          m.flow.HDRY2_CARD = true;
        }},
-      {{"WATER_PONDING"}, [](Model& m, CardStream& c) { on_off(c, m.flow.PONDING); }},
+      {{"WATER_PONDING"},
+       [](Model& m, CardStream& c) {
+         on_off(c, m.flow.PONDING);
+         m.flow.PONDING_CARD = true;
+       }},
       {{"ONE_CELL_WIDE_CHANNELS", "ONE-CELL-WIDE_CHANNELS", "NARROW_CHANNELS"},
        [](Model& m, CardStream& c) { on_off(c, m.flow.NARROW_CHANNELS); }},
       {{"CORIOLIS_APPROXIMATION", "CORIOLIS_PLANE"},

@@ -31,6 +31,10 @@ void FLOW_WETDRY0(Model& m);
 // Dries every wet area that no chain of wet face neighbours links to an open boundary
 // cell or a structure (called by the wet/dry update while PONDING is off).
 void FLOW_POND(Model& m);
+// Names, once in an implicit run, the cells the last ponding pass held dry (their count,
+// grid ids and the water over their beds) while ponding is off: a warning, or a note when
+// the card "WATER_PONDING" was given.
+void FLOW_POND_NOTE(Model& m);
 
 // Face fluxes of the initial state from the cell velocities, interpolated to the faces
 // with the cell-to-face weights and zero at every face with a dry side; the open
