@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "explicit/exp_test_grids.h"
+#include "support/dam_break.h"
 
 namespace fs = std::filesystem;
 
@@ -217,34 +218,8 @@ TEST(ExpFlowRun, a_step_beyond_the_advection_limit_is_warned_of_naming_the_step_
 }
 
 namespace {
-// Ritter's depth of a dam break of depth h0 onto a dry bed, x from the dam, t after the
-// release: h0 behind the rarefaction, (2 c0 - x/t)^2 / (9 g) in it, nothing beyond its
-// tip at 2 c0 t.
-double ritter_depth(double x, double t, double h0) {
-  const double c0 = std::sqrt(G * h0), xi = x / t;
-  if (xi <= -c0) return h0;
-  if (xi >= 2.0 * c0) return 0.0;
-  return (2.0 * c0 - xi) * (2.0 * c0 - xi) / (9.0 * G);
-}
-
-// Where Ritter's depth falls to h: x = (2 c0 - 3 sqrt(g h)) t.
-double ritter_point(double h, double t, double h0) { return (2.0 * std::sqrt(G * h0) - 3.0 * std::sqrt(G * h)) * t; }
-
-// The speed of Stoker's bore of a dam break of depth h0 onto still water h1: the plateau
-// h2 meets the rarefaction's invariant u2 = 2 (sqrt(g h0) - sqrt(g h2)) and the bore's
-// u2 = (h2 - h1) sqrt(g (h2 + h1) / (2 h2 h1)), found by bisection; the bore runs at
-// u2 h2 / (h2 - h1).
-double stoker_bore_speed(double h0, double h1) {
-  double lo = h1, hi = h0;
-  const auto u_rare = [&](double h2) { return 2.0 * (std::sqrt(G * h0) - std::sqrt(G * h2)); };
-  for (int k = 0; k < 200; ++k) {
-    const double h2 = 0.5 * (lo + hi);
-    const double u_bore = (h2 - h1) * std::sqrt(G * (h2 + h1) / (2.0 * h2 * h1));
-    (u_bore > u_rare(h2) ? hi : lo) = h2;
-  }
-  const double h2 = 0.5 * (lo + hi);
-  return u_rare(h2) * h2 / (h2 - h1);
-}
+using dam_break::ritter_point;
+using dam_break::stoker_bore_speed;
 
 // The explicit set-up starts a dry cell with a film of 0.9 of the drying depth: a dam
 // break onto a dry bed is one onto that film, whose front is Stoker's bore.
@@ -272,9 +247,9 @@ TEST(ExpFlowRun, a_dam_break_onto_a_dry_bed_follows_ritter) {
   double front = 0.0;
   for (std::size_t k = 0; k < hr.size(); ++k)
     if (hr[k] > 0.01) front = x_of(k);
-  const double bore = stoker_bore_speed(0.5, FILM_SHARE * 0.001) * 10.0;
+  const double bore = stoker_bore_speed(0.5, FILM_SHARE * 0.001, G) * 10.0;
   EXPECT_NEAR(bore, 32.0, 0.05);
-  EXPECT_NEAR(front, bore, 3.0 * 0.5) << "Ritter's 0.01 m at " << ritter_point(0.01, 10.0, 0.5);
+  EXPECT_NEAR(front, bore, 3.0 * 0.5) << "Ritter's 0.01 m at " << ritter_point(0.01, 10.0, 0.5, G);
 }
 
 // A metre of water released onto a dry flat bed (bed -1 m, the level 0 m behind the
@@ -293,7 +268,7 @@ TEST(ExpFlowRun, a_dam_break_onto_a_dry_bed_follows_ritter) {
 //   side; on the 10 m cells it stands within 10 % of Ritter's point.
 TEST(ExpFlowRun, a_dam_break_onto_a_dry_bed_converges_to_ritter_on_finer_cells) {
   const double h0 = 1.0, t = 20.0, hdry = 0.001, reservoir = 100.0, length = 250.0;
-  const double bore = stoker_bore_speed(h0, FILM_SHARE * hdry) * t, point = ritter_point(0.01, t, h0);
+  const double bore = stoker_bore_speed(h0, FILM_SHARE * hdry, G) * t, point = ritter_point(0.01, t, h0, G);
   ASSERT_NEAR(bore, 95.0, 0.05);
   ASSERT_NEAR(point, 106.5, 0.05);
   double coarse_worst = 0.0;
@@ -320,7 +295,7 @@ TEST(ExpFlowRun, a_dam_break_onto_a_dry_bed_converges_to_ritter_on_finer_cells) 
     }
     double worst = 0.0;
     for (int i = 0; i < nx; ++i) {
-      const double hr = ritter_depth(x[i], t, h0);
+      const double hr = dam_break::ritter_depth(x[i], t, h0, G);
       if (hr > 0.1 * h0) worst = std::max(worst, std::fabs(h[i] - hr) / hr);
     }
     EXPECT_LE(worst, 0.25);
