@@ -253,13 +253,12 @@ void momentum_fluxes(Model& m) {
     const auto held_face = [&](int a, int b, int dir) {
       return a >= 1 && a <= nc && b >= 1 && b <= nc && act(a, 3) == 0 && act(b, 3) == 0 && act(a, dir) == 0;
     };
-    // The x-face (slot 4) or y-face (slot 3) stored at cell j, between j and the cell
-    // on its negative side, for the momentum flux of a centre.
+    // The depths of the x-face (slot 4) or y-face (slot 3) stored at cell j, between j
+    // and the cell on its negative side, for the momentum flux of a centre.
     const float grav = f.GRAV;
-    const auto face = [&](const Array1<float>& q, const Array1<float>& u, int slot, int j) {
+    const auto depths = [&](const Array1<float>& q, int slot, int j) {
       const int b = c2c(slot, j);
-      const float qj = q(j);
-      return CentreFace{qj, u(j), face_depth(eta, zb, j, b), qj > 0.0f ? depth(eta, zb, b) : depth(eta, zb, j)};
+      return UpstreamDepths{face_depth(eta, zb, j, b), q(j) > 0.0f ? depth(eta, zb, b) : depth(eta, zb, j)};
     };
 #pragma omp parallel for schedule(static)
     for (int i = 1; i <= nc; ++i) {
@@ -271,9 +270,11 @@ void momentum_fluxes(Model& m) {
       if (held_face(i, s, 2)) fs = fn;
       const float hi = depth(eta, zb, i);
       const float qa = 0.5f * (qx(fw) + qx(fe));
-      fuu(i) += centre_momentum_flux(qa, face(qx, ue, 4, fw), face(qx, ue, 4, fe), hi, grav);
+      fuu(i) += centre_momentum_flux(qa, qx(fw), ue(fw), qx(fe), ue(fe), hi, grav,
+                                     [&](bool low) { return depths(qx, 4, low ? fw : fe); });
       const float va = 0.5f * (qy(fs) + qy(fn));
-      gvv(i) += centre_momentum_flux(va, face(qy, ve, 3, fs), face(qy, ve, 3, fn), hi, grav);
+      gvv(i) += centre_momentum_flux(va, qy(fs), ve(fs), qy(fn), ve(fn), hi, grav,
+                                     [&](bool low) { return depths(qy, 3, low ? fs : fn); });
     }
 #pragma omp parallel for schedule(static)
     for (int i = 1; i <= nc; ++i) {

@@ -48,16 +48,18 @@ inline float pressure_bracket(float e1, float e2, float z1, float z2, float r1, 
   return r1 * h1 * h1 - r2 * h2 * h2 - 0.5f * (r1 + r2) * (z2 - z1) * (h1 + h2) + pterm;
 }
 
-// One face of a cell centre's momentum flux: its unit discharge q, its velocity u (q
-// over its mean depth), that mean depth hm and the depth hfrom of the cell its flow
-// comes from.
-struct CentreFace {
-  float q, u, hm, hfrom;
+// The depths of the face upstream of a cell centre for its momentum flux: its mean
+// depth and the depth of the cell its flow comes from.
+struct UpstreamDepths {
+  float hm, hfrom;
 };
 
-// The advective flux of momentum through a cell centre between its faces `low` (on the
-// negative side) and `high`, over the cell's depth h: the centred discharge qa of the two
-// faces times the velocity of the face upstream of the centre.
+// The advective flux of momentum through a cell centre of depth h between its faces on
+// the negative side (discharge ql, velocity ul: ql over its mean depth) and on the
+// positive side (qh, uh): the centred discharge qa of the two faces times the velocity
+// of the face upstream of the centre. `depths(low)` gives the UpstreamDepths of the
+// negative-side face (low true) or of the other; it is asked only where the flow runs
+// beyond half the critical speed.
 //
 // Stepped forward in time, that flux is three quarters upwind and one quarter downwind
 // in the discharge, and unstable beyond a step that falls to nothing as the Froude
@@ -71,25 +73,25 @@ struct CentreFace {
 // depth leans half on the cell downstream. The step is then stable up to
 // (|u| + c) dt/dx = 3/4 at Fr = 1, 2/3 at 2 and 2/(1 + Fr) beyond. Below half the
 // critical speed the flux is the centred one.
-inline float centre_momentum_flux(float qa, const CentreFace& low, const CentreFace& high, float h, float grav) {
-  const CentreFace& up = qa > 0.0f ? low : high;
-  const float um = 0.5f * (low.u + high.u);
+template <class Depths>
+inline float centre_momentum_flux(float qa, float ql, float ul, float qh, float uh, float h, float grav,
+                                  const Depths& depths) {
+  const bool low = qa > 0.0f;
+  const float q = low ? ql : qh, u = low ? ul : uh;
+  const float um = 0.5f * (ul + uh);
   // Share of the upstream face's discharge, by the Froude number of the centre.
   float s = 1.0f;
   if (h > 0.0f) {
-    const float fr2 = um * um / (grav * h);
-    if (!(fr2 > 0.25f)) return qa * up.u;
-    s = std::min(1.0f, 2.0f * std::sqrt(fr2) - 1.0f);
+    if (!(um * um > 0.25f * grav * h)) return qa * u;
+    s = std::min(1.0f, 2.0f * std::sqrt(um * um / (grav * h)) - 1.0f);
   }
-  float u = up.u;
-  if (up.hm > 0.0f) {
-    const float fr2 = up.u * up.u / (grav * up.hm);
-    if (fr2 > 4.0f) {
-      const float d = up.hm + (1.0f - 2.0f / std::sqrt(fr2)) * (up.hfrom - up.hm);
-      u = d > 0.0f ? up.q / d : 0.0f;
-    }
+  const UpstreamDepths d = depths(low);
+  float uu = u;
+  if (d.hm > 0.0f && u * u > 4.0f * grav * d.hm) {
+    const float hd = d.hm + (1.0f - 2.0f / std::sqrt(u * u / (grav * d.hm))) * (d.hfrom - d.hm);
+    uu = hd > 0.0f ? q / hd : 0.0f;
   }
-  return ((1.0f - s) * qa + s * up.q) * ((1.0f - s) * up.u + s * u);
+  return ((1.0f - s) * qa + s * q) * ((1.0f - s) * u + s * uu);
 }
 
 // The largest stable step of the momentum advection along a direction with a current w
