@@ -1,8 +1,8 @@
 // Telescoping grids run through the program under the explicit scheme, from initial
 // levels, against closed forms: still water over a bed that steps across the size
 // changes, a seiche through a refined reach (and without refinement the Cartesian
-// run), a river at normal depth through a refined middle reach, and results that do
-// not depend on the threads.
+// run), a river at normal depth through a refined middle reach, a dam break onto a dry
+// bed through a refined reach, and results that do not depend on the threads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "explicit/exp_test_grids.h"
+#include "support/dam_break.h"
 #include "salinity/sal_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -231,6 +232,43 @@ TEST(ExpTelRun, a_seiche_through_a_refined_reach_keeps_its_period_and_amplitude)
     for (std::size_t k = 0; k < tr.levels[s].size(); ++k)
       EXPECT_NEAR(tr.levels[s][k], cr.levels[s][k], 1e-4 * a) << "t = " << 10 * s << " cell " << k + 1;
   }
+}
+
+// A metre of water released onto a dry flat bed (bed -1 m, the level 0 m behind the dam)
+// through a reach refined from cells of 10 m to 5 m over the fan's first 80 m beyond the
+// dam, three base rows, frictionless, advection carrying the momentum, steps of 0.25 s:
+// after 20 s, where Ritter's depth exceeds 0.1 h0 the run departs from his by no more
+// than 25 %, and the depth falls along the channel across both size changes, rising
+// nowhere (the round-off of single-precision levels aside).
+TEST(ExpTelRun, a_dam_break_onto_a_dry_bed_through_a_refined_reach_follows_ritter) {
+  const double h0 = 1.0, t = 20.0, dam = 100.0;
+  const Grid g = patch_grid(25, 3, 5.0f, 10, 18, 0, 3, [](double, double, double) { return -1.0f; });
+  std::vector<float> start;
+  for (double x : g.x) start.push_back(x < dam ? 0.0f : -1.0f);
+  const TelCaseRun run = run_grid(g, start,
+                                  "HYDRO_TIMESTEP 0.25\nSIMULATION_DURATION 20 sec\nTIME_LIST_1 1 20 20 1 sec\n"
+                                  "MANNINGS_N_CONSTANT 0.0\nTURBULENCE_MODEL CONSTANT\nEDDY_VISCOSITY_CONSTANT 0.0\n"
+                                  "DRYING_DEPTH 0.001\n");
+  ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
+  ASSERT_EQ(run.levels.size(), 1u) << run.r.out;
+  ASSERT_EQ(run.levels[0].size(), g.x.size());
+  // The middle base row, by its lower half (one cell at each place along it); a dry cell
+  // is written as the null value.
+  std::vector<std::pair<double, double>> row;
+  for (std::size_t k = 0; k < g.x.size(); ++k)
+    if (g.y[k] > 10.0 && g.y[k] <= 15.0) {
+      const double level = run.levels[0][k];
+      row.emplace_back(g.x[k] - dam, level > -998.0 ? level + 1.0 : 0.0);
+    }
+  std::sort(row.begin(), row.end());
+  ASSERT_EQ(row.size(), 33u);
+  double worst = 0.0;
+  for (const auto& [x, h] : row) {
+    const double hr = dam_break::ritter_depth(x, t, h0, G);
+    if (hr > 0.1 * h0) worst = std::max(worst, std::fabs(h - hr) / hr);
+  }
+  EXPECT_LE(worst, 0.25);
+  for (std::size_t k = 1; k < row.size(); ++k) EXPECT_LE(row[k].second, row[k - 1].second + 1e-5) << "x = " << row[k].first;
 }
 
 TEST(ExpTelRun, a_river_through_a_refined_middle_reach_is_at_normal_depth_and_carries_its_discharge) {
