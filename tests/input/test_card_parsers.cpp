@@ -77,16 +77,31 @@ TEST(CardScalar, numbers_and_units_convert_to_the_internal_unit) {
   }
 }
 
+// A value missing from the line, or one that is no number ("nan" and "inf" among them),
+// names the card and its line.
 TEST(CardScalar, a_missing_value_stops_naming_the_card_and_never_reads_the_next_line) {
-  for (const std::string line : {"HYDRO_TIMESTEP", "HYDRO_TIMESTEP abc", "HYDRO_TIMESTEP -9999",
-                                 "HYDRO_TIMESTEP ! 60", "HYDRO_TIMESTEP ,, sec"}) {
+  struct Case {
+    std::string line, why;
+  };
+  const Case cases[] = {
+      {"HYDRO_TIMESTEP", "  Missing Card Value"},
+      {"HYDRO_TIMESTEP abc", "  Card value is not a number: abc"},
+      {"HYDRO_TIMESTEP nan", "  Card value is not a number: nan"},
+      {"HYDRO_TIMESTEP inf sec", "  Card value is not a number: inf"},
+      {"HYDRO_TIMESTEP -9999", "  Missing Card Value"},
+      {"HYDRO_TIMESTEP ! 60", "  Missing Card Value"},
+      {"HYDRO_TIMESTEP ,, sec", "  Missing Card Value"},
+  };
+  for (const Case& c : cases) {
     const std::string msg = stop_message([&] {
-      CardStream cs = card(line, "60.0 sec");
+      CardStream cs = card(c.line, "60.0 sec");
       float v = 0.0f;
       int status = 0;
       CARD_SCALAR(cs, "sec", "sec", v, status);
     });
-    EXPECT_EQ(msg, "\nERROR: Invalid Card Specification:\n" + line + "\n  Missing Card Value\n") << line;
+    EXPECT_EQ(msg, "\nERROR: Invalid Card Specification:\n" + c.line + "\n" + c.why +
+                       "\n  Card: HYDRO_TIMESTEP, line 1 of test.tavcards\n")
+        << c.line;
   }
 }
 
@@ -123,11 +138,6 @@ TEST(CardScalar, values_that_are_not_finite_in_single_precision_stop_the_run) {
       CARD_SCALAR(cs, "hrs", "hrs", v, status);
     });
     EXPECT_NE(msg.find("ERROR: Invalid Card Specification:\n" + line + "\n"), std::string::npos) << msg;
-    if (line.find("e400") != std::string::npos) {
-      // Beyond double precision the token is no number at all.
-      EXPECT_NE(msg.find("  Missing Card Value"), std::string::npos) << msg;
-      continue;
-    }
     EXPECT_NE(msg.find("  Card value is beyond single precision: "), std::string::npos) << msg;
     EXPECT_NE(msg.find("Card: DURATION_RUN, line 1 of test.tavcards"), std::string::npos) << msg;
   }
