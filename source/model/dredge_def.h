@@ -6,8 +6,9 @@
 // dredge rates in m^3 per day and
 // start cells as full-grid cell numbers; DREDGE_INIT turns them into seconds, m^3 per
 // second and active cell numbers. Depths (dredge depths, trigger depths, placement
-// limits) are depths below datum, positive downward, compared with -ZB. -999 marks a
-// placement limit or share that the cards did not give.
+// limits) are depths below datum, positive downward, compared with -ZB; a placement
+// depth limit above datum is negative. -999 marks a placement limit or share that the
+// cards did not give.
 //
 // An operation's placement areas are numbered 1..NUM_PLACEMENT_AREAS in card order. The
 // seven area arrays the cards fill keep max(1, NUM_PLACEMENT_AREAS) elements (an

@@ -658,6 +658,47 @@ TEST(Examples, the_harbour_split_by_a_hot_start_dredges_as_one_run) {
   }
 }
 
+// The harbour with its south site built up to 0.5 m above datum ("DEPTH_LIMIT -0.5", a
+// mound): the berth's 12800 m^3 fill the north site (6400 m^3), then the south site cell
+// by cell from cell 15, whose 400 m^2 take 8.5 m (3400 m^3) up to the limit; the next
+// cell takes the last 3000 m^3, 7.5 m. Nothing is excess. (The limit was refused: only
+// depths of 0 to 12000 m below datum were taken.)
+TEST(Examples, the_harbour_builds_its_south_site_above_datum) {
+  OUT_NEED_H5PY();
+  const fs::path dir = copy_example("dredging", "dredging", {}, "dredging_mound");
+  const fs::path cards = dir / "dredging.tavcards";
+  const std::string text = read_file(cards);
+  const std::string south = "START_CELL       15\n    DEPTH_LIMIT      7.0";
+  ASSERT_NE(text.find(south), std::string::npos);
+  write_file(cards, std::regex_replace(text, std::regex(south), "START_CELL       15\n    DEPTH_LIMIT      -0.5"));
+  const ProcessResult r = run_tav({"dredging.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(other_warning(r.out), std::string::npos) << r.out;  // taken without a word
+  std::string last = lines_of(dir / "DredgeDetailsOpNum_1.csv").back();
+  for (char& ch : last)
+    if (ch == ',') ch = ' ';
+  const std::vector<double> berth = values_of(last);
+  EXPECT_NEAR(berth[4], 12800.0, 0.1);  // dredged
+  EXPECT_NEAR(berth[5], 12800.0, 0.1);  // placed
+  EXPECT_NEAR(berth[6], 0.0, 0.1);      // excess
+
+  const std::vector<double> depth = steps_of(dir / "dredging_morph.h5", "Simulation/Depth").back();
+  ASSERT_EQ(depth.size(), 120u);
+  auto at = [&](int row, int col) { return depth[static_cast<std::size_t>((row - 1) * 20 + col - 1)]; };
+  double placed = 0.0;
+  for (int row : {1, 2})
+    for (int col = 15; col <= 18; ++col) {
+      EXPECT_GE(at(row, col), -0.5 - 1e-4) << row << " " << col;
+      placed += (8.0 - at(row, col)) * 400.0;
+    }
+  EXPECT_NEAR(placed, 6400.0, 0.5);
+  EXPECT_NEAR(at(1, 15), -0.5, 1e-4);
+  EXPECT_NEAR(at(1, 16), 0.5, 1e-4);
+  for (int col = 15; col <= 18; ++col)
+    for (int row : {5, 6}) EXPECT_NEAR(at(row, col), 6.0, 1e-4) << "north " << row << " " << col;
+  fs::remove_all(dir);
+}
+
 // The harbour's campaign ends with a hot start at 2.5 h, in the middle of the berth's
 // dredging; the run continued from it to 5 h has no dredging cards. It goes on from the
 // bed of the file, the one the run in one go has at 2.5 h (the berth at 6.25 m, the
