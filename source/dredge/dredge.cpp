@@ -223,6 +223,7 @@ bool DREDGE_CARDS(Model& m, CardStream& cards) {
     // Minutes, or the unit of time written after the number.
     d.DREDGE_UPDATE_INTERVAL = card_scalar(cards, "min");
     card_check_range(cards, d.DREDGE_UPDATE_INTERVAL, 0.0, FLT_MAX);
+    d.INTERVAL_CARD = card_where(cards);
     return true;
   }
   if (key == "DREDGE_OPERATION_BEGIN") {

@@ -107,6 +107,7 @@ struct DREDGE_DEF {
   bool DREDGING = false;             // an operation block was read
   int NDREDGE_OPERATIONS = 0;        // always the extent of DREDGE_OPERATIONS
   float DREDGE_UPDATE_INTERVAL = 5.0f;  // minutes on the cards, seconds after the set-up
+  std::string INTERVAL_CARD;         // where the interval card stands, for messages (empty: no card)
   double DREDGE_TIMER = 0.0;         // time since the last dredging update (s)
 
   // Read buffers of the cards: the placement areas read so far for the operation being

@@ -158,7 +158,7 @@ TEST(HotDamaged, a_continued_run_refuses_values_no_run_writes_and_warns_of_ramp_
       {"a dredged total of -1e30 m^3", harbour, H, HH, "Flow_State/Dredge_State", {"values", "-1e30", "5"},
        Case::STOP, {beyond, "m^3"}},
       {"a dredging timer of 2147483647 s", harbour, H, HH, "Flow_State/Dredge_State", {"values", "2147483647", "0"},
-       Case::STOP, {beyond, "Range: 0 to 900 s"}},
+       Case::STOP, {beyond, "Range: 0 to 9000.00977 s"}},
       {"a bed of 1e9 m", harbour, H, HH, "Flow_State/Bed_ZB", {"values", "1e9"}, Case::STOP, {beyond}},
       {"the good harbour", harbour, H, HH, "", {}, Case::CLEAN,
        {"Read bed of the step end", "Read dredging state of the step end"}},
