@@ -72,13 +72,16 @@ TEST(InputTimes, times_the_run_cannot_meet_are_refused_or_warned_of_naming_the_c
       {"global window after the end of the run", TWO_HOURS + "GLOBAL_STATISTICS 180 240 60 min\n",
        {"WARNING: Flow statistics window starts after the end of the run", "Window: 3.00 to 4.00 hrs",
         "Card: GLOBAL_STATISTICS, line 4"}},
-      // ---- The start-up ramp ----
+      // ---- The start-up ramp: one shorter than a step is one step ----
       {"negative ramp", TWO_HOURS + "RAMP_DURATION -1 hrs\n",
-       {"ERROR: Invalid Card Specification:", "Card value out of range: -1 hrs", "Allowed: 0 to 999999 hrs",
-        "Card: RAMP_DURATION, line 4"},
-       1},
+       {"WARNING: The start-up ramp is shorter than one time step: -1.000 hrs, the step 600 s",
+        "It is taken as one step, 0.167 hrs: the forcing is full from the start", "Card: RAMP_DURATION, line 4",
+        "Ramp Duration:                 0.167 hours"}},
+      {"ramp shorter than one step", TWO_HOURS + "DURATION_RAMP 5 min\n",
+       {"WARNING: The start-up ramp is shorter than one time step: 0.083 hrs, the step 600 s",
+        "Card: DURATION_RAMP, line 4", "Ramp Duration:                 0.167 hours"}},
       {"ramp of 2147483647 days", TWO_HOURS + "DURATION_RAMP 2147483647\n",
-       {"ERROR: Invalid Card Specification:", "DURATION_RAMP 2147483647", "Allowed: 0 to 999999 hrs",
+       {"ERROR: Invalid Card Specification:", "DURATION_RAMP 2147483647", "Allowed: 999999 hrs or less",
         "Card: DURATION_RAMP, line 4"},
        1},
       // 0.5 - 0.5 cos(pi 2/3) = 0.75 of the forcing at the end of a 2 h run.
