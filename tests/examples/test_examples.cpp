@@ -67,12 +67,13 @@ double m2_2000(double hours) { return 1.022 * std::cos((28.9841042 * hours + 134
 
 }  // namespace
 
-// Six hours of the tidal channel: the solution files hold level, velocity, speed and
-// cell areas hourly, the mouth cells follow the tide, and the QEL, Tecplot, observation
-// and save-point files hold what the solution files hold; the run prints its output
-// settings.
+// Six hours of the tidal channel, its statistics window shortened with it: the solution
+// files hold level, velocity, speed and cell areas hourly, the mouth cells follow the
+// tide, and the QEL, Tecplot, observation and save-point files hold what the solution
+// files hold; the run prints its output settings.
 TEST(Examples, the_tidal_channel_writes_its_solution_and_text_output) {
-  const fs::path dir = copy_example("channel", "channel", {{"DURATION_RUN", "6.0 hrs"}});
+  const fs::path dir =
+      copy_example("channel", "channel", {{"DURATION_RUN", "6.0 hrs"}, {"FLOW_STATISTICS", "0.0 6.0 1.0 hrs"}});
   const ProcessResult r = run_tav({"channel.tavcards"}, dir);
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;

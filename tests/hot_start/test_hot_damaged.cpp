@@ -61,16 +61,16 @@ void beach(const fs::path& d, bool continued) {
 }
 
 // The shipped estuary (a river at its head, the sea at its mouth, salinity) with flow
-// statistics over its first 0.6 h, within its start-up ramp of an hour: a hot start at
-// 0.5 h, continued to 0.6 h, the end of the window. It holds the ramp's start values of
-// levels and salinity and the statistics in progress.
+// statistics, within its start-up ramp of an hour: a hot start at 0.5 h, continued to
+// 0.6 h. It holds the ramp's start values of levels and salinity and the statistics in
+// progress.
 void estuary(const fs::path& d, bool continued) {
   if (!fs::exists(d / "estuary_channel.cart")) fs::copy(EXAMPLES / "estuary_channel", d, fs::copy_options::recursive);
   std::string text = read_file(EXAMPLES / "estuary_channel" / "estuary_channel.tavcards");
   const std::size_t at = text.find("\nDURATION_RUN") + 1;
   text.erase(at, text.find('\n', at) + 1 - at);
   text.insert(text.find("END_PARAMETERS"),
-              std::string("FLOW_STATISTICS 0.0 0.6 0.1 hrs\n") +
+              std::string("FLOW_STATISTICS 0.0 1.0 1.0 hrs\n") +
                   (continued ? "DURATION_RUN 0.6 hrs\nINITIAL_CONDITION_FILE estuary_channel_Hot_Start.h5 Datasets/\n"
                              : "DURATION_RUN 0.5 hrs\nHOT_START_TIME 0.5 hrs\n"));
   write_file(d / "estuary_channel.tavcards", text);
@@ -90,12 +90,15 @@ void harbour(const fs::path& d, bool continued) {
 }
 
 // The first warning of `out` other than those the bases give by design: the beach and
-// the estuary are split within their start-up ramp, which ends after their runs, and
-// their short continued runs meet one output time or none.
+// the estuary are split within their start-up ramp, which ends after their runs, their
+// short continued runs meet one output time or none, and the estuary's statistics
+// windows end after its continued run, which writes no hot start.
 std::size_t unexpected_warning(const std::string& out) {
   static const std::vector<std::string> by_design = {"WARNING: The start-up ramp ends after the run",
                                                      "WARNING: Only one time of output time list",
-                                                     "WARNING: No time of output time list"};
+                                                     "WARNING: No time of output time list",
+                                                     "WARNING: Flow statistics window ends after the end of the run",
+                                                     "WARNING: Salinity statistics window ends after the end of the run"};
   std::size_t at = 0;
   for (std::size_t p = other_warning(out); p != std::string::npos; p = other_warning(out.substr(at))) {
     p += at;
