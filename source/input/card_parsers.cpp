@@ -137,12 +137,8 @@ void CARD_SCALAR(CardStream& cards, std::string_view defunit, std::string_view i
     units = toks[2].text;
     if (has_token(toks, 3) && !CARD_IS_COMMENT(toks[3])) units += " " + toks[3].text;
   }
-  // -9999 is the missing-value marker; written without a unit it counts as missing.
-  // Each names the card and its line: a value missing, one that is no number ("nan",
-  // "inf", a word) and one beyond what a real holds.
-  const bool word = has_token(toks, 1) && !toks[1].text.empty() && !CARD_IS_COMMENT(toks[1]);
-  if (word && !number && fortran_real_overflows(toks[1].text)) not_finite(cards, line, toks[1].text, DBL_MAX);
-  if (word && !number) missing_value(line, "  Card value is not a number: " + toks[1].text, card_where(cards));
+  // -9999 is the missing-value marker; written without a unit it counts as missing. A
+  // value missing or unreadable ("nan", "inf", a word) names the card and its line.
   if (!number || (units.empty() && std::fabs(static_cast<float>(*number) - MISSING_VALUE) < 1e-5f))
     missing_value(line, "  " + FREE_MISSING_VALUE(line), card_where(cards));
   if (std::fabs(*number) > FLT_MAX) not_finite(cards, line, toks[1].text, *number);

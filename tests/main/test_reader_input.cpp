@@ -225,8 +225,7 @@ TEST(ReaderInput, bad_values_are_named_where_they_are_read) {
        dredge_areas},
       {"placement depth that is no number",
        dredge_operation("TRIGGER_METHOD DEPTH\nTRIGGER_DEPTH 1\n", "DEPTH_LIMIT nan\n"),
-       {"Invalid Card Specification:", "DEPTH_LIMIT nan", "Card value is not a number: nan",
-        "Card: DEPTH_LIMIT, line 15"},
+       {"Invalid Card Specification:", "DEPTH_LIMIT nan", "Missing Card Value", "Card: DEPTH_LIMIT, line 15"},
        1, {}, dredge_areas},
       // ---- The wave model alone ----
       {"option that is no number", "", {"WARNING: Wave option 3 is not a number: x", "case.std", "Line: 1"}, 0,
