@@ -21,6 +21,7 @@
 #include <string>
 
 #include "utilities/array.h"
+#include "utilities/tav_def.h"
 
 // Codes of TRIGGER_METHOD, START_METHOD, DISTRIBUTION and PLACEMENT_APPROACH.
 enum : int { DREDGE_TRIGGER_DEPTH = 1, DREDGE_TRIGGER_VOLUME = 2, DREDGE_TRIGGER_PERCENT = 3, DREDGE_TRIGGER_TIME = 4 };
@@ -38,8 +39,8 @@ enum : int {
 
 // A placement limit, thickness or share not given on the cards.
 inline constexpr float DREDGE_NOT_GIVEN = -999.0f;
-// The deepest depth below datum of the cards (m): no sea is deeper.
-inline constexpr float DREDGE_MAX_DEPTH = 1.2e4f;
+// The deepest depth below datum of the cards (m): that of the Earth's relief.
+inline constexpr float DREDGE_MAX_DEPTH = CONST_DEF::RELIEF_BOTTOM;
 // Columns of a line of an operation's time series (DREDGETS_VARS).
 inline constexpr int DREDGE_NTSVARS = 10;
 
