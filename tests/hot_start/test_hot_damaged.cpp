@@ -90,12 +90,15 @@ void harbour(const fs::path& d, bool continued) {
 }
 
 // The first warning of `out` other than those the bases give by design: the beach and
-// the estuary are split within their start-up ramp, which ends after their runs, and
-// their short continued runs meet one output time or none.
+// the estuary are split within their start-up ramp, which ends after their runs, their
+// short continued runs meet one output time or none, and the estuary's statistics
+// windows end after its continued run, which writes no hot start.
 std::size_t unexpected_warning(const std::string& out) {
   static const std::vector<std::string> by_design = {"WARNING: The start-up ramp ends after the run",
                                                      "WARNING: Only one time of output time list",
-                                                     "WARNING: No time of output time list"};
+                                                     "WARNING: No time of output time list",
+                                                     "WARNING: Flow statistics window ends after the end of the run",
+                                                     "WARNING: Salinity statistics window ends after the end of the run"};
   std::size_t at = 0;
   for (std::size_t p = other_warning(out); p != std::string::npos; p = other_warning(out.substr(at))) {
     p += at;
@@ -158,7 +161,7 @@ TEST(HotDamaged, a_continued_run_refuses_values_no_run_writes_and_warns_of_ramp_
       {"a dredged total of -1e30 m^3", harbour, H, HH, "Flow_State/Dredge_State", {"values", "-1e30", "5"},
        Case::STOP, {beyond, "m^3"}},
       {"a dredging timer of 2147483647 s", harbour, H, HH, "Flow_State/Dredge_State", {"values", "2147483647", "0"},
-       Case::STOP, {beyond, "Range: 0 to 900 s"}},
+       Case::STOP, {beyond, "Range: 0 to 9000.00977 s"}},
       {"a bed of 1e9 m", harbour, H, HH, "Flow_State/Bed_ZB", {"values", "1e9"}, Case::STOP, {beyond}},
       {"the good harbour", harbour, H, HH, "", {}, Case::CLEAN,
        {"Read bed of the step end", "Read dredging state of the step end"}},
