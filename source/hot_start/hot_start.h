@@ -91,6 +91,23 @@ VALUE_RANGE HOT_RANGE(const Model& m, StateKind kind);
 VALUE_RANGE HOT_RANGE_OR_NULL(const Model& m, StateKind kind, float null);
 VALUE_RANGE HOT_RANGE_OF_SUM(const Model& m, StateKind kind, double samples);
 
+// One dataset under ICPATH of a PRYL initial-condition file, at its last step, into the
+// active cells, its values held to the range of their kind. The output null -999, which
+// every output file holds where a cell is dry (and, on a mesh, at a node no wet cell
+// touches), is no value: a cell the file gives none keeps what its field held, and is
+// counted in NONE and marked 1 in `none` when given (NCELLSD entries, 0 for the cells
+// read). A vector cell has no value when either component is the null.
+struct HOT_IC_DATASET {
+  explicit HOT_IC_DATASET(Model& model) : m(model) {}
+  Model& m;
+  std::string path;  // the dataset read last
+  int nsteps = 0, NONE = 0;
+  double reftime = 0.0, time = -999.0;
+  bool scalar(const std::string& name, Array1<float>& field, StateKind kind, Array1<int>* none = nullptr);
+  bool vector(const std::string& name, Array1<float>& x, Array1<float>& y, StateKind kind,
+              Array1<int>* none = nullptr);
+};
+
 // Reads the initial condition: stops when ICFILE does not exist; a file whose extension
 // begins "h5" is a PRYL file (HOT_READ_PRYL), any other an ASCII dataset file
 // (HOT_READ_DAT).
