@@ -57,16 +57,19 @@ void HOT_WRITE_PRYL(Model& m);
 // ghosts, the face values, gradients and eddy viscosity) into `file` under STATEPATH
 // at `hours`; inside HOT_WRITE_PRYL.
 void HOT_WRITE_STEP_STATE(Model& m, const std::string& file, double hours);
-// Inside HOT_READ_PRYL, after the flow datasets: when the file holds the exact state of
-// this grid at the time of the initial condition, its velocity and pressure replace the
-// values read (STATEREAD set); otherwise nothing changes.
+// Inside HOT_READ_PRYL, after the flow datasets: when the file holds the whole exact
+// flow state of this grid at the time of the initial condition, its velocity and
+// pressure replace the values read (STATEREAD set); otherwise nothing changes, and a
+// state the file holds in part (a dataset missing, or of another size or time) is
+// warned of.
 void HOT_READ_STEP_START(Model& m);
-// At the end of the set-up of a run that read the exact state: every field of it is
-// restored over what the set-up derived, and the earlier time level is that state, so
-// that the first step starts where the earlier run's next step would have; so are the
-// sediment, bed, balance and dredging states the file holds for this run, and in a run
-// of the implicit step what its sediment step formed its totals from, when the file
-// holds all of it (SEDRESULTSREAD).
+// At the end of the set-up of a run from a PRYL file: when it read the exact state,
+// every field of it is restored over what the set-up derived, and the earlier time level
+// is that state, so that the first step starts where the earlier run's next step would
+// have; whether or not, so are the sediment, bed, salinity, temperature, balance and
+// dredging states the file holds for this run, each whole or not at all, and in a run of
+// the implicit step what its sediment step formed its totals from, when the file holds
+// all of it (SEDRESULTSREAD); what it lacks is warned of.
 void HOT_RESTORE_STEP(Model& m);
 // The coupling with the wave model run inline ("Wave_Clock" and the wave fields on the
 // flow cells under STATEPATH): its clock (the count of wave runs, the times of the two
