@@ -57,16 +57,19 @@ void HOT_WRITE_PRYL(Model& m);
 // ghosts, the face values, gradients and eddy viscosity) into `file` under STATEPATH
 // at `hours`; inside HOT_WRITE_PRYL.
 void HOT_WRITE_STEP_STATE(Model& m, const std::string& file, double hours);
-// Inside HOT_READ_PRYL, after the flow datasets: when the file holds the exact state of
-// this grid at the time of the initial condition, its velocity and pressure replace the
-// values read (STATEREAD set); otherwise nothing changes.
+// Inside HOT_READ_PRYL, after the flow datasets: when the file holds the whole exact
+// flow state of this grid at the time of the initial condition, its velocity and
+// pressure replace the values read (STATEREAD set); otherwise nothing changes, and a
+// state the file holds in part (a dataset missing, or of another size or time) is
+// warned of.
 void HOT_READ_STEP_START(Model& m);
-// At the end of the set-up of a run that read the exact state: every field of it is
-// restored over what the set-up derived, and the earlier time level is that state, so
-// that the first step starts where the earlier run's next step would have; so are the
-// sediment, bed, balance and dredging states the file holds for this run, and in a run
-// of the implicit step what its sediment step formed its totals from, when the file
-// holds all of it (SEDRESULTSREAD).
+// At the end of the set-up of a run from a PRYL file: when it read the exact state,
+// every field of it is restored over what the set-up derived, and the earlier time level
+// is that state, so that the first step starts where the earlier run's next step would
+// have; whether or not, so are the sediment, bed, salinity, temperature, balance and
+// dredging states the file holds for this run, each whole or not at all, and in a run of
+// the implicit step what its sediment step formed its totals from, when the file holds
+// all of it (SEDRESULTSREAD); what it lacks is warned of.
 void HOT_RESTORE_STEP(Model& m);
 // The coupling with the wave model run inline ("Wave_Clock" and the wave fields on the
 // flow cells under STATEPATH): its clock (the count of wave runs, the times of the two
@@ -90,6 +93,23 @@ void HOT_RESTORE_WAVE_STATE(Model& m);
 VALUE_RANGE HOT_RANGE(const Model& m, StateKind kind);
 VALUE_RANGE HOT_RANGE_OR_NULL(const Model& m, StateKind kind, float null);
 VALUE_RANGE HOT_RANGE_OF_SUM(const Model& m, StateKind kind, double samples);
+
+// One dataset under ICPATH of a PRYL initial-condition file, at its last step, into the
+// active cells, its values held to the range of their kind. The output null -999, which
+// every output file holds where a cell is dry (and, on a mesh, at a node no wet cell
+// touches), is no value: a cell the file gives none keeps what its field held, and is
+// counted in NONE and marked 1 in `none` when given (NCELLSD entries, 0 for the cells
+// read). A vector cell has no value when either component is the null.
+struct HOT_IC_DATASET {
+  explicit HOT_IC_DATASET(Model& model) : m(model) {}
+  Model& m;
+  std::string path;  // the dataset read last
+  int nsteps = 0, NONE = 0;
+  double reftime = 0.0, time = -999.0;
+  bool scalar(const std::string& name, Array1<float>& field, StateKind kind, Array1<int>* none = nullptr);
+  bool vector(const std::string& name, Array1<float>& x, Array1<float>& y, StateKind kind,
+              Array1<int>* none = nullptr);
+};
 
 // Reads the initial condition: stops when ICFILE does not exist; a file whose extension
 // begins "h5" is a PRYL file (HOT_READ_PRYL), any other an ASCII dataset file
