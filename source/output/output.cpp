@@ -178,6 +178,10 @@ std::vector<std::string> OUT_RUN_INPUT_FILES(const Model& m) {
                                &m.heat.HEATRECFILE})
     files.push_back(*f);
   if (!m.tav.WAVEFILE.empty()) files.push_back(m.tav.WAVEPATH + m.tav.WAVEFILE);
+  // The initial condition, which a run that does not continue the run that wrote it
+  // would otherwise replace when it is one of its outputs (its hot-start output may
+  // name it: the hot-start writer replaces only hot starts of this system).
+  if (!m.hot.COLD_START) files.push_back(m.hot.ICFILE);
   for (const std::string& f : bnd_input_files(m.bnd)) files.push_back(f);
   const DREDGE_DEF& d = m.dredge;
   for (int k = 1; k <= d.DREDGE_OPERATIONS.size(); ++k) {

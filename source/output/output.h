@@ -71,8 +71,8 @@ void OUT_PRINT(Model& m);
 // first, in either solver, what OUT_WARN_TIMES_OUTSIDE_RUN says.
 void OUT_WARN_UNREACHED_TIMES(const Model& m);
 
-// Every file that the run reads (card, grid, parameter and forcing files): an output
-// name may be none of them.
+// Every file that the run reads (card, grid, parameter and forcing files, the initial
+// condition): an output name may be none of them.
 std::vector<std::string> OUT_RUN_INPUT_FILES(const Model& m);
 
 // Writes whatever output is due at the current time; the clock copies are the
