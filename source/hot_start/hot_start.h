@@ -2,10 +2,11 @@
 // initialisation of a continued run and the hot-start files a run writes.
 //
 // Set-up order: HOT_DEFAULT with the other defaults; HOT_CARDS in the card loop;
-// HOT_CARDS_END right after the loop (the date card's conversion and the old hot-start
-// file of a cold start); HOT_PRINT after the other summaries; unless the start is
-// cold, HOT_READ after the summaries and HOT_INIT after the wave coupling starts. In
-// the time loop HOT_WRITE runs after every step while HOTOUT is on.
+// HOT_CARDS_END right after the loop (the date card's conversion); HOT_CONTINUATION in
+// OUT_INIT (whether the run continues the run that wrote its output files, and the old
+// hot-start file); HOT_PRINT after the other summaries; unless the start is cold,
+// HOT_READ after the summaries and HOT_INIT after the wave coupling starts. In the time
+// loop HOT_WRITE runs after every step while HOTOUT is on.
 #pragma once
 
 #include <string>

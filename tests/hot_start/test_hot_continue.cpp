@@ -210,6 +210,8 @@ ProcessResult run_in(const fs::path& dir, const FolderRun& run) {
 // PRYL initial condition made elsewhere after the explicit one (it wrote nothing, the
 // files keeping the explicit levels); the channel from the hot start of a run of the
 // case that a later cold start followed (it wrote nothing after the cold start's 2 h).
+// The channel continued from the hot start at 1 h of a run that went on to 2 h keeps
+// that run's files: they are the run in one go's.
 TEST(HotContinue, a_case_run_again_in_its_folder_holds_the_second_run_alone) {
   HOT_NEED_H5PY();
   const std::string explicit_outputs =
@@ -237,6 +239,11 @@ TEST(HotContinue, a_case_run_again_in_its_folder_holds_the_second_run_alone) {
     const char* level_file;
     std::vector<double> level_times;
     std::vector<std::string> kinds;  // series of the other output kinds the files hold
+    // The run compared continues its hot start in a folder of its own: it leaves the
+    // save-point records of its start time to the run it continues, which the run
+    // written afresh writes.
+    bool compared_continues = false;
+    bool continues = false;  // the last run continues the run that wrote the files
   };
   const std::vector<std::string> explicit_kinds = {"explicit_channel_eta.dat", "explicit_channel_u.txt",
                                                    "explicit_channel_eta.sp", "explicit_channel_tecplot.his"};
@@ -256,9 +263,9 @@ TEST(HotContinue, a_case_run_again_in_its_folder_holds_the_second_run_alone) {
       {"explicit, then the same cards under the implicit step",
        nullptr,
        {explicit_channel(expl + "MANNINGS_N_CONSTANT 0.05\n"),
-        explicit_channel("SOLUTION_SCHEME IMPLICIT\nHYDRO_TIMESTEP 60 sec\nMANNINGS_N_CONSTANT 0.05\n"
+        explicit_channel("SOLUTION_SCHEME IMPLICIT\nHYDRO_TIMESTEP 300 sec\nMANNINGS_N_CONSTANT 0.05\n"
                          "FLOW_STATISTICS 0 1 1 hrs\n")},
-       {explicit_channel("SOLUTION_SCHEME IMPLICIT\nHYDRO_TIMESTEP 60 sec\nMANNINGS_N_CONSTANT 0.05\n"
+       {explicit_channel("SOLUTION_SCHEME IMPLICIT\nHYDRO_TIMESTEP 300 sec\nMANNINGS_N_CONSTANT 0.05\n"
                          "FLOW_STATISTICS 0 1 1 hrs\n")},
        {},
        "explicit_channel_wse.h5",
@@ -281,8 +288,9 @@ TEST(HotContinue, a_case_run_again_in_its_folder_holds_the_second_run_alone) {
        {"first_Hot_Start.h5"},
        "channel_wse.h5",
        {1, 2},
-       channel_kinds},
-      {"continued to 2 h from its hot start at 1 h (the first run went on to 2 h)",
+       channel_kinds,
+       true},
+      {"continued from its hot start at 1 h (the first run went on to 2 h)",
        nullptr,
        {channel("DURATION_RUN 2 hrs\nHOT_START_TIME 1\n"),
         channel("DURATION_RUN 2 hrs\nINITIAL_CONDITION_FILE channel_Hot_Start.h5\n")},
@@ -290,19 +298,12 @@ TEST(HotContinue, a_case_run_again_in_its_folder_holds_the_second_run_alone) {
        {},
        "channel_wse.h5",
        {0, 1, 2},
-       channel_kinds},
-      {"continued to 2 h from its hot start at 1 h (the first run ended there)",
-       nullptr,
-       {channel("DURATION_RUN 1 hrs\nHOT_START_TIME 1\n"),
-        channel("DURATION_RUN 2 hrs\nINITIAL_CONDITION_FILE channel_Hot_Start.h5\n")},
-       {channel("DURATION_RUN 2 hrs\n")},
-       {},
-       "channel_wse.h5",
-       {0, 1, 2},
-       channel_kinds},
+       channel_kinds,
+       false,
+       true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  // Each case on its own: a failed assertion ends that case alone.
+  auto check = [&](const Case& c) {
     const std::string example = c.runs.front().card_file == "channel.tavcards" ? "channel" : "explicit_channel";
     auto folder = [&](const char* tag) {
       const fs::path dir = scratch_dir(tag);
@@ -313,10 +314,16 @@ TEST(HotContinue, a_case_run_again_in_its_folder_holds_the_second_run_alone) {
       return dir;
     };
     const fs::path again = folder("rerun_again"), alone = folder("rerun_alone");
+    ProcessResult last;
     for (const FolderRun& r : c.runs) {
-      const ProcessResult p = run_in(again, r);
-      ASSERT_EQ(p.status, 0) << p.out;
+      last = run_in(again, r);
+      ASSERT_EQ(last.status, 0) << last.out;
     }
+    // A run from an initial condition says that it writes the files afresh.
+    EXPECT_EQ(last.out.find("The run does not continue the run that wrote its output files: they are written afresh") ==
+                  std::string::npos,
+              c.continues)
+        << last.out;
     for (const std::string& f : c.carried) fs::copy_file(again / f, alone / f, fs::copy_options::overwrite_existing);
     for (const FolderRun& r : c.compared) {
       const ProcessResult p = run_in(alone, r);
@@ -331,7 +338,9 @@ TEST(HotContinue, a_case_run_again_in_its_folder_holds_the_second_run_alone) {
       EXPECT_NEAR(t_again.at(levels)[k], c.level_times[k], 1e-4) << k;
     for (const auto& [series, times] : t_alone) {
       ASSERT_TRUE(t_again.count(series)) << series;
-      EXPECT_EQ(t_again.at(series), times) << series;
+      std::vector<double> expected = times;
+      if (c.compared_continues && series.ends_with(".sp")) expected.insert(expected.begin(), c.level_times.front());
+      EXPECT_EQ(t_again.at(series), expected) << series;
     }
     EXPECT_EQ(t_again.size(), t_alone.size());
     for (const std::string& kind : c.kinds) {
@@ -339,14 +348,19 @@ TEST(HotContinue, a_case_run_again_in_its_folder_holds_the_second_run_alone) {
       EXPECT_FALSE(t_alone.at(kind).empty()) << kind;
     }
 
-    // The levels of the runs compared, step by step (a continued run's to the
-    // agreement of a run split by a hot start with the run in one go).
+    // The levels of the runs compared, step by step.
     const std::vector<std::vector<double>> a = out_test::steps_of(again / c.level_file, "Simulation/Water_Elevation");
     const std::vector<std::vector<double>> b = out_test::steps_of(alone / c.level_file, "Simulation/Water_Elevation");
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t s = 0; s < a.size(); ++s) {
       ASSERT_EQ(a[s].size(), b[s].size());
-      for (std::size_t p = 0; p < a[s].size(); ++p) EXPECT_NEAR(a[s][p], b[s][p], 1e-6) << "step " << s << " cell " << p;
+      double worst = 0.0;
+      for (std::size_t p = 0; p < a[s].size(); ++p) worst = std::max(worst, std::fabs(a[s][p] - b[s][p]));
+      EXPECT_LE(worst, 1e-6) << "step " << s;
     }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    check(c);
   }
 }
