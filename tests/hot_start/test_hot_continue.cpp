@@ -214,8 +214,9 @@ ProcessResult run_in(const fs::path& dir, const FolderRun& run) {
 // that run's files: they are the run in one go's.
 TEST(HotContinue, a_case_run_again_in_its_folder_holds_the_second_run_alone) {
   HOT_NEED_H5PY();
+  // The Tecplot files follow the step count: the channel's 300 s steps write them.
   const std::string explicit_outputs =
-      "GLOBAL_SUPER_FILES ON\nGLOBAL_TECPLOT_FILES ON\nTIME_SERIES_OBS_CELLS_BEGIN\n81\n100\n120\n"
+      "GLOBAL_SUPER_FILES ON\nTIME_SERIES_OBS_CELLS_BEGIN\n81\n100\n120\n"
       "ELEV_OBS_CELLS_END\nTIME_SERIES_INCREMENT 600\nSAVE_POINT P 0 5125.0 250.0 HYDRO\n"
       "HYDRO_OUTPUT_INTERVAL 0.5 hrs\n";
   const std::string expl = "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 5 sec\n";
@@ -246,7 +247,7 @@ TEST(HotContinue, a_case_run_again_in_its_folder_holds_the_second_run_alone) {
     bool continues = false;  // the last run continues the run that wrote the files
   };
   const std::vector<std::string> explicit_kinds = {"explicit_channel_eta.dat", "explicit_channel_u.txt",
-                                                   "explicit_channel_eta.sp", "explicit_channel_tecplot.his"};
+                                                   "explicit_channel_eta.sp"};
   std::vector<std::string> implicit_kinds = explicit_kinds;
   implicit_kinds.push_back("explicit_channel_stat.h5:Simulation/Water_Elevation_Max");
   const std::vector<std::string> channel_kinds = {"channel_eta.dat", "channel_u.txt", "channel_eta.sp",
