@@ -475,6 +475,7 @@ void UPDATE_WETDRY(Model& m) {
     outflow_rule(depth(eta, zb, g.CELL2CELL(4, i)) <= hdry, dry, e.QXN(i));
     outflow_rule(depth(eta, zb, g.CELL2CELL(3, i)) <= hdry, dry, e.QYN(i));
   }
+  UPDATE_Q_BC_INFLOW(m);
 }
 
 void UPDATE_WSE(Model& m) {
@@ -544,6 +545,7 @@ void UPDATE_WETDRY_TEL(Model& m) {
     wetdry_tel_faces(t.XFACE_CELLS, t.nxfaces, t.XFACE_QN, m.flow.ETA, m.geo.ZB, hdry);
     wetdry_tel_faces(t.YFACE_CELLS, t.nyfaces, t.YFACE_QN, m.flow.ETA, m.geo.ZB, hdry);
   }
+  UPDATE_Q_BC_INFLOW_TEL(m);
 }
 
 void UPDATE_WSE_TEL(Model& m) {

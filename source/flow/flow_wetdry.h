@@ -5,9 +5,10 @@
 // wet neighbour stands more than HDRY above its surface, so that water can enter it
 // through the faces (it wets with the water it holds, and fills by the fluxes). Cells that
 // cannot carry a flow on their own (no wet neighbour, dead ends and, unless narrow
-// channels are allowed, shallow strips one or two cells wide) are dried as well, and
-// while ponding is off so is every wet area without a wet path to an open boundary or
-// a structure. Cells that have just become wet start from the mean velocity and
+// channels are allowed, shallow strips one or two cells wide) are dried as well, but
+// for the cells a river pours into and the narrow water it runs on into, and while
+// ponding is off so is every wet area without a wet path to an open boundary or a
+// structure. Cells that have just become wet start from the mean velocity and
 // viscosity of their wet neighbours; faces that touch a dry cell carry no flux.
 #pragma once
 
