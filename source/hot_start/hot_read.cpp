@@ -247,13 +247,19 @@ void HOT_READ_PRYL(Model& m) {
   else HOT_READ_BED(m);
   dry_levels(m, dry);
   salinity_temperature(m);
-  HOT_LAST_OUTPUT_TIME(m);
+  // Only a run that continues the run that wrote its solution files goes on after their
+  // last time; any other writes them afresh (HOT_CONTINUATION).
+  if (m.hot.CONTINUED) {
+    HOT_LAST_OUTPUT_TIME(m);
+  } else {
+    m.hot.LASTOUTTIME = -1.0f;
+    m.hot.LASTOUTTIME_D = -1.0;
+    DIAG_PRINT_MESSAGE(" Solution file is missing", "  Will create new solution file");
+  }
 }
 
-void HOT_LAST_OUTPUT_TIME(Model& m) {
-  HOT_DEF& h = m.hot;
-  h.LASTOUTTIME = -1.0f;
-  h.LASTOUTTIME_D = -1.0;
+HotSolutionTime HOT_SOLUTION_LAST_TIME(const Model& m, double& last) {
+  last = -1.0;
   // The water level, else the velocity, in the file each group writes; a run that
   // writes neither, the dataset every other group writes at each of its times (so that
   // a run without level output does not write the salinity, bed, ... of its start
@@ -278,13 +284,19 @@ void HOT_LAST_OUTPUT_TIME(Model& m) {
   for (const Source& s : sources) {
     if (s.file.empty() || !file_exists(s.file)) continue;
     any_file = true;
-    double last = -1.0;
-    if (!DATASET_LAST_TIME(s.file, s.path, last)) continue;
-    h.LASTOUTTIME_D = last;
-    h.LASTOUTTIME = static_cast<float>(last);
-    return;
+    if (DATASET_LAST_TIME(s.file, s.path, last)) return HotSolutionTime::FOUND;
   }
-  if (!any_file)
+  return any_file ? HotSolutionTime::NO_DATASET : HotSolutionTime::NO_FILE;
+}
+
+void HOT_LAST_OUTPUT_TIME(Model& m) {
+  HOT_DEF& h = m.hot;
+  double last = -1.0;
+  const HotSolutionTime found = HOT_SOLUTION_LAST_TIME(m, last);
+  h.LASTOUTTIME_D = last;
+  h.LASTOUTTIME = static_cast<float>(last);
+  if (found == HotSolutionTime::FOUND) return;
+  if (found == HotSolutionTime::NO_FILE)
     DIAG_PRINT_MESSAGE(" Solution file is missing", "  Will create new solution file");
   else
     DIAG_PRINT_MESSAGE(" Solution file holds no water level or velocity", "  Writing from the start time");

@@ -229,7 +229,7 @@ void OUT_WARN_TIMES_OUTSIDE_RUN(const Model& m) {
 
 bool OUT_AT_CONTINUED_START(const Model& m) {
   const TIME_DEF& t = m.time;
-  return !m.hot.COLD_START &&
+  return m.hot.CONTINUED &&
          std::fabs(t.SIM_TIME_SEC - static_cast<double>(t.START_TIME_SEC)) <= 0.5 * std::max(t.STEP_DT, 1.0e-3);
 }
 

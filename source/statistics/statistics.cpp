@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hot_start/hot_start.h"
 #include "input/card_parsers.h"
 #include "model/model.h"
 #include "output/out_text.h"
@@ -110,7 +111,8 @@ void fix_window(STAT_WINDOW& w, const STAT_WINDOW& global, double dtsec) {
 }
 
 // The old statistics file. One that a group would append to must be a PRYL file and
-// no input of the run; a cold start removes an old one of this model.
+// no input of the run; one of this model is removed unless the run continues the run
+// that wrote it.
 void check_old_file(Model& m) {
   const STAT_DEF& s = m.stat;
   const std::string file = rtrim(s.STATFILE);
@@ -121,7 +123,7 @@ void check_old_file(Model& m) {
   if (written && !pryl)
     DIAG_PRINT_ERROR("Output file exists and is not a PRYL file written by this model: ", file,
                      "  The file is not deleted");
-  if (!m.hot.COLD_START || input || !pryl) return;
+  if (HOT_KEEPS_OUTPUT(m, file) || input || !pryl) return;
   std::error_code ec;
   if (!std::filesystem::remove(native_path(file), ec)) DIAG_PRINT_ERROR("Could not access output file ", file);
 }
@@ -250,11 +252,16 @@ void STAT_INIT(Model& m) {
   if (s.STATWAVEON) STAT_INIT_WAVE(m);
   // A continued run appends to the statistics file: the periods it already holds are
   // not written again.
-  if (m.hot.COLD_START) return;
+  if (!m.hot.CONTINUED) return;
   if (s.STATFLOWON) s.STATFLOW.LASTWRITE = STAT_LAST_WRITTEN(m, StatGroup::FLOW);
   if (s.STATSEDON) s.STATSED.LASTWRITE = STAT_LAST_WRITTEN(m, StatGroup::SED);
   if (s.STATSALON) s.STATSAL.LASTWRITE = STAT_LAST_WRITTEN(m, StatGroup::SAL);
   if (s.STATWAVEON) s.STATWAVE.LASTWRITE = STAT_LAST_WRITTEN(m, StatGroup::WAVE);
+}
+
+bool STAT_WRITES_FILE(const Model& m) {
+  const STAT_DEF& s = m.stat;
+  return s.STATGLOBALON || s.STATFLOWON || s.STATSEDON || s.STATSALON || s.STATWAVEON;
 }
 
 void STAT_INIT_FLOW(Model& m) {
