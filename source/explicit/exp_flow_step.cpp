@@ -444,8 +444,8 @@ void UPDATE_MOMENTUM(Model& m) {
       }
       const float df = dir == 1 ? 0.5f * (g.DX(i) + g.DX(b)) : 0.5f * (g.DY(i) + g.DY(b));
       const float sx = crest_bracket(bracket(eta, zb, e.RHOPRIM, ph, i, b), fw, e.RHOPRIM(i), e.RHOPRIM(b), ph(i), ph(b));
-      const float uf = 0.5f * (fr.UELWC(i) + fr.UELWC(b));
-      const float cf = 0.5f * (fr.CFRICT(i) + fr.CFRICT(b));
+      const float uf = crest_mean(0.5f * (fr.UELWC(i) + fr.UELWC(b)), fw, fr.UELWC(i), fr.UELWC(b));
+      const float cf = crest_mean(0.5f * (fr.CFRICT(i) + fr.CFRICT(b)), fw, fr.CFRICT(i), fr.CFRICT(b));
       const float den = 1.0f + dt * uf * cf / h;
       float acc;
       if (dir == 1) {
@@ -460,7 +460,7 @@ void UPDATE_MOMENTUM(Model& m) {
       // The friction acts on the current relative to the wave mass flux.
       if (drift) {
         const Array1<float>& us = dir == 1 ? *drift.us : *drift.vs;
-        acc += uf * cf * (0.5f * (us(i) + us(b)));
+        acc += uf * cf * crest_mean(0.5f * (us(i) + us(b)), fw, us(i), us(b));
       }
       qn = ((dir == 1 ? e.QX(i) : e.QY(i)) + dt * acc) / den;
     }

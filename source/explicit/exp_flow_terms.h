@@ -49,6 +49,17 @@ inline float face_depth(const Array1<float>& eta, const Array1<float>& zb, int a
   return face_water(eta, zb, a, b).h;
 }
 
+// A face mean of a cell quantity (v1 of the cell on one side, v2 of the other, mean m)
+// at a bed step: moved by the crest degree towards the cell that holds more of the
+// water above the crest (fully where only one of them holds any), whose water the face
+// carries: the friction of the thin water falling over a brink is its own, not half
+// that of the deep, slow pool below.
+inline float crest_mean(float m, const FaceWater& w, float v1, float v2) {
+  if (w.c == 0.0f || !(w.a1 + w.a2 > 0.0f)) return m;
+  const float s = (w.a1 - w.a2) / (w.a1 + w.a2);
+  return m + w.c * std::fabs(s) * ((s > 0.0f ? v1 : v2) - m);
+}
+
 // The share of the momentum fluxes through a corner between two faces of one direction
 // and the two faces of the other that meet there: 1, falling by the largest crest
 // degree of the four to 0. The water over a crest does not trade momentum sideways with

@@ -166,6 +166,9 @@ void momentum_faces(Model& m, bool x) {
     const float z1 = zb(c1), z2 = zb(c2);
     const FaceWater fw = face_water(0.5f * ((e1 - z1) + (e2 - z2)), e1, e2, z1, z2);
     const float hf = fw.h;
+    uf = crest_mean(uf, fw, uel(c1), uel(c2));
+    cf = crest_mean(cf, fw, cfr(c1), cfr(c2));
+    if (us) usf = crest_mean(usf, fw, (*us)(c1), (*us)(c2));
     // A face without water carries nothing.
     if (!(hf > 0.0f)) {
       a.QN(f) = 0.0f;
