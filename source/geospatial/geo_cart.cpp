@@ -8,7 +8,10 @@
 // Z (positive down, -999 without water) and the cell type (positive = active).
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <type_traits>
+#include <utility>
+#include <vector>
 #include <fstream>
 
 #include "geospatial/geo_text.h"
@@ -58,7 +61,8 @@ void require_count(int n, const char* count_card, const std::string& key, const 
 // begin card with "END" for "BEGIN"; an activity block, under either of its begin
 // cards, also ends at "GRID_ACTIVITY_END".
 template <class A>
-void read_block(CardStream& s, A& out, int n, const std::string& begin, const std::string& fail) {
+void read_block(CardStream& s, A& out, int n, const std::string& begin, const std::string& fail,
+                const std::function<void(int, float)>& each = {}) {
   using T = std::remove_reference_t<decltype(out(1))>;
   const std::string end = begin.substr(0, begin.size() - 5) + "END";
   const bool activity = begin == "GRID_ACTIVE_BEGIN" || begin == "GRID_ACTIVITY_BEGIN";
@@ -82,8 +86,10 @@ void read_block(CardStream& s, A& out, int n, const std::string& begin, const st
       }
       T v{};
       if (!rd.read(v)) cart_error(fail, s, "  Not a number: " + rd.tokens()[rd.position()].text);
-      if constexpr (std::is_floating_point_v<T>)
+      if constexpr (std::is_floating_point_v<T>) {
         if (!std::isfinite(v)) cart_error(fail, s, "  Not a finite number");
+        if (each) each(k + 1, v);
+      }
       out(++k) = v;
     }
   }
@@ -145,6 +151,9 @@ void READ_GRID_CART(Model& m) {
   g.CELL_TYPE.deallocate();
   const char* fail_x = "Problem reading grid resolution in x-direction";
   const char* fail_y = "Problem reading grid resolution in y-direction";
+  // The depths beyond the Earth's relief with their lines: refused where the cell holds
+  // water, once the activity is known.
+  std::vector<std::pair<int, int>> beyond;
   std::string line;
   while (s.read_line(line)) {
     FreeReader rd(line);
@@ -195,7 +204,10 @@ void READ_GRID_CART(Model& m) {
       g.NCELLSFULL = g.NCOLS * g.NROWS;
       if (key == "GRID_DEPTHS_BEGIN") {
         g.Z.allocate(g.NCELLSFULL, 0.0f);
-        read_block(s, g.Z, g.NCELLSFULL, key, "Problem reading water depths");
+        beyond.clear();
+        read_block(s, g.Z, g.NCELLSFULL, key, "Problem reading water depths", [&](int k, float z) {
+          if (!GRID_DEPTH_WITHIN_RELIEF(z)) beyond.emplace_back(k, s.line_number());
+        });
       } else {
         g.CELL_TYPE.allocate(1, g.NCELLSFULL, 0);
         read_block(s, g.CELL_TYPE, g.NCELLSFULL, key, "Problem reading cell activity");
@@ -226,6 +238,9 @@ void READ_GRID_CART(Model& m) {
     g.CELL_TYPE.allocate(1, g.NCELLSFULL, 0);
     for (int k = 1; k <= g.NCELLSFULL; ++k) g.CELL_TYPE(k) = std::fabs(g.Z(k) + 999.0f) < 1.0f ? 0 : 1;
   }
+  // The bed of a cell with water lies within the Earth's relief.
+  for (const auto& [k, line] : beyond)
+    if (g.CELL_TYPE(k) > 0) GRID_DEPTH_ERROR(g.Z(k), file, line_line(line));
   GEO_CART(m);
 }
 

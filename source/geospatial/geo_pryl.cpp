@@ -133,10 +133,14 @@ void READ_GRID_PRYL(Model& m) {
 
   PRL_CLOSE_FILE(fid, st);
   if (st < 0) DIAG_PRINT_ERROR("Could not close file: ", file);
-  // Depths must be numbers.
-  for (int k = 1; k <= g.Z.size(); ++k)
+  // Depths must be numbers, and the bed of a cell with water lies within the Earth's
+  // relief.
+  for (int k = 1; k <= g.Z.size(); ++k) {
     if (!std::isfinite(g.Z(k)))
       pryl_error("Depth of cell value " + fmt_i0(k) + " is not a finite number", "Dataset: " + g.GRDPATH, file);
+    if (g.CELL_TYPE(k) > 0 && !GRID_DEPTH_WITHIN_RELIEF(g.Z(k)))
+      GRID_DEPTH_ERROR(g.Z(k), file_line(file), "  Dataset: " + g.GRDPATH, "  Value: " + fmt_i0(k));
+  }
   GEO_CART(m);
 }
 

@@ -90,6 +90,9 @@ void READ_TEL_RECORDS(const std::string& file, TEL_RECORDS& t) {
     t.DX(k) = v[2];
     t.DY(k) = v[3];
     t.Z(k) = v[4];
+    // A land cell is exactly -999; the bed of any other lies within the Earth's relief.
+    if (std::fabs(t.Z(k) + 999.0f) >= 1e-15f && !GRID_DEPTH_WITHIN_RELIEF(t.Z(k)))
+      GRID_DEPTH_ERROR(t.Z(k), file_line(file), "  Record: " + fmt_i0(k));
     for (int sl = 1; sl <= 8; ++sl) {
       const auto nb = parse_fortran_int(rec(5 + sl));
       if (!nb || *nb < 0 || *nb > N)

@@ -2,6 +2,8 @@
 // the grid type, and the grid summary.
 #include "geospatial/geospatial.h"
 
+#include <cmath>
+
 #include "geospatial/bathy_update.h"
 #include "geospatial/geo_text.h"
 #include "geospatial/mesh_geometry.h"
@@ -30,6 +32,20 @@ std::string read_text(CardStream& cards, FreeReader& rd) {
 }
 
 }  // namespace
+
+bool GRID_DEPTH_WITHIN_RELIEF(float depth) {
+  return std::isfinite(depth) && depth >= -CONST_DEF::RELIEF_TOP && depth <= CONST_DEF::RELIEF_BOTTOM;
+}
+
+void GRID_DEPTH_ERROR(float depth, const std::string& where1, const std::string& where2, const std::string& where3) {
+  const std::string value = "  Depth: " + ld_value(depth) + " m",
+                    range = "  Allowed: " + ld_value(-CONST_DEF::RELIEF_TOP) + " to " +
+                            ld_value(CONST_DEF::RELIEF_BOTTOM) + " m below datum";
+  const char* what = "Grid depth beyond the Earth's relief";
+  if (where2.empty()) DIAG_PRINT_ERROR(what, value, range, where1);
+  if (where3.empty()) DIAG_PRINT_ERROR(what, value, range, where1, where2);
+  DIAG_PRINT_ERROR(what, value, range, where1, where2, where3);
+}
 
 void GEO_DEFAULT(Model& m) {
   GEO_DEF& g = m.geo;

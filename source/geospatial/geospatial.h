@@ -32,6 +32,14 @@ void GEO_PRINT(Model& m);
 const Array1<float>& GEO_WORLD_X(const Model& m);
 const Array1<float>& GEO_WORLD_Y(const Model& m);
 
+// Depths of grid files, positive down: a number within the Earth's relief
+// (CONST_DEF::RELIEF_TOP above datum to RELIEF_BOTTOM below). GRID_DEPTH_ERROR stops
+// the run with "Grid depth beyond the Earth's relief", the depth, the range and the
+// lines `where` (file, line or record) name.
+bool GRID_DEPTH_WITHIN_RELIEF(float depth);
+[[noreturn]] void GRID_DEPTH_ERROR(float depth, const std::string& where1, const std::string& where2 = "",
+                                   const std::string& where3 = "");
+
 // Cartesian grids.
 void READ_GRID_PRYL(Model& m);
 // The layout of a PRYL Cartesian grid in the open file `fid`: "CellTypes" of the group

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "geospatial/geospatial.h"
 #include "geospatial/mesh_connect.h"
 #include "input/card_stream.h"
 #include "model/model.h"
@@ -349,6 +350,7 @@ void READ_2DM(Model& m) {
       if (id != node_count)
         DIAG_PRINT_WARNING("Node out of sequence in 2dm file", (ListDirected() << id << node_count).str(),
                            "  File: " + f.name, "  Line: " + fmt_i0(ln));
+      if (!GRID_DEPTH_WITHIN_RELIEF(z)) GRID_DEPTH_ERROR(z, "  File: " + f.name, "  Line: " + fmt_i0(ln));
       g.XN(id) = x;
       g.YN(id) = y;
       g.ZBN(id) = -z;

@@ -152,6 +152,7 @@ struct SED_DEF {
 
   // ---- Sediment properties and grain sizes ----
   float SEDIMENT_DENSITY = 2650.0f;       // kg/m^3
+  std::string SEDIMENT_DENSITY_CARD;      // where the card stood ("  Card: ..., line n of f"), empty: default
   float SEDIMENT_POROSITY = 0.4f;
   float SEDIMENT_COREY_SHAPE_FACTOR = 0.7f;
   bool SINGLE_GRAIN_SIZE = true;          // one grain size, no bed sorting

@@ -591,7 +591,13 @@ void SED_INIT(Model& m) {
   const int nd = m.geo.NCELLSD, nc = m.geo.NCELLS;
   const float g = f.GRAV;
 
-  // 1. Derived constants.
+  // 1. Derived constants. A grain settles only in water lighter than itself.
+  if (!(s.SEDIMENT_DENSITY > f.RHOW))
+    DIAG_PRINT_ERROR("The sediment is no denser than the water: SEDIMENT_DENSITY " + ld_value(s.SEDIMENT_DENSITY) +
+                         " kg/m^3",
+                     "  Water density: " + fmt_f(f.RHOW, 0, 2) + " kg/m^3",
+                     "  A grain must be denser than the water (quartz sand: 2650 kg/m^3)",
+                     s.SEDIMENT_DENSITY_CARD.empty() ? "  Card: SEDIMENT_DENSITY" : s.SEDIMENT_DENSITY_CARD);
   s.SPECIFIC_GRAVITY = s.SEDIMENT_DENSITY / f.RHOW;
   s.SOLID_FRACTION = 1.0f - s.SEDIMENT_POROSITY;
   s.SUBMERGED_GRAVITY = (s.SPECIFIC_GRAVITY - 1.0f) * g;

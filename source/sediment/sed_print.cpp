@@ -116,18 +116,18 @@ void adaptation(const SED_DEF& s, Lines& l) {
   l.push_back("    Method:                     " + name_of(ATOTM, s.ITOTM, 1));
   switch (s.ITOTM) {
     case 1:
-      l.push_back(length + fmt_f(s.ADAPTATION_LENGTH_TOTAL, 6, 2) + " m");
+      l.push_back(length + fmt_f_wide(s.ADAPTATION_LENGTH_TOTAL, 6, 2) + " m");
       return;
     case 2:
-      l.push_back(time + fmt_f(s.ADAPTATION_TIME_TOTAL, 6, 2) + " sec");
+      l.push_back(time + fmt_f_wide(s.ADAPTATION_TIME_TOTAL, 6, 2) + " sec");
       return;
     case 3:
       l.push_back("    Adaptation length file:     " + text(s.ADAPTATION_LENGTH_FILE));
       l.push_back("    Adaptation length path:     " + text(s.ADAPTATION_LENGTH_PATH));
       return;
     case 4:
-      l.push_back("    Erosion length:            " + fmt_f(s.ADAPTATION_EROS_LENGTH_TOTAL, 6, 2) + " m");
-      l.push_back("    Deposition length:         " + fmt_f(s.ADAPTATION_DEPO_LENGTH_TOTAL, 6, 2) + " m");
+      l.push_back("    Erosion length:            " + fmt_f_wide(s.ADAPTATION_EROS_LENGTH_TOTAL, 6, 2) + " m");
+      l.push_back("    Deposition length:         " + fmt_f_wide(s.ADAPTATION_DEPO_LENGTH_TOTAL, 6, 2) + " m");
       return;
     case 5:
     case 6:
@@ -137,17 +137,20 @@ void adaptation(const SED_DEF& s, Lines& l) {
   }
   l.push_back("  Bed-load Adaptation Coefficient");
   l.push_back("    Method:                     " + name_of(ABEDM, s.IBEDM, 1));
-  if (s.IBEDM == 1) l.push_back(length + fmt_f(s.ADAPTATION_LENGTH_BED, 6, 2) + " m");
-  if (s.IBEDM == 2) l.push_back(time + fmt_f(s.ADAPTATION_TIME_BED, 6, 2) + " sec");
-  if (s.IBEDM == 5) l.push_back("    Depth dependant factor:    " + fmt_f(s.ADAPTATION_DEPTH_FACTOR_BED, 6, 2));
+  if (s.IBEDM == 1) l.push_back(length + fmt_f_wide(s.ADAPTATION_LENGTH_BED, 6, 2) + " m");
+  if (s.IBEDM == 2) l.push_back(time + fmt_f_wide(s.ADAPTATION_TIME_BED, 6, 2) + " sec");
+  if (s.IBEDM == 5) l.push_back("    Depth dependant factor:    " + fmt_f_wide(s.ADAPTATION_DEPTH_FACTOR_BED, 6, 2));
   l.push_back("  Suspended-load Adaptation Coefficient ");
   l.push_back("    Method:                     " + name_of(ASUSM, s.ISUSM, 1));
-  if (s.ISUSM == 1) l.push_back(length + fmt_f(s.ADAPTATION_LENGTH_SUSPENDED, 6, 2) + " m");
-  if (s.ISUSM == 2) l.push_back(time + fmt_f(s.ADAPTATION_TIME_SUSPENDED, 6, 2) + " sec");
-  if (s.ISUSM == 3) l.push_back("    Adaptation coefficient:    " + fmt_f(s.ADAPTATION_COEFFICIENT_SUSPENDED, 6, 2));
+  if (s.ISUSM == 1) l.push_back(length + fmt_f_wide(s.ADAPTATION_LENGTH_SUSPENDED, 6, 2) + " m");
+  if (s.ISUSM == 2) l.push_back(time + fmt_f_wide(s.ADAPTATION_TIME_SUSPENDED, 6, 2) + " sec");
+  if (s.ISUSM == 3) l.push_back("    Adaptation coefficient:    " + fmt_f_wide(s.ADAPTATION_COEFFICIENT_SUSPENDED, 6, 2));
 }
 
-void bed_options(const SED_DEF& s, Lines& l) {
+// own: the sediment component's own transport model (the implicit step and the
+// explicit multiple-size step); a single-size formulation of the explicit solver has
+// no mixing coefficient, inflow condition or total-load correction of the cards.
+void bed_options(const SED_DEF& s, bool own, Lines& l) {
   if (s.HARDBOTTOM_DATASET) {
     l.push_back("  Hardbottom:                   ON");
     l.push_back("    Hardbottom file:           " + text(s.HARDBOTTOM_FILE));
@@ -180,6 +183,7 @@ void bed_options(const SED_DEF& s, Lines& l) {
     l.push_back("    Formulation                 " + name_of(AHIDEXPFORM, s.IHIDEXPFORM, 0));
     if (s.IHIDEXPFORM == 2) l.push_back("    Coefficient:              " + fmt_f(s.HIDING_EXPOSURE_COEFFICIENT, 6, 2));
   }
+  if (!own) return;
   if (s.ISEDMODEL <= 2) {
     if (s.CONSTMIX_ON) l.push_back("  Constant Mixing Coefficient:" + fmt_f(s.SEDIMENT_CONSTANT_MIX_COEFF, 6, 2));
     else l.push_back("  Schmidt Number:             " + fmt_f(s.SCHMIDT_NUMBER, 8, 2));
@@ -353,8 +357,11 @@ void print(Model& m, const SED_EXPLICIT_STEP& e, bool explicit_step) {
     if (!s.SINGLE_GRAIN_SIZE) st = composition_stats(m);
     model_and_timing(m, e, l);
     grain_sizes(s, l);
-    adaptation(s, l);
-    bed_options(s, l);
+    // A single-size formulation of the explicit solver takes up and settles sediment by
+    // its own formula, without an adaptation length or time.
+    const bool own = e.model.empty();
+    if (own) adaptation(s, l);
+    bed_options(s, own, l);
     bed_layers(m, st, l);
     numerics(m, explicit_step ? &e : nullptr, l);
   }

@@ -511,7 +511,11 @@ const std::vector<SedCard>& sed_card_table() {
       {{"BED_CHANGE_MAX", "BED_CHANGE_MAXIMUM", "MAXIMUM_BED_CHANGE", "MAX_BED_CHANGE"},
        [](Model& m, CardStream& c) { m.sed.BED_CHANGE_MAX = std::max(number(c), 0.0f); }},
       // Sediment properties and grain size.
-      {{"SEDIMENT_DENSITY"}, set_scalar(&S::SEDIMENT_DENSITY, "kg/m^3")},
+      {{"SEDIMENT_DENSITY"},
+       [](Model& m, CardStream& c) {
+         m.sed.SEDIMENT_DENSITY = scalar(c, "kg/m^3");
+         m.sed.SEDIMENT_DENSITY_CARD = card_where(c);
+       }},
       {{"SEDIMENT_POROSITY"}, porosity},
       {{"SEDIMENT_COREY_SHAPE_FACTOR"}, corey},
       {{"CONSTANT_GRAIN_SIZE"}, [](Model& m, CardStream& c) { grain_size(m, c, GrainCard::CONSTANT); }},

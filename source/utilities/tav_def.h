@@ -13,6 +13,10 @@ struct CONST_DEF {
   static constexpr double DPI = 3.14159265358979323846;
   static constexpr float DEG2RAD = 0.0174532925f;
   static constexpr float UNDEFINED = -999.0f;  // missing or dry values of forcing data
+  // The Earth's relief, with room: no bed lies more than 9 km above datum (the highest
+  // summit stands at 8.85 km) or more than 12 km below it (the deepest trench, 11 km).
+  static constexpr float RELIEF_TOP = 9000.0f;       // m above datum
+  static constexpr float RELIEF_BOTTOM = 12000.0f;   // m below datum
 };
 
 // Run modes.

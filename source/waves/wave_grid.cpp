@@ -203,6 +203,14 @@ void WAVE_DEPTH_INPUT(Model& m) {
   w.DSTRUC33R.fill(0.0f);
   for (int j = w.NJ; j >= 1; --j) {
     if (!read_row(rd, w.DEP0, j, w.NI)) wave_read_error(rd, "the depth row j = " + std::to_string(j));
+    // Land may stand at any height (it is clipped below); a sea bed lies within the
+    // Earth's relief.
+    for (int i = 1; i <= w.NI; ++i)
+      if (!(w.DEP0(i, j) <= CONST_DEF::RELIEF_BOTTOM))
+        DIAG_PRINT_ERROR("Depth beyond the Earth's relief in the depth grid: " + ld_value(w.DEP0(i, j)) + " m at i = " +
+                             std::to_string(i) + ", j = " + std::to_string(j),
+                         "  Allowed: at most " + ld_value(CONST_DEF::RELIEF_BOTTOM) + " m below datum",
+                         "  File: " + rd.filename(), rd.where());
     w.DMAX1 = std::max(w.DMAX1, w.DEP0(1, j));
     w.DMIN1 = std::min(w.DMIN1, w.DEP0(1, j));
     for (int i = 1; i <= w.NI; ++i) {

@@ -34,7 +34,8 @@ std::vector<Option> plain_order(GLOBAL& w) {
           {&w.iroll}};
 }
 
-// The values an option may take where the option file gives it. Values the checks and
+// The values an option may take where the option file gives it (ibnd: 0 plain spectra,
+// above 0 nested ones; no reader gives a negative value a meaning). Values the checks and
 // resets below bring back within their bounds (ibk below 0, akap above 4, bf, ark and
 // arkr above 1) are left to them; iwvbk 1 and 3 become 2 before every spectrum.
 struct Bound {
@@ -46,6 +47,7 @@ struct Bound {
 std::vector<Bound> option_bounds(GLOBAL& w) {
   constexpr double NONE = 1.0e30;
   return {{&w.icur, "icur", 0, 3},      {&w.ibk, "ibk", -NONE, 2},  {&w.irs, "irs", 0, 2},
+          {&w.ibnd, "ibnd", 0, NONE},
           {&w.iark, "iark", 0, 2},      {&w.iarkr, "iarkr", 0, 2},  {&w.akap, "akap", 0, NONE},
           {&w.bf, "bf", 0, NONE},       {&w.ark, "ark", 0, NONE},   {&w.arkr, "arkr", 0, NONE},
           {&w.iwvbk, "iwvbk", 0, 4},    {&w.iproc, "iproc", 0, NONE}};
@@ -132,18 +134,19 @@ bool blank(const std::string& s, std::size_t n) {
   return true;
 }
 
-// The label of a line: the first found at the lowest position 1..75, -1 for none.
+// The label of a line, -1 for none. A label stands at the line's first "!" (within
+// columns 1 to 75), right after its value: a "!" that begins anything else begins a
+// note, and a label named further on in the note is no label.
 int find_label(const std::string& text, const std::vector<Label>& labs) {
-  for (std::size_t pos = 0; pos < 75 && pos < text.size(); ++pos) {
-    if (text[pos] != '!') continue;
-    for (std::size_t l = 0; l < labs.size(); ++l) {
-      const std::string_view lab = labs[l].text;
-      if (text.compare(pos, lab.size(), lab) != 0) continue;
-      // "!iark" and "!ark" do not take the "r" of "!iarkr" and "!arkr".
-      if ((lab == "!iark" || lab == "!ark") && pos + lab.size() < text.size() && text[pos + lab.size()] == 'r')
-        continue;
-      return static_cast<int>(l);
-    }
+  const std::size_t pos = text.find('!');
+  if (pos == std::string::npos || pos >= 75) return -1;
+  for (std::size_t l = 0; l < labs.size(); ++l) {
+    const std::string_view lab = labs[l].text;
+    if (text.compare(pos, lab.size(), lab) != 0) continue;
+    // "!iark" and "!ark" do not take the "r" of "!iarkr" and "!arkr".
+    if ((lab == "!iark" || lab == "!ark") && pos + lab.size() < text.size() && text[pos + lab.size()] == 'r')
+      continue;
+    return static_cast<int>(l);
   }
   return -1;
 }
@@ -197,8 +200,10 @@ std::vector<int> read_labelled_list(ListReader& rd, const std::vector<std::strin
   std::vector<int> values, v;
   std::string text;
   while (rd.read_columns(text, 0)) {
+    // A label stands at the line's first "!"; one named in a note is no label.
     bool labelled = false;
-    for (std::size_t pos = text.find('!'); pos != std::string::npos && !labelled; pos = text.find('!', pos + 1))
+    const std::size_t pos = text.find('!');
+    if (pos != std::string::npos)
       for (const std::string& lab : labs) labelled = labelled || text.compare(pos, lab.size(), lab) == 0;
     if (labelled || !list_line_values(text, v)) {
       rd.seek_line(rd.start_line());
@@ -309,7 +314,8 @@ void WAVE_OPTIONS(Model& m) {
     FreeReader fr(std::string_view(text).substr(0, text.find('!')));
     read_plain(w, plain_order(w), fr, rd.filename(), rd.start_line(), 1, 25, true);
   } else {
-    // The line each label was given on: a label given twice is refused.
+    // The line each label was last given on: a label given again sets its option anew
+    // from the later line, with a warning naming both lines.
     std::vector<int> given(labs.size(), 0);
     for (int n = 0; n < LABELLED_MAX_LINES; ++n) {
       if (!rd.read_columns(text, 80)) break;
@@ -329,12 +335,13 @@ void WAVE_OPTIONS(Model& m) {
       }
       const Label& lab = labs[static_cast<std::size_t>(l)];
       if (!lab.opt.i && !lab.opt.f) continue;  // "!free"
-      int& first = given[static_cast<std::size_t>(l)];
-      if (first > 0)
-        DIAG_PRINT_ERROR(std::string("The wave option ") + lab.text + " is given twice in the option file",
-                         "  File: " + rd.filename(),
-                         "  Lines: " + std::to_string(first) + " and " + std::to_string(rd.start_line()));
-      first = rd.start_line();
+      int& earlier = given[static_cast<std::size_t>(l)];
+      if (earlier > 0)
+        DIAG_PRINT_WARNING(std::string("The wave option ") + lab.text +
+                               " is given twice in the option file: the later line sets it",
+                           "  File: " + rd.filename(),
+                           "  Lines: " + std::to_string(earlier) + " and " + std::to_string(rd.start_line()));
+      earlier = rd.start_line();
       FreeReader fr(text);
       if (!lab.opt.read(fr)) wave_read_error(rd, std::string("the value of the option ") + (lab.text + 1));
       check_option(w, lab.opt, rd.filename(), rd.start_line());

@@ -193,7 +193,7 @@ bool WAVE_READ_RECORD(Model& m) {
         wave_say(m, {ld("Wave Spc Input Index =", stamp)});
       }
     }
-  } else if (w.ibnd != 0) {
+  } else if (w.ibnd > 0) {
     // Nested input: a header line of eight items.
     ListReader& rd = wave_in(w, UNIT_SPEC);
     std::string text;
@@ -265,7 +265,7 @@ bool WAVE_SKIP_SPECTRA(Model& m, int n) {
   ListReader& rd = wave_in(w, UNIT_SPEC);
   for (int s = 1; s <= n; ++s) {
     double stamp = 0.0;
-    if (w.ibnd != 0) {
+    if (w.ibnd > 0) {
       std::string text;
       if (!rd.read_columns(text, 150)) return false;
       w.HS13(1) = 0.0f;

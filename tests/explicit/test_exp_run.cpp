@@ -289,7 +289,11 @@ TEST(ExpRun, cards_before_the_end_of_the_parameters_act_as_the_explicit_step_has
 // names its own model and formula; the sediment and bed steps stand at the intervals
 // of the explicit cards, and the hydrodynamic summary claims no one time step for all;
 // the sediment step is explicit, with no matrix solver, temporal scheme or iterations,
-// its concentrations advected upwind; no gradient is limited.
+// its concentrations advected upwind; no gradient is limited. A single-size formulation
+// takes up sediment by its own formula: the summary holds no adaptation, inflow
+// condition, mixing or total-load correction of the sediment cards, which it reads
+// none of; the multiple-size step reads them, and its adaptation length stands readable
+// whatever its size.
 TEST(ExpRun, the_summaries_say_what_the_explicit_step_does) {
   const std::string sand = "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.3 mm\n";
   const std::string intervals = "SED_TRAN_CALC_INTERVAL 30\nMORPH_UPDATE_INTERVAL 60\n";
@@ -305,7 +309,9 @@ TEST(ExpRun, the_summaries_say_what_the_explicit_step_does) {
     const char* what;
     std::string cards;
     std::vector<std::string> present, absent;
+    bool single_size = true;
   };
+  const std::string uptake = "ADAPTATION_LENGTH_TOTAL 1000\nSEDIMENT_INFLOW_BC CLEAR_WATER\n";
   const Case cases[] = {
       {"Watanabe",
        sand + "SED_TRAN_FORMULATION WATANABE\n" + intervals,
@@ -313,12 +319,12 @@ TEST(ExpRun, the_summaries_say_what_the_explicit_step_does) {
        {"Advection Scheme:"}},
       // The sediment cards read this word as the Van Rijn formula of the implicit step.
       {"Lund-VORK",
-       sand + "SED_TRAN_FORMULATION LUND_VORK\n" + intervals,
+       sand + "SED_TRAN_FORMULATION LUND_VORK\n" + intervals + uptake,
        {model("EXNER", "LUND-VORK"), timing("   30.00", "   60.00"), numerics + " \n"},
        {"VAN_RIJN", "Advection Scheme:"}},
       // The capacity limit of the multiple-size step has no part in a single-size one.
       {"A-D",
-       sand + "SED_TRAN_FORMULATION A-D\n" + intervals,
+       sand + "SED_TRAN_FORMULATION A-D\n" + intervals + uptake,
        {model("A-D", "LUND-VORK"), numerics + upwind},
        {"Max Total-load Conc. Capacity"}},
       // Without a morphology interval the bed moves every step.
@@ -329,12 +335,14 @@ TEST(ExpRun, the_summaries_say_what_the_explicit_step_does) {
       // The multiple-size step runs at the first multiple of the 2 s step that reaches
       // 7 s and moves the bed with it; it takes the bed slope with the derivative scheme.
       {"multiple sizes",
-       sand + "SED_TRAN_CALC_INTERVAL 7\n",
+       sand + "SED_TRAN_CALC_INTERVAL 7\n" + uptake,
        {"  Transport Model:              NET\n  Max Total-load Conc. Capacity:   200.00 kg/m^3\n"
         "  Transport Capacity Formula:   LUND-VORK\n",
         timing("    8.00", "    8.00"),
-        numerics + upwind + "    Spatial Derivative Scheme:  CBGG\n"},
-       {}},
+        numerics + upwind + "    Spatial Derivative Scheme:  CBGG\n",
+        "    Adaptation length:         1000.00 m\n", "  Inflow Condition:             CLEAR_WATER\n"},
+       {"Adaptation length:         *"},
+       false},
       {"a slope limiter",
        "SLOPE_LIMITER MINMOD\n",
        {"WARNING: The explicit solver limits no gradients\n  The slope limiter MINMOD of SLOPE_LIMITER is ignored\n",
@@ -349,6 +357,10 @@ TEST(ExpRun, the_summaries_say_what_the_explicit_step_does) {
     std::vector<std::string> absent = c.absent;
     for (const char* a : {"Same time step", "Matrix Solver", "Temporal Scheme", "Maximum transport iterations"})
       absent.push_back(a);
+    if (c.single_size)
+      for (const char* a : {"Adaptation", "Inflow Condition", "Inflow Loading Factor", "Schmidt Number",
+                            "Mixing Coefficient", "Total Load Correction", "Concentration profile"})
+        absent.push_back(a);
     for (const std::string& a : absent) EXPECT_EQ(run.r.out.find(a), std::string::npos) << a << "\n" << run.r.out;
     // The screen and the diagnostic file hold the same summary.
     for (const std::string& p : c.present) EXPECT_NE(run.diag.find(p), std::string::npos) << p;

@@ -215,6 +215,29 @@ TEST(BadInput, broken_grid_files_stop_the_run_naming_the_file) {
        "GRID_RESOLUTION_Y_END\nGRID_DEPTHS_BEGIN\n1 1\n1 1\nGRID_DEPTHS_END\n",
        {"ERROR: Problem reading grid resolution in y-direction", "Row 2: its size 0 m is not a finite number above 0",
         "bay.cart", "Line: 6"}},
+      // A bed beyond the Earth's relief (some 9 km above to 11 km below datum) is a
+      // typing slip: 1e9 m runs at a Courant number of 10^5, 1e25 m diverges naming no
+      // file. Every grid reader refuses it naming file and line (or record).
+      {"a cart depth of 1e9 m", "bay.cart",
+       "GRID_NUMBER_CELLS_X 2\nGRID_NUMBER_CELLS_Y 2\nGRID_RESOLUTION_X 10\nGRID_RESOLUTION_Y 10\n"
+       "GRID_DEPTHS_BEGIN\n1 1\n1 1e9\nGRID_DEPTHS_END\n",
+       {"ERROR: Grid depth beyond the Earth's relief", "Depth: 1000000000 m", "Allowed: -9000 to 12000 m below datum",
+        "bay.cart", "Line: 7"}},
+      {"a cart depth of 2147483647 m", "bay.cart",
+       "GRID_NUMBER_CELLS_X 2\nGRID_NUMBER_CELLS_Y 2\nGRID_RESOLUTION_X 10\nGRID_RESOLUTION_Y 10\n"
+       "GRID_DEPTHS_BEGIN\n1 2147483647\n1 1\nGRID_DEPTHS_END\n",
+       {"ERROR: Grid depth beyond the Earth's relief", "bay.cart", "Line: 6"}},
+      {"a cart bed 1e30 m above datum", "bay.cart",
+       "GRID_NUMBER_CELLS_X 2\nGRID_NUMBER_CELLS_Y 2\nGRID_RESOLUTION_X 10\nGRID_RESOLUTION_Y 10\n"
+       "GRID_DEPTHS_BEGIN\n-1e30 1\n1 1\nGRID_DEPTHS_END\n",
+       {"ERROR: Grid depth beyond the Earth's relief", "bay.cart", "Line: 6"}},
+      {"a telescoping depth of 1e9 m", "bay.tel",
+       "bay\n0 0 0 4\n1 5 5 10 10 3 0 2 0 0 0 0 0 1\n2 15 5 10 10 4 0 0 0 0 0 1 0 1\n"
+       "3 5 15 10 10 0 0 4 0 1 0 0 0 1e9\n4 15 15 10 10 0 0 0 0 2 0 3 0 1\n",
+       {"ERROR: Grid depth beyond the Earth's relief", "Depth: 1000000000 m", "bay.tel", "Record: 3"}},
+      {"a mesh node 1e9 m deep", "bay.2dm",
+       "MESH2D\nE3T 1 1 2 3 1\nE3T 2 2 4 3 1\nND 1 0 0 1\nND 2 10 0 1\nND 3 0 10 1\nND 4 10 10 1e9\n",
+       {"ERROR: Grid depth beyond the Earth's relief", "Depth: 1000000000 m", "bay.2dm", "Line: 7"}},
       {"depth block longer than its count", "bay.cart",
        "GRID_NUMBER_CELLS_X 2\nGRID_NUMBER_CELLS_Y 2\nGRID_RESOLUTION_X 10\nGRID_RESOLUTION_Y 10\n"
        "GRID_DEPTHS_BEGIN\n1 1\n1 1 1\nGRID_DEPTHS_END\n",

@@ -314,11 +314,13 @@ TEST(WaveProgram, a_labelled_list_of_save_points_gives_its_points_and_a_list_of_
 
 // Option files through the program. A line of a labelled file whose label the reader
 // does not know ("!ibk" for "!ibre") is skipped with a warning naming the file and the
-// line, and the options after it are read; a label given twice, counts of points
-// beyond what the model holds (-2147483648 among them) and a negative count of nest
-// points stop the run naming the file and the line. Well-formed files, labelled and
-// plain, a plain one with a note after its option line among them, give their options
-// and points: two save points and one nest point on the 4 x 3 grid.
+// line, and the options after it are read; a label given twice is set by the later
+// line, with a warning naming both (the earlier count's list of one point is dropped);
+// counts of points beyond what the model holds (-2147483648 among them), a negative
+// count of nest points and a negative ibnd stop the run naming the file and the line.
+// Well-formed files, labelled and plain, with notes after their lines (a note that
+// names a label among them: no label), give their options and points: two save points
+// and one nest point on the 4 x 3 grid.
 TEST(WaveProgram, option_files_with_unknown_or_repeated_labels_or_counts_out_of_range_are_warned_of_or_refused) {
   const std::string points_echo = "  0       0       0       1       2       0       0       0       0       0\n";
   struct C {
@@ -331,8 +333,14 @@ TEST(WaveProgram, option_files_with_unknown_or_repeated_labels_or_counts_out_of_
       {"a label the reader does not know", "0  !iprp\n0  !icur\n1  !ibk\n1  !irs\n2  !kout\n2 2\n3 2\n1  !inest\n4 2\n", "",
        0, {"WARNING: A line of the wave option file has no known label and is skipped: 1  !ibk\n", "  File: case.std\n",
            "  Line: 3\n", "!ibre", points_echo}},
-      {"a label given twice", "0  !iprp\n1  !irs\n1  !kout\n2 2\n2  !kout\n2 2\n3 2\n", "", 1,
-       {"ERROR: The wave option !kout is given twice in the option file\n", "  File: case.std\n", "  Lines: 3 and 5\n"}},
+      {"a label given twice: the later line sets the option",
+       "0  !iprp\n1  !irs\n1  !kout\n4 3\n2  !kout\n2 2\n3 2\n1  !inest\n4 2\n", "", 0,
+       {"WARNING: The wave option !kout is given twice in the option file: the later line sets it\n",
+        "  File: case.std\n", "  Lines: 3 and 5\n", points_echo}},
+      {"a negative ibnd, labelled", "1  !irs\n-1  !ibnd\n", "", 1,
+       {"ERROR: Wave option out of range: ibnd -1\n", "  Allowed: 0 or more\n", "  File: case.std\n", "  Line: 2\n"}},
+      {"a negative ibnd, plain", "0 0 0 1 0 -1\n", "", 1,
+       {"ERROR: Wave option out of range: ibnd -1\n", "  Allowed: 0 or more\n", "  File: case.std\n", "  Line: 1\n"}},
       {"the least int as the count of save points, plain", "0 0 0 1 -2147483648\n", "", 1,
        {"ERROR: Too many save points in the option file: 2147483648\n", "  File: case.std\n", "  Line: 1\n"}},
       {"the least int as the count of save points, labelled", "1  !irs\n-2147483648  !kout\n", "", 1,
@@ -348,6 +356,10 @@ TEST(WaveProgram, option_files_with_unknown_or_repeated_labels_or_counts_out_of_
       {"a plain file", "0 0 0 1 2\n2 2\n3 2\n1\n4 2\n", "", 0, {points_echo}},
       {"a plain file with a note after its option line", "0 0 0 1 2 ! two save points\n2 2\n3 2\n1\n4 2\n", "", 0,
        {points_echo}},
+      {"a plain file whose note names a label", "0 0 0 1 2 ! set !kout below\n2 2\n3 2\n1\n4 2\n", "", 0,
+       {points_echo}},
+      {"a labelled file with notes naming labels", "0  !iprp\n1  !irs ! not !kout\n2  !kout\n2 2\n3 2 ! !inest\n1  !inest\n4 2\n",
+       "", 0, {points_echo}},
   };
   for (const C& c : cases) {
     SCOPED_TRACE(c.what);
