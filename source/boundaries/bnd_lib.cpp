@@ -70,6 +70,13 @@ int BND_CELL_ID(const Model& m, int cell) {
   return cell;
 }
 
+std::string BND_CELL_ID_LIST(const Model& m, const std::vector<int>& cells, std::size_t most) {
+  std::string s;
+  for (std::size_t k = 0; k < cells.size() && k < most; ++k) s += " " + fmt_i0(BND_CELL_ID(m, cells[k]));
+  if (cells.size() > most) s += " ... (" + fmt_i0(static_cast<long long>(cells.size())) + " cells)";
+  return s;
+}
+
 namespace {
 
 std::string cell_line(const Model& m, int c) { return "  Cell: " + fmt_i0(BND_CELL_ID(m, c)); }

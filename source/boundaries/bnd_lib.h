@@ -55,6 +55,9 @@ struct BND_STRING_NAME {
 // The number a cell goes by in input files: its full-grid id where the grid has the map
 // (Cartesian and telescoping grids), else its cell number.
 int BND_CELL_ID(const Model& m, int cell);
+// The ids of cells for a message, each after a blank: the first `most` of them, then
+// " ... (<n> cells)" when there are more.
+std::string BND_CELL_ID_LIST(const Model& m, const std::vector<int>& cells, std::size_t most = 12);
 
 // ---- String geometry ----
 

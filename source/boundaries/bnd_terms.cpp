@@ -316,6 +316,13 @@ void BND_CHECK_DISCHARGE(const Q_STR_RECORD& q, float calculated) {
                      (ListDirected() << "  Calculated Flux: " << calculated << " m^3/s").str());
 }
 
+void BND_WARN_RIVER_ONTO_DRY_CELLS(Q_STR_RECORD& q) {
+  if (q.DRYWARNED) return;
+  q.DRYWARNED = true;
+  DIAG_PRINT_WARNING("River inflow onto dry cells", (ListDirected() << "  Flux Boundary:   " << q.IDNUM).str(),
+                     "  The discharge fills its dry cells until they wet", "  This warning is given once for the string");
+}
+
 float BND_STRING_INFLOW(const Model& m, const Q_STR_RECORD& q) {
   float t = 0.0f;
   for (int j = 1; j <= q.NCELLS; ++j) t -= m.flow.FLUX(q.FACES(j), q.CELLS(j));
@@ -346,12 +353,7 @@ void BNDRIVER_VEL(Model& m) {
     // and fills the dry cells behind them (river_fills_its_dry_cells) until they wet.
     q.DRYSTRING = wet == 0 && q.QBND > 0.0f;
     if (q.DRYSTRING) {
-      if (!q.DRYWARNED) {
-        q.DRYWARNED = true;
-        DIAG_PRINT_WARNING("River inflow onto dry cells", (ListDirected() << "  Flux Boundary:   " << q.IDNUM).str(),
-                           "  The discharge fills its dry cells until they wet",
-                           "  This warning is given once for the string");
-      }
+      BND_WARN_RIVER_ONTO_DRY_CELLS(q);
       pour_onto_dry_cells(m, q);
       return;
     }

@@ -31,6 +31,9 @@ struct Q_STR_RECORD;
 // puts each dry cell's share into its level until the cells wet; the run is told once
 // per string.
 void BNDRIVER_VEL(Model& m);
+// Warns, once for the string, that its inflow pours onto dry cells, which it fills
+// until they wet ("River inflow onto dry cells"); the explicit step says the same.
+void BND_WARN_RIVER_ONTO_DRY_CELLS(Q_STR_RECORD& q);
 // Inflow through the faces of a flux string (minus the sum of their outward fluxes).
 float BND_STRING_INFLOW(const Model& m, const Q_STR_RECORD& q);
 // Warns ("Problem distributing flow at flux boundary ") when `calculated` differs from

@@ -88,9 +88,9 @@ void large_velocity(const char* heading, int i, float u, float v, int NINTP, con
 
 bool large(float u, float v) { return std::fabs(u) > LARGE_VELOCITY || std::fabs(v) > LARGE_VELOCITY; }
 
-// A run that is not a cold start goes on with the series file of the run it continues
-// (KEEP_TSD_BEFORE at its first record); a cold start writes it anew.
-bool continues_series(const Model& m, const std::string& file) { return !m.hot.COLD_START && file_exists(file); }
+// A run that continues the run that wrote the series file goes on with it
+// (KEEP_TSD_BEFORE at its first record); any other run writes it anew.
+bool continues_series(const Model& m, const std::string& file) { return m.hot.CONTINUED && file_exists(file); }
 
 }  // namespace
 

@@ -161,6 +161,22 @@ void dataset_words(CardStream& cards, std::string& file, std::string& path) {
   path = rtrim(w[1]);
 }
 
+// "DEPTH_LIMIT": the depth below datum the placement fills to, negative above datum
+// (-0.5: a mound 0.5 m above it), no deeper than the deepest sea. A value of -999 or
+// less marks a limit not given; any such value but -999 itself is warned of.
+float depth_limit(Model& m, CardStream& cards, int area) {
+  const float depth = card_scalar(cards, "m");
+  card_check_range(cards, depth, -FLT_MAX, DREDGE_MAX_DEPTH, "m");
+  if (depth > DREDGE_NOT_GIVEN) return depth;
+  if (depth != DREDGE_NOT_GIVEN)
+    DIAG_PRINT_WARNING("Dredge operation " + fmt_i0(m.dredge.NDREDGE_OPERATIONS) + ", placement area " +
+                           fmt_i0(area) + ": DEPTH_LIMIT " + ld_value(depth) + " m gives no depth limit",
+                       "  -999 m or less marks a limit not given (a limit above datum is negative: -0.5 lies "
+                       "0.5 m above it)",
+                       card_where(cards));
+  return DREDGE_NOT_GIVEN;
+}
+
 }  // namespace
 
 std::string DREDGE_TS_FILE(int k) { return "DredgeDetailsOpNum_" + fmt_i0(k) + ".csv"; }
@@ -207,6 +223,7 @@ bool DREDGE_CARDS(Model& m, CardStream& cards) {
     // Minutes, or the unit of time written after the number.
     d.DREDGE_UPDATE_INTERVAL = card_scalar(cards, "min");
     card_check_range(cards, d.DREDGE_UPDATE_INTERVAL, 0.0, FLT_MAX);
+    d.INTERVAL_CARD = card_where(cards);
     return true;
   }
   if (key == "DREDGE_OPERATION_BEGIN") {
@@ -327,9 +344,7 @@ void PLACEMENT_BLOCK(Model& m, CardStream& cards) {
       op.PLACEMENT_THICKNESS(j) = card_scalar(cards, "m");
       card_check_range(cards, op.PLACEMENT_THICKNESS(j), 0.0, FLT_MAX);
     } else if (key == "DEPTH_LIMIT") {
-      // A depth below datum on the seabed of the earth.
-      op.PLACEMENT_DEPTH(j) = card_scalar(cards, "m");
-      card_check_range(cards, op.PLACEMENT_DEPTH(j), 0.0, DREDGE_MAX_DEPTH, "m");
+      op.PLACEMENT_DEPTH(j) = depth_limit(m, cards, j);
     } else {
       block.unknown();
       screen_line(ListDirected() << rtrim(key) << " not recognized");

@@ -384,7 +384,7 @@ void DREDGE_INIT(Model& m) {
     d.DREDGEUNIT(k) = DREDGE_FIRST_UNIT + k;
     // A continued run keeps the series of the run it continues: its first line trims
     // it to the hot-start time (WRITEDREDGETS); until then the file is left as it is.
-    d.TS_STARTED(k) = m.hot.COLD_START || !std::filesystem::exists(name);
+    d.TS_STARTED(k) = !m.hot.CONTINUED || !std::filesystem::exists(name);
     if (d.TS_STARTED(k)) {
       TextOutFile ts(name, TextOutFile::CREATE);
       ts.line(DREDGE_TS_HEADER_LINE(op));

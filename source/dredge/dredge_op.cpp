@@ -8,6 +8,7 @@
 // is tested again. The DEPTH and PERCENT triggers compare the bed with the trigger
 // depth, the VOLUME trigger the volume above the dredge depths with its volume.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "dredge/dredge.h"
 #include "dredge/dredge_op.h"
 #include "geospatial/bathy_update.h"
+#include "hot_start/hot_start.h"
 #include "model/model.h"
 #include "output/out_text.h"
 #include "utilities/diag_lib.h"
@@ -260,15 +262,18 @@ std::vector<float> DREDGE_STATE(const Model& m) {
 
 VALUE_RANGES DREDGE_STATE_RANGES(const Model& m, const VALUE_RANGE& volume, const VALUE_RANGE& count) {
   const DREDGE_DEF& d = m.dredge;
-  const double interval = d.DREDGE_UPDATE_INTERVAL;
-  const float top = static_cast<float>(interval);
-  const double ulp = std::nextafter(top, std::numeric_limits<float>::infinity()) - top;
   VALUE_RANGE total = volume;
   total.LO = 0.0;
   const VALUE_RANGE& cursor = count;
-  // The timer stays below the interval at the end of a step; its single-precision part
-  // rounds to the interval at most.
-  VALUE_RANGES v = {VALUE_BETWEEN(0.0, interval, "s"), VALUE_BETWEEN(-ulp, ulp, "s"), cursor};
+  // The timer stays below the interval of the run that wrote it at the end of a step,
+  // and the interval card may change between a run and its continuation: any timer
+  // a run can have gathered, the time the runs have gone on from their cold start at 0
+  // (the age of the file on the run's clock). Its single-precision remainder lies within
+  // the rounding of that.
+  const VALUE_RANGE timer = HOT_RANGE(m, StateKind::CLOCK_SECONDS);
+  const float top = static_cast<float>(std::min(timer.HI, static_cast<double>(FLT_MAX)));
+  const double ulp = std::max(static_cast<double>(top) - std::nextafter(top, 0.0f), 0.0);
+  VALUE_RANGES v = {timer, VALUE_BETWEEN(-ulp, ulp, "s"), cursor};
   for (int k = 1; k <= d.NDREDGE_OPERATIONS; ++k) {
     v.insert(v.end(), {VALUE_BETWEEN(0.0, 1.0, "", true), cursor, total, total, total});
     for (int j = 1; j <= d.DREDGE_OPERATIONS(k).NUM_PLACEMENT_AREAS; ++j) v.insert(v.end(), {cursor, total});
@@ -293,6 +298,21 @@ bool DREDGE_STATE_RESTORE(Model& m, const std::vector<float>& v) {
     }
   }
   d.DREDGE_TIMER = static_cast<double>(v[0]) + static_cast<double>(v[1]);
+  // A timer beyond this run's interval (the card changed since the run that wrote it):
+  // the first update comes at the end of the first step and works with all the time
+  // since the last one; the updates then follow at the interval.
+  if (d.DREDGE_TIMER > d.DREDGE_UPDATE_INTERVAL) {
+    const TIME_DEF& t = m.time;
+    DIAG_PRINT_WARNING(
+        "The dredging timer of the hot start, " + ld_value(d.DREDGE_TIMER) +
+            " s, is beyond this run's DREDGE_UPDATE_INTERVAL of " + ld_value(d.DREDGE_UPDATE_INTERVAL) + " s",
+        "  The first update comes at the end of the first step, at " +
+            fmt_f((t.SIM_TIME_SEC + t.STEP_DT) / 3600.0, 0, 3) + " hrs, and dredges for the " +
+            ld_value(d.DREDGE_TIMER + t.STEP_DT) + " s since the last one; then one every " +
+            ld_value(d.DREDGE_UPDATE_INTERVAL) + " s",
+        d.INTERVAL_CARD.empty() ? "  No DREDGE_UPDATE_INTERVAL card: the interval is the default of 5 min"
+                                : d.INTERVAL_CARD);
+  }
   p = HEAD_VALUES;
   for (int k = 1; k <= d.NDREDGE_OPERATIONS; ++k) {
     DREDGE_OPERATION& op = d.DREDGE_OPERATIONS(k);

@@ -63,8 +63,10 @@ void PLACE_BED_SORT(Model& m, int n, const Array1<int>& cells);
 // nothing changed, when the values do not fit the operations).
 int DREDGE_STATE_SIZE(const Model& m);
 std::vector<float> DREDGE_STATE(const Model& m);
-// What a run can write into each of those values: the timer within this run's update
-// interval (its single-precision remainder within the rounding of the interval), the
+// What a run can write into each of those values: the timer within the age of the file
+// on the run's clock, whatever the interval (its single-precision remainder within the
+// rounding of that; a timer beyond this run's interval, the card changed since the run
+// that wrote it, is warned of when restored), the
 // number of operations and the cursors within `count`, the flags 0 or 1, the totals
 // from 0 to the top of `volume`.
 VALUE_RANGES DREDGE_STATE_RANGES(const Model& m, const VALUE_RANGE& volume, const VALUE_RANGE& count);

@@ -32,14 +32,6 @@ int neighbour(const Model& m, bool tel, int s, int c) {
 }
 int tel_face(const Model& m, int s, int c) { return m.exptel.CELLFACES(2 * s - 1, c); }
 
-// Grid ids of cells for messages, at most `most` of them.
-std::string id_list(const Model& m, const std::vector<int>& cells, std::size_t most = 12) {
-  std::string s;
-  for (std::size_t k = 0; k < cells.size() && k < most; ++k) s += " " + fmt_i0(BND_CELL_ID(m, cells[k]));
-  if (cells.size() > most) s += " ... (" + fmt_i0(static_cast<long long>(cells.size())) + " cells)";
-  return s;
-}
-
 // ---- Activity flags ----
 
 void activity(Model& m, bool tel) {
@@ -98,7 +90,7 @@ void flux_strings(Model& m, bool tel) {
     if (count[side] == 0)
       DIAG_PRINT_ERROR(label + " does not lie on the edge of the grid",
                        "  None of its cells borders the open edge on any side, and a discharge",
-                       "  enters only through the edge. Cells (grid ids):" + id_list(m, given));
+                       "  enters only through the edge. Cells (grid ids):" + BND_CELL_ID_LIST(m, given));
     std::string tied;
     for (int s = side + 1; s <= 4; ++s)
       if (count[s] == count[side]) tied += std::string(" and ") + SIDE_NAME[s];
@@ -131,7 +123,7 @@ void flux_strings(Model& m, bool tel) {
     if (!left_out.empty())
       DIAG_PRINT_WARNING(label + " lies on the " + std::string(SIDE_NAME[side]) +
                              " edge of the grid; its cells off that edge take no discharge",
-                         "  Cells (grid ids):" + id_list(m, left_out));
+                         "  Cells (grid ids):" + BND_CELL_ID_LIST(m, left_out));
     const int n = static_cast<int>(places.size());
     q.NCELLS = n;
     q.CELLS.allocate(n, 0);

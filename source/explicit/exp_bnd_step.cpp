@@ -10,9 +10,11 @@
 // full value from the start.
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "boundaries/bnd_eval.h"
 #include "boundaries/bnd_lib.h"
+#include "boundaries/bnd_terms.h"
 #include "explicit/exp_step.h"
 #include "explicit/exp_strings.h"
 #include "model/model.h"
@@ -122,7 +124,7 @@ void flux_boundaries(Model& m, Array1<float>& qx, Array1<float>& qxn, Array1<flo
   const float ramp = m.time.RAMP_FACTOR;
   for (int i = 1; i <= b.NQSTR; ++i) {
     Q_STR_RECORD& s = b.Q_STR(i);
-    const QSTRINGEXP_RECORD& r = m.expbnd.QSTRINGEXP(i);
+    QSTRINGEXP_RECORD& r = m.expbnd.QSTRINGEXP(i);
     float q = s.QCONST;
     if (s.QTYPE != 1 && s.NTIMES > 0) {
       bool past = false;
@@ -130,6 +132,7 @@ void flux_boundaries(Model& m, Array1<float>& qx, Array1<float>& qxn, Array1<flo
       warn_held(m, past, BND_STRING_LABEL(1, i), "discharge series", s.TIMES(s.NTIMES), "h");
     }
     const float z = static_cast<float>(r.QSIGN) * ramp * q;
+    r.QFACE = z;
     Array1<float>& a = r.QYDIR ? qy : qx;
     Array1<float>& an = r.QYDIR ? qyn : qxn;
     for (int j = 1; j <= s.NCELLS; ++j) {
@@ -139,7 +142,51 @@ void flux_boundaries(Model& m, Array1<float>& qx, Array1<float>& qxn, Array1<flo
   }
 }
 
+// The inflow of the flux strings after the outflow rule of dry cells. The dummy beyond
+// a string's face mirrors the string cell, so the face of a dry string cell lies
+// between two dry cells and the rule takes its discharge away: a river would never
+// reach cells that start dry. An inflow is the water that wets them, so it keeps its
+// faces, as through wet cells; a withdrawal from a dry cell stays removed. The active
+// cell of a face is the one of its two cells `cells(y, e)` gives that is no dummy.
+template <class Cells>
+void river_inflow(Model& m, Array1<float>& qxn, Array1<float>& qyn, Cells cells) {
+  BND_DEF& b = m.bnd;
+  const int nc = m.geo.NCELLS;
+  const Array1<float>&eta = m.flow.ETA, &zb = m.geo.ZB;
+  for (int i = 1; i <= b.NQSTR; ++i) {
+    Q_STR_RECORD& s = b.Q_STR(i);
+    const QSTRINGEXP_RECORD& r = m.expbnd.QSTRINGEXP(i);
+    if (!(static_cast<float>(r.QSIGN) * r.QFACE > 0.0f)) continue;
+    Array1<float>& qn = r.QYDIR ? qyn : qxn;
+    bool all_dry = s.NCELLS > 0;
+    for (int j = 1; j <= s.NCELLS; ++j) {
+      const int e = s.CELLS(j);
+      const auto [c1, c2] = cells(r.QYDIR, e);
+      const int c = c1 <= nc ? c1 : c2;
+      all_dry = all_dry && eta(c) - zb(c) <= m.exp.hdry;
+      qn(e) = r.QFACE;
+    }
+    // The implicit step says the same when a river finds no wet cell to enter.
+    if (all_dry) BND_WARN_RIVER_ONTO_DRY_CELLS(s);
+  }
+}
+
 }  // namespace
+
+void UPDATE_Q_BC_INFLOW(Model& m) {
+  EXP_GLOBAL_DEF& e = m.exp;
+  const Array2<int>& c2c = m.geo.CELL2CELL;
+  // A Cartesian face is the west or south face of the cell that stores it.
+  river_inflow(m, e.QXN, e.QYN, [&](bool y, int c) { return std::pair{c, c2c(y ? 3 : 4, c)}; });
+}
+
+void UPDATE_Q_BC_INFLOW_TEL(Model& m) {
+  EXP_TELESCOPING& t = m.exptel;
+  river_inflow(m, t.XFACE_QN, t.YFACE_QN, [&](bool y, int f) {
+    const Array2<int>& fc = y ? t.YFACE_CELLS : t.XFACE_CELLS;
+    return std::pair{fc(1, f), fc(2, f)};
+  });
+}
 
 void UPDATE_WSE_BC(Model& m) {
   BND_DEF& b = m.bnd;

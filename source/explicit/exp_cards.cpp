@@ -188,6 +188,7 @@ void rainfall_file(Model& m, CardStream& c, const std::string& dir) {
 void rainfall_fraction(Model& m, CardStream& c) {
   const float v = CARD_REAL(c);
   m.exp.rain_frac_ro = v;
+  m.exp.rain_frac_card = true;
   if (v < 0.0f || v > 1.0f)
     DIAG_PRINT_ERROR("RF_FRAC_RO 0 <= and <= 1.0", "  Value: " + ld_real(v), card_where(c));
 }

@@ -34,14 +34,6 @@ std::string real_text(float v) {
   return a == std::string::npos ? t : t.substr(a, b - a + 1);
 }
 
-// Depth of a cell, unclipped.
-inline float depth(const Array1<float>& eta, const Array1<float>& zb, int c) { return eta(c) - zb(c); }
-
-// Mean depth of a face between cells a and b, in the order of the face.
-inline float face_depth(const Array1<float>& eta, const Array1<float>& zb, int a, int b) {
-  return 0.5f * (eta(a) - zb(a) - zb(b) + eta(b));
-}
-
 // A discharge over a face depth; nothing where the face holds no water.
 inline float velocity(float q, float h) { return h > 0.0f ? q / h : 0.0f; }
 
@@ -133,23 +125,19 @@ double wave_limit(const Model& m, int i, double h) {
   return 1.0 / (std::sqrt(static_cast<double>(m.flow.GRAV) * h) * std::sqrt(1.0 / (dx * dx) + 1.0 / (dy * dy)));
 }
 
-// The stability limit of the momentum advection. The flux at a cell centre is the mean
-// of its two face discharges times the upwind face velocity, stepped forward in time
-// with the level update behind it. Linearised about a current u over a depth h, the
-// amplification of a disturbance along the current stays within 1 exactly while
-//   c dt/dx <= 1 / (2 (1 + |u|/c)^2),   that is   dt <= c dx / (2 (|u| + c)^2)
-// (a Fourier analysis of the scheme; (|u| + c) dt/dx = 0.23 at a Froude number of
-// 1.18, 0.45 at 0.1). Each direction takes its own velocity and cell size. The growth
-// beyond the limit is in proportion to the current along the direction (for small
-// Froude numbers about |u|/c times 0.01 to 0.3 a step between c dt/dx = 0.6 and 0.9),
-// so a direction that carries less than a tenth of the cell's speed, and a cell at
-// rest, set no limit: across a current the disturbances do not grow.
+// The stability limit of the momentum advection along each direction of the current
+// (advection_step_limit: the centred flux below half the critical speed, the upstream
+// flux from it on). The growth beyond the limit is in proportion to the current along
+// the direction (for small Froude numbers about |u|/c times 0.01 to 0.3 a step between
+// c dt/dx = 0.6 and 0.9), so a direction that carries less than a tenth of the cell's
+// speed, and a cell at rest, set no limit: across a current the disturbances do not
+// grow.
 double advection_limit(const Model& m, int i, double h) {
   const double c = std::sqrt(static_cast<double>(m.flow.GRAV) * h);
   const double u = m.flow.U(i), v = m.flow.V(i), speed = std::hypot(u, v);
   const auto along = [&](double w, double dx) {
-    const double a = std::fabs(w) + c;
-    return w != 0.0 && std::fabs(w) >= 0.1 * speed ? c * dx / (2.0 * a * a) : std::numeric_limits<double>::infinity();
+    return w != 0.0 && std::fabs(w) >= 0.1 * speed ? advection_step_limit(w, c, dx)
+                                                    : std::numeric_limits<double>::infinity();
   };
   return std::min(along(u, m.geo.DX(i)), along(v, m.geo.DY(i)));
 }
@@ -202,7 +190,8 @@ void stability_warnings(Model& m) {
   DIAG_PRINT_WARNING("The explicit time step exceeds the stability limit of the momentum advection",
                      step + ", limit " + seconds(a.dt) + " s at cell " + fmt_i0(message_id(m, c)) + " (current " +
                          real_text(f.U(c)) + ", " + real_text(f.V(c)) + " m/s, depth " + real_text(h) + " m)",
-                     "  The limit is c dx / (2 (|u| + c)^2), c = sqrt(g h), along each direction of the current",
+                     "  The limit is c dx / (2 (|u| + c)^2) below a Froude number of 1/2, dx min(|u| + 2c, 4c) / (2 (|u| + c)^2)",
+                     "  from 1 on (between by the Froude number), c = sqrt(g h), along each direction of the current",
                      "  Grid-scale waves may grow along strong currents: reduce the timestep");
 }
 
@@ -264,6 +253,13 @@ void momentum_fluxes(Model& m) {
     const auto held_face = [&](int a, int b, int dir) {
       return a >= 1 && a <= nc && b >= 1 && b <= nc && act(a, 3) == 0 && act(b, 3) == 0 && act(a, dir) == 0;
     };
+    // The depths of the x-face (slot 4) or y-face (slot 3) stored at cell j, between j
+    // and the cell on its negative side, for the momentum flux of a centre.
+    const float grav = f.GRAV;
+    const auto depths = [&](const Array1<float>& q, int slot, int j) {
+      const int b = c2c(slot, j);
+      return UpstreamDepths{face_depth(eta, zb, j, b), q(j) > 0.0f ? depth(eta, zb, b) : depth(eta, zb, j)};
+    };
 #pragma omp parallel for schedule(static)
     for (int i = 1; i <= nc; ++i) {
       const int n = c2c(1, i), ea = c2c(2, i), s = c2c(3, i), w = c2c(4, i);
@@ -272,10 +268,13 @@ void momentum_fluxes(Model& m) {
       if (held_face(i, w, 1)) fw = fe;
       if (held_face(n, i, 2)) fn = fs;
       if (held_face(i, s, 2)) fs = fn;
+      const float hi = depth(eta, zb, i);
       const float qa = 0.5f * (qx(fw) + qx(fe));
-      fuu(i) += qa > 0.0f ? qa * ue(fw) : qa * ue(fe);
+      fuu(i) += centre_momentum_flux(qa, qx(fw), ue(fw), qx(fe), ue(fe), hi, grav,
+                                     [&](bool low) { return depths(qx, 4, low ? fw : fe); });
       const float va = 0.5f * (qy(fs) + qy(fn));
-      gvv(i) += va > 0.0f ? va * ve(fs) : va * ve(fn);
+      gvv(i) += centre_momentum_flux(va, qy(fs), ve(fs), qy(fn), ve(fn), hi, grav,
+                                     [&](bool low) { return depths(qy, 3, low ? fs : fn); });
     }
 #pragma omp parallel for schedule(static)
     for (int i = 1; i <= nc; ++i) {
@@ -475,6 +474,7 @@ void UPDATE_WETDRY(Model& m) {
     outflow_rule(depth(eta, zb, g.CELL2CELL(4, i)) <= hdry, dry, e.QXN(i));
     outflow_rule(depth(eta, zb, g.CELL2CELL(3, i)) <= hdry, dry, e.QYN(i));
   }
+  UPDATE_Q_BC_INFLOW(m);
 }
 
 void UPDATE_WSE(Model& m) {
@@ -544,6 +544,7 @@ void UPDATE_WETDRY_TEL(Model& m) {
     wetdry_tel_faces(t.XFACE_CELLS, t.nxfaces, t.XFACE_QN, m.flow.ETA, m.geo.ZB, hdry);
     wetdry_tel_faces(t.YFACE_CELLS, t.nyfaces, t.YFACE_QN, m.flow.ETA, m.geo.ZB, hdry);
   }
+  UPDATE_Q_BC_INFLOW_TEL(m);
 }
 
 void UPDATE_WSE_TEL(Model& m) {

@@ -1,9 +1,21 @@
 // Terms of the explicit momentum step shared by the Cartesian and the telescoping
 // faces: the pressure head of the atmospheric forcing, the pressure bracket of the
-// slope term and the wave mass-flux velocity the bottom friction acts against.
+// slope term, the momentum flux at a cell centre and the wave mass-flux velocity the
+// bottom friction acts against.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 #include "model/model.h"
+
+// Depth of a cell, unclipped.
+inline float depth(const Array1<float>& eta, const Array1<float>& zb, int c) { return eta(c) - zb(c); }
+
+// Mean depth of a face between cells a and b, in the order of the face.
+inline float face_depth(const Array1<float>& eta, const Array1<float>& zb, int a, int b) {
+  return 0.5f * (eta(a) - zb(a) - zb(b) + eta(b));
+}
 
 // Pressure term of a cell in the bracket of the slope term: twice the excess over the
 // ambient pressure as a water height, so that the bracket gives -(h/rho) dp/dx; 0
@@ -34,6 +46,67 @@ inline float pressure_bracket(float e1, float e2, float z1, float z2, float r1, 
   // formed so, a level surface gives no slope over any bed, to the last bit.
   if (r1 == r2) return r1 * (h1 + h2) * (e1 - e2) + pterm;
   return r1 * h1 * h1 - r2 * h2 * h2 - 0.5f * (r1 + r2) * (z2 - z1) * (h1 + h2) + pterm;
+}
+
+// The depths of the face upstream of a cell centre for its momentum flux: its mean
+// depth and the depth of the cell its flow comes from.
+struct UpstreamDepths {
+  float hm, hfrom;
+};
+
+// The advective flux of momentum through a cell centre of depth h between its faces on
+// the negative side (discharge ql, velocity ul: ql over its mean depth) and on the
+// positive side (qh, uh): the centred discharge qa of the two faces times the velocity
+// of the face upstream of the centre. `depths(low)` gives the UpstreamDepths of the
+// negative-side face (low true) or of the other; it is asked only where the flow runs
+// beyond half the critical speed.
+//
+// Stepped forward in time, that flux is three quarters upwind and one quarter downwind
+// in the discharge, and unstable beyond a step that falls to nothing as the Froude
+// number grows (c dt/dx <= 1/(2 (1 + Fr)^2)): a flow onto a dry bed, whose tip runs at
+// any Froude number, grows walls of water at every step. From half the critical speed
+// at the centre the discharge moves towards the upstream face's (all of it from
+// Fr = 1); and where the upstream face itself runs faster than twice the speed of a
+// long wave, its velocity is taken over a depth moving from its mean depth towards that
+// of the cell its flow comes from, by 1 - 2/Fr: a long wave along a current at
+// Froude number Fr is damped only while that share is at least 1 - 2/Fr, since the mean
+// depth leans half on the cell downstream. The step is then stable up to
+// (|u| + c) dt/dx = 3/4 at Fr = 1, 2/3 at 2 and 2/(1 + Fr) beyond. Below half the
+// critical speed the flux is the centred one.
+template <class Depths>
+inline float centre_momentum_flux(float qa, float ql, float ul, float qh, float uh, float h, float grav,
+                                  const Depths& depths) {
+  const bool low = qa > 0.0f;
+  const float q = low ? ql : qh, u = low ? ul : uh;
+  const float um = 0.5f * (ul + uh);
+  // Share of the upstream face's discharge, by the Froude number of the centre.
+  float s = 1.0f;
+  if (h > 0.0f) {
+    if (!(um * um > 0.25f * grav * h)) return qa * u;
+    s = std::min(1.0f, 2.0f * std::sqrt(um * um / (grav * h)) - 1.0f);
+  }
+  const UpstreamDepths d = depths(low);
+  float uu = u;
+  if (d.hm > 0.0f && u * u > 4.0f * grav * d.hm) {
+    const float hd = d.hm + (1.0f - 2.0f / std::sqrt(u * u / (grav * d.hm))) * (d.hfrom - d.hm);
+    uu = hd > 0.0f ? q / hd : 0.0f;
+  }
+  return ((1.0f - s) * qa + s * q) * ((1.0f - s) * u + s * uu);
+}
+
+// The largest stable step of the momentum advection along a direction with a current w
+// over a depth of long-wave speed c on cells of size dx, for the flux above: the
+// centred flux's c dx / (2 (|w| + c)^2) below half the critical speed, the upstream
+// flux's dx min(|w| + 2c, 4c) / (2 (|w| + c)^2) from it on, in between by the share of
+// the upstream discharge (a Fourier analysis of the step, the level update behind it).
+inline double advection_step_limit(double w, double c, double dx) {
+  const double a = std::fabs(w) + c;
+  const double centred = c * dx / (2.0 * a * a);
+  const double fr = c > 0.0 ? std::fabs(w) / c : 1.0;
+  const double s = std::clamp(2.0 * fr - 1.0, 0.0, 1.0);
+  if (s <= 0.0) return centred;
+  const double upstream = dx * std::min(std::fabs(w) + 2.0 * c, 4.0 * c) / (2.0 * a * a);
+  return (1.0 - s) * centred + s * upstream;
 }
 
 // The wave mass-flux velocity of the cells, which the bottom friction of a run with

@@ -52,6 +52,40 @@ void read_record(ListReader& in, const std::string& file, int k, int n, float& r
                    in.where());
 }
 
+// Rain that falls on dry cells and is not kept, said once in the run at the first record
+// that drops some: the share RF_FRAC_RO of it is what dry land passes to the water. A
+// warning when the card was left at its default, a note when the run gave it.
+void report_dry_rain(Model& m, float dry) {
+  EXP_GLOBAL_DEF& e = m.exp;
+  if (e.rain_dry_said || !(e.rain_now > dry)) return;
+  const GEO_DEF& g = m.geo;
+  const int nc = g.NCELLS;
+  int ndry = 0;
+  double area_dry = 0.0, area = 0.0;
+  for (int c = 1; c <= nc; ++c) {
+    const double a = static_cast<double>(g.DX(c)) * g.DY(c);
+    area += a;
+    if (m.flow.IWET(c) != 0) continue;
+    ++ndry;
+    area_dry += a;
+  }
+  if (ndry == 0) return;
+  e.rain_dry_said = true;
+  const double lost = area_dry * (static_cast<double>(e.rain_now) - dry);
+  const std::string lines[] = {
+      "Rain on dry cells is not kept by the explicit step",
+      "  A dry cell takes the share RF_FRAC_RO of the rain that runs off dry land into the water: " +
+          fmt_f_wide(e.rain_frac_ro, 1, 3) + (e.rain_frac_card ? "" : " (the default)"),
+      "  The record applied at " + fmt_f_wide(m.time.SIM_TIME_HOURS, 1, 3) + " hrs: " + fmt_f_wide(lost, 1, 1) +
+          " m^3 of its " + fmt_f_wide(area * e.rain_now, 1, 1) + " m^3 fell on " + fmt_i0(ndry) +
+          " dry cells and is not kept",
+      "  RF_FRAC_RO 1.0 keeps all of it, as the implicit step does"};
+  if (e.rain_frac_card)
+    DIAG_PRINT_MESSAGE(lines[0], lines[1], lines[2], lines[3]);
+  else
+    DIAG_PRINT_WARNING(lines[0], lines[1], lines[2], lines[3]);
+}
+
 }  // namespace
 
 void EXP_RAIN_RECORDS(Model& m) {
@@ -72,6 +106,7 @@ void RAIN_EVAP(Model& m) {
     DIAG_PRINT_ERROR("Rainfall record unreadable", "  File: " + e.rain_file, in.where());
   const float wet = e.rain_now - e.evap_now;
   const float dry = e.rain_frac_ro * e.rain_now;
+  report_dry_rain(m, dry);
   const GEO_DEF& g = m.geo;
   const FLOW_DEF& f = m.flow;
   const int nc = g.NCELLS;

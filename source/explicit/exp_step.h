@@ -47,6 +47,10 @@ float EXP_CULVERT_FLOW(float eta1, float eta2, float d, float z, float len, floa
 
 // ---- Cartesian grids ----
 void UPDATE_Q_BC(Model& m);
+// After the outflow rule of dry cells (UPDATE_WETDRY calls it): the inflow of every flux
+// string back on its faces, those of cells that start the step dry too, which the inflow
+// wets; "River inflow onto dry cells" once for a string whose cells are all dry.
+void UPDATE_Q_BC_INFLOW(Model& m);
 void UPDATE_UV_FROM_QXQY(Model& m);
 void UPDATE_Q_AND_U_EXTRAPOLATIONS(Model& m);
 void UPDATE_MOMENTUM(Model& m);
@@ -71,6 +75,7 @@ void SED_EXP(Model& m);           // multiple-size sediment step
 
 // ---- Telescoping grids ----
 void UPDATE_Q_BC_TEL(Model& m);
+void UPDATE_Q_BC_INFLOW_TEL(Model& m);  // the same, called by UPDATE_WETDRY_TEL
 void UPDATE_UV_FROM_QXQY_TEL(Model& m);
 void UPDATE_Q_AND_U_EXTRAPOLATIONS_TEL(Model& m);
 void UPDATE_WETDRY_TEL_PRE(Model& m);

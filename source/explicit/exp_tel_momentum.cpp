@@ -46,6 +46,14 @@ void advection_faces(Model& m, bool x) {
   const Array1<float>&eta = m.flow.ETA, &zb = m.geo.ZB, &vis = m.flow.VIS;
   const Array1<float>& size = x ? m.geo.DX : m.geo.DY;
   const Array1<float>&q = a.Q, &vel = a.VEL, &len = a.LENGTH, &oq = o.Q, &olen = o.LENGTH;
+  const Array2<int>& cells = a.CELLS;
+  const float grav = m.flow.GRAV;
+  // The depths of face g of the direction for the momentum flux of a centre: discharges
+  // run from its second cell into its first.
+  const auto depths = [&](int g) {
+    const int g1 = cells(1, g), g2 = cells(2, g);
+    return UpstreamDepths{face_depth(eta, zb, g1, g2), q(g) > 0.0f ? depth(eta, zb, g2) : depth(eta, zb, g1)};
+  };
 
 #pragma omp for schedule(static) nowait
   for (int k = 1; k <= nf; ++k) {
@@ -56,7 +64,8 @@ void advection_faces(Model& m, bool x) {
     // exactly 0 takes the far face's velocity (and gives 0).
     const auto centre = [&](int nb) {
       const float qm = 0.5f * (q(f) + q(nb));
-      const float adv = qm > 0.0f ? qm * vf : qm * vel(nb);
+      const float adv = centre_momentum_flux(qm, q(f), vf, q(nb), vel(nb), depth(eta, zb, c1), grav,
+                                             [&](bool low) { return depths(low ? f : nb); });
       const float dif = mix ? (vf - vel(nb)) * vis(c1) * (eta(c1) - zb(c1)) / size(c1) : 0.0f;
       return adv * ua + dif;
     };

@@ -138,8 +138,24 @@ void EXP_START_LEVELS(Model& m, const ExpStartState& s) {
   // The film: a threshold and a level of 0.9 hdry; a depth that is no number stays.
   const float t = 0.9f * e.hdry;
   const double film = 0.9 * static_cast<double>(e.hdry);
-  for (int i = 1; i <= g.NCELLS; ++i)
-    if (f.ETA(i) - g.ZB(i) <= t) f.ETA(i) = static_cast<float>(static_cast<double>(g.ZB(i)) + film);
+  int nfilm = 0;
+  double held = 0.0, added = 0.0;  // water of the films over the beds, and what the start adds (m3)
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    if (!(f.ETA(i) - g.ZB(i) <= t)) continue;
+    const double zb = g.ZB(i), area = static_cast<double>(g.DX(i)) * g.DY(i);
+    const double before = std::max(static_cast<double>(f.ETA(i)), zb);
+    f.ETA(i) = static_cast<float>(zb + film);
+    ++nfilm;
+    held += area * (static_cast<double>(f.ETA(i)) - zb);
+    added += area * std::max(0.0, static_cast<double>(f.ETA(i)) - before);
+  }
+  // The films are water: once a cell wets, its film joins the flow.
+  if (nfilm > 0)
+    DIAG_PRINT_WARNING("The explicit start gives " + fmt_i0(nfilm) + " dry cells a film of " + fmt_f_wide(film, 1, 4) +
+                           " m, 0.9 times the drying depth (DRYING_DEPTH)",
+                       "  The films hold " + fmt_f_wide(held, 1, 1) + " m^3 of water, " + fmt_f_wide(added, 1, 1) +
+                           " m^3 more than the starting levels,",
+                       "  which joins the flow where the cells wet");
   // A cell starts wet where it is deeper than the wet/dry depth, as the level update
   // decides it at every step, so that the output of the start shows the same cells dry.
   for (int i = 1; i <= g.NCELLS; ++i) f.IWET(i) = f.ETA(i) - g.ZB(i) <= e.hdry ? 0 : 1;

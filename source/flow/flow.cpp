@@ -244,7 +244,11 @@ const std::vector<FlowCard>& flow_card_table() {
          m.flow.HDRY2 = scalar(c, "m", "m");
          m.flow.HDRY2_CARD = true;
        }},
-      {{"WATER_PONDING"}, [](Model& m, CardStream& c) { on_off(c, m.flow.PONDING); }},
+      {{"WATER_PONDING"},
+       [](Model& m, CardStream& c) {
+         on_off(c, m.flow.PONDING);
+         m.flow.PONDING_CARD = true;
+       }},
       {{"ONE_CELL_WIDE_CHANNELS", "ONE-CELL-WIDE_CHANNELS", "NARROW_CHANNELS"},
        [](Model& m, CardStream& c) { on_off(c, m.flow.NARROW_CHANNELS); }},
       {{"CORIOLIS_APPROXIMATION", "CORIOLIS_PLANE"},
@@ -286,9 +290,10 @@ const std::vector<FlowCard>& flow_card_table() {
        }},
       {{"DURATION_RAMP", "RAMP_DURATION"},
        [](Model& m, CardStream& c) {
-         // A negative ramp is a typing mistake; zero is none.
+         // Zero is none; a ramp shorter than one step, negative included, is raised to
+         // one step by the set-up.
          m.time.RAMP_HOURS = scalar(c, "days", "hrs");
-         card_check_range(c, m.time.RAMP_HOURS, 0.0, TIME_RAMP_MAX_HOURS, "hrs");
+         card_check_range(c, m.time.RAMP_HOURS, -FLT_MAX, TIME_RAMP_MAX_HOURS, "hrs");
          m.time.RAMP_CARD = card_where(c);
        }},
       {{"SPIN_UP_ITERATIONS", "SPINUP_ITERATIONS"},
@@ -440,6 +445,13 @@ void water_properties(Model& m) {
 void time_setup(Model& m) {
   TIME_DEF& t = m.time;
   const float dt = t.STEP_DT_SP;
+  // A ramp of the cards shorter than one step (none, 0, as meant) is one step.
+  if (!t.RAMP_CARD.empty() && t.RAMP_HOURS != 0.0f && t.RAMP_HOURS < dt / 3600.0f)
+    DIAG_PRINT_WARNING("The start-up ramp is shorter than one time step: " + fmt_f(t.RAMP_HOURS, 0, 3) +
+                           " hrs, the step " + ld_value(dt) + " s",
+                       "  It is taken as one step, " + fmt_f(dt / 3600.0f, 0, 3) +
+                           " hrs: the forcing is full from the start",
+                       t.RAMP_CARD);
   t.RAMP_HOURS = std::max(t.RAMP_HOURS, dt / 3600.0f);
   // Steps within the ramp; a ramp of one step or less is complete from the start.
   const double steps = dt > 0.0f ? std::floor(static_cast<double>(t.RAMP_HOURS) * 3600.0 / dt) : 0.0;

@@ -126,6 +126,7 @@ void prepare(Model& m) {
   // time); the wave fields follow the new depth and wet cells.
   BND_EVAL(m);
   FLOW_WETDRY(m, 0);
+  FLOW_POND_NOTE(m);
   DER_UPDATE(m);
   // The faces' shares of the upstream depth for the step, from the flow it starts from.
   FLOW_UPSTREAM_SHARES(m);

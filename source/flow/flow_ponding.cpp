@@ -5,12 +5,18 @@
 // (and the ghosts beyond their faces) and the structure cells seed a reach that spreads
 // through wet active cells by alternating forward and backward sweeps, so a wet front
 // crosses the whole grid in one sweep whatever the numbering; every wet cell the reach
-// never touched is set dry. Dry cells never become wet here.
+// never touched is set dry. Dry cells never become wet here. The first ponds of a run
+// are named once, with the water they hold.
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "boundaries/bnd_lib.h"
 #include "flow/flow_wetdry.h"
 #include "model/model.h"
 #include "structures/structures.h"
+#include "utilities/diag_lib.h"
+#include "utilities/fortran_format.h"
 #include "utilities/omp_team.h"
 
 namespace {
@@ -66,8 +72,42 @@ void FLOW_POND(Model& m) {
       if (ipond(i) == 1) reached += spread_from(m, i);
   } while (reached > 0);
 
-  // Every wet cell the reach missed is a pond.
+  // Every wet cell the reach missed is a pond, marked -1 for the report of the ponds.
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nd))
   for (int i = 1; i <= nd; ++i)
-    if (ipond(i) == 0 && f.IWET(i) == 1) f.IWET(i) = 0;
+    if (ipond(i) == 0 && f.IWET(i) == 1) {
+      f.IWET(i) = 0;
+      ipond(i) = -1;
+    }
+}
+
+void FLOW_POND_NOTE(Model& m) {
+  FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  if (f.POND_SAID || f.PONDING || !RUNS_IMPLICIT_STEP(m.tav) || f.IPOND.size() != g.NCELLSD) return;
+  std::vector<int> cells;
+  double water = 0.0;  // over the beds of the ponds (m3)
+  for (int i = 1; i <= g.NCELLS; ++i) {
+    if (f.IPOND(i) != -1) continue;
+    cells.push_back(i);
+    water += static_cast<double>(g.AREAP(i)) * std::max(0.0f, f.P(i) * f.GRAVINV - g.ZB(i));
+  }
+  if (cells.empty()) return;
+  f.POND_SAID = true;
+  int lo = BND_CELL_ID(m, cells.front()), hi = lo;
+  for (int c : cells) {
+    lo = std::min(lo, BND_CELL_ID(m, c));
+    hi = std::max(hi, BND_CELL_ID(m, c));
+  }
+  const std::string lines[] = {
+      "Water ponding is off: " + fmt_i0(static_cast<long long>(cells.size())) +
+          " wet cells that no wet path joins to an open boundary or a structure are held dry",
+      "  Cells (grid ids " + fmt_i0(lo) + " to " + fmt_i0(hi) + "):" + BND_CELL_ID_LIST(m, cells),
+      "  They hold " + fmt_f_wide(water, 1, 1) +
+          " m^3 of water, written dry and kept out of the flow until it reaches them",
+      "  WATER_PONDING ON keeps them wet and in the flow"};
+  if (f.PONDING_CARD)
+    DIAG_PRINT_MESSAGE(lines[0], lines[1], lines[2], lines[3]);
+  else
+    DIAG_PRINT_WARNING(lines[0], lines[1], lines[2], lines[3]);
 }

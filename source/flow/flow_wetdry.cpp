@@ -2,10 +2,11 @@
 //
 // The update runs in a fixed order: depth and wet flag of every cell from the water
 // level, dry ghosts behind walls, structure cells, removal of cells that cannot carry
-// a flow (isolated cells, dead ends and shallow narrow strips), ponds, corner flags,
-// start values of newly wet cells, wall distance, and the faces: a face with a dry
-// side carries neither flux nor face viscosity, a face that has just become wet is
-// seeded from the cell velocities the way the initial fluxes are.
+// a flow (isolated cells, dead ends and shallow narrow strips, but for the cells a
+// river fills and those its water runs on into), ponds, corner flags, start values of
+// newly wet cells, wall distance, and the faces: a face with a dry side carries neither
+// flux nor face viscosity, a face that has just become wet is seeded from the cell
+// velocities the way the initial fluxes are.
 #include "flow/flow_wetdry.h"
 
 #include <algorithm>
@@ -156,8 +157,9 @@ bool two_cell_strip(const Model& m, int i, int d) {
 
 // The tests of a regular or telescoping grid: at most one wet neighbour, a one-cell
 // strip (no wet neighbour north-south or east-west) shallower than HDRY1, or a
-// two-cell strip on any side shallower than HDRY2.
-bool cannot_carry_flow_regular(const Model& m, int i, bool has_directions) {
+// two-cell strip on any side shallower than HDRY2. With depth_aside the strips count
+// whatever their depth: the cell stands in narrow water.
+bool cannot_carry_flow_regular(const Model& m, int i, bool has_directions, bool depth_aside = false) {
   const FLOW_DEF& f = m.flow;
   int wet = 0;
   for (int k = 1; k <= m.geo.NCFACE(i); ++k) wet += wet_across(m, k, i);
@@ -165,8 +167,8 @@ bool cannot_carry_flow_regular(const Model& m, int i, bool has_directions) {
   if (!has_directions) return false;
   const int ns = wet_towards(m, i, NORTH) + wet_towards(m, i, SOUTH);
   const int ew = wet_towards(m, i, EAST) + wet_towards(m, i, WEST);
-  if ((ns == 0 || ew == 0) && f.H(i) < f.HDRY1) return true;
-  if (f.H(i) < f.HDRY2)
+  if ((ns == 0 || ew == 0) && (depth_aside || f.H(i) < f.HDRY1)) return true;
+  if (depth_aside || f.H(i) < f.HDRY2)
     for (const int d : {NORTH, SOUTH, EAST, WEST})
       if (two_cell_strip(m, i, d)) return true;
   return false;
@@ -183,23 +185,77 @@ bool cannot_carry_flow_polygon(const Model& m, int i) {
   return wet_across(m, 1, i) + wet_across(m, 3, i) == 0 || wet_across(m, 2, i) + wet_across(m, 4, i) == 0;
 }
 
+// The course of the rivers through narrow water. A river pours its discharge into its
+// cells whatever lies beside them, so a cell it fills is no puddle and no strip to be
+// dried, and nor is a cell its water runs on into. The course starts from the wet cells
+// of every string that brings water in and steps on to each wet neighbour that stands
+// lower than a cell of the course and lies in narrow water (it would be taken out by
+// the tests, whatever its depth). It ends where the river reaches wide water, which the
+// tests leave alone, so a dead end or a shallow strip beyond that dries as before. The
+// cells of the course (RIVER_COURSE 1) are judged on the flags the passes start from
+// and keep them; the number of such cells is returned.
+template <class Narrow>
+int mark_river_course(Model& m, Narrow narrow) {
+  FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  const int nc = g.NCELLS;
+  if (f.RIVER_COURSE.size() != nc) {
+    f.RIVER_COURSE.allocate(nc, 0);
+    f.RIVER_CELLS.allocate(nc, 0);
+  }
+  Array1<int>& course = f.RIVER_COURSE;
+  Array1<int>& cells = f.RIVER_CELLS;
+  int n = 0;
+  for (int s = 1; s <= m.bnd.NQSTR; ++s) {
+    const Q_STR_RECORD& q = m.bnd.Q_STR(s);
+    if (!(q.QBND > 0.0f)) continue;
+    for (int j = 1; j <= q.NCELLS; ++j) {
+      const int c = q.CELLS(j);
+      if (f.IWET(c) == 0 || course(c) != 0) continue;
+      course(c) = 1;
+      cells(++n) = c;
+    }
+  }
+  // Down from each cell of the course, in the order the cells joined it.
+  for (int head = 1; head <= n; ++head) {
+    const int y = cells(head);
+    for (int k = 1; k <= g.NCFACE(y); ++k) {
+      const int x = g.CELL2CELL(k, y);
+      if (x < 1 || x > nc || f.IWET(x) == 0 || course(x) != 0) continue;
+      if (f.P(x) < f.P(y) && narrow(x)) {
+        course(x) = 1;
+        cells(++n) = x;
+      }
+    }
+  }
+  return n;
+}
+
+// Clears the marks of the n cells of the course.
+void clear_river_course(Model& m, int n) {
+  for (int c = 1; c <= n; ++c) m.flow.RIVER_COURSE(m.flow.RIVER_CELLS(c)) = 0;
+}
+
 // Removes cells that cannot carry a flow, pass after pass until a pass dries none.
 // With narrow channels allowed only cells without a wet neighbour dry; such a cell is
 // no neighbour of any wet cell, so the passes read no flag another thread writes and
-// the outcome does not depend on the order. Otherwise the cells are visited in
-// increasing number, each seeing the cells dried before it in the same pass. Up to the
-// first cell that dries, such a pass sees the flags as they stood at its start, so
-// that first cell is found side by side and the ordered pass starts there (a pass that
-// would dry nothing is not walked at all).
+// the outcome does not depend on the order (a wet cell of a river has one in the ghost
+// beyond its string face, which holds the cell's level, and a cell its water runs into
+// has the cell the water comes from). Otherwise the cells are visited in increasing
+// number, each seeing the cells dried before it in the same pass, and the course of the
+// rivers through narrow water is kept. Up to the first cell that dries,
+// such a pass sees the flags as they stood at its start, so that first cell is found
+// side by side and the ordered pass starts there (a pass that would dry nothing is not
+// walked at all).
 void remove_isolated(Model& m, bool polygon_tests) {
   FLOW_DEF& f = m.flow;
   const GEO_DEF& g = m.geo;
   const int nc = g.NCELLS;
   const bool has_directions = g.IDIRFACE.allocated();
-  int ndried = 0;
-  do {
-    ndried = 0;
-    if (f.NARROW_CHANNELS) {
+  if (f.NARROW_CHANNELS) {
+    int ndried = 0;
+    do {
+      ndried = 0;
 #pragma omp parallel for schedule(static) reduction(+ : ndried) num_threads(OMP_TEAM(m.tav, nc))
       for (int i = 1; i <= nc; ++i) {
         if (f.IWET(i) == 0) continue;
@@ -210,23 +266,32 @@ void remove_isolated(Model& m, bool polygon_tests) {
           ++ndried;
         }
       }
-    } else {
-      auto cannot_carry_flow = [&](int i) {
-        return polygon_tests ? cannot_carry_flow_polygon(m, i) : cannot_carry_flow_regular(m, i, has_directions);
-      };
-      int first = nc + 1;
+    } while (ndried > 0);
+    return;
+  }
+  const auto fails_tests = [&](int i, bool depth_aside) {
+    return polygon_tests ? cannot_carry_flow_polygon(m, i)
+                         : cannot_carry_flow_regular(m, i, has_directions, depth_aside);
+  };
+  const int ncourse = mark_river_course(m, [&](int i) { return fails_tests(i, true); });
+  const Array1<int>& course = f.RIVER_COURSE;
+  const auto cannot_carry_flow = [&](int i) { return course(i) == 0 && fails_tests(i, false); };
+  int ndried = 0;
+  do {
+    ndried = 0;
+    int first = nc + 1;
 #pragma omp parallel for schedule(static) reduction(min : first) num_threads(OMP_TEAM(m.tav, nc))
-      for (int i = 1; i <= nc; ++i)
-        if (i < first && f.IWET(i) != 0 && cannot_carry_flow(i)) first = i;
-      for (int i = first; i <= nc; ++i) {
-        if (f.IWET(i) == 0) continue;
-        if (cannot_carry_flow(i)) {
-          f.IWET(i) = 0;
-          ++ndried;
-        }
+    for (int i = 1; i <= nc; ++i)
+      if (i < first && f.IWET(i) != 0 && cannot_carry_flow(i)) first = i;
+    for (int i = first; i <= nc; ++i) {
+      if (f.IWET(i) == 0) continue;
+      if (cannot_carry_flow(i)) {
+        f.IWET(i) = 0;
+        ++ndried;
       }
     }
   } while (ndried > 0);
+  clear_river_course(m, ncourse);
 }
 
 // A wet cell with at least two dry neighbours (ghosts behind walls included) is a

@@ -7,13 +7,15 @@
 // state follow from the pressure: a cell is wet when
 //   H = P / g - ZB >= HMIN + 1e-5,
 // a dry one gets the depth HMIN, no velocity, the level -999 and, when the file gave
-// no pressure, the pressure of a level just below the wet threshold. The ghost cell
+// no pressure, in an implicit run the pressure of a level just below the wet threshold
+// (said once, with the water these films hold). The ghost cell
 // behind each boundary face copies its boundary cell, the earlier time level copies
 // the new one, and the level boundaries start their ramp from the state at their cells.
 // A file that holds the exact state of the step end puts it over all of this once the
 // set-up is complete (HOT_RESTORE_STEP). The sediment totals of the first record are
 // formed last (HOT_SED_TOTALS), from the step's results the file holds, or else from the
 // capacity of the state read.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -27,6 +29,7 @@
 #include "sediment/sed_morph.h"
 #include "sediment/sediment.h"
 #include "statistics/statistics.h"
+#include "structures/structures.h"
 #include "temperature/temperature.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
@@ -43,6 +46,18 @@ void equilibrium_of_capacity(Model& m) {
   for (int k = 1; k <= nsed; ++k)
     for (int i = 1; i <= nd; ++i) s.CTKSTAR(i, k) = s.PBK(i, k, 1) * s.CTSTARP(i, k);
 }
+
+// Films the start gives dry cells: their count, the water they hold over their beds and
+// what that adds to the levels read (m3).
+struct FilmCount {
+  int n = 0;
+  double held = 0.0, added = 0.0;
+  void add(double area, double zb, double read, double level) {
+    ++n;
+    held += area * std::max(0.0, level - zb);
+    added += area * std::max(0.0, level - std::max(read, zb));
+  }
+};
 
 }  // namespace
 
@@ -118,8 +133,19 @@ void HOT_INIT(Model& m) {
   // The statistics in progress of the earlier run, which only a PRYL file carries.
   if (HOT_IC_IS_PRYL(h)) STAT_READ_STATE(m, h.ICFILE, HOT_IS_HOT_START_FILE(h.ICFILE, h.ICPATH));
 
-  // Depth and wet state from the pressure, and the earlier level.
+  // Depth and wet state from the pressure, and the earlier level. Without a pressure in
+  // the file a dry cell of the implicit step stands just under the drying depth over its
+  // bed; the explicit start lays its own film on every dry cell, so there it keeps the
+  // level read, on its bed where that lies below it, and no film of this start reaches
+  // the cells the set-up's wetting wets.
   const float hmin = f.HMIN;
+  const bool implicit_step = RUNS_IMPLICIT_STEP(m.tav);
+  FilmCount films;
+  // The cells of the structures that pass water by formula stay dry, and their films
+  // with them: they are not counted.
+  std::vector<char> formula(static_cast<std::size_t>(std::max(g.NCELLS, 0)) + 1, 0);
+  for (int c : STRUCT_FORMULA_CELLS(m))
+    if (c >= 1 && c <= g.NCELLS) formula[static_cast<std::size_t>(c)] = 1;
   for (int i = 1; i <= g.NCELLSD; ++i) {
     const float eta = f.P(i) * f.GRAVINV;
     f.H(i) = eta - g.ZB(i);
@@ -132,7 +158,13 @@ void HOT_INIT(Model& m) {
       f.U(i) = 0.0f;
       f.V(i) = 0.0f;
       f.ETA(i) = -999.0f;
-      if (!h.PRESREAD) f.P(i) = f.GRAV * (g.ZB(i) + hmin - 1.0e-4f);
+      if (!h.PRESREAD && implicit_step) {
+        f.P(i) = f.GRAV * (g.ZB(i) + hmin - 1.0e-4f);
+        if (i <= g.NCELLS && !formula[static_cast<std::size_t>(i)])
+          films.add(g.AREAP(i), g.ZB(i), eta, f.P(i) * f.GRAVINV);
+      } else if (!h.PRESREAD) {
+        f.P(i) = std::max(f.P(i), f.GRAV * g.ZB(i));
+      }
     }
     f.UV(i) = std::sqrt(f.U(i) * f.U(i) + f.V(i) * f.V(i));
     f.U1(i) = f.U(i);
@@ -141,6 +173,15 @@ void HOT_INIT(Model& m) {
     f.P1(i) = f.P(i);
     f.IWET1(i) = f.IWET(i);
   }
+
+  // The films are water the implicit step takes into the flow once the cells wet.
+  if (films.n > 0)
+    DIAG_PRINT_WARNING("The initial condition gives " + fmt_i0(films.n) + " dry cells a film of " +
+                           fmt_f_wide(hmin - 1.0e-4, 1, 4) + " m, 1.0e-4 m under the drying depth",
+                       "  The films hold " + fmt_f_wide(films.held, 1, 1) + " m^3 of water, " +
+                           fmt_f_wide(films.added, 1, 1) + " m^3 more than the levels read,",
+                       "  which joins the flow where the cells wet",
+                       "  (a file with Water_Pressure gives its dry cells the pressure it holds)");
 
   // Ghost cells behind the boundary faces of every string.
   for (int s = 1; s <= m.bnd.NBNDSTR; ++s) {

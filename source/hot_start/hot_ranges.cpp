@@ -17,10 +17,10 @@
 //     the longest face, and over the larger of 2 Z and the extent of the grid;
 //   - shares (fractions, correction factors, the breaking index) 0 to 1, flags 0 or 1,
 //     a unit vector's components -1 to 1, an angle within a turn either way;
-//   - salinity is a mass of salt in a mass of water: at most 1000 ppt; temperature lies
+//   - salinity is a mass of salt in a mass of water: 0 to 1000 ppt; temperature lies
 //     between absolute zero and the critical point of water (374 C); a concentration
-//     of sediment cannot exceed the density of the grains; grain sizes stop at the
-//     coarsest class of the grain-size scale (boulders of 4096 mm);
+//     of sediment lies between none and the density of the grains; grain sizes stop at
+//     the coarsest class of the grain-size scale (boulders of 4096 mm);
 //   - waves: periods up to an hour (beyond the longest infragravity waves), lengths up
 //     to that of a deep-water wave of an hour, g T^2 / (2 pi); forcing at most the
 //     weight of the thickest column on a slope of one (2 g Z); dissipation at most the
@@ -47,7 +47,8 @@ constexpr double BOULDER_MM = 4096.0;
 constexpr double SALT_PPT = 1000.0;
 constexpr double ABSOLUTE_ZERO_C = -273.15, WATER_CRITICAL_C = 374.0;
 constexpr double PI = 3.14159265358979323846;
-// The room that round-off leaves a share, a unit vector or an angle beyond its limit.
+// The room that round-off leaves a share, a unit vector, an angle, a salinity or a
+// concentration beyond its limit.
 constexpr double ROUNDING = 1.0e-3;
 // The largest whole number a single-precision value holds below 2^31.
 constexpr double INT_AS_FLOAT = 2147483520.0;
@@ -117,9 +118,9 @@ VALUE_RANGE HOT_RANGE(const Model& m, StateKind kind) {
     case StateKind::FLAG: return between(0.0, 1.0, "", true);
     case StateKind::WET_RUN: return between(0.0, 3.0, "steps", true);
     case StateKind::SHARE: return between(-ROUNDING, 1.0 + ROUNDING, "");
-    case StateKind::CONCENTRATION: return symmetric(grains, "kg/m^3");
+    case StateKind::CONCENTRATION: return between(-ROUNDING, grains, "kg/m^3");
     case StateKind::CONCENTRATION_GRADIENT: return symmetric(over_grid(2.0 * grains, scales().K), "kg/m^4");
-    case StateKind::SALINITY: return symmetric(SALT_PPT, "ppt");
+    case StateKind::SALINITY: return between(-ROUNDING, SALT_PPT, "ppt");
     case StateKind::TEMPERATURE: return between(ABSOLUTE_ZERO_C, WATER_CRITICAL_C, "deg C");
     case StateKind::GRAIN_SIZE: return between(0.0, BOULDER_MM, "mm");
     case StateKind::WAVE_PERIOD: return between(0.0, WAVE_PERIOD_MAX, "s");

@@ -21,31 +21,56 @@
 
 namespace {
 
-// The last step of a scalar dataset under ICPATH; true when found.
-struct IcRead {
-  explicit IcRead(Model& model) : m(model) {}
-  Model& m;
-  int nsteps = 0;
-  double reftime = 0.0, time = -999.0;
-  std::string path;
+constexpr float NO_VALUE = PRYLDEFS::OUTPUT_NULL_VALUE;
 
-  // The values of the active cells held to the range of their kind.
-  bool scalar(const std::string& name, Array1<float>& field, StateKind kind) {
-    path = rtrim(m.hot.ICPATH) + name;
-    int status = -1;
-    READSCALLASTH5(m, m.hot.ICFILE, path, nsteps, field, reftime, time, status, {HOT_RANGE(m, kind)});
-    return status >= 0;
+// The values of the active cells of `out` (one field, or the two of a vector) from the
+// values read into `in`: a cell whose value is the null keeps its own and is counted
+// and marked.
+void take_held(const Model& m, const std::vector<Array1<float>>& in, const std::vector<Array1<float>*>& out,
+               int& nones, Array1<int>* none) {
+  nones = 0;
+  if (none && none->size() != m.geo.NCELLSD) none->allocate(m.geo.NCELLSD, 0);
+  for (int i = 1; i <= m.geo.NCELLS; ++i) {
+    bool held = true;
+    for (const Array1<float>& a : in) held = held && a(i) != NO_VALUE;
+    if (none) (*none)(i) = held ? 0 : 1;
+    if (!held) {
+      ++nones;
+      continue;
+    }
+    for (std::size_t c = 0; c < in.size(); ++c) (*out[c])(i) = in[c](i);
   }
-  bool vector(const std::string& name, Array1<float>& x, Array1<float>& y, StateKind kind) {
-    path = rtrim(m.hot.ICPATH) + name;
-    int status = -1;
-    READVECLASTH5(m, m.hot.ICFILE, path, nsteps, x, y, reftime, time, status, {HOT_RANGE(m, kind)});
-    return status >= 0;
-  }
-};
+}
+
+}  // namespace
+
+bool HOT_IC_DATASET::scalar(const std::string& name, Array1<float>& field, StateKind kind, Array1<int>* none) {
+  path = rtrim(m.hot.ICPATH) + name;
+  int status = -1;
+  std::vector<Array1<float>> read = {field};
+  READSCALLASTH5(m, m.hot.ICFILE, path, nsteps, read[0], reftime, time, status,
+                 {HOT_RANGE_OR_NULL(m, kind, NO_VALUE)});
+  if (status < 0) return false;
+  take_held(m, read, {&field}, NONE, none);
+  return true;
+}
+
+bool HOT_IC_DATASET::vector(const std::string& name, Array1<float>& x, Array1<float>& y, StateKind kind,
+                            Array1<int>* none) {
+  path = rtrim(m.hot.ICPATH) + name;
+  int status = -1;
+  std::vector<Array1<float>> read = {x, y};
+  READVECLASTH5(m, m.hot.ICFILE, path, nsteps, read[0], read[1], reftime, time, status,
+                {HOT_RANGE_OR_NULL(m, kind, NO_VALUE)});
+  if (status < 0) return false;
+  take_held(m, read, {&x, &y}, NONE, none);
+  return true;
+}
+
+namespace {
 
 // The time of a flow dataset read becomes the initial-condition time.
-void take_time(Model& m, const IcRead& r) {
+void take_time(Model& m, const HOT_IC_DATASET& r) {
   m.hot.ICTIME_D = r.time;
   m.hot.ICTIME = static_cast<float>(r.time);
   m.hot.ICREFTIME = r.reftime;
@@ -68,18 +93,29 @@ void check_pryl_file(const std::string& file) {
   DIAG_PRINT_ERROR("Could not open file: ", file, "  PRYL status " + fmt_i0(st));
 }
 
-void flow_datasets(Model& m) {
+// The flow datasets; `dry` marks the cells to which neither the level nor the pressure
+// of the file gives a value: they are dry, their level set at the bed once the bed the
+// run goes on from is known (dry_levels).
+void flow_datasets(Model& m, Array1<int>& dry) {
   HOT_DEF& h = m.hot;
   FLOW_DEF& f = m.flow;
   const int nd = m.geo.NCELLSD;
-  IcRead r(m);
+  HOT_IC_DATASET r(m);
+  dry.allocate(nd, 0);
+  for (int i = 1; i <= m.geo.NCELLS; ++i) dry(i) = 1;
+  Array1<int> none;
+  // A cell stays without a level while every dataset read leaves it without a value.
+  auto no_level_where = [&](const Array1<int>& n) {
+    for (int i = 1; i <= m.geo.NCELLS; ++i) dry(i) = dry(i) && n(i);
+  };
 
   // Water level under the first of its names that the file holds.
   const std::vector<std::string> level_names = {"Water_Elevation", "Water_Surface_Elevation", "Water_Level", "eta",
                                                 "wse"};
   for (const std::string& name : level_names) {
-    if (!r.scalar(name, f.ETA, StateKind::LEVEL)) continue;
+    if (!r.scalar(name, f.ETA, StateKind::LEVEL, &none)) continue;
     h.WSEREAD = true;
+    no_level_where(none);
     DIAG_PRINT_MESSAGE("Read water level: " + r.path);
     for (int i = 1; i <= nd; ++i) f.P(i) = f.GRAV * f.ETA(i);
     take_time(m, r);
@@ -87,8 +123,9 @@ void flow_datasets(Model& m) {
     break;
   }
 
-  if (r.scalar("Water_Pressure", f.P, StateKind::PRESSURE)) {
+  if (r.scalar("Water_Pressure", f.P, StateKind::PRESSURE, &none)) {
     h.PRESREAD = true;
+    no_level_where(none);
     DIAG_PRINT_MESSAGE("Read water pressure: " + r.path, "   Water level calculated from water pressure");
     if (!h.WSEREAD)
       for (int i = 1; i <= nd; ++i) f.ETA(i) = f.P(i) * f.GRAVINV;
@@ -103,13 +140,26 @@ void flow_datasets(Model& m) {
                      "  Looked for under " + rtrim(h.ICPATH) + ": " + names + ", Water_Pressure");
   }
 
-  // Velocity: the vector, or its two components.
-  bool vel = r.vector("Current_Velocity", f.U, f.V, StateKind::VELOCITY);
-  if (!vel && r.scalar("u", f.U, StateKind::VELOCITY)) vel = r.scalar("v", f.V, StateKind::VELOCITY);
+  // Velocity: the vector, or its two components; a cell without a value is at rest, as
+  // a dry cell is.
+  Array1<int> still(nd, 0);
+  auto at_rest_where = [&](const Array1<int>& n) {
+    for (int i = 1; i <= m.geo.NCELLS; ++i) still(i) = still(i) || n(i);
+  };
+  bool vel = r.vector("Current_Velocity", f.U, f.V, StateKind::VELOCITY, &none);
+  if (vel) {
+    at_rest_where(none);
+  } else if (r.scalar("u", f.U, StateKind::VELOCITY, &none)) {
+    at_rest_where(none);
+    vel = r.scalar("v", f.V, StateKind::VELOCITY, &none);
+    if (vel) at_rest_where(none);
+  }
   h.VELREAD = vel;
   if (vel) {
     DIAG_PRINT_MESSAGE("Read current velocity: " + r.path);
     take_time(m, r);
+    for (int i = 1; i <= m.geo.NCELLS; ++i)
+      if (still(i)) f.U(i) = f.V(i) = 0.0f;
   } else {
     DIAG_PRINT_WARNING("Unable to find current velocities ", "    Use one of the following paths and names: ",
                        "      \"Datasets\\Current_Velocity\" ", "      \"Datasets\\u\" ", "      \"Datasets\\v\" ",
@@ -118,7 +168,9 @@ void flow_datasets(Model& m) {
     for (int i = 1; i <= f.V.size(); ++i) f.V(i) = 0.0f;
   }
 
-  // Wet/dry states and face fluxes: values of the active cells.
+  // Wet/dry states and face fluxes: values of the active cells. A cell without a wet/dry
+  // state keeps its own; a flux dataset without the fluxes of every cell gives no face
+  // fluxes, which the set-up then forms from the velocities.
   Array1<float>& w = h.WORK;
   const int n = m.geo.NCELLS;
   for (int i = 1; i <= nd; ++i) w(i) = static_cast<float>(f.IWET(i));
@@ -129,7 +181,7 @@ void flow_datasets(Model& m) {
   }
   for (int k = 1; k <= m.geo.NMAXFACES; ++k) {
     for (int i = 1; i <= nd; ++i) w(i) = f.FLUX(k, i);
-    if (!r.scalar("Flux" + fmt_i0(k), w, StateKind::FACE_FLUX)) {
+    if (!r.scalar("Flux" + fmt_i0(k), w, StateKind::FACE_FLUX) || r.NONE > 0) {
       h.FLUXREAD = false;
       break;
     }
@@ -139,8 +191,19 @@ void flow_datasets(Model& m) {
   }
 }
 
+// The cells without a level are dry: their level is the bed (no depth), and so is their
+// pressure, which the initialisation then takes as that of a dry cell.
+void dry_levels(Model& m, const Array1<int>& dry) {
+  FLOW_DEF& f = m.flow;
+  for (int i = 1; i <= m.geo.NCELLS; ++i) {
+    if (!dry(i)) continue;
+    f.ETA(i) = m.geo.ZB(i);
+    f.P(i) = f.GRAV * f.ETA(i);
+  }
+}
+
 void salinity_temperature(Model& m) {
-  IcRead r(m);
+  HOT_IC_DATASET r(m);
   if (m.sal.SALTRANS) {
     if (r.scalar("Salinity", m.sal.SAL, StateKind::SALINITY)) {
       DIAG_PRINT_MESSAGE(" Read salinity concentrations: " + r.path);
@@ -176,19 +239,27 @@ void HOT_READ_PRYL(Model& m) {
   check_pryl_file(m.hot.ICFILE);
   if (m.hot.WORK.size() != m.geo.NCELLSD) m.hot.WORK.allocate(m.geo.NCELLSD, 0.0f);
   DIAG_PRINT_MESSAGE("*** Reading Hot Start File ***");
-  flow_datasets(m);
+  Array1<int> dry;
+  flow_datasets(m, dry);
   HOT_READ_STEP_START(m);
   // The bed the file holds, whichever components move it.
   if (m.sed.CALC_SEDIMENT_TRANSPORT) HOT_READ_SED(m);
   else HOT_READ_BED(m);
+  dry_levels(m, dry);
   salinity_temperature(m);
-  HOT_LAST_OUTPUT_TIME(m);
+  // Only a run that continues the run that wrote its solution files goes on after their
+  // last time; any other writes them afresh (HOT_CONTINUATION).
+  if (m.hot.CONTINUED) {
+    HOT_LAST_OUTPUT_TIME(m);
+  } else {
+    m.hot.LASTOUTTIME = -1.0f;
+    m.hot.LASTOUTTIME_D = -1.0;
+    DIAG_PRINT_MESSAGE(" Solution file is missing", "  Will create new solution file");
+  }
 }
 
-void HOT_LAST_OUTPUT_TIME(Model& m) {
-  HOT_DEF& h = m.hot;
-  h.LASTOUTTIME = -1.0f;
-  h.LASTOUTTIME_D = -1.0;
+HotSolutionTime HOT_SOLUTION_LAST_TIME(const Model& m, double& last) {
+  last = -1.0;
   // The water level, else the velocity, in the file each group writes; a run that
   // writes neither, the dataset every other group writes at each of its times (so that
   // a run without level output does not write the salinity, bed, ... of its start
@@ -213,13 +284,19 @@ void HOT_LAST_OUTPUT_TIME(Model& m) {
   for (const Source& s : sources) {
     if (s.file.empty() || !file_exists(s.file)) continue;
     any_file = true;
-    double last = -1.0;
-    if (!DATASET_LAST_TIME(s.file, s.path, last)) continue;
-    h.LASTOUTTIME_D = last;
-    h.LASTOUTTIME = static_cast<float>(last);
-    return;
+    if (DATASET_LAST_TIME(s.file, s.path, last)) return HotSolutionTime::FOUND;
   }
-  if (!any_file)
+  return any_file ? HotSolutionTime::NO_DATASET : HotSolutionTime::NO_FILE;
+}
+
+void HOT_LAST_OUTPUT_TIME(Model& m) {
+  HOT_DEF& h = m.hot;
+  double last = -1.0;
+  const HotSolutionTime found = HOT_SOLUTION_LAST_TIME(m, last);
+  h.LASTOUTTIME_D = last;
+  h.LASTOUTTIME = static_cast<float>(last);
+  if (found == HotSolutionTime::FOUND) return;
+  if (found == HotSolutionTime::NO_FILE)
     DIAG_PRINT_MESSAGE(" Solution file is missing", "  Will create new solution file");
   else
     DIAG_PRINT_MESSAGE(" Solution file holds no water level or velocity", "  Writing from the start time");

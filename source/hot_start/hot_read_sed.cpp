@@ -22,20 +22,6 @@ namespace {
 std::string class_label(int n) { return "_" + fmt_i(n, 2, 2); }
 std::string layer_label(int k) { return "(" + fmt_i0(k) + ")"; }
 
-struct SedRead {
-  explicit SedRead(Model& model) : m(model) {}
-  Model& m;
-  std::string path;
-  // The values of the active cells held to the range of their kind.
-  bool scalar(const std::string& name, Array1<float>& field, StateKind kind) {
-    path = rtrim(m.hot.ICPATH) + name;
-    int nsteps = 0, status = -1;
-    double reftime = 0.0, time = 0.0;
-    READSCALLASTH5(m, m.hot.ICFILE, path, nsteps, field, reftime, time, status, {HOT_RANGE(m, kind)});
-    return status >= 0;
-  }
-};
-
 // Column k of a cell-by-class array into `w`, and back.
 void get_column(const Array2<float>& a, int k, Array1<float>& w) {
   for (int i = 1; i <= w.size(); ++i) w(i) = a(i, k);
@@ -46,7 +32,7 @@ void put_column(const Array1<float>& w, int k, Array2<float>& a) {
 
 // The thickness of every layer; false (and the set-up thicknesses) when a layer has
 // none under any of its names.
-void layer_thickness(Model& m, SedRead& r, Array1<float>& w) {
+void layer_thickness(Model& m, HOT_IC_DATASET& r, Array1<float>& w) {
   SED_DEF& s = m.sed;
   const int nd = m.geo.NCELLSD;
   for (int j = 1; j <= s.NLAY; ++j) {
@@ -77,7 +63,7 @@ void layer_thickness(Model& m, SedRead& r, Array1<float>& w) {
 
 // Every fraction of every layer; a set that stops part-way leaves the composition of
 // the set-up everywhere, as the warning says.
-bool layer_fractions(Model& m, SedRead& r, Array1<float>& w) {
+bool layer_fractions(Model& m, HOT_IC_DATASET& r, Array1<float>& w) {
   SED_DEF& s = m.sed;
   const int nd = m.geo.NCELLSD;
   const Array3<float> setup = s.PBK;
@@ -101,14 +87,22 @@ bool layer_fractions(Model& m, SedRead& r, Array1<float>& w) {
 // else D50 with the standard deviation of the first bed layer; every other layer then
 // takes the mixing layer's composition. The diameters go to the routines as
 // millimetre copies.
-void composition_from_percentiles(Model& m, SedRead& r) {
+void composition_from_percentiles(Model& m, HOT_IC_DATASET& r) {
   SED_DEF& s = m.sed;
   const int nd = m.geo.NCELLSD, n = m.geo.NCELLS;
   Array1<float> d35(nd, 0.0f), d50(nd, 0.0f), d90(nd, 0.0f);
-  const bool has35 = r.scalar("D35", d35, StateKind::GRAIN_SIZE);
+  // Cells to which a percentile dataset gives no value keep the composition of the
+  // set-up.
+  Array1<int> kept(nd, 0), none;
+  auto keep_where = [&](bool found) {
+    if (found)
+      for (int i = 1; i <= n; ++i) kept(i) = kept(i) || none(i);
+    return found;
+  };
+  const bool has35 = keep_where(r.scalar("D35", d35, StateKind::GRAIN_SIZE, &none));
   bool has90 = false, has50 = false;
   if (has35) {
-    has90 = r.scalar("D90", d90, StateKind::GRAIN_SIZE);
+    has90 = keep_where(r.scalar("D90", d90, StateKind::GRAIN_SIZE, &none));
     if (has90)
       DIAG_PRINT_MESSAGE("Read D90 dataset: " + r.path);
     else
@@ -116,11 +110,20 @@ void composition_from_percentiles(Model& m, SedRead& r) {
   } else {
     DIAG_PRINT_WARNING("Unable to find initial D35 dataset");
   }
-  has50 = r.scalar("D50", d50, StateKind::GRAIN_SIZE);
+  has50 = keep_where(r.scalar("D50", d50, StateKind::GRAIN_SIZE, &none));
   if (!has50) {
     DIAG_PRINT_WARNING("Unable to find initial D50 dataset");
     return;
   }
+  // Those cells take the sizes of the classes' middle as stand-ins, whose composition is
+  // put back below.
+  const float mid = 1000.0f * s.DIAM((s.NSED + 1) / 2);
+  for (int i = 1; i <= n; ++i)
+    if (kept(i)) {
+      d35(i) = 0.5f * mid;
+      d50(i) = mid;
+      d90(i) = 2.0f * mid;
+    }
 
   Array1<float> diam_mm(s.NSED), lim_mm(s.NSED + 1);
   for (int k = 1; k <= s.NSED; ++k) diam_mm(k) = 1000.0f * s.DIAM(k);
@@ -138,20 +141,23 @@ void composition_from_percentiles(Model& m, SedRead& r) {
   }
   for (int j = 1; j <= s.NLAY; ++j)
     for (int k = 1; k <= s.NSED; ++k)
-      for (int i = 1; i <= nd; ++i) s.PBK(i, k, j) = layer(i, k);
+      for (int i = 1; i <= nd; ++i)
+        if (!kept(i)) s.PBK(i, k, j) = layer(i, k);
 }
 
-void concentrations(Model& m, SedRead& r, Array1<float>& w) {
+void concentrations(Model& m, HOT_IC_DATASET& r, Array1<float>& w) {
   SED_DEF& s = m.sed;
   HOT_DEF& h = m.hot;
   const int nd = m.geo.NCELLSD;
   get_column(s.CTK, 1, w);
-  if (r.scalar("Concentration", w, StateKind::CONCENTRATION)) {
-    // The total, split by the mixing-layer fractions.
+  Array1<int> none;
+  if (r.scalar("Concentration", w, StateKind::CONCENTRATION, &none)) {
+    // The total, split by the mixing-layer fractions; a cell without a value keeps the
+    // concentrations of its classes.
     DIAG_PRINT_MESSAGE(" Read sediment concentration: " + r.path);
     if (s.CTKSTAR.size1() != nd || s.CTKSTAR.size2() != s.NSED) s.CTKSTAR.allocate(nd, s.NSED, 0.0f);
     for (int k = 1; k <= s.NSED; ++k)
-      for (int i = 1; i <= nd; ++i) s.CTKSTAR(i, k) = s.PBK(i, k, 1) * w(i);
+      for (int i = 1; i <= nd; ++i) s.CTKSTAR(i, k) = none(i) ? s.CTK(i, k) : s.PBK(i, k, 1) * w(i);
     s.CTK = s.CTKSTAR;
     return;
   }
@@ -177,7 +183,7 @@ void HOT_READ_BED(Model& m) {
   const int nd = g.NCELLSD;
   if (h.WORK.size() != nd) h.WORK.allocate(nd, 0.0f);
   Array1<float>& w = h.WORK;
-  SedRead r(m);
+  HOT_IC_DATASET r(m);
   // Bed elevation from the depth (positive down). A run whose components move the bed
   // reports what it read as it always has; one that keeps its bed as it stands (a
   // dredging campaign that is over) says in one line that it goes on from the file's
@@ -206,7 +212,7 @@ void HOT_READ_SED(Model& m) {
   const int nd = g.NCELLSD;
   HOT_READ_BED(m);
   Array1<float>& w = h.WORK;
-  SedRead r(m);
+  HOT_IC_DATASET r(m);
 
   if (s.NSED == 1) {
     get_column(s.CTK, 1, w);

@@ -3,7 +3,6 @@
 #include "hot_start/hot_start.h"
 
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "PRYL/prl_binding.h"
 #include "input/card_parsers.h"
 #include "model/model.h"
+#include "output/out_lib.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
@@ -133,56 +133,12 @@ bool HOT_CARDS(Model& m, CardStream& cards) {
 }
 
 bool HOT_IS_HOT_START_FILE(const std::string& file, const std::string& path) {
-  PrlId fid = -1, gid = -1, pid = -1;
-  PrlStatus st = 0;
-  PRL_OPEN_FILE(file, PRYLDEFS::OPEN_READ_ONLY, fid, st);
-  if (st <= 0) return false;
-  bool marked = false;
-  std::string group = rtrim(path);
-  if (!group.empty() && group.back() == '/') group.pop_back();
-  PRL_OPEN_GROUP(fid, group, gid, st);
-  if (st > 0) {
-    PRL_OPEN_PROPERTY_GROUP(gid, pid, st);
-    if (st > 0) {
-      bool exists = false;
-      PRL_DOES_PROP_W_NAME_EXIST(pid, MARK_NAME, exists, st);
-      int count = 0, length = 0;
-      if (st >= 0 && exists) PRL_GET_PROPERTY_STRING_LENGTH(pid, MARK_NAME, count, length, st);
-      std::vector<std::string> texts;
-      if (st >= 0 && exists && count == 1 && length > 0 && length < 1000) {
-        PRL_READ_PROPERTY_STRING(pid, MARK_NAME, count, length, texts, st);
-        marked = st >= 0 && texts.size() == 1 && rtrim(texts[0]) == MARK_VALUE;
-      }
-      PRL_CLOSE_GROUP(pid, st);
-    }
-    PRL_CLOSE_GROUP(gid, st);
-  }
-  PRL_CLOSE_FILE(fid, st);
-  return marked;
+  return OUT_PRYL_TEXT(file, path, MARK_NAME) == MARK_VALUE;
 }
 
 // Marks the dataset group `path` of the open file as a hot start of this system; the
 // library status of the last call.
-PrlStatus HOT_MARK_FILE(PrlId fid, const std::string& path) {
-  std::string group = rtrim(path);
-  if (!group.empty() && group.back() == '/') group.pop_back();
-  PrlId gid = -1, pid = -1;
-  PrlStatus st = 0;
-  PRL_OPEN_GROUP(fid, group, gid, st);
-  if (st <= 0) return st < 0 ? st : -1;
-  PRL_CREATE_PROPERTY_GROUP(gid, pid, st);
-  if (st > 0) {
-    PRL_WRITE_PROPERTY_STRING(pid, MARK_NAME, MARK_VALUE, st);
-    PrlStatus cl = 0;
-    PRL_CLOSE_GROUP(pid, cl);
-    if (st >= 0) st = cl;
-  } else if (st == 0) {
-    st = -1;
-  }
-  PrlStatus cl = 0;
-  PRL_CLOSE_GROUP(gid, cl);
-  return st < 0 ? st : cl;
-}
+PrlStatus HOT_MARK_FILE(PrlId fid, const std::string& path) { return OUT_PRYL_WRITE_TEXT(fid, path, MARK_NAME, MARK_VALUE); }
 
 void HOT_CARDS_END(Model& m) {
   HOT_DEF& h = m.hot;
@@ -213,15 +169,6 @@ void HOT_CARDS_END(Model& m) {
                      "  Interval: " + fmt_f(h.HOTINTERVAL, 0, 2) + " hrs, end of the run: " + fmt_f(end, 0, 2) + " hrs",
                      h.HOTINTERVAL_CARD);
 
-  // A cold start that writes hot starts replaces an old hot-start file of this system;
-  // any other file at that name is left alone and the run stops.
-  if (!h.COLD_START || !h.HOTOUT || !file_exists(h.HOTFILE)) return;
-  if (!HOT_IS_HOT_START_FILE(h.HOTFILE, h.HOTPATH))
-    DIAG_PRINT_ERROR("Hot start output file exists and is not a hot start file written by this model:",
-                     "  " + h.HOTFILE, "  The file is not deleted");
-  std::error_code ec;
-  if (!std::filesystem::remove(native_path(h.HOTFILE), ec) || ec)
-    DIAG_PRINT_ERROR("Could not delete the old hot start file: ", h.HOTFILE, "  " + ec.message());
 }
 
 void HOT_PRINT(Model& m) {

@@ -2,10 +2,11 @@
 // initialisation of a continued run and the hot-start files a run writes.
 //
 // Set-up order: HOT_DEFAULT with the other defaults; HOT_CARDS in the card loop;
-// HOT_CARDS_END right after the loop (the date card's conversion and the old hot-start
-// file of a cold start); HOT_PRINT after the other summaries; unless the start is
-// cold, HOT_READ after the summaries and HOT_INIT after the wave coupling starts. In
-// the time loop HOT_WRITE runs after every step while HOTOUT is on.
+// HOT_CARDS_END right after the loop (the date card's conversion); HOT_CONTINUATION in
+// OUT_INIT (whether the run continues the run that wrote its output files, and the old
+// hot-start file); HOT_PRINT after the other summaries; unless the start is cold,
+// HOT_READ after the summaries and HOT_INIT after the wave coupling starts. In the time
+// loop HOT_WRITE runs after every step while HOTOUT is on.
 #pragma once
 
 #include <string>
@@ -27,9 +28,9 @@ void HOT_DEFAULT(Model& m);
 // True when the current card is one of the hot-start cards; its values are then read.
 bool HOT_CARDS(Model& m, CardStream& cards);
 // After the card loop: the "INITIAL_CONDITION_DATE_TIME" date becomes ICTIME with the
-// start date of the cards, wherever the cards stand; at a cold start with hot-start
-// output an existing HOTFILE is deleted when it is a hot-start file of this system and
-// refused (the run stops, the file untouched) otherwise.
+// start date of the cards, wherever the cards stand, and the hot-start time and
+// interval are held to the end of the run (an old hot-start file is dealt with by
+// HOT_CONTINUATION).
 void HOT_CARDS_END(Model& m);
 // Start mode and hot-start output summary.
 void HOT_PRINT(Model& m);
@@ -57,16 +58,19 @@ void HOT_WRITE_PRYL(Model& m);
 // ghosts, the face values, gradients and eddy viscosity) into `file` under STATEPATH
 // at `hours`; inside HOT_WRITE_PRYL.
 void HOT_WRITE_STEP_STATE(Model& m, const std::string& file, double hours);
-// Inside HOT_READ_PRYL, after the flow datasets: when the file holds the exact state of
-// this grid at the time of the initial condition, its velocity and pressure replace the
-// values read (STATEREAD set); otherwise nothing changes.
+// Inside HOT_READ_PRYL, after the flow datasets: when the file holds the whole exact
+// flow state of this grid at the time of the initial condition, its velocity and
+// pressure replace the values read (STATEREAD set); otherwise nothing changes, and a
+// state the file holds in part (a dataset missing, or of another size or time) is
+// warned of.
 void HOT_READ_STEP_START(Model& m);
-// At the end of the set-up of a run that read the exact state: every field of it is
-// restored over what the set-up derived, and the earlier time level is that state, so
-// that the first step starts where the earlier run's next step would have; so are the
-// sediment, bed, balance and dredging states the file holds for this run, and in a run
-// of the implicit step what its sediment step formed its totals from, when the file
-// holds all of it (SEDRESULTSREAD).
+// At the end of the set-up of a run from a PRYL file: when it read the exact state,
+// every field of it is restored over what the set-up derived, and the earlier time level
+// is that state, so that the first step starts where the earlier run's next step would
+// have; whether or not, so are the sediment, bed, salinity, temperature, balance and
+// dredging states the file holds for this run, each whole or not at all, and in a run of
+// the implicit step what its sediment step formed its totals from, when the file holds
+// all of it (SEDRESULTSREAD); what it lacks is warned of.
 void HOT_RESTORE_STEP(Model& m);
 // The coupling with the wave model run inline ("Wave_Clock" and the wave fields on the
 // flow cells under STATEPATH): its clock (the count of wave runs, the times of the two
@@ -90,6 +94,23 @@ void HOT_RESTORE_WAVE_STATE(Model& m);
 VALUE_RANGE HOT_RANGE(const Model& m, StateKind kind);
 VALUE_RANGE HOT_RANGE_OR_NULL(const Model& m, StateKind kind, float null);
 VALUE_RANGE HOT_RANGE_OF_SUM(const Model& m, StateKind kind, double samples);
+
+// One dataset under ICPATH of a PRYL initial-condition file, at its last step, into the
+// active cells, its values held to the range of their kind. The output null -999, which
+// every output file holds where a cell is dry (and, on a mesh, at a node no wet cell
+// touches), is no value: a cell the file gives none keeps what its field held, and is
+// counted in NONE and marked 1 in `none` when given (NCELLSD entries, 0 for the cells
+// read). A vector cell has no value when either component is the null.
+struct HOT_IC_DATASET {
+  explicit HOT_IC_DATASET(Model& model) : m(model) {}
+  Model& m;
+  std::string path;  // the dataset read last
+  int nsteps = 0, NONE = 0;
+  double reftime = 0.0, time = -999.0;
+  bool scalar(const std::string& name, Array1<float>& field, StateKind kind, Array1<int>* none = nullptr);
+  bool vector(const std::string& name, Array1<float>& x, Array1<float>& y, StateKind kind,
+              Array1<int>* none = nullptr);
+};
 
 // Reads the initial condition: stops when ICFILE does not exist; a file whose extension
 // begins "h5" is a PRYL file (HOT_READ_PRYL), any other an ASCII dataset file
@@ -118,6 +139,29 @@ bool HOT_READ_COMPOSITION_STATE(Model& m);
 void HOT_READ_DAT(Model& m);
 // The last output time of the run's solution files into LASTOUTTIME.
 void HOT_LAST_OUTPUT_TIME(Model& m);
+// The time (hrs) of the last output the run's solution files hold, -1 when none: that of
+// the water level of the file the level group writes, else of the velocity, else of the
+// common solution file, else of the other groups the run writes.
+enum class HotSolutionTime { NO_FILE, NO_DATASET, FOUND };
+HotSolutionTime HOT_SOLUTION_LAST_TIME(const Model& m, double& last);
+
+// Whether the run continues the run that wrote its output files, decided once at set-up
+// before any of them is touched (OUT_INIT calls it with the PRYL files the output and
+// the statistics write). It does when it starts from a hot-start file of this system
+// made by the run that wrote those files (the same run mark, OUT_PRYL_RUN), or, for a
+// hot start and files of an earlier version, which carry no mark, when the files end at
+// or after the time of the hot start; with no such file yet, a run from a hot start
+// continues it. CONTINUED is then set and the run takes that run's mark (RUN_ID).
+// Every other run (a cold start, an initial condition that is no hot start of this
+// system, a hot start of another run) writes its files afresh under a mark of its own,
+// and one that starts from an initial condition says so when such files are there.
+// Then the old hot-start file of a run with hot-start output: one that is no hot start
+// of this system stops the run, the file left as it is; a run that does not continue
+// deletes one of this system unless it is the initial condition it reads.
+void HOT_CONTINUATION(Model& m, const std::vector<std::string>& outputs);
+// True when the run goes on with the PRYL output file `file`: the run continues and the
+// file carries its run's mark. Any other output file of the run is written afresh.
+bool HOT_KEEPS_OUTPUT(const Model& m, const std::string& file);
 
 // Completes the starting state of a continued run: the clock (a start at or after the
 // end of the run stops it, naming where the start time came from), the report, the

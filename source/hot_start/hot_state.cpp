@@ -265,7 +265,7 @@ enum class Held { ABSENT, OTHER_SIZE, OTHER_TIME, READ };
 // n values of the named dataset under STATEPATH, each within its range of `ranges`
 // (a value beyond them stops the run naming the file and the dataset).
 Held read_held(const Model& m, const std::string& name, int n, std::vector<float>& buffer,
-               const VALUE_RANGES& ranges) {
+               const VALUE_RANGES& ranges, double* hours = nullptr) {
   const HOT_DEF& h = m.hot;
   buffer.resize(static_cast<std::size_t>(n));
   double time = 0.0;
@@ -273,6 +273,7 @@ Held read_held(const Model& m, const std::string& name, int n, std::vector<float
   READVALSLASTH5(h.ICFILE, std::string(h.STATEPATH) + name, n, buffer.data(), time, status, ranges);
   if (status == -2) return Held::ABSENT;
   if (status < 0) return Held::OTHER_SIZE;
+  if (hours) *hours = time;
   return std::fabs(time - h.ICTIME_D) * 3600.0 <= HOT_DUE_TOLERANCE_SEC ? Held::READ : Held::OTHER_TIME;
 }
 // The same, true when read at the time of the initial condition.
@@ -293,6 +294,56 @@ VALUE_RANGE range_of(const Model& m, const BlockField<Block>& s) {
 template <class Field>
 bool read_field(const Model& m, const Field& s, std::vector<float>& buffer) {
   return read_values(m, s.name, expected_size(m, s), buffer, {range_of(m, s)});
+}
+
+// One dataset of a part of the step state: its name, the number of values this run
+// keeps and their ranges.
+struct PartDataset {
+  std::string name;
+  int n;
+  VALUE_RANGES ranges;
+};
+template <class Field>
+PartDataset part_dataset(const Model& m, const Field& s) {
+  return {s.name, expected_size(m, s), {range_of(m, s)}};
+}
+
+// The datasets of a part of the step state (`what`), which a writer writes together,
+// into `buffers`: true when the file holds every one for this run. A file that holds
+// none of them (of another program, of an earlier version, of a run without the part)
+// gives nothing; one that holds some and lacks others, or holds one of another number
+// of values or of another time than the initial condition, gives nothing either (the
+// part of one state and the rest of another belong to no step), with a warning naming
+// the file, the first such dataset and what the run takes instead.
+bool read_part(const Model& m, const char* what, const std::string& instead, const std::vector<PartDataset>& datasets,
+               std::vector<std::vector<float>>& buffers) {
+  buffers.assign(datasets.size(), {});
+  std::size_t read = 0, absent = 0, first = datasets.size();
+  Held how = Held::READ;
+  double hours = 0.0;
+  for (std::size_t k = 0; k < datasets.size(); ++k) {
+    const PartDataset& d = datasets[k];
+    double t = 0.0;
+    const Held held = read_held(m, d.name, d.n, buffers[k], d.ranges, &t);
+    read += held == Held::READ;
+    absent += held == Held::ABSENT;
+    if (held == Held::READ || first < datasets.size()) continue;
+    first = k;
+    how = held;
+    hours = t;
+  }
+  if (read == datasets.size()) return true;
+  if (absent == datasets.size()) return false;
+  const PartDataset& d = datasets[first];
+  const std::string dataset = "  Dataset: " + std::string(m.hot.STATEPATH) + d.name;
+  const std::string fault =
+      how == Held::ABSENT       ? dataset + " is missing"
+      : how == Held::OTHER_SIZE ? dataset + " holds another number of values than the " + fmt_i0(d.n) + " of this run"
+                                : dataset + " is of " + trim(fmt_f(hours, 12, 3)) + " hrs, the initial condition of " +
+                                      trim(fmt_f(m.hot.ICTIME_D, 12, 3)) + " hrs";
+  DIAG_PRINT_WARNING(std::string("The hot start file holds not all of the ") + what + " of the step end", fault,
+                     "  " + instead, "  File: " + m.hot.ICFILE);
+  return false;
 }
 
 template <class Block, class Field>
@@ -318,19 +369,23 @@ void write_fields(Model& m, const std::string& file, double hours, Block& b, con
   write_fields(m, file, hours, b, fields, [](const BlockField<Block>&) { return true; });
 }
 
-// The fields of block `b` that the file holds for this grid at the time of the initial
-// condition, read over the set-up's; true when any was.
+// The fields of block `b` this run keeps, read over the set-up's when the file holds
+// every one for this grid at the time of the initial condition (read_part, with `what`
+// and `instead`); true when they were.
 template <class Block, std::size_t N>
-bool read_fields(const Model& m, Block& b, const BlockField<Block> (&fields)[N]) {
-  std::vector<float> buffer;
-  bool any = false;
-  for (const BlockField<Block>& s : fields) {
-    if (size_of(b, s) == expected_size(m, s) && read_field(m, s, buffer)) {
-      take(b, s, buffer);
-      any = true;
+bool read_fields(const Model& m, Block& b, const BlockField<Block> (&fields)[N], const char* what,
+                 const std::string& instead) {
+  std::vector<PartDataset> datasets;
+  std::vector<const BlockField<Block>*> kept;
+  for (const BlockField<Block>& s : fields)
+    if (size_of(b, s) == expected_size(m, s)) {
+      datasets.push_back(part_dataset(m, s));
+      kept.push_back(&s);
     }
-  }
-  return any;
+  std::vector<std::vector<float>> buffers;
+  if (datasets.empty() || !read_part(m, what, instead, datasets, buffers)) return false;
+  for (std::size_t k = 0; k < kept.size(); ++k) take(b, *kept[k], buffers[k]);
+  return true;
 }
 
 // The step results of the file over the set-up's: every one this run forms, or none
@@ -339,13 +394,29 @@ bool read_fields(const Model& m, Block& b, const BlockField<Block> (&fields)[N])
 bool restore_sed_results(Model& m) {
   SED_DEF& d = m.sed;
   std::vector<const SedStateField*> fields;
+  std::vector<PartDataset> datasets;
   for (const SedStateField& s : SED_RESULT_FIELDS)
-    if (result_formed(m, s)) fields.push_back(&s);
-  std::vector<std::vector<float>> buffers(fields.size());
-  for (std::size_t k = 0; k < fields.size(); ++k)
-    if (size_of(d, *fields[k]) != expected_size(m, *fields[k]) || !read_field(m, *fields[k], buffers[k])) return false;
+    if (result_formed(m, s)) {
+      if (size_of(d, s) != expected_size(m, s)) return false;
+      fields.push_back(&s);
+      datasets.push_back(part_dataset(m, s));
+    }
+  std::vector<std::vector<float>> buffers;
+  if (!read_part(m, "results of the sediment step", "The first record holds the sediment totals of the state read",
+                 datasets, buffers))
+    return false;
   for (std::size_t k = 0; k < fields.size(); ++k) take(d, *fields[k], buffers[k]);
   return true;
+}
+
+// The values of "History": the number of levels held (1 to 3), then the age of each
+// level on the clock.
+VALUE_RANGES history_time_ranges(const Model& m) {
+  VALUE_RANGE levels = HOT_RANGE(m, StateKind::COUNT);
+  levels.LO = 1.0;
+  levels.HI = 3.0;
+  const VALUE_RANGE age = HOT_RANGE(m, StateKind::CLOCK_SECONDS);
+  return {levels, age, age, age};
 }
 
 bool history_kept(const Model& m) {
@@ -378,21 +449,20 @@ bool restore_history(Model& m) {
   if (!history_kept(m)) return false;
   FLOW_DEF& f = m.flow;
   const int nd = m.geo.NCELLSD;
-  std::vector<std::vector<float>> fields(std::size(HISTORY_FIELDS));
-  for (std::size_t k = 0; k < fields.size(); ++k)
-    if (!read_field(m, HISTORY_FIELDS[k], fields[k])) return false;
-  std::vector<float> wet1, runs, times;
-  // The number of levels held (1 to 3), then the age of each level on the clock.
-  VALUE_RANGE levels = HOT_RANGE(m, StateKind::COUNT);
-  levels.LO = 1.0;
-  levels.HI = 3.0;
-  const VALUE_RANGE age = HOT_RANGE(m, StateKind::CLOCK_SECONDS);
-  if (!read_values(m, HISTORY_WET1, nd, wet1, {HOT_RANGE(m, StateKind::FLAG)}) ||
-      !read_values(m, HISTORY_WET_STEPS, nd, runs, {HOT_RANGE(m, StateKind::WET_RUN)}) ||
-      !read_values(m, HISTORY_TIMES, HISTORY_TIMES_SIZE, times, {levels, age, age, age}))
+  std::vector<PartDataset> datasets;
+  for (const StateField& s : HISTORY_FIELDS) datasets.push_back(part_dataset(m, s));
+  datasets.push_back({HISTORY_WET1, nd, {HOT_RANGE(m, StateKind::FLAG)}});
+  datasets.push_back({HISTORY_WET_STEPS, nd, {HOT_RANGE(m, StateKind::WET_RUN)}});
+  datasets.push_back({HISTORY_TIMES, HISTORY_TIMES_SIZE, history_time_ranges(m)});
+  std::vector<std::vector<float>> fields;
+  if (!read_part(m, "velocity history",
+                 "The outer iterations of the first step start from the level of the file, not its history", datasets,
+                 fields))
     return false;
+  const std::size_t nf = std::size(HISTORY_FIELDS);
+  const std::vector<float>&wet1 = fields[nf], &runs = fields[nf + 1], &times = fields[nf + 2];
   const int nold = static_cast<int>(times[0]);
-  for (std::size_t k = 0; k < fields.size(); ++k) take(f, HISTORY_FIELDS[k], fields[k]);
+  for (std::size_t k = 0; k < nf; ++k) take(f, HISTORY_FIELDS[k], fields[k]);
   for (int i = 1; i <= nd; ++i) {
     f.IWET1(i) = wet1[i - 1] != 0.0f ? 1 : 0;
     f.WET_STEPS(i) = static_cast<int>(runs[i - 1]);
@@ -417,9 +487,9 @@ void write_ramp_starts(Model& m, const std::string& file, double hours, const ch
 }
 
 // The start values of the ramp of `arrays` from the file, when it holds them for these
-// strings at the time of the initial condition; true when they were taken. Start
-// values of another time or of other strings are passed over with a warning: the
-// strings then ramp from the state at their cells.
+// strings at the time of the initial condition; true when they were taken. A file
+// without them, and start values of another time or of other strings (passed over),
+// are warned of: the strings then ramp from the state at their cells.
 bool read_ramp_starts(const Model& m, const char* name, const std::vector<RampStarts>& arrays) {
   const std::size_t n = total_size(arrays);
   if (n == 0) return false;
@@ -429,6 +499,10 @@ bool read_ramp_starts(const Model& m, const char* name, const std::vector<RampSt
     ranges.insert(ranges.end(), static_cast<std::size_t>(a.a->size()), HOT_RANGE(m, a.kind));
   std::vector<float> v;
   const Held held = read_held(m, name, static_cast<int>(n), v, ranges);
+  if (held == Held::ABSENT)
+    DIAG_PRINT_WARNING("The initial condition file holds no start values of the start-up ramp",
+                       "  The strings ramp from the state at their cells", "  File: " + m.hot.ICFILE,
+                       "  Dataset: " + std::string(m.hot.STATEPATH) + name);
   if (held == Held::OTHER_TIME || held == Held::OTHER_SIZE)
     DIAG_PRINT_WARNING(held == Held::OTHER_TIME
                            ? "The hot start file holds start values of the start-up ramp of another time"
@@ -491,9 +565,17 @@ void HOT_READ_STEP_START(Model& m) {
   HOT_DEF& h = m.hot;
   FLOW_DEF& f = m.flow;
   h.STATEREAD = false;
-  std::vector<std::vector<float>> buffers(READ_AT_START);
-  for (int k = 0; k < READ_AT_START; ++k)
-    if (size_of(f, FIELDS[k]) != expected_size(m, FIELDS[k]) || !read_field(m, FIELDS[k], buffers[k])) return;
+  std::vector<PartDataset> datasets;
+  for (int k = 0; k < static_cast<int>(std::size(FIELDS)); ++k) {
+    const StateField& s = FIELDS[k];
+    if (size_of(f, s) == expected_size(m, s)) datasets.push_back(part_dataset(m, s));
+    else if (k < READ_AT_START) return;
+  }
+  std::vector<std::vector<float>> buffers;
+  if (!read_part(m, "flow state",
+                 "The run starts from the level and velocity of " + rtrim(h.ICPATH) + ", not the exact state",
+                 datasets, buffers))
+    return;
   for (int k = 0; k < READ_AT_START; ++k) take(f, FIELDS[k], buffers[k]);
   h.STATEREAD = true;
   DIAG_PRINT_MESSAGE("   Read flow state of the step end: " + std::string(h.STATEPATH));
@@ -501,21 +583,30 @@ void HOT_READ_STEP_START(Model& m) {
 
 void HOT_RESTORE_STEP(Model& m) {
   m.hot.SEDRESULTSREAD = false;
-  if (!m.hot.STATEREAD) return;
-  FLOW_DEF& f = m.flow;
+  if (!HOT_IC_IS_PRYL(m.hot)) return;
   std::vector<float> buffer;
-  for (const StateField& s : FIELDS)
-    if (size_of(f, s) == expected_size(m, s) && read_field(m, s, buffer)) take(f, s, buffer);
-  // The velocity history of the step end (it reads U1 and IWET1 of the file), then the
-  // earlier time level of the first step is the state it starts from.
-  if (restore_history(m)) DIAG_PRINT_MESSAGE("   Read velocity history of the step end: " + std::string(m.hot.STATEPATH));
-  f.U1 = f.U;
-  f.V1 = f.V;
-  f.P1 = f.P;
-  f.H1 = f.H;
-  f.FLUX1 = f.FLUX;
+  if (m.hot.STATEREAD) {
+    FLOW_DEF& f = m.flow;
+    for (const StateField& s : FIELDS)
+      if (size_of(f, s) == expected_size(m, s) && read_field(m, s, buffer)) take(f, s, buffer);
+    // The velocity history of the step end (it reads U1 and IWET1 of the file), then the
+    // earlier time level of the first step is the state it starts from.
+    if (restore_history(m))
+      DIAG_PRINT_MESSAGE("   Read velocity history of the step end: " + std::string(m.hot.STATEPATH));
+    f.U1 = f.U;
+    f.V1 = f.V;
+    f.P1 = f.P;
+    f.H1 = f.H;
+    f.FLUX1 = f.FLUX;
+  }
+  // The states of the components stand beside the flow state, each with its own
+  // fallback: a file without the flow state (of another program, of an earlier version,
+  // or damaged) still gives what it holds of them, and is warned of what it lacks.
   SED_DEF& d = m.sed;
-  if (sed_state_on(m) && read_fields(m, d, SED_FIELDS)) {
+  const std::string datasets = rtrim(m.hot.ICPATH);
+  if (sed_state_on(m) &&
+      read_fields(m, d, SED_FIELDS, "sediment state",
+                  "The concentrations are those of " + datasets + ", the correction factors the set-up's")) {
     // The earlier time level of the sediment step, as for the flow.
     d.CTK1 = d.CTK;
     d.BTK1 = d.BTK;
@@ -524,21 +615,22 @@ void HOT_RESTORE_STEP(Model& m) {
     // its own way and keeps no concentration gradients.
     if (RUNS_IMPLICIT_STEP(m.tav)) m.hot.SEDRESULTSREAD = restore_sed_results(m);
   }
-  if (bed_state_on(m) && read_fields(m, d, BED_FIELDS))
+  if (bed_state_on(m) && read_fields(m, d, BED_FIELDS, "bed state", "The bed keeps no remainder of its changes"))
     DIAG_PRINT_MESSAGE("   Read bed state of the step end: " + std::string(m.hot.STATEPATH));
-  if (m.dredge.DREDGING && read_fields(m, d, DREDGED_FIELDS)) {
+  if (m.dredge.DREDGING && read_fields(m, d, DREDGED_FIELDS, "dredged bed", "The hard bottom is that of the set-up")) {
     // The hard-bottom list follows the hard bottom read.
     for (int k = 1; k <= d.NHARD && k <= d.HARDBED.size(); ++k)
       d.HARDBED(k) = std::min(d.HARDBED(k), d.HARDZB(d.IDHARD(k)));
   }
   // Salinity and temperature as the run continued held them; the earlier time level and
   // the start values of the strings' ramps follow them, as they follow the field read.
-  if (m.sal.SALTRANS && read_fields(m, m.sal, SAL_FIELDS)) {
+  if (m.sal.SALTRANS && read_fields(m, m.sal, SAL_FIELDS, "salinity", "The salinity is that of " + datasets)) {
     m.sal.SAL1 = m.sal.SAL;
     SCALAR_STRINGS_START_VALUES(m.sal.SAL_STR, SAL_MEMBERS, m.sal.SAL);
     DIAG_PRINT_MESSAGE("   Read salinity of the step end: " + std::string(m.hot.STATEPATH));
   }
-  if (m.heat.CALC_HEAT && read_fields(m, m.heat, HEAT_FIELDS)) {
+  if (m.heat.CALC_HEAT &&
+      read_fields(m, m.heat, HEAT_FIELDS, "temperature", "The temperature is that of " + datasets)) {
     m.heat.HEAT1 = m.heat.HEAT;
     SCALAR_STRINGS_START_VALUES(m.heat.HEAT_STR, HEAT_MEMBERS, m.heat.HEAT);
     DIAG_PRINT_MESSAGE("   Read temperature of the step end: " + std::string(m.hot.STATEPATH));
@@ -577,21 +669,24 @@ void HOT_RESTORE_STEP(Model& m) {
 
 bool HOT_READ_BED_STATE(Model& m) {
   if (m.geo.ZB.size() != m.geo.NCELLSD) return false;
-  std::vector<float> zb;
-  if (!read_values(m, BED_ZB_NAME, m.geo.NCELLSD, zb, {HOT_RANGE(m, StateKind::LEVEL)})) return false;
-  for (int i = 1; i <= m.geo.NCELLSD; ++i) m.geo.ZB(i) = zb[static_cast<std::size_t>(i - 1)];
+  std::vector<std::vector<float>> zb;
+  if (!read_part(m, "bed", "The bed is that of " + rtrim(m.hot.ICPATH) + "Depth",
+                 {{BED_ZB_NAME, m.geo.NCELLSD, {HOT_RANGE(m, StateKind::LEVEL)}}}, zb))
+    return false;
+  for (int i = 1; i <= m.geo.NCELLSD; ++i) m.geo.ZB(i) = zb[0][static_cast<std::size_t>(i - 1)];
   return true;
 }
 
 bool HOT_READ_COMPOSITION_STATE(Model& m) {
   const int nt = thickness_size(m), nf = fraction_size(m);
   if (nt == 0) return false;
-  std::vector<float> db, pbk;
-  if (!read_values(m, BED_DB_NAME, nt, db, {HOT_RANGE(m, StateKind::DEPTH)}) ||
-      !read_values(m, BED_PBK_NAME, nf, pbk, {HOT_RANGE(m, StateKind::SHARE)}))
+  std::vector<std::vector<float>> layers;
+  if (!read_part(m, "bed layers", "The bed layers are those of " + rtrim(m.hot.ICPATH),
+                 {{BED_DB_NAME, nt, {HOT_RANGE(m, StateKind::DEPTH)}}, {BED_PBK_NAME, nf, {HOT_RANGE(m, StateKind::SHARE)}}},
+                 layers))
     return false;
-  std::copy(db.begin(), db.end(), m.sed.DB.data());
-  std::copy(pbk.begin(), pbk.end(), m.sed.PBK.data());
+  std::copy(layers[0].begin(), layers[0].end(), m.sed.DB.data());
+  std::copy(layers[1].begin(), layers[1].end(), m.sed.PBK.data());
   DIAG_PRINT_MESSAGE("   Read bed layers of the step end: " + std::string(m.hot.STATEPATH));
   return true;
 }
@@ -659,14 +754,28 @@ bool wave_flux_kept(const Model& m) { return m.flow.US.size() == m.geo.NCELLSD &
 int roller_size(const Model& m) { return m.rol.ROL_ON ? m.rol.SR.size() : 0; }
 int expected_size(const Model& m, const WaveStateField&) { return m.geo.NCELLSD; }
 
+// The length of the last step of the run that wrote the file (its velocity history),
+// 0 when the file holds none.
+double file_step_seconds(const Model& m) {
+  std::vector<float> times;
+  if (!read_values(m, HISTORY_TIMES, HISTORY_TIMES_SIZE, times, history_time_ranges(m))) return 0.0;
+  return times[1];
+}
+
 // The clock a run keeps: n wave runs (from 1, a whole number an int holds), the first
 // at the start of the run and one every steering interval I after it, so that the
 // second wave level stands at (n - 1) I and the first one interval before it (with one
-// run both at the start), never more than an interval after the time of the file; the
-// tides of the cycle are levels. Values beyond their ranges, or times that are not
-// those of the count and the interval (to the rounding of n additions in single
-// precision), stop the run naming the file and the dataset. False when the file holds
-// no clock for this run.
+// run both at the start); the tides of the cycle are levels. A run that ended a step at
+// the file's time T had run the wave model for the first steering time at or after T
+// (a cycle a step: with steps longer than the interval its clock falls behind), so its
+// second level lies no earlier than T and less than an interval after it. Values beyond
+// their ranges, times that are not those of the count and the interval (to the
+// rounding of n additions in single precision), a count that is not the run of the
+// second level's time (whole numbers compared, so that no count passes by the rounding
+// it brings), and a second level before T or an interval after it (to the rounding of
+// the additions up to T) stop the run naming the file and the dataset. A clock of
+// another steering interval than the run's is the clock of that interval. False when
+// the file holds no clock for this run.
 bool read_wave_clock(const Model& m, std::vector<float>& c) {
   VALUE_RANGE runs = HOT_RANGE(m, StateKind::COUNT), interval;
   runs.LO = 1.0;
@@ -677,17 +786,31 @@ bool read_wave_clock(const Model& m, std::vector<float>& c) {
     return false;
   const double n = c[0], I = c[5], t1 = c[1], t2 = c[2];
   const double second = (n - 1.0) * I, first = n > 1.0 ? second - I : second;
-  const float big = static_cast<float>(std::max({std::fabs(t2), std::fabs(second), I}));
-  const double tol = n * (std::nextafter(big, std::numeric_limits<float>::infinity()) - big) + HOT_DUE_TOLERANCE_SEC;
+  // The rounding of a sum of k additions in single precision at the magnitude `big`.
+  const auto rounding = [](double k, double big) {
+    const float b = static_cast<float>(big);
+    return k * (std::nextafter(b, std::numeric_limits<float>::infinity()) - b) + HOT_DUE_TOLERANCE_SEC;
+  };
+  const double tol = rounding(n, std::max({std::fabs(t2), std::fabs(second), I}));
   const double file_sec = m.hot.ICTIME_D * 3600.0;
+  const double tol_file = rounding(std::ceil(file_sec / I) + 1.0, file_sec + I);
+  // The run of the second level's time, a whole number compared with the count.
+  const double run_of_t2 = std::nearbyint(t2 / I) + 1.0;
+  const bool long_steps = std::max(m.time.STEP_DT_CARD, file_step_seconds(m)) > I;
   std::string fault;
   if (std::fabs(t2 - second) > tol)
     fault = "  Time of the second wave level: " + ld_value(t2) + " s; the runs give " + ld_value(second) + " s";
   else if (std::fabs(t1 - first) > tol)
     fault = "  Time of the first wave level: " + ld_value(t1) + " s; the runs give " + ld_value(first) + " s";
-  else if (t2 > file_sec + I + tol)
+  else if (run_of_t2 != n)
+    fault = "  The second wave level at " + ld_value(t2) + " s is that of run " + ld_value(run_of_t2);
+  else if (t2 > file_sec + I + tol_file)
     fault = "  Time of the second wave level: " + ld_value(t2) + " s, more than a steering interval after the file's " +
             ld_value(file_sec) + " s";
+  else if (t2 < file_sec - tol_file && !long_steps)
+    fault = "  Time of the second wave level: " + ld_value(t2) + " s, before the file's " + ld_value(file_sec) +
+            " s: a run steering every " + ld_value(I) + " s has run the wave model for " +
+            ld_value(std::ceil((file_sec - tol_file) / I) * I) + " s by then";
   if (!fault.empty())
     DIAG_PRINT_ERROR("The wave coupling clock of the hot start file is not one a run keeps:", "  File: " + m.hot.ICFILE,
                      "  Path: " + std::string(m.hot.STATEPATH) + WAVE_CLOCK_NAME,

@@ -42,6 +42,9 @@ bool is_absolute(const std::string& name) {
   DIAG_PRINT_ERROR("Invalid Card Specification: ", line, why);
 }
 [[noreturn]] void missing_value(const std::string& line) { missing_value(line, "  " + FREE_MISSING_VALUE(line)); }
+[[noreturn]] void missing_value(const std::string& line, const std::string& why, const std::string& where) {
+  DIAG_PRINT_ERROR("Invalid Card Specification: ", line, why, where);
+}
 
 [[noreturn]] void not_finite(const CardStream& cards, const std::string& line, const std::string& value,
                              double v) {
@@ -134,9 +137,10 @@ void CARD_SCALAR(CardStream& cards, std::string_view defunit, std::string_view i
     units = toks[2].text;
     if (has_token(toks, 3) && !CARD_IS_COMMENT(toks[3])) units += " " + toks[3].text;
   }
-  // -9999 is the missing-value marker; written without a unit it counts as missing.
+  // -9999 is the missing-value marker; written without a unit it counts as missing. A
+  // value missing or unreadable ("nan", "inf", a word) names the card and its line.
   if (!number || (units.empty() && std::fabs(static_cast<float>(*number) - MISSING_VALUE) < 1e-5f))
-    missing_value(line);
+    missing_value(line, "  " + FREE_MISSING_VALUE(line), card_where(cards));
   if (std::fabs(*number) > FLT_MAX) not_finite(cards, line, toks[1].text, *number);
 
   float v = static_cast<float>(*number);

@@ -152,11 +152,14 @@ class DatasetReader {
   }
 
   // The step's values onto the active cells: corner-node means on meshes, the full-grid
-  // map elsewhere.
+  // map elsewhere. Held to a range with a null, a mesh cell one of whose nodes holds no
+  // value has none itself.
   void to_cells(Array1<float>& values) {
     const GEO_DEF& g = m_.geo;
     if (values.size() < g.NCELLSD) values.resize(g.NCELLSD);
-    if (g.NCELLSPOLY > 0)
+    if (g.NCELLSPOLY > 0 && held_null())
+      INTERP_SCAL_NODE2CELL_HELD(m_, scal_, values, ranges_[0].NULL_VALUE);
+    else if (g.NCELLSPOLY > 0)
       INTERP_SCAL_NODE2CELL(m_, scal_, values);
     else
       MAP_SCAL_FULL2ACTIVE(m_, scal_, values);
@@ -165,11 +168,15 @@ class DatasetReader {
     const GEO_DEF& g = m_.geo;
     if (x.size() < g.NCELLSD) x.resize(g.NCELLSD);
     if (y.size() < g.NCELLSD) y.resize(g.NCELLSD);
-    if (g.NCELLSPOLY > 0)
+    if (g.NCELLSPOLY > 0 && held_null())
+      INTERP_VEC_NODE2CELL_HELD(m_, vec_, x, y, ranges_[0].NULL_VALUE);
+    else if (g.NCELLSPOLY > 0)
       INTERP_VEC_NODE2CELL(m_, vec_, x, y);
     else
       MAP_VEC_FULL2ACTIVE(m_, vec_, x, y);
   }
+  // One range for every position, with a mark for no value.
+  bool held_null() const { return ranges_.size() == 1 && ranges_[0].HAS_NULL; }
 
  private:
   Model& m_;

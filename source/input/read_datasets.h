@@ -68,7 +68,9 @@ void READVECSTEPH5(Model& m, const std::string& file, const std::string& path, i
 // names known.
 double DATASET_TIME_SECONDS(const std::string& file, const std::string& path, bool warn_missing = true);
 // The values of the last step are held to `ranges` (CHECK_DATASET_VALUES) at the
-// positions an active cell takes them from.
+// positions an active cell takes them from. With one range that has a null, the null
+// is no value: on a mesh a cell one of whose nodes holds the null (in either component
+// of a vector) gets the null, and no mean with it.
 void READSCALLASTH5(Model& m, const std::string& file, const std::string& path, int& nsteps, Array1<float>& values,
                     double& reftime, float& time, int& status, const VALUE_RANGES& ranges = {});
 void READVECLASTH5(Model& m, const std::string& file, const std::string& path, int& nsteps, Array1<float>& x,

@@ -77,6 +77,12 @@ void INTERP_VEC_CELL2NODE(Model& m, const Array1<float>& VARX, const Array1<floa
 // Mean of the cell's node values, for the active cells.
 void INTERP_SCAL_NODE2CELL(Model& m, const Array1<float>& VAR, Array1<float>& VTEMP);
 void INTERP_VEC_NODE2CELL(Model& m, const Array2<float>& VTEMP, Array1<float>& VARX, Array1<float>& VARY);
+// The same for node values that may hold no value, marked by `NULLV` (a node without a
+// wet cell in an output file): a cell one of whose nodes holds none has none itself
+// and gets NULLV; a vector node holds none when either component is NULLV.
+void INTERP_SCAL_NODE2CELL_HELD(Model& m, const Array1<float>& VAR, Array1<float>& VTEMP, float NULLV);
+void INTERP_VEC_NODE2CELL_HELD(Model& m, const Array2<float>& VTEMP, Array1<float>& VARX, Array1<float>& VARY,
+                               float NULLV);
 // Mean of the two end nodes of every face of the active cells.
 void INTERP_SCAL_NODE2FACE(Model& m, const Array1<float>& VTEMP, Array2<float>& VARK);
 

@@ -161,27 +161,62 @@ void INTERP_VEC_CELL2NODE(Model& m, const Array1<float>& VARX, const Array1<floa
   }
 }
 
-void INTERP_SCAL_NODE2CELL(Model& m, const Array1<float>& VAR, Array1<float>& VTEMP) {
-  const GEO_DEF& g = m.geo;
+namespace {
+
+// The sums of the node values of every active cell, of `ncomp` components per node
+// (VAL(c, n) the component c of node n), handed to `out(c, i, sum, none)`; with
+// `held`, `none` tells a cell one of whose nodes holds the mark `null` in any component.
+template <class NodeValue, class CellOut>
+void node_sums(const GEO_DEF& g, int ncomp, NodeValue VAL, CellOut out, bool held, float null) {
   for (int i = 1; i <= g.NCELLS; ++i) {
-    float v = 0.0f;
-    for (int j = 1; j <= g.NCFACE(i); ++j) v += VAR(g.CELL2NODE(j, i));
-    VTEMP(i) = v / static_cast<float>(g.NCFACE(i));
+    float v[2] = {0.0f, 0.0f};
+    bool none = false;
+    for (int j = 1; j <= g.NCFACE(i); ++j)
+      for (int c = 0; c < ncomp; ++c) {
+        const float a = VAL(c, g.CELL2NODE(j, i));
+        none = none || (held && a == null);
+        v[c] += a;
+      }
+    for (int c = 0; c < ncomp; ++c) out(c, i, v[c], none);
   }
 }
 
-void INTERP_VEC_NODE2CELL(Model& m, const Array2<float>& VTEMP, Array1<float>& VARX, Array1<float>& VARY) {
+void scal_node2cell(Model& m, const Array1<float>& VAR, Array1<float>& VTEMP, bool held, float null) {
   const GEO_DEF& g = m.geo;
-  for (int i = 1; i <= g.NCELLS; ++i) {
-    float vx = 0.0f, vy = 0.0f;
-    for (int j = 1; j <= g.NCFACE(i); ++j) {
-      vx += VTEMP(1, g.CELL2NODE(j, i));
-      vy += VTEMP(2, g.CELL2NODE(j, i));
-    }
-    const float r = 1.0f / static_cast<float>(g.NCFACE(i));
-    VARX(i) = vx * r;
-    VARY(i) = vy * r;
-  }
+  node_sums(
+      g, 1, [&](int, int n) { return VAR(n); },
+      [&](int, int i, float v, bool none) { VTEMP(i) = none ? null : v / static_cast<float>(g.NCFACE(i)); }, held,
+      null);
+}
+
+void vec_node2cell(Model& m, const Array2<float>& VTEMP, Array1<float>& VARX, Array1<float>& VARY, bool held,
+                   float null) {
+  const GEO_DEF& g = m.geo;
+  node_sums(
+      g, 2, [&](int c, int n) { return VTEMP(c + 1, n); },
+      [&](int c, int i, float v, bool none) {
+        (c == 0 ? VARX : VARY)(i) = none ? null : v * (1.0f / static_cast<float>(g.NCFACE(i)));
+      },
+      held, null);
+}
+
+}  // namespace
+
+void INTERP_SCAL_NODE2CELL(Model& m, const Array1<float>& VAR, Array1<float>& VTEMP) {
+  scal_node2cell(m, VAR, VTEMP, false, 0.0f);
+}
+
+void INTERP_VEC_NODE2CELL(Model& m, const Array2<float>& VTEMP, Array1<float>& VARX, Array1<float>& VARY) {
+  vec_node2cell(m, VTEMP, VARX, VARY, false, 0.0f);
+}
+
+void INTERP_SCAL_NODE2CELL_HELD(Model& m, const Array1<float>& VAR, Array1<float>& VTEMP, float NULLV) {
+  scal_node2cell(m, VAR, VTEMP, true, NULLV);
+}
+
+void INTERP_VEC_NODE2CELL_HELD(Model& m, const Array2<float>& VTEMP, Array1<float>& VARX, Array1<float>& VARY,
+                               float NULLV) {
+  vec_node2cell(m, VTEMP, VARX, VARY, true, NULLV);
 }
 
 void INTERP_SCAL_NODE2FACE(Model& m, const Array1<float>& VTEMP, Array2<float>& VARK) {

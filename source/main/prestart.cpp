@@ -249,6 +249,7 @@ void PRESTART(Model& m) {
     f.PONDING = true;
     FLOW_WETDRY(m, 0);
   }
+  FLOW_POND_NOTE(m);
   // The wet operator follows the flags the set-up leaves (a closed basin dried before
   // the operators were built and wetted again by ponding would otherwise keep empty
   // columns, since the first step sees no change of its flags).

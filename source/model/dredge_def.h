@@ -6,8 +6,9 @@
 // dredge rates in m^3 per day and
 // start cells as full-grid cell numbers; DREDGE_INIT turns them into seconds, m^3 per
 // second and active cell numbers. Depths (dredge depths, trigger depths, placement
-// limits) are depths below datum, positive downward, compared with -ZB. -999 marks a
-// placement limit or share that the cards did not give.
+// limits) are depths below datum, positive downward, compared with -ZB; a placement
+// depth limit above datum is negative. -999 marks a placement limit or share that the
+// cards did not give.
 //
 // An operation's placement areas are numbered 1..NUM_PLACEMENT_AREAS in card order. The
 // seven area arrays the cards fill keep max(1, NUM_PLACEMENT_AREAS) elements (an
@@ -20,6 +21,7 @@
 #include <string>
 
 #include "utilities/array.h"
+#include "utilities/tav_def.h"
 
 // Codes of TRIGGER_METHOD, START_METHOD, DISTRIBUTION and PLACEMENT_APPROACH.
 enum : int { DREDGE_TRIGGER_DEPTH = 1, DREDGE_TRIGGER_VOLUME = 2, DREDGE_TRIGGER_PERCENT = 3, DREDGE_TRIGGER_TIME = 4 };
@@ -37,8 +39,8 @@ enum : int {
 
 // A placement limit, thickness or share not given on the cards.
 inline constexpr float DREDGE_NOT_GIVEN = -999.0f;
-// The deepest depth below datum of the cards (m): no sea is deeper.
-inline constexpr float DREDGE_MAX_DEPTH = 1.2e4f;
+// The deepest depth below datum of the cards (m): that of the Earth's relief.
+inline constexpr float DREDGE_MAX_DEPTH = CONST_DEF::RELIEF_BOTTOM;
 // Columns of a line of an operation's time series (DREDGETS_VARS).
 inline constexpr int DREDGE_NTSVARS = 10;
 
@@ -106,6 +108,7 @@ struct DREDGE_DEF {
   bool DREDGING = false;             // an operation block was read
   int NDREDGE_OPERATIONS = 0;        // always the extent of DREDGE_OPERATIONS
   float DREDGE_UPDATE_INTERVAL = 5.0f;  // minutes on the cards, seconds after the set-up
+  std::string INTERVAL_CARD;         // where the interval card stands, for messages (empty: no card)
   double DREDGE_TIMER = 0.0;         // time since the last dredging update (s)
 
   // Read buffers of the cards: the placement areas read so far for the operation being

@@ -21,6 +21,7 @@ struct MODBC_RECORD {
 struct QSTRINGEXP_RECORD {
   int QSIGN = 0;            // sign of the inflow in the string's direction
   bool QYDIR = false;       // the string crosses y faces (else x faces)
+  float QFACE = 0.0f;       // unit discharge of its faces in this step, along the face axis (m2/s)
 };
 
 // Set-up correction along one water-level string. Entry j is the pair of string cells

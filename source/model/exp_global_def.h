@@ -66,6 +66,7 @@ struct EXP_GLOBAL_DEF {
   bool rain_on = false;            // a rainfall file is given ("RF_FILENAME")
   int rain_unit = 0;               // its unit number, from nunit
   float rain_frac_ro = 0.0f;       // "RF_FRAC_RO": share of the rain on dry cells kept, 0..1
+  bool rain_frac_card = false;     // the card "RF_FRAC_RO" was given
   std::string rain_file;           // the rainfall file
   std::shared_ptr<ListReader> rain_stream;  // the rainfall file, open for the run
 
@@ -84,6 +85,7 @@ struct EXP_GLOBAL_DEF {
   int nunit = 0;                   // last file unit handed out; 10 before the card pass
   float rainclock = 0.0f;          // rain clock (s)
   float rain_now = 0.0f, evap_now = 0.0f;  // the last rainfall record read: rain and evaporation
+  bool rain_dry_said = false;      // the rain dry cells do not keep has been reported
   int maxqcells = 0;               // largest cell count of the flux strings
   bool courant_warned = false;     // the step was found above the wave stability limit
   bool advection_warned = false;   // the step was found above the stability limit of the advection

@@ -110,8 +110,10 @@ struct FLOW_DEF {
   Array1<int> WALL_CELLS;             // (NCELLSD) work of DISWALL: the dry cells ordered by bucket
   Array1<float> US, VS;               // wave mass-flux velocity (m/s)
   Array1<float> FC;                   // Coriolis parameter (1/s)
-  Array1<int> IPOND;                  // work of the ponding sweeps: 1 reached and wet (NCELLSD)
+  Array1<int> IPOND;                  // work of the ponding sweeps: 1 reached and wet, -1 dried as a pond (NCELLSD)
   Array1<float> UWET, VWET, VISWET;   // work: start values of newly wet cells in one pass (NCELLS)
+  Array1<int> RIVER_COURSE;           // work of the wet/dry update: 1 on the course of a river through narrow water (NCELLS)
+  Array1<int> RIVER_CELLS;            // work of the wet/dry update: the cells of that course in the order they joined it (NCELLS)
 
   // Extremes of the last step over the wet active cells, with their cells (full-grid ids).
   float PMAX_STEP = 0.0f, UMAX_STEP = 0.0f, VMAX_STEP = 0.0f, CRMAX_STEP = 0.0f;
@@ -133,6 +135,8 @@ struct FLOW_DEF {
   float HDRY2 = 0.1f;                 // drying depth of two-cell-wide channels (m)
   bool HMIN_CARD = false, HDRY1_CARD = false, HDRY2_CARD = false;  // their cards were read
   bool PONDING = false;               // ponded water stays wet, "WATER_PONDING"
+  bool PONDING_CARD = false;          // the card "WATER_PONDING" was read
+  bool POND_SAID = false;             // the cells held dry as ponds have been reported
   bool NARROW_CHANNELS = false;       // narrow channels keep their card drying depths
   int CORIOLIS_METHOD = 1;            // 1 f-plane, 2 beta-plane
   float FCORI0 = 0.0f;                // Coriolis parameter at the reference latitude (1/s, derived)

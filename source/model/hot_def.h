@@ -23,6 +23,14 @@ struct HOT_DEF {
   double LASTOUTTIME_D = -1.0;     // the same as a double
   float HOTSTARTTIME = 0.0f;       // time the run starts from (hours), set by HOT_INIT
 
+  // The run whose output files this run writes. A run continued from a hot start of
+  // the run that wrote its output files goes on with them (CONTINUED) and carries that
+  // run's identity, which every PRYL file it makes is marked with; any other run writes
+  // its files afresh under an identity of its own. Empty: no mark (the files and hot
+  // starts of earlier versions, which carry none). Decided by HOT_CONTINUATION.
+  std::string RUN_ID;
+  bool CONTINUED = false;
+
   // "INITIAL_CONDITION_DATE_TIME": the date read, converted to ICTIME after the card
   // loop with the start date the cards leave.
   bool ICDATE_GIVEN = false;

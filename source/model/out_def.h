@@ -39,11 +39,12 @@ enum : int {
 };
 
 // One output time series: the output times in hours, ascending when built from a
-// time-list card.
+// time-list card, as written when given by a series card.
 struct OUT_SERIES {
   int NTIMES = 0;
   Array1<double> TIMES;
-  std::string CARD;  // where the card of the series stands, for messages
+  Array1<int> LINES;  // line of the card file each time of a series card stands on
+  std::string CARD;   // where the card of the series stands, for messages
 };
 
 // One solution-file group.

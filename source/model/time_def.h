@@ -9,8 +9,9 @@
 
 #include <string>
 
-// The longest start-up ramp of the cards (hours): over a century is no ramp a run
-// means, and the settings summary holds no longer one.
+// The longest start-up ramp and the latest end of a statistics window of the cards
+// (hours): over a century is no span a run means, and the settings summaries hold no
+// longer one.
 inline constexpr float TIME_RAMP_MAX_HOURS = 999999.0f;
 
 struct TIME_DEF {

@@ -21,6 +21,9 @@ namespace {
 
 constexpr float NULL_VALUE = PRYLDEFS::OUTPUT_NULL_VALUE;
 
+// The property of the file's root that names the run that made it.
+constexpr const char* RUN_MARK = "Run";
+
 // A PRYL file open for one write: closed on every way out, so that a run stopped by a
 // failed write leaves no handle behind.
 class OutputFile {
@@ -35,9 +38,10 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // An existing file is opened for writing; a missing one is created. A file that is
-  // there but cannot serve stops the run with what is wrong with it.
-  void open_or_create() {
+  // An existing file is opened for writing; a missing one is created, marked with the
+  // run that makes it (`run`, no mark when empty). A file that is there but cannot
+  // serve stops the run with what is wrong with it.
+  void open_or_create(const std::string& run) {
     PrlStatus st = 0;
     if (file_exists(name_)) {
       PRL_OPEN_FILE(name_, PRYLDEFS::OPEN_READ_WRITE, id_, st);
@@ -49,6 +53,9 @@ class OutputFile {
     } else {
       PRL_CREATE_FILE(name_, PRYLDEFS::CREATE_NO_OVERWRITE, id_, st);
       if (st <= 0) stop("Could not create output file: ", name_, status_line(st));
+      if (run.empty()) return;
+      st = OUT_PRYL_WRITE_TEXT(id_, "", RUN_MARK, run);
+      if (st < 0) stop("Could not mark output file with its run: ", name_, status_line(st));
     }
   }
   // Closes the file; a failed close may leave it incomplete, which stops the run.
@@ -109,7 +116,7 @@ void close_group(PrlId id, const std::string& path, const std::string& file) {
 void append_step(Model& m, const std::string& fname, const std::string& path, int kind, std::string_view units,
                  double time, int n, const float* values) {
   OutputFile f(fname);
-  f.open_or_create();
+  f.open_or_create(m.hot.RUN_ID);
   PrlId dset = -1;
   PrlStatus st = 0;
   OPEN_CREATE_DATASET(m, f.id(), path, dset, kind, units, st, fname);
@@ -128,6 +135,64 @@ void append_step(Model& m, const std::string& fname, const std::string& path, in
 }
 
 }  // namespace
+
+PrlStatus OUT_PRYL_WRITE_TEXT(PrlId fid, const std::string& group, const std::string& name, const std::string& value) {
+  // The group without its closing "/"; none is the root of the file.
+  std::string path = rtrim(group);
+  if (!path.empty() && path.back() == '/') path.pop_back();
+  PrlId gid = fid, pid = -1;
+  PrlStatus st = 0;
+  if (!path.empty()) {
+    PRL_OPEN_GROUP(fid, path, gid, st);
+    if (st <= 0) return st < 0 ? st : -1;
+  }
+  PRL_CREATE_PROPERTY_GROUP(gid, pid, st);
+  if (st > 0) {
+    PRL_WRITE_PROPERTY_STRING(pid, name, value, st);
+    PrlStatus cl = 0;
+    PRL_CLOSE_GROUP(pid, cl);
+    if (st >= 0) st = cl;
+  } else if (st == 0) {
+    st = -1;
+  }
+  if (path.empty()) return st;
+  PrlStatus cl = 0;
+  PRL_CLOSE_GROUP(gid, cl);
+  return st < 0 ? st : cl;
+}
+
+std::string OUT_PRYL_TEXT(const std::string& file, const std::string& group, const std::string& name) {
+  PrlId fid = -1, gid = -1, pid = -1;
+  PrlStatus st = 0;
+  if (!file_exists(file)) return "";
+  PRL_OPEN_FILE(file, PRYLDEFS::OPEN_READ_ONLY, fid, st);
+  if (st <= 0) return "";
+  std::string path = rtrim(group);
+  if (!path.empty() && path.back() == '/') path.pop_back();
+  std::string text;
+  gid = fid;
+  if (!path.empty()) PRL_OPEN_GROUP(fid, path, gid, st);
+  if (st > 0) {
+    PRL_OPEN_PROPERTY_GROUP(gid, pid, st);
+    if (st > 0) {
+      bool exists = false;
+      PRL_DOES_PROP_W_NAME_EXIST(pid, name, exists, st);
+      int count = 0, length = 0;
+      if (st >= 0 && exists) PRL_GET_PROPERTY_STRING_LENGTH(pid, name, count, length, st);
+      std::vector<std::string> texts;
+      if (st >= 0 && exists && count == 1 && length > 0 && length < 1000) {
+        PRL_READ_PROPERTY_STRING(pid, name, count, length, texts, st);
+        if (st >= 0 && texts.size() == 1) text = rtrim(texts[0]);
+      }
+      PRL_CLOSE_GROUP(pid, st);
+    }
+    if (!path.empty()) PRL_CLOSE_GROUP(gid, st);
+  }
+  PRL_CLOSE_FILE(fid, st);
+  return text;
+}
+
+std::string OUT_PRYL_RUN(const std::string& file) { return OUT_PRYL_TEXT(file, "", RUN_MARK); }
 
 bool OUT_NULL_CELL(const Model& m, int i, int mode) { return mode != OUT_ALL_CELLS && MAP_CELL_DRY(m, i); }
 

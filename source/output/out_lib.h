@@ -62,6 +62,17 @@ void WRITEVECH5_D(Model& m, const std::string& file, const std::string& group, c
 void WRITEVALSH5_D(Model& m, const std::string& file, const std::string& path, const float* values, int n,
                    std::string_view units, double time);
 
+// Text properties of PRYL files, one text under `name` in the properties of `group`
+// (the root of the file when empty; a closing "/" is dropped): written into the open
+// file `fid` (the library status, negative on failure), and read from `file` (empty
+// when the file, the group or the text is not there or cannot be read).
+PrlStatus OUT_PRYL_WRITE_TEXT(PrlId fid, const std::string& group, const std::string& name, const std::string& value);
+std::string OUT_PRYL_TEXT(const std::string& file, const std::string& group, const std::string& name);
+// Every PRYL file the writers above create is marked with the run that makes it
+// (HOT_DEF::RUN_ID, no mark when that is empty): the mark of `file`, empty for a file
+// without one (of an earlier version, or made elsewhere).
+std::string OUT_PRYL_RUN(const std::string& file);
+
 // On an open PRYL file: opens the dataset group at `path`, or creates it as a scalar
 // (kind 1) or vector (kind 2) dataset with the writers' attributes; any other kind
 // does nothing. `status` is the last library status. A failure to create the dataset
@@ -96,8 +107,9 @@ void KEEP_TSD_BEFORE(Model& m, const std::string& file, int n, float time);
 // of the cell centres, and a value that is not a number (either component of a
 // vector) is written as the null value -999 (F12.0); a dry cell of a field written
 // with the mask OUT_WET_ONLY holds the value -999, as in the PRYL files. The first write of a run creates the file with its
-// header on a cold start or when it is missing, and otherwise extends the file of the
-// earlier run, which must end with "ENDDS"; a missing "DATA" line is added then.
+// header unless the run continues the run that wrote it (HOT_DEF::CONTINUED) and the
+// file is there; then it extends the file of the earlier run, which must end with
+// "ENDDS", and a missing "DATA" line is added.
 // Every later write replaces "ENDDS" by its block and a new "ENDDS".
 void WRITE_SUP_FILE(Model& m, const std::string& prefix);
 // The dataset file "<prefix>_<short>.dat".
@@ -112,7 +124,7 @@ int QEL_POINT_COUNT(const Model& m);
 
 // Tecplot files: the snapshot "<prefix>_tecplot.dat" replaced at every call, and the
 // history "<prefix>_tecplot.his", one zone per call (the file is started anew by the
-// first zone of a cold start and appended to otherwise). Block packing, every cell
+// first zone of a run and appended to otherwise, and by a continued run always). Block packing, every cell
 // with the ghost cells; the fields that the PRYL output writes for wet cells only give
 // a dry cell -999.
 void WRITE_TECPLOT_DAT(Model& m);

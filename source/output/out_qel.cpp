@@ -81,12 +81,13 @@ void cut_dataset_end(const std::string& file) {
 }
 
 // Opens a dataset file for its next block: the first write of the run creates it with
-// its header (cold start or no file of an earlier run); every other write extends it.
+// its header (a run that continues no earlier run, or no file of the run it continues);
+// every other write extends it.
 void open_dataset(Model& m, const std::string& prefix, const std::string& file, const std::string& name,
                   const char* begin, std::unique_ptr<TextOutFile>& f) {
   OUT_DEF& o = m.out;
   const bool first = std::find(o.QEL_STARTED.begin(), o.QEL_STARTED.end(), file) == o.QEL_STARTED.end();
-  if (first && (m.hot.COLD_START || !file_exists(file))) {
+  if (first && (!m.hot.CONTINUED || !file_exists(file))) {
     OUT_CHECK_REPLACEABLE(m, file, DATASET_SIGNATURE);
     const int n = QEL_POINT_COUNT(m);
     f = std::make_unique<TextOutFile>(file, TextOutFile::CREATE);
@@ -129,7 +130,7 @@ int QEL_POINT_COUNT(const Model& m) { return m.diag.DEBUGMODE ? m.geo.NCELLSD : 
 void WRITE_SUP_FILE(Model& m, const std::string& prefix) {
   const std::string sup = super_file(prefix);
   // A continuing run keeps the super file of the earlier run and its DATA lines.
-  if (!m.hot.COLD_START && file_exists(sup)) {
+  if (m.hot.CONTINUED && file_exists(sup)) {
     OUT_CHECK_REPLACEABLE(m, sup, SUPER_SIGNATURE);
     return;
   }

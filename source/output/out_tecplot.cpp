@@ -126,8 +126,8 @@ void WRITE_TECPLOT_DAT(Model& m) {
 void WRITE_TECPLOT_HIS(Model& m) {
   OUT_DEF& o = m.out;
   const std::string& file = o.TECPLOT_HIS_FILE;
-  // The first zone of a cold start begins the file anew; a continuing run adds to it.
-  const bool anew = !o.TECPLOT_HIS_STARTED && m.hot.COLD_START;
+  // The first zone of a run begins the file anew; a continuing run adds to it.
+  const bool anew = !o.TECPLOT_HIS_STARTED && !m.hot.CONTINUED;
   if (anew) OUT_CHECK_REPLACEABLE(m, file, TECPLOT_SIGNATURE);
   else if (!o.TECPLOT_HIS_STARTED && OUT_IS_RUN_INPUT(m, file))
     DIAG_PRINT_ERROR("Output file is an input of this run: ", file, "  The file is left as it is");

@@ -3,7 +3,7 @@
 //
 // A text file is opened for one write (created anew or appended to), written line by
 // line and closed; every open, write and close is checked, and a failure stops the run
-// naming the file. A file that a cold start would create anew over an existing one
+// naming the file. A file that a run would create anew over an existing one
 // must be an output of this model of the same kind (it begins with the first line of
 // its kind) and no input of the run; otherwise the run stops and the file is left as
 // it is.
@@ -58,7 +58,7 @@ std::vector<std::string> OUT_TEXT_LINES(const std::string& name);
 // renamed over it once complete, so the file is the old one or the new one at every
 // moment; a failure stops the run naming the file.
 void OUT_TEXT_REPLACE(const std::string& name, const std::vector<std::string>& lines);
-// Before a cold start replaces or deletes `name`: when the file exists it must not be
+// Before a run replaces or deletes `name`: when the file exists it must not be
 // an input of the run and must begin with `signature`; otherwise the run stops naming
 // the file, which is left as it is.
 void OUT_CHECK_REPLACEABLE(const Model& m, const std::string& name, std::string_view signature);

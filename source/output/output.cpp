@@ -9,9 +9,11 @@
 #include "PRYL/prl_binding.h"
 #include "boundaries/boundaries.h"
 #include "dredge/dredge.h"
+#include "hot_start/hot_start.h"
 #include "model/model.h"
 #include "output/out_lib.h"
 #include "output/out_text.h"
+#include "statistics/statistics.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
@@ -89,24 +91,35 @@ bool morph_with_water_level(const Model& m) {
 
 bool is_run_input(const Model& m, const std::string& name) { return OUT_IS_RUN_INPUT(m, name); }
 
+// The PRYL solution files the run writes: those of its groups and the cell areas.
+std::vector<std::string> solution_files(const Model& m) {
+  const OUT_DEF& o = m.out;
+  std::vector<std::string> files;
+  for (int k = 1; k <= OUT_NGROUPS; ++k)
+    if (o.OUTLIST(k).ISON) files.push_back(o.OUTLIST(k).FILE);
+  if (morph_with_water_level(m)) files.push_back(o.OUTLIST(OUT_GROUP_MORPH).FILE);
+  if (o.OUT_AREA) files.push_back(o.SOL_FILE);
+  return files;
+}
+
 // Old output files. The files the run writes (the debug file among them: a divergence
 // writes it in every mode) must not be inputs of the run, and where one exists
-// already it must be a PRYL file; a cold start deletes these, and the common solution
-// file, and every run the debug file, when they are PRYL files that no input of the
+// already it must be a PRYL file; a run that does not continue the run that wrote them
+// deletes these, and the common solution file, a continued run those that another run
+// wrote, and every run the debug file, when they are PRYL files that no input of the
 // run is. Everything is checked before anything is deleted.
 void clean_old_files(Model& m) {
   OUT_DEF& o = m.out;
-  std::vector<std::string> written;
-  for (int k = 1; k <= OUT_NGROUPS; ++k)
-    if (o.OUTLIST(k).ISON) written.push_back(o.OUTLIST(k).FILE);
-  if (morph_with_water_level(m)) written.push_back(o.OUTLIST(OUT_GROUP_MORPH).FILE);
-  if (o.OUT_AREA) written.push_back(o.SOL_FILE);
+  std::vector<std::string> written = solution_files(m);
   written.push_back(o.DEBUG_FILE);  // a divergence writes it in every mode
 
   std::vector<std::string> cleaned;
-  if (m.hot.COLD_START) {
+  if (!m.hot.CONTINUED) {
     cleaned = written;
     cleaned.push_back(o.SOL_FILE);
+  } else {
+    for (const std::string& f : written)
+      if (!HOT_KEEPS_OUTPUT(m, f)) cleaned.push_back(f);
   }
   cleaned.push_back(o.DEBUG_FILE);
 
@@ -165,6 +178,10 @@ std::vector<std::string> OUT_RUN_INPUT_FILES(const Model& m) {
                                &m.heat.HEATRECFILE})
     files.push_back(*f);
   if (!m.tav.WAVEFILE.empty()) files.push_back(m.tav.WAVEPATH + m.tav.WAVEFILE);
+  // The initial condition, which a run that does not continue the run that wrote it
+  // would otherwise replace when it is one of its outputs (its hot-start output may
+  // name it: the hot-start writer replaces only hot starts of this system).
+  if (!m.hot.COLD_START) files.push_back(m.hot.ICFILE);
   for (const std::string& f : bnd_input_files(m.bnd)) files.push_back(f);
   const DREDGE_DEF& d = m.dredge;
   for (int k = 1; k <= d.DREDGE_OPERATIONS.size(); ++k) {
@@ -324,6 +341,11 @@ void OUT_INIT(Model& m) {
   if (!f.WAVE_MASS_FLUX_ON) o.OUT_TOTAL_VEL = o.OUT_TOTAL_VEL_MAG = o.OUT_WAVE_VEL = o.OUT_WAVE_VEL_MAG = false;
   if (!o.OUT_TOTAL_VEL) o.OUT_TOTAL_VEL_MAG = false;
 
+  // Whether the run goes on with the files of the run it continues; then the files of
+  // an earlier run that it does not continue.
+  std::vector<std::string> outputs = solution_files(m);
+  if (STAT_WRITES_FILE(m)) outputs.push_back(rtrim(m.stat.STATFILE));
+  HOT_CONTINUATION(m, outputs);
   clean_old_files(m);
 
   // Work storage of the writers. The morphology change is counted from the bed at
@@ -347,7 +369,7 @@ void OUT_INIT(Model& m) {
 
   // Cell areas, once, into the common solution file (and a QEL dataset). A continued
   // run finds them in the files of the earlier run and leaves those as they are.
-  const bool continued = !m.hot.COLD_START;
+  const bool continued = m.hot.CONTINUED;
   const std::string group = rtrim(o.SIMLABEL) + "/";
   if (o.OUT_AREA && o.WRITE_SUPER && !(continued && file_exists(QEL_DATASET_FILE(o.SUPER_PREFIX, "area"))))
     WRITE_SCAL_DAT_FILE(m, o.SUPER_PREFIX, "area", "area", g.AREAP);

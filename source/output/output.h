@@ -44,9 +44,9 @@ void OUT_WARN_TIMES_OUTSIDE_RUN(const Model& m);
 // moves forward.
 bool CHECK_TIME_LIST(Model& m, int id);
 
-// True on a continued run while the clock stands at its start time (within half a
-// step): the save points of that time are not written again, nor the observation
-// cells whose files already end at it.
+// True on a run that continues the run that wrote its output files (HOT_DEF::CONTINUED)
+// while the clock stands at its start time (within half a step): the save points of
+// that time are not written again.
 bool OUT_AT_CONTINUED_START(const Model& m);
 
 // True while the clock stands after the last time the run's solution files already hold
@@ -57,8 +57,9 @@ bool OUT_AFTER_LAST_OUTPUT(const Model& m);
 
 // Completes the output block after the grid and the components are set up: the
 // reference time, the file names, which groups are written with which times, the
-// dataset switches that fit the run, the removal of old output files of a cold start
-// and the cell areas.
+// dataset switches that fit the run, whether the run continues the run that wrote its
+// output files (HOT_CONTINUATION), the removal of the old output files it does not go
+// on with and the cell areas.
 void OUT_INIT(Model& m);
 void OUT_PRINT(Model& m);
 // The implicit step writes a group at a listed time only in a step that ends within a
@@ -70,8 +71,8 @@ void OUT_PRINT(Model& m);
 // first, in either solver, what OUT_WARN_TIMES_OUTSIDE_RUN says.
 void OUT_WARN_UNREACHED_TIMES(const Model& m);
 
-// Every file that the run reads (card, grid, parameter and forcing files): an output
-// name may be none of them.
+// Every file that the run reads (card, grid, parameter and forcing files, the initial
+// condition): an output name may be none of them.
 std::vector<std::string> OUT_RUN_INPUT_FILES(const Model& m);
 
 // Writes whatever output is due at the current time; the clock copies are the
@@ -88,12 +89,12 @@ void PRINT_OUTPUT_HEADER(Model& m, bool& HEADER_DONE);
 // (1..4): up to 1000 lines, each giving one full-grid cell number first; the list ends
 // at the first line without a number (consumed), at a 0 (left for the card loop) or
 // after 1000 cells. OBS_CELL_INIT (set-up, when OBS_CELLS_ON) names the files, refuses
-// cells that are not active cells of the grid, writes the headers (anew on a cold
-// start, appended otherwise, noting the time of the last record the files held) and
-// turns the cells into active cells. WRITE_OBS_CELL writes every kind whose interval
-// is due (less than 0.5 s past a multiple), except at the start time of a continued
-// run whose files already end at that time (the earlier run wrote it): a run from an
-// initial condition without such files begins its series at its start.
+// cells that are not active cells of the grid, writes the headers anew unless the run
+// continues the run that wrote its files (then notes the time of the last record the
+// files held) and turns the cells into active cells. WRITE_OBS_CELL writes every kind
+// whose interval is due (less than 0.5 s past a multiple), except at the times up to
+// the end of the files of the run it continues (the earlier run wrote them); any other
+// run begins its series at its start, in files written afresh.
 void READ_OBS_CELLS(Model& m, CardStream& cards, int k);
 void OBS_CELL_INIT(Model& m);
 // The warning of OUT_WARN_UNREACHED_TIMES for observation kind k, when it is on.
@@ -115,9 +116,10 @@ void WRITE_OBS_VELPRO(Model& m);
 // passed over with a warning naming the card `where`; each accepted name is blanked in
 // `groups`). A cell that is no whole number and a coordinate that is not a finite
 // number stop the run naming the card and its line. SAVE_POINT_INIT (set-up,
-// when SAVE_POINTS_ON) gives every point its nearest active cell, and on a cold start
-// removes the save-point files of an earlier run of the case and writes the index file
-// and the headers; a continuing run appends (after taking away a closing end line).
+// when SAVE_POINTS_ON) gives every point its nearest active cell, and unless the run
+// continues the run that wrote them removes the save-point files of an earlier run of
+// the case and writes the index file and the headers; a continuing run appends (after
+// taking away a closing end line).
 // WRITE_SAVE_POINT writes every group whose interval is due; SAVE_POINT_CLOSE writes
 // the end line of every file at the end of the run.
 void SAVEPT_BLOCK(Model& m, CardStream& cards);

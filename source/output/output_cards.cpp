@@ -99,15 +99,18 @@ void time_series(Model& m, CardStream& cards, const OutCard& c) {
   rd.skip();
   long long n = 0;
   if (!rd.read(n) || n < 0)
-    DIAG_PRINT_ERROR("Invalid time list: " + key, first, "  The count of times must be a whole number of 0 or more");
+    DIAG_PRINT_ERROR("Invalid time list: " + key, first, "  The count of times must be a whole number of 0 or more",
+                     where);
   std::vector<double> times;
+  std::vector<int> lines;
   auto take = [&](FreeReader& r, const std::string& line) {
     while (static_cast<long long>(times.size()) < n && !r.at_end()) {
       double t = 0.0;
       if (!r.read(t))
         DIAG_PRINT_ERROR("Invalid time list: " + key, line,
-                         "  Value is not a number: " + r.tokens()[r.position()].text);
+                         "  Value is not a number: " + r.tokens()[r.position()].text, where);
       times.push_back(t);
+      lines.push_back(cards.line_number());
     }
   };
   take(rd, first);
@@ -116,15 +119,23 @@ void time_series(Model& m, CardStream& cards, const OutCard& c) {
     if (!cards.read_line(line))
       DIAG_PRINT_ERROR("Invalid time list: " + key, first,
                        "  " + fmt_i0(n) + " times expected, " + fmt_i0(static_cast<long long>(times.size())) +
-                           " found before the end of the card file");
+                           " found before the end of the card file",
+                       where);
     FreeReader more(line);
     take(more, line);
   }
   OUT_SERIES& s = m.out.OUTSERIES(c.index);
   s.NTIMES = static_cast<int>(n);
   s.TIMES.deallocate();
-  if (n > 0) s.TIMES.allocate(s.NTIMES);
-  for (int i = 1; i <= s.NTIMES; ++i) s.TIMES(i) = times[static_cast<std::size_t>(i - 1)];
+  s.LINES.deallocate();
+  if (n > 0) {
+    s.TIMES.allocate(s.NTIMES);
+    s.LINES.allocate(s.NTIMES);
+  }
+  for (int i = 1; i <= s.NTIMES; ++i) {
+    s.TIMES(i) = times[static_cast<std::size_t>(i - 1)];
+    s.LINES(i) = lines[static_cast<std::size_t>(i - 1)];
+  }
   s.CARD = where;
 }
 

@@ -180,10 +180,9 @@ void OBS_CELL_INIT(Model& m) {
     }
   }
 
-  // A cold start writes its headers now. Any other run may continue the files of an
-  // earlier run: they must be observation files, and the time of their last record
-  // decides at the first output, when the start time is known, whether the run goes on
-  // with them.
+  // A run that continues the run that wrote its files may go on with them: the time of
+  // their last record decides at the first output, when the start time is known. Any
+  // other run writes its headers anew now. Existing files must be observation files.
   for (int k = 1; k <= OUT_NOBSKINDS; ++k) {
     OBS_KIND& o = out.OBS(k);
     if (!o.ISON) continue;
@@ -195,9 +194,9 @@ void OBS_CELL_INIT(Model& m) {
     for (int j = 1; j <= o.NVARS; ++j) {
       if (!obs_file_used(m, k, j)) continue;
       OUT_CHECK_REPLACEABLE(m, o.FILES(j), OBS_HEADER);
-      if (!m.hot.COLD_START) o.LAST_HELD = std::max(o.LAST_HELD, last_record_time(o.FILES(j)));
+      if (m.hot.CONTINUED) o.LAST_HELD = std::max(o.LAST_HELD, last_record_time(o.FILES(j)));
     }
-    if (m.hot.COLD_START) begin_files(m, o, k, TextOutFile::CREATE);
+    if (!m.hot.CONTINUED) begin_files(m, o, k, TextOutFile::CREATE);
   }
   for (int k = 1; k <= OUT_NOBSKINDS; ++k)
     if (out.OBS(k).ISON && out.OBS(k).NOBS > 0) out.OBS(k).CELLS = active(k);
@@ -241,13 +240,12 @@ void WRITE_OBS_VELPRO(Model& m) {
 void WRITE_OBS_CELL(Model& m) {
   OUT_DEF& out = m.out;
   const double t = m.time.SIM_TIME_SEC;
-  // A run that is not a cold start goes on with the files of an earlier run when they
-  // end at its start time. A run that continues the step end of a hot start goes on
-  // with them also when they end at the last sample before its start (a hot start
-  // between two samples) or after it (the run that wrote the hot start went on past
-  // it): the records up to their end are that run's, so they are skipped here.
-  // Otherwise it writes them afresh and begins its series at its start, as a cold start
-  // does. The files keep the time to 1e-4 hrs.
+  // A run that continues the run that wrote the files goes on with them when they end
+  // at its start time; from the step end of a hot start also when they end at the last
+  // sample before its start (a hot start between two samples) or after it (the run
+  // that wrote the hot start went on past it): the records up to their end are that
+  // run's, so they are skipped here. Otherwise it writes them afresh and begins its
+  // series at its start, as every other run does. The files keep the time to 1e-4 hrs.
   const double held_tol = std::max(0.5 * m.time.STEP_DT / 3600.0, 1.0e-4);
   const double hours = t / 3600.0;
   const double start_hours = static_cast<double>(m.time.START_TIME_SEC) / 3600.0;

@@ -3,9 +3,9 @@
 //
 // Points come from save-point blocks and one-line "SAVE_POINT" cards and belong to the
 // groups they name (1 hydrodynamics, 2 sediment, 3 salinity, 4 waves, 5 morphology).
-// At set-up every point takes the active cell nearest to it; a cold start removes the
-// files of an earlier run, writes the index file and a 20-line header into each
-// variable file. Each due time appends the time in hours and the value at every point
+// At set-up every point takes the active cell nearest to it; a run that does not
+// continue the run that wrote the files of the case removes them, writes the index
+// file and a 20-line header into each variable file. Each due time appends the time in hours and the value at every point
 // (both components of a vector, turned from grid axes into the projected frame by the
 // same rotation as the cell centres XC, YC; a dry cell as the PRYL files write the
 // field); the end of the run closes each file with its end line.
@@ -338,10 +338,11 @@ void SAVE_POINT_INIT(Model& m) {
     }
   }
 
-  if (m.hot.COLD_START) {
-    // Files of an earlier run of the case, of every group. Those this run writes
-    // anew must be save-point files (checked before anything is removed); of the
-    // other groups only save-point files that no input of the run is are removed.
+  if (!m.hot.CONTINUED) {
+    // Files of an earlier run of the case, of every group, which a run that does not
+    // continue it writes afresh. Those this run writes must be save-point files
+    // (checked before anything is removed); of the other groups only save-point files
+    // that no input of the run is are removed.
     OUT_CHECK_REPLACEABLE(m, index, SAVEPT_INDEX_SIGNATURE);
     for (int g = 1; g <= OUT_NSAVEPTGROUPS; ++g)
       if (o.SAVEPT(g).ISON)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hot_start/hot_start.h"
 #include "input/card_parsers.h"
 #include "model/model.h"
 #include "output/out_text.h"
@@ -65,11 +66,16 @@ void read_window(CardStream& cards, STAT_WINDOW& w) {
                        "  Start, end and update interval expected; the missing ones keep their earlier values",
                        card_where(cards));
   card_check_units(cards, unit, "sec");
-  // Times of the run: never negative (-1, a value left unset, is no card's value).
+  // Times of the run: never negative (-1, a value left unset, is no card's value), and
+  // the ends of the window no later than the longest span of the cards' times, as the
+  // start-up ramp's (the summary holds them in hours).
   for (int k = 0; k < 3; ++k) {
     if (!given[k]) continue;
+    float hours = v[k];
+    UNITCONV_SCAL(unit, "hrs", hours);
     UNITCONV_SCAL(unit, "sec", v[k]);
     card_check_range(cards, v[k], 0.0, FLT_MAX);
+    if (k < 2) card_check_range(cards, hours, 0.0, TIME_RAMP_MAX_HOURS, "hrs");
   }
   // A window with an end must end after it starts, and its updates fit into it.
   if (v[1] >= 0.0f && v[0] >= 0.0f && v[1] <= v[0])
@@ -105,7 +111,8 @@ void fix_window(STAT_WINDOW& w, const STAT_WINDOW& global, double dtsec) {
 }
 
 // The old statistics file. One that a group would append to must be a PRYL file and
-// no input of the run; a cold start removes an old one of this model.
+// no input of the run; one of this model is removed unless the run continues the run
+// that wrote it.
 void check_old_file(Model& m) {
   const STAT_DEF& s = m.stat;
   const std::string file = rtrim(s.STATFILE);
@@ -116,7 +123,7 @@ void check_old_file(Model& m) {
   if (written && !pryl)
     DIAG_PRINT_ERROR("Output file exists and is not a PRYL file written by this model: ", file,
                      "  The file is not deleted");
-  if (!m.hot.COLD_START || input || !pryl) return;
+  if (HOT_KEEPS_OUTPUT(m, file) || input || !pryl) return;
   std::error_code ec;
   if (!std::filesystem::remove(native_path(file), ec)) DIAG_PRINT_ERROR("Could not access output file ", file);
 }
@@ -146,6 +153,42 @@ void after_run(const Model& m, const char* group, const STAT_WINDOW& w) {
                      "  Window: " + fmt_f(w.TSTART / 3600.0f, 0, 2) + " to " + fmt_f(w.TEND / 3600.0f, 0, 2) +
                          " hrs, the run ends at " + fmt_f(m.time.RUN_DURATION_SEC / 3600.0, 0, 2) + " hrs",
                      "  The run takes no sample and writes no statistics of the group", w.CARD);
+}
+
+// Whether the run writes a hot start after its start, which a run continued from it
+// takes the statistics in progress from.
+bool writes_hot_start(const Model& m) {
+  const HOT_DEF& h = m.hot;
+  const TIME_DEF& t = m.time;
+  const double tol = HOT_DUE_TOLERANCE_SEC, t0 = t.SIM_TIME_SEC, t1 = t.RUN_DURATION_SEC + tol;
+  if (!h.HOTOUT) return false;
+  const double at = 3600.0 * static_cast<double>(h.HOTTIME), every = 3600.0 * static_cast<double>(h.HOTINTERVAL);
+  if (h.HOTTIMEON && at > t0 + tol && at <= t1) return true;
+  return h.HOTINTON && every > 0.0 && (std::floor((t0 + tol) / every) + 1.0) * every <= t1;
+}
+
+// A window that starts within the run and ends after it, in a run that writes no hot
+// start: its period never ends within the run, so no continued run writes its samples
+// either. The run writes the group at most once, at the window's start.
+void ends_after_run(const Model& m, const char* group, const STAT_WINDOW& w) {
+  const TIME_DEF& t = m.time;
+  if (m.tav.nfsch != 0 || starts_after_run(m, w) || writes_hot_start(m)) return;
+  const double start = w.TSTART, end = w.TEND, tol = STAT_DUE_TOLERANCE_SEC;
+  const double last = std::max(t.RUN_DURATION_SEC, t.SIM_TIME_SEC + t.STEP_DT_CARD);
+  if (!(end > last + tol)) return;
+  // The sample of the window's start is written at once: the one before the first step
+  // of a cold start, or that of a step ending there.
+  TIME_REACH r;
+  TIME_REACH_ADD(r, start, t.SIM_TIME_SEC, t.STEP_DT_CARD, t.RUN_DURATION_SEC, tol);
+  const bool once = (m.hot.COLD_START && std::fabs(start - t.SIM_TIME_SEC) <= tol) || r.reached > 0;
+  const auto hours = [](double sec) { return fmt_f(sec / 3600.0, 0, 2); };
+  DIAG_PRINT_WARNING(std::string(group) + " statistics window ends after the end of the run, which writes no hot start",
+                     "  Window: " + hours(start) + " to " + hours(end) + " hrs, the run ends at " +
+                         hours(t.RUN_DURATION_SEC) + " hrs",
+                     once ? "  The group is written once, at " + hours(start) +
+                                " hrs with the one sample of that time; the samples after it are lost"
+                          : std::string("  No statistics of the group are written; its samples are lost"),
+                     w.CARD);
 }
 
 // A group writes its period at a step that ends within STAT_DUE_TOLERANCE_SEC of the
@@ -209,11 +252,16 @@ void STAT_INIT(Model& m) {
   if (s.STATWAVEON) STAT_INIT_WAVE(m);
   // A continued run appends to the statistics file: the periods it already holds are
   // not written again.
-  if (m.hot.COLD_START) return;
+  if (!m.hot.CONTINUED) return;
   if (s.STATFLOWON) s.STATFLOW.LASTWRITE = STAT_LAST_WRITTEN(m, StatGroup::FLOW);
   if (s.STATSEDON) s.STATSED.LASTWRITE = STAT_LAST_WRITTEN(m, StatGroup::SED);
   if (s.STATSALON) s.STATSAL.LASTWRITE = STAT_LAST_WRITTEN(m, StatGroup::SAL);
   if (s.STATWAVEON) s.STATWAVE.LASTWRITE = STAT_LAST_WRITTEN(m, StatGroup::WAVE);
+}
+
+bool STAT_WRITES_FILE(const Model& m) {
+  const STAT_DEF& s = m.stat;
+  return s.STATGLOBALON || s.STATFLOWON || s.STATSEDON || s.STATSALON || s.STATWAVEON;
 }
 
 void STAT_INIT_FLOW(Model& m) {
@@ -284,6 +332,10 @@ void STAT_WARN_UNREACHED_PERIODS(const Model& m) {
   if (s.STATSEDON) after_run(m, "Sediment", s.STATSED);
   if (s.STATSALON) after_run(m, "Salinity", s.STATSAL);
   if (s.STATWAVEON) after_run(m, "Wave", s.STATWAVE);
+  if (s.STATFLOWON) ends_after_run(m, "Flow", s.STATFLOW);
+  if (s.STATSEDON) ends_after_run(m, "Sediment", s.STATSED);
+  if (s.STATSALON) ends_after_run(m, "Salinity", s.STATSAL);
+  if (s.STATWAVEON) ends_after_run(m, "Wave", s.STATWAVE);
   if (s.STATFLOWON) unreached_periods(m, "Flow", s.STATFLOW);
   if (s.STATSEDON) unreached_periods(m, "Sediment", s.STATSED);
   if (s.STATSALON) unreached_periods(m, "Salinity", s.STATSAL);

@@ -30,10 +30,14 @@ bool STAT_CARDS(Model& m, CardStream& cards);
 
 // The simulation label's group, the groups the run keeps (the global card switches on
 // flow and, when their components run, sediment, salinity and waves), their windows,
-// accumulators and the grid smoothness; at a cold start an old statistics file of
-// this model is removed. An existing statistics file that is not a PRYL file, or is
-// an input of the run, stops the run when a group is on (and is never deleted).
+// accumulators and the grid smoothness; an old statistics file of this model is
+// removed unless the run continues the run that wrote it (HOT_KEEPS_OUTPUT). An
+// existing statistics file that is not a PRYL file, or is an input of the run, stops
+// the run when a group is on (and is never deleted).
 void STAT_INIT(Model& m);
+// True when a statistics card asks for a group (before STAT_INIT leaves out those whose
+// components do not run): the run may write the statistics file.
+bool STAT_WRITES_FILE(const Model& m);
 // A group writes its period at a step that ends within STAT_DUE_TOLERANCE_SEC of the
 // period's end: periods that end between two steps of the run are not written, their
 // samples going on into the next period that a step end meets. Each group that is on

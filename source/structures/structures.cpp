@@ -22,6 +22,17 @@ bool STRUCT_ANY(const Model& m) {
   return s.NUMTIDEGATE > 0 || s.NUMWEIR > 0 || s.NUMCULVERT > 0 || s.NUMRUBMOUND > 0;
 }
 
+std::vector<int> STRUCT_FORMULA_CELLS(const Model& m) {
+  const STRUCT_DEF& s = m.strc;
+  std::vector<int> cells;
+  for (int i = 1; i <= s.NUMTIDEGATE; ++i)
+    for (int j = s.NTIDEGATE(i - 1) + 1; j <= s.NTIDEGATE(i) && s.METHTIDEGATE(i) != 2; ++j)
+      cells.push_back(s.IDTIDEGATE(j));
+  for (int i = 1; i <= s.NUMWEIR; ++i)
+    for (int j = s.NWEIR(i - 1) + 1; j <= s.NWEIR(i) && s.METHWEIR(i) != 2; ++j) cells.push_back(s.IDWEIR(j));
+  return cells;
+}
+
 // ---- Summary ---------------------------------------------------------------------------
 
 namespace {

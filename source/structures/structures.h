@@ -6,6 +6,8 @@
 // after each step their totals are written.
 #pragma once
 
+#include <vector>
+
 #include "input/card_stream.h"
 #include "model/struct_def.h"
 #include "utilities/array.h"
@@ -106,3 +108,6 @@ inline float STRUCT_PORE_SHARE(const STRUCT_DEF& s, int c) { return s.PORECELL.a
 
 // True when any structure of any kind stands on the grid.
 bool STRUCT_ANY(const Model& m);
+// The cells of the method-1 tide gates and weirs: dry at every step, they pass water by
+// their discharge formulas, so no water they hold enters the flow.
+std::vector<int> STRUCT_FORMULA_CELLS(const Model& m);

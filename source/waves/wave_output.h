@@ -79,9 +79,9 @@ void WAVE_REMAP_SPECTRUM(const GLOBAL& w, int p, const std::function<void(const 
 // steering cycle's simulation time in a coupled run, else the spectrum's time part
 // itime) and the "Direction" of a cell, brought into 0..360 once each way.
 double WAVE_PRYL_TIME(const Model& m);
-// Whether the PRYL file of a coupled run continued from a hot start already holds the
-// step of `time` (hours) in its dataset group `dataset`: the run writes only the times
-// after the last one the file holds. False in every other run and for a file not there;
+// Whether the PRYL file of a coupled run continued from a hot start of the run that
+// wrote it (HOT_DEF::CONTINUED) already holds the step of `time` (hours) in its dataset
+// group `dataset`: the run writes only the times after the last one the file holds. False in every other run and for a file not there;
 // a file there that is no PRYL file stops the run.
 bool WAVE_PRYL_TIME_HELD(const Model& m, const std::string& file, const std::string& dataset, double time);
 float WAVE_PRYL_DIRECTION(float d);

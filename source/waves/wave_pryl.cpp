@@ -161,7 +161,7 @@ float WAVE_PRYL_DIRECTION(float d) {
 }
 
 bool WAVE_PRYL_TIME_HELD(const Model& m, const std::string& file, const std::string& dataset, double time) {
-  if (m.tav.noptset != RUNMODE_FLOW_WAVE_INLINE || m.hot.COLD_START || !file_exists(file)) return false;
+  if (m.tav.noptset != RUNMODE_FLOW_WAVE_INLINE || !m.hot.CONTINUED || !file_exists(file)) return false;
   if (!OUT_IS_PRYL_FILE(file))
     DIAG_PRINT_ERROR("Output file exists and is not a PRYL file: " + file, "  The file is left as it is");
   // The times are hours in single precision: within half a second is the same time.
@@ -224,7 +224,7 @@ void PRYLOUT(Model& m) {
   const std::string name = rtrim(w.PRYLFILE);
   // A continued coupled run appends to the file of the run it continues, only times
   // after those it holds.
-  const bool continued = coupled && !m.hot.COLD_START;
+  const bool continued = coupled && m.hot.CONTINUED;
   if (w.itms == 1 && !continued) delete_old_file(m, name);
   if (WAVE_PRYL_TIME_HELD(m, name, "Dataset/Wave", time)) return;
 

@@ -132,7 +132,7 @@ void TAV_WAVE(Model& m) {
   GLOBAL& w = m.wave;
   const bool coupled = m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE;
   // A continued run writes no output of a wave run the run it continues wrote.
-  wave_hold_output(w, coupled && !m.hot.COLD_START && m.steer.STEER_COUNT <= m.steer.STEER_COUNT_WRITTEN);
+  wave_hold_output(w, coupled && m.hot.CONTINUED && m.steer.STEER_COUNT <= m.steer.STEER_COUNT_WRITTEN);
   if (coupled && m.steer.STEER_COUNT > 1 && w.STARTED) {
     w.IORIG = 0;
   } else {

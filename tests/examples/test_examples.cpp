@@ -67,12 +67,13 @@ double m2_2000(double hours) { return 1.022 * std::cos((28.9841042 * hours + 134
 
 }  // namespace
 
-// Six hours of the tidal channel: the solution files hold level, velocity, speed and
-// cell areas hourly, the mouth cells follow the tide, and the QEL, Tecplot, observation
-// and save-point files hold what the solution files hold; the run prints its output
-// settings.
+// Six hours of the tidal channel, its statistics window shortened with it: the solution
+// files hold level, velocity, speed and cell areas hourly, the mouth cells follow the
+// tide, and the QEL, Tecplot, observation and save-point files hold what the solution
+// files hold; the run prints its output settings.
 TEST(Examples, the_tidal_channel_writes_its_solution_and_text_output) {
-  const fs::path dir = copy_example("channel", "channel", {{"DURATION_RUN", "6.0 hrs"}});
+  const fs::path dir =
+      copy_example("channel", "channel", {{"DURATION_RUN", "6.0 hrs"}, {"FLOW_STATISTICS", "0.0 6.0 1.0 hrs"}});
   const ProcessResult r = run_tav({"channel.tavcards"}, dir);
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out.find("WARNING"), std::string::npos) << r.out;
@@ -656,6 +657,97 @@ TEST(Examples, the_harbour_split_by_a_hot_start_dredges_as_one_run) {
     fs::remove_all(one);
     fs::remove_all(two);
   }
+}
+
+// The harbour split by a hot start at 1.2 h under its 15-minute updates (the file holds
+// a timer of 720 s) and continued with updates every 5 minutes: the card may change
+// between the runs. The continued run says once that its first update comes at the end
+// of its first step and then dredges the berth at every 5 minutes, at its rate of
+// 76800 m^3 a day over the time since the update before: 780 s at 1.2167 h, 300 s from
+// then on. (It stopped, blaming the file for a timer beyond the new interval.)
+TEST(Examples, the_harbour_continued_with_a_shorter_update_interval_dredges_every_5_minutes) {
+  OUT_NEED_H5PY();
+  const fs::path dir = copy_example("dredging", "dredging", {{"DREDGE_UPDATE_INTERVAL", "15\nHOT_START_TIME 1.2 hrs"}},
+                                    "dredging_interval");
+  ASSERT_EQ(run_tav({"dredging.tavcards"}, dir).status, 0);
+  const fs::path cards = dir / "dredging.tavcards";
+  write_file(cards, std::regex_replace(read_file(cards), std::regex("DREDGE_UPDATE_INTERVAL 15\nHOT_START_TIME 1.2 hrs"),
+                                       "DREDGE_UPDATE_INTERVAL 5\nINITIAL_CONDITION_FILE dredging_Hot_Start.h5 Datasets/"));
+  const ProcessResult r = run_tav({"dredging.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string warning =
+      "WARNING: The dredging timer of the hot start, 720 s, is beyond this run's DREDGE_UPDATE_INTERVAL of 300 s";
+  EXPECT_EQ(count_in(r.out, warning), 1u) << r.out;
+  expect_in_order(r.out, {warning,
+                          "The first update comes at the end of the first step, at 1.217 hrs, and dredges for the "
+                          "780 s since the last one; then one every 300 s",
+                          "Card: DREDGE_UPDATE_INTERVAL, line 15 of dredging.tavcards",
+                          "Read dredging state of the step end", "END OF SIMULATION"});
+
+  // The berth's series: its four updates up to 1 h, then one at the end of the first
+  // step and one every 5 minutes to 5 h.
+  const std::vector<std::string> ts = lines_of(dir / "DredgeDetailsOpNum_1.csv");
+  ASSERT_GE(ts.size(), 8u);
+  auto line = [&](std::size_t k) {
+    std::string l = ts[k];
+    for (char& ch : l)
+      if (ch == ',') ch = ' ';
+    return values_of(l);
+  };
+  const double rate = 76800.0 / 86400.0;  // m^3/s
+  EXPECT_NEAR(line(4)[0], 1.0, 1e-6);
+  EXPECT_NEAR(line(4)[4], 3200.0, 0.1);
+  EXPECT_NEAR(line(5)[0], 1.2 + 60.0 / 3600.0, 1e-5);
+  EXPECT_NEAR(line(5)[1], rate * 780.0, 0.05);
+  EXPECT_NEAR(line(5)[4], 3200.0 + rate * 780.0, 0.1);
+  for (std::size_t k = 6; k <= 7; ++k) {
+    EXPECT_NEAR(line(k)[0], line(5)[0] + (static_cast<double>(k) - 5.0) * 300.0 / 3600.0, 1e-5) << k;
+    EXPECT_NEAR(line(k)[1], rate * 300.0, 0.05) << k;
+  }
+  // 12800 m^3 in all, the last 800 m^3 of them by 4 h, as in the run in one go.
+  EXPECT_NEAR(line(ts.size() - 1)[4], 12800.0, 0.1);
+  fs::remove_all(dir);
+}
+
+// The harbour with its south site built up to 0.5 m above datum ("DEPTH_LIMIT -0.5", a
+// mound): the berth's 12800 m^3 fill the north site (6400 m^3), then the south site cell
+// by cell from cell 15, whose 400 m^2 take 8.5 m (3400 m^3) up to the limit; the next
+// cell takes the last 3000 m^3, 7.5 m. Nothing is excess. (The limit was refused: only
+// depths of 0 to 12000 m below datum were taken.)
+TEST(Examples, the_harbour_builds_its_south_site_above_datum) {
+  OUT_NEED_H5PY();
+  const fs::path dir = copy_example("dredging", "dredging", {}, "dredging_mound");
+  const fs::path cards = dir / "dredging.tavcards";
+  const std::string text = read_file(cards);
+  const std::string south = "START_CELL       15\n    DEPTH_LIMIT      7.0";
+  ASSERT_NE(text.find(south), std::string::npos);
+  write_file(cards, std::regex_replace(text, std::regex(south), "START_CELL       15\n    DEPTH_LIMIT      -0.5"));
+  const ProcessResult r = run_tav({"dredging.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(other_warning(r.out), std::string::npos) << r.out;  // taken without a word
+  std::string last = lines_of(dir / "DredgeDetailsOpNum_1.csv").back();
+  for (char& ch : last)
+    if (ch == ',') ch = ' ';
+  const std::vector<double> berth = values_of(last);
+  EXPECT_NEAR(berth[4], 12800.0, 0.1);  // dredged
+  EXPECT_NEAR(berth[5], 12800.0, 0.1);  // placed
+  EXPECT_NEAR(berth[6], 0.0, 0.1);      // excess
+
+  const std::vector<double> depth = steps_of(dir / "dredging_morph.h5", "Simulation/Depth").back();
+  ASSERT_EQ(depth.size(), 120u);
+  auto at = [&](int row, int col) { return depth[static_cast<std::size_t>((row - 1) * 20 + col - 1)]; };
+  double placed = 0.0;
+  for (int row : {1, 2})
+    for (int col = 15; col <= 18; ++col) {
+      EXPECT_GE(at(row, col), -0.5 - 1e-4) << row << " " << col;
+      placed += (8.0 - at(row, col)) * 400.0;
+    }
+  EXPECT_NEAR(placed, 6400.0, 0.5);
+  EXPECT_NEAR(at(1, 15), -0.5, 1e-4);
+  EXPECT_NEAR(at(1, 16), 0.5, 1e-4);
+  for (int col = 15; col <= 18; ++col)
+    for (int row : {5, 6}) EXPECT_NEAR(at(row, col), 6.0, 1e-4) << "north " << row << " " << col;
+  fs::remove_all(dir);
 }
 
 // The harbour's campaign ends with a hot start at 2.5 h, in the middle of the berth's

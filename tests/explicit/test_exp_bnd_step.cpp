@@ -1,9 +1,10 @@
 // Boundary values of one explicit step on small Cartesian grids: the ramped unit
-// discharge of flux strings, the levels of water-level strings (series, offset, floor,
-// held ends) and the extrapolation of their open faces.
+// discharge of flux strings and its inflow onto a dry cell, the levels of water-level
+// strings (series, offset, floor, held ends) and the extrapolation of their open faces.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "explicit/exp_setup.h"
 #include "explicit/exp_step.h"
@@ -88,6 +89,58 @@ TEST(ExpBndStep, a_flux_string_imposes_its_ramped_discharge_per_unit_width) {
       }
       EXPECT_FLOAT_EQ(m->exp.QX(e), c.sign * 0.5f * 0.4f) << c.what << qtype;
       EXPECT_FLOAT_EQ(m->exp.QXN(e), c.sign * 0.5f * 0.4f) << c.what << qtype;
+    }
+  }
+}
+
+TEST(ExpBndStep, a_river_onto_a_dry_cell_fills_it_from_any_side_and_a_withdrawal_from_it_stays_off) {
+  // The middle cell of a side of 3 by 3 cells of 20 m, 2 m deep, holding a film of
+  // 0.045 m under the drying depth of 0.05 m: 10 m^3/s in through its boundary face fill
+  // it by 10 x 2 s / 400 m^2 = 0.05 m over a step, as they would a wet cell; 10 m^3/s
+  // out of it through a south or west face are taken off, since no water leaves a dry
+  // cell. (The outflow rule does not visit the north and east faces of the grid, which
+  // the dummies beyond them hold.)
+  struct Case {
+    const char* side;
+    int cell;
+    float discharge;
+  };
+  for (const Case& c : {Case{"north", 8, 10.0f}, Case{"east", 6, 10.0f}, Case{"south", 2, 10.0f},
+                        Case{"west", 4, 10.0f}, Case{"south", 2, -10.0f}, Case{"west", 4, -10.0f}}) {
+    const bool inflow = c.discharge > 0.0f;
+    SCOPED_TRACE(std::string(c.side) + (inflow ? " inflow" : " withdrawal"));
+    auto m = model(3, 3, 20.0f, [&](Model& mm) {
+      Q_STR_RECORD& q = FLUX_ALLOC(mm.bnd);
+      set_cells(q, {c.cell});
+      q.QTYPE = 1;
+      q.QCONST = c.discharge;
+    });
+    INITIALIZE_ACTIVITYARRAY(*m);
+    const float film = m->geo.ZB(c.cell) + 0.045f;
+    m->flow.ETA(c.cell) = film;
+    for (int k = 1; k <= m->geo.NCELLSD - m->geo.NCELLS; ++k)
+      if (m->exp.LINKTODUMMIES(k) == c.cell) m->flow.ETA(m->geo.NCELLS + k) = film;
+    at_time(*m, 3600.0, 1.0f);
+    CapturedMessages cap;
+    for (int step = 1; step <= 2; ++step) {
+      UPDATE_Q_BC(*m);
+      UPDATE_WETDRY(*m);
+      UPDATE_WSE(*m);
+    }
+    EXPECT_NEAR(m->exp.ETAN(c.cell), film + (inflow ? c.discharge * 2.0f / 400.0f : 0.0f), 1e-6f);
+    for (int i = 1; i <= m->geo.NCELLS; ++i) {
+      if (i == c.cell) continue;
+      EXPECT_FLOAT_EQ(m->exp.ETAN(i), m->flow.ETA(i)) << "cell " << i;
+    }
+    // Said once for the string, and only where the river pours onto dry cells.
+    const std::string screen = cap.screen();
+    const std::string warning = "WARNING: River inflow onto dry cells";
+    const std::size_t at = screen.find(warning);
+    if (inflow) {
+      ASSERT_NE(at, std::string::npos) << screen;
+      EXPECT_EQ(screen.find(warning, at + 1), std::string::npos) << screen;
+    } else {
+      EXPECT_EQ(at, std::string::npos) << screen;
     }
   }
 }

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "explicit/exp_test_grids.h"
+#include "support/dam_break.h"
 
 namespace fs = std::filesystem;
 
@@ -155,42 +156,48 @@ double x_of(std::size_t k) { return (static_cast<double>(k) + 0.5) * 0.5 - 100.0
 // u + 2 sqrt(g h) = 2 sqrt(g h0) give a plateau of h = 0.3962 m moving at 2.321 m/s
 // between rarefaction and bore, and a bore running at 3.105 m/s, at 62.1 m after 20 s.
 //
-// The step is 0.025 s, not the 0.05 s the waves alone would allow: the advective flux of
-// a cell centre is the centred mean discharge times the upwind face velocity, stepped
-// forward in time, which for the discharge is three quarters upwind and one quarter
-// downwind, half the damping of a donor cell. Linearised about the plateau (Froude
-// number 1.18) on cells of 0.5 m the scheme amplifies a disturbance by 1.027 a step at
-// 0.05 s and 1.008 at 0.04 s and is neutral only below 0.0268 s, (u + c) dt/dx = 0.23;
-// at 0.05 s a grid-scale wave grows behind the bore and carries it to 67.8 m with a
-// plateau of 0.50 m. At 0.025 s nothing grows and the bore, a few cells wide, meets the
-// closed form to the tolerances below: 2 % and 3 % on the plateau, 1 m (two cells) on
-// the bore.
+// The plateau runs at a Froude number of 1.18, where the momentum flux of a cell centre
+// takes the discharge of the face upstream of it: stepped forward in time, linearised
+// about the plateau, that is neutral up to (u + c) dt/dx = 0.73, 0.085 s on cells of
+// 0.5 m. (The centred mean discharge, three quarters upwind and one quarter downwind, was
+// neutral only below 0.0268 s, and at 0.05 s grew a grid-scale wave behind the bore that
+// carried it to 67.8 m with a plateau of 0.50 m.) At 0.025 s and at 0.05 s the bore, a
+// few cells wide, meets the closed form to the tolerances below: 2 % and 3 % on the
+// plateau, 1 m (two cells) on the bore. At 0.025 s nothing stands beyond the limit of
+// the momentum advection and no warning is given.
 TEST(ExpFlowRun, a_dam_break_onto_shallow_water_follows_stoker) {
   Basin b = dam_basin();
   b.level = [](int i, int) { return i <= 200 ? 1.0f : 0.1f; };
-  const BasinRun st = run_basin(b, 0.025, 20.0, "TIME_LIST_1 1 20 20 1 sec", INVISCID);
-  ASSERT_EQ(st.r.status, 0) << st.r.out;
-  ASSERT_EQ(st.levels.size(), 1u) << st.r.out;
-  const std::vector<double> h(st.levels[0].begin() + 400, st.levels[0].begin() + 800);
-  const std::vector<double> uv(st.velocities.at(0).begin() + 800, st.velocities.at(0).begin() + 1600);
-  for (double x : {25.0, 35.0, 45.0}) {
-    const std::size_t k = static_cast<std::size_t>((x + 100.0) / 0.5);
-    EXPECT_NEAR(h[k], 0.396, 0.02 * 0.396) << "x = " << x;
-    EXPECT_NEAR(uv[2 * k], 2.32, 0.03 * 2.32) << "x = " << x;
+  for (const double dt : {0.025, 0.05}) {
+    SCOPED_TRACE(dt);
+    const BasinRun st = run_basin(b, dt, 20.0, "TIME_LIST_1 1 20 20 1 sec", INVISCID);
+    ASSERT_EQ(st.r.status, 0) << st.r.out;
+    ASSERT_EQ(st.levels.size(), 1u) << st.r.out;
+    const std::vector<double> h(st.levels[0].begin() + 400, st.levels[0].begin() + 800);
+    const std::vector<double> uv(st.velocities.at(0).begin() + 800, st.velocities.at(0).begin() + 1600);
+    for (double x : {25.0, 35.0, 45.0}) {
+      const std::size_t k = static_cast<std::size_t>((x + 100.0) / 0.5);
+      EXPECT_NEAR(h[k], 0.396, 0.02 * 0.396) << "x = " << x;
+      EXPECT_NEAR(uv[2 * k], 2.32, 0.03 * 2.32) << "x = " << x;
+    }
+    // The bore: where the level falls through the mean of plateau and still water.
+    double bore = 0.0;
+    for (std::size_t k = 1; k < h.size(); ++k)
+      if (h[k - 1] >= 0.248 && h[k] < 0.248) bore = x_of(k);
+    EXPECT_NEAR(bore, 62.1, 1.0);
+    if (dt == 0.025) {
+      EXPECT_EQ(st.diag.find("stability limit"), std::string::npos) << st.diag;
+    }
   }
-  // The bore: where the level falls through the mean of plateau and still water.
-  double bore = 0.0;
-  for (std::size_t k = 1; k < h.size(); ++k)
-    if (h[k - 1] >= 0.248 && h[k] < 0.248) bore = x_of(k);
-  EXPECT_NEAR(bore, 62.1, 1.0);
-  EXPECT_EQ(st.diag.find("stability limit"), std::string::npos) << st.diag;
 }
 
-// The same dam break at 0.05 s, inside the wave limit (0.08 s at the dam) but beyond the
-// advection's (0.0268 s on the plateau, c dx / (2 (u + c)^2)): the run warns once,
-// naming the step that meets the limit where the current stays beyond it, below 0.05 s
-// and no lower than the plateau's limit (at 0.025 s, above, only the bore's front
-// stands beyond it, passing, and no warning is given).
+// The same dam break at 0.05 s, inside the wave limit (0.08 s at the dam), stands beyond
+// the limit of the momentum advection in the rarefaction beside the dam, where the
+// current runs at a Froude number a little above 1/2 and the flux is still nearly the
+// centred one (c dx / (2 (u + c)^2) there, 0.0268 s at the plateau's current): the run
+// warns once, naming the step that meets the limit where the current stays beyond it,
+// below 0.05 s and no lower than that (at 0.025 s, above, only the bore's front stands
+// beyond it, passing, and no warning is given).
 TEST(ExpFlowRun, a_step_beyond_the_advection_limit_is_warned_of_naming_the_step_that_meets_it) {
   Basin b = dam_basin();
   b.level = [](int i, int) { return i <= 200 ? 1.0f : 0.1f; };
@@ -210,11 +217,23 @@ TEST(ExpFlowRun, a_step_beyond_the_advection_limit_is_warned_of_naming_the_step_
   EXPECT_NE(run.diag.find(" at cell ", l), std::string::npos);
 }
 
+namespace {
+using dam_break::ritter_point;
+using dam_break::stoker_bore_speed;
+
+// The explicit set-up starts a dry cell with a film of 0.9 of the drying depth: a dam
+// break onto a dry bed is one onto that film, whose front is Stoker's bore.
+constexpr double FILM_SHARE = 0.9;
+}  // namespace
+
 TEST(ExpFlowRun, a_dam_break_onto_a_dry_bed_follows_ritter) {
   Basin b = dam_basin();
 
-  // Ritter: 0.5 m onto a dry bed. At the dam h = 4/9 h0, u = 2/3 sqrt(g h0); the front,
-  // where h = (2 c0 - x/t)^2 / (9 g) falls to 0.01 m, at 34.9 m after 10 s.
+  // Ritter: 0.5 m onto a dry bed. At the dam h = 4/9 h0, u = 2/3 sqrt(g h0). The front:
+  // the bed holds the film of 0.9 mm, so it is Stoker's bore onto it, 0.043 m high, at
+  // 32.0 m after 10 s, where Ritter's depth is 0.017 m (his 0.01 m is at 34.9 m, his tip
+  // at 44.3 m). The farthest cell holding more than 0.01 m lies within three cells (the
+  // width of the scheme's bore) of it.
   b.level = [](int i, int) { return i <= 200 ? 0.5f : 0.0f; };
   const BasinRun rt = run_basin(b, 0.05, 10.0, "TIME_LIST_1 1 10 10 1 sec", INVISCID + "DRYING_DEPTH 0.001\n");
   ASSERT_EQ(rt.r.status, 0) << rt.r.out;
@@ -228,7 +247,72 @@ TEST(ExpFlowRun, a_dam_break_onto_a_dry_bed_follows_ritter) {
   double front = 0.0;
   for (std::size_t k = 0; k < hr.size(); ++k)
     if (hr[k] > 0.01) front = x_of(k);
-  EXPECT_NEAR(front, 34.9, 0.1 * 34.9);
+  const double bore = stoker_bore_speed(0.5, FILM_SHARE * 0.001, G) * 10.0;
+  EXPECT_NEAR(bore, 32.0, 0.05);
+  EXPECT_NEAR(front, bore, 3.0 * 0.5) << "Ritter's 0.01 m at " << ritter_point(0.01, 10.0, 0.5, G);
+}
+
+// A metre of water released onto a dry flat bed (bed -1 m, the level 0 m behind the
+// dam), frictionless, advection carrying the momentum, on three rows of cells of 10 m
+// with steps of 0.5 s and of 2.5 m with 0.125 s (the same Courant number), the dam
+// 100 m from the west wall, compared at 20 s with Ritter's fan:
+// - Where his depth exceeds 0.1 h0 the run departs from it by no more than 25 %, and
+//   less on the finer cells: the profile converges to his.
+// - The depth falls along the channel from the reservoir to the front and rises nowhere
+//   (the round-off of single-precision levels aside): no cell of water stands before a
+//   cell of almost none.
+// - The front, where the depth falls through 0.01 m between cell centres, runs between
+//   Stoker's bore onto the dry bed's film of 0.9 mm (95.0 m, where Ritter's depth is
+//   0.026 m: a scheme that keeps the momentum of the film's water can get no nearer to
+//   Ritter as its cells are refined) and Ritter's 0.01 m point (106.5 m), a cell either
+//   side; on the 10 m cells it stands within 10 % of Ritter's point.
+TEST(ExpFlowRun, a_dam_break_onto_a_dry_bed_converges_to_ritter_on_finer_cells) {
+  const double h0 = 1.0, t = 20.0, hdry = 0.001, reservoir = 100.0, length = 250.0;
+  const double bore = stoker_bore_speed(h0, FILM_SHARE * hdry, G) * t, point = ritter_point(0.01, t, h0, G);
+  ASSERT_NEAR(bore, 95.0, 0.05);
+  ASSERT_NEAR(point, 106.5, 0.05);
+  double coarse_worst = 0.0;
+  for (const double dx : {10.0, 2.5}) {
+    SCOPED_TRACE(dx);
+    const int nx = static_cast<int>(std::lround(length / dx)), dam = static_cast<int>(std::lround(reservoir / dx));
+    Basin b;
+    b.nx = nx;
+    b.ny = 3;
+    b.h = static_cast<float>(dx);
+    b.level = [&](int i, int) { return i <= dam ? 0.0f : -1.0f; };
+    std::ostringstream times;
+    times << "TIME_LIST_1 1 " << t << " " << t << " 1 sec";
+    const BasinRun run = run_basin(b, dx / 20.0, t, times.str(), INVISCID + "DRYING_DEPTH 0.001\n");
+    ASSERT_EQ(run.r.status, 0) << run.r.out;
+    ASSERT_EQ(run.levels.size(), 1u) << run.r.out;
+    ASSERT_EQ(run.levels[0].size(), static_cast<std::size_t>(3 * nx));
+    // Depths of the middle row; a dry cell is written as the null value.
+    std::vector<double> h, x;
+    for (int i = 0; i < nx; ++i) {
+      const double level = run.levels[0][static_cast<std::size_t>(nx + i)];
+      h.push_back(level > -998.0 ? level + 1.0 : 0.0);
+      x.push_back((i + 0.5) * dx - reservoir);
+    }
+    double worst = 0.0;
+    for (int i = 0; i < nx; ++i) {
+      const double hr = dam_break::ritter_depth(x[i], t, h0, G);
+      if (hr > 0.1 * h0) worst = std::max(worst, std::fabs(h[i] - hr) / hr);
+    }
+    EXPECT_LE(worst, 0.25);
+    if (dx < 10.0) {
+      EXPECT_LT(worst, coarse_worst) << "on 10 m cells " << coarse_worst;
+    }
+    coarse_worst = worst;
+    for (int i = 1; i < nx; ++i) EXPECT_LE(h[i], h[i - 1] + 1e-5) << "x = " << x[i];
+    double front = x[0];
+    for (int i = 1; i < nx; ++i)
+      if (h[i - 1] > 0.01 && h[i] <= 0.01) front = x[i - 1] + (h[i - 1] - 0.01) / (h[i - 1] - h[i]) * dx;
+    EXPECT_GE(front, bore - dx);
+    EXPECT_LE(front, point + dx);
+    if (dx == 10.0) {
+      EXPECT_NEAR(front, point, 0.1 * point);
+    }
+  }
 }
 
 TEST(ExpFlowRun, still_water_over_any_bed_stays_at_rest) {

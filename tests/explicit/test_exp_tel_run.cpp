@@ -1,18 +1,20 @@
 // Telescoping grids run through the program under the explicit scheme, from initial
 // levels, against closed forms: still water over a bed that steps across the size
 // changes, a seiche through a refined reach (and without refinement the Cartesian
-// run), a river at normal depth through a refined middle reach, and results that do
-// not depend on the threads.
+// run), a river at normal depth through a refined middle reach, a dam break onto a dry
+// bed through a refined reach, and results that do not depend on the threads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <random>
 #include <sstream>
 
 #include "explicit/exp_test_grids.h"
+#include "support/dam_break.h"
 #include "salinity/sal_fixtures.h"
 
 namespace fs = std::filesystem;
@@ -232,6 +234,43 @@ TEST(ExpTelRun, a_seiche_through_a_refined_reach_keeps_its_period_and_amplitude)
   }
 }
 
+// A metre of water released onto a dry flat bed (bed -1 m, the level 0 m behind the dam)
+// through a reach refined from cells of 10 m to 5 m over the fan's first 80 m beyond the
+// dam, three base rows, frictionless, advection carrying the momentum, steps of 0.25 s:
+// after 20 s, where Ritter's depth exceeds 0.1 h0 the run departs from his by no more
+// than 25 %, and the depth falls along the channel across both size changes, rising
+// nowhere (the round-off of single-precision levels aside).
+TEST(ExpTelRun, a_dam_break_onto_a_dry_bed_through_a_refined_reach_follows_ritter) {
+  const double h0 = 1.0, t = 20.0, dam = 100.0;
+  const Grid g = patch_grid(25, 3, 5.0f, 10, 18, 0, 3, [](double, double, double) { return -1.0f; });
+  std::vector<float> start;
+  for (double x : g.x) start.push_back(x < dam ? 0.0f : -1.0f);
+  const TelCaseRun run = run_grid(g, start,
+                                  "HYDRO_TIMESTEP 0.25\nSIMULATION_DURATION 20 sec\nTIME_LIST_1 1 20 20 1 sec\n"
+                                  "MANNINGS_N_CONSTANT 0.0\nTURBULENCE_MODEL CONSTANT\nEDDY_VISCOSITY_CONSTANT 0.0\n"
+                                  "DRYING_DEPTH 0.001\n");
+  ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
+  ASSERT_EQ(run.levels.size(), 1u) << run.r.out;
+  ASSERT_EQ(run.levels[0].size(), g.x.size());
+  // The middle base row, by its lower half (one cell at each place along it); a dry cell
+  // is written as the null value.
+  std::vector<std::pair<double, double>> row;
+  for (std::size_t k = 0; k < g.x.size(); ++k)
+    if (g.y[k] > 10.0 && g.y[k] <= 15.0) {
+      const double level = run.levels[0][k];
+      row.emplace_back(g.x[k] - dam, level > -998.0 ? level + 1.0 : 0.0);
+    }
+  std::sort(row.begin(), row.end());
+  ASSERT_EQ(row.size(), 33u);
+  double worst = 0.0;
+  for (const auto& [x, h] : row) {
+    const double hr = dam_break::ritter_depth(x, t, h0, G);
+    if (hr > 0.1 * h0) worst = std::max(worst, std::fabs(h - hr) / hr);
+  }
+  EXPECT_LE(worst, 0.25);
+  for (std::size_t k = 1; k < row.size(); ++k) EXPECT_LE(row[k].second, row[k - 1].second + 1e-5) << "x = " << row[k].first;
+}
+
 TEST(ExpTelRun, a_river_through_a_refined_middle_reach_is_at_normal_depth_and_carries_its_discharge) {
   // The Cartesian channel of the boundary tests, 10 km by 200 m of 100 m cells, bed
   // slope 1e-4, n 0.025, 500 m^3/s at the west end and 0 m at the east end over a bed
@@ -401,4 +440,127 @@ TEST(ExpTelRun, a_river_freshens_its_cells_through_their_faces_as_on_the_cartesi
   // The river's cells were freshened, not emptied of their salt at once.
   EXPECT_GT(c.salinities[0][0], 1.0);
   EXPECT_LT(c.salinities[7][0], c.salinities[0][0]);
+}
+
+namespace {
+
+// The ledge of the river tests: 10 by 3 cells of 100 m, the bed +1 m in the first three
+// columns and -4 m beyond; on the telescoping grid the pool's columns 6 and 7 are split
+// into cells of 50 m.
+constexpr double LEDGE_TOP = 1.0, POOL_BED = -4.0, RIVER = 30.0, DRYING = 0.05;
+float ledge_bed(double x, double, double) { return static_cast<float>(x < 300.0 ? LEDGE_TOP : POOL_BED); }
+Grid ledge_grid(bool tel) {
+  return tel ? patch_grid(10, 3, 50.0f, 5, 7, 0, 3, ledge_bed) : cart_grid(10, 3, 100.0f, ledge_bed);
+}
+
+// The string file: 1 the river, the whole west column or its middle cell; 2 the east column.
+std::string ledge_strings(const Grid& g, bool one_cell) {
+  std::vector<int> river, sea;
+  for (std::size_t k = 0; k < g.x.size(); ++k) {
+    if (g.x[k] == 50.0 && (!one_cell || g.y[k] == 150.0)) river.push_back(static_cast<int>(k + 1));
+    if (g.x[k] == 950.0) sea.push_back(static_cast<int>(k + 1));
+  }
+  std::ostringstream bid;
+  bid << "2\n" << river.size() << "\n";
+  for (int c : river) bid << c << "\n";
+  bid << sea.size() << "\n";
+  for (int c : sea) bid << c << "\n";
+  return bid.str();
+}
+
+}  // namespace
+
+// A river of 30 m^3/s pours onto the dry ledge (the case: started at rest at
+// datum, so the ledge holds only the start's film) across the whole west column or
+// through the middle cell of it, on the Cartesian grid and on a telescoping grid with
+// a refined reach in the pool, 2 s steps, Manning 0.025. It enters as through wet
+// cells: the dry cells take it and wet, the run says once that the river pours onto
+// dry cells, as the implicit step does, and
+// - with the sea held at datum at the east column, the river runs on through the pool:
+//   from 1 h to 3 h the cells of the first two columns stay wet, and the mean of the
+//   written velocities times depths through the sections of the river's column and of
+//   the pool beyond its first column is the river within 5 %. The pool seiches between
+//   the fall and the held sea (some +-25 % of the river on the Cartesian grid, several
+//   times it on the telescoping one; the fall's cells flicker between a film and a
+//   jet), which friction in 4 m of water does not damp in hours: the sections carry
+//   the river on the mean of 201 records over 2 h, not at each one. The brink's column
+//   and the pool's first column write velocities of the fall's face, not of the water
+//   they pass, and are not held here;
+// - with the east end closed, the water over the beds after 1 h is the pool's, the
+//   ledge's start film of 0.9 times the drying depth and the river's hour, the cells
+//   written dry holding between 0.1 and 1 times the drying depth.
+// (The outflow rule of dry cells took the discharge off the face between a dry river
+// cell and the dummy beyond, which mirrors it: nothing entered, the ledge stayed dry.)
+TEST(ExpTelRun, a_river_onto_a_dry_ledge_wets_it_and_runs_on_through_the_pool) {
+  struct Case {
+    const char* name;
+    bool tel, one_cell;
+  };
+  const std::vector<Case> cases = {
+      {"Cartesian, whole column", false, false},
+      {"Cartesian, one cell", false, true},
+      {"telescoping, whole column", true, false},
+      {"telescoping, one cell", true, true},
+  };
+  const std::string river = "BOUNDARY_BEGIN\nCELLSTRING ch.bid 1\nFLUX_BEGIN\nFLUX_VALUE 30.0\n"
+                            "FLUX_UNITS m^3/s/boundary\nFLUX_END\nBOUNDARY_END\n";
+  const std::string sea = "BOUNDARY_BEGIN\nCELLSTRING ch.bid 2\nWSE_BEGIN\nWSE_CONSTANT 0.0\nWSE_END\nBOUNDARY_END\n";
+  const std::string common = "HYDRO_TIMESTEP 2\nMANNINGS_N_CONSTANT 0.025\nDRYING_DEPTH 0.05\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Grid g = ledge_grid(c.tel);
+    const std::vector<std::pair<std::string, std::string>> files = {{"ch.bid", ledge_strings(g, c.one_cell)}};
+    auto open = std::async(std::launch::async, [&] {
+      return run_grid(g, {}, common + "SIMULATION_DURATION 3 hrs\nTIME_LIST_1 1 1 3 0.01 hrs\n" + VELOCITIES + river + sea,
+                      files);
+    });
+    auto closed = std::async(std::launch::async, [&] {
+      return run_grid(g, {}, common + "SIMULATION_DURATION 1 hrs\nTIME_LIST_1 1 1 1 1 hrs\n" + river, files);
+    });
+    const TelCaseRun o = open.get(), s = closed.get();
+    ASSERT_EQ(o.r.status, 0) << o.r.out << o.diag;
+    ASSERT_EQ(s.r.status, 0) << s.r.out << s.diag;
+    const std::string warning = "WARNING: River inflow onto dry cells";
+    for (const TelCaseRun* run : {&o, &s}) {
+      const std::size_t at = run->diag.find(warning);
+      ASSERT_NE(at, std::string::npos) << run->diag;
+      EXPECT_EQ(run->diag.find(warning, at + 1), std::string::npos) << run->diag;
+    }
+
+    // The open ledge: sections of 50 m, the mean of the records.
+    ASSERT_EQ(o.levels.size(), 201u) << o.r.out;
+    ASSERT_EQ(o.velocities.size(), 201u);
+    std::vector<double> q(20, 0.0);
+    for (std::size_t t = 0; t < o.levels.size(); ++t) {
+      ASSERT_EQ(o.levels[t].size(), g.x.size());
+      for (std::size_t k = 0; k < g.x.size(); ++k) {
+        const double bed = ledge_bed(g.x[k], 0.0, 0.0), eta = o.levels[t][k];
+        if (g.x[k] < 200.0) {
+          ASSERT_GT(eta, bed + DRYING) << "record " << t << ": cell " << k + 1 << " is dry";
+        }
+        if (eta < -900.0) continue;  // dry
+        const int first = static_cast<int>((g.x[k] - 0.5 * g.size[k]) / 50.0 + 0.5);
+        for (int p = first; p < first + static_cast<int>(g.size[k] / 50.0 + 0.5); ++p)
+          q[static_cast<std::size_t>(p)] += o.velocities[t][2 * k] * (eta - bed) * g.size[k] / o.levels.size();
+      }
+    }
+    for (std::size_t p = 0; p < q.size(); ++p) {
+      if (p >= 2 && p < 8) continue;  // the brink's column and the foot of the fall
+      EXPECT_NEAR(q[p], RIVER, 0.05 * RIVER) << "section at x = " << 50.0 * static_cast<double>(p) + 25.0;
+    }
+
+    // The closed ledge: its water after an hour.
+    ASSERT_EQ(s.levels.size(), 1u) << s.r.out;
+    ASSERT_EQ(s.levels[0].size(), g.x.size());
+    double start = 0.0, wet = 0.0, dry = 0.0;
+    for (std::size_t k = 0; k < g.x.size(); ++k) {
+      const double bed = ledge_bed(g.x[k], 0.0, 0.0), area = g.size[k] * g.size[k], eta = s.levels[0][k];
+      start += area * (bed < 0.0 ? -bed : 0.9 * DRYING);
+      if (eta < -900.0) dry += area;
+      else wet += area * (eta - bed);
+    }
+    const double expected = start + RIVER * 3600.0, rounding = 1e-4 * RIVER * 3600.0;
+    EXPECT_GE(expected, wet + 0.1 * DRYING * dry - rounding) << "dry area " << dry << " m^2";
+    EXPECT_LE(expected, wet + DRYING * dry + rounding) << "dry area " << dry << " m^2";
+  }
 }

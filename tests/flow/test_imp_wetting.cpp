@@ -16,6 +16,7 @@
 #include "flow/hll_reference.h"
 #include "main/timing.h"
 #include "model/model.h"
+#include "support/dam_break.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -31,21 +32,13 @@ double volume(const Model& m) {
   return v;
 }
 
-// Ritter's depth of a dam break of depth h0 at x0 onto a dry bed, t after the release.
-double ritter_depth(double x, double t, double x0, double h0, double g) {
-  const double c0 = std::sqrt(g * h0), xi = (x - x0) / t;
-  if (xi < -c0) return h0;
-  if (xi > 2.0 * c0) return 0.0;
-  return (2.0 * c0 - xi) * (2.0 * c0 - xi) / (9.0 * g);
-}
-
 // Largest departure |h - h_R| / h_R of depths h at the centres x from Ritter's h_R,
 // where h_R exceeds `above`.
 template <class Depth, class Centre>
 double worst_departure(int n, Depth h, Centre x, double t, double x0, double h0, double g, double above) {
   double worst = 0.0;
   for (int i = 1; i <= n; ++i) {
-    const double hr = ritter_depth(x(i), t, x0, h0, g);
+    const double hr = dam_break::ritter_depth(x(i) - x0, t, h0, g);
     if (hr > above) worst = std::max(worst, std::fabs(h(i) - hr) / hr);
   }
   return worst;

@@ -174,6 +174,97 @@ TEST(WetDry, isolated_cells_dead_ends_and_shallow_strips_dry) {
   }
 }
 
+// A river through the west face of its cell ('R', 0.3 m deep) into a map of 10 m cells,
+// rows from north to south: water ('~', 0.1 m deep) under a level falling 1 mm a cell
+// to the south and to the east, dry land ('.') 1 m above datum, and dry ledge (':')
+// whose bed lies 0.2 m below datum, holding nothing. The river's ghost carries its
+// cell's level. Narrow channels are not allowed; the grid is Cartesian or a mesh of
+// squares (the polygon tests).
+struct RiverCase {
+  const char* name;
+  std::vector<std::string> map;
+  std::vector<std::string> expected;  // with the river bringing 30 m^3/s
+  std::vector<std::string> without;   // with the river at rest
+};
+
+TEST(WetDry, a_river_keeps_its_cells_and_the_narrow_water_it_runs_into_wet) {
+  const std::vector<std::string> lone = {".....", "R....", "....."};
+  const std::vector<std::string> lone_wet = {".....", "~....", "....."};
+  const std::vector<std::string> none = {".....", ".....", "....."};
+  const std::vector<std::string> tongue = {".....", "R~~~.", "....."};
+  const std::vector<std::string> tongue_wet = {".....", "~~~~.", "....."};
+  const std::vector<std::string> basin = {"~~~~~~", "R~~~~~", "~~~~~~", "...~.."};
+  const std::vector<std::string> basin_wet = {"~~~~~~", "~~~~~~", "~~~~~~", "......"};
+  const std::vector<RiverCase> cases = {
+      {"a lone cell on dry land", lone, lone_wet, none},
+      {"the dry ledge beside it wets as the river runs in", {"::...", "R:...", "::..."},
+       {"~....", "~~...", "~...."}, none},
+      {"a shallow dead end one cell wide running down from it", tongue, tongue_wet, none},
+      {"a dead end beyond the wide water it reaches", basin, basin_wet, basin_wet},
+      {"water standing above it", {"~....", "R....", "....."}, lone_wet, none},
+  };
+  for (const bool mesh : {false, true}) {
+    for (const RiverCase& c : cases) {
+      SCOPED_TRACE(std::string(mesh ? "mesh: " : "Cartesian: ") + c.name);
+      const int ny = static_cast<int>(c.map.size()), nx = static_cast<int>(c.map[0].size());
+      const auto dir = scratch_dir("wetdry_river");
+      auto mp = mesh ? quad_mesh(dir, nx, ny, 10.0f) : cart_grid(dir, nx, ny, 10.0f);
+      Model& m = *mp;
+      GEO_DEF& g = m.geo;
+      FLOW_DEF& f = m.flow;
+      const float ytop = g.Y(cell_at(m, -1e6f, 1e6f)), xleft = g.X(cell_at(m, -1e6f, 1e6f));
+      auto cell_of = [&](int row, int col) { return cell_at(m, xleft + 10.0f * col, ytop - 10.0f * row); };
+      prepare_flow(m, [](float, float) { return 1.0f; });
+      f.PONDING = true;
+      f.NARROW_CHANNELS = false;
+      // The river's string and its ghost.
+      int river = 0, ghost = 0, face = 0;
+      for (int row = 0; row < ny; ++row)
+        if (c.map[row][0] == 'R') river = cell_of(row, 0);
+      ASSERT_NE(river, 0);
+      for (int k = 1; k <= g.NCFACE(river); ++k)
+        if (g.CELL2CELL(k, river) > g.NCELLS && g.FNX(k, river) < -0.9f) face = k, ghost = g.CELL2CELL(k, river);
+      ASSERT_NE(ghost, 0);
+      Q_STR_RECORD& q = FLUX_ALLOC(m.bnd);
+      q.NCELLS = 1;
+      q.CELLS.allocate(1, river);
+      q.FACES.allocate(1, face);
+      m.bnd.NBNDSTR = 1;
+      m.bnd.BND_STR.allocate(1);
+      m.bnd.BND_STR(1).ITYPE = 1;
+      m.bnd.BND_STR(1).NCELLS = 1;
+      m.bnd.BND_STR(1).CELLS = q.CELLS;
+      m.bnd.BND_STR(1).FACES = q.FACES;
+      set_boundaries(m, false);
+      auto lay_out = [&] {
+        for (int row = 0; row < ny; ++row)
+          for (int col = 0; col < nx; ++col) {
+            const int i = cell_of(row, col);
+            const float eta = -0.001f * static_cast<float>(row + col);
+            const char ch = c.map[row][col];
+            g.ZB(i) = ch == 'R' ? eta - 0.3f : ch == '~' ? eta - 0.1f : ch == ':' ? -0.2f : 1.0f;
+            f.P(i) = f.GRAV * (ch == 'R' || ch == '~' ? eta : ch == ':' ? -0.2f : 0.0f);
+          }
+        g.ZB(ghost) = g.ZB(river);
+        f.P(ghost) = f.P(river);
+        f.IWET.fill(1);
+        f.IWET1.fill(1);
+      };
+      for (const bool flowing : {true, false}) {
+        q.QBND = flowing ? 30.0f : 0.0f;
+        lay_out();
+        FLOW_WETDRY(m, 0);
+        const std::vector<std::string>& expected = flowing ? c.expected : c.without;
+        for (int row = 0; row < ny; ++row) {
+          std::string got;
+          for (int col = 0; col < nx; ++col) got += f.IWET(cell_of(row, col)) == 1 ? '~' : '.';
+          EXPECT_EQ(got, expected[row]) << (flowing ? "river flowing" : "river at rest") << ", row " << row;
+        }
+      }
+    }
+  }
+}
+
 TEST(WetDry, walls_stay_dry_corners_are_flagged_and_the_dry_only_mode_never_wets) {
   auto mp = cart_grid(scratch_dir("wetdry_walls"), 3, 3, 10.0f);
   Model& m = *mp;

@@ -1,9 +1,10 @@
 // Damaged hot-start files, through the program: a good hot start of a short run, one
-// dataset of it altered as a fuzzing campaign alters them, and the run continued from
-// it. A continued run takes only values a run of its own can write: beyond them it
-// stops naming the file and the dataset; start values of the start-up ramp of another
-// time are passed over with a warning that names them; a good file is taken without a
-// word.
+// dataset of it altered, cut short, lengthened, moved to another time or deleted, and
+// the run continued from it. A continued run takes only values a run of its own can
+// write, and a wave coupling clock only as a run keeps it: beyond them it stops naming
+// the file and the dataset. A part of the step state it lacks, or holds of another
+// size or time, is passed over with one warning that names the file and the dataset
+// and says what the run takes instead; a good file is taken without a word.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -90,12 +91,15 @@ void harbour(const fs::path& d, bool continued) {
 }
 
 // The first warning of `out` other than those the bases give by design: the beach and
-// the estuary are split within their start-up ramp, which ends after their runs, and
-// their short continued runs meet one output time or none.
+// the estuary are split within their start-up ramp, which ends after their runs, their
+// short continued runs meet one output time or none, and the estuary's statistics
+// windows end after its continued run, which writes no hot start.
 std::size_t unexpected_warning(const std::string& out) {
   static const std::vector<std::string> by_design = {"WARNING: The start-up ramp ends after the run",
                                                      "WARNING: Only one time of output time list",
-                                                     "WARNING: No time of output time list"};
+                                                     "WARNING: No time of output time list",
+                                                     "WARNING: Flow statistics window ends after the end of the run",
+                                                     "WARNING: Salinity statistics window ends after the end of the run"};
   std::size_t at = 0;
   for (std::size_t p = other_warning(out); p != std::string::npos; p = other_warning(out.substr(at))) {
     p += at;
@@ -114,12 +118,16 @@ struct Case {
   std::string dataset;     // the dataset altered; empty: none
   std::vector<std::string> change;  // alter_dataset.py's arguments after the dataset
   enum { STOP, WARN, CLEAN } outcome;
-  std::vector<std::string> words;  // in the output besides the file and the dataset
+  // STOP and CLEAN: in the output besides the file and the dataset; WARN: the first line
+  // of the one warning, then what its text holds besides.
+  std::vector<std::string> words;
+  // WARN: the warning names the file and the dataset altered.
+  bool names_them = true;
 };
 
 }  // namespace
 
-TEST(HotDamaged, a_continued_run_refuses_values_no_run_writes_and_warns_of_ramp_values_of_another_time) {
+TEST(HotDamaged, a_continued_run_refuses_values_and_clocks_no_run_writes_and_warns_of_parts_it_passes_over) {
   HOT_NEED_H5PY();
   const std::string B = "beach.tavcards", BH = "beach_Hot_Start.h5";
   const std::string E = "estuary_channel.tavcards", EH = "estuary_channel_Hot_Start.h5";
@@ -127,6 +135,10 @@ TEST(HotDamaged, a_continued_run_refuses_values_no_run_writes_and_warns_of_ramp_
   const std::string beyond = "Dataset value beyond what the model's field can hold:";
   const std::string clock = "The wave coupling clock of the hot start file is not one a run keeps:";
   const std::string ramp = "WARNING: The hot start file holds start values of the start-up ramp of another time";
+  const std::string no_ramp = "WARNING: The initial condition file holds no start values of the start-up ramp";
+  const std::string flow = "WARNING: The hot start file holds not all of the flow state of the step end";
+  const std::string history = "WARNING: The hot start file holds not all of the velocity history of the step end";
+  const std::string plain = "The run starts from the level and velocity of Datasets/, not the exact state";
   const Case cases[] = {
       {"a run count beyond the float range", beach, B, BH, "Flow_State/Wave_Clock", {"values", "3.4e38", "0"},
        Case::STOP, {beyond, "Range: 1 to 2147483520, whole numbers"}},
@@ -136,12 +148,23 @@ TEST(HotDamaged, a_continued_run_refuses_values_no_run_writes_and_warns_of_ramp_
        {clock, "Time of the second wave level: 2 s; the runs give 1800 s"}},
       {"a second wave level at 2147483647 s", beach, B, BH, "Flow_State/Wave_Clock", {"values", "2147483647", "2"},
        Case::STOP, {clock}},
+      // The file of 0.3 h holds [3, 900, 1800, ...]: the runs of 0, 900 and 1800 s.
+      {"a wave clock one run behind", beach, B, BH, "Flow_State/Wave_Clock",
+       {"values", "2", "0", "0", "1", "900", "2"}, Case::STOP,
+       {clock, "Time of the second wave level: 900 s, before the file's 1080 s",
+        "has run the wave model for 1800 s by then"}},
+      {"a wave clock of the start's run alone", beach, B, BH, "Flow_State/Wave_Clock",
+       {"values", "1", "0", "0", "1", "0", "2"}, Case::STOP, {clock, "before the file's 1080 s"}},
+      {"a run count of 1.2e7", beach, B, BH, "Flow_State/Wave_Clock", {"values", "1.2e7", "0"}, Case::STOP,
+       {clock, "Wave runs: 12000000", "The second wave level at 1800 s is that of run 3"}},
       {"a mass-flux velocity of 1e9 m/s", beach, B, BH, "Flow_State/Wave_VS", {"values", "1e9"}, Case::STOP,
        {beyond, "m/s"}},
       {"a wave forcing of 1e30", beach, B, BH, "Flow_State/Wave_WAVESTRX", {"values", "1e30"}, Case::STOP, {beyond}},
       {"a current of 1e9 m/s on the grid", beach, B, BH, "Datasets/Current_Velocity", {"values", "1e9"}, Case::STOP,
        {beyond}},
       {"ramp levels of another time", beach, B, BH, "Flow_State/Bnd_Ramp_Start", {"time", "0.2"}, Case::WARN, {ramp}},
+      {"no ramp levels", beach, B, BH, "Flow_State/Bnd_Ramp_Start", {"delete"}, Case::WARN,
+       {no_ramp, "The strings ramp from the state at their cells"}},
       {"the good beach", beach, B, BH, "", {}, Case::CLEAN,
        {"Read wave coupling clock of the step end", "Read wave states of the step end",
         "Read start values of the start-up ramp"}},
@@ -149,6 +172,26 @@ TEST(HotDamaged, a_continued_run_refuses_values_no_run_writes_and_warns_of_ramp_
        {beyond, "ppt"}},
       {"ramp salinities of another time", estuary, E, EH, "Flow_State/Sal_Ramp_Start", {"time", "0.25"}, Case::WARN,
        {ramp}},
+      {"no ramp salinities", estuary, E, EH, "Flow_State/Sal_Ramp_Start", {"delete"}, Case::WARN, {no_ramp}},
+      {"no ramp levels of the sea", estuary, E, EH, "Flow_State/Bnd_Ramp_Start", {"delete"}, Case::WARN, {no_ramp}},
+      {"a salinity of -500 ppt", estuary, E, EH, "Datasets/Salinity", {"values", "-500"}, Case::STOP,
+       {beyond, " to 1000 ppt, or -999 for none"}},
+      {"a step-end salinity of -500 ppt", estuary, E, EH, "Flow_State/Sal_SAL", {"values", "-500"}, Case::STOP,
+       {beyond, "ppt"}},
+      // The state of the step end is one whole: a part of it short, long, of another
+      // time or missing gives the start from the datasets of the grid.
+      {"a velocity one value short", estuary, E, EH, "Flow_State/U", {"resize", "-1"}, Case::WARN,
+       {flow, "holds another number of values than the", plain}},
+      {"a velocity one value long", estuary, E, EH, "Flow_State/U", {"resize", "1"}, Case::WARN,
+       {flow, "holds another number of values than the", plain}},
+      {"a velocity of another time", estuary, E, EH, "Flow_State/U", {"time", "0.25"}, Case::WARN,
+       {flow, "is of 0.250 hrs, the initial condition of 0.500 hrs", plain}},
+      {"no velocity", estuary, E, EH, "Flow_State/U", {"delete"}, Case::WARN, {flow, "is missing", plain}},
+      {"no face fluxes", estuary, E, EH, "Flow_State/FLUX", {"delete"}, Case::WARN, {flow, "is missing", plain}},
+      {"no history times", estuary, E, EH, "Flow_State/History", {"delete"}, Case::WARN,
+       {history, "is missing", "start from the level of the file"}},
+      {"wet flags of the history one short", estuary, E, EH, "Flow_State/IWET1", {"resize", "-1"}, Case::WARN,
+       {history, "holds another number of values than the"}},
       {"a level sum of 2147483647 m", estuary, E, EH, "Statistics/Flow/Water_Elevation_Avg", {"values", "2147483647"},
        Case::STOP, {beyond}},
       {"a count of history levels of 1e30", estuary, E, EH, "Flow_State/History", {"values", "1e30", "0"},
@@ -158,8 +201,13 @@ TEST(HotDamaged, a_continued_run_refuses_values_no_run_writes_and_warns_of_ramp_
       {"a dredged total of -1e30 m^3", harbour, H, HH, "Flow_State/Dredge_State", {"values", "-1e30", "5"},
        Case::STOP, {beyond, "m^3"}},
       {"a dredging timer of 2147483647 s", harbour, H, HH, "Flow_State/Dredge_State", {"values", "2147483647", "0"},
-       Case::STOP, {beyond, "Range: 0 to 900 s"}},
+       Case::STOP, {beyond, "Range: 0 to 9000.00977 s"}},
       {"a bed of 1e9 m", harbour, H, HH, "Flow_State/Bed_ZB", {"values", "1e9"}, Case::STOP, {beyond}},
+      // A file without the step state keeps no dredging state either.
+      {"no step state", harbour, H, HH, "Flow_State", {"delete"}, Case::WARN,
+       {"WARNING: The hot start file holds no dredging state of this run's operations",
+        "The operations start idle, with their timer and totals at 0"},
+       false},
       {"the good harbour", harbour, H, HH, "", {}, Case::CLEAN,
        {"Read bed of the step end", "Read dredging state of the step end"}},
   };
@@ -196,20 +244,22 @@ TEST(HotDamaged, a_continued_run_refuses_values_no_run_writes_and_warns_of_ramp_
       continue;
     }
     EXPECT_EQ(r.status, 0) << r.out;
-    for (const std::string& w : words) EXPECT_NE(r.out.find(w), std::string::npos) << w << "\n" << r.out;
     const std::size_t warned = unexpected_warning(r.out);
     if (c.outcome == Case::CLEAN) {
+      for (const std::string& w : words) EXPECT_NE(r.out.find(w), std::string::npos) << w << "\n" << r.out;
       EXPECT_EQ(warned, std::string::npos) << r.out;
       continue;
     }
-    // The one warning, of the dataset passed over.
+    // The one warning, of the part passed over.
     if (warned == std::string::npos) {
       ADD_FAILURE() << "no warning\n" << r.out;
       continue;
     }
-    EXPECT_EQ(r.out.compare(warned, ramp.size(), ramp), 0) << r.out;
+    EXPECT_EQ(r.out.compare(warned, c.words[0].size(), c.words[0]), 0) << r.out;
     EXPECT_EQ(unexpected_warning(r.out.substr(warned + 1)), std::string::npos) << r.out;
     const std::string text = r.out.substr(warned, r.out.find("\n\n", warned) - warned);
+    for (std::size_t k = 1; k < c.words.size(); ++k) EXPECT_NE(text.find(c.words[k]), std::string::npos) << text;
+    if (!c.names_them) continue;
     EXPECT_NE(text.find("File: " + c.hot), std::string::npos) << text;
     EXPECT_NE(text.find("Dataset: " + c.dataset), std::string::npos) << text;
   }

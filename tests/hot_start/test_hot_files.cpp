@@ -197,14 +197,22 @@ TEST(HotFiles, a_write_failing_part_way_leaves_the_old_file_readable) {
   EXPECT_EQ(r->hot.ICTIME_D, 1.0);
 }
 
-// A cold start that writes hot starts replaces its own old file and refuses any other.
+// A run that writes hot starts refuses an old file of that name that is no hot start
+// of this system, whether it starts cold or from an initial condition (whose first hot
+// start would replace it); it replaces its own old file unless it continues the run
+// that wrote it, and never deletes the hot start it starts from.
 TEST(HotFiles, a_cold_start_replaces_only_a_hot_start_file_of_this_system) {
   CapturedMessages cap;
   const fs::path dir = cap.dir();
   write_file(dir / "basin_Hot_Start.h5", "someone's notes");
-  EXPECT_THROW(small_basin(dir, "HOT_START_TIME 1\n"), RunStop);
-  EXPECT_NE(cap.screen().find("is not a hot start file written by this model"), std::string::npos);
-  EXPECT_EQ(read_file(dir / "basin_Hot_Start.h5"), "someone's notes");
+  write_file(dir / "ic.dat", tilt_dat(3, 2, 0.1f));
+  for (const char* start : {"", "INITIAL_CONDITION_FILE ic.dat\n"}) {
+    SCOPED_TRACE(start);
+    cap.clear_screen();
+    EXPECT_THROW(small_basin(dir, std::string(start) + "HOT_START_TIME 1\n"), RunStop);
+    EXPECT_NE(cap.screen().find("is not a hot start file written by this model"), std::string::npos);
+    EXPECT_EQ(read_file(dir / "basin_Hot_Start.h5"), "someone's notes");
+  }
 
   fs::remove(dir / "basin_Hot_Start.h5");
   auto m = small_basin(dir);
@@ -212,6 +220,13 @@ TEST(HotFiles, a_cold_start_replaces_only_a_hot_start_file_of_this_system) {
   HOT_WRITE_PRYL(*m);
   auto again = small_basin(dir, "HOT_START_TIME 1\n");
   EXPECT_FALSE(fs::exists(dir / "basin_Hot_Start.h5"));
+  HOT_WRITE_PRYL(*m);
+  auto from_dat = small_basin(dir, "INITIAL_CONDITION_FILE ic.dat\nHOT_START_TIME 1\n");
+  EXPECT_FALSE(fs::exists(dir / "basin_Hot_Start.h5"));
+  HOT_WRITE_PRYL(*m);
+  auto continued = small_basin(dir, "INITIAL_CONDITION_FILE basin_Hot_Start.h5\nHOT_START_TIME 1.5\n");
+  EXPECT_TRUE(continued->hot.CONTINUED);
+  EXPECT_TRUE(fs::exists(dir / "basin_Hot_Start.h5"));
 }
 
 TEST(HotFiles, the_ascii_form_takes_level_velocity_and_status_flags) {

@@ -353,6 +353,106 @@ TEST(HotStartRun, a_file_without_the_velocity_history_continues_from_its_level) 
   }
 }
 
+// A run from the model's own solution file ("INITIAL_CONDITION_FILE <case>_sol.h5
+// Simulation/", every group in the one file before "TAV_VERSION" 3.8) of a basin with a
+// dry cell, whose level, velocity, salinity, temperature and sediment concentration the
+// file holds as the output null -999 (on a mesh at the node no wet cell touches). The
+// run takes the null as no value: the cell is dry and at rest, with the salinity,
+// temperature and concentration of the set-up (20 ppt, 12 C, none), as the run in one
+// go keeps it; the wet cells go on as in the run in one go. A Cartesian basin of 1 km
+// cells from a tilted level, seiching: to the 1e-5 m and m/s the convergence test
+// holds levels and velocities to, salinity and temperature to single-precision
+// round-off; the still water of a mesh (whose node values smooth a varying field, so
+// its heated water is not compared). Before, the run stopped at the dry cell's
+// velocity, -999 beyond 886 m/s.
+TEST(HotStartRun, a_run_from_a_solution_file_takes_the_null_of_its_dry_cells_as_no_value) {
+  HOT_NEED_H5PY();
+  std::string cart = basin_cart(10, 10, 1000.0);
+  cart.replace(cart.rfind("10.0"), 4, "-1.0");  // the last cell, 1 m above the datum
+  // The corner node of the last cell 3 m above the datum: that cell's bed at the datum.
+  std::string mesh = quad_mesh_2dm(5, 4, 100.0f, false);
+  mesh.replace(mesh.rfind(" 1\n"), 3, " -3\n");
+  const std::string scalars = "SALT_OUT_TIMES_LIST 1\nHEAT_OUT_TIMES_LIST 1\nCALC_SALINITY ON\n"
+                              "SALINITY_IC_CONSTANT 20\nCALC_HEAT ON\nWATER_HEAT 12 c\n";
+  const std::string sediment = "SED_OUT_TIMES_LIST 1\nMORPH_OUT_TIMES_LIST 1\nCALC_SEDIMENT_TRANSPORT ON\n"
+                               "SEDIMENT_SIZE_CLASS_DIAMETERS 2 0.15 0.3\n"
+                               "BED_LAYER_BEGIN\n LAYER 1\n FRACTIONS 2 0.4 0.6\nBED_LAYER_END\n";
+  const std::string level = "Simulation/Water_Elevation", velocity = "Simulation/Current_Velocity";
+  struct Output {
+    std::string path;
+    double tol;
+  };
+  struct AtDry {
+    const char* field;  // under Flow_State/
+    double value;
+  };
+  const struct {
+    const char* what;
+    std::string grid_file, grid, start, cards;
+    int dry, null_at;  // the dry cell and a position of the file without a value, from 0
+    std::vector<Output> outputs;
+    std::vector<AtDry> at_dry;
+  } cases[] = {
+      {"Cartesian", "basin.cart", cart, "INITIAL_CONDITION_FILE ic.dat\n", scalars, 99, 99,
+       {{level, 1e-5}, {velocity, 1e-5}, {"Simulation/Salinity", 1e-4}, {"Simulation/Temperature", 1e-5}},
+       {{"U", 0.0}, {"V", 0.0}, {"Sal_SAL", 20.0}, {"Heat_HEAT", 12.0}}},
+      {"mesh", "basin.2dm", mesh, "", scalars, 19, 29,
+       {{level, 1e-5}, {velocity, 1e-5}, {"Simulation/Salinity", 1e-4}},
+       {{"U", 0.0}, {"V", 0.0}, {"Sal_SAL", 20.0}, {"Heat_HEAT", 12.0}}},
+      {"Cartesian with sediment", "basin.cart", cart, "INITIAL_CONDITION_FILE ic.dat\n", sediment, 99, 99,
+       {{level, 1e-5}, {velocity, 1e-5}, {"Simulation/Depth", 1e-6}}, {{"U", 0.0}, {"Sed_CTK", 0.0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string cards = "TAV_VERSION 3.0\nGRID_FILE " + c.grid_file +
+                              "\nHYDRO_TIMESTEP 60 sec\nSTARTING_DATE_TIME 2000-01-01 00:00:00\n"
+                              "TIME_LIST_1 1 0 2 0.5\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n" +
+                              c.cards;
+    auto basin = [&](const std::string& tag, const std::string& run) {
+      const fs::path dir = scratch_dir(tag);
+      write_file(dir / c.grid_file, c.grid);
+      write_file(dir / "ic.dat", tilt_dat(10, 10, 0.1f));
+      write_file(dir / "fort.41", "3\n0 15 8 0.5 300\n12 18 10 0.2 800\n24 14 9 0.6 100\n");
+      write_file(dir / "basin.tavcards", cards + run + "END_PARAMETERS\n");
+      return dir;
+    };
+    const fs::path whole = basin("hot_sol_whole", c.start + "DURATION_RUN 2 hrs\nHOT_START_TIME 2\n");
+    ASSERT_EQ(run_tav({"basin.tavcards"}, whole).status, 0);
+    // The first hour, and its solution file as the initial condition of the second.
+    const fs::path split = basin("hot_sol_split", c.start + "DURATION_RUN 1 hrs\n");
+    ASSERT_EQ(run_tav({"basin.tavcards"}, split).status, 0);
+    fs::rename(split / "basin_sol.h5", split / "first_sol.h5");
+    write_file(split / "basin.tavcards",
+               cards + "INITIAL_CONDITION_FILE first_sol.h5 Simulation/\nDURATION_RUN 2 hrs\nHOT_START_TIME 2\n"
+                       "END_PARAMETERS\n");
+    for (const Output& o : c.outputs) {
+      if (o.path == "Simulation/Depth") continue;  // the bed holds a value in every cell
+      const std::size_t p = o.path == velocity ? 2 * c.null_at : c.null_at;
+      ASSERT_EQ(steps_of(split / "first_sol.h5", o.path)[2][p], -999.0) << o.path;
+    }
+    const ProcessResult r = run_tav({"basin.tavcards"}, split);
+    ASSERT_EQ(r.status, 0) << r.out;
+
+    for (const Output& o : c.outputs) {
+      SCOPED_TRACE(o.path);
+      const auto one = steps_of(whole / "basin_sol.h5", o.path), two = steps_of(split / "basin_sol.h5", o.path);
+      ASSERT_EQ(one.size(), 5u);
+      ASSERT_EQ(two.size(), 3u);  // from the start at 1 h
+      for (std::size_t k = 0; k < two.size(); ++k) EXPECT_LE(max_diff(one[k + 2], two[k]), o.tol) << k;
+    }
+    // The dry cell at the end of both runs, as they hold it.
+    for (const AtDry& f : c.at_dry) {
+      SCOPED_TRACE(f.field);
+      const std::string path = std::string("Flow_State/") + f.field;
+      const auto one = steps_of(whole / "basin_Hot_Start.h5", path), two = steps_of(split / "basin_Hot_Start.h5", path);
+      ASSERT_EQ(one.size(), 1u);
+      ASSERT_EQ(two.size(), 1u);
+      EXPECT_EQ(two[0][c.dry], f.value);
+      EXPECT_EQ(one[0][c.dry], f.value);
+    }
+  }
+}
+
 // Files that cannot serve as an initial condition stop the run before anything is
 // written, with a message naming the file.
 TEST(HotStartRun, a_damaged_or_foreign_initial_condition_file_stops_the_run_naming_it) {

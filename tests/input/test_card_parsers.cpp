@@ -77,16 +77,32 @@ TEST(CardScalar, numbers_and_units_convert_to_the_internal_unit) {
   }
 }
 
+// A value missing from the line, or one that is no number ("nan" and "inf" among them),
+// is a missing value naming the card and its line.
 TEST(CardScalar, a_missing_value_stops_naming_the_card_and_never_reads_the_next_line) {
-  for (const std::string line : {"HYDRO_TIMESTEP", "HYDRO_TIMESTEP abc", "HYDRO_TIMESTEP -9999",
-                                 "HYDRO_TIMESTEP ! 60", "HYDRO_TIMESTEP ,, sec"}) {
+  struct Case {
+    std::string line, why;
+  };
+  const Case cases[] = {
+      {"HYDRO_TIMESTEP", "  Missing Card Value"},
+      {"HYDRO_TIMESTEP abc", "  Missing Card Value"},
+      {"HYDRO_TIMESTEP nan", "  Missing Card Value"},
+      {"HYDRO_TIMESTEP inf sec", "  Missing Card Value"},
+      {"HYDRO_TIMESTEP 1e400", "  Missing Card Value"},
+      {"HYDRO_TIMESTEP -9999", "  Missing Card Value"},
+      {"HYDRO_TIMESTEP ! 60", "  Missing Card Value"},
+      {"HYDRO_TIMESTEP ,, sec", "  Missing Card Value"},
+  };
+  for (const Case& c : cases) {
     const std::string msg = stop_message([&] {
-      CardStream cs = card(line, "60.0 sec");
+      CardStream cs = card(c.line, "60.0 sec");
       float v = 0.0f;
       int status = 0;
       CARD_SCALAR(cs, "sec", "sec", v, status);
     });
-    EXPECT_EQ(msg, "\nERROR: Invalid Card Specification:\n" + line + "\n  Missing Card Value\n") << line;
+    EXPECT_EQ(msg, "\nERROR: Invalid Card Specification:\n" + c.line + "\n" + c.why +
+                       "\n  Card: HYDRO_TIMESTEP, line 1 of test.tavcards\n")
+        << c.line;
   }
 }
 

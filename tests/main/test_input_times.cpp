@@ -1,7 +1,8 @@
 // Times of the inputs that the run cannot meet as written, run through the program on
-// the 2 x 2 bay: output time lists that end before they start, step by nothing or lie
-// outside the run, statistics windows after the end of the run, start-up ramps below 0,
-// beyond any run or longer than this one. A malformed value stops the run naming the
+// the 2 x 2 bay: output time lists that end before they start, step by nothing, lie
+// outside the run or beyond double precision, series whose times go back, statistics
+// windows after the end of the run or beyond any run, start-up ramps shorter than a
+// step, beyond any run or longer than this one. A malformed value stops the run naming the
 // card and its line; a legal one that writes little or nothing, or leaves the forcing
 // short, is warned of once, naming the card and its line and saying what the run does.
 // Wave datasets whose times carry no unit are read in seconds, with one warning.
@@ -61,6 +62,36 @@ TEST(InputTimes, times_the_run_cannot_meet_are_refused_or_warned_of_naming_the_c
        {"WARNING: No time of output time list 3 lies within the run", "Card: TIME_SERIES_3, line 4"}},
       {"group that follows a list no card gives", TWO_HOURS + WSE_2,
        {"WARNING: Output time list 2 holds no time", "No TIME_LIST_2 or TIME_SERIES_2 card gives its times"}},
+      // ---- ... of any size: beyond the run they are warned of, beyond double precision
+      // (or no numbers) refused ----
+      {"time of 1e25 hours", TWO_HOURS + "TIME_LIST_2 1 1e25 1e25 0 hrs\n" + WSE_2,
+       {"WARNING: No time of output time list 2 lies within the run", "Its times: 1.0000000000000001E+25 to",
+        "Card: TIME_LIST_2, line 4"}},
+      {"times of 1e38 and 1e300 s", TWO_HOURS + "TIME_LIST_2 2 1e38 1e38 0 1e300 1e300 0 sec\n" + WSE_2,
+       {"WARNING: No time of output time list 2 lies within the run", "(2), the run: 0.000 to 2.000 hrs",
+        "Card: TIME_LIST_2, line 4"}},
+      {"time list ending at infinity", TWO_HOURS + "TIME_LIST_2 1 0 inf 1\n" + WSE_2,
+       {"ERROR: Invalid time list: TIME_LIST_2", "1 numbers found before: inf", "Card: TIME_LIST_2, line 4"},
+       1},
+      {"time list starting at nan", TWO_HOURS + "TIME_LIST_2 2 0 1 0.5 nan 1 0\n" + WSE_2,
+       {"ERROR: Invalid time list: TIME_LIST_2", "3 numbers found before: nan", "Card: TIME_LIST_2, line 4"}, 1},
+      {"time beyond double precision", TWO_HOURS + "TIME_LIST_2 1 1e400 1e400 0\n" + WSE_2,
+       {"ERROR: Invalid time list: TIME_LIST_2", "Times and increments must be finite numbers",
+        "Card: TIME_LIST_2, line 4"},
+       1},
+      {"time beyond double precision in hours", TWO_HOURS + "TIME_LIST_2 1 1e308 1e308 0 days\n" + WSE_2,
+       {"ERROR: Invalid time list: TIME_LIST_2", "A time in hours is beyond double precision",
+        "Card: TIME_LIST_2, line 4"},
+       1},
+      {"series time that is no number", TWO_HOURS + "TIME_SERIES_2 2 0.5 nan\n" + WSE_2,
+       {"ERROR: Invalid time list: TIME_SERIES_2", "Value is not a number: nan", "Card: TIME_SERIES_2, line 4"}, 1},
+      // ---- Series whose times go back: the output follows them in their order ----
+      {"series that goes back", TWO_HOURS + "TIME_SERIES_2 3 1.5 1.0 0.5\n" + WSE_2,
+       {"WARNING: Output time series TIME_SERIES_2: 2 times lie below a time before them",
+        "Not written: 1.000 hrs (time 2, line 4), 0.500 hrs (time 3, line 4)", "Card: TIME_SERIES_2, line 4"}},
+      {"series that goes back on its next line", TWO_HOURS + "TIME_SERIES_2 4 0.5 1.5\n1.0 2.0\n" + WSE_2,
+       {"WARNING: Output time series TIME_SERIES_2: 1 time lies below a time before it",
+        "Not written: 1.000 hrs (time 3, line 5)", "Card: TIME_SERIES_2, line 4"}},
       {"explicit run before the first time of its list",
        "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 1\nDURATION_RUN 0.01\nTIME_LIST_1 1 1 2 1\n" + WSE_1,
        {"WARNING: No time of output time list 1 lies within the run", "Card: TIME_LIST_1, line 5"}},
@@ -72,13 +103,30 @@ TEST(InputTimes, times_the_run_cannot_meet_are_refused_or_warned_of_naming_the_c
       {"global window after the end of the run", TWO_HOURS + "GLOBAL_STATISTICS 180 240 60 min\n",
        {"WARNING: Flow statistics window starts after the end of the run", "Window: 3.00 to 4.00 hrs",
         "Card: GLOBAL_STATISTICS, line 4"}},
-      // ---- The start-up ramp ----
-      {"negative ramp", TWO_HOURS + "RAMP_DURATION -1 hrs\n",
-       {"ERROR: Invalid Card Specification:", "Card value out of range: -1 hrs", "Allowed: 0 to 999999 hrs",
-        "Card: RAMP_DURATION, line 4"},
+      {"flow window beyond any run", TWO_HOURS + "FLOW_STATISTICS 0.0 2147483647 1.0 hrs\n",
+       {"ERROR: Invalid Card Specification:", "Card value out of range: 2147483648 hrs", "Allowed: 0 to 999999 hrs",
+        "Card: FLOW_STATISTICS, line 4"},
        1},
+      // A run without hot start: the period never ends in it, nor in a run continued.
+      {"flow window that ends after the run", TWO_HOURS + "FLOW_STATISTICS 0 48 1\n",
+       {"WARNING: Flow statistics window ends after the end of the run, which writes no hot start",
+        "Window: 0.00 to 48.00 hrs, the run ends at 2.00 hrs",
+        "The group is written once, at 0.00 hrs with the one sample of that time; the samples after it are lost",
+        "Card: FLOW_STATISTICS, line 4"}},
+      {"global window that starts between steps and ends after the run", TWO_HOURS + "GLOBAL_STATISTICS 33 150 1 min\n",
+       {"WARNING: Flow statistics window ends after the end of the run, which writes no hot start",
+        "Window: 0.55 to 2.50 hrs", "No statistics of the group are written; its samples are lost",
+        "Card: GLOBAL_STATISTICS, line 4"}},
+      // ---- The start-up ramp: one shorter than a step is one step ----
+      {"negative ramp", TWO_HOURS + "RAMP_DURATION -1 hrs\n",
+       {"WARNING: The start-up ramp is shorter than one time step: -1.000 hrs, the step 600 s",
+        "It is taken as one step, 0.167 hrs: the forcing is full from the start", "Card: RAMP_DURATION, line 4",
+        "Ramp Duration:                 0.167 hours"}},
+      {"ramp shorter than one step", TWO_HOURS + "DURATION_RAMP 5 min\n",
+       {"WARNING: The start-up ramp is shorter than one time step: 0.083 hrs, the step 600 s",
+        "Card: DURATION_RAMP, line 4", "Ramp Duration:                 0.167 hours"}},
       {"ramp of 2147483647 days", TWO_HOURS + "DURATION_RAMP 2147483647\n",
-       {"ERROR: Invalid Card Specification:", "DURATION_RAMP 2147483647", "Allowed: 0 to 999999 hrs",
+       {"ERROR: Invalid Card Specification:", "DURATION_RAMP 2147483647", "Allowed: 999999 hrs or less",
         "Card: DURATION_RAMP, line 4"},
        1},
       // 0.5 - 0.5 cos(pi 2/3) = 0.75 of the forcing at the end of a 2 h run.
@@ -110,6 +158,17 @@ TEST(InputTimes, times_the_run_meets_are_taken_without_a_word) {
   EXPECT_EQ(run.r.status, 0) << run.r.out;
   EXPECT_EQ(other_warning(run.r.out), std::string::npos) << run.r.out;
   EXPECT_EQ(run.r.out.find("  Written:  "), std::string::npos) << run.r.out;
+
+  // A list whose last time lies beyond any run writes the times within this one; a
+  // window that ends after the run, in a run that writes a hot start (which a run
+  // continued takes the samples from), and a ramp of 0, none.
+  const CaseRun beyond = run_bay_cards(TWO_HOURS + "TIME_LIST_2 2 0 1 0.5 1e25 1e25 0 hrs\n" + WSE_2 +
+                                       "FLOW_STATISTICS 0 48 1\nHOT_START_TIME 1 hrs\nRAMP_DURATION 0\n");
+  EXPECT_EQ(beyond.r.status, 0) << beyond.r.out;
+  EXPECT_EQ(other_warning(beyond.r.out), std::string::npos) << beyond.r.out;
+  expect_in_order(beyond.r.out, {"WRITING GLOBAL OUTPUT -   0.000 s", "WRITING GLOBAL OUTPUT - 30 min,   0.000 s",
+                                 "WRITING GLOBAL OUTPUT - 1 hrs, 0 min,   0.000 s", "END OF SIMULATION"});
+  EXPECT_EQ(count_in(beyond.r.out, "WRITING GLOBAL OUTPUT"), 3u) << beyond.r.out;
 }
 
 namespace {

@@ -211,16 +211,22 @@ TEST(ReaderInput, bad_values_are_named_where_they_are_read) {
        0, {}, dredge_areas},
       {"negative placement thickness", dredge_operation("TRIGGER_METHOD DEPTH\nTRIGGER_DEPTH 1\n", "THICKNESS_LIMIT -1\n"),
        {"Card value out of range: -1", "Allowed: 0 or more", "Card: THICKNESS_LIMIT, line 15"}, 1, {}, dredge_areas},
-      // A depth below datum: none above it, none below the deepest sea, and never the
-      // mark of a limit not given.
-      {"placement depth of the not-given mark",
+      // A depth below datum, negative above it, none below the deepest sea; -999 or
+      // less marks a limit not given, said when it is not -999 itself.
+      {"placement depth below the mark of a limit not given",
        dredge_operation("TRIGGER_METHOD DEPTH\nTRIGGER_DEPTH 1\n", "DEPTH_LIMIT -2147483648\n"),
-       {"Card value out of range: -2147483648 m", "Allowed: 0 to 12000 m", "Card: DEPTH_LIMIT, line 15"}, 1, {},
-       dredge_areas},
+       {"WARNING: Dredge operation 1, placement area 1: DEPTH_LIMIT -2147483648 m gives no depth limit",
+        "-999 m or less marks a limit not given", "Card: DEPTH_LIMIT, line 15",
+        "has neither a DEPTH_LIMIT nor a THICKNESS_LIMIT"},
+       0, {}, dredge_areas},
       {"placement depth below the deepest sea",
        dredge_operation("TRIGGER_METHOD DEPTH\nTRIGGER_DEPTH 1\n", "DEPTH_LIMIT 20 km\n"),
-       {"Card value out of range: 20000 m", "Allowed: 0 to 12000 m", "Card: DEPTH_LIMIT, line 15"}, 1, {},
+       {"Card value out of range: 20000 m", "Allowed: 12000 m or less", "Card: DEPTH_LIMIT, line 15"}, 1, {},
        dredge_areas},
+      {"placement depth that is no number",
+       dredge_operation("TRIGGER_METHOD DEPTH\nTRIGGER_DEPTH 1\n", "DEPTH_LIMIT nan\n"),
+       {"Invalid Card Specification:", "DEPTH_LIMIT nan", "Missing Card Value", "Card: DEPTH_LIMIT, line 15"},
+       1, {}, dredge_areas},
       // ---- The wave model alone ----
       {"option that is no number", "", {"WARNING: Wave option 3 is not a number: x", "case.std", "Line: 1"}, 0,
        wave_case("0 0 x 1"), nullptr, WAVE_ALONE},

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "PRYL/prl_binding.h"
+#include "hot_start/hot_start.h"
 #include "input/card_parsers.h"
 #include "output/out_fixtures.h"
 #include "output/out_lib.h"
@@ -36,11 +37,19 @@ std::unique_ptr<Model> out_model(const fs::path& dir, const std::vector<std::str
   return m;
 }
 
-void make_pryl(const fs::path& file) {
-  PrlId id = -1;
+// A PRYL file, marked as one the run `run` made when that is given; a hot start of
+// that run when `hot_start`.
+void make_pryl(const fs::path& file, const std::string& run = "", bool hot_start = false) {
+  PrlId id = -1, gid = -1;
   PrlStatus st = 0;
   PRL_CREATE_FILE(file.string(), true, id, st);
   ASSERT_GT(st, 0) << file;
+  if (!run.empty()) EXPECT_GE(OUT_PRYL_WRITE_TEXT(id, "", "Run", run), 0);
+  if (hot_start) {
+    PRL_CREATE_GENERIC_GROUP(id, "Datasets", gid, st);
+    PRL_CLOSE_GROUP(gid, st);
+    EXPECT_GE(HOT_MARK_FILE(id, "Datasets/"), 0);
+  }
   PRL_CLOSE_FILE(id, st);
 }
 
@@ -194,9 +203,9 @@ TEST(OutputInit, a_run_starting_later_passes_over_the_times_already_reached) {
   EXPECT_FALSE(CHECK_TIME_LIST(*m, OUT_GROUP_VEL));
 }
 
-// A cold start removes the PRYL output files of an earlier run; anything else at an
-// output name, and any input of the run named as output, stops the run before a file
-// is deleted.
+// A cold start, and every run that does not continue the run that wrote them, removes
+// the PRYL output files of an earlier run; anything else at an output name, and any
+// input of the run named as output, stops the run before a file is deleted.
 TEST(OutputInit, a_cold_start_deletes_only_old_pryl_outputs_that_are_no_input) {
   struct Case {
     const char* what;
@@ -237,13 +246,33 @@ TEST(OutputInit, a_cold_start_deletes_only_old_pryl_outputs_that_are_no_input) {
          make_pryl(d / "bay_morph.h5");
        },
        "", {"bay_morph.h5"}, {}},
-      // A warm start appends to the solution files; the debug file goes in every run.
-      {"warm start", {}, [](const fs::path& d, Model& m) {
+      // A run continued from a hot start of the run that wrote a file goes on with it;
+      // another run's file is written afresh, as every file of a run from an initial
+      // condition that is no such hot start; the debug file goes in every run.
+      {"a hot start of the run of the files", {}, [](const fs::path& d, Model& m) {
          m.hot.COLD_START = false;
-         make_pryl(d / "bay_wse.h5");
-         make_pryl(d / "bay_diag.h5");
+         m.hot.ICFILE = (d / "bay_Hot_Start.h5").string();
+         make_pryl(d / "bay_Hot_Start.h5", "run A", true);
+         make_pryl(d / "bay_wse.h5", "run A");
+         make_pryl(d / "bay_vel.h5", "run B");
+         make_pryl(d / "bay_diag.h5", "run A");
        },
-       "", {"bay_diag.h5"}, {"bay_wse.h5"}},
+       "", {"bay_vel.h5", "bay_diag.h5"}, {"bay_wse.h5", "bay_Hot_Start.h5"}},
+      {"a hot start of another run", {}, [](const fs::path& d, Model& m) {
+         m.hot.COLD_START = false;
+         m.hot.ICFILE = (d / "bay_Hot_Start.h5").string();
+         make_pryl(d / "bay_Hot_Start.h5", "run A", true);
+         make_pryl(d / "bay_wse.h5", "run B");
+       },
+       "", {"bay_wse.h5"}, {"bay_Hot_Start.h5"}},
+      {"a solution file as the initial condition", {}, [](const fs::path& d, Model& m) {
+         m.hot.COLD_START = false;
+         make_pryl(d / "bay_wse.h5", "run A");
+         fs::copy_file(d / "bay_wse.h5", d / "bay_ic.h5");
+         m.hot.ICFILE = (d / "bay_ic.h5").string();
+         make_pryl(d / "bay_vel.h5", "run A");
+       },
+       "", {"bay_wse.h5", "bay_vel.h5"}, {"bay_ic.h5"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

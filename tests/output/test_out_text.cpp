@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hot_start/hot_start.h"
 #include "input/card_parsers.h"
 #include "meteorological/meteorological.h"
 #include "input/read_dat.h"
@@ -166,7 +167,9 @@ TEST(ObservationCells, cells_must_be_active_and_restarts_append) {
     const std::string header = lines_of(dir / "basin_u.txt").at(0);
     const std::string earlier = header + "\n      0.0000  1.0000E+00\n      1.0000  2.0000E+00\n";
     write_file(dir / "basin_u.txt", earlier);
+    // A run continued from a hot start of the run that wrote the file.
     m->hot.COLD_START = false;
+    m->hot.CONTINUED = true;
     m->out.OBS(1).CELLS = Array1<int>(3);
     for (int i : {1, 2, 3}) m->out.OBS(1).CELLS(i) = std::vector<int>{2, 6, 11}[static_cast<std::size_t>(i - 1)];
     OBS_CELL_INIT(*m);
@@ -328,7 +331,9 @@ TEST(SavePoints, a_continuing_run_appends_after_the_earlier_records) {
   at_time(*m, 3600.0);
   WRITE_SAVE_POINT(*m);
   SAVE_POINT_CLOSE(*m);
+  // A run continued from a hot start of the run that wrote the files.
   m->hot.COLD_START = false;
+  m->hot.CONTINUED = true;
   for (int p = 1; p <= 2; ++p) m->out.SAVEPT(1).CELL(p) = 0;
   SAVE_POINT_INIT(*m);
   at_time(*m, 7200.0);
@@ -626,9 +631,12 @@ TEST(QelFiles, a_continuing_run_extends_only_complete_datasets) {
   auto m = prestart_basin(dir);
   at_time(*m, 0.0);
   WRITE_OUTPUT(*m);
-  // A second run of the case that continues from the first.
+  // A second run of the case that continues from the hot start of the first.
+  HOT_WRITE_PRYL(*m);
   m->hot.COLD_START = false;
+  m->hot.ICFILE = m->hot.HOTFILE;
   OUT_INIT(*m);
+  ASSERT_TRUE(m->hot.CONTINUED);
   at_time(*m, 3600.0);
   WRITE_OUTPUT(*m);
   const std::vector<std::string> eta = lines_of(dir / "basin_eta.dat");
