@@ -42,12 +42,13 @@ inline float interp_flux(float ds, float hk, float dn, float fnx, float fny, flo
 // cells below the water they pass (6 % and 8 % of a river into a pool 10 m deep over a
 // ledge 5 m below its surface). The cells' velocities are therefore weighted by the
 // depth of each one's water column at the face level. At a bed step higher than the
-// water over it (crest degree c above 0) the face carries the water above the crest, and
-// by the crest degree that water moves as the water of the cell on the crest does: its
-// discharge over the face depth (the deep cell's velocity, the mean of its whole
-// column, most of it below the crest, says nothing of the water crossing the crest).
-// Returns what this adds to the interpolated normal velocity of weight w (none where
-// the two beds are one, or where no water stands at the face).
+// water over it (crest degree c above 0) the face carries the water above the crest,
+// and by the crest degree that water moves as the water of the cell on the crest does:
+// its discharge over the face depth, taken over no more than the face depth (the deep
+// cell's velocity, the mean of its whole column, most of it below the crest, says
+// nothing of the water crossing the crest). Returns what this adds to the interpolated
+// normal velocity of weight w (none where the two beds are one, or where no water
+// stands at the face).
 inline float step_shift(const Model& m, int k, int i, int nb, float w, float c) {
   const GEO_DEF& g = m.geo;
   const FLOW_DEF& f = m.flow;
@@ -58,12 +59,13 @@ inline float step_shift(const Model& m, int k, int i, int nb, float w, float c) 
   const float level = f.PK(k, i) * f.GRAVINV;
   const float di = std::max(0.0f, level - g.ZB(i)) * (1.0f - w), dn = std::max(0.0f, level - g.ZB(nb)) * w;
   const float carried = dn * un + di * ui;
-  if (c == 0.0f) return di + dn > 0.0f ? carried / (di + dn) - mean : 0.0f;
+  const float column = di + dn > 0.0f ? carried / (di + dn) : mean;
+  if (c == 0.0f) return column - mean;
   const float hk = f.HK(k, i);
   if (!(hk > 0.0f)) return 0.0f;
   const bool top_i = g.ZB(i) > g.ZB(nb);
-  const float on_crest = f.H(top_i ? i : nb) * (top_i ? ui : un);
-  return (c * on_crest + (1.0f - c) * carried) / hk - mean;
+  const float on_crest = std::min(f.H(top_i ? i : nb), hk) * (top_i ? ui : un) / hk;
+  return c * on_crest + (1.0f - c) * column - mean;
 }
 
 // Flux of a face towards a ghost cell: the active cell's values, the ghost's P, and the
