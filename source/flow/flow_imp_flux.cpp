@@ -7,7 +7,8 @@
 // gradients, so that the interpolate is taken where the face really is. At a bed step
 // higher than the water over it (crest degree above 0) the values are taken towards the
 // upstream cell and the pressure term is the thrust of the water above the crest
-// (crest_flux).
+// (crest_flux). Where the bed steps between the two cells the velocities are weighted by
+// the water each cell carries at the face (step_shift).
 #include "flow/flow_imp_flux.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@ using flow_flux::crest_flux;
 using flow_flux::ghost_flux;
 using flow_flux::interp_flux;
 using flow_flux::plain_flux;
+using flow_flux::step_shift;
 using flow_flux::store;
 using flow_flux::wet_pair;
 
@@ -58,7 +60,7 @@ float joint_flux(const Model& m, int k, int i, int nb, bool xface) {
   const float af = w * an + (1.0f - w) * ai;
   const float fn = xface ? g.FNX(k, i) : g.FNY(k, i);
   const float hk = f.HK(k, i);
-  return g.DS(k, i) * hk * (qf * fn - hk * af * (pn - pi) / g.DN(k, i));
+  return g.DS(k, i) * hk * (qf * fn + step_shift(m, k, i, nb, w, 0.0f) - hk * af * (pn - pi) / g.DN(k, i));
 }
 
 // A cell field moved from the centre of cell c to the point of its face k.
@@ -73,10 +75,12 @@ float poly_flux(const Model& m, int k, int i, int nb) {
   const FLOW_DEF& f = m.flow;
   if (FLOW_CREST_DEGREE(f, k, i) > 0.0f) return crest_flux(m, k, i, nb);
   const int L = g.LLEC2LLEC(k, i);
-  return interp_flux(g.DS(k, i), f.HK(k, i), g.DN(k, i), g.FNX(k, i), g.FNY(k, i), m.interp.FINTP(k, i),
+  const float w = m.interp.FINTP(k, i);
+  return interp_flux(g.DS(k, i), f.HK(k, i), g.DN(k, i), g.FNX(k, i), g.FNY(k, i), w,
                      moved(f.HU, f.DHUX, f.DHUY, g, k, i), moved(f.HU, f.DHUX, f.DHUY, g, L, nb),
                      moved(f.HV, f.DHVX, f.DHVY, g, k, i), moved(f.HV, f.DHVX, f.DHVY, g, L, nb), f.APUAREAP(i),
-                     f.APUAREAP(nb), moved(f.P, f.DPX, f.DPY, g, k, i), moved(f.P, f.DPX, f.DPY, g, L, nb));
+                     f.APUAREAP(nb), moved(f.P, f.DPX, f.DPY, g, k, i), moved(f.P, f.DPX, f.DPY, g, L, nb),
+                     step_shift(m, k, i, nb, w, 0.0f));
 }
 
 // Interior polygon face of the variant: moved velocities and APUAREAP, interpolated

@@ -13,6 +13,8 @@
 // (FLUX(LLEC2LLEC(k,i), nb) = -FLUX(k,i)).
 #pragma once
 
+#include <algorithm>
+
 #include "flow/flow_imp.h"
 #include "model/model.h"
 
@@ -21,13 +23,49 @@
 // in the same pass over the faces.
 namespace flow_flux {
 
-// Face flux of the plain momentum interpolation from the values of the two sides.
+// Face flux of the plain momentum interpolation from the values of the two sides; `step`
+// is added to the interpolated normal pseudo-velocity (step_shift).
 inline float interp_flux(float ds, float hk, float dn, float fnx, float fny, float w, float hui, float hun, float hvi,
-                         float hvn, float api, float apn, float pi, float pn) {
+                         float hvn, float api, float apn, float pi, float pn, float step = 0.0f) {
   const float huf = w * hun + (1.0f - w) * hui;
   const float hvf = w * hvn + (1.0f - w) * hvi;
   const float apf = w * apn + (1.0f - w) * api;
-  return ds * hk * (fnx * huf + fny * hvf - apf * hk * (pn - pi) / dn);
+  return ds * hk * (fnx * huf + fny * hvf + step - apf * hk * (pn - pi) / dn);
+}
+
+// Where the bed steps between the two cells of a face, the velocity the face carries is
+// that of the water the two cells carry, not the mean of their velocities: a river that
+// carries the same discharge through a cell 5 m deep and one 10 m deep beyond moves at
+// twice the speed in the first, and the mean of the two speeds over the face depth
+// between them passes 12 % more than the river. The momentum interpolation would then
+// hold the face to the river by a level rising across the step, whose force slows both
+// cells below the water they pass (6 % and 8 % of a river into a pool 10 m deep over a
+// ledge 5 m below its surface). The cells' velocities are therefore weighted by the
+// depth of each one's water column at the face level. At a bed step higher than the
+// water over it (crest degree c above 0) the face carries the water above the crest,
+// and by the crest degree that water moves as the water of the cell on the crest does:
+// its discharge over the face depth, taken over no more than the face depth (the deep
+// cell's velocity, the mean of its whole column, most of it below the crest, says
+// nothing of the water crossing the crest). Returns what this adds to the interpolated
+// normal velocity of weight w (none where the two beds are one, or where no water
+// stands at the face).
+inline float step_shift(const Model& m, int k, int i, int nb, float w, float c) {
+  const GEO_DEF& g = m.geo;
+  const FLOW_DEF& f = m.flow;
+  if (c == 0.0f && g.ZB(i) == g.ZB(nb)) return 0.0f;
+  const float fnx = g.FNX(k, i), fny = g.FNY(k, i);
+  const float ui = fnx * f.U(i) + fny * f.V(i), un = fnx * f.U(nb) + fny * f.V(nb);
+  const float mean = w * un + (1.0f - w) * ui;
+  const float level = f.PK(k, i) * f.GRAVINV;
+  const float di = std::max(0.0f, level - g.ZB(i)) * (1.0f - w), dn = std::max(0.0f, level - g.ZB(nb)) * w;
+  const float carried = dn * un + di * ui;
+  const float column = di + dn > 0.0f ? carried / (di + dn) : mean;
+  if (c == 0.0f) return column - mean;
+  const float hk = f.HK(k, i);
+  if (!(hk > 0.0f)) return 0.0f;
+  const bool top_i = g.ZB(i) > g.ZB(nb);
+  const float on_crest = std::min(f.H(top_i ? i : nb), hk) * (top_i ? ui : un) / hk;
+  return c * on_crest + (1.0f - c) * column - mean;
 }
 
 // Flux of a face towards a ghost cell: the active cell's values, the ghost's P, and the
@@ -60,7 +98,8 @@ inline float crest_flux(const Model& m, int k, int i, int nb) {
   const float hvf = w * f.HV(nb) + (1.0f - w) * f.HV(i);
   const float apf = w * f.APUAREAP(nb) + (1.0f - w) * f.APUAREAP(i);
   return g.DS(k, i) * f.HK(k, i) *
-         (g.FNX(k, i) * huf + g.FNY(k, i) * hvf - apf * FLOW_FACE_THRUST(m, k, i) / g.DN(k, i));
+         (g.FNX(k, i) * huf + g.FNY(k, i) * hvf + step_shift(m, k, i, nb, w, FLOW_CREST_DEGREE(f, k, i)) -
+          apf * FLOW_FACE_THRUST(m, k, i) / g.DN(k, i));
 }
 
 // Plain formula of face k of cell i (interior or ghost), both sides wet; inlined into
@@ -70,8 +109,9 @@ inline float crest_flux(const Model& m, int k, int i, int nb) {
   const FLOW_DEF& f = m.flow;
   if (nb > g.NCELLS) return ghost_flux(m, k, i, nb, f.HK(k, i));
   if (FLOW_CREST_DEGREE(f, k, i) > 0.0f) return crest_flux(m, k, i, nb);
-  return interp_flux(g.DS(k, i), f.HK(k, i), g.DN(k, i), g.FNX(k, i), g.FNY(k, i), m.interp.FINTP(k, i), f.HU(i),
-                     f.HU(nb), f.HV(i), f.HV(nb), f.APUAREAP(i), f.APUAREAP(nb), f.P(i), f.P(nb));
+  const float w = m.interp.FINTP(k, i);
+  return interp_flux(g.DS(k, i), f.HK(k, i), g.DN(k, i), g.FNX(k, i), g.FNY(k, i), w, f.HU(i), f.HU(nb), f.HV(i),
+                     f.HV(nb), f.APUAREAP(i), f.APUAREAP(nb), f.P(i), f.P(nb), step_shift(m, k, i, nb, w, 0.0f));
 }
 
 }  // namespace flow_flux

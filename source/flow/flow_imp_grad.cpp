@@ -36,6 +36,9 @@ constexpr float FROUDE_UPSTREAM_FROM = 0.5f;
 // Slope of the crest degree in 1 - (water above the crest)/(interpolated face depth).
 constexpr float CREST_RAMP = 2.0f;
 
+// The levels the step starts from (the current ones where no earlier level is kept).
+const Array1<float>& step_start_levels(const FLOW_DEF& f, int ncells) { return f.P1.size() >= ncells ? f.P1 : f.P; }
+
 }  // namespace
 
 // Where the flow crosses a face near or above the speed of a long wave, the face's
@@ -101,8 +104,7 @@ bool face_depth_pass(Model& m) {
   const int nc = g.NCELLS;
   const bool shares = f.HK_UPSTREAM.size1() == g.NMAXFACES && f.HK_UPSTREAM.size2() >= nc;
   const bool crests = f.HK_CREST.size1() == g.NMAXFACES && f.HK_CREST.size2() >= nc;
-  // Levels of the step's start (the current ones where no earlier level is kept).
-  const Array1<float>& P0 = f.P1.size() >= nc ? f.P1 : f.P;
+  const Array1<float>& P0 = step_start_levels(f, nc);
   const Array2<float>& W = m.interp.FINTP;
   const bool flags = f.HK_FACE_FLAGS.size() >= nc;
   const bool slopes = levels && f.SLOPEX.size() >= nc && f.SLOPEY.size() >= nc;
@@ -283,7 +285,7 @@ float FLOW_CREST_WEIGHT(const Model& m, int k, int i) {
   const float w = m.interp.FINTP(k, i);
   const float c = FLOW_CREST_DEGREE(f, k, i);
   if (c == 0.0f) return w;
-  const Array1<float>& P0 = f.P1.size() >= g.NCELLS ? f.P1 : f.P;
+  const Array1<float>& P0 = step_start_levels(f, g.NCELLS);
   const float pc = f.GRAV * std::max(g.ZB(i), g.ZB(nb));
   const float ai = crest_depth(P0(i), pc), an = crest_depth(P0(nb), pc);
   const float s = ai + an > 0.0f ? (ai - an) / (ai + an) : 0.0f;  // > 0: i upstream
@@ -296,7 +298,7 @@ float FLOW_CREST_MOMENTUM_SHARE(const Model& m, int k, int i) {
   const int nb = g.CELL2CELL(k, i);
   const float c = FLOW_CREST_DEGREE(f, k, i);
   if (c == 0.0f || !(g.ZB(i) < g.ZB(nb))) return 1.0f;
-  const Array1<float>& P0 = f.P1.size() >= g.NCELLS ? f.P1 : f.P;
+  const Array1<float>& P0 = step_start_levels(f, g.NCELLS);
   const float pc = f.GRAV * g.ZB(nb);
   const float own = crest_depth(P0(i), pc), up = crest_depth(P0(nb), pc);
   return own >= up ? 1.0f : 1.0f - c * (1.0f - own / up);
@@ -458,13 +460,28 @@ bool hand_on(const Hold& h, const Array1<float>& q, bool downstream) {
   return left != 0;
 }
 
+// Does cell i pass its water across face k of the component down a bed step higher than
+// the water over it, from the crest the cell stands on (a brink)? The water beyond may
+// lie below the crest, the water falling freely from it, or stand above it, drowning it.
+bool brink_face(const Hold& h, int k, int i) {
+  const GEO_DEF& g = h.g;
+  const FLOW_DEF& f = h.f;
+  return h.FN(k, i) != 0.0f && f.FLUX(k, i) > 0.0f && g.ZB(i) > g.ZB(g.CELL2CELL(k, i)) &&
+         FLOW_CREST_DEGREE(f, k, i) > 0.0f;
+}
+
 // The range [lo, hi] of the parts along the component of the normal velocities of cell
 // i's faces, and whether a face across the component is closed or dry. A face's normal
 // velocity is the water it passes spread over the face depth, or over the cell's where
 // the cell lies below its neighbour and is deeper than the face (water that comes down a
-// bed step into the cell does not keep the speed it had above it). With `drains`, so is
-// the water the cell passes into a cell that runs over a brink (HOLD_DRAIN), and
-// `into_drain` tells whether it has such a face.
+// bed step into the cell does not keep the speed it had above it), or, where the cell
+// passes its water over a brink, over the water the cell held above the crest at the
+// step's start where the face is deeper: the depth of a face over a crest is the water
+// the two cells held above it together, the most it carries, not the depth at which the
+// water of the cell on the crest leaves it, and a drowned brink would hold that cell
+// below the speed of the water it passes (at a free fall the two are one). With
+// `drains`, so is the water the cell passes into a cell that runs over a brink
+// (HOLD_DRAIN), and `into_drain` tells whether it has such a face.
 struct FaceRange {
   float lo = BOUND_START, hi = -BOUND_START;
   bool sealed = false, into_drain = false;
@@ -473,11 +490,19 @@ FaceRange face_range(const Hold& h, int i, bool drains) {
   const GEO_DEF& g = h.g;
   const FLOW_DEF& f = h.f;
   const Array2<float>& FN = h.FN;
+  const Array1<float>& P0 = step_start_levels(f, g.NCELLS);
   FaceRange r;
   for (int k = 1; k <= g.NCFACE(i); ++k) {
     const int nb = g.CELL2CELL(k, i);
     const float hk = f.HK(k, i);
-    float hc = g.ZB(i) < g.ZB(nb) ? std::max(hk, f.H(i)) : hk;
+    float hc = hk;
+    if (g.ZB(i) < g.ZB(nb)) {
+      hc = std::max(hk, f.H(i));
+    } else if (brink_face(h, k, i)) {
+      // As the face depth reckons it (face_depth_pass).
+      const float own = P0(i) * f.GRAVINV - g.ZB(i);
+      if (own > 0.0f) hc = std::min(hk, own);
+    }
     if (drains && FN(k, i) != 0.0f && f.FLUX(k, i) > 0.0f && h.wet(nb) && h.W(HOLD_DRAIN, nb) != 0.0f) {
       hc = std::max(hk, f.H(i));
       r.into_drain = true;
@@ -490,21 +515,14 @@ FaceRange face_range(const Hold& h, int i, bool drains) {
   return r;
 }
 
-// Does the water of cell i leave across the component over a bed step higher than the
-// water over it, falling freely from the crest the cell stands on into a cell whose level
-// lies below that crest (a brink)?
+// Does the water of cell i leave across the component over a brink?
 bool at_brink(const Hold& h, int i) {
-  const GEO_DEF& g = h.g;
   const FLOW_DEF& f = h.f;
   // Only a cell the step flags for a crest degree has such a face.
   if (!f.HK_CREST.allocated() || (i <= f.HK_FACE_FLAGS.size() && (f.HK_FACE_FLAGS(i) & HK_FLAG_CREST) == 0))
     return false;
-  for (int k = 1; k <= g.NCFACE(i); ++k) {
-    const int nb = g.CELL2CELL(k, i);
-    if (h.FN(k, i) != 0.0f && f.FLUX(k, i) > 0.0f && g.ZB(i) > g.ZB(nb) && f.P(nb) < f.GRAV * g.ZB(i) &&
-        FLOW_CREST_DEGREE(f, k, i) > 0.0f)
-      return true;
-  }
+  for (int k = 1; k <= h.g.NCFACE(i); ++k)
+    if (brink_face(h, k, i)) return true;
   return false;
 }
 
@@ -577,11 +595,14 @@ bool drain_rounds(const Hold& h, const Array1<float>& q) {
 //
 // What the hold takes from a cell whose water runs over a brink (the cell on the crest,
 // whose momentum balance the fall's thrust drives beyond its faces, and the cells before
-// it that the fall draws down, drain_rounds) goes on downstream with the water, where
-// the cells of the fall have no room for it, and is lost with its fall: the cell below a
-// free overfall takes none of the momentum of the water that falls into it either. It is
-// never handed back up against the flow, where it would lift the cell before the brink
-// to the speed of its face towards the brink.
+// it that the fall draws down, drain_rounds) goes on downstream with the water, as far
+// as the cells there have room for it, and the rest is lost with its fall: the cell below
+// a free overfall takes none of the momentum of the water that falls into it either. It
+// is never handed back up against the flow, where it would lift the cell before the
+// brink to the speed of its face towards the brink. A brink drowned by the water beyond
+// is held alike: the water still falls towards it, and what the cell on the crest held
+// beyond its faces, handed back up the ledge, lifted the cell before it 12 % above the
+// river.
 void hold_component(Model& m, Array1<float>& q, const Array2<float>& FN) {
   const Hold h{m.geo, m.flow, FN, m.flow.HOLD_WORK, OMP_TEAM(m.tav, m.geo.NCELLS)};
   const GEO_DEF& g = h.g;

@@ -84,55 +84,93 @@ TEST(ImplicitRun, a_river_off_an_emergent_ledge_carries_its_discharge_through_ev
   EXPECT_LT(std::fabs(last_percent_error(r.out, " Current Water Percent Mass Error:")), 0.01) << r.out;
 }
 
-// A river of 30 m^3/s runs over a flat emergent ledge (10 x 3 cells of 100 m, bed +1 m
-// in the first two, three or four columns, -4 m beyond) and falls from its brink into a
-// pool held at datum at the east end. Once the run has settled (4 h) every section
-// carries the river: the written cell velocities times the cell depths within 1 % of
-// 30 m^3/s, on the ledge as in the pool. Towards the brink the water surface falls ever
-// faster (some 7 cm in the last 100 m); the ledge's cells keep the velocities of the
-// water they pass. (The momentum the brink cell's velocity held beyond its faces was
-// handed back up the ledge to the cell before it, which wrote the velocity of its face
-// towards the brink, 12.8 % more than the river, and on cells of 100 m the momentum
-// balance of the cells in the fall ran their velocities 3 % to 6 % ahead of the water
-// they pass.) The water balance of the steady river closes to round-off.
-TEST(ImplicitRun, the_written_velocities_on_a_flat_ledge_carry_the_river_over_its_brink) {
+// A river of 30 m^3/s runs over a flat ledge (10 x 3 cells of 100 m, bed +1 m in the
+// first two, three or four columns, -4 m beyond) and from its brink into a pool held at
+// the east end: at datum, the water falling freely from the brink, or about the ledge's
+// crest, below it, at it and above it, drowning the brink, or well above it, a deep pool
+// over a drowned bed step (2, 3 and 6 m: the run starts with the water at the pool's
+// level, the grid and the pool lowered by it, as a pool that has long stood there).
+// Once the run has settled (1 h) every section carries the river: the written cell
+// velocities times the cell depths within 1 % of 30 m^3/s, on the ledge as in the pool.
+// Towards the brink the water surface falls ever faster (some 7 cm in the last 100 m,
+// whether the water falls freely from the brink or the pool drowns it by 5 cm); the
+// ledge's cells keep the velocities of the water they pass. (The momentum the brink
+// cell's velocity held beyond its faces was handed back up the ledge to the cell before
+// it, which wrote the velocity of its face towards the brink, 12.8 % more than the river
+// at a free fall, 12.6 % with the pool at 1.05 m; on cells of 100 m the momentum balance
+// of the cells in the fall ran their velocities 3 % to 6 % ahead of the water they pass;
+// a drowned brink cell was held to the speed of its face over the crest at the depth of
+// the water the two cells hold above the crest together, writing 12.6 % less than the
+// river at 1.05 m; and the faces at the step, carrying the mean of the two cells'
+// velocities over the face depth, made the level rise across the step to hold the flux
+// to the river, which slowed the brink cell and the cell at its foot: 28.96 and 25.46
+// m^3/s at 2 m, 27.76 and 24.32 at 3 m, 28.59 and 28.05 at 6 m.) The water balance of
+// the steady river closes to round-off.
+TEST(ImplicitRun, the_written_velocities_on_a_flat_ledge_carry_the_river_over_its_brink_free_or_drowned) {
   OUT_NEED_H5PY();
   const int nx = 10, ny = 3;
   const double dx = 100.0, Q = 30.0;
-  const std::vector<int> ledges = {2, 3, 4};
+  struct Case {
+    int ledge;          // columns of ledge
+    double tail;        // level of the pool at the east end (m above the datum of the beds)
+    bool full = false;  // the run starts with the water at the pool's level
+  };
+  const std::vector<Case> cases = {{2, 0.0},  {3, 0.0},  {4, 0.0},  {3, 0.95}, {3, 1.0},
+                                   {2, 1.0},  {3, 1.05}, {3, 1.15}, {4, 1.15}, {3, 1.5},
+                                   {3, 2.0, true}, {3, 3.0, true}, {3, 6.0, true}};
+  // A run starts with its water at datum: a pool that starts full has its beds and level
+  // lowered by its level.
+  const auto lowered = [](const Case& c) { return c.full ? c.tail : 0.0; };
+  const auto name = [](const Case& c) {
+    std::ostringstream s;
+    s << c.ledge << " columns of ledge, pool at " << c.tail << " m";
+    return s.str();
+  };
   std::vector<fs::path> dirs;
-  std::vector<std::future<ProcessResult>> runs;
-  for (int n : ledges) {
-    const fs::path dir = scratch_dir("imprun_flat_ledge_" + std::to_string(n));
-    write_file(dir / "case.cart", cart_grid(nx, ny, dx, dx, [n](int i, int) { return i <= n ? -1.0 : 4.0; }));
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    const int n = cases[c].ledge;
+    const double d = lowered(cases[c]);
+    const fs::path dir = scratch_dir("imprun_flat_ledge_" + std::to_string(c));
+    write_file(dir / "case.cart",
+               cart_grid(nx, ny, dx, dx, [n, d](int i, int) { return (i <= n ? -1.0 : 4.0) + d; }));
     write_file(dir / "ends.bid", bid_text({column_ids(nx, ny, 1), column_ids(nx, ny, nx)}));
+    std::ostringstream tail;
+    tail << "  WSE_CONSTANT " << cases[c].tail - d << "\n";
     write_file(dir / "case.tavcards",
-               "GRID_FILE case.cart\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 4.0\nMANNINGS_N_CONSTANT 0.025\n"
-               "WATER_BALANCE ON\nTIME_LIST_1 1 4 4 1\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n" +
+               "GRID_FILE case.cart\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\nMANNINGS_N_CONSTANT 0.025\n"
+               "WATER_BALANCE ON\nTIME_LIST_1 1 1 1 1\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n" +
                    boundary("ends.bid", 1, "FLUX", "  FLUX_VALUE 30.0\n  FLUX_UNITS m^3/s/boundary\n") +
-                   boundary("ends.bid", 2, "WSE", "  WSE_CONSTANT 0.0\n") + "END_PARAMETERS\n");
+                   boundary("ends.bid", 2, "WSE", tail.str()) + "END_PARAMETERS\n");
     dirs.push_back(dir);
-    runs.push_back(std::async(std::launch::async, [dir] { return run_tav({"case.tavcards"}, dir); }));
   }
-  for (std::size_t c = 0; c < ledges.size(); ++c) {
-    const int n = ledges[c];
-    const ProcessResult r = runs[c].get();
-    ASSERT_EQ(r.status, 0) << r.out;
+  // Three runs at a time.
+  std::vector<ProcessResult> results(cases.size());
+  for (std::size_t first = 0; first < cases.size(); first += 3) {
+    std::vector<std::future<ProcessResult>> runs;
+    for (std::size_t c = first; c < std::min(cases.size(), first + 3); ++c)
+      runs.push_back(std::async(std::launch::async, [dir = dirs[c]] { return run_tav({"case.tavcards"}, dir); }));
+    for (std::size_t c = first; c < first + runs.size(); ++c) results[c] = runs[c - first].get();
+  }
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    const int n = cases[c].ledge;
+    const ProcessResult& r = results[c];
+    ASSERT_EQ(r.status, 0) << name(cases[c]) << "\n" << r.out;
     const auto eta = steps_of(dirs[c] / "case_sol.h5", "Simulation/Water_Elevation");
     const auto vel = steps_of(dirs[c] / "case_sol.h5", "Simulation/Current_Velocity");
     ASSERT_EQ(eta.size(), 1u);
     ASSERT_EQ(vel.size(), 1u);
     for (int i = 1; i <= nx; ++i) {
-      const double bed = i <= n ? 1.0 : -4.0;
+      const double bed = (i <= n ? 1.0 : -4.0) - lowered(cases[c]);
       double q = 0.0;
       for (int j = 1; j <= ny; ++j) {
         const int p = (j - 1) * nx + i - 1;
-        ASSERT_GT(eta[0][p], bed) << n << " columns of ledge: column " << i << " row " << j << " is dry";
+        ASSERT_GT(eta[0][p], bed) << name(cases[c]) << ": column " << i << " row " << j << " is dry";
         q += vel[0][2 * p] * (eta[0][p] - bed) * dx;
       }
-      EXPECT_NEAR(q, Q, 0.01 * Q) << n << " columns of ledge: column " << i;
+      EXPECT_NEAR(q, Q, 0.01 * Q) << name(cases[c]) << ": column " << i;
     }
-    EXPECT_LT(std::fabs(last_percent_error(r.out, " Current Water Percent Mass Error:")), 0.01) << r.out;
+    EXPECT_LT(std::fabs(last_percent_error(r.out, " Current Water Percent Mass Error:")), 0.01)
+        << name(cases[c]) << "\n" << r.out;
   }
 }
 

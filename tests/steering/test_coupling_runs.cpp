@@ -694,8 +694,11 @@ void write_wind_beach(const fs::path& dir, int corner, const std::vector<std::st
 // Whatever corner the wave model solves a wind sea from, the flow sets up alike: the
 // forcing, the roller's and the mass flux's among it, reaches the flow in the flow's
 // axes. The roller is solved on the wave run's own grid, from its sea boundary; with the
-// mass flux the flow hands the wave runs its current, and the currents of the edge rows
-// are compared by their mean (see the layouts above).
+// mass flux the flow hands the wave runs its current. The currents of the edge rows are
+// compared by their mean under every forcing (see the layouts above): without the mass
+// flux the set-up leaves the cross-shore current nil, and a round-off difference between
+// the edge rows grows there to some 1.4e-6 m/s, on the one or the other row by the
+// layout (as the mass flux's does; the currents are nil to that).
 TEST(CouplingRuns, a_wind_sea_from_every_origin_corner_sets_up_the_beach_alike) {
   OUT_NEED_H5PY();
   for (const Forcing& f : forcings()) {
@@ -723,7 +726,7 @@ TEST(CouplingRuns, a_wind_sea_from_every_origin_corner_sets_up_the_beach_alike) 
         EXPECT_GT(peak_setup(b), 0.02);
         continue;
       }
-      expect_same_beach(b, first, mass_flux(f));
+      expect_same_beach(b, first, true);
       fs::remove_all(dir);
     }
   }
