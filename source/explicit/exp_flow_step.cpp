@@ -270,19 +270,24 @@ void momentum_fluxes(Model& m) {
       if (held_face(i, s, 2)) fs = fn;
       const float hi = depth(eta, zb, i);
       const float qa = 0.5f * (qx(fw) + qx(fe));
-      fuu(i) += centre_momentum_flux(qa, qx(fw), ue(fw), qx(fe), ue(fe), hi, grav,
+      fuu(i) += plunge_share(eta, zb, qa > 0.0f ? w : ea, i) *
+                centre_momentum_flux(qa, qx(fw), ue(fw), qx(fe), ue(fe), hi, grav,
                                      [&](bool low) { return depths(qx, 4, low ? fw : fe); });
       const float va = 0.5f * (qy(fs) + qy(fn));
-      gvv(i) += centre_momentum_flux(va, qy(fs), ve(fs), qy(fn), ve(fn), hi, grav,
+      gvv(i) += plunge_share(eta, zb, va > 0.0f ? s : n, i) *
+                centre_momentum_flux(va, qy(fs), ve(fs), qy(fn), ve(fn), hi, grav,
                                      [&](bool low) { return depths(qy, 3, low ? fs : fn); });
     }
+    // The crest degree of the face between cells a and b; none beside a missing cell.
+    const auto crest = [&](int a, int b) { return a >= 1 && b >= 1 ? face_water(eta, zb, a, b).c : 0.0f; };
 #pragma omp parallel for schedule(static)
     for (int i = 1; i <= nc; ++i) {
       const int s = c2c(3, i), w = c2c(4, i);
+      const float k = corner_share({crest(i, w), crest(s, c2c(4, s)), crest(i, s), crest(w, c2c(3, w))});
       const float vc = 0.5f * (qy(i) + qy(w));
-      fuv(i) += vc > 0.0f ? vc * ue(s) : vc * ue(i);
+      fuv(i) += k * (vc > 0.0f ? vc * ue(s) : vc * ue(i));
       const float uc = 0.5f * (qx(i) + qx(s));
-      gvu(i) += uc > 0.0f ? uc * ve(w) : uc * ve(i);
+      gvu(i) += k * (uc > 0.0f ? uc * ve(w) : uc * ve(i));
     }
     // North-west corners on the north boundary, stored at the dummy cells there.
     for (int k = 1; k <= e.nfgacells; ++k) {
@@ -429,7 +434,8 @@ void UPDATE_MOMENTUM(Model& m) {
     for (int dir = 1; dir <= 2; ++dir) {
       if (e.ACTIVE(i, dir) == 0) continue;
       const int b = c2c(dir == 1 ? 4 : 3, i);
-      const float h = 0.5f * (depth(eta, zb, i) + depth(eta, zb, b));
+      const FaceWater fw = face_water(0.5f * (depth(eta, zb, i) + depth(eta, zb, b)), eta(i), eta(b), zb(i), zb(b));
+      const float h = fw.h;
       float& qn = dir == 1 ? e.QXN(i) : e.QYN(i);
       // A face without water carries nothing.
       if (!(h > 0.0f)) {
@@ -437,9 +443,9 @@ void UPDATE_MOMENTUM(Model& m) {
         continue;
       }
       const float df = dir == 1 ? 0.5f * (g.DX(i) + g.DX(b)) : 0.5f * (g.DY(i) + g.DY(b));
-      const float sx = bracket(eta, zb, e.RHOPRIM, ph, i, b);
-      const float uf = 0.5f * (fr.UELWC(i) + fr.UELWC(b));
-      const float cf = 0.5f * (fr.CFRICT(i) + fr.CFRICT(b));
+      const float sx = crest_bracket(bracket(eta, zb, e.RHOPRIM, ph, i, b), fw, e.RHOPRIM(i), e.RHOPRIM(b), ph(i), ph(b));
+      const float uf = crest_mean(0.5f * (fr.UELWC(i) + fr.UELWC(b)), fw, fr.UELWC(i), fr.UELWC(b));
+      const float cf = crest_mean(0.5f * (fr.CFRICT(i) + fr.CFRICT(b)), fw, fr.CFRICT(i), fr.CFRICT(b));
       const float den = 1.0f + dt * uf * cf / h;
       float acc;
       if (dir == 1) {
@@ -454,7 +460,7 @@ void UPDATE_MOMENTUM(Model& m) {
       // The friction acts on the current relative to the wave mass flux.
       if (drift) {
         const Array1<float>& us = dir == 1 ? *drift.us : *drift.vs;
-        acc += uf * cf * (0.5f * (us(i) + us(b)));
+        acc += uf * cf * crest_mean(0.5f * (us(i) + us(b)), fw, us(i), us(b));
       }
       qn = ((dir == 1 ? e.QX(i) : e.QY(i)) + dt * acc) / den;
     }

@@ -6,15 +6,79 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "model/model.h"
 
 // Depth of a cell, unclipped.
 inline float depth(const Array1<float>& eta, const Array1<float>& zb, int c) { return eta(c) - zb(c); }
 
-// Mean depth of a face between cells a and b, in the order of the face.
+// The water a face carries between a cell of level e1 over bed z1 and one of level e2
+// over z2, from their mean depth hm. Where the two cells' water above the higher bed
+// (the crest) stands at least as deep together as hm (a slope the water covers, a ledge
+// under deep water) that is hm. At a bed step higher than the water over it the face
+// carries the water above the crest on the side that holds more of it, the upstream
+// side of a fall: a brink cell a few centimetres deep above a pool whose level lies below
+// its bed passes its own water over the edge, not the half of the pool's depth the mean
+// gives, which drains the brink to its film in a few steps. The crest degree c moves
+// from the one to the other, from 0 where the water above the crest is hm to 1 where it
+// is at most half of it.
+struct FaceWater {
+  float h;       // depth of the face
+  float c;       // crest degree, 0 to 1
+  float a1, a2;  // water of the two cells above the crest
+};
+
+inline FaceWater face_water(float hm, float e1, float e2, float z1, float z2) {
+  const float zc = std::max(z1, z2);
+  const float a1 = std::max(0.0f, e1 - zc), a2 = std::max(0.0f, e2 - zc);
+  const float over = a1 + a2;
+  if (!(hm > over)) return {hm, 0.0f, a1, a2};
+  const float c = std::min(1.0f, 2.0f * (1.0f - over / hm));
+  return {hm + c * (std::max(a1, a2) - hm), c, a1, a2};
+}
+
+// The water of the face between cells a and b (face_water).
+inline FaceWater face_water(const Array1<float>& eta, const Array1<float>& zb, int a, int b) {
+  return face_water(0.5f * (eta(a) - zb(a) - zb(b) + eta(b)), eta(a), eta(b), zb(a), zb(b));
+}
+
+// Depth of a face between cells a and b, in the order of the face: their mean depth, or
+// at a bed step the water over its crest (face_water).
 inline float face_depth(const Array1<float>& eta, const Array1<float>& zb, int a, int b) {
-  return 0.5f * (eta(a) - zb(a) - zb(b) + eta(b));
+  return face_water(eta, zb, a, b).h;
+}
+
+// A face mean of a cell quantity (v1 of the cell on one side, v2 of the other, mean m)
+// at a bed step: moved by the crest degree towards the cell that holds more of the
+// water above the crest (fully where only one of them holds any), whose water the face
+// carries: the friction of the thin water falling over a brink is its own, not half
+// that of the deep, slow pool below.
+inline float crest_mean(float m, const FaceWater& w, float v1, float v2) {
+  if (w.c == 0.0f || !(w.a1 + w.a2 > 0.0f)) return m;
+  const float s = (w.a1 - w.a2) / (w.a1 + w.a2);
+  return m + w.c * std::fabs(s) * ((s > 0.0f ? v1 : v2) - m);
+}
+
+// The share of the momentum fluxes through a corner between two faces of one direction
+// and the two faces of the other that meet there: 1, falling by the largest crest
+// degree of the four to 0. The water over a crest does not trade momentum sideways with
+// the deep water beside and below it: a pool's cross flow under a brink would carry the
+// fast water on the crest sideways, and the water falling over it would carry the
+// cross current of the reach above into the pool.
+inline float corner_share(std::initializer_list<float> crest_degrees) { return 1.0f - std::max(crest_degrees); }
+
+// The share of its momentum that the water crossing a face from cell `from` into cell
+// `into` brings: 1 but where it falls over a bed step into the lower cell, where by the
+// face's crest degree it falls to the ratio of the water that cell holds above the crest
+// to the water the crest cell holds: water falling into a pool whose level lies below
+// the crest plunges and brings the pool no momentum.
+inline float plunge_share(const Array1<float>& eta, const Array1<float>& zb, int from, int into) {
+  const float zc = zb(from);
+  if (!(zb(into) < zc)) return 1.0f;
+  const FaceWater w = face_water(eta, zb, from, into);
+  if (w.c == 0.0f || !(w.a1 > w.a2)) return 1.0f;
+  return 1.0f - w.c * (1.0f - w.a2 / w.a1);
 }
 
 // Pressure term of a cell in the bracket of the slope term: twice the excess over the
@@ -46,6 +110,18 @@ inline float pressure_bracket(float e1, float e2, float z1, float z2, float r1, 
   // formed so, a level surface gives no slope over any bed, to the last bit.
   if (r1 == r2) return r1 * (h1 + h2) * (e1 - e2) + pterm;
   return r1 * h1 * h1 - r2 * h2 * h2 - 0.5f * (r1 + r2) * (z2 - z1) * (h1 + h2) + pterm;
+}
+
+// The pressure bracket of a face at a bed step, moved by its crest degree to the thrust
+// of the water the two cells hold above the crest, (r1 a1 + p1) a1 - (r2 a2 + p2) a2:
+// below the crest the riser holds the lower cell's water as a wall would, so water that
+// falls from the crest into a cell whose level lies below it is pushed only by its own
+// depth, not by the height it falls, and a cell below the step feels only the water on
+// the crest. Still water over a step the water covers gives no slope here either.
+inline float crest_bracket(float s, const FaceWater& w, float r1, float r2, float p1, float p2) {
+  if (w.c == 0.0f) return s;
+  const float t = (r1 * w.a1 + p1) * w.a1 - (r2 * w.a2 + p2) * w.a2;
+  return s + w.c * (t - s);
 }
 
 // The depths of the face upstream of a cell centre for its momentum flux: its mean

@@ -64,7 +64,8 @@ void advection_faces(Model& m, bool x) {
     // exactly 0 takes the far face's velocity (and gives 0).
     const auto centre = [&](int nb) {
       const float qm = 0.5f * (q(f) + q(nb));
-      const float adv = centre_momentum_flux(qm, q(f), vf, q(nb), vel(nb), depth(eta, zb, c1), grav,
+      const float adv = plunge_share(eta, zb, qm > 0.0f ? c2 : cells(1, nb), c1) *
+                        centre_momentum_flux(qm, q(f), vf, q(nb), vel(nb), depth(eta, zb, c1), grav,
                                              [&](bool low) { return depths(low ? f : nb); });
       const float dif = mix ? (vf - vel(nb)) * vis(c1) * (eta(c1) - zb(c1)) / size(c1) : 0.0f;
       return adv * ua + dif;
@@ -92,7 +93,18 @@ void advection_faces(Model& m, bool x) {
       vup = vel(mf);
     }
     // A corner discharge exactly 0 takes the face's own velocity.
-    const float adv = qc < 0.0f ? vup * qc : vf * qc;
+    float adv = qc < 0.0f ? vup * qc : vf * qc;
+    if (adv != 0.0f) {
+      const auto crest = [&](const Array2<int>& fc, int g) {
+        return g >= 1 ? face_water(eta, zb, fc(1, g), fc(2, g)).c : 0.0f;
+      };
+      const Array2<int>& ocells = o.CELLS;
+      if constexpr (TRANSITION)
+        adv *= corner_share({crest(cells, f), crest(cells, mf), crest(cells, st(RS_Y3, k)), crest(ocells, y1),
+                             crest(ocells, y2), crest(ocells, st(RS_Y7, k)), crest(ocells, st(RS_Y8, k))});
+      else
+        adv *= corner_share({crest(cells, f), crest(cells, mf), crest(ocells, y1), crest(ocells, y2)});
+    }
     float dif = 0.0f;
     if (mix) {
       const int c3 = st(RS_C3, k), c4 = st(RS_C4, k);
@@ -152,14 +164,19 @@ void momentum_faces(Model& m, bool x) {
       side = a.SIDE(k);
     }
     const float z1 = zb(c1), z2 = zb(c2);
-    const float hf = 0.5f * ((e1 - z1) + (e2 - z2));
+    const FaceWater fw = face_water(0.5f * ((e1 - z1) + (e2 - z2)), e1, e2, z1, z2);
+    const float hf = fw.h;
+    uf = crest_mean(uf, fw, uel(c1), uel(c2));
+    cf = crest_mean(cf, fw, cfr(c1), cfr(c2));
+    if (us) usf = crest_mean(usf, fw, (*us)(c1), (*us)(c2));
     // A face without water carries nothing.
     if (!(hf > 0.0f)) {
       a.QN(f) = 0.0f;
       continue;
     }
     const float df = 0.5f * (size(c1) + size(c2));
-    const float s = pressure_bracket(e1, e2, z1, z2, rho(c1), rho(c2), ph(c1), ph(c2));
+    const float s = crest_bracket(pressure_bracket(e1, e2, z1, z2, rho(c1), rho(c2), ph(c1), ph(c2)), fw, rho(c1),
+                                  rho(c2), ph(c1), ph(c2));
     // Centre fluxes of the own cell (the mean of its two paths where the far side of it
     // has two faces) and of the cell behind (the mean of its two faces on that side, or
     // the path of this face), and the corner flux at the negative end (the mean of the

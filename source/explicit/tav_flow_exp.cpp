@@ -297,10 +297,21 @@ void EXP_CELL_VELOCITIES(Model& m) {
   const EXP_GLOBAL_DEF& e = m.exp;
   FLOW_DEF& f = m.flow;
   const int nc = g.NCELLS;
+  // The mean discharge of a cell's two faces over its own depth, as on telescoping
+  // grids: the velocity of the water the cell passes on. The mean of the faces'
+  // velocities took them over the faces' depths, and where the depth changes fast from
+  // face to face (the drawdown before a brink, the fall's face over the crest into a
+  // pool) it wrote the cells a discharge that was not theirs: a pool cell below a brink
+  // took half the speed of the thin water on the crest over its own 4 m.
 #pragma omp parallel for schedule(static)
   for (int i = 1; i <= nc; ++i) {
-    f.U(i) = 0.5f * (e.UE(i) + e.UE(g.CELL2CELL(2, i)));
-    f.V(i) = 0.5f * (e.VE(i) + e.VE(g.CELL2CELL(1, i)));
+    const float d = f.ETA(i) - g.ZB(i);
+    if (!(d > 0.0f)) {
+      f.U(i) = f.V(i) = 0.0f;
+    } else {
+      f.U(i) = 0.5f * (e.QX(i) + e.QX(g.CELL2CELL(2, i))) / d;
+      f.V(i) = 0.5f * (e.QY(i) + e.QY(g.CELL2CELL(1, i))) / d;
+    }
     f.UV(i) = std::sqrt(f.U(i) * f.U(i) + f.V(i) * f.V(i));
   }
   for (int j = 1; j <= g.NCELLSD - nc; ++j) {

@@ -102,6 +102,7 @@ void EXP_MIRROR_DUMMY_LEVELS(Model& m);
 // transition cell, over the depth; 0 where the depth is not positive. Dummy cells take
 // those of their active cells.
 void EXP_CELL_VELOCITIES_TEL(Model& m);
-// Cell velocities of a Cartesian grid: the mean of the velocities of the west and east
-// faces (south and north for V), the speed, and the dummy cells from their cells.
+// Cell velocities of a Cartesian grid: the mean of the discharges of the west and east
+// faces (south and north for V) over the depth, 0 where the depth is not positive, the
+// speed, and the dummy cells from their cells.
 void EXP_CELL_VELOCITIES(Model& m);

@@ -312,18 +312,21 @@ TEST(ExpSedRun, a_uniform_channel_carries_the_a_de_suspension_of_the_lund_vork_l
 TEST(ExpSedRun, closed_basins_keep_suspension_and_bed_together) {
   // Without a morphology update during the run, the grains in suspension and those
   // the bed gained or lost add up to nothing at every step (the update itself keeps
-  // the content, a unit check).
+  // the content, a unit check). The wind alone drives currents of some 0.07 m/s, far
+  // below the threshold of motion of the 0.3 mm sand: the sand's wind case starts from
+  // the gyre as well, so that it has grains in suspension to keep.
   struct Case {
     const char* what;
     std::string cards;
-    bool gyre;
+    bool gyre, wind;
   };
   const std::string held = "MORPH_UPDATE_INTERVAL 7200\n";
-  const Case cases[] = {{"A-D gyre", sand("LUND_VORK", held + "END_PARAMETERS\n" + AD_CARD), true},
-                        {"A-D wind", sand("LUND_VORK", held + WIND + "END_PARAMETERS\n" + AD_CARD), false},
-                        {"cohesive gyre", "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.3 mm\n" + held + COHESIVE, true},
-                        {"cohesive wind", "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.3 mm\n" + held + WIND + COHESIVE,
-                         false}};
+  const Case cases[] = {
+      {"A-D gyre", sand("LUND_VORK", held + "END_PARAMETERS\n" + AD_CARD), true, false},
+      {"A-D gyre under wind", sand("LUND_VORK", held + WIND + "END_PARAMETERS\n" + AD_CARD), true, true},
+      {"cohesive gyre", "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.3 mm\n" + held + COHESIVE, true, false},
+      {"cohesive wind", "CALC_SEDIMENT_TRANSPORT ON\nSEDIMENT_GRAIN_SIZE 0.3 mm\n" + held + WIND + COHESIVE, false,
+       true}};
   for (const Case& c : cases) {
     double worst = 0.0, most = 0.0, in_suspension = 0.0;
     int steps = 0;
@@ -346,7 +349,7 @@ TEST(ExpSedRun, closed_basins_keep_suspension_and_bed_together) {
           most = std::max(most, susp + moved);
           worst = std::max(worst, std::fabs(susp + bed));
         },
-        c.gyre ? std::vector<std::pair<std::string, std::string>>{} : WIND_FILES);
+        c.wind ? WIND_FILES : std::vector<std::pair<std::string, std::string>>{});
     EXPECT_EQ(steps, 600) << c.what;
     EXPECT_GT(in_suspension, 0.0) << c.what;
     // Of the grain volume moved, in suspension and in the bed.

@@ -470,37 +470,40 @@ std::string ledge_strings(const Grid& g, bool one_cell) {
 
 }  // namespace
 
-// A river of 30 m^3/s pours onto the dry ledge (the case: started at rest at
-// datum, so the ledge holds only the start's film) across the whole west column or
-// through the middle cell of it, on the Cartesian grid and on a telescoping grid with
-// a refined reach in the pool, 2 s steps, Manning 0.025. It enters as through wet
-// cells: the dry cells take it and wet, the run says once that the river pours onto
-// dry cells, as the implicit step does, and
-// - with the sea held at datum at the east column, the river runs on through the pool:
-//   from 1 h to 3 h the cells of the first two columns stay wet, and the mean of the
-//   written velocities times depths through the sections of the river's column and of
-//   the pool beyond its first column is the river within 5 %. The pool seiches between
-//   the fall and the held sea (some +-25 % of the river on the Cartesian grid, several
-//   times it on the telescoping one; the fall's cells flicker between a film and a
-//   jet), which friction in 4 m of water does not damp in hours: the sections carry
-//   the river on the mean of 201 records over 2 h, not at each one. The brink's column
-//   and the pool's first column write velocities of the fall's face, not of the water
-//   they pass, and are not held here;
+// A river of 30 m^3/s pours onto the ledge across the whole west column or through the
+// middle cell of it, on the Cartesian grid and on a telescoping grid with a refined
+// reach in the pool, 2 s steps, Manning 0.025, started at rest at datum (the issue's
+// case: the ledge dry, holding only the start's film) or with the ledge's water at
+// +1.3 m. It enters as through wet cells: the dry cells take it and wet, the run says
+// once that the river pours onto dry cells, as the implicit step does, and
+// - with the sea held at datum at the east column, the river runs on over the brink
+//   and through the pool: from 1 h to 3 h every cell of the ledge stays wet, its brink
+//   too, and the written velocities times depths through every section of the ledge
+//   carry the river within 5 % at every record: the pool's level lies 1 m below the
+//   crest, so the fall is free and the water over the ledge does not feel the pool.
+//   Through the pool they carry it on the mean of the records, to 2 % of the river,
+//   less what the water above each section gains in the two hours: the river's arrival
+//   rings the pool between the free fall, a wall to its long waves, and the held sea
+//   (a quarter wave, 4 L / sqrt(g h) = 7 min for the 650 m from the brink to the sea's
+//   cells), which friction in 4 m of slow water damps only over hours, and the wet
+//   ledge empties into the pool at once;
 // - with the east end closed, the water over the beds after 1 h is the pool's, the
 //   ledge's start film of 0.9 times the drying depth and the river's hour, the cells
 //   written dry holding between 0.1 and 1 times the drying depth.
 // (The outflow rule of dry cells took the discharge off the face between a dry river
-// cell and the dummy beyond, which mirrors it: nothing entered, the ledge stayed dry.)
+// cell and the dummy beyond, which mirrors it: nothing entered, the ledge stayed dry.
+// The face from the thin brink cell into the pool took the mean depth of the two
+// cells, some 2 m, drained the brink to its film in a few steps, and the pulses rang
+// the pool.)
 TEST(ExpTelRun, a_river_onto_a_dry_ledge_wets_it_and_runs_on_through_the_pool) {
   struct Case {
     const char* name;
-    bool tel, one_cell;
+    bool tel, one_cell, wet;
   };
   const std::vector<Case> cases = {
-      {"Cartesian, whole column", false, false},
-      {"Cartesian, one cell", false, true},
-      {"telescoping, whole column", true, false},
-      {"telescoping, one cell", true, true},
+      {"Cartesian, whole column", false, false, false},   {"Cartesian, one cell", false, true, false},
+      {"telescoping, whole column", true, false, false},  {"telescoping, one cell", true, true, false},
+      {"Cartesian, wet ledge", false, false, true},       {"telescoping, wet ledge", true, false, true},
   };
   const std::string river = "BOUNDARY_BEGIN\nCELLSTRING ch.bid 1\nFLUX_BEGIN\nFLUX_VALUE 30.0\n"
                             "FLUX_UNITS m^3/s/boundary\nFLUX_END\nBOUNDARY_END\n";
@@ -510,44 +513,79 @@ TEST(ExpTelRun, a_river_onto_a_dry_ledge_wets_it_and_runs_on_through_the_pool) {
     SCOPED_TRACE(c.name);
     const Grid g = ledge_grid(c.tel);
     const std::vector<std::pair<std::string, std::string>> files = {{"ch.bid", ledge_strings(g, c.one_cell)}};
+    std::vector<float> levels;
+    if (c.wet)
+      for (double x : g.x) levels.push_back(x < 300.0 ? 1.3f : 0.0f);
     auto open = std::async(std::launch::async, [&] {
-      return run_grid(g, {}, common + "SIMULATION_DURATION 3 hrs\nTIME_LIST_1 1 1 3 0.01 hrs\n" + VELOCITIES + river + sea,
-                      files);
+      return run_grid(g, levels,
+                      common + "SIMULATION_DURATION 3 hrs\nTIME_LIST_1 1 1 3 0.01 hrs\n" + VELOCITIES + river + sea, files);
     });
     auto closed = std::async(std::launch::async, [&] {
-      return run_grid(g, {}, common + "SIMULATION_DURATION 1 hrs\nTIME_LIST_1 1 1 1 1 hrs\n" + river, files);
+      return c.wet ? TelCaseRun{}
+                   : run_grid(g, {}, common + "SIMULATION_DURATION 1 hrs\nTIME_LIST_1 1 1 1 1 hrs\n" + river, files);
     });
     const TelCaseRun o = open.get(), s = closed.get();
     ASSERT_EQ(o.r.status, 0) << o.r.out << o.diag;
-    ASSERT_EQ(s.r.status, 0) << s.r.out << s.diag;
     const std::string warning = "WARNING: River inflow onto dry cells";
-    for (const TelCaseRun* run : {&o, &s}) {
-      const std::size_t at = run->diag.find(warning);
-      ASSERT_NE(at, std::string::npos) << run->diag;
-      EXPECT_EQ(run->diag.find(warning, at + 1), std::string::npos) << run->diag;
+    if (!c.wet) {
+      ASSERT_EQ(s.r.status, 0) << s.r.out << s.diag;
+      for (const TelCaseRun* run : {&o, &s}) {
+        const std::size_t at = run->diag.find(warning);
+        ASSERT_NE(at, std::string::npos) << run->diag;
+        EXPECT_EQ(run->diag.find(warning, at + 1), std::string::npos) << run->diag;
+      }
     }
 
-    // The open ledge: sections of 50 m, the mean of the records.
+    // The open ledge: sections of 50 m, each record, and over the records the mean
+    // (trapezoidal, 1 h to 3 h) against what the river brings less what the water west
+    // of the section's cell centres gains in that time (the written velocity of a cell
+    // is the mean of its faces' discharges over its depth, that of its centre).
     ASSERT_EQ(o.levels.size(), 201u) << o.r.out;
     ASSERT_EQ(o.velocities.size(), 201u);
-    std::vector<double> q(20, 0.0);
-    for (std::size_t t = 0; t < o.levels.size(); ++t) {
+    const auto section_centre = [&](std::size_t p) {
+      const double x = 50.0 * static_cast<double>(p) + 25.0;
+      for (std::size_t k = 0; k < g.x.size(); ++k)
+        if (std::fabs(x - g.x[k]) < 0.5 * g.size[k]) return g.x[k];
+      return x;
+    };
+    const auto stored_west = [&](std::size_t t, double x) {
+      double v = 0.0;
+      for (std::size_t k = 0; k < g.x.size(); ++k) {
+        const double eta = o.levels[t][k], bed = ledge_bed(g.x[k], 0.0, 0.0);
+        const double w = std::clamp(x - (g.x[k] - 0.5 * g.size[k]), 0.0, g.size[k]);
+        if (eta > -900.0) v += (eta - bed) * w * g.size[k];
+      }
+      return v;
+    };
+    const std::size_t last = o.levels.size() - 1;
+    std::vector<double> mean(20, 0.0);
+    for (std::size_t t = 0; t <= last; ++t) {
       ASSERT_EQ(o.levels[t].size(), g.x.size());
+      std::vector<double> q(20, 0.0);
       for (std::size_t k = 0; k < g.x.size(); ++k) {
         const double bed = ledge_bed(g.x[k], 0.0, 0.0), eta = o.levels[t][k];
-        if (g.x[k] < 200.0) {
+        if (g.x[k] < 300.0) {
           ASSERT_GT(eta, bed + DRYING) << "record " << t << ": cell " << k + 1 << " is dry";
         }
         if (eta < -900.0) continue;  // dry
         const int first = static_cast<int>((g.x[k] - 0.5 * g.size[k]) / 50.0 + 0.5);
         for (int p = first; p < first + static_cast<int>(g.size[k] / 50.0 + 0.5); ++p)
-          q[static_cast<std::size_t>(p)] += o.velocities[t][2 * k] * (eta - bed) * g.size[k] / o.levels.size();
+          q[static_cast<std::size_t>(p)] += o.velocities[t][2 * k] * (eta - bed) * g.size[k];
+      }
+      const double weight = (t == 0 || t == last ? 0.5 : 1.0) / static_cast<double>(last);
+      for (std::size_t p = 0; p < q.size(); ++p) {
+        mean[p] += weight * q[p];
+        if (p < 6) {
+          EXPECT_NEAR(q[p], RIVER, 0.05 * RIVER) << "record " << t << ", section at x = " << 50.0 * p + 25.0;
+        }
       }
     }
-    for (std::size_t p = 0; p < q.size(); ++p) {
-      if (p >= 2 && p < 8) continue;  // the brink's column and the foot of the fall
-      EXPECT_NEAR(q[p], RIVER, 0.05 * RIVER) << "section at x = " << 50.0 * static_cast<double>(p) + 25.0;
+    for (std::size_t p = 0; p < mean.size(); ++p) {
+      const double xc = section_centre(p);
+      const double carried = RIVER - (stored_west(last, xc) - stored_west(0, xc)) / (2.0 * 3600.0);
+      EXPECT_NEAR(mean[p], carried, 0.02 * RIVER) << "section at x = " << 50.0 * static_cast<double>(p) + 25.0;
     }
+    if (c.wet) continue;
 
     // The closed ledge: its water after an hour.
     ASSERT_EQ(s.levels.size(), 1u) << s.r.out;
