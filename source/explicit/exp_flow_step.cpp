@@ -18,6 +18,7 @@
 #include "boundaries/bnd_lib.h"
 #include "explicit/exp_flow_terms.h"
 #include "explicit/exp_step.h"
+#include "explicit/exp_tel_faces.h"
 #include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
@@ -260,6 +261,12 @@ void momentum_fluxes(Model& m) {
       const int b = c2c(slot, j);
       return UpstreamDepths{face_depth(eta, zb, j, b), q(j) > 0.0f ? depth(eta, zb, b) : depth(eta, zb, j)};
     };
+    // The crest degrees of the faces of the step (UPDATE_UV_FROM_QXQY); none beside a
+    // missing cell. The water crossing a face of crest degree 0 brings all its momentum.
+    const Array1<float>&crx = e.CRESTX, &cry = e.CRESTY;
+    const auto plunge = [&](int from, int into, float crest) {
+      return crest == 0.0f ? 1.0f : plunge_share(eta, zb, from, into);
+    };
 #pragma omp parallel for schedule(static)
     for (int i = 1; i <= nc; ++i) {
       const int n = c2c(1, i), ea = c2c(2, i), s = c2c(3, i), w = c2c(4, i);
@@ -270,20 +277,18 @@ void momentum_fluxes(Model& m) {
       if (held_face(i, s, 2)) fs = fn;
       const float hi = depth(eta, zb, i);
       const float qa = 0.5f * (qx(fw) + qx(fe));
-      fuu(i) += plunge_share(eta, zb, qa > 0.0f ? w : ea, i) *
+      fuu(i) += plunge(qa > 0.0f ? w : ea, i, qa > 0.0f ? crx(i) : crx(ea)) *
                 centre_momentum_flux(qa, qx(fw), ue(fw), qx(fe), ue(fe), hi, grav,
                                      [&](bool low) { return depths(qx, 4, low ? fw : fe); });
       const float va = 0.5f * (qy(fs) + qy(fn));
-      gvv(i) += plunge_share(eta, zb, va > 0.0f ? s : n, i) *
+      gvv(i) += plunge(va > 0.0f ? s : n, i, va > 0.0f ? cry(i) : cry(n)) *
                 centre_momentum_flux(va, qy(fs), ve(fs), qy(fn), ve(fn), hi, grav,
                                      [&](bool low) { return depths(qy, 3, low ? fs : fn); });
     }
-    // The crest degree of the face between cells a and b; none beside a missing cell.
-    const auto crest = [&](int a, int b) { return a >= 1 && b >= 1 ? face_water(eta, zb, a, b).c : 0.0f; };
 #pragma omp parallel for schedule(static)
     for (int i = 1; i <= nc; ++i) {
       const int s = c2c(3, i), w = c2c(4, i);
-      const float k = corner_share({crest(i, w), crest(s, c2c(4, s)), crest(i, s), crest(w, c2c(3, w))});
+      const float k = corner_share({crx(i), s >= 1 ? crx(s) : 0.0f, cry(i), w >= 1 ? cry(w) : 0.0f});
       const float vc = 0.5f * (qy(i) + qy(w));
       fuv(i) += k * (vc > 0.0f ? vc * ue(s) : vc * ue(i));
       const float uc = 0.5f * (qx(i) + qx(s));
@@ -399,15 +404,26 @@ void UPDATE_UV_FROM_QXQY(Model& m) {
   const Array1<float>&eta = m.flow.ETA, &zb = g.ZB;
   EXP_GLOBAL_DEF& e = m.exp;
   const int nc = g.NCELLS;
+  // The face's velocity over its depth, and its crest degree for the momentum fluxes of
+  // the step (0 beside a missing cell).
+  const auto face = [&](int i, int b, const Array1<float>& q, Array1<float>& vel, Array1<float>& crest) {
+    if (b < 1) {
+      crest(i) = 0.0f;
+      return;
+    }
+    const FaceWater w = face_water(eta, zb, i, b);
+    vel(i) = velocity(q(i), w.h);
+    crest(i) = w.c;
+  };
 #pragma omp parallel for schedule(static)
   for (int i = 1; i <= nc; ++i) {
-    e.UE(i) = velocity(e.QX(i), face_depth(eta, zb, i, g.CELL2CELL(4, i)));
-    e.VE(i) = velocity(e.QY(i), face_depth(eta, zb, i, g.CELL2CELL(3, i)));
+    face(i, g.CELL2CELL(4, i), e.QX, e.UE, e.CRESTX);
+    face(i, g.CELL2CELL(3, i), e.QY, e.VE, e.CRESTY);
   }
   // East and north faces of the grid, held by the dummy cells beyond them.
   for (int i = nc + 1; i <= g.NCELLSD; ++i) {
-    if (const int w = g.CELL2CELL(4, i); w > 0) e.UE(i) = velocity(e.QX(i), face_depth(eta, zb, i, w));
-    if (const int s = g.CELL2CELL(3, i); s > 0) e.VE(i) = velocity(e.QY(i), face_depth(eta, zb, i, s));
+    face(i, g.CELL2CELL(4, i), e.QX, e.UE, e.CRESTX);
+    face(i, g.CELL2CELL(3, i), e.QY, e.VE, e.CRESTY);
   }
 }
 
@@ -434,7 +450,10 @@ void UPDATE_MOMENTUM(Model& m) {
     for (int dir = 1; dir <= 2; ++dir) {
       if (e.ACTIVE(i, dir) == 0) continue;
       const int b = c2c(dir == 1 ? 4 : 3, i);
-      const FaceWater fw = face_water(0.5f * (depth(eta, zb, i) + depth(eta, zb, b)), eta(i), eta(b), zb(i), zb(b));
+      const float hm = 0.5f * (depth(eta, zb, i) + depth(eta, zb, b));
+      // A face the step found no crest at (UPDATE_UV_FROM_QXQY) takes the mean depth.
+      const bool crest = (dir == 1 ? e.CRESTX(i) : e.CRESTY(i)) != 0.0f;
+      const FaceWater fw = crest ? face_water(hm, eta(i), eta(b), zb(i), zb(b)) : FaceWater{hm, 0.0f, 0.0f, 0.0f};
       const float h = fw.h;
       float& qn = dir == 1 ? e.QXN(i) : e.QYN(i);
       // A face without water carries nothing.
@@ -443,9 +462,14 @@ void UPDATE_MOMENTUM(Model& m) {
         continue;
       }
       const float df = dir == 1 ? 0.5f * (g.DX(i) + g.DX(b)) : 0.5f * (g.DY(i) + g.DY(b));
-      const float sx = crest_bracket(bracket(eta, zb, e.RHOPRIM, ph, i, b), fw, e.RHOPRIM(i), e.RHOPRIM(b), ph(i), ph(b));
-      const float uf = crest_mean(0.5f * (fr.UELWC(i) + fr.UELWC(b)), fw, fr.UELWC(i), fr.UELWC(b));
-      const float cf = crest_mean(0.5f * (fr.CFRICT(i) + fr.CFRICT(b)), fw, fr.CFRICT(i), fr.CFRICT(b));
+      float sx = bracket(eta, zb, e.RHOPRIM, ph, i, b);
+      float uf = 0.5f * (fr.UELWC(i) + fr.UELWC(b));
+      float cf = 0.5f * (fr.CFRICT(i) + fr.CFRICT(b));
+      if (crest) {
+        sx = crest_bracket(sx, fw, e.RHOPRIM(i), e.RHOPRIM(b), ph(i), ph(b));
+        uf = crest_mean(uf, fw, fr.UELWC(i), fr.UELWC(b));
+        cf = crest_mean(cf, fw, fr.CFRICT(i), fr.CFRICT(b));
+      }
       const float den = 1.0f + dt * uf * cf / h;
       float acc;
       if (dir == 1) {
@@ -460,7 +484,8 @@ void UPDATE_MOMENTUM(Model& m) {
       // The friction acts on the current relative to the wave mass flux.
       if (drift) {
         const Array1<float>& us = dir == 1 ? *drift.us : *drift.vs;
-        acc += uf * cf * crest_mean(0.5f * (us(i) + us(b)), fw, us(i), us(b));
+        const float usf = 0.5f * (us(i) + us(b));
+        acc += uf * cf * (crest ? crest_mean(usf, fw, us(i), us(b)) : usf);
       }
       qn = ((dir == 1 ? e.QX(i) : e.QY(i)) + dt * acc) / den;
     }
@@ -520,14 +545,20 @@ void UPDATE_VARIABLES(Model& m) {
 void UPDATE_UV_FROM_QXQY_TEL(Model& m) {
   EXP_TELESCOPING& t = m.exptel;
   const Array1<float>&eta = m.flow.ETA, &zb = m.geo.ZB;
+  // Each face's velocity over its depth, and its crest degree for the momentum fluxes of
+  // the step.
+  const auto faces = [&](const TelFaceArrays& a) {
+#pragma omp for schedule(static) nowait
+    for (int f = 1; f <= a.n; ++f) {
+      const FaceWater w = face_water(eta, zb, a.CELLS(1, f), a.CELLS(2, f));
+      a.VEL(f) = velocity(a.Q(f), w.h);
+      a.CREST(f) = w.c;
+    }
+  };
 #pragma omp parallel
   {
-#pragma omp for schedule(static) nowait
-    for (int f = 1; f <= t.nxfaces; ++f)
-      t.XFACE_VEL(f) = velocity(t.XFACE_Q(f), face_depth(eta, zb, t.XFACE_CELLS(1, f), t.XFACE_CELLS(2, f)));
-#pragma omp for schedule(static) nowait
-    for (int f = 1; f <= t.nyfaces; ++f)
-      t.YFACE_VEL(f) = velocity(t.YFACE_Q(f), face_depth(eta, zb, t.YFACE_CELLS(1, f), t.YFACE_CELLS(2, f)));
+    faces(tel_x_faces(t));
+    faces(tel_y_faces(t));
   }
 }
 

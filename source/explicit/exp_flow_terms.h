@@ -33,9 +33,10 @@ inline FaceWater face_water(float hm, float e1, float e2, float z1, float z2) {
   const float zc = std::max(z1, z2);
   const float a1 = std::max(0.0f, e1 - zc), a2 = std::max(0.0f, e2 - zc);
   const float over = a1 + a2;
-  if (!(hm > over)) return {hm, 0.0f, a1, a2};
-  const float c = std::min(1.0f, 2.0f * (1.0f - over / hm));
-  return {hm + c * (std::max(a1, a2) - hm), c, a1, a2};
+  // Computed without a branch, so that the face loops stay straight: where the water
+  // above the crest is at least hm, c is 0 and the depth hm exactly.
+  const float c = hm > over ? std::min(1.0f, 2.0f * (1.0f - over / hm)) : 0.0f;
+  return {c > 0.0f ? hm + c * (std::max(a1, a2) - hm) : hm, c, a1, a2};
 }
 
 // The water of the face between cells a and b (face_water).

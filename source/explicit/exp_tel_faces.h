@@ -22,6 +22,7 @@ struct TelFaceArrays {
   Array1<float>&Q, &QN, &LENGTH;
   Array2<float>& GCOEF;
   Array1<float>& VEL;
+  Array1<float>& CREST;
   Array2<float>& ADVDIF_I;
   Array1<float>& ADVDIF_C;
   Array1<int>&WALL, &BASIC_ORIENTATION, &WET;
@@ -37,14 +38,14 @@ struct TelFaceArrays {
 
 inline TelFaceArrays tel_x_faces(EXP_TELESCOPING& t) {
   return {true,          t.nxfaces,        t.XFACE_CADVF, t.XFACE_CELLS, t.XFACE_ADVF, t.XFACE_Q,
-          t.XFACE_QN,    t.XFACE_LENGTH,   t.XFACE_GCOEF, t.XFACE_VEL,   t.XFACE_ADVDIF_I,
+          t.XFACE_QN,    t.XFACE_LENGTH,   t.XFACE_GCOEF, t.XFACE_VEL,   t.XFACE_CREST, t.XFACE_ADVDIF_I,
           t.XFACE_ADVDIF_C, t.XFACE_WALL,  t.XFACE_BASIC_ORIENTATION,    t.XFACE_WET,
           t.XFACE_FLUX,  t.REGXFACES,      t.TBXFACES,    t.XFACE_SIDE,  t.SPECX,  t.REGXFACE_STENCIL, t.TBXFACE_STENCIL,
           t.nregxfaces,  t.ntbxfaces,      t.nspecx,      {7, 8},        {3, 4}};
 }
 inline TelFaceArrays tel_y_faces(EXP_TELESCOPING& t) {
   return {false,         t.nyfaces,        t.YFACE_CADVF, t.YFACE_CELLS, t.YFACE_ADVF, t.YFACE_Q,
-          t.YFACE_QN,    t.YFACE_LENGTH,   t.YFACE_GCOEF, t.YFACE_VEL,   t.YFACE_ADVDIF_I,
+          t.YFACE_QN,    t.YFACE_LENGTH,   t.YFACE_GCOEF, t.YFACE_VEL,   t.YFACE_CREST, t.YFACE_ADVDIF_I,
           t.YFACE_ADVDIF_C, t.YFACE_WALL,  t.YFACE_BASIC_ORIENTATION,    t.YFACE_WET,
           t.YFACE_FLUX,  t.REGYFACES,      t.TBYFACES,    t.YFACE_SIDE,  t.SPECY,  t.REGYFACE_STENCIL, t.TBYFACE_STENCIL,
           t.nregyfaces,  t.ntbyfaces,      t.nspecy,      {5, 6},        {1, 2}};

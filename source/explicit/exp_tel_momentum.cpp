@@ -64,7 +64,8 @@ void advection_faces(Model& m, bool x) {
     // exactly 0 takes the far face's velocity (and gives 0).
     const auto centre = [&](int nb) {
       const float qm = 0.5f * (q(f) + q(nb));
-      const float adv = plunge_share(eta, zb, qm > 0.0f ? c2 : cells(1, nb), c1) *
+      const float crest = qm > 0.0f ? a.CREST(f) : a.CREST(nb);
+      const float adv = (crest == 0.0f ? 1.0f : plunge_share(eta, zb, qm > 0.0f ? c2 : cells(1, nb), c1)) *
                         centre_momentum_flux(qm, q(f), vf, q(nb), vel(nb), depth(eta, zb, c1), grav,
                                              [&](bool low) { return depths(low ? f : nb); });
       const float dif = mix ? (vf - vel(nb)) * vis(c1) * (eta(c1) - zb(c1)) / size(c1) : 0.0f;
@@ -95,15 +96,13 @@ void advection_faces(Model& m, bool x) {
     // A corner discharge exactly 0 takes the face's own velocity.
     float adv = qc < 0.0f ? vup * qc : vf * qc;
     if (adv != 0.0f) {
-      const auto crest = [&](const Array2<int>& fc, int g) {
-        return g >= 1 ? face_water(eta, zb, fc(1, g), fc(2, g)).c : 0.0f;
-      };
-      const Array2<int>& ocells = o.CELLS;
+      // The crest degrees of the faces of the step (UPDATE_UV_FROM_QXQY_TEL).
+      const auto crest = [](const TelFaceArrays& d, int g) { return g >= 1 ? d.CREST(g) : 0.0f; };
       if constexpr (TRANSITION)
-        adv *= corner_share({crest(cells, f), crest(cells, mf), crest(cells, st(RS_Y3, k)), crest(ocells, y1),
-                             crest(ocells, y2), crest(ocells, st(RS_Y7, k)), crest(ocells, st(RS_Y8, k))});
+        adv *= corner_share({crest(a, f), crest(a, mf), crest(a, st(RS_Y3, k)), crest(o, y1), crest(o, y2),
+                             crest(o, st(RS_Y7, k)), crest(o, st(RS_Y8, k))});
       else
-        adv *= corner_share({crest(cells, f), crest(cells, mf), crest(ocells, y1), crest(ocells, y2)});
+        adv *= corner_share({crest(a, f), crest(a, mf), crest(o, y1), crest(o, y2)});
     }
     float dif = 0.0f;
     if (mix) {

@@ -186,7 +186,7 @@ void INITIALIZE_FLOW_ARRAYS(Model& m) {
   const ExpStartState start = EXP_START_STATE(m);
 
   dummy_links(m);
-  cells(nd, 0.0f, {&e.QX, &e.QXN, &e.QY, &e.QYN, &e.UE, &e.VE, &e.ADVECTX, &e.ADVECTY});
+  cells(nd, 0.0f, {&e.QX, &e.QXN, &e.QY, &e.QYN, &e.UE, &e.VE, &e.CRESTX, &e.CRESTY, &e.ADVECTX, &e.ADVECTY});
   cells(nd, 0.005f, {&e.CDX, &e.CDY});
   e.RHOPRIM.allocate(nd, 1.0f);
   // The face-flux arrays serve the momentum terms and the salinity balance.

@@ -83,6 +83,7 @@ void allocate_faces(TelFaceArrays a, int n) {
   a.LENGTH.allocate(0, n, 0.0f);
   a.GCOEF.allocate(1, 4, 0, n, 0.0f);
   a.VEL.allocate(0, n, 0.0f);
+  a.CREST.allocate(0, n, 0.0f);
   a.ADVDIF_I.allocate(1, 2, 0, n, 0.0f);
   a.ADVDIF_C.allocate(0, n, 0.0f);
   a.WALL.allocate(0, n, 0);

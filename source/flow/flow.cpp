@@ -576,6 +576,9 @@ void FLOW_ALLOC(Model& m) {
   f.IWET1.allocate(n, 1);
   f.ICORNER.allocate(n, 0);
   f.IWALLCELL.allocate(n, 0);
+  // The river courses of the wet/dry update.
+  f.RIVER_COURSE.allocate(std::max(m.geo.NCELLS, 0), 0);
+  f.RIVER_CELLS.allocate(std::max(m.geo.NCELLS, 0), 0);
   alloc_faces(nf, n, {&f.FLUX, &f.FLUX1, &f.PK, &f.HK});
   alloc_cells(n, 0.0f, {&f.P, &f.P1, &f.DPX, &f.DPY, &f.ETA, &f.UV, &f.H, &f.H1, &f.U, &f.U1, &f.DUX, &f.DUY, &f.V,
                         &f.V1, &f.DVX, &f.DVY, &f.SU, &f.SV, &f.SP});

@@ -199,10 +199,6 @@ int mark_river_course(Model& m, Narrow narrow) {
   FLOW_DEF& f = m.flow;
   const GEO_DEF& g = m.geo;
   const int nc = g.NCELLS;
-  if (f.RIVER_COURSE.size() != nc) {
-    f.RIVER_COURSE.allocate(nc, 0);
-    f.RIVER_CELLS.allocate(nc, 0);
-  }
   Array1<int>& course = f.RIVER_COURSE;
   Array1<int>& cells = f.RIVER_CELLS;
   int n = 0;

@@ -28,6 +28,7 @@ struct EXP_TELESCOPING {
   Array1<float> XFACE_Q, YFACE_Q;             // (0:n) unit discharge, current level (m2/s)
   Array1<float> XFACE_QN, YFACE_QN;           // (0:n) unit discharge, new level
   Array1<float> XFACE_VEL, YFACE_VEL;         // (0:n) face velocity (m/s)
+  Array1<float> XFACE_CREST, YFACE_CREST;     // (0:n) crest degree of the face, formed with its velocity (0 to 1)
   Array1<float> XFACE_FLUX, YFACE_FLUX;       // (0:n) transport flux of the salinity and sediment steps
   Array2<int> XFACE_ADVF, YFACE_ADVF;         // (4, 0:n) along-direction advection stencil
   Array2<int> XFACE_CADVF, YFACE_CADVF;       // (8, 0:n) cross-direction advection stencil
