@@ -488,6 +488,39 @@ TEST(ExpTelRun, a_step_beyond_the_wave_limit_stops_either_grid_naming_a_cell_whe
 // viscosity both grids carry salt by the same upwind update, so the telescoping twin of
 // the Cartesian channel has its salinities, those of the river's cells too, which the
 // river freshens through their boundary faces.
+// A lake at rest at datum, 2 m deep, south of a row of dry cells on high ground, their
+// beds 1000.5 m and 8999 m above datum (the grid readers take beds to 9000 m), on both
+// grids, 1 s steps for 10 minutes: the run goes to its end, the lake at rest and the high
+// cells written dry. (The level check took the film on the high beds, 1000.545 m, for
+// levels running away and stopped the run at its first step.)
+TEST(ExpTelRun, dry_cells_on_ground_above_the_level_limit_are_no_divergence) {
+  const auto bed = [](double x, double y, double) { return y < 50.0 ? (x < 150.0 ? 1000.5f : 8999.0f) : -2.0f; };
+  const std::vector<Grid> grids = {patch_grid(6, 4, 25.0f, 2, 4, 1, 3, bed), cart_grid(6, 4, 50.0f, bed)};
+  std::vector<std::future<TelCaseRun>> runs;
+  for (const Grid& g : grids)
+    runs.push_back(std::async(std::launch::async, [&g] {
+      return run_grid(g, {}, "HYDRO_TIMESTEP 1\nSIMULATION_DURATION 600 sec\nMANNINGS_N_CONSTANT 0.025\n"
+                             "TIME_LIST_1 1 600 600 600 sec\n" + VELOCITIES);
+    }));
+  for (std::size_t i = 0; i < grids.size(); ++i) {
+    const Grid& g = grids[i];
+    SCOPED_TRACE(g.name);
+    const TelCaseRun run = runs[i].get();
+    ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
+    EXPECT_EQ(run.diag.find("ETA values greater than 100"), std::string::npos);
+    ASSERT_EQ(run.levels.size(), 1u) << run.r.out;
+    ASSERT_EQ(run.levels[0].size(), g.x.size());
+    for (std::size_t k = 0; k < g.x.size(); ++k) {
+      if (g.y[k] < 50.0) {
+        EXPECT_EQ(run.levels[0][k], -999.0) << "high cell " << k + 1;
+        continue;
+      }
+      EXPECT_NEAR(run.levels[0][k], 0.0, 1e-5) << "cell " << k + 1;
+      EXPECT_LT(std::hypot(run.velocities[0][2 * k], run.velocities[0][2 * k + 1]), 1e-5) << "cell " << k + 1;
+    }
+  }
+}
+
 TEST(ExpTelRun, a_river_freshens_its_cells_through_their_faces_as_on_the_cartesian_twin) {
   const auto bed = [](double, double, double) { return -3.0f; };
   const Grid tel = patch_grid(30, 2, 50.0f, 0, 0, 0, 0, bed), cart = cart_grid(30, 2, 100.0f, bed);
