@@ -126,6 +126,13 @@ const std::string VELOCITIES = "VEL_OUT_TIMES_LIST 1\n";
 const std::string FRICTIONLESS = "MANNINGS_N_CONSTANT 0.0\nTURBULENCE_MODEL CONSTANT\nEDDY_VISCOSITY_CONSTANT 0.0\n"
                                  "USE_ADVECTION_TERMS OFF\n";
 
+// The grids run side by side from their cold start, each with the same cards.
+std::vector<std::future<TelCaseRun>> start_runs(const std::vector<Grid>& grids, const std::string& cards) {
+  std::vector<std::future<TelCaseRun>> runs;
+  for (const Grid& g : grids) runs.push_back(std::async(std::launch::async, [&g, cards] { return run_grid(g, {}, cards); }));
+  return runs;
+}
+
 // Times at which a series crosses zero upwards, by linear interpolation.
 std::vector<double> up_crossings(const std::vector<double>& t, const std::vector<double>& y) {
   std::vector<double> c;
@@ -202,12 +209,9 @@ TEST(ExpTelRun, a_lake_at_rest_beside_dry_cells_at_the_transitions_stays_at_rest
   };
   std::vector<Grid> grids;
   for (const Case& c : cases) grids.push_back(grid_of(c));
-  std::vector<std::future<TelCaseRun>> runs;
-  for (const Grid& g : grids)
-    runs.push_back(std::async(std::launch::async, [&g] {
-      return run_grid(g, {}, "HYDRO_TIMESTEP 1\nSIMULATION_DURATION 0.25 hrs\nMANNINGS_N_CONSTANT 0.025\n"
-                             "TIME_LIST_1 1 0 0.25 0.05 hrs\n" + VELOCITIES);
-    }));
+  std::vector<std::future<TelCaseRun>> runs = start_runs(
+      grids, "HYDRO_TIMESTEP 1\nSIMULATION_DURATION 0.25 hrs\nMANNINGS_N_CONSTANT 0.025\nTIME_LIST_1 1 0 0.25 0.05 hrs\n" +
+                 VELOCITIES);
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     const Grid& g = grids[i];
@@ -496,12 +500,9 @@ TEST(ExpTelRun, a_step_beyond_the_wave_limit_stops_either_grid_naming_a_cell_whe
 TEST(ExpTelRun, dry_cells_on_ground_above_the_level_limit_are_no_divergence) {
   const auto bed = [](double x, double y, double) { return y < 50.0 ? (x < 150.0 ? 1000.5f : 8999.0f) : -2.0f; };
   const std::vector<Grid> grids = {patch_grid(6, 4, 25.0f, 2, 4, 1, 3, bed), cart_grid(6, 4, 50.0f, bed)};
-  std::vector<std::future<TelCaseRun>> runs;
-  for (const Grid& g : grids)
-    runs.push_back(std::async(std::launch::async, [&g] {
-      return run_grid(g, {}, "HYDRO_TIMESTEP 1\nSIMULATION_DURATION 600 sec\nMANNINGS_N_CONSTANT 0.025\n"
-                             "TIME_LIST_1 1 600 600 600 sec\n" + VELOCITIES);
-    }));
+  std::vector<std::future<TelCaseRun>> runs = start_runs(
+      grids, "HYDRO_TIMESTEP 1\nSIMULATION_DURATION 600 sec\nMANNINGS_N_CONSTANT 0.025\nTIME_LIST_1 1 600 600 600 sec\n" +
+                 VELOCITIES);
   for (std::size_t i = 0; i < grids.size(); ++i) {
     const Grid& g = grids[i];
     SCOPED_TRACE(g.name);
