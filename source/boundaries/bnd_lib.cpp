@@ -177,6 +177,47 @@ void BND_READ_NODESTR_2DM(const Model& m, const BND_STRING_NAME& s, int id, int&
 
 // ---- Entries along a string ----
 
+namespace {
+
+// The listed cells of a cell string that take no entry, said once at set-up with the
+// reason: a cell with no face on the open edge of the grid is off the edge; an end cell
+// takes the faces of its neighbour's side of the edge, so one beside a cell off the edge
+// takes none, on the edge or not. The string keeps the cells that take entries.
+void report_lost_cells(const Model& m, const BND_STRING_NAME& s, const Array1<int>& cells, int n,
+                       const std::vector<std::pair<int, int>>& entries) {
+  const GEO_DEF& g = m.geo;
+  const auto on_edge = [&](int c) {
+    for (int k = 1; k <= g.NCFACE(c); ++k)
+      if (g.CELL2CELL(k, c) > g.NCELLS) return true;
+    return false;
+  };
+  const auto has = [](const std::vector<int>& v, int c) { return std::find(v.begin(), v.end(), c) != v.end(); };
+  std::vector<int> kept, off_edge, beside;
+  for (const auto& e : entries)
+    if (!has(kept, e.first)) kept.push_back(e.first);
+  for (int j = 1; j <= n; ++j) {
+    const int c = cells(j);
+    if (has(kept, c) || has(off_edge, c) || has(beside, c)) continue;
+    (on_edge(c) ? beside : off_edge).push_back(c);
+  }
+  if (off_edge.empty() && beside.empty()) return;
+  const int lost = static_cast<int>(off_edge.size() + beside.size());
+  std::vector<std::string> l{"Cellstring loses " + fmt_i0(lost) + " of the " + fmt_i0(n) +
+                             " cells it lists, which take no face on the open edge of the grid"};
+  if (!off_edge.empty()) l.push_back("  Not on the edge of the grid (grid ids):" + BND_CELL_ID_LIST(m, off_edge));
+  if (!beside.empty())
+    l.push_back("  At an end of the string beside a cell off the edge, whose side of the edge an end cell takes"
+                " (grid ids):" + BND_CELL_ID_LIST(m, beside));
+  l.push_back("  The string keeps (grid ids):" + BND_CELL_ID_LIST(m, kept));
+  l.push_back(s.line());
+  if (l.size() == 4)
+    DIAG_PRINT_WARNING(l[0], l[1], l[2], l[3]);
+  else
+    DIAG_PRINT_WARNING(l[0], l[1], l[2], l[3], l[4]);
+}
+
+}  // namespace
+
 void CELLSTR_BND(Model& m, const BND_STRING_NAME& s, int& NCELLS, Array1<int>& ICELLS, Array1<int>& KFACES) {
   const GEO_DEF& g = m.geo;
   const int n = NCELLS;
@@ -219,6 +260,7 @@ void CELLSTR_BND(Model& m, const BND_STRING_NAME& s, int& NCELLS, Array1<int>& I
     end_cell(ICELLS(n), ICELLS(n - 1));
   }
   if (entries.empty()) BND_STRING_ERROR(s, {"Cellstring has no cells at boundary edge"});
+  report_lost_cells(m, s, ICELLS, n, entries);
 
   NCELLS = static_cast<int>(entries.size());
   ICELLS.allocate(NCELLS);

@@ -64,23 +64,27 @@ int message_id(const Model& m, int c) {
 // The level check before any discharge of the step is written: a level above the
 // limit, or one that is no number, ends the run naming by its grid id the cell where the
 // levels ran away: the first that is no number, else the highest (the lowest numbered
-// of equals; active cells come before the dummies, which mirror them).
+// of equals; active cells come before the dummies, which mirror them). A dry cell is
+// left out: its level is the film on its own bed, and a bed above the limit is no
+// divergence of the water.
 void level_check(const Model& m) {
-  const Array1<float>& eta = m.flow.ETA;
+  const Array1<float>&eta = m.flow.ETA, &zb = m.geo.ZB;
+  const float hdry = m.exp.hdry;
   const int nd = m.geo.NCELLSD;
+  const auto runaway = [&](int i) { return !(eta(i) <= LEVEL_LIMIT) && !(eta(i) - zb(i) <= hdry); };
   int first_bad = std::numeric_limits<int>::max();
 #pragma omp parallel for schedule(static) reduction(min : first_bad)
   for (int i = 1; i <= nd; ++i)
-    if (!(eta(i) <= LEVEL_LIMIT)) first_bad = std::min(first_bad, i);
+    if (runaway(i)) first_bad = std::min(first_bad, i);
   if (first_bad == std::numeric_limits<int>::max()) return;
   // The run stops here, so a second pass costs nothing that matters.
-  int cell = 1;
-  for (int i = 1; i <= nd; ++i) {
+  int cell = first_bad;
+  for (int i = first_bad; i <= nd; ++i) {
     if (std::isnan(eta(i))) {
       cell = i;
       break;
     }
-    if (eta(i) > eta(cell)) cell = i;
+    if (runaway(i) && eta(i) > eta(cell)) cell = i;
   }
   const std::string where =
       cell > m.geo.NCELLS ? "  Dummy cell beyond cell " + fmt_i0(message_id(m, cell)) : "  Cell " + fmt_i0(message_id(m, cell));

@@ -13,6 +13,7 @@
 #include "input/list_reader.h"
 #include "model/model.h"
 #include "utilities/diag_lib.h"
+#include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
 
 namespace {
@@ -43,13 +44,19 @@ int rain_applications(const TIME_DEF& t, float dt) {
 // volume that is not positive keeps the concentration.
 double diluted(double conc, double v0, double v1) { return v1 > 0.0 ? conc * v0 / v1 : conc; }
 
-// A record of the rainfall file: rain and evaporation depth (m); an unreadable record
-// or the end of the file stops the run, naming the file and the record.
+// A record of the rainfall file: rain and evaporation depth (m) of an hour, neither
+// below 0; an unreadable or negative record or the end of the file stops the run, naming
+// the file and the record.
 void read_record(ListReader& in, const std::string& file, int k, int n, float& rain, float& evap) {
-  if (in.read(rain, evap)) return;
-  DIAG_PRINT_ERROR(in.status() < 0 ? "The rainfall file ends before the run does" : "Rainfall record unreadable",
-                   "  File: " + file, "  Record " + fmt_i0(k) + " of the " + fmt_i0(n) + " the run needs",
-                   in.where());
+  const std::string record = "  Record " + fmt_i0(k) + " of the " + fmt_i0(n) + " the run needs";
+  if (!in.read(rain, evap))
+    DIAG_PRINT_ERROR(in.status() < 0 ? "The rainfall file ends before the run does" : "Rainfall record unreadable",
+                     "  File: " + file, record, in.where());
+  if (!(rain >= 0.0f) || !(evap >= 0.0f))
+    DIAG_PRINT_ERROR("Rainfall record negative: rain and evaporation are depths of water of an hour, 0 or more",
+                     "  File: " + file, record,
+                     "  Line " + fmt_i0(in.start_line()) + ": rain " + trim(ld_real(rain)) + " m, evaporation " +
+                         trim(ld_real(evap)) + " m");
 }
 
 // Rain that falls on dry cells and is not kept, said once in the run at the first record

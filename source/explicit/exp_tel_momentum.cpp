@@ -116,6 +116,21 @@ void advection_faces(Model& m, bool x) {
   }
 }
 
+// The level of the larger cell l of a transition face interpolated towards the smaller
+// cell, its own level of weight wl with those of its neighbours c3, c4 of weights w3,
+// w4. Only wet water has a level the surface runs through: a dry neighbour, whose level
+// is the film on its own bed, stands in with the larger cell's level, and a dry larger
+// cell keeps its own. A lake at rest beside a dry bank then has a level surface at every
+// face, and a dry cell is not lifted by the water beside it.
+inline float interpolated_level(const Array1<float>& eta, const Array1<float>& zb, float hdry, int l, float wl,
+                                int c3, float w3, int c4, float w4) {
+  const float el = eta(l);
+  const auto wet = [&](int c) { return depth(eta, zb, c) > hdry; };
+  if (!wet(l)) return el;
+  const float e3 = w3 != 0.0f && !wet(c3) ? el : eta(c3), e4 = w4 != 0.0f && !wet(c4) ? el : eta(c4);
+  return wl * el + (w3 * e3 + w4 * e4);
+}
+
 // The new unit discharges of the faces of one list of one direction, shared out like
 // the fluxes.
 template <bool TRANSITION>
@@ -154,9 +169,8 @@ void momentum_faces(Model& m, bool x) {
     if constexpr (TRANSITION) {
       const int c3 = st(RS_G3, k), c4 = st(RS_G4, k);
       const float w1 = a.GCOEF(1, f), w2 = a.GCOEF(2, f), w3 = a.GCOEF(3, f), w4 = a.GCOEF(4, f);
-      const float extra = w3 * eta(c3) + w4 * eta(c4);
-      if (st(RS_BASIC, k)) e2 = w2 * e2 + extra;
-      else e1 = w1 * e1 + extra;
+      if (st(RS_BASIC, k)) e2 = interpolated_level(eta, zb, e.hdry, c2, w2, c3, w3, c4, w4);
+      else e1 = interpolated_level(eta, zb, e.hdry, c1, w1, c3, w3, c4, w4);
       uf = 0.5f * (w1 * uel(c1) + w2 * uel(c2) + w3 * uel(c3) + w4 * uel(c4));
       cf = 0.5f * (w1 * cfr(c1) + w2 * cfr(c2) + w3 * cfr(c3) + w4 * cfr(c4));
       if (us) usf = 0.5f * (w1 * (*us)(c1) + w2 * (*us)(c2) + w3 * (*us)(c3) + w4 * (*us)(c4));

@@ -1,11 +1,14 @@
 // The boundary set-up through the program: a case with a river and a sea boundary is
 // set up and runs to its end; faults of
-// the strings' files stop the run with status 1 naming the file and the string.
+// the strings' files stop the run with status 1 naming the file and the string; a cell
+// string that leaves the edge of the grid says which of its cells it loses.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <string>
 #include <vector>
 
+#include "boundaries/bnd_run_fixtures.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -76,6 +79,53 @@ TEST(BndRun, faults_of_the_strings_stop_the_run_naming_file_and_string) {
     EXPECT_EQ(r.status, 1) << r.out;
     expect_in_order(r.out, c.expect);
     EXPECT_EQ(r.out.find("START OF SIMULATION"), std::string::npos) << r.out;
+  }
+}
+
+// A river string of cells off the edge of a grid of 20 by 5 cells, the ids of the issue
+// "1 13 25 37 49 61", under either solver: the string keeps the cells 1 and 13 of the south
+// edge (the end cell 1 takes the south side of its neighbour 13), loses 25, 37 and 49,
+// which have no face on the edge, and 61, an end cell on the west edge whose neighbour in
+// the string has none, and says so once at set-up, naming the string; the run goes on
+// with the cells kept. A string around the south-west corner of the grid loses nothing
+// and says nothing of it. (The cells were dropped without a word: "Boundary Cells: 2".)
+TEST(BndRun, a_cell_string_that_leaves_the_edge_says_which_cells_it_loses_and_why) {
+  struct Case {
+    const char* what;
+    std::string cards;
+    std::vector<int> ids;
+    bool loses;
+  };
+  const std::string explicit_step = "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 5\n";
+  const std::vector<int> off_edge = {1, 13, 25, 37, 49, 61}, corner = {41, 21, 1, 2, 3};
+  const std::vector<Case> cases = {{"explicit, off the edge", explicit_step, off_edge, true},
+                                   {"implicit, off the edge", "HYDRO_TIMESTEP 60\n", off_edge, true},
+                                   {"explicit, around a corner", explicit_step, corner, false}};
+  std::vector<std::future<ProcessResult>> runs;
+  int k = 0;
+  for (const Case& c : cases) {
+    const fs::path dir = scratch_dir("bndrun_lost" + std::to_string(++k));
+    write_file(dir / "case.cart", bnd_run_test::cart_grid(20, 5, 100.0, 100.0, [](int, int) { return 2.0; }));
+    write_file(dir / "case.bid", bnd_run_test::bid_text({c.ids}));
+    const std::string cards = c.cards + "SIMULATION_DURATION 0.1 hrs\n" +
+                              bnd_run_test::boundary("case.bid", 1, "FLUX", "  FLUX_VALUE 10.0\n  FLUX_UNITS m^3/s/boundary\n");
+    runs.push_back(std::async(std::launch::async, [dir, cards] { return bnd_run_test::run_case(dir, cards); }));
+  }
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    const ProcessResult r = runs[i].get();
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::string warning = "WARNING: Cellstring loses";
+    if (!cases[i].loses) {
+      EXPECT_EQ(r.out.find(warning), std::string::npos) << r.out;
+      continue;
+    }
+    expect_in_order(r.out, {"WARNING: Cellstring loses 4 of the 6 cells it lists, which take no face on the open edge "
+                            "of the grid\n  Not on the edge of the grid (grid ids): 25 37 49\n"
+                            "  At an end of the string beside a cell off the edge, whose side of the edge an end cell "
+                            "takes (grid ids): 61\n  The string keeps (grid ids): 1 13\n  String: Flux string 1 (",
+                            "case.bid 1)\n", "Boundary Cells:", " 2\n", "END OF SIMULATION"});
+    EXPECT_EQ(r.out.find(warning, r.out.find(warning) + 1), std::string::npos) << "said once\n" << r.out;
   }
 }
 

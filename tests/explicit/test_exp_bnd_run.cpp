@@ -256,7 +256,7 @@ TEST(ExpBndRun, rainfall_fills_a_closed_basin_by_its_records_an_hour_apart) {
   EXPECT_NEAR(run.levels[23][0], 0.023, 1e-4);
 }
 
-TEST(ExpBndRun, a_rainfall_file_the_run_outruns_or_cannot_read_stops_at_set_up) {
+TEST(ExpBndRun, a_rainfall_file_the_run_outruns_cannot_read_or_gives_a_negative_depth_stops_at_set_up) {
   Channel c;
   c.nx = 2;
   c.bed = [](int) { return -2.0f; };
@@ -264,8 +264,14 @@ TEST(ExpBndRun, a_rainfall_file_the_run_outruns_or_cannot_read_stops_at_set_up) 
     std::string text, message, record;
   };
   const std::string bad = rain_file(4, 1.0) + "0.001 wet\n" + rain_file(20, 1.0);
+  // Records are depths of rain and evaporation an hour: a negative one is refused with
+  // its line (rain of -1 m an hour took the levels of the basin down by a metre).
+  const std::string negative = "Rainfall record negative";
   for (const Case& k : {Case{rain_file(22, 1.0), "The rainfall file ends before the run does", "Record 23 of the 23"},
-                        Case{bad, "Rainfall record unreadable", "Record 5 of the 23"}}) {
+                        Case{bad, "Rainfall record unreadable", "Record 5 of the 23"},
+                        Case{rain_file(4, 1.0) + "-1.0 0.0\n" + rain_file(20, 1.0), negative, "Line 5: rain -1.0"},
+                        Case{rain_file(7, 1.0) + "0.001\n-2e-3\n" + rain_file(20, 1.0), negative,
+                             "Line 8: rain 1.00000005E-03 m, evaporation -2.00000009E-03 m"}}) {
     const ChannelRun run =
         run_channel(c, "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 600\nSIMULATION_DURATION 24 hrs\n"
                        "TIME_LIST_1 1 1 24 1 hrs\n",

@@ -126,6 +126,13 @@ const std::string VELOCITIES = "VEL_OUT_TIMES_LIST 1\n";
 const std::string FRICTIONLESS = "MANNINGS_N_CONSTANT 0.0\nTURBULENCE_MODEL CONSTANT\nEDDY_VISCOSITY_CONSTANT 0.0\n"
                                  "USE_ADVECTION_TERMS OFF\n";
 
+// The grids run side by side from their cold start, each with the same cards.
+std::vector<std::future<TelCaseRun>> start_runs(const std::vector<Grid>& grids, const std::string& cards) {
+  std::vector<std::future<TelCaseRun>> runs;
+  for (const Grid& g : grids) runs.push_back(std::async(std::launch::async, [&g, cards] { return run_grid(g, {}, cards); }));
+  return runs;
+}
+
 // Times at which a series crosses zero upwards, by linear interpolation.
 std::vector<double> up_crossings(const std::vector<double>& t, const std::vector<double>& y) {
   std::vector<double> c;
@@ -166,6 +173,77 @@ TEST(ExpTelRun, still_water_over_a_bed_stepping_across_the_size_changes_stays_at
     EXPECT_NEAR(run.levels[1][k], 0.3, 1e-5) << "cell " << k + 1;
     EXPECT_LT(std::fabs(run.velocities[1][2 * k]), 1e-5) << "cell " << k + 1;
     EXPECT_LT(std::fabs(run.velocities[1][2 * k + 1]), 1e-5) << "cell " << k + 1;
+  }
+}
+
+// A lake at rest at datum, 2 m deep, beside dry cells whose bed stands 0.5 m above it,
+// on 10 by 5 cells of 50 m with a reach of 25 m cells in columns 3 to 6 and rows 1 to 3
+// (from 0): a coarse cell beside the transition into the reach (the case), coarse
+// cells at two corners of the reach and north of it, a refined cell at the transition,
+// and the Cartesian twin of the first; 1 s steps, Manning 0.025, 0.25 h, written every
+// 3 minutes. Nothing may move: the wet cells keep datum and their currents stay at
+// round-off, the dry cells are written dry at every record. (The level of a larger cell
+// interpolated towards the smaller one took a dry neighbour's film, 0.545 m, as a level:
+// currents of 1.1 m/s in the reach, the dry cell flooded to 0.6 m.)
+TEST(ExpTelRun, a_lake_at_rest_beside_dry_cells_at_the_transitions_stays_at_rest) {
+  struct Case {
+    const char* name;
+    bool tel;
+    std::vector<std::pair<double, double>> dry;  // centres of the dry cells
+  };
+  const std::vector<Case> cases = {
+      {"telescoping, a coarse cell beside the transition", true, {{125.0, 125.0}}},
+      {"telescoping, coarse cells at the corners and north of the reach", true,
+       {{125.0, 25.0}, {375.0, 225.0}, {225.0, 225.0}}},
+      {"telescoping, a refined cell at the transition", true, {{162.5, 112.5}}},
+      {"Cartesian, a cell", false, {{125.0, 125.0}}},
+  };
+  const auto is_dry = [](const Case& c, double x, double y) {
+    for (const auto& [dx, dy] : c.dry)
+      if (x == dx && y == dy) return true;
+    return false;
+  };
+  const auto grid_of = [&](const Case& c) {
+    const auto bed = [&](double x, double y, double) { return is_dry(c, x, y) ? 0.5f : -2.0f; };
+    return c.tel ? patch_grid(10, 5, 25.0f, 3, 7, 1, 4, bed) : cart_grid(10, 5, 50.0f, bed);
+  };
+  std::vector<Grid> grids;
+  for (const Case& c : cases) grids.push_back(grid_of(c));
+  std::vector<std::future<TelCaseRun>> runs = start_runs(
+      grids, "HYDRO_TIMESTEP 1\nSIMULATION_DURATION 0.25 hrs\nMANNINGS_N_CONSTANT 0.025\nTIME_LIST_1 1 0 0.25 0.05 hrs\n" +
+                 VELOCITIES);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const Grid& g = grids[i];
+    SCOPED_TRACE(c.name);
+    const TelCaseRun run = runs[i].get();
+    ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
+    ASSERT_EQ(run.levels.size(), 6u) << run.r.out;
+    ASSERT_EQ(run.velocities.size(), 6u);
+    // The largest departure of a wet cell's level from datum and its fastest current,
+    // with where they stand, and the records of dry cells written wet.
+    double rise = 0.0, speed = 0.0;
+    std::string rise_at, speed_at, wetted;
+    std::size_t ndry = 0;
+    for (std::size_t t = 0; t < run.levels.size(); ++t) {
+      ASSERT_EQ(run.levels[t].size(), g.x.size());
+      for (std::size_t k = 0; k < g.x.size(); ++k) {
+        const std::string at = "record " + std::to_string(t) + ", cell " + std::to_string(k + 1);
+        const double eta = run.levels[t][k];
+        if (is_dry(c, g.x[k], g.y[k])) {
+          ndry += t == 0 ? 1 : 0;
+          if (eta != -999.0) wetted += " " + at + " (" + std::to_string(eta) + " m)";
+          continue;
+        }
+        const double sp = std::hypot(run.velocities[t][2 * k], run.velocities[t][2 * k + 1]);
+        if (std::fabs(eta) > rise) rise = std::fabs(eta), rise_at = at;
+        if (sp > speed) speed = sp, speed_at = at;
+      }
+    }
+    EXPECT_LT(rise, 1e-5) << rise_at;
+    EXPECT_LT(speed, 1e-5) << speed_at;
+    EXPECT_EQ(wetted, "") << "dry cells written wet";
+    EXPECT_EQ(ndry, c.dry.size());
   }
 }
 
@@ -414,6 +492,36 @@ TEST(ExpTelRun, a_step_beyond_the_wave_limit_stops_either_grid_naming_a_cell_whe
 // viscosity both grids carry salt by the same upwind update, so the telescoping twin of
 // the Cartesian channel has its salinities, those of the river's cells too, which the
 // river freshens through their boundary faces.
+// A lake at rest at datum, 2 m deep, south of a row of dry cells on high ground, their
+// beds 1000.5 m and 8999 m above datum (the grid readers take beds to 9000 m), on both
+// grids, 1 s steps for 10 minutes: the run goes to its end, the lake at rest and the high
+// cells written dry. (The level check took the film on the high beds, 1000.545 m, for
+// levels running away and stopped the run at its first step.)
+TEST(ExpTelRun, dry_cells_on_ground_above_the_level_limit_are_no_divergence) {
+  const auto bed = [](double x, double y, double) { return y < 50.0 ? (x < 150.0 ? 1000.5f : 8999.0f) : -2.0f; };
+  const std::vector<Grid> grids = {patch_grid(6, 4, 25.0f, 2, 4, 1, 3, bed), cart_grid(6, 4, 50.0f, bed)};
+  std::vector<std::future<TelCaseRun>> runs = start_runs(
+      grids, "HYDRO_TIMESTEP 1\nSIMULATION_DURATION 600 sec\nMANNINGS_N_CONSTANT 0.025\nTIME_LIST_1 1 600 600 600 sec\n" +
+                 VELOCITIES);
+  for (std::size_t i = 0; i < grids.size(); ++i) {
+    const Grid& g = grids[i];
+    SCOPED_TRACE(g.name);
+    const TelCaseRun run = runs[i].get();
+    ASSERT_EQ(run.r.status, 0) << run.r.out << run.diag;
+    EXPECT_EQ(run.diag.find("ETA values greater than 100"), std::string::npos);
+    ASSERT_EQ(run.levels.size(), 1u) << run.r.out;
+    ASSERT_EQ(run.levels[0].size(), g.x.size());
+    for (std::size_t k = 0; k < g.x.size(); ++k) {
+      if (g.y[k] < 50.0) {
+        EXPECT_EQ(run.levels[0][k], -999.0) << "high cell " << k + 1;
+        continue;
+      }
+      EXPECT_NEAR(run.levels[0][k], 0.0, 1e-5) << "cell " << k + 1;
+      EXPECT_LT(std::hypot(run.velocities[0][2 * k], run.velocities[0][2 * k + 1]), 1e-5) << "cell " << k + 1;
+    }
+  }
+}
+
 TEST(ExpTelRun, a_river_freshens_its_cells_through_their_faces_as_on_the_cartesian_twin) {
   const auto bed = [](double, double, double) { return -3.0f; };
   const Grid tel = patch_grid(30, 2, 50.0f, 0, 0, 0, 0, bed), cart = cart_grid(30, 2, 100.0f, bed);
