@@ -42,14 +42,21 @@ inline float interp_flux(float ds, float hk, float dn, float fnx, float fny, flo
 // cells below the water they pass (6 % and 8 % of a river into a pool 10 m deep over a
 // ledge 5 m below its surface). The cells' velocities are therefore weighted by the
 // depth of each one's water column at the face level. At a bed step higher than the
-// water over it (crest degree c above 0) the face carries the water above the crest,
-// and by the crest degree that water moves as the water of the cell on the crest does:
-// its discharge over the face depth, taken over no more than the face depth (the deep
-// cell's velocity, the mean of its whole column, most of it below the crest, says
-// nothing of the water crossing the crest). Returns what this adds to the interpolated
-// normal velocity of weight w (none where the two beds are one, or where no water
-// stands at the face).
-inline float step_shift(const Model& m, int k, int i, int nb, float w, float c) {
+// water over it (crest degree c above 0) the face carries the water above the crest.
+// Where that water comes from the cell on the crest (`from_crest`, crest_source), by
+// the crest degree it moves as the water of that cell does: its discharge over the face
+// depth, taken over no more than the face depth (the deep cell's velocity, the mean of
+// its whole column, most of it below the crest, says nothing of the water crossing the
+// crest). Where a deep cell pushes its water up onto the crest, that water comes with
+// the deep cell's velocity, the interpolate towards the upstream cell, as on a face
+// without a step: the water on the crest, a film where the crest has just wetted, has
+// not yet been reached by it. (Its velocity took from the face all the water the deep
+// cell brings, and the pressure part of that cell's pseudo-velocity then drew water back
+// down off the crest, out of a cell holding none above its bed, whose level the next
+// step put back on its bed: water made at every step.) Returns what this adds to the
+// interpolated normal velocity of weight w (none where the two beds are one, or where no
+// water stands at the face).
+inline float step_shift(const Model& m, int k, int i, int nb, float w, float c, bool from_crest = false) {
   const GEO_DEF& g = m.geo;
   const FLOW_DEF& f = m.flow;
   if (c == 0.0f && g.ZB(i) == g.ZB(nb)) return 0.0f;
@@ -61,11 +68,14 @@ inline float step_shift(const Model& m, int k, int i, int nb, float w, float c) 
   const float carried = dn * un + di * ui;
   const float column = di + dn > 0.0f ? carried / (di + dn) : mean;
   if (c == 0.0f) return column - mean;
-  const float hk = f.HK(k, i);
-  if (!(hk > 0.0f)) return 0.0f;
-  const bool top_i = g.ZB(i) > g.ZB(nb);
-  const float on_crest = std::min(f.H(top_i ? i : nb), hk) * (top_i ? ui : un) / hk;
-  return c * on_crest + (1.0f - c) * column - mean;
+  float crest = mean;
+  if (from_crest) {
+    const float hk = f.HK(k, i);
+    if (!(hk > 0.0f)) return 0.0f;
+    const bool top_i = g.ZB(i) > g.ZB(nb);
+    crest = std::min(f.H(top_i ? i : nb), hk) * (top_i ? ui : un) / hk;
+  }
+  return c * crest + (1.0f - c) * column - mean;
 }
 
 // Flux of a face towards a ghost cell: the active cell's values, the ghost's P, and the
@@ -84,6 +94,19 @@ inline void store(FLOW_DEF& f, const GEO_DEF& g, int k, int i, int nb, float F) 
 
 inline bool wet_pair(const FLOW_DEF& f, int i, int nb) { return f.IWET(i) * f.IWET(nb) != 0; }
 
+// Does the water crossing face k of cell i at a bed step come from the cell on the
+// crest? It does where the face passed water out of that cell over the last step: the
+// flux the step starts from, held through its iterations (a choice that followed the
+// fluxes of every iteration would feed back on them), and not the levels, which a deep
+// cell's water, carried up onto the crest by its own speed, may leave standing higher
+// on the crest than behind it, step after step in turn. A face that has just become
+// wet has passed nothing and takes the deep cell's water.
+inline bool crest_source(const FLOW_DEF& f, const GEO_DEF& g, int k, int i, int nb) {
+  if (f.FLUX1.size1() < k || f.FLUX1.size2() < i) return false;
+  const float F = f.FLUX1(k, i);  // > 0: out of cell i
+  return g.ZB(i) > g.ZB(nb) ? F > 0.0f : F < 0.0f;
+}
+
 // Flux of a face at a bed step (crest degree above 0). The face carries the water above
 // the crest, which moves at the speed of the side it comes from: the deep, slow cell
 // below a step does not slow the water falling over its edge, nor does the shallow water
@@ -94,11 +117,12 @@ inline float crest_flux(const Model& m, int k, int i, int nb) {
   const GEO_DEF& g = m.geo;
   const FLOW_DEF& f = m.flow;
   const float w = FLOW_CREST_WEIGHT(m, k, i);
+  const bool from_crest = crest_source(f, g, k, i, nb);
   const float huf = w * f.HU(nb) + (1.0f - w) * f.HU(i);
   const float hvf = w * f.HV(nb) + (1.0f - w) * f.HV(i);
   const float apf = w * f.APUAREAP(nb) + (1.0f - w) * f.APUAREAP(i);
   return g.DS(k, i) * f.HK(k, i) *
-         (g.FNX(k, i) * huf + g.FNY(k, i) * hvf + step_shift(m, k, i, nb, w, FLOW_CREST_DEGREE(f, k, i)) -
+         (g.FNX(k, i) * huf + g.FNY(k, i) * hvf + step_shift(m, k, i, nb, w, FLOW_CREST_DEGREE(f, k, i), from_crest) -
           apf * FLOW_FACE_THRUST(m, k, i) / g.DN(k, i));
 }
 

@@ -1,12 +1,15 @@
 // Runs of the implicit step through the program: a river off a ledge higher than the
-// water over it, a river poured onto one or two dry cells of a ledge, a beach of triangles flooding and drying beside its quadrilateral
-// twin, a basin of random triangles under the higher-order momentum schemes, a closed
-// basin started from the velocities of a dataset, and the length of a run in seconds.
+// water over it, a river poured onto one or two dry cells of a ledge, a river over a dry
+// crest and a tide up a flat on every kind of grid, a beach of triangles flooding and
+// drying beside its quadrilateral twin, a basin of random triangles under the
+// higher-order momentum schemes, a closed basin started from the velocities of a
+// dataset, and the length of a run in seconds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <sstream>
 #include <string>
@@ -276,6 +279,172 @@ TEST(ImplicitRun, a_river_poured_onto_one_or_two_dry_cells_runs_off_them_into_th
     ASSERT_EQ(bal.size(), 60u);
     EXPECT_LT(std::fabs(bal[59].strings.storage - bal[49].strings.storage), 0.01 * Q * 600.0);
     EXPECT_LT(std::fabs(last_percent_error(r.out, " Cumulative Water Percent Mass Error:")), 0.01) << r.out;
+  }
+}
+
+namespace {
+
+// A basin with a dry crest between the river and the water beyond, as a run of the
+// implicit step sees it: the grid file, the boundary-id file (if any), the boundary
+// blocks and the cards of the run.
+struct CrestCase {
+  std::string name;
+  std::string grid_file, grid, bid, boundaries, cards;
+  double inflow = 0.0;  // m^3 the river brings over the run (0: a tide, no river)
+};
+
+// The beds west to east of the crest basin: a pocket, the crest, and a fall beyond.
+constexpr double CREST_BEDS[] = {-0.5, 0.5, 0.25, 0.0, -0.25, -0.5, -0.75, -1.0, -1.25, -1.5};
+
+std::string river_block(const std::string& where) {
+  return "BOUNDARY_BEGIN\n " + where + "\n FLUX_BEGIN\n  FLUX_VALUE 10.0\n  FLUX_UNITS m^3/s/boundary\n FLUX_END\n"
+         "BOUNDARY_END\n";
+}
+
+std::string crest_cards(double step, const std::string& extra = "") {
+  std::ostringstream s;
+  s << "HYDRO_TIMESTEP " << step << "\nDURATION_RUN 2.0\nMANNINGS_N_CONSTANT 0.025\nWATER_BALANCE ON\n"
+    << "TIME_LIST_1 1 0 120 10 min\nVEL_OUT_TIMES_LIST 1\n" << extra;
+  return s.str();
+}
+
+// A Cartesian basin of nx by ny cells of 100 m with the river of 10 m^3/s into column 1.
+CrestCase cart_crest(const std::string& name, int nx, int ny, const std::function<double(int)>& bed, double step,
+                     const std::string& extra = "") {
+  return {name,
+          "case.cart",
+          cart_grid(nx, ny, 100.0, 100.0, [&](int i, int) { return -bed(i); }),
+          bid_text({column_ids(nx, ny, 1)}),
+          river_block("CELLSTRING ends.bid 1"),
+          crest_cards(step, extra),
+          10.0 * 7200.0};
+}
+
+// The crest basin of 10 x 3 cells with its crest and the column beyond cut into cells
+// of 50 m (a telescoping grid).
+CrestCase tel_crest() {
+  const int nx = 10, ny = 3;
+  const std::vector<TelLeaf> leaves = patch_leaves(nx, ny, 1, 3);
+  std::vector<int> river;
+  for (std::size_t n = 0; n < leaves.size(); ++n)
+    if (leaves[n].x == 0) river.push_back(static_cast<int>(n) + 1);
+  return {"the crest basin on a telescoping grid",
+          "case.tel",
+          tel_text_of("crest", leaves, 2 * nx, 2 * ny, 50.0f,
+                      [&](std::size_t n) { return static_cast<float>(-CREST_BEDS[leaves[n].x / 2]); }),
+          bid_text({river}),
+          river_block("CELLSTRING ends.bid 1"),
+          crest_cards(60.0),
+          10.0 * 7200.0};
+}
+
+// The crest basin as a mesh of 10 x 3 squares of 100 m whose nodes lie on the beds of the
+// Cartesian basin's columns, the crest line at +0.5 m (the cells take the mean of their
+// nodes: a pocket at -0.5 and 0 m, the crest cell at +0.375 m, the fall beyond); the
+// river comes in through the west side, nodestring 1.
+CrestCase mesh_crest() {
+  const int nx = 10, ny = 3;
+  const double lines[] = {-0.5, -0.5, 0.5, 0.25, 0.0, -0.25, -0.5, -0.75, -1.0, -1.25, -1.5};
+  const auto node = [&](int i, int j) { return j * (nx + 1) + i + 1; };
+  std::ostringstream s;
+  s << "MESH2D\n";
+  int id = 0;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i)
+      s << "E4Q " << ++id << " " << node(i, j) << " " << node(i + 1, j) << " " << node(i + 1, j + 1) << " "
+        << node(i, j + 1) << " 1\n";
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i <= nx; ++i) s << "ND " << node(i, j) << " " << 100.0 * i << " " << 100.0 * j << " " << -lines[i] << "\n";
+  s << "NS";
+  for (int j = 0; j < ny; ++j) s << " " << node(0, j);
+  s << " -" << node(0, ny) << "\n";
+  return {"the crest basin on a mesh of quadrilaterals", "case.2dm", s.str(), "",
+          river_block("NODESTRING case.2dm 1"), crest_cards(60.0), 10.0 * 7200.0};
+}
+
+// A tidal flat of slope 1:100, 24 x 3 cells of 25 m from 2 m below datum at its sea
+// string, under a tide of 1 m and 12 h from a cold start at datum: the three hours of its
+// rise, which wet the flat column by column.
+CrestCase tidal_flat() {
+  const int nx = 24, ny = 3;
+  return {"a tidal flat",
+          "case.cart",
+          cart_grid(nx, ny, 25.0, 25.0, [](int i, int) { return 2.0 - 0.25 * (i - 1); }),
+          bid_text({column_ids(nx, ny, 1)}),
+          "BOUNDARY_BEGIN\n CELLSTRING ends.bid 1\n HARMONIC_BEGIN\n  HARMONIC 30.0 1.0 90.0\n HARMONIC_END\n"
+          "BOUNDARY_END\n",
+          "HYDRO_TIMESTEP 60.0\nDURATION_RUN 3.0\nSTARTING_DATE_TIME 2000-01-01 00:00:00\nRAMP_DURATION 0.0 hrs\n"
+          "MANNINGS_N_CONSTANT 0.025\nWATER_BALANCE ON\nTIME_LIST_1 1 0 180 10 min\nVEL_OUT_TIMES_LIST 1\n",
+          0.0};
+}
+
+}  // namespace
+
+// A river of 10 m^3/s comes into a closed basin at datum through its first column, whose
+// bed lies at -0.5 m, fills it and runs over a dry crest at +0.5 m onto a bed falling
+// away beyond (10 x 3 cells of 100 m, beds -0.5, +0.5, +0.25, 0, ... -1.5 m west to east,
+// steps of 60 s, 2 h); the same on 20 x 5 cells (the bed falling on by 0.25 m a column),
+// a pocket before a flat ledge at +0.5 m into a pool at -1.5 m, steps of 10 s, 100
+// iterations allowed, the crest basin with its crest cut into cells of 50 m and on a
+// mesh of quadrilaterals; and a tidal flat that a rising tide wets column by column.
+// The basin stores what comes in: its storage changes by the river's 72000 m^3 (the
+// balance line's four digits), and the cumulative water balance closes to the
+// single-precision round-off of the water moved, well below 1e-5 of it. Every row
+// carries the same water, so no row draws water from another: the cross-row velocities
+// stay within 1 % of the fastest current. (Where a deep cell pushed its water up onto a
+// crest, the face took the velocity of the water on the crest, a film of nothing where
+// the crest had just wetted: the face lost all the water the deep cell brings, and the
+// pressure part of that cell's pseudo-velocity drew water back down off the crest, out
+// of a cell holding none above its bed, whose level the next step put back on its bed.
+// The 10 x 3 basin held 195000 m^3, 40.7 % of the water moved, with 82 of 130 steps at
+// the iteration limit and cross-row currents of 0.26 m/s; 20 x 5 cells 298000 m^3; the
+// ledge 82980 m^3; steps of 10 s 78540 m^3; 100 iterations 127300 m^3; the telescoping
+// basin 76290 m^3 and the mesh 75660 m^3; the tidal flat made 0.46 to 0.89 m^3 at each
+// first wetting of a column, 13.3 m^3 in all, 3.4e-4 of the water moved.)
+TEST(ImplicitRun, a_river_over_a_dry_crest_stores_what_enters_on_every_grid) {
+  OUT_NEED_H5PY();
+  const auto crest = [](int i) { return CREST_BEDS[i - 1]; };
+  const auto long_fall = [](int i) { return i == 1 ? -0.5 : 0.5 - 0.25 * (i - 2); };
+  const auto ledge = [](int i) { return i == 1 ? -0.5 : i <= 4 ? 0.5 : -1.5; };
+  const std::vector<CrestCase> cases = {
+      cart_crest("the crest basin", 10, 3, crest, 60.0),
+      cart_crest("the crest basin of 20 x 5 cells", 20, 5, long_fall, 60.0),
+      cart_crest("a flat ledge into a pool", 10, 3, ledge, 60.0),
+      cart_crest("the crest basin, steps of 10 s", 10, 3, crest, 10.0),
+      cart_crest("the crest basin, 100 iterations", 10, 3, crest, 60.0, "HYDRO_MAX_ITERATIONS 100\n"),
+      tel_crest(),
+      mesh_crest(),
+      tidal_flat()};
+  std::vector<fs::path> dirs;
+  std::vector<std::future<ProcessResult>> runs;
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    const CrestCase& k = cases[c];
+    const fs::path dir = scratch_dir("imprun_dry_crest_" + std::to_string(c));
+    write_file(dir / k.grid_file, k.grid);
+    if (!k.bid.empty()) write_file(dir / "ends.bid", k.bid);
+    write_file(dir / "case.tavcards", "GRID_FILE " + k.grid_file + "\n" + k.cards + k.boundaries + "END_PARAMETERS\n");
+    dirs.push_back(dir);
+    runs.push_back(std::async(std::launch::async, [dir] { return run_tav({"case.tavcards"}, dir); }));
+  }
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    const CrestCase& k = cases[c];
+    SCOPED_TRACE(k.name);
+    const ProcessResult r = runs[c].get();
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::vector<StepBalance> bal = cumulative_balances(r.out);
+    ASSERT_FALSE(bal.empty());
+    if (k.inflow > 0.0) {
+      EXPECT_NEAR(bal.back().strings.storage, k.inflow, 1e-3 * k.inflow);
+    }
+    EXPECT_LT(std::fabs(last_percent_error(r.out, " Cumulative Water Percent Mass Error:")), 1e-3) << r.out;
+    double u = 0.0, v = 0.0;
+    for (const auto& s : steps_of(dirs[c] / "case_sol.h5", "Simulation/Current_Velocity"))
+      for (std::size_t p = 0; p + 1 < s.size(); p += 2) {
+        if (std::fabs(s[p]) > 900.0) continue;  // dry
+        u = std::max(u, std::fabs(s[p]));
+        v = std::max(v, std::fabs(s[p + 1]));
+      }
+    EXPECT_LE(v, 0.01 * u) << "cross-row current " << v << " m/s, fastest " << u << " m/s";
   }
 }
 
