@@ -264,8 +264,8 @@ void momentum_fluxes(Model& m) {
     // The crest degrees of the faces of the step (UPDATE_UV_FROM_QXQY); none beside a
     // missing cell. The water crossing a face of crest degree 0 brings all its momentum.
     const Array1<float>&crx = e.CRESTX, &cry = e.CRESTY;
-    const auto plunge = [&](int from, int into, float crest) {
-      return crest == 0.0f ? 1.0f : plunge_share(eta, zb, from, into);
+    const auto fall = [&](int from, int into, float crest) {
+      return crest == 0.0f ? Plunge{} : plunge(eta, zb, from, into);
     };
 #pragma omp parallel for schedule(static)
     for (int i = 1; i <= nc; ++i) {
@@ -276,14 +276,19 @@ void momentum_fluxes(Model& m) {
       if (held_face(n, i, 2)) fn = fs;
       if (held_face(i, s, 2)) fs = fn;
       const float hi = depth(eta, zb, i);
+      // The face upstream of the centre and the water falling over it, if it is a crest.
       const float qa = 0.5f * (qx(fw) + qx(fe));
-      fuu(i) += plunge(qa > 0.0f ? w : ea, i, qa > 0.0f ? crx(i) : crx(ea)) *
-                centre_momentum_flux(qa, qx(fw), ue(fw), qx(fe), ue(fe), hi, grav,
-                                     [&](bool low) { return depths(qx, 4, low ? fw : fe); });
+      const int ux = qa > 0.0f ? fw : fe;
+      fuu(i) += plunge_flux(fall(qa > 0.0f ? w : ea, i, qa > 0.0f ? crx(i) : crx(ea)),
+                            centre_momentum_flux(qa, qx(fw), ue(fw), qx(fe), ue(fe), hi, grav,
+                                                 [&](bool low) { return depths(qx, 4, low ? fw : fe); }),
+                            qx(ux), ue(ux));
       const float va = 0.5f * (qy(fs) + qy(fn));
-      gvv(i) += plunge(va > 0.0f ? s : n, i, va > 0.0f ? cry(i) : cry(n)) *
-                centre_momentum_flux(va, qy(fs), ve(fs), qy(fn), ve(fn), hi, grav,
-                                     [&](bool low) { return depths(qy, 3, low ? fs : fn); });
+      const int uy = va > 0.0f ? fs : fn;
+      gvv(i) += plunge_flux(fall(va > 0.0f ? s : n, i, va > 0.0f ? cry(i) : cry(n)),
+                            centre_momentum_flux(va, qy(fs), ve(fs), qy(fn), ve(fn), hi, grav,
+                                                 [&](bool low) { return depths(qy, 3, low ? fs : fn); }),
+                            qy(uy), ve(uy));
     }
 #pragma omp parallel for schedule(static)
     for (int i = 1; i <= nc; ++i) {
@@ -453,7 +458,7 @@ void UPDATE_MOMENTUM(Model& m) {
       const float hm = 0.5f * (depth(eta, zb, i) + depth(eta, zb, b));
       // A face the step found no crest at (UPDATE_UV_FROM_QXQY) takes the mean depth.
       const bool crest = (dir == 1 ? e.CRESTX(i) : e.CRESTY(i)) != 0.0f;
-      const FaceWater fw = crest ? face_water(hm, eta(i), eta(b), zb(i), zb(b)) : FaceWater{hm, 0.0f, 0.0f, 0.0f};
+      const FaceWater fw = crest ? face_water(hm, eta(i), eta(b), zb(i), zb(b)) : FaceWater{hm, 0.0f, 0.0f, 0.0f, false};
       const float h = fw.h;
       float& qn = dir == 1 ? e.QXN(i) : e.QYN(i);
       // A face without water carries nothing.

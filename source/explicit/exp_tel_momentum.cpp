@@ -64,10 +64,13 @@ void advection_faces(Model& m, bool x) {
     // exactly 0 takes the far face's velocity (and gives 0).
     const auto centre = [&](int nb) {
       const float qm = 0.5f * (q(f) + q(nb));
-      const float crest = qm > 0.0f ? a.CREST(f) : a.CREST(nb);
-      const float adv = (crest == 0.0f ? 1.0f : plunge_share(eta, zb, qm > 0.0f ? c2 : cells(1, nb), c1)) *
-                        centre_momentum_flux(qm, q(f), vf, q(nb), vel(nb), depth(eta, zb, c1), grav,
-                                             [&](bool low) { return depths(low ? f : nb); });
+      // The face upstream of the centre and the water falling over it, if it is a crest.
+      const int up = qm > 0.0f ? f : nb;
+      const Plunge fall = a.CREST(up) == 0.0f ? Plunge{} : plunge(eta, zb, qm > 0.0f ? c2 : cells(1, nb), c1);
+      const float adv = plunge_flux(fall,
+                                    centre_momentum_flux(qm, q(f), vf, q(nb), vel(nb), depth(eta, zb, c1), grav,
+                                                         [&](bool low) { return depths(low ? f : nb); }),
+                                    q(up), vel(up));
       const float dif = mix ? (vf - vel(nb)) * vis(c1) * (eta(c1) - zb(c1)) / size(c1) : 0.0f;
       return adv * ua + dif;
     };

@@ -602,3 +602,133 @@ TEST(ExpTelRun, a_river_onto_a_dry_ledge_wets_it_and_runs_on_through_the_pool) {
     EXPECT_LE(expected, wet + DRYING * dry + rounding) << "dry area " << dry << " m^2";
   }
 }
+
+namespace {
+
+// The string file of a grid `width` metres wide: 1 the cells along its west edge, 2
+// those along its east edge.
+std::string edge_strings(const Grid& g, double width) {
+  std::vector<int> west, east;
+  for (std::size_t k = 0; k < g.x.size(); ++k) {
+    if (g.x[k] - 0.5 * g.size[k] < 1.0) west.push_back(static_cast<int>(k + 1));
+    if (g.x[k] + 0.5 * g.size[k] > width - 1.0) east.push_back(static_cast<int>(k + 1));
+  }
+  std::ostringstream bid;
+  bid << "2\n" << west.size() << "\n";
+  for (int c : west) bid << c << "\n";
+  bid << east.size() << "\n";
+  for (int c : east) bid << c << "\n";
+  return bid.str();
+}
+
+// A river of q m^3/s on string 1 and the sea held at `sea` on string 2 of "ch.bid".
+std::string river_and_sea(double q, double sea) {
+  std::ostringstream s;
+  s << "BOUNDARY_BEGIN\nCELLSTRING ch.bid 1\nFLUX_BEGIN\nFLUX_VALUE " << q
+    << "\nFLUX_UNITS m^3/s/boundary\nFLUX_END\nBOUNDARY_END\nBOUNDARY_BEGIN\nCELLSTRING ch.bid 2\nWSE_BEGIN\n"
+    << "WSE_CONSTANT " << sea << "\nWSE_END\nBOUNDARY_END\n";
+  return s.str();
+}
+
+// The grids run side by side, each with its cards and the strings of its west and east
+// edges (`width` metres apart) in "ch.bid"; each run ended without an error.
+std::vector<TelCaseRun> runs_beside(const std::vector<Grid>& grids, const std::vector<std::string>& cards, double width) {
+  std::vector<std::future<TelCaseRun>> futures;
+  for (std::size_t r = 0; r < grids.size(); ++r)
+    futures.push_back(std::async(std::launch::async, [&, r] {
+      return run_grid(grids[r], {}, cards[r], {{"ch.bid", edge_strings(grids[r], width)}});
+    }));
+  std::vector<TelCaseRun> runs;
+  for (auto& f : futures) {
+    runs.push_back(f.get());
+    EXPECT_EQ(runs.back().r.status, 0) << runs.back().r.out << runs.back().diag;
+  }
+  return runs;
+}
+
+}  // namespace
+
+// A river of 30 m^3/s over a ledge drowned by a pool held at the sea: 10 by 3 cells of
+// 100 m, the bed at -1 m in the first three columns and -6 m beyond, the river at the
+// west column ramped in over an hour, the sea held at -0.9 m (0.1 m over the ledge) at
+// the east column, 2 s steps, 12 h, Manning 0.025 and 0.05, on the Cartesian grid and
+// on the telescoping one with the pool's columns 6 and 7 refined. The river's arrival
+// rings the pool between the ledge and the held sea (a quarter wave of 6 min), and the
+// ring must die away: the written velocities times depths through every section of the
+// pool swing less in the last two hours than from 2 h to 4 h, and carry the river within
+// 5 % at every record from 10 h, a swing the pool's own friction in 5 m of slow water
+// comes below by then from the 13 % the ramp leaves at 2 h, were the ledge a wall. (The
+// momentum flux of the pool cell below the ledge took the centred discharge of its two
+// faces at the speed of the thin water on the crest, five to twenty-five times its own,
+// so the pool's face beyond pushed itself on by its own growth; and the friction of the
+// face over the crest followed the pool's level, lower the higher it stood, so the ledge
+// passed more water as the pool rose: the swing grew to -60 to +120 m^3/s by 12 h.)
+TEST(ExpTelRun, a_pool_below_a_drowned_ledge_settles_to_the_river) {
+  struct Case {
+    const char* name;
+    bool tel;
+    double n;
+  };
+  const std::vector<Case> cases = {{"Cartesian, Manning 0.025", false, 0.025},
+                                   {"Cartesian, Manning 0.05", false, 0.05},
+                                   {"telescoping, Manning 0.025", true, 0.025},
+                                   {"telescoping, Manning 0.05", true, 0.05}};
+  constexpr double POOL_LEVEL = -0.9, POOL_FLOOR = -6.0;
+  const auto bed = [](double x, double, double) { return static_cast<float>(x < 300.0 ? -1.0 : POOL_FLOOR); };
+  std::vector<Grid> grids;
+  std::vector<std::string> cards;
+  for (const Case& c : cases) {
+    grids.push_back(c.tel ? patch_grid(10, 3, 50.0f, 5, 7, 0, 3, bed) : cart_grid(10, 3, 100.0f, bed));
+    std::ostringstream text;
+    text << "HYDRO_TIMESTEP 2\nSIMULATION_DURATION 12 hrs\nRAMP_DURATION 1 hrs\nMANNINGS_N_CONSTANT " << c.n
+         << "\nTIME_LIST_1 1 2 12 0.005 hrs\n"
+         << VELOCITIES << river_and_sea(RIVER, POOL_LEVEL);
+    cards.push_back(text.str());
+  }
+  const std::vector<TelCaseRun> runs = runs_beside(grids, cards, 1000.0);
+  for (std::size_t r = 0; r < cases.size(); ++r) {
+    SCOPED_TRACE(cases[r].name);
+    const Grid& g = grids[r];
+    const TelCaseRun& run = runs[r];
+    ASSERT_EQ(run.levels.size(), 2001u) << run.r.out;
+    ASSERT_EQ(run.velocities.size(), 2001u);
+    // The sections of 50 m through the pool, x from 325 m to 975 m, each record.
+    double early_low = 1e9, early_high = -1e9, late_low = 1e9, late_high = -1e9, worst = 0.0;
+    std::string where;
+    for (std::size_t t = 0; t < run.levels.size(); ++t) {
+      const double hours = 2.0 + 0.005 * static_cast<double>(t);
+      std::vector<double> q(20, 0.0);
+      for (std::size_t k = 0; k < g.x.size(); ++k) {
+        const double eta = run.levels[t][k];
+        ASSERT_GT(eta, -900.0) << "record at " << hours << " h: cell " << k + 1 << " is dry";
+        const int first = static_cast<int>((g.x[k] - 0.5 * g.size[k]) / 50.0 + 0.5);
+        for (int p = first; p < first + static_cast<int>(g.size[k] / 50.0 + 0.5); ++p)
+          q[static_cast<std::size_t>(p)] += run.velocities[t][2 * k] * (eta - bed(g.x[k], 0.0, 0.0)) * g.size[k];
+      }
+      for (std::size_t p = 6; p < q.size(); ++p) {
+        if (hours < 4.0 + 1e-9) {
+          early_low = std::min(early_low, q[p]);
+          early_high = std::max(early_high, q[p]);
+        }
+        if (hours > 10.0 - 1e-9) {
+          late_low = std::min(late_low, q[p]);
+          late_high = std::max(late_high, q[p]);
+          if (std::fabs(q[p] - RIVER) > worst) {
+            worst = std::fabs(q[p] - RIVER);
+            where = std::to_string(q[p]) + " m^3/s at " + std::to_string(hours) + " h, section at x = " +
+                    std::to_string(50.0 * static_cast<double>(p) + 25.0);
+          }
+        }
+      }
+    }
+    EXPECT_LE(worst, 0.05 * RIVER) << where;
+    // The pool's friction alone damps the ring at least at cf U / h, cf = g n^2 / h^(1/3)
+    // (the drag on a small swing about the river's current U, on its half of the
+    // ring's energy); the ledge, were it a wall or a weir, would damp it more.
+    const double h = POOL_LEVEL - POOL_FLOOR, u = RIVER / (300.0 * h);
+    const double decay = std::exp(-G * cases[r].n * cases[r].n * u / std::pow(h, 4.0 / 3.0) * 8.0 * 3600.0);
+    EXPECT_LE(late_high - late_low, decay * (early_high - early_low))
+        << "from 2 h to 4 h " << early_low << " to " << early_high << " m^3/s, from 10 h " << late_low << " to "
+        << late_high;
+  }
+}
