@@ -104,6 +104,20 @@ inline float plunge_flux(const Plunge& p, float plain, float q, float u) {
   return p.share * (plain + p.c * (q * u - plain));
 }
 
+// The share of the momentum flux through the centre of a cell beside a face at a bed
+// step that the face's momentum feels, where the cell's flow comes from its far side
+// (towards the face): 1, falling by the face's crest degree to the ratio of the water
+// the cell holds above the crest (a) to its depth (h). Below the crest the riser holds
+// the cell's water as a wall would, in its momentum as in its pressure (crest_bracket):
+// the deep water running at a step higher than its level pushes none of itself up the
+// step, so a shelf or an island above the water about it stays dry, and water rises
+// over a step no higher than the water that feeds it by its velocity head. The cell on
+// the crest, all of whose water stands above it, keeps its flux whole.
+inline float riser_share(const FaceWater& w, float a, float h) {
+  if (w.c == 0.0f || !(a < h)) return 1.0f;
+  return 1.0f - w.c * (1.0f - a / h);
+}
+
 // Pressure term of a cell in the bracket of the slope term: twice the excess over the
 // ambient pressure as a water height, so that the bracket gives -(h/rho) dp/dx; 0
 // without pressure forcing.
