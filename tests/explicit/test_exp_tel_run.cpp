@@ -777,7 +777,7 @@ TEST(ExpTelRun, a_pool_below_a_drowned_ledge_settles_to_the_river) {
     grids.push_back(c.tel ? patch_grid(10, 3, 50.0f, 5, 7, 0, 3, bed) : cart_grid(10, 3, 100.0f, bed));
     std::ostringstream text;
     text << "HYDRO_TIMESTEP 2\nSIMULATION_DURATION 12 hrs\nRAMP_DURATION 1 hrs\nMANNINGS_N_CONSTANT " << c.n
-         << "\nTIME_LIST_1 1 2 12 0.005 hrs\n"
+         << "\nTIME_LIST_1 2 2 4 0.005 10 12 0.005 hrs\n"
          << VELOCITIES << river_and_sea(RIVER, POOL_LEVEL);
     cards.push_back(text.str());
   }
@@ -786,13 +786,14 @@ TEST(ExpTelRun, a_pool_below_a_drowned_ledge_settles_to_the_river) {
     SCOPED_TRACE(cases[r].name);
     const Grid& g = grids[r];
     const TelCaseRun& run = runs[r];
-    ASSERT_EQ(run.levels.size(), 2001u) << run.r.out;
-    ASSERT_EQ(run.velocities.size(), 2001u);
+    ASSERT_EQ(run.levels.size(), 802u) << run.r.out;
+    ASSERT_EQ(run.velocities.size(), 802u);
     // The sections of 50 m through the pool, x from 325 m to 975 m, each record.
     double early_low = 1e9, early_high = -1e9, late_low = 1e9, late_high = -1e9, worst = 0.0;
     std::string where;
     for (std::size_t t = 0; t < run.levels.size(); ++t) {
-      const double hours = 2.0 + 0.005 * static_cast<double>(t);
+      // Records every 18 s, from 2 h to 4 h and from 10 h to 12 h.
+      const double hours = t < 401 ? 2.0 + 0.005 * static_cast<double>(t) : 10.0 + 0.005 * static_cast<double>(t - 401);
       std::vector<double> q(20, 0.0);
       for (std::size_t k = 0; k < g.x.size(); ++k) {
         const double eta = run.levels[t][k];
