@@ -249,8 +249,27 @@ void momentum_fluxes(Model& m) {
     fuv(c) = 0.0f;
     gvu(c) = 0.0f;
   }
+  // The crest degrees of the faces of the step (UPDATE_UV_FROM_QXQY); none beside a
+  // missing cell. The share of the momentum fluxes through the south-west corner of a
+  // cell (corner_share), of the mixing as of the advection: the water over a crest is
+  // dragged no more by the deep water running past beside it than it trades momentum
+  // with it by its flow; the mean depth of the corner's four cells, the deep water's,
+  // made a current along a shelf's edge drag the thin water of the edge's faces up
+  // onto the shelf.
+  const Array1<float>&crx = e.CRESTX, &cry = e.CRESTY;
+  const auto corner = [&](int i) {
+    const int s = c2c(3, i), w = c2c(4, i);
+    return corner_share({crx(i), s >= 1 ? crx(s) : 0.0f, cry(i), w >= 1 ? cry(w) : 0.0f});
+  };
 
-  if (e.adv_on) {
+  if (!e.adv_on) {
+#pragma omp parallel for schedule(static)
+    for (int i = 1; i <= nc; ++i) {
+      const float k = corner(i);
+      fuv(i) *= k;
+      gvu(i) *= k;
+    }
+  } else {
     // The face between two consecutive cells of a water-level string carries no discharge
     // of its own: the momentum flux of such a cell takes its other face on both sides, as
     // the open faces of the strings do at the edge of the grid.
@@ -265,11 +284,9 @@ void momentum_fluxes(Model& m) {
       const int b = c2c(slot, j);
       return UpstreamDepths{face_depth(eta, zb, j, b), q(j) > 0.0f ? depth(eta, zb, b) : depth(eta, zb, j)};
     };
-    // The crest degrees of the faces of the step (UPDATE_UV_FROM_QXQY); none beside a
-    // missing cell. The water crossing a face of crest degree 0 brings all its momentum.
-    const Array1<float>&crx = e.CRESTX, &cry = e.CRESTY;
-    const auto plunge = [&](int from, int into, float crest) {
-      return crest == 0.0f ? 1.0f : plunge_share(eta, zb, from, into);
+    // The water crossing a face of crest degree 0 brings all its momentum.
+    const auto fall = [&](int from, int into, float crest) {
+      return crest == 0.0f ? Plunge{} : plunge(eta, zb, from, into);
     };
 #pragma omp parallel for schedule(static)
     for (int i = 1; i <= nc; ++i) {
@@ -280,23 +297,28 @@ void momentum_fluxes(Model& m) {
       if (held_face(n, i, 2)) fn = fs;
       if (held_face(i, s, 2)) fs = fn;
       const float hi = depth(eta, zb, i);
+      // The face upstream of the centre and the water falling over it, if it is a crest.
       const float qa = 0.5f * (qx(fw) + qx(fe));
-      fuu(i) += plunge(qa > 0.0f ? w : ea, i, qa > 0.0f ? crx(i) : crx(ea)) *
-                centre_momentum_flux(qa, qx(fw), ue(fw), qx(fe), ue(fe), hi, grav,
-                                     [&](bool low) { return depths(qx, 4, low ? fw : fe); });
+      const int ux = qa > 0.0f ? fw : fe;
+      fuu(i) += plunge_flux(fall(qa > 0.0f ? w : ea, i, qa > 0.0f ? crx(i) : crx(ea)),
+                            centre_momentum_flux(qa, qx(fw), ue(fw), qx(fe), ue(fe), hi, grav,
+                                                 [&](bool low) { return depths(qx, 4, low ? fw : fe); }),
+                            qx(ux), ue(ux));
       const float va = 0.5f * (qy(fs) + qy(fn));
-      gvv(i) += plunge(va > 0.0f ? s : n, i, va > 0.0f ? cry(i) : cry(n)) *
-                centre_momentum_flux(va, qy(fs), ve(fs), qy(fn), ve(fn), hi, grav,
-                                     [&](bool low) { return depths(qy, 3, low ? fs : fn); });
+      const int uy = va > 0.0f ? fs : fn;
+      gvv(i) += plunge_flux(fall(va > 0.0f ? s : n, i, va > 0.0f ? cry(i) : cry(n)),
+                            centre_momentum_flux(va, qy(fs), ve(fs), qy(fn), ve(fn), hi, grav,
+                                                 [&](bool low) { return depths(qy, 3, low ? fs : fn); }),
+                            qy(uy), ve(uy));
     }
 #pragma omp parallel for schedule(static)
     for (int i = 1; i <= nc; ++i) {
       const int s = c2c(3, i), w = c2c(4, i);
-      const float k = corner_share({crx(i), s >= 1 ? crx(s) : 0.0f, cry(i), w >= 1 ? cry(w) : 0.0f});
+      const float k = corner(i);
       const float vc = 0.5f * (qy(i) + qy(w));
-      fuv(i) += k * (vc > 0.0f ? vc * ue(s) : vc * ue(i));
+      fuv(i) = k * (fuv(i) + (vc > 0.0f ? vc * ue(s) : vc * ue(i)));
       const float uc = 0.5f * (qx(i) + qx(s));
-      gvu(i) += k * (uc > 0.0f ? uc * ve(w) : uc * ve(i));
+      gvu(i) = k * (gvu(i) + (uc > 0.0f ? uc * ve(w) : uc * ve(i)));
     }
     // North-west corners on the north boundary, stored at the dummy cells there.
     for (int k = 1; k <= e.nfgacells; ++k) {
@@ -314,6 +336,25 @@ void momentum_fluxes(Model& m) {
     e.ADVECTX(i) = (fuv(n) - fuv(i)) / dy(i) + (fuu(i) - fuu(w)) / (0.5f * (dx(w) + dx(i)));
     e.ADVECTY(i) = (gvu(ea) - gvu(i)) / dx(i) + (gvv(i) - gvv(s)) / (0.5f * (dy(i) + dy(s)));
   }
+}
+
+// The net momentum flux term of a face at a bed step between cell i (positive side) and
+// b, of crest degree w.c: ADVECTX or ADVECTY with the centre flux of each cell taken by
+// its riser share where the cell's flow runs towards the face (its centred discharge
+// from its far side), the flux of the water falling over the crest into it (plunge)
+// left whole.
+float crest_advection(const Model& m, int i, int b, int dir, const FaceWater& w) {
+  const GEO_DEF& g = m.geo;
+  const EXP_GLOBAL_DEF& e = m.exp;
+  const Array1<float>&eta = m.flow.ETA, &zb = g.ZB;
+  const bool x = dir == 1;
+  const Array1<float>&q = x ? e.QX : e.QY, &centre = x ? e.FUU : e.GVV;
+  const int far = g.CELL2CELL(x ? 2 : 1, i);
+  const float ki = 0.5f * (q(i) + q(far)) > 0.0f ? 1.0f : riser_share(w, w.a1, depth(eta, zb, i));
+  const float kb = 0.5f * (q(b) + q(i)) > 0.0f ? riser_share(w, w.a2, depth(eta, zb, b)) : 1.0f;
+  if (x)
+    return (e.FUV(g.CELL2CELL(1, i)) - e.FUV(i)) / g.DY(i) + (ki * centre(i) - kb * centre(b)) / (0.5f * (g.DX(b) + g.DX(i)));
+  return (e.GVU(g.CELL2CELL(2, i)) - e.GVU(i)) / g.DX(i) + (ki * centre(i) - kb * centre(b)) / (0.5f * (g.DY(b) + g.DY(i)));
 }
 
 // Porous flow through the faces of rubble mounds: slope and Coriolis against a linear
@@ -457,7 +498,7 @@ void UPDATE_MOMENTUM(Model& m) {
       const float hm = 0.5f * (depth(eta, zb, i) + depth(eta, zb, b));
       // A face the step found no crest at (UPDATE_UV_FROM_QXQY) takes the mean depth.
       const bool crest = (dir == 1 ? e.CRESTX(i) : e.CRESTY(i)) != 0.0f;
-      const FaceWater fw = crest ? face_water(hm, eta(i), eta(b), zb(i), zb(b)) : FaceWater{hm, 0.0f, 0.0f, 0.0f};
+      const FaceWater fw = crest ? face_water(hm, eta(i), eta(b), zb(i), zb(b)) : FaceWater{hm, 0.0f, 0.0f, 0.0f, false};
       const float h = fw.h;
       float& qn = dir == 1 ? e.QXN(i) : e.QYN(i);
       // A face without water carries nothing.
@@ -469,7 +510,9 @@ void UPDATE_MOMENTUM(Model& m) {
       float sx = bracket(eta, zb, e.RHOPRIM, ph, i, b);
       float uf = 0.5f * (fr.UELWC(i) + fr.UELWC(b));
       float cf = 0.5f * (fr.CFRICT(i) + fr.CFRICT(b));
+      float adv = dir == 1 ? e.ADVECTX(i) : e.ADVECTY(i);
       if (crest) {
+        adv = crest_advection(m, i, b, dir, fw);
         sx = crest_bracket(sx, fw, e.RHOPRIM(i), e.RHOPRIM(b), ph(i), ph(b));
         uf = crest_mean(uf, fw, fr.UELWC(i), fr.UELWC(b));
         cf = crest_mean(cf, fw, fr.CFRICT(i), fr.CFRICT(b));
@@ -479,11 +522,11 @@ void UPDATE_MOMENTUM(Model& m) {
       if (dir == 1) {
         const float tau = 0.5f * (w.TAUWINDX(i) + w.TAUWINDX(b));
         const float cor = fc * e.QY(i);
-        acc = ((wsx(i) - e.ADVECTX(i)) - 0.5f * grav * sx / df) + tau + cor;
+        acc = ((wsx(i) - adv) - 0.5f * grav * sx / df) + tau + cor;
       } else {
         const float tau = 0.5f * (w.TAUWINDY(i) + w.TAUWINDY(b));
         const float cor = -fc * e.QX(i);
-        acc = ((wsy(i) - e.ADVECTY(i)) - 0.5f * grav * sx / df) + cor + tau;
+        acc = ((wsy(i) - adv) - 0.5f * grav * sx / df) + cor + tau;
       }
       // The friction acts on the current relative to the wave mass flux.
       if (drift) {

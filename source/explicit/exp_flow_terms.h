@@ -27,6 +27,7 @@ struct FaceWater {
   float h;       // depth of the face
   float c;       // crest degree, 0 to 1
   float a1, a2;  // water of the two cells above the crest
+  bool crest1;   // the first cell's bed is the crest (the higher of the two)
 };
 
 inline FaceWater face_water(float hm, float e1, float e2, float z1, float z2) {
@@ -36,7 +37,7 @@ inline FaceWater face_water(float hm, float e1, float e2, float z1, float z2) {
   // Computed without a branch, so that the face loops stay straight: where the water
   // above the crest is at least hm, c is 0 and the depth hm exactly.
   const float c = hm > over ? std::min(1.0f, 2.0f * (1.0f - over / hm)) : 0.0f;
-  return {c > 0.0f ? hm + c * (std::max(a1, a2) - hm) : hm, c, a1, a2};
+  return {c > 0.0f ? hm + c * (std::max(a1, a2) - hm) : hm, c, a1, a2, z1 >= z2};
 }
 
 // The water of the face between cells a and b (face_water).
@@ -51,14 +52,15 @@ inline float face_depth(const Array1<float>& eta, const Array1<float>& zb, int a
 }
 
 // A face mean of a cell quantity (v1 of the cell on one side, v2 of the other, mean m)
-// at a bed step: moved by the crest degree towards the cell that holds more of the
-// water above the crest (fully where only one of them holds any), whose water the face
-// carries: the friction of the thin water falling over a brink is its own, not half
-// that of the deep, slow pool below.
+// at a bed step: moved by the crest degree towards the cell on the crest (the higher
+// bed), whose water the face carries: the friction of the thin water falling over a
+// brink is its own, not half that of the deep, slow pool below. By the crest degree
+// alone: moved also by the share of the water above the crest that the crest cell
+// holds, the friction of a drowned fall fell as the pool below it rose, the fall passed
+// more water the higher the pool stood, and the pool's seiche rang itself up on that.
 inline float crest_mean(float m, const FaceWater& w, float v1, float v2) {
-  if (w.c == 0.0f || !(w.a1 + w.a2 > 0.0f)) return m;
-  const float s = (w.a1 - w.a2) / (w.a1 + w.a2);
-  return m + w.c * std::fabs(s) * ((s > 0.0f ? v1 : v2) - m);
+  if (w.c == 0.0f) return m;
+  return m + w.c * ((w.crest1 ? v1 : v2) - m);
 }
 
 // The share of the momentum fluxes through a corner between two faces of one direction
@@ -69,17 +71,51 @@ inline float crest_mean(float m, const FaceWater& w, float v1, float v2) {
 // cross current of the reach above into the pool.
 inline float corner_share(std::initializer_list<float> crest_degrees) { return 1.0f - std::max(crest_degrees); }
 
-// The share of its momentum that the water crossing a face from cell `from` into cell
-// `into` brings: 1 but where it falls over a bed step into the lower cell, where by the
-// face's crest degree it falls to the ratio of the water that cell holds above the crest
-// to the water the crest cell holds: water falling into a pool whose level lies below
-// the crest plunges and brings the pool no momentum.
-inline float plunge_share(const Array1<float>& eta, const Array1<float>& zb, int from, int into) {
+// The water crossing a face from cell `from` into cell `into` over a bed step: the
+// share of its momentum that it brings, and the crest degree of its fall (0 where it
+// does not fall). The share is 1 but where the water falls over a bed step into the
+// lower cell, where by the face's crest degree it falls to the ratio of the water that
+// cell holds above the crest to the water the crest cell holds: water falling into a
+// pool whose level lies below the crest plunges and brings the pool no momentum.
+struct Plunge {
+  float share = 1.0f;
+  float c = 0.0f;
+};
+
+inline Plunge plunge(const Array1<float>& eta, const Array1<float>& zb, int from, int into) {
   const float zc = zb(from);
-  if (!(zb(into) < zc)) return 1.0f;
+  if (!(zb(into) < zc)) return {};
   const FaceWater w = face_water(eta, zb, from, into);
-  if (w.c == 0.0f || !(w.a1 > w.a2)) return 1.0f;
-  return 1.0f - w.c * (1.0f - w.a2 / w.a1);
+  if (w.c == 0.0f || !(w.a1 > w.a2)) return {};
+  return {1.0f - w.c * (1.0f - w.a2 / w.a1), w.c};
+}
+
+// The momentum flux through the centre of a cell that the water falling over a crest
+// feeds (plunge), from the flux `plain` of the centre and the discharge q and velocity
+// u of the face over the crest: the share the fall brings of the fall's own flux q u,
+// by the crest degree in place of the plain flux. The plain flux takes the centred
+// discharge of the cell's two faces at the velocity of the face upstream, and below a
+// crest that velocity is the fast water on the crest, several times the cell's own:
+// the discharge of the cell's far face, carried at it, pushed that face on by its own
+// growth, a feedback no friction in deep slow water holds, and a pool below a drowned
+// ledge rang up its seiche from nothing.
+inline float plunge_flux(const Plunge& p, float plain, float q, float u) {
+  if (p.c == 0.0f) return plain;
+  return p.share * (plain + p.c * (q * u - plain));
+}
+
+// The share of the momentum flux through the centre of a cell beside a face at a bed
+// step that the face's momentum feels, where the cell's flow comes from its far side
+// (towards the face): 1, falling by the face's crest degree to the ratio of the water
+// the cell holds above the crest (a) to its depth (h). Below the crest the riser holds
+// the cell's water as a wall would, in its momentum as in its pressure (crest_bracket):
+// the deep water running at a step higher than its level pushes none of itself up the
+// step, so a shelf or an island above the water about it stays dry, and water rises
+// over a step no higher than the water that feeds it by its velocity head. The cell on
+// the crest, all of whose water stands above it, keeps its flux whole.
+inline float riser_share(const FaceWater& w, float a, float h) {
+  if (w.c == 0.0f || !(a < h)) return 1.0f;
+  return 1.0f - w.c * (1.0f - a / h);
 }
 
 // Pressure term of a cell in the bracket of the slope term: twice the excess over the

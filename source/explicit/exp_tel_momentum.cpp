@@ -64,10 +64,13 @@ void advection_faces(Model& m, bool x) {
     // exactly 0 takes the far face's velocity (and gives 0).
     const auto centre = [&](int nb) {
       const float qm = 0.5f * (q(f) + q(nb));
-      const float crest = qm > 0.0f ? a.CREST(f) : a.CREST(nb);
-      const float adv = (crest == 0.0f ? 1.0f : plunge_share(eta, zb, qm > 0.0f ? c2 : cells(1, nb), c1)) *
-                        centre_momentum_flux(qm, q(f), vf, q(nb), vel(nb), depth(eta, zb, c1), grav,
-                                             [&](bool low) { return depths(low ? f : nb); });
+      // The face upstream of the centre and the water falling over it, if it is a crest.
+      const int up = qm > 0.0f ? f : nb;
+      const Plunge fall = a.CREST(up) == 0.0f ? Plunge{} : plunge(eta, zb, qm > 0.0f ? c2 : cells(1, nb), c1);
+      const float adv = plunge_flux(fall,
+                                    centre_momentum_flux(qm, q(f), vf, q(nb), vel(nb), depth(eta, zb, c1), grav,
+                                                         [&](bool low) { return depths(low ? f : nb); }),
+                                    q(up), vel(up));
       const float dif = mix ? (vf - vel(nb)) * vis(c1) * (eta(c1) - zb(c1)) / size(c1) : 0.0f;
       return adv * ua + dif;
     };
@@ -95,15 +98,6 @@ void advection_faces(Model& m, bool x) {
     }
     // A corner discharge exactly 0 takes the face's own velocity.
     float adv = qc < 0.0f ? vup * qc : vf * qc;
-    if (adv != 0.0f) {
-      // The crest degrees of the faces of the step (UPDATE_UV_FROM_QXQY_TEL).
-      const auto crest = [](const TelFaceArrays& d, int g) { return g >= 1 ? d.CREST(g) : 0.0f; };
-      if constexpr (TRANSITION)
-        adv *= corner_share({crest(a, f), crest(a, mf), crest(a, st(RS_Y3, k)), crest(o, y1), crest(o, y2),
-                             crest(o, st(RS_Y7, k)), crest(o, st(RS_Y8, k))});
-      else
-        adv *= corner_share({crest(a, f), crest(a, mf), crest(o, y1), crest(o, y2)});
-    }
     float dif = 0.0f;
     if (mix) {
       const int c3 = st(RS_C3, k), c4 = st(RS_C4, k);
@@ -111,6 +105,19 @@ void advection_faces(Model& m, bool x) {
       const float h = 0.25f * ((eta(c1) + eta(c2) + eta(c3) + eta(c4)) - (zb(c1) + zb(c2) + zb(c3) + zb(c4)));
       const float l = 0.5f * (len(f) + len(mf));
       dif = (vel(mf) - vf) * nu * h / l;
+    }
+    if (adv != 0.0f || dif != 0.0f) {
+      // The crest degrees of the faces of the step (UPDATE_UV_FROM_QXQY_TEL): the share
+      // of the corner's fluxes, of the mixing as of the advection (corner_share).
+      const auto crest = [](const TelFaceArrays& d, int g) { return g >= 1 ? d.CREST(g) : 0.0f; };
+      float share;
+      if constexpr (TRANSITION)
+        share = corner_share({crest(a, f), crest(a, mf), crest(a, st(RS_Y3, k)), crest(o, y1), crest(o, y2),
+                              crest(o, st(RS_Y7, k)), crest(o, st(RS_Y8, k))});
+      else
+        share = corner_share({crest(a, f), crest(a, mf), crest(o, y1), crest(o, y2)});
+      adv *= share;
+      dif *= share;
     }
     a.ADVDIF_C(f) = adv * ua - dif;
   }
@@ -202,6 +209,12 @@ void momentum_faces(Model& m, bool x) {
       if (st(RS_N2, k) > 0) own = 0.5f * (own + fi(2, f));
       far = n4 <= 0 ? fi(side, n3) : 0.5f * (far + fi(1, n4));
       corner = 0.5f * (corner + fc(st(RS_Y4, k)));
+    }
+    // At a bed step each cell's centre flux by its riser share where its flow runs
+    // towards the face, from its far side (the first path of a cell with two).
+    if (fw.c != 0.0f) {
+      if (!(0.5f * (a.Q(f) + a.Q(st(RS_N1, k))) > 0.0f)) own *= riser_share(fw, fw.a1, e1 - z1);
+      if (0.5f * (a.Q(n3) + a.Q(f)) > 0.0f) far *= riser_share(fw, fw.a2, e2 - z2);
     }
     const float ai = (own - far) / df;
     const float ac = (fc(f) - corner) / a.LENGTH(f);

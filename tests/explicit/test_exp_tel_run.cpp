@@ -561,6 +561,16 @@ Grid ledge_grid(bool tel) {
   return tel ? patch_grid(10, 3, 50.0f, 5, 7, 0, 3, ledge_bed) : cart_grid(10, 3, 100.0f, ledge_bed);
 }
 
+// A string file of two strings of cell numbers: 1 the river, 2 the sea.
+std::string two_strings(const std::vector<int>& river, const std::vector<int>& sea) {
+  std::ostringstream bid;
+  bid << "2\n" << river.size() << "\n";
+  for (int c : river) bid << c << "\n";
+  bid << sea.size() << "\n";
+  for (int c : sea) bid << c << "\n";
+  return bid.str();
+}
+
 // The string file: 1 the river, the whole west column or its middle cell; 2 the east column.
 std::string ledge_strings(const Grid& g, bool one_cell) {
   std::vector<int> river, sea;
@@ -568,12 +578,7 @@ std::string ledge_strings(const Grid& g, bool one_cell) {
     if (g.x[k] == 50.0 && (!one_cell || g.y[k] == 150.0)) river.push_back(static_cast<int>(k + 1));
     if (g.x[k] == 950.0) sea.push_back(static_cast<int>(k + 1));
   }
-  std::ostringstream bid;
-  bid << "2\n" << river.size() << "\n";
-  for (int c : river) bid << c << "\n";
-  bid << sea.size() << "\n";
-  for (int c : sea) bid << c << "\n";
-  return bid.str();
+  return two_strings(river, sea);
 }
 
 }  // namespace
@@ -708,5 +713,227 @@ TEST(ExpTelRun, a_river_onto_a_dry_ledge_wets_it_and_runs_on_through_the_pool) {
     const double expected = start + RIVER * 3600.0, rounding = 1e-4 * RIVER * 3600.0;
     EXPECT_GE(expected, wet + 0.1 * DRYING * dry - rounding) << "dry area " << dry << " m^2";
     EXPECT_LE(expected, wet + DRYING * dry + rounding) << "dry area " << dry << " m^2";
+  }
+}
+
+namespace {
+
+// The string file of a grid `width` metres wide: 1 the cells along its west edge, 2
+// those along its east edge.
+std::string edge_strings(const Grid& g, double width) {
+  std::vector<int> west, east;
+  for (std::size_t k = 0; k < g.x.size(); ++k) {
+    if (g.x[k] - 0.5 * g.size[k] < 1.0) west.push_back(static_cast<int>(k + 1));
+    if (g.x[k] + 0.5 * g.size[k] > width - 1.0) east.push_back(static_cast<int>(k + 1));
+  }
+  return two_strings(west, east);
+}
+
+// The cells of a grid that share a side with cell k.
+std::vector<std::size_t> side_neighbours(const Grid& g, std::size_t k) {
+  std::vector<std::size_t> n;
+  for (std::size_t j = 0; j < g.x.size(); ++j) {
+    const double reach = 0.5 * (g.size[k] + g.size[j]), dx = std::fabs(g.x[j] - g.x[k]), dy = std::fabs(g.y[j] - g.y[k]);
+    if (j != k && ((std::fabs(dx - reach) < 0.5 && dy < reach - 0.5) || (std::fabs(dy - reach) < 0.5 && dx < reach - 0.5)))
+      n.push_back(j);
+  }
+  return n;
+}
+
+// A river of q m^3/s on string 1 and the sea held at `sea` on string 2 of "ch.bid".
+std::string river_and_sea(double q, double sea) {
+  std::ostringstream s;
+  s << "BOUNDARY_BEGIN\nCELLSTRING ch.bid 1\nFLUX_BEGIN\nFLUX_VALUE " << q
+    << "\nFLUX_UNITS m^3/s/boundary\nFLUX_END\nBOUNDARY_END\nBOUNDARY_BEGIN\nCELLSTRING ch.bid 2\nWSE_BEGIN\n"
+    << "WSE_CONSTANT " << sea << "\nWSE_END\nBOUNDARY_END\n";
+  return s.str();
+}
+
+// The grids run side by side, each with its cards and the strings of its west and east
+// edges (`width` metres apart) in "ch.bid"; each run ended without an error.
+std::vector<TelCaseRun> runs_beside(const std::vector<Grid>& grids, const std::vector<std::string>& cards, double width) {
+  std::vector<std::future<TelCaseRun>> futures;
+  for (std::size_t r = 0; r < grids.size(); ++r)
+    futures.push_back(std::async(std::launch::async, [&, r] {
+      return run_grid(grids[r], {}, cards[r], {{"ch.bid", edge_strings(grids[r], width)}});
+    }));
+  std::vector<TelCaseRun> runs;
+  for (auto& f : futures) {
+    runs.push_back(f.get());
+    EXPECT_EQ(runs.back().r.status, 0) << runs.back().r.out << runs.back().diag;
+  }
+  return runs;
+}
+
+}  // namespace
+
+// A river runs past a bed step higher than its water: 30 by 7 cells of 50 m, the bed at
+// -2 m, a shelf over columns 26 to 29 of the two southern rows (at +0.5 m or +2 m)
+// under a river of 500 m^3/s, or one island cell at +0.2 m in the middle under
+// 100 m^3/s, the river at the west column ramped in over 0.25 h, the sea held at datum
+// at the east column, Manning 0.025, 1 s steps; on the Cartesian grid and on
+// telescoping grids refined before the shelf's edge or about the island. No cell's
+// water rises above the water of the cells about it by more than their velocity head,
+// u^2 / 2g; the water about the shelf and the island stands 0.2 m to 0.4 m below their
+// tops, far more than that head (the river runs at 1 m/s at most, 0.05 m), so they are
+// written dry at every record of the half hour. (The deep cell's momentum flux pushed
+// water up the step against the thrust of the step's film alone, the riser holding the
+// deep water's pressure but not its momentum, and the deep water's eddy viscosity
+// through the corners dragged the step's faces along: within 0.2 h the shelf was
+// written wet at 0.55 to 0.64 m while the water about it stood at 0.13 m at most, the
+// +2 m shelf at 2.05 to 2.14 m, the island at 0.25 m in water at 0.014 m at most.)
+TEST(ExpTelRun, water_rises_up_a_dry_step_no_higher_than_the_water_about_it_by_its_velocity_head) {
+  struct Case {
+    const char* name;
+    bool tel, island;
+    float top;   // the step's bed (m, positive up)
+    double q;    // the river (m^3/s)
+    int r0, r1;  // refined columns (from 0) on the telescoping grid
+  };
+  const std::vector<Case> cases = {
+      {"Cartesian, shelf at +0.5 m", false, false, 0.5f, 500.0, 0, 0},
+      {"Cartesian, shelf at +2 m", false, false, 2.0f, 500.0, 0, 0},
+      {"telescoping, shelf at +0.5 m", true, false, 0.5f, 500.0, 23, 27},
+      {"Cartesian, island at +0.2 m", false, true, 0.2f, 100.0, 0, 0},
+      {"telescoping, island at +0.2 m", true, true, 0.2f, 100.0, 13, 16},
+  };
+  // The step's cells by their centres: the island is cell (15, 4), the shelf columns 26
+  // to 29 of rows 1 and 2.
+  const auto on_step = [](const Case& c, double x, double y) {
+    return c.island ? x > 700.0 && x < 750.0 && y > 150.0 && y < 200.0 : x > 1250.0 && x < 1450.0 && y < 100.0;
+  };
+  std::vector<Grid> grids;
+  std::vector<std::string> cards;
+  for (const Case& c : cases) {
+    const auto bed = [&, c](double x, double y, double) { return on_step(c, x, y) ? c.top : -2.0f; };
+    grids.push_back(c.tel ? patch_grid(30, 7, 25.0f, c.r0, c.r1, 0, 7, bed) : cart_grid(30, 7, 50.0f, bed));
+    cards.push_back("HYDRO_TIMESTEP 1\nSIMULATION_DURATION 0.5 hrs\nRAMP_DURATION 0.25 hrs\n"
+                    "MANNINGS_N_CONSTANT 0.025\nTIME_LIST_1 1 0.02 0.5 0.02 hrs\n" +
+                    VELOCITIES + river_and_sea(c.q, 0.0));
+  }
+  const std::vector<TelCaseRun> runs = runs_beside(grids, cards, 1500.0);
+  for (std::size_t r = 0; r < cases.size(); ++r) {
+    SCOPED_TRACE(cases[r].name);
+    const Grid& g = grids[r];
+    const TelCaseRun& run = runs[r];
+    ASSERT_EQ(run.levels.size(), 25u) << run.r.out;
+    ASSERT_EQ(run.velocities.size(), 25u);
+    std::vector<std::size_t> high;
+    for (std::size_t k = 0; k < g.x.size(); ++k)
+      if (on_step(cases[r], g.x[k], g.y[k])) high.push_back(k);
+    ASSERT_FALSE(high.empty());
+    // Each record: the wet cells of the step, and the highest rise of one above the
+    // water about it with its velocity head.
+    int wet = 0;
+    double rise = -1e9;
+    std::string first;
+    for (std::size_t t = 0; t < run.levels.size(); ++t) {
+      const std::vector<double>&eta = run.levels[t], &vel = run.velocities[t];
+      ASSERT_EQ(eta.size(), g.x.size());
+      for (std::size_t k : high) {
+        if (eta[k] < -900.0) continue;
+        double feed = -1e9;
+        for (std::size_t j : side_neighbours(g, k)) {
+          if (eta[j] < -900.0) continue;
+          const double u2 = vel[2 * j] * vel[2 * j] + vel[2 * j + 1] * vel[2 * j + 1];
+          feed = std::max(feed, eta[j] + u2 / (2.0 * G));
+        }
+        if (wet++ == 0)
+          first = "record " + std::to_string(t + 1) + ": cell " + std::to_string(k + 1) + " at " + std::to_string(eta[k]) +
+                  " m, the water about it " + std::to_string(feed) + " m with its velocity head";
+        rise = std::max(rise, eta[k] - feed);
+      }
+    }
+    EXPECT_EQ(wet, 0) << "the step's cells written wet " << wet << " times; first " << first;
+    EXPECT_LE(rise, 0.0) << first;
+  }
+}
+
+// A river of 30 m^3/s over a ledge drowned by a pool held at the sea: 10 by 3 cells of
+// 100 m, the bed at -1 m in the first three columns and -6 m beyond, the river at the
+// west column ramped in over an hour, the sea held at -0.9 m (0.1 m over the ledge) at
+// the east column, 2 s steps, 12 h, Manning 0.025 and 0.05, on the Cartesian grid and
+// on the telescoping one with the pool's columns 6 and 7 refined. The river's arrival
+// rings the pool between the ledge and the held sea (a quarter wave of 6 min), and the
+// ring must die away: the written velocities times depths through every section of the
+// pool carry the river within 5 % at every record from 10 h (as the pool's own friction
+// brings them by then, were the ledge a wall), and they swing from 10 h to 12 h no more
+// than that friction would leave of their swing from 2 h to 4 h: a wall or a weir at
+// the ledge only adds to the damping. (The momentum flux of the pool cell below the
+// ledge took the centred discharge of its two faces at the speed of the thin water on
+// the crest, five to twenty-five times its own, so the pool's face beyond pushed itself
+// on by its own growth; and the friction of the face over the crest followed the pool's
+// level, lower the higher it stood, so the ledge passed more water as the pool rose,
+// feeding the ring where a weir damps it: from 10 h the sections swung from -63 to
+// 122 m^3/s, -122 to 190 on the telescoping grid, and 27 to 33 with Manning 0.05, more
+// than from 2 h.)
+TEST(ExpTelRun, a_pool_below_a_drowned_ledge_settles_to_the_river) {
+  struct Case {
+    const char* name;
+    bool tel;
+    double n;
+  };
+  const std::vector<Case> cases = {{"Cartesian, Manning 0.025", false, 0.025},
+                                   {"Cartesian, Manning 0.05", false, 0.05},
+                                   {"telescoping, Manning 0.025", true, 0.025},
+                                   {"telescoping, Manning 0.05", true, 0.05}};
+  constexpr double POOL_LEVEL = -0.9, POOL_FLOOR = -6.0;
+  const auto bed = [](double x, double, double) { return static_cast<float>(x < 300.0 ? -1.0 : POOL_FLOOR); };
+  std::vector<Grid> grids;
+  std::vector<std::string> cards;
+  for (const Case& c : cases) {
+    grids.push_back(c.tel ? patch_grid(10, 3, 50.0f, 5, 7, 0, 3, bed) : cart_grid(10, 3, 100.0f, bed));
+    std::ostringstream text;
+    text << "HYDRO_TIMESTEP 2\nSIMULATION_DURATION 12 hrs\nRAMP_DURATION 1 hrs\nMANNINGS_N_CONSTANT " << c.n
+         << "\nTIME_LIST_1 2 2 4 0.005 10 12 0.005 hrs\n"
+         << VELOCITIES << river_and_sea(RIVER, POOL_LEVEL);
+    cards.push_back(text.str());
+  }
+  const std::vector<TelCaseRun> runs = runs_beside(grids, cards, 1000.0);
+  for (std::size_t r = 0; r < cases.size(); ++r) {
+    SCOPED_TRACE(cases[r].name);
+    const Grid& g = grids[r];
+    const TelCaseRun& run = runs[r];
+    ASSERT_EQ(run.levels.size(), 802u) << run.r.out;
+    ASSERT_EQ(run.velocities.size(), 802u);
+    // The sections of 50 m through the pool, x from 325 m to 975 m, each record.
+    double early_low = 1e9, early_high = -1e9, late_low = 1e9, late_high = -1e9, worst = 0.0;
+    std::string where;
+    for (std::size_t t = 0; t < run.levels.size(); ++t) {
+      // Records every 18 s, from 2 h to 4 h and from 10 h to 12 h.
+      const double hours = t < 401 ? 2.0 + 0.005 * static_cast<double>(t) : 10.0 + 0.005 * static_cast<double>(t - 401);
+      std::vector<double> q(20, 0.0);
+      for (std::size_t k = 0; k < g.x.size(); ++k) {
+        const double eta = run.levels[t][k];
+        ASSERT_GT(eta, -900.0) << "record at " << hours << " h: cell " << k + 1 << " is dry";
+        const int first = static_cast<int>((g.x[k] - 0.5 * g.size[k]) / 50.0 + 0.5);
+        for (int p = first; p < first + static_cast<int>(g.size[k] / 50.0 + 0.5); ++p)
+          q[static_cast<std::size_t>(p)] += run.velocities[t][2 * k] * (eta - bed(g.x[k], 0.0, 0.0)) * g.size[k];
+      }
+      for (std::size_t p = 6; p < q.size(); ++p) {
+        if (hours < 4.0 + 1e-9) {
+          early_low = std::min(early_low, q[p]);
+          early_high = std::max(early_high, q[p]);
+        }
+        if (hours > 10.0 - 1e-9) {
+          late_low = std::min(late_low, q[p]);
+          late_high = std::max(late_high, q[p]);
+          if (std::fabs(q[p] - RIVER) > worst) {
+            worst = std::fabs(q[p] - RIVER);
+            where = std::to_string(q[p]) + " m^3/s at " + std::to_string(hours) + " h, section at x = " +
+                    std::to_string(50.0 * static_cast<double>(p) + 25.0);
+          }
+        }
+      }
+    }
+    EXPECT_LE(worst, 0.05 * RIVER) << where;
+    // The pool's friction alone damps the ring at least at cf U / h, cf = g n^2 / h^(1/3)
+    // (the drag on a small swing about the river's current U, on its half of the
+    // ring's energy); the ledge, were it a wall or a weir, would damp it more.
+    const double h = POOL_LEVEL - POOL_FLOOR, u = RIVER / (300.0 * h);
+    const double decay = std::exp(-G * cases[r].n * cases[r].n * u / std::pow(h, 4.0 / 3.0) * 8.0 * 3600.0);
+    EXPECT_LE(late_high - late_low, decay * (early_high - early_low))
+        << "from 2 h to 4 h " << early_low << " to " << early_high << " m^3/s, from 10 h " << late_low << " to "
+        << late_high;
   }
 }
