@@ -579,6 +579,7 @@ void FLOW_ALLOC(Model& m) {
   // The river courses of the wet/dry update.
   f.RIVER_COURSE.allocate(std::max(m.geo.NCELLS, 0), 0);
   f.RIVER_CELLS.allocate(std::max(m.geo.NCELLS, 0), 0);
+  f.RIVER_WET.allocate(std::max(m.geo.NCELLS, 0), 0);
   alloc_faces(nf, n, {&f.FLUX, &f.FLUX1, &f.PK, &f.HK});
   alloc_cells(n, 0.0f, {&f.P, &f.P1, &f.DPX, &f.DPY, &f.ETA, &f.UV, &f.H, &f.H1, &f.U, &f.U1, &f.DUX, &f.DUY, &f.V,
                         &f.V1, &f.DVX, &f.DVY, &f.SU, &f.SV, &f.SP});

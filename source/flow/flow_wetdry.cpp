@@ -188,17 +188,10 @@ bool cannot_carry_flow_polygon(const Model& m, int i) {
 // The course of the rivers through narrow water. A river pours its discharge into its
 // cells whatever lies beside them, so a cell it fills is no puddle and no strip to be
 // dried, and nor is a cell its water runs on into. The course starts from the wet cells
-// of every string that brings water in and steps on to each wet neighbour that stands
-// lower than a cell of the course and lies in narrow water (it would be taken out by
-// the tests, whatever its depth). It ends where the river reaches wide water, which the
-// tests leave alone, so a dead end or a shallow strip beyond that dries as before. The
-// cells of the course (RIVER_COURSE 1) are judged on the flags the passes start from
-// and keep them; the number of such cells is returned.
-template <class Narrow>
-int mark_river_course(Model& m, Narrow narrow) {
+// of every string that brings water in (RIVER_COURSE 1, listed in RIVER_CELLS in the
+// order they join it); the number of such cells is returned.
+int start_river_course(Model& m) {
   FLOW_DEF& f = m.flow;
-  const GEO_DEF& g = m.geo;
-  const int nc = g.NCELLS;
   Array1<int>& course = f.RIVER_COURSE;
   Array1<int>& cells = f.RIVER_CELLS;
   int n = 0;
@@ -212,13 +205,52 @@ int mark_river_course(Model& m, Narrow narrow) {
       cells(++n) = c;
     }
   }
+  return n;
+}
+
+// Steps the course on from its cells head..n, on the flags as they stand: each wet
+// neighbour that stands lower than a cell of the course and lies in narrow water (it
+// would be taken out by the tests, whatever its depth) joins it, and so on down. It ends
+// where the river reaches wide water, which the tests leave alone, so a dead end or a
+// shallow strip beyond that dries as before. Returns the new number of cells.
+template <class Narrow>
+int extend_river_course(Model& m, int head, int n, Narrow narrow) {
+  FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  const int nc = g.NCELLS;
+  Array1<int>& course = f.RIVER_COURSE;
+  Array1<int>& cells = f.RIVER_CELLS;
   // Down from each cell of the course, in the order the cells joined it.
-  for (int head = 1; head <= n; ++head) {
+  for (; head <= n; ++head) {
     const int y = cells(head);
     for (int k = 1; k <= g.NCFACE(y); ++k) {
       const int x = g.CELL2CELL(k, y);
       if (x < 1 || x > nc || f.IWET(x) == 0 || course(x) != 0) continue;
       if (f.P(x) < f.P(y) && narrow(x)) {
+        course(x) = 1;
+        cells(++n) = x;
+      }
+    }
+  }
+  return n;
+}
+
+// The cells the passes dried beside the course and below it: the water of the course
+// runs on into them, so they join it. RIVER_WET holds the flags the passes started
+// from. Returns the new number of cells of the course.
+int join_dried_way_on(Model& m, int n) {
+  FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  const int nc = g.NCELLS;
+  Array1<int>& course = f.RIVER_COURSE;
+  Array1<int>& cells = f.RIVER_CELLS;
+  const int before = n;
+  for (int c = 1; c <= before; ++c) {
+    const int y = cells(c);
+    for (int k = 1; k <= g.NCFACE(y); ++k) {
+      const int x = g.CELL2CELL(k, y);
+      if (x < 1 || x > nc || course(x) != 0 || f.IWET(x) != 0 || f.RIVER_WET(x) == 0) continue;
+      if (f.P(x) < f.P(y)) {
         course(x) = 1;
         cells(++n) = x;
       }
@@ -243,6 +275,13 @@ void clear_river_course(Model& m, int n) {
 // such a pass sees the flags as they stood at its start, so that first cell is found
 // side by side and the ordered pass starts there (a pass that would dry nothing is not
 // walked at all).
+//
+// The course is found on the flags the passes start from, but drying the cells beside
+// it can leave narrow the water it runs on into: a cell below the course that the
+// passes dried is then the river's way on, and the water poured onto the course would
+// have none. Such cells join the course, it steps on from them, and the passes run
+// again from the flags they started from, until every cell the passes dry lies off the
+// course's way down; so a river always keeps the water it runs into.
 void remove_isolated(Model& m, bool polygon_tests) {
   FLOW_DEF& f = m.flow;
   const GEO_DEF& g = m.geo;
@@ -269,24 +308,38 @@ void remove_isolated(Model& m, bool polygon_tests) {
     return polygon_tests ? cannot_carry_flow_polygon(m, i)
                          : cannot_carry_flow_regular(m, i, has_directions, depth_aside);
   };
-  const int ncourse = mark_river_course(m, [&](int i) { return fails_tests(i, true); });
+  const auto narrow = [&](int i) { return fails_tests(i, true); };
+  int ncourse = extend_river_course(m, 1, start_river_course(m), narrow);
   const Array1<int>& course = f.RIVER_COURSE;
   const auto cannot_carry_flow = [&](int i) { return course(i) == 0 && fails_tests(i, false); };
-  int ndried = 0;
-  do {
-    ndried = 0;
-    int first = nc + 1;
+  if (ncourse > 0) {
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nc))
+    for (int i = 1; i <= nc; ++i) f.RIVER_WET(i) = f.IWET(i);
+  }
+  for (;;) {
+    int ndried = 0;
+    do {
+      ndried = 0;
+      int first = nc + 1;
 #pragma omp parallel for schedule(static) reduction(min : first) num_threads(OMP_TEAM(m.tav, nc))
-    for (int i = 1; i <= nc; ++i)
-      if (i < first && f.IWET(i) != 0 && cannot_carry_flow(i)) first = i;
-    for (int i = first; i <= nc; ++i) {
-      if (f.IWET(i) == 0) continue;
-      if (cannot_carry_flow(i)) {
-        f.IWET(i) = 0;
-        ++ndried;
+      for (int i = 1; i <= nc; ++i)
+        if (i < first && f.IWET(i) != 0 && cannot_carry_flow(i)) first = i;
+      for (int i = first; i <= nc; ++i) {
+        if (f.IWET(i) == 0) continue;
+        if (cannot_carry_flow(i)) {
+          f.IWET(i) = 0;
+          ++ndried;
+        }
       }
-    }
-  } while (ndried > 0);
+    } while (ndried > 0);
+    if (ncourse == 0) break;
+    const int before = ncourse;
+    ncourse = join_dried_way_on(m, ncourse);
+    if (ncourse == before) break;
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nc))
+    for (int i = 1; i <= nc; ++i) f.IWET(i) = f.RIVER_WET(i);
+    ncourse = extend_river_course(m, before + 1, ncourse, narrow);
+  }
   clear_river_course(m, ncourse);
 }
 

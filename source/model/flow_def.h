@@ -114,6 +114,7 @@ struct FLOW_DEF {
   Array1<float> UWET, VWET, VISWET;   // work: start values of newly wet cells in one pass (NCELLS)
   Array1<int> RIVER_COURSE;           // work of the wet/dry update: 1 on the course of a river through narrow water (NCELLS)
   Array1<int> RIVER_CELLS;            // work of the wet/dry update: the cells of that course in the order they joined it (NCELLS)
+  Array1<int> RIVER_WET;              // work of the wet/dry update: the wet flags its passes start from, while a river has a course (NCELLS)
 
   // Extremes of the last step over the wet active cells, with their cells (full-grid ids).
   float PMAX_STEP = 0.0f, UMAX_STEP = 0.0f, VMAX_STEP = 0.0f, CRMAX_STEP = 0.0f;

@@ -1,9 +1,9 @@
 // Runs of the implicit step through the program: a river off a ledge higher than the
-// water over it, a river poured onto one or two dry cells of a ledge, a river over a dry
-// crest and a tide up a flat on every kind of grid, a beach of triangles flooding and
-// drying beside its quadrilateral twin, a basin of random triangles under the
-// higher-order momentum schemes, a closed basin started from the velocities of a
-// dataset, and the length of a run in seconds.
+// water over it, a river poured onto one or two dry cells of a ledge, beside a puddle or
+// not, a river over a dry crest and a tide up a flat on every kind of grid, a beach of
+// triangles flooding and drying beside its quadrilateral twin, a basin of random
+// triangles under the higher-order momentum schemes, a closed basin started from the
+// velocities of a dataset, and the length of a run in seconds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <future>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "boundaries/bnd_run_fixtures.h"
@@ -177,85 +178,97 @@ TEST(ImplicitRun, the_written_velocities_on_a_flat_ledge_carry_the_river_over_it
   }
 }
 
-// A river of 30 m^3/s poured onto one or two dry cells of the flat ledge above (bed +1 m
-// in the first three columns of 100 m cells, -4 m beyond, the pool held at datum at the
-// east end): onto the middle cell of the first column of three rows, onto its two
-// southern cells, onto the two middle cells of five rows, and onto the middle cell of
-// three rows with the ledge's second column cut into cells of 50 m (a telescoping
-// grid). The river's cells fill until they wet and the river runs on off them, over the
-// ledge and down into the pool, the cells it runs into wetting in turn: after an hour
-// every cell of the ledge is written wet (the water spreads over the flat ledge), the
-// river's cells stand a few tenths of a metre deep (the critical depth of the river
-// over one cell is 0.21 m, over the whole ledge 0.10 m), every column of the pool
-// carries the river (the cell velocities times depths within 5 %, the fall spreading
-// across the pool) and the pool passes on what the river brings: over the last ten
-// minutes its storage changes by less than 1 % of the inflow. (The cells of one or two
-// river cells, with at most one wet neighbour beside the river's ghost or in a strip
-// two cells wide, were taken out of the flow at every step whatever their depth: the
-// river piled up in them, 10.8 m after an hour on one cell and 11.8 m after two on two,
-// written as dry or with the ledge dry beside them, the pool carrying nothing.)
-TEST(ImplicitRun, a_river_poured_onto_one_or_two_dry_cells_runs_off_them_into_the_pool) {
+namespace {
+
+// A river poured onto dry cells of a flat ledge (bed +1 m in the first three columns,
+// -4 m beyond, the pool held at datum at the east end), 60 s steps for an hour, the
+// river's cells and any puddles given by column and row (from 1, rows from the south);
+// a puddle's bed lies 0.5 m below datum, so it holds water at the start. On a
+// telescoping grid one column is cut into cells of half the size, and a cell given
+// there is the south-western of its four. The river's cells fill until they
+// wet and the river runs on off them, over the ledge and down into the pool, the cells
+// it runs into wetting in turn: after the hour every cell is written wet (the water
+// spreads over the flat ledge), the puddles filled above the ledge's bed, the river's
+// cells stand a few tenths of a metre deep (the critical depth of 30 m^3/s over one
+// cell of 100 m is 0.21 m, over the whole ledge of three 0.10 m), every column of the
+// pool carries the river (the cell velocities times depths within 5 %, the fall
+// spreading across the pool) and the pool passes on what the river brings: over the
+// last ten minutes its storage changes by less than 1 % of the inflow.
+struct LedgeRiver {
+  std::string name;
+  int nx, ny;
+  double dx, Q;
+  std::vector<std::pair<int, int>> river, puddles;
+  int cut = 0;  // the column cut into cells of half the size on a telescoping grid (0: Cartesian)
+};
+
+void expect_the_river_runs_off_the_ledge(const std::vector<LedgeRiver>& cases) {
   OUT_NEED_H5PY();
-  const int nx = 10;
-  const double Q = 30.0;
-  struct Case {
-    const char* name;
-    int ny;
-    std::vector<int> rows;  // of the river's cells, from the south
-    bool telescoping;
-  };
-  const std::vector<Case> cases = {{"one cell of three rows", 3, {2}, false},
-                                   {"two cells of three rows", 3, {1, 2}, false},
-                                   {"two cells of five rows", 5, {2, 3}, false},
-                                   {"one cell of three rows, telescoping", 3, {2}, true}};
+  const auto bed_of = [](int column) { return column <= 3 ? 1.0 : -4.0; };
   // The output cells of a case: column (from 1), width across the flow (m) and bed.
   struct Cell {
     int column;
     double width, bed;
   };
-  const auto bed_of = [](int column) { return column <= 3 ? 1.0 : -4.0; };
   std::vector<std::vector<Cell>> cells(cases.size());
-  std::vector<std::vector<int>> river(cases.size());  // positions in the output
+  std::vector<std::vector<int>> river(cases.size()), puddles(cases.size());  // positions in the output
   std::vector<fs::path> dirs;
   std::vector<std::future<ProcessResult>> runs;
   for (std::size_t c = 0; c < cases.size(); ++c) {
-    const Case& k = cases[c];
+    const LedgeRiver& k = cases[c];
     const fs::path dir = scratch_dir("imprun_dry_cell_river_" + std::to_string(c));
+    const auto given = [](const std::vector<std::pair<int, int>>& v, int column, int row) {
+      return std::find(v.begin(), v.end(), std::make_pair(column, row)) != v.end();
+    };
     std::vector<int> ids, sea;
     std::string grid;
-    if (!k.telescoping) {
+    if (k.cut == 0) {
       grid = "case.cart";
-      write_file(dir / grid, cart_grid(nx, k.ny, 100.0, 100.0, [&](int i, int) { return -bed_of(i); }));
+      write_file(dir / grid, cart_grid(k.nx, k.ny, k.dx, k.dx, [&](int i, int j) {
+                   return given(k.puddles, i, j) ? 0.5 : -bed_of(i);
+                 }));
       for (int j = 1; j <= k.ny; ++j)
-        for (int i = 1; i <= nx; ++i) cells[c].push_back({i, 100.0, bed_of(i)});
-      for (int row : k.rows) ids.push_back((row - 1) * nx + 1);
-      sea = column_ids(nx, k.ny, nx);
+        for (int i = 1; i <= k.nx; ++i) {
+          const int p = static_cast<int>(cells[c].size());
+          cells[c].push_back({i, k.dx, given(k.puddles, i, j) ? -0.5 : bed_of(i)});
+          if (given(k.river, i, j)) ids.push_back(p + 1);
+          if (given(k.puddles, i, j)) puddles[c].push_back(p);
+        }
+      sea = column_ids(k.nx, k.ny, k.nx);
     } else {
       grid = "case.tel";
-      const std::vector<TelLeaf> leaves = patch_leaves(nx, k.ny, 1, 2);
-      write_file(dir / grid, tel_text_of("ledge", leaves, 2 * nx, 2 * k.ny, 50.0f, [&](std::size_t n) {
-                   return static_cast<float>(-bed_of(leaves[n].x / 2 + 1));
+      const float h = static_cast<float>(k.dx / 2.0);
+      const std::vector<TelLeaf> leaves = patch_leaves(k.nx, k.ny, k.cut - 1, k.cut);
+      const auto column = [](const TelLeaf& l) { return l.x / 2 + 1; };
+      const auto at = [&](const std::vector<std::pair<int, int>>& v, const TelLeaf& l) {
+        return l.x % 2 == 0 && l.y % 2 == 0 && given(v, column(l), l.y / 2 + 1);
+      };
+      write_file(dir / grid, tel_text_of("ledge", leaves, 2 * k.nx, 2 * k.ny, h, [&](std::size_t n) {
+                   return static_cast<float>(at(k.puddles, leaves[n]) ? 0.5 : -bed_of(column(leaves[n])));
                  }));
       for (std::size_t n = 0; n < leaves.size(); ++n) {
         const TelLeaf& l = leaves[n];
-        cells[c].push_back({l.x / 2 + 1, 50.0 * l.s, bed_of(l.x / 2 + 1)});
-        for (int row : k.rows)
-          if (l.x == 0 && l.y == 2 * (row - 1)) ids.push_back(static_cast<int>(n) + 1);
-        if (l.x + l.s == 2 * nx) sea.push_back(static_cast<int>(n) + 1);
+        cells[c].push_back({column(l), h * l.s, at(k.puddles, l) ? -0.5 : bed_of(column(l))});
+        if (at(k.river, l)) ids.push_back(static_cast<int>(n) + 1);
+        if (at(k.puddles, l)) puddles[c].push_back(static_cast<int>(n));
+        if (l.x + l.s == 2 * k.nx) sea.push_back(static_cast<int>(n) + 1);
       }
     }
     for (int id : ids) river[c].push_back(id - 1);
     write_file(dir / "ends.bid", bid_text({ids, sea}));
+    std::ostringstream q;
+    q << "  FLUX_VALUE " << k.Q << "\n  FLUX_UNITS m^3/s/boundary\n";
     write_file(dir / "case.tavcards",
                "GRID_FILE " + grid + "\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\nMANNINGS_N_CONSTANT 0.025\n"
                "WATER_BALANCE ON\nTIME_LIST_1 1 1 1 1\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n" +
-                   boundary("ends.bid", 1, "FLUX", "  FLUX_VALUE 30.0\n  FLUX_UNITS m^3/s/boundary\n") +
-                   boundary("ends.bid", 2, "WSE", "  WSE_CONSTANT 0.0\n") + "END_PARAMETERS\n");
+                   boundary("ends.bid", 1, "FLUX", q.str()) + boundary("ends.bid", 2, "WSE", "  WSE_CONSTANT 0.0\n") +
+                   "END_PARAMETERS\n");
     dirs.push_back(dir);
     runs.push_back(std::async(std::launch::async, [dir] { return run_tav({"case.tavcards"}, dir); }));
   }
   for (std::size_t c = 0; c < cases.size(); ++c) {
-    SCOPED_TRACE(cases[c].name);
+    const LedgeRiver& k = cases[c];
+    SCOPED_TRACE(k.name);
     const ProcessResult r = runs[c].get();
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(count_in(r.out, "WARNING: River inflow onto dry cells"), 1u) << r.out;
@@ -268,18 +281,57 @@ TEST(ImplicitRun, a_river_poured_onto_one_or_two_dry_cells_runs_off_them_into_th
       EXPECT_GT(eta[0][p] - 1.0, 0.1) << "river cell " << p + 1;
       EXPECT_LT(eta[0][p] - 1.0, 1.0) << "river cell " << p + 1;
     }
-    std::vector<double> q(nx + 1, 0.0);
+    for (int p : puddles[c]) EXPECT_GT(eta[0][p], 1.0) << "puddle " << p + 1;
+    std::vector<double> q(static_cast<std::size_t>(k.nx) + 1, 0.0);
     for (std::size_t p = 0; p < cells[c].size(); ++p) {
       const Cell& cell = cells[c][p];
       EXPECT_GT(eta[0][p], cell.bed) << "column " << cell.column << ", cell " << p + 1 << " is dry";
       if (eta[0][p] > cell.bed) q[cell.column] += vel[0][2 * p] * (eta[0][p] - cell.bed) * cell.width;
     }
-    for (int i = 4; i <= nx; ++i) EXPECT_NEAR(q[i], Q, 0.05 * Q) << "column " << i;
+    for (int i = 4; i <= k.nx; ++i) EXPECT_NEAR(q[i], k.Q, 0.05 * k.Q) << "column " << i;
     const std::vector<StepBalance> bal = cumulative_balances(r.out);
     ASSERT_EQ(bal.size(), 60u);
-    EXPECT_LT(std::fabs(bal[59].strings.storage - bal[49].strings.storage), 0.01 * Q * 600.0);
+    EXPECT_LT(std::fabs(bal[59].strings.storage - bal[49].strings.storage), 0.01 * k.Q * 600.0);
     EXPECT_LT(std::fabs(last_percent_error(r.out, " Cumulative Water Percent Mass Error:")), 0.01) << r.out;
   }
+}
+
+}  // namespace
+
+// A river of 30 m^3/s poured onto one or two dry cells of the ledge: onto the middle
+// cell of the first column of three rows, onto its two southern cells, onto the two
+// middle cells of five rows, and onto the middle cell of three rows of a telescoping
+// grid. (The cells of one or two river cells, with at most one wet neighbour beside the
+// river's ghost or in a strip two cells wide, were taken out of the flow at every step
+// whatever their depth: the river piled up in them, 10.8 m after an hour on one cell
+// and 11.8 m after two on two, written as dry or with the ledge dry beside them, the
+// pool carrying nothing.)
+TEST(ImplicitRun, a_river_poured_onto_one_or_two_dry_cells_runs_off_them_into_the_pool) {
+  expect_the_river_runs_off_the_ledge({{"one cell of three rows", 10, 3, 100.0, 30.0, {{1, 2}}, {}},
+                                       {"two cells of three rows", 10, 3, 100.0, 30.0, {{1, 1}, {1, 2}}, {}},
+                                       {"two cells of five rows", 10, 5, 100.0, 30.0, {{1, 2}, {1, 3}}, {}},
+                                       {"one cell of three rows, telescoping", 10, 3, 100.0, 30.0, {{1, 2}}, {}, 2}});
+}
+
+// A river poured onto one dry cell of the ledge beside a puddle, wet at the start: the
+// puddle fills and the river runs on past it over the ledge into the pool, wherever
+// the puddle lies beside the river: 30 m^3/s onto the middle cell of the first column
+// of three rows of 100 m cells with the puddle downstream of it or north of it, on a
+// telescoping grid with the puddle in the cut column or with the ledge's last column
+// cut, and 10 m^3/s onto the middle cell of the first column of nine rows of twenty
+// cells of 50 m with the puddle downstream (the critical depth of the river over one
+// cell 0.16 m). (The shallow ledge beside the river had wet cells on both sides of it
+// when the river's course was found, so the course ended at the river's cell; the strip
+// tests then dried the ledge from its far edge back, and the puddle with it, leaving
+// the river's cell without a wet neighbour: the river piled up in it, 9.65 m deep after
+// the hour on three rows and 13.2 m on nine, the pool carrying nothing.)
+TEST(ImplicitRun, a_river_beside_a_puddle_fills_it_and_runs_on_into_the_pool) {
+  expect_the_river_runs_off_the_ledge({{"three rows, the puddle downstream", 10, 3, 100.0, 30.0, {{1, 2}}, {{2, 2}}},
+                                       {"three rows, the puddle north of it", 10, 3, 100.0, 30.0, {{1, 2}}, {{1, 3}}},
+                                       {"telescoping, the puddle in the cut column", 10, 3, 100.0, 30.0, {{1, 2}},
+                                        {{2, 2}}, 2},
+                                       {"telescoping, the third column cut", 10, 3, 100.0, 30.0, {{1, 2}}, {{2, 2}}, 3},
+                                       {"nine rows of 50 m", 20, 9, 50.0, 10.0, {{1, 5}}, {{2, 5}}}});
 }
 
 namespace {

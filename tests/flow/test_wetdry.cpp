@@ -174,17 +174,20 @@ TEST(WetDry, isolated_cells_dead_ends_and_shallow_strips_dry) {
   }
 }
 
-// A river through the west face of its cell ('R', 0.3 m deep) into a map of 10 m cells,
-// rows from north to south: water ('~', 0.1 m deep) under a level falling 1 mm a cell
-// to the south and to the east, dry land ('.') 1 m above datum, and dry ledge (':')
-// whose bed lies 0.2 m below datum, holding nothing. The river's ghost carries its
-// cell's level. Narrow channels are not allowed; the grid is Cartesian or a mesh of
-// squares (the polygon tests).
+// A river through the west face of its cell ('R', 0.3 m deep, or 'r', standing 0.2 m
+// above the water about it) into a map of 10 m cells, rows from north to south: water
+// ('~', 0.1 m deep; ',', 0.07 m, shallower than a strip two cells wide may be; 'o', a
+// puddle 0.5 m deep) under a level falling 1 mm a cell to the south and to the east,
+// dry land ('.') 1 m above datum, and dry ledge (':') whose bed lies 0.2 m below datum,
+// holding nothing. The river's ghost carries its cell's level. Narrow channels are not
+// allowed; the grid is Cartesian or a mesh of squares (the polygon tests).
 struct RiverCase {
   const char* name;
   std::vector<std::string> map;
   std::vector<std::string> expected;  // with the river bringing 30 m^3/s
   std::vector<std::string> without;   // with the river at rest
+  // On the mesh, where the polygon tests differ, both flowing and at rest (none: as above).
+  std::vector<std::string> on_mesh = {};
 };
 
 TEST(WetDry, a_river_keeps_its_cells_and_the_narrow_water_it_runs_into_wet) {
@@ -195,6 +198,16 @@ TEST(WetDry, a_river_keeps_its_cells_and_the_narrow_water_it_runs_into_wet) {
   const std::vector<std::string> tongue_wet = {".....", "~~~~.", "....."};
   const std::vector<std::string> basin = {"~~~~~~", "R~~~~~", "~~~~~~", "...~.."};
   const std::vector<std::string> basin_wet = {"~~~~~~", "~~~~~~", "~~~~~~", "......"};
+  // A river on a shallow ledge beside a puddle, a strip one cell wide beyond it. At the
+  // start every cell beside the river has wet cells on both sides, so the course ends at
+  // the river's cell; the strip tests then dry the ledge from its far edge back, and with
+  // it the puddle, leaving the river nowhere to go. The polygon tests, depth aside, take
+  // out the two cells beside the dry one and leave the rest of the ledge.
+  const std::vector<std::string> puddle_below = {",,,~~~", "ro.~~~", ",,,~~~", "......", ",,,,,,"};
+  const std::vector<std::string> puddle_beside = {"o,,~~~", "r,.~~~", ",,,~~~", "......", ",,,,,,"};
+  const std::vector<std::string> ledge_wet = {"~~~~~~", "~~.~~~", "~~~~~~", "......", "......"};
+  const std::vector<std::string> ledge_dry = {"...~~~", "...~~~", "...~~~", "......", "......"};
+  const std::vector<std::string> ledge_mesh = {"~~.~~~", "~~.~~~", "~~.~~~", "......", "......"};
   const std::vector<RiverCase> cases = {
       {"a lone cell on dry land", lone, lone_wet, none},
       {"the dry ledge beside it wets as the river runs in", {"::...", "R:...", "::..."},
@@ -202,6 +215,8 @@ TEST(WetDry, a_river_keeps_its_cells_and_the_narrow_water_it_runs_into_wet) {
       {"a shallow dead end one cell wide running down from it", tongue, tongue_wet, none},
       {"a dead end beyond the wide water it reaches", basin, basin_wet, basin_wet},
       {"water standing above it", {"~....", "R....", "....."}, lone_wet, none},
+      {"a puddle below it on a shallow ledge", puddle_below, ledge_wet, ledge_dry, ledge_mesh},
+      {"a puddle beside it on a shallow ledge", puddle_beside, ledge_wet, ledge_dry, ledge_mesh},
   };
   for (const bool mesh : {false, true}) {
     for (const RiverCase& c : cases) {
@@ -220,7 +235,7 @@ TEST(WetDry, a_river_keeps_its_cells_and_the_narrow_water_it_runs_into_wet) {
       // The river's string and its ghost.
       int river = 0, ghost = 0, face = 0;
       for (int row = 0; row < ny; ++row)
-        if (c.map[row][0] == 'R') river = cell_of(row, 0);
+        if (c.map[row][0] == 'R' || c.map[row][0] == 'r') river = cell_of(row, 0);
       ASSERT_NE(river, 0);
       for (int k = 1; k <= g.NCFACE(river); ++k)
         if (g.CELL2CELL(k, river) > g.NCELLS && g.FNX(k, river) < -0.9f) face = k, ghost = g.CELL2CELL(k, river);
@@ -242,8 +257,10 @@ TEST(WetDry, a_river_keeps_its_cells_and_the_narrow_water_it_runs_into_wet) {
             const int i = cell_of(row, col);
             const float eta = -0.001f * static_cast<float>(row + col);
             const char ch = c.map[row][col];
-            g.ZB(i) = ch == 'R' ? eta - 0.3f : ch == '~' ? eta - 0.1f : ch == ':' ? -0.2f : 1.0f;
-            f.P(i) = f.GRAV * (ch == 'R' || ch == '~' ? eta : ch == ':' ? -0.2f : 0.0f);
+            const float level = ch == 'r' ? eta + 0.2f : ch == ':' ? -0.2f : ch == '.' ? 0.0f : eta;
+            const float depth = ch == 'R' || ch == 'r' ? 0.3f : ch == '~' ? 0.1f : ch == ',' ? 0.07f : 0.5f;
+            g.ZB(i) = ch == '.' ? 1.0f : ch == ':' ? -0.2f : level - depth;
+            f.P(i) = f.GRAV * level;
           }
         g.ZB(ghost) = g.ZB(river);
         f.P(ghost) = f.P(river);
@@ -254,7 +271,8 @@ TEST(WetDry, a_river_keeps_its_cells_and_the_narrow_water_it_runs_into_wet) {
         q.QBND = flowing ? 30.0f : 0.0f;
         lay_out();
         FLOW_WETDRY(m, 0);
-        const std::vector<std::string>& expected = flowing ? c.expected : c.without;
+        const std::vector<std::string>& expected =
+            mesh && !c.on_mesh.empty() ? c.on_mesh : flowing ? c.expected : c.without;
         for (int row = 0; row < ny; ++row) {
           std::string got;
           for (int col = 0; col < nx; ++col) got += f.IWET(cell_of(row, col)) == 1 ? '~' : '.';
