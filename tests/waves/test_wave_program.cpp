@@ -386,6 +386,36 @@ TEST(WaveProgram, option_files_with_unknown_or_repeated_labels_or_counts_out_of_
   }
 }
 
+// A labelled line whose note comes before its label ("1 ! radiation stresses !irs") sets
+// its option, and a plain line whose note begins with the option names is read whole:
+// both give the radiation stresses, in the PRYL file when they ask for it.
+TEST(WaveProgram, notes_before_labels_and_labels_in_the_note_of_a_plain_line_give_their_outputs) {
+  struct C {
+    const char* what;
+    std::string options;
+    bool pryl;  // the PRYL file with its RadStress dataset, else the text files with "radstress"
+  };
+  const std::vector<C> cases = {
+      {"labelled, the notes before the labels", "1 ! radiation stresses !irs\n1 ! output as PRYL !ipryl\n", true},
+      {"labelled, text outputs", "1 ! radiation stresses !irs\n", false},
+      {"plain, a note of the option names", "0 0 0 1 0 0 0 0 0 0 1 0 .5 .3 2 0 0 0 0 0 0 1 !iprp icur ibre irs kout ibnd iwet "
+                                            "ibf iark iarkr akap bf ark arkr iwvb nonln igrav irunu imud iwnd isolv ipryl\n",
+       true},
+  };
+  for (const C& c : cases) {
+    SCOPED_TRACE(c.what);
+    WaveDir d;
+    smallest_case(d, c.options, 4.0f);
+    const ProcessResult r = run_case(d);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(other_warning(r.out), std::string::npos) << r.out;
+    EXPECT_EQ(d.has("case_out.h5"), c.pryl);
+    EXPECT_EQ(r.out.find(" CREATED DATASET - RadStress\n") != std::string::npos, c.pryl) << r.out;
+    EXPECT_EQ(d.has("wavfld"), !c.pryl);
+    EXPECT_EQ(d.has("radstress") && !d.get("radstress").empty(), !c.pryl);
+  }
+}
+
 // Two passes with set-up: the first hands its levels to the second through "setup.dat",
 // the second writes every file.
 TEST(WaveProgram, a_two_pass_calm_sea_with_set_up_runs_to_its_end) {
