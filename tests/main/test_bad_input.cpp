@@ -42,10 +42,13 @@ TEST(BadInput, mistakes_on_the_cards_stop_the_run_naming_the_card) {
       {"HYDRO_TIMESTEP 0.0000001\n", {"ERROR: Invalid time step:", "Card: HYDRO_TIMESTEP, line 3 of"}},
       {"MANNINGS_N_CONSTANT -0.02\n", {"ERROR: Invalid Card Specification:", "MANNINGS_N_CONSTANT", "out of range"}},
       {"AVERAGE_LATITUDE 5000\n", {"ERROR: Invalid Card Specification:", "AVERAGE_LATITUDE", "Allowed: -90 to 90"}},
-      // A wave simulation file that is not there, one whose inputs are not there, and a
-      // wave dataset file that is not there.
+      // A wave simulation file that is not there, one whose first line places no grid,
+      // and a wave dataset file that is not there.
       {"TAV_WAVE_SIM_FILE nowhere.sim\n", {"ERROR: TAV-Wave Sim File named on the cards does not exist:", "nowhere.sim"}},
-      {"TAV_WAVE_SIM_FILE bay.sim\n", {"ERROR: Could not find file: "}, {{"bay.sim", "sim\n"}}},
+      {"TAV_WAVE_SIM_FILE bay.sim\n",
+       {"ERROR: The first line of the simulation file does not give the grid's origin and azimuth: sim", "bay.sim",
+        "  Line: 1"},
+       {{"bay.sim", "sim\n"}}},
       {"WAVE_HEIGHT_DATASET waves.h5 Datasets/Height\nWAVE_PERIOD_DATASET waves.h5 Datasets/Period\n"
        "WAVE_DIRECTION_DATASET waves.h5 Datasets/Direction\nWAVE_DISS_DATASET waves.h5 Datasets/Diss\n"
        "WAVE_RSTRESS_DATASET waves.h5 Datasets/Forcing\n",

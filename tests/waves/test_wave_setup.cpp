@@ -28,8 +28,6 @@ TEST(WaveSimFile, names_follow_the_keywords_and_lie_beside_the_simulation_file) 
        "A/c.in", "A/spec.in", "A/wave.spc", "A/c_out.h5"},
       {"another word reads none, the directory rule still holds", "OTHER     1 2 3\nDEP   d.dep\n",
        "A/options.std", "A/dep.in", "A/current.in", "A/spec.in", "A/wave.spc", "A/_out.h5"},
-      {"two numbers on the first line: defaults without a directory", "TAV       1 2\nDEP   d.dep\n", "options.std",
-       "dep.in", "current.in", "spec.in", "wave.spc", "tav-wave_out.h5"},
       {"the PRYL name given, less its directory", "MIRKAN    0 0 0\nPRYL  out/res.h5\nWIND  w.dat\n",
        "A/options.std", "A/dep.in", "A/current.in", "A/spec.in", "A/wave.spc", "A/res.h5"},
       {"a '/' before a '\\' keeps what follows the '/'", "TAV       0 0 0\nCURR  x/y\\z.in\n", "A/options.std",
