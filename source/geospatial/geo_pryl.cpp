@@ -100,6 +100,14 @@ void READ_GRID_PRYL(Model& m) {
   const std::string& file = g.GRDFILE;
   g.NMAXFACES = 4;
   g.NMAXXYFACES = 2;
+  // The grid file the card GRID_FILE names, or without that card the one of the case's
+  // name beside the cards.
+  if (!file_exists(file)) {
+    if (g.GRDFILE_AT.empty())
+      DIAG_PRINT_ERROR("The card file names no grid: it has no card GRID_FILE", file_line(m.tav.FLOWFILE),
+                       "  Nor is there a grid file of the case's name: " + file);
+    DIAG_PRINT_ERROR("Could not find the grid file: " + file, g.GRDFILE_AT);
+  }
   if (g.TYPESPATH.empty()) DIAG_PRINT_ERROR("No cell types given for the grid file (card GRID_CELL_TYPES)", file_line(file));
   if (g.GRDPATH.empty()) DIAG_PRINT_ERROR("No depth dataset given for the grid file (card BATHYMETRY_DATASET)", file_line(file));
 

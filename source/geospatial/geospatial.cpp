@@ -78,6 +78,7 @@ bool GEO_CARDS(Model& m, CardStream& cards) {
   } else if (key == "GRID_FILE") {
     FreeReader rd = reread(cards);
     g.GRDFILE = resolve_card_file(m.tav.FLOWPATH, read_text(cards, rd));
+    g.GRDFILE_AT = card_where(cards);
     // The extension raises the grid type; it is never lowered by a later card.
     const std::string ext = lower_ext(g.GRDFILE).substr(0, 3);
     if (ext == "2dm") g.IGRIDTYPE = GRID_MESH;

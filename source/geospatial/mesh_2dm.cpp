@@ -273,15 +273,10 @@ void READ_2DM(Model& m) {
     }
   }
 
-  // A file without elements or nodes (empty, not a mesh, or with lines ended by
-  // carriage returns alone) holds no grid to run on.
+  // A file without elements or nodes (empty, or not a mesh) holds no grid to run on.
   if (g.NCELLSPOLY == 0 || g.NNODES == 0) {
-    const bool cr_only = std::any_of(f.lines.begin(), f.lines.end(),
-                                     [](const std::string& l) { return l.find('\r') != std::string::npos; });
     const char* what = g.NCELLSPOLY == 0 ? "No elements in 2dm file" : "No nodes in 2dm file";
-    const char* need = "  A mesh needs E3T or E4Q element lines and ND node lines";
-    if (cr_only) DIAG_PRINT_ERROR(what, need, "  File: " + f.name, "  Its lines end in carriage returns alone");
-    DIAG_PRINT_ERROR(what, need, "  File: " + f.name);
+    DIAG_PRINT_ERROR(what, "  A mesh needs E3T or E4Q element lines and ND node lines", "  File: " + f.name);
   }
   g.NCELLS = g.NCELLSSIMPLE + g.NCELLSJOINT + g.NCELLSPOLY;
   g.NCELLSD = g.NCELLS + nsegments;

@@ -754,14 +754,6 @@ bool wave_flux_kept(const Model& m) { return m.flow.US.size() == m.geo.NCELLSD &
 int roller_size(const Model& m) { return m.rol.ROL_ON ? m.rol.SR.size() : 0; }
 int expected_size(const Model& m, const WaveStateField&) { return m.geo.NCELLSD; }
 
-// The length of the last step of the run that wrote the file (its velocity history),
-// 0 when the file holds none.
-double file_step_seconds(const Model& m) {
-  std::vector<float> times;
-  if (!read_values(m, HISTORY_TIMES, HISTORY_TIMES_SIZE, times, history_time_ranges(m))) return 0.0;
-  return times[1];
-}
-
 // The clock a run keeps: n wave runs (from 1, a whole number an int holds), the first
 // at the start of the run and one every steering interval I after it, so that the
 // second wave level stands at (n - 1) I and the first one interval before it (with one
@@ -796,7 +788,12 @@ bool read_wave_clock(const Model& m, std::vector<float>& c) {
   const double tol_file = rounding(std::ceil(file_sec / I) + 1.0, file_sec + I);
   // The run of the second level's time, a whole number compared with the count.
   const double run_of_t2 = std::nearbyint(t2 / I) + 1.0;
-  const bool long_steps = std::max(m.time.STEP_DT_CARD, file_step_seconds(m)) > I;
+  // With steps longer than the interval a clock falls behind, a cycle a step. The clock
+  // this run resumes must be one a run of its own steps keeps, and those steps are at
+  // most its card step: the step of the file's velocity history, held to this run's own,
+  // adds nothing to it, so a clock behind the file's time is taken only from a run whose
+  // card step is longer than the interval.
+  const bool long_steps = m.time.STEP_DT_CARD > I;
   std::string fault;
   if (std::fabs(t2 - second) > tol)
     fault = "  Time of the second wave level: " + ld_value(t2) + " s; the runs give " + ld_value(second) + " s";

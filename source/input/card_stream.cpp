@@ -2,17 +2,26 @@
 #include "input/card_stream.h"
 
 #include <fstream>
+#include <iterator>
 
 bool read_text_lines(const std::string& filename, std::vector<std::string>& lines) {
   std::ifstream in(native_path(filename), std::ios::binary);
   if (!in) return false;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return false;
+  // A line ends at LF, at CR LF, or at a CR alone (the line ends of old Mac files).
   lines.clear();
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    const std::size_t end = text.find_first_of("\r\n", begin);
+    if (end == std::string::npos) {
+      lines.emplace_back(text, begin);
+      break;
+    }
+    lines.emplace_back(text, begin, end - begin);
+    begin = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
   }
-  return !in.bad();
+  return true;
 }
 
 bool CardStream::open(const std::string& filename) {

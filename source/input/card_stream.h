@@ -2,7 +2,7 @@
 //
 // The card loop reads a line and its keyword; the component that knows the card steps
 // the stream back one line and reads the line again in full through the card parsers.
-// Carriage returns of CRLF files are dropped as the lines are read.
+// A line ends at LF, CR LF or a CR alone, so files of any of the three line ends read alike.
 #pragma once
 
 #include <algorithm>
@@ -11,7 +11,7 @@
 
 #include "utilities/fileparts.h"
 
-// Reads a whole text file into lines without their line ends (CR before LF dropped).
+// Reads a whole text file into lines without their line ends (LF, CR LF or CR).
 // False when the file cannot be opened.
 bool read_text_lines(const std::string& filename, std::vector<std::string>& lines);
 

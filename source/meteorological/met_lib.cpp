@@ -136,7 +136,6 @@ bool read_record(const std::string& line, StationRecord& r) {
 struct Unread {
   std::string file, first;
   int count = 0;
-  bool carriage_returns = false;  // lines ended by a carriage return alone
   void note(const std::string& f, std::size_t k, const std::string& line) {
     if (count++ == 0) first = "line " + fmt_i0(static_cast<int>(k + 1)) + " of " + f + ": " + line;
   }
@@ -159,8 +158,7 @@ void READ_STDMETFILE(const std::string& station, const std::string& directory, d
                        "  No record lies within the run, an hour on either side");
     DIAG_PRINT_ERROR("No valid data found for Met Station: ", stem, " Remove station or replace with another", read,
                      "  First line not read: " + unread.first,
-                     unread.carriage_returns ? "  Its lines end in a carriage return alone: end them in a line feed"
-                                             : "  A record is five integers (year to minute) and eight numbers");
+                     "  A record is five integers (year to minute) and eight numbers");
   };
   if (y2 < y1) no_data();
 
@@ -174,18 +172,6 @@ void READ_STDMETFILE(const std::string& station, const std::string& directory, d
     if (!read_text_lines(native_path(file), lines)) DIAG_PRINT_ERROR("Could not open Met Station File: ", file);
     files_read += (files_read.empty() ? "" : ", ") + file;
     Unread bad;
-    // Lines ended by carriage returns alone read as one line holding them.
-    bad.carriage_returns = std::any_of(lines.begin(), lines.end(),
-                                       [](const std::string& l) { return l.find('\r') != std::string::npos; });
-    if (bad.carriage_returns && lines.size() <= 2) {
-      std::vector<std::string> parts;
-      std::size_t from = 0;
-      for (std::size_t cr; (cr = lines.front().find('\r', from)) != std::string::npos; from = cr + 1)
-        parts.push_back(lines.front().substr(from, cr - from));
-      parts.push_back(lines.front().substr(from));
-      const std::size_t k = std::min<std::size_t>(2, parts.size() - 1);
-      bad.note(file, k, parts[k]);
-    }
     for (std::size_t k = 2; k < lines.size(); ++k) {
       const std::string& line = lines[k];
       if (line.find_first_not_of(" \t") == std::string::npos) continue;

@@ -42,6 +42,7 @@ struct GEO_DEF {
   PROJECTION GRIDPROJ;      // horizontal and vertical projection of the grid
   std::string AHORIZPROJ, AVERTPROJ;  // one-line texts of the two projections
   std::string GRDFILE, TELFILE, GRDPATH, TYPESPATH, LATFILE, LATPATH, LONFILE, LONPATH, BATHYUPDFILE, BATHYUPDPATH;
+  std::string GRDFILE_AT;  // where the card GRID_FILE stands; empty: the grid file of the case's name
   std::string TYPESGROUP, GRDGROUP;
   bool BATHYUPDATE = false;
   int BATHYSTEP = 0;

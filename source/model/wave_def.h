@@ -26,6 +26,7 @@
 // corners is WAVE_INPUT_CELL / WAVE_WORKING_CELL (source/waves/wave_orient.h).
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,6 +115,7 @@ struct GLOBAL {
   std::string OPTSFILE, DEPFILE, CURRFILE, ENGINFILE, WAVEFILE, OBSFILE, ENGOUTFILE, NESTFILE, BREAKFILE,
       RADSFILE, STRUCFILE, SURGEFILE, MUDFILE, FRICFILE, FRFLFILE, BRFLFILE, SPECFILE, WINDFILE, PRYLFILE,
       SETUPFILE;
+  std::map<std::string, int> SIMFILE_LINES;  // file name -> the line of the simulation file that named it
   std::shared_ptr<WAVE_UNITS> UNITS;  // the open files, kept between calls
 
   // --- Grid ------------------------------------------------------------------------

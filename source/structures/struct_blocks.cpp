@@ -287,13 +287,14 @@ void CULVERT_BLOCK(Model& m, CardStream& cards) {
                                            {{"ON", 1, 2}, {"OFF", 0, 3}}, 0, "OFF");
       }
     } else if (w == "RADIUS") {
-      r.reals(n, s.CULVERTRAD, "radii");
+      // No barrel is wider or higher than the relief of the earth.
+      r.reals(n, s.CULVERTRAD, "radii", 1, -FLT_MAX, 0.5f * STRUCT_MAX_ELEVATION);
       for (int k = 1; k <= n; ++k) s.CULVERTWIDTH(k) = 2.0f * s.CULVERTRAD(k);
     } else if (w == "WIDTH") {
-      r.reals(n, s.CULVERTWIDTH, "widths");
+      r.reals(n, s.CULVERTWIDTH, "widths", 1, -FLT_MAX, STRUCT_MAX_ELEVATION);
       for (int k = 1; k <= n; ++k) s.CULVERTRAD(k) = 0.5f * s.CULVERTWIDTH(k);
     } else if (w == "HEIGHT") {
-      r.reals(n, s.CULVERTHEIGHT, "heights");
+      r.reals(n, s.CULVERTHEIGHT, "heights", 1, -FLT_MAX, STRUCT_MAX_ELEVATION);
     } else if (w == "LENGTH") {
       r.reals(n, s.CULVERTLENGTH, "lengths");
     } else if (w == "DARCY_FRICTION_FACTOR" || w == "MANNINGS_COEFFICIENT") {

@@ -91,8 +91,9 @@ void flat_culverts(Model& m, CardStream& cards) {
       r.fail("Culvert " + std::to_string(k) + ": barrel shape " + std::to_string(s.ICULVERTTYPE(k)) +
              " is not 1 (circular) or 2 (box)");
     s.ICULVERTFLAP(k) = r.integer("flap-gate code" + of);
-    s.CULVERTWIDTH(k) = r.real("width" + of);
-    s.CULVERTHEIGHT(k) = r.real("height" + of);
+    // No barrel is wider or higher than the relief of the earth.
+    s.CULVERTWIDTH(k) = r.real("width" + of, 0.0f, -FLT_MAX, E);
+    s.CULVERTHEIGHT(k) = r.real("height" + of, 0.0f, -FLT_MAX, E);
     s.CULVERTELEVBAY(k) = r.real("bay-end invert" + of, 0.0f, -E, E);
     s.CULVERTELEVSEA(k) = r.real("sea-end invert" + of, 0.0f, -E, E);
     s.CULVERTLENGTH(k) = r.real("length" + of);

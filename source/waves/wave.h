@@ -37,6 +37,10 @@ void GETSIMNAMEFILE(Model& m);
 void GETWAVEFILENAMES(Model& m);
 // The twenty file names from the simulation file SIMFILE, with the directory rule.
 void KVNFILES(Model& m);
+// Stops the run on an input file that is not there: "Could not find file: " and the name,
+// then, for a file of the simulation file, the line that named it, or that none did and
+// the default name was taken.
+[[noreturn]] void WAVE_FILE_NOT_FOUND(const GLOBAL& w, const std::string& name);
 // The required files (options, spectra, depth), the structure file probe, "struct.dat",
 // the wind file and the wind cycle file "wind1.dat".
 void WAVE_STARTUP_FILES(Model& m);

@@ -134,34 +134,47 @@ bool blank(const std::string& s, std::size_t n) {
   return true;
 }
 
-// The label of a line, -1 for none. A label stands at the line's first "!" (within
-// columns 1 to 75), right after its value: a "!" that begins anything else begins a
-// note, and a label named further on in the note is no label.
+// The label of a line, -1 for none: the first found at the lowest position of columns 1
+// to 75, the labels tested in their order at each position. A note may come before the
+// label ("1 ! radiation stresses !irs") or after it ("1 !irs ! not !kout").
 int find_label(const std::string& text, const std::vector<Label>& labs) {
-  const std::size_t pos = text.find('!');
-  if (pos == std::string::npos || pos >= 75) return -1;
-  for (std::size_t l = 0; l < labs.size(); ++l) {
-    const std::string_view lab = labs[l].text;
-    if (text.compare(pos, lab.size(), lab) != 0) continue;
-    // "!iark" and "!ark" do not take the "r" of "!iarkr" and "!arkr".
-    if ((lab == "!iark" || lab == "!ark") && pos + lab.size() < text.size() && text[pos + lab.size()] == 'r')
-      continue;
-    return static_cast<int>(l);
+  for (std::size_t pos = text.find('!'); pos != std::string::npos && pos < 75; pos = text.find('!', pos + 1)) {
+    for (std::size_t l = 0; l < labs.size(); ++l) {
+      const std::string_view lab = labs[l].text;
+      if (text.compare(pos, lab.size(), lab) != 0) continue;
+      // "!iark" and "!ark" do not take the "r" of "!iarkr" and "!arkr".
+      if ((lab == "!iark" || lab == "!ark") && pos + lab.size() < text.size() && text[pos + lab.size()] == 'r')
+        continue;
+      return static_cast<int>(l);
+    }
   }
   return -1;
 }
 
+// The numbers a line holds before its first "!", counted up to the first token that is
+// no number. A labelled line holds one, the value of its label; a line of more than one
+// is a line of values whose note may name labels: the plain option line, or a line of
+// a point list.
+int values_before_note(const std::string& text) {
+  FreeReader fr(std::string_view(text).substr(0, text.find('!')));
+  int n = 0;
+  for (double v = 0.0; fr.read(v);) ++n;
+  return n;
+}
+
 // The file is labelled when its first line (the latest read) holds a "!" in its first
-// 80 columns and a line of the file holds a label: a "!" alone is the note of a plain
-// option line. The next read starts on the first line of a labelled file and on the
-// line after it of a plain one.
+// 80 columns, holds at most one value before it, and a line of the file holds a label:
+// a first line of more values is the plain option line with a note, and a "!" alone is
+// the note of a plain line too. The next read starts on the first line of a labelled
+// file and on the line after it of a plain one.
 bool labelled_file(ListReader& rd, const std::string& first, const std::vector<Label>& labs) {
-  if (first.substr(0, 80).find('!') == std::string::npos) return false;
+  if (first.substr(0, 80).find('!') == std::string::npos || values_before_note(first) > 1) return false;
   const int back = rd.start_line();
   bool found = false;
   std::string text;
   rd.seek_line(back);
-  for (int n = 0; n < LABELLED_MAX_LINES && !found && rd.read_columns(text, 80); ++n) found = find_label(text, labs) >= 0;
+  for (int n = 0; n < LABELLED_MAX_LINES && !found && rd.read_columns(text, 80); ++n)
+    found = find_label(text, labs) >= 0;
   rd.seek_line(found ? back : back + 1);
   return found;
 }
@@ -195,16 +208,14 @@ bool list_line_values(const std::string& text, std::vector<int>& v) {
 }
 
 // The pairs of a labelled list, read from the line after its label (the latest line
-// read) up to the first line that is no list line, which is stepped back.
-std::vector<int> read_labelled_list(ListReader& rd, const std::vector<std::string>& labs) {
+// read) up to the first line that is no list line (blank, labelled or holding other
+// text), which is stepped back. A line of more than one value is a line of the list
+// whatever its note names; a line of one value is a labelled line when it holds a label.
+std::vector<int> read_labelled_list(ListReader& rd, const std::vector<Label>& labs) {
   std::vector<int> values, v;
   std::string text;
   while (rd.read_columns(text, 0)) {
-    // A label stands at the line's first "!"; one named in a note is no label.
-    bool labelled = false;
-    const std::size_t pos = text.find('!');
-    if (pos != std::string::npos)
-      for (const std::string& lab : labs) labelled = labelled || text.compare(pos, lab.size(), lab) == 0;
+    const bool labelled = values_before_note(text) <= 1 && find_label(text, labs) >= 0;
     if (labelled || !list_line_values(text, v)) {
       rd.seek_line(rd.start_line());
       break;
@@ -221,9 +232,7 @@ void read_pairs(Model& m, ListReader& rd, int n, bool labelled, Array1<int>& a, 
   b.allocate(std::max(n, 1), 0);
   if (labelled) {
     const int label_line = rd.start_line();
-    std::vector<std::string> labs;
-    for (const Label& l : labels(m.wave)) labs.emplace_back(l.text);
-    const std::vector<int> v = read_labelled_list(rd, labs);
+    const std::vector<int> v = read_labelled_list(rd, labels(m.wave));
     if (v.size() % 2 != 0 || static_cast<long long>(v.size()) != 2LL * n)
       DIAG_PRINT_ERROR(std::string("The count of ") + what + " does not match their list: " + count_name + " gives " +
                            std::to_string(n) + ", the list holds " +

@@ -2,6 +2,8 @@
 // the grid origin and azimuth, and the directory rule that puts every file beside the
 // simulation file.
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "model/model.h"
 #include "utilities/fileparts.h"
@@ -12,6 +14,9 @@
 namespace {
 
 constexpr int UNIT_SIM = 41;
+// The grid azimuth turns the grid about its origin: an angle within one turn either way
+// (degrees).
+constexpr float WAVE_MAX_AZIMUTH = 360.0f;
 
 // The part of a name after its own directory: after the last "/", or after the last
 // "\" when it holds no "/".
@@ -53,29 +58,65 @@ void set_defaults(GLOBAL& w) {
   w.SETUPFILE = "setup.wav";
 }
 
-// The slot a keyword line sets; the first test that holds wins.
-std::string* slot_of(GLOBAL& w, const std::string& kw) {
-  auto is = [&](const char* word) { return kw.compare(0, std::char_traits<char>::length(word), word) == 0; };
-  if (is("OPTS")) return &w.OPTSFILE;
-  if (is("DEP")) return &w.DEPFILE;
-  if (is("CURR")) return &w.CURRFILE;
-  if (is("SPEC2")) return &w.SPECFILE;
-  if (is("SPEC")) return &w.ENGINFILE;
-  if (is("WAVE")) return &w.WAVEFILE;
-  if (is("OBSE")) return &w.ENGOUTFILE;
-  if (is("SELHT")) return &w.OBSFILE;
-  if (is("NEST")) return &w.NESTFILE;
-  if (is("BREAK")) return &w.BREAKFILE;
-  if (is("RADS")) return &w.RADSFILE;
-  if (is("STRUC")) return &w.STRUCFILE;
-  if (is("SUR") || is("ETA")) return &w.SURGEFILE;
-  if (is("MUD")) return &w.MUDFILE;
-  if (is("FRIC")) return &w.FRICFILE;
-  if (is("FREF")) return &w.FRFLFILE;
-  if (is("BREF")) return &w.BRFLFILE;
-  if (is("WIND")) return &w.WINDFILE;
-  if (is("PRYL")) return &w.PRYLFILE;
+// The file slots a keyword line may set, in the order they are tested: a keyword sets
+// the slot of the first entry it begins with ("SPEC2" the second spectrum file before
+// "SPEC" the first).
+struct Slot {
+  const char* keyword;
+  std::string GLOBAL::*name;
+  const char* what;
+};
+constexpr Slot SLOTS[] = {
+    {"OPTS", &GLOBAL::OPTSFILE, "option file"},
+    {"DEP", &GLOBAL::DEPFILE, "depth file"},
+    {"CURR", &GLOBAL::CURRFILE, "current file"},
+    {"SPEC2", &GLOBAL::SPECFILE, "second spectrum file"},
+    {"SPEC", &GLOBAL::ENGINFILE, "spectrum file"},
+    {"WAVE", &GLOBAL::WAVEFILE, "wave field output file"},
+    {"OBSE", &GLOBAL::ENGOUTFILE, "point spectra output file"},
+    {"SELHT", &GLOBAL::OBSFILE, "selected-point heights file"},
+    {"NEST", &GLOBAL::NESTFILE, "nest spectra output file"},
+    {"BREAK", &GLOBAL::BREAKFILE, "breaking output file"},
+    {"RADS", &GLOBAL::RADSFILE, "radiation stress output file"},
+    {"STRUC", &GLOBAL::STRUCFILE, "structure file"},
+    {"SUR", &GLOBAL::SURGEFILE, "water level file"},
+    {"ETA", &GLOBAL::SURGEFILE, "water level file"},
+    {"MUD", &GLOBAL::MUDFILE, "mud file"},
+    {"FRIC", &GLOBAL::FRICFILE, "friction file"},
+    {"FREF", &GLOBAL::FRFLFILE, "forward reflection file"},
+    {"BREF", &GLOBAL::BRFLFILE, "backward reflection file"},
+    {"WIND", &GLOBAL::WINDFILE, "wind file"},
+    {"PRYL", &GLOBAL::PRYLFILE, "PRYL output file"},
+};
+
+const Slot* slot_of(const std::string& kw) {
+  for (const Slot& s : SLOTS)
+    if (kw.compare(0, std::char_traits<char>::length(s.keyword), s.keyword) == 0) return &s;
   return nullptr;
+}
+
+// The grid's origin and azimuth (degrees) from columns 11 to 90 of the first line. A
+// line without three numbers, or an azimuth that is no angle of a grid, stops the run
+// naming the file and the line.
+void read_origin(GLOBAL& w, const ListReader& rd, const std::string& first) {
+  const std::string at = "  File: " + rd.filename(), line = "  Line: 1";
+  const std::string values = first.size() > 10 ? first.substr(10, 80) : std::string();
+  FreeReader fr(values);
+  float x = 0.0f, y = 0.0f, az = 0.0f;
+  if (!(fr.read(x) && fr.read(y) && fr.read(az)))
+    DIAG_PRINT_ERROR("The first line of the simulation file does not give the grid's origin and azimuth: " +
+                         trim(first),
+                     "  Columns 1 to 10 hold the model word, columns 11 to 90 the origin x and y (m) and the",
+                     "  azimuth of the grid (degrees), three numbers", at, line);
+  if (!(std::fabs(az) <= WAVE_MAX_AZIMUTH))
+    DIAG_PRINT_ERROR("Grid azimuth out of range in the simulation file: " + ld_value(az) + " degrees",
+                     "  Allowed: " + ld_value(-WAVE_MAX_AZIMUTH) + " to " + ld_value(WAVE_MAX_AZIMUTH) + " degrees",
+                     at, line);
+  w.XORIGIN = x;
+  w.YORIGIN = y;
+  w.AZIMUTH = az;
+  w.COSAZ = std::cos(w.AZIMUTH * 0.017453292f);
+  w.SINAZ = std::sin(w.AZIMUTH * 0.017453292f);
 }
 
 }  // namespace
@@ -117,47 +158,39 @@ void KVNFILES(Model& m) {
   GLOBAL& w = m.wave;
   set_defaults(w);
   w.PATH.clear();
+  w.SIMFILE_LINES.clear();
   if (w.SIMFILE.compare(0, 4, "none") == 0) return;
 
   ListReader& rd = wave_open_old(w, UNIT_SIM, w.SIMFILE);
   std::string first;
-  if (!rd.read_columns(first, 0)) {
-    wave_close_in(w, UNIT_SIM);
-    return;
-  }
+  if (!rd.read_columns(first, 0))
+    DIAG_PRINT_ERROR("The simulation file is empty: its first line gives the grid's origin and azimuth",
+                     "  File: " + rd.filename());
   // Columns 1-10: the model word; columns 11-90: origin and azimuth of the grid.
   const std::string word = padded(first, 6).substr(0, 6);
-  const std::string values = first.size() > 10 ? first.substr(10, 80) : std::string();
-  FreeReader fr(values);
-  float x = 0.0f, y = 0.0f, az = 0.0f;
-  if (!(fr.read(x) && fr.read(y) && fr.read(az))) {
-    wave_close_in(w, UNIT_SIM);
-    return;
-  }
-  w.XORIGIN = x;
-  w.YORIGIN = y;
-  w.AZIMUTH = az;
-  w.COSAZ = std::cos(w.AZIMUTH * 0.017453292f);
-  w.SINAZ = std::sin(w.AZIMUTH * 0.017453292f);
+  read_origin(w, rd, first);
 
-  // Keyword lines follow only under the model's own words.
+  // Keyword lines follow only under the model's own words; the line that named each
+  // file is kept for the messages of the stages that open it.
   std::string last_value;
   bool any_keyword = false, pryl_given = false;
+  std::vector<std::pair<const Slot*, int>> named_at;
   if (word == "MIRKAN" || word.compare(0, 5, "GORVA") == 0 || word.compare(0, 3, "TAV") == 0) {
     std::string line;
     while (rd.read_columns(line, 0)) {
       const std::string kw = padded(line, 6).substr(0, 6);
       const std::string value = line.size() > 6 ? trim(line.substr(6)) : std::string();
-      std::string* slot = slot_of(w, kw);
+      const Slot* slot = slot_of(kw);
       if (!slot) continue;
       if (value.empty())
         DIAG_PRINT_ERROR("A file line of the simulation file names no file: " + trim(line),
                          "  File: " + rd.filename(), "  Line: " + std::to_string(rd.start_line()),
                          "  Give the file name after the keyword, or leave the line out for the default name");
-      *slot = value;
+      w.*slot->name = value;
+      named_at.emplace_back(slot, rd.start_line());
       last_value = value;
       any_keyword = true;
-      if (slot == &w.PRYLFILE) pryl_given = true;
+      if (slot->name == &GLOBAL::PRYLFILE) pryl_given = true;
     }
   }
 
@@ -177,5 +210,24 @@ void KVNFILES(Model& m) {
     w.PRYLFILE = rtrim(w.PATH) + (dot == std::string::npos ? std::string() : base.substr(0, dot)) + "_out.h5";
   }
   w.SETUPFILE = "setup.wav";
+  for (const auto& [slot, line] : named_at) w.SIMFILE_LINES[w.*slot->name] = line;
   wave_close_in(w, UNIT_SIM);
+}
+
+void WAVE_FILE_NOT_FOUND(const GLOBAL& w, const std::string& name) {
+  const std::string what = "Could not find file: " + name;
+  const Slot* slot = nullptr;
+  for (const Slot& s : SLOTS)
+    if (slot == nullptr && w.*s.name == name && s.name != &GLOBAL::PRYLFILE) slot = &s;
+  if (slot == nullptr) DIAG_PRINT_ERROR(what);
+  const auto line = w.SIMFILE_LINES.find(name);
+  if (line != w.SIMFILE_LINES.end())
+    DIAG_PRINT_ERROR(what, std::string("  The ") + slot->what + " named by the simulation file",
+                     "  File: " + w.SIMFILE, "  Line: " + std::to_string(line->second));
+  if (w.SIMFILE.compare(0, 4, "none") == 0)
+    DIAG_PRINT_ERROR(what, std::string("  The default name of the ") + slot->what + ": the run has no simulation file");
+  DIAG_PRINT_ERROR(what,
+                   std::string("  The simulation file names no ") + slot->what + " (no " + slot->keyword +
+                       " line): the default name is taken",
+                   "  File: " + w.SIMFILE);
 }

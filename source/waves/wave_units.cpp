@@ -8,6 +8,7 @@
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/free_format.h"
+#include "waves/wave.h"
 
 WAVE_UNITS& wave_units(GLOBAL& w) {
   if (!w.UNITS) w.UNITS = std::make_shared<WAVE_UNITS>();
@@ -21,7 +22,7 @@ bool wave_open_in(GLOBAL& w, int unit, const std::string& name) {
 }
 
 ListReader& wave_open_old(GLOBAL& w, int unit, const std::string& name) {
-  if (!wave_open_in(w, unit, name)) DIAG_PRINT_ERROR("Could not find file: " + name);
+  if (!wave_open_in(w, unit, name)) WAVE_FILE_NOT_FOUND(w, name);
   return wave_in(w, unit);
 }
 

@@ -2,6 +2,7 @@
 // connectivity built from them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -95,6 +96,20 @@ TEST(Mesh2dm, two_triangles_get_neighbours_and_ghosts_in_face_order) {
   EXPECT_EQ(g.CELL2CELL(2, 3), 0);  // a ghost of an unnamed boundary face knows only its owner
   EXPECT_EQ(g.ZBN(3), -3.0f);
   EXPECT_EQ(r.m.bnd.NBCSTR, 0);
+  expect_mesh_invariants(g);
+}
+
+// Lines ended by carriage returns alone are lines: the mesh is the one of line feeds.
+TEST(Mesh2dm, lines_ended_by_carriage_returns_alone_give_the_same_mesh) {
+  std::string cr = kTwoTriangles + "NS 1 -2\n";
+  std::replace(cr.begin(), cr.end(), '\n', '\r');
+  MeshRun r;
+  r.read(cr);
+  const GEO_DEF& g = r.m.geo;
+  EXPECT_EQ(g.NCELLS, 2);
+  EXPECT_EQ(g.NNODES, 4);
+  EXPECT_EQ(g.ZBN(4), -4.0f);
+  EXPECT_EQ(r.m.bnd.NBCSTR, 1);
   expect_mesh_invariants(g);
 }
 
@@ -344,8 +359,6 @@ TEST(Mesh2dm, a_file_without_elements_or_nodes_holds_no_grid) {
       {"", "No elements in 2dm file", ""},
       {"MESH2D\n", "No elements in 2dm file", ""},
       {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "No elements in 2dm file", ""},
-      {"MESH2D\rE3T 1 1 2 3 1\rND 1 0 0 1\rND 2 1 0 1\rND 3 0 1 1\r", "No elements in 2dm file",
-       "  Its lines end in carriage returns alone\n"},
       {"MESH2D\nE3T 1 1 2 3 1\n", "No nodes in 2dm file", ""},
   };
   for (const auto& c : cases) {

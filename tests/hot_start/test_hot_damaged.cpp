@@ -123,6 +123,8 @@ struct Case {
   std::vector<std::string> words;
   // WARN: the warning names the file and the dataset altered.
   bool names_them = true;
+  // A second dataset altered: its path, then alter_dataset.py's arguments.
+  std::vector<std::string> also = {};
 };
 
 }  // namespace
@@ -153,6 +155,12 @@ TEST(HotDamaged, a_continued_run_refuses_values_and_clocks_no_run_writes_and_war
        {"values", "2", "0", "0", "1", "900", "2"}, Case::STOP,
        {clock, "Time of the second wave level: 900 s, before the file's 1080 s",
         "has run the wave model for 1800 s by then"}},
+      // The velocity history's last step, longer than the interval, is no run this one
+      // makes with its steps of 10 s: the clock is held to them.
+      {"a wave clock one run behind after a step of 901 s", beach, B, BH, "Flow_State/Wave_Clock",
+       {"values", "2", "0", "0", "1", "900", "2"}, Case::STOP,
+       {clock, "Time of the second wave level: 900 s, before the file's 1080 s"}, true,
+       {"Flow_State/History", "values", "901", "1"}},
       {"a wave clock of the start's run alone", beach, B, BH, "Flow_State/Wave_Clock",
        {"values", "1", "0", "0", "1", "0", "2"}, Case::STOP, {clock, "before the file's 1080 s"}},
       {"a run count of 1.2e7", beach, B, BH, "Flow_State/Wave_Clock", {"values", "1.2e7", "0"}, Case::STOP,
@@ -229,10 +237,16 @@ TEST(HotDamaged, a_continued_run_refuses_values_and_clocks_no_run_writes_and_war
     const fs::path dir = scratch_dir("hot_damaged_case_" + std::to_string(++n));
     fs::copy(written[c.base], dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     c.base(dir, true);
+    std::vector<std::vector<std::string>> alterations;
     if (!c.dataset.empty()) {
+      alterations.push_back({c.dataset});
+      alterations.back().insert(alterations.back().end(), c.change.begin(), c.change.end());
+    }
+    if (!c.also.empty()) alterations.push_back(c.also);
+    for (const std::vector<std::string>& a : alterations) {
       std::string cmd = h5py_python() + " '" + std::string(TAV_TEST_SOURCE_DIR) +
-                        "/tests/hot_start/alter_dataset.py' '" + (dir / c.hot).string() + "' '" + c.dataset + "'";
-      for (const std::string& a : c.change) cmd += " " + a;
+                        "/tests/hot_start/alter_dataset.py' '" + (dir / c.hot).string() + "' '" + a[0] + "'";
+      for (std::size_t k = 1; k < a.size(); ++k) cmd += " " + a[k];
       const ProcessResult d = run_command(cmd);
       ASSERT_EQ(d.status, 0) << d.out;
     }

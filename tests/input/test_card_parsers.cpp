@@ -39,6 +39,33 @@ std::string stop_message(F call) {
 
 }  // namespace
 
+// The one line reader of the text inputs: a line ends at LF, CR LF or a CR alone, and a
+// last line needs no end.
+TEST(TextLines, lines_end_at_line_feeds_carriage_returns_or_both) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\rb", {"a", "b"}},
+      {"a\n\nb\r\rc\r\n\r\nd", {"a", "", "b", "", "c", "", "d"}},
+      {"\r\n", {""}},
+  };
+  const fs::path dir = scratch_dir("text_lines");
+  for (const Case& c : cases) {
+    write_file(dir / "lines.txt", c.text);
+    std::vector<std::string> lines = {"left over"};
+    ASSERT_TRUE(read_text_lines((dir / "lines.txt").string(), lines));
+    EXPECT_EQ(lines, c.lines) << c.text;
+  }
+  std::vector<std::string> none;
+  EXPECT_FALSE(read_text_lines((dir / "absent.txt").string(), none));
+}
+
 TEST(CardScalar, numbers_and_units_convert_to_the_internal_unit) {
   struct Case {
     std::string line, defunit, intunit;

@@ -3,6 +3,7 @@
 // the file and line), never with a run on half-read data, a hang or a crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,10 +43,13 @@ TEST(BadInput, mistakes_on_the_cards_stop_the_run_naming_the_card) {
       {"HYDRO_TIMESTEP 0.0000001\n", {"ERROR: Invalid time step:", "Card: HYDRO_TIMESTEP, line 3 of"}},
       {"MANNINGS_N_CONSTANT -0.02\n", {"ERROR: Invalid Card Specification:", "MANNINGS_N_CONSTANT", "out of range"}},
       {"AVERAGE_LATITUDE 5000\n", {"ERROR: Invalid Card Specification:", "AVERAGE_LATITUDE", "Allowed: -90 to 90"}},
-      // A wave simulation file that is not there, one whose inputs are not there, and a
-      // wave dataset file that is not there.
+      // A wave simulation file that is not there, one whose first line places no grid,
+      // and a wave dataset file that is not there.
       {"TAV_WAVE_SIM_FILE nowhere.sim\n", {"ERROR: TAV-Wave Sim File named on the cards does not exist:", "nowhere.sim"}},
-      {"TAV_WAVE_SIM_FILE bay.sim\n", {"ERROR: Could not find file: "}, {{"bay.sim", "sim\n"}}},
+      {"TAV_WAVE_SIM_FILE bay.sim\n",
+       {"ERROR: The first line of the simulation file does not give the grid's origin and azimuth: sim", "bay.sim",
+        "  Line: 1"},
+       {{"bay.sim", "sim\n"}}},
       {"WAVE_HEIGHT_DATASET waves.h5 Datasets/Height\nWAVE_PERIOD_DATASET waves.h5 Datasets/Period\n"
        "WAVE_DIRECTION_DATASET waves.h5 Datasets/Direction\nWAVE_DISS_DATASET waves.h5 Datasets/Diss\n"
        "WAVE_RSTRESS_DATASET waves.h5 Datasets/Forcing\n",
@@ -171,9 +175,6 @@ TEST(BadInput, broken_grid_files_stop_the_run_naming_the_file) {
       {"empty mesh", "bay.2dm", "", {"ERROR: No elements in 2dm file", "bay.2dm"}},
       {"bytes that are no mesh", "bay.2dm", std::string("\x7f\x45\x4c\x46\x02\x01\x01\x00\x8b\x13", 10),
        {"ERROR: No elements in 2dm file", "bay.2dm"}},
-      {"lines ended by CR alone", "bay.2dm",
-       "MESH2D\rE3T 1 1 2 3 1\rE3T 2 2 4 3 1\rND 1 0 0 1\rND 2 10 0 1\rND 3 0 10 1\rND 4 10 10 1\r",
-       {"ERROR: No elements in 2dm file", "carriage returns alone"}},
       {"mesh without nodes", "bay.2dm", "MESH2D\nE3T 1 1 2 3 1\n", {"ERROR: No nodes in 2dm file", "bay.2dm"}},
       {"element short of a node", "bay.2dm", "MESH2D\nE3T 1 1 2 3 1\nE3T 2 2 4 1\n" + nodes,
        {"ERROR: Could not read element line of 2dm file", "Line: 3", "bay.2dm"}},
@@ -248,6 +249,41 @@ TEST(BadInput, broken_grid_files_stop_the_run_naming_the_file) {
     const CaseRun run = run_bay_cards("GRID_FILE " + c.name + "\n", {{c.name, c.text}});
     EXPECT_EQ(run.r.status, 1) << run.r.out;
     for (const std::string& w : c.words) EXPECT_NE(run.r.out.find(w), std::string::npos) << w << "\n" << run.r.out;
+  }
+}
+
+// A card file without a card GRID_FILE, beside no grid of the case's name, stops the run
+// naming the card file, and a grid file the card names that is not there is named with
+// the card's line; card and grid files whose lines end in carriage returns alone
+// (old Mac files) are read line by line, as those of line feeds.
+TEST(BadInput, a_card_file_without_a_grid_stops_naming_it_and_carriage_returns_alone_end_lines) {
+  expect_stop(run_bay_cards("! the grid comes from no GRID_FILE card\n"),
+              {"ERROR: The card file names no grid: it has no card GRID_FILE\n  File: ", "bay.tavcards\n",
+               "  Nor is there a grid file of the case's name: ", "bay_grid.h5\n"});
+  expect_stop(run_bay_cards("GRID_FILE lost_grid.h5\n"),
+              {"ERROR: Could not find the grid file: ", "lost_grid.h5\n", "  Card: GRID_FILE, line 3 of ", "bay.tavcards"});
+  struct Case {
+    const char* what;
+    std::string grid, text;
+  };
+  const Case cases[] = {
+      {"a Cartesian grid", "bay.cart", BAY_CART},
+      {"a mesh", "bay.2dm", "MESH2D\nE3T 1 1 2 3 1\nE3T 2 2 4 3 1\nND 1 0 0 1\nND 2 10 0 1\nND 3 0 10 1\nND 4 10 10 1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = scratch_dir("cr_lines");
+    std::string grid = c.text, cards = "! the bay\nGRID_FILE " + c.grid + "\nHYDRO_TIMESTEP 60\nDURATION_RUN 0.0166667\nEND_PARAMETERS\n";
+    std::replace(grid.begin(), grid.end(), '\n', '\r');
+    std::replace(cards.begin(), cards.end(), '\n', '\r');
+    write_file(dir / c.grid, grid);
+    write_file(dir / "bay.tavcards", cards);
+    const ProcessResult r = run_tav({"bay.tavcards"}, dir);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(other_warning(r.out), std::string::npos) << r.out;
+    expect_in_order(r.out, {"dt=  60.000", "Active Cells=" + std::string(c.grid == "bay.2dm" ? "2" : "4"),
+                            "END OF SIMULATION"});
+    fs::remove_all(dir);
   }
 }
 

@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Runs the program on one card file in a fresh case directory. The set-up reads a
-// grid, so the case has a small "bay.cart", named first when the cards name no grid.
+// grid, so the case has a small "bay.cart", named first when the cards name no grid,
+// and a wave simulation file that places its grid and names none of its inputs.
 CaseRun run_case(const std::string& cards, const std::vector<std::string>& extra_args = {}) {
   const fs::path dir = scratch_dir("entry");
   write_file(dir / "bay.cart",
@@ -23,7 +24,7 @@ CaseRun run_case(const std::string& cards, const std::vector<std::string>& extra
              "GRID_DEPTHS_BEGIN\n1 1\n1 1\nGRID_DEPTHS_END\n");
   const bool names_grid = cards.find("GRID_FILE") != std::string::npos;
   write_file(dir / "bay.tavcards", std::string(names_grid ? "" : "GRID_FILE bay.cart\n") + "HYDRO_TIMESTEP 60\n" + cards);
-  write_file(dir / "bay.sim", "sim\n");
+  write_file(dir / "bay.sim", "sim       0.0 0.0 0.0\n");
   std::vector<std::string> args{"bay.tavcards"};
   args.insert(args.end(), extra_args.begin(), extra_args.end());
   CaseRun run{run_tav(args, dir), read_file(dir / "TAV_DIAG.txt")};
@@ -133,15 +134,19 @@ TEST(Entry, a_parent_grid_named_in_a_boundary_block_is_not_the_run_grid) {
 }
 
 TEST(Entry, a_wave_simulation_file_alone_runs_the_wave_model_between_the_banners) {
-  // A simulation file without a usable first line names the default files, which the
-  // wave run does not find: it stops naming the first one.
+  // A simulation file that names no files gives the default names, which the wave run
+  // does not find: it stops naming the first one and the simulation file.
   const fs::path dir = scratch_dir("wavealone");
-  write_file(dir / "bay.sim", "sim\n");
+  write_file(dir / "bay.sim", "sim       0.0 0.0 0.0\n");
   const ProcessResult wave = run_tav({"bay.sim"}, dir);
   EXPECT_EQ(wave.status, 1);
   EXPECT_NE(wave.out.find("START OF SIMULATION"), std::string::npos) << wave.out;
   EXPECT_NE(wave.out.find(" TAV-Wave V-3.2, last update 15 May 2014\n"), std::string::npos) << wave.out;
-  EXPECT_NE(wave.out.find("ERROR: Could not find file: options.std"), std::string::npos) << wave.out;
+  EXPECT_NE(wave.out.find("ERROR: Could not find file: options.std\n"
+                          "  The simulation file names no option file (no OPTS line): the default name is taken\n"
+                          "  File: bay.sim\n"),
+            std::string::npos)
+      << wave.out;
   EXPECT_EQ(wave.out.find("solution scheme option"), std::string::npos);
   const std::string diag = read_file(dir / "TAV_DIAG.txt");
   EXPECT_NE(diag.find("TAV2D, Version"), std::string::npos);

@@ -196,21 +196,27 @@ TEST(MetLib, a_missing_yearly_file_or_a_period_without_records_stops_the_run) {
               {"ERROR: No valid data found for Met Station:\nABC\n Remove station or replace with another",
                "  Files read: ", "ABCh2012.txt", "  No record lies within the run"},
               "all records before the period");
-  // A file of unreadable records, and one whose lines end in carriage returns alone:
-  // the message names the first line not read.
+  // A file of unreadable records: the message names the first line not read.
   const double june = CALENDAR2JULIAN(2012, 6, 1, 0, 0, 0);
   write_file(dir / "ABCh2012.txt", HEADER + std::string("2012 06 01 00 00 10 nan 9.0 99 99 99 999 1010\n"));
   expect_stop([&] { read(dir, june, 24.0); },
               {"No valid data found for Met Station:", "  First line not read: line 3 of ", "ABCh2012.txt: 2012 06 01 00 00 10 nan",
                "five integers"},
               "records that are not numbers");
-  std::string cr = HEADER + record(2012, 6, 1, 0, 0, 10, 1);
+}
+
+// Lines ended by carriage returns alone are lines: the file gives its records as one of
+// line feeds does.
+TEST(MetLib, a_station_file_of_lines_ended_by_carriage_returns_alone_gives_its_records) {
+  const fs::path dir = scratch_dir("stdmet_cr");
+  std::string cr = HEADER + record(2012, 6, 1, 0, 0, 10, 1) + record(2012, 6, 1, 1, 0, 20, 2);
   std::replace(cr.begin(), cr.end(), '\n', '\r');
   write_file(dir / "ABCh2012.txt", cr);
-  expect_stop([&] { read(dir, june, 24.0); },
-              {"No valid data found for Met Station:", "  First line not read: line 3 of ", "ABCh2012.txt: 2012 06 01",
-               "carriage return alone"},
-              "lines ended by carriage returns");
+  const StationRead r = read(dir, CALENDAR2JULIAN(2012, 6, 1, 0, 0, 0), 24.0);
+  ASSERT_EQ(r.n, 2);
+  EXPECT_FLOAT_EQ(r.t(2), 1.0f);
+  EXPECT_FLOAT_EQ(r.s(2), 2.0f);
+  EXPECT_FLOAT_EQ(r.d(2), 20.0f);
 }
 
 // A field snapshot read from a binary file can hold values that are not numbers; the

@@ -386,6 +386,88 @@ TEST(WaveProgram, option_files_with_unknown_or_repeated_labels_or_counts_out_of_
   }
 }
 
+// A labelled line whose note comes before its label ("1 ! radiation stresses !irs") sets
+// its option, and a plain line whose note begins with the option names is read whole:
+// both give the radiation stresses, in the PRYL file when they ask for it.
+TEST(WaveProgram, notes_before_labels_and_labels_in_the_note_of_a_plain_line_give_their_outputs) {
+  struct C {
+    const char* what;
+    std::string options;
+    bool pryl;  // the PRYL file with its RadStress dataset, else the text files with "radstress"
+  };
+  const std::vector<C> cases = {
+      {"labelled, the notes before the labels", "1 ! radiation stresses !irs\n1 ! output as PRYL !ipryl\n", true},
+      {"labelled, text outputs", "1 ! radiation stresses !irs\n", false},
+      {"plain, a note of the option names", "0 0 0 1 0 0 0 0 0 0 1 0 .5 .3 2 0 0 0 0 0 0 1 !iprp icur ibre irs kout ibnd iwet "
+                                            "ibf iark iarkr akap bf ark arkr iwvb nonln igrav irunu imud iwnd isolv ipryl\n",
+       true},
+  };
+  for (const C& c : cases) {
+    SCOPED_TRACE(c.what);
+    WaveDir d;
+    smallest_case(d, c.options, 4.0f);
+    const ProcessResult r = run_case(d);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(other_warning(r.out), std::string::npos) << r.out;
+    EXPECT_EQ(d.has("case_out.h5"), c.pryl);
+    EXPECT_EQ(r.out.find(" CREATED DATASET - RadStress\n") != std::string::npos, c.pryl) << r.out;
+    EXPECT_EQ(d.has("wavfld"), !c.pryl);
+    EXPECT_EQ(d.has("radstress") && !d.get("radstress").empty(), !c.pryl);
+  }
+}
+
+// The first line of the simulation file places the grid: a line without its three
+// numbers, or an azimuth that is no angle, stops the run naming the file and line; a
+// required file that is not there is named with the line that named it, or as the
+// default name of a file line the simulation file lacks. Lines ended by carriage
+// returns alone are lines.
+TEST(WaveProgram, a_simulation_file_line_that_is_wrong_or_missing_is_named_with_its_file_and_line) {
+  struct C {
+    const char* what;
+    std::string sim;
+    int status;
+    std::vector<std::string> said;  // in this order
+  };
+  const std::string files = "OPTS  case.std\nDEP   case.dep\nSPEC  case.spc\n";
+  std::string cr = sim_text();
+  std::replace(cr.begin(), cr.end(), '\n', '\r');
+  const std::vector<C> cases = {
+      {"an azimuth of 1d3", "TAV       0.0 0.0 1d3\n" + files, 1,
+       {"ERROR: Grid azimuth out of range in the simulation file: 1000 degrees\n", "  Allowed: -360 to 360 degrees\n",
+        "  File: case.sim\n", "  Line: 1\n"}},
+      {"an azimuth of -1e30", "TAV       0.0 0.0 -1e30\n" + files, 1,
+       {"ERROR: Grid azimuth out of range in the simulation file: ", "  File: case.sim\n", "  Line: 1\n"}},
+      {"an origin that is no number",  "TAV       nan 0.0 0.0\n" + files, 1,
+       {"ERROR: The first line of the simulation file does not give the grid's origin and azimuth: TAV       nan 0.0 "
+        "0.0\n",
+        "  File: case.sim\n", "  Line: 1\n"}},
+      {"a value missing", "TAV       0.0 0.0\n" + files, 1,
+       {"ERROR: The first line of the simulation file does not give the grid's origin and azimuth", "  File: case.sim\n",
+        "  Line: 1\n"}},
+      {"an empty file", "", 1, {"ERROR: The simulation file is empty", "  File: case.sim\n"}},
+      {"no SPEC line", "TAV       0.0 0.0 0.0\nOPTS  case.std\nDEP   case.dep\n", 1,
+       {"ERROR: Could not find file: ", "spec.in\n",
+        "  The simulation file names no spectrum file (no SPEC line): the default name is taken\n",
+        "  File: case.sim\n"}},
+      {"a SPEC line naming no file there", "TAV       0.0 0.0 0.0\nOPTS  case.std\nDEP   case.dep\nSPEC  gone.spc\n", 1,
+       {"ERROR: Could not find file: ", "gone.spc\n", "  The spectrum file named by the simulation file\n",
+        "  File: case.sim\n", "  Line: 4\n"}},
+      {"an azimuth of a whole turn back", "TAV       0.0 0.0 -360\n" + files, 0, {"  END OF SIMULATION \n"}},
+      {"lines ended by carriage returns alone", cr, 0, {"  END OF SIMULATION \n"}},
+  };
+  for (const C& c : cases) {
+    SCOPED_TRACE(c.what);
+    WaveDir d;
+    standard_case(d);
+    d.put("case.sim", c.sim);
+    const ProcessResult r = run_case(d);
+    EXPECT_EQ(r.status, c.status) << r.out;
+    expect_in_order(r.out, c.said);
+    if (c.status != 0) EXPECT_EQ(r.out.find("END OF SIMULATION"), std::string::npos) << r.out;
+    else EXPECT_NE(d.get("wavfld").find("\n   2014010112\n"), std::string::npos);
+  }
+}
+
 // Two passes with set-up: the first hands its levels to the second through "setup.dat",
 // the second writes every file.
 TEST(WaveProgram, a_two_pass_calm_sea_with_set_up_runs_to_its_end) {

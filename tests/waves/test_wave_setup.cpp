@@ -28,8 +28,6 @@ TEST(WaveSimFile, names_follow_the_keywords_and_lie_beside_the_simulation_file) 
        "A/c.in", "A/spec.in", "A/wave.spc", "A/c_out.h5"},
       {"another word reads none, the directory rule still holds", "OTHER     1 2 3\nDEP   d.dep\n",
        "A/options.std", "A/dep.in", "A/current.in", "A/spec.in", "A/wave.spc", "A/_out.h5"},
-      {"two numbers on the first line: defaults without a directory", "TAV       1 2\nDEP   d.dep\n", "options.std",
-       "dep.in", "current.in", "spec.in", "wave.spc", "tav-wave_out.h5"},
       {"the PRYL name given, less its directory", "MIRKAN    0 0 0\nPRYL  out/res.h5\nWIND  w.dat\n",
        "A/options.std", "A/dep.in", "A/current.in", "A/spec.in", "A/wave.spc", "A/res.h5"},
       {"a '/' before a '\\' keeps what follows the '/'", "TAV       0 0 0\nCURR  x/y\\z.in\n", "A/options.std",
@@ -168,6 +166,53 @@ TEST(WaveOptions, labelled_reading_ends_at_a_line_without_a_label) {
   EXPECT_EQ(c.run->w.ibk, 1);
   EXPECT_EQ(c.run->w.irs, 2);
   EXPECT_FALSE(c.run->said("WARNING")) << c.run->screen();
+}
+
+// The first label found at the lowest position decides a labelled line, a note before
+// it or after it; a first line of more than one value before its first "!" is the plain
+// line, whatever labels its note names; the lines of a point list hold its pairs, a
+// note naming labels among them, and a line of one value and a label ends the list.
+TEST(WaveOptions, a_line_is_read_by_its_first_label_or_as_the_plain_line_whatever_its_note_names) {
+  struct C {
+    const char* what;
+    std::string options;
+    bool labelled;
+    int icur, ibk, irs, ipryl, kout, inest;
+    std::vector<int> points;  // save points, then nest points: i, j of each
+  };
+  const std::string names = "!iprp icur ibre irs kout ibnd iwet ibf iark iarkr akap bf ark arkr iwvb nonln igrav "
+                            "irunu imud iwnd isolv ipryl\n";
+  const std::vector<C> cases = {
+      {"a note before the label", "1 ! radiation stresses !irs\n1 ! output as PRYL !ipryl\n", true, 0, 0, 1, 1, 0, 0,
+       {}},
+      {"a note after the label naming another", "1 !irs ! not !kout\n", true, 0, 0, 1, 0, 0, 0, {}},
+      {"a plain line whose note begins with the option names",
+       "0 3 1 2 0 0 0 0 0 0 1 0 .5 .3 2 0 0 0 0 0 0 1 " + names, false, 3, 1, 2, 1, 0, 0, {}},
+      {"a plain line whose note names a label", "0 0 0 1 2 ! set !kout below\n2 2\n3 2\n1\n4 2\n", false, 0, 0, 1, 0,
+       2, 0, {}},
+      {"a list line whose note names a label, then labels after notes",
+       "2 !kout\n2 2\n3 2 ! !inest\n1 ! the nest point !inest\n4 2\n1 ! then !irs\n", true, 0, 0, 1, 0, 2, 1,
+       {2, 2, 3, 2, 4, 2}},
+      {"a note without a label: the plain line", "0 ! a note\n", false, 0, 0, 0, 0, 0, 0, {}},
+  };
+  for (const C& c : cases) {
+    SCOPED_TRACE(c.what);
+    OptionRun o(c.options);
+    const GLOBAL& w = o.run->w;
+    EXPECT_EQ(w.OPT_LABELLED, c.labelled);
+    EXPECT_EQ(w.icur, c.icur);
+    EXPECT_EQ(w.ibk, c.ibk);
+    EXPECT_EQ(w.irs, c.irs);
+    EXPECT_EQ(w.ipryl, c.ipryl);
+    EXPECT_EQ(w.kout, c.kout);
+    EXPECT_EQ(w.inest, c.inest);
+    std::vector<int> points;
+    if (c.labelled)
+      for (int k = 1; k <= std::abs(w.kout); ++k) points.insert(points.end(), {w.IJSP(1, k), w.IJSP(2, k)});
+    for (int k = 1; k <= w.inest; ++k) points.insert(points.end(), {w.INEST(k), w.JNEST(k)});
+    EXPECT_EQ(points, c.points);
+    EXPECT_FALSE(o.run->said("WARNING")) << o.run->screen();
+  }
 }
 
 TEST(WaveOptions, std_dat_overrides_options_seven_on_and_raises_ibk) {
