@@ -211,6 +211,12 @@ TEST(ReaderInput, bad_values_are_named_where_they_are_read) {
        0, {}, dredge_areas},
       {"negative placement thickness", dredge_operation("TRIGGER_METHOD DEPTH\nTRIGGER_DEPTH 1\n", "THICKNESS_LIMIT -1\n"),
        {"Card value out of range: -1", "Allowed: 0 or more", "Card: THICKNESS_LIMIT, line 15"}, 1, {}, dredge_areas},
+      // -999 marks a limit not given, as an area without the card holds it.
+      {"placement thickness of -999",
+       dredge_operation("TRIGGER_METHOD DEPTH\nTRIGGER_DEPTH 1\n", "THICKNESS_LIMIT -999\n"),
+       {"WARNING: Dredge operation 1 (Op), placement area 1 has neither a DEPTH_LIMIT nor a THICKNESS_LIMIT",
+        "END OF SIMULATION"},
+       0, {}, dredge_areas},
       // A depth below datum, negative above it, none below the deepest sea; -999 or
       // less marks a limit not given, said when it is not -999 itself.
       {"placement depth below the mark of a limit not given",
