@@ -209,6 +209,13 @@ TEST(ReaderInput, bad_values_are_named_where_they_are_read) {
        {"WARNING: Dredge operation 1", "trigger period 1 begins at 2147483648 h, after the end of the run",
         "Card: TRIGGER_TIME_PERIODS, line 10", "never dredges"},
        0, {}, dredge_areas},
+      {"update interval longer than the run",
+       "DREDGE_UPDATE_INTERVAL 121\nDURATION_RUN 2 hrs\n" +
+           dredge_operation("TRIGGER_METHOD DEPTH\nTRIGGER_DEPTH 1\n", "THICKNESS_LIMIT 1\n"),
+       {"WARNING: DREDGE_UPDATE_INTERVAL 121 min: the first dredging update would come at 2.017 h, after the end of the "
+        "run at 2.000 h",
+        "Card: DREDGE_UPDATE_INTERVAL, line 3 of bay.tavcards", "No dredge operation dredges in this run"},
+       0, {}, dredge_areas},
       {"negative placement thickness", dredge_operation("TRIGGER_METHOD DEPTH\nTRIGGER_DEPTH 1\n", "THICKNESS_LIMIT -1\n"),
        {"Card value out of range: -1", "Allowed: 0 or more", "Card: THICKNESS_LIMIT, line 15"}, 1, {}, dredge_areas},
       // -999 marks a limit not given, as an area without the card holds it.
