@@ -671,7 +671,7 @@ bool HOT_READ_BED_STATE(Model& m) {
   if (m.geo.ZB.size() != m.geo.NCELLSD) return false;
   std::vector<std::vector<float>> zb;
   if (!read_part(m, "bed", "The bed is that of " + rtrim(m.hot.ICPATH) + "Depth",
-                 {{BED_ZB_NAME, m.geo.NCELLSD, {HOT_RANGE(m, StateKind::LEVEL)}}}, zb))
+                 {{BED_ZB_NAME, m.geo.NCELLSD, {HOT_RANGE(m, StateKind::BED)}}}, zb))
     return false;
   for (int i = 1; i <= m.geo.NCELLSD; ++i) m.geo.ZB(i) = zb[0][static_cast<std::size_t>(i - 1)];
   return true;
