@@ -161,20 +161,39 @@ void dataset_words(CardStream& cards, std::string& file, std::string& path) {
   path = rtrim(w[1]);
 }
 
+// A placement limit of -999 or less is one not given, the value of an area without the
+// card; any such value but -999 itself is warned of (`kind` names the limit, `note` says
+// what the card's values mean).
+float not_given(Model& m, CardStream& cards, int area, float value, const char* kind, const std::string& note) {
+  if (value != DREDGE_NOT_GIVEN)
+    DIAG_PRINT_WARNING("Dredge operation " + fmt_i0(m.dredge.NDREDGE_OPERATIONS) + ", placement area " +
+                           fmt_i0(area) + ": " + rtrim(cards.CARDNAME) + " " + ld_value(value) + " m gives no " +
+                           kind + " limit",
+                       note, card_where(cards));
+  return DREDGE_NOT_GIVEN;
+}
+
 // "DEPTH_LIMIT": the depth below datum the placement fills to, negative above datum
-// (-0.5: a mound 0.5 m above it), no deeper than the deepest sea. A value of -999 or
-// less marks a limit not given; any such value but -999 itself is warned of.
+// (-0.5: a mound 0.5 m above it), no deeper than the deepest sea; -999 or less: not
+// given.
 float depth_limit(Model& m, CardStream& cards, int area) {
   const float depth = card_scalar(cards, "m");
   card_check_range(cards, depth, -FLT_MAX, DREDGE_MAX_DEPTH, "m");
   if (depth > DREDGE_NOT_GIVEN) return depth;
-  if (depth != DREDGE_NOT_GIVEN)
-    DIAG_PRINT_WARNING("Dredge operation " + fmt_i0(m.dredge.NDREDGE_OPERATIONS) + ", placement area " +
-                           fmt_i0(area) + ": DEPTH_LIMIT " + ld_value(depth) + " m gives no depth limit",
-                       "  -999 m or less marks a limit not given (a limit above datum is negative: -0.5 lies "
-                       "0.5 m above it)",
-                       card_where(cards));
-  return DREDGE_NOT_GIVEN;
+  return not_given(m, cards, area, depth, "depth",
+                   "  -999 m or less marks a limit not given (a limit above datum is negative: -0.5 lies 0.5 m above "
+                   "it)");
+}
+
+// "THICKNESS_LIMIT": the rise of the bed the area may take, none below 0; -999 or less:
+// not given.
+float thickness_limit(Model& m, CardStream& cards, int area) {
+  const float thickness = card_scalar(cards, "m");
+  card_check_finite(cards, thickness);
+  if (!(thickness > DREDGE_NOT_GIVEN))
+    return not_given(m, cards, area, thickness, "thickness", "  -999 m or less marks a limit not given");
+  card_check_range(cards, thickness, 0.0, FLT_MAX);
+  return thickness;
 }
 
 }  // namespace
@@ -340,9 +359,7 @@ void PLACEMENT_BLOCK(Model& m, CardStream& cards) {
     } else if (key == "START_CELL") {
       op.PLACEMENT_START_CELL(j) = CARD_INT(cards);
     } else if (key == "THICKNESS_LIMIT") {
-      // The rise of the bed the area may take: none below 0.
-      op.PLACEMENT_THICKNESS(j) = card_scalar(cards, "m");
-      card_check_range(cards, op.PLACEMENT_THICKNESS(j), 0.0, FLT_MAX);
+      op.PLACEMENT_THICKNESS(j) = thickness_limit(m, cards, j);
     } else if (key == "DEPTH_LIMIT") {
       op.PLACEMENT_DEPTH(j) = depth_limit(m, cards, j);
     } else {

@@ -43,6 +43,10 @@ void PLACEMENT_AREA_INCREMENT(Model& m);
 void DREDGE_INIT(Model& m);
 // The settings summary "dredge_module_setup.txt", after the statistics summary.
 void DREDGE_PRINT(Model& m);
+// At the end of the set-up, once a continued run has its timer back: an update
+// interval that no step end of the run reaches (the timer would reach it only after the
+// run's last step) leaves every operation idle, which is warned of naming the card.
+void DREDGE_WARN_UNREACHED_UPDATE(const Model& m);
 
 // The time series of operation k: "DredgeDetailsOpNum_<k>.csv".
 std::string DREDGE_TS_FILE(int k);

@@ -25,6 +25,7 @@
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
+#include "utilities/time_lib.h"
 
 namespace {
 
@@ -330,6 +331,30 @@ void check_periods(const Model& m, int k) {
                          "  Card: TRIGGER_TIME_PERIODS, line " + fmt_i0(op.TRIGGER_LINE) + " of " + m.tav.FLOWFILE,
                          "  The operation never dredges in that period");
 }
+
+}  // namespace
+
+void DREDGE_WARN_UNREACHED_UPDATE(const Model& m) {
+  const DREDGE_DEF& d = m.dredge;
+  const TIME_DEF& t = m.time;
+  // The steps of the cards from the start up to the first step end that reaches the end
+  // of the run, as the time loops take them.
+  const double dt = t.STEP_DT_CARD, start = t.SIM_TIME_SEC, span = t.RUN_DURATION_SEC - start;
+  if (!(dt > 0.0) || !(span > 0.0)) return;
+  const double tol = 1.0e-3 * std::min(dt, span);
+  const double last = start + std::max(1.0, std::ceil((span - tol) / dt)) * dt;
+  const double first = start + static_cast<double>(d.DREDGE_UPDATE_INTERVAL) - d.DREDGE_TIMER;
+  if (!(first > last + tol)) return;
+  const double minutes = d.DREDGE_UPDATE_INTERVAL / 60.0, at = first / 3600.0, end = t.RUN_DURATION_SEC / 3600.0;
+  const int decimals = TIME_DECIMALS_APART(at, end, 3);
+  DIAG_PRINT_WARNING("DREDGE_UPDATE_INTERVAL " + ld_value(minutes) + " min: the first dredging update would come at " +
+                         fmt_f(at, 0, decimals) + " h, after the end of the run at " + fmt_f(end, 0, decimals) + " h",
+                     d.INTERVAL_CARD.empty() ? "  No DREDGE_UPDATE_INTERVAL card: the interval is the default of 5 min"
+                                             : d.INTERVAL_CARD,
+                     "  No dredge operation dredges in this run");
+}
+
+namespace {
 
 // The bed composition follows dredging and placement only with size classes and the
 // sediment set-up that made the bed layers.

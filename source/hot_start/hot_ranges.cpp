@@ -6,9 +6,11 @@
 // The ranges follow from the physics, never from what runs usually hold, so that no
 // run however extreme exceeds them:
 //   - elevations: the relief of the Earth spans some 20 km (the deepest trench lies
-//     11 km below the sea, the highest summit 8.8 km above it), so no level, bed, hard
+//     11 km below the sea, the highest summit 8.8 km above it), so no level, hard
 //     bottom or tide lies beyond Z = 20 km of its datum, and no depth, layer or wave is
-//     thicker than the 2 Z between the two;
+//     thicker than the 2 Z between the two; the bed lies within the relief the grid
+//     readers hold the grids' depths to (CONST_DEF::RELIEF_TOP above datum to
+//     RELIEF_BOTTOM below);
 //   - speeds: water falling through the whole of that span reaches V = sqrt(2 g 2 Z)
 //     (886 m/s); no current, orbital or mass-flux velocity is faster;
 //   - gradients: a difference of two values within a range, over the shortest distance
@@ -37,6 +39,7 @@
 
 #include "hot_start/hot_start.h"
 #include "model/model.h"
+#include "utilities/tav_def.h"
 
 namespace {
 
@@ -103,6 +106,8 @@ VALUE_RANGE HOT_RANGE(const Model& m, StateKind kind) {
   const double file_hours = std::max(0.0, HOT_START_HOURS(m.hot));
   switch (kind) {
     case StateKind::LEVEL: return symmetric(Z, "m");
+    case StateKind::BED: return between(-CONST_DEF::RELIEF_BOTTOM, CONST_DEF::RELIEF_TOP, "m");
+    case StateKind::BED_DEPTH: return between(-CONST_DEF::RELIEF_TOP, CONST_DEF::RELIEF_BOTTOM, "m");
     case StateKind::DEPTH: return symmetric(D, "m");
     case StateKind::PRESSURE: return symmetric(g * Z, "m^2/s^2");
     case StateKind::VELOCITY: return symmetric(V, "m/s");

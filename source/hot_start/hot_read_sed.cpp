@@ -191,7 +191,7 @@ void HOT_READ_BED(Model& m) {
   // warned: the file of a run whose bed never moved holds none.
   const bool moves = m.sed.CALC_SEDIMENT_TRANSPORT || m.dredge.DREDGING;
   for (int i = 1; i <= nd; ++i) w(i) = -g.ZB(i);
-  if (r.scalar("Depth", w, StateKind::LEVEL)) {
+  if (r.scalar("Depth", w, StateKind::BED_DEPTH)) {
     if (moves) DIAG_PRINT_MESSAGE("Read initial water depths: " + r.path);
     for (int i = 1; i <= nd; ++i) g.ZB(i) = -w(i);
     h.BEDREAD = true;

@@ -87,6 +87,20 @@ void HOT_READ_WAVE_CLOCK(Model& m);
 // After the coupling has started (WAVE_RESUME 2): the wave states of the file over those
 // of the start's wave run.
 void HOT_RESTORE_WAVE_STATE(Model& m);
+// The flow's state on the wave grid that the last wave run of the run continued was
+// given ("Wave_Run_Grid", "Wave_Run_Depths", "Wave_Run_Currents" under STATEPATH):
+// the start's wave run, which repeats that run, runs on it and so gives that run's
+// fields. HOT_READ_WAVE_RUN_INPUTS reads it before the wave model's set-up (false when
+// the file holds none of this time, as one of an earlier version); once the set-up has
+// read the depth grid, HOT_TAKE_WAVE_RUN_INPUTS hands it to the wave model (false,
+// nothing changed, when the file's wave grid has other counts).
+struct HOT_WAVE_RUN_INPUTS {
+  int NI = 0, NJ = 0;
+  std::vector<float> DEPTHS;    // still-water depth, then water level (m)
+  std::vector<float> CURRENTS;  // current along i, then along j (m/s)
+};
+bool HOT_READ_WAVE_RUN_INPUTS(const Model& m, HOT_WAVE_RUN_INPUTS& in);
+bool HOT_TAKE_WAVE_RUN_INPUTS(Model& m, const HOT_WAVE_RUN_INPUTS& in);
 
 // The range a run's own field of the kind can hold (hot_ranges.cpp gives the physics of
 // each); with the mark `null` of a field that holds no value besides; and for the sum

@@ -671,7 +671,7 @@ bool HOT_READ_BED_STATE(Model& m) {
   if (m.geo.ZB.size() != m.geo.NCELLSD) return false;
   std::vector<std::vector<float>> zb;
   if (!read_part(m, "bed", "The bed is that of " + rtrim(m.hot.ICPATH) + "Depth",
-                 {{BED_ZB_NAME, m.geo.NCELLSD, {HOT_RANGE(m, StateKind::LEVEL)}}}, zb))
+                 {{BED_ZB_NAME, m.geo.NCELLSD, {HOT_RANGE(m, StateKind::BED)}}}, zb))
     return false;
   for (int i = 1; i <= m.geo.NCELLSD; ++i) m.geo.ZB(i) = zb[0][static_cast<std::size_t>(i - 1)];
   return true;
@@ -744,6 +744,12 @@ constexpr StateField WAVE_FLUX_FIELDS[] = {
 const char* const WAVE_CLOCK_NAME = "Wave_Clock";
 constexpr int WAVE_CLOCK_SIZE = 6;
 const char* const WAVE_ROLLER_NAME = "Wave_Roller_SR";
+// The flow's state on the wave grid that the last wave run was given (depth grid's own
+// orientation, i fastest): the counts NI and NJ of the grid, its still-water depth and
+// then its water level, its current along i and then along j.
+const char* const WAVE_RUN_GRID_NAME = "Wave_Run_Grid";
+const char* const WAVE_RUN_DEPTHS_NAME = "Wave_Run_Depths";
+const char* const WAVE_RUN_CURRENTS_NAME = "Wave_Run_Currents";
 
 bool inline_waves(const Model& m) { return m.tav.WAVEFLAG && m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE; }
 bool dataset_waves(const Model& m) { return m.tav.WAVEFLAG && m.tav.noptset == RUNMODE_FLOW_WAVE_DATASETS; }
@@ -753,6 +759,22 @@ bool wave_state_kept(const Model& m) {
 bool wave_flux_kept(const Model& m) { return m.flow.US.size() == m.geo.NCELLSD && m.flow.VS.size() == m.geo.NCELLSD; }
 int roller_size(const Model& m) { return m.rol.ROL_ON ? m.rol.SR.size() : 0; }
 int expected_size(const Model& m, const WaveStateField&) { return m.geo.NCELLSD; }
+
+// The two fields of the wave grid, one after the other.
+std::vector<float> wave_grid_pair(const GLOBAL& w, const Array2<float>& a, const Array2<float>& b) {
+  std::vector<float> v;
+  v.reserve(2 * static_cast<std::size_t>(w.NI) * static_cast<std::size_t>(w.NJ));
+  for (const Array2<float>* f : {&a, &b})
+    for (int j = 1; j <= w.NJ; ++j)
+      for (int i = 1; i <= w.NI; ++i) v.push_back((*f)(i, j));
+  return v;
+}
+bool wave_run_inputs_kept(const Model& m) {
+  const GLOBAL& w = m.wave;
+  const auto holds = [&w](const Array2<float>& a) { return a.size1() >= w.NI && a.size2() >= w.NJ; };
+  return inline_waves(m) && w.NI > 0 && w.NJ > 0 && holds(w.DEPIN) && holds(w.ETAIN) && holds(w.UIN) &&
+         holds(w.VIN);
+}
 
 // The clock a run keeps: n wave runs (from 1, a whole number an int holds), the first
 // at the start of the run and one every steering interval I after it, so that the
@@ -828,6 +850,57 @@ void HOT_WRITE_WAVE_STATE(Model& m, const std::string& file, double hours) {
   if (wave_flux_kept(m)) write_fields(m, file, hours, m.flow, WAVE_FLUX_FIELDS);
   if (roller_size(m) > 0)
     WRITEVALSH5_D(m, file, path + WAVE_ROLLER_NAME, m.rol.SR.data(), roller_size(m), "m^3/s^2", hours);
+  if (wave_run_inputs_kept(m)) {
+    const GLOBAL& w = m.wave;
+    const float grid[2] = {static_cast<float>(w.NI), static_cast<float>(w.NJ)};
+    WRITEVALSH5_D(m, file, path + WAVE_RUN_GRID_NAME, grid, 2, "none", hours);
+    const std::vector<float> depths = wave_grid_pair(w, w.DEPIN, w.ETAIN), currents = wave_grid_pair(w, w.UIN, w.VIN);
+    WRITEVALSH5_D(m, file, path + WAVE_RUN_DEPTHS_NAME, depths.data(), static_cast<int>(depths.size()), "m", hours);
+    WRITEVALSH5_D(m, file, path + WAVE_RUN_CURRENTS_NAME, currents.data(), static_cast<int>(currents.size()), "m/s",
+                  hours);
+  }
+}
+
+bool HOT_READ_WAVE_RUN_INPUTS(const Model& m, HOT_WAVE_RUN_INPUTS& in) {
+  in = HOT_WAVE_RUN_INPUTS{};
+  if (!inline_waves(m) || !HOT_IC_IS_PRYL(m.hot)) return false;
+  std::vector<float> grid;
+  const VALUE_RANGE count = VALUE_BETWEEN(1.0, static_cast<double>(WAVE_MAX_GRID), "", true);
+  if (!read_values(m, WAVE_RUN_GRID_NAME, 2, grid, {count})) return false;
+  const int ni = static_cast<int>(grid[0]), nj = static_cast<int>(grid[1]);
+  const int n = 2 * ni * nj;
+  // The null -999 stands where the transfer found no flow cell.
+  if (!read_values(m, WAVE_RUN_DEPTHS_NAME, n, in.DEPTHS,
+                   {HOT_RANGE_OR_NULL(m, StateKind::DEPTH, CONST_DEF::UNDEFINED)}) ||
+      !read_values(m, WAVE_RUN_CURRENTS_NAME, n, in.CURRENTS,
+                   {HOT_RANGE_OR_NULL(m, StateKind::VELOCITY, CONST_DEF::UNDEFINED)}))
+    return false;
+  in.NI = ni;
+  in.NJ = nj;
+  return true;
+}
+
+bool HOT_TAKE_WAVE_RUN_INPUTS(Model& m, const HOT_WAVE_RUN_INPUTS& in) {
+  GLOBAL& w = m.wave;
+  if (in.NI != w.NI || in.NJ != w.NJ) return false;
+  // The wave grid's own bed, which the bed transfers start from, is that of the depth
+  // file the set-up has just read, as in the run continued.
+  FLOW_WAVEGRID_DEF& f = m.flwav;
+  f.DEPWAVE0.allocate(w.NI, w.NJ, 0.0f);
+  for (int j = 1; j <= w.NJ; ++j)
+    for (int i = 1; i <= w.NI; ++i) f.DEPWAVE0(i, j) = w.DEPIN(i, j);
+  const std::size_t n = static_cast<std::size_t>(w.NI) * static_cast<std::size_t>(w.NJ);
+  std::size_t k = 0;
+  for (int j = 1; j <= w.NJ; ++j)
+    for (int i = 1; i <= w.NI; ++i, ++k) {
+      w.DEPIN(i, j) = in.DEPTHS[k];
+      w.ETAIN(i, j) = in.DEPTHS[n + k];
+      w.UIN(i, j) = in.CURRENTS[k];
+      w.VIN(i, j) = in.CURRENTS[n + k];
+    }
+  DIAG_PRINT_MESSAGE("   Read the flow's state of the last wave run: " + std::string(m.hot.STATEPATH) +
+                     WAVE_RUN_DEPTHS_NAME);
+  return true;
 }
 
 void HOT_READ_WAVE_CLOCK(Model& m) {

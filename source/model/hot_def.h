@@ -68,7 +68,9 @@ struct HOT_DEF {
 // The kinds of the values a continued run takes from an initial-condition file, each
 // held to the range a run's own field of that kind can hold (HOT_RANGE).
 enum class StateKind {
-  LEVEL,               // water levels, beds, depths below datum, hard bottoms, tides (m)
+  LEVEL,               // water levels, hard bottoms, tides (m)
+  BED,                 // the bed elevation, within the Earth's relief as the grids hold it (m)
+  BED_DEPTH,           // the depth of the bed below datum, the same relief (m)
   DEPTH,               // water depths, layer thicknesses, wave heights, bed remainders (m)
   PRESSURE,            // GRAV times a level (m2/s2)
   VELOCITY,            // currents, orbital and mass-flux velocities (m/s)

@@ -54,6 +54,22 @@ std::string num_text(float v) { return ld_real(v); }
 
 // ---- Cards with more to them than a value ----
 
+// "SEDIMENT_DENSITY": no grain is denser than osmium, the densest of the elements
+// (22590 kg/m^3; gold 19300, the heaviest common minerals below 8000). The bound below,
+// the density of the water, is held at set-up, once the water's card is read.
+constexpr float SEDIMENT_DENSITY_MAX = 22600.0f;  // kg/m^3
+void sediment_density(Model& m, CardStream& c) {
+  const float rho = scalar(c, "kg/m^3");
+  card_check_finite(c, rho);
+  if (rho > SEDIMENT_DENSITY_MAX)
+    DIAG_PRINT_ERROR("The sediment is denser than any grain: SEDIMENT_DENSITY " + ld_value(rho) + " kg/m^3",
+                     "  Allowed: at most " + ld_value(SEDIMENT_DENSITY_MAX) +
+                         " kg/m^3, that of osmium, the densest element (quartz sand: 2650 kg/m^3)",
+                     card_where(c));
+  m.sed.SEDIMENT_DENSITY = rho;
+  m.sed.SEDIMENT_DENSITY_CARD = card_where(c);
+}
+
 // "SED_TRAN_FORMULATION": WATANABE and LUND_VORK select the EXNER model with their own
 // capacity formula; A-D is refused by the implicit step. An explicit run takes the card
 // in its own card pass, where A-D is one of its single-size formulations.
@@ -511,11 +527,7 @@ const std::vector<SedCard>& sed_card_table() {
       {{"BED_CHANGE_MAX", "BED_CHANGE_MAXIMUM", "MAXIMUM_BED_CHANGE", "MAX_BED_CHANGE"},
        [](Model& m, CardStream& c) { m.sed.BED_CHANGE_MAX = std::max(number(c), 0.0f); }},
       // Sediment properties and grain size.
-      {{"SEDIMENT_DENSITY"},
-       [](Model& m, CardStream& c) {
-         m.sed.SEDIMENT_DENSITY = scalar(c, "kg/m^3");
-         m.sed.SEDIMENT_DENSITY_CARD = card_where(c);
-       }},
+      {{"SEDIMENT_DENSITY"}, sediment_density},
       {{"SEDIMENT_POROSITY"}, porosity},
       {{"SEDIMENT_COREY_SHAPE_FACTOR"}, corey},
       {{"CONSTANT_GRAIN_SIZE"}, [](Model& m, CardStream& c) { grain_size(m, c, GrainCard::CONSTANT); }},

@@ -57,6 +57,17 @@ void close_period(Model& m, StatGroup g, const STAT_WINDOW& window, int& count, 
   STAT_RESET(m, g);
 }
 
+// Whether the group writes its period at the end of the current step: at a period end,
+// or at the run's last step a period end within half a step of the end of the run that
+// no earlier step end has reached.
+bool write_due(const Model& m, const STAT_WINDOW& w) {
+  const TIME_DEF& t = m.time;
+  if (STAT_WRITE_DUE(w, t.SIM_TIME_SEC)) return true;
+  if (TIME_MORE_STEPS(t)) return false;
+  const double at = STAT_PERIOD_END_AT_RUN_END(w, t);
+  return at >= 0.0 && at > t.SIM_TIME_SEC - t.STEP_DT + STAT_DUE_TOLERANCE_SEC;
+}
+
 // Water-level extremes of cells that were never wet in the period: the file's null value.
 void null_unwetted_levels(Model& m) {
   STAT_DEF& s = m.stat;
@@ -215,6 +226,13 @@ bool STAT_WRITE_DUE(const STAT_WINDOW& w, double tsec) {
   return ON_PERIOD(tsec - static_cast<double>(w.TSTART), period, STAT_DUE_TOLERANCE_SEC);
 }
 
+double STAT_PERIOD_END_AT_RUN_END(const STAT_WINDOW& w, const TIME_DEF& t) {
+  const double start = w.TSTART, period = static_cast<double>(w.TEND) - start, end = t.RUN_DURATION_SEC;
+  if (!(period > 0.0) || !(t.STEP_DT_CARD > 0.0)) return -1.0;
+  const double at = start + std::max(1.0, std::round((end - start) / period)) * period;
+  return std::fabs(at - end) <= 0.5 * t.STEP_DT_CARD ? at : -1.0;
+}
+
 void STAT_UPDATE(Model& m) {
   const STAT_DEF& s = m.stat;
   if (s.STATFLOWON) STAT_UDATE_FLOW(m);
@@ -237,7 +255,7 @@ void STAT_UDATE_FLOW(Model& m) {
   if (!STAT_SAMPLE_DUE(s.STATFLOW, t)) return;
   s.NSTATFLOW += 1;
   sample_flow(m);
-  if (STAT_WRITE_DUE(s.STATFLOW, t))
+  if (write_due(m, s.STATFLOW))
     close_period(m, StatGroup::FLOW, s.STATFLOW, s.NSTATFLOW, 1.0f, null_unwetted_levels, STAT_WRITE_FLOW);
 }
 
@@ -250,7 +268,7 @@ void STAT_UDATE_SED(Model& m) {
   need_field(m, m.sed.RSCTKMAX, "Sediment", "RSCTKMAX");
   s.NSTATSED += 1;
   sample_sed(m);
-  if (!STAT_WRITE_DUE(s.STATSED, t)) return;
+  if (!write_due(m, s.STATSED)) return;
   // Net and gross transport per update interval of the period; without a period,
   // written at every sample, the plain mean.
   const STAT_WINDOW& w = s.STATSED;
@@ -266,7 +284,7 @@ void STAT_UDATE_SAL(Model& m) {
   need_field(m, m.sal.SAL, "Salinity", "SAL");
   s.NSTATSAL += 1;
   sample_sal(m);
-  if (STAT_WRITE_DUE(s.STATSAL, t))
+  if (write_due(m, s.STATSAL))
     close_period(m, StatGroup::SAL, s.STATSAL, s.NSTATSAL, 1.0f, nullptr, STAT_WRITE_SAL);
 }
 
@@ -283,7 +301,7 @@ void STAT_UPDATE_WAVE(Model& m) {
   need_field(m, w.WUNITY, "Wave", "WUNITY");
   s.NSTATWAVE += 1;
   sample_wave(m);
-  if (STAT_WRITE_DUE(s.STATWAVE, t))
+  if (write_due(m, s.STATWAVE))
     close_period(m, StatGroup::WAVE, s.STATWAVE, s.NSTATWAVE, 1.0f, nullptr, STAT_WRITE_WAVE);
 }
 

@@ -147,11 +147,19 @@ void print_group(const Model& m, std::vector<std::string>& lines, const std::str
                     fmt_f(m.time.RUN_DURATION_SEC / 3600.0, 0, 2) + " hrs");
 }
 
+// The window and the end of the run in hours, with the decimals that show the time
+// `apart` (s) of the window apart from the end of the run.
+std::string window_and_end(const Model& m, const STAT_WINDOW& w, double apart) {
+  const double end = m.time.RUN_DURATION_SEC / 3600.0;
+  const int d = TIME_DECIMALS_APART(apart / 3600.0, end, 2);
+  return "  Window: " + fmt_f(w.TSTART / 3600.0, 0, d) + " to " + fmt_f(w.TEND / 3600.0, 0, d) +
+         " hrs, the run ends at " + fmt_f(end, 0, d) + " hrs";
+}
+
 void after_run(const Model& m, const char* group, const STAT_WINDOW& w) {
   if (!starts_after_run(m, w)) return;
   DIAG_PRINT_WARNING(std::string(group) + " statistics window starts after the end of the run",
-                     "  Window: " + fmt_f(w.TSTART / 3600.0f, 0, 2) + " to " + fmt_f(w.TEND / 3600.0f, 0, 2) +
-                         " hrs, the run ends at " + fmt_f(m.time.RUN_DURATION_SEC / 3600.0, 0, 2) + " hrs",
+                     window_and_end(m, w, w.TSTART),
                      "  The run takes no sample and writes no statistics of the group", w.CARD);
 }
 
@@ -175,7 +183,8 @@ void ends_after_run(const Model& m, const char* group, const STAT_WINDOW& w) {
   if (m.tav.nfsch != 0 || starts_after_run(m, w) || writes_hot_start(m)) return;
   const double start = w.TSTART, end = w.TEND, tol = STAT_DUE_TOLERANCE_SEC;
   const double last = std::max(t.RUN_DURATION_SEC, t.SIM_TIME_SEC + t.STEP_DT_CARD);
-  if (!(end > last + tol)) return;
+  // An end within half a step of the end of the run is written there.
+  if (!(end > last + tol) || STAT_PERIOD_END_AT_RUN_END(w, t) >= 0.0) return;
   // The sample of the window's start is written at once: the one before the first step
   // of a cold start, or that of a step ending there.
   TIME_REACH r;
@@ -183,8 +192,7 @@ void ends_after_run(const Model& m, const char* group, const STAT_WINDOW& w) {
   const bool once = (m.hot.COLD_START && std::fabs(start - t.SIM_TIME_SEC) <= tol) || r.reached > 0;
   const auto hours = [](double sec) { return fmt_f(sec / 3600.0, 0, 2); };
   DIAG_PRINT_WARNING(std::string(group) + " statistics window ends after the end of the run, which writes no hot start",
-                     "  Window: " + hours(start) + " to " + hours(end) + " hrs, the run ends at " +
-                         hours(t.RUN_DURATION_SEC) + " hrs",
+                     window_and_end(m, w, end),
                      once ? "  The group is written once, at " + hours(start) +
                                 " hrs with the one sample of that time; the samples after it are lost"
                           : std::string("  No statistics of the group are written; its samples are lost"),
@@ -200,9 +208,18 @@ void unreached_periods(const Model& m, const char* group, const STAT_WINDOW& w) 
   const double period = static_cast<double>(w.TEND) - static_cast<double>(w.TSTART);
   if (!(period >= t.STEP_DT_CARD)) return;
   TIME_REACH r;
+  const double at_end = STAT_PERIOD_END_AT_RUN_END(w, t);
   for (double end = static_cast<double>(w.TSTART) + period; end <= t.RUN_DURATION_SEC + STAT_DUE_TOLERANCE_SEC;
-       end += period)
+       end += period) {
+    // The period that ends with the run is written at its last step.
+    if (at_end >= 0.0 && std::fabs(end - at_end) <= STAT_DUE_TOLERANCE_SEC &&
+        end > t.SIM_TIME_SEC + STAT_DUE_TOLERANCE_SEC) {
+      r.asked += 1;
+      r.reached += 1;
+      continue;
+    }
     TIME_REACH_ADD(r, end, t.SIM_TIME_SEC, t.STEP_DT_CARD, t.RUN_DURATION_SEC, STAT_DUE_TOLERANCE_SEC);
+  }
   if (r.reached == r.asked) return;
   DIAG_PRINT_WARNING(std::string(group) + " statistics periods that end between two time steps are not written",
                      "  Period: " + fmt_f(period / 3600.0, 0, 3) + " hrs, time step: " + fmt_f(t.STEP_DT_CARD, 0, 2) +

@@ -15,6 +15,7 @@
 
 #include "input/card_stream.h"
 #include "model/stat_def.h"
+#include "model/time_def.h"
 
 struct Model;
 
@@ -81,6 +82,11 @@ void STAT_WRITE_WAVE(Model& m);
 // when the period is not positive.
 bool STAT_SAMPLE_DUE(const STAT_WINDOW& w, double tsec, bool after_start = false);
 bool STAT_WRITE_DUE(const STAT_WINDOW& w, double tsec);
+// A period end within half a step of the cards of the end of the run is the end of the
+// run (a window given in days, 1.0416667 days for 25 h, ends a rounding error past it):
+// the group writes that period at the run's last step. The time of such a period end
+// (s), -1 when none lies so near.
+double STAT_PERIOD_END_AT_RUN_END(const STAT_WINDOW& w, const TIME_DEF& t);
 
 // The sums, extremes, sample count and window of every group that is on, at `hours`,
 // into the hot-start file `file` under STAT_HOT_PATH (see stat_def.h).

@@ -72,7 +72,9 @@ void STEER_INIT(Model& m) {
     s.FLWAV_ZB = 0;
   } else {
     if (s.FLWAV_ZB < 0) s.FLWAV_ZB = 1;
-    if (s.FLWAV_ZB >= 1) f.DEPWAVE0 = f.DEPWAVE;
+    // (A continued run's first wave run, on the flow's bed of the run continued, has
+    // kept the depth file's bed.)
+    if (s.FLWAV_ZB >= 1 && !f.DEPWAVE0.allocated()) f.DEPWAVE0 = f.DEPWAVE;
   }
 
   // Cell sizes and the centres from the origin corner.

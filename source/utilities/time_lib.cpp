@@ -189,6 +189,12 @@ bool ON_PERIOD(double t, double period, double tol) {
   return std::min(r, period - r) <= tol;
 }
 
+int TIME_DECIMALS_APART(double a, double b, int least) {
+  int d = least;
+  while (d < 6 && fmt_f(a, 0, d) == fmt_f(b, 0, d)) ++d;
+  return d;
+}
+
 void TIME_REACH_ADD(TIME_REACH& r, double t, double t0, double dt, double tend, double tol) {
   if (!(dt > 0.0) || t <= t0 + tol || t > tend + tol) return;
   r.asked += 1;

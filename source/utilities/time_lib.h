@@ -77,6 +77,10 @@ float RAMP_FUNC(float t, float tramp);
 // a sum of steps such as 0.1 s lands a rounding error before or after the multiple.
 bool ON_PERIOD(double t, double period, double tol);
 
+// Two different times in fixed-point text: the fewest decimals, `least` or more, that
+// show them apart (at most 6, a few milliseconds of an hour).
+int TIME_DECIMALS_APART(double a, double b, int least);
+
 // Times asked of a run whose steps of `dt` end at t0 + n dt (n = 1, 2, ...) up to `tend`
 // (all in seconds): a time is reached when a step end lies within `tol` of it. Output due
 // only at a step that ends within a tolerance of its time is never written at the others.

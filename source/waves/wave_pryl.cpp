@@ -225,6 +225,7 @@ void PRYLOUT(Model& m) {
   // A continued coupled run appends to the file of the run it continues, only times
   // after those it holds.
   const bool continued = coupled && m.hot.CONTINUED;
+  if (coupled && wave_units(w).no_state) return;
   if (w.itms == 1 && !continued) delete_old_file(m, name);
   if (WAVE_PRYL_TIME_HELD(m, name, "Dataset/Wave", time)) return;
 

@@ -2,7 +2,11 @@
 // one pass or, with iview > 0, in two (the second on the grid turned by 180 degrees).
 // A wave-only run works through the whole spectrum file; a coupled run works one
 // spectrum per call and keeps every field, option and open file for the next call.
+#include <string>
+
+#include "hot_start/hot_start.h"
 #include "model/model.h"
+#include "utilities/diag_lib.h"
 #include "waves/wave.h"
 #include "waves/wave_units.h"
 
@@ -131,13 +135,36 @@ WaveSpectrum WAVE_NEXT_SPECTRUM(Model& m) {
 void TAV_WAVE(Model& m) {
   GLOBAL& w = m.wave;
   const bool coupled = m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE;
+  // The first wave run of a run that resumes the coupling of the run it continues
+  // repeats the last wave run of that run, on the flow's state that run was given (the
+  // hot start holds it): it gives that run's fields. On the wave model's own inputs (a
+  // file of an earlier version) its fields are no state of either run, and none of its
+  // outputs is written.
+  const bool repeat = coupled && !w.STARTED && m.steer.WAVE_RESUME == 2;
+  HOT_WAVE_RUN_INPUTS given;
+  const bool resumed = repeat && HOT_READ_WAVE_RUN_INPUTS(m, given);
+  WAVE_UNITS& units = wave_units(w);
+  units.no_state = repeat && !resumed;
+  if (units.no_state)
+    DIAG_PRINT_WARNING("The hot start file holds no flow state of the last wave run of the run it continues",
+                       "  The start's wave run is on the wave model's own inputs: none of its outputs is written",
+                       "  File: " + m.hot.ICFILE);
   // A continued run writes no output of a wave run the run it continues wrote.
-  wave_hold_output(w, coupled && m.hot.CONTINUED && m.steer.STEER_COUNT <= m.steer.STEER_COUNT_WRITTEN);
+  wave_hold_output(w, units.no_state ||
+                          (coupled && m.hot.CONTINUED && m.steer.STEER_COUNT <= m.steer.STEER_COUNT_WRITTEN));
   if (coupled && m.steer.STEER_COUNT > 1 && w.STARTED) {
     w.IORIG = 0;
   } else {
     WAVE_SETUP(m);
     if (w.INPUT_ENDED) return end_of_input(m);
+    if (resumed && !HOT_TAKE_WAVE_RUN_INPUTS(m, given)) {
+      units.no_state = true;
+      DIAG_PRINT_WARNING("The wave grid is not that of the run the hot start file continues",
+                         "  Its last wave run was on " + std::to_string(given.NI) + " x " + std::to_string(given.NJ) +
+                             " cells, this run's grid has " + std::to_string(w.NI) + " x " + std::to_string(w.NJ),
+                         "  The start's wave run is on the wave model's own inputs; its PRYL record is not written",
+                         "  File: " + m.hot.ICFILE);
+    }
   }
   for (;;) {
     const WaveSpectrum s = WAVE_NEXT_SPECTRUM(m);

@@ -42,6 +42,10 @@ struct WAVE_UNITS {
   // name of its file; once the runs are new they go on at the end of those files.
   bool held = false;
   std::array<std::string, 100> held_name;
+  // The wave run is on no state of the flow run (the start's wave run of a continued
+  // run that lacks the flow's state of the run it repeats): its PRYL record is not
+  // written either.
+  bool no_state = false;
 };
 
 // The units of the block, created by the first call.

@@ -150,6 +150,20 @@ const std::vector<CardCase>& card_cases() {
                                   "  The operation keeps its PERCENT trigger, with this depth\n"});
          EXPECT_EQ(screen.find("Dredge operation 1: TRIGGER_DEPTH"), std::string::npos) << screen;
        }},
+      {"a limit of -999 is one not given, taken silently; one below it is warned of",
+       operation("TRIGGER_METHOD DEPTH\nTRIGGER_DEPTH 1\n",
+                 "PLACEMENT_BEGIN\nAREA a.h5 A\nTHICKNESS_LIMIT -999\nDEPTH_LIMIT -999\nPLACEMENT_END\n"
+                 "PLACEMENT_BEGIN\nAREA b.h5 B\nTHICKNESS_LIMIT -1e30\nDEPTH_LIMIT 2\nPLACEMENT_END\n"
+                 "PLACEMENT_BEGIN\nAREA c.h5 C\nTHICKNESS_LIMIT 0\nPLACEMENT_END\n"),
+       [](const Model& m, const std::string& screen) {
+         const DREDGE_OPERATION& o = op(m, 1);
+         EXPECT_EQ(values(o.PLACEMENT_THICKNESS), (std::vector<float>{-999.0f, -999.0f, 0.0f}));
+         EXPECT_EQ(values(o.PLACEMENT_DEPTH), (std::vector<float>{-999.0f, 2.0f, -999.0f}));
+         expect_in_order(screen, {"WARNING: Dredge operation 1, placement area 2: THICKNESS_LIMIT -1.00000002E+30 m gives "
+                                  "no thickness limit\n",
+                                  "  -999 m or less marks a limit not given\n", "  Card: THICKNESS_LIMIT, line 13"});
+         EXPECT_EQ(count_in(screen, "gives no"), 1u) << screen;
+       }},
       {"the option word carries over to the next operation",
        operation("TRIGGER_METHOD VOLUME\nTRIGGER_VOLUME 500\n") + operation("TRIGGER_VOLUME 2 ft^3\n"),
        [](const Model& m, const std::string&) {
@@ -261,6 +275,9 @@ TEST(DredgeCards, refusals_name_the_card) {
       {"a trigger depth without a number", operation("TRIGGER_METHOD DEPTH\nTRIGGER_DEPTH\n"),
        {"ERROR: Invalid Card Specification:\nTRIGGER_DEPTH\n"}},
       {"a negative dredge rate", operation("DREDGE_RATE -5\n"), {"Card value out of range: -5"}},
+      {"a negative thickness limit above -999",
+       operation("", "PLACEMENT_BEGIN\nAREA a.h5 A\nTHICKNESS_LIMIT -0.5\nPLACEMENT_END\n"),
+       {"Card value out of range: -0.5", "Allowed: 0 or more", "Card: THICKNESS_LIMIT"}},
       {"an interval in a unit that is no time", "DREDGE_UPDATE_INTERVAL 0.5 m\n",
        {"Unit m does not convert to min", "Card: DREDGE_UPDATE_INTERVAL"}},
       {"an interval in a word that is no unit", "DREDGE_UPDATE_INTERVAL 0.5 hours-ish\n",

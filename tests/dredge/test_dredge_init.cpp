@@ -372,3 +372,49 @@ TEST(DredgePrint, empty_areas_wide_values_and_the_percentage_trigger) {
   // One placement area: the header alone.
   EXPECT_EQ(read_file(dir / "DredgeDetailsOpNum_1.csv"), HEADER + "\n");
 }
+
+// An update interval that the timer reaches only after the run's last step end leaves
+// every operation idle, which the set-up says naming the card; one that the last step
+// end reaches (also a step end past the end of the run, of a step that does not divide
+// it, or the timer a continued run takes back) is no fault.
+TEST(DredgeInit, an_update_interval_no_step_end_reaches_is_warned_of) {
+  struct Case {
+    const char* what;
+    double interval_min, run_hours, dt, start_hours, timer;
+    std::string card;  // where the interval card stands; empty: none
+    std::vector<std::string> texts;  // empty: no warning
+  };
+  const std::string CARD = "  Card: DREDGE_UPDATE_INTERVAL, line 4 of harbour.tavcards";
+  const Case cases[] = {
+      {"121 minutes in 2 h", 121, 2, 60, 0, 0, CARD,
+       {"WARNING: DREDGE_UPDATE_INTERVAL 121 min: the first dredging update would come at 2.017 h, after the end of "
+        "the run at 2.000 h\n",
+        CARD + "\n", "  No dredge operation dredges in this run\n"}},
+      {"the default of 5 minutes in 4", 5, 4.0 / 60.0, 10, 0, 0, "",
+       {"the first dredging update would come at 0.083 h, after the end of the run at 0.067 h\n",
+        "  No DREDGE_UPDATE_INTERVAL card: the interval is the default of 5 min\n"}},
+      {"a continued run from 1.5 h", 40, 2, 60, 1.5, 0, CARD, {"would come at 2.167 h"}},
+      {"half a second after the end", 7200.5 / 60.0, 2, 0.25, 0, 0, CARD,
+       {"would come at 2.0001 h, after the end of the run at 2.0000 h"}},
+      {"120 minutes in 2 h", 120, 2, 60, 0, 0, CARD, {}},
+      {"a step of 7 s past the end of the run", 7201.0 / 60.0, 2, 7, 0, 0, CARD, {}},
+      {"a continued run with its timer at 10 minutes", 40, 2, 60, 1.5, 600, CARD, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Model m;
+    m.dredge.DREDGING = true;
+    m.dredge.DREDGE_UPDATE_INTERVAL = static_cast<float>(c.interval_min * 60.0);
+    m.dredge.DREDGE_TIMER = c.timer;
+    m.dredge.INTERVAL_CARD = c.card;
+    m.time.STEP_DT_CARD = m.time.STEP_DT = c.dt;
+    m.time.SIM_TIME_SEC = c.start_hours * 3600.0;
+    m.time.RUN_DURATION_SEC = c.run_hours * 3600.0;
+    CapturedMessages cap;
+    DREDGE_WARN_UNREACHED_UPDATE(m);
+    if (c.texts.empty()) {
+      EXPECT_EQ(cap.screen().find("WARNING"), std::string::npos) << cap.screen();
+    }
+    for (const std::string& t : c.texts) EXPECT_NE(cap.screen().find(t), std::string::npos) << t << "\n" << cap.screen();
+  }
+}

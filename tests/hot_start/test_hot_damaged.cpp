@@ -168,6 +168,8 @@ TEST(HotDamaged, a_continued_run_refuses_values_and_clocks_no_run_writes_and_war
       {"a mass-flux velocity of 1e9 m/s", beach, B, BH, "Flow_State/Wave_VS", {"values", "1e9"}, Case::STOP,
        {beyond, "m/s"}},
       {"a wave forcing of 1e30", beach, B, BH, "Flow_State/Wave_WAVESTRX", {"values", "1e30"}, Case::STOP, {beyond}},
+      {"a current of the last wave run of 1e9 m/s", beach, B, BH, "Flow_State/Wave_Run_Currents", {"values", "1e9"},
+       Case::STOP, {beyond, "m/s"}},
       {"a current of 1e9 m/s on the grid", beach, B, BH, "Datasets/Current_Velocity", {"values", "1e9"}, Case::STOP,
        {beyond}},
       {"ramp levels of another time", beach, B, BH, "Flow_State/Bnd_Ramp_Start", {"time", "0.2"}, Case::WARN, {ramp}},
@@ -211,6 +213,13 @@ TEST(HotDamaged, a_continued_run_refuses_values_and_clocks_no_run_writes_and_war
       {"a dredging timer of 2147483647 s", harbour, H, HH, "Flow_State/Dredge_State", {"values", "2147483647", "0"},
        Case::STOP, {beyond, "Range: 0 to 9000.00977 s"}},
       {"a bed of 1e9 m", harbour, H, HH, "Flow_State/Bed_ZB", {"values", "1e9"}, Case::STOP, {beyond}},
+      // The bed lies within the Earth's relief, as the grid readers hold it.
+      {"a bed 15000 m deep", harbour, H, HH, "Flow_State/Bed_ZB", {"values", "-15000", "3"}, Case::STOP,
+       {beyond, "-15000", "Range: -12000 to 9000 m"}},
+      {"a depth of 15000 m", harbour, H, HH, "Datasets/Depth", {"values", "15000", "3"}, Case::STOP,
+       {beyond, "15000", "Range: -9000 to 12000 m"}},
+      {"a bed 9500 m above datum", harbour, H, HH, "Datasets/Depth", {"values", "-9500", "3"}, Case::STOP,
+       {beyond, "-9500"}},
       // A file without the step state keeps no dredging state either.
       {"no step state", harbour, H, HH, "Flow_State", {"delete"}, Case::WARN,
        {"WARNING: The hot start file holds no dredging state of this run's operations",

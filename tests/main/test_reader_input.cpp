@@ -176,6 +176,14 @@ TEST(ReaderInput, bad_values_are_named_where_they_are_read) {
        {"no denser than the water: SEDIMENT_DENSITY 0 kg/m^3", "Card: SEDIMENT_DENSITY, line 5"}},
       {"negative sediment density", SED + "SEDIMENT_GRAIN_SIZE 0.2\nSEDIMENT_DENSITY -2650\n",
        {"no denser than the water: SEDIMENT_DENSITY -2650 kg/m^3", "Card: SEDIMENT_DENSITY, line 6"}},
+      // Nor is a grain denser than osmium, the densest element.
+      {"sediment denser than any grain", SED + "SEDIMENT_GRAIN_SIZE 0.2\nSEDIMENT_DENSITY 1e30\n",
+       {"ERROR: The sediment is denser than any grain: SEDIMENT_DENSITY 1.00000002E+30 kg/m^3",
+        "Allowed: at most 22600 kg/m^3", "Card: SEDIMENT_DENSITY, line 6 of bay.tavcards"}},
+      {"sediment of 1e25 kg/m^3", SED + "SEDIMENT_DENSITY 1e25\nSEDIMENT_GRAIN_SIZE 0.2\n",
+       {"denser than any grain: SEDIMENT_DENSITY 9.99999956E+24 kg/m^3", "Card: SEDIMENT_DENSITY, line 5"}},
+      {"sediment density in g/cm^3", SED + "SEDIMENT_GRAIN_SIZE 0.2\nSEDIMENT_DENSITY 23 g/cm^3\n",
+       {"denser than any grain: SEDIMENT_DENSITY 23000 kg/m^3", "Card: SEDIMENT_DENSITY, line 6"}},
       {"bed-layer fractions", TWO_CLASSES + "BED_LAYER_BEGIN\nFRACTIONS 2 0.5 2147483647\nBED_LAYER_END\n",
        {"A size-class fraction is above 100", "Found in block: BED_LAYER_BEGIN", "Card: FRACTIONS, line 7"}},
       {"unreadable bed-layer fractions", TWO_CLASSES + "BED_LAYER_BEGIN\nFRACTIONS 2 0.5 abc\nBED_LAYER_END\n",
@@ -209,8 +217,21 @@ TEST(ReaderInput, bad_values_are_named_where_they_are_read) {
        {"WARNING: Dredge operation 1", "trigger period 1 begins at 2147483648 h, after the end of the run",
         "Card: TRIGGER_TIME_PERIODS, line 10", "never dredges"},
        0, {}, dredge_areas},
+      {"update interval longer than the run",
+       "DREDGE_UPDATE_INTERVAL 121\nDURATION_RUN 2 hrs\n" +
+           dredge_operation("TRIGGER_METHOD DEPTH\nTRIGGER_DEPTH 1\n", "THICKNESS_LIMIT 1\n"),
+       {"WARNING: DREDGE_UPDATE_INTERVAL 121 min: the first dredging update would come at 2.017 h, after the end of the "
+        "run at 2.000 h",
+        "Card: DREDGE_UPDATE_INTERVAL, line 3 of bay.tavcards", "No dredge operation dredges in this run"},
+       0, {}, dredge_areas},
       {"negative placement thickness", dredge_operation("TRIGGER_METHOD DEPTH\nTRIGGER_DEPTH 1\n", "THICKNESS_LIMIT -1\n"),
        {"Card value out of range: -1", "Allowed: 0 or more", "Card: THICKNESS_LIMIT, line 15"}, 1, {}, dredge_areas},
+      // -999 marks a limit not given, as an area without the card holds it.
+      {"placement thickness of -999",
+       dredge_operation("TRIGGER_METHOD DEPTH\nTRIGGER_DEPTH 1\n", "THICKNESS_LIMIT -999\n"),
+       {"WARNING: Dredge operation 1 (Op), placement area 1 has neither a DEPTH_LIMIT nor a THICKNESS_LIMIT",
+        "END OF SIMULATION"},
+       0, {}, dredge_areas},
       // A depth below datum, negative above it, none below the deepest sea; -999 or
       // less marks a limit not given, said when it is not -999 itself.
       {"placement depth below the mark of a limit not given",

@@ -44,7 +44,9 @@ void make_pryl(const fs::path& file, const std::string& run = "", bool hot_start
   PrlStatus st = 0;
   PRL_CREATE_FILE(file.string(), true, id, st);
   ASSERT_GT(st, 0) << file;
-  if (!run.empty()) EXPECT_GE(OUT_PRYL_WRITE_TEXT(id, "", "Run", run), 0);
+  if (!run.empty()) {
+    EXPECT_GE(OUT_PRYL_WRITE_TEXT(id, "", "Run", run), 0);
+  }
   if (hot_start) {
     PRL_CREATE_GENERIC_GROUP(id, "Datasets", gid, st);
     PRL_CLOSE_GROUP(gid, st);

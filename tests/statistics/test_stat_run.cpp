@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,58 @@ TEST(StatRun, steps_that_miss_the_hour_write_at_the_first_step_end_on_one) {
                           "  Card: FLOW_STATISTICS, line"});
   const H5View d = h5_dataset(stat_file(dir), "Simulation/Hydroperiod");
   EXPECT_EQ(numbers(d.at("times")), (std::vector<double>{0.0, 7.0}));
+}
+
+// A window whose end lies within half a step of the end of the run ends with the run:
+// given in days (1.0416667 days, a rounding error past 25 h) or in hours, and ending
+// 4 s before or after the end of a run of 10 s steps, its period is written at the
+// run's last step with every sample of it. An end 6 s past the end of that run lies
+// beyond: the warning shows the window's end and the run's apart.
+TEST(StatRun, a_window_that_ends_within_half_a_step_of_the_end_of_the_run_is_written_there) {
+  STAT_NEED_H5PY();
+  struct Case {
+    const char* what;
+    std::string cards;
+    std::vector<double> times;
+    std::vector<std::string> words;  // in the output, "!" first: not in it
+  };
+  const std::string DAY = "HYDRO_TIMESTEP 600 sec\nDURATION_RUN 25 hrs\n";
+  const std::string TEN = "HYDRO_TIMESTEP 10 sec\nDURATION_RUN 2 hrs\n";
+  const Case cases[] = {
+      {"in days", "FLOW_STATISTICS 0.0 1.0416667 0.0416667 days\n" + DAY, {0.0, 25.0},
+       {"!ends after the end of the run", "!not written"}},
+      {"in hours", "FLOW_STATISTICS 0.0 25.0 1.0 hrs\n" + DAY, {0.0, 25.0}, {"!ends after", "!not written"}},
+      {"4 s before the end", "FLOW_STATISTICS 0 7196 60 sec\n" + TEN, {0.0, 2.0}, {"!ends after", "!not written"}},
+      {"4 s after the end", "FLOW_STATISTICS 0 7204 60 sec\n" + TEN, {0.0, 2.0}, {"!ends after", "!not written"}},
+      {"6 s after the end", "FLOW_STATISTICS 0 7206 60 sec\n" + TEN, {0.0},
+       {"WARNING: Flow statistics window ends after the end of the run, which writes no hot start",
+        "  Window: 0.000 to 2.002 hrs, the run ends at 2.000 hrs"}},
+  };
+  std::vector<fs::path> dirs;
+  std::vector<std::future<ProcessResult>> runs;
+  for (const Case& c : cases) {
+    const fs::path dir = scratch_dir("stat_run_end");
+    write_level_case(dir, c.cards, 1.0f);
+    dirs.push_back(dir);
+    runs.push_back(std::async(std::launch::async, [dir] { return run_tav({"basin.tavcards"}, dir); }));
+  }
+  for (std::size_t k = 0; k < dirs.size(); ++k) {
+    SCOPED_TRACE(cases[k].what);
+    const ProcessResult r = runs[k].get();
+    ASSERT_EQ(r.status, 0) << r.out;
+    for (const std::string& w : cases[k].words) {
+      if (w[0] == '!')
+        EXPECT_EQ(r.out.find(w.substr(1)), std::string::npos) << w << "\n" << r.out;
+      else
+        EXPECT_NE(r.out.find(w), std::string::npos) << w << "\n" << r.out;
+    }
+    // Every cell wet at every sample of the period: the hydroperiod of the period that
+    // ends with the run is 1 in every cell.
+    const H5View d = h5_dataset(stat_file(dirs[k]), "Simulation/Hydroperiod");
+    const std::vector<double> times = numbers(d.at("times"));
+    EXPECT_EQ(times, cases[k].times);
+    for (double x : numbers(d.at("values" + std::to_string(times.size())))) EXPECT_NEAR(x, 1.0, 1e-6);
+  }
 }
 
 // The shipped examples keep flow statistics: every dataset of the catalogue on the

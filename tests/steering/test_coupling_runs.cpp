@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <sstream>
 #include <string>
@@ -893,6 +894,117 @@ TEST(CouplingRuns, a_coupled_run_split_by_a_hot_start_steers_and_writes_as_the_r
       for (std::size_t s = 0; s < x.size(); ++s)
         for (std::size_t p = 0; p < x[s].size(); ++p)
           EXPECT_NEAR(x[s][p], y[s][p], 1e-6) << path << " " << s << " " << p;
+    }
+  }
+}
+
+// The first wave run of the continued run repeats the last one of the run it continues
+// (for 0.75 h, run after 0.5 h), on the flow's state that run was given, which the hot
+// start holds: whether the continued run has a folder of its own (its inputs and the hot
+// start alone) or finds the wave model's PRYL file deleted, every wave record it writes,
+// the one of 0.75 h included, is that of the run in one go (the 0.75 h record was of a
+// level of zero, 8 cm lower in height and 9 cm in level), and so is every flow output.
+// From a hot start of an earlier version, which lacks that state, the first wave run is
+// on the wave model's own inputs: it writes nothing, and the file holds the continued
+// run's own wave runs alone.
+TEST(CouplingRuns, a_continued_run_writes_the_wave_records_of_the_run_in_one_go_whatever_its_folder_holds) {
+  OUT_NEED_H5PY();
+  const auto beach = [](const std::vector<std::string>& cards, double hours) {
+    BeachCase c;
+    c.hours = hours;
+    c.interval = "0.25";
+    c.out_every = 0.1;
+    c.options = "0 0 1 1 0 0 0 0 0 0 0 0 0 0 2 0 0 0 0 0 0 1";
+    c.sim_lines = "PRYL  beach_waves.h5\n";
+    c.cards = cards;
+    return c;
+  };
+  // The run in one go and the earlier run, to its hot start at 0.6 h, side by side.
+  const fs::path one = scratch_dir("coupling_own_one"), two = scratch_dir("coupling_own_two");
+  {
+    auto whole = std::async(std::launch::async, [&] { return run_beach(one, beach({}, 1.0)); });
+    const ProcessResult a = run_beach(two, beach({"HOT_START_TIME 0.6 hrs"}, 0.6));
+    ASSERT_EQ(a.status, 0) << a.out;
+    const ProcessResult w = whole.get();
+    ASSERT_EQ(w.status, 0) << w.out;
+  }
+  const struct {
+    const char* name;
+    bool own_folder, old_file;
+    std::vector<double> wave_times;
+  } cases[] = {
+      {"a folder of its own", true, false, {0.75, 1.0}},
+      {"the wave file deleted", false, false, {0.75, 1.0}},
+      {"a folder of its own, a hot start of an earlier version", true, true, {1.0}},
+  };
+  const BeachCase next = beach({"INITIAL_CONDITION_FILE beach_Hot_Start.h5"}, 1.0);
+  std::vector<fs::path> dirs;
+  std::vector<std::future<ProcessResult>> runs;
+  for (const auto& k : cases) {
+    const fs::path dir = scratch_dir("coupling_own_next");
+    if (k.own_folder) {
+      fs::copy_file(two / "beach_Hot_Start.h5", dir / "beach_Hot_Start.h5");
+    } else {
+      for (const auto& e : fs::directory_iterator(two)) fs::copy_file(e.path(), dir / e.path().filename());
+      fs::remove(dir / "beach_waves.h5");
+    }
+    if (k.old_file) {
+      const ProcessResult d = run_command(
+          h5py_python() + " -c \"import h5py\nwith h5py.File('" + (dir / "beach_Hot_Start.h5").string() +
+          "', 'a') as f:\n  [f['Flow_State'].pop(n) for n in list(f['Flow_State']) if n.startswith('Wave_Run_')]\"");
+      ASSERT_EQ(d.status, 0) << d.out;
+    }
+    write_beach(dir, next);
+    dirs.push_back(dir);
+    runs.push_back(std::async(std::launch::async, [dir, &next] {
+      return run_tav({"beach.tavcards", "beach.sim", next.interval}, dir);
+    }));
+  }
+
+  // The largest difference of two steps of a dataset (infinite when their sizes differ).
+  const auto largest_difference = [](const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.size() != b.size()) return HUGE_VAL;
+    double most = 0.0;
+    for (std::size_t p = 0; p < a.size(); ++p) most = std::max(most, std::fabs(a[p] - b[p]));
+    return most;
+  };
+  // Every step of a dataset by its time (hours).
+  const auto by_time = [](const out_test::H5View& d) {
+    std::map<double, std::vector<double>> steps;
+    const std::vector<double> times = out_test::numbers(d.at("times"));
+    for (std::size_t s = 0; s < times.size(); ++s)
+      steps[std::round(times[s] * 1e4) / 1e4] = out_test::numbers(d.at("values" + std::to_string(s + 1)));
+    return steps;
+  };
+  const std::vector<std::string> waves = {"Dataset/Height", "Dataset/Water_Level", "Dataset/Wave",
+                                          "Dataset/Direction", "Dataset/Breaking_Dissipation", "Dataset/Currents"};
+  const std::vector<out_test::H5View> wave_one = out_test::h5_datasets(one / "beach_waves.h5", waves);
+  const std::pair<const char*, const char*> flows[] = {{"beach_wse.h5", "Simulation/Water_Elevation"},
+                                                       {"beach_vel.h5", "Simulation/Current_Velocity"}};
+  for (std::size_t c = 0; c < dirs.size(); ++c) {
+    SCOPED_TRACE(cases[c].name);
+    const ProcessResult r = runs[c].get();
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("holds no flow state of the last wave run") == std::string::npos, !cases[c].old_file)
+        << r.out;
+    const std::vector<out_test::H5View> wave_next = out_test::h5_datasets(dirs[c] / "beach_waves.h5", waves);
+    for (std::size_t d = 0; d < waves.size(); ++d) {
+      EXPECT_EQ(out_test::numbers(wave_next[d].at("times")), cases[c].wave_times) << waves[d];
+      const auto x = by_time(wave_one[d]), y = by_time(wave_next[d]);
+      for (const auto& [t, values] : y) {
+        ASSERT_EQ(x.count(t), 1u) << waves[d] << " at " << t << " h";
+        EXPECT_LE(largest_difference(x.at(t), values), 1e-6) << waves[d] << " at " << t << " h";
+      }
+    }
+    // The flow goes on exactly: every output from the start on.
+    for (const auto& [file, path] : flows) {
+      const auto x = by_time(out_test::h5_dataset(one / file, path)), y = by_time(out_test::h5_dataset(dirs[c] / file, path));
+      EXPECT_EQ(y.count(1.0), 1u) << path;
+      for (const auto& [t, values] : y) {
+        if (t < 0.65) continue;
+        ASSERT_EQ(x.count(t), 1u) << path << " at " << t << " h";
+        EXPECT_LE(largest_difference(x.at(t), values), 1e-6) << path << " at " << t << " h";
+      }
     }
   }
 }
