@@ -246,10 +246,20 @@ TEST(OutputInit, a_cold_start_deletes_only_old_pryl_outputs_that_are_no_input) {
          make_pryl(d / "bay_morph.h5");
        },
        "", {"bay_morph.h5"}, {}},
-      // A run continued from a hot start of the run that wrote a file goes on with it;
-      // another run's file is written afresh, as every file of a run from an initial
-      // condition that is no such hot start; the debug file goes in every run.
+      // A run continued from a hot start of the run that wrote the files goes on with
+      // them; with one file of another run among them every file is written afresh, as
+      // every file of a run from an initial condition that is no such hot start; the
+      // debug file goes in every run.
       {"a hot start of the run of the files", {}, [](const fs::path& d, Model& m) {
+         m.hot.COLD_START = false;
+         m.hot.ICFILE = (d / "bay_Hot_Start.h5").string();
+         make_pryl(d / "bay_Hot_Start.h5", "run A", true);
+         make_pryl(d / "bay_wse.h5", "run A");
+         make_pryl(d / "bay_vel.h5", "run A");
+         make_pryl(d / "bay_diag.h5", "run A");
+       },
+       "", {"bay_diag.h5"}, {"bay_wse.h5", "bay_vel.h5", "bay_Hot_Start.h5"}},
+      {"a file of another run among those of the hot start's", {}, [](const fs::path& d, Model& m) {
          m.hot.COLD_START = false;
          m.hot.ICFILE = (d / "bay_Hot_Start.h5").string();
          make_pryl(d / "bay_Hot_Start.h5", "run A", true);
@@ -257,7 +267,7 @@ TEST(OutputInit, a_cold_start_deletes_only_old_pryl_outputs_that_are_no_input) {
          make_pryl(d / "bay_vel.h5", "run B");
          make_pryl(d / "bay_diag.h5", "run A");
        },
-       "", {"bay_vel.h5", "bay_diag.h5"}, {"bay_wse.h5", "bay_Hot_Start.h5"}},
+       "", {"bay_wse.h5", "bay_vel.h5", "bay_diag.h5"}, {"bay_Hot_Start.h5"}},
       {"a hot start of another run", {}, [](const fs::path& d, Model& m) {
          m.hot.COLD_START = false;
          m.hot.ICFILE = (d / "bay_Hot_Start.h5").string();
