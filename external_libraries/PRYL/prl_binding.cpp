@@ -409,6 +409,11 @@ void PRL_SET_DATASET_NUM_TIMES(PrlId dset, int numtimes, PrlStatus& error) {
   error = prlSetDatasetNumTimes(dset, numtimes);
 }
 
+void PRL_KEEP_DATASET_TIMES(PrlId file, std::string_view path, int count, PrlStatus& error) {
+  Enter e;
+  error = prlKeepDatasetTimes(file, text(path).c_str(), count);
+}
+
 void PRL_INITIALIZE_ACTIVITY_TIMESTEP(PrlId dset, int n, PrlSize& step, PrlStatus& error) {
   Enter e;
   error = prlInitializeActivityTimestep(dset, n, &step);

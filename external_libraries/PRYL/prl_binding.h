@@ -154,6 +154,10 @@ void PRL_WRITE_VECTOR_TIMESTEP_PORTION(PrlId dset, int step, int npoints, int nc
 void PRL_CHANGE_SCALAR_VALUES_TIMESTEP_FLOAT(PrlId dset, int step, int count, const int* indices,
                                              const float* values, PrlStatus& error);
 void PRL_SET_DATASET_NUM_TIMES(PrlId dset, int numtimes, PrlStatus& error);
+// The first `count` steps of the dataset group at `path` of the open file, the later
+// ones removed from every time-indexed dataset of it; a group left without a step is
+// removed. Negative on failure.
+void PRL_KEEP_DATASET_TIMES(PrlId file, std::string_view path, int count, PrlStatus& error);
 // Activity flags: written from one byte per value, read back as 1 (stored non-zero) or 0.
 void PRL_INITIALIZE_ACTIVITY_TIMESTEP(PrlId dset, int n, PrlSize& step, PrlStatus& error);
 void PRL_WRITE_ACTIVITY_TIMESTEP(PrlId dset, int n, const unsigned char* flags, PrlStatus& error);

@@ -95,6 +95,7 @@ int prlWriteVectorTimestepPortion(hid_t dset, int step, int npoints, int ncomp, 
 int prlSetDatasetTimestepMinMax(hid_t dset, int step, float vmin, float vmax);
 int prlChangeScalarValuesTimestepFloat(hid_t dset, int step, int count, const int* indices, const float* values);
 int prlSetDatasetNumTimes(hid_t dset, int numtimes);
+int prlKeepDatasetTimes(hid_t file, const char* path, int count);
 
 int prlInitializeActivityTimestep(hid_t dset, int n, hsize_t* step);
 int prlWriteActivityTimestep(hid_t dset, int n, const unsigned char* flags);

@@ -626,6 +626,39 @@ int prlSetDatasetNumTimes(hid_t dset, int numtimes) {
   return prlpWriteIntAttribute(dset, "NumTimes", 1, &numtimes);
 }
 
+// The first `count` steps of the dataset group at `path` of the open file, its later
+// ones removed: every time-indexed dataset of the group (one row per step of "Times")
+// is cut to `count` rows and "NumTimes", when set, lowered to it; a group left without
+// a step is removed from the file.
+int prlKeepDatasetTimes(hid_t file, const char* path, int count) {
+  PrlpHandle dset = prlp_group(H5Gopen2(file, path, H5P_DEFAULT));
+  if (!dset.ok()) return prlp_status(dset.get());
+  if (!prlpIsDatasetKind(dset.get(), true, true)) return ERROR_WRONG_KIND_OR_SHAPE;
+  int current = 0;
+  if (const int st = valid_steps(dset.get(), &current); st < 0) return st;
+  if (count < 0 || count > current) return ERROR_WRONG_KIND_OR_SHAPE;
+  if (count == 0) {
+    dset.reset();
+    return H5Ldelete(file, path, H5P_DEFAULT) < 0 ? ERROR_WRONG_KIND_OR_SHAPE : 1;
+  }
+  Shape times;
+  if (!stored_shape(dset.get(), "Times", times) || times.rank != 1) return ERROR_WRONG_KIND_OR_SHAPE;
+  for (const char* name : {"Times", "Values", "Mins", "Maxs", "Active", "Indices"}) {
+    Shape s;
+    if (!stored_shape(dset.get(), name, s)) continue;
+    if (!s.simple || s.rank < 1 || s.dims[0] != times.dims[0] || s.dims[0] <= static_cast<hsize_t>(count)) continue;
+    PrlpHandle d = prlp_dataset(H5Dopen2(dset.get(), name, H5P_DEFAULT));
+    if (!d.ok()) return prlp_status(d.get());
+    std::vector<hsize_t> extent = s.dims;
+    extent[0] = static_cast<hsize_t>(count);
+    if (H5Dset_extent(d.get(), extent.data()) < 0) return ERROR_WRONG_KIND_OR_SHAPE;
+  }
+  int numtimes = -1;
+  prltGetNumTimes(dset.get(), &numtimes);
+  if (numtimes >= 0) return prlpWriteIntAttribute(dset.get(), "NumTimes", 1, &count);
+  return 1;
+}
+
 // ---- Activity flags ----
 
 int prlInitializeActivityTimestep(hid_t dset, int n, hsize_t* step) {

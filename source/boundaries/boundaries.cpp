@@ -318,6 +318,19 @@ std::vector<std::string> bnd_input_files(const BND_DEF& b) {
   return f;
 }
 
+std::vector<std::pair<std::string, int>> bnd_series_outputs(const BND_DEF& b) {
+  std::vector<std::pair<std::string, int>> f;
+  for (int k = 1; k <= b.NNHSTR; ++k)
+    if (b.NH_STR(k).WSEOUT) f.emplace_back(b.NH_STR(k).WSEOUTFILE, b.NH_STR(k).NCELLS);
+  for (int k = 1; k <= b.NNHVSTR; ++k) {
+    const NHV_STR_RECORD& r = b.NHV_STR(k);
+    if (r.WSEOUT) f.emplace_back(r.WSEOUTFILE, r.NCELLS);
+    if (r.VELOUT) f.emplace_back(r.VELOUTFILE, 2 * r.NCELLS);
+  }
+  std::erase_if(f, [](const auto& x) { return trim(x.first).empty(); });
+  return f;
+}
+
 int bnd_string_count(const BND_DEF& b) {
   return b.NQSTR + b.NTHSTR + b.NHSTR + b.NMHSTR + b.NMHVSTR + b.NCSSTR + b.NNHSTR + b.NNHVSTR + b.NNTHSTR +
          b.NNTHVSTR;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "input/card_stream.h"
@@ -32,6 +33,9 @@ void BND_CARDS_END(Model& m);
 // The input files the boundary cards name (boundary-id files, series files, parent
 // files), for the check that no output replaces an input.
 std::vector<std::string> bnd_input_files(const BND_DEF& b);
+// The time-series files the nested strings write (their levels and velocities), each
+// with the number of values of one of its records.
+std::vector<std::pair<std::string, int>> bnd_series_outputs(const BND_DEF& b);
 // Number of open boundary strings of all ten types.
 int bnd_string_count(const BND_DEF& b);
 // The one-line tidal pairs left open after the cards: a cellstring card without its

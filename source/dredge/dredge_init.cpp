@@ -392,7 +392,6 @@ void DREDGE_INIT(Model& m) {
   Array1<float> full;
   d.DREDGETS_VARS.allocate(nop, DREDGE_NTSVARS, 0.0f);
   d.DREDGEUNIT.allocate(nop, 0);
-  d.TS_STARTED.allocate(nop, 0);
   for (int k = 1; k <= nop; ++k) {
     DREDGE_OPERATION& op = d.DREDGE_OPERATIONS(k);
     source_area(m, k, full);
@@ -407,10 +406,9 @@ void DREDGE_INIT(Model& m) {
     const std::string name = DREDGE_TS_FILE(k);
     screen_line(ListDirected() << "writing data into file: " << name);
     d.DREDGEUNIT(k) = DREDGE_FIRST_UNIT + k;
-    // A continued run keeps the series of the run it continues: its first line trims
-    // it to the hot-start time (WRITEDREDGETS); until then the file is left as it is.
-    d.TS_STARTED(k) = !m.hot.CONTINUED || !std::filesystem::exists(name);
-    if (d.TS_STARTED(k)) {
+    // A continued run goes on with the series of the run it continues (the output
+    // set-up kept its lines up to the hot-start time); any other run begins it afresh.
+    if (!m.hot.CONTINUED || !std::filesystem::exists(name)) {
       TextOutFile ts(name, TextOutFile::CREATE);
       ts.line(DREDGE_TS_HEADER_LINE(op));
       ts.close();

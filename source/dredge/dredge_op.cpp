@@ -11,7 +11,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -174,32 +173,6 @@ void DREDGE_HARDBOTTOM(Model& m) {
     if (s.HARDZB(c) != -999.0f) s.HARDZB(c) = std::min(s.HARDZB(c), g.ZB(c));
 }
 
-namespace {
-
-// The first line of a continued run: the series of the run it continues keeps its
-// header and its lines up to the hot-start time; the lines after it, which this run
-// computes again, are dropped. (The set-up has checked that the file is a series.)
-void keep_earlier_series(Model& m, int k) {
-  DREDGE_DEF& d = m.dredge;
-  const std::string name = DREDGE_TS_FILE(k);
-  std::vector<std::string> kept{DREDGE_TS_HEADER_LINE(d.DREDGE_OPERATIONS(k))};
-  std::ifstream in(name);
-  std::string line;
-  for (bool header = true; std::getline(in, line); header = false) {
-    if (header) continue;
-    char* end = nullptr;
-    const double hours = std::strtod(line.c_str(), &end);
-    if (end != line.c_str() && hours <= m.hot.HOTSTARTTIME + 1.0e-4) kept.push_back(line);
-  }
-  in.close();
-  TextOutFile ts(name, TextOutFile::CREATE);
-  for (const std::string& l : kept) ts.line(l);
-  ts.close();
-  d.TS_STARTED(k) = 1;
-}
-
-}  // namespace
-
 void WRITEDREDGETS(Model& m, int k) {
   DREDGE_DEF& d = m.dredge;
   DREDGE_OPERATION& op = d.DREDGE_OPERATIONS(k);
@@ -209,7 +182,6 @@ void WRITEDREDGETS(Model& m, int k) {
   if (by_area)
     for (int j = 1; j <= op.NUM_PLACEMENT_AREAS; ++j)
       line += "," + ts_field(op.PLACED_VOL_BY_AREA(j)) + "," + ts_field(op.TOTAL_PLACED_BY_AREA(j));
-  if (!d.TS_STARTED(k)) keep_earlier_series(m, k);
   // One line per update, on disk before the run goes on.
   TextOutFile ts(DREDGE_TS_FILE(k), TextOutFile::APPEND);
   ts.line(line);

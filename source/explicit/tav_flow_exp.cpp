@@ -60,9 +60,9 @@ int before_the_loop(Model& m) {
   // The sediment totals a continued run starts with, where its step forms them from the
   // size classes (the single-size formulations form their own).
   if (!m.exp.st_on) HOT_SED_TOTALS(m);
-  // A run continued from a hot start of the run that wrote its solution files writes
-  // only after the last time they hold, as the implicit loop does.
-  if (OUT_AFTER_LAST_OUTPUT(m)) WRITE_OUTPUT(m);
+  // A continued run writes each series' record of its start time where the series
+  // holds none, as the implicit loop does.
+  WRITE_OUTPUT(m);
   EXP_MIRROR_DUMMY_LEVELS(m);
   return nsteps;
 }
@@ -87,7 +87,7 @@ void step_end(Model& m, int nsteps, int nprint) {
   // The dredging update at its interval, with the explicit step.
   if (d.DREDGING) EXP_CLOCK(d.DREDGE_TIMER, dt, d.DREDGE_UPDATE_INTERVAL, [&] { DREDGE_OP(m); });
   EXP_SURFACE_PRESSURE(m);
-  if (OUT_AFTER_LAST_OUTPUT(m)) WRITE_OUTPUT(m);
+  WRITE_OUTPUT(m);
   // The solution writers give the dummy cells the level of their surface pressure;
   // the explicit step needs the level of the active cell there.
   EXP_MIRROR_DUMMY_LEVELS(m);

@@ -1,18 +1,20 @@
 // Whether a run goes on with the output files of an earlier run or writes them afresh.
 //
-// A run continues the run that wrote its output files only from a hot start of that
-// run. Every PRYL file the model makes carries the mark of its run (OUT_PRYL_RUN): a
-// cold start, and any run that does not continue, takes a new mark; a continued run
-// takes the mark of the hot start it starts from, so that its own files and hot starts
-// carry it on. A hot start whose mark is that of the output files is a hot start of
-// the run that wrote them; the records the files hold after its time are the ones that
-// run went on to write, which the output and statistics of the continued run pass over
-// (LASTOUTTIME and the times the text files hold). Hot starts and files of earlier
-// versions carry no mark: for them the files' own times decide, the files continuing
-// when they end at or after the time of the hot start.
+// A run goes on with the output files of a folder only when it starts from a hot start
+// of this system and every output it finds there is of the line of runs of that hot
+// start: every PRYL file the model makes carries the mark of its line (OUT_PRYL_RUN),
+// the record beside the text outputs names theirs (output/out_series.h). A cold start,
+// and any run that does not go on, takes a new mark; a continued run takes the mark of
+// its hot start, so that its own files and hot starts carry the line on. The records
+// the files hold after the time of the hot start (an earlier run of the line went on
+// past it) give way to the continued run's own. Hot starts and files of earlier
+// versions carry no mark: they are of the line of no mark, and go on together as that
+// version went on, whatever the times they hold.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "input/read_datasets.h"
 #include "model/model.h"
 #include "output/out_lib.h"
+#include "output/out_series.h"
 #include "output/out_text.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
@@ -44,59 +47,55 @@ std::string new_run_mark() {
          " " + random;
 }
 
-bool same_file(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  return file_exists(a) && file_exists(b) && std::filesystem::equivalent(native_path(a), native_path(b), ec);
-}
-
-// Why a run from the initial condition does not continue the run that wrote `existing`
-// (empty when it does); `run` the mark it then carries on.
-std::string why_afresh(const Model& m, const std::vector<std::string>& existing, std::string& run) {
+// Why a run from the initial condition does not go on with the outputs of the folder
+// (empty when it does); `run` the mark of its line then.
+std::string why_afresh(const Model& m, const std::vector<OUT_SERIES_FILE>& outputs, std::string& run) {
   const HOT_DEF& h = m.hot;
   if (!HOT_IC_IS_PRYL(h) || !file_exists(h.ICFILE) || !OUT_IS_PRYL_FILE(h.ICFILE) ||
       !HOT_IS_HOT_START_FILE(h.ICFILE, h.ICPATH))
     return "  The initial condition file is no hot start file of this model";
-  run = OUT_PRYL_RUN(h.ICFILE);
-  if (existing.empty()) return "";
-  bool marked = false, same = false;
-  for (const std::string& f : existing) {
-    const std::string mark = OUT_PRYL_RUN(f);
-    marked = marked || !mark.empty();
-    same = same || mark == run;
+  run = OUT_PRYL_LINE_MARK(h.ICFILE);
+  if (run == "?") return "  The hot start file carries a mark of no run of this model";
+  for (const OUT_SERIES_FILE& f : outputs) {
+    if (!file_exists(f.file)) continue;
+    const std::optional<std::string> line = OUT_SERIES_LINE(f);
+    if (line && *line != run)
+      return "  The output file " + f.file + " is of another run than the hot start file" +
+             (line->empty() ? " (of an earlier version)" : "");
   }
-  if (!run.empty()) return same ? "" : "  The hot start file is of another run than the output files";
-  if (marked) return "  The hot start file is of another run than the output files";
-  // Both of an earlier version: the files end at or after the time of the hot start.
-  double start = -1.0, last = -1.0;
-  if (!DATASET_LAST_TIME(h.ICFILE, rtrim(h.ICPATH) + "Water_Elevation", start)) return "";
-  HOT_SOLUTION_LAST_TIME(m, last);
-  if (last >= start - m.time.STEP_DT / 10800.0) return "";
-  return "  The output files end at " + fmt_f(last, 0, 3) + " hrs, before the time of the hot start file, " +
-         fmt_f(start, 0, 3) + " hrs";
+  return "";
 }
 
 }  // namespace
 
-void HOT_CONTINUATION(Model& m, const std::vector<std::string>& outputs) {
+void HOT_CONTINUATION(Model& m, const std::vector<OUT_SERIES_FILE>& outputs) {
   HOT_DEF& h = m.hot;
-  std::vector<std::string> existing;
-  for (const std::string& f : outputs)
-    if (file_exists(f) && OUT_IS_PRYL_FILE(f)) existing.push_back(f);
+  const bool existing =
+      std::any_of(outputs.begin(), outputs.end(), [](const OUT_SERIES_FILE& f) { return file_exists(f.file); });
   std::string run, why;
-  if (!h.COLD_START) why = why_afresh(m, existing, run);
+  if (!h.COLD_START) why = why_afresh(m, outputs, run);
   h.CONTINUED = !h.COLD_START && why.empty();
   h.RUN_ID = h.CONTINUED ? run : new_run_mark();
-  if (!h.COLD_START && !h.CONTINUED && !existing.empty())
+  if (!h.COLD_START && !h.CONTINUED && existing)
     DIAG_PRINT_MESSAGE(" The run does not continue the run that wrote its output files: they are written afresh",
                        why, "  Initial condition file: " + h.ICFILE);
+  h.CONTINUED_FROM = h.EARLIER_REACH = -1.0;
+  if (h.CONTINUED) {
+    double at = -1.0;
+    if (DATASET_LAST_TIME(h.ICFILE, rtrim(h.ICPATH) + "Water_Elevation", at)) h.CONTINUED_FROM = at;
+    HOT_SOLUTION_LAST_TIME(m, h.EARLIER_REACH);
+  }
 
-  // The old hot-start file, which the first hot start of the run replaces.
-  // The explicit solver writes none; it deletes an old one at a cold start only.
-  if (!h.HOTOUT || !file_exists(h.HOTFILE) || (!h.COLD_START && !RUNS_IMPLICIT_STEP(m.tav))) return;
+  // The old hot-start file, which the first hot start of the run replaces: never a file
+  // the run reads. The explicit solver writes none and leaves one alone.
+  if (!h.HOTOUT || !RUNS_IMPLICIT_STEP(m.tav)) return;
+  if (OUT_IS_RUN_INPUT(m, h.HOTFILE))
+    DIAG_PRINT_ERROR("Output file is an input of this run: ", h.HOTFILE, "  The file is left as it is");
+  if (!file_exists(h.HOTFILE)) return;
   if (!HOT_IS_HOT_START_FILE(h.HOTFILE, h.HOTPATH))
     DIAG_PRINT_ERROR("Hot start output file exists and is not a hot start file written by this model:",
                      "  " + h.HOTFILE, "  The file is not deleted");
-  if (h.CONTINUED || (!h.COLD_START && same_file(h.HOTFILE, h.ICFILE))) return;
+  if (h.CONTINUED) return;
   std::error_code ec;
   if (!std::filesystem::remove(native_path(h.HOTFILE), ec) || ec)
     DIAG_PRINT_ERROR("Could not delete the old hot start file: ", h.HOTFILE, "  " + ec.message());

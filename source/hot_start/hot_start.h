@@ -16,6 +16,7 @@
 #include "input/card_stream.h"
 #include "input/read_datasets.h"
 #include "model/hot_def.h"
+#include "output/out_series.h"
 #include "utilities/array.h"
 
 struct BND_DEF;
@@ -159,20 +160,24 @@ void HOT_LAST_OUTPUT_TIME(Model& m);
 enum class HotSolutionTime { NO_FILE, NO_DATASET, FOUND };
 HotSolutionTime HOT_SOLUTION_LAST_TIME(const Model& m, double& last);
 
-// Whether the run continues the run that wrote its output files, decided once at set-up
-// before any of them is touched (OUT_INIT calls it with the PRYL files the output and
-// the statistics write). It does when it starts from a hot-start file of this system
-// made by the run that wrote those files (the same run mark, OUT_PRYL_RUN), or, for a
-// hot start and files of an earlier version, which carry no mark, when the files end at
-// or after the time of the hot start; with no such file yet, a run from a hot start
-// continues it. CONTINUED is then set and the run takes that run's mark (RUN_ID).
-// Every other run (a cold start, an initial condition that is no hot start of this
-// system, a hot start of another run) writes its files afresh under a mark of its own,
-// and one that starts from an initial condition says so when such files are there.
-// Then the old hot-start file of a run with hot-start output: one that is no hot start
-// of this system stops the run, the file left as it is; a run that does not continue
-// deletes one of this system unless it is the initial condition it reads.
-void HOT_CONTINUATION(Model& m, const std::vector<std::string>& outputs);
+// Whether the run goes on with the output files of the folder, decided once at set-up
+// before any of them is touched (OUT_INIT calls it with every output series file the
+// run writes). It does when it starts from a hot-start file of this system and every
+// output file there is of the line of runs of that hot start: a PRYL file of its mark
+// (OUT_PRYL_RUN), a text output recorded with it (one the record does not name, of an
+// earlier version, goes with the others); hot starts and files of an earlier version,
+// which carry no mark, are of one line, whatever the times they hold. CONTINUED is then
+// set, the run takes the mark of its line (RUN_ID), CONTINUED_FROM is the time of the hot
+// start (to which OUT_INIT keeps the records of the files) and EARLIER_REACH the last
+// time the solution files held. Every other run (a cold start, an initial condition
+// that is no hot start of this system, a hot start of another line) writes every output
+// afresh under a mark of its own, and one that starts from an initial condition says so,
+// and why, when such files are there. Then the old hot-start file of an implicit run
+// with hot-start output: one that is an input of the run (its initial condition among
+// them) or no hot start of this system stops the run, the file left as it is; a run that
+// does not continue deletes one of this system. An explicit run, which writes none,
+// leaves it alone.
+void HOT_CONTINUATION(Model& m, const std::vector<OUT_SERIES_FILE>& outputs);
 // True when the run goes on with the PRYL output file `file`: the run continues and the
 // file carries its run's mark. Any other output file of the run is written afresh.
 bool HOT_KEEPS_OUTPUT(const Model& m, const std::string& file);

@@ -915,11 +915,12 @@ void HOT_READ_WAVE_CLOCK(Model& m) {
   const bool clock = HOT_IC_IS_PRYL(m.hot) && read_wave_clock(m, c);
   // The wave runs whose outputs the run continued wrote, none of which this run writes
   // again: a run that reached a time (the start, or the last output its solution files
-  // hold when it went on past the start) had run the wave model for the first steering
-  // time after each one it passed; of its own interval when its clock gives one. A time
+  // held before the run kept their records up to its start, when it went on past the
+  // start) had run the wave model for the first steering time after each one it passed;
+  // of its own interval when its clock gives one. A time
   // within a third of a step of a steering time is that time, as for the output times.
   const double interval = s.STEER_INTERVAL, start = HOT_START_SECONDS(m.hot);
-  const double reached = std::max(start, m.hot.LASTOUTTIME_D * 3600.0);
+  const double reached = std::max(start, m.hot.EARLIER_REACH * 3600.0);
   const double earlier = clock ? static_cast<double>(c[5]) : interval;
   const double near = std::max(m.time.STEP_DT / 3.0, HOT_DUE_TOLERANCE_SEC);
   double last = std::ceil((reached - near) / earlier) * earlier;

@@ -28,14 +28,13 @@ void TAV_FLOW(Model& m) {
   TIME_DEF& t = m.time;
   // The sediment totals a continued run starts with, as its first record holds them.
   HOT_SED_TOTALS(m);
-  // A continued run writes output only after the last time its solution files already
-  // hold. Its statistics sample every step end after its start, as the run it continues
-  // did after writing the hot start, and write only the periods the statistics file
-  // does not hold yet.
-  if (OUT_AFTER_LAST_OUTPUT(m)) {
-    WRITE_OUTPUT(m);
-    STAT_UPDATE_START(m);
-  }
+  // The output of the start: a continued run writes each series' record of its start
+  // time where the series holds none (the set-up kept only the records up to it). Its
+  // statistics sample every step end after its start, as the run it continues did after
+  // writing the hot start, and write only the periods the statistics file does not hold
+  // yet.
+  WRITE_OUTPUT(m);
+  STAT_UPDATE_START(m);
   while (TIME_MORE_STEPS(t)) {
     TIMING(m);
     if (m.tav.WAVEFLAG) WAVE_EVAL(m);
@@ -49,7 +48,7 @@ void TAV_FLOW(Model& m) {
       DREDGE_EVAL(m);
       if (m.sed.CALC_SEDIMENT_TRANSPORT) SED_CONCDEPTHCHANGE(m);
     }
-    if (OUT_AFTER_LAST_OUTPUT(m)) WRITE_OUTPUT(m);
+    WRITE_OUTPUT(m);
     STAT_UPDATE(m);
     // After the statistics: the hot start holds the sample of its own time, which
     // the continued run does not take again.

@@ -123,7 +123,6 @@ struct DREDGE_DEF {
 
   // Shared by the dredging updates (the set-up creates them).
   Array2<float> DREDGETS_VARS;        // (NDREDGE_OPERATIONS, DREDGE_NTSVARS) values of the time-series line
-  Array1<int> TS_STARTED;             // (NDREDGE_OPERATIONS) 1 once this run has begun the time series
   Array1<int> DREDGEUNIT;             // (NDREDGE_OPERATIONS) channel of each time series, 850 + operation
   Array1<float> BED_CHANGE;           // (largest area) bed change of the cell list being worked (m)
   Array1<float> DREDGE_MAT_GRADATION; // (NSED) class fractions of the latest dredged material

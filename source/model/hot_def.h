@@ -27,9 +27,15 @@ struct HOT_DEF {
   // the run that wrote its output files goes on with them (CONTINUED) and carries that
   // run's identity, which every PRYL file it makes is marked with; any other run writes
   // its files afresh under an identity of its own. Empty: no mark (the files and hot
-  // starts of earlier versions, which carry none). Decided by HOT_CONTINUATION.
+  // starts of earlier versions, which carry none, and the runs that continue them).
+  // Decided by HOT_CONTINUATION.
   std::string RUN_ID;
   bool CONTINUED = false;
+  // A continued run: the time (hrs) of the hot start it goes on from, to which its output
+  // files keep their records (-1 unknown), and the last time its solution files held
+  // before (-1 none), which its inline wave runs go on after.
+  double CONTINUED_FROM = -1.0;
+  double EARLIER_REACH = -1.0;
 
   // "INITIAL_CONDITION_DATE_TIME": the date read, converted to ICTIME after the card
   // loop with the start date the cards leave.

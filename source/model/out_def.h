@@ -73,14 +73,12 @@ struct OBS_KIND {
   Array1<int> CELLS;               // (NOBS) observed cells
   Array1<std::string> IDENTIFIERS; // (NOBS) names of the observed cells
   Array1<std::string> PLACES;      // (NOBS) the card line of each cell, for messages
-  // Time (hrs) of the last record its files already held when a continued run began
-  // (-1 none): a continued run does not write that time, or any before it, again.
-  double LAST_HELD = -1.0;
-  // The header of its files, and whether a run that is not a cold start has begun them
-  // (appended to files that end at its start time, or, when the run continues a hot
-  // start, at the last sample before it or after it; else written afresh).
+  // (NVARS) Time (hrs) of the last record each file held when a continued run began,
+  // once it kept only the records up to its start (-1 none): a continued run does not
+  // write that time again.
+  Array1<double> LAST_HELD;
+  // The header of its files.
   std::string HEADER;
-  bool BEGUN = false;
 };
 
 // One save-point group (1 "HYDRO", 2 "SEDIMENT", 3 "SALINITY", 4 "WAVES", 5 "Morhology").
@@ -98,9 +96,9 @@ struct SAVEPT_GROUP {
   Array1<int> CELL;            // (NPTS) cell of each save point
   Array1<std::string> ID;      // (NPTS) name of each save point
   Array1<float> X, Y;          // (NPTS) coordinates of each save point
-  // (NVARS) a run that is not a cold start: the time (hrs) of the last record each file
-  // held at its start, -1 none; a run that continues the step end of a hot start does
-  // not write the records up to it again (the run continued wrote them).
+  // (NVARS) a continued run: the time (hrs) of the last record each file held at its
+  // start, once it kept only the records up to its start (-1 none); the run does not
+  // write that time again.
   Array1<double> LAST_HELD;
 };
 

@@ -8,7 +8,9 @@
 #include "geospatial/geospatial.h"
 #include "interpolation/interp_lib.h"
 #include "model/model.h"
+#include "output/out_series.h"
 #include "output/out_text.h"
+#include "output/output.h"
 #include "schemes/computational.h"
 #include "steering/steer_init.h"
 #include "utilities/diag_lib.h"
@@ -111,6 +113,17 @@ void close_group(PrlId id, const std::string& path, const std::string& file) {
   check(st, "Could not close dataset: ", path, file);
 }
 
+// Whether the open dataset group holds a step of `time` (hrs) or a later one.
+bool holds_time(PrlId dset, double time, double tol) {
+  int n = 0;
+  PrlStatus st = 0;
+  PRL_GET_DATASET_NUM_TIMES(dset, n, st);
+  if (st < 0 || n < 1) return false;
+  std::vector<double> times(static_cast<std::size_t>(n));
+  PRL_GET_DATASET_TIMES(dset, n, times.data(), st);
+  return st >= 0 && times.back() >= time - tol;
+}
+
 // One step of the values in file positions (x, y pairs for a vector) appended to the
 // dataset at `path`, made when it is new; the file is closed again.
 void append_step(Model& m, const std::string& fname, const std::string& path, int kind, std::string_view units,
@@ -121,6 +134,13 @@ void append_step(Model& m, const std::string& fname, const std::string& path, in
   PrlStatus st = 0;
   OPEN_CREATE_DATASET(m, f.id(), path, dset, kind, units, st, fname);
   const double t = time;
+  // At the start of a continued run a dataset goes on from its own last step: a step of
+  // the start time that it holds (the run continued wrote it) is not written again.
+  if (OUT_AT_CONTINUED_START(m) && holds_time(dset, t, m.time.STEP_DT / 10800.0)) {
+    close_group(dset, path, fname);
+    f.close();
+    return;
+  }
   if (kind == OUT_DATASET_SCALAR)
     PRL_WRITE_SCALAR_TIMESTEP(dset, t, n, values, st);
   else
@@ -161,7 +181,13 @@ PrlStatus OUT_PRYL_WRITE_TEXT(PrlId fid, const std::string& group, const std::st
   return st < 0 ? st : cl;
 }
 
-std::string OUT_PRYL_TEXT(const std::string& file, const std::string& group, const std::string& name) {
+namespace {
+
+// The text `name` in the properties of `group` of `file`: empty when the file, the group
+// or the property is not there, and `unreadable` set when the property is there but is
+// not one text that can be read.
+std::string pryl_text(const std::string& file, const std::string& group, const std::string& name, bool& unreadable) {
+  unreadable = false;
   PrlId fid = -1, gid = -1, pid = -1;
   PrlStatus st = 0;
   if (!file_exists(file)) return "";
@@ -180,10 +206,13 @@ std::string OUT_PRYL_TEXT(const std::string& file, const std::string& group, con
       int count = 0, length = 0;
       if (st >= 0 && exists) PRL_GET_PROPERTY_STRING_LENGTH(pid, name, count, length, st);
       std::vector<std::string> texts;
+      bool read = false;
       if (st >= 0 && exists && count == 1 && length > 0 && length < 1000) {
         PRL_READ_PROPERTY_STRING(pid, name, count, length, texts, st);
-        if (st >= 0 && texts.size() == 1) text = rtrim(texts[0]);
+        read = st >= 0 && texts.size() == 1;
+        if (read) text = rtrim(texts[0]);
       }
+      unreadable = exists && !read;
       PRL_CLOSE_GROUP(pid, st);
     }
     if (!path.empty()) PRL_CLOSE_GROUP(gid, st);
@@ -192,7 +221,20 @@ std::string OUT_PRYL_TEXT(const std::string& file, const std::string& group, con
   return text;
 }
 
+}  // namespace
+
+std::string OUT_PRYL_TEXT(const std::string& file, const std::string& group, const std::string& name) {
+  bool unreadable = false;
+  return pryl_text(file, group, name, unreadable);
+}
+
 std::string OUT_PRYL_RUN(const std::string& file) { return OUT_PRYL_TEXT(file, "", RUN_MARK); }
+
+std::string OUT_PRYL_LINE_MARK(const std::string& file) {
+  bool unreadable = false;
+  const std::string mark = pryl_text(file, "", RUN_MARK, unreadable);
+  return unreadable ? "?" : mark;
+}
 
 bool OUT_NULL_CELL(const Model& m, int i, int mode) { return mode != OUT_ALL_CELLS && MAP_CELL_DRY(m, i); }
 
@@ -293,13 +335,13 @@ void WRITEVALSH5_D(Model& m, const std::string& file, const std::string& path, c
 
 void OPEN_TSD(Model& m, const std::string& file, const std::string& name1, const std::string& name2, int n, int rows,
               double startday) {
-  OUT_CHECK_REPLACEABLE(m, file, "TIME_SERIES");
+  OUT_CHECK_REPLACEABLE(m, file, OUT_TSD_SIGNATURE);
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   JULIAN2CALENDAR(startday, year, month, day, hour, minute, second);
   const std::string date = fmt_i(month, 2, 2) + "/" + fmt_i(day, 2, 2) + "/" + fmt_i(year, 4) + fmt_x(1) +
                            fmt_i(hour, 2, 2) + ":" + fmt_i(minute, 2, 2) + ":" + fmt_i(second, 2, 2);
   TextOutFile f(file, TextOutFile::CREATE);
-  f.line("TIME_SERIES");
+  f.line(OUT_TSD_SIGNATURE);
   f.line("\"" + name1 + "\"" + fmt_x(2) + "\"" + name2 + "\"" + fmt_x(2) + fmt_i(n + 1, 6) + fmt_x(2) + fmt_i(rows, 6) +
          fmt_x(2) + "\"" + date + "\"");
   f.close();
@@ -315,7 +357,7 @@ constexpr int TSD_PER_LINE = 10000;  // values on a line of a time-series record
 }  // namespace
 
 void KEEP_TSD_BEFORE(Model& m, const std::string& file, int n, float time) {
-  OUT_CHECK_REPLACEABLE(m, file, "TIME_SERIES");
+  OUT_CHECK_REPLACEABLE(m, file, OUT_TSD_SIGNATURE);
   const std::vector<std::string> lines = OUT_TEXT_LINES(file);
   // Two header lines, then records of one line and one more per TSD_PER_LINE values.
   const std::size_t per_record = static_cast<std::size_t>(n > 0 ? 1 + (n - 1) / TSD_PER_LINE : 1);

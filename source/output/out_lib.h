@@ -72,6 +72,9 @@ std::string OUT_PRYL_TEXT(const std::string& file, const std::string& group, con
 // (HOT_DEF::RUN_ID, no mark when that is empty): the mark of `file`, empty for a file
 // without one (of an earlier version, or made elsewhere).
 std::string OUT_PRYL_RUN(const std::string& file);
+// The same, "?" for a file whose mark is there but is no text that can be read (a mark of
+// no run of this system).
+std::string OUT_PRYL_LINE_MARK(const std::string& file);
 
 // On an open PRYL file: opens the dataset group at `path`, or creates it as a scalar
 // (kind 1) or vector (kind 2) dataset with the writers' attributes; any other kind
@@ -108,9 +111,9 @@ void KEEP_TSD_BEFORE(Model& m, const std::string& file, int n, float time);
 // vector) is written as the null value -999 (F12.0); a dry cell of a field written
 // with the mask OUT_WET_ONLY holds the value -999, as in the PRYL files. The first write of a run creates the file with its
 // header unless the run continues the run that wrote it (HOT_DEF::CONTINUED) and the
-// file is there; then it extends the file of the earlier run, which must end with
-// "ENDDS", and a missing "DATA" line is added.
-// Every later write replaces "ENDDS" by its block and a new "ENDDS".
+// super file lists it; then it extends the file of the earlier run, which must end with
+// "ENDDS", after its last block (a block of the run's start time it holds is not
+// written again). Every later write replaces "ENDDS" by its block and a new "ENDDS".
 void WRITE_SUP_FILE(Model& m, const std::string& prefix);
 // The dataset file "<prefix>_<short>.dat".
 std::string QEL_DATASET_FILE(const std::string& prefix, const std::string& shortname);
@@ -124,7 +127,8 @@ int QEL_POINT_COUNT(const Model& m);
 
 // Tecplot files: the snapshot "<prefix>_tecplot.dat" replaced at every call, and the
 // history "<prefix>_tecplot.his", one zone per call (the file is started anew by the
-// first zone of a run and appended to otherwise, and by a continued run always). Block packing, every cell
+// first zone of a run and appended to otherwise, and by a continued run always, after
+// its last zone: a zone of the run's start time it holds is not written again). Block packing, every cell
 // with the ghost cells; the fields that the PRYL output writes for wet cells only give
 // a dry cell -999.
 void WRITE_TECPLOT_DAT(Model& m);

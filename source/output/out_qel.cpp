@@ -9,6 +9,7 @@
 #include "input/card_stream.h"
 #include "model/model.h"
 #include "output/out_lib.h"
+#include "output/out_series.h"
 #include "output/out_text.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
@@ -28,9 +29,9 @@ float OUT_WORLD_Y(const Model& m, int i) { return m.geo.YC.size() >= i ? m.geo.Y
 
 namespace {
 
-constexpr const char* SUPER_SIGNATURE = "SUPER";
+constexpr const char* SUPER_SIGNATURE = OUT_QEL_SUPER_SIGNATURE;
 constexpr const char* XY_SIGNATURE = "SCAT2D";
-constexpr const char* DATASET_SIGNATURE = "DATASET";
+constexpr const char* DATASET_SIGNATURE = OUT_QEL_DATASET_SIGNATURE;
 constexpr const char* DATASET_END = "ENDDS";
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
@@ -80,14 +81,34 @@ void cut_dataset_end(const std::string& file) {
   if (ec) DIAG_PRINT_ERROR("Could not write output file: ", file);
 }
 
+// Whether the super file lists the dataset file.
+bool listed(const std::string& prefix, const std::string& file) {
+  const std::string sup = super_file(prefix);
+  if (!file_exists(sup)) return false;
+  const std::string line = "DATA    " + quoted(file);
+  for (const std::string& l : OUT_TEXT_LINES(sup))
+    if (l == line) return true;
+  return false;
+}
+
 // Opens a dataset file for its next block: the first write of the run creates it with
-// its header (a run that continues no earlier run, or no file of the run it continues);
-// every other write extends it.
-void open_dataset(Model& m, const std::string& prefix, const std::string& file, const std::string& name,
+// its header, unless the run continues the run that wrote it and its super file lists
+// it; every other write extends it. False (nothing opened) at the start of a continued
+// run whose file holds a block of that time already.
+bool open_dataset(Model& m, const std::string& prefix, const std::string& file, const std::string& name,
                   const char* begin, std::unique_ptr<TextOutFile>& f) {
   OUT_DEF& o = m.out;
   const bool first = std::find(o.QEL_STARTED.begin(), o.QEL_STARTED.end(), file) == o.QEL_STARTED.end();
-  if (first && (!m.hot.CONTINUED || !file_exists(file))) {
+  const bool goes_on = !first || (m.hot.CONTINUED && file_exists(file) && listed(prefix, file));
+  if (first && goes_on) {
+    if (OUT_IS_RUN_INPUT(m, file))
+      DIAG_PRINT_ERROR("Output file is an input of this run: ", file, "  The file is left as it is");
+    o.QEL_STARTED.push_back(file);
+    const double last = OUT_SERIES_LAST_TIME({file, OutSeriesKind::QEL_SUPER});
+    const double hours = m.time.SIM_TIME_SEC / 3600.0;
+    if (last >= 0.0 && hours <= last + OUT_SERIES_TOLERANCE(m, OutSeriesKind::QEL_SUPER, hours)) return false;
+  }
+  if (!goes_on) {
     OUT_CHECK_REPLACEABLE(m, file, DATASET_SIGNATURE);
     const int n = QEL_POINT_COUNT(m);
     f = std::make_unique<TextOutFile>(file, TextOutFile::CREATE);
@@ -100,17 +121,14 @@ void open_dataset(Model& m, const std::string& prefix, const std::string& file, 
     f->line("NAME " + quoted(name));
     f->line("RT_JULIAN " + fmt_f(m.flow.REFTIME, 15, 3));
     f->line("TIMEUNITS hours");
+    register_dataset(prefix, file);
+    o.QEL_STARTED.push_back(file);
   } else {
-    if (first && OUT_IS_RUN_INPUT(m, file))
-      DIAG_PRINT_ERROR("Output file is an input of this run: ", file, "  The file is left as it is");
     cut_dataset_end(file);
     f = std::make_unique<TextOutFile>(file, TextOutFile::APPEND);
   }
-  if (first) {
-    register_dataset(prefix, file);
-    o.QEL_STARTED.push_back(file);
-  }
   f->line("TS 0 " + fmt_f(m.time.SIM_TIME_HOURS, 12, 4));
+  return true;
 }
 
 // Every point of the files needs a value.
@@ -163,7 +181,7 @@ void WRITE_SCAL_DAT_FILE(Model& m, const std::string& prefix, const std::string&
   require_points(m, name, values);
   const std::string file = QEL_DATASET_FILE(prefix, shortname);
   std::unique_ptr<TextOutFile> f;
-  open_dataset(m, prefix, file, name, "BEGSCL", f);
+  if (!open_dataset(m, prefix, file, name, "BEGSCL", f)) return;
   const int n = QEL_POINT_COUNT(m);
   const std::string null = fmt_f(-999.0, 12, 0);
   std::string block;
@@ -184,7 +202,7 @@ void WRITE_VEC_DAT_FILE(Model& m, const std::string& prefix, const std::string& 
   require_points(m, name, yvalues);
   const std::string file = QEL_DATASET_FILE(prefix, shortname);
   std::unique_ptr<TextOutFile> f;
-  open_dataset(m, prefix, file, name, "BEGVEC", f);
+  if (!open_dataset(m, prefix, file, name, "BEGVEC", f)) return;
   const int n = QEL_POINT_COUNT(m);
   const GridToWorld rot(m);
   const std::string null = fmt_f(-999.0, 12, 0);

@@ -12,13 +12,14 @@
 #include "meteorological/met_cell_stress.h"
 #include "model/model.h"
 #include "output/out_lib.h"
+#include "output/out_series.h"
 #include "output/out_text.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fortran_format.h"
 
 namespace {
 
-constexpr const char* TECPLOT_SIGNATURE = " title=";
+constexpr const char* TECPLOT_SIGNATURE = OUT_TECPLOT_SIGNATURE;
 constexpr int VALUES_PER_LINE = 5;
 
 constexpr int WET_ONLY = OUT_WET_ONLY, ALL_CELLS = OUT_ALL_CELLS;
@@ -126,11 +127,18 @@ void WRITE_TECPLOT_DAT(Model& m) {
 void WRITE_TECPLOT_HIS(Model& m) {
   OUT_DEF& o = m.out;
   const std::string& file = o.TECPLOT_HIS_FILE;
-  // The first zone of a run begins the file anew; a continuing run adds to it.
+  // The first zone of a run begins the file anew; a continuing run adds to it, after the
+  // last zone it holds (a zone of its start time it does not write again).
   const bool anew = !o.TECPLOT_HIS_STARTED && !m.hot.CONTINUED;
   if (anew) OUT_CHECK_REPLACEABLE(m, file, TECPLOT_SIGNATURE);
   else if (!o.TECPLOT_HIS_STARTED && OUT_IS_RUN_INPUT(m, file))
     DIAG_PRINT_ERROR("Output file is an input of this run: ", file, "  The file is left as it is");
+  if (!o.TECPLOT_HIS_STARTED && m.hot.CONTINUED) {
+    const double last = OUT_SERIES_LAST_TIME({file, OutSeriesKind::TECPLOT_HISTORY});
+    const double hours = m.time.SIM_TIME_SEC / 3600.0;
+    o.TECPLOT_HIS_STARTED = true;
+    if (last >= 0.0 && hours <= last + OUT_SERIES_TOLERANCE(m, OutSeriesKind::TECPLOT_HISTORY, hours)) return;
+  }
   TextOutFile f(file, anew ? TextOutFile::CREATE : TextOutFile::APPEND);
   write_zone(m, f, true);
   f.close();

@@ -12,8 +12,10 @@
 #include "hot_start/hot_start.h"
 #include "model/model.h"
 #include "output/out_lib.h"
+#include "output/out_series.h"
 #include "output/out_text.h"
 #include "statistics/statistics.h"
+#include "structures/structures.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
@@ -102,6 +104,40 @@ std::vector<std::string> solution_files(const Model& m) {
   return files;
 }
 
+// Every output series file the run writes, once each: its PRYL solution and statistics
+// files, the QEL set (its super file), the Tecplot history, the observation and
+// save-point files, the dredging series, the structure totals and the time series of
+// the nested strings.
+std::vector<OUT_SERIES_FILE> series_files(const Model& m) {
+  const OUT_DEF& o = m.out;
+  std::vector<OUT_SERIES_FILE> files;
+  auto add = [&files](OUT_SERIES_FILE f) {
+    if (trim(f.file).empty()) return;
+    for (const OUT_SERIES_FILE& e : files)
+      if (e.file == f.file) return;
+    files.push_back(std::move(f));
+  };
+  for (const std::string& f : solution_files(m)) add({f, OutSeriesKind::PRYL});
+  // The explicit solver keeps no statistics.
+  if (STAT_WRITES_FILE(m) && RUNS_IMPLICIT_STEP(m.tav)) add({rtrim(m.stat.STATFILE), OutSeriesKind::PRYL});
+  if (o.WRITE_SUPER) add({o.SUPER_PREFIX + "_sol.sup", OutSeriesKind::QEL_SUPER, 1, OUT_QEL_SUPER_SIGNATURE});
+  if (o.WRITE_TECPLOT) add({o.TECPLOT_HIS_FILE, OutSeriesKind::TECPLOT_HISTORY, 1, OUT_TECPLOT_SIGNATURE});
+  for (const std::string& f : OBS_SERIES_FILES(m)) add({f, OutSeriesKind::OBSERVATION, 1, OUT_OBS_SIGNATURE});
+  if (o.SAVE_POINTS_ON) {
+    add({SAVEPT_INDEX_FILE(m), OutSeriesKind::SAVE_POINT_INDEX, 1, OUT_SAVEPT_INDEX_SIGNATURE});
+    for (const SAVEPT_SERIES& f : SAVEPT_SERIES_FILES(m))
+      add({f.file, OutSeriesKind::SAVE_POINT, f.record_lines, OUT_SAVEPT_SIGNATURE});
+  }
+  if (m.dredge.DREDGING)
+    for (int k = 1; k <= m.dredge.NDREDGE_OPERATIONS; ++k)
+      add({DREDGE_TS_FILE(k), OutSeriesKind::DREDGE, 1, DREDGE_TS_HEADER});
+  if (RUNS_IMPLICIT_STEP(m.tav))
+    for (const std::string& f : STRUCT_TOTALS_FILES(m)) add({f, OutSeriesKind::STRUCT_TOTALS});
+  for (const auto& [f, n] : bnd_series_outputs(m.bnd))
+    add({f, OutSeriesKind::TIME_SERIES, n > 0 ? 1 + (n - 1) / 10000 : 1, OUT_TSD_SIGNATURE});
+  return files;
+}
+
 // Old output files. The files the run writes (the debug file among them: a divergence
 // writes it in every mode) must not be inputs of the run, and where one exists
 // already it must be a PRYL file; a run that does not continue the run that wrote them
@@ -177,6 +213,25 @@ std::vector<std::string> OUT_RUN_INPUT_FILES(const Model& m) {
   for (const std::string* f : {&m.sal.SALICFILE, &m.sal.SALSCATFILE, &m.heat.HEAT_IC_FILE, &m.heat.HEAT_IC_ASCII,
                                &m.heat.HEATRECFILE})
     files.push_back(*f);
+  // The datasets of the sediment cards and of its bed layers.
+  const SED_DEF& sd = m.sed;
+  for (const std::string* f : {&sd.ADAPTATION_LENGTH_FILE, &sd.BED_FRACTIONAL_COMPOSITION_FILE, &sd.HARDBOTTOM_FILE,
+                               &sd.SEDFLUXFILE, &sd.SEDSOURCEFILE})
+    files.push_back(*f);
+  for (int k = 1; k <= sd.BEDLAY.size(); ++k) {
+    const BEDLAY_RECORD& l = sd.BEDLAY(k);
+    files.push_back(l.DBFILE);
+    files.push_back(l.PBFILE);
+    for (const PERDIAM_RECORD& p : l.PERDIAM) files.push_back(p.DPERFILE);
+  }
+  // Wind stations, the wave datasets, vegetation and the explicit rainfall.
+  for (const METSTA_REC& st : m.met.METSTA) files.push_back(st.METFILE);
+  const STEER_DEF& w = m.steer;
+  for (const std::string* f :
+       {&w.WAVE_HEIGHT_FILE, &w.WAVE_PERIOD_FILE, &w.WAVE_DIRECTION_FILE, &w.WAVE_DISS_FILE, &w.WAVE_RSTRESS_FILE})
+    files.push_back(*f);
+  files.push_back(m.veg.VEG_FILE);
+  files.push_back(m.exp.rain_file);
   if (!m.tav.WAVEFILE.empty()) files.push_back(m.tav.WAVEPATH + m.tav.WAVEFILE);
   // The initial condition, which a run that does not continue the run that wrote it
   // would otherwise replace when it is one of its outputs (its hot-start output may
@@ -341,11 +396,14 @@ void OUT_INIT(Model& m) {
   if (!f.WAVE_MASS_FLUX_ON) o.OUT_TOTAL_VEL = o.OUT_TOTAL_VEL_MAG = o.OUT_WAVE_VEL = o.OUT_WAVE_VEL_MAG = false;
   if (!o.OUT_TOTAL_VEL) o.OUT_TOTAL_VEL_MAG = false;
 
-  // Whether the run goes on with the files of the run it continues; then the files of
-  // an earlier run that it does not continue.
-  std::vector<std::string> outputs = solution_files(m);
-  if (STAT_WRITES_FILE(m)) outputs.push_back(rtrim(m.stat.STATFILE));
+  // Whether the run goes on with the files of the run it continues, keeping of them
+  // what that run wrote up to the hot start; the record of the run's text outputs; then
+  // the files of an earlier run that it does not continue.
+  o.SUPER_PREFIX = rtrim(m.tav.FLOWPATH) + rtrim(m.tav.CASENAME);
+  const std::vector<OUT_SERIES_FILE> outputs = series_files(m);
   HOT_CONTINUATION(m, outputs);
+  if (m.hot.CONTINUED && m.hot.CONTINUED_FROM >= 0.0) OUT_KEEP_RECORDS_UP_TO(m, outputs, m.hot.CONTINUED_FROM);
+  OUT_RECORD_TEXT_OUTPUTS(m, outputs);
   clean_old_files(m);
 
   // Work storage of the writers. The morphology change is counted from the bed at
@@ -359,7 +417,6 @@ void OUT_INIT(Model& m) {
   o.VAL.allocate(g.NCELLSD);
 
   // QEL super file and scatter set of the cell centres.
-  o.SUPER_PREFIX = rtrim(m.tav.FLOWPATH) + rtrim(m.tav.CASENAME);
   o.QEL_STARTED.clear();
   o.TECPLOT_HIS_STARTED = false;
   if (o.WRITE_SUPER) {

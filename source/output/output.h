@@ -45,15 +45,9 @@ void OUT_WARN_TIMES_OUTSIDE_RUN(const Model& m);
 bool CHECK_TIME_LIST(Model& m, int id);
 
 // True on a run that continues the run that wrote its output files (HOT_DEF::CONTINUED)
-// while the clock stands at its start time (within half a step): the save points of
-// that time are not written again.
+// while the clock stands at its start time (within half a step): a dataset that holds a
+// step of that time is not written again.
 bool OUT_AT_CONTINUED_START(const Model& m);
-
-// True while the clock stands after the last time the run's solution files already hold
-// (LASTOUTTIME_D, -1 when they hold none): the times compared in double precision, a
-// time within a third of the step of the last one counting as that time (the files
-// store their times in single precision).
-bool OUT_AFTER_LAST_OUTPUT(const Model& m);
 
 // Completes the output block after the grid and the components are set up: the
 // reference time, the file names, which groups are written with which times, the
@@ -89,14 +83,18 @@ void PRINT_OUTPUT_HEADER(Model& m, bool& HEADER_DONE);
 // (1..4): up to 1000 lines, each giving one full-grid cell number first; the list ends
 // at the first line without a number (consumed), at a 0 (left for the card loop) or
 // after 1000 cells. OBS_CELL_INIT (set-up, when OBS_CELLS_ON) names the files, refuses
-// cells that are not active cells of the grid, writes the headers anew unless the run
-// continues the run that wrote its files (then notes the time of the last record the
-// files held) and turns the cells into active cells. WRITE_OBS_CELL writes every kind
-// whose interval is due (less than 0.5 s past a multiple), except at the times up to
-// the end of the files of the run it continues (the earlier run wrote them); any other
-// run begins its series at its start, in files written afresh.
+// cells that are not active cells of the grid, writes the headers (into files written
+// afresh, or after the records of the run it continues: then it notes the time of the
+// last record each file holds) and turns the cells into active cells. WRITE_OBS_CELL
+// writes every kind whose interval is due (less than 0.5 s past a multiple), each file
+// except at a time it held at the start of a continued run; any other run begins its
+// series at its start.
 void READ_OBS_CELLS(Model& m, CardStream& cards, int k);
 void OBS_CELL_INIT(Model& m);
+// The file of variable j of observation kind k, and every observation file the run
+// writes.
+std::string OBS_FILE_NAME(const Model& m, int k, int j);
+std::vector<std::string> OBS_SERIES_FILES(const Model& m);
 // The warning of OUT_WARN_UNREACHED_TIMES for observation kind k, when it is on.
 void OBS_WARN_UNREACHED_TIMES(const Model& m, int k);
 void WRITE_OBS_CELL(Model& m);
@@ -119,9 +117,17 @@ void WRITE_OBS_VELPRO(Model& m);
 // when SAVE_POINTS_ON) gives every point its nearest active cell, and unless the run
 // continues the run that wrote them removes the save-point files of an earlier run of
 // the case and writes the index file and the headers; a continuing run appends (after
-// taking away a closing end line).
-// WRITE_SAVE_POINT writes every group whose interval is due; SAVE_POINT_CLOSE writes
-// the end line of every file at the end of the run.
+// taking away a closing end line) from the last record each file holds.
+// WRITE_SAVE_POINT writes every group whose interval is due, each file except at a time
+// it held at the start of a continued run; SAVE_POINT_CLOSE writes the end line of every
+// file at the end of the run. SAVEPT_SERIES_FILES: every save-point file the run writes,
+// with the lines of one of its records, and the index file.
+struct SAVEPT_SERIES {
+  std::string file;
+  int record_lines = 1;
+};
+std::vector<SAVEPT_SERIES> SAVEPT_SERIES_FILES(const Model& m);
+std::string SAVEPT_INDEX_FILE(const Model& m);
 void SAVEPT_BLOCK(Model& m, CardStream& cards);
 void SAVEPT_CARD(Model& m, CardStream& cards);
 void SAVEPT_ADD(Model& m, const std::string& name, int cell, float x, float y, int count,

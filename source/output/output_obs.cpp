@@ -17,6 +17,7 @@
 #include "input/card_parsers.h"
 #include "model/model.h"
 #include "output/out_lib.h"
+#include "output/out_series.h"
 #include "output/out_text.h"
 #include "output/output.h"
 #include "quasi3d/q3d_velpro.h"
@@ -30,7 +31,7 @@ namespace {
 
 constexpr int OBS_MAX_CELLS = 1000;
 constexpr int WET_ONLY = OUT_WET_ONLY, ALL_CELLS = OUT_ALL_CELLS;
-constexpr const char* OBS_HEADER = "% time(hrs)";
+constexpr const char* OBS_HEADER = OUT_OBS_SIGNATURE;
 
 // The files of kind k that the run starts: in the transport kind the sediment files
 // only with sediment transport and the salinity file only with salinity.
@@ -47,18 +48,6 @@ const Array1<float>& obs_field(const Model& m, const Array1<float>& a, const cha
   return a;
 }
 
-// The time (hrs) of the last record of an observation file, -1 when the file is
-// missing or holds no record.
-double last_record_time(const std::string& file) {
-  std::ifstream in(file);
-  std::string last;
-  for (std::string line; std::getline(in, line);)
-    if (line.find_first_not_of(" \t\r") != std::string::npos) last = line;
-  const std::vector<FreeToken> t = free_tokens(last);
-  if (t.empty() || t[0].text.empty()) return -1.0;
-  return parse_fortran_real(t[0].text).value_or(-1.0);
-}
-
 // The header of each file of kind k: a new file, or one more header where a continued
 // run goes on.
 void begin_files(const Model& m, OBS_KIND& o, int k, TextOutFile::Mode mode) {
@@ -68,7 +57,13 @@ void begin_files(const Model& m, OBS_KIND& o, int k, TextOutFile::Mode mode) {
     f.line(o.HEADER);
     f.close();
   }
-  o.BEGUN = true;
+}
+
+// A continued run writes no time that file j of kind k held at its start.
+bool held(const Model& m, const OBS_KIND& o, int j) {
+  if (j > o.LAST_HELD.size() || o.LAST_HELD(j) < 0.0) return false;
+  const double hours = m.time.SIM_TIME_SEC / 3600.0;
+  return hours <= o.LAST_HELD(j) + OUT_SERIES_TOLERANCE(m, OutSeriesKind::OBSERVATION, hours);
 }
 
 }  // namespace
@@ -158,8 +153,7 @@ void OBS_CELL_INIT(Model& m) {
     o.INCREMENT = std::max(o.INCREMENT, dt);
     o.UNITS.allocate(o.NVARS, 0);
     o.FILES.allocate(o.NVARS);
-    for (int j = 1; j <= o.NVARS; ++j)
-      o.FILES(j) = rtrim(m.tav.FLOWPATH) + rtrim(m.tav.CASENAME) + "_" + rtrim(o.NAMES(j)) + ".txt";
+    for (int j = 1; j <= o.NVARS; ++j) o.FILES(j) = OBS_FILE_NAME(m, k, j);
   }
 
   // Every cell must be an active cell of the grid before any file is touched.
@@ -180,23 +174,23 @@ void OBS_CELL_INIT(Model& m) {
     }
   }
 
-  // A run that continues the run that wrote its files may go on with them: the time of
-  // their last record decides at the first output, when the start time is known. Any
-  // other run writes its headers anew now. Existing files must be observation files.
+  // A run that continues the run that wrote its files goes on with them, after a header
+  // of its own, from the last record each holds (the set-up has kept only the records up
+  // to its start); any other run writes them afresh. Existing files must be observation
+  // files.
   for (int k = 1; k <= OUT_NOBSKINDS; ++k) {
     OBS_KIND& o = out.OBS(k);
     if (!o.ISON) continue;
     // "% time(hrs)" and the cell numbers of the cards, ten columns each.
-    o.BEGUN = false;
-    o.LAST_HELD = -1.0;
     o.HEADER = OBS_HEADER;
     for (int i = 1; i <= o.NOBS; ++i) o.HEADER += fmt_i(o.CELLS(i), 10);
+    o.LAST_HELD.allocate(o.NVARS, -1.0);
     for (int j = 1; j <= o.NVARS; ++j) {
       if (!obs_file_used(m, k, j)) continue;
       OUT_CHECK_REPLACEABLE(m, o.FILES(j), OBS_HEADER);
-      if (m.hot.CONTINUED) o.LAST_HELD = std::max(o.LAST_HELD, last_record_time(o.FILES(j)));
+      if (m.hot.CONTINUED) o.LAST_HELD(j) = OUT_SERIES_LAST_TIME({o.FILES(j), OutSeriesKind::OBSERVATION});
     }
-    if (!m.hot.CONTINUED) begin_files(m, o, k, TextOutFile::CREATE);
+    begin_files(m, o, k, m.hot.CONTINUED ? TextOutFile::APPEND : TextOutFile::CREATE);
   }
   for (int k = 1; k <= OUT_NOBSKINDS; ++k)
     if (out.OBS(k).ISON && out.OBS(k).NOBS > 0) out.OBS(k).CELLS = active(k);
@@ -204,6 +198,7 @@ void OBS_CELL_INIT(Model& m) {
 
 void WRITE_OBS_VAR(Model& m, int k, int j, const Array1<float>& VAR, int mode) {
   const OBS_KIND& o = m.out.OBS(k);
+  if (held(m, o, j)) return;
   std::string line = " " + fmt_f(m.time.SIM_TIME_HOURS, 11, 4);
   for (int i = 1; i <= o.NOBS; ++i) line += " " + fmt_es(OUT_CELL_VALUE(m, VAR, o.CELLS(i), mode), 11, 4);
   TextOutFile f(o.FILES(j), TextOutFile::APPEND);
@@ -215,6 +210,7 @@ void WRITE_OBS_VELPRO(Model& m) {
   Q3D_DEF& q = m.q3d;
   if (!q.Q3D_ON || !q.ZPSTA.allocated()) return;
   const OBS_KIND& o = m.out.OBS(1);
+  if (held(m, o, 4)) return;
   const FLOW_DEF& f = m.flow;
   const bool waves = f.US.allocated() && f.VS.allocated();
   const int n = q.NZPSTA;
@@ -240,30 +236,11 @@ void WRITE_OBS_VELPRO(Model& m) {
 void WRITE_OBS_CELL(Model& m) {
   OUT_DEF& out = m.out;
   const double t = m.time.SIM_TIME_SEC;
-  // A run that continues the run that wrote the files goes on with them when they end
-  // at its start time; from the step end of a hot start also when they end at the last
-  // sample before its start (a hot start between two samples) or after it (the run
-  // that wrote the hot start went on past it): the records up to their end are that
-  // run's, so they are skipped here. Otherwise it writes them afresh and begins its
-  // series at its start, as every other run does. The files keep the time to 1e-4 hrs.
-  const double held_tol = std::max(0.5 * m.time.STEP_DT / 3600.0, 1.0e-4);
-  const double hours = t / 3600.0;
-  const double start_hours = static_cast<double>(m.time.START_TIME_SEC) / 3600.0;
-  for (int k = 1; k <= OUT_NOBSKINDS; ++k) {
-    OBS_KIND& o = out.OBS(k);
-    if (!o.ISON || o.BEGUN) continue;
-    const double sample_before = start_hours - static_cast<double>(o.INCREMENT) / 3600.0 - held_tol;
-    const bool goes_on = o.LAST_HELD >= 0.0 && (std::fabs(o.LAST_HELD - start_hours) <= held_tol ||
-                                                (m.hot.STATEREAD && o.LAST_HELD > sample_before));
-    if (!goes_on) o.LAST_HELD = -1.0;
-    begin_files(m, o, k, goes_on ? TextOutFile::APPEND : TextOutFile::CREATE);
-  }
   // A sample is due at the step nearest its time: within half a step of it, and never
   // more than 0.5 s from it.
   const double window = std::min(0.5, 0.5 * m.time.STEP_DT);
   auto due = [&](const OBS_KIND& o) {
     if (!o.ISON) return false;
-    if (o.LAST_HELD >= 0.0 && hours <= o.LAST_HELD + held_tol) return false;
     const double inc = o.INCREMENT, r = std::fmod(t, inc);
     return r <= window || r > inc - window;
   };
@@ -308,4 +285,20 @@ void WRITE_OBS_CELL(Model& m) {
       WRITE_OBS_VAR(m, 4, 1, work, ALL_CELLS);
     }
   }
+}
+
+std::string OBS_FILE_NAME(const Model& m, int k, int j) {
+  return rtrim(m.tav.FLOWPATH) + rtrim(m.tav.CASENAME) + "_" + rtrim(m.out.OBS(k).NAMES(j)) + ".txt";
+}
+
+std::vector<std::string> OBS_SERIES_FILES(const Model& m) {
+  std::vector<std::string> files;
+  if (!m.out.OBS_CELLS_ON) return files;
+  for (int k = 1; k <= OUT_NOBSKINDS; ++k) {
+    const OBS_KIND& o = m.out.OBS(k);
+    if (!o.ISON) continue;
+    for (int j = 1; j <= o.NVARS; ++j)
+      if (obs_file_used(m, k, j)) files.push_back(OBS_FILE_NAME(m, k, j));
+  }
+  return files;
 }

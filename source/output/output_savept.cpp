@@ -19,6 +19,7 @@
 #include "input/card_stream.h"
 #include "model/model.h"
 #include "output/out_lib.h"
+#include "output/out_series.h"
 #include "output/out_text.h"
 #include "output/output.h"
 #include "utilities/diag_lib.h"
@@ -32,8 +33,8 @@ namespace {
 constexpr int SAVEPT_BLOCK_LINES = 10;
 constexpr int SAVEPT_VALUES_PER_LINE = 255;
 constexpr std::size_t SAVEPT_NAME_LENGTH = 35;  // the name within its two quotes fills 37 columns
-constexpr const char* SAVEPT_SIGNATURE = "SAVE_POINT_OUTPUT";
-constexpr const char* SAVEPT_INDEX_SIGNATURE = "TAV_FLOW_SAVE_PTS_FILENAMES";
+constexpr const char* SAVEPT_SIGNATURE = OUT_SAVEPT_SIGNATURE;
+constexpr const char* SAVEPT_INDEX_SIGNATURE = OUT_SAVEPT_INDEX_SIGNATURE;
 
 // The group a name given on the cards stands for (0 none).
 int savept_group_number(const std::string& name) {
@@ -82,39 +83,26 @@ void write_header(Model& m, TextOutFile& f, int g, int v) {
 
 // A continuing run appends its records after those of the earlier run: an end line
 // that closed the file is taken away first, so the file keeps one series. The time of
-// the series' last record (records of `per_record` lines after the line that begins the
-// series), -1 when it holds none.
+// the series' last record, -1 when it holds none.
 double reopen_series(const std::string& name, int per_record) {
   std::vector<std::string> lines = OUT_TEXT_LINES(name);
   while (!lines.empty() && trim(lines.back()).empty()) lines.pop_back();
-  if (lines.empty()) return -1.0;
-  const std::string last = trim(lines.back());
-  const bool closed = last == "SCALAR_TS_END" || last == "VECTOR_TS_END";
-  if (closed) lines.pop_back();
-  std::size_t begin = lines.size();
-  while (begin > 0 && !trim(lines[begin - 1]).starts_with("SCALAR_TS_BEGIN") &&
-         !trim(lines[begin - 1]).starts_with("VECTOR_TS_BEGIN"))
-    --begin;
-  const std::size_t records = begin == 0 ? 0 : (lines.size() - begin) / static_cast<std::size_t>(per_record);
-  double last_time = -1.0;
-  if (records > 0) {
-    const std::vector<FreeToken> t = free_tokens(lines[begin + (records - 1) * static_cast<std::size_t>(per_record)]);
-    if (!t.empty()) last_time = parse_fortran_real(t[0].text).value_or(-1.0);
+  if (!lines.empty() && (trim(lines.back()) == "SCALAR_TS_END" || trim(lines.back()) == "VECTOR_TS_END")) {
+    lines.pop_back();
+    OUT_TEXT_REPLACE(name, lines);
   }
-  if (closed) OUT_TEXT_REPLACE(name, lines);
-  return last_time;
+  return OUT_SERIES_LAST_TIME({name, OutSeriesKind::SAVE_POINT, per_record});
 }
 
 // Lines of one record of n values: the first holds the time and at most 255 values.
 int record_lines(int n) { return std::max(1, (n + SAVEPT_VALUES_PER_LINE - 1) / SAVEPT_VALUES_PER_LINE); }
 
-// One record: the time and the values, at most 255 values on a line. A run that
-// continues the step end of a hot start does not write again the records the file held
-// at its start (the run continued went on past its hot start and wrote them); within
-// half an interval, as the file keeps five digits.
+// One record: the time and the values, at most 255 values on a line. A continued run
+// does not write again the time the file held at its start (its last record, at the
+// start at the latest); within half an interval, as the file keeps five digits.
 void write_record(Model& m, int g, int v, const std::vector<float>& values) {
   const SAVEPT_GROUP& s = m.out.SAVEPT(g);
-  if (m.hot.STATEREAD && v <= s.LAST_HELD.size() &&
+  if (v <= s.LAST_HELD.size() && s.LAST_HELD(v) >= 0.0 &&
       m.time.SIM_TIME_SEC / 3600.0 < s.LAST_HELD(v) + 0.5 * static_cast<double>(s.INTERVAL) / 3600.0)
     return;
   TextOutFile f(s.FILES(v), TextOutFile::APPEND);
@@ -144,6 +132,23 @@ bool group_component_on(const Model& m, int g) {
 }
 
 float at(const Array1<float>& a, int i) { return a.allocated() ? a(i) : 0.0f; }
+
+// Whether group g writes its files in this run: it has points and its component runs
+// (the morphology without sediment transport only with bathymetry updates).
+bool group_written(const Model& m, int g) {
+  if (!m.out.SAVEPT(g).ISON) return false;
+  switch (g) {
+    case 2: return m.sed.CALC_SEDIMENT_TRANSPORT;
+    case 3: return m.sal.SALTRANS;
+    case 4: return group_component_on(m, 4);
+    case 5: return m.sed.CALC_SEDIMENT_TRANSPORT || m.geo.BATHYUPDATE;
+    default: return true;
+  }
+}
+
+std::string savept_file(const Model& m, int g, int v) {
+  return rtrim(m.tav.FLOWPATH) + rtrim(m.tav.CASENAME) + "_" + rtrim(m.out.SAVEPT(g).NAMES(v)) + ".sp";
+}
 
 // The cell id of a save point: a whole number, 0 for none.
 int savept_cell(const std::string& token, const std::string& line, const std::string& where) {
@@ -290,8 +295,7 @@ void SAVEPT_CARD(Model& m, CardStream& cards) {
 void SAVE_POINT_INIT(Model& m) {
   OUT_DEF& o = m.out;
   const GEO_DEF& geo = m.geo;
-  const std::string prefix = rtrim(m.tav.FLOWPATH) + rtrim(m.tav.CASENAME);
-  const std::string index = prefix + ".spx";
+  const std::string index = SAVEPT_INDEX_FILE(m);
   const float dt = static_cast<float>(m.time.STEP_DT_CARD);
   for (int g = 1; g <= OUT_NSAVEPTGROUPS; ++g) {
     SAVEPT_GROUP& s = o.SAVEPT(g);
@@ -300,16 +304,11 @@ void SAVE_POINT_INIT(Model& m) {
     s.FILES.allocate(s.NVARS);
     for (int v = 1; v <= s.NVARS; ++v) {
       s.FUNITS(v) = 50 + g * v;
-      s.FILES(v) = prefix + "_" + rtrim(s.NAMES(v)) + ".sp";
+      s.FILES(v) = savept_file(m, g, v);
     }
     if (!s.ISON) s.INTERVAL = -1.0f;
   }
-  if (!m.sed.CALC_SEDIMENT_TRANSPORT) {
-    o.SAVEPT(2).ISON = false;
-    if (!geo.BATHYUPDATE) o.SAVEPT(5).ISON = false;
-  }
-  if (!m.sal.SALTRANS) o.SAVEPT(3).ISON = false;
-  if (!group_component_on(m, 4)) o.SAVEPT(4).ISON = false;
+  for (int g = 1; g <= OUT_NSAVEPTGROUPS; ++g) o.SAVEPT(g).ISON = group_written(m, g);
 
   // Nearest active cell of every point, before any file is written.
   const bool mesh = geo.NCELLSPOLY > 0;
@@ -416,7 +415,6 @@ void WRITE_SAVEPT_VECTOR(Model& m, int g, int v, const Array1<float>& xvalues, c
 void WRITE_SAVE_POINT(Model& m) {
   OUT_DEF& o = m.out;
   const TIME_DEF& t = m.time;
-  if (OUT_AT_CONTINUED_START(m)) return;
   const GEO_DEF& geo = m.geo;
   const FLOW_DEF& f = m.flow;
   const GridToWorld rot(m);
@@ -502,4 +500,17 @@ void SAVE_POINT_CLOSE(Model& m) {
       f.close();
     }
   }
+}
+
+std::string SAVEPT_INDEX_FILE(const Model& m) { return rtrim(m.tav.FLOWPATH) + rtrim(m.tav.CASENAME) + ".spx"; }
+
+std::vector<SAVEPT_SERIES> SAVEPT_SERIES_FILES(const Model& m) {
+  std::vector<SAVEPT_SERIES> files;
+  if (!m.out.SAVE_POINTS_ON) return files;
+  for (int g = 1; g <= OUT_NSAVEPTGROUPS; ++g) {
+    if (!group_written(m, g)) continue;
+    const SAVEPT_GROUP& s = m.out.SAVEPT(g);
+    for (int v = 1; v <= s.NVARS; ++v) files.push_back({savept_file(m, g, v), record_lines(s.NPTS * s.VALS(v))});
+  }
+  return files;
 }

@@ -233,8 +233,6 @@ bool OUT_AT_CONTINUED_START(const Model& m) {
          std::fabs(t.SIM_TIME_SEC - static_cast<double>(t.START_TIME_SEC)) <= 0.5 * std::max(t.STEP_DT, 1.0e-3);
 }
 
-bool OUT_AFTER_LAST_OUTPUT(const Model& m) { return TIME_PAST_WRITTEN(m.time, m.hot.LASTOUTTIME_D); }
-
 bool CHECK_TIME_LIST(Model& m, int id) {
   OUT_GROUP& g = m.out.OUTLIST(id);
   if (!g.ISON || g.ITIME > g.NTIMES) return false;

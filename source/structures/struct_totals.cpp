@@ -54,9 +54,9 @@ bool read_totals_file(const std::string& name, float hours, bool continued, std:
   return true;
 }
 
-// Appends the records of one file. The first write of a cold start starts the file
-// anew; the first write of a continued run keeps the earlier run's records up to the
-// time it continues from.
+// Appends the records of one file. The first write of a run starts the file anew,
+// unless the run continues the run that wrote it: then it keeps that run's records up to
+// the time it continues from.
 void append_records(Model& m, int which, const std::vector<std::string>& records) {
   STRUCT_DEF& s = m.strc;
   if (records.empty()) return;
@@ -67,7 +67,7 @@ void append_records(Model& m, int which, const std::vector<std::string>& records
     if (!read_totals_file(name, m.hot.HOTSTARTTIME, !m.hot.COLD_START, earlier))
       DIAG_PRINT_ERROR("Structure flow totals: the file " + name + " exists and is not a file of flow totals",
                        "  It is left as it is; remove or rename it to run with these structures");
-    if (m.hot.COLD_START) earlier.clear();
+    if (!m.hot.CONTINUED) earlier.clear();
   }
   std::ofstream out(name, first ? std::ios::trunc : std::ios::app);
   if (!out) DIAG_PRINT_ERROR("Could not open the structure flow totals file " + name);
@@ -121,4 +121,17 @@ void FLUXTHRUSTRUCTURE(Model& m) {
     DIAG_PRINT_MESSAGE("   Culvert " + fmt_i(i, 4) + " Flow" + fmt_f(s.QCULVERT(i), 12, 5) + " m^3/s");
     if (s.QCULVERT1.size() >= i) s.QCULVERT1(i) = s.QCULVERT(i);
   }
+}
+
+std::vector<std::string> STRUCT_TOTALS_FILES(const Model& m) {
+  const STRUCT_DEF& s = m.strc;
+  bool written[4] = {false, false, false, false};
+  for (int i = 1; i <= s.NUMTIDEGATE; ++i)
+    if (s.METHTIDEGATE(i) == 1 || s.METHTIDEGATE(i) == 2) written[s.METHTIDEGATE(i) - 1] = true;
+  for (int i = 1; i <= s.NUMWEIR; ++i)
+    if (s.METHWEIR(i) == 1 || s.METHWEIR(i) == 2) written[2 + s.METHWEIR(i) - 1] = true;
+  std::vector<std::string> files;
+  for (int w = 0; w < 4; ++w)
+    if (written[w]) files.push_back(TOTALS_FILES[w]);
+  return files;
 }

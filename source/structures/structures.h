@@ -6,6 +6,7 @@
 // after each step their totals are written.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "input/card_stream.h"
@@ -96,10 +97,13 @@ void STRUCT_VIS(Model& m);
 void STRUCT_VELBND(Model& m);
 // Once per accepted step: the gate and weir totals to "fort.107" (gates, method 1),
 // "fort.207" (gates, method 2), "fort.108" and "fort.208" (weirs) in the working
-// directory, and one message line per culvert. A cold start writes the files anew, a
-// continued run after the earlier run's records up to the time it continues from.
+// directory, and one message line per culvert. A run writes the files anew, unless it
+// continues the run that wrote them: then after that run's records up to the time it
+// continues from.
 // Keeps the culvert discharges of the step as those a step computed again starts from.
 void FLUXTHRUSTRUCTURE(Model& m);
+// The flow totals files the run's tide gates and weirs write (in the working directory).
+std::vector<std::string> STRUCT_TOTALS_FILES(const Model& m);
 
 // Share of cell c's volume that holds water: the porosity of the rubble mound the cell
 // lies in, 1 elsewhere. The storage of the transported scalars takes it as continuity

@@ -216,6 +216,44 @@ TEST(PrylScalar, lowered_step_count_is_overwritten_by_the_next_append) {
   EXPECT_EQ(st, ERROR_WRONG_KIND_OR_SHAPE);
 }
 
+// Keeping the first steps of a group cuts every time-indexed dataset to them on disk, so
+// the next step follows them; more steps than the group holds are refused, none removes
+// the group.
+TEST(PrylScalar, keeping_the_first_steps_cuts_the_group_to_them) {
+  ScratchPryl f("keep");
+  PrlStatus st;
+  PrlId ds = make_scalar(f.id, "s");
+  const float v[2] = {1.0f, 2.0f};
+  for (double t : {1.0, 2.0, 3.0}) PRL_WRITE_SCALAR_TIMESTEP(ds, t, 2, v, st);
+  PRL_CLOSE_GROUP(ds, st);
+  PRL_KEEP_DATASET_TIMES(f.id, "s", 4, st);
+  EXPECT_LT(st, 0);
+  PRL_KEEP_DATASET_TIMES(f.id, "s", 2, st);
+  EXPECT_GE(st, 0);
+  PRL_OPEN_GROUP(f.id, "s", ds, st);
+  ASSERT_GT(st, 0);
+  EXPECT_EQ(num_times(ds), 2);
+  EXPECT_EQ(times_of(ds, 2), (std::vector<double>{1.0, 2.0}));
+  for (const char* name : {"Times", "Values", "Mins", "Maxs"}) {
+    const hid_t d = H5Dopen2(ds, name, H5P_DEFAULT);
+    ASSERT_GE(d, 0) << name;
+    const hid_t space = H5Dget_space(d);
+    hsize_t dims[3] = {0, 0, 0};
+    H5Sget_simple_extent_dims(space, dims, nullptr);
+    EXPECT_EQ(dims[0], 2u) << name;
+    H5Sclose(space);
+    H5Dclose(d);
+  }
+  const float w[2] = {7.0f, 8.0f};
+  PRL_WRITE_SCALAR_TIMESTEP(ds, 9.0, 2, w, st);
+  EXPECT_EQ(times_of(ds, 3), (std::vector<double>{1.0, 2.0, 9.0}));
+  PRL_CLOSE_GROUP(ds, st);
+  PRL_KEEP_DATASET_TIMES(f.id, "s", 0, st);
+  EXPECT_GE(st, 0);
+  PRL_OPEN_GROUP(f.id, "s", ds, st);
+  EXPECT_LE(st, 0);
+}
+
 TEST(PrylScalar, failed_appends_leave_the_dataset_as_it_was) {
   ScratchPryl f("failed");
   PrlStatus st;

@@ -775,7 +775,8 @@ TEST(Examples, the_harbour_continued_without_its_dredging_cards_goes_on_from_the
     if (line.starts_with("DURATION_RUN"))
       cards += "DURATION_RUN 5.0 hrs\n";
     else if (line.starts_with("HOT_START_TIME"))
-      cards += "INITIAL_CONDITION_FILE dredging_Hot_Start.h5 Datasets/\nHOT_START_TIME 5.0 hrs\n";
+      cards += "INITIAL_CONDITION_FILE dredging_Hot_Start.h5 Datasets/\nHOT_START_FILE dredging_later_Hot_Start.h5\n"
+               "HOT_START_TIME 5.0 hrs\n";
     else
       cards += line + "\n";
   }
@@ -795,7 +796,7 @@ TEST(Examples, the_harbour_continued_without_its_dredging_cards_goes_on_from_the
   ASSERT_EQ(dredged.size(), 120u);
   EXPECT_NEAR(dredged[2 * 20 + 3], 6.25, 1e-4);   // the berth, 10 updates of 0.125 m
   EXPECT_NEAR(dredged[4 * 20 + 15], 6.0, 1e-4);   // the north site
-  const fs::path hot = two / "dredging_Hot_Start.h5";
+  const fs::path hot = two / "dredging_later_Hot_Start.h5";
   ASSERT_EQ(numbers(h5_dataset(hot, "Datasets/Depth").at("times")), std::vector<double>{5.0});
   const std::vector<double> depth = steps_of(hot, "Datasets/Depth").at(0);
   const std::vector<double> level = steps_of(hot, "Datasets/Water_Elevation").at(0);

@@ -240,10 +240,6 @@ TEST(HotContinue, a_case_run_again_in_its_folder_holds_the_second_run_alone) {
     const char* level_file;
     std::vector<double> level_times;
     std::vector<std::string> kinds;  // series of the other output kinds the files hold
-    // The run compared continues its hot start in a folder of its own: it leaves the
-    // save-point records of its start time to the run it continues, which the run
-    // written afresh writes.
-    bool compared_continues = false;
     bool continues = false;  // the last run continues the run that wrote the files
   };
   const std::vector<std::string> explicit_kinds = {"explicit_channel_eta.dat", "explicit_channel_u.txt",
@@ -289,8 +285,7 @@ TEST(HotContinue, a_case_run_again_in_its_folder_holds_the_second_run_alone) {
        {"first_Hot_Start.h5"},
        "channel_wse.h5",
        {1, 2},
-       channel_kinds,
-       true},
+       channel_kinds},
       {"continued from its hot start at 1 h (the first run went on to 2 h)",
        nullptr,
        {channel("DURATION_RUN 2 hrs\nHOT_START_TIME 1\n"),
@@ -300,7 +295,6 @@ TEST(HotContinue, a_case_run_again_in_its_folder_holds_the_second_run_alone) {
        "channel_wse.h5",
        {0, 1, 2},
        channel_kinds,
-       false,
        true},
   };
   // Each case on its own: a failed assertion ends that case alone.
@@ -339,9 +333,7 @@ TEST(HotContinue, a_case_run_again_in_its_folder_holds_the_second_run_alone) {
       EXPECT_NEAR(t_again.at(levels)[k], c.level_times[k], 1e-4) << k;
     for (const auto& [series, times] : t_alone) {
       ASSERT_TRUE(t_again.count(series)) << series;
-      std::vector<double> expected = times;
-      if (c.compared_continues && series.ends_with(".sp")) expected.insert(expected.begin(), c.level_times.front());
-      EXPECT_EQ(t_again.at(series), expected) << series;
+      EXPECT_EQ(t_again.at(series), times) << series;
     }
     EXPECT_EQ(t_again.size(), t_alone.size());
     for (const std::string& kind : c.kinds) {

@@ -200,7 +200,8 @@ TEST(HotFiles, a_write_failing_part_way_leaves_the_old_file_readable) {
 // A run that writes hot starts refuses an old file of that name that is no hot start
 // of this system, whether it starts cold or from an initial condition (whose first hot
 // start would replace it); it replaces its own old file unless it continues the run
-// that wrote it, and never deletes the hot start it starts from.
+// that wrote it, and refuses to write its hot starts over the hot start it starts from
+// (a file it reads), which it leaves as it is.
 TEST(HotFiles, a_cold_start_replaces_only_a_hot_start_file_of_this_system) {
   CapturedMessages cap;
   const fs::path dir = cap.dir();
@@ -224,9 +225,15 @@ TEST(HotFiles, a_cold_start_replaces_only_a_hot_start_file_of_this_system) {
   auto from_dat = small_basin(dir, "INITIAL_CONDITION_FILE ic.dat\nHOT_START_TIME 1\n");
   EXPECT_FALSE(fs::exists(dir / "basin_Hot_Start.h5"));
   HOT_WRITE_PRYL(*m);
-  auto continued = small_basin(dir, "INITIAL_CONDITION_FILE basin_Hot_Start.h5\nHOT_START_TIME 1.5\n");
+  const std::string written = read_file(dir / "basin_Hot_Start.h5");
+  cap.clear_screen();
+  EXPECT_THROW(small_basin(dir, "INITIAL_CONDITION_FILE basin_Hot_Start.h5\nHOT_START_TIME 1.5\n"), RunStop);
+  EXPECT_NE(cap.screen().find("Output file is an input of this run"), std::string::npos) << cap.screen();
+  EXPECT_EQ(read_file(dir / "basin_Hot_Start.h5"), written);
+  auto continued = small_basin(
+      dir, "INITIAL_CONDITION_FILE basin_Hot_Start.h5\nHOT_START_FILE next_Hot_Start.h5\nHOT_START_TIME 1.5\n");
   EXPECT_TRUE(continued->hot.CONTINUED);
-  EXPECT_TRUE(fs::exists(dir / "basin_Hot_Start.h5"));
+  EXPECT_EQ(read_file(dir / "basin_Hot_Start.h5"), written);
 }
 
 TEST(HotFiles, the_ascii_form_takes_level_velocity_and_status_flags) {

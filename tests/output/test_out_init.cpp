@@ -248,10 +248,20 @@ TEST(OutputInit, a_cold_start_deletes_only_old_pryl_outputs_that_are_no_input) {
          make_pryl(d / "bay_morph.h5");
        },
        "", {"bay_morph.h5"}, {}},
-      // A run continued from a hot start of the run that wrote a file goes on with it;
-      // another run's file is written afresh, as every file of a run from an initial
-      // condition that is no such hot start; the debug file goes in every run.
+      // A run continued from a hot start of the run that wrote the files goes on with
+      // them; with one file of another run among them every file is written afresh, as
+      // every file of a run from an initial condition that is no such hot start; the
+      // debug file goes in every run.
       {"a hot start of the run of the files", {}, [](const fs::path& d, Model& m) {
+         m.hot.COLD_START = false;
+         m.hot.ICFILE = (d / "bay_Hot_Start.h5").string();
+         make_pryl(d / "bay_Hot_Start.h5", "run A", true);
+         make_pryl(d / "bay_wse.h5", "run A");
+         make_pryl(d / "bay_vel.h5", "run A");
+         make_pryl(d / "bay_diag.h5", "run A");
+       },
+       "", {"bay_diag.h5"}, {"bay_wse.h5", "bay_vel.h5", "bay_Hot_Start.h5"}},
+      {"a file of another run among those of the hot start's", {}, [](const fs::path& d, Model& m) {
          m.hot.COLD_START = false;
          m.hot.ICFILE = (d / "bay_Hot_Start.h5").string();
          make_pryl(d / "bay_Hot_Start.h5", "run A", true);
@@ -259,7 +269,31 @@ TEST(OutputInit, a_cold_start_deletes_only_old_pryl_outputs_that_are_no_input) {
          make_pryl(d / "bay_vel.h5", "run B");
          make_pryl(d / "bay_diag.h5", "run A");
        },
-       "", {"bay_vel.h5", "bay_diag.h5"}, {"bay_wse.h5", "bay_Hot_Start.h5"}},
+       "", {"bay_wse.h5", "bay_vel.h5", "bay_diag.h5"}, {"bay_Hot_Start.h5"}},
+      {"a file without a mark among those of the hot start's", {}, [](const fs::path& d, Model& m) {
+         m.hot.COLD_START = false;
+         m.hot.ICFILE = (d / "bay_Hot_Start.h5").string();
+         make_pryl(d / "bay_Hot_Start.h5", "run A", true);
+         make_pryl(d / "bay_wse.h5", "run A");
+         make_pryl(d / "bay_vel.h5");
+       },
+       "", {"bay_wse.h5", "bay_vel.h5"}, {"bay_Hot_Start.h5"}},
+      {"a file whose mark is no text among those of the hot start's", {}, [](const fs::path& d, Model& m) {
+         m.hot.COLD_START = false;
+         m.hot.ICFILE = (d / "bay_Hot_Start.h5").string();
+         make_pryl(d / "bay_Hot_Start.h5", "run A", true);
+         make_pryl(d / "bay_wse.h5", "run A");
+         make_pryl(d / "bay_vel.h5");
+         PrlId id = -1, props = -1;
+         PrlStatus st = 0;
+         PRL_OPEN_FILE((d / "bay_vel.h5").string(), false, id, st);
+         PRL_CREATE_PROPERTY_GROUP(id, props, st);
+         const float mark = 1.0f;
+         PRL_WRITE_PROPERTY_FLOAT(props, "Run", 1, &mark, -1, st);
+         PRL_CLOSE_GROUP(props, st);
+         PRL_CLOSE_FILE(id, st);
+       },
+       "", {"bay_wse.h5", "bay_vel.h5"}, {"bay_Hot_Start.h5"}},
       {"a hot start of another run", {}, [](const fs::path& d, Model& m) {
          m.hot.COLD_START = false;
          m.hot.ICFILE = (d / "bay_Hot_Start.h5").string();

@@ -145,10 +145,10 @@ TEST(ObservationCells, the_quasi3d_mode_writes_the_velocity_profiles) {
 }
 
 // A cell on land or beyond the grid stops the set-up before any observation file is
-// written. A run that is not a cold start goes on with the files of the first run when
-// they end at its start time, under a second header and without that time again;
-// files that end elsewhere (the same case run again from its initial condition) are
-// written afresh.
+// written. A run that continues the run that wrote the files goes on with them under a
+// second header, from the last record each holds: a file that ends at its start time
+// does not get that time again, one that ends before it gets its start and the times
+// after.
 TEST(ObservationCells, cells_must_be_active_and_restarts_append) {
   for (const char* bad : {"1", "13"}) {
     const fs::path dir = scratch_dir("obs_bad");
@@ -173,7 +173,7 @@ TEST(ObservationCells, cells_must_be_active_and_restarts_append) {
     m->out.OBS(1).CELLS = Array1<int>(3);
     for (int i : {1, 2, 3}) m->out.OBS(1).CELLS(i) = std::vector<int>{2, 6, 11}[static_cast<std::size_t>(i - 1)];
     OBS_CELL_INIT(*m);
-    EXPECT_EQ(read_file(dir / "basin_u.txt"), earlier) << "nothing is written before the first output";
+    EXPECT_EQ(read_file(dir / "basin_u.txt"), earlier + header + "\n") << "the header of the run";
     m->time.START_TIME_SEC = static_cast<float>(start);
     m->time.STEP_DT = 600.0;
     at_time(*m, start);
@@ -186,10 +186,10 @@ TEST(ObservationCells, cells_must_be_active_and_restarts_append) {
       EXPECT_EQ(l[3], header);
       EXPECT_EQ(l[4].substr(0, 12), "      2.0000");
     } else {
-      ASSERT_EQ(l.size(), 3u) << read_file(dir / "basin_u.txt");
-      EXPECT_EQ(l[0], header);
-      EXPECT_EQ(l[1].substr(0, 12), "      2.0000");
-      EXPECT_EQ(l[2].substr(0, 12), "      3.0000");
+      ASSERT_EQ(l.size(), 6u) << read_file(dir / "basin_u.txt");
+      EXPECT_EQ(l[3], header);
+      EXPECT_EQ(l[4].substr(0, 12), "      2.0000");
+      EXPECT_EQ(l[5].substr(0, 12), "      3.0000");
     }
   }
 }
@@ -644,7 +644,8 @@ TEST(QelFiles, a_continuing_run_extends_only_complete_datasets) {
   EXPECT_EQ(count_of(eta, "DATASET"), 1);
   EXPECT_EQ(eta.back(), "ENDDS");
   EXPECT_EQ(lines_of(dir / "basin_sol.sup").size(), 4u);
-  // Cut short: the file is left as it is.
+  // Cut short: the file is left as it is by a run continued from a hot start at 1 h.
+  HOT_WRITE_PRYL(*m);
   std::string text = read_file(dir / "basin_vel.dat");
   text = text.substr(0, text.size() - 7);
   write_file(dir / "basin_vel.dat", text);

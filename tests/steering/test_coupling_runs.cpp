@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "hot_start/run_folder.h"
 #include "output/out_fixtures.h"
 #include "support/test_support.h"
 
@@ -1068,4 +1069,40 @@ TEST(CouplingRuns, a_run_on_wave_datasets_split_by_a_hot_start_takes_the_records
           EXPECT_NEAR(x[s][p], y[s][p], tol) << path << " " << s << " " << p;
     }
   }
+}
+
+// A coupled run in a folder of outputs of two runs: the beach coupled every quarter of an
+// hour from 0 to 0.5 h with its hot start kept under another name, its level file then
+// replaced by that of a coupled cold run with another bed friction to 0.7 h, and a run
+// from the kept hot start to 1 h. It writes every output afresh, the wave model's PRYL
+// file among them, and says why: the folder holds, series by series and record by
+// record, what the run holds in a folder of its own (it went on with the velocities and
+// waves of the first run, and wrote its levels from 0.5 h alone).
+TEST(CouplingRuns, a_coupled_run_over_the_files_of_another_run_writes_them_afresh) {
+  OUT_NEED_H5PY();
+  const auto beach = [](double hours, const std::vector<std::string>& cards) {
+    BeachCase c;
+    c.hours = hours;
+    c.interval = "0.25";
+    c.out_every = 0.1;
+    c.options = "0 0 1 1 0 0 0 0 0 0 0 0 0 0 2 0 0 0 0 0 0 1";
+    c.sim_lines = "PRYL  beach_waves.h5\n";
+    c.cards = cards;
+    return c;
+  };
+  const fs::path folder = scratch_dir("coupling_folder"), alone = scratch_dir("coupling_folder_alone");
+  const fs::path other = scratch_dir("coupling_folder_other");
+  ASSERT_EQ(run_beach(folder, beach(0.5, {"HOT_START_TIME 0.5 hrs", "HOT_START_FILE A_keep.h5"})).status, 0);
+  ASSERT_EQ(run_beach(other, beach(0.7, {"BOTTOM_FRICTION_COEF_CONSTANT 0.02"})).status, 0);
+  fs::copy_file(other / "beach_wse.h5", folder / "beach_wse.h5", fs::copy_options::overwrite_existing);
+  const BeachCase last = beach(1.0, {"INITIAL_CONDITION_FILE A_keep.h5"});
+  const ProcessResult r = run_beach(folder, last);
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("beach_wse.h5 is of another run than the hot start file"), std::string::npos) << r.out;
+  fs::copy_file(folder / "A_keep.h5", alone / "A_keep.h5");
+  const ProcessResult a = run_beach(alone, last);
+  ASSERT_EQ(a.status, 0) << a.out;
+  const run_folder::Records fresh = run_folder::records_of(alone);
+  ASSERT_TRUE(fresh.count("beach_waves.h5:Dataset/Height"));
+  run_folder::expect_records(run_folder::records_of(folder), fresh, 1e-6, "against the run in a folder of its own");
 }
