@@ -98,11 +98,14 @@ std::vector<Row> sweep_rows() {
                   .bed = {10, 3, 100.0, [](int i, int) { return i == 1 ? -0.5 : 0.5 - 0.25 * (i - 2); }, {3, 4}},
                   .forcing = Forcing::river_only, .river = 10.0,
                   .hours = 2.0, .record = 15, .settled = 1.0, .exp_dt = 2.0};
-  // A ledge 1 m above the sea, its brink over a pool 4 m deep.
+  // A ledge 1 m above the sea, its brink over a pool 4 m deep. The river reaches the
+  // brink only once it has wetted the ledge, and then falls into the pool at once,
+  // whatever its ramp: the pool rings, and the run is long enough, its records close
+  // enough, to see the ringing fall.
   const Row ledge{.name = "ledge into a dry pool",
                   .bed = {10, 3, 100.0, [](int i, int) { return i <= 3 ? 1.0 : -4.0; }, {4, 5}},
                   .forcing = Forcing::river_to_sea, .river = 30.0, .ramp = 1.0,
-                  .hours = 3.0, .settled = 2.0, .exp_dt = 2.0};
+                  .hours = 4.0, .record = 2, .settled = 2.0, .exp_dt = 2.0};
   // A ledge 1 m deep drowned by a sea 0.1 m over it, its brink over a pool 6 m deep.
   const Row drowned{.name = "ledge drowned by its pool",
                     .bed = {10, 3, 100.0, [](int i, int) { return i <= 3 ? -1.0 : -6.0; }, {4, 5}},
@@ -119,10 +122,11 @@ std::vector<Row> sweep_rows() {
                    .forcing = Forcing::river_to_sea, .river = 100.0, .ramp = 1.0,
                    .hours = 2.5, .settled = 2.0};
   // A river poured onto one dry cell of a ledge, beside a puddle: a pit wet at the start.
+  // Its river too falls into the pool at once, once over the ledge.
   const Row puddle{.name = "puddle beside a river",
                    .bed = {10, 3, 100.0, [](int i, int j) { return i == 2 && j == 2 ? -0.5 : i <= 3 ? 1.0 : -4.0; }, {4, 5}},
                    .forcing = Forcing::river_to_sea, .river = 30.0, .river_rows = {2}, .ramp = 1.0,
-                   .hours = 3.0, .settled = 2.0, .exp_dt = 2.0};
+                   .hours = 4.0, .record = 2, .settled = 2.0, .exp_dt = 2.0};
   // A tidal flat of slope 1:100 flooded from datum by a tide of 1 m.
   const Row flat{.name = "tidal flat",
                  .bed = {24, 3, 25.0, [](int i, int) { return -2.0 + 0.25 * (i - 0.5); }, {9, 12}},
@@ -487,6 +491,53 @@ std::vector<Finding> water(const Case& c, const Outcome& o) {
   return f;
 }
 
+// The discharges of the sections of a river row at its settled records: the cells'
+// velocities times depths times widths across each section, a quarter of a base cell
+// into each column; q[i][t] for column i + 1 and settled record t.
+struct Sections {
+  std::vector<double> t;               // h
+  std::vector<std::vector<double>> q;  // m^3/s
+};
+
+Sections sections(const Case& c, const Outcome& o) {
+  const Row& r = *c.row;
+  const Grid& g = c.grid;
+  const Records& rec = o.rec;
+  Sections s;
+  s.q.assign(static_cast<std::size_t>(r.bed.nx), {});
+  for (std::size_t t = 0; t < rec.t.size(); ++t) {
+    if (rec.t[t] < r.settled - 1e-9) continue;
+    s.t.push_back(rec.t[t]);
+    for (int i = 1; i <= r.bed.nx; ++i) {
+      const double xs = (i - 1) * r.bed.dx + 0.25 * r.bed.dx;
+      double q = 0.0;
+      for (std::size_t k = 0; k < g.cells.size(); ++k) {
+        const Cell& cell = g.cells[k];
+        if (cell.x0 < xs && xs < cell.x1 && wet(rec.eta[t][k]))
+          q += rec.u[t][k] * (rec.eta[t][k] - cell.z) * (cell.y1 - cell.y0);
+      }
+      s.q[static_cast<std::size_t>(i - 1)].push_back(q);
+    }
+  }
+  return s;
+}
+
+// The spread of a section's discharges over the settled records from t0 to t1 (h).
+double swing(const Sections& s, std::size_t i, double t0, double t1) {
+  double lo = 1e30, hi = -1e30;
+  for (std::size_t t = 0; t < s.t.size(); ++t)
+    if (s.t[t] >= t0 - 1e-9 && s.t[t] <= t1 + 1e-9) lo = std::min(lo, s.q[i][t]), hi = std::max(hi, s.q[i][t]);
+  return hi > lo ? hi - lo : 0.0;
+}
+
+// The largest spread of any section over all the settled records.
+double largest_swing(const Case& c, const Outcome& o) {
+  const Sections s = sections(c, o);
+  double w = 0.0;
+  for (std::size_t i = 0; i < s.q.size(); ++i) w = std::max(w, swing(s, i, c.row->settled, c.row->hours));
+  return w;
+}
+
 // Head: at the records of a settled river no water stands above the water that feeds
 // it by more than that water's velocity head. (A basin filling or flooding rings with
 // the waves its start and its wetting set off, a few millimetres at a wall: the water
@@ -497,14 +548,15 @@ std::vector<Finding> water(const Case& c, const Outcome& o) {
 // high: a wet neighbour with its level and velocity head, u^2 / (2 g); a dry one with
 // at most its bed and the energy of critical flow in the drying depth, 3/2 HDRY (water
 // shallower than the drying depth runs over it). The tolerance: the round-off of
-// single-precision levels, the long wave that carries the 1 % of the river by which the
-// settled discharges may still differ (checked below), 0.01 Q / (W sqrt(g h)), and the
+// single-precision levels, the long wave that carries the swing dQ of the settled
+// discharges (at least 1 % of the river; the swing is checked below), dQ / (W sqrt(g h)), and the
 // slope of a long wave that raises the level as fast as the fastest rise of any cell
 // since the record before, over the cell's size, L |d eta/dt| / sqrt(g h).
 std::vector<Finding> head(const Case& c, const Outcome& o) {
   const Grid& g = c.grid;
   const Records& rec = o.rec;
-  const double q = c.row->river, width = c.row->bed.ny * c.row->bed.dx;
+  const double width = c.row->bed.ny * c.row->bed.dx;
+  const double unsteady = std::max(0.01 * c.row->river, largest_swing(c, o));
   Finding worst{"head", 0.0, 0.0, ""};
   double worst_excess = -1e30;
   std::vector<int> mark(g.cells.size(), -1);
@@ -520,7 +572,7 @@ std::vector<Finding> head(const Case& c, const Outcome& o) {
       if (g.forced[a] || !wet(eta[a])) continue;
       const double depth = std::max(eta[a] - g.cells[a].z, 1e-3);
       const double wave = std::sqrt(G * depth);
-      const double tol = 8.0 * EPS * std::max(1.0, std::fabs(eta[a])) + 0.01 * q / (width * wave) +
+      const double tol = 8.0 * EPS * std::max(1.0, std::fabs(eta[a])) + unsteady / (width * wave) +
                          (g.cells[a].x1 - g.cells[a].x0) * rise / wave;
       const double floor = eta[a] - tol;
       // The wet cells joined to a at or above the floor, and the highest feed about them.
@@ -563,45 +615,54 @@ std::vector<Finding> head(const Case& c, const Outcome& o) {
   return {worst};
 }
 
-// Settles: no section's discharge (the cells' velocities times depths times widths
-// across it, a quarter of a base cell into each column) changes by more than 1 % of the
-// river between the settled records: a steady river into a held sea has a steady state,
-// which a start ramped in over an hour (a half cosine) rings by a few tenths of a
-// percent at most. And every section carries the river to within 5 %: the written
-// velocities are those of the cells, not of the faces, and beside a dry cell they carry
-// the river to a few percent. On a mesh, whose outputs are the nodes' values averaged
-// from the cells about them, a section is a line of nodes: its discharge is held to
-// settle, not to carry the river.
+// Settles: a steady river into a held sea has a steady state, and the flow goes to it.
+// A start ramped in over an hour (a half cosine) rings the basin by a few tenths of a
+// percent; but a river that has to wet a dry ledge first reaches its brink at once,
+// whatever its ramp, and rings the pool below it in its quarter wave (4 L / sqrt(g h),
+// some 7 minutes on these pools), which on a basin held at a level only the bottom
+// friction damps, over hours. So every section's swing (the spread of its discharge
+// over a window of records) must fall from the first half of the settled records to the
+// second at least as fast as the friction alone damps it, by exp(-k dt) over the time
+// dt between the halves, with k = g n^2 U / h^(4/3), U the river's speed through the
+// deepest water at the sea, h its depth (half the linearised rate of the quadratic
+// friction on a wave riding that current, so a decay any sound step beats), or be
+// within 1 % of the river already. A swing that holds or grows is fed by the step's own
+// terms. And every section carries the river: the mean of its settled discharges within
+// 5 % of it (the written velocities are those of the cells, not of the faces, and beside
+// a dry cell they carry the river to a few percent). On a mesh, whose outputs are the
+// nodes' values averaged from the cells about them, a section is a line of nodes: its
+// discharge is held to settle, not to carry the river.
 std::vector<Finding> settles(const Case& c, const Outcome& o) {
   const Row& r = *c.row;
   const Grid& g = c.grid;
-  const Records& rec = o.rec;
+  const Sections s = sections(c, o);
+  double h = 0.0;  // the deepest water at the sea
+  for (int j = 1; j <= r.bed.ny; ++j) h = std::max(h, r.sea - r.bed.z(r.bed.nx, j));
+  const double width = r.bed.ny * r.bed.dx, n = 0.025;
+  const double k = G * n * n * (r.river / (width * h)) / std::pow(h, 4.0 / 3.0);
+  const double mid = 0.5 * (r.settled + r.hours), dt = 0.5 * (r.hours - r.settled) * 3600.0;
   Finding carries{"carries the river", 0.0, 0.05 * r.river, ""}, steady{"settles", 0.0, 0.01 * r.river, ""};
-  for (int i = 1; i <= r.bed.nx; ++i) {
-    const double xs = (i - 1) * r.bed.dx + 0.25 * r.bed.dx;
-    double lo = 1e30, hi = -1e30, t_lo = 0.0, t_hi = 0.0;
-    for (std::size_t t = 0; t < rec.t.size(); ++t) {
-      if (rec.t[t] < r.settled - 1e-9) continue;
-      double q = 0.0;
-      for (std::size_t k = 0; k < g.cells.size(); ++k) {
-        const Cell& cell = g.cells[k];
-        if (cell.x0 < xs && xs < cell.x1 && wet(rec.eta[t][k]))
-          q += rec.u[t][k] * (rec.eta[t][k] - cell.z) * (cell.y1 - cell.y0);
-      }
-      if (!g.nodes && std::fabs(q - r.river) > carries.value) {
-        carries.value = std::fabs(q - r.river);
-        std::ostringstream w;
-        w << "column " << i << " carries " << q << " m^3/s of " << r.river << " at " << rec.t[t] << " h";
-        carries.where = w.str();
-      }
-      if (q < lo) lo = q, t_lo = rec.t[t];
-      if (q > hi) hi = q, t_hi = rec.t[t];
-    }
-    if (hi - lo > steady.value) {
-      steady.value = hi - lo;
+  double worst = -1e30;
+  for (std::size_t i = 0; i < s.q.size(); ++i) {
+    if (s.q[i].empty()) continue;
+    double mean = 0.0;
+    for (double q : s.q[i]) mean += q / static_cast<double>(s.q[i].size());
+    if (!g.nodes && std::fabs(mean - r.river) > carries.value) {
+      carries.value = std::fabs(mean - r.river);
       std::ostringstream w;
-      w << "column " << i << " carries " << lo << " m^3/s at " << t_lo << " h and " << hi << " at " << t_hi << " h";
-      steady.where = w.str();
+      w << "column " << i + 1 << " carries " << mean << " m^3/s of " << r.river << " on the mean from " << r.settled
+        << " h";
+      carries.where = w.str();
+    }
+    const double first = swing(s, i, r.settled, mid), second = swing(s, i, mid, r.hours);
+    const double bound = std::max(0.01 * r.river, first * std::exp(-k * dt));
+    if (second - bound > worst) {
+      worst = second - bound;
+      std::ostringstream w;
+      w << "column " << i + 1 << " swings by " << first << " m^3/s from " << r.settled << " h to " << mid
+        << " h and by " << second << " from then to " << r.hours << " h (friction alone leaves "
+        << first * std::exp(-k * dt) << ")";
+      steady = {"settles", second, bound, w.str()};
     }
   }
   if (g.nodes) return {steady};
