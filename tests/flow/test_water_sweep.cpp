@@ -239,16 +239,7 @@ Grid mesh_grid(const Row& r) {
   g.file = "case.2dm";
   g.nodes = true;
   const double w = 0.2 * b.dx;
-  const auto lines = [&](int n) {
-    std::vector<double> v = {0.0};
-    for (int k = 1; k < n; ++k) {
-      v.push_back(k * b.dx - 0.5 * w);
-      v.push_back(k * b.dx + 0.5 * w);
-    }
-    v.push_back(n * b.dx);
-    return v;
-  };
-  const std::vector<double> xs = lines(b.nx), ys = lines(b.ny);
+  const std::vector<double> xs = strip_lattice_lines(b.nx, b.dx), ys = strip_lattice_lines(b.ny, b.dx);
   const auto base = [&](double x, int n) { return std::clamp(static_cast<int>(std::floor(x / b.dx)) + 1, 1, n); };
   const auto node_bed = [&](double x, double y) { return b.z(base(x, b.nx), base(y, b.ny)); };
   // The strings: the west side's nodes along the river's rows, the east side's nodes.

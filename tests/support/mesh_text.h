@@ -63,6 +63,18 @@ inline std::string tri_mesh_2dm(int nx, int ny, double h, double jitter, bool al
   return s.str();
 }
 
+// The node lines of n base cells of side d with a strip a fifth of a cell wide along
+// every side between two of them: 0, d - d/10, d + d/10, ..., n d.
+inline std::vector<double> strip_lattice_lines(int n, double d) {
+  std::vector<double> v = {0.0};
+  for (int k = 1; k < n; ++k) {
+    v.push_back(k * d - d / 10.0);
+    v.push_back(k * d + d / 10.0);
+  }
+  v.push_back(n * d);
+  return v;
+}
+
 // Quadrilaterals between the node lines x = xs[i] and y = ys[j] (each increasing),
 // nodes and cells numbered row by row from the lower left, each node's depth (m,
 // positive down) depth(x, y), and the nodestrings given by their node numbers in order.
