@@ -484,7 +484,16 @@ std::vector<Finding> water(const Case& c, const Outcome& o) {
 
 // The discharges of the sections of a river row at its settled records: the cells'
 // velocities times depths times widths across each section, a quarter of a base cell
-// into each column; q[i][t] for column i + 1 and settled record t.
+// into each column; q[i][t] for column i + 1 and settled record t. On a mesh, whose
+// outputs are the nodes' values averaged from the cells about them, a line of nodes
+// does not measure the water that crosses it: the sum of their velocities times depths
+// moves with the current's profile across the section while the water carried does not
+// change (the river's jet spreading down the pool below the puddle moved it by 0.66
+// m^3/s from 2 h to 4 h, rising all the while, where the faces across the pool carried
+// the river to 5e-4 m^3/s). There a section's discharge is taken from continuity: the
+// river, in once its ramp is over, less the rate at which the water stored upstream of
+// the section changes between the record before and this one (the nodes whose share of
+// the mesh lies wholly upstream of it).
 struct Sections {
   std::vector<double> t;               // h
   std::vector<std::vector<double>> q;  // m^3/s
@@ -502,10 +511,20 @@ Sections sections(const Case& c, const Outcome& o) {
     for (int i = 1; i <= r.bed.nx; ++i) {
       const double xs = (i - 1) * r.bed.dx + 0.25 * r.bed.dx;
       double q = 0.0;
-      for (std::size_t k = 0; k < g.cells.size(); ++k) {
-        const Cell& cell = g.cells[k];
-        if (cell.x0 < xs && xs < cell.x1 && wet(rec.eta[t][k]))
-          q += rec.u[t][k] * (rec.eta[t][k] - cell.z) * (cell.y1 - cell.y0);
+      if (g.nodes && t > 0) {
+        double change = 0.0;
+        for (std::size_t k = 0; k < g.cells.size(); ++k) {
+          const Cell& cell = g.cells[k];
+          if (cell.x1 <= xs)
+            change += cell.area() * (std::max(0.0, rec.level[t][k] - cell.z) - std::max(0.0, rec.level[t - 1][k] - cell.z));
+        }
+        q = r.river - change / ((rec.t[t] - rec.t[t - 1]) * 3600.0);
+      } else {
+        for (std::size_t k = 0; k < g.cells.size(); ++k) {
+          const Cell& cell = g.cells[k];
+          if (cell.x0 < xs && xs < cell.x1 && wet(rec.eta[t][k]))
+            q += rec.u[t][k] * (rec.eta[t][k] - cell.z) * (cell.y1 - cell.y0);
+        }
       }
       s.q[static_cast<std::size_t>(i - 1)].push_back(q);
     }
@@ -620,9 +639,9 @@ std::vector<Finding> head(const Case& c, const Outcome& o) {
 // within 1 % of the river already. A swing that holds or grows is fed by the step's own
 // terms. And every section carries the river: the mean of its settled discharges within
 // 5 % of it (the written velocities are those of the cells, not of the faces, and beside
-// a dry cell they carry the river to a few percent). On a mesh, whose outputs are the
-// nodes' values averaged from the cells about them, a section is a line of nodes: its
-// discharge is held to settle, not to carry the river.
+// a dry cell they carry the river to a few percent). On a mesh a section's discharge is
+// that of continuity (sections), held to settle; that it carries the river is what
+// continuity says.
 std::vector<Finding> settles(const Case& c, const Outcome& o) {
   const Row& r = *c.row;
   const Grid& g = c.grid;
