@@ -493,7 +493,14 @@ std::vector<Finding> water(const Case& c, const Outcome& o) {
 // the river to 5e-4 m^3/s). There a section's discharge is taken from continuity: the
 // river, in once its ramp is over, less the rate at which the water stored upstream of
 // the section changes between the record before and this one (the nodes whose share of
-// the mesh lies wholly upstream of it).
+// the mesh lies wholly upstream of it). So too under the implicit step on every grid:
+// its written velocities are the cells' momentum velocities, held to the range of the
+// normal velocities of their faces, not the water the cells carry; where the flow turns
+// inside a cell (a pit between shallow cells, which the river falls into over one face
+// and leaves over three) they run to the speed of the face it enters by, and the column
+// of the puddle below the river wrote 11 % more than the river its faces carried to the
+// last digit. The explicit step writes each cell's mean face discharge over its depth,
+// which a section of them measures as it is.
 struct Sections {
   std::vector<double> t;               // h
   std::vector<std::vector<double>> q;  // m^3/s
@@ -503,6 +510,7 @@ Sections sections(const Case& c, const Outcome& o) {
   const Row& r = *c.row;
   const Grid& g = c.grid;
   const Records& rec = o.rec;
+  const bool continuity = g.nodes || c.solver == Solver::implicit;
   Sections s;
   s.q.assign(static_cast<std::size_t>(r.bed.nx), {});
   for (std::size_t t = 0; t < rec.t.size(); ++t) {
@@ -511,7 +519,7 @@ Sections sections(const Case& c, const Outcome& o) {
     for (int i = 1; i <= r.bed.nx; ++i) {
       const double xs = (i - 1) * r.bed.dx + 0.25 * r.bed.dx;
       double q = 0.0;
-      if (g.nodes && t > 0) {
+      if (continuity && t > 0) {
         double change = 0.0;
         for (std::size_t k = 0; k < g.cells.size(); ++k) {
           const Cell& cell = g.cells[k];
@@ -638,13 +646,11 @@ std::vector<Finding> head(const Case& c, const Outcome& o) {
 // friction on a wave riding that current, so a decay any sound step beats), or be
 // within 1 % of the river already. A swing that holds or grows is fed by the step's own
 // terms. And every section carries the river: the mean of its settled discharges within
-// 5 % of it (the written velocities are those of the cells, not of the faces, and beside
-// a dry cell they carry the river to a few percent). On a mesh a section's discharge is
-// that of continuity (sections), held to settle; that it carries the river is what
-// continuity says.
+// 5 % of it (the explicit step's written velocities, beside a dry cell, carry the river
+// to a few percent; under the implicit step the discharge of continuity falls short of
+// the river by what the water upstream stores, as where a river piles up in its cell).
 std::vector<Finding> settles(const Case& c, const Outcome& o) {
   const Row& r = *c.row;
-  const Grid& g = c.grid;
   const Sections s = sections(c, o);
   double h = 0.0;  // the deepest water at the sea
   for (int j = 1; j <= r.bed.ny; ++j) h = std::max(h, r.sea - r.bed.z(r.bed.nx, j));
@@ -657,7 +663,7 @@ std::vector<Finding> settles(const Case& c, const Outcome& o) {
     if (s.q[i].empty()) continue;
     double mean = 0.0;
     for (double q : s.q[i]) mean += q / static_cast<double>(s.q[i].size());
-    if (!g.nodes && std::fabs(mean - r.river) > carries.value) {
+    if (std::fabs(mean - r.river) > carries.value) {
       carries.value = std::fabs(mean - r.river);
       std::ostringstream w;
       w << "column " << i + 1 << " carries " << mean << " m^3/s of " << r.river << " on the mean from " << r.settled
@@ -675,7 +681,6 @@ std::vector<Finding> settles(const Case& c, const Outcome& o) {
       steady = {"settles", second, bound, w.str()};
     }
   }
-  if (g.nodes) return {steady};
   return {carries, steady};
 }
 
