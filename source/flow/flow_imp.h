@@ -84,6 +84,11 @@ inline float FLOW_CREST_DEGREE(const FLOW_DEF& f, int k, int i) {
 // g times the water a cell holds above the crest of a bed step, from its P and the
 // crest's g ZB.
 inline float crest_depth(float p, float pc) { return p > pc ? p - pc : 0.0f; }
+// The levels (P) the step starts from: those of the last step, or the current ones where
+// no earlier level is kept.
+inline const Array1<float>& FLOW_STEP_START_LEVELS(const FLOW_DEF& f, int ncells) {
+  return f.P1.size() >= ncells ? f.P1 : f.P;
+}
 // The pressure term of the face flux between cell i and its neighbour across face k:
 // HK (P(nb) - P(i)), moving by the crest degree to the thrust of the water the two
 // cells hold above the crest, g (b_nb^2 - b_i^2)/2 (which does not push the water on a

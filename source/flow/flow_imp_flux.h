@@ -41,7 +41,13 @@ inline float interp_flux(float ds, float hk, float dn, float fnx, float fny, flo
 // hold the face to the river by a level rising across the step, whose force slows both
 // cells below the water they pass (6 % and 8 % of a river into a pool 10 m deep over a
 // ledge 5 m below its surface). The cells' velocities are therefore weighted by the
-// depth of each one's water column at the face level. At a bed step higher than the
+// depth of each one's water column at the face level, of a cell holding water above the
+// higher bed: a cell whose level lies below it passes none across the face. (A puddle
+// below a bank, wet again once the bank's water reached it and started with its
+// neighbours' velocity, otherwise set the speed of the bank's water falling into it by
+// its own deep column: the bank cell passed more than it held in one step, its level
+// went below its bed, and the next step put it back on its bed, 36 m^3 made on a mesh
+// beside a river.) At a bed step higher than the
 // water over it (crest degree c above 0) the face carries the water above the crest.
 // Where that water comes from the cell on the crest (`from_crest`, crest_source), by
 // the crest degree it moves as the water of that cell does: its discharge over the face
@@ -64,7 +70,13 @@ inline float step_shift(const Model& m, int k, int i, int nb, float w, float c, 
   const float ui = fnx * f.U(i) + fny * f.V(i), un = fnx * f.U(nb) + fny * f.V(nb);
   const float mean = w * un + (1.0f - w) * ui;
   const float level = f.PK(k, i) * f.GRAVINV;
-  const float di = std::max(0.0f, level - g.ZB(i)) * (1.0f - w), dn = std::max(0.0f, level - g.ZB(nb)) * w;
+  // A cell whose level stood no higher than the higher bed at the step's start passes no
+  // water across the face: its water column, however deep below that bed, does not reach
+  // the water that crosses, and its velocity says nothing of that water's.
+  const Array1<float>& P0 = FLOW_STEP_START_LEVELS(f, g.NCELLS);
+  const float pc = f.GRAV * std::max(g.ZB(i), g.ZB(nb));
+  const float di = P0(i) > pc ? std::max(0.0f, level - g.ZB(i)) * (1.0f - w) : 0.0f;
+  const float dn = P0(nb) > pc ? std::max(0.0f, level - g.ZB(nb)) * w : 0.0f;
   const float carried = dn * un + di * ui;
   const float column = di + dn > 0.0f ? carried / (di + dn) : mean;
   if (c == 0.0f) return column - mean;

@@ -36,9 +36,6 @@ constexpr float FROUDE_UPSTREAM_FROM = 0.5f;
 // Slope of the crest degree in 1 - (water above the crest)/(interpolated face depth).
 constexpr float CREST_RAMP = 2.0f;
 
-// The levels the step starts from (the current ones where no earlier level is kept).
-const Array1<float>& step_start_levels(const FLOW_DEF& f, int ncells) { return f.P1.size() >= ncells ? f.P1 : f.P; }
-
 }  // namespace
 
 // Where the flow crosses a face near or above the speed of a long wave, the face's
@@ -104,7 +101,7 @@ bool face_depth_pass(Model& m) {
   const int nc = g.NCELLS;
   const bool shares = f.HK_UPSTREAM.size1() == g.NMAXFACES && f.HK_UPSTREAM.size2() >= nc;
   const bool crests = f.HK_CREST.size1() == g.NMAXFACES && f.HK_CREST.size2() >= nc;
-  const Array1<float>& P0 = step_start_levels(f, nc);
+  const Array1<float>& P0 = FLOW_STEP_START_LEVELS(f, nc);
   const Array2<float>& W = m.interp.FINTP;
   const bool flags = f.HK_FACE_FLAGS.size() >= nc;
   const bool slopes = levels && f.SLOPEX.size() >= nc && f.SLOPEY.size() >= nc;
@@ -285,7 +282,7 @@ float FLOW_CREST_WEIGHT(const Model& m, int k, int i) {
   const float w = m.interp.FINTP(k, i);
   const float c = FLOW_CREST_DEGREE(f, k, i);
   if (c == 0.0f) return w;
-  const Array1<float>& P0 = step_start_levels(f, g.NCELLS);
+  const Array1<float>& P0 = FLOW_STEP_START_LEVELS(f, g.NCELLS);
   const float pc = f.GRAV * std::max(g.ZB(i), g.ZB(nb));
   const float ai = crest_depth(P0(i), pc), an = crest_depth(P0(nb), pc);
   const float s = ai + an > 0.0f ? (ai - an) / (ai + an) : 0.0f;  // > 0: i upstream
@@ -298,7 +295,7 @@ float FLOW_CREST_MOMENTUM_SHARE(const Model& m, int k, int i) {
   const int nb = g.CELL2CELL(k, i);
   const float c = FLOW_CREST_DEGREE(f, k, i);
   if (c == 0.0f || !(g.ZB(i) < g.ZB(nb))) return 1.0f;
-  const Array1<float>& P0 = step_start_levels(f, g.NCELLS);
+  const Array1<float>& P0 = FLOW_STEP_START_LEVELS(f, g.NCELLS);
   const float pc = f.GRAV * g.ZB(nb);
   const float own = crest_depth(P0(i), pc), up = crest_depth(P0(nb), pc);
   return own >= up ? 1.0f : 1.0f - c * (1.0f - own / up);
@@ -490,7 +487,7 @@ FaceRange face_range(const Hold& h, int i, bool drains) {
   const GEO_DEF& g = h.g;
   const FLOW_DEF& f = h.f;
   const Array2<float>& FN = h.FN;
-  const Array1<float>& P0 = step_start_levels(f, g.NCELLS);
+  const Array1<float>& P0 = FLOW_STEP_START_LEVELS(f, g.NCELLS);
   FaceRange r;
   for (int k = 1; k <= g.NCFACE(i); ++k) {
     const int nb = g.CELL2CELL(k, i);

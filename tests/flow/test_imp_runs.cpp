@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "explicit/exp_test_grids.h"
 #include "flow/flow_test_support.h"
 #include "output/out_fixtures.h"
+#include "support/mesh_text.h"
 #include "support/test_support.h"
 
 namespace fs = std::filesystem;
@@ -332,6 +334,97 @@ TEST(ImplicitRun, a_river_beside_a_puddle_fills_it_and_runs_on_into_the_pool) {
                                         {{2, 2}}, 2},
                                        {"telescoping, the third column cut", 10, 3, 100.0, 30.0, {{1, 2}}, {{2, 2}}, 3},
                                        {"nine rows of 50 m", 20, 9, 50.0, 10.0, {{1, 5}}, {{2, 5}}}});
+}
+
+namespace {
+
+// The ledge with a puddle beside the river as a mesh of quadrilaterals with a strip a fifth
+// of a cell wide along every side of its base cells of 100 m (nx by ny), each node on the
+// bed of the base cell it lies in, so that the bed steps across the strips: +1 m in the
+// first three columns, -4 m beyond, the puddle's base cell at -0.5 m. The river comes in
+// through the west side of its row's core (nodestring 1), the pool is held at the east
+// side (nodestring 2).
+std::string ledge_puddle_mesh(int nx, int ny, int river_row, std::pair<int, int> puddle) {
+  const double d = 100.0;
+  const std::vector<double> xs = strip_lattice_lines(nx, d), ys = strip_lattice_lines(ny, d);
+  const auto base = [d](double x, int n) { return std::clamp(static_cast<int>(std::floor(x / d)) + 1, 1, n); };
+  const auto bed = [&](double x, double y) {
+    const int i = base(x, nx), j = base(y, ny);
+    return std::make_pair(i, j) == puddle ? -0.5 : i <= 3 ? 1.0 : -4.0;
+  };
+  const int across = static_cast<int>(xs.size());
+  std::vector<int> west, east;
+  for (std::size_t j = 0; j < ys.size(); ++j) {
+    if (ys[j] > (river_row - 1) * d && ys[j] < river_row * d) west.push_back(static_cast<int>(j) * across + 1);
+    east.push_back(static_cast<int>(j + 1) * across);
+  }
+  return lattice_mesh_2dm(xs, ys, [&](double x, double y) { return -bed(x, y); }, {west, east});
+}
+
+// The water the step of the line " Current Water Percent Mass Error:" moved and its
+// balance (m^3), step by step.
+std::vector<std::pair<double, double>> step_balances(const std::string& out) {
+  std::vector<std::pair<double, double>> v;
+  std::istringstream in(out);
+  for (std::string l; std::getline(in, l);)
+    if (l.rfind(" Current Water Percent Mass Error:", 0) == 0)
+      v.push_back({std::stod(l.substr(l.find(" % of ") + 6)), std::stod(l.substr(l.find("balance ") + 8))});
+  return v;
+}
+
+}  // namespace
+
+// The river of 30 m^3/s poured onto one dry cell of the ledge beside a puddle, on a mesh
+// whose bed steps across strips between the base cells (ledge_puddle_mesh), 60 s steps
+// for an hour: three rows with the river and the puddle in the middle row, the puddle
+// downstream of the river, and five rows with the river in the middle row and the puddle
+// south of it in the next column. As the river's water reaches the strips about the
+// puddle they wet, and the puddle, held dry while no wet cell joined it, joins the flow.
+// Every step stores what enters: its balance closes to the single-precision round-off of
+// the depths of its cells at either end of the step, two roundings of each cell's water
+// column about datum, 2 eps sum A (|zb| + 2 m) (the levels stand below 2 m), and of the
+// water it moved. (A strip beside the puddle took the speed of the puddle's deep column
+// for the water falling from it into the puddle, the velocity the puddle started with
+// from its neighbours when it joined the flow: the strip passed more than it held in one
+// step, its level went below its bed, and the next step put it back on its bed: 25.8 m^3
+// made in one step on three rows, 35.9 m^3 in the hour; 1.98 m^3 in one step on five.)
+TEST(ImplicitRun, a_river_beside_a_puddle_on_a_mesh_stores_what_enters_at_every_step) {
+  struct Case {
+    const char* name;
+    int ny, river_row;
+    std::pair<int, int> puddle;
+  };
+  const std::vector<Case> cases = {{"three rows, the puddle downstream", 3, 2, {2, 2}},
+                                   {"five rows, the puddle south of the river's row", 5, 3, {2, 2}}};
+  const int nx = 10;
+  std::vector<std::future<ProcessResult>> runs;
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    const fs::path dir = scratch_dir("imprun_mesh_puddle_" + std::to_string(c));
+    write_file(dir / "case.2dm", ledge_puddle_mesh(nx, cases[c].ny, cases[c].river_row, cases[c].puddle));
+    write_file(dir / "case.tavcards",
+               "GRID_FILE case.2dm\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\nMANNINGS_N_CONSTANT 0.025\n"
+               "RAMP_DURATION 1.0 hrs\nWATER_BALANCE ON\n"
+               "BOUNDARY_BEGIN\n NODESTRING case.2dm 1\n FLUX_BEGIN\n  FLUX_VALUE 30.0\n  FLUX_UNITS m^3/s/boundary\n"
+               " FLUX_END\nBOUNDARY_END\nBOUNDARY_BEGIN\n NODESTRING case.2dm 2\n WSE_BEGIN\n  WSE_CONSTANT 0.0\n"
+               " WSE_END\nBOUNDARY_END\nEND_PARAMETERS\n");
+    runs.push_back(std::async(std::launch::async, [dir] { return run_tav({"case.tavcards"}, dir); }));
+  }
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE(cases[c].name);
+    const ProcessResult r = runs[c].get();
+    ASSERT_EQ(r.status, 0) << r.out;
+    // The water column of the base cells about datum: the ledge 1 m, the puddle 0.5 m,
+    // the pool 4 m, each under levels below 2 m.
+    double column = 0.0;
+    for (int j = 1; j <= cases[c].ny; ++j)
+      for (int i = 1; i <= nx; ++i)
+        column += 1e4 * ((std::make_pair(i, j) == cases[c].puddle ? 0.5 : i <= 3 ? 1.0 : 4.0) + 2.0);
+    const std::vector<std::pair<double, double>> steps = step_balances(r.out);
+    ASSERT_GE(steps.size(), 60u);  // an hour of steps, and any halved on the way
+    for (std::size_t s = 0; s < steps.size(); ++s)
+      EXPECT_LE(std::fabs(steps[s].second), 2.0 * FLT_EPSILON * (column + steps[s].first))
+          << "step " << s + 1 << ": " << steps[s].second << " m^3 of " << steps[s].first << " m^3 moved";
+  }
 }
 
 namespace {

@@ -1,11 +1,14 @@
 // Texts of ".2dm" meshes for tests, nodes and cells numbered row by row from the lower
 // left: a structured patch of nx by ny square quadrilaterals of side h, and the same
-// patch with each square cut into two triangles.
+// patch with each square cut into two triangles, and a mesh of quadrilaterals between
+// given node lines.
 #pragma once
 
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 inline std::string quad_mesh_2dm(int nx, int ny, float h, bool depth_is_node_id) {
   std::string s = "MESH2D\n";
@@ -57,5 +60,46 @@ inline std::string tri_mesh_2dm(int nx, int ny, double h, double jitter, bool al
       }
       s << "ND " << node(i, j) << " " << x << " " << y << " 1.0\n";
     }
+  return s.str();
+}
+
+// The node lines of n base cells of side d with a strip a fifth of a cell wide along
+// every side between two of them: 0, d - d/10, d + d/10, ..., n d.
+inline std::vector<double> strip_lattice_lines(int n, double d) {
+  std::vector<double> v = {0.0};
+  for (int k = 1; k < n; ++k) {
+    v.push_back(k * d - d / 10.0);
+    v.push_back(k * d + d / 10.0);
+  }
+  v.push_back(n * d);
+  return v;
+}
+
+// Quadrilaterals between the node lines x = xs[i] and y = ys[j] (each increasing),
+// nodes and cells numbered row by row from the lower left, each node's depth (m,
+// positive down) depth(x, y), and the nodestrings given by their node numbers in order.
+inline std::string lattice_mesh_2dm(const std::vector<double>& xs, const std::vector<double>& ys,
+                                    const std::function<double(double x, double y)>& depth,
+                                    const std::vector<std::vector<int>>& nodestrings) {
+  const int nx = static_cast<int>(xs.size()), ny = static_cast<int>(ys.size());
+  const auto node = [nx](int i, int j) { return j * nx + i + 1; };
+  std::ostringstream s;
+  s << "MESH2D\n";
+  int id = 0;
+  for (int j = 0; j + 1 < ny; ++j)
+    for (int i = 0; i + 1 < nx; ++i)
+      s << "E4Q " << ++id << " " << node(i, j) << " " << node(i + 1, j) << " " << node(i + 1, j + 1) << " "
+        << node(i, j + 1) << " 1\n";
+  s.precision(9);
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const std::size_t a = static_cast<std::size_t>(i), b = static_cast<std::size_t>(j);
+      s << "ND " << node(i, j) << " " << xs[a] << " " << ys[b] << " " << depth(xs[a], ys[b]) << "\n";
+    }
+  // Ten ids to a line, the last one negative.
+  for (const std::vector<int>& ns : nodestrings)
+    for (std::size_t k = 0; k < ns.size(); ++k)
+      s << (k % 10 == 0 ? "NS" : "") << " " << (k + 1 == ns.size() ? -ns[k] : ns[k])
+        << (k % 10 == 9 || k + 1 == ns.size() ? "\n" : "");
   return s.str();
 }
