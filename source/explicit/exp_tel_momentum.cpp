@@ -20,6 +20,8 @@
 // Every loop writes only the entries of its own face and reads only arrays the loop
 // does not write, so all four run in parallel and the results do not depend on the
 // number of threads. There is no Coriolis term on telescoping grids.
+#include <type_traits>
+
 #include "explicit/exp_flow_terms.h"
 #include "explicit/exp_step.h"
 #include "explicit/exp_tel_faces.h"
@@ -234,43 +236,37 @@ void momentum_faces(Model& m, bool x) {
 
 
 // The x- and y-faces of a list share one parallel region: its closing barrier is the
-// only one.
-template <bool TRANSITION>
-void advection_list(Model& m) {
+// only one. faces(crests, x) runs the faces of direction x, crests a std::bool_constant
+// that says whether some face of the step has a crest degree above 0 (ncrestfaces).
+template <class Faces>
+void both_directions(const Model& m, Faces faces) {
   const bool crests = m.exp.ncrestfaces > 0;
 #pragma omp parallel
   {
     if (crests) {
-      advection_faces<TRANSITION, true>(m, true);
-      advection_faces<TRANSITION, true>(m, false);
+      faces(std::true_type{}, true);
+      faces(std::true_type{}, false);
     } else {
-      advection_faces<TRANSITION, false>(m, true);
-      advection_faces<TRANSITION, false>(m, false);
-    }
-  }
-}
-
-template <bool TRANSITION>
-void momentum_list(Model& m) {
-  const bool crests = m.exp.ncrestfaces > 0;
-#pragma omp parallel
-  {
-    if (crests) {
-      momentum_faces<TRANSITION, true>(m, true);
-      momentum_faces<TRANSITION, true>(m, false);
-    } else {
-      momentum_faces<TRANSITION, false>(m, true);
-      momentum_faces<TRANSITION, false>(m, false);
+      faces(std::false_type{}, true);
+      faces(std::false_type{}, false);
     }
   }
 }
 
 }  // namespace
 
-void UPDATE_ADVECTION_TEL(Model& m) { advection_list<true>(m); }
+void UPDATE_ADVECTION_TEL(Model& m) {
+  both_directions(m, [&](auto crests, bool x) { advection_faces<true, decltype(crests)::value>(m, x); });
+}
 
-void UPDATE_ADVECTION_TEL_REG(Model& m) { advection_list<false>(m); }
+void UPDATE_ADVECTION_TEL_REG(Model& m) {
+  both_directions(m, [&](auto crests, bool x) { advection_faces<false, decltype(crests)::value>(m, x); });
+}
 
-void UPDATE_MOMENTUM_TEL(Model& m) { momentum_list<true>(m); }
+void UPDATE_MOMENTUM_TEL(Model& m) {
+  both_directions(m, [&](auto crests, bool x) { momentum_faces<true, decltype(crests)::value>(m, x); });
+}
 
-void UPDATE_MOMENTUM_TEL_REG(Model& m) { momentum_list<false>(m); }
+void UPDATE_MOMENTUM_TEL_REG(Model& m) {
+  both_directions(m, [&](auto crests, bool x) { momentum_faces<false, decltype(crests)::value>(m, x); });
+}
