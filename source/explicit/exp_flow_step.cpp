@@ -215,8 +215,27 @@ inline float bracket(const Array1<float>& eta, const Array1<float>& zb, const Ar
   return pressure_bracket(eta(c), eta(b), zb(c), zb(b), rho(c), rho(b), ph(c), ph(b));
 }
 
+// The net flux terms ADVECTX, ADVECTY of the cells from the momentum fluxes.
+void net_momentum_terms(Model& m) {
+  const GEO_DEF& g = m.geo;
+  EXP_GLOBAL_DEF& e = m.exp;
+  const int nc = g.NCELLS;
+  const Array2<int>& c2c = g.CELL2CELL;
+  const Array1<float>&dx = g.DX, &dy = g.DY;
+  const Array1<float>&fuu = e.FUU, &gvv = e.GVV, &fuv = e.FUV, &gvu = e.GVU;
+#pragma omp parallel for schedule(static)
+  for (int i = 1; i <= nc; ++i) {
+    const int n = c2c(1, i), ea = c2c(2, i), s = c2c(3, i), w = c2c(4, i);
+    e.ADVECTX(i) = (fuv(n) - fuv(i)) / dy(i) + (fuu(i) - fuu(w)) / (0.5f * (dx(w) + dx(i)));
+    e.ADVECTY(i) = (gvu(ea) - gvu(i)) / dx(i) + (gvv(i) - gvv(s)) / (0.5f * (dy(i) + dy(s)));
+  }
+}
+
 // Momentum fluxes of the step and the net flux terms ADVECTX, ADVECTY: mixing by the
-// eddy viscosity always, upwind advection when it is on.
+// eddy viscosity always, upwind advection when it is on. CRESTS: some face of the step
+// has a crest degree above 0 (ncrestfaces); a step without one takes the plain terms
+// throughout, which its crest terms would leave unchanged.
+template <bool CRESTS>
 void momentum_fluxes(Model& m) {
   const GEO_DEF& g = m.geo;
   const FLOW_DEF& f = m.flow;
@@ -263,6 +282,7 @@ void momentum_fluxes(Model& m) {
   };
 
   if (!e.adv_on) {
+    if (!CRESTS) return net_momentum_terms(m);
 #pragma omp parallel for schedule(static)
     for (int i = 1; i <= nc; ++i) {
       const float k = corner(i);
@@ -286,7 +306,7 @@ void momentum_fluxes(Model& m) {
     };
     // The water crossing a face of crest degree 0 brings all its momentum.
     const auto fall = [&](int from, int into, float crest) {
-      return crest == 0.0f ? Plunge{} : plunge(eta, zb, from, into);
+      return !CRESTS || crest == 0.0f ? Plunge{} : plunge(eta, zb, from, into);
     };
 #pragma omp parallel for schedule(static)
     for (int i = 1; i <= nc; ++i) {
@@ -314,7 +334,7 @@ void momentum_fluxes(Model& m) {
 #pragma omp parallel for schedule(static)
     for (int i = 1; i <= nc; ++i) {
       const int s = c2c(3, i), w = c2c(4, i);
-      const float k = corner(i);
+      const float k = CRESTS ? corner(i) : 1.0f;
       const float vc = 0.5f * (qy(i) + qy(w));
       fuv(i) = k * (fuv(i) + (vc > 0.0f ? vc * ue(s) : vc * ue(i)));
       const float uc = 0.5f * (qx(i) + qx(s));
@@ -330,12 +350,7 @@ void momentum_fluxes(Model& m) {
     }
   }
 
-#pragma omp parallel for schedule(static)
-  for (int i = 1; i <= nc; ++i) {
-    const int n = c2c(1, i), ea = c2c(2, i), s = c2c(3, i), w = c2c(4, i);
-    e.ADVECTX(i) = (fuv(n) - fuv(i)) / dy(i) + (fuu(i) - fuu(w)) / (0.5f * (dx(w) + dx(i)));
-    e.ADVECTY(i) = (gvu(ea) - gvu(i)) / dx(i) + (gvv(i) - gvv(s)) / (0.5f * (dy(i) + dy(s)));
-  }
+  net_momentum_terms(m);
 }
 
 // The net momentum flux term of a face at a bed step between cell i (positive side) and
@@ -450,32 +465,44 @@ void UPDATE_UV_FROM_QXQY(Model& m) {
   EXP_GLOBAL_DEF& e = m.exp;
   const int nc = g.NCELLS;
   // The face's velocity over its depth, and its crest degree for the momentum fluxes of
-  // the step (0 beside a missing cell).
+  // the step (0 beside a missing cell); 1 where it is above 0, for the count.
   const auto face = [&](int i, int b, const Array1<float>& q, Array1<float>& vel, Array1<float>& crest) {
     if (b < 1) {
       crest(i) = 0.0f;
-      return;
+      return 0;
     }
     const FaceWater w = face_water(eta, zb, i, b);
     vel(i) = velocity(q(i), w.h);
     crest(i) = w.c;
+    return w.c != 0.0f ? 1 : 0;
   };
-#pragma omp parallel for schedule(static)
-  for (int i = 1; i <= nc; ++i) {
-    face(i, g.CELL2CELL(4, i), e.QX, e.UE, e.CRESTX);
-    face(i, g.CELL2CELL(3, i), e.QY, e.VE, e.CRESTY);
-  }
+  // Every active cell has its west and south neighbours. The loop runs on the arrays'
+  // storage (index i - 1 of cell i and its neighbours' row of CELL2CELL).
+  const int* nb = g.CELL2CELL.data();
+  const int ld = g.CELL2CELL.size1();
+  const float *etap = eta.data(), *zbp = zb.data(), *qx = e.QX.data(), *qy = e.QY.data();
+  float *ue = e.UE.data(), *ve = e.VE.data(), *crx = e.CRESTX.data(), *cry = e.CRESTY.data();
+  const auto inner = [&](int c, int b, const float* q, float* vel, float* crest) {
+    const FaceWater w = face_water(0.5f * (etap[c] - zbp[c] - zbp[b] + etap[b]), etap[c], etap[b], zbp[c], zbp[b]);
+    vel[c] = velocity(q[c], w.h);
+    crest[c] = w.c;
+    return w.c != 0.0f ? 1 : 0;
+  };
+  int ncrest = 0;
+#pragma omp parallel for schedule(static) reduction(+ : ncrest)
+  for (int c = 0; c < nc; ++c)
+    ncrest += inner(c, nb[ld * c + 3] - 1, qx, ue, crx) + inner(c, nb[ld * c + 2] - 1, qy, ve, cry);
   // East and north faces of the grid, held by the dummy cells beyond them.
-  for (int i = nc + 1; i <= g.NCELLSD; ++i) {
-    face(i, g.CELL2CELL(4, i), e.QX, e.UE, e.CRESTX);
-    face(i, g.CELL2CELL(3, i), e.QY, e.VE, e.CRESTY);
-  }
+  for (int i = nc + 1; i <= g.NCELLSD; ++i)
+    ncrest += face(i, g.CELL2CELL(4, i), e.QX, e.UE, e.CRESTX) + face(i, g.CELL2CELL(3, i), e.QY, e.VE, e.CRESTY);
+  e.ncrestfaces = ncrest;
 }
 
-void UPDATE_MOMENTUM(Model& m) {
-  momentum_fluxes(m);
-  EXP_STABILITY_CHECKS(m);
+namespace {
 
+// The new unit discharges of the faces (UPDATE_MOMENTUM); CRESTS as for the fluxes.
+template <bool CRESTS>
+void face_momentum(Model& m) {
   const GEO_DEF& g = m.geo;
   const FLOW_DEF& f = m.flow;
   const MET_DEF& w = m.met;
@@ -497,7 +524,7 @@ void UPDATE_MOMENTUM(Model& m) {
       const int b = c2c(dir == 1 ? 4 : 3, i);
       const float hm = 0.5f * (depth(eta, zb, i) + depth(eta, zb, b));
       // A face the step found no crest at (UPDATE_UV_FROM_QXQY) takes the mean depth.
-      const bool crest = (dir == 1 ? e.CRESTX(i) : e.CRESTY(i)) != 0.0f;
+      const bool crest = CRESTS && (dir == 1 ? e.CRESTX(i) : e.CRESTY(i)) != 0.0f;
       const FaceWater fw = crest ? face_water(hm, eta(i), eta(b), zb(i), zb(b)) : FaceWater{hm, 0.0f, 0.0f, 0.0f, false};
       const float h = fw.h;
       float& qn = dir == 1 ? e.QXN(i) : e.QYN(i);
@@ -538,6 +565,17 @@ void UPDATE_MOMENTUM(Model& m) {
     }
   }
   if (m.expstruct.struct_on && m.expstruct.rm_on) mound_faces(m, ph);
+}
+
+}  // namespace
+
+void UPDATE_MOMENTUM(Model& m) {
+  const bool crests = m.exp.ncrestfaces > 0;
+  if (crests) momentum_fluxes<true>(m);
+  else momentum_fluxes<false>(m);
+  EXP_STABILITY_CHECKS(m);
+  if (crests) face_momentum<true>(m);
+  else face_momentum<false>(m);
 }
 
 void UPDATE_WETDRY(Model& m) {
@@ -593,20 +631,23 @@ void UPDATE_UV_FROM_QXQY_TEL(Model& m) {
   EXP_TELESCOPING& t = m.exptel;
   const Array1<float>&eta = m.flow.ETA, &zb = m.geo.ZB;
   // Each face's velocity over its depth, and its crest degree for the momentum fluxes of
-  // the step.
-  const auto faces = [&](const TelFaceArrays& a) {
-#pragma omp for schedule(static) nowait
-    for (int f = 1; f <= a.n; ++f) {
-      const FaceWater w = face_water(eta, zb, a.CELLS(1, f), a.CELLS(2, f));
-      a.VEL(f) = velocity(a.Q(f), w.h);
-      a.CREST(f) = w.c;
-    }
+  // the step; 1 where it is above 0, for the count.
+  const auto face = [&](const TelFaceArrays& a, int f) {
+    const FaceWater w = face_water(eta, zb, a.CELLS(1, f), a.CELLS(2, f));
+    a.VEL(f) = velocity(a.Q(f), w.h);
+    a.CREST(f) = w.c;
+    return w.c != 0.0f ? 1 : 0;
   };
+  const TelFaceArrays xf = tel_x_faces(t), yf = tel_y_faces(t);
+  int ncrest = 0;
 #pragma omp parallel
   {
-    faces(tel_x_faces(t));
-    faces(tel_y_faces(t));
+#pragma omp for schedule(static) nowait reduction(+ : ncrest)
+    for (int f = 1; f <= xf.n; ++f) ncrest += face(xf, f);
+#pragma omp for schedule(static) nowait reduction(+ : ncrest)
+    for (int f = 1; f <= yf.n; ++f) ncrest += face(yf, f);
   }
+  m.exp.ncrestfaces = ncrest;
 }
 
 void UPDATE_WETDRY_TEL_PRE(Model& m) {

@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "model/model.h"
+#include "utilities/float_max.h"
 
 // Depth of a cell, unclipped.
 inline float depth(const Array1<float>& eta, const Array1<float>& zb, int c) { return eta(c) - zb(c); }
@@ -31,12 +32,13 @@ struct FaceWater {
 };
 
 inline FaceWater face_water(float hm, float e1, float e2, float z1, float z2) {
-  const float zc = std::max(z1, z2);
-  const float a1 = std::max(0.0f, e1 - zc), a2 = std::max(0.0f, e2 - zc);
+  const float zc = max_of(z1, z2);
+  const float a1 = max_of(0.0f, e1 - zc), a2 = max_of(0.0f, e2 - zc);
   const float over = a1 + a2;
-  // Computed without a branch, so that the face loops stay straight: where the water
-  // above the crest is at least hm, c is 0 and the depth hm exactly.
-  const float c = hm > over ? std::min(1.0f, 2.0f * (1.0f - over / hm)) : 0.0f;
+  // Where the water above the crest is at least hm (nearly every face), c is 0 and the
+  // depth hm exactly; the division is left to the faces at a bed step.
+  if (!(hm > over)) return {hm, 0.0f, a1, a2, z1 >= z2};
+  const float c = std::min(1.0f, 2.0f * (1.0f - over / hm));
   return {c > 0.0f ? hm + c * (std::max(a1, a2) - hm) : hm, c, a1, a2, z1 >= z2};
 }
 

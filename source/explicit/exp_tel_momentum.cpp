@@ -20,6 +20,8 @@
 // Every loop writes only the entries of its own face and reads only arrays the loop
 // does not write, so all four run in parallel and the results do not depend on the
 // number of threads. There is no Coriolis term on telescoping grids.
+#include <type_traits>
+
 #include "explicit/exp_flow_terms.h"
 #include "explicit/exp_step.h"
 #include "explicit/exp_tel_faces.h"
@@ -31,8 +33,10 @@ namespace {
 // holds the faces of the direction, `o` those of the other; `size` the cell sizes
 // along the direction. Called by every thread of a parallel region, which shares out
 // the faces; no barrier follows, since the loops of the two directions write
-// disjoint entries.
-template <bool TRANSITION>
+// disjoint entries. CRESTS: some face of the step has a crest degree above 0
+// (ncrestfaces); a step without one takes the plain terms, which its crest terms
+// would leave unchanged.
+template <bool TRANSITION, bool CRESTS>
 void advection_faces(Model& m, bool x) {
   EXP_TELESCOPING& t = m.exptel;
   const TelFaceArrays a = tel_faces(t, x), o = tel_faces(t, !x);
@@ -66,7 +70,8 @@ void advection_faces(Model& m, bool x) {
       const float qm = 0.5f * (q(f) + q(nb));
       // The face upstream of the centre and the water falling over it, if it is a crest.
       const int up = qm > 0.0f ? f : nb;
-      const Plunge fall = a.CREST(up) == 0.0f ? Plunge{} : plunge(eta, zb, qm > 0.0f ? c2 : cells(1, nb), c1);
+      const Plunge fall =
+          !CRESTS || a.CREST(up) == 0.0f ? Plunge{} : plunge(eta, zb, qm > 0.0f ? c2 : cells(1, nb), c1);
       const float adv = plunge_flux(fall,
                                     centre_momentum_flux(qm, q(f), vf, q(nb), vel(nb), depth(eta, zb, c1), grav,
                                                          [&](bool low) { return depths(low ? f : nb); }),
@@ -106,7 +111,7 @@ void advection_faces(Model& m, bool x) {
       const float l = 0.5f * (len(f) + len(mf));
       dif = (vel(mf) - vf) * nu * h / l;
     }
-    if (adv != 0.0f || dif != 0.0f) {
+    if (CRESTS && (adv != 0.0f || dif != 0.0f)) {
       // The crest degrees of the faces of the step (UPDATE_UV_FROM_QXQY_TEL): the share
       // of the corner's fluxes, of the mixing as of the advection (corner_share).
       const auto crest = [](const TelFaceArrays& d, int g) { return g >= 1 ? d.CREST(g) : 0.0f; };
@@ -139,8 +144,9 @@ inline float interpolated_level(const Array1<float>& eta, const Array1<float>& z
 }
 
 // The new unit discharges of the faces of one list of one direction, shared out like
-// the fluxes.
-template <bool TRANSITION>
+// the fluxes. A regular face of a step without crests (CRESTS false) has none; a
+// transition face, whose larger cell's level is interpolated, forms its own.
+template <bool TRANSITION, bool CRESTS>
 void momentum_faces(Model& m, bool x) {
   EXP_TELESCOPING& t = m.exptel;
   const TelFaceArrays a = tel_faces(t, x);
@@ -184,7 +190,8 @@ void momentum_faces(Model& m, bool x) {
       side = a.SIDE(k);
     }
     const float z1 = zb(c1), z2 = zb(c2);
-    const FaceWater fw = face_water(0.5f * ((e1 - z1) + (e2 - z2)), e1, e2, z1, z2);
+    const float hm = 0.5f * ((e1 - z1) + (e2 - z2));
+    const FaceWater fw = TRANSITION || CRESTS ? face_water(hm, e1, e2, z1, z2) : FaceWater{hm, 0.0f, 0.0f, 0.0f, false};
     const float hf = fw.h;
     uf = crest_mean(uf, fw, uel(c1), uel(c2));
     cf = crest_mean(cf, fw, cfr(c1), cfr(c2));
@@ -227,38 +234,39 @@ void momentum_faces(Model& m, bool x) {
   }
 }
 
-}  // namespace
 
 // The x- and y-faces of a list share one parallel region: its closing barrier is the
-// only one.
-void UPDATE_ADVECTION_TEL(Model& m) {
+// only one. faces(crests, x) runs the faces of direction x, crests a std::bool_constant
+// that says whether some face of the step has a crest degree above 0 (ncrestfaces).
+template <class Faces>
+void both_directions(const Model& m, Faces faces) {
+  const bool crests = m.exp.ncrestfaces > 0;
 #pragma omp parallel
   {
-    advection_faces<true>(m, true);
-    advection_faces<true>(m, false);
+    if (crests) {
+      faces(std::true_type{}, true);
+      faces(std::true_type{}, false);
+    } else {
+      faces(std::false_type{}, true);
+      faces(std::false_type{}, false);
+    }
   }
+}
+
+}  // namespace
+
+void UPDATE_ADVECTION_TEL(Model& m) {
+  both_directions(m, [&](auto crests, bool x) { advection_faces<true, decltype(crests)::value>(m, x); });
 }
 
 void UPDATE_ADVECTION_TEL_REG(Model& m) {
-#pragma omp parallel
-  {
-    advection_faces<false>(m, true);
-    advection_faces<false>(m, false);
-  }
+  both_directions(m, [&](auto crests, bool x) { advection_faces<false, decltype(crests)::value>(m, x); });
 }
 
 void UPDATE_MOMENTUM_TEL(Model& m) {
-#pragma omp parallel
-  {
-    momentum_faces<true>(m, true);
-    momentum_faces<true>(m, false);
-  }
+  both_directions(m, [&](auto crests, bool x) { momentum_faces<true, decltype(crests)::value>(m, x); });
 }
 
 void UPDATE_MOMENTUM_TEL_REG(Model& m) {
-#pragma omp parallel
-  {
-    momentum_faces<false>(m, true);
-    momentum_faces<false>(m, false);
-  }
+  both_directions(m, [&](auto crests, bool x) { momentum_faces<false, decltype(crests)::value>(m, x); });
 }

@@ -303,16 +303,29 @@ void EXP_CELL_VELOCITIES(Model& m) {
   // face to face (the drawdown before a brink, the fall's face over the crest into a
   // pool) it wrote the cells a discharge that was not theirs: a pool cell below a brink
   // took half the speed of the thin water on the crest over its own 4 m.
-#pragma omp parallel for schedule(static)
-  for (int i = 1; i <= nc; ++i) {
-    const float d = f.ETA(i) - g.ZB(i);
-    if (!(d > 0.0f)) {
-      f.U(i) = f.V(i) = 0.0f;
-    } else {
-      f.U(i) = 0.5f * (e.QX(i) + e.QX(g.CELL2CELL(2, i))) / d;
-      f.V(i) = 0.5f * (e.QY(i) + e.QY(g.CELL2CELL(1, i))) / d;
+  // The mean discharges first (0 in a cell without water), then their division by the
+  // depths in a loop that runs straight through the arrays, which the divisions take
+  // several cells at a time.
+#pragma omp parallel
+  {
+#pragma omp for schedule(static)
+    for (int i = 1; i <= nc; ++i) {
+      const bool wet = f.ETA(i) - g.ZB(i) > 0.0f;
+      f.U(i) = wet ? 0.5f * (e.QX(i) + e.QX(g.CELL2CELL(2, i))) : 0.0f;
+      f.V(i) = wet ? 0.5f * (e.QY(i) + e.QY(g.CELL2CELL(1, i))) : 0.0f;
     }
-    f.UV(i) = std::sqrt(f.U(i) * f.U(i) + f.V(i) * f.V(i));
+    float *u = f.U.data(), *v = f.V.data();
+    const float *eta = f.ETA.data(), *zb = g.ZB.data();
+    float* uv = f.UV.data();
+#pragma omp for simd schedule(static)
+    for (int c = 0; c < nc; ++c) {
+      const float d = eta[c] - zb[c];
+      const float over = d > 0.0f ? d : 1.0f;
+      const float uc = u[c] / over, vc = v[c] / over;
+      u[c] = uc;
+      v[c] = vc;
+      uv[c] = std::sqrt(uc * uc + vc * vc);
+    }
   }
   for (int j = 1; j <= g.NCELLSD - nc; ++j) {
     const int k = e.LINKTODUMMIES(j);

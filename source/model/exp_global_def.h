@@ -43,6 +43,7 @@ struct EXP_GLOBAL_DEF {
   Array1<float> FUV, GVU;          // their cross accumulators
   Array1<float> UE, VE;            // velocity on the west and on the south face (m/s)
   Array1<float> CRESTX, CRESTY;    // crest degree of the west and of the south face, formed with UE, VE (0 to 1)
+  int ncrestfaces = 0;             // faces of the step with a crest degree above 0, counted with CRESTX, CRESTY
   Array1<float> CDX, CDY;          // cell-centred velocities of the single-size transport (m/s), 0.005 at set-up
   Array1<float> QX, QY;            // unit discharge through the west and the south face, current level (m2/s)
   Array1<float> QXN, QYN;          // the same at the new level

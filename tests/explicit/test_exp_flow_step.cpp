@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "explicit/exp_step.h"
 #include "explicit/exp_tables.h"
@@ -142,6 +143,40 @@ TEST(ExpFlowStep, a_mound_face_without_resistance_feels_only_the_slope) {
   r.fric.UELWC.fill(1.0f);
   UPDATE_MOMENTUM(r);
   EXPECT_NEAR(r.exp.QXN(2), -9.81 * 2.05 * 0.1 / 10.0, 1e-6);
+}
+
+TEST(ExpFlowStep, a_step_without_crests_takes_the_plain_terms_to_the_last_bit) {
+  // 12 x 8 cells of 10 m over a rippled bed 4.9 to 5.1 m deep, moving water: no face is
+  // a crest, and the step that skips the crest terms gives what the full terms give,
+  // with and without advection.
+  for (const bool advect : {true, false}) {
+    auto m = basin(12, 8, 10.0f, 5.0f);
+    Model& r = *m;
+    r.exp.adv_on = advect;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    for (int i = 1; i <= r.geo.NCELLSD; ++i) {
+      r.geo.ZB(i) = -5.0f + 0.1f * u(rng);
+      r.flow.ETA(i) = 0.05f * u(rng);
+      r.flow.VIS(i) = 0.5f + 0.4f * u(rng);
+      r.fric.CFRICT(i) = 0.003f + 0.002f * u(rng);
+      r.fric.UELWC(i) = 0.5f + 0.3f * u(rng);
+      r.exp.QX(i) = 0.5f * u(rng);
+      r.exp.QY(i) = 0.5f * u(rng);
+    }
+    UPDATE_UV_FROM_QXQY(r);
+    ASSERT_EQ(r.exp.ncrestfaces, 0);
+    UPDATE_MOMENTUM(r);
+    const std::vector<float> qx(r.exp.QXN.begin(), r.exp.QXN.end()), qy(r.exp.QYN.begin(), r.exp.QYN.end());
+    r.exp.ncrestfaces = 1;
+    UPDATE_MOMENTUM(r);
+    EXPECT_EQ(std::vector<float>(r.exp.QXN.begin(), r.exp.QXN.end()), qx) << advect;
+    EXPECT_EQ(std::vector<float>(r.exp.QYN.begin(), r.exp.QYN.end()), qy) << advect;
+    // A cell whose bed stands just under the water makes its faces crests, counted.
+    r.geo.ZB(cell(12, 6, 4)) = r.flow.ETA(cell(12, 6, 4)) - 0.01f;
+    UPDATE_UV_FROM_QXQY(r);
+    EXPECT_EQ(r.exp.ncrestfaces, 4) << advect;
+  }
 }
 
 TEST(ExpFlowStep, derivatives_of_linear_fields_are_exact) {

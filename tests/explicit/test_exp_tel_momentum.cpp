@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <vector>
 
 #include "explicit/exp_flow_arrays.h"
 #include "explicit/exp_step.h"
@@ -296,4 +297,31 @@ TEST(ExpTelMomentum, wave_and_wind_forcing_drive_their_own_direction) {
   });
   EXPECT_GT(faces[0], 0);
   EXPECT_GT(faces[1], 0);
+}
+
+TEST(ExpTelMomentum, a_step_without_crests_takes_the_plain_terms_to_the_last_bit) {
+  // A moving state over beds 1.5 to 2.5 m below water about 2 m deep: no face is a
+  // crest, and the step that skips the crest terms gives what the full terms give.
+  auto m = patch();
+  stir(*m, 21);
+  UPDATE_UV_FROM_QXQY_TEL(*m);
+  ASSERT_EQ(m->exp.ncrestfaces, 0);
+  const auto state = [](Model& r) {
+    std::vector<float> v;
+    each_face(r, [&](TelFaceArrays& a, int f) {
+      for (float x : {a.QN(f), a.ADVDIF_I(1, f), a.ADVDIF_I(2, f), a.ADVDIF_C(f)}) v.push_back(x);
+    });
+    return v;
+  };
+  advection(*m);
+  momentum(*m);
+  const std::vector<float> plain = state(*m);
+  m->exp.ncrestfaces = 1;
+  advection(*m);
+  momentum(*m);
+  EXPECT_EQ(state(*m), plain);
+  // A cell whose bed stands just under the water makes its faces crests, counted.
+  m->geo.ZB(1) = m->flow.ETA(1) - 0.01f;
+  UPDATE_UV_FROM_QXQY_TEL(*m);
+  EXPECT_GT(m->exp.ncrestfaces, 0);
 }
