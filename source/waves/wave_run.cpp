@@ -59,6 +59,7 @@ void WAVE_SETUP(Model& m) {
   WAVE_OUTPUT_FILES(m);
   WAVE_SPECTRUM_HEADERS(m);
   WAVE_SETUP_END(m);
+  wave_say_afresh(m);
   w.STARTED = true;
 }
 

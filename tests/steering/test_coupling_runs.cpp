@@ -1299,3 +1299,77 @@ TEST(CouplingRuns, a_continued_run_writes_a_wave_pryl_file_of_another_line_afres
     run_folder::expect_records(wave_records(dir), wave_records(alone), 1e-6, "against the run in a folder of its own");
   }
 }
+
+namespace {
+
+// A field file of the wave model: its grid header and its blocks, each from the line
+// with its spectrum's stamp.
+struct FieldFile {
+  std::string header;
+  std::vector<std::string> blocks;
+};
+FieldFile field_file(const fs::path& file) {
+  FieldFile f;
+  std::istringstream in(read_file(file));
+  std::getline(in, f.header);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("2014010") != std::string::npos || f.blocks.empty()) f.blocks.emplace_back();
+    f.blocks.back() += line + "\n";
+  }
+  return f;
+}
+
+}  // namespace
+
+// The wave model's text files of a coupled run are entered in "TAV_RUNS.txt" with the
+// mark of the run's line. A run continued from a hot start at 1 h in a folder whose
+// "wavfld" another run wrote (a cold run with another friction, to 2 h, recorded with its
+// own mark) writes that file afresh and says so once: it holds its grid header and the
+// blocks of the run's own wave runs, its start's among them, which are those of the run
+// in one go; the files of its line ("break", "radstress") go on and end as the run in one
+// go's.
+TEST(CouplingRuns, a_continued_run_writes_a_wave_text_file_of_another_line_afresh) {
+  OUT_NEED_H5PY();
+  const auto fields = [](double hours, const std::vector<std::string>& cards) {
+    BeachCase c = wave_file_beach(hours, cards);
+    c.options = "0 0 1 1";
+    c.sim_lines.clear();
+    return c;
+  };
+  const fs::path one = scratch_dir("coupling_text_one"), other = scratch_dir("coupling_text_other");
+  const fs::path dir = scratch_dir("coupling_text_folder");
+  ASSERT_EQ(run_beach(one, fields(2.0, {})).status, 0);
+  ASSERT_EQ(run_beach(other, fields(2.0, {"BOTTOM_FRICTION_COEF_CONSTANT 0.02"})).status, 0);
+  ASSERT_EQ(run_beach(dir, fields(1.0, {"HOT_START_TIME 1 hrs", "HOT_START_FILE H1.h5"})).status, 0);
+  const std::string line_mark = OUT_PRYL_RUN((dir / "beach_wse.h5").string());
+  const std::string other_mark = OUT_PRYL_RUN((other / "beach_wse.h5").string());
+  ASSERT_FALSE(line_mark.empty());
+  ASSERT_NE(line_mark, other_mark);
+  for (const char* f : {"wavfld", "break", "radstress"})
+    EXPECT_NE(read_file(dir / "TAV_RUNS.txt").find(std::string(f) + "\t" + line_mark + "\n"), std::string::npos) << f;
+  // "wavfld" of the other run, recorded as the other run records it.
+  fs::copy_file(other / "wavfld", dir / "wavfld", fs::copy_options::overwrite_existing);
+  std::string record = read_file(dir / "TAV_RUNS.txt");
+  const std::string entry = "wavfld\t" + line_mark;
+  ASSERT_NE(record.find(entry), std::string::npos) << record;
+  record.replace(record.find(entry), entry.size(), "wavfld\t" + other_mark);
+  write_file(dir / "TAV_RUNS.txt", record);
+
+  const ProcessResult r = run_beach(dir, fields(2.0, {"INITIAL_CONDITION_FILE H1.h5"}));
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(count_of(r.out, "The run does not continue the run that wrote its wave output files: they are written afresh"),
+            1)
+      << r.out;
+  EXPECT_NE(r.out.find("The output file wavfld is of another run than the hot start file"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("The output file break"), std::string::npos) << r.out;
+  EXPECT_NE(read_file(dir / "TAV_RUNS.txt").find("wavfld\t" + line_mark + "\n"), std::string::npos);
+
+  const FieldFile got = field_file(dir / "wavfld"), whole = field_file(one / "wavfld");
+  EXPECT_EQ(got.header, whole.header);
+  const std::size_t runs = 1 + static_cast<std::size_t>(count_of(r.out, "*** Starting TAV-Wave run ***"));
+  ASSERT_EQ(got.blocks.size(), runs);
+  ASSERT_LT(runs, whole.blocks.size());
+  for (std::size_t k = 0; k < runs; ++k)
+    EXPECT_EQ(got.blocks[k], whole.blocks[whole.blocks.size() - runs + k]) << "block " << k;
+  for (const char* f : {"break", "radstress"}) EXPECT_EQ(read_file(dir / f), read_file(one / f)) << f;
+}
