@@ -55,8 +55,7 @@ class OutputFile {
     } else {
       PRL_CREATE_FILE(name_, PRYLDEFS::CREATE_NO_OVERWRITE, id_, st);
       if (st <= 0) stop("Could not create output file: ", name_, status_line(st));
-      if (run.empty()) return;
-      st = OUT_PRYL_WRITE_TEXT(id_, "", RUN_MARK, run);
+      st = OUT_PRYL_MARK_RUN(id_, run);
       if (st < 0) stop("Could not mark output file with its run: ", name_, status_line(st));
     }
   }
@@ -229,6 +228,11 @@ std::string OUT_PRYL_TEXT(const std::string& file, const std::string& group, con
 }
 
 std::string OUT_PRYL_RUN(const std::string& file) { return OUT_PRYL_TEXT(file, "", RUN_MARK); }
+
+PrlStatus OUT_PRYL_MARK_RUN(PrlId fid, const std::string& run) {
+  if (run.empty()) return 0;
+  return OUT_PRYL_WRITE_TEXT(fid, "", RUN_MARK, run);
+}
 
 std::string OUT_PRYL_LINE_MARK(const std::string& file) {
   bool unreadable = false;

@@ -75,6 +75,10 @@ std::string OUT_PRYL_RUN(const std::string& file);
 // The same, "?" for a file whose mark is there but is no text that can be read (a mark of
 // no run of this system).
 std::string OUT_PRYL_LINE_MARK(const std::string& file);
+// Marks the PRYL file `fid`, just created, with the line of runs `run` (HOT_DEF::RUN_ID)
+// as every writer of the model marks its files; no mark when `run` is empty. The library
+// status, negative on failure.
+PrlStatus OUT_PRYL_MARK_RUN(PrlId fid, const std::string& run);
 
 // On an open PRYL file: opens the dataset group at `path`, or creates it as a scalar
 // (kind 1) or vector (kind 2) dataset with the writers' attributes; any other kind

@@ -145,7 +145,8 @@ TextScan scan_text(const OUT_SERIES_FILE& f) {
         }
         break;
       case OutSeriesKind::PRYL:
-      case OutSeriesKind::SAVE_POINT_INDEX: break;
+      case OutSeriesKind::SAVE_POINT_INDEX:
+      case OutSeriesKind::WAVE_TEXT: break;
     }
   }
   s.size = at;
@@ -413,7 +414,7 @@ void OUT_KEEP_RECORDS_UP_TO(Model& m, const std::vector<OUT_SERIES_FILE>& files,
       keep_pryl(m, f, hours, dropped);
       continue;
     }
-    if (f.kind == OutSeriesKind::SAVE_POINT_INDEX) continue;
+    if (f.kind == OutSeriesKind::SAVE_POINT_INDEX || f.kind == OutSeriesKind::WAVE_TEXT) continue;
     if (f.kind == OutSeriesKind::QEL_SUPER && file_exists(f.file)) OUT_CHECK_REPLACEABLE(m, f.file, f.signature);
     for (const OUT_SERIES_FILE& r : record_files(f)) keep_text(m, r, hours, dropped);
   }

@@ -36,6 +36,7 @@ enum class OutSeriesKind {
   DREDGE,           // dredging series: a header line, one line per update
   STRUCT_TOTALS,    // structure flow totals: "time discharge" lines
   TIME_SERIES,      // time-series file of the nesting: two header lines, then records (s)
+  WAVE_TEXT,        // text file of the wave model: blocks stamped by spectrum (its line of runs only)
 };
 
 // The first line (its beginning) of the text files of each kind.

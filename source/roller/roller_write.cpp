@@ -8,6 +8,7 @@
 
 #include "PRYL/prl_binding.h"
 #include "model/model.h"
+#include "output/out_lib.h"
 #include "roller/roller.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
@@ -122,6 +123,9 @@ void ROL_WRITE(Model& m) {
       ids.file = -1;
       stop("ERROR CREATING PRYL FILE " + file);
     }
+    // Made here, the file is of the run's line of runs as the wave model's would be.
+    st = OUT_PRYL_MARK_RUN(ids.file, m.hot.RUN_ID);
+    if (st < 0) stop("Could not mark output file with its run: " + file);
     say("BINARY FILE CREATED: " + file);
   }
   PRL_OPEN_GROUP(ids.file, "Dataset", ids.group, st);

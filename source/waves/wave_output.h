@@ -81,7 +81,15 @@ void WAVE_REMAP_SPECTRUM(const GLOBAL& w, int p, const std::function<void(const 
 double WAVE_PRYL_TIME(const Model& m);
 // Whether the PRYL file of a coupled run continued from a hot start of the run that
 // wrote it (HOT_DEF::CONTINUED) already holds the step of `time` (hours) in its dataset
-// group `dataset`: the run writes only the times after the last one the file holds. False in every other run and for a file not there;
-// a file there that is no PRYL file stops the run.
+// group `dataset`: the run writes only the times after the last one the file holds
+// (once WAVE_PRYL_FOLDER has kept its steps up to the hot start). False in every other
+// run and for a file not there; a file there that is no PRYL file stops the run.
 bool WAVE_PRYL_TIME_HELD(const Model& m, const std::string& file, const std::string& dataset, double time);
 float WAVE_PRYL_DIRECTION(float d);
+// At the set-up of a coupled run continued from a hot start at T (HOT_DEF::CONTINUED,
+// CONTINUED_FROM), with the PRYL output on: a PRYL file of the run's line of runs keeps
+// its steps up to T, the later ones giving way to the run's own (OUT_KEEP_RECORDS_UP_TO
+// names the file and the times dropped); one of another line, or without a mark, is deleted, said once,
+// and written afresh. A file that is an input of the run, or no PRYL file, stops the run
+// and is left as it is. Every other run leaves the file to the first spectrum.
+void WAVE_PRYL_FOLDER(Model& m);

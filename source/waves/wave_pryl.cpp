@@ -9,9 +9,12 @@
 // and the dataset. A coupled run (run mode 3) stamps its step with the simulation time
 // of the steering cycle, gives every dataset the output reference time when it makes
 // it and adds the depth, water level and current it received from the flow model: each
-// wave run of the coupled run appends one step to every dataset (the first deletes the
-// file of an earlier run, as a first spectrum does, unless the run continues it from a
-// hot start: then only the times after the last the file holds are appended).
+// wave run of the coupled run appends one step to every dataset. The file of a coupled
+// run carries the mark of its line of runs in its root, as the flow's PRYL files do
+// (output/out_series.h). The first wave run deletes the file of an earlier run, as a
+// first spectrum does, unless the run continues the line of runs that wrote it from a
+// hot start at T (WAVE_PRYL_FOLDER): the file then keeps its steps up to T and the run
+// appends the times after the last it holds.
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -20,6 +23,8 @@
 #include "PRYL/prl_binding.h"
 #include "input/read_datasets.h"
 #include "model/model.h"
+#include "output/out_lib.h"
+#include "output/out_series.h"
 #include "output/out_text.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
@@ -59,6 +64,11 @@ class WavePrylFile {
         DIAG_PRINT_ERROR("ERROR CREATING PRYL FILE " + name_, "  The file is not a PRYL file; it is left as it is");
       DIAG_PRINT_ERROR("ERROR CREATING PRYL FILE " + name_, status_line(st));
     }
+    // The file of a coupled run is of the run's line of runs.
+    if (m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE) {
+      st = OUT_PRYL_MARK_RUN(file_, m.hot.RUN_ID);
+      if (st < 0) DIAG_PRINT_ERROR("Could not mark output file with its run: ", name_, status_line(st));
+    }
     wave_say(m, {"", ld("BINARY FILE CREATED: " + name_)});
   }
 
@@ -75,12 +85,21 @@ class WavePrylFile {
   }
 
   // One time step of the dataset `name` (a scalar, or a vector of x, y pairs), made
-  // when new with its location attributes (loci, locj of a vector).
+  // when new with its location attributes (loci, locj of a vector). A continued coupled
+  // run goes on with each dataset from its own last step: a time it holds is not written
+  // again.
   void step(const Model& m, const std::string& name, bool vector, int loci, int locj, const std::vector<float>& v,
             double time) {
     const bool coupled = m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE;
     PrlStatus st = 0;
     PRL_OPEN_GROUP(group_, name, dset_, st);
+    if (st > 0 && coupled && m.hot.CONTINUED && holds(time)) {
+      const PrlId d = dset_;
+      dset_ = -1;
+      PRL_CLOSE_GROUP(d, st);
+      check(st, "Could not close dataset: ", name);
+      return;
+    }
     if (st <= 0) {
       dset_ = -1;
       if (vector)
@@ -131,6 +150,17 @@ class WavePrylFile {
   }
 
  private:
+  // Whether the open dataset holds a step of `time` or a later one: the times are hours
+  // in single precision, and within half a second is the same time.
+  bool holds(double time) const {
+    int n = 0;
+    PrlStatus st = 0;
+    PRL_GET_DATASET_NUM_TIMES(dset_, n, st);
+    if (st < 0 || n < 1) return false;
+    std::vector<double> times(static_cast<std::size_t>(n));
+    PRL_GET_DATASET_TIMES(dset_, n, times.data(), st);
+    return st >= 0 && time <= times.back() + 0.5 / 3600.0;
+  }
   void check(PrlStatus st, const char* what, const std::string& dataset) const {
     if (st < 0) DIAG_PRINT_ERROR(what + dataset, "  File: " + name_, status_line(st));
   }
@@ -152,6 +182,30 @@ void delete_old_file(const Model& m, const std::string& name) {
 }
 
 }  // namespace
+
+void WAVE_PRYL_FOLDER(Model& m) {
+  const GLOBAL& w = m.wave;
+  const HOT_DEF& h = m.hot;
+  if (m.tav.noptset != RUNMODE_FLOW_WAVE_INLINE || w.ipryl <= 0 || !h.CONTINUED) return;
+  const std::string name = rtrim(w.PRYLFILE);
+  if (!file_exists(name)) return;
+  if (OUT_IS_RUN_INPUT(m, name) || wave_is_input(m, name))
+    DIAG_PRINT_ERROR("Output file is an input of this run: " + name, "  The file is left as it is");
+  if (!OUT_IS_PRYL_FILE(name))
+    DIAG_PRINT_ERROR("Output file exists and is not a PRYL file: " + name, "  The file is left as it is");
+  const OUT_SERIES_FILE file(name, OutSeriesKind::PRYL);
+  const std::string line = OUT_SERIES_LINE(file).value_or("");
+  if (line == h.RUN_ID) {
+    // The steps of the line up to the hot start stay; the later ones give way to the run's.
+    if (h.CONTINUED_FROM >= 0.0) OUT_KEEP_RECORDS_UP_TO(m, {file}, h.CONTINUED_FROM);
+    return;
+  }
+  DIAG_PRINT_MESSAGE(" The run does not continue the run that wrote its wave output file: it is written afresh",
+                     "  The output file " + name + " is of another run than the hot start file" +
+                         (line.empty() ? " (of an earlier version)" : ""),
+                     "  Initial condition file: " + h.ICFILE);
+  delete_old_file(m, name);
+}
 
 // A direction brought into 0..360 by one turn each way (360 stays 360).
 float WAVE_PRYL_DIRECTION(float d) {
@@ -222,12 +276,11 @@ void PRYLOUT(Model& m) {
   PRL_INITIALIZE(st);
   if (st < 0) DIAG_PRINT_ERROR("The PRYL library could not be started for the file " + rtrim(w.PRYLFILE), status_line(st));
   const std::string name = rtrim(w.PRYLFILE);
-  // A continued coupled run appends to the file of the run it continues, only times
+  // A continued coupled run appends to the file of its line, each dataset the times
   // after those it holds.
   const bool continued = coupled && m.hot.CONTINUED;
   if (coupled && wave_units(w).no_state) return;
   if (w.itms == 1 && !continued) delete_old_file(m, name);
-  if (WAVE_PRYL_TIME_HELD(m, name, "Dataset/Wave", time)) return;
 
   WavePrylFile f(name);
   f.open(m);

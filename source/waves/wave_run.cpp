@@ -8,6 +8,7 @@
 #include "model/model.h"
 #include "utilities/diag_lib.h"
 #include "waves/wave.h"
+#include "waves/wave_output.h"
 #include "waves/wave_units.h"
 
 namespace {
@@ -50,6 +51,7 @@ void WAVE_SETUP(Model& m) {
   }
   WAVE_STARTUP_FILES(m);
   WAVE_OPTIONS(m);
+  WAVE_PRYL_FOLDER(m);
   WAVE_POINT_FILES(m);
   WAVE_DEPTH_INPUT(m);
   WAVE_STRUCTURE_INPUT(m);
@@ -57,6 +59,7 @@ void WAVE_SETUP(Model& m) {
   WAVE_OUTPUT_FILES(m);
   WAVE_SPECTRUM_HEADERS(m);
   WAVE_SETUP_END(m);
+  wave_say_afresh(m);
   w.STARTED = true;
 }
 

@@ -2,9 +2,12 @@
 #include "waves/wave_units.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "input/card_stream.h"
 #include "model/model.h"
+#include "output/out_series.h"
+#include "output/out_text.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
 #include "utilities/free_format.h"
@@ -67,10 +70,43 @@ bool begins_with_header(const std::string& name, int n) {
   return true;
 }
 
+// The rule of the folder for a text output of a coupled run: recorded with the run's
+// line; true when a continued run finds it of another line and writes it afresh.
+bool of_another_line(Model& m, const std::string& name) {
+  if (m.tav.noptset != RUNMODE_FLOW_WAVE_INLINE) return false;
+  const OUT_SERIES_FILE f(name, OutSeriesKind::WAVE_TEXT);
+  bool other = false;
+  if (m.hot.CONTINUED && file_exists(name)) {
+    const std::optional<std::string> line = OUT_SERIES_LINE(f);
+    other = line && *line != m.hot.RUN_ID;
+  }
+  // The record is written before the file is touched.
+  if (!wave_is_input(m, name) && !OUT_IS_RUN_INPUT(m, name)) OUT_RECORD_TEXT_OUTPUTS(m, {f});
+  if (other) {
+    wave_units(m.wave).afresh.push_back(name);
+    if (m.wave.STARTED) wave_say_afresh(m);
+  }
+  return other;
+}
+
 }  // namespace
+
+void wave_say_afresh(Model& m) {
+  std::vector<std::string>& files = wave_units(m.wave).afresh;
+  if (files.empty()) return;
+  std::vector<std::string> lines = {"",
+                                    " The run does not continue the run that wrote its wave output files: they are "
+                                    "written afresh"};
+  for (const std::string& f : files) lines.push_back("  The output file " + f + " is of another run than the hot start file");
+  lines.push_back("  Initial condition file: " + m.hot.ICFILE);
+  diag_write_block(lines);
+  files.clear();
+}
 
 TextOutFile& wave_open_out(Model& m, int unit, const std::string& name, TextOutFile::Mode mode, int header_values) {
   GLOBAL& w = m.wave;
+  const bool afresh = of_another_line(m, name);
+  if (afresh) mode = TextOutFile::CREATE;
   if (file_exists(name)) {
     if (wave_is_input(m, name))
       DIAG_PRINT_ERROR("Output file is an input of this run: " + name, "  The file is left as it is");
@@ -82,7 +118,7 @@ TextOutFile& wave_open_out(Model& m, int unit, const std::string& name, TextOutF
   std::unique_ptr<TextOutFile>& u = units.out[static_cast<std::size_t>(unit)];
   if (u) u->close();
   units.held_name[static_cast<std::size_t>(unit)].clear();
-  if (units.held) {
+  if (units.held && !afresh) {
     units.held_name[static_cast<std::size_t>(unit)] = name;
     u = std::make_unique<TextOutFile>("/dev/null", TextOutFile::APPEND);
     return *u;

@@ -46,6 +46,9 @@ struct WAVE_UNITS {
   // run that lacks the flow's state of the run it repeats): its PRYL record is not
   // written either.
   bool no_state = false;
+  // The text outputs a continued coupled run writes afresh (of another line of runs),
+  // said once at the end of the set-up.
+  std::vector<std::string> afresh;
 };
 
 // The units of the block, created by the first call.
@@ -64,8 +67,13 @@ void wave_close_in(GLOBAL& w, int unit);
 // position "append". A file that is an input of the wave run, or that exists and does
 // not begin with the header of its kind (`header_values` free-format numbers; 0 for a
 // file that carries no header of its own), is refused: the run stops naming it and
-// leaves the file as it is.
+// leaves the file as it is. In a coupled run every text output is of the run's line of
+// runs, recorded with its mark in "TAV_RUNS.txt" beside it as the flow's text outputs
+// are (output/out_series.h); a continued run that finds one recorded with another line
+// writes it afresh from its own first wave run on (status "unknown", not held), which
+// wave_say_afresh says once.
 TextOutFile& wave_open_out(Model& m, int unit, const std::string& name, TextOutFile::Mode mode, int header_values);
+void wave_say_afresh(Model& m);
 TextOutFile& wave_out(GLOBAL& w, int unit);
 bool wave_out_open(GLOBAL& w, int unit);
 void wave_close_out(GLOBAL& w, int unit);

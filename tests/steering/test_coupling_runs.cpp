@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "hot_start/run_folder.h"
+#include "output/out_lib.h"
 #include "output/out_fixtures.h"
 #include "support/test_support.h"
 
@@ -51,6 +52,7 @@ struct BeachCase {
   std::string sim_lines;            // lines added to the simulation file
   std::string wave_origin_y = "0.0";  // of the wave grid laid out plainly (m)
   double out_every = 0.0;             // hours between outputs; 0: at the start and the end
+  int spectra = 6;                    // input spectra, one an hour of their stamps
 };
 
 // A Cartesian grid file of nx x ny cells of 10 m from the origin, turned by the card's
@@ -196,7 +198,7 @@ void write_beach(const fs::path& dir, const BeachCase& c) {
       "0.15893 0.79464 1.27142 0.79464 0.15893\n0.12726 0.63630 1.01807 0.63630 0.12726\n"
       "0.06534 0.32669 0.52270 0.32669 0.06534\n0.02151 0.10754 0.17207 0.10754 0.02151\n"
       "0.00454 0.02270 0.03632 0.02270 0.00454\n0.00061 0.00307 0.00492 0.00307 0.00061\n";
-  for (int k = 0; k < 6; ++k) spc += "20140101" + std::string(k < 10 ? "0" : "") + std::to_string(k) + " 0.0 0.0 0.10 0.0\n" + bins;
+  for (int k = 0; k < c.spectra; ++k) spc += "20140101" + std::string(k < 10 ? "0" : "") + std::to_string(k) + " 0.0 0.0 0.10 0.0\n" + bins;
   write_file(dir / "beach.spc", spc);
   write_file(dir / "beach.sim", head + "OPTS  beach.std\nDEP   beach.dep\nSPEC  beach.spc\n" + c.sim_lines);
 
@@ -1105,4 +1107,269 @@ TEST(CouplingRuns, a_coupled_run_over_the_files_of_another_run_writes_them_afres
   const run_folder::Records fresh = run_folder::records_of(alone);
   ASSERT_TRUE(fresh.count("beach_waves.h5:Dataset/Height"));
   run_folder::expect_records(run_folder::records_of(folder), fresh, 1e-6, "against the run in a folder of its own");
+}
+
+namespace {
+
+// The beach steered every quarter of an hour with the wave model's PRYL output
+// "beach_waves.h5", run for `hours` with the cards `cards` in `dir`.
+BeachCase wave_file_beach(double hours, const std::vector<std::string>& cards) {
+  BeachCase c;
+  c.hours = hours;
+  c.interval = "0.25";
+  c.out_every = 0.5;
+  c.options = "0 0 1 1 0 0 0 0 0 0 0 0 0 0 2 0 0 0 0 0 0 1";
+  c.sim_lines = "PRYL  beach_waves.h5\n";
+  c.cards = cards;
+  c.spectra = 17;
+  return c;
+}
+
+// The records of the wave model's PRYL file of `dir`, dataset by dataset.
+run_folder::Records wave_records(const fs::path& dir) {
+  run_folder::Records waves;
+  for (auto& [series, records] : run_folder::records_of(dir))
+    if (series.starts_with("beach_waves.h5:")) waves[series] = std::move(records);
+  return waves;
+}
+
+// The bed handed to the wave runs, fixed on the beach, goes out at the first wave run of
+// each run alone.
+constexpr const char* WAVE_BED = "beach_waves.h5:Dataset/Depth";
+
+// A run from the hot start `hot` of `dir` with `cards` in a folder of its own: the
+// inputs and the hot start alone.
+fs::path continued_alone(const fs::path& dir, const char* hot, const BeachCase& c, const char* name) {
+  const fs::path alone = scratch_dir(name);
+  fs::copy_file(dir / hot, alone / hot);
+  const ProcessResult r = run_beach(alone, c);
+  EXPECT_EQ(r.status, 0) << r.out;
+  return alone;
+}
+
+// Each time of the steering cycle once in every dataset of the records.
+void expect_each_time_once(const run_folder::Records& waves, const std::vector<double>& times) {
+  for (const auto& [series, records] : waves) {
+    if (series == WAVE_BED) continue;
+    std::vector<double> held;
+    for (const run_folder::Record& r : records) held.push_back(r.time);
+    ASSERT_EQ(held.size(), times.size()) << series;
+    for (std::size_t k = 0; k < times.size(); ++k) EXPECT_NEAR(held[k], times[k], run_folder::SAME_TIME) << series;
+  }
+}
+
+std::vector<double> quarter_hours(double to) {
+  std::vector<double> t;
+  for (int k = 0; k * 0.25 <= to + 1e-9; ++k) t.push_back(k * 0.25);
+  return t;
+}
+
+}  // namespace
+
+// The wave model's PRYL file of a coupled run carries the mark of the run's line of runs,
+// as the flow's files do, and follows the rule of the folder: a run from a hot start at T
+// of its line keeps the file's records up to T and writes its own after T. Split at 1 h
+// and continued in the same folder, after the earlier run went on to 2 h, the file holds
+// what the run in one go holds, each quarter hour once. The beach run to 2 h in two legs
+// with hot starts at 1 and 2 h, continued from the 2 h one to 4 h (B), then from the
+// 1 h one with another friction (Manning's n of 0.05, some twice the drag) to 4 h (C): the
+// file holds A's records to 1 h and C's after it, those C writes in a folder of its own,
+// whose currents handed to the wave runs are not B's.
+TEST(CouplingRuns, the_wave_pryl_file_holds_the_records_of_its_line_up_to_the_hot_start_and_the_runs_own_after) {
+  OUT_NEED_H5PY();
+  const std::string manning = "MANNINGS_N_CONSTANT 0.05";
+  const auto hot = [](const char* at, const char* file) {
+    return std::vector<std::string>{std::string("HOT_START_TIME ") + at + " hrs",
+                                    std::string("HOT_START_FILE ") + file};
+  };
+  const auto from = [](const char* file, std::vector<std::string> more = {}) {
+    more.push_back(std::string("INITIAL_CONDITION_FILE ") + file);
+    return more;
+  };
+  struct Run {
+    double hours;
+    std::vector<std::string> cards;
+  };
+  const struct {
+    const char* name;
+    std::vector<Run> earlier;  // the runs of the folder before the last one
+    Run last;                  // from the hot start "H1.h5" at 1 h
+    bool as_one_go;            // the last run has the cards of the first
+  } cases[] = {
+      {"split at 1 h after the earlier run went on to 2 h", {{2.0, hot("1", "H1.h5")}}, {2.0, from("H1.h5")}, true},
+      {"from an older hot start with other cards",
+       {{1.0, hot("1", "H1.h5")}, {2.0, from("H1.h5", hot("2", "H2.h5"))}, {4.0, from("H2.h5")}},
+       {4.0, from("H1.h5", {manning})},
+       false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const fs::path dir = scratch_dir("coupling_line_folder");
+    for (const Run& r : k.earlier) {
+      const ProcessResult e = run_beach(dir, wave_file_beach(r.hours, r.cards));
+      ASSERT_EQ(e.status, 0) << e.out;
+      EXPECT_EQ(OUT_PRYL_RUN((dir / "beach_waves.h5").string()), OUT_PRYL_RUN((dir / "beach_wse.h5").string()));
+    }
+    const run_folder::Records before = wave_records(dir);
+    const BeachCase last = wave_file_beach(k.last.hours, k.last.cards);
+    const ProcessResult r = run_beach(dir, last);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string mark = OUT_PRYL_RUN((dir / "beach_waves.h5").string());
+    EXPECT_FALSE(mark.empty());
+    EXPECT_EQ(mark, OUT_PRYL_RUN((dir / "beach_wse.h5").string()));
+    const run_folder::Records waves = wave_records(dir);
+    ASSERT_FALSE(waves.empty());
+    expect_each_time_once(waves, quarter_hours(k.last.hours));
+
+    const fs::path alone = continued_alone(dir, "H1.h5", last, "coupling_line_alone");
+    run_folder::expect_records(waves, run_folder::kept_then(before, 1.0, wave_records(alone)), 1e-6,
+                               "against the records of the line to 1 h and the run's own after");
+    if (k.as_one_go) {
+      const fs::path one = scratch_dir("coupling_line_one");
+      ASSERT_EQ(run_beach(one, wave_file_beach(k.last.hours, {})).status, 0);
+      run_folder::Records whole = wave_records(one);
+      whole.erase(WAVE_BED);
+      run_folder::expect_records(waves, whole, 1e-6, "against the run in one go");
+      continue;
+    }
+    // The records after the start's wave run (for 1.25 h, on A's flow at 1 h) are not B's:
+    // the currents handed to the wave runs differ by a hundred times the tolerance of the
+    // comparison above at every one.
+    const auto& ours = waves.at("beach_waves.h5:Dataset/Currents");
+    const auto& b = before.at("beach_waves.h5:Dataset/Currents");
+    ASSERT_EQ(ours.size(), b.size());
+    double largest = 0.0;
+    for (const run_folder::Record& r : b)
+      for (double v : r.values) largest = std::max(largest, std::fabs(v));
+    for (std::size_t s = 0; s < ours.size(); ++s) {
+      if (ours[s].time < 1.25 + run_folder::SAME_TIME) continue;
+      double most = 0.0;
+      for (std::size_t p = 0; p < ours[s].values.size(); ++p)
+        most = std::max(most, std::fabs(ours[s].values[p] - b[s].values[p]));
+      EXPECT_GT(most, 100 * 1e-6 * largest) << "at " << ours[s].time << " h";
+    }
+  }
+}
+
+// A continued coupled run whose folder holds a wave PRYL file of another line of runs
+// (that of a cold run with another friction) or one without a mark (of an earlier
+// version) writes it afresh and says so once: the file then holds what the run writes in
+// a folder of its own. A wave file that is the run's own hot start stops the run, the
+// file left as it is.
+TEST(CouplingRuns, a_continued_run_writes_a_wave_pryl_file_of_another_line_afresh) {
+  OUT_NEED_H5PY();
+  const fs::path other = scratch_dir("coupling_wave_other");
+  ASSERT_EQ(run_beach(other, wave_file_beach(2.0, {"BOTTOM_FRICTION_COEF_CONSTANT 0.02"})).status, 0);
+  const std::string afresh = "The run does not continue the run that wrote its wave output file: it is written afresh";
+  const struct {
+    const char* name;
+    bool unmarked, input;
+    const char* why;
+  } cases[] = {
+      {"of another run", false, false, "beach_waves.h5 is of another run than the hot start file\n"},
+      {"without a mark", true, false, "beach_waves.h5 is of another run than the hot start file (of an earlier version)"},
+      {"the run's hot start", false, true, "Output file is an input of this run"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    const fs::path dir = scratch_dir("coupling_wave_afresh");
+    ASSERT_EQ(run_beach(dir, wave_file_beach(1.0, {"HOT_START_TIME 1 hrs", "HOT_START_FILE H1.h5"})).status, 0);
+    fs::copy_file(other / "beach_waves.h5", dir / "beach_waves.h5", fs::copy_options::overwrite_existing);
+    if (k.unmarked) {
+      const ProcessResult d = run_command(h5py_python() + " -c \"import h5py\nwith h5py.File('" +
+                                          (dir / "beach_waves.h5").string() + "', 'a') as f:\n  del f['PROPERTIES']['Run']\"");
+      ASSERT_EQ(d.status, 0) << d.out;
+      ASSERT_EQ(OUT_PRYL_RUN((dir / "beach_waves.h5").string()), "");
+    }
+    BeachCase next = wave_file_beach(2.0, {"INITIAL_CONDITION_FILE H1.h5"});
+    if (k.input) next.sim_lines = "PRYL  H1.h5\n";
+    const std::string hot_before = read_file(dir / "H1.h5");
+    const ProcessResult r = run_beach(dir, next);
+    if (k.input) {
+      EXPECT_EQ(r.status, 1) << r.out;
+      EXPECT_NE(r.out.find(k.why), std::string::npos) << r.out;
+      EXPECT_TRUE(read_file(dir / "H1.h5") == hot_before);
+      continue;
+    }
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(count_of(r.out, afresh), 1) << r.out;
+    EXPECT_NE((r.out + "\n").find(k.why), std::string::npos) << r.out;
+    EXPECT_EQ(OUT_PRYL_RUN((dir / "beach_waves.h5").string()), OUT_PRYL_RUN((dir / "beach_wse.h5").string()));
+    const fs::path alone = continued_alone(dir, "H1.h5", next, "coupling_wave_alone");
+    run_folder::expect_records(wave_records(dir), wave_records(alone), 1e-6, "against the run in a folder of its own");
+  }
+}
+
+namespace {
+
+// A field file of the wave model: its grid header and its blocks, each from the line
+// with its spectrum's stamp.
+struct FieldFile {
+  std::string header;
+  std::vector<std::string> blocks;
+};
+FieldFile field_file(const fs::path& file) {
+  FieldFile f;
+  std::istringstream in(read_file(file));
+  std::getline(in, f.header);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("2014010") != std::string::npos || f.blocks.empty()) f.blocks.emplace_back();
+    f.blocks.back() += line + "\n";
+  }
+  return f;
+}
+
+}  // namespace
+
+// The wave model's text files of a coupled run are entered in "TAV_RUNS.txt" with the
+// mark of the run's line. A run continued from a hot start at 1 h in a folder whose
+// "wavfld" another run wrote (a cold run with another friction, to 2 h, recorded with its
+// own mark) writes that file afresh and says so once: it holds its grid header and the
+// blocks of the run's own wave runs, its start's among them, which are those of the run
+// in one go; the files of its line ("break", "radstress") go on and end as the run in one
+// go's.
+TEST(CouplingRuns, a_continued_run_writes_a_wave_text_file_of_another_line_afresh) {
+  OUT_NEED_H5PY();
+  const auto fields = [](double hours, const std::vector<std::string>& cards) {
+    BeachCase c = wave_file_beach(hours, cards);
+    c.options = "0 0 1 1";
+    c.sim_lines.clear();
+    return c;
+  };
+  const fs::path one = scratch_dir("coupling_text_one"), other = scratch_dir("coupling_text_other");
+  const fs::path dir = scratch_dir("coupling_text_folder");
+  ASSERT_EQ(run_beach(one, fields(2.0, {})).status, 0);
+  ASSERT_EQ(run_beach(other, fields(2.0, {"BOTTOM_FRICTION_COEF_CONSTANT 0.02"})).status, 0);
+  ASSERT_EQ(run_beach(dir, fields(1.0, {"HOT_START_TIME 1 hrs", "HOT_START_FILE H1.h5"})).status, 0);
+  const std::string line_mark = OUT_PRYL_RUN((dir / "beach_wse.h5").string());
+  const std::string other_mark = OUT_PRYL_RUN((other / "beach_wse.h5").string());
+  ASSERT_FALSE(line_mark.empty());
+  ASSERT_NE(line_mark, other_mark);
+  for (const char* f : {"wavfld", "break", "radstress"})
+    EXPECT_NE(read_file(dir / "TAV_RUNS.txt").find(std::string(f) + "\t" + line_mark + "\n"), std::string::npos) << f;
+  // "wavfld" of the other run, recorded as the other run records it.
+  fs::copy_file(other / "wavfld", dir / "wavfld", fs::copy_options::overwrite_existing);
+  std::string record = read_file(dir / "TAV_RUNS.txt");
+  const std::string entry = "wavfld\t" + line_mark;
+  ASSERT_NE(record.find(entry), std::string::npos) << record;
+  record.replace(record.find(entry), entry.size(), "wavfld\t" + other_mark);
+  write_file(dir / "TAV_RUNS.txt", record);
+
+  const ProcessResult r = run_beach(dir, fields(2.0, {"INITIAL_CONDITION_FILE H1.h5"}));
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(count_of(r.out, "The run does not continue the run that wrote its wave output files: they are written afresh"),
+            1)
+      << r.out;
+  EXPECT_NE(r.out.find("The output file wavfld is of another run than the hot start file"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("The output file break"), std::string::npos) << r.out;
+  EXPECT_NE(read_file(dir / "TAV_RUNS.txt").find("wavfld\t" + line_mark + "\n"), std::string::npos);
+
+  const FieldFile got = field_file(dir / "wavfld"), whole = field_file(one / "wavfld");
+  EXPECT_EQ(got.header, whole.header);
+  const std::size_t runs = 1 + static_cast<std::size_t>(count_of(r.out, "*** Starting TAV-Wave run ***"));
+  ASSERT_EQ(got.blocks.size(), runs);
+  ASSERT_LT(runs, whole.blocks.size());
+  for (std::size_t k = 0; k < runs; ++k)
+    EXPECT_EQ(got.blocks[k], whole.blocks[whole.blocks.size() - runs + k]) << "block " << k;
+  for (const char* f : {"break", "radstress"}) EXPECT_EQ(read_file(dir / f), read_file(one / f)) << f;
 }
