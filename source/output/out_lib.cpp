@@ -112,16 +112,6 @@ void close_group(PrlId id, const std::string& path, const std::string& file) {
   check(st, "Could not close dataset: ", path, file);
 }
 
-// Whether the open dataset group holds a step of `time` (hrs) or a later one.
-bool holds_time(PrlId dset, double time, double tol) {
-  int n = 0;
-  PrlStatus st = 0;
-  PRL_GET_DATASET_NUM_TIMES(dset, n, st);
-  if (st < 0 || n < 1) return false;
-  std::vector<double> times(static_cast<std::size_t>(n));
-  PRL_GET_DATASET_TIMES(dset, n, times.data(), st);
-  return st >= 0 && times.back() >= time - tol;
-}
 
 // One step of the values in file positions (x, y pairs for a vector) appended to the
 // dataset at `path`, made when it is new; the file is closed again.
@@ -135,7 +125,7 @@ void append_step(Model& m, const std::string& fname, const std::string& path, in
   const double t = time;
   // At the start of a continued run a dataset goes on from its own last step: a step of
   // the start time that it holds (the run continued wrote it) is not written again.
-  if (OUT_AT_CONTINUED_START(m) && holds_time(dset, t, m.time.STEP_DT / 10800.0)) {
+  if (OUT_AT_CONTINUED_START(m) && OUT_DATASET_HOLDS_TIME(dset, t, m.time.STEP_DT / 10800.0)) {
     close_group(dset, path, fname);
     f.close();
     return;
@@ -228,6 +218,16 @@ std::string OUT_PRYL_TEXT(const std::string& file, const std::string& group, con
 }
 
 std::string OUT_PRYL_RUN(const std::string& file) { return OUT_PRYL_TEXT(file, "", RUN_MARK); }
+
+bool OUT_DATASET_HOLDS_TIME(PrlId dset, double time, double tol) {
+  int n = 0;
+  PrlStatus st = 0;
+  PRL_GET_DATASET_NUM_TIMES(dset, n, st);
+  if (st < 0 || n < 1) return false;
+  std::vector<double> times(static_cast<std::size_t>(n));
+  PRL_GET_DATASET_TIMES(dset, n, times.data(), st);
+  return st >= 0 && times.back() >= time - tol;
+}
 
 PrlStatus OUT_PRYL_MARK_RUN(PrlId fid, const std::string& run) {
   if (run.empty()) return 0;

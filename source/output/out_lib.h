@@ -75,6 +75,9 @@ std::string OUT_PRYL_RUN(const std::string& file);
 // The same, "?" for a file whose mark is there but is no text that can be read (a mark of
 // no run of this system).
 std::string OUT_PRYL_LINE_MARK(const std::string& file);
+// Whether the open dataset group `dset` holds a step of `time` (hrs) or a later one,
+// within `tol` (hrs).
+bool OUT_DATASET_HOLDS_TIME(PrlId dset, double time, double tol);
 // Marks the PRYL file `fid`, just created, with the line of runs `run` (HOT_DEF::RUN_ID)
 // as every writer of the model marks its files; no mark when `run` is empty. The library
 // status, negative on failure.

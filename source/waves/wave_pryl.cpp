@@ -152,15 +152,7 @@ class WavePrylFile {
  private:
   // Whether the open dataset holds a step of `time` or a later one: the times are hours
   // in single precision, and within half a second is the same time.
-  bool holds(double time) const {
-    int n = 0;
-    PrlStatus st = 0;
-    PRL_GET_DATASET_NUM_TIMES(dset_, n, st);
-    if (st < 0 || n < 1) return false;
-    std::vector<double> times(static_cast<std::size_t>(n));
-    PRL_GET_DATASET_TIMES(dset_, n, times.data(), st);
-    return st >= 0 && time <= times.back() + 0.5 / 3600.0;
-  }
+  bool holds(double time) const { return OUT_DATASET_HOLDS_TIME(dset_, time, 0.5 / 3600.0); }
   void check(PrlStatus st, const char* what, const std::string& dataset) const {
     if (st < 0) DIAG_PRINT_ERROR(what + dataset, "  File: " + name_, status_line(st));
   }
