@@ -46,7 +46,11 @@ void WAVE_POINT_FILES(Model& m) {
   GLOBAL& w = m.wave;
   if (w.kout == 0 || w.ipryl == 2) return;
   if (w.kout > 0) wave_open_out(m, UNIT_SPECOUT, w.ENGOUTFILE, TextOutFile::CREATE, 2);
-  wave_open_out(m, UNIT_SELHT, w.OBSFILE, TextOutFile::APPEND, 0);
+  // The wave model goes on at the end of the heights of the save points; the wave runs
+  // of a coupled run do so only where the run goes on with the files of the folder: any
+  // other coupled run writes them afresh, as it does every output.
+  const bool goes_on = m.tav.noptset != RUNMODE_FLOW_WAVE_INLINE || m.hot.CONTINUED;
+  wave_open_out(m, UNIT_SELHT, w.OBSFILE, goes_on ? TextOutFile::APPEND : TextOutFile::CREATE, 0);
 }
 
 void WAVE_OUTPUT_FILES(Model& m) {

@@ -1373,3 +1373,32 @@ TEST(CouplingRuns, a_continued_run_writes_a_wave_text_file_of_another_line_afres
     EXPECT_EQ(got.blocks[k], whole.blocks[whole.blocks.size() - runs + k]) << "block " << k;
   for (const char* f : {"break", "radstress"}) EXPECT_EQ(read_file(dir / f), read_file(one / f)) << f;
 }
+
+// The heights of the save points ("selhts.out"), which the wave model goes on writing at
+// the end of the file, hold the wave runs of the coupled run alone: run again in its
+// folder with other cards, the beach writes the file the run in a folder of its own
+// writes, and a run continued from its hot start goes on at its end.
+TEST(CouplingRuns, the_heights_of_the_save_points_hold_the_wave_runs_of_the_run_alone) {
+  const auto points = [](double hours, const std::vector<std::string>& cards) {
+    BeachCase c = wave_file_beach(hours, cards);
+    c.options = "0 0 1 1 1\n5 2\n0\n";
+    c.sim_lines.clear();
+    return c;
+  };
+  const fs::path dir = scratch_dir("coupling_selhts_folder"), alone = scratch_dir("coupling_selhts_alone");
+  ASSERT_EQ(run_beach(dir, points(1.0, {"HOT_START_TIME 1 hrs", "HOT_START_FILE H1.h5"})).status, 0);
+  const std::string first = read_file(dir / "selhts.out");
+  ASSERT_FALSE(first.empty());
+  // Continued from its hot start, the run goes on at the end of the file.
+  ProcessResult r = run_beach(dir, points(2.0, {"INITIAL_CONDITION_FILE H1.h5"}));
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string continued = read_file(dir / "selhts.out");
+  EXPECT_EQ(continued.rfind(first, 0), 0u) << continued;
+  EXPECT_GT(continued.size(), first.size());
+  // Run again cold with other cards: its own wave runs alone.
+  const std::vector<std::string> other = {"BOTTOM_FRICTION_COEF_CONSTANT 0.02"};
+  r = run_beach(dir, points(1.0, other));
+  ASSERT_EQ(r.status, 0) << r.out;
+  ASSERT_EQ(run_beach(alone, points(1.0, other)).status, 0);
+  EXPECT_EQ(read_file(dir / "selhts.out"), read_file(alone / "selhts.out"));
+}
