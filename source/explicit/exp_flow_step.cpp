@@ -464,20 +464,10 @@ void UPDATE_UV_FROM_QXQY(Model& m) {
   const Array1<float>&eta = m.flow.ETA, &zb = g.ZB;
   EXP_GLOBAL_DEF& e = m.exp;
   const int nc = g.NCELLS;
-  // The face's velocity over its depth, and its crest degree for the momentum fluxes of
-  // the step (0 beside a missing cell); 1 where it is above 0, for the count.
-  const auto face = [&](int i, int b, const Array1<float>& q, Array1<float>& vel, Array1<float>& crest) {
-    if (b < 1) {
-      crest(i) = 0.0f;
-      return 0;
-    }
-    const FaceWater w = face_water(eta, zb, i, b);
-    vel(i) = velocity(q(i), w.h);
-    crest(i) = w.c;
-    return w.c != 0.0f ? 1 : 0;
-  };
-  // Every active cell has its west and south neighbours. The loop runs on the arrays'
-  // storage (index i - 1 of cell i and its neighbours' row of CELL2CELL).
+  // The face of the cell of storage index c with the cell of index b: its velocity over
+  // its depth and its crest degree for the momentum fluxes of the step, and 1 where that
+  // is above 0, for the count. The loops run on the arrays' storage (index i - 1 of cell
+  // i and its neighbours' row of CELL2CELL).
   const int* nb = g.CELL2CELL.data();
   const int ld = g.CELL2CELL.size1();
   const float *etap = eta.data(), *zbp = zb.data(), *qx = e.QX.data(), *qy = e.QY.data();
@@ -488,13 +478,22 @@ void UPDATE_UV_FROM_QXQY(Model& m) {
     crest[c] = w.c;
     return w.c != 0.0f ? 1 : 0;
   };
+  // A dummy cell's face beside no cell (a neighbour 0) has no crest.
+  const auto edge = [&](int c, int b, const float* q, float* vel, float* crest) {
+    if (b < 0) {
+      crest[c] = 0.0f;
+      return 0;
+    }
+    return inner(c, b, q, vel, crest);
+  };
+  // Every active cell has its west and south neighbours.
   int ncrest = 0;
 #pragma omp parallel for schedule(static) reduction(+ : ncrest)
   for (int c = 0; c < nc; ++c)
     ncrest += inner(c, nb[ld * c + 3] - 1, qx, ue, crx) + inner(c, nb[ld * c + 2] - 1, qy, ve, cry);
   // East and north faces of the grid, held by the dummy cells beyond them.
-  for (int i = nc + 1; i <= g.NCELLSD; ++i)
-    ncrest += face(i, g.CELL2CELL(4, i), e.QX, e.UE, e.CRESTX) + face(i, g.CELL2CELL(3, i), e.QY, e.VE, e.CRESTY);
+  for (int c = nc; c < g.NCELLSD; ++c)
+    ncrest += edge(c, nb[ld * c + 3] - 1, qx, ue, crx) + edge(c, nb[ld * c + 2] - 1, qy, ve, cry);
   e.ncrestfaces = ncrest;
 }
 
