@@ -1,6 +1,7 @@
 // Files and messages of the wave run.
 #include "waves/wave_units.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -71,9 +72,13 @@ bool begins_with_header(const std::string& name, int n) {
 }
 
 // The rule of the folder for a text output of a coupled run: recorded with the run's
-// line; true when a continued run finds it of another line and writes it afresh.
+// line at its first opening in the run (the wave runs open some files anew each time);
+// true when a continued run finds it of another line and writes it afresh.
 bool of_another_line(Model& m, const std::string& name) {
   if (m.tav.noptset != RUNMODE_FLOW_WAVE_INLINE) return false;
+  std::vector<std::string>& recorded = wave_units(m.wave).recorded;
+  if (std::find(recorded.begin(), recorded.end(), name) != recorded.end()) return false;
+  recorded.push_back(name);
   const OUT_SERIES_FILE f(name, OutSeriesKind::WAVE_TEXT);
   bool other = false;
   if (m.hot.CONTINUED && file_exists(name)) {

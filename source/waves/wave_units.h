@@ -49,6 +49,8 @@ struct WAVE_UNITS {
   // The text outputs a continued coupled run writes afresh (of another line of runs),
   // said once at the end of the set-up.
   std::vector<std::string> afresh;
+  // The text outputs the run has entered in the record of its folder ("TAV_RUNS.txt").
+  std::vector<std::string> recorded;
 };
 
 // The units of the block, created by the first call.
