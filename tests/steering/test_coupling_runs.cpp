@@ -459,6 +459,22 @@ int count_of(const std::string& text, const std::string& what) {
   return n;
 }
 
+// The beach steered every quarter of an hour with the wave model's PRYL output
+// "beach_waves.h5", run for `hours` with the cards `cards`, its outputs every
+// `out_every` hours, `spectra` input spectra.
+BeachCase wave_file_beach(double hours, const std::vector<std::string>& cards, double out_every = 0.5,
+                          int spectra = 17) {
+  BeachCase c;
+  c.hours = hours;
+  c.interval = "0.25";
+  c.out_every = out_every;
+  c.options = "0 0 1 1 0 0 0 0 0 0 0 0 0 0 2 0 0 0 0 0 0 1";
+  c.sim_lines = "PRYL  beach_waves.h5\n";
+  c.cards = cards;
+  c.spectra = spectra;
+  return c;
+}
+
 }  // namespace
 
 // With the wave model's PRYL output on ("ipryl" 1), every wave run of the coupled run
@@ -913,14 +929,7 @@ TEST(CouplingRuns, a_coupled_run_split_by_a_hot_start_steers_and_writes_as_the_r
 TEST(CouplingRuns, a_continued_run_writes_the_wave_records_of_the_run_in_one_go_whatever_its_folder_holds) {
   OUT_NEED_H5PY();
   const auto beach = [](const std::vector<std::string>& cards, double hours) {
-    BeachCase c;
-    c.hours = hours;
-    c.interval = "0.25";
-    c.out_every = 0.1;
-    c.options = "0 0 1 1 0 0 0 0 0 0 0 0 0 0 2 0 0 0 0 0 0 1";
-    c.sim_lines = "PRYL  beach_waves.h5\n";
-    c.cards = cards;
-    return c;
+    return wave_file_beach(hours, cards, 0.1, BeachCase{}.spectra);
   };
   // The run in one go and the earlier run, to its hot start at 0.6 h, side by side.
   const fs::path one = scratch_dir("coupling_own_one"), two = scratch_dir("coupling_own_two");
@@ -1083,14 +1092,7 @@ TEST(CouplingRuns, a_run_on_wave_datasets_split_by_a_hot_start_takes_the_records
 TEST(CouplingRuns, a_coupled_run_over_the_files_of_another_run_writes_them_afresh) {
   OUT_NEED_H5PY();
   const auto beach = [](double hours, const std::vector<std::string>& cards) {
-    BeachCase c;
-    c.hours = hours;
-    c.interval = "0.25";
-    c.out_every = 0.1;
-    c.options = "0 0 1 1 0 0 0 0 0 0 0 0 0 0 2 0 0 0 0 0 0 1";
-    c.sim_lines = "PRYL  beach_waves.h5\n";
-    c.cards = cards;
-    return c;
+    return wave_file_beach(hours, cards, 0.1, BeachCase{}.spectra);
   };
   const fs::path folder = scratch_dir("coupling_folder"), alone = scratch_dir("coupling_folder_alone");
   const fs::path other = scratch_dir("coupling_folder_other");
@@ -1111,19 +1113,6 @@ TEST(CouplingRuns, a_coupled_run_over_the_files_of_another_run_writes_them_afres
 
 namespace {
 
-// The beach steered every quarter of an hour with the wave model's PRYL output
-// "beach_waves.h5", run for `hours` with the cards `cards` in `dir`.
-BeachCase wave_file_beach(double hours, const std::vector<std::string>& cards) {
-  BeachCase c;
-  c.hours = hours;
-  c.interval = "0.25";
-  c.out_every = 0.5;
-  c.options = "0 0 1 1 0 0 0 0 0 0 0 0 0 0 2 0 0 0 0 0 0 1";
-  c.sim_lines = "PRYL  beach_waves.h5\n";
-  c.cards = cards;
-  c.spectra = 17;
-  return c;
-}
 
 // The records of the wave model's PRYL file of `dir`, dataset by dataset.
 run_folder::Records wave_records(const fs::path& dir) {
