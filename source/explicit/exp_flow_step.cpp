@@ -11,9 +11,11 @@
 //
 // Every loop writes only its own cell's or face's entries and reads values no loop of
 // the same pass writes, so the results do not depend on the number of threads.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "boundaries/bnd_lib.h"
 #include "explicit/exp_flow_terms.h"
@@ -312,10 +314,13 @@ void momentum_fluxes(Model& m) {
     for (int i = 1; i <= nc; ++i) {
       const int n = c2c(1, i), ea = c2c(2, i), s = c2c(3, i), w = c2c(4, i);
       int fw = i, fe = ea, fs = i, fn = n;
-      if (held_face(ea, i, 1)) fe = fw;
-      if (held_face(i, w, 1)) fw = fe;
-      if (held_face(n, i, 2)) fn = fs;
-      if (held_face(i, s, 2)) fs = fn;
+      // Each held face has the cell itself on a string.
+      if (act(i, 3) == 0) {
+        if (held_face(ea, i, 1)) fe = fw;
+        if (held_face(i, w, 1)) fw = fe;
+        if (held_face(n, i, 2)) fn = fs;
+        if (held_face(i, s, 2)) fs = fn;
+      }
       const float hi = depth(eta, zb, i);
       // The face upstream of the centre and the water falling over it, if it is a crest.
       const float qa = 0.5f * (qx(fw) + qx(fe));
@@ -472,28 +477,76 @@ void UPDATE_UV_FROM_QXQY(Model& m) {
   const int ld = g.CELL2CELL.size1();
   const float *etap = eta.data(), *zbp = zb.data(), *qx = e.QX.data(), *qy = e.QY.data();
   float *ue = e.UE.data(), *ve = e.VE.data(), *crx = e.CRESTX.data(), *cry = e.CRESTY.data();
-  const auto inner = [&](int c, int b, const float* q, float* vel, float* crest) {
-    const FaceWater w = face_water(0.5f * (etap[c] - zbp[c] - zbp[b] + etap[b]), etap[c], etap[b], zbp[c], zbp[b]);
-    vel[c] = velocity(q[c], w.h);
-    crest[c] = w.c;
-    return w.c != 0.0f ? 1 : 0;
-  };
-  // A dummy cell's face beside no cell (a neighbour 0) has no crest.
-  const auto edge = [&](int c, int b, const float* q, float* vel, float* crest) {
-    if (b < 0) {
-      crest[c] = 0.0f;
-      return 0;
-    }
-    return inner(c, b, q, vel, crest);
-  };
-  // Every active cell has its west and south neighbours.
-  int ncrest = 0;
+  // Where the last step found no crest (ncrestfaces 0) its crest degrees stand at 0
+  // throughout, and only the faces that have one now are written.
+  const auto faces = [&](auto every) {
+    constexpr bool EVERY = decltype(every)::value;
+    const auto inner = [&](int c, int b, const float* q, float* vel, float* crest) {
+      const FaceWater w = face_water(0.5f * (etap[c] - zbp[c] - zbp[b] + etap[b]), etap[c], etap[b], zbp[c], zbp[b]);
+      vel[c] = velocity(q[c], w.h);
+      if (EVERY || w.c != 0.0f) crest[c] = w.c;
+      return w.c != 0.0f ? 1 : 0;
+    };
+    // A dummy cell's face beside no cell (a neighbour 0) has no crest.
+    const auto edge = [&](int c, int b, const float* q, float* vel, float* crest) {
+      if (b < 0) {
+        crest[c] = 0.0f;
+        return 0;
+      }
+      return inner(c, b, q, vel, crest);
+    };
+    // The faces of one direction of the active cells c0 .. c0 + n - 1, each with the
+    // neighbour in `slot` of its row of CELL2CELL: the neighbours' levels and beds
+    // gathered first; then every face as one whose water above the crest stands at
+    // least as deep as its mean depth (face_water: the depth hm, crest degree 0), in a
+    // loop straight through the arrays that the compiler runs several faces at a time;
+    // the faces the test finds otherwise formed whole over again. Every active cell has
+    // its west and south neighbours.
+    const auto block = [&](int c0, int n, int slot, const float* q, float* vel, float* crest) {
+      float eb[EXP_GATHER_BLOCK], zn[EXP_GATHER_BLOCK];
+      for (int k = 0; k < n; ++k) {
+        const int b = nb[ld * (c0 + k) + slot] - 1;
+        eb[k] = etap[b];
+        zn[k] = zbp[b];
+      }
+      const float *e1 = etap + c0, *z1 = zbp + c0, *qc = q + c0;
+      float *vc = vel + c0, *cc = crest + c0;
+      const auto mean_depth = [&](int k) { return 0.5f * (e1[k] - z1[k] - zn[k] + eb[k]); };
+      // The test of face_water: the water of the two cells above the crest stands less
+      // deep together than the mean depth.
+      const auto at_step = [&](int k, float hm) {
+        const float zc = std::max(z1[k], zn[k]);
+        return hm > std::max(0.0f, e1[k] - zc) + std::max(0.0f, eb[k] - zc);
+      };
+      int steps = 0;
+#pragma omp simd reduction(+ : steps)
+      for (int k = 0; k < n; ++k) {
+        const float hm = mean_depth(k);
+        steps += at_step(k, hm) ? 1 : 0;
+        const bool wet = hm > 0.0f;
+        const float v = qc[k] / (wet ? hm : 1.0f);
+        vc[k] = wet ? v : 0.0f;
+        if (EVERY) cc[k] = 0.0f;
+      }
+      if (steps == 0) return 0;
+      int ncrest = 0;
+      for (int k = 0; k < n; ++k)
+        if (at_step(k, mean_depth(k))) ncrest += inner(c0 + k, nb[ld * (c0 + k) + slot] - 1, q, vel, crest);
+      return ncrest;
+    };
+    int ncrest = 0;
+    const int nblocks = (nc + EXP_GATHER_BLOCK - 1) / EXP_GATHER_BLOCK;
 #pragma omp parallel for schedule(static) reduction(+ : ncrest)
-  for (int c = 0; c < nc; ++c)
-    ncrest += inner(c, nb[ld * c + 3] - 1, qx, ue, crx) + inner(c, nb[ld * c + 2] - 1, qy, ve, cry);
-  // East and north faces of the grid, held by the dummy cells beyond them.
-  for (int c = nc; c < g.NCELLSD; ++c)
-    ncrest += edge(c, nb[ld * c + 3] - 1, qx, ue, crx) + edge(c, nb[ld * c + 2] - 1, qy, ve, cry);
+    for (int k = 0; k < nblocks; ++k) {
+      const int c0 = k * EXP_GATHER_BLOCK, n = std::min(EXP_GATHER_BLOCK, nc - c0);
+      ncrest += block(c0, n, 3, qx, ue, crx) + block(c0, n, 2, qy, ve, cry);
+    }
+    // East and north faces of the grid, held by the dummy cells beyond them.
+    for (int c = nc; c < g.NCELLSD; ++c)
+      ncrest += edge(c, nb[ld * c + 3] - 1, qx, ue, crx) + edge(c, nb[ld * c + 2] - 1, qy, ve, cry);
+    return ncrest;
+  };
+  const int ncrest = e.ncrestfaces > 0 ? faces(std::true_type{}) : faces(std::false_type{});
   e.ncrestfaces = ncrest;
 }
 

@@ -188,18 +188,18 @@ struct UpstreamDepths {
 // depth leans half on the cell downstream. The step is then stable up to
 // (|u| + c) dt/dx = 3/4 at Fr = 1, 2/3 at 2 and 2/(1 + Fr) beyond. Below half the
 // critical speed the flux is the centred one.
+//
+// The flow beyond half the critical speed is rare in a basin or an estuary and is formed
+// apart from the loops of the faces, which it would otherwise crowd.
 template <class Depths>
-inline float centre_momentum_flux(float qa, float ql, float ul, float qh, float uh, float h, float grav,
-                                  const Depths& depths) {
+[[gnu::noinline, gnu::cold]] float fast_centre_momentum_flux(float qa, float ql, float ul, float qh, float uh,
+                                                              float h, float grav, const Depths& depths) {
   const bool low = qa > 0.0f;
   const float q = low ? ql : qh, u = low ? ul : uh;
   const float um = 0.5f * (ul + uh);
   // Share of the upstream face's discharge, by the Froude number of the centre.
   float s = 1.0f;
-  if (h > 0.0f) {
-    if (!(um * um > 0.25f * grav * h)) return qa * u;
-    s = std::min(1.0f, 2.0f * std::sqrt(um * um / (grav * h)) - 1.0f);
-  }
+  if (h > 0.0f) s = std::min(1.0f, 2.0f * std::sqrt(um * um / (grav * h)) - 1.0f);
   const UpstreamDepths d = depths(low);
   float uu = u;
   if (d.hm > 0.0f && u * u > 4.0f * grav * d.hm) {
@@ -207,6 +207,14 @@ inline float centre_momentum_flux(float qa, float ql, float ul, float qh, float 
     uu = hd > 0.0f ? q / hd : 0.0f;
   }
   return ((1.0f - s) * qa + s * q) * ((1.0f - s) * u + s * uu);
+}
+
+template <class Depths>
+inline float centre_momentum_flux(float qa, float ql, float ul, float qh, float uh, float h, float grav,
+                                  const Depths& depths) {
+  const float um = 0.5f * (ul + uh);
+  if (h > 0.0f && !(um * um > 0.25f * grav * h)) return qa * (qa > 0.0f ? ul : uh);
+  return fast_centre_momentum_flux(qa, ql, ul, qh, uh, h, grav, depths);
 }
 
 // The largest stable step of the momentum advection along a direction with a current w

@@ -20,6 +20,11 @@
 
 struct Model;
 
+// The cells of a block of the loops that gather their neighbours' values first, into
+// arrays of the block on the stack, and then run straight through the block, which the
+// compiler takes several cells at a time.
+constexpr int EXP_GATHER_BLOCK = 256;
+
 // Stops the run, naming every input of the case whose explicit step is not built (a
 // single-size sediment formulation on a telescoping grid, a cross-shore string).
 // Nothing without such an input.

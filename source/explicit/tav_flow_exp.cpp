@@ -2,6 +2,7 @@
 // loops, and the step bookkeeping they share.
 #include "explicit/tav_flow_exp.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "dredge/dredge_op.h"
@@ -303,25 +304,30 @@ void EXP_CELL_VELOCITIES(Model& m) {
   // face to face (the drawdown before a brink, the fall's face over the crest into a
   // pool) it wrote the cells a discharge that was not theirs: a pool cell below a brink
   // took half the speed of the thin water on the crest over its own 4 m.
-  // The mean discharges first (0 in a cell without water), then their division by the
-  // depths in a loop that runs straight through the arrays, which the divisions take
-  // several cells at a time.
-#pragma omp parallel
-  {
-#pragma omp for schedule(static)
-    for (int i = 1; i <= nc; ++i) {
-      const bool wet = f.ETA(i) - g.ZB(i) > 0.0f;
-      f.U(i) = wet ? 0.5f * (e.QX(i) + e.QX(g.CELL2CELL(2, i))) : 0.0f;
-      f.V(i) = wet ? 0.5f * (e.QY(i) + e.QY(g.CELL2CELL(1, i))) : 0.0f;
+  // The discharges of the east and north faces gathered first, a block of cells at a
+  // time; then the divisions by the depths (0 in a cell without water) in a loop that
+  // runs straight through the block, which the divisions take several cells at a time.
+  const int* nb = g.CELL2CELL.data();
+  const int ld = g.CELL2CELL.size1();
+  const float *eta = f.ETA.data(), *zb = g.ZB.data(), *qx = e.QX.data(), *qy = e.QY.data();
+  float *u = f.U.data(), *v = f.V.data(), *uv = f.UV.data();
+  const int nblocks = (nc + EXP_GATHER_BLOCK - 1) / EXP_GATHER_BLOCK;
+#pragma omp parallel for schedule(static)
+  for (int k = 0; k < nblocks; ++k) {
+    const int c0 = k * EXP_GATHER_BLOCK, n = std::min(EXP_GATHER_BLOCK, nc - c0);
+    float qe[EXP_GATHER_BLOCK], qn[EXP_GATHER_BLOCK];
+    for (int j = 0; j < n; ++j) {
+      qe[j] = qx[nb[ld * (c0 + j) + 1] - 1];
+      qn[j] = qy[nb[ld * (c0 + j)] - 1];
     }
-    float *u = f.U.data(), *v = f.V.data();
-    const float *eta = f.ETA.data(), *zb = g.ZB.data();
-    float* uv = f.UV.data();
-#pragma omp for simd schedule(static)
-    for (int c = 0; c < nc; ++c) {
+#pragma omp simd
+    for (int j = 0; j < n; ++j) {
+      const int c = c0 + j;
       const float d = eta[c] - zb[c];
-      const float over = d > 0.0f ? d : 1.0f;
-      const float uc = u[c] / over, vc = v[c] / over;
+      const bool wet = d > 0.0f;
+      const float qu = 0.5f * (qx[c] + qe[j]), qv = 0.5f * (qy[c] + qn[j]);
+      const float over = wet ? d : 1.0f;
+      const float uc = (wet ? qu : 0.0f) / over, vc = (wet ? qv : 0.0f) / over;
       u[c] = uc;
       v[c] = vc;
       uv[c] = std::sqrt(uc * uc + vc * vc);

@@ -6,14 +6,11 @@
 
 #include <algorithm>
 
-#if defined(__SSE__) || defined(__x86_64__)
-#include <xmmintrin.h>
-#endif
-
 inline float max_of(float a, float b) {
-#if defined(__SSE__) || defined(__x86_64__)
-  // maxss(x, y) is x > y ? x : y.
-  return _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(b), _mm_set_ss(a)));
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  // maxss dst, src is dst > src ? dst : src, on the low lane alone: b > a ? b : a.
+  __asm__("maxss %1, %0" : "+x"(b) : "x"(a));
+  return b;
 #else
   return std::max(a, b);
 #endif

@@ -8,9 +8,11 @@
 #include <random>
 #include <vector>
 
+#include "explicit/exp_flow_terms.h"
 #include "explicit/exp_step.h"
 #include "explicit/exp_tables.h"
 #include "explicit/exp_test_grids.h"
+#include "explicit/tav_flow_exp.h"
 
 namespace fs = std::filesystem;
 
@@ -176,6 +178,71 @@ TEST(ExpFlowStep, a_step_without_crests_takes_the_plain_terms_to_the_last_bit) {
     r.geo.ZB(cell(12, 6, 4)) = r.flow.ETA(cell(12, 6, 4)) - 0.01f;
     UPDATE_UV_FROM_QXQY(r);
     EXPECT_EQ(r.exp.ncrestfaces, 4) << advect;
+  }
+}
+
+TEST(ExpFlowStep, face_and_cell_velocities_are_those_of_each_face_and_cell_whatever_the_last_step_found) {
+  // 40 x 17 cells of 10 m over a rippled bed 5 m deep: the loops run the cells in
+  // blocks, the last one short. The steps in turn: deep water throughout, crests over
+  // beds raised to just under or above the water (some dry) in every block, crests at
+  // other cells, deep water again. Each step's face velocities, crest degrees and count
+  // are those of the face rule at every face of the step, the grid's east and north
+  // faces included, none left over from the step before; each cell's velocity is the
+  // mean discharge of its faces over its depth, 0 in a dry cell.
+  const int nx = 40, ny = 17;
+  auto m = basin(nx, ny, 10.0f, 5.0f);
+  Model& r = *m;
+  const GEO_DEF& g = r.geo;
+  const EXP_GLOBAL_DEF& e = r.exp;
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  std::vector<float> deep(g.NCELLSD + 1);
+  for (int i = 1; i <= g.NCELLSD; ++i) {
+    deep[i] = -5.0f + 0.1f * u(rng);
+    r.flow.ETA(i) = 0.05f * u(rng);
+    r.exp.QX(i) = 0.5f * u(rng);
+    r.exp.QY(i) = 0.5f * u(rng);
+  }
+  const auto beds = [&](unsigned seed) {
+    for (int i = 1; i <= g.NCELLSD; ++i) r.geo.ZB(i) = deep[i];
+    if (seed == 0) return;
+    std::mt19937 pick(seed);
+    for (int k = 0; k < 60; ++k) {
+      const int c = 1 + static_cast<int>(pick() % g.NCELLS);
+      r.geo.ZB(c) = r.flow.ETA(c) - 0.3f + 0.4f * std::uniform_real_distribution<float>(0.0f, 1.0f)(pick);
+    }
+  };
+  for (const unsigned seed : {0u, 3u, 4u, 0u}) {
+    beds(seed);
+    UPDATE_UV_FROM_QXQY(r);
+    int crests = 0;
+    const auto face = [&](int i, int slot, const Array1<float>& q, const Array1<float>& vel, const Array1<float>& crest) {
+      const int b = g.CELL2CELL(slot, i);
+      if (b < 1) return;
+      const FaceWater w = face_water(r.flow.ETA, g.ZB, i, b);
+      EXPECT_EQ(vel(i), w.h > 0.0f ? q(i) / w.h : 0.0f) << seed << " cell " << i << " slot " << slot;
+      EXPECT_EQ(crest(i), w.c) << seed << " cell " << i << " slot " << slot;
+      crests += w.c != 0.0f ? 1 : 0;
+    };
+    for (int i = 1; i <= g.NCELLSD; ++i) {
+      face(i, 4, e.QX, e.UE, e.CRESTX);
+      face(i, 3, e.QY, e.VE, e.CRESTY);
+    }
+    EXPECT_EQ(e.ncrestfaces, crests) << seed;
+    EXPECT_EQ(crests > 0, seed != 0) << seed;
+
+    EXP_CELL_VELOCITIES(r);
+    int dry = 0;
+    for (int i = 1; i <= g.NCELLS; ++i) {
+      const float h = r.flow.ETA(i) - g.ZB(i);
+      dry += h > 0.0f ? 0 : 1;
+      const float uc = h > 0.0f ? 0.5f * (e.QX(i) + e.QX(g.CELL2CELL(2, i))) / h : 0.0f;
+      const float vc = h > 0.0f ? 0.5f * (e.QY(i) + e.QY(g.CELL2CELL(1, i))) / h : 0.0f;
+      EXPECT_EQ(r.flow.U(i), uc) << seed << " cell " << i;
+      EXPECT_EQ(r.flow.V(i), vc) << seed << " cell " << i;
+      EXPECT_EQ(r.flow.UV(i), std::sqrt(uc * uc + vc * vc)) << seed << " cell " << i;
+    }
+    EXPECT_EQ(dry > 0, seed != 0) << seed;
   }
 }
 
