@@ -234,7 +234,6 @@ void momentum_faces(Model& m, bool x) {
   }
 }
 
-
 // The x- and y-faces of a list share one parallel region: its closing barrier is the
 // only one. faces(crests, x) runs the faces of direction x, crests a std::bool_constant
 // that says whether some face of the step has a crest degree above 0 (ncrestfaces).

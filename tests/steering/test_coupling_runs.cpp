@@ -475,6 +475,15 @@ BeachCase wave_file_beach(double hours, const std::vector<std::string>& cards, d
   return c;
 }
 
+// The beach of wave_file_beach with the wave model's text outputs of `options` in place
+// of its PRYL file.
+BeachCase text_file_beach(double hours, const std::vector<std::string>& cards, const std::string& options) {
+  BeachCase c = wave_file_beach(hours, cards);
+  c.options = options;
+  c.sim_lines.clear();
+  return c;
+}
+
 }  // namespace
 
 // With the wave model's PRYL output on ("ipryl" 1), every wave run of the coupled run
@@ -1320,10 +1329,7 @@ FieldFile field_file(const fs::path& file) {
 TEST(CouplingRuns, a_continued_run_writes_a_wave_text_file_of_another_line_afresh) {
   OUT_NEED_H5PY();
   const auto fields = [](double hours, const std::vector<std::string>& cards) {
-    BeachCase c = wave_file_beach(hours, cards);
-    c.options = "0 0 1 1";
-    c.sim_lines.clear();
-    return c;
+    return text_file_beach(hours, cards, "0 0 1 1");
   };
   const fs::path one = scratch_dir("coupling_text_one"), other = scratch_dir("coupling_text_other");
   const fs::path dir = scratch_dir("coupling_text_folder");
@@ -1369,10 +1375,7 @@ TEST(CouplingRuns, a_continued_run_writes_a_wave_text_file_of_another_line_afres
 // writes, and a run continued from its hot start goes on at its end.
 TEST(CouplingRuns, the_heights_of_the_save_points_hold_the_wave_runs_of_the_run_alone) {
   const auto points = [](double hours, const std::vector<std::string>& cards) {
-    BeachCase c = wave_file_beach(hours, cards);
-    c.options = "0 0 1 1 1\n5 2\n0\n";
-    c.sim_lines.clear();
-    return c;
+    return text_file_beach(hours, cards, "0 0 1 1 1\n5 2\n0\n");
   };
   const fs::path dir = scratch_dir("coupling_selhts_folder"), alone = scratch_dir("coupling_selhts_alone");
   ASSERT_EQ(run_beach(dir, points(1.0, {"HOT_START_TIME 1 hrs", "HOT_START_FILE H1.h5"})).status, 0);
