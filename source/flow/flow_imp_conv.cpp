@@ -312,8 +312,9 @@ void FLOW_RECALCULATE(Model& m) {
   t.STEP_DT_SP = static_cast<float>(dt_new);
   t.SIM_TIME_SEC_SP = static_cast<float>(TIMESEC);
   t.SIM_TIME_HOURS = t.SIM_TIME_SEC_SP / 3600.0f;
-  // The start-up ramp of the new end time, as the time-step control computes it.
-  t.RAMP_FACTOR = RAMP_FUNC(t.SIM_TIME_HOURS, t.RAMP_HOURS);
+  // The start-up ramp of the new end time, as the time-step control computes it: a ramp
+  // of one step or less is full from the start, the halves of the first step included.
+  t.RAMP_FACTOR = t.RAMP_FULL ? 1.0f : RAMP_FUNC(t.SIM_TIME_HOURS, t.RAMP_HOURS);
 
   if (DT_BASE / 256.0 >= static_cast<double>(t.STEP_DT_SP)) FLOW_DIVERGENT_STOP(m);
   diag_write_screen({"", (ListDirected() << "Time Step Reduced. Recalculating ...").str()});
