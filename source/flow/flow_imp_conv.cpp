@@ -27,6 +27,7 @@
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "boundaries/bnd_terms.h"
 #include "derivatives/der_lib.h"
@@ -50,7 +51,6 @@ namespace {
 constexpr float RES_ABS_LIMIT = 5.0f;      // residual norm that is divergence at any iteration
 constexpr float RES_DEBUG_LIMIT = 0.1f;    // the same, debug mode, from the sixth iteration
 constexpr float RES_FLOOR = 1e-15f;        // floor of the reference norms
-constexpr int FIRST_DECISION_ITER = 6;     // no decision but divergence before this iteration
 // A residual within this multiple of its round-off floor that fell less than this
 // share over the last two iterations has stopped falling: round-off of the fields, of
 // the products they enter and of the linear solves shows up to about an order of
@@ -145,29 +145,25 @@ void FLOW_RES_FLOORS(Model& m) {
   f.VEL_STEP_CHANGE = n > 0 ? static_cast<float>(std::sqrt(std::fmax(sums[SUM_DU], sums[SUM_DV]) / n)) : 0.0f;
 }
 
-void CHECK_CONV(Model& m) {
+namespace {
+
+// What the residuals say of an iteration: diverged, go on, converged, or (at the last
+// iteration) not converged, the next step to be shortened.
+enum class ResidualDecision { DIVERGED, GO_ON, CONVERGED, SHORTEN };
+
+ResidualDecision residual_decision(Model& m) {
   FLOW_DEF& f = m.flow;
   SOLV_DEF& s = m.solv;
-  int& CONV_STATE = s.ICONV;
   const int i = f.HYDRO_ITER;
   const int N = f.HYDRO_MAX_ITER;
   const float R1 = s.RMOM(1);
   const float Ruv = std::fmax(s.RMOM(2), s.RMOM(3));
   const float Rmax = std::fmax(R1, Ruv);
 
-  auto diverged = [&] { CONV_STATE = ICONV_DIVERGED; };
-  auto go_on = [&] { CONV_STATE = ICONV_GO_ON; };
-  auto converged = [&] { CONV_STATE = ICONV_CONVERGED; };
-  // Not converged by the last iteration: accept the step and shorten the next one,
-  // or, with a fixed step, give up.
-  auto shorten = [&] {
-    if (f.VARIABLE_TIMESTEP_ON) {
-      CONV_STATE = ICONV_REDUCE_STEP;
-      m.time.DT_REDUCE_REQUEST = true;
-    } else {
-      CONV_STATE = ICONV_DIVERGED;
-    }
-  };
+  auto diverged = [] { return ResidualDecision::DIVERGED; };
+  auto go_on = [] { return ResidualDecision::GO_ON; };
+  auto converged = [] { return ResidualDecision::CONVERGED; };
+  auto shorten = [] { return ResidualDecision::SHORTEN; };
 
   // A residual or a field that is not a number never passes a comparison, so it has
   // to be caught before any of them, in every mode.
@@ -193,7 +189,7 @@ void CHECK_CONV(Model& m) {
     return go_on();
   }
   if (Rmax > RES_ABS_LIMIT) return diverged();
-  if (i < FIRST_DECISION_ITER) return go_on();
+  if (i < FLOW_FIRST_DECISION_ITER) return go_on();
 
   // Debug mode: absolute limits on the residuals and on the extremes of this
   // iteration's fields (left by the step statistics).
@@ -284,11 +280,101 @@ void CHECK_CONV(Model& m) {
   return go_on();
 }
 
+}  // namespace
+
+void CHECK_CONV(Model& m) {
+  FLOW_DEF& f = m.flow;
+  int& CONV_STATE = m.solv.ICONV;
+  const int i = f.HYDRO_ITER;
+  const int N = f.HYDRO_MAX_ITER;
+  if (i <= 2) {
+    f.WATER_REFUSED_ITER = 0;
+    f.WATER_UNTAKEN = false;
+  }
+  const ResidualDecision d = residual_decision(m);
+  if (d == ResidualDecision::DIVERGED) {
+    CONV_STATE = ICONV_DIVERGED;
+    return;
+  }
+  // Before the sixth iteration nothing but a divergence is decided: a step whose limit
+  // of iterations comes earlier ends there as it stands.
+  if (d == ResidualDecision::GO_ON && (i < N || i < FLOW_FIRST_DECISION_ITER)) {
+    CONV_STATE = ICONV_GO_ON;
+    return;
+  }
+  // Not converged by the last iteration. With a fixed step the run gives up; with the
+  // variable step a pressure residual still beyond its maximum has not converged by any
+  // measure, and the step is computed again shorter at once (only one between the
+  // target and the maximum is kept, the next step shortened).
+  if (d == ResidualDecision::SHORTEN) {
+    if (!f.VARIABLE_TIMESTEP_ON) {
+      CONV_STATE = ICONV_DIVERGED;
+      return;
+    }
+    if (m.solv.RMOM(1) > f.PRES_MAX_RES) {
+      DIAG_PRINT_MESSAGE(" Step not converged by its last iteration: pressure residual " +
+                         fmt_es(m.solv.RMOM(1), 10, 3) + " above its maximum " + fmt_es(f.PRES_MAX_RES, 10, 3));
+      CONV_STATE = ICONV_DIVERGED;
+      return;
+    }
+  }
+
+  // The step would end here, and it is kept only when it has taken its water: what its
+  // cells store more is what its boundaries and structures brought, to the round-off of
+  // the water moved. The residual norms cannot tell: each is a cell's imbalance over its
+  // diagonal, and at Courant numbers of 100 and more the coupling of the faces on the
+  // diagonal dwarfs the storage, so a mean level that the solve did not move leaves
+  // residuals as small as a converged step's.
+  const FlowStepWater w = FLOW_STEP_WATER_NOW(m);
+  const double made = std::fabs(w.made);
+  if (made <= w.roundoff) {
+    if (d == ResidualDecision::SHORTEN) {
+      CONV_STATE = ICONV_REDUCE_STEP;
+      m.time.DT_REDUCE_REQUEST = true;
+    } else {
+      CONV_STATE = d == ResidualDecision::CONVERGED ? ICONV_CONVERGED : ICONV_GO_ON;
+    }
+    return;
+  }
+  // Out of balance: the iterations go on while those left can bring the water made down
+  // to its round-off at the rate it fell since it was last measured (after the first
+  // measure, to find that rate).
+  bool go_on = false;
+  if (i < N) {
+    if (f.WATER_REFUSED_ITER == 0) {
+      go_on = true;
+    } else if (made < f.WATER_REFUSED_MADE) {
+      const double rate = std::pow(made / f.WATER_REFUSED_MADE, 1.0 / (i - f.WATER_REFUSED_ITER));
+      go_on = std::log(w.roundoff / made) / std::log(rate) <= N - i;
+    }
+  }
+  decision_line(m, 14, {static_cast<float>(w.made), static_cast<float>(w.roundoff)});
+  f.WATER_REFUSED_ITER = i;
+  f.WATER_REFUSED_MADE = made;
+  if (go_on) {
+    CONV_STATE = ICONV_GO_ON;
+    return;
+  }
+  // The iterations cannot take the step's water: the step is computed again shorter,
+  // or with a fixed step the run ends.
+  f.WATER_UNTAKEN = true;
+  DIAG_PRINT_MESSAGE(" Step out of balance: stored " + fmt_es(w.stored, 10, 3) + " m^3 for " +
+                     fmt_es(w.brought, 10, 3) + " m^3 brought, " + fmt_es(w.made, 10, 3) + " m^3 made");
+  CONV_STATE = ICONV_DIVERGED;
+}
+
 void FLOW_DIVERGENT_STOP(Model& m) {
+  std::vector<std::string> lines = {"Model is divergent", "  Please check model setup and restart run"};
+  // A step that could not take its water says what the run could have done about it
+  // (the line before the stop gave the water).
+  if (m.flow.WATER_UNTAKEN)
+    lines.push_back(m.flow.VARIABLE_TIMESTEP_ON
+                        ? "  The step has not taken its water at any length down to the last halving"
+                        : "  The step has not taken its water, and the time step is fixed "
+                          "(VARIABLE_TIMESTEP OFF)");
   if (WRITE_DEBUG_DUMP(m))
-    DIAG_PRINT_ERROR("Model is divergent", "  Please check model setup and restart run",
-                     "  The fields of the failed step are in the debug file: " + m.out.DEBUG_FILE);
-  DIAG_PRINT_ERROR("Model is divergent", "  Please check model setup and restart run");
+    lines.push_back("  The fields of the failed step are in the debug file: " + m.out.DEBUG_FILE);
+  diag_print_error_block(lines);
 }
 
 void FLOW_RECALCULATE(Model& m) {
