@@ -186,7 +186,6 @@ Attempt outer_iterations(Model& m) {
     SOLVE(m, f.ACOEF, f.SU, f.SP, f.RSP, f.PP, 1);
     if (solver_diverged(m)) return Attempt::RETRY;
     FLOW_RES_FLOORS(m);
-    FLOW_STEP_WATER(m);
     PVFC(m);
 
     // Fields the next iteration reads.

@@ -134,23 +134,6 @@ void FLOW_BALANCE(Model& m) {
                      error_line(" Cumulative Water Percent Mass Error:", cerr, f.BAL_MOVED_CUM, cBb));
 }
 
-void FLOW_STEP_WATER(Model& m) {
-  const GEO_DEF& g = m.geo;
-  FLOW_DEF& f = m.flow;
-  const int n = g.NCELLS;
-  // Continuity of every active cell at the solved correction: the residual of the
-  // pressure-correction system, in m3/s. The faces between cells cancel in the sum, so
-  // what is left is the storage against what the boundaries and structures bring, as the
-  // system counts them.
-  const float* ap = m.solv.AP.data();
-  const double rate = OMP_ORDERED_SUM<double>(OMP_TEAM(m.tav, n), 1, n + 1, [&](int i, double& sum) {
-    double r = static_cast<double>(f.SU(i)) - static_cast<double>(ap[i - 1]) * f.PP(i);
-    for (int k = 1; k <= g.NCFACE(i); ++k) r += static_cast<double>(f.ACOEF(k, i)) * f.PP(g.CELL2CELL(k, i));
-    sum += r;
-  });
-  f.STEP_WATER_MADE = -rate * m.time.STEP_DT_SP;
-}
-
 FlowStepWater FLOW_STEP_WATER_NOW(const Model& m) {
   const GEO_DEF& g = m.geo;
   const FLOW_DEF& f = m.flow;

@@ -107,24 +107,31 @@ void FLOW_RES_FLOORS(Model& m) {
   const bool perimeters = f.PERIMETER.size() == n;
   // A rounded value is off by up to half a unit in its last place, eps/2 of its size.
   const double half_ulp = 0.5 * std::numeric_limits<float>::epsilon();
-  // Sums of the continuity and momentum floors and of the step's changes of P, U and V.
-  enum { SUM_P, SUM_UV, SUM_DP, SUM_DU, SUM_DV };
-  using Sums = OrderedSums<5, double>;
+  const float* diag = m.solv.AP.data();
+  // Sums of the continuity and momentum floors, of the step's changes of P, U and V, and
+  // of the continuity residual at the solved correction.
+  enum { SUM_P, SUM_UV, SUM_DP, SUM_DU, SUM_DV, SUM_RES };
+  using Sums = OrderedSums<6, double>;
   const Sums sums = OMP_ORDERED_SUM<Sums>(OMP_TEAM(m.tav, n), 1, n + 1, [&](int i, Sums& sum) {
+    // The pressure-correction system still held in ACOEF, SP and SU with the diagonal of
+    // the solve: a_P PP(i) = sum_k ACOEF PP(nb) + SU + r. The couplings of a face enter its
+    // two cells with the same coefficient and opposite signs, so over the cells the
+    // residuals add up to sum (SU - (a_P - sum_k ACOEF) PP): the storage against what the
+    // boundaries and structures bring, as continuity counts them.
+    double ap = -f.SP(i), fluxes = 0.0;
+    for (int k = 1; k <= g.NCFACE(i); ++k) {
+      ap += f.ACOEF(k, i);
+      fluxes += std::fabs(f.FLUX(k, i));
+    }
+    sum[SUM_RES] += static_cast<double>(f.SU(i)) - (static_cast<double>(diag[i - 1]) - (ap + f.SP(i))) * f.PP(i);
     if (f.IWET(i) != 1) return;
     const double p = std::fabs(f.P(i));
     const double dp = f.P(i) - f.P1(i), du = f.U(i) - f.U1(i), dv = f.V(i) - f.V1(i);
     sum[SUM_DP] += dp * dp;
     sum[SUM_DU] += du * du;
     sum[SUM_DV] += dv * dv;
-    // Continuity, over the diagonal of the pressure-correction system still held in
-    // ACOEF and SP: the level the correction is added to, and the face fluxes whose
-    // sum is the imbalance.
-    double ap = -f.SP(i), fluxes = 0.0;
-    for (int k = 1; k <= g.NCFACE(i); ++k) {
-      ap += f.ACOEF(k, i);
-      fluxes += std::fabs(f.FLUX(k, i));
-    }
+    // Continuity, over the diagonal of that system: the level the correction is added
+    // to, and the face fluxes whose sum is the imbalance.
     const double perimeter = perimeters ? f.PERIMETER(i) : cell_perimeter(g, i);
     const double fp = half_ulp * (p + (ap > 0.0 ? fluxes / ap : 0.0));
     // Momentum, over its under-relaxed diagonal a_P/alpha: the velocity of the cell, its
@@ -143,6 +150,9 @@ void FLOW_RES_FLOORS(Model& m) {
   f.VEL_RES_FLOOR = n > 0 ? static_cast<float>(std::sqrt(sums[SUM_UV] / n)) : 0.0f;
   f.PRES_STEP_CHANGE = n > 0 ? static_cast<float>(std::sqrt(sums[SUM_DP] / n)) : 0.0f;
   f.VEL_STEP_CHANGE = n > 0 ? static_cast<float>(std::sqrt(std::fmax(sums[SUM_DU], sums[SUM_DV]) / n)) : 0.0f;
+  // The water the solve leaves untaken over the step (positive where the cells store more
+  // than was brought).
+  f.STEP_WATER_MADE = -sums[SUM_RES] * m.time.STEP_DT_SP;
 }
 
 namespace {

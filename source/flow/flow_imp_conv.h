@@ -31,9 +31,13 @@ inline constexpr int FLOW_FIRST_DECISION_ITER = 6;
 // single-precision epsilon times the size of the terms of each wet cell's
 // pressure-correction and momentum equations over their diagonals; and the root mean
 // square change of P and of the larger of U, V over the step so far
-// (PRES_STEP_CHANGE, VEL_STEP_CHANGE). Reads the
-// pressure-correction system still held in ACOEF and SP, the momentum response
-// APUAREAP and the fields P, U, V, H, FLUX.
+// (PRES_STEP_CHANGE, VEL_STEP_CHANGE); and the water the iteration's solve leaves
+// untaken over the step (STEP_WATER_MADE, m3, positive where the cells store more than
+// the boundaries and structures brought): the sum over the active cells of the
+// residual of the pressure-correction system at its solution, times the step. Reads
+// that system still held in ACOEF, SP, SU and the solve's diagonal, the correction PP,
+// the momentum response APUAREAP and the fields P, U, V, H, FLUX; called after the
+// solve, before the correction.
 void FLOW_RES_FLOORS(Model& m);
 
 // End-of-iteration decision from the residual norms RMOM(1..3) of the last pressure
@@ -83,12 +87,6 @@ void FLOW_BALANCE(Model& m);
 // balance and of the transported scalars.
 float FLOW_HELD_DEPTH(const Model& m, int i, const Array1<float>& H, const Array1<float>& P);
 
-// The water the outer iteration just solved leaves untaken (FLOW_DEF::STEP_WATER_MADE,
-// m3, positive where the cells store more than the boundaries and structures brought
-// over the step): the sum over the active cells of the residual of the
-// pressure-correction system at its solution, times the step. Called after the solve,
-// before the correction.
-void FLOW_STEP_WATER(Model& m);
 // The water of the step at its present levels: what the active cells store more than at
 // the start of the step (the storage form of FLOW_BALANCE with each depth taken from
 // its level, a level below its bed counting as the water its cell lacks), what the
