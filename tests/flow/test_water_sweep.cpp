@@ -79,8 +79,9 @@ struct Row {
 // A seeded random bed under the explicit step: a closed basin of a few cells filled by a
 // river on a few cells of its west column (a lone cell, a corner among them), or a river
 // into a held sea, over a bed of noise about a base depth with steps, crests, shelves,
-// islands and pits, some of them dry, on cells of 25 to 100 m. Its step is a third to a
-// half of the limit of the shallow-water waves over the deepest water the river raises.
+// islands and pits, some of them dry, on cells of 25 to 100 m. Its step is at most a
+// third to a half of the limit of the shallow-water waves over the deepest water the
+// river raises.
 Row random_row(unsigned seed) {
   std::mt19937 gen(seed);
   const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(gen); };
@@ -127,14 +128,21 @@ Row random_row(unsigned seed) {
     last = first == 1 ? 2 : ny, first = std::min(first, ny - 1);
   for (int j = first; j <= last; ++j) r.river_rows.push_back(j);
   r.river = uniform(0.2, 2.0) * dx * static_cast<double>(r.river_rows.size());
-  r.ramp = pick(0, 1) == 0 ? 0.0 : 0.5;
+  // The closed basin's water is held against the river at its full discharge throughout.
+  const bool ramped = pick(0, 1) == 1;
+  r.ramp = ramped && r.forcing == Forcing::river_to_sea ? 0.5 : 0.0;
   r.hours = r.forcing == Forcing::river_only ? 1.0 : 3.0;
   r.settled = 2.0;
   r.record = 10;
   double deepest = 0.0;
   for (double b : z) deepest = std::max(deepest, -b);
   const double rise = r.forcing == Forcing::river_only ? r.river * r.hours * 3600.0 / (nx * ny * dx * dx) : 0.5;
-  r.exp_dt = std::floor(10.0 * uniform(0.35, 0.5) * dx / std::sqrt(2.0 * G * (deepest + rise + 0.5))) / 10.0;
+  // The largest step of whole divisors of a minute within the limit, so that the run ends
+  // on its last record.
+  const double limit = uniform(0.35, 0.5) * dx / std::sqrt(2.0 * G * (deepest + rise + 0.5));
+  r.exp_dt = 0.25;
+  for (double dt : {0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0})
+    if (dt <= limit) r.exp_dt = dt;
   return r;
 }
 
