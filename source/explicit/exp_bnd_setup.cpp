@@ -77,13 +77,19 @@ void flux_strings(Model& m, bool tel) {
                        "  Give the string a discharge series or a constant discharge");
     if (q.NCELLS < 1) DIAG_PRINT_ERROR(label + " has no cells");
 
+    // The string's cells, each once: the string lists a cell once for each of its open
+    // faces, and a corner cell (a lone river cell in a corner of the grid, a string
+    // turning round one) would otherwise count its width twice and take half its share.
+    std::vector<int> given, first_entry;
+    for (int j = 1; j <= q.NCELLS; ++j)
+      if (std::find(given.begin(), given.end(), q.CELLS(j)) == given.end()) {
+        given.push_back(q.CELLS(j));
+        first_entry.push_back(j);
+      }
     // The side most of the string's cells border a dummy on.
-    std::vector<int> given;
     int count[5] = {0, 0, 0, 0, 0};
-    for (int j = 1; j <= q.NCELLS; ++j) {
-      given.push_back(q.CELLS(j));
-      for (int s = 1; s <= 4; ++s) count[s] += neighbour(m, tel, s, q.CELLS(j)) > nc ? 1 : 0;
-    }
+    for (int c : given)
+      for (int s = 1; s <= 4; ++s) count[s] += neighbour(m, tel, s, c) > nc ? 1 : 0;
     int side = 1;
     for (int s = 2; s <= 4; ++s)
       if (count[s] > count[side]) side = s;
@@ -104,8 +110,8 @@ void flux_strings(Model& m, bool tel) {
     r.QYDIR = side == 1 || side == 3;
     std::vector<int> places, faces, left_out;
     float width = 0.0f;
-    for (int j = 1; j <= q.NCELLS; ++j) {
-      const int c = q.CELLS(j), d = neighbour(m, tel, side, c);
+    for (std::size_t k = 0; k < given.size(); ++k) {
+      const int c = given[k], j = first_entry[k], d = neighbour(m, tel, side, c);
       if (d <= nc) {
         left_out.push_back(c);
         continue;
@@ -118,7 +124,13 @@ void flux_strings(Model& m, bool tel) {
         places.push_back(side <= 2 ? d : c);
         width += r.QYDIR ? g.DX(c) : g.DY(c);
       }
-      faces.push_back(q.FACES.allocated() && j <= q.FACES.ubound() ? q.FACES(j) : 0);
+      // The cell's entry whose face opens on that side, if it has one.
+      int face = q.FACES.allocated() && j <= q.FACES.ubound() ? q.FACES(j) : 0;
+      for (int jj = j; jj <= q.NCELLS && jj <= q.FACES.ubound(); ++jj)
+        if (q.CELLS(jj) == c && g.IDIRFACE.allocated() && q.FACES(jj) >= 1 && q.FACES(jj) <= g.IDIRFACE.size1() &&
+            g.IDIRFACE(q.FACES(jj), c) == side)
+          face = q.FACES(jj);
+      faces.push_back(face);
     }
     if (!left_out.empty())
       DIAG_PRINT_WARNING(label + " lies on the " + std::string(SIDE_NAME[side]) +

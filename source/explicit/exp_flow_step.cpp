@@ -304,11 +304,11 @@ void momentum_fluxes(Model& m) {
     const float grav = f.GRAV;
     const auto depths = [&](const Array1<float>& q, int slot, int j) {
       const int b = c2c(slot, j);
-      return UpstreamDepths{face_depth(eta, zb, j, b), q(j) > 0.0f ? depth(eta, zb, b) : depth(eta, zb, j)};
+      return UpstreamDepths{face_depth(eta, zb, j, b, e.hdry), q(j) > 0.0f ? depth(eta, zb, b) : depth(eta, zb, j)};
     };
     // The water crossing a face of crest degree 0 brings all its momentum.
     const auto fall = [&](int from, int into, float crest) {
-      return !CRESTS || crest == 0.0f ? Plunge{} : plunge(eta, zb, from, into);
+      return !CRESTS || crest == 0.0f ? Plunge{} : plunge(eta, zb, from, into, e.hdry);
     };
 #pragma omp parallel for schedule(static)
     for (int i = 1; i <= nc; ++i) {
@@ -482,7 +482,8 @@ void UPDATE_UV_FROM_QXQY(Model& m) {
   const auto faces = [&](auto every) {
     constexpr bool EVERY = decltype(every)::value;
     const auto inner = [&](int c, int b, const float* q, float* vel, float* crest) {
-      const FaceWater w = face_water(0.5f * (etap[c] - zbp[c] - zbp[b] + etap[b]), etap[c], etap[b], zbp[c], zbp[b]);
+      const FaceWater w =
+          face_water(0.5f * (etap[c] - zbp[c] - zbp[b] + etap[b]), etap[c], etap[b], zbp[c], zbp[b], e.hdry);
       vel[c] = velocity(q[c], w.h);
       if (EVERY || w.c != 0.0f) crest[c] = w.c;
       return w.c != 0.0f ? 1 : 0;
@@ -577,7 +578,7 @@ void face_momentum(Model& m) {
       const float hm = 0.5f * (depth(eta, zb, i) + depth(eta, zb, b));
       // A face the step found no crest at (UPDATE_UV_FROM_QXQY) takes the mean depth.
       const bool crest = CRESTS && (dir == 1 ? e.CRESTX(i) : e.CRESTY(i)) != 0.0f;
-      const FaceWater fw = crest ? face_water(hm, eta(i), eta(b), zb(i), zb(b)) : FaceWater{hm, 0.0f, 0.0f, 0.0f, false};
+      const FaceWater fw = crest ? face_water(hm, eta(i), eta(b), zb(i), zb(b), e.hdry) : FaceWater{hm, 0.0f, 0.0f, 0.0f, false};
       const float h = fw.h;
       float& qn = dir == 1 ? e.QXN(i) : e.QYN(i);
       // A face without water carries nothing.
@@ -685,7 +686,7 @@ void UPDATE_UV_FROM_QXQY_TEL(Model& m) {
   // Each face's velocity over its depth, and its crest degree for the momentum fluxes of
   // the step; 1 where it is above 0, for the count.
   const auto face = [&](const TelFaceArrays& a, int f) {
-    const FaceWater w = face_water(eta, zb, a.CELLS(1, f), a.CELLS(2, f));
+    const FaceWater w = face_water(eta, zb, a.CELLS(1, f), a.CELLS(2, f), m.exp.hdry);
     a.VEL(f) = velocity(a.Q(f), w.h);
     a.CREST(f) = w.c;
     return w.c != 0.0f ? 1 : 0;

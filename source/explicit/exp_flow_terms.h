@@ -24,6 +24,15 @@ inline float depth(const Array1<float>& eta, const Array1<float>& zb, int c) { r
 // gives, which drains the brink to its film in a few steps. The crest degree c moves
 // from the one to the other, from 0 where the water above the crest is hm to 1 where it
 // is at most half of it.
+//
+// At a bed step (c above 0) the water of both cells above the crest counts above the
+// crest cell's film, the drying depth `film`, which the outflow rule of dry cells keeps
+// in it (so a level surface still pushes neither way): the water over the crest runs on
+// from nothing as the crest cell fills past its film, and comes to rest as it drains to
+// it. Counted whole, the crest cell at its film passed
+// a face's depth of the drying depth over the brink, drained below its film within a few
+// steps, went dry and had its outflow cut, filled again: a river first spilling over a
+// crest pulsed over it at the period of its filling and rang the pool below.
 struct FaceWater {
   float h;       // depth of the face
   float c;       // crest degree, 0 to 1
@@ -31,26 +40,30 @@ struct FaceWater {
   bool crest1;   // the first cell's bed is the crest (the higher of the two)
 };
 
-inline FaceWater face_water(float hm, float e1, float e2, float z1, float z2) {
+inline FaceWater face_water(float hm, float e1, float e2, float z1, float z2, float film) {
   const float zc = max_of(z1, z2);
-  const float a1 = max_of(0.0f, e1 - zc), a2 = max_of(0.0f, e2 - zc);
+  float a1 = max_of(0.0f, e1 - zc), a2 = max_of(0.0f, e2 - zc);
   const float over = a1 + a2;
+  const bool crest1 = z1 >= z2;
   // Where the water above the crest is at least hm (nearly every face), c is 0 and the
   // depth hm exactly; the division is left to the faces at a bed step.
-  if (!(hm > over)) return {hm, 0.0f, a1, a2, z1 >= z2};
+  if (!(hm > over)) return {hm, 0.0f, a1, a2, crest1};
   const float c = std::min(1.0f, 2.0f * (1.0f - over / hm));
-  return {c > 0.0f ? hm + c * (std::max(a1, a2) - hm) : hm, c, a1, a2, z1 >= z2};
+  if (!(c > 0.0f)) return {hm, c, a1, a2, crest1};
+  a1 = max_of(0.0f, a1 - film);
+  a2 = max_of(0.0f, a2 - film);
+  return {hm + c * (std::max(a1, a2) - hm), c, a1, a2, crest1};
 }
 
 // The water of the face between cells a and b (face_water).
-inline FaceWater face_water(const Array1<float>& eta, const Array1<float>& zb, int a, int b) {
-  return face_water(0.5f * (eta(a) - zb(a) - zb(b) + eta(b)), eta(a), eta(b), zb(a), zb(b));
+inline FaceWater face_water(const Array1<float>& eta, const Array1<float>& zb, int a, int b, float film) {
+  return face_water(0.5f * (eta(a) - zb(a) - zb(b) + eta(b)), eta(a), eta(b), zb(a), zb(b), film);
 }
 
 // Depth of a face between cells a and b, in the order of the face: their mean depth, or
 // at a bed step the water over its crest (face_water).
-inline float face_depth(const Array1<float>& eta, const Array1<float>& zb, int a, int b) {
-  return face_water(eta, zb, a, b).h;
+inline float face_depth(const Array1<float>& eta, const Array1<float>& zb, int a, int b, float film) {
+  return face_water(eta, zb, a, b, film).h;
 }
 
 // A face mean of a cell quantity (v1 of the cell on one side, v2 of the other, mean m)
@@ -84,10 +97,10 @@ struct Plunge {
   float c = 0.0f;
 };
 
-inline Plunge plunge(const Array1<float>& eta, const Array1<float>& zb, int from, int into) {
+inline Plunge plunge(const Array1<float>& eta, const Array1<float>& zb, int from, int into, float film) {
   const float zc = zb(from);
   if (!(zb(into) < zc)) return {};
-  const FaceWater w = face_water(eta, zb, from, into);
+  const FaceWater w = face_water(eta, zb, from, into, film);
   if (w.c == 0.0f || !(w.a1 > w.a2)) return {};
   return {1.0f - w.c * (1.0f - w.a2 / w.a1), w.c};
 }

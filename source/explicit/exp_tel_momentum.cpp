@@ -56,7 +56,7 @@ void advection_faces(Model& m, bool x) {
   // run from its second cell into its first.
   const auto depths = [&](int g) {
     const int g1 = cells(1, g), g2 = cells(2, g);
-    return UpstreamDepths{face_depth(eta, zb, g1, g2), q(g) > 0.0f ? depth(eta, zb, g2) : depth(eta, zb, g1)};
+    return UpstreamDepths{face_depth(eta, zb, g1, g2, e.hdry), q(g) > 0.0f ? depth(eta, zb, g2) : depth(eta, zb, g1)};
   };
 
 #pragma omp for schedule(static) nowait
@@ -71,7 +71,7 @@ void advection_faces(Model& m, bool x) {
       // The face upstream of the centre and the water falling over it, if it is a crest.
       const int up = qm > 0.0f ? f : nb;
       const Plunge fall =
-          !CRESTS || a.CREST(up) == 0.0f ? Plunge{} : plunge(eta, zb, qm > 0.0f ? c2 : cells(1, nb), c1);
+          !CRESTS || a.CREST(up) == 0.0f ? Plunge{} : plunge(eta, zb, qm > 0.0f ? c2 : cells(1, nb), c1, e.hdry);
       const float adv = plunge_flux(fall,
                                     centre_momentum_flux(qm, q(f), vf, q(nb), vel(nb), depth(eta, zb, c1), grav,
                                                          [&](bool low) { return depths(low ? f : nb); }),
@@ -191,7 +191,7 @@ void momentum_faces(Model& m, bool x) {
     }
     const float z1 = zb(c1), z2 = zb(c2);
     const float hm = 0.5f * ((e1 - z1) + (e2 - z2));
-    const FaceWater fw = TRANSITION || CRESTS ? face_water(hm, e1, e2, z1, z2) : FaceWater{hm, 0.0f, 0.0f, 0.0f, false};
+    const FaceWater fw = TRANSITION || CRESTS ? face_water(hm, e1, e2, z1, z2, e.hdry) : FaceWater{hm, 0.0f, 0.0f, 0.0f, false};
     const float hf = fw.h;
     uf = crest_mean(uf, fw, uel(c1), uel(c2));
     cf = crest_mean(cf, fw, cfr(c1), cfr(c2));

@@ -138,6 +138,8 @@ void EXP_UNSUPPORTED_WARNINGS(Model& m) {
   if (s.STATGLOBALON || s.STATFLOWON || s.STATSEDON || s.STATSALON || s.STATWAVEON)
     DIAG_PRINT_WARNING("The explicit solver computes no simulation statistics", "  The statistics cards are ignored");
   EXP_TEMPERATURE_OFF(m);
+  if (m.flow.WATER_BALANCE_ON)
+    DIAG_PRINT_WARNING("The explicit solver computes no water balance", "  The water balance card is ignored");
   if (m.veg.VEG_ON)
     DIAG_PRINT_WARNING("The explicit solver takes no vegetation drag", "  The vegetation cards are ignored");
   const STRUCT_DEF& st = m.strc;

@@ -755,3 +755,47 @@ TEST(ExpBndRun, a_rubble_mound_starts_at_the_level_the_run_starts_from) {
       for (std::size_t k = 0; k < 10; ++k) EXPECT_NEAR(e.at(k), -0.5, 1e-4) << "cell " << k + 1;
   }
 }
+
+TEST(ExpBndRun, a_river_first_spilling_over_a_crest_at_the_drying_depth_leaves_the_pool_below_it_settled) {
+  // 4 by 4 cells of 51 m: the river's column 1.3 m deep, a crest 3 to 6 cm above the
+  // sea, a pool 6.65 m deep and the sea held at datum at the east column; 2.81 m^3/s
+  // on row 2 of the west column, ramped in over an hour. The crest cells first stand at
+  // the drying depth as the river spills over them. The pool is a quarter-wave basin
+  // between the crest and the held sea, its seiche damped by its friction at some
+  // 1e-6 1/s (g n^2 u / h^(4/3) at the river's 2 mm/s): only a ring set off by the
+  // spill could stay from 6 to 8 h, and a spill as smooth as the river's ramp sets off
+  // none. Every section of the pool carries the river there, to 1 %.
+  const int nx = 4, ny = 4;
+  const float h = 51.0f;
+  const auto bed = [](int i, int j) { return i == 1 ? -1.3f : i == 2 ? 0.02f + 0.01f * j : -6.65f; };
+  const fs::path dir = scratch_dir("expspill");
+  std::vector<std::vector<float>> rows(ny);
+  for (int j = 1; j <= ny; ++j)
+    for (int i = 1; i <= nx; ++i) rows[static_cast<std::size_t>(j - 1)].push_back(-bed(i, j));
+  write_file(dir / "ch.cart", cart_text(nx, ny, h, rows));
+  write_file(dir / "ch.bid", "2\n1\n5\n4\n4 8 12 16\n");
+  write_file(dir / "ch.tavcards",
+             "GRID_FILE ch.cart\nGLOBAL_SUPER_FILES ON\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n"
+             "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 1.5\nDURATION_RUN 8\nRAMP_DURATION 1 hrs\n"
+             "MANNINGS_N_CONSTANT 0.025\nDRYING_DEPTH 0.05\nTIME_LIST_1 1 360 480 2 min\n"
+             "BOUNDARY_BEGIN\nCELLSTRING ch.bid 1\nFLUX_BEGIN\nFLUX_VALUE 2.81\nFLUX_UNITS m^3/s/boundary\nFLUX_END\n"
+             "BOUNDARY_END\n" +
+                 LEVEL_0_AT_2 + "END_PARAMETERS\n");
+  const ProcessResult r = run_tav({"ch.tavcards"}, dir);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::vector<std::vector<double>> levels = dataset_steps(read_file(dir / "ch_eta.dat"));
+  const std::vector<std::vector<double>> velocities = dataset_steps(read_file(dir / "ch_vel.dat"));
+  ASSERT_EQ(levels.size(), 61u);
+  ASSERT_EQ(velocities.size(), levels.size());
+  double worst = 0.0;
+  for (std::size_t t = 0; t < levels.size(); ++t)
+    for (int i = 3; i <= nx; ++i) {
+      double q = 0.0;
+      for (int j = 1; j <= ny; ++j) {
+        const std::size_t k = static_cast<std::size_t>((j - 1) * nx + i - 1);
+        q += velocities[t][2 * k] * (levels[t][k] - bed(i, j)) * h;
+      }
+      worst = std::max(worst, std::fabs(q - 2.81));
+    }
+  EXPECT_LT(worst, 0.01 * 2.81);
+}
