@@ -301,8 +301,8 @@ void keep_pryl(Model& m, const OUT_SERIES_FILE& f, double hours, std::vector<Dro
   if (!OUT_IS_PRYL_FILE(f.file))
     DIAG_PRINT_ERROR("Output file exists and is not a PRYL file written by this model: ", f.file,
                      "  The file is left as it is");
-  const double tol = OUT_SERIES_TOLERANCE(m, f.kind, hours);
-  // The steps each dataset keeps: those before its first time after `hours`.
+  const double upto = std::max(hours, f.keep_to), tol = OUT_SERIES_TOLERANCE(m, f.kind, upto);
+  // The steps each dataset keeps: those before its first time after `upto`.
   std::vector<std::pair<std::string, int>> cuts;
   std::set<double> later;
   {
@@ -314,7 +314,7 @@ void keep_pryl(Model& m, const OUT_SERIES_FILE& f, double hours, std::vector<Dro
       std::vector<double> t;
       if (!dataset_times(fid, path, t)) continue;
       std::size_t k = 0;
-      while (k < t.size() && t[k] <= hours + tol) ++k;
+      while (k < t.size() && t[k] <= upto + tol) ++k;
       if (k == t.size()) continue;
       cuts.emplace_back(path, static_cast<int>(k));
       later.insert(t.begin() + static_cast<std::ptrdiff_t>(k), t.end());

@@ -58,6 +58,10 @@ struct OUT_SERIES_FILE {
   OutSeriesKind kind;
   int record_lines;
   std::string signature;
+  // A PRYL file keeps its records up to this time (hrs) too when the run goes on from an
+  // earlier hot start: records past the hot start that the run cannot write again (-1:
+  // none).
+  double keep_to = -1.0;
 };
 
 // The record of the text outputs of the directory of `file`.
@@ -81,8 +85,9 @@ double OUT_SERIES_LAST_TIME(const OUT_SERIES_FILE& f);
 // times it writes.
 double OUT_SERIES_TOLERANCE(const Model& m, OutSeriesKind kind, double hours);
 
-// Keeps of every existing file its records up to `hours`: the later ones are dropped,
-// each file rewritten beside itself and renamed over the old one once complete. One
-// message names the files and the times dropped. A file that is an input of the run,
-// or not a file of its kind, stops the run and is left as it is.
+// Keeps of every existing file its records up to `hours` (a PRYL file up to its keep_to
+// when later): the later ones are dropped, each file rewritten beside itself and renamed
+// over the old one once complete. One message names the files and the times dropped.
+// A file that is an input of the run, or not a file of its kind, stops the run and is
+// left as it is.
 void OUT_KEEP_RECORDS_UP_TO(Model& m, const std::vector<OUT_SERIES_FILE>& files, double hours);
