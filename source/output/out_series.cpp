@@ -97,7 +97,7 @@ TextScan scan_text(const OUT_SERIES_FILE& f) {
       s.records.push_back(r);
     };
     switch (f.kind) {
-      case OutSeriesKind::QEL_SUPER:  // a dataset file of the set
+      case OutSeriesKind::QEL_DATASET:
         if (t.starts_with("TS ")) record(first_number(t, 2));
         break;
       case OutSeriesKind::TECPLOT_HISTORY:
@@ -145,33 +145,13 @@ TextScan scan_text(const OUT_SERIES_FILE& f) {
         }
         break;
       case OutSeriesKind::PRYL:
+      case OutSeriesKind::QEL_SUPER:
       case OutSeriesKind::SAVE_POINT_INDEX:
       case OutSeriesKind::WAVE_TEXT: break;
     }
   }
   s.size = at;
   return s;
-}
-
-// The dataset files of a QEL super file: its "DATA" lines.
-std::vector<std::string> qel_datasets(const std::string& super) {
-  std::vector<std::string> files;
-  if (!file_exists(super)) return files;
-  for (const std::string& l : OUT_TEXT_LINES(super)) {
-    const std::string t = trim(l);
-    if (!t.starts_with("DATA")) continue;
-    const std::size_t q1 = t.find('"'), q2 = q1 == std::string::npos ? q1 : t.find('"', q1 + 1);
-    if (q2 != std::string::npos) files.push_back(t.substr(q1 + 1, q2 - q1 - 1));
-  }
-  return files;
-}
-
-// The files of a series entry whose records are read: a QEL set is its dataset files.
-std::vector<OUT_SERIES_FILE> record_files(const OUT_SERIES_FILE& f) {
-  if (f.kind != OutSeriesKind::QEL_SUPER) return {f};
-  std::vector<OUT_SERIES_FILE> files;
-  for (const std::string& d : qel_datasets(f.file)) files.push_back({d, OutSeriesKind::QEL_SUPER, 1, "DATASET"});
-  return files;
 }
 
 // What a file gave up: the count of its records after the time kept and their times.
@@ -243,7 +223,7 @@ void keep_text(Model& m, const OUT_SERIES_FILE& f, double hours, std::vector<Dro
       out.write(buf.data(), in.gcount());
       left -= static_cast<std::uintmax_t>(in.gcount());
     }
-    if (f.kind == OutSeriesKind::QEL_SUPER) out << "ENDDS\n";
+    if (f.kind == OutSeriesKind::QEL_DATASET) out << "ENDDS\n";
     out.close();
     written = left == 0 && static_cast<bool>(out);
   }
@@ -407,6 +387,20 @@ double OUT_SERIES_TOLERANCE(const Model& m, OutSeriesKind kind, double hours) {
   return std::max({step, 1.0e-3, 1.0e-4 * std::fabs(hours)});
 }
 
+std::vector<std::string> OUT_QEL_SUPER_DATASETS(const std::string& super) {
+  std::vector<std::string> files;
+  if (!file_exists(super)) return files;
+  for (const std::string& l : OUT_TEXT_LINES(super)) {
+    const std::string t = trim(l);
+    if (!t.starts_with("DATA")) continue;
+    const std::size_t q1 = t.find('"'), q2 = q1 == std::string::npos ? q1 : t.find('"', q1 + 1);
+    // The name as the listing run saw it from its working folder; the file is the one of
+    // that name beside the super file.
+    if (q2 != std::string::npos) files.push_back(FILEPATH(super) + base_name(t.substr(q1 + 1, q2 - q1 - 1)));
+  }
+  return files;
+}
+
 void OUT_KEEP_RECORDS_UP_TO(Model& m, const std::vector<OUT_SERIES_FILE>& files, double hours) {
   std::vector<Dropped> dropped;
   for (const OUT_SERIES_FILE& f : files) {
@@ -415,8 +409,12 @@ void OUT_KEEP_RECORDS_UP_TO(Model& m, const std::vector<OUT_SERIES_FILE>& files,
       continue;
     }
     if (f.kind == OutSeriesKind::SAVE_POINT_INDEX || f.kind == OutSeriesKind::WAVE_TEXT) continue;
-    if (f.kind == OutSeriesKind::QEL_SUPER && file_exists(f.file)) OUT_CHECK_REPLACEABLE(m, f.file, f.signature);
-    for (const OUT_SERIES_FILE& r : record_files(f)) keep_text(m, r, hours, dropped);
+    // The super file holds no records: its datasets are cut by their writers.
+    if (f.kind == OutSeriesKind::QEL_SUPER) {
+      if (file_exists(f.file)) OUT_CHECK_REPLACEABLE(m, f.file, f.signature);
+      continue;
+    }
+    keep_text(m, f, hours, dropped);
   }
   if (dropped.empty()) return;
   std::vector<std::string> lines = {"", " The run goes on from its hot start at " + hours_text(hours) +

@@ -6,6 +6,7 @@
 // where the cards are those of the earlier run, with the run in one go.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -74,12 +75,14 @@ void earlier_version_files(const fs::path& dir) {
   ASSERT_EQ(r.status, 0) << r.out;
 }
 
-// One run of a sequence: its card file, what is done to the folder before it, and the
-// files of the folder it reads (carried into the folder of its own).
+// One run of a sequence: its card file, what is done to the folder before it, the
+// files of the folder it reads (carried into the folder of its own) and the folder it
+// is started from, below the case's, naming the card file from there (none: the case's).
 struct Run {
   std::string cards;
   std::function<void(const fs::path&)> before = nullptr;
   std::vector<std::string> reads = {};
+  std::string from = "";
 };
 
 // What the folder must hold after the last run: the records of the run written afresh
@@ -103,11 +106,27 @@ struct Outcome {
   std::vector<ProcessResult> runs;
   ProcessResult alone, one_go;
   Records before, after, fresh, whole;
+  std::vector<std::string> listed;  // the dataset files the folder's super file lists
 };
 
-ProcessResult run_in(const fs::path& dir, const std::string& name, const std::string& cards) {
+ProcessResult run_in(const fs::path& dir, const std::string& name, const std::string& cards,
+                     const std::string& from = "") {
   write_file(dir / (name + ".tavcards"), cards);
-  return run_tav({name + ".tavcards"}, dir);
+  if (from.empty()) return run_tav({name + ".tavcards"}, dir);
+  fs::create_directories(dir / from);
+  return run_tav({fs::relative(dir / (name + ".tavcards"), dir / from).string()}, dir / from);
+}
+
+// The file names of the "DATA" lines of a super file, without their folders.
+std::vector<std::string> listed_datasets(const fs::path& super) {
+  std::vector<std::string> names;
+  std::istringstream in(fs::exists(super) ? read_file(super) : "");
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t q1 = line.find('"'), q2 = q1 == std::string::npos ? q1 : line.find('"', q1 + 1);
+    if (line.starts_with("DATA") && q2 != std::string::npos)
+      names.push_back(fs::path(line.substr(q1 + 1, q2 - q1 - 1)).filename().string());
+  }
+  return names;
 }
 
 Outcome run_case(const Case& c, int index) {
@@ -125,10 +144,11 @@ Outcome run_case(const Case& c, int index) {
       for (const std::string& f : r.reads)
         if (fs::exists(folder / f)) fs::copy_file(folder / f, alone / f, fs::copy_options::overwrite_existing);
     }
-    o.runs.push_back(run_in(folder, c.name, r.cards));
+    o.runs.push_back(run_in(folder, c.name, r.cards, r.from));
     if (o.runs.back().status != 0) return o;
   }
   o.after = records_of(folder);
+  o.listed = listed_datasets(folder / (std::string(c.name) + "_sol.sup"));
   o.alone = run_in(alone, c.name, c.runs.back().cards);
   o.fresh = records_of(alone);
   if (!c.one_go.empty()) {
@@ -166,7 +186,10 @@ void another_runs_velocities(const fs::path& dir) {
 // records of its start time in every series (the save points lacked it). The files of
 // the version before the run mark, ending at 1 h with the hot start at 1.5 h, go on as
 // that version went on (they were written afresh), also when the statistics file is the
-// run's only PRYL output.
+// run's only PRYL output. Legs started from other folders go on with the QEL datasets
+// their super file lists, each listed once (they were written afresh). A series the
+// last run no longer writes (the currents) is left as it is in every form (the QEL
+// currents were cut to the hot start).
 TEST(RunFolder, each_series_holds_each_time_once_and_the_records_of_the_run_from_its_start) {
   HOT_NEED_H5PY();
   const std::string keep = "HOT_START_FILE A_keep.h5\n";
@@ -290,6 +313,28 @@ TEST(RunFolder, each_series_holds_each_time_once_and_the_records_of_the_run_from
        2.0,
        channel(to_four),
        ""},
+      {"legs started from other folders",
+       "channel",
+       channel_inputs,
+       nullptr,
+       {{channel(two_hours + keep), nullptr, {}, "elsewhere"},
+        {channel("DURATION_RUN 3 hrs\nHOT_START_TIME 3\nHOT_START_FILE B_keep.h5\n" + from_keep)},
+        {channel(to_four + "INITIAL_CONDITION_FILE B_keep.h5\n"), nullptr, {"B_keep.h5"}, "elsewhere"}},
+       Expect::GOES_ON,
+       3.0,
+       channel(to_four),
+       ""},
+      {"a series the run no longer writes",
+       "channel",
+       channel_inputs,
+       nullptr,
+       {{channel(two_hours + keep)},
+        {channel(to_four + from_keep)},
+        {channel(to_four + from_keep, {"VEL_OUT_TIMES_LIST", "VEL_MAG_OUTPUT"}), nullptr, {"A_keep.h5"}}},
+       Expect::GOES_ON,
+       2.0,
+       "",
+       ""},
       {"the earlier version's files",
        "small",
        small_inputs,
@@ -330,6 +375,11 @@ TEST(RunFolder, each_series_holds_each_time_once_and_the_records_of_the_run_from
     ASSERT_FALSE(o.fresh.empty());
     const Records expected = c.expect == Expect::AFRESH ? o.fresh : kept_then(o.before, c.hot_start, o.fresh);
     expect_records(o.after, expected, 1e-6, "against the run in a folder of its own");
+    // The super file lists each of its dataset files once.
+    std::vector<std::string> listed = o.listed;
+    std::sort(listed.begin(), listed.end());
+    EXPECT_TRUE(std::adjacent_find(listed.begin(), listed.end()) == listed.end())
+        << testing::PrintToString(o.listed);
     // The series the last run does not write are left as they were.
     for (const auto& [series, records] : o.after)
       if (!o.fresh.count(series)) expect_records(o.after, {{series, o.before.at(series)}}, 0.0, "left alone");
