@@ -112,6 +112,7 @@ TextScan scan_text(const OUT_SERIES_FILE& f) {
         }
         break;
       case OutSeriesKind::OBSERVATION:
+      case OutSeriesKind::OBS_PROFILE:
         if (t.empty()) break;
         if (t.starts_with("%")) s.marks.push_back(begin);
         else record(first_number(t));
@@ -335,6 +336,33 @@ void keep_pryl(Model& m, const OUT_SERIES_FILE& f, double hours, std::vector<Dro
 
 std::string hours_text(double h) { return fmt_f(h, 0, 3); }
 
+// The unit of the last place of `hours` written to n significant digits.
+double significant(double hours, int n) {
+  const double a = std::fabs(hours);
+  return std::pow(10.0, (a > 0.0 ? std::floor(std::log10(a)) : 0.0) + 1.0 - n);
+}
+
+// The last place of the times (hrs) a file of the kind writes: the decimals of a fixed
+// format, the significant digits of an exponent format or of the free format of a
+// single-precision value; the PRYL files store the times in double precision.
+double time_resolution(OutSeriesKind kind, double hours) {
+  switch (kind) {
+    case OutSeriesKind::OBSERVATION:
+    case OutSeriesKind::QEL_SUPER:
+    case OutSeriesKind::QEL_DATASET: return 1.0e-4;        // F11.4, F12.4
+    case OutSeriesKind::OBS_PROFILE: return 1.0e-3;        // F9.3
+    case OutSeriesKind::SAVE_POINT: return significant(hours, 5);  // 1PE11.4
+    case OutSeriesKind::DREDGE: return significant(hours, 7);      // E15.7
+    case OutSeriesKind::TECPLOT_HISTORY:
+    case OutSeriesKind::STRUCT_TOTALS: return significant(hours, 9);  // free format
+    case OutSeriesKind::TIME_SERIES: return 1.0e-3 / 3600.0;          // seconds, F13.3
+    case OutSeriesKind::PRYL:
+    case OutSeriesKind::SAVE_POINT_INDEX:
+    case OutSeriesKind::WAVE_TEXT: break;
+  }
+  return 0.0;
+}
+
 }  // namespace
 
 std::string OUT_RUN_RECORD_FILE(const std::string& file) { return FILEPATH(file) + RECORD_NAME; }
@@ -381,10 +409,12 @@ double OUT_SERIES_LAST_TIME(const OUT_SERIES_FILE& f) {
 }
 
 double OUT_SERIES_TOLERANCE(const Model& m, OutSeriesKind kind, double hours) {
-  const double step = m.time.STEP_DT / 10800.0;
-  if (kind == OutSeriesKind::PRYL) return step;
-  // The text files write times to 1e-3 hrs and to five digits at the least.
-  return std::max({step, 1.0e-3, 1.0e-4 * std::fabs(hours)});
+  const double step = m.time.STEP_DT / 3600.0;
+  // The writers take the clock in single precision (the seconds, then their hours):
+  // half its spacing at this time, twice over.
+  const double single = std::ldexp(std::fabs(hours), -23);
+  // Never half a step or more: a series writes once a step at the most.
+  return std::min(std::max(step / 3.0, single + 0.5 * time_resolution(kind, hours)), 0.45 * step);
 }
 
 std::vector<std::string> OUT_QEL_SUPER_DATASETS(const std::string& super) {

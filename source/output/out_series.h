@@ -32,6 +32,7 @@ enum class OutSeriesKind {
   QEL_DATASET,      // QEL dataset file: "TS" blocks
   TECPLOT_HISTORY,  // Tecplot history: zones, each with its header lines
   OBSERVATION,      // observation cells: one line per cell row, headers "% time(hrs)"
+  OBS_PROFILE,      // velocity profiles of the observation cells: a line per cell, times to 1e-3 hrs
   SAVE_POINT,       // save point variable: records after the series' begin line
   SAVE_POINT_INDEX, // the save-point index (no records; its line of runs only)
   DREDGE,           // dredging series: a header line, one line per update
@@ -77,9 +78,11 @@ void OUT_RECORD_TEXT_OUTPUTS(const Model& m, const std::vector<OUT_SERIES_FILE>&
 // The time (hrs) of the last record of a text series, -1 when it holds none.
 double OUT_SERIES_LAST_TIME(const OUT_SERIES_FILE& f);
 
-// Two record times (hrs) closer than this are one output time: a third of the step
-// (the files store the times of step ends), and for a text file the precision of the
-// times it writes.
+// Two record times (hrs) closer than this are one output time: they agree at the
+// precision their file writes them (the decimals or significant digits of its format,
+// and the single precision of the clock the writers take), or within a third of the
+// step (the files store the times of step ends). A series writes once a step at the
+// most, so the tolerance stays under half a step: two output times are never one.
 double OUT_SERIES_TOLERANCE(const Model& m, OutSeriesKind kind, double hours);
 
 // The dataset files a QEL super file lists: the file of each "DATA" line, which lies

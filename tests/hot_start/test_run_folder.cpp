@@ -69,6 +69,13 @@ void small_inputs(const fs::path& dir) {
   write_file(dir / "small.cart", cart + "GRID_DEPTHS_END\n");
   write_file(dir / "small.bid", " 2\n 3\n 1\n 9\n 17\n 3\n 8\n 16\n 24\n");
 }
+// The channel started from rest at the level of the tide at its start
+// (examples/explicit_channel/explicit_channel_start.dat, an ASCII start).
+void channel_start_inputs(const fs::path& dir) {
+  channel_inputs(dir);
+  fs::copy_file(fs::path(TAV_TEST_SOURCE_DIR) / "examples" / "explicit_channel" / "explicit_channel_start.dat",
+                dir / "start.dat");
+}
 void earlier_version_files(const fs::path& dir) {
   const ProcessResult r = run_command("tar xzf '" + std::string(TAV_TEST_SOURCE_DIR) +
                                       "/tests/hot_start/earlier_version_small.tgz' -C '" + dir.string() + "'");
@@ -186,10 +193,13 @@ void another_runs_velocities(const fs::path& dir) {
 // records of its start time in every series (the save points lacked it). The files of
 // the version before the run mark, ending at 1 h with the hot start at 1.5 h, go on as
 // that version went on (they were written afresh), also when the statistics file is the
-// run's only PRYL output. Legs started from other folders go on with the QEL datasets
-// their super file lists, each listed once (they were written afresh). A series the
-// last run no longer writes (the currents) is left as it is in every form (the QEL
-// currents were cut to the hot start).
+// run's only PRYL output. Late in a long run (an ASCII start at 1998 h, a hot start at
+// 2000 h) the observation records just past the hot start are the continued run's, also
+// from an older hot start with other cards (the 10-minute series lost its first record
+// after the hot start, or kept the first run's and lost the next). Legs started from
+// other folders go on with the QEL datasets their super file lists, each listed once
+// (they were written afresh). A series the last run no longer writes (the currents) is
+// left as it is in every form (the QEL currents were cut to the hot start).
 TEST(RunFolder, each_series_holds_each_time_once_and_the_records_of_the_run_from_its_start) {
   HOT_NEED_H5PY();
   const std::string keep = "HOT_START_FILE A_keep.h5\n";
@@ -201,6 +211,11 @@ TEST(RunFolder, each_series_holds_each_time_once_and_the_records_of_the_run_from
   const std::string lists = "TIME_LIST_2 1 0 25 0.5 hrs\nVEL_OUT_TIMES_LIST 2\nGLOBAL_TECPLOT_FILES OFF\n";
   const std::string half_steps = "HYDRO_TIMESTEP 50 sec\n";
   const std::string said_afresh = "The run does not continue the run that wrote its output files: they are written afresh";
+  // Late in a long run: from an ASCII start at 1998 h, levels and currents hourly.
+  const std::vector<std::string> own_lists = {"TIME_LIST_1", "WSE_OUT_TIMES_LIST", "VEL_OUT_TIMES_LIST"};
+  const std::string late_lists = "TIME_LIST_1 1 1998 2002 1 hrs\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n";
+  const std::string late_start = late_lists + "INITIAL_CONDITION_FILE start.dat\nINITIAL_CONDITION_TIME 1998 hrs\n";
+  const auto late = [&own_lists](const std::string& cards) { return channel(cards, own_lists); };
   const std::vector<Case> cases = {
       {"the mixed folder",
        "channel",
@@ -313,6 +328,27 @@ TEST(RunFolder, each_series_holds_each_time_once_and_the_records_of_the_run_from
        2.0,
        channel(to_four),
        ""},
+      {"late in a long run",
+       "channel",
+       channel_start_inputs,
+       nullptr,
+       {{late(late_start + "DURATION_RUN 2000 hrs\nHOT_START_TIME 2000\n")},
+        {late(late_lists + "DURATION_RUN 2002 hrs\n" + from_hot), nullptr, {"channel_Hot_Start.h5"}}},
+       Expect::GOES_ON,
+       2000.0,
+       late(late_start + "DURATION_RUN 2002 hrs\n"),
+       ""},
+      {"late in a long run, from an older hot start with other cards",
+       "channel",
+       channel_start_inputs,
+       nullptr,
+       {{late(late_start + "DURATION_RUN 2002 hrs\nHOT_START_TIME 2000\n")},
+        {late(late_lists + "DURATION_RUN 2002 hrs\nMANNINGS_N_CONSTANT 0.05\n" + from_hot), nullptr,
+         {"channel_Hot_Start.h5"}}},
+       Expect::GOES_ON,
+       2000.0,
+       "",
+       "The run goes on from its hot start at 2000.000 hrs"},
       {"legs started from other folders",
        "channel",
        channel_inputs,
