@@ -198,8 +198,10 @@ void another_runs_velocities(const fs::path& dir) {
 // from an older hot start with other cards (the 10-minute series lost its first record
 // after the hot start, or kept the first run's and lost the next). Legs started from
 // other folders go on with the QEL datasets their super file lists, each listed once
-// (they were written afresh). A series the last run no longer writes (the currents) is
-// left as it is in every form (the QEL currents were cut to the hot start).
+// (they were written afresh). A split between two Tecplot history zones keeps the zones
+// of the run in one go (the continued run counted its zones from its own start). A
+// series the last run no longer writes (the currents) is left as it is in every form
+// (the QEL currents were cut to the hot start).
 TEST(RunFolder, each_series_holds_each_time_once_and_the_records_of_the_run_from_its_start) {
   HOT_NEED_H5PY();
   const std::string keep = "HOT_START_FILE A_keep.h5\n";
@@ -359,6 +361,16 @@ TEST(RunFolder, each_series_holds_each_time_once_and_the_records_of_the_run_from
        Expect::GOES_ON,
        3.0,
        channel(to_four),
+       ""},
+      {"a split between two Tecplot history zones",
+       "channel",
+       channel_inputs,
+       nullptr,
+       {{channel("DURATION_RUN 1.25 hrs\nHOT_START_TIME 1.25\n")},
+        {channel("DURATION_RUN 3 hrs\n" + from_hot), nullptr, {"channel_Hot_Start.h5"}}},
+       Expect::GOES_ON,
+       1.25,
+       channel("DURATION_RUN 3 hrs\n"),
        ""},
       {"a series the run no longer writes",
        "channel",
