@@ -17,6 +17,7 @@
 #include "output/out_lib.h"
 #include "output/out_text.h"
 #include "utilities/diag_lib.h"
+#include "utilities/file_lock.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
 #include "utilities/free_format.h"
@@ -380,6 +381,10 @@ void OUT_RECORD_TEXT_OUTPUTS(const Model& m, const std::vector<OUT_SERIES_FILE>&
   for (const OUT_SERIES_FILE& f : files)
     if (f.kind != OutSeriesKind::PRYL) by_record[OUT_RUN_RECORD_FILE(f.file)].push_back(base_name(f.file));
   for (const auto& [record, names] : by_record) {
+    // Runs of other cases may be started in the folder at the same moment: each reads,
+    // adds to and replaces the record under its lock, so that it keeps every run's
+    // entries.
+    const FileLock lock(record);
     OUT_CHECK_REPLACEABLE(m, record, RECORD_SIGNATURE);
     std::vector<std::pair<std::string, std::string>> entries = read_record(record);
     bool changed = !file_exists(record);

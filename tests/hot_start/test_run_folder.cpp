@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -437,6 +439,67 @@ TEST(RunFolder, each_series_holds_each_time_once_and_the_records_of_the_run_from
       expect_records(from_start ? o.after : from_time(o.after, 0.0),
                      from_start ? o.whole : from_time(o.whole, c.hot_start), 1e-5, "against the run in one go");
     }
+  }
+}
+
+// Cases started at the same moment in one folder each run, and the record of the
+// folder's text outputs keeps every run's entries: every text output of every case,
+// under the one mark of its run (runs that replaced the record at once through one name
+// stopped at set-up, "Could not write output file: TAV_RUNS.txt", or lost each other's
+// entries). Each run is started from a folder of its own below the case folder, which
+// keeps its screen; the runs wait for one signal (a file) and start on it, a few times
+// over, each time after the last have ended.
+TEST(RunFolder, cases_started_together_each_run_and_keep_their_entries) {
+  const fs::path dir = scratch_dir("run_folder_together"), signals = scratch_dir("run_folder_signals");
+  small_inputs(dir);
+  constexpr int CASES = 16, ROUNDS = 3;
+  for (int k = 1; k <= CASES; ++k) {
+    const std::string name = "case" + std::to_string(k);
+    write_file(dir / (name + ".tavcards"), small(SMALL_OUTPUTS, "DURATION_RUN 0.25 hrs\n"));
+    fs::create_directories(dir / name);
+  }
+  for (int round = 1; round <= ROUNDS; ++round) {
+    const std::string go = (signals / ("go" + std::to_string(round))).string();
+    std::vector<std::future<ProcessResult>> runs;
+    for (int k = 1; k <= CASES; ++k) {
+      const std::string name = "case" + std::to_string(k);
+      const std::string cmd = "cd '" + (dir / name).string() + "' && while [ ! -e '" + go +
+                              "' ]; do sleep 0.001; done; '" TAV_EXE "' '../" + name + ".tavcards' < /dev/null";
+      runs.push_back(std::async(std::launch::async, [cmd] { return run_command(cmd); }));
+    }
+    write_file(go, "");
+    for (auto& r : runs) {
+      const ProcessResult p = r.get();
+      EXPECT_EQ(p.status, 0) << p.out;
+    }
+  }
+  std::map<std::string, std::string> record;
+  std::istringstream in(read_file(dir / "TAV_RUNS.txt"));
+  for (std::string line; std::getline(in, line);)
+    if (const std::size_t tab = line.find('\t'); tab != std::string::npos) record[line.substr(0, tab)] = line.substr(tab + 1);
+  std::set<std::string> marks;
+  for (int k = 1; k <= CASES; ++k) {
+    const std::string name = "case" + std::to_string(k);
+    SCOPED_TRACE(name);
+    std::set<std::string> own, outputs;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      const std::string f = e.path().filename().string(), ext = e.path().extension().string();
+      const bool of_case = f.starts_with(name + "_") || f.starts_with(name + ".");
+      if (of_case && (ext == ".sup" || ext == ".his" || ext == ".txt" || ext == ".sp" || ext == ".spx"))
+        outputs.insert(f);
+    }
+    EXPECT_GE(outputs.size(), 5u);
+    for (const std::string& f : outputs) {
+      ASSERT_TRUE(record.count(f)) << f << " is not in the record";
+      own.insert(record.at(f));
+    }
+    EXPECT_EQ(own.size(), 1u);
+    marks.insert(own.begin(), own.end());
+  }
+  EXPECT_EQ(marks.size(), static_cast<std::size_t>(CASES));
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string f = e.path().filename().string();
+    EXPECT_FALSE(f.starts_with("TAV_RUNS.txt.")) << f << " is left in the folder";
   }
 }
 
