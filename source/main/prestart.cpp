@@ -240,6 +240,7 @@ void PRESTART(Model& m) {
   // Output and statistics times that no step end of the run reaches, from its start on.
   OUT_WARN_UNREACHED_TIMES(m);
   STAT_WARN_UNREACHED_PERIODS(m);
+  HOT_WARN_UNREACHED_TIME(m);
 
   // Wetting and drying; a grid left entirely dry ponds its water.
   FLOW_WETDRY(m, 0);
