@@ -55,6 +55,11 @@ TEST(BadInput, mistakes_on_the_cards_stop_the_run_naming_the_card) {
        {"ERROR: The first line of the simulation file does not give the grid's origin and azimuth: sim", "bay.sim",
         "  Line: 1"},
        {{"bay.sim", "sim\n"}}},
+      // An origin no map of the Earth holds: every point of the grid in one.
+      {"TAV_WAVE_SIM_FILE bay.sim\n",
+       {"ERROR: Grid origin out of range in the simulation file: x 1.00000002E+30, y 0", "Allowed: -100000000 to 100000000",
+        "bay.sim", "  Line: 1"},
+       {{"bay.sim", "TAV       1e30 0.0 0.0\n"}}},
       {"WAVE_HEIGHT_DATASET waves.h5 Datasets/Height\nWAVE_PERIOD_DATASET waves.h5 Datasets/Period\n"
        "WAVE_DIRECTION_DATASET waves.h5 Datasets/Direction\nWAVE_DISS_DATASET waves.h5 Datasets/Diss\n"
        "WAVE_RSTRESS_DATASET waves.h5 Datasets/Forcing\n",
