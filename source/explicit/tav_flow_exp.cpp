@@ -86,7 +86,7 @@ void step_end(Model& m, int nsteps, int nprint) {
   DREDGE_DEF& d = m.dredge;
   const float dt = m.exp.dtexp;
   // The dredging update at its interval, with the explicit step.
-  if (d.DREDGING) EXP_CLOCK(d.DREDGE_TIMER, dt, d.DREDGE_UPDATE_INTERVAL, [&] { DREDGE_OP(m); });
+  if (d.DREDGING) EXP_CLOCK(d.DREDGE_TIMER, dt, static_cast<float>(DREDGE_UPDATE_DUE(d)), [&] { DREDGE_OP(m); });
   EXP_SURFACE_PRESSURE(m);
   WRITE_OUTPUT(m);
   // The solution writers give the dummy cells the level of their surface pressure;

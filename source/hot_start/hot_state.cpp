@@ -892,9 +892,12 @@ bool HOT_READ_WAVE_RUN_INPUTS(const Model& m, HOT_WAVE_RUN_INPUTS& in) {
   if (!read_values(m, WAVE_RUN_GRID_NAME, 2, grid, {count})) return false;
   const int ni = static_cast<int>(grid[0]), nj = static_cast<int>(grid[1]);
   const int n = 2 * ni * nj;
-  // The null -999 stands where the transfer found no flow cell.
+  // The still-water depths of the wave grid, then its water levels: held as the bed
+  // and the levels of the hot start are. The null -999 stands where the transfer found
+  // no flow cell.
   if (!read_values(m, WAVE_RUN_DEPTHS_NAME, n, in.DEPTHS,
-                   {HOT_RANGE_OR_NULL(m, StateKind::DEPTH, CONST_DEF::UNDEFINED)}) ||
+                   {HOT_RANGE_OR_NULL(m, StateKind::BED_DEPTH, CONST_DEF::UNDEFINED),
+                    HOT_RANGE_OR_NULL(m, StateKind::LEVEL, CONST_DEF::UNDEFINED)}) ||
       !read_values(m, WAVE_RUN_CURRENTS_NAME, n, in.CURRENTS,
                    {HOT_RANGE_OR_NULL(m, StateKind::VELOCITY, CONST_DEF::UNDEFINED)}))
     return false;

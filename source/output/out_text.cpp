@@ -62,6 +62,20 @@ bool OUT_IS_PRYL_FILE(const std::string& name) {
   return true;
 }
 
+void OUT_PRYL_OPEN_FAILED(const std::string& name, int st) {
+  // The read-write open tells a file it cannot open for writing from one of another
+  // kind by neither: the read-only open does.
+  const std::string left = "  The file is left as it is";
+  if (st == ERRORDEFINITIONS::ERROR_FILE_NOT_HDF5)
+    DIAG_PRINT_ERROR("Output file exists and is not an HDF5 file: ", name, left);
+  if (OUT_IS_PRYL_FILE(name))
+    DIAG_PRINT_ERROR("Could not open output file: ", name, "  The PRYL file cannot be opened for writing (read-only)",
+                     left);
+  if (st == ERRORDEFINITIONS::ERROR_FILE_NOT_PRYL)
+    DIAG_PRINT_ERROR("Output file exists and is not a PRYL file: ", name, left);
+  DIAG_PRINT_ERROR("Could not open output file: ", name, "  PRYL status " + std::to_string(st));
+}
+
 bool OUT_PRYL_HAS_GROUP(const std::string& name, const std::string& path) {
   if (!file_exists(name)) return false;
   PrlId id = -1, gid = -1;

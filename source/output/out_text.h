@@ -46,6 +46,10 @@ bool OUT_IS_RUN_INPUT(const Model& m, const std::string& name);
 // True when `name` is a PRYL file: HDF5 with the "File Type" "Pryl" of the files this
 // system writes.
 bool OUT_IS_PRYL_FILE(const std::string& name);
+// Stops the run after a failed read-write open (status `st`) of the existing output file
+// `name`, saying what is wrong with it: no HDF5 file, no PRYL file, or a PRYL file that
+// cannot be opened for writing (read-only); the file is left as it is.
+[[noreturn]] void OUT_PRYL_OPEN_FAILED(const std::string& name, int st);
 // True when `name` is a PRYL file holding the group (a dataset) at `path`.
 bool OUT_PRYL_HAS_GROUP(const std::string& name, const std::string& path);
 // The first line of a text file without its line end (empty when the file cannot be

@@ -66,6 +66,8 @@ class WavePrylFile {
       return;
     }
     file_ = -1;
+    // A PRYL file that is there but cannot be opened for writing is no file to create.
+    if (file_exists(name_) && OUT_IS_PRYL_FILE(name_)) OUT_PRYL_OPEN_FAILED(name_, st);
     PRL_CREATE_FILE(name_, PRYLDEFS::CREATE_NO_OVERWRITE, file_, st);
     if (st <= 0) {
       file_ = -1;

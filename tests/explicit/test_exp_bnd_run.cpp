@@ -267,11 +267,16 @@ TEST(ExpBndRun, a_rainfall_file_the_run_outruns_cannot_read_or_gives_a_negative_
   // Records are depths of rain and evaporation an hour: a negative one is refused with
   // its line (rain of -1 m an hour took the levels of the basin down by a metre).
   const std::string negative = "Rainfall record negative";
+  // Nor does any come near 10 m an hour: evaporation of 1e30 m ran to its end with the
+  // levels off, rain of 1e30 m stopped the run far on naming no file.
+  const std::string beyond = "Rainfall record beyond any rain or evaporation there is";
   for (const Case& k : {Case{rain_file(22, 1.0), "The rainfall file ends before the run does", "Record 23 of the 23"},
                         Case{bad, "Rainfall record unreadable", "Record 5 of the 23"},
                         Case{rain_file(4, 1.0) + "-1.0 0.0\n" + rain_file(20, 1.0), negative, "Line 5: rain -1.0"},
                         Case{rain_file(7, 1.0) + "0.001\n-2e-3\n" + rain_file(20, 1.0), negative,
-                             "Line 8: rain 1.00000005E-03 m, evaporation -2.00000009E-03 m"}}) {
+                             "Line 8: rain 1.00000005E-03 m, evaporation -2.00000009E-03 m"},
+                        Case{rain_file(4, 1.0) + "1e30 0.0\n" + rain_file(20, 1.0), beyond, "Line 5: rain 1.00000002E+30"},
+                        Case{rain_file(9, 1.0) + "0.0 1e30\n" + rain_file(20, 1.0), beyond, "Record 10 of the 23"}}) {
     const ChannelRun run =
         run_channel(c, "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 600\nSIMULATION_DURATION 24 hrs\n"
                        "TIME_LIST_1 1 1 24 1 hrs\n",
