@@ -133,6 +133,21 @@ inline float riser_share(const FaceWater& w, float a, float h) {
   return 1.0f - w.c * (1.0f - a / h);
 }
 
+// The share of the mixing through the centre of cell c that passes a face of it at a bed
+// step, between cells c1 (its positive side) and c2 of crest degree `crest`: c's riser
+// share (riser_share), whichever way the water runs. The water over a crest mixes with
+// the water the cell beside it holds above the crest, not with the deep water below:
+// taken over the whole depth of a pool below a brink, the stress between the thin fast
+// water on the crest and the slow pool dragged the one by the other, each pulling the
+// other on, and beside a telescoping transition, where the fine faces over the crest
+// share one coarse pool cell, the pool's seiche rang itself up on that loop.
+inline float mixing_share(const Array1<float>& eta, const Array1<float>& zb, int c, int c1, int c2, float crest,
+                          float film) {
+  if (crest == 0.0f) return 1.0f;
+  const FaceWater w = face_water(eta, zb, c1, c2, film);
+  return riser_share(w, c == c1 ? w.a1 : w.a2, depth(eta, zb, c));
+}
+
 // Pressure term of a cell in the bracket of the slope term: twice the excess over the
 // ambient pressure as a water height, so that the bracket gives -(h/rho) dp/dx; 0
 // without pressure forcing.

@@ -76,7 +76,11 @@ void advection_faces(Model& m, bool x) {
                                     centre_momentum_flux(qm, q(f), vf, q(nb), vel(nb), depth(eta, zb, c1), grav,
                                                          [&](bool low) { return depths(low ? f : nb); }),
                                     q(up), vel(up));
-      const float dif = mix ? (vf - vel(nb)) * vis(c1) * (eta(c1) - zb(c1)) / size(c1) : 0.0f;
+      float dif = mix ? (vf - vel(nb)) * vis(c1) * (eta(c1) - zb(c1)) / size(c1) : 0.0f;
+      // Beside a face at a bed step, the mixing of the water above the crest alone.
+      if (CRESTS && dif != 0.0f && (a.CREST(f) != 0.0f || a.CREST(nb) != 0.0f))
+        dif *= mixing_share(eta, zb, c1, c1, c2, a.CREST(f), e.hdry) *
+               mixing_share(eta, zb, c1, cells(1, nb), cells(2, nb), a.CREST(nb), e.hdry);
       return adv * ua + dif;
     };
     if (const int n1 = st(RS_N1, k); n1 >= 1) {

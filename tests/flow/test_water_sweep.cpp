@@ -227,8 +227,14 @@ std::vector<Row> sweep_rows() {
                   .bed = {4, 4, 51.0, [](int i, int j) { return i == 1 ? -1.3 : i == 2 ? 0.02 + 0.01 * j : -6.65; },
                           {2, 2}},
                   .forcing = Forcing::river_to_sea, .river = 2.81, .river_rows = {2}, .ramp = 1.0,
-                  .hours = 8.0, .settled = 2.0, .exp_dt = 1.5, .explicit_telescoping = false};
-  std::vector<Row> rows = {steps, crest, ledge, drowned, shelf, island, puddle, flat, corner, spill,
+                  .hours = 8.0, .settled = 2.0, .exp_dt = 1.5};
+  // The same river with the pool refined in place of the crest: the sea cells border two
+  // smaller cells each.
+  Row spill_pool = spill;
+  spill_pool.name = "river over a crest at the drying depth, the pool refined";
+  spill_pool.bed.refine[0] = spill_pool.bed.refine[1] = 3;
+  spill_pool.explicit_only = true;
+  std::vector<Row> rows = {steps, crest, ledge, drowned, shelf, island, puddle, flat, corner, spill, spill_pool,
           // The lakes: each bed with some of its cells dry.
           lake(steps, -1.0),    // the block 0.5 m above the lake
           lake(crest, 0.1),     // the crest dry, the basin's head 0.1 m deep
