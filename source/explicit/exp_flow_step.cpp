@@ -601,7 +601,7 @@ void face_momentum(Model& m) {
       if (crest) {
         adv = crest_advection(m, i, b, dir, fw);
         sx = crest_bracket(sx, fw, e.RHOPRIM(i), e.RHOPRIM(b), ph(i), ph(b));
-        uf = crest_mean(uf, fw, fr.UELWC(i), fr.UELWC(b));
+        uf = crest_friction_speed(uf, fw, dir == 1 ? e.QX(i) : e.QY(i), h);
         cf = crest_mean(cf, fw, fr.CFRICT(i), fr.CFRICT(b));
       }
       const float den = 1.0f + dt * uf * cf / h;

@@ -78,6 +78,19 @@ inline float crest_mean(float m, const FaceWater& w, float v1, float v2) {
   return m + w.c * ((w.crest1 ? v1 : v2) - m);
 }
 
+// The speed of the friction of a face at a bed step, from the mean `m` of its cells'
+// speeds as the refresh found them: moved by its crest degree to the speed the water
+// over the crest has now, its unit discharge q over its depth h. The water on a crest is
+// thin and fast, and its friction slows it within a few steps as the crest cell fills or
+// drains; held at the speed of the refresh for twenty steps, the drag lagged it (too
+// weak as the water over the crest ran up, too strong once it slowed), the outflow over
+// the crest pulsed at each refresh, and the pool below it rang on at the refresh's
+// period or rang itself up where that lay near its own.
+inline float crest_friction_speed(float m, const FaceWater& w, float q, float h) {
+  if (w.c == 0.0f || !(h > 0.0f)) return m;
+  return m + w.c * (std::fabs(q) / h - m);
+}
+
 // The share of the momentum fluxes through a corner between two faces of one direction
 // and the two faces of the other that meet there: 1, falling by the largest crest
 // degree of the four to 0. The water over a crest does not trade momentum sideways with

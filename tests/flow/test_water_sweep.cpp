@@ -146,13 +146,19 @@ Row random_row(unsigned seed) {
   return r;
 }
 
-// The seeded random beds: a handful, or with TAV_WATER_SWEEP_ALL=1 in the environment
-// forty of them.
+// The seeded random beds: a handful, with three that the explicit step once failed (21:
+// the water above a crest piled up by the crest's fast water mixing through the deep
+// cell below it; 39 and 40: a brink's and a crest's outflow pulsing at the refresh of
+// the friction), or with TAV_WATER_SWEEP_ALL=1 in the environment forty of them.
 std::vector<Row> random_rows() {
   const char* all = std::getenv("TAV_WATER_SWEEP_ALL");
-  const unsigned n = all != nullptr && std::string(all) == "1" ? 40 : 4;
+  std::vector<unsigned> seeds = {1, 2, 3, 4, 21, 39, 40};
+  if (all != nullptr && std::string(all) == "1") {
+    seeds.clear();
+    for (unsigned seed = 1; seed <= 40; ++seed) seeds.push_back(seed);
+  }
   std::vector<Row> rows;
-  for (unsigned seed = 1; seed <= n; ++seed) rows.push_back(random_row(seed));
+  for (unsigned seed : seeds) rows.push_back(random_row(seed));
   return rows;
 }
 
