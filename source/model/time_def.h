@@ -21,6 +21,7 @@ struct TIME_DEF {
   float START_TIME_SEC = 0.0f;     // time at which the run starts
   double RUN_DURATION_SEC = 0.0;   // end of the run (s)
   int STEP_COUNT = 0;              // steps started
+  long long STEPS_BEFORE = 0;      // steps of the runs before to the state the run starts from (a hot start)
   double STEP_DT = 0.0;            // size of the current step (s)
   float STEP_DT_SP = 0.0f;
   double STEP_DT_CARD = 0.0;       // the step of the cards

@@ -155,7 +155,9 @@ PrlStatus OUT_PRYL_WRITE_TEXT(PrlId fid, const std::string& group, const std::st
     PRL_OPEN_GROUP(fid, path, gid, st);
     if (st <= 0) return st < 0 ? st : -1;
   }
-  PRL_CREATE_PROPERTY_GROUP(gid, pid, st);
+  // The properties of the group, made when it has none.
+  PRL_OPEN_PROPERTY_GROUP(gid, pid, st);
+  if (st <= 0) PRL_CREATE_PROPERTY_GROUP(gid, pid, st);
   if (st > 0) {
     PRL_WRITE_PROPERTY_STRING(pid, name, value, st);
     PrlStatus cl = 0;

@@ -2,6 +2,9 @@
 #include "output/out_text.h"
 
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "PRYL/prl_binding.h"
 #include "input/card_stream.h"
@@ -94,15 +97,24 @@ std::vector<std::string> OUT_TEXT_LINES(const std::string& name) {
 }
 
 void OUT_TEXT_REPLACE(const std::string& name, const std::vector<std::string>& lines) {
-  const std::string tmp = name + ".part";
-  {
+  // A name of this writer's own: runs that replace one file at once never write into
+  // each other's new file.
+  const std::string tmp = name + ".part." + std::to_string(static_cast<long long>(::getpid()));
+  std::error_code ec;
+  try {
     TextOutFile f(tmp, TextOutFile::CREATE);
     for (const std::string& l : lines) f.line(l);
     f.close();
+  } catch (...) {
+    std::filesystem::remove(native_path(tmp), ec);
+    throw;
   }
-  std::error_code ec;
   std::filesystem::rename(native_path(tmp), native_path(name), ec);
-  if (ec) DIAG_PRINT_ERROR("Could not write output file: ", name);
+  if (ec) {
+    std::error_code ignored;
+    std::filesystem::remove(native_path(tmp), ignored);
+    DIAG_PRINT_ERROR("Could not write output file: ", name);
+  }
 }
 
 namespace {

@@ -54,9 +54,9 @@ std::string OUT_TEXT_FIRST_LINE(const std::string& name);
 // Every line of a text file without its line end; a file that cannot be read stops the
 // run naming it.
 std::vector<std::string> OUT_TEXT_LINES(const std::string& name);
-// Replaces the text file `name` by `lines`: written beside it ("<name>.part") and
-// renamed over it once complete, so the file is the old one or the new one at every
-// moment; a failure stops the run naming the file.
+// Replaces the text file `name` by `lines`: written beside it ("<name>.part.<process>")
+// and renamed over it once complete, so the file is the old one or the new one at every
+// moment; a failure stops the run naming the file, the new file removed.
 void OUT_TEXT_REPLACE(const std::string& name, const std::vector<std::string>& lines);
 // Before a run replaces or deletes `name`: when the file exists it must not be
 // an input of the run and must begin with `signature`; otherwise the run stops naming

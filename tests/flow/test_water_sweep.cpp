@@ -177,6 +177,17 @@ Row lake(const Row& r, double level) {
   return l;
 }
 
+// The bed of a channel `rows` cells wide (rows 2 to rows + 1) between banks at +2 m,
+// falling evenly from `head` at the first of its nx columns to `foot` at the last, with a
+// pit 0.6 m deep and `length` columns long starting at every `every`-th column.
+std::function<double(int, int)> channel_bed(int nx, int rows, double head, double foot, int every, int length) {
+  return [=](int i, int j) {
+    if (j == 1 || j > rows + 1) return 2.0;
+    const double z = head + (foot - head) * (i - 1) / (nx - 1);
+    return i >= every && i % every < length ? z - 0.6 : z;
+  };
+}
+
 std::vector<Row> sweep_rows() {
   // Steps up and down: a channel 2 m deep over a block 0.5 m deep in columns 6 to 10.
   const Row steps{.name = "steps up and down",
@@ -240,7 +251,36 @@ std::vector<Row> sweep_rows() {
   spill_pool.name = "river over a crest at the drying depth, the pool refined";
   spill_pool.bed.refine[0] = spill_pool.bed.refine[1] = 3;
   spill_pool.explicit_only = true;
-  std::vector<Row> rows = {steps, crest, ledge, drowned, shelf, island, puddle, flat, corner, spill, spill_pool,
+  // A river of 1 m^3/s poured onto the head of a channel one cell wide between banks at
+  // +2 m, 60 cells of 10 m whose bed falls from +0.5 m to -0.1 m with a pit 0.6 m deep
+  // every seventh cell; the sea at datum at its foot. The pits of the dry upper reach
+  // hold water at the start, each a pool of its own; the channel below datum starts wet
+  // but, a dead end one cell wide, dries. The river runs down the channel, filling each
+  // pool to its rim and running on through it, and comes down to the sea.
+  const Row pits{.name = "channel of pits",
+                 .bed = {60, 3, 10.0, channel_bed(60, 1, 0.5, -0.1, 7, 1), {24, 26}},
+                 .forcing = Forcing::river_to_sea, .river = 1.0, .river_rows = {2},
+                 .hours = 2.0, .settled = 1.5};
+  // Pools three cells long, whose water stands level across them.
+  const Row pools{.name = "channel of long pools",
+                  .bed = {60, 3, 10.0, channel_bed(60, 1, 0.5, -0.1, 10, 3), {24, 26}},
+                  .forcing = Forcing::river_to_sea, .river = 1.0, .river_rows = {2},
+                  .hours = 2.0, .settled = 1.25};
+  // A channel dry at the start but for its pits, every one a pool standing at datum: the
+  // river meets one pool after another, each as high as the one before.
+  const Row level{.name = "channel of pools at one level",
+                  .bed = {60, 3, 10.0, channel_bed(60, 1, 0.3, -0.1, 7, 1), {24, 26}},
+                  .forcing = Forcing::river_to_sea, .river = 1.0, .river_rows = {2},
+                  .hours = 2.5, .settled = 1.75};
+  // The channel of pits two cells wide, the river onto both its cells; on the
+  // telescoping grid its refined columns are wide water, a pool the river fills, with
+  // the channel two cells wide its way out.
+  const Row wide{.name = "channel of pits two cells wide",
+                 .bed = {60, 4, 10.0, channel_bed(60, 2, 0.5, -0.1, 7, 1), {24, 26}},
+                 .forcing = Forcing::river_to_sea, .river = 1.0, .river_rows = {2, 3},
+                 .hours = 2.0, .settled = 1.25};
+  std::vector<Row> rows = {steps, crest, ledge, drowned, shelf, island, puddle, flat, corner, spill, spill_pool, pits,
+                           pools, level, wide,
           // The lakes: each bed with some of its cells dry.
           lake(steps, -1.0),    // the block 0.5 m above the lake
           lake(crest, 0.1),     // the crest dry, the basin's head 0.1 m deep
@@ -248,7 +288,8 @@ std::vector<Row> sweep_rows() {
           lake(drowned, -1.5),  // the ledge 0.5 m above the pool
           lake(shelf, 0.0), lake(island, 0.0),
           lake(puddle, 0.0),    // the puddle a pond of its own on the dry ledge
-          lake(flat, 0.0)};
+          lake(flat, 0.0),
+          lake(pits, 0.0)};    // the pits of the upper reach ponds of their own
   for (const Row& r : random_rows()) rows.push_back(r);
   return rows;
 }
