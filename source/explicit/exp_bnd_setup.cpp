@@ -269,14 +269,18 @@ void extrapolations(Model& m, bool tel) {
   int* count[5] = {nullptr, &x.NEXT_N, &x.NEXT_E, &x.NEXT_S, &x.NEXT_W};
   Array2<int>* list[5] = {nullptr, &x.EXT_N, &x.EXT_E, &x.EXT_S, &x.EXT_W};
   for (int s = 1; s <= 4; ++s) *count[s] = 0;
-  // Row of side s for cell c (outer face, then the opposite face of the cell); none
-  // where the side does not lead to a dummy.
-  auto row = [&](int s, int c, int& outer, int& inner) {
+  // Row of side s for cell c (outer face, then the opposite face of the cell, and on a
+  // telescoping grid the second face of the opposite side where the cell borders two
+  // smaller cells there, 0 where it has one); none where the side does not lead to a
+  // dummy.
+  auto row = [&](int s, int c, int& outer, int& inner, int& inner2) {
     const int opposite = s <= 2 ? s + 2 : s - 2;
+    inner2 = 0;
     if (tel) {
       if (m.exptel.CELLMAP(2 * s - 1, c) <= nc) return false;
       outer = tel_face(m, s, c);
       inner = tel_face(m, opposite, c);
+      inner2 = m.exptel.CELLMAP(2 * opposite, c) > 0 ? m.exptel.CELLFACES(2 * opposite, c) : 0;
       return true;
     }
     const GEO_DEF& g = m.geo;
@@ -318,19 +322,20 @@ void extrapolations(Model& m, bool tel) {
       if (EXP_VELOCITY_STRING(type)) return;
       for (int j = 1; j <= n; ++j)
         for (int s = 1; s <= 4; ++s) {
-          int outer = 0, inner = 0;
-          if (!row(s, cells(j), outer, inner)) continue;
+          int outer = 0, inner = 0, inner2 = 0;
+          if (!row(s, cells(j), outer, inner, inner2)) continue;
           const int k = ++*count[s];
           if (!store) continue;
           (*list[s])(k, 1) = outer;
           (*list[s])(k, 2) = inner;
+          (*list[s])(k, 3) = inner2;
         }
     });
     if (store) break;
     if (tel)
       diag_write_screen({(ListDirected() << "ext n = " << x.NEXT_N).str(), (ListDirected() << "ext e = " << x.NEXT_E).str(),
                          (ListDirected() << "ext s = " << x.NEXT_S).str(), (ListDirected() << "ext w = " << x.NEXT_W).str()});
-    for (int s = 1; s <= 4; ++s) list[s]->allocate(*count[s], 2, 0);
+    for (int s = 1; s <= 4; ++s) list[s]->allocate(*count[s], 3, 0);
   }
 }
 

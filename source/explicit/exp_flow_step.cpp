@@ -247,6 +247,7 @@ void momentum_fluxes(Model& m) {
   const Array1<float>&eta = f.ETA, &zb = g.ZB, &dx = g.DX, &dy = g.DY, &vis = f.VIS;
   const Array1<float>&ue = e.UE, &ve = e.VE, &qx = e.QX, &qy = e.QY;
   Array1<float>&fuu = e.FUU, &gvv = e.GVV, &fuv = e.FUV, &gvu = e.GVU;
+  const Array1<float>&crx = e.CRESTX, &cry = e.CRESTY;
 
 #pragma omp parallel for schedule(static)
   for (int i = 1; i <= nc; ++i) {
@@ -254,6 +255,13 @@ void momentum_fluxes(Model& m) {
     const float hi = depth(eta, zb, i);
     fuu(i) = -vis(i) * hi * (ue(ea) - ue(i)) / dx(i);
     gvv(i) = -vis(i) * hi * (ve(n) - ve(i)) / dy(i);
+    // Beside a face at a bed step, the mixing of the water above the crest alone.
+    if (CRESTS) {
+      if (crx(i) != 0.0f || crx(ea) != 0.0f)
+        fuu(i) *= mixing_share(eta, zb, i, i, w, crx(i), e.hdry) * mixing_share(eta, zb, i, ea, i, crx(ea), e.hdry);
+      if (cry(i) != 0.0f || cry(n) != 0.0f)
+        gvv(i) *= mixing_share(eta, zb, i, i, s, cry(i), e.hdry) * mixing_share(eta, zb, i, n, i, cry(n), e.hdry);
+    }
     // Beyond a south dummy there is no south-west cell: the corner is a mixing edge.
     if (sw == 0) {
       fuv(i) = gvu(i) = 0.0f;
@@ -277,7 +285,6 @@ void momentum_fluxes(Model& m) {
   // with it by its flow; the mean depth of the corner's four cells, the deep water's,
   // made a current along a shelf's edge drag the thin water of the edge's faces up
   // onto the shelf.
-  const Array1<float>&crx = e.CRESTX, &cry = e.CRESTY;
   const auto corner = [&](int i) {
     const int s = c2c(3, i), w = c2c(4, i);
     return corner_share({crx(i), s >= 1 ? crx(s) : 0.0f, cry(i), w >= 1 ? cry(w) : 0.0f});
@@ -594,7 +601,7 @@ void face_momentum(Model& m) {
       if (crest) {
         adv = crest_advection(m, i, b, dir, fw);
         sx = crest_bracket(sx, fw, e.RHOPRIM(i), e.RHOPRIM(b), ph(i), ph(b));
-        uf = crest_mean(uf, fw, fr.UELWC(i), fr.UELWC(b));
+        uf = crest_friction_speed(uf, fw, dir == 1 ? e.QX(i) : e.QY(i), h);
         cf = crest_mean(cf, fw, fr.CFRICT(i), fr.CFRICT(b));
       }
       const float den = 1.0f + dt * uf * cf / h;

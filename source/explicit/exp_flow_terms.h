@@ -78,6 +78,19 @@ inline float crest_mean(float m, const FaceWater& w, float v1, float v2) {
   return m + w.c * ((w.crest1 ? v1 : v2) - m);
 }
 
+// The speed of the friction of a face at a bed step, from the mean `m` of its cells'
+// speeds as the refresh found them: moved by its crest degree to the speed the water
+// over the crest has now, its unit discharge q over its depth h. The water on a crest is
+// thin and fast, and its friction slows it within a few steps as the crest cell fills or
+// drains; held at the speed of the refresh for twenty steps, the drag lagged it (too
+// weak as the water over the crest ran up, too strong once it slowed), the outflow over
+// the crest pulsed at each refresh, and the pool below it rang on at the refresh's
+// period or rang itself up where that lay near its own.
+inline float crest_friction_speed(float m, const FaceWater& w, float q, float h) {
+  if (w.c == 0.0f || !(h > 0.0f)) return m;
+  return m + w.c * (std::fabs(q) / h - m);
+}
+
 // The share of the momentum fluxes through a corner between two faces of one direction
 // and the two faces of the other that meet there: 1, falling by the largest crest
 // degree of the four to 0. The water over a crest does not trade momentum sideways with
@@ -131,6 +144,21 @@ inline float plunge_flux(const Plunge& p, float plain, float q, float u) {
 inline float riser_share(const FaceWater& w, float a, float h) {
   if (w.c == 0.0f || !(a < h)) return 1.0f;
   return 1.0f - w.c * (1.0f - a / h);
+}
+
+// The share of the mixing through the centre of cell c that passes a face of it at a bed
+// step, between cells c1 (its positive side) and c2 of crest degree `crest`: c's riser
+// share (riser_share), whichever way the water runs. The water over a crest mixes with
+// the water the cell beside it holds above the crest, not with the deep water below:
+// taken over the whole depth of a pool below a brink, the stress between the thin fast
+// water on the crest and the slow pool dragged the one by the other, each pulling the
+// other on, and beside a telescoping transition, where the fine faces over the crest
+// share one coarse pool cell, the pool's seiche rang itself up on that loop.
+inline float mixing_share(const Array1<float>& eta, const Array1<float>& zb, int c, int c1, int c2, float crest,
+                          float film) {
+  if (crest == 0.0f) return 1.0f;
+  const FaceWater w = face_water(eta, zb, c1, c2, film);
+  return riser_share(w, c == c1 ? w.a1 : w.a2, depth(eta, zb, c));
 }
 
 // Pressure term of a cell in the bracket of the slope term: twice the excess over the

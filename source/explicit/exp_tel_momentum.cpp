@@ -76,7 +76,11 @@ void advection_faces(Model& m, bool x) {
                                     centre_momentum_flux(qm, q(f), vf, q(nb), vel(nb), depth(eta, zb, c1), grav,
                                                          [&](bool low) { return depths(low ? f : nb); }),
                                     q(up), vel(up));
-      const float dif = mix ? (vf - vel(nb)) * vis(c1) * (eta(c1) - zb(c1)) / size(c1) : 0.0f;
+      float dif = mix ? (vf - vel(nb)) * vis(c1) * (eta(c1) - zb(c1)) / size(c1) : 0.0f;
+      // Beside a face at a bed step, the mixing of the water above the crest alone.
+      if (CRESTS && dif != 0.0f && (a.CREST(f) != 0.0f || a.CREST(nb) != 0.0f))
+        dif *= mixing_share(eta, zb, c1, c1, c2, a.CREST(f), e.hdry) *
+               mixing_share(eta, zb, c1, cells(1, nb), cells(2, nb), a.CREST(nb), e.hdry);
       return adv * ua + dif;
     };
     if (const int n1 = st(RS_N1, k); n1 >= 1) {
@@ -193,7 +197,7 @@ void momentum_faces(Model& m, bool x) {
     const float hm = 0.5f * ((e1 - z1) + (e2 - z2));
     const FaceWater fw = TRANSITION || CRESTS ? face_water(hm, e1, e2, z1, z2, e.hdry) : FaceWater{hm, 0.0f, 0.0f, 0.0f, false};
     const float hf = fw.h;
-    uf = crest_mean(uf, fw, uel(c1), uel(c2));
+    uf = crest_friction_speed(uf, fw, a.Q(f), hf);
     cf = crest_mean(cf, fw, cfr(c1), cfr(c2));
     if (us) usf = crest_mean(usf, fw, (*us)(c1), (*us)(c2));
     // A face without water carries nothing.

@@ -761,6 +761,40 @@ TEST(ExpBndRun, a_rubble_mound_starts_at_the_level_the_run_starts_from) {
   }
 }
 
+namespace {
+
+// A river of 2.81 m^3/s on string 1 of "ch.bid" in `dir` into a sea held at datum on
+// its string 2, over the grid file `grid` there: 1.5 s steps, the river ramped in over
+// an hour, a run of `hours` with records every `every` minutes from minute `from` on,
+// whose levels and velocities it returns (a failure where the run or its records fail).
+struct RecordsOf {
+  std::vector<std::vector<double>> levels, velocities;
+};
+
+RecordsOf river_into_the_sea(const fs::path& dir, const std::string& grid, int hours, int from, int every) {
+  write_file(dir / "ch.tavcards",
+             "GRID_FILE " + grid + "\nGLOBAL_SUPER_FILES ON\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n"
+             "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 1.5\nDURATION_RUN " + std::to_string(hours) +
+                 "\nRAMP_DURATION 1 hrs\nMANNINGS_N_CONSTANT 0.025\nDRYING_DEPTH 0.05\nTIME_LIST_1 1 " +
+                 std::to_string(from) + " " + std::to_string(60 * hours) + " " + std::to_string(every) +
+                 " min\nBOUNDARY_BEGIN\nCELLSTRING ch.bid 1\nFLUX_BEGIN\nFLUX_VALUE 2.81\n"
+                 "FLUX_UNITS m^3/s/boundary\nFLUX_END\nBOUNDARY_END\n" +
+                 LEVEL_0_AT_2 + "END_PARAMETERS\n");
+  const ProcessResult r = run_tav({"ch.tavcards"}, dir);
+  RecordsOf rec;
+  EXPECT_EQ(r.status, 0) << r.out;
+  if (r.status != 0) return rec;
+  rec.levels = dataset_steps(read_file(dir / "ch_eta.dat"));
+  rec.velocities = dataset_steps(read_file(dir / "ch_vel.dat"));
+  const std::size_t records = static_cast<std::size_t>((60 * hours - from) / every + 1);
+  EXPECT_EQ(rec.levels.size(), records);
+  EXPECT_EQ(rec.velocities.size(), records);
+  if (rec.levels.size() != records || rec.velocities.size() != records) rec = {};
+  return rec;
+}
+
+}  // namespace
+
 TEST(ExpBndRun, a_river_first_spilling_over_a_crest_at_the_drying_depth_leaves_the_pool_below_it_settled) {
   // 4 by 4 cells of 51 m: the river's column 1.3 m deep, a crest 3 to 6 cm above the
   // sea, a pool 6.65 m deep and the sea held at datum at the east column; 2.81 m^3/s
@@ -779,19 +813,9 @@ TEST(ExpBndRun, a_river_first_spilling_over_a_crest_at_the_drying_depth_leaves_t
     for (int i = 1; i <= nx; ++i) rows[static_cast<std::size_t>(j - 1)].push_back(-bed(i, j));
   write_file(dir / "ch.cart", cart_text(nx, ny, h, rows));
   write_file(dir / "ch.bid", "2\n1\n5\n4\n4 8 12 16\n");
-  write_file(dir / "ch.tavcards",
-             "GRID_FILE ch.cart\nGLOBAL_SUPER_FILES ON\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n"
-             "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 1.5\nDURATION_RUN 8\nRAMP_DURATION 1 hrs\n"
-             "MANNINGS_N_CONSTANT 0.025\nDRYING_DEPTH 0.05\nTIME_LIST_1 1 360 480 2 min\n"
-             "BOUNDARY_BEGIN\nCELLSTRING ch.bid 1\nFLUX_BEGIN\nFLUX_VALUE 2.81\nFLUX_UNITS m^3/s/boundary\nFLUX_END\n"
-             "BOUNDARY_END\n" +
-                 LEVEL_0_AT_2 + "END_PARAMETERS\n");
-  const ProcessResult r = run_tav({"ch.tavcards"}, dir);
-  ASSERT_EQ(r.status, 0) << r.out;
-  const std::vector<std::vector<double>> levels = dataset_steps(read_file(dir / "ch_eta.dat"));
-  const std::vector<std::vector<double>> velocities = dataset_steps(read_file(dir / "ch_vel.dat"));
-  ASSERT_EQ(levels.size(), 61u);
-  ASSERT_EQ(velocities.size(), levels.size());
+  const RecordsOf rec = river_into_the_sea(dir, "ch.cart", 8, 360, 2);
+  ASSERT_FALSE(rec.levels.empty());
+  const std::vector<std::vector<double>>&levels = rec.levels, &velocities = rec.velocities;
   double worst = 0.0;
   for (std::size_t t = 0; t < levels.size(); ++t)
     for (int i = 3; i <= nx; ++i) {
@@ -803,4 +827,41 @@ TEST(ExpBndRun, a_river_first_spilling_over_a_crest_at_the_drying_depth_leaves_t
       worst = std::max(worst, std::fabs(q - 2.81));
     }
   EXPECT_LT(worst, 0.01 * 2.81);
+}
+
+TEST(ExpBndRun, a_river_leaves_whole_through_the_cells_of_a_level_string_beside_a_telescoping_refinement) {
+  // 4 by 4 cells of 51 m, the third column cut into cells of 25.5 m, so that each cell
+  // of the sea's column borders two smaller cells on its west side: the river's half
+  // 1.3 m deep, the sea's half 6.65 m, 2.81 m^3/s on row 2 of the west column ramped in
+  // over an hour, the sea held at datum at the east column. The river's water reaches
+  // the sea cells through both west faces of each, unequally (most of it along the rows
+  // the river runs down), and leaves through their open faces: from 2.5 h on, once the
+  // ramp's ring has passed, the sea column's section carries the river, to 1 %.
+  const int nx = 4, ny = 4;
+  const float h = 25.5f;  // the fine raster; the base cells are two units wide
+  const std::vector<TelLeaf> leaves = patch_leaves(nx, ny, 2, 3);
+  const auto bed = [](const TelLeaf& l) { return l.x < 4 ? -1.3 : -6.65; };
+  const fs::path dir = scratch_dir("exptelsea");
+  write_file(dir / "ch.tel", tel_text_of("sea beside a refinement", leaves, 2 * nx, 2 * ny, h,
+                                         [&](std::size_t k) { return static_cast<float>(-bed(leaves[k])); }));
+  std::ostringstream river, sea;
+  int nriver = 0, nsea = 0;
+  for (std::size_t k = 0; k < leaves.size(); ++k) {
+    if (leaves[k].x == 0 && leaves[k].y / 2 == 1) river << k + 1 << "\n", ++nriver;
+    if (leaves[k].x + leaves[k].s == 2 * nx) sea << k + 1 << "\n", ++nsea;
+  }
+  write_file(dir / "ch.bid", "2\n" + std::to_string(nriver) + "\n" + river.str() + std::to_string(nsea) + "\n" + sea.str());
+  const RecordsOf rec = river_into_the_sea(dir, "ch.tel", 3, 150, 5);
+  ASSERT_FALSE(rec.levels.empty());
+  const std::vector<std::vector<double>>&levels = rec.levels, &velocities = rec.velocities;
+  // The sections across the fine column and across the sea column.
+  for (const int x : {4, 6}) {
+    for (std::size_t t = 0; t < levels.size(); ++t) {
+      double q = 0.0;
+      for (std::size_t k = 0; k < leaves.size(); ++k)
+        if (leaves[k].x <= x && x < leaves[k].x + leaves[k].s)
+          q += velocities[t][2 * k] * (levels[t][k] - bed(leaves[k])) * leaves[k].s * h;
+      EXPECT_NEAR(q, 2.81, 0.01 * 2.81) << "the section at x = " << x * h << " m, record " << t + 1;
+    }
+  }
 }

@@ -146,13 +146,19 @@ Row random_row(unsigned seed) {
   return r;
 }
 
-// The seeded random beds: a handful, or with TAV_WATER_SWEEP_ALL=1 in the environment
-// forty of them.
+// The seeded random beds: a handful, with three that the explicit step once failed (21:
+// the water above a crest piled up by the crest's fast water mixing through the deep
+// cell below it; 39 and 40: a brink's and a crest's outflow pulsing at the refresh of
+// the friction), or with TAV_WATER_SWEEP_ALL=1 in the environment forty of them.
 std::vector<Row> random_rows() {
   const char* all = std::getenv("TAV_WATER_SWEEP_ALL");
-  const unsigned n = all != nullptr && std::string(all) == "1" ? 40 : 4;
+  std::vector<unsigned> seeds = {1, 2, 3, 4, 21, 39, 40};
+  if (all != nullptr && std::string(all) == "1") {
+    seeds.clear();
+    for (unsigned seed = 1; seed <= 40; ++seed) seeds.push_back(seed);
+  }
   std::vector<Row> rows;
-  for (unsigned seed = 1; seed <= n; ++seed) rows.push_back(random_row(seed));
+  for (unsigned seed : seeds) rows.push_back(random_row(seed));
   return rows;
 }
 
@@ -238,7 +244,13 @@ std::vector<Row> sweep_rows() {
                   .bed = {4, 4, 51.0, [](int i, int j) { return i == 1 ? -1.3 : i == 2 ? 0.02 + 0.01 * j : -6.65; },
                           {2, 2}},
                   .forcing = Forcing::river_to_sea, .river = 2.81, .river_rows = {2}, .ramp = 1.0,
-                  .hours = 8.0, .settled = 2.0, .exp_dt = 1.5, .explicit_telescoping = false};
+                  .hours = 8.0, .settled = 2.0, .exp_dt = 1.5};
+  // The same river with the pool refined in place of the crest: the sea cells border two
+  // smaller cells each.
+  Row spill_pool = spill;
+  spill_pool.name = "river over a crest at the drying depth, the pool refined";
+  spill_pool.bed.refine[0] = spill_pool.bed.refine[1] = 3;
+  spill_pool.explicit_only = true;
   // A river of 1 m^3/s poured onto the head of a channel one cell wide between banks at
   // +2 m, 60 cells of 10 m whose bed falls from +0.5 m to -0.1 m with a pit 0.6 m deep
   // every seventh cell; the sea at datum at its foot. The pits of the dry upper reach
@@ -267,8 +279,8 @@ std::vector<Row> sweep_rows() {
                  .bed = {60, 4, 10.0, channel_bed(60, 2, 0.5, -0.1, 7, 1), {24, 26}},
                  .forcing = Forcing::river_to_sea, .river = 1.0, .river_rows = {2, 3},
                  .hours = 2.0, .settled = 1.25};
-  std::vector<Row> rows = {steps, crest, ledge, drowned, shelf, island, puddle, flat, corner, spill, pits, pools,
-                           level, wide,
+  std::vector<Row> rows = {steps, crest, ledge, drowned, shelf, island, puddle, flat, corner, spill, spill_pool, pits,
+                           pools, level, wide,
           // The lakes: each bed with some of its cells dry.
           lake(steps, -1.0),    // the block 0.5 m above the lake
           lake(crest, 0.1),     // the crest dry, the basin's head 0.1 m deep
