@@ -309,23 +309,34 @@ void CHECK_CONV(Model& m) {
   // Before the sixth iteration nothing but a divergence is decided: a step whose limit
   // of iterations comes earlier ends there as it stands.
   if (d == ResidualDecision::GO_ON && (i < N || i < FLOW_FIRST_DECISION_ITER)) {
+    if (i == N) f.RES_MAX_RETRIED = false;
     CONV_STATE = ICONV_GO_ON;
     return;
   }
   // Not converged by the last iteration. With a fixed step the run gives up; with the
   // variable step a pressure residual still beyond its maximum has not converged by any
-  // measure, and the step is computed again shorter at once (only one between the
-  // target and the maximum is kept, the next step shortened).
+  // measure, and the step is computed again at half its length at once (one between the
+  // target and the maximum is kept, the next step shortened). A residual still beyond
+  // its maximum at half the length is not one the length causes (iterations that stall
+  // where cells wet and dry by turns leave a residual in proportion to the step, which
+  // every halving down to the last would leave there): that step is kept as one between
+  // the target and the maximum is, once its water balances.
   if (d == ResidualDecision::SHORTEN) {
     if (!f.VARIABLE_TIMESTEP_ON) {
       CONV_STATE = ICONV_DIVERGED;
       return;
     }
     if (m.solv.RMOM(1) > f.PRES_MAX_RES) {
-      DIAG_PRINT_MESSAGE(" Step not converged by its last iteration: pressure residual " +
-                         fmt_es(m.solv.RMOM(1), 10, 3) + " above its maximum " + fmt_es(f.PRES_MAX_RES, 10, 3));
-      CONV_STATE = ICONV_DIVERGED;
-      return;
+      const std::string residual = " Step not converged by its last iteration: pressure residual " +
+                                   fmt_es(m.solv.RMOM(1), 10, 3) + " above its maximum " +
+                                   fmt_es(f.PRES_MAX_RES, 10, 3);
+      if (!f.RES_MAX_RETRIED) {
+        DIAG_PRINT_MESSAGE(residual);
+        f.RES_MAX_RETRIED = true;
+        CONV_STATE = ICONV_DIVERGED;
+        return;
+      }
+      DIAG_PRINT_MESSAGE(residual + " at half the step too: kept if it balances, the next step shortened");
     }
   }
 
@@ -338,6 +349,7 @@ void CHECK_CONV(Model& m) {
   const FlowStepWater w = FLOW_STEP_WATER_NOW(m);
   const double made = std::fabs(w.made);
   if (made <= w.roundoff) {
+    f.RES_MAX_RETRIED = false;
     if (d == ResidualDecision::SHORTEN) {
       CONV_STATE = ICONV_REDUCE_STEP;
       m.time.DT_REDUCE_REQUEST = true;

@@ -127,7 +127,7 @@ Basin flat_basin(const std::string& name, int nx, int ny, double dt, int r0 = 0,
 // hour stores the river's 93456 m^3. The solve of one step in two left the mean level
 // where the first iteration put it, and the residual norms called those steps
 // converged: at 600 s 11 % of the step's water made on 20 x 3 cells, a third and more of
-// the river lost on 29 x 7 cells, Cartesian and telescoping, and at 300 s 14 % of it
+// the river lost on 29 x 7 cells, Cartesian and telescoping, and at 300 s a quarter of it
 // lost with the middle columns telescoping. The bound is the round-off of the
 // water moved in single precision: each step can leave every cell's level half a unit in
 // its last place off, over the whole basin (eps/2 of the area times the level), and
