@@ -3,6 +3,7 @@
 // stop, rubble-mound faces, velocity derivatives and the wall distance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -178,6 +179,47 @@ TEST(ExpFlowStep, a_step_without_crests_takes_the_plain_terms_to_the_last_bit) {
     r.geo.ZB(cell(12, 6, 4)) = r.flow.ETA(cell(12, 6, 4)) - 0.01f;
     UPDATE_UV_FROM_QXQY(r);
     EXPECT_EQ(r.exp.ncrestfaces, 4) << advect;
+  }
+}
+
+TEST(ExpFlowStep, the_water_over_a_brink_is_pushed_by_its_whole_depth_and_carried_above_its_film) {
+  // Two cells of 10 m, one a brink 1 m above the other, the lower cell's level below the
+  // brink (a fall, crest degree 1), at rest and without friction. One step of 1 s: the
+  // brink's water above the crest, a, thrusts with its whole weight, g a^2 / 2 over the
+  // face, accelerating the unit discharge by g a^2 / (2 dx) off the brink, whatever
+  // share of a the film holds (the drying depth of 0.05 m never leaves a cell, but it
+  // pushes as any water does); the face's depth is the water above the film, a - 0.05,
+  // 0 for a brink at its film. Level with the brink's water, the lower cell stands as
+  // deep above the crest and nothing moves.
+  struct Case {
+    bool brink_west;
+    float a;          // the brink's depth
+    float low_level;  // the lower cell's level, over its bed at -1 m under the brink's at 0
+  };
+  const float film = 0.05f;
+  const Case cases[] = {{true, 0.08f, -0.5f}, {false, 0.08f, -0.5f}, {true, 0.2f, -0.3f},
+                        {false, film, -0.5f}, {true, 0.06f, 0.06f}, {false, 0.07f, 0.07f}};
+  for (const Case& c : cases) {
+    auto m = basin(2, 1, 10.0f, 1.0f);
+    Model& r = *m;
+    const int brink = c.brink_west ? 1 : 2;
+    for (int i = 1; i <= r.geo.NCELLSD; ++i) {
+      r.geo.ZB(i) = -1.0f;
+      r.flow.ETA(i) = c.low_level;
+    }
+    r.geo.ZB(brink) = 0.0f;
+    r.flow.ETA(brink) = c.a;
+    ASSERT_EQ(r.exp.hdry, film);
+    UPDATE_UV_FROM_QXQY(r);
+    ASSERT_EQ(r.exp.CRESTX(2), 1.0f) << c.a << " " << c.low_level;
+    const FaceWater w = face_water(r.flow.ETA, r.geo.ZB, 2, 1, film);
+    EXPECT_NEAR(w.h, std::max(0.0f, c.a - film), 1e-6f) << c.a << " " << c.low_level;
+    UPDATE_MOMENTUM(r);
+    // Towards the lower cell; nothing off a brink at its film or beside a level surface.
+    const bool fall = c.low_level < 0.0f && c.a > film;
+    const float off = fall ? 0.5f * r.flow.GRAV * c.a * c.a / 10.0f : 0.0f;
+    EXPECT_NEAR(r.exp.QXN(2), c.brink_west ? off : -off, 1e-5f * r.flow.GRAV * c.a * c.a)
+        << c.brink_west << " " << c.a << " " << c.low_level;
   }
 }
 
