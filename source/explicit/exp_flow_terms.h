@@ -86,15 +86,19 @@ inline float crest_mean(float m, const FaceWater& w, float v1, float v2) {
 
 // The speed of the friction of a face at a bed step, from the mean `m` of its cells'
 // speeds as the refresh found them: moved by its crest degree to the speed the water
-// over the crest has now, its unit discharge q over its depth h. The water on a crest is
+// over the crest has now, its unit discharge q over its depth h, relative to the wave
+// mass-flux velocity us of the face (0 without the mass flux), as the refresh takes the
+// current (the discharge carries the mass flux h us; the friction acts on the return
+// current beneath it, and a face that carries the mass flux alone drags at the speed of
+// that current, not at none). The water on a crest is
 // thin and fast, and its friction slows it within a few steps as the crest cell fills or
 // drains; held at the speed of the refresh for twenty steps, the drag lagged it (too
 // weak as the water over the crest ran up, too strong once it slowed), the outflow over
 // the crest pulsed at each refresh, and the pool below it rang on at the refresh's
 // period or rang itself up where that lay near its own.
-inline float crest_friction_speed(float m, const FaceWater& w, float q, float h) {
+inline float crest_friction_speed(float m, const FaceWater& w, float q, float h, float us) {
   if (w.c == 0.0f || !(h > 0.0f)) return m;
-  return m + w.c * (std::fabs(q) / h - m);
+  return m + w.c * (std::fabs(q / h - us) - m);
 }
 
 // The share of the momentum fluxes through a corner between two faces of one direction

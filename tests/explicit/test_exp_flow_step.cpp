@@ -223,6 +223,39 @@ TEST(ExpFlowStep, the_water_over_a_brink_is_pushed_by_its_whole_depth_and_carrie
   }
 }
 
+TEST(ExpFlowStep, the_bed_drags_the_return_current_under_the_wave_mass_flux_over_a_crest) {
+  // The face of the brink above, the lower cell level with it (no slope), drag
+  // coefficient 0.01, no friction speed from the last refresh, the wave mass-flux
+  // velocity us = 0.1 m/s towards +x in both cells. At rest the water moves at -us
+  // relative to the mass flux: the bed drags it on by cf us^2 against the implicit
+  // friction of the step's own speed, so that after a step of 1 s the face carries
+  // dt cf us^2 / (1 + dt cf us / h), with h the face's depth over the film. A face that
+  // carries the mass flux alone, q = h us, feels no drag and keeps it.
+  const float cf = 0.01f, us = 0.1f, a = 0.08f;
+  for (const bool carried : {false, true}) {
+    auto m = basin(2, 1, 10.0f, 1.0f);
+    Model& r = *m;
+    for (int i = 1; i <= r.geo.NCELLSD; ++i) {
+      r.geo.ZB(i) = -1.0f;
+      r.flow.ETA(i) = a;
+      r.fric.CFRICT(i) = cf;
+    }
+    r.geo.ZB(1) = 0.0f;
+    r.exp.adv_on = r.exp.mix_on = false;  // the face's own momentum alone
+    r.tav.noptset = RUNMODE_FLOW_WAVE_INLINE;
+    r.flow.WAVE_MASS_FLUX_ON = true;
+    r.flow.US.allocate(r.geo.NCELLSD, us);
+    r.flow.VS.allocate(r.geo.NCELLSD, 0.0f);
+    const float h = a - r.exp.hdry;
+    r.exp.QX(2) = carried ? h * us : 0.0f;
+    UPDATE_UV_FROM_QXQY(r);
+    ASSERT_EQ(r.exp.CRESTX(2), 1.0f);
+    UPDATE_MOMENTUM(r);
+    const float expected = carried ? h * us : cf * us * us / (1.0f + cf * us / h);
+    EXPECT_NEAR(r.exp.QXN(2), expected, 1e-5f * h * us) << carried;
+  }
+}
+
 TEST(ExpFlowStep, face_and_cell_velocities_are_those_of_each_face_and_cell_whatever_the_last_step_found) {
   // 40 x 17 cells of 10 m over a rippled bed 5 m deep: the loops run the cells in
   // blocks, the last one short. The steps in turn: deep water throughout, crests over
