@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cfloat>
 #include <cmath>
@@ -46,11 +47,17 @@ constexpr double HDRY = 0.05;       // the drying depth of every run
 // and row j (both from 1, rows from the south). On the telescoping grid the base
 // columns refine[0] to refine[1] are cut into cells of dx / 2, so that a transition
 // lies beside the bed's step.
+// A bed is built by its constructor, not as an aggregate: GCC 12's optimiser takes the
+// clean-up of a row whose river rows fail to build for one that may destroy the bed's z
+// unbuilt, and warns of it.
 struct Bed {
-  int nx, ny;
-  double dx;
+  int nx = 0, ny = 0;
+  double dx = 0.0;
   std::function<double(int i, int j)> z;
-  int refine[2];
+  std::array<int, 2> refine = {0, 0};
+  Bed() = default;
+  Bed(int nx_, int ny_, double dx_, std::function<double(int i, int j)> z_, std::array<int, 2> refine_)
+      : nx(nx_), ny(ny_), dx(dx_), z(std::move(z_)), refine(refine_) {}
 };
 
 enum class Forcing {
