@@ -23,6 +23,7 @@
 #include "PRYL/prl_binding.h"
 #include "input/read_datasets.h"
 #include "model/model.h"
+#include "output/out_files.h"
 #include "output/out_lib.h"
 #include "output/out_series.h"
 #include "output/out_text.h"
@@ -188,15 +189,17 @@ void WAVE_PRYL_FOLDER(Model& m) {
   const OUT_SERIES_FILE file(name, OutSeriesKind::PRYL);
   const std::string line = OUT_SERIES_LINE(file).value_or("");
   if (line == h.RUN_ID) {
-    // The steps of the line up to the hot start stay; the later ones give way to the run's.
-    if (h.CONTINUED_FROM >= 0.0) OUT_KEEP_RECORDS_UP_TO(m, {file}, h.CONTINUED_FROM);
+    // The steps of the line up to the hot start stay; the later ones give way to the run's
+    // (once the run's files are started).
+    if (h.CONTINUED_FROM >= 0.0)
+      RUN_FILES_AT_START(m, [file](Model& m) { OUT_KEEP_RECORDS_UP_TO(m, {file}, m.hot.CONTINUED_FROM); });
     return;
   }
   DIAG_PRINT_MESSAGE(" The run does not continue the run that wrote its wave output file: it is written afresh",
                      "  The output file " + name + " is of another run than the hot start file" +
                          (line.empty() ? " (of an earlier version)" : ""),
                      "  Initial condition file: " + h.ICFILE);
-  delete_old_file(m, name);
+  RUN_FILES_AT_START(m, [name](Model& m) { delete_old_file(m, name); });
 }
 
 // A direction brought into 0..360 by one turn each way (360 stays 360).
