@@ -50,5 +50,6 @@ void RUN_FILES_START(Model& m);
 // The set-up stopped before the run's files were started: the held lines of the
 // diagnostic file go to the diagnostic files that are the run's to write (a file that
 // is an input or another output of the run is left as it is, its lines going to the
-// first diagnostic file that is the run's), the held writes are dropped.
+// first diagnostic file that is the run's, or, where none is, to standard error), the
+// held writes are dropped.
 void RUN_FILES_STOPPED(Model& m);

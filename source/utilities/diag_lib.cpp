@@ -157,9 +157,20 @@ void diag_release_file(const std::function<std::string(const std::string&)>& tar
   s.held_blocks.clear();
   s.holding = false;
   const std::string current = s.DIAGFILE;
+  std::vector<std::string> unwritten;  // the files whose lines no file takes
   for (const MessageSink::HeldBlock& b : blocks) {
     const std::string to = target(b.file);
-    if (to.empty()) continue;
+    if (to.empty()) {
+      // The lines stay with the run: on standard error, after the file they were for.
+      if (std::find(unwritten.begin(), unwritten.end(), b.file) == unwritten.end()) {
+        unwritten.push_back(b.file);
+        std::cerr << " Diagnostic file left as it is, a file this run did not write: " << b.file << '\n'
+                  << " Its lines follow" << '\n';
+      }
+      for (const std::string& l : b.lines) std::cerr << l << '\n';
+      std::cerr.flush();
+      continue;
+    }
     s.DIAGFILE = to;
     // A file begun anew only where it is its own (a block redirected joins the end of
     // the file it goes to).

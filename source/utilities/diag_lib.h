@@ -95,8 +95,9 @@ std::vector<std::string> diag_held_files();
 // the held lines of the file begun anew (the start-up banner) begin: a diagnostic file
 // of this model, which the run's file replaces.
 bool diag_file_is_diagnostic(const std::string& file);
-// Writes the held lines, each block into `target` of its file ("": the block is not
-// written to any file), and ends the holding.
+// Writes the held lines, each block into `target` of its file, and ends the holding. A
+// block whose target is "" goes to standard error, after a line naming its file: the
+// lines a run held are never lost, and no file it may not write is touched.
 void diag_release_file(const std::function<std::string(const std::string&)>& target);
 
 void diag_print_message_lines(std::initializer_list<std::string_view> lines);

@@ -162,13 +162,16 @@ TEST(RunFiles, an_output_named_like_another_file_of_the_run_stops_it_before_it_w
        {two, "channel_u.txt", "Written as the observation cell file: @TIME_SERIES_OBS_CELLS_BEGIN",
         "Written as the observation cell file channel_v.txt: @TIME_SERIES_OBS_CELLS_BEGIN"}},
       // A cell-string file of that name is refused by its reader (its name is no boundary
-      // file's) before the set-up has named every input: the stop leaves it as it is.
+      // file's) before the set-up has named every input: the stop leaves it as it is, and
+      // the lines the run held for it go to standard error.
       {"a cell-string file named TAV_DIAG.txt",
        with("", [](const fs::path& d) { fs::copy_file(d / "channel.bid", d / "TAV_DIAG.txt"); }, {},
             {{"channel.bid", "TAV_DIAG.txt"}}),
        channel,
        true,
-       {"ERROR: Unsupported Boundary ID File type"},
+       {"ERROR: Unsupported Boundary ID File type",
+        "Diagnostic file left as it is, a file this run did not write: TAV_DIAG.txt", "Its lines follow",
+        "ERROR: Unsupported Boundary ID File type"},
        true},
       {"an explicit rainfall file named TAV_DIAG.txt",
        with(explicit_step + "RF_FILENAME TAV_DIAG.txt\n",
@@ -181,7 +184,9 @@ TEST(RunFiles, an_output_named_like_another_file_of_the_run_stops_it_before_it_w
        with("", [](const fs::path& d) { fs::create_symlink("channel.cart", d / "TAV_DIAG.txt"); }),
        channel,
        true,
-       {"Diagnostic file is an input of this run:", "TAV_DIAG.txt", "Read as the grid file channel.cart: @GRID_FILE"},
+       {"Diagnostic file is an input of this run:", "TAV_DIAG.txt", "Read as the grid file channel.cart: @GRID_FILE",
+        "Diagnostic file left as it is, a file this run did not write: TAV_DIAG.txt", "Its lines follow",
+        "Diagnostic file is an input of this run:"},
        true},
       {"a hot start over the file the run starts from",
        [&](const fs::path& d) {
