@@ -80,6 +80,7 @@ struct FLOW_DEF {
   Array1<float> RSP, RSU, RSV;        // normalised residuals of the p', u, v solves
   Array2<float> FCORR;                // skewness flux of the pressure-correction source (work array)
   Array2<float> HOLD_WORK;            // (HOLD_ROWS, NCELLSD) work of the velocity hold at the close of a step
+  Array1<float> LIMIT_SHARE;          // (NCELLS) work of the outflow limit: the share of its outflows a cell takes back
   Array1<double> PERIMETER;           // (NCELLS) sum of the face lengths DS of each cell (FLOW_RES_FLOORS)
   Array1<float> VHUX, VHVX, VHUY, VHVY;  // work of the cross-diffusion terms: nu h du/dx, nu h dv/dx, ...
   Array1<float> U2, V2, P2, H2;       // level before the previous step (three-level scheme only)
