@@ -211,9 +211,11 @@ struct FLOW_DEF {
   int EXPLICIT_ORDER = 1;             // order of the explicit scheme
   int RIEMANN_SOLVER_CODE = 2;        // Riemann solver of the explicit scheme (1 ROE, 2 HLL, 3 HLLC)
 
-  // Water-balance totals (m3).
-  float BAL_STORAGE_CUM = 0.0f, BAL_BNDFLUX_CUM = 0.0f, BAL_EFFLUX_CUM = 0.0f, BAL_PRECIP_CUM = 0.0f,
-        BAL_EVAP_CUM = 0.0f, BAL_STORAGE_MAX = 0.0f;
+  // Water-balance totals (m3), summed in double precision: a single-precision total
+  // rounds each step's volume to its own size, and over thousands of steps those
+  // roundings add up to more than the water the steps move.
+  double BAL_STORAGE_CUM = 0.0, BAL_BNDFLUX_CUM = 0.0, BAL_EFFLUX_CUM = 0.0, BAL_PRECIP_CUM = 0.0,
+         BAL_EVAP_CUM = 0.0, BAL_STORAGE_MAX = 0.0;
   // Volume that moved in the run: the inflow and outflow of the open boundary strings,
   // the rain and evaporation and the change of what each cell stores, step by step.
   double BAL_MOVED_CUM = 0.0;
