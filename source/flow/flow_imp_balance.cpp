@@ -104,6 +104,7 @@ void FLOW_BALANCE(Model& m) {
       Pr += g.AREAP(i) * m.met.RAIN_DEPTH_STEP;
       if (f.IWET(i) == 1) Ev -= g.AREAP(i) * m.met.EVAP_DEPTH_STEP;
     }
+    Ev += m.met.EVAP_UNTAKEN_STEP;
     f.BAL_PRECIP_CUM += Pr;
     f.BAL_EVAP_CUM += Ev;
   }
