@@ -65,6 +65,12 @@ bool FLOW_OUTFLOW_LIMIT(Model& m) {
   const int nc = g.NCELLS;
   Array1<float>& R = f.LIMIT_SHARE;
   if (R.size() < nc) return false;
+  // The gates, weirs and culverts that move water between cells outside the faces:
+  // what each cell passed through them, and what a cut leaves it or takes from it.
+  const bool structures = f.LIMIT_STRUCT_OUT.size() >= nc;
+  Array1<float>& SOUT = f.LIMIT_STRUCT_OUT;
+  Array1<float>& GAIN = f.LIMIT_STRUCT_GAIN;
+  Array1<float>& LOSS = f.LIMIT_STRUCT_LOSS;
   const bool three = m.time.TIME_ORDER != 1 && f.P2.size() >= nc && f.H2.size() >= nc;
   const float wnew = m.time.TIME_ORDER != 1 ? f.THETA_NEW : 1.0f;
   const float fall = three ? f.THETA_OLD2 / f.THETA_NEW : 0.0f;
@@ -76,13 +82,19 @@ bool FLOW_OUTFLOW_LIMIT(Model& m) {
 
   bool changed = false;
   for (int round = 1; round <= LIMIT_ROUNDS_MAX; ++round) {
+    if (structures && round > 1) {
+#pragma omp parallel for schedule(static) num_threads(team)
+      for (int i = 1; i <= nc; ++i) SOUT(i) = GAIN(i) = LOSS(i) = 0.0f;
+      STRUCT_OUTFLOWS(m, SOUT);
+    }
     // What each cell below its bed does: in the three-level scheme, a cell that fell
     // over the last step first stops falling (its old-level term, which would carry the
     // fall on, takes the last level for the one before); otherwise it takes back its
-    // shortfall from its outflows, as a share of each, or all of them where they passed
-    // less; a cell left with no outflow to take back from (a shortfall of the round-off
-    // of its levels, or of a step not solved to its end, which the water balance
-    // reports, as it stores no water below a bed) stands on its bed.
+    // shortfall from its outflows, through its faces and the structures, as a share of
+    // each, or all of them where they passed less; a cell left with no outflow to take
+    // back from (a shortfall of the round-off of its levels, or of a step not solved to
+    // its end, which the water balance reports, as it stores no water below a bed)
+    // stands on its bed.
     int any = 0;
 #pragma omp parallel for schedule(static) reduction(max : any) num_threads(team)
     for (int i = 1; i <= nc; ++i) {
@@ -94,7 +106,8 @@ bool FLOW_OUTFLOW_LIMIT(Model& m) {
         } else if (three && f.P1(i) < f.P2(i)) {
           r = STOP_FALL;
         } else {
-          const float o = outflow(f, g, i);
+          // The first round reads the structures' outflows only where a cell needs them.
+          const float o = outflow(f, g, i) + (structures && round > 1 ? SOUT(i) : 0.0f);
           const float short_of = (grav * g.ZB(i) - f.P(i)) * storage(i);
           r = o > short_of ? short_of / o : o > 0.0f ? 1.0f : ONTO_BED;
         }
@@ -102,7 +115,21 @@ bool FLOW_OUTFLOW_LIMIT(Model& m) {
       R(i) = r;
     }
     if (any == 0) break;
+    if (structures && round == 1) {
+      // Round 1 again with the structures' outflows: the cells were found without them.
+#pragma omp parallel for schedule(static) num_threads(team)
+      for (int i = 1; i <= nc; ++i) SOUT(i) = GAIN(i) = LOSS(i) = 0.0f;
+      STRUCT_OUTFLOWS(m, SOUT);
+#pragma omp parallel for schedule(static) num_threads(team)
+      for (int i = 1; i <= nc; ++i) {
+        if (!(R(i) > 0.0f) && R(i) != ONTO_BED) continue;
+        const float o = outflow(f, g, i) + SOUT(i);
+        const float short_of = (grav * g.ZB(i) - f.P(i)) * storage(i);
+        R(i) = o > short_of ? short_of / o : o > 0.0f ? 1.0f : ONTO_BED;
+      }
+    }
     changed = true;
+    if (structures) STRUCT_CUT_MOVED(m, R, GAIN, LOSS);
 #pragma omp parallel num_threads(team)
     {
       // The levels: a cell cut by less than all its outflows stands on its bed, one cut
@@ -114,16 +141,23 @@ bool FLOW_OUTFLOW_LIMIT(Model& m) {
         const float rj = R(j);
         float p = f.P(j);
         bool moved = rj != 0.0f;
+        const float gained = structures ? GAIN(j) : 0.0f;
         if (rj == STOP_FALL) {
           p += fall * (f.P2(j) - f.P1(j));
           f.P2(j) = f.P1(j);
           f.H2(j) = f.H1(j);
-        } else if (rj == ONTO_BED || (rj > 0.0f && rj < 1.0f)) {
+        } else if (rj == ONTO_BED || (rj > 0.0f && rj < 1.0f && gained == 0.0f)) {
           p = grav * g.ZB(j);
         } else if (rj > 0.0f) {
-          p += outflow(f, g, j) / storage(j);
+          // Cut by a share of the structures' water larger than its own (another cell
+          // the structure takes water from asked more) it rises above its bed.
+          p = std::max(p + (rj < 1.0f ? rj : 1.0f) * outflow(f, g, j) / storage(j) + gained / storage(j),
+                       rj < 1.0f ? grav * g.ZB(j) : -1e30f);
+        } else if (gained > 0.0f) {
+          p += gained / storage(j);
+          moved = true;
         }
-        float lost = 0.0f;
+        float lost = structures ? LOSS(j) : 0.0f;
         for (int k = 1; k <= g.NCFACE(j); ++k) {
           const int nb = g.CELL2CELL(k, j);
           if (nb < 1 || nb > nc || f.FLUX(k, j) >= 0.0f) continue;
@@ -158,4 +192,10 @@ bool FLOW_OUTFLOW_LIMIT(Model& m) {
   return changed;
 }
 
-void FLOW_LIMIT_SETUP(Model& m) { m.flow.LIMIT_SHARE.allocate(m.geo.NCELLS, 0.0f); }
+void FLOW_LIMIT_SETUP(Model& m) {
+  FLOW_DEF& f = m.flow;
+  f.LIMIT_SHARE.allocate(m.geo.NCELLS, 0.0f);
+  if (STRUCT_MOVES_WATER(m.strc))
+    for (Array1<float>* a : {&f.LIMIT_STRUCT_OUT, &f.LIMIT_STRUCT_GAIN, &f.LIMIT_STRUCT_LOSS})
+      a->allocate(m.geo.NCELLS, 0.0f);
+}

@@ -81,6 +81,8 @@ struct FLOW_DEF {
   Array2<float> FCORR;                // skewness flux of the pressure-correction source (work array)
   Array2<float> HOLD_WORK;            // (HOLD_ROWS, NCELLSD) work of the velocity hold at the close of a step
   Array1<float> LIMIT_SHARE;          // (NCELLS) work of the outflow limit: the share of its outflows a cell takes back
+  Array1<float> LIMIT_STRUCT_OUT, LIMIT_STRUCT_GAIN, LIMIT_STRUCT_LOSS;  // (NCELLS) the same, with gates, weirs or
+                                      // culverts: what a cell passed through them, what a cut leaves it, takes from it
   Array1<double> PERIMETER;           // (NCELLS) sum of the face lengths DS of each cell (FLOW_RES_FLOORS)
   Array1<float> VHUX, VHVX, VHUY, VHVY;  // work of the cross-diffusion terms: nu h du/dx, nu h dv/dx, ...
   Array1<float> U2, V2, P2, H2;       // level before the previous step (three-level scheme only)

@@ -52,6 +52,12 @@ double residual(const Model& m, const Start& s, int i) {
   double out = 0.0;
   for (int k = 1; k <= m.geo.NCFACE(i); ++k) out += f.FLUX(k, i);
   const double old = f.P2.size() >= i ? storage_old(m, i) * (f.P1(i) - f.P2(i)) : 0.0;
+  // What the culverts took out of the cell.
+  const STRUCT_DEF& st = m.strc;
+  for (int c = 1; c <= st.NUMCULVERT; ++c) {
+    if (st.IDCULVERT(c, 1) == i) out += st.QCVMOVED(c, 1);
+    if (st.IDCULVERT(c, 2) == i) out -= st.QCVMOVED(c, 2);
+  }
   return storage(m, i) * (f.P(i) - s.P1[static_cast<std::size_t>(i)]) - old + out;
 }
 
@@ -192,64 +198,80 @@ TEST(OutflowLimit, cells_that_passed_on_more_than_they_held_take_it_back_down_ev
 }
 
 // Three cells of 100 m^2 in a row, the west one on an open boundary, steps of 60 s. The
-// middle cell (bed at datum) held 2 m^3 and passed 5 m^3 west and 1 m^3 east: it stands
-// 4 cm below its bed, 4 m^3 short. Its two outgoing faces keep the same share of what
-// they passed, 2/6: 5/3 m^3 west and 1/3 m^3 east. The east cell (bed -1 m, 1 m deep)
-// receives 2/3 m^3 less and stands 6.7 mm lower; the west cell (bed -2 m, 1 m deep,
-// passing 5 m^3 out through the boundary) receives 10/3 m^3 less and stands 33 mm lower,
-// its boundary face untouched.
+// middle cell (bed at datum) held 2 m^3 and passed 5 m^3 west and 1 m^3 east, through
+// the face or through a culvert: it stands 4 cm below its bed, 4 m^3 short. Its two
+// outgoing ways keep the same share of what they passed, 2/6: 5/3 m^3 west and 1/3 m^3
+// east (both ends of the culvert). The east cell (bed -1 m, 1 m deep) receives 2/3 m^3
+// less and stands 6.7 mm lower; the west cell (bed -2 m, 1 m deep, passing 5 m^3 out
+// through the boundary) receives 10/3 m^3 less and stands 33 mm lower, its boundary
+// face untouched.
 TEST(OutflowLimit, a_cell_short_of_water_cuts_each_outgoing_face_by_one_share_and_lowers_the_cells_it_fed) {
-  const fs::path dir = scratch_dir("outflow_limit_row");
-  std::unique_ptr<Model> m = cart_grid(dir, 3, 1, 10.0f);
-  prepare_flow(*m, [](float x, float) { return x < 10.0f ? -2.0f : x < 20.0f ? 0.0f : -1.0f; });
-  set_boundaries(*m, true);
-  m->time.STEP_DT = DT;
-  m->time.STEP_DT_SP = DT;
-  m->time.TIME_ORDER = 1;
-  FLOW_LIMIT_SETUP(*m);
-  GEO_DEF& g = m->geo;
-  FLOW_DEF& f = m->flow;
-  f.FLUX.fill(0.0f);
-  // The face of cell i whose normal points along x by fnx.
-  const auto face = [&](int i, float fnx) {
-    for (int k = 1; k <= g.NCFACE(i); ++k)
-      if (std::fabs(g.FNX(k, i) - fnx) < 1e-3f) return k;
-    return 0;
-  };
-  const auto pass = [&](int i, float fnx, float volume) {
-    const int k = face(i, fnx);
-    f.FLUX(k, i) = volume / DT;
-    f.FLUX(g.LLEC2LLEC(k, i), g.CELL2CELL(k, i)) = -volume / DT;
-  };
-  pass(1, -1.0f, 5.0f);
-  pass(2, -1.0f, 5.0f);
-  pass(2, 1.0f, 1.0f);
-  Start s;
-  s.P1.assign(static_cast<std::size_t>(g.NCELLSD + 1), 0.0f);
-  const float start[] = {-1.0f, 0.02f, 0.0f};
-  for (int i = 1; i <= 3; ++i) {
-    f.IWET(i) = 1;
-    f.P1(i) = f.GRAV * start[i - 1];
-    s.P1[static_cast<std::size_t>(i)] = f.P1(i);
-    double out = 0.0;
-    for (int k = 1; k <= g.NCFACE(i); ++k) out += f.FLUX(k, i);
-    f.P(i) = static_cast<float>(f.P1(i) - out / storage(*m, i));
-    f.H(i) = std::max(f.P(i) * f.GRAVINV - g.ZB(i), f.HMIN);
-  }
-  s.F.assign(f.FLUX.size(), 0.0f);
-  for (int i = 1; i <= g.NCELLSD; ++i)
-    for (int k = 1; k <= g.NMAXFACES; ++k) s.F[static_cast<std::size_t>((i - 1) * g.NMAXFACES + k - 1)] = f.FLUX(k, i);
-  ASSERT_NEAR(f.P(2) / f.GRAV, -0.04, 1e-6);
-  const float p1 = f.P(1), p3 = f.P(3);
+  for (const bool culvert : {false, true}) {
+    SCOPED_TRACE(culvert ? "east through a culvert" : "east through the face");
+    const fs::path dir = scratch_dir("outflow_limit_row");
+    std::unique_ptr<Model> m = cart_grid(dir, 3, 1, 10.0f);
+    prepare_flow(*m, [](float x, float) { return x < 10.0f ? -2.0f : x < 20.0f ? 0.0f : -1.0f; });
+    set_boundaries(*m, true);
+    m->time.STEP_DT = DT;
+    m->time.STEP_DT_SP = DT;
+    m->time.TIME_ORDER = 1;
+    STRUCT_DEF& st = m->strc;
+    if (culvert) {
+      st.NUMCULVERT = 1;
+      st.IDCULVERT.allocate(1, 2, 0);
+      st.IDCULVERT(1, 1) = 2;
+      st.IDCULVERT(1, 2) = 3;
+      st.QCVMOVED.allocate(1, 2, 1.0f / DT);  // out of cell 2, into cell 3
+    }
+    FLOW_LIMIT_SETUP(*m);
+    GEO_DEF& g = m->geo;
+    FLOW_DEF& f = m->flow;
+    f.FLUX.fill(0.0f);
+    // The face of cell i whose normal points along x by fnx.
+    const auto face = [&](int i, float fnx) {
+      for (int k = 1; k <= g.NCFACE(i); ++k)
+        if (std::fabs(g.FNX(k, i) - fnx) < 1e-3f) return k;
+      return 0;
+    };
+    const auto pass = [&](int i, float fnx, float volume) {
+      const int k = face(i, fnx);
+      f.FLUX(k, i) = volume / DT;
+      f.FLUX(g.LLEC2LLEC(k, i), g.CELL2CELL(k, i)) = -volume / DT;
+    };
+    pass(1, -1.0f, 5.0f);
+    pass(2, -1.0f, 5.0f);
+    if (!culvert) pass(2, 1.0f, 1.0f);
+    Start s;
+    s.P1.assign(static_cast<std::size_t>(g.NCELLSD + 1), 0.0f);
+    const float start[] = {-1.0f, 0.02f, 0.0f};
+    for (int i = 1; i <= 3; ++i) {
+      f.IWET(i) = 1;
+      f.P1(i) = f.GRAV * start[i - 1];
+      s.P1[static_cast<std::size_t>(i)] = f.P1(i);
+      f.P(i) = f.P1(i);
+      f.P(i) = static_cast<float>(f.P1(i) - residual(*m, s, i) / storage(*m, i));
+      f.H(i) = std::max(f.P(i) * f.GRAVINV - g.ZB(i), f.HMIN);
+    }
+    s.F.assign(f.FLUX.size(), 0.0f);
+    for (int i = 1; i <= g.NCELLSD; ++i)
+      for (int k = 1; k <= g.NMAXFACES; ++k) s.F[static_cast<std::size_t>((i - 1) * g.NMAXFACES + k - 1)] = f.FLUX(k, i);
+    ASSERT_NEAR(f.P(2) / f.GRAV, -0.04, 1e-6);
+    const float p1 = f.P(1), p3 = f.P(3);
 
-  ASSERT_TRUE(FLOW_OUTFLOW_LIMIT(*m));
-  expect_the_water_kept(*m, s, "three cells in a row");
-  EXPECT_EQ(f.P(2), f.GRAV * g.ZB(2));
-  EXPECT_NEAR(f.FLUX(face(2, -1.0f), 2) * DT, 5.0 / 3.0, 1e-5);
-  EXPECT_NEAR(f.FLUX(face(2, 1.0f), 2) * DT, 1.0 / 3.0, 1e-5);
-  EXPECT_NEAR((p3 - f.P(3)) / f.GRAV, 2.0 / 300.0, 1e-6);
-  EXPECT_NEAR((p1 - f.P(1)) / f.GRAV, 10.0 / 300.0, 1e-6);
-  EXPECT_EQ(f.FLUX(face(1, -1.0f), 1), 5.0f / DT);
+    ASSERT_TRUE(FLOW_OUTFLOW_LIMIT(*m));
+    expect_the_water_kept(*m, s, "three cells in a row");
+    EXPECT_NEAR(f.P(2) / f.GRAV, g.ZB(2), 1e-6);
+    EXPECT_NEAR(f.FLUX(face(2, -1.0f), 2) * DT, 5.0 / 3.0, 1e-5);
+    if (culvert) {
+      EXPECT_NEAR(st.QCVMOVED(1, 1) * DT, 1.0 / 3.0, 1e-5);
+      EXPECT_NEAR(st.QCVMOVED(1, 2) * DT, 1.0 / 3.0, 1e-5);
+    } else {
+      EXPECT_NEAR(f.FLUX(face(2, 1.0f), 2) * DT, 1.0 / 3.0, 1e-5);
+    }
+    EXPECT_NEAR((p3 - f.P(3)) / f.GRAV, 2.0 / 300.0, 1e-6);
+    EXPECT_NEAR((p1 - f.P(1)) / f.GRAV, 10.0 / 300.0, 1e-6);
+    EXPECT_EQ(f.FLUX(face(1, -1.0f), 1), 5.0f / DT);
+  }
 }
 
 // A step whose cells all stand on or above their beds is left as it was, to the bit.
