@@ -313,8 +313,9 @@ std::vector<Row> sweep_rows() {
                   .bed = {10, 3, 100.0, [](int i, int) { return i <= 3 ? 1.0 : -4.0; }, {4, 5}},
                   .forcing = Forcing::river_to_sea, .river = 30.0, .ramp = 1.0,
                   .hours = 4.0, .record = 2, .settled = 2.0, .exp_dt = 2.0,
-                  // On the mesh each step leaves some 1e-5 of its water to its residual.
-                  .residual_steps = {GridKind::mesh}};
+                  // Each step of the steady fall leaves some 2e-7 of its water to the
+                  // continuity residual of its converged iterations (1e-5 on the mesh).
+                  .residual_steps = {GridKind::cartesian, GridKind::telescoping, GridKind::mesh}};
   // A ledge 1 m deep drowned by a sea 0.1 m over it, its brink over a pool 6 m deep.
   const Row drowned{.name = "ledge drowned by its pool",
                     .bed = {10, 3, 100.0, [](int i, int) { return i <= 3 ? -1.0 : -6.0; }, {4, 5}},
