@@ -11,8 +11,10 @@ it (--examples), each on one thread.
 
 Each run starts in a fresh copy of its case in a scratch directory, the builds taking
 turns run after run; the table gives the fastest clock time of each (the run's own "Clock
-time"), their ratio, and whether the two builds wrote the same water levels and currents
-(h5diff, where hdf5-tools is installed; the run's properties are left out).
+time"), their ratio, and whether the two builds wrote the same datasets (h5diff, where
+hdf5-tools is installed): every dataset of the solution, the properties of the datasets
+among them; the file's own properties, the group /PROPERTIES with the run's mark, are left
+out whole, since a build from before the mark writes no such group.
 
     bench/exp_bed_steps_cost.py --reference REF_TAV [--tav build/tav] [--repeat 5] [--examples]
 
@@ -81,14 +83,17 @@ def run(tav, d, card):
 
 
 def same_results(a, b):
-    """True or False where h5diff compares every .h5 file of the two directories, None without it."""
+    """True or False where h5diff compares every .h5 file of the two directories, None without it.
+
+    A dataset in one file and not in the other makes them differ; the file's own
+    properties (/PROPERTIES, the run's mark) are not compared."""
     if shutil.which("h5diff") is None:
         return None
     files = sorted(f for f in os.listdir(a) if f.endswith(".h5"))
     for f in files:
         if not os.path.exists(os.path.join(b, f)):
             return False
-        p = subprocess.run(["h5diff", "-q", "--exclude-path", "/PROPERTIES/Run", os.path.join(a, f), os.path.join(b, f)],
+        p = subprocess.run(["h5diff", "-q", "--exclude-path", "/PROPERTIES", os.path.join(a, f), os.path.join(b, f)],
                            capture_output=True)
         if p.returncode != 0:
             return False

@@ -91,7 +91,9 @@ inline constexpr float NEST_TIME_TOL = 1.0e-5f;
 // stored time. PRYL files are read step by step, ADCIRC outputs from a stream held
 // open for the run. A file kind that is neither "h5" nor "63" ("64"), a dataset that
 // cannot be read or ends before the run needs, and an ADCIRC output whose node count is
-// not the mesh's stop the run naming the file.
+// not the mesh's stop the run naming the file; a parent record that begins after the
+// start of the run is warned of at the first call, naming the file and the hours it
+// lacks (the nested strings hold its first level until then).
 void PAR_WSE_EVAL(Model& m, PARSIM_RECORD& p);
 void PAR_VEL_EVAL(Model& m, PARSIM_RECORD& p);
 

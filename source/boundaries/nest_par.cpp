@@ -160,6 +160,17 @@ void advance_window(Model& m, PARSIM_RECORD& p) {
       ++step;
       read_level(j);
     }
+    // A parent record that begins after the start of the run leaves the nested strings
+    // on its first level until then: said once, with the hours the parent lacks (within
+    // a third of a step is the same time, as for the output times).
+    const double start = m.time.START_TIME_SEC / 3600.0, first = times(1);
+    if (first > start + std::max(m.time.STEP_DT / 10800.0, static_cast<double>(NEST_TIME_TOL)))
+      DIAG_PRINT_WARNING("The parent solution does not cover the start of the run",
+                         "  File: " + rtrim(file) + (pryl ? "  Path: " + rtrim(path) : std::string()),
+                         "  It holds no " + std::string(VEL ? "velocities" : "water levels") + " from " +
+                             fmt_f(start, 0, 3) + " to " + fmt_f(first, 0, 3) +
+                             " hrs: the nested boundary holds those of " + fmt_f(first, 0, 3) + " hrs until then",
+                         "  Parent card file: " + rtrim(p.CTLFILEPAR));
   }
   // Then on, one parent step at a time, while the time has reached level K. At the end
   // of the parent's record the window stays while its newest level is not behind the

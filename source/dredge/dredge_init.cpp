@@ -343,7 +343,7 @@ void DREDGE_WARN_UNREACHED_UPDATE(const Model& m) {
   if (!(dt > 0.0) || !(span > 0.0)) return;
   const double tol = 1.0e-3 * std::min(dt, span);
   const double last = start + std::max(1.0, std::ceil((span - tol) / dt)) * dt;
-  const double first = start + static_cast<double>(d.DREDGE_UPDATE_INTERVAL) - d.DREDGE_TIMER;
+  const double first = start + DREDGE_UPDATE_DUE(d) - d.DREDGE_TIMER;
   if (!(first > last + tol)) return;
   const double minutes = d.DREDGE_UPDATE_INTERVAL / 60.0, at = first / 3600.0, end = t.RUN_DURATION_SEC / 3600.0;
   const int decimals = TIME_DECIMALS_APART(at, end, 3);

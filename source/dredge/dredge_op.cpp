@@ -72,7 +72,7 @@ float DREDGE_SOURCE_VOLUME(const Model& m, int k) {
 void DREDGE_EVAL(Model& m) {
   DREDGE_DEF& d = m.dredge;
   d.DREDGE_TIMER += m.time.STEP_DT;
-  if (d.DREDGE_TIMER < d.DREDGE_UPDATE_INTERVAL) return;
+  if (d.DREDGE_TIMER < DREDGE_UPDATE_DUE(d)) return;
   // The dredging works with the whole time since the last update, so the timer is
   // reset only afterwards; time beyond the interval is not carried over.
   DREDGE_OP(m);

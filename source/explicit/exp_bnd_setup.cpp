@@ -77,13 +77,19 @@ void flux_strings(Model& m, bool tel) {
                        "  Give the string a discharge series or a constant discharge");
     if (q.NCELLS < 1) DIAG_PRINT_ERROR(label + " has no cells");
 
+    // The string's cells, each once: the string lists a cell once for each of its open
+    // faces, and a corner cell (a lone river cell in a corner of the grid, a string
+    // turning round one) would otherwise count its width twice and take half its share.
+    std::vector<int> given, first_entry;
+    for (int j = 1; j <= q.NCELLS; ++j)
+      if (std::find(given.begin(), given.end(), q.CELLS(j)) == given.end()) {
+        given.push_back(q.CELLS(j));
+        first_entry.push_back(j);
+      }
     // The side most of the string's cells border a dummy on.
-    std::vector<int> given;
     int count[5] = {0, 0, 0, 0, 0};
-    for (int j = 1; j <= q.NCELLS; ++j) {
-      given.push_back(q.CELLS(j));
-      for (int s = 1; s <= 4; ++s) count[s] += neighbour(m, tel, s, q.CELLS(j)) > nc ? 1 : 0;
-    }
+    for (int c : given)
+      for (int s = 1; s <= 4; ++s) count[s] += neighbour(m, tel, s, c) > nc ? 1 : 0;
     int side = 1;
     for (int s = 2; s <= 4; ++s)
       if (count[s] > count[side]) side = s;
@@ -104,8 +110,8 @@ void flux_strings(Model& m, bool tel) {
     r.QYDIR = side == 1 || side == 3;
     std::vector<int> places, faces, left_out;
     float width = 0.0f;
-    for (int j = 1; j <= q.NCELLS; ++j) {
-      const int c = q.CELLS(j), d = neighbour(m, tel, side, c);
+    for (std::size_t k = 0; k < given.size(); ++k) {
+      const int c = given[k], j = first_entry[k], d = neighbour(m, tel, side, c);
       if (d <= nc) {
         left_out.push_back(c);
         continue;
@@ -118,7 +124,13 @@ void flux_strings(Model& m, bool tel) {
         places.push_back(side <= 2 ? d : c);
         width += r.QYDIR ? g.DX(c) : g.DY(c);
       }
-      faces.push_back(q.FACES.allocated() && j <= q.FACES.ubound() ? q.FACES(j) : 0);
+      // The cell's entry whose face opens on that side, if it has one.
+      int face = q.FACES.allocated() && j <= q.FACES.ubound() ? q.FACES(j) : 0;
+      for (int jj = j; jj <= q.NCELLS && jj <= q.FACES.ubound(); ++jj)
+        if (q.CELLS(jj) == c && g.IDIRFACE.allocated() && q.FACES(jj) >= 1 && q.FACES(jj) <= g.IDIRFACE.size1() &&
+            g.IDIRFACE(q.FACES(jj), c) == side)
+          face = q.FACES(jj);
+      faces.push_back(face);
     }
     if (!left_out.empty())
       DIAG_PRINT_WARNING(label + " lies on the " + std::string(SIDE_NAME[side]) +
@@ -257,14 +269,18 @@ void extrapolations(Model& m, bool tel) {
   int* count[5] = {nullptr, &x.NEXT_N, &x.NEXT_E, &x.NEXT_S, &x.NEXT_W};
   Array2<int>* list[5] = {nullptr, &x.EXT_N, &x.EXT_E, &x.EXT_S, &x.EXT_W};
   for (int s = 1; s <= 4; ++s) *count[s] = 0;
-  // Row of side s for cell c (outer face, then the opposite face of the cell); none
-  // where the side does not lead to a dummy.
-  auto row = [&](int s, int c, int& outer, int& inner) {
+  // Row of side s for cell c (outer face, then the opposite face of the cell, and on a
+  // telescoping grid the second face of the opposite side where the cell borders two
+  // smaller cells there, 0 where it has one); none where the side does not lead to a
+  // dummy.
+  auto row = [&](int s, int c, int& outer, int& inner, int& inner2) {
     const int opposite = s <= 2 ? s + 2 : s - 2;
+    inner2 = 0;
     if (tel) {
       if (m.exptel.CELLMAP(2 * s - 1, c) <= nc) return false;
       outer = tel_face(m, s, c);
       inner = tel_face(m, opposite, c);
+      inner2 = m.exptel.CELLMAP(2 * opposite, c) > 0 ? m.exptel.CELLFACES(2 * opposite, c) : 0;
       return true;
     }
     const GEO_DEF& g = m.geo;
@@ -306,19 +322,20 @@ void extrapolations(Model& m, bool tel) {
       if (EXP_VELOCITY_STRING(type)) return;
       for (int j = 1; j <= n; ++j)
         for (int s = 1; s <= 4; ++s) {
-          int outer = 0, inner = 0;
-          if (!row(s, cells(j), outer, inner)) continue;
+          int outer = 0, inner = 0, inner2 = 0;
+          if (!row(s, cells(j), outer, inner, inner2)) continue;
           const int k = ++*count[s];
           if (!store) continue;
           (*list[s])(k, 1) = outer;
           (*list[s])(k, 2) = inner;
+          (*list[s])(k, 3) = inner2;
         }
     });
     if (store) break;
     if (tel)
       diag_write_screen({(ListDirected() << "ext n = " << x.NEXT_N).str(), (ListDirected() << "ext e = " << x.NEXT_E).str(),
                          (ListDirected() << "ext s = " << x.NEXT_S).str(), (ListDirected() << "ext w = " << x.NEXT_W).str()});
-    for (int s = 1; s <= 4; ++s) list[s]->allocate(*count[s], 2, 0);
+    for (int s = 1; s <= 4; ++s) list[s]->allocate(*count[s], 3, 0);
   }
 }
 

@@ -100,6 +100,27 @@ void extrapolate(const Array2<int>& list, int n, bool outer_positive, float coef
   }
 }
 
+// On a telescoping grid a string cell beside two smaller cells on its inner side takes
+// through its open face the water of both inner faces: their unit discharges and
+// velocities averaged over their lengths, which together make the cell's side. A cell
+// with one inner face copies it as on Cartesian grids.
+void extrapolate_tel(const Array2<int>& list, int n, bool outer_positive, float coef, const Array1<float>& length,
+                     Array1<float>& q, Array1<float>& v, Array1<float>& qn) {
+  for (int e = 1; e <= n; ++e) {
+    const int t = list(e, 1), s = list(e, 2), s2 = list(e, 3);
+    float qs = q(s), vs = v(s);
+    if (s2 != 0) {
+      const float l1 = length(s), l2 = length(s2), l = l1 + l2;
+      qs = (qs * l1 + q(s2) * l2) / l;
+      vs = (vs * l1 + v(s2) * l2) / l;
+    }
+    const float f = extrap_factor(outer_positive, qs, coef);
+    q(t) = f * qs;
+    v(t) = f * vs;
+    qn(t) = f * qs;
+  }
+}
+
 // The open faces of the strings with velocities: the string cell's velocity across the
 // face, times the face's depth (that of the cell: the dummy beyond mirrors it), in both
 // time levels; x faces take the x component, y faces the y component.
@@ -315,9 +336,9 @@ void UPDATE_Q_AND_U_EXTRAPOLATIONS_TEL(Model& m) {
   EXP_BNDCOND_DEF& x = m.expbnd;
   EXP_TELESCOPING& t = m.exptel;
   const float c = m.exp.extrapcoef;
-  extrapolate(x.EXT_N, x.NEXT_N, true, c, t.YFACE_Q, t.YFACE_VEL, t.YFACE_QN);
-  extrapolate(x.EXT_S, x.NEXT_S, false, c, t.YFACE_Q, t.YFACE_VEL, t.YFACE_QN);
-  extrapolate(x.EXT_W, x.NEXT_W, false, c, t.XFACE_Q, t.XFACE_VEL, t.XFACE_QN);
-  extrapolate(x.EXT_E, x.NEXT_E, true, c, t.XFACE_Q, t.XFACE_VEL, t.XFACE_QN);
+  extrapolate_tel(x.EXT_N, x.NEXT_N, true, c, t.YFACE_LENGTH, t.YFACE_Q, t.YFACE_VEL, t.YFACE_QN);
+  extrapolate_tel(x.EXT_S, x.NEXT_S, false, c, t.YFACE_LENGTH, t.YFACE_Q, t.YFACE_VEL, t.YFACE_QN);
+  extrapolate_tel(x.EXT_W, x.NEXT_W, false, c, t.XFACE_LENGTH, t.XFACE_Q, t.XFACE_VEL, t.XFACE_QN);
+  extrapolate_tel(x.EXT_E, x.NEXT_E, true, c, t.XFACE_LENGTH, t.XFACE_Q, t.XFACE_VEL, t.XFACE_QN);
   velocity_faces(m, t.XFACE_Q, t.XFACE_VEL, t.XFACE_QN, t.YFACE_Q, t.YFACE_VEL, t.YFACE_QN);
 }

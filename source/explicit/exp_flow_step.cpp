@@ -247,6 +247,7 @@ void momentum_fluxes(Model& m) {
   const Array1<float>&eta = f.ETA, &zb = g.ZB, &dx = g.DX, &dy = g.DY, &vis = f.VIS;
   const Array1<float>&ue = e.UE, &ve = e.VE, &qx = e.QX, &qy = e.QY;
   Array1<float>&fuu = e.FUU, &gvv = e.GVV, &fuv = e.FUV, &gvu = e.GVU;
+  const Array1<float>&crx = e.CRESTX, &cry = e.CRESTY;
 
 #pragma omp parallel for schedule(static)
   for (int i = 1; i <= nc; ++i) {
@@ -254,6 +255,13 @@ void momentum_fluxes(Model& m) {
     const float hi = depth(eta, zb, i);
     fuu(i) = -vis(i) * hi * (ue(ea) - ue(i)) / dx(i);
     gvv(i) = -vis(i) * hi * (ve(n) - ve(i)) / dy(i);
+    // Beside a face at a bed step, the mixing of the water above the crest alone.
+    if (CRESTS) {
+      if (crx(i) != 0.0f || crx(ea) != 0.0f)
+        fuu(i) *= mixing_share(eta, zb, i, i, w, crx(i), e.hdry) * mixing_share(eta, zb, i, ea, i, crx(ea), e.hdry);
+      if (cry(i) != 0.0f || cry(n) != 0.0f)
+        gvv(i) *= mixing_share(eta, zb, i, i, s, cry(i), e.hdry) * mixing_share(eta, zb, i, n, i, cry(n), e.hdry);
+    }
     // Beyond a south dummy there is no south-west cell: the corner is a mixing edge.
     if (sw == 0) {
       fuv(i) = gvu(i) = 0.0f;
@@ -277,7 +285,6 @@ void momentum_fluxes(Model& m) {
   // with it by its flow; the mean depth of the corner's four cells, the deep water's,
   // made a current along a shelf's edge drag the thin water of the edge's faces up
   // onto the shelf.
-  const Array1<float>&crx = e.CRESTX, &cry = e.CRESTY;
   const auto corner = [&](int i) {
     const int s = c2c(3, i), w = c2c(4, i);
     return corner_share({crx(i), s >= 1 ? crx(s) : 0.0f, cry(i), w >= 1 ? cry(w) : 0.0f});
@@ -304,11 +311,11 @@ void momentum_fluxes(Model& m) {
     const float grav = f.GRAV;
     const auto depths = [&](const Array1<float>& q, int slot, int j) {
       const int b = c2c(slot, j);
-      return UpstreamDepths{face_depth(eta, zb, j, b), q(j) > 0.0f ? depth(eta, zb, b) : depth(eta, zb, j)};
+      return UpstreamDepths{face_depth(eta, zb, j, b, e.hdry), q(j) > 0.0f ? depth(eta, zb, b) : depth(eta, zb, j)};
     };
     // The water crossing a face of crest degree 0 brings all its momentum.
     const auto fall = [&](int from, int into, float crest) {
-      return !CRESTS || crest == 0.0f ? Plunge{} : plunge(eta, zb, from, into);
+      return !CRESTS || crest == 0.0f ? Plunge{} : plunge(eta, zb, from, into, e.hdry);
     };
 #pragma omp parallel for schedule(static)
     for (int i = 1; i <= nc; ++i) {
@@ -482,7 +489,8 @@ void UPDATE_UV_FROM_QXQY(Model& m) {
   const auto faces = [&](auto every) {
     constexpr bool EVERY = decltype(every)::value;
     const auto inner = [&](int c, int b, const float* q, float* vel, float* crest) {
-      const FaceWater w = face_water(0.5f * (etap[c] - zbp[c] - zbp[b] + etap[b]), etap[c], etap[b], zbp[c], zbp[b]);
+      const FaceWater w =
+          face_water(0.5f * (etap[c] - zbp[c] - zbp[b] + etap[b]), etap[c], etap[b], zbp[c], zbp[b], e.hdry);
       vel[c] = velocity(q[c], w.h);
       if (EVERY || w.c != 0.0f) crest[c] = w.c;
       return w.c != 0.0f ? 1 : 0;
@@ -577,7 +585,7 @@ void face_momentum(Model& m) {
       const float hm = 0.5f * (depth(eta, zb, i) + depth(eta, zb, b));
       // A face the step found no crest at (UPDATE_UV_FROM_QXQY) takes the mean depth.
       const bool crest = CRESTS && (dir == 1 ? e.CRESTX(i) : e.CRESTY(i)) != 0.0f;
-      const FaceWater fw = crest ? face_water(hm, eta(i), eta(b), zb(i), zb(b)) : FaceWater{hm, 0.0f, 0.0f, 0.0f, false};
+      const FaceWater fw = crest ? face_water(hm, eta(i), eta(b), zb(i), zb(b), e.hdry) : FaceWater{hm, 0.0f, 0.0f, 0.0f, false};
       const float h = fw.h;
       float& qn = dir == 1 ? e.QXN(i) : e.QYN(i);
       // A face without water carries nothing.
@@ -593,7 +601,7 @@ void face_momentum(Model& m) {
       if (crest) {
         adv = crest_advection(m, i, b, dir, fw);
         sx = crest_bracket(sx, fw, e.RHOPRIM(i), e.RHOPRIM(b), ph(i), ph(b));
-        uf = crest_mean(uf, fw, fr.UELWC(i), fr.UELWC(b));
+        uf = crest_friction_speed(uf, fw, dir == 1 ? e.QX(i) : e.QY(i), h);
         cf = crest_mean(cf, fw, fr.CFRICT(i), fr.CFRICT(b));
       }
       const float den = 1.0f + dt * uf * cf / h;
@@ -685,7 +693,7 @@ void UPDATE_UV_FROM_QXQY_TEL(Model& m) {
   // Each face's velocity over its depth, and its crest degree for the momentum fluxes of
   // the step; 1 where it is above 0, for the count.
   const auto face = [&](const TelFaceArrays& a, int f) {
-    const FaceWater w = face_water(eta, zb, a.CELLS(1, f), a.CELLS(2, f));
+    const FaceWater w = face_water(eta, zb, a.CELLS(1, f), a.CELLS(2, f), m.exp.hdry);
     a.VEL(f) = velocity(a.Q(f), w.h);
     a.CREST(f) = w.c;
     return w.c != 0.0f ? 1 : 0;

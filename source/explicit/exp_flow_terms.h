@@ -24,6 +24,15 @@ inline float depth(const Array1<float>& eta, const Array1<float>& zb, int c) { r
 // gives, which drains the brink to its film in a few steps. The crest degree c moves
 // from the one to the other, from 0 where the water above the crest is hm to 1 where it
 // is at most half of it.
+//
+// At a bed step (c above 0) the water of both cells above the crest counts above the
+// crest cell's film, the drying depth `film`, which the outflow rule of dry cells keeps
+// in it (so a level surface still pushes neither way): the water over the crest runs on
+// from nothing as the crest cell fills past its film, and comes to rest as it drains to
+// it. Counted whole, the crest cell at its film passed
+// a face's depth of the drying depth over the brink, drained below its film within a few
+// steps, went dry and had its outflow cut, filled again: a river first spilling over a
+// crest pulsed over it at the period of its filling and rang the pool below.
 struct FaceWater {
   float h;       // depth of the face
   float c;       // crest degree, 0 to 1
@@ -31,26 +40,30 @@ struct FaceWater {
   bool crest1;   // the first cell's bed is the crest (the higher of the two)
 };
 
-inline FaceWater face_water(float hm, float e1, float e2, float z1, float z2) {
+inline FaceWater face_water(float hm, float e1, float e2, float z1, float z2, float film) {
   const float zc = max_of(z1, z2);
-  const float a1 = max_of(0.0f, e1 - zc), a2 = max_of(0.0f, e2 - zc);
+  float a1 = max_of(0.0f, e1 - zc), a2 = max_of(0.0f, e2 - zc);
   const float over = a1 + a2;
+  const bool crest1 = z1 >= z2;
   // Where the water above the crest is at least hm (nearly every face), c is 0 and the
   // depth hm exactly; the division is left to the faces at a bed step.
-  if (!(hm > over)) return {hm, 0.0f, a1, a2, z1 >= z2};
+  if (!(hm > over)) return {hm, 0.0f, a1, a2, crest1};
   const float c = std::min(1.0f, 2.0f * (1.0f - over / hm));
-  return {c > 0.0f ? hm + c * (std::max(a1, a2) - hm) : hm, c, a1, a2, z1 >= z2};
+  if (!(c > 0.0f)) return {hm, c, a1, a2, crest1};
+  a1 = max_of(0.0f, a1 - film);
+  a2 = max_of(0.0f, a2 - film);
+  return {hm + c * (std::max(a1, a2) - hm), c, a1, a2, crest1};
 }
 
 // The water of the face between cells a and b (face_water).
-inline FaceWater face_water(const Array1<float>& eta, const Array1<float>& zb, int a, int b) {
-  return face_water(0.5f * (eta(a) - zb(a) - zb(b) + eta(b)), eta(a), eta(b), zb(a), zb(b));
+inline FaceWater face_water(const Array1<float>& eta, const Array1<float>& zb, int a, int b, float film) {
+  return face_water(0.5f * (eta(a) - zb(a) - zb(b) + eta(b)), eta(a), eta(b), zb(a), zb(b), film);
 }
 
 // Depth of a face between cells a and b, in the order of the face: their mean depth, or
 // at a bed step the water over its crest (face_water).
-inline float face_depth(const Array1<float>& eta, const Array1<float>& zb, int a, int b) {
-  return face_water(eta, zb, a, b).h;
+inline float face_depth(const Array1<float>& eta, const Array1<float>& zb, int a, int b, float film) {
+  return face_water(eta, zb, a, b, film).h;
 }
 
 // A face mean of a cell quantity (v1 of the cell on one side, v2 of the other, mean m)
@@ -63,6 +76,19 @@ inline float face_depth(const Array1<float>& eta, const Array1<float>& zb, int a
 inline float crest_mean(float m, const FaceWater& w, float v1, float v2) {
   if (w.c == 0.0f) return m;
   return m + w.c * ((w.crest1 ? v1 : v2) - m);
+}
+
+// The speed of the friction of a face at a bed step, from the mean `m` of its cells'
+// speeds as the refresh found them: moved by its crest degree to the speed the water
+// over the crest has now, its unit discharge q over its depth h. The water on a crest is
+// thin and fast, and its friction slows it within a few steps as the crest cell fills or
+// drains; held at the speed of the refresh for twenty steps, the drag lagged it (too
+// weak as the water over the crest ran up, too strong once it slowed), the outflow over
+// the crest pulsed at each refresh, and the pool below it rang on at the refresh's
+// period or rang itself up where that lay near its own.
+inline float crest_friction_speed(float m, const FaceWater& w, float q, float h) {
+  if (w.c == 0.0f || !(h > 0.0f)) return m;
+  return m + w.c * (std::fabs(q) / h - m);
 }
 
 // The share of the momentum fluxes through a corner between two faces of one direction
@@ -84,10 +110,10 @@ struct Plunge {
   float c = 0.0f;
 };
 
-inline Plunge plunge(const Array1<float>& eta, const Array1<float>& zb, int from, int into) {
+inline Plunge plunge(const Array1<float>& eta, const Array1<float>& zb, int from, int into, float film) {
   const float zc = zb(from);
   if (!(zb(into) < zc)) return {};
-  const FaceWater w = face_water(eta, zb, from, into);
+  const FaceWater w = face_water(eta, zb, from, into, film);
   if (w.c == 0.0f || !(w.a1 > w.a2)) return {};
   return {1.0f - w.c * (1.0f - w.a2 / w.a1), w.c};
 }
@@ -118,6 +144,21 @@ inline float plunge_flux(const Plunge& p, float plain, float q, float u) {
 inline float riser_share(const FaceWater& w, float a, float h) {
   if (w.c == 0.0f || !(a < h)) return 1.0f;
   return 1.0f - w.c * (1.0f - a / h);
+}
+
+// The share of the mixing through the centre of cell c that passes a face of it at a bed
+// step, between cells c1 (its positive side) and c2 of crest degree `crest`: c's riser
+// share (riser_share), whichever way the water runs. The water over a crest mixes with
+// the water the cell beside it holds above the crest, not with the deep water below:
+// taken over the whole depth of a pool below a brink, the stress between the thin fast
+// water on the crest and the slow pool dragged the one by the other, each pulling the
+// other on, and beside a telescoping transition, where the fine faces over the crest
+// share one coarse pool cell, the pool's seiche rang itself up on that loop.
+inline float mixing_share(const Array1<float>& eta, const Array1<float>& zb, int c, int c1, int c2, float crest,
+                          float film) {
+  if (crest == 0.0f) return 1.0f;
+  const FaceWater w = face_water(eta, zb, c1, c2, film);
+  return riser_share(w, c == c1 ? w.a1 : w.a2, depth(eta, zb, c));
 }
 
 // Pressure term of a cell in the bracket of the slope term: twice the excess over the

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "explicit/exp_setup.h"
+#include "flow/flow_imp.h"
 #include "model/model.h"
 #include "sediment/sed_lib.h"
 #include "utilities/diag_lib.h"
@@ -32,10 +33,12 @@ void PRESTART_EXP(Model& m) {
   }
   if (m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE) e.waves_on = true;
 
+  // A run without a step of the cards would never advance.
+  FLOW_CHECK_CARD_STEP(e.dtexp);
   // The loop counts its steps as integers: a duration whose steps do not fit is refused.
-  constexpr double MAX_STEPS = 2.0e9;
+  constexpr double MAX_STEPS = TIME_MAX_STEPS;
   const double steps = (static_cast<double>(f.SIMULATION_DURATION) - e.tstartexp) * 3600.0 / e.dtexp + 1.0;
-  if (e.dtexp > 0.0f && !(steps <= MAX_STEPS))
+  if (!(steps <= MAX_STEPS))
     DIAG_PRINT_ERROR("The run is too long for the explicit time step",
                      "  DURATION_RUN " + ld_value(f.SIMULATION_DURATION) + " hrs at HYDRO_TIMESTEP " +
                          ld_value(e.dtexp) + " s takes " + ld_value(std::floor(steps)) + " steps",
@@ -49,10 +52,6 @@ void PRESTART_EXP(Model& m) {
   e.st_on = (e.isedform >= 1 && e.isedform <= 3) || e.isedform == 5;
   if (!e.st_on) return;
 
-  // The intervals are whole numbers of time steps.
-  if (!(e.dtexp > 0.0f))
-    DIAG_PRINT_ERROR("The explicit time step must be positive for the sediment intervals",
-                     "  HYDRO_TIMESTEP: " + ld_real(e.dtexp));
   // The grain size and the bed of a single-size formulation are those of the sediment
   // component, which exist only when it is on.
   SED_DEF& s = m.sed;

@@ -45,8 +45,8 @@ int rain_applications(const TIME_DEF& t, float dt) {
 double diluted(double conc, double v0, double v1) { return v1 > 0.0 ? conc * v0 / v1 : conc; }
 
 // A record of the rainfall file: rain and evaporation depth (m) of an hour, neither
-// below 0; an unreadable or negative record or the end of the file stops the run, naming
-// the file and the record.
+// below 0 nor beyond any there is (MET_RAIN_EVAP_MAX); an unreadable, negative or
+// excessive record or the end of the file stops the run, naming the file and the record.
 void read_record(ListReader& in, const std::string& file, int k, int n, float& rain, float& evap) {
   const std::string record = "  Record " + fmt_i0(k) + " of the " + fmt_i0(n) + " the run needs";
   if (!in.read(rain, evap))
@@ -57,6 +57,13 @@ void read_record(ListReader& in, const std::string& file, int k, int n, float& r
                      "  File: " + file, record,
                      "  Line " + fmt_i0(in.start_line()) + ": rain " + trim(ld_real(rain)) + " m, evaporation " +
                          trim(ld_real(evap)) + " m");
+  if (rain > MET_RAIN_EVAP_MAX || evap > MET_RAIN_EVAP_MAX)
+    DIAG_PRINT_ERROR("Rainfall record beyond any rain or evaporation there is: " + fmt_f(MET_RAIN_EVAP_MAX, 0, 1) +
+                         " m of water an hour at most",
+                     "  File: " + file, record,
+                     "  Line " + fmt_i0(in.start_line()) + ": rain " + trim(ld_real(rain)) + " m, evaporation " +
+                         trim(ld_real(evap)) + " m",
+                     "  The heaviest hour of rain recorded is some 0.3 m");
 }
 
 // Rain that falls on dry cells and is not kept, said once in the run at the first record

@@ -56,7 +56,7 @@ void advection_faces(Model& m, bool x) {
   // run from its second cell into its first.
   const auto depths = [&](int g) {
     const int g1 = cells(1, g), g2 = cells(2, g);
-    return UpstreamDepths{face_depth(eta, zb, g1, g2), q(g) > 0.0f ? depth(eta, zb, g2) : depth(eta, zb, g1)};
+    return UpstreamDepths{face_depth(eta, zb, g1, g2, e.hdry), q(g) > 0.0f ? depth(eta, zb, g2) : depth(eta, zb, g1)};
   };
 
 #pragma omp for schedule(static) nowait
@@ -71,12 +71,16 @@ void advection_faces(Model& m, bool x) {
       // The face upstream of the centre and the water falling over it, if it is a crest.
       const int up = qm > 0.0f ? f : nb;
       const Plunge fall =
-          !CRESTS || a.CREST(up) == 0.0f ? Plunge{} : plunge(eta, zb, qm > 0.0f ? c2 : cells(1, nb), c1);
+          !CRESTS || a.CREST(up) == 0.0f ? Plunge{} : plunge(eta, zb, qm > 0.0f ? c2 : cells(1, nb), c1, e.hdry);
       const float adv = plunge_flux(fall,
                                     centre_momentum_flux(qm, q(f), vf, q(nb), vel(nb), depth(eta, zb, c1), grav,
                                                          [&](bool low) { return depths(low ? f : nb); }),
                                     q(up), vel(up));
-      const float dif = mix ? (vf - vel(nb)) * vis(c1) * (eta(c1) - zb(c1)) / size(c1) : 0.0f;
+      float dif = mix ? (vf - vel(nb)) * vis(c1) * (eta(c1) - zb(c1)) / size(c1) : 0.0f;
+      // Beside a face at a bed step, the mixing of the water above the crest alone.
+      if (CRESTS && dif != 0.0f && (a.CREST(f) != 0.0f || a.CREST(nb) != 0.0f))
+        dif *= mixing_share(eta, zb, c1, c1, c2, a.CREST(f), e.hdry) *
+               mixing_share(eta, zb, c1, cells(1, nb), cells(2, nb), a.CREST(nb), e.hdry);
       return adv * ua + dif;
     };
     if (const int n1 = st(RS_N1, k); n1 >= 1) {
@@ -191,9 +195,9 @@ void momentum_faces(Model& m, bool x) {
     }
     const float z1 = zb(c1), z2 = zb(c2);
     const float hm = 0.5f * ((e1 - z1) + (e2 - z2));
-    const FaceWater fw = TRANSITION || CRESTS ? face_water(hm, e1, e2, z1, z2) : FaceWater{hm, 0.0f, 0.0f, 0.0f, false};
+    const FaceWater fw = TRANSITION || CRESTS ? face_water(hm, e1, e2, z1, z2, e.hdry) : FaceWater{hm, 0.0f, 0.0f, 0.0f, false};
     const float hf = fw.h;
-    uf = crest_mean(uf, fw, uel(c1), uel(c2));
+    uf = crest_friction_speed(uf, fw, a.Q(f), hf);
     cf = crest_mean(cf, fw, cfr(c1), cfr(c2));
     if (us) usf = crest_mean(usf, fw, (*us)(c1), (*us)(c2));
     // A face without water carries nothing.

@@ -86,7 +86,7 @@ void step_end(Model& m, int nsteps, int nprint) {
   DREDGE_DEF& d = m.dredge;
   const float dt = m.exp.dtexp;
   // The dredging update at its interval, with the explicit step.
-  if (d.DREDGING) EXP_CLOCK(d.DREDGE_TIMER, dt, d.DREDGE_UPDATE_INTERVAL, [&] { DREDGE_OP(m); });
+  if (d.DREDGING) EXP_CLOCK(d.DREDGE_TIMER, dt, static_cast<float>(DREDGE_UPDATE_DUE(d)), [&] { DREDGE_OP(m); });
   EXP_SURFACE_PRESSURE(m);
   WRITE_OUTPUT(m);
   // The solution writers give the dummy cells the level of their surface pressure;
@@ -138,6 +138,8 @@ void EXP_UNSUPPORTED_WARNINGS(Model& m) {
   if (s.STATGLOBALON || s.STATFLOWON || s.STATSEDON || s.STATSALON || s.STATWAVEON)
     DIAG_PRINT_WARNING("The explicit solver computes no simulation statistics", "  The statistics cards are ignored");
   EXP_TEMPERATURE_OFF(m);
+  if (m.flow.WATER_BALANCE_ON)
+    DIAG_PRINT_WARNING("The explicit solver computes no water balance", "  The water balance card is ignored");
   if (m.veg.VEG_ON)
     DIAG_PRINT_WARNING("The explicit solver takes no vegetation drag", "  The vegetation cards are ignored");
   const STRUCT_DEF& st = m.strc;

@@ -287,6 +287,7 @@ const std::vector<FlowCard>& flow_card_table() {
          // in seconds or whole hours is exact (3600 times its single-precision hours is
          // not: 60 sec would run 61 steps of 1 s).
          m.time.RUN_DURATION_SEC = scalar(c, "hrs", "sec");
+         m.time.DURATION_CARD = card_where(c);
        }},
       {{"DURATION_RAMP", "RAMP_DURATION"},
        [](Model& m, CardStream& c) {

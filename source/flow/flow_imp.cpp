@@ -276,14 +276,28 @@ void FLOW_IMP(Model& m) {
   close_step(m);
 }
 
+void FLOW_CHECK_CARD_STEP(double dt) {
+  if (!(dt > 0.0) || !std::isfinite(dt))
+    DIAG_PRINT_ERROR("Invalid time step:" + (ListDirected() << dt).str(),
+                     "  Card HYDRO_TIMESTEP must give a positive time step");
+}
+
 void FLOW_IMP_SETUP(Model& m) {
   if (!RUNS_IMPLICIT_STEP(m.tav)) return;  // the explicit driver has its own checks
   const FLOW_DEF& f = m.flow;
   SOLV_DEF& s = m.solv;
   const double dt = m.time.STEP_DT_CARD;
-  if (!(dt > 0.0) || !std::isfinite(dt))
-    DIAG_PRINT_ERROR("Invalid time step:" + (ListDirected() << dt).str(),
-                     "  Card HYDRO_TIMESTEP must give a positive time step");
+  FLOW_CHECK_CARD_STEP(dt);
+  // The steps are counted as integers; the set-up's checks of the output and statistics
+  // times go over the times of the run.
+  const TIME_DEF& t = m.time;
+  const double steps = (t.RUN_DURATION_SEC - static_cast<double>(t.START_TIME_SEC)) / dt;
+  if (!(steps <= TIME_MAX_STEPS))
+    DIAG_PRINT_ERROR("The run is too long for the time step",
+                     "  DURATION_RUN " + ld_value(t.RUN_DURATION_SEC / 3600.0) + " hrs at HYDRO_TIMESTEP " +
+                         ld_value(dt) + " s takes " + ld_value(std::ceil(steps)) + " steps",
+                     "  A run takes at most " + ld_value(TIME_MAX_STEPS) + " steps: give a shorter duration",
+                     t.DURATION_CARD);
   no_effect_warnings(m);
   if (f.HYDRO_MAX_ITER < 1)
     DIAG_PRINT_ERROR("Invalid number of outer iterations: " + fmt_i0(f.HYDRO_MAX_ITER),

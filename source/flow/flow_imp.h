@@ -30,6 +30,9 @@ void FLOW_IMP(Model& m);
 // lowered to 1 with a warning. Also allocates the work arrays of the step. Called by
 // FLOW_INIT for every scheme the implicit driver runs (all but the explicit one).
 void FLOW_IMP_SETUP(Model& m);
+// The step of the cards, for either solver: one that is not a positive number stops the
+// run naming the card.
+void FLOW_CHECK_CARD_STEP(double dt);
 
 // Terms of the step that stay fixed during its outer iterations: the old time levels
 // of the time derivatives with the coefficient of the new level, and the wave forcing.

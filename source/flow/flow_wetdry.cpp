@@ -185,83 +185,165 @@ bool cannot_carry_flow_polygon(const Model& m, int i) {
   return wet_across(m, 1, i) + wet_across(m, 3, i) == 0 || wet_across(m, 2, i) + wet_across(m, 4, i) == 0;
 }
 
-// The course of the rivers through narrow water. A river pours its discharge into its
-// cells whatever lies beside them, so a cell it fills is no puddle and no strip to be
-// dried, and nor is a cell its water runs on into. The course starts from the wet cells
-// of every string that brings water in (RIVER_COURSE 1, listed in RIVER_CELLS in the
-// order they join it); the number of such cells is returned.
-int start_river_course(Model& m) {
+// The course of the rivers. A river pours its discharge into its cells whatever lies
+// beside them, so a cell it fills is no puddle and no strip to be dried, and nor is a
+// cell its water runs on into. RIVER_COURSE marks a cell of the course (COURSE, listed in
+// RIVER_CELLS from the bottom in the order they joined it), a cell of wide water that
+// has a way out (OPEN, listed in RIVER_CELLS from the top) and a cell of a string the
+// water may leave by (OUTLET: a held level, a discharge taken out).
+constexpr int COURSE = 1, OPEN = 2, OUTLET = 4;
+
+// The list of the course and of the open wide water it met.
+struct RiverCourse {
+  int n = 0;      // cells of the course, RIVER_CELLS(1..n)
+  int nopen = 0;  // cells of open wide water, RIVER_CELLS(NCELLS - nopen + 1..NCELLS)
+};
+
+// Marks the outlets and starts the course from the wet cells of every string that
+// brings water in.
+RiverCourse start_river_course(Model& m) {
   FLOW_DEF& f = m.flow;
+  const BND_DEF& b = m.bnd;
   Array1<int>& course = f.RIVER_COURSE;
   Array1<int>& cells = f.RIVER_CELLS;
-  int n = 0;
-  for (int s = 1; s <= m.bnd.NQSTR; ++s) {
-    const Q_STR_RECORD& q = m.bnd.Q_STR(s);
+  RiverCourse rc;
+  for (int s = 1; s <= b.NBNDSTR; ++s)
+    if (b.BND_STR(s).ITYPE != 1)
+      for (int j = 1; j <= b.BND_STR(s).NCELLS; ++j) course(b.BND_STR(s).CELLS(j)) |= OUTLET;
+  for (int s = 1; s <= b.NQSTR; ++s)
+    if (b.Q_STR(s).QBND < 0.0f)
+      for (int j = 1; j <= b.Q_STR(s).NCELLS; ++j) course(b.Q_STR(s).CELLS(j)) |= OUTLET;
+  for (int s = 1; s <= b.NQSTR; ++s) {
+    const Q_STR_RECORD& q = b.Q_STR(s);
     if (!(q.QBND > 0.0f)) continue;
     for (int j = 1; j <= q.NCELLS; ++j) {
       const int c = q.CELLS(j);
-      if (f.IWET(c) == 0 || course(c) != 0) continue;
-      course(c) = 1;
-      cells(++n) = c;
+      if (f.IWET(c) == 0 || (course(c) & COURSE) != 0) continue;
+      course(c) |= COURSE;
+      cells(++rc.n) = c;
     }
   }
-  return n;
+  return rc;
+}
+
+// Whether the water of cell y of the course runs on into its neighbour x across face k:
+// x stands no higher than y (the water's surface falls towards it, or runs level through
+// a pool), or y's water ran into x over the last step (the river's momentum carries it on
+// over a pool's rim or against the front it pushes ahead). A cell standing higher that
+// gave y water feeds the course; it is not on the river's way down.
+bool runs_on_into(const Model& m, int y, int k, int x) {
+  return m.flow.P(x) <= m.flow.P(y) || m.flow.FLUX(k, y) > 0.0f;
+}
+
+// The wide water the course runs into at cell x: the wet cells joined to it that do not
+// lie in narrow water. Wide water with an outlet, or joined to wide water already found
+// to have one, takes the river on, and the course ends there (its cells are marked
+// OPEN). Wide water without one is a pool the river fills: the strip tests would close
+// the narrow water it runs out by, and the river would pile up in it and spill, so the
+// pool joins the course and the course runs on from every cell of it. The cells are
+// appended to the course as they are found, and moved to the open list if an outlet
+// turns up.
+template <class Narrow>
+void take_wide_water(Model& m, int x, RiverCourse& rc, Narrow narrow) {
+  FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  const int nc = g.NCELLS;
+  Array1<int>& course = f.RIVER_COURSE;
+  Array1<int>& cells = f.RIVER_CELLS;
+  int end = rc.n;
+  course(x) |= COURSE;
+  cells(++end) = x;
+  bool open = (course(x) & OUTLET) != 0;
+  for (int h = rc.n + 1; h <= end && !open; ++h) {
+    const int y = cells(h);
+    for (int k = 1; k <= g.NCFACE(y) && !open; ++k) {
+      const int z = g.CELL2CELL(k, y);
+      if (z < 1 || z > nc || f.IWET(z) == 0 || (course(z) & COURSE) != 0) continue;
+      if ((course(z) & OPEN) != 0) {
+        open = true;
+      } else if (!narrow(z)) {
+        course(z) |= COURSE;
+        cells(++end) = z;
+        open = (course(z) & OUTLET) != 0;
+      }
+    }
+  }
+  if (!open) {
+    rc.n = end;
+    return;
+  }
+  // The open list grows down from the top of the list; the course and it together hold
+  // each cell once, so they never meet.
+  for (int h = rc.n + 1; h <= end; ++h) {
+    const int c = cells(h);
+    course(c) = (course(c) & ~COURSE) | OPEN;
+    cells(nc - rc.nopen) = c;
+    ++rc.nopen;
+  }
 }
 
 // Steps the course on from its cells head..n, on the flags as they stand: each wet
-// neighbour that stands lower than a cell of the course and lies in narrow water (it
-// would be taken out by the tests, whatever its depth) joins it, and so on down. It ends
-// where the river reaches wide water, which the tests leave alone, so a dead end or a
-// shallow strip beyond that dries as before. Returns the new number of cells.
+// neighbour the water of a cell of the course runs on into joins it if it lies in narrow
+// water (it would be taken out by the tests, whatever its depth), and so on down; wide
+// water it runs into joins it if that is a pool without a way out. The course ends where
+// the river reaches wide water that takes it on, which the tests leave alone, so a dead
+// end or a shallow strip beyond that dries as before.
 template <class Narrow>
-int extend_river_course(Model& m, int head, int n, Narrow narrow) {
+void extend_river_course(Model& m, int head, RiverCourse& rc, Narrow narrow) {
   FLOW_DEF& f = m.flow;
   const GEO_DEF& g = m.geo;
   const int nc = g.NCELLS;
   Array1<int>& course = f.RIVER_COURSE;
   Array1<int>& cells = f.RIVER_CELLS;
   // Down from each cell of the course, in the order the cells joined it.
-  for (; head <= n; ++head) {
+  for (; head <= rc.n; ++head) {
     const int y = cells(head);
     for (int k = 1; k <= g.NCFACE(y); ++k) {
       const int x = g.CELL2CELL(k, y);
-      if (x < 1 || x > nc || f.IWET(x) == 0 || course(x) != 0) continue;
-      if (f.P(x) < f.P(y) && narrow(x)) {
-        course(x) = 1;
-        cells(++n) = x;
+      if (x < 1 || x > nc || f.IWET(x) == 0 || (course(x) & (COURSE | OPEN)) != 0) continue;
+      if (!runs_on_into(m, y, k, x)) continue;
+      if (narrow(x)) {
+        course(x) |= COURSE;
+        cells(++rc.n) = x;
+      } else {
+        take_wide_water(m, x, rc, narrow);
       }
     }
   }
-  return n;
 }
 
-// The cells the passes dried beside the course and below it: the water of the course
-// runs on into them, so they join it. RIVER_WET holds the flags the passes started
-// from. Returns the new number of cells of the course.
-int join_dried_way_on(Model& m, int n) {
+// The cells the passes dried beside the course that its water runs on into: they are
+// the river's way on, so they join it. RIVER_WET holds the flags the passes started
+// from.
+void join_dried_way_on(Model& m, RiverCourse& rc) {
   FLOW_DEF& f = m.flow;
   const GEO_DEF& g = m.geo;
   const int nc = g.NCELLS;
   Array1<int>& course = f.RIVER_COURSE;
   Array1<int>& cells = f.RIVER_CELLS;
-  const int before = n;
+  const int before = rc.n;
   for (int c = 1; c <= before; ++c) {
     const int y = cells(c);
     for (int k = 1; k <= g.NCFACE(y); ++k) {
       const int x = g.CELL2CELL(k, y);
-      if (x < 1 || x > nc || course(x) != 0 || f.IWET(x) != 0 || f.RIVER_WET(x) == 0) continue;
-      if (f.P(x) < f.P(y)) {
-        course(x) = 1;
-        cells(++n) = x;
+      if (x < 1 || x > nc || (course(x) & (COURSE | OPEN)) != 0 || f.IWET(x) != 0 || f.RIVER_WET(x) == 0) continue;
+      if (runs_on_into(m, y, k, x)) {
+        course(x) |= COURSE;
+        cells(++rc.n) = x;
       }
     }
   }
-  return n;
 }
 
-// Clears the marks of the n cells of the course.
-void clear_river_course(Model& m, int n) {
-  for (int c = 1; c <= n; ++c) m.flow.RIVER_COURSE(m.flow.RIVER_CELLS(c)) = 0;
+// Clears every mark of the course, of the open water and of the outlets.
+void clear_river_course(Model& m, const RiverCourse& rc) {
+  FLOW_DEF& f = m.flow;
+  const BND_DEF& b = m.bnd;
+  const int nc = m.geo.NCELLS;
+  for (int c = 1; c <= rc.n; ++c) f.RIVER_COURSE(f.RIVER_CELLS(c)) = 0;
+  for (int c = nc - rc.nopen + 1; c <= nc; ++c) f.RIVER_COURSE(f.RIVER_CELLS(c)) = 0;
+  for (int s = 1; s <= b.NBNDSTR; ++s)
+    for (int j = 1; j <= b.BND_STR(s).NCELLS; ++j) f.RIVER_COURSE(b.BND_STR(s).CELLS(j)) = 0;
 }
 
 // Removes cells that cannot carry a flow, pass after pass until a pass dries none.
@@ -271,7 +353,7 @@ void clear_river_course(Model& m, int n) {
 // beyond its string face, which holds the cell's level, and a cell its water runs into
 // has the cell the water comes from). Otherwise the cells are visited in increasing
 // number, each seeing the cells dried before it in the same pass, and the course of the
-// rivers through narrow water is kept. Up to the first cell that dries,
+// rivers (through narrow water and the pools they fill) is kept. Up to the first cell that dries,
 // such a pass sees the flags as they stood at its start, so that first cell is found
 // side by side and the ordered pass starts there (a pass that would dry nothing is not
 // walked at all).
@@ -309,10 +391,11 @@ void remove_isolated(Model& m, bool polygon_tests) {
                          : cannot_carry_flow_regular(m, i, has_directions, depth_aside);
   };
   const auto narrow = [&](int i) { return fails_tests(i, true); };
-  int ncourse = extend_river_course(m, 1, start_river_course(m), narrow);
+  RiverCourse rc = start_river_course(m);
+  extend_river_course(m, 1, rc, narrow);
   const Array1<int>& course = f.RIVER_COURSE;
-  const auto cannot_carry_flow = [&](int i) { return course(i) == 0 && fails_tests(i, false); };
-  if (ncourse > 0) {
+  const auto cannot_carry_flow = [&](int i) { return (course(i) & COURSE) == 0 && fails_tests(i, false); };
+  if (rc.n > 0) {
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nc))
     for (int i = 1; i <= nc; ++i) f.RIVER_WET(i) = f.IWET(i);
   }
@@ -332,15 +415,15 @@ void remove_isolated(Model& m, bool polygon_tests) {
         }
       }
     } while (ndried > 0);
-    if (ncourse == 0) break;
-    const int before = ncourse;
-    ncourse = join_dried_way_on(m, ncourse);
-    if (ncourse == before) break;
+    if (rc.n == 0) break;
+    const int before = rc.n;
+    join_dried_way_on(m, rc);
+    if (rc.n == before) break;
 #pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, nc))
     for (int i = 1; i <= nc; ++i) f.IWET(i) = f.RIVER_WET(i);
-    ncourse = extend_river_course(m, before + 1, ncourse, narrow);
+    extend_river_course(m, before + 1, rc, narrow);
   }
-  clear_river_course(m, ncourse);
+  clear_river_course(m, rc);
 }
 
 // A wet cell with at least two dry neighbours (ghosts behind walls included) is a

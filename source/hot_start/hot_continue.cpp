@@ -75,6 +75,7 @@ void HOT_CONTINUATION(Model& m, const std::vector<OUT_SERIES_FILE>& outputs) {
   std::string run, why;
   if (!h.COLD_START) why = why_afresh(m, outputs, run);
   h.CONTINUED = !h.COLD_START && why.empty();
+  h.FOUND_OUTPUTS = existing;
   h.RUN_ID = h.CONTINUED ? run : new_run_mark();
   if (!h.COLD_START && !h.CONTINUED && existing)
     DIAG_PRINT_MESSAGE(" The run does not continue the run that wrote its output files: they are written afresh",

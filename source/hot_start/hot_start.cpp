@@ -2,6 +2,7 @@
 // initial-condition cards, the checks after the card loop and the summary.
 #include "hot_start/hot_start.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string_view>
@@ -158,15 +159,19 @@ void HOT_CARDS_END(Model& m) {
   // A hot-start time or interval beyond the end of the run would leave the run without
   // the file the cards ask for. The explicit solver writes none (it warns that the cards
   // are ignored), so its runs are not held to them.
-  const float end = m.flow.SIMULATION_DURATION;
+  // A time within a third of a step of the end of the run is the end, as for the output
+  // times: 6 min in single-precision hours lies a hair after a duration of 0.1 hrs.
+  const TIME_DEF& t = m.time;
+  const double end = t.RUN_DURATION_SEC / 3600.0, tol = t.STEP_DT_CARD / 3.0 / 3600.0;
   const bool writes = RUNS_IMPLICIT_STEP(m.tav);
-  if (writes && h.HOTTIMEON && h.HOTTIME > end)
-    DIAG_PRINT_ERROR("Hot start time lies after the end of the run:",
-                     "  Time: " + fmt_f(h.HOTTIME, 0, 2) + " hrs, end of the run: " + fmt_f(end, 0, 2) + " hrs",
-                     h.HOTTIME_CARD);
-  if (writes && h.HOTINTON && h.HOTINTERVAL > end)
-    DIAG_PRINT_ERROR("Hot start interval is longer than the run:",
-                     "  Interval: " + fmt_f(h.HOTINTERVAL, 0, 2) + " hrs, end of the run: " + fmt_f(end, 0, 2) + " hrs",
+  const auto apart = [end](double hours) {
+    const int d = TIME_DECIMALS_APART(hours, end, 2);
+    return fmt_f(hours, 0, d) + " hrs, end of the run: " + fmt_f(end, 0, d) + " hrs";
+  };
+  if (writes && h.HOTTIMEON && h.HOTTIME > end + tol)
+    DIAG_PRINT_ERROR("Hot start time lies after the end of the run:", "  Time: " + apart(h.HOTTIME), h.HOTTIME_CARD);
+  if (writes && h.HOTINTON && h.HOTINTERVAL > end + tol)
+    DIAG_PRINT_ERROR("Hot start interval is longer than the run:", "  Interval: " + apart(h.HOTINTERVAL),
                      h.HOTINTERVAL_CARD);
 
 }
@@ -184,6 +189,27 @@ void HOT_PRINT(Model& m) {
   }
   DiagFileHold hold;
   for (const std::string& l : lines) diag_write_line(l);
+}
+
+void HOT_WARN_UNREACHED_TIME(const Model& m) {
+  const HOT_DEF& h = m.hot;
+  const TIME_DEF& t = m.time;
+  const double dt = t.STEP_DT_CARD, start = t.SIM_TIME_SEC, span = t.RUN_DURATION_SEC - start;
+  if (!RUNS_IMPLICIT_STEP(m.tav) || !h.HOTTIMEON || !(dt > 0.0) || !(span > 0.0)) return;
+  const double at = 3600.0 * static_cast<double>(h.HOTTIME), tol = HOT_DUE_TOLERANCE_SEC;
+  if (at <= start + tol) return;
+  // The step ends of the card step from the start up to the first that reaches the end
+  // of the run, as the time loop takes them.
+  const double steps = std::max(1.0, std::ceil((span - 1.0e-3 * std::min(dt, span)) / dt));
+  const double n = std::min(std::max(1.0, std::round((at - start) / dt)), steps);
+  if (std::fabs(start + n * dt - at) <= tol) return;
+  const double nearest = (start + n * dt) / 3600.0;
+  const int d = TIME_DECIMALS_APART(h.HOTTIME, nearest, 2);
+  DIAG_PRINT_WARNING("Hot start time between the ends of the time steps is not written: " + fmt_f(h.HOTTIME, 0, d) +
+                         " hrs",
+                     "  Time step: " + fmt_f(dt, 0, 2) + " s; the nearest step of the run ends at " +
+                         fmt_f(nearest, 0, d) + " hrs",
+                     h.HOTTIME_CARD);
 }
 
 bool HOT_DUE(const Model& m, double tsec) {

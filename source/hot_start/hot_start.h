@@ -47,6 +47,10 @@ PrlStatus HOT_MARK_FILE(PrlId fid, const std::string& path);
 // set time, or of a multiple of the interval (min(r, P - r) <= 1 ms with r the
 // remainder of tsec by the interval P > 0).
 bool HOT_DUE(const Model& m, double tsec);
+// At set-up, once the start is known: a hot-start time of the cards that no step end of
+// the run meets within that 1 ms is written by no step, which a warning says naming the
+// card (the implicit steps; the explicit ones write no hot start).
+void HOT_WARN_UNREACHED_TIME(const Model& m);
 // After a step: when due, replaces HOTFILE with the present state (HOT_WRITE_PRYL).
 void HOT_WRITE(Model& m);
 // The present state into HOTFILE at the clock time: the datasets go to a new file

@@ -30,6 +30,9 @@
 // ghosts as well: on a mesh the datasets under HOTPATH hold node values, from which the
 // cells would take back a smoothed field.
 //
+// Beside the state, the steps the runs took to it and the step of their cards
+// ("Steps"): a run continued with that step counts its steps on from there.
+//
 // A file written during the start-up ramp also holds the values each boundary cell's
 // ramp leads from (levels and velocities of the level strings, the salinity and
 // temperature of the scalar strings): the run continued goes on blending from them, as
@@ -166,6 +169,12 @@ const char* const BED_DB_NAME = "Bed_DB";
 const char* const BED_PBK_NAME = "Bed_PBK";
 const char* const SED_BALANCE_NAME = "Sed_Balance";
 constexpr int BALANCE_VALUES = 5;
+// The steps the runs took to the step end ("Steps": the count in two parts, whole
+// multiples of 2^24 and the rest, each exact in single precision) and the step of their
+// cards: a run continued with the same step counts on from there, so that what goes
+// by the step counter (the Tecplot files) falls at the steps of the run in one go.
+const char* const STEPS_NAME = "Steps";
+constexpr double STEPS_PART = 16777216.0;
 const char* const BND_RAMP_START_NAME = "Bnd_Ramp_Start";
 const char* const SAL_RAMP_START_NAME = "Sal_Ramp_Start";
 const char* const HEAT_RAMP_START_NAME = "Heat_Ramp_Start";
@@ -529,6 +538,13 @@ void HOT_WRITE_STEP_STATE(Model& m, const std::string& file, double hours) {
   write_history(m, file, hours);
   SED_DEF& d = m.sed;
   const std::string path(m.hot.STATEPATH);
+  {
+    const TIME_DEF& t = m.time;
+    const double steps = static_cast<double>(t.STEPS_BEFORE) + t.STEP_COUNT;
+    const float v[3] = {static_cast<float>(std::floor(steps / STEPS_PART)),
+                        static_cast<float>(std::fmod(steps, STEPS_PART)), static_cast<float>(t.STEP_DT_CARD)};
+    WRITEVALSH5_D(m, file, path + STEPS_NAME, v, 3, "none", hours);
+  }
   if (sed_state_on(m)) {
     write_fields(m, file, hours, d, SED_FIELDS);
     write_fields(m, file, hours, d, SED_RESULT_FIELDS, [&m](const SedStateField& s) { return result_formed(m, s); });
@@ -585,6 +601,13 @@ void HOT_RESTORE_STEP(Model& m) {
   m.hot.SEDRESULTSREAD = false;
   if (!HOT_IC_IS_PRYL(m.hot)) return;
   std::vector<float> buffer;
+  // The step count of the runs before, when they stepped as this run's cards step.
+  TIME_DEF& t = m.time;
+  const VALUE_RANGE count = HOT_RANGE(m, StateKind::COUNT);
+  if (read_values(m, STEPS_NAME, 3, buffer, {count, count, VALUE_BETWEEN(0.0, 1.0e30, "s")}) &&
+      std::fabs(static_cast<double>(buffer[2]) - t.STEP_DT_CARD) <= 1.0e-6 * t.STEP_DT_CARD)
+    t.STEPS_BEFORE = static_cast<long long>(buffer[0]) * static_cast<long long>(STEPS_PART) +
+                     static_cast<long long>(buffer[1]);
   if (m.hot.STATEREAD) {
     FLOW_DEF& f = m.flow;
     for (const StateField& s : FIELDS)
@@ -869,9 +892,12 @@ bool HOT_READ_WAVE_RUN_INPUTS(const Model& m, HOT_WAVE_RUN_INPUTS& in) {
   if (!read_values(m, WAVE_RUN_GRID_NAME, 2, grid, {count})) return false;
   const int ni = static_cast<int>(grid[0]), nj = static_cast<int>(grid[1]);
   const int n = 2 * ni * nj;
-  // The null -999 stands where the transfer found no flow cell.
+  // The still-water depths of the wave grid, then its water levels: held as the bed
+  // and the levels of the hot start are. The null -999 stands where the transfer found
+  // no flow cell.
   if (!read_values(m, WAVE_RUN_DEPTHS_NAME, n, in.DEPTHS,
-                   {HOT_RANGE_OR_NULL(m, StateKind::DEPTH, CONST_DEF::UNDEFINED)}) ||
+                   {HOT_RANGE_OR_NULL(m, StateKind::BED_DEPTH, CONST_DEF::UNDEFINED),
+                    HOT_RANGE_OR_NULL(m, StateKind::LEVEL, CONST_DEF::UNDEFINED)}) ||
       !read_values(m, WAVE_RUN_CURRENTS_NAME, n, in.CURRENTS,
                    {HOT_RANGE_OR_NULL(m, StateKind::VELOCITY, CONST_DEF::UNDEFINED)}))
     return false;

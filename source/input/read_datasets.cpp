@@ -324,10 +324,13 @@ VALUE_RANGE VALUE_BETWEEN(double lo, double hi, const std::string& unit, bool wh
 
 void CHECK_DATASET_VALUES(const std::string& file, const std::string& path, int step, const float* values, int n,
                           int ncomp, const VALUE_RANGES& ranges, const char* label, const Array1<int>* taken) {
+  const std::size_t nr = ranges.size();
+  // Positions per range of a dataset of equal runs, one range each.
+  const std::size_t run = nr > 1 && nr < static_cast<std::size_t>(n) && n % nr == 0 ? n / nr : 1;
   for (int p = 1; p <= n; ++p) {
     const bool held = !taken || (*taken)(p) > 0;
-    const std::size_t k = std::min(ranges.size(), static_cast<std::size_t>(p)) - 1;
-    const VALUE_RANGE* r = !held || ranges.empty() ? nullptr : &ranges[ranges.size() == 1 ? 0 : k];
+    const std::size_t k = std::min(nr, (static_cast<std::size_t>(p) - 1) / run + 1) - 1;
+    const VALUE_RANGE* r = !held || ranges.empty() ? nullptr : &ranges[nr == 1 ? 0 : k];
     for (int c = 0; c < ncomp; ++c) {
       const float v = values[static_cast<std::size_t>(p - 1) * ncomp + c];
       if (!std::isfinite(v))

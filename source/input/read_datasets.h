@@ -39,7 +39,9 @@ struct VALUE_RANGE {
 // LO to HI in UNIT, of whole numbers only when `whole`.
 VALUE_RANGE VALUE_BETWEEN(double lo, double hi, const std::string& unit, bool whole = false);
 // The ranges of a dataset's values: none (finite values only), one for every
-// position, or one for each position in turn.
+// position, one for each position in turn, or, fewer than the positions and dividing
+// their number, one for each of as many equal runs of consecutive positions (a dataset
+// of several fields of one size one after the other).
 using VALUE_RANGES = std::vector<VALUE_RANGE>;
 
 // The check every reader makes of the step it read (`step` of the dataset `path` of

@@ -240,7 +240,7 @@ void PRESTART(Model& m) {
   // Output and statistics times that no step end of the run reaches, from its start on.
   OUT_WARN_UNREACHED_TIMES(m);
   STAT_WARN_UNREACHED_PERIODS(m);
-  if (m.dredge.DREDGING) DREDGE_WARN_UNREACHED_UPDATE(m);
+  HOT_WARN_UNREACHED_TIME(m);
 
   // Wetting and drying; a grid left entirely dry ponds its water.
   FLOW_WETDRY(m, 0);
@@ -276,4 +276,7 @@ void PRESTART(Model& m) {
   FLOW_EDDYVIS(m);
   // A continued run whose file holds the exact state of the step end starts from it.
   if (!m.hot.COLD_START) HOT_RESTORE_STEP(m);
+  // The first dredging update counts from the timer the run goes on with: that of the
+  // run it continues, which the step state brings back.
+  if (m.dredge.DREDGING) DREDGE_WARN_UNREACHED_UPDATE(m);
 }

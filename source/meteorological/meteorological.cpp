@@ -183,8 +183,9 @@ void read_rainevap_file(Model& m) {
   std::string line;
   std::getline(in, line);  // header
   std::vector<float> rain, evap;
-  int record = 0;
+  int record = 0, number = 1;
   while (std::getline(in, line)) {
+    ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find_first_not_of(" \t,") == std::string::npos) continue;
     ++record;
@@ -193,6 +194,11 @@ void read_rainevap_file(Model& m) {
     if (!rd.read(r) || !rd.read(e) || !std::isfinite(r) || !std::isfinite(e))
       DIAG_PRINT_ERROR("Invalid record in the rainfall/evaporation file: " + file,
                        "  Record " + fmt_i0(record) + ": " + line, "  Expected the rain and evaporation rates (m/hr)");
+    if (r > MET_RAIN_EVAP_MAX || e > MET_RAIN_EVAP_MAX)
+      DIAG_PRINT_ERROR("Rainfall/evaporation record beyond any rain or evaporation there is: " + file,
+                       "  Record " + fmt_i0(record) + ", line " + fmt_i0(number) + ": " + line,
+                       "  Rain and evaporation are at most " + fmt_f(MET_RAIN_EVAP_MAX, 0, 1) +
+                           " m/hr: the heaviest hour of rain recorded is some 0.3 m");
     rain.push_back(r);
     evap.push_back(e);
   }

@@ -142,3 +142,11 @@ struct DREDGE_DEF {
   Array1<float> WORK_LIMIT, WORK_KEY;
   Array1<float> WORK_CLASS;
 };
+
+// The timer at which a dredging update is due (s, the interval in seconds after the
+// set-up): the interval less the rounding that its single-precision conversion from the
+// unit of the card leaves (a few parts in 10^7), so that an interval of "900 sec" or
+// "0.25 hrs" updates at the same step ends as "15".
+inline double DREDGE_UPDATE_DUE(const DREDGE_DEF& d) {
+  return static_cast<double>(d.DREDGE_UPDATE_INTERVAL) * (1.0 - 1.0e-6);
+}

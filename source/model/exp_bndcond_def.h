@@ -54,7 +54,8 @@ struct EXP_BNDCOND_DEF {
   MODBC_RECORD MODBC;
   bool modbc_on = false;    // a modification series is given
   // Open-boundary faces of the water-level strings with their opposite faces (rows of
-  // two: column 1 the outer face, column 2 the inner one).
+  // three: column 1 the outer face, column 2 the inner one, column 3 on a telescoping
+  // grid the second inner face of a cell beside two smaller cells there, else 0).
   Array2<int> EXT_N, EXT_E, EXT_S, EXT_W;
   int NEXT_N = 0, NEXT_E = 0, NEXT_S = 0, NEXT_W = 0;
   // Open faces of the strings with velocities, which take the string's velocity.

@@ -115,8 +115,8 @@ struct FLOW_DEF {
   Array1<float> FC;                   // Coriolis parameter (1/s)
   Array1<int> IPOND;                  // work of the ponding sweeps: 1 reached and wet, -1 dried as a pond (NCELLSD)
   Array1<float> UWET, VWET, VISWET;   // work: start values of newly wet cells in one pass (NCELLS)
-  Array1<int> RIVER_COURSE;           // work of the wet/dry update: 1 on the course of a river through narrow water (NCELLS)
-  Array1<int> RIVER_CELLS;            // work of the wet/dry update: the cells of that course in the order they joined it (NCELLS)
+  Array1<int> RIVER_COURSE;           // work of the wet/dry update: bits 1 on the course of a river, 2 wide water with a way out, 4 an outlet (NCELLS)
+  Array1<int> RIVER_CELLS;            // work of the wet/dry update: the course in the order it was found from 1, that wide water from NCELLS down (NCELLS)
   Array1<int> RIVER_WET;              // work of the wet/dry update: the wet flags its passes start from, while a river has a course (NCELLS)
 
   // Extremes of the last step over the wet active cells, with their cells (full-grid ids).

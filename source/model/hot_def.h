@@ -36,6 +36,8 @@ struct HOT_DEF {
   // before (-1 none), which its inline wave runs go on after.
   double CONTINUED_FROM = -1.0;
   double EARLIER_REACH = -1.0;
+  // The folder held output files of the run at its start (of its line when CONTINUED).
+  bool FOUND_OUTPUTS = false;
 
   // "INITIAL_CONDITION_DATE_TIME": the date read, converted to ICTIME after the card
   // loop with the start date the cards leave.

@@ -14,6 +14,13 @@
 #include "model/proj_def.h"
 #include "utilities/array.h"
 
+// The most rain or evaporation a record of an hour can give (m of water): ten times
+// past any there is. The heaviest hour of rain ever recorded is some 0.3 m (305 mm in
+// 42 minutes), and evaporating a metre of water in an hour takes some 680 kW/m^2 of
+// heat, 500 times the sunlight above the atmosphere. A record beyond it is a slip of
+// units or of typing (1e30 m an hour ran on with the levels off, or diverged).
+inline constexpr float MET_RAIN_EVAP_MAX = 10.0f;
+
 // One meteorological station: a wind series at a point, corrected to 10 m and turned
 // into grid axes at set-up, interpolated in time and spread over the cells each step.
 struct METSTA_REC {

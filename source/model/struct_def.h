@@ -142,4 +142,7 @@ struct STRUCT_DEF {
   // Where the cell ids of each kind were read ("Card CELLS in block WEIR_BEGIN, line 12
   // of bay.tavcards"), for the set-up's message about a cell that is not active.
   std::string TIDEGATE_CELLS_AT, WEIR_CELLS_AT, CULVERT_CELLS_AT, RUBMOUND_CELLS_AT;
+  // Where the barrel widths (or radii) and heights of the culverts were read, for the
+  // set-up's check of a barrel against the cells it joins.
+  std::string CULVERT_WIDTH_AT, CULVERT_HEIGHT_AT;
 };

@@ -13,6 +13,8 @@
 // (hours): over a century is no span a run means, and the settings summaries hold no
 // longer one.
 inline constexpr float TIME_RAMP_MAX_HOURS = 999999.0f;
+// The most steps of the card step a run may take: the step counters are integers.
+inline constexpr double TIME_MAX_STEPS = 2.0e9;
 
 struct TIME_DEF {
   double SIM_TIME_SEC = 0.0;       // simulation time at the end of the current step (s)
@@ -20,7 +22,9 @@ struct TIME_DEF {
   float SIM_TIME_HOURS = 0.0f;     // SIM_TIME_SEC_SP / 3600
   float START_TIME_SEC = 0.0f;     // time at which the run starts
   double RUN_DURATION_SEC = 0.0;   // end of the run (s)
+  std::string DURATION_CARD;       // where the duration card stands, for messages (empty: no card)
   int STEP_COUNT = 0;              // steps started
+  long long STEPS_BEFORE = 0;      // steps of the runs before to the state the run starts from (a hot start)
   double STEP_DT = 0.0;            // size of the current step (s)
   float STEP_DT_SP = 0.0f;
   double STEP_DT_CARD = 0.0;       // the step of the cards

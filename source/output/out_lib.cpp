@@ -47,11 +47,10 @@ class OutputFile {
     PrlStatus st = 0;
     if (file_exists(name_)) {
       PRL_OPEN_FILE(name_, PRYLDEFS::OPEN_READ_WRITE, id_, st);
-      if (st == ERRORDEFINITIONS::ERROR_FILE_NOT_HDF5)
-        stop("Output file exists and is not an HDF5 file: ", name_, "  The file is left as it is");
-      if (st == ERRORDEFINITIONS::ERROR_FILE_NOT_PRYL)
-        stop("Output file exists and is not a PRYL file: ", name_, "  The file is left as it is");
-      if (st < 0) stop("Could not open output file: ", name_, status_line(st));
+      if (st < 0) {
+        id_ = -1;
+        OUT_PRYL_OPEN_FAILED(name_, st);
+      }
     } else {
       PRL_CREATE_FILE(name_, PRYLDEFS::CREATE_NO_OVERWRITE, id_, st);
       if (st <= 0) stop("Could not create output file: ", name_, status_line(st));
@@ -155,7 +154,9 @@ PrlStatus OUT_PRYL_WRITE_TEXT(PrlId fid, const std::string& group, const std::st
     PRL_OPEN_GROUP(fid, path, gid, st);
     if (st <= 0) return st < 0 ? st : -1;
   }
-  PRL_CREATE_PROPERTY_GROUP(gid, pid, st);
+  // The properties of the group, made when it has none.
+  PRL_OPEN_PROPERTY_GROUP(gid, pid, st);
+  if (st <= 0) PRL_CREATE_PROPERTY_GROUP(gid, pid, st);
   if (st > 0) {
     PRL_WRITE_PROPERTY_STRING(pid, name, value, st);
     PrlStatus cl = 0;

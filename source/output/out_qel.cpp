@@ -38,21 +38,21 @@ std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
 std::string super_file(const std::string& prefix) { return rtrim(prefix) + "_sol.sup"; }
 
-// Adds the DATA line of a dataset file to the super file unless it is there.
+// Whether the super file lists the dataset file: a "DATA" line of the same file, whatever
+// folder the run that wrote the line was started from (the dataset files lie beside the
+// super file, under its prefix).
+bool listed(const std::string& prefix, const std::string& file) {
+  const std::vector<std::string> files = OUT_QEL_SUPER_DATASETS(super_file(prefix));
+  return std::find(files.begin(), files.end(), file) != files.end();
+}
+
+// Adds the DATA line of a dataset file to the super file unless it lists the file.
 void register_dataset(const std::string& prefix, const std::string& file) {
   const std::string sup = super_file(prefix);
-  const std::string line = "DATA    " + quoted(file);
-  {
-    std::ifstream in(native_path(sup));
-    std::string l;
-    while (std::getline(in, l)) {
-      if (!l.empty() && l.back() == '\r') l.pop_back();
-      if (l == line) return;
-    }
-  }
   if (!file_exists(sup)) DIAG_PRINT_ERROR("Could not find output file: " + sup);
+  if (listed(prefix, file)) return;
   TextOutFile f(sup, TextOutFile::APPEND);
-  f.line(line);
+  f.line("DATA    " + quoted(file));
   f.close();
 }
 
@@ -81,20 +81,11 @@ void cut_dataset_end(const std::string& file) {
   if (ec) DIAG_PRINT_ERROR("Could not write output file: ", file);
 }
 
-// Whether the super file lists the dataset file.
-bool listed(const std::string& prefix, const std::string& file) {
-  const std::string sup = super_file(prefix);
-  if (!file_exists(sup)) return false;
-  const std::string line = "DATA    " + quoted(file);
-  for (const std::string& l : OUT_TEXT_LINES(sup))
-    if (l == line) return true;
-  return false;
-}
-
 // Opens a dataset file for its next block: the first write of the run creates it with
 // its header, unless the run continues the run that wrote it and its super file lists
-// it; every other write extends it. False (nothing opened) at the start of a continued
-// run whose file holds a block of that time already.
+// it: then the blocks after the hot start give way to the run's own; every other write
+// extends it. False (nothing opened) at the start of a continued run whose file holds a
+// block of that time already.
 bool open_dataset(Model& m, const std::string& prefix, const std::string& file, const std::string& name,
                   const char* begin, std::unique_ptr<TextOutFile>& f) {
   OUT_DEF& o = m.out;
@@ -104,9 +95,11 @@ bool open_dataset(Model& m, const std::string& prefix, const std::string& file, 
     if (OUT_IS_RUN_INPUT(m, file))
       DIAG_PRINT_ERROR("Output file is an input of this run: ", file, "  The file is left as it is");
     o.QEL_STARTED.push_back(file);
-    const double last = OUT_SERIES_LAST_TIME({file, OutSeriesKind::QEL_SUPER});
+    const OUT_SERIES_FILE series(file, OutSeriesKind::QEL_DATASET, 1, DATASET_SIGNATURE);
+    if (m.hot.CONTINUED_FROM >= 0.0) OUT_KEEP_RECORDS_UP_TO(m, {series}, m.hot.CONTINUED_FROM);
+    const double last = OUT_SERIES_LAST_TIME(series);
     const double hours = m.time.SIM_TIME_SEC / 3600.0;
-    if (last >= 0.0 && hours <= last + OUT_SERIES_TOLERANCE(m, OutSeriesKind::QEL_SUPER, hours)) return false;
+    if (last >= 0.0 && hours <= last + OUT_SERIES_TOLERANCE(m, OutSeriesKind::QEL_DATASET, hours)) return false;
   }
   if (!goes_on) {
     OUT_CHECK_REPLACEABLE(m, file, DATASET_SIGNATURE);

@@ -17,6 +17,7 @@
 #include "output/out_lib.h"
 #include "output/out_text.h"
 #include "utilities/diag_lib.h"
+#include "utilities/file_lock.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
 #include "utilities/free_format.h"
@@ -97,7 +98,7 @@ TextScan scan_text(const OUT_SERIES_FILE& f) {
       s.records.push_back(r);
     };
     switch (f.kind) {
-      case OutSeriesKind::QEL_SUPER:  // a dataset file of the set
+      case OutSeriesKind::QEL_DATASET:
         if (t.starts_with("TS ")) record(first_number(t, 2));
         break;
       case OutSeriesKind::TECPLOT_HISTORY:
@@ -112,6 +113,7 @@ TextScan scan_text(const OUT_SERIES_FILE& f) {
         }
         break;
       case OutSeriesKind::OBSERVATION:
+      case OutSeriesKind::OBS_PROFILE:
         if (t.empty()) break;
         if (t.starts_with("%")) s.marks.push_back(begin);
         else record(first_number(t));
@@ -145,33 +147,13 @@ TextScan scan_text(const OUT_SERIES_FILE& f) {
         }
         break;
       case OutSeriesKind::PRYL:
+      case OutSeriesKind::QEL_SUPER:
       case OutSeriesKind::SAVE_POINT_INDEX:
       case OutSeriesKind::WAVE_TEXT: break;
     }
   }
   s.size = at;
   return s;
-}
-
-// The dataset files of a QEL super file: its "DATA" lines.
-std::vector<std::string> qel_datasets(const std::string& super) {
-  std::vector<std::string> files;
-  if (!file_exists(super)) return files;
-  for (const std::string& l : OUT_TEXT_LINES(super)) {
-    const std::string t = trim(l);
-    if (!t.starts_with("DATA")) continue;
-    const std::size_t q1 = t.find('"'), q2 = q1 == std::string::npos ? q1 : t.find('"', q1 + 1);
-    if (q2 != std::string::npos) files.push_back(t.substr(q1 + 1, q2 - q1 - 1));
-  }
-  return files;
-}
-
-// The files of a series entry whose records are read: a QEL set is its dataset files.
-std::vector<OUT_SERIES_FILE> record_files(const OUT_SERIES_FILE& f) {
-  if (f.kind != OutSeriesKind::QEL_SUPER) return {f};
-  std::vector<OUT_SERIES_FILE> files;
-  for (const std::string& d : qel_datasets(f.file)) files.push_back({d, OutSeriesKind::QEL_SUPER, 1, "DATASET"});
-  return files;
 }
 
 // What a file gave up: the count of its records after the time kept and their times.
@@ -243,7 +225,7 @@ void keep_text(Model& m, const OUT_SERIES_FILE& f, double hours, std::vector<Dro
       out.write(buf.data(), in.gcount());
       left -= static_cast<std::uintmax_t>(in.gcount());
     }
-    if (f.kind == OutSeriesKind::QEL_SUPER) out << "ENDDS\n";
+    if (f.kind == OutSeriesKind::QEL_DATASET) out << "ENDDS\n";
     out.close();
     written = left == 0 && static_cast<bool>(out);
   }
@@ -301,8 +283,8 @@ void keep_pryl(Model& m, const OUT_SERIES_FILE& f, double hours, std::vector<Dro
   if (!OUT_IS_PRYL_FILE(f.file))
     DIAG_PRINT_ERROR("Output file exists and is not a PRYL file written by this model: ", f.file,
                      "  The file is left as it is");
-  const double tol = OUT_SERIES_TOLERANCE(m, f.kind, hours);
-  // The steps each dataset keeps: those before its first time after `hours`.
+  const double upto = std::max(hours, f.keep_to), tol = OUT_SERIES_TOLERANCE(m, f.kind, upto);
+  // The steps each dataset keeps: those before its first time after `upto`.
   std::vector<std::pair<std::string, int>> cuts;
   std::set<double> later;
   {
@@ -314,7 +296,7 @@ void keep_pryl(Model& m, const OUT_SERIES_FILE& f, double hours, std::vector<Dro
       std::vector<double> t;
       if (!dataset_times(fid, path, t)) continue;
       std::size_t k = 0;
-      while (k < t.size() && t[k] <= hours + tol) ++k;
+      while (k < t.size() && t[k] <= upto + tol) ++k;
       if (k == t.size()) continue;
       cuts.emplace_back(path, static_cast<int>(k));
       later.insert(t.begin() + static_cast<std::ptrdiff_t>(k), t.end());
@@ -355,6 +337,33 @@ void keep_pryl(Model& m, const OUT_SERIES_FILE& f, double hours, std::vector<Dro
 
 std::string hours_text(double h) { return fmt_f(h, 0, 3); }
 
+// The unit of the last place of `hours` written to n significant digits.
+double significant(double hours, int n) {
+  const double a = std::fabs(hours);
+  return std::pow(10.0, (a > 0.0 ? std::floor(std::log10(a)) : 0.0) + 1.0 - n);
+}
+
+// The last place of the times (hrs) a file of the kind writes: the decimals of a fixed
+// format, the significant digits of an exponent format or of the free format of a
+// single-precision value; the PRYL files store the times in double precision.
+double time_resolution(OutSeriesKind kind, double hours) {
+  switch (kind) {
+    case OutSeriesKind::OBSERVATION:
+    case OutSeriesKind::QEL_SUPER:
+    case OutSeriesKind::QEL_DATASET: return 1.0e-4;        // F11.4, F12.4
+    case OutSeriesKind::OBS_PROFILE: return 1.0e-3;        // F9.3
+    case OutSeriesKind::SAVE_POINT: return significant(hours, 5);  // 1PE11.4
+    case OutSeriesKind::DREDGE: return significant(hours, 7);      // E15.7
+    case OutSeriesKind::TECPLOT_HISTORY:
+    case OutSeriesKind::STRUCT_TOTALS: return significant(hours, 9);  // free format
+    case OutSeriesKind::TIME_SERIES: return 1.0e-3 / 3600.0;          // seconds, F13.3
+    case OutSeriesKind::PRYL:
+    case OutSeriesKind::SAVE_POINT_INDEX:
+    case OutSeriesKind::WAVE_TEXT: break;
+  }
+  return 0.0;
+}
+
 }  // namespace
 
 std::string OUT_RUN_RECORD_FILE(const std::string& file) { return FILEPATH(file) + RECORD_NAME; }
@@ -372,6 +381,10 @@ void OUT_RECORD_TEXT_OUTPUTS(const Model& m, const std::vector<OUT_SERIES_FILE>&
   for (const OUT_SERIES_FILE& f : files)
     if (f.kind != OutSeriesKind::PRYL) by_record[OUT_RUN_RECORD_FILE(f.file)].push_back(base_name(f.file));
   for (const auto& [record, names] : by_record) {
+    // Runs of other cases may be started in the folder at the same moment: each reads,
+    // adds to and replaces the record under its lock, so that it keeps every run's
+    // entries.
+    const FileLock lock(record);
     OUT_CHECK_REPLACEABLE(m, record, RECORD_SIGNATURE);
     std::vector<std::pair<std::string, std::string>> entries = read_record(record);
     bool changed = !file_exists(record);
@@ -401,10 +414,26 @@ double OUT_SERIES_LAST_TIME(const OUT_SERIES_FILE& f) {
 }
 
 double OUT_SERIES_TOLERANCE(const Model& m, OutSeriesKind kind, double hours) {
-  const double step = m.time.STEP_DT / 10800.0;
-  if (kind == OutSeriesKind::PRYL) return step;
-  // The text files write times to 1e-3 hrs and to five digits at the least.
-  return std::max({step, 1.0e-3, 1.0e-4 * std::fabs(hours)});
+  const double step = m.time.STEP_DT / 3600.0;
+  // The writers take the clock in single precision (the seconds, then their hours):
+  // half its spacing at this time, twice over.
+  const double single = std::ldexp(std::fabs(hours), -23);
+  // Never half a step or more: a series writes once a step at the most.
+  return std::min(std::max(step / 3.0, single + 0.5 * time_resolution(kind, hours)), 0.45 * step);
+}
+
+std::vector<std::string> OUT_QEL_SUPER_DATASETS(const std::string& super) {
+  std::vector<std::string> files;
+  if (!file_exists(super)) return files;
+  for (const std::string& l : OUT_TEXT_LINES(super)) {
+    const std::string t = trim(l);
+    if (!t.starts_with("DATA")) continue;
+    const std::size_t q1 = t.find('"'), q2 = q1 == std::string::npos ? q1 : t.find('"', q1 + 1);
+    // The name as the listing run saw it from its working folder; the file is the one of
+    // that name beside the super file.
+    if (q2 != std::string::npos) files.push_back(FILEPATH(super) + base_name(t.substr(q1 + 1, q2 - q1 - 1)));
+  }
+  return files;
 }
 
 void OUT_KEEP_RECORDS_UP_TO(Model& m, const std::vector<OUT_SERIES_FILE>& files, double hours) {
@@ -415,8 +444,12 @@ void OUT_KEEP_RECORDS_UP_TO(Model& m, const std::vector<OUT_SERIES_FILE>& files,
       continue;
     }
     if (f.kind == OutSeriesKind::SAVE_POINT_INDEX || f.kind == OutSeriesKind::WAVE_TEXT) continue;
-    if (f.kind == OutSeriesKind::QEL_SUPER && file_exists(f.file)) OUT_CHECK_REPLACEABLE(m, f.file, f.signature);
-    for (const OUT_SERIES_FILE& r : record_files(f)) keep_text(m, r, hours, dropped);
+    // The super file holds no records: its datasets are cut by their writers.
+    if (f.kind == OutSeriesKind::QEL_SUPER) {
+      if (file_exists(f.file)) OUT_CHECK_REPLACEABLE(m, f.file, f.signature);
+      continue;
+    }
+    keep_text(m, f, hours, dropped);
   }
   if (dropped.empty()) return;
   std::vector<std::string> lines = {"", " The run goes on from its hot start at " + hours_text(hours) +

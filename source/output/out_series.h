@@ -28,9 +28,11 @@ struct Model;
 // The kinds of output series files and their records.
 enum class OutSeriesKind {
   PRYL,             // PRYL file: every dataset's time steps
-  QEL_SUPER,        // QEL super file: the dataset files of its "DATA" lines, "TS" blocks each
+  QEL_SUPER,        // QEL super file: its "DATA" lines name the dataset files of the set
+  QEL_DATASET,      // QEL dataset file: "TS" blocks
   TECPLOT_HISTORY,  // Tecplot history: zones, each with its header lines
   OBSERVATION,      // observation cells: one line per cell row, headers "% time(hrs)"
+  OBS_PROFILE,      // velocity profiles of the observation cells: a line per cell, times to 1e-3 hrs
   SAVE_POINT,       // save point variable: records after the series' begin line
   SAVE_POINT_INDEX, // the save-point index (no records; its line of runs only)
   DREDGE,           // dredging series: a header line, one line per update
@@ -58,6 +60,10 @@ struct OUT_SERIES_FILE {
   OutSeriesKind kind;
   int record_lines;
   std::string signature;
+  // A PRYL file keeps its records up to this time (hrs) too when the run goes on from an
+  // earlier hot start: records past the hot start that the run cannot write again (-1:
+  // none).
+  double keep_to = -1.0;
 };
 
 // The record of the text outputs of the directory of `file`.
@@ -76,13 +82,23 @@ void OUT_RECORD_TEXT_OUTPUTS(const Model& m, const std::vector<OUT_SERIES_FILE>&
 // The time (hrs) of the last record of a text series, -1 when it holds none.
 double OUT_SERIES_LAST_TIME(const OUT_SERIES_FILE& f);
 
-// Two record times (hrs) closer than this are one output time: a third of the step
-// (the files store the times of step ends), and for a text file the precision of the
-// times it writes.
+// Two record times (hrs) closer than this are one output time: they agree at the
+// precision their file writes them (the decimals or significant digits of its format,
+// and the single precision of the clock the writers take), or within a third of the
+// step (the files store the times of step ends). A series writes once a step at the
+// most, so the tolerance stays under half a step: two output times are never one.
 double OUT_SERIES_TOLERANCE(const Model& m, OutSeriesKind kind, double hours);
 
-// Keeps of every existing file its records up to `hours`: the later ones are dropped,
-// each file rewritten beside itself and renamed over the old one once complete. One
-// message names the files and the times dropped. A file that is an input of the run,
-// or not a file of its kind, stops the run and is left as it is.
+// The dataset files a QEL super file lists: the file of each "DATA" line, which lies
+// beside the super file (its writers put the set in one folder), whatever folder the
+// run that listed it was started from.
+std::vector<std::string> OUT_QEL_SUPER_DATASETS(const std::string& super);
+
+// Keeps of every existing file its records up to `hours` (a PRYL file up to its keep_to
+// when later): the later ones are dropped, each file rewritten beside itself and renamed
+// over the old one once complete. One message names the files and the times dropped.
+// A file that is an input of the run, or not a file of its kind, stops the run and is
+// left as it is. The datasets of a QEL set are not cut with its super file: the writer
+// of each cuts it at its first write of the run (QEL_DATASET), so that a dataset the run
+// no longer writes is left as it is, as every other series the run does not write.
 void OUT_KEEP_RECORDS_UP_TO(Model& m, const std::vector<OUT_SERIES_FILE>& files, double hours);

@@ -2,6 +2,9 @@
 #include "output/out_text.h"
 
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "PRYL/prl_binding.h"
 #include "input/card_stream.h"
@@ -59,6 +62,20 @@ bool OUT_IS_PRYL_FILE(const std::string& name) {
   return true;
 }
 
+void OUT_PRYL_OPEN_FAILED(const std::string& name, int st) {
+  // The read-write open tells a file it cannot open for writing from one of another
+  // kind by neither: the read-only open does.
+  const std::string left = "  The file is left as it is";
+  if (st == ERRORDEFINITIONS::ERROR_FILE_NOT_HDF5)
+    DIAG_PRINT_ERROR("Output file exists and is not an HDF5 file: ", name, left);
+  if (OUT_IS_PRYL_FILE(name))
+    DIAG_PRINT_ERROR("Could not open output file: ", name, "  The PRYL file cannot be opened for writing (read-only)",
+                     left);
+  if (st == ERRORDEFINITIONS::ERROR_FILE_NOT_PRYL)
+    DIAG_PRINT_ERROR("Output file exists and is not a PRYL file: ", name, left);
+  DIAG_PRINT_ERROR("Could not open output file: ", name, "  PRYL status " + std::to_string(st));
+}
+
 bool OUT_PRYL_HAS_GROUP(const std::string& name, const std::string& path) {
   if (!file_exists(name)) return false;
   PrlId id = -1, gid = -1;
@@ -94,15 +111,24 @@ std::vector<std::string> OUT_TEXT_LINES(const std::string& name) {
 }
 
 void OUT_TEXT_REPLACE(const std::string& name, const std::vector<std::string>& lines) {
-  const std::string tmp = name + ".part";
-  {
+  // A name of this writer's own: runs that replace one file at once never write into
+  // each other's new file.
+  const std::string tmp = name + ".part." + std::to_string(static_cast<long long>(::getpid()));
+  std::error_code ec;
+  try {
     TextOutFile f(tmp, TextOutFile::CREATE);
     for (const std::string& l : lines) f.line(l);
     f.close();
+  } catch (...) {
+    std::filesystem::remove(native_path(tmp), ec);
+    throw;
   }
-  std::error_code ec;
   std::filesystem::rename(native_path(tmp), native_path(name), ec);
-  if (ec) DIAG_PRINT_ERROR("Could not write output file: ", name);
+  if (ec) {
+    std::error_code ignored;
+    std::filesystem::remove(native_path(tmp), ignored);
+    DIAG_PRINT_ERROR("Could not write output file: ", name);
+  }
 }
 
 namespace {

@@ -46,6 +46,10 @@ bool OUT_IS_RUN_INPUT(const Model& m, const std::string& name);
 // True when `name` is a PRYL file: HDF5 with the "File Type" "Pryl" of the files this
 // system writes.
 bool OUT_IS_PRYL_FILE(const std::string& name);
+// Stops the run after a failed read-write open (status `st`) of the existing output file
+// `name`, saying what is wrong with it: no HDF5 file, no PRYL file, or a PRYL file that
+// cannot be opened for writing (read-only); the file is left as it is.
+[[noreturn]] void OUT_PRYL_OPEN_FAILED(const std::string& name, int st);
 // True when `name` is a PRYL file holding the group (a dataset) at `path`.
 bool OUT_PRYL_HAS_GROUP(const std::string& name, const std::string& path);
 // The first line of a text file without its line end (empty when the file cannot be
@@ -54,9 +58,9 @@ std::string OUT_TEXT_FIRST_LINE(const std::string& name);
 // Every line of a text file without its line end; a file that cannot be read stops the
 // run naming it.
 std::vector<std::string> OUT_TEXT_LINES(const std::string& name);
-// Replaces the text file `name` by `lines`: written beside it ("<name>.part") and
-// renamed over it once complete, so the file is the old one or the new one at every
-// moment; a failure stops the run naming the file.
+// Replaces the text file `name` by `lines`: written beside it ("<name>.part.<process>")
+// and renamed over it once complete, so the file is the old one or the new one at every
+// moment; a failure stops the run naming the file, the new file removed.
 void OUT_TEXT_REPLACE(const std::string& name, const std::vector<std::string>& lines);
 // Before a run replaces or deletes `name`: when the file exists it must not be
 // an input of the run and must begin with `signature`; otherwise the run stops naming

@@ -122,7 +122,7 @@ std::vector<OUT_SERIES_FILE> series_files(const Model& m) {
   if (STAT_WRITES_FILE(m) && RUNS_IMPLICIT_STEP(m.tav)) add({rtrim(m.stat.STATFILE), OutSeriesKind::PRYL});
   if (o.WRITE_SUPER) add({o.SUPER_PREFIX + "_sol.sup", OutSeriesKind::QEL_SUPER, 1, OUT_QEL_SUPER_SIGNATURE});
   if (o.WRITE_TECPLOT) add({o.TECPLOT_HIS_FILE, OutSeriesKind::TECPLOT_HISTORY, 1, OUT_TECPLOT_SIGNATURE});
-  for (const std::string& f : OBS_SERIES_FILES(m)) add({f, OutSeriesKind::OBSERVATION, 1, OUT_OBS_SIGNATURE});
+  for (const OUT_SERIES_FILE& f : OBS_SERIES_FILES(m)) add(f);
   if (o.SAVE_POINTS_ON) {
     add({SAVEPT_INDEX_FILE(m), OutSeriesKind::SAVE_POINT_INDEX, 1, OUT_SAVEPT_INDEX_SIGNATURE});
     for (const SAVEPT_SERIES& f : SAVEPT_SERIES_FILES(m))

@@ -16,6 +16,7 @@
 
 #include "input/card_stream.h"
 #include "output/out_lib.h"
+#include "output/out_series.h"
 #include "utilities/array.h"
 
 struct Model;
@@ -92,9 +93,9 @@ void PRINT_OUTPUT_HEADER(Model& m, bool& HEADER_DONE);
 void READ_OBS_CELLS(Model& m, CardStream& cards, int k);
 void OBS_CELL_INIT(Model& m);
 // The file of variable j of observation kind k, and every observation file the run
-// writes.
+// writes, the velocity profiles of kind 1 (j 4) a series of their own kind.
 std::string OBS_FILE_NAME(const Model& m, int k, int j);
-std::vector<std::string> OBS_SERIES_FILES(const Model& m);
+std::vector<OUT_SERIES_FILE> OBS_SERIES_FILES(const Model& m);
 // The warning of OUT_WARN_UNREACHED_TIMES for observation kind k, when it is on.
 void OBS_WARN_UNREACHED_TIMES(const Model& m, int k);
 void WRITE_OBS_CELL(Model& m);

@@ -59,11 +59,17 @@ void begin_files(const Model& m, OBS_KIND& o, int k, TextOutFile::Mode mode) {
   }
 }
 
+// The series kind of file j of kind k: the velocity profiles write their times to fewer
+// decimals.
+OutSeriesKind obs_series_kind(int k, int j) {
+  return k == 1 && j == 4 ? OutSeriesKind::OBS_PROFILE : OutSeriesKind::OBSERVATION;
+}
+
 // A continued run writes no time that file j of kind k held at its start.
-bool held(const Model& m, const OBS_KIND& o, int j) {
+bool held(const Model& m, const OBS_KIND& o, int k, int j) {
   if (j > o.LAST_HELD.size() || o.LAST_HELD(j) < 0.0) return false;
   const double hours = m.time.SIM_TIME_SEC / 3600.0;
-  return hours <= o.LAST_HELD(j) + OUT_SERIES_TOLERANCE(m, OutSeriesKind::OBSERVATION, hours);
+  return hours <= o.LAST_HELD(j) + OUT_SERIES_TOLERANCE(m, obs_series_kind(k, j), hours);
 }
 
 }  // namespace
@@ -188,7 +194,7 @@ void OBS_CELL_INIT(Model& m) {
     for (int j = 1; j <= o.NVARS; ++j) {
       if (!obs_file_used(m, k, j)) continue;
       OUT_CHECK_REPLACEABLE(m, o.FILES(j), OBS_HEADER);
-      if (m.hot.CONTINUED) o.LAST_HELD(j) = OUT_SERIES_LAST_TIME({o.FILES(j), OutSeriesKind::OBSERVATION});
+      if (m.hot.CONTINUED) o.LAST_HELD(j) = OUT_SERIES_LAST_TIME({o.FILES(j), obs_series_kind(k, j)});
     }
     begin_files(m, o, k, m.hot.CONTINUED ? TextOutFile::APPEND : TextOutFile::CREATE);
   }
@@ -198,7 +204,7 @@ void OBS_CELL_INIT(Model& m) {
 
 void WRITE_OBS_VAR(Model& m, int k, int j, const Array1<float>& VAR, int mode) {
   const OBS_KIND& o = m.out.OBS(k);
-  if (held(m, o, j)) return;
+  if (held(m, o, k, j)) return;
   std::string line = " " + fmt_f(m.time.SIM_TIME_HOURS, 11, 4);
   for (int i = 1; i <= o.NOBS; ++i) line += " " + fmt_es(OUT_CELL_VALUE(m, VAR, o.CELLS(i), mode), 11, 4);
   TextOutFile f(o.FILES(j), TextOutFile::APPEND);
@@ -210,7 +216,7 @@ void WRITE_OBS_VELPRO(Model& m) {
   Q3D_DEF& q = m.q3d;
   if (!q.Q3D_ON || !q.ZPSTA.allocated()) return;
   const OBS_KIND& o = m.out.OBS(1);
-  if (held(m, o, 4)) return;
+  if (held(m, o, 1, 4)) return;
   const FLOW_DEF& f = m.flow;
   const bool waves = f.US.allocated() && f.VS.allocated();
   const int n = q.NZPSTA;
@@ -291,14 +297,14 @@ std::string OBS_FILE_NAME(const Model& m, int k, int j) {
   return rtrim(m.tav.FLOWPATH) + rtrim(m.tav.CASENAME) + "_" + rtrim(m.out.OBS(k).NAMES(j)) + ".txt";
 }
 
-std::vector<std::string> OBS_SERIES_FILES(const Model& m) {
-  std::vector<std::string> files;
+std::vector<OUT_SERIES_FILE> OBS_SERIES_FILES(const Model& m) {
+  std::vector<OUT_SERIES_FILE> files;
   if (!m.out.OBS_CELLS_ON) return files;
   for (int k = 1; k <= OUT_NOBSKINDS; ++k) {
     const OBS_KIND& o = m.out.OBS(k);
     if (!o.ISON) continue;
     for (int j = 1; j <= o.NVARS; ++j)
-      if (obs_file_used(m, k, j)) files.push_back(OBS_FILE_NAME(m, k, j));
+      if (obs_file_used(m, k, j)) files.push_back({OBS_FILE_NAME(m, k, j), obs_series_kind(k, j), 1, OBS_HEADER});
   }
   return files;
 }

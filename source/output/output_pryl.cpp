@@ -412,9 +412,10 @@ void WRITE_OUTPUT_PRYL(Model& m, bool& HEADER_DONE) {
 void WRITE_OUTPUT(Model& m) {
   bool header = false;
   // Tecplot files follow the step counter: a snapshot every second step, a history
-  // zone every twelfth (the first opens the file).
+  // zone every twelfth (the first opens the file). A run from a hot start counts on
+  // from the steps that led to it, as the run in one go counts.
   if (m.out.WRITE_TECPLOT) {
-    const int nstep = m.time.STEP_COUNT;
+    const long long nstep = m.time.STEPS_BEFORE + m.time.STEP_COUNT;
     if (nstep % 2 == 0) WRITE_TECPLOT_DAT(m);
     if (nstep % 12 == 0) WRITE_TECPLOT_HIS(m);
   }

@@ -288,12 +288,15 @@ void CULVERT_BLOCK(Model& m, CardStream& cards) {
       }
     } else if (w == "RADIUS") {
       // No barrel is wider or higher than the relief of the earth.
+      s.CULVERT_WIDTH_AT = r.place();
       r.reals(n, s.CULVERTRAD, "radii", 1, -FLT_MAX, 0.5f * STRUCT_MAX_ELEVATION);
       for (int k = 1; k <= n; ++k) s.CULVERTWIDTH(k) = 2.0f * s.CULVERTRAD(k);
     } else if (w == "WIDTH") {
+      s.CULVERT_WIDTH_AT = r.place();
       r.reals(n, s.CULVERTWIDTH, "widths", 1, -FLT_MAX, STRUCT_MAX_ELEVATION);
       for (int k = 1; k <= n; ++k) s.CULVERTRAD(k) = 0.5f * s.CULVERTWIDTH(k);
     } else if (w == "HEIGHT") {
+      s.CULVERT_HEIGHT_AT = r.place();
       r.reals(n, s.CULVERTHEIGHT, "heights", 1, -FLT_MAX, STRUCT_MAX_ELEVATION);
     } else if (w == "LENGTH") {
       r.reals(n, s.CULVERTLENGTH, "lengths");

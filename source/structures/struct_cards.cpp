@@ -80,7 +80,7 @@ void flat_culverts(Model& m, CardStream& cards) {
   const int n = flat_count(r, s.CULVERT_CARD, "Culverts", "CULVERT", s.NUMCULVERT);
   if (n == 0) return;
   struct_culverts_create(s, n, false);
-  s.CULVERT_CELLS_AT = r.place();
+  s.CULVERT_CELLS_AT = s.CULVERT_WIDTH_AT = s.CULVERT_HEIGHT_AT = r.place();
   constexpr float E = STRUCT_MAX_ELEVATION, A = STRUCT_MAX_ANGLE;
   for (int k = 1; k <= n; ++k) {
     const std::string of = " of culvert " + std::to_string(k);

@@ -159,6 +159,42 @@ void map_cells(Model& m) {
   }
 }
 
+// The longest side of a cell: the larger of its column and row sizes on Cartesian and
+// telescoping grids (where a face may be a part of a side), its longest face on a mesh.
+float longest_side(const GEO_DEF& g, int c) {
+  float side = 0.0f;
+  if (g.DX.size() >= c && g.DY.size() >= c) side = std::max(g.DX(c), g.DY(c));
+  if (g.IGRIDTYPE == GRID_MESH)
+    for (int k = 1; k <= g.NCFACE(c); ++k) side = std::max(side, g.DS(k, c));
+  return side;
+}
+
+// A barrel opens into the two cells it joins: neither its width (the diameter of a
+// circle) nor its height can exceed the longest side of either cell. A barrel wider
+// than its cells takes more water than they hold and the step diverges; one higher
+// than them never runs full.
+void check_barrels(const Model& m) {
+  const STRUCT_DEF& s = m.strc;
+  const GEO_DEF& g = m.geo;
+  for (int k = 1; k <= s.NUMCULVERT; ++k) {
+    const int end = longest_side(g, s.IDCULVERT(k, 2)) < longest_side(g, s.IDCULVERT(k, 1)) ? 2 : 1;
+    const int c = s.IDCULVERT(k, end);
+    const float side = longest_side(g, c);
+    const bool wide = s.CULVERTWIDTH(k) > side;
+    if (!wide && !(s.CULVERTHEIGHT(k) > side)) continue;
+    const int id = g.MAPID.size() >= c ? g.MAPID(c) : c;
+    const char* what = s.ICULVERTTYPE(k) == 1 ? "diameter" : wide ? "width" : "height";
+    const float size = wide ? s.CULVERTWIDTH(k) : s.CULVERTHEIGHT(k);
+    const std::string& at = wide || s.ICULVERTTYPE(k) == 1 ? s.CULVERT_WIDTH_AT : s.CULVERT_HEIGHT_AT;
+    DIAG_PRINT_ERROR("Culvert " + std::to_string(k) + ": its barrel is larger than the cells it joins",
+                     std::string("  Barrel ") + what + ": " + struct_num(size) + " m; the longest side of its " +
+                         (end == 1 ? "bay-end" : "sea-end") + " cell " + std::to_string(id) + ": " +
+                         struct_num(side) + " m",
+                     "  A barrel's width and height are at most the longest side of either cell it joins",
+                     cells_at(at));
+  }
+}
+
 // Step group B2: the bed at structure cells.
 void adjust_bed(Model& m) {
   const STRUCT_DEF& s = m.strc;
@@ -203,6 +239,7 @@ void STRUCT_INIT(Model& m) {
                      "  Their orientation is a face direction, which the cells of a mesh do not have");
 
   map_cells(m);
+  check_barrels(m);
   adjust_bed(m);
   warn_unscheduled_gates(s);
 

@@ -179,6 +179,31 @@ bool labelled_file(ListReader& rd, const std::string& first, const std::vector<L
   return found;
 }
 
+// A plain file's first line without an option value (blank, or a title) in a file whose
+// later lines carry labels is the labelled form begun a line late: read plainly, its
+// options would keep their start values and its labelled lines be taken for point
+// lists. The run stops, saying how the two forms begin. The next read starts on the
+// line after the first, as for any plain file.
+void check_plain_first_line(ListReader& rd, int first_line, const std::string& first, const std::vector<Label>& labs) {
+  if (values_before_note(first) > 0) return;
+  std::string text;
+  int at = 0, label = -1;
+  rd.seek_line(first_line + 1);
+  for (int n = 0; n < LABELLED_MAX_LINES && at == 0 && rd.read_columns(text, 80); ++n) {
+    label = find_label(text, labs);
+    if (label >= 0) at = rd.start_line();
+  }
+  rd.seek_line(first_line + 1);
+  if (at == 0) return;
+  DIAG_PRINT_ERROR(blank(first, first.size()) ? std::string("The first line of the wave option file is blank")
+                                              : "The first line of the wave option file holds no option value: " +
+                                                    trim(first),
+                   "  A plain option file gives the 25 options on its first line; a labelled one gives a value",
+                   std::string("  and its label on every line from the first (\"1 !iprp\"), as line ") +
+                       std::to_string(at) + " does (" + labs[static_cast<std::size_t>(label)].text + ")",
+                   "  File: " + rd.filename(), "  Line: " + std::to_string(first_line));
+}
+
 std::string label_list(const std::vector<Label>& labs) {
   std::string t;
   for (const Label& l : labs) t += std::string(t.empty() ? "" : " ") + l.text;
@@ -317,8 +342,10 @@ void WAVE_OPTIONS(Model& m) {
   if (!rd.read_columns(text, 150)) wave_read_error(rd, "the options");
 
   const std::vector<Label> labs = labels(w);
+  const int first_line = rd.start_line();
   w.OPT_LABELLED = labelled_file(rd, text, labs);
   if (!w.OPT_LABELLED) {
+    check_plain_first_line(rd, first_line, text, labs);
     // What follows a "!" on the plain line is a note.
     FreeReader fr(std::string_view(text).substr(0, text.find('!')));
     read_plain(w, plain_order(w), fr, rd.filename(), rd.start_line(), 1, 25, true);

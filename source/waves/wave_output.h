@@ -89,7 +89,11 @@ float WAVE_PRYL_DIRECTION(float d);
 // At the set-up of a coupled run continued from a hot start at T (HOT_DEF::CONTINUED,
 // CONTINUED_FROM), with the PRYL output on: a PRYL file of the run's line of runs keeps
 // its steps up to T, the later ones giving way to the run's own (OUT_KEEP_RECORDS_UP_TO
-// names the file and the times dropped); one of another line, or without a mark, is deleted, said once,
-// and written afresh. A file that is an input of the run, or no PRYL file, stops the run
-// and is left as it is. Every other run leaves the file to the first spectrum.
+// names the file and the times dropped), and also the step of the wave run the start
+// repeats when the run cannot write it again (the hot start lacks the flow's state of
+// it); a coupled run's file without a mark beside flow files of the line (an earlier
+// version marked no wave file) is of the line. One of another line, or without a mark
+// otherwise, is deleted, said once, and written afresh. A file that is an input of the
+// run, or no PRYL file, stops the run and is left as it is. Every other run leaves the
+// file to the first spectrum.
 void WAVE_PRYL_FOLDER(Model& m);

@@ -14,7 +14,10 @@
 // (output/out_series.h). The first wave run deletes the file of an earlier run, as a
 // first spectrum does, unless the run continues the line of runs that wrote it from a
 // hot start at T (WAVE_PRYL_FOLDER): the file then keeps its steps up to T and the run
-// appends the times after the last it holds.
+// appends the wave runs after the last one it holds. A wave run is held by the file when
+// its "Wave" dataset, which every wave run writes, holds its time: the datasets a wave
+// run writes only at times (the depth, at the first wave run of a run on a fixed bed)
+// follow the file's wave runs, not their own last steps.
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -52,11 +55,19 @@ class WavePrylFile {
   WavePrylFile(const WavePrylFile&) = delete;
   WavePrylFile& operator=(const WavePrylFile&) = delete;
 
-  void open(const Model& m) {
+  void open(Model& m) {
     PrlStatus st = 0;
     PRL_OPEN_FILE(name_, PRYLDEFS::OPEN_READ_WRITE, file_, st);
-    if (st > 0) return;
+    if (st > 0) {
+      // A file of the run's line that an earlier version left without a mark takes it.
+      bool& unmarked = wave_units(m.wave).pryl_unmarked;
+      if (unmarked) mark(m);
+      unmarked = false;
+      return;
+    }
     file_ = -1;
+    // A PRYL file that is there but cannot be opened for writing is no file to create.
+    if (file_exists(name_) && OUT_IS_PRYL_FILE(name_)) OUT_PRYL_OPEN_FAILED(name_, st);
     PRL_CREATE_FILE(name_, PRYLDEFS::CREATE_NO_OVERWRITE, file_, st);
     if (st <= 0) {
       file_ = -1;
@@ -64,11 +75,7 @@ class WavePrylFile {
         DIAG_PRINT_ERROR("ERROR CREATING PRYL FILE " + name_, "  The file is not a PRYL file; it is left as it is");
       DIAG_PRINT_ERROR("ERROR CREATING PRYL FILE " + name_, status_line(st));
     }
-    // The file of a coupled run is of the run's line of runs.
-    if (m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE) {
-      st = OUT_PRYL_MARK_RUN(file_, m.hot.RUN_ID);
-      if (st < 0) DIAG_PRINT_ERROR("Could not mark output file with its run: ", name_, status_line(st));
-    }
+    mark(m);
     wave_say(m, {"", ld("BINARY FILE CREATED: " + name_)});
   }
 
@@ -85,15 +92,15 @@ class WavePrylFile {
   }
 
   // One time step of the dataset `name` (a scalar, or a vector of x, y pairs), made
-  // when new with its location attributes (loci, locj of a vector). A continued coupled
-  // run goes on with each dataset from its own last step: a time it holds is not written
-  // again.
+  // when new with its location attributes (loci, locj of a vector). In a continued
+  // coupled run a dataset there gets no step of a wave run the file holds (`held`), nor
+  // of a time it holds itself.
   void step(const Model& m, const std::string& name, bool vector, int loci, int locj, const std::vector<float>& v,
-            double time) {
+            double time, bool held) {
     const bool coupled = m.tav.noptset == RUNMODE_FLOW_WAVE_INLINE;
     PrlStatus st = 0;
     PRL_OPEN_GROUP(group_, name, dset_, st);
-    if (st > 0 && coupled && m.hot.CONTINUED && holds(time)) {
+    if (st > 0 && coupled && m.hot.CONTINUED && (held || holds(time))) {
       const PrlId d = dset_;
       dset_ = -1;
       PRL_CLOSE_GROUP(d, st);
@@ -153,6 +160,12 @@ class WavePrylFile {
   // Whether the open dataset holds a step of `time` or a later one: the times are hours
   // in single precision, and within half a second is the same time.
   bool holds(double time) const { return OUT_DATASET_HOLDS_TIME(dset_, time, 0.5 / 3600.0); }
+  // The file of a coupled run is of the run's line of runs.
+  void mark(const Model& m) {
+    if (m.tav.noptset != RUNMODE_FLOW_WAVE_INLINE) return;
+    const PrlStatus st = OUT_PRYL_MARK_RUN(file_, m.hot.RUN_ID);
+    if (st < 0) DIAG_PRINT_ERROR("Could not mark output file with its run: ", name_, status_line(st));
+  }
   void check(PrlStatus st, const char* what, const std::string& dataset) const {
     if (st < 0) DIAG_PRINT_ERROR(what + dataset, "  File: " + name_, status_line(st));
   }
@@ -176,7 +189,7 @@ void delete_old_file(const Model& m, const std::string& name) {
 }  // namespace
 
 void WAVE_PRYL_FOLDER(Model& m) {
-  const GLOBAL& w = m.wave;
+  GLOBAL& w = m.wave;
   const HOT_DEF& h = m.hot;
   if (m.tav.noptset != RUNMODE_FLOW_WAVE_INLINE || w.ipryl <= 0 || !h.CONTINUED) return;
   const std::string name = rtrim(w.PRYLFILE);
@@ -185,16 +198,31 @@ void WAVE_PRYL_FOLDER(Model& m) {
     DIAG_PRINT_ERROR("Output file is an input of this run: " + name, "  The file is left as it is");
   if (!OUT_IS_PRYL_FILE(name))
     DIAG_PRINT_ERROR("Output file exists and is not a PRYL file: " + name, "  The file is left as it is");
-  const OUT_SERIES_FILE file(name, OutSeriesKind::PRYL);
+  OUT_SERIES_FILE file(name, OutSeriesKind::PRYL);
   const std::string line = OUT_SERIES_LINE(file).value_or("");
-  if (line == h.RUN_ID) {
-    // The steps of the line up to the hot start stay; the later ones give way to the run's.
+  // A file of a coupled run holds the flow's water level, which a run of the wave model
+  // alone does not write. The version before this one marked the flow's files and hot
+  // starts but not the wave model's file: a coupled run's wave file without a mark beside
+  // flow files of the hot start's line is of that line.
+  double level_time = -1.0;
+  const bool coupled_file = DATASET_LAST_TIME(name, "Dataset/Water_Level", level_time);
+  const bool unmarked_of_line = coupled_file && line.empty() && h.FOUND_OUTPUTS;
+  if ((coupled_file && line == h.RUN_ID) || unmarked_of_line) {
+    // The steps of the line up to the hot start stay; the later ones give way to the
+    // run's. The start's wave run repeats the last wave run of the run continued: from a
+    // hot start without the flow's state of that wave run it writes nothing (TAV_WAVE),
+    // and the step of that wave run stays, the wave fields the run starts under being
+    // its own.
+    if (wave_units(w).no_state) file.keep_to = WAVE_PRYL_TIME(m);
     if (h.CONTINUED_FROM >= 0.0) OUT_KEEP_RECORDS_UP_TO(m, {file}, h.CONTINUED_FROM);
+    wave_units(w).pryl_unmarked = unmarked_of_line;
     return;
   }
   DIAG_PRINT_MESSAGE(" The run does not continue the run that wrote its wave output file: it is written afresh",
                      "  The output file " + name + " is of another run than the hot start file" +
-                         (line.empty() ? " (of an earlier version)" : ""),
+                         (!line.empty()   ? ""
+                          : coupled_file ? " (of an earlier version)"
+                                         : " (of a run of the wave model alone)"),
                      "  Initial condition file: " + h.ICFILE);
   delete_old_file(m, name);
 }
@@ -268,25 +296,26 @@ void PRYLOUT(Model& m) {
   PRL_INITIALIZE(st);
   if (st < 0) DIAG_PRINT_ERROR("The PRYL library could not be started for the file " + rtrim(w.PRYLFILE), status_line(st));
   const std::string name = rtrim(w.PRYLFILE);
-  // A continued coupled run appends to the file of its line, each dataset the times
-  // after those it holds.
+  // A continued coupled run appends to the file of its line the wave runs after those it
+  // holds (a dataset it lacks gets every step the run writes).
   const bool continued = coupled && m.hot.CONTINUED;
   if (coupled && wave_units(w).no_state) return;
   if (w.itms == 1 && !continued) delete_old_file(m, name);
+  const bool held = continued && WAVE_PRYL_TIME_HELD(m, name, "Dataset/Wave", time);
 
   WavePrylFile f(name);
   f.open(m);
   f.open_group();
-  f.step(m, "Wave", true, 0, 0, wave, time);
-  if (w.irs > 0) f.step(m, "RadStress", true, 0, 0, radstr, time);
-  f.step(m, "Height", false, 0, 0, height, time);
-  f.step(m, "Period", false, 0, 0, period, time);
-  f.step(m, "Direction", false, 0, 0, dir, time);
-  if (w.ibk > 0) f.step(m, "Breaking_Dissipation", false, 0, 0, brk, time);
+  f.step(m, "Wave", true, 0, 0, wave, time, held);
+  if (w.irs > 0) f.step(m, "RadStress", true, 0, 0, radstr, time, held);
+  f.step(m, "Height", false, 0, 0, height, time, held);
+  f.step(m, "Period", false, 0, 0, period, time, held);
+  f.step(m, "Direction", false, 0, 0, dir, time, held);
+  if (w.ibk > 0) f.step(m, "Breaking_Dissipation", false, 0, 0, brk, time, held);
   if (coupled) {
-    if (m.steer.FLWAV_ZB >= 1) f.step(m, "Depth", false, 0, 0, depth, time);
-    f.step(m, "Water_Level", false, 0, 0, surge, time);
-    f.step(m, "Currents", true, 0, 4, currents, time);
+    if (m.steer.FLWAV_ZB >= 1) f.step(m, "Depth", false, 0, 0, depth, time, held);
+    f.step(m, "Water_Level", false, 0, 0, surge, time, held);
+    f.step(m, "Currents", true, 0, 4, currents, time, held);
   }
   f.close();
 }

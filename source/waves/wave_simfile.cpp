@@ -1,6 +1,7 @@
 // The simulation file of the wave run: the names of every file it reads and writes,
 // the grid origin and azimuth, and the directory rule that puts every file beside the
 // simulation file.
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -17,6 +18,11 @@ constexpr int UNIT_SIM = 41;
 // The grid azimuth turns the grid about its origin: an angle within one turn either way
 // (degrees).
 constexpr float WAVE_MAX_AZIMUTH = 360.0f;
+// The grid's origin is a point of a map of the Earth: its circumference is some 4e7 m,
+// and a projected coordinate with its zone number in front stays below 1e8, in metres
+// or feet alike. A coordinate beyond it is a slip (at 1e30 the points of the grid fall
+// on one in single precision).
+constexpr float WAVE_MAX_COORDINATE = 1.0e8f;
 
 // The part of a name after its own directory: after the last "/", or after the last
 // "\" when it holds no "/".
@@ -112,11 +118,44 @@ void read_origin(GLOBAL& w, const ListReader& rd, const std::string& first) {
     DIAG_PRINT_ERROR("Grid azimuth out of range in the simulation file: " + ld_value(az) + " degrees",
                      "  Allowed: " + ld_value(-WAVE_MAX_AZIMUTH) + " to " + ld_value(WAVE_MAX_AZIMUTH) + " degrees",
                      at, line);
+  if (!(std::fabs(x) <= WAVE_MAX_COORDINATE && std::fabs(y) <= WAVE_MAX_COORDINATE))
+    DIAG_PRINT_ERROR("Grid origin out of range in the simulation file: x " + ld_value(x) + ", y " + ld_value(y),
+                     "  Allowed: " + ld_value(-WAVE_MAX_COORDINATE) + " to " + ld_value(WAVE_MAX_COORDINATE) +
+                         " for each coordinate, the extent of a map of the Earth",
+                     at, line);
   w.XORIGIN = x;
   w.YORIGIN = y;
   w.AZIMUTH = az;
   w.COSAZ = std::cos(w.AZIMUTH * 0.017453292f);
   w.SINAZ = std::sin(w.AZIMUTH * 0.017453292f);
+}
+
+// The model words under which file lines follow the first line.
+bool model_word(const std::string& word) {
+  return word == "MIRKAN" || word.compare(0, 5, "GORVA") == 0 || word.compare(0, 3, "TAV") == 0;
+}
+const char* const MODEL_WORDS = "MIRKAN, or one beginning GORVA or TAV, in capitals";
+
+// The first word of the first line as a message shows it: up to the first blank of
+// columns 1 to 10, a byte outside printable ASCII as its code in angle brackets, and a
+// UTF-8 byte-order mark before it said so.
+std::string shown_word(const std::string& first) {
+  const std::string head = first.substr(0, std::min<std::size_t>(first.size(), 10));
+  const std::size_t end = head.find_first_of(" \t");
+  const std::string word = head.substr(0, end);
+  static const char* const HEX = "0123456789ABCDEF";
+  std::string shown;
+  for (const char ch : word) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c < 0x7f) {
+      shown += ch;
+    } else {
+      shown += std::string("<") + HEX[c >> 4] + HEX[c & 15] + ">";
+    }
+  }
+  shown = "\"" + shown + "\"";
+  if (word.compare(0, 3, "\xEF\xBB\xBF") == 0) shown += " (a UTF-8 byte-order mark before it)";
+  return shown;
 }
 
 }  // namespace
@@ -175,7 +214,24 @@ void KVNFILES(Model& m) {
   std::string last_value;
   bool any_keyword = false, pryl_given = false;
   std::vector<std::pair<const Slot*, int>> named_at;
-  if (word == "MIRKAN" || word.compare(0, 5, "GORVA") == 0 || word.compare(0, 3, "TAV") == 0) {
+  w.SIMFILE_WORD.clear();
+  if (!model_word(word)) {
+    // No file line is read; one that stands in the file is said, since the run takes the
+    // default names in its place, and the word is kept for the message of a default
+    // name that is not found.
+    std::string line;
+    while (rd.read_columns(line, 0)) {
+      const Slot* slot = slot_of(padded(line, 6).substr(0, 6));
+      if (!slot) continue;
+      w.SIMFILE_WORD = shown_word(first);
+      DIAG_PRINT_WARNING("The first word of the simulation file is not the model's own: its file lines are not read",
+                         "  First word: " + w.SIMFILE_WORD + ", line 1",
+                         std::string("  The model's own: ") + MODEL_WORDS,
+                         "  Line " + std::to_string(rd.start_line()) + " names the " + slot->what + ": " + trim(line),
+                         "  The default names are taken", "  File: " + rd.filename());
+      break;
+    }
+  } else {
     std::string line;
     while (rd.read_columns(line, 0)) {
       const std::string kw = padded(line, 6).substr(0, 6);
@@ -226,6 +282,12 @@ void WAVE_FILE_NOT_FOUND(const GLOBAL& w, const std::string& name) {
                      "  File: " + w.SIMFILE, "  Line: " + std::to_string(line->second));
   if (w.SIMFILE.compare(0, 4, "none") == 0)
     DIAG_PRINT_ERROR(what, std::string("  The default name of the ") + slot->what + ": the run has no simulation file");
+  if (!w.SIMFILE_WORD.empty())
+    DIAG_PRINT_ERROR(what,
+                     std::string("  The default name of the ") + slot->what +
+                         ": the file lines of the simulation file are not read",
+                     "  First word: " + w.SIMFILE_WORD + ", line 1", std::string("  The model's own: ") + MODEL_WORDS,
+                     "  File: " + w.SIMFILE);
   DIAG_PRINT_ERROR(what,
                    std::string("  The simulation file names no ") + slot->what + " (no " + slot->keyword +
                        " line): the default name is taken",

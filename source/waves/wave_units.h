@@ -46,6 +46,9 @@ struct WAVE_UNITS {
   // run that lacks the flow's state of the run it repeats): its PRYL record is not
   // written either.
   bool no_state = false;
+  // The PRYL file the run goes on with is of its line but carries no mark (an earlier
+  // version marked no wave file): the run's first write marks it.
+  bool pryl_unmarked = false;
   // The text outputs a continued coupled run writes afresh (of another line of runs),
   // said once at the end of the set-up.
   std::vector<std::string> afresh;

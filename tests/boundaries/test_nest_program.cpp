@@ -218,6 +218,58 @@ TEST(NestProgram, a_child_channel_follows_the_levels_of_a_parent_of_this_model_t
   }
 }
 
+// A parent solution that begins after the start of the run leaves the nested string on
+// the parent's first level until then: the run says so, under either scheme, naming the
+// parent's file and dataset and the hours it lacks, and goes on with what the parent
+// holds (its string's first record is the parent's level of 2 h). A parent placed on the
+// run's axis by its start (2 h before the run's) covers it, as one from the run's start
+// does.
+TEST(NestProgram, a_parent_solution_that_begins_after_the_start_of_the_run_is_warned_of) {
+  NEST_NEED_H5PY();
+  const std::string warning =
+      "WARNING: The parent solution does not cover the start of the run\n"
+      "  File: parent_wse.h5  Path: Bay/Water_Elevation\n"
+      "  It holds no water levels from 0.000 to 2.000 hrs: the nested boundary holds those of 2.000 hrs until then\n"
+      "  Parent card file: parent.tavcards\n";
+  const struct {
+    const char* name;
+    std::vector<double> times;  // of the parent's levels
+    std::string cards, parent;  // of the run and its parent block
+    bool warned;
+  } cases[] = {
+      {"from 2 h", {2, 3, 4}, "HYDRO_TIMESTEP 60.0\n", "", true},
+      {"from 2 h, explicit", {2, 3, 4}, "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 2.0\n", "", true},
+      {"from 2 h, placed 2 h before the run's start", {2, 3, 4}, "HYDRO_TIMESTEP 60.0\n",
+       "  RELATIVE_START_TIME -2.0\n", false},
+      {"from the start of the run", {0, 1, 2}, "HYDRO_TIMESTEP 60.0\n", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = scratch_dir("nest_run_late_parent");
+    parent_3x2(dir, 0.0);
+    std::vector<std::vector<std::string>> steps;
+    for (const char* v : {"0.5", "0.3", "0.1"}) steps.push_back(std::vector<std::string>(6, v));
+    make_solution(dir / "parent_wse.h5", "Bay/Water_Elevation", c.times, steps);
+    write_file(dir / "grid.cart", channel(20, 3, 50.0, 5.0, 1000.0, 875.0, 0.0));
+    write_file(dir / "cells.bid", "1\n3\n1 21 41\n");
+    write_file(dir / "case.tavcards",
+               "GRID_FILE grid.cart\nSTARTING_DATE_TIME 2010-01-01 00:00:00\n" + c.cards +
+                   "DURATION_RUN 0.1\nBOUNDARY_BEGIN\n CELLSTRING cells.bid 1\n WSE_BEGIN\n  WSE_NEST\n"
+                   "  WSE_OUTPUT ON\n WSE_END\n PARENT_BEGIN\n  CONTROL_FILE parent.tavcards\n" +
+                   c.parent + " PARENT_END\nBOUNDARY_END\nEND_PARAMETERS\n");
+    const ProcessResult r = run_tav({"case.tavcards"}, dir);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("does not cover the start of the run") != std::string::npos, c.warned) << r.out;
+    if (c.warned) {
+      EXPECT_NE(r.out.find(warning), std::string::npos) << r.out;
+    }
+    const auto tsd = tsd_records(dir / "case_Nest_bnd_wse1.tsd");
+    ASSERT_FALSE(tsd.empty());
+    ASSERT_EQ(tsd[0].size(), 4u);
+    EXPECT_NEAR(tsd[0][1], 0.5, 1e-4);
+  }
+}
+
 // Two nested cases in one folder, each writing the levels its string takes without
 // naming a file: each has its own "<case>_Nest_bnd_wse1.tsd", with the parent's three
 // levels, the offset of the second case's string not in them.

@@ -193,12 +193,12 @@ namespace {
 
 // The card file of the berth case: one operation dredging cells 1 to 4 to 5 m at
 // 1 m^3/s, updated every 5 minutes, placing in cells 8 and 9 up to 4 m.
-void write_berth_cards(const fs::path& dir, const std::string& extra = "") {
+void write_berth_cards(const fs::path& dir, const std::string& extra = "", const std::string& interval = "5") {
   write_file(dir / "basin.tavcards",
              "TAV_VERSION 5.0\nGRID_FILE basin.cart\nHYDRO_TIMESTEP 60.0\nDURATION_RUN 25 min\nNARROW_CHANNELS ON\n" +
                  extra +
                  "TIME_LIST_1 1 0 25 5 min\nWSE_OUT_TIMES_LIST 1\n"
-                 "DREDGE_UPDATE_INTERVAL 5\n"
+                 "DREDGE_UPDATE_INTERVAL " + interval + "\n"
                  "DREDGE_OPERATION_BEGIN\n  NAME Berth\n"
                  "  DREDGE_BEGIN\n    DEPTH_DATASET areas.h5 Data/Src\n    DREDGE_RATE 86400\n"
                  "    START_METHOD SHALLOW\n    TRIGGER_METHOD DEPTH\n    TRIGGER_DEPTH 4\n  DREDGE_END\n"
@@ -352,4 +352,34 @@ TEST(DredgeProgram, a_continued_run_keeps_the_earlier_series_up_to_its_hot_start
   for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(ts[k], earlier[k]) << k;
   // Then this run's updates at 15, 20 and 25 minutes.
   for (std::size_t u = 3; u < 6; ++u) EXPECT_NEAR(std::stod(fields(ts[u])[0]), 5.0 * u / 60.0, 1e-6) << ts[u];
+}
+
+// A continued run takes back the dredging timer of the run it continues, and so does the
+// set-up's warning of an update the run never reaches: updates every 8 minutes, a hot
+// start at 12 minutes (4 minutes after the update at 8), continued to 18 minutes,
+// dredge at 16 minutes without the warning that the first update would come at 20.
+TEST(DredgeProgram, a_continued_run_warns_only_of_an_update_its_timer_does_not_reach) {
+  const fs::path dir = scratch_dir("dredge_program_timer");
+  write_cart_case(dir, 10, 1, {3, 3, 3, 3, 4, 4, 4, 6, 6, 4});
+  write_row_areas(dir);
+  write_berth_cards(dir, "DURATION_RUN 12 min\nHOT_START_TIME 12 min\n", "8");
+  const ProcessResult first = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(first.status, 0) << first.out;
+  ASSERT_EQ(lines_of(read_file(dir / "DredgeDetailsOpNum_1.csv")).size(), 2u);
+
+  write_berth_cards(dir, "DURATION_RUN 18 min\nINITIAL_CONDITION_FILE basin_Hot_Start.h5\n", "8");
+  const ProcessResult continued = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(continued.status, 0) << continued.out;
+  EXPECT_EQ(continued.out.find("No dredge operation dredges in this run"), std::string::npos) << continued.out;
+  const std::vector<std::string> ts = lines_of(read_file(dir / "DredgeDetailsOpNum_1.csv"));
+  ASSERT_EQ(ts.size(), 3u) << read_file(dir / "DredgeDetailsOpNum_1.csv");
+  EXPECT_NEAR(std::stod(fields(ts[2])[0]), 16.0 / 60.0, 1e-6) << ts[2];
+
+  // Continued to 15 minutes it reaches none, and the warning counts from the timer.
+  write_berth_cards(dir, "DURATION_RUN 15 min\nINITIAL_CONDITION_FILE basin_Hot_Start.h5\n", "8");
+  const ProcessResult short_run = run_tav({"basin.tavcards"}, dir);
+  ASSERT_EQ(short_run.status, 0) << short_run.out;
+  expect_in_order(short_run.out, {"WARNING: DREDGE_UPDATE_INTERVAL 8 min: the first dredging update would come at "
+                                  "0.267 h, after the end of the run at 0.250 h",
+                                  "  No dredge operation dredges in this run"});
 }

@@ -127,6 +127,38 @@ TEST(DredgeUpdate, timer_runs_the_update_at_the_interval_with_the_time_since_the
   }
 }
 
+// An interval is the same interval whatever unit the card gives it in: with steps of
+// 60 s a quarter of an hour updates at every 15th step and two hours at the 120th,
+// each update working with the time since the last (single precision holds 900 s
+// converted to minutes a hair above 15, which must not put the update a step later).
+TEST(DredgeUpdate, an_interval_in_any_unit_updates_at_the_step_ends_of_its_minutes) {
+  struct Case {
+    const char* card;
+    int every;  // steps of 60 s between updates
+  };
+  for (const Case& c : {Case{"15", 15}, Case{"900 sec", 15}, Case{"0.25 hrs", 15}, Case{"1800 sec", 30},
+                        Case{"600 sec", 10}, Case{"120", 120}, Case{"7200 sec", 120}}) {
+    SCOPED_TRACE(c.card);
+    auto m = row_model("dredge_units", {3, 3, 3, 3, 9, 9, 9, 9, 9, 9},
+                       std::string("DREDGE_UPDATE_INTERVAL ") + c.card + "\n" +
+                           src_operation("DREDGE_RATE 864\nTRIGGER_METHOD DEPTH\nTRIGGER_DEPTH 4\n"));
+    WorkingDirectory here(m->tav.FLOWPATH);
+    m->time.STEP_DT = 60.0;
+    std::vector<int> update_steps;
+    for (int step = 1; step <= 2 * c.every; ++step) {
+      const float before = op1(*m).TOTAL_DREDGE_VOL;
+      DREDGE_EVAL(*m);
+      const float v = op1(*m).TOTAL_DREDGE_VOL - before;
+      if (v <= 0.0f) continue;
+      update_steps.push_back(step);
+      // 0.01 m^3/s over the interval, to the single precision of the four beds of
+      // 100 m^2 near 3 m (2.4e-7 m each, 1e-4 m^3 together).
+      EXPECT_NEAR(v, 1e-2 * 60.0 * c.every, 1e-3) << "step " << step;
+    }
+    EXPECT_EQ(update_steps, (std::vector<int>{c.every, 2 * c.every}));
+  }
+}
+
 // CELL dredges in list order from its cursor, each cell to its dredge depth (5 m, room
 // 200 m^3 from 3 m), 300 m^3 per update.
 TEST(DredgeIt, cell_method_keeps_its_cursor_and_ends_with_the_list) {

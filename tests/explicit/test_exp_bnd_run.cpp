@@ -267,11 +267,16 @@ TEST(ExpBndRun, a_rainfall_file_the_run_outruns_cannot_read_or_gives_a_negative_
   // Records are depths of rain and evaporation an hour: a negative one is refused with
   // its line (rain of -1 m an hour took the levels of the basin down by a metre).
   const std::string negative = "Rainfall record negative";
+  // Nor does any come near 10 m an hour: evaporation of 1e30 m ran to its end with the
+  // levels off, rain of 1e30 m stopped the run far on naming no file.
+  const std::string beyond = "Rainfall record beyond any rain or evaporation there is";
   for (const Case& k : {Case{rain_file(22, 1.0), "The rainfall file ends before the run does", "Record 23 of the 23"},
                         Case{bad, "Rainfall record unreadable", "Record 5 of the 23"},
                         Case{rain_file(4, 1.0) + "-1.0 0.0\n" + rain_file(20, 1.0), negative, "Line 5: rain -1.0"},
                         Case{rain_file(7, 1.0) + "0.001\n-2e-3\n" + rain_file(20, 1.0), negative,
-                             "Line 8: rain 1.00000005E-03 m, evaporation -2.00000009E-03 m"}}) {
+                             "Line 8: rain 1.00000005E-03 m, evaporation -2.00000009E-03 m"},
+                        Case{rain_file(4, 1.0) + "1e30 0.0\n" + rain_file(20, 1.0), beyond, "Line 5: rain 1.00000002E+30"},
+                        Case{rain_file(9, 1.0) + "0.0 1e30\n" + rain_file(20, 1.0), beyond, "Record 10 of the 23"}}) {
     const ChannelRun run =
         run_channel(c, "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 600\nSIMULATION_DURATION 24 hrs\n"
                        "TIME_LIST_1 1 1 24 1 hrs\n",
@@ -753,5 +758,110 @@ TEST(ExpBndRun, a_rubble_mound_starts_at_the_level_the_run_starts_from) {
     ASSERT_EQ(run.levels.size(), 2u) << run.r.out;
     for (const std::vector<double>& e : run.levels)
       for (std::size_t k = 0; k < 10; ++k) EXPECT_NEAR(e.at(k), -0.5, 1e-4) << "cell " << k + 1;
+  }
+}
+
+namespace {
+
+// A river of 2.81 m^3/s on string 1 of "ch.bid" in `dir` into a sea held at datum on
+// its string 2, over the grid file `grid` there: 1.5 s steps, the river ramped in over
+// an hour, a run of `hours` with records every `every` minutes from minute `from` on,
+// whose levels and velocities it returns (a failure where the run or its records fail).
+struct RecordsOf {
+  std::vector<std::vector<double>> levels, velocities;
+};
+
+RecordsOf river_into_the_sea(const fs::path& dir, const std::string& grid, int hours, int from, int every) {
+  write_file(dir / "ch.tavcards",
+             "GRID_FILE " + grid + "\nGLOBAL_SUPER_FILES ON\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n"
+             "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 1.5\nDURATION_RUN " + std::to_string(hours) +
+                 "\nRAMP_DURATION 1 hrs\nMANNINGS_N_CONSTANT 0.025\nDRYING_DEPTH 0.05\nTIME_LIST_1 1 " +
+                 std::to_string(from) + " " + std::to_string(60 * hours) + " " + std::to_string(every) +
+                 " min\nBOUNDARY_BEGIN\nCELLSTRING ch.bid 1\nFLUX_BEGIN\nFLUX_VALUE 2.81\n"
+                 "FLUX_UNITS m^3/s/boundary\nFLUX_END\nBOUNDARY_END\n" +
+                 LEVEL_0_AT_2 + "END_PARAMETERS\n");
+  const ProcessResult r = run_tav({"ch.tavcards"}, dir);
+  RecordsOf rec;
+  EXPECT_EQ(r.status, 0) << r.out;
+  if (r.status != 0) return rec;
+  rec.levels = dataset_steps(read_file(dir / "ch_eta.dat"));
+  rec.velocities = dataset_steps(read_file(dir / "ch_vel.dat"));
+  const std::size_t records = static_cast<std::size_t>((60 * hours - from) / every + 1);
+  EXPECT_EQ(rec.levels.size(), records);
+  EXPECT_EQ(rec.velocities.size(), records);
+  if (rec.levels.size() != records || rec.velocities.size() != records) rec = {};
+  return rec;
+}
+
+}  // namespace
+
+TEST(ExpBndRun, a_river_first_spilling_over_a_crest_at_the_drying_depth_leaves_the_pool_below_it_settled) {
+  // 4 by 4 cells of 51 m: the river's column 1.3 m deep, a crest 3 to 6 cm above the
+  // sea, a pool 6.65 m deep and the sea held at datum at the east column; 2.81 m^3/s
+  // on row 2 of the west column, ramped in over an hour. The crest cells first stand at
+  // the drying depth as the river spills over them. The pool is a quarter-wave basin
+  // between the crest and the held sea, its seiche damped by its friction at some
+  // 1e-6 1/s (g n^2 u / h^(4/3) at the river's 2 mm/s): only a ring set off by the
+  // spill could stay from 6 to 8 h, and a spill as smooth as the river's ramp sets off
+  // none. Every section of the pool carries the river there, to 1 %.
+  const int nx = 4, ny = 4;
+  const float h = 51.0f;
+  const auto bed = [](int i, int j) { return i == 1 ? -1.3f : i == 2 ? 0.02f + 0.01f * j : -6.65f; };
+  const fs::path dir = scratch_dir("expspill");
+  std::vector<std::vector<float>> rows(ny);
+  for (int j = 1; j <= ny; ++j)
+    for (int i = 1; i <= nx; ++i) rows[static_cast<std::size_t>(j - 1)].push_back(-bed(i, j));
+  write_file(dir / "ch.cart", cart_text(nx, ny, h, rows));
+  write_file(dir / "ch.bid", "2\n1\n5\n4\n4 8 12 16\n");
+  const RecordsOf rec = river_into_the_sea(dir, "ch.cart", 8, 360, 2);
+  ASSERT_FALSE(rec.levels.empty());
+  const std::vector<std::vector<double>>&levels = rec.levels, &velocities = rec.velocities;
+  double worst = 0.0;
+  for (std::size_t t = 0; t < levels.size(); ++t)
+    for (int i = 3; i <= nx; ++i) {
+      double q = 0.0;
+      for (int j = 1; j <= ny; ++j) {
+        const std::size_t k = static_cast<std::size_t>((j - 1) * nx + i - 1);
+        q += velocities[t][2 * k] * (levels[t][k] - bed(i, j)) * h;
+      }
+      worst = std::max(worst, std::fabs(q - 2.81));
+    }
+  EXPECT_LT(worst, 0.01 * 2.81);
+}
+
+TEST(ExpBndRun, a_river_leaves_whole_through_the_cells_of_a_level_string_beside_a_telescoping_refinement) {
+  // 4 by 4 cells of 51 m, the third column cut into cells of 25.5 m, so that each cell
+  // of the sea's column borders two smaller cells on its west side: the river's half
+  // 1.3 m deep, the sea's half 6.65 m, 2.81 m^3/s on row 2 of the west column ramped in
+  // over an hour, the sea held at datum at the east column. The river's water reaches
+  // the sea cells through both west faces of each, unequally (most of it along the rows
+  // the river runs down), and leaves through their open faces: from 2.5 h on, once the
+  // ramp's ring has passed, the sea column's section carries the river, to 1 %.
+  const int nx = 4, ny = 4;
+  const float h = 25.5f;  // the fine raster; the base cells are two units wide
+  const std::vector<TelLeaf> leaves = patch_leaves(nx, ny, 2, 3);
+  const auto bed = [](const TelLeaf& l) { return l.x < 4 ? -1.3 : -6.65; };
+  const fs::path dir = scratch_dir("exptelsea");
+  write_file(dir / "ch.tel", tel_text_of("sea beside a refinement", leaves, 2 * nx, 2 * ny, h,
+                                         [&](std::size_t k) { return static_cast<float>(-bed(leaves[k])); }));
+  std::ostringstream river, sea;
+  int nriver = 0, nsea = 0;
+  for (std::size_t k = 0; k < leaves.size(); ++k) {
+    if (leaves[k].x == 0 && leaves[k].y / 2 == 1) river << k + 1 << "\n", ++nriver;
+    if (leaves[k].x + leaves[k].s == 2 * nx) sea << k + 1 << "\n", ++nsea;
+  }
+  write_file(dir / "ch.bid", "2\n" + std::to_string(nriver) + "\n" + river.str() + std::to_string(nsea) + "\n" + sea.str());
+  const RecordsOf rec = river_into_the_sea(dir, "ch.tel", 3, 150, 5);
+  ASSERT_FALSE(rec.levels.empty());
+  const std::vector<std::vector<double>>&levels = rec.levels, &velocities = rec.velocities;
+  // The sections across the fine column and across the sea column.
+  for (const int x : {4, 6}) {
+    for (std::size_t t = 0; t < levels.size(); ++t) {
+      double q = 0.0;
+      for (std::size_t k = 0; k < leaves.size(); ++k)
+        if (leaves[k].x <= x && x < leaves[k].x + leaves[k].s)
+          q += velocities[t][2 * k] * (levels[t][k] - bed(leaves[k])) * leaves[k].s * h;
+      EXPECT_NEAR(q, 2.81, 0.01 * 2.81) << "the section at x = " << x * h << " m, record " << t + 1;
+    }
   }
 }

@@ -3,9 +3,11 @@
 // strings (series, offset, floor, held ends) and the extrapolation of their open faces.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 
+#include "boundaries/bnd_lib.h"
 #include "explicit/exp_setup.h"
 #include "explicit/exp_step.h"
 #include "explicit/exp_tables.h"
@@ -90,6 +92,40 @@ TEST(ExpBndStep, a_flux_string_imposes_its_ramped_discharge_per_unit_width) {
       EXPECT_FLOAT_EQ(m->exp.QX(e), c.sign * 0.5f * 0.4f) << c.what << qtype;
       EXPECT_FLOAT_EQ(m->exp.QXN(e), c.sign * 0.5f * 0.4f) << c.what << qtype;
     }
+  }
+}
+
+TEST(ExpBndStep, a_flux_string_brings_its_whole_discharge_through_corner_cells) {
+  // 3 by 3 cells of 20 m, 2 m deep, a river of 10 m^3/s on strings of the boundary set-up
+  // (one entry per open face of a cell, so a corner cell stands twice): the level rise
+  // of one step over the grid holds the river's 10 m^3/s x 2 s, whatever the cells.
+  // Cells from the south-west corner, row by row.
+  struct Case {
+    const char* what;
+    std::vector<int> cells;
+  };
+  for (const Case& c : {Case{"a lone south-west corner cell", {1}}, Case{"a lone north-east corner cell", {9}},
+                        Case{"a lone cell of the west edge", {4}}, Case{"two cells from a corner", {1, 2}},
+                        Case{"a string round the south-west corner", {7, 4, 1, 2, 3}}}) {
+    SCOPED_TRACE(c.what);
+    auto m = model(3, 3, 20.0f, [&](Model& mm) {
+      Q_STR_RECORD& q = FLUX_ALLOC(mm.bnd);
+      set_cells(q, c.cells);
+      CELLSTR_BND(mm, BND_STRING_NAME{"Flux string 1", "case.bid", "1"}, q.NCELLS, q.CELLS, q.FACES);
+      q.QTYPE = 1;
+      q.QCONST = 10.0f;
+    });
+    INITIALIZE_ACTIVITYARRAY(*m);
+    at_time(*m, 3600.0, 1.0f);
+    CapturedMessages cap;
+    UPDATE_Q_BC(*m);
+    UPDATE_WETDRY(*m);
+    UPDATE_WSE(*m);
+    double gained = 0.0;
+    for (int i = 1; i <= m->geo.NCELLS; ++i)
+      gained += (static_cast<double>(m->exp.ETAN(i)) - m->flow.ETA(i)) * m->geo.DX(i) * m->geo.DY(i);
+    // The level of a cell 2 m deep holds its rise to a few roundings of 2 m.
+    EXPECT_NEAR(gained, 20.0, 9.0 * 400.0 * 4.0 * 2.0 * FLT_EPSILON);
   }
 }
 

@@ -274,7 +274,7 @@ TEST(ExpDrivers, inputs_whose_step_is_not_built_are_named_when_the_set_up_ends) 
   });
 }
 
-TEST(ExpDrivers, temperature_vegetation_and_a_lagrangian_wind_frame_are_warned_of) {
+TEST(ExpDrivers, temperature_water_balance_vegetation_and_a_lagrangian_wind_frame_are_warned_of) {
   Model m;
   m.heat.CALC_HEAT = true;
   m.veg.VEG_ON = true;
@@ -282,9 +282,11 @@ TEST(ExpDrivers, temperature_vegetation_and_a_lagrangian_wind_frame_are_warned_o
   m.met.WNDLAGR = 1;
   m.met.PRECIPEVAP = true;
   m.met.PRESCURVE = true;
+  m.flow.WATER_BALANCE_ON = true;
   CapturedMessages cap;
   EXP_UNSUPPORTED_WARNINGS(m);
   expect_in_order(cap.screen(), {"WARNING: The explicit solver computes no water temperature\n",
+                                 "WARNING: The explicit solver computes no water balance\n",
                                  "WARNING: The explicit solver takes no vegetation drag\n",
                                  "WARNING: The explicit solver takes its rainfall from the file of RF_FILENAME\n",
                                  "WARNING: The explicit solver applies no level correction for a uniform pressure curve\n",

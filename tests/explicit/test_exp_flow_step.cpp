@@ -219,7 +219,7 @@ TEST(ExpFlowStep, face_and_cell_velocities_are_those_of_each_face_and_cell_whate
     const auto face = [&](int i, int slot, const Array1<float>& q, const Array1<float>& vel, const Array1<float>& crest) {
       const int b = g.CELL2CELL(slot, i);
       if (b < 1) return;
-      const FaceWater w = face_water(r.flow.ETA, g.ZB, i, b);
+      const FaceWater w = face_water(r.flow.ETA, g.ZB, i, b, e.hdry);
       EXPECT_EQ(vel(i), w.h > 0.0f ? q(i) / w.h : 0.0f) << seed << " cell " << i << " slot " << slot;
       EXPECT_EQ(crest(i), w.c) << seed << " cell " << i << " slot " << slot;
       crests += w.c != 0.0f ? 1 : 0;

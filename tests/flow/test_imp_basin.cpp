@@ -624,7 +624,7 @@ TEST(ImplicitStep, settings_that_solve_nothing_are_refused_at_set_up) {
 TEST(ImplicitStep, the_shipped_mesh_basin_runs_through_the_program) {
   const fs::path dir = scratch_dir("imp_example_mesh");
   const fs::path src =
-      fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples" / "closed_basin_mesh";
+      fs::path(TAV_TEST_SOURCE_DIR) / "examples" / "closed_basin_mesh";
   for (const auto& e : fs::directory_iterator(src)) fs::copy_file(e.path(), dir / e.path().filename());
   std::string cards = read_file(dir / "closed_basin_mesh.tavcards");
   const std::size_t at = cards.find("DURATION_RUN");

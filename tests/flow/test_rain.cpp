@@ -128,10 +128,16 @@ TEST(RainEvaporation, a_record_file_without_records_or_with_a_bad_record_stops) 
   struct Case {
     const char* text;
     const char* first_line;
+    const char* also = "";  // besides, in the message
   };
+  // No rain or evaporation of an hour comes near 10 m of water (the heaviest hour of
+  // rain recorded is some 0.3 m): 1e30 m/hr of evaporation ran to its end, levels off.
+  const char* beyond = "ERROR: Rainfall/evaporation record beyond any rain or evaporation there is: ";
   for (const Case& c : {Case{"header only\n", "ERROR: Could not read the rainfall/evaporation file: "},
                         Case{"header\n0.1 0.0\n0.2\n", "ERROR: Invalid record in the rainfall/evaporation file: "},
-                        Case{"header\n0.1 abc\n", "ERROR: Invalid record in the rainfall/evaporation file: "}}) {
+                        Case{"header\n0.1 abc\n", "ERROR: Invalid record in the rainfall/evaporation file: "},
+                        Case{"header\n0.1 0.0\n\n0.0 1e30\n", beyond, "Record 2, line 4: 0.0 1e30"},
+                        Case{"header\n15 0.0\n", beyond, "Record 1, line 2: 15 0.0"}}) {
     CapturedMessages cap;
     write_file(cap.dir() / "rain.txt", c.text);
     Model m;
@@ -140,6 +146,7 @@ TEST(RainEvaporation, a_record_file_without_records_or_with_a_bad_record_stops) 
     read_card(m, "PRECIP_EVAP_CURVE rain.txt");
     EXPECT_THROW(MET_INIT(m), RunStop) << c.text;
     EXPECT_NE(cap.screen().find(c.first_line), std::string::npos) << cap.screen();
+    EXPECT_NE(cap.screen().find(c.also), std::string::npos) << cap.screen();
   }
 }
 

@@ -42,6 +42,12 @@ constexpr double HDRY = 0.05;       // the drying depth of every run
 
 // ---- The table of beds ----
 
+// The long table: every row of the sweep, with TAV_WATER_SWEEP_ALL=1 in the environment.
+bool sweep_all() {
+  const char* all = std::getenv("TAV_WATER_SWEEP_ALL");
+  return all != nullptr && std::string(all) == "1";
+}
+
 // A bed of nx by ny base cells of dx metres: z(i, j) is the bed above datum of column i
 // and row j (both from 1, rows from the south). On the telescoping grid the base
 // columns refine[0] to refine[1] are cut into cells of dx / 2, so that a transition
@@ -85,6 +91,8 @@ struct Row {
   double record = 10.0;             // minutes between records
   double settled = 0.0;         // the flow counts as settled from this time on (h)
   double imp_dt = 60.0, exp_dt = 1.0;  // steps (s)
+  bool explicit_only = false;  // run by the explicit step alone
+  bool explicit_telescoping = true;  // run by the explicit step on the telescoping grid too
   // The tide's knots (h, m), a half cosine between each two: the flood's (datum to 1 m
   // over the run) when empty; at the east column where `tide_east` or with a river.
   std::vector<std::pair<double, double>> tide = {};
@@ -98,6 +106,91 @@ struct Row {
   // round-off, so that its balance closes only to the water each step leaves.
   std::vector<GridKind> residual_steps = {};
 };
+
+// A seeded random bed under the explicit step: a closed basin of a few cells filled by a
+// river on a few cells of its west column (a lone cell, a corner among them), or a river
+// into a held sea, over a bed of noise about a base depth with steps, crests, shelves,
+// islands and pits, some of them dry, on cells of 25 to 100 m. Its step is at most a
+// third to a half of the limit of the shallow-water waves over the deepest water the
+// river raises.
+Row random_row(unsigned seed) {
+  std::mt19937 gen(seed);
+  const auto uniform = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(gen); };
+  const auto pick = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(gen); };
+  Row r;
+  r.name = "random bed " + std::to_string(seed);
+  r.explicit_only = true;
+  const int nx = pick(5, 10), ny = pick(2, 5);
+  const double dx = std::vector<double>{25.0, 50.0, 100.0}[static_cast<std::size_t>(pick(0, 2))];
+  const double base = uniform(-3.0, -1.0), noise = uniform(0.0, 0.3);
+  std::vector<double> z(static_cast<std::size_t>(nx * ny));
+  const auto at = [&](int i, int j) -> double& { return z[static_cast<std::size_t>((j - 1) * nx + i - 1)]; };
+  for (int j = 1; j <= ny; ++j)
+    for (int i = 1; i <= nx; ++i) at(i, j) = base + uniform(-noise, noise);
+  const int features = pick(1, 4);
+  for (int k = 0; k < features; ++k) {
+    const int kind = pick(0, 4), i0 = pick(2, nx), j0 = pick(1, ny);
+    const double top = uniform(-0.5, 0.6);  // above or below the water at datum
+    if (kind == 0) {  // a step up or down of the columns from i0 on
+      const double dz = uniform(-2.0, 2.0);
+      for (int j = 1; j <= ny; ++j)
+        for (int i = i0; i <= nx; ++i) at(i, j) += dz;
+    } else if (kind == 1) {  // a crest across the basin
+      for (int j = 1; j <= ny; ++j) at(i0, j) = top + uniform(0.0, 0.05);
+    } else if (kind == 2) {  // a shelf
+      const int i1 = std::min(nx, i0 + pick(0, 3)), j1 = std::min(ny, j0 + pick(0, 2));
+      for (int j = j0; j <= j1; ++j)
+        for (int i = i0; i <= i1; ++i) at(i, j) = top;
+    } else if (kind == 3) {  // an island
+      at(i0, j0) = top + 0.3;
+    } else {  // a pit
+      at(i0, j0) -= uniform(0.5, 3.0);
+    }
+  }
+  r.bed = {nx, ny, dx, [z, nx](int i, int j) { return z[static_cast<std::size_t>((j - 1) * nx + i - 1)]; },
+           {std::min(nx, pick(2, nx)), 0}};
+  r.bed.refine[1] = std::min(nx, r.bed.refine[0] + pick(0, 2));
+  int first = pick(1, ny), last = std::min(ny, first + pick(0, ny - 1));
+  r.forcing = pick(0, 1) == 0 ? Forcing::river_only : Forcing::river_to_sea;
+  // A river into the sea enters through the west faces of its cells; a lone corner cell
+  // of the west column would take its south face, and a section of the column would not
+  // see the river the cell passes on.
+  if (r.forcing == Forcing::river_to_sea && ny > 1 && first == last && (first == 1 || first == ny))
+    last = first == 1 ? 2 : ny, first = std::min(first, ny - 1);
+  for (int j = first; j <= last; ++j) r.river_rows.push_back(j);
+  r.river = uniform(0.2, 2.0) * dx * static_cast<double>(r.river_rows.size());
+  // The closed basin's water is held against the river at its full discharge throughout.
+  const bool ramped = pick(0, 1) == 1;
+  r.ramp = ramped && r.forcing == Forcing::river_to_sea ? 0.5 : 0.0;
+  r.hours = r.forcing == Forcing::river_only ? 1.0 : 3.0;
+  r.settled = 2.0;
+  r.record = 10;
+  double deepest = 0.0;
+  for (double b : z) deepest = std::max(deepest, -b);
+  const double rise = r.forcing == Forcing::river_only ? r.river * r.hours * 3600.0 / (nx * ny * dx * dx) : 0.5;
+  // The largest step of whole divisors of a minute within the limit, so that the run ends
+  // on its last record.
+  const double limit = uniform(0.35, 0.5) * dx / std::sqrt(2.0 * G * (deepest + rise + 0.5));
+  r.exp_dt = 0.25;
+  for (double dt : {0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0})
+    if (dt <= limit) r.exp_dt = dt;
+  return r;
+}
+
+// The seeded random beds: a handful, with three that the explicit step once failed (21:
+// the water above a crest piled up by the crest's fast water mixing through the deep
+// cell below it; 39 and 40: a brink's and a crest's outflow pulsing at the refresh of
+// the friction), or with TAV_WATER_SWEEP_ALL=1 in the environment forty of them.
+std::vector<Row> random_rows() {
+  std::vector<unsigned> seeds = {1, 2, 3, 4, 21, 39, 40};
+  if (sweep_all()) {
+    seeds.clear();
+    for (unsigned seed = 1; seed <= 40; ++seed) seeds.push_back(seed);
+  }
+  std::vector<Row> rows;
+  for (unsigned seed : seeds) rows.push_back(random_row(seed));
+  return rows;
+}
 
 // The same bed under a lake at rest at `level`, no forcing: the run starts at datum, so
 // the bed is lowered by the level.
@@ -119,7 +212,7 @@ Row lake(const Row& r, double level) {
 // drained at once. Each runs on the grid it was found on (the implicit step).
 std::vector<Row> overdraw_rows() {
   const auto on = [](GridKind k) { return std::vector<RunOn>{{Solver::implicit, k}}; };
-  const bool long_table = std::getenv("TAV_SWEEP_LONG") != nullptr;
+  const bool long_table = sweep_all();
   // A cell on a crest, 0.365 m above datum, beside a refinement, in a basin 6.8 m deep
   // (3 x 3 cells of 150 m, the east column cut in four) wetted by a tide rising to 0.485 m
   // at the west column: on wetting, the crest cell passed its deep neighbour more than it
@@ -200,8 +293,8 @@ std::vector<Row> overdraw_rows() {
 // and noise, under a river into a held sea, a tide from the west or the east, or a river
 // under a tide; on a Cartesian grid, a telescoping one refined beside a feature, or
 // triangles with their nodes moved; at steps of 1 s to 600 s on cells of 10 m to 100 m, as long as 240 steps or
-// about three hours. A handful always, forty more in the long table (TAV_SWEEP_LONG).
-Row random_row(unsigned seed) {
+// about three hours. A handful always, forty more in the long table (TAV_WATER_SWEEP_ALL=1).
+Row random_implicit_row(unsigned seed) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<double> u(0.0, 1.0);
   const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
@@ -287,11 +380,21 @@ Row random_row(unsigned seed) {
   return r;
 }
 
-std::vector<Row> random_rows() {
+std::vector<Row> random_implicit_rows() {
   std::vector<Row> rows;
-  const bool long_table = std::getenv("TAV_SWEEP_LONG") != nullptr;
-  for (unsigned seed = 1; seed <= (long_table ? 44u : 4u); ++seed) rows.push_back(random_row(seed));
+  for (unsigned seed = 1; seed <= (sweep_all() ? 44u : 4u); ++seed) rows.push_back(random_implicit_row(seed));
   return rows;
+}
+
+// The bed of a channel `rows` cells wide (rows 2 to rows + 1) between banks at +2 m,
+// falling evenly from `head` at the first of its nx columns to `foot` at the last, with a
+// pit 0.6 m deep and `length` columns long starting at every `every`-th column.
+std::function<double(int, int)> channel_bed(int nx, int rows, double head, double foot, int every, int length) {
+  return [=](int i, int j) {
+    if (j == 1 || j > rows + 1) return 2.0;
+    const double z = head + (foot - head) * (i - 1) / (nx - 1);
+    return i >= every && i % every < length ? z - 0.6 : z;
+  };
 }
 
 std::vector<Row> sweep_rows() {
@@ -342,7 +445,54 @@ std::vector<Row> sweep_rows() {
                  .bed = {24, 3, 25.0, [](int i, int) { return -2.0 + 0.25 * (i - 0.5); }, {9, 12}},
                  .forcing = Forcing::tide,
                  .hours = 3.0, .settled = 0.5};
-  std::vector<Row> rows = {steps, crest, ledge, drowned, shelf, island, puddle, flat,
+  // A river on one corner cell of a closed basin of 2 by 2 cells, 2 m deep.
+  const Row corner{.name = "river on a corner cell",
+                   .bed = {2, 2, 100.0, [](int, int) { return -2.0; }, {2, 2}},
+                   .forcing = Forcing::river_only, .river = 10.0, .river_rows = {1},
+                   .hours = 1.0, .record = 15, .exp_dt = 2.0};
+  // A river over a dry crest just above the sea, falling into a pool 6.65 m deep: the
+  // crest cells stand at the drying depth as the river first spills over them.
+  const Row spill{.name = "river over a crest at the drying depth",
+                  .bed = {4, 4, 51.0, [](int i, int j) { return i == 1 ? -1.3 : i == 2 ? 0.02 + 0.01 * j : -6.65; },
+                          {2, 2}},
+                  .forcing = Forcing::river_to_sea, .river = 2.81, .river_rows = {2}, .ramp = 1.0,
+                  .hours = 8.0, .settled = 2.0, .exp_dt = 1.5};
+  // The same river with the pool refined in place of the crest: the sea cells border two
+  // smaller cells each.
+  Row spill_pool = spill;
+  spill_pool.name = "river over a crest at the drying depth, the pool refined";
+  spill_pool.bed.refine[0] = spill_pool.bed.refine[1] = 3;
+  spill_pool.explicit_only = true;
+  // A river of 1 m^3/s poured onto the head of a channel one cell wide between banks at
+  // +2 m, 60 cells of 10 m whose bed falls from +0.5 m to -0.1 m with a pit 0.6 m deep
+  // every seventh cell; the sea at datum at its foot. The pits of the dry upper reach
+  // hold water at the start, each a pool of its own; the channel below datum starts wet
+  // but, a dead end one cell wide, dries. The river runs down the channel, filling each
+  // pool to its rim and running on through it, and comes down to the sea.
+  const Row pits{.name = "channel of pits",
+                 .bed = {60, 3, 10.0, channel_bed(60, 1, 0.5, -0.1, 7, 1), {24, 26}},
+                 .forcing = Forcing::river_to_sea, .river = 1.0, .river_rows = {2},
+                 .hours = 2.0, .settled = 1.5};
+  // Pools three cells long, whose water stands level across them.
+  const Row pools{.name = "channel of long pools",
+                  .bed = {60, 3, 10.0, channel_bed(60, 1, 0.5, -0.1, 10, 3), {24, 26}},
+                  .forcing = Forcing::river_to_sea, .river = 1.0, .river_rows = {2},
+                  .hours = 2.0, .settled = 1.25};
+  // A channel dry at the start but for its pits, every one a pool standing at datum: the
+  // river meets one pool after another, each as high as the one before.
+  const Row level{.name = "channel of pools at one level",
+                  .bed = {60, 3, 10.0, channel_bed(60, 1, 0.3, -0.1, 7, 1), {24, 26}},
+                  .forcing = Forcing::river_to_sea, .river = 1.0, .river_rows = {2},
+                  .hours = 2.5, .settled = 1.75};
+  // The channel of pits two cells wide, the river onto both its cells; on the
+  // telescoping grid its refined columns are wide water, a pool the river fills, with
+  // the channel two cells wide its way out.
+  const Row wide{.name = "channel of pits two cells wide",
+                 .bed = {60, 4, 10.0, channel_bed(60, 2, 0.5, -0.1, 7, 1), {24, 26}},
+                 .forcing = Forcing::river_to_sea, .river = 1.0, .river_rows = {2, 3},
+                 .hours = 2.0, .settled = 1.25};
+  std::vector<Row> rows = {steps, crest, ledge, drowned, shelf, island, puddle, flat, corner, spill, spill_pool, pits,
+                           pools, level, wide,
           // The lakes: each bed with some of its cells dry.
           lake(steps, -1.0),    // the block 0.5 m above the lake
           lake(crest, 0.1),     // the crest dry, the basin's head 0.1 m deep
@@ -350,8 +500,10 @@ std::vector<Row> sweep_rows() {
           lake(drowned, -1.5),  // the ledge 0.5 m above the pool
           lake(shelf, 0.0), lake(island, 0.0),
           lake(puddle, 0.0),    // the puddle a pond of its own on the dry ledge
-          lake(flat, 0.0)};
+          lake(flat, 0.0),
+          lake(pits, 0.0)};    // the pits of the upper reach ponds of their own
   for (const Row& r : overdraw_rows()) rows.push_back(r);
+  for (const Row& r : random_implicit_rows()) rows.push_back(r);
   for (const Row& r : random_rows()) rows.push_back(r);
   return rows;
 }
@@ -1094,7 +1246,10 @@ TEST(WaterSweep, water_at_bed_steps_keeps_its_volume_its_head_its_steady_state_a
       for (const RunOn& run : r.runs) cases.push_back(make_case(r, run.solver, run.kind));
       continue;
     }
-    for (const auto& [s, k] : runs_on) cases.push_back(make_case(r, s, k));
+    for (const auto& [s, k] : runs_on)
+      if ((!r.explicit_only || s == Solver::explicit_step) &&
+          (r.explicit_telescoping || s != Solver::explicit_step || k != GridKind::telescoping))
+        cases.push_back(make_case(r, s, k));
   }
 
   std::vector<Outcome> outcomes(cases.size());

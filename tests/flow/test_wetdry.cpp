@@ -177,32 +177,46 @@ TEST(WetDry, isolated_cells_dead_ends_and_shallow_strips_dry) {
 // A river through the west face of its cell ('R', 0.3 m deep, or 'r', standing 0.2 m
 // above the water about it) into a map of 10 m cells, rows from north to south: water
 // ('~', 0.1 m deep; ',', 0.07 m, shallower than a strip two cells wide may be; 'o', a
-// puddle 0.5 m deep) under a level falling 1 mm a cell to the south and to the east,
-// dry land ('.') 1 m above datum, and dry ledge (':') whose bed lies 0.2 m below datum,
-// holding nothing. The river's ghost carries its cell's level. Narrow channels are not
-// allowed; the grid is Cartesian or a mesh of squares (the polygon tests).
+// puddle 0.5 m deep; '=', 0.1 m deep standing level with the cell west of it, as in a
+// pool; '^', 0.1 m deep standing 2 mm above the cell west of it, which passed it water
+// over the last step, as at the front of a river) under a level falling 1 mm a cell to
+// the south and to the east, dry land ('.') 1 m above datum, and dry ledge (':') whose
+// bed lies 0.2 m below datum, holding nothing. The river's ghost carries its cell's
+// level; with `outlet` the cells of the east column are a string holding the level, the
+// way out of the water there. Narrow channels are not allowed; the grid is Cartesian or
+// a mesh of squares (the polygon tests).
 struct RiverCase {
   const char* name;
   std::vector<std::string> map;
   std::vector<std::string> expected;  // with the river bringing 30 m^3/s
   std::vector<std::string> without;   // with the river at rest
-  // On the mesh, where the polygon tests differ, both flowing and at rest (none: as above).
-  std::vector<std::string> on_mesh = {};
+  // On the mesh, where the polygon tests differ, with the river at rest (none: as above).
+  std::vector<std::string> mesh_without = {};
+  bool outlet = false;
 };
 
 TEST(WetDry, a_river_keeps_its_cells_and_the_narrow_water_it_runs_into_wet) {
   const std::vector<std::string> lone = {".....", "R....", "....."};
   const std::vector<std::string> lone_wet = {".....", "~....", "....."};
   const std::vector<std::string> none = {".....", ".....", "....."};
+  const auto none6 = [] { return std::vector<std::string>{"......", "......", "......"}; };
   const std::vector<std::string> tongue = {".....", "R~~~.", "....."};
   const std::vector<std::string> tongue_wet = {".....", "~~~~.", "....."};
   const std::vector<std::string> basin = {"~~~~~~", "R~~~~~", "~~~~~~", "...~.."};
   const std::vector<std::string> basin_wet = {"~~~~~~", "~~~~~~", "~~~~~~", "......"};
+  const std::vector<std::string> basin_all_wet = {"~~~~~~", "~~~~~~", "~~~~~~", "...~.."};
+  // A channel one cell wide running down from the river, through a pool whose water
+  // stands level over two cells or past a front standing above the cell behind it, and
+  // on to a dead end: the river runs on through them, so the whole channel carries it.
+  const std::vector<std::string> channel_wet = {"......", "~~~~~~", "......"};
   // A river on a shallow ledge beside a puddle, a strip one cell wide beyond it. At the
   // start every cell beside the river has wet cells on both sides, so the course ends at
   // the river's cell; the strip tests then dry the ledge from its far edge back, and with
   // it the puddle, leaving the river nowhere to go. The polygon tests, depth aside, take
-  // out the two cells beside the dry one and leave the rest of the ledge.
+  // out the two cells beside the dry one and leave the rest of the ledge, wide water with
+  // no way out but those two: with the river at rest they dry, and with the river
+  // flowing the ledge is a pool it fills, so the course runs on out of it through them,
+  // as on the Cartesian grid.
   const std::vector<std::string> puddle_below = {",,,~~~", "ro.~~~", ",,,~~~", "......", ",,,,,,"};
   const std::vector<std::string> puddle_beside = {"o,,~~~", "r,.~~~", ",,,~~~", "......", ",,,,,,"};
   const std::vector<std::string> ledge_wet = {"~~~~~~", "~~.~~~", "~~~~~~", "......", "......"};
@@ -213,7 +227,10 @@ TEST(WetDry, a_river_keeps_its_cells_and_the_narrow_water_it_runs_into_wet) {
       {"the dry ledge beside it wets as the river runs in", {"::...", "R:...", "::..."},
        {"~....", "~~...", "~...."}, none},
       {"a shallow dead end one cell wide running down from it", tongue, tongue_wet, none},
-      {"a dead end beyond the wide water it reaches", basin, basin_wet, basin_wet},
+      {"a dead end beyond the wide water it reaches, which has a way out", basin, basin_wet, basin_wet, {}, true},
+      {"a dead end below a basin without a way out, which the river fills", basin, basin_all_wet, basin_wet},
+      {"a level pool on the way down", {"......", "R~==~~", "......"}, channel_wet, none6()},
+      {"a front standing above the cell behind it", {"......", "R~^^~~", "......"}, channel_wet, none6()},
       {"water standing above it", {"~....", "R....", "....."}, lone_wet, none},
       {"a puddle below it on a shallow ledge", puddle_below, ledge_wet, ledge_dry, ledge_mesh},
       {"a puddle beside it on a shallow ledge", puddle_beside, ledge_wet, ledge_dry, ledge_mesh},
@@ -244,12 +261,27 @@ TEST(WetDry, a_river_keeps_its_cells_and_the_narrow_water_it_runs_into_wet) {
       q.NCELLS = 1;
       q.CELLS.allocate(1, river);
       q.FACES.allocate(1, face);
-      m.bnd.NBNDSTR = 1;
-      m.bnd.BND_STR.allocate(1);
+      m.bnd.NBNDSTR = c.outlet ? 2 : 1;
+      m.bnd.BND_STR.allocate(m.bnd.NBNDSTR);
       m.bnd.BND_STR(1).ITYPE = 1;
       m.bnd.BND_STR(1).NCELLS = 1;
       m.bnd.BND_STR(1).CELLS = q.CELLS;
       m.bnd.BND_STR(1).FACES = q.FACES;
+      if (c.outlet) {
+        // The east column holds its level through its east faces.
+        BND_STR_RECORD& sea = m.bnd.BND_STR(2);
+        sea.ITYPE = 3;
+        sea.NCELLS = ny;
+        sea.CELLS.allocate(ny, 0);
+        sea.FACES.allocate(ny, 0);
+        for (int row = 0; row < ny; ++row) {
+          const int c = cell_of(row, nx - 1);
+          sea.CELLS(row + 1) = c;
+          for (int k = 1; k <= g.NCFACE(c); ++k)
+            if (g.CELL2CELL(k, c) > g.NCELLS && g.FNX(k, c) > 0.9f) sea.FACES(row + 1) = k;
+          ASSERT_NE(sea.FACES(row + 1), 0);
+        }
+      }
       set_boundaries(m, false);
       auto lay_out = [&] {
         for (int row = 0; row < ny; ++row)
@@ -257,10 +289,32 @@ TEST(WetDry, a_river_keeps_its_cells_and_the_narrow_water_it_runs_into_wet) {
             const int i = cell_of(row, col);
             const float eta = -0.001f * static_cast<float>(row + col);
             const char ch = c.map[row][col];
-            const float level = ch == 'r' ? eta + 0.2f : ch == ':' ? -0.2f : ch == '.' ? 0.0f : eta;
-            const float depth = ch == 'R' || ch == 'r' ? 0.3f : ch == '~' ? 0.1f : ch == ',' ? 0.07f : 0.5f;
+            // A pool or a front stands by the cell west of it, laid out before it.
+            const float west = col > 0 ? f.P(cell_of(row, col - 1)) * f.GRAVINV : eta;
+            const float level = ch == 'r'   ? eta + 0.2f
+                                : ch == ':' ? -0.2f
+                                : ch == '.' ? 0.0f
+                                : ch == '=' ? west
+                                : ch == '^' ? west + 0.002f
+                                            : eta;
+            const float depth = ch == 'R' || ch == 'r'            ? 0.3f
+                                : ch == '~' || ch == '=' || ch == '^' ? 0.1f
+                                : ch == ','                         ? 0.07f
+                                                                    : 0.5f;
             g.ZB(i) = ch == '.' ? 1.0f : ch == ':' ? -0.2f : level - depth;
-            f.P(i) = f.GRAV * level;
+            f.P(i) = ch == '=' ? f.P(cell_of(row, col - 1)) : f.GRAV * level;
+          }
+        // A front took water from the cell west of it over the last step.
+        set_face_fluxes(m, 0.0f);
+        for (int row = 0; row < ny; ++row)
+          for (int col = 1; col < nx; ++col) {
+            if (c.map[row][col] != '^') continue;
+            const int i = cell_of(row, col), w = cell_of(row, col - 1);
+            for (int k = 1; k <= g.NCFACE(w); ++k)
+              if (g.CELL2CELL(k, w) == i) {
+                f.FLUX(k, w) = 0.01f;
+                f.FLUX(g.LLEC2LLEC(k, w), i) = -0.01f;
+              }
           }
         g.ZB(ghost) = g.ZB(river);
         f.P(ghost) = f.P(river);
@@ -272,7 +326,7 @@ TEST(WetDry, a_river_keeps_its_cells_and_the_narrow_water_it_runs_into_wet) {
         lay_out();
         FLOW_WETDRY(m, 0);
         const std::vector<std::string>& expected =
-            mesh && !c.on_mesh.empty() ? c.on_mesh : flowing ? c.expected : c.without;
+            flowing ? c.expected : mesh && !c.mesh_without.empty() ? c.mesh_without : c.without;
         for (int row = 0; row < ny; ++row) {
           std::string got;
           for (int col = 0; col < nx; ++col) got += f.IWET(cell_of(row, col)) == 1 ? '~' : '.';

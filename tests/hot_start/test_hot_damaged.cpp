@@ -170,6 +170,12 @@ TEST(HotDamaged, a_continued_run_refuses_values_and_clocks_no_run_writes_and_war
       {"a wave forcing of 1e30", beach, B, BH, "Flow_State/Wave_WAVESTRX", {"values", "1e30"}, Case::STOP, {beyond}},
       {"a current of the last wave run of 1e9 m/s", beach, B, BH, "Flow_State/Wave_Run_Currents", {"values", "1e9"},
        Case::STOP, {beyond, "m/s"}},
+      // The still-water depths of the last wave run (its 45 x 5 points), then its water
+      // levels: held as the bed and the levels are.
+      {"a still-water depth of the last wave run of 30000 m", beach, B, BH, "Flow_State/Wave_Run_Depths",
+       {"values", "30000", "7"}, Case::STOP, {beyond, "Value: 30000", "Range: -9000 to 12000 m"}},
+      {"a water level of the last wave run of 30000 m", beach, B, BH, "Flow_State/Wave_Run_Depths",
+       {"values", "30000", "231"}, Case::STOP, {beyond, "Value: 30000", "Range: -20000 to 20000 m"}},
       {"a current of 1e9 m/s on the grid", beach, B, BH, "Datasets/Current_Velocity", {"values", "1e9"}, Case::STOP,
        {beyond}},
       {"ramp levels of another time", beach, B, BH, "Flow_State/Bnd_Ramp_Start", {"time", "0.2"}, Case::WARN, {ramp}},

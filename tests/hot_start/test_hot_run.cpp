@@ -140,16 +140,18 @@ TEST(HotStartRun, a_run_continued_from_its_hot_start_matches_the_run_in_one_go) 
   EXPECT_NE(b.out.find("Writing Hotstart File at:        1.0000 hrs"), std::string::npos) << b.out;
 
   // The file: the three flow datasets, one step each at 1.0 h, marked as a hot start,
-  // and the exact state beside them; its level and velocity are bit for bit the state
-  // the solution files hold at 1 h.
+  // and the exact state beside them with the steps that led to it (60 of 60 s, in two
+  // parts, and the step); its level and velocity are bit for bit the state the
+  // solution files hold at 1 h.
   const fs::path hot = split / "basin_Hot_Start.h5";
   ASSERT_TRUE(fs::exists(hot));
   std::string state;
   for (const char* n : {"DPX", "DPY", "DUX", "DUY", "DVX", "DVY", "ETA", "FLUX", "H", "HK", "History", "IWET1", "P",
-                        "PK", "U", "U1", "UOLD", "UV", "V", "V1", "VIS", "VISK", "VOLD", "WET_STEPS"})
+                        "PK", "Steps", "U", "U1", "UOLD", "UV", "V", "V1", "VIS", "VISK", "VOLD", "WET_STEPS"})
     state += std::string(";Flow_State/") + n;
   EXPECT_EQ(h5_dataset(hot, "").at("dataset"),
             "Datasets/Current_Velocity;Datasets/Water_Elevation;Datasets/Water_Pressure" + state);
+  EXPECT_EQ(numbers(h5_dataset(hot, "Flow_State/Steps").at("values1")), (std::vector<double>{0.0, 60.0, 60.0}));
   const std::vector<H5View> hv =
       h5_datasets(hot, {"Datasets/Water_Pressure", "Datasets/Water_Elevation", "Datasets/Current_Velocity"});
   for (const H5View& v : hv) {

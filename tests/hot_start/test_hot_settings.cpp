@@ -216,3 +216,26 @@ TEST(HotInput, malformed_hot_start_cards_and_initial_conditions_stop_the_run_nam
   // The ASCII file of the right size starts the run.
   EXPECT_EQ(run_bay_cards("INITIAL_CONDITION_FILE ic.dat\n", {{"ic.dat", dat4}}).r.status, 0);
 }
+
+// A hot-start time at the end of the run is the end in any unit of the card, within a
+// third of a step as the output times are (6 min in single-precision hours lies a hair
+// after 0.1 hrs): it is written at the last step. One beyond is refused with the two
+// times shown far enough to differ; one that no step end meets is warned of.
+TEST(HotInput, a_hot_start_time_at_the_end_of_the_run_is_written_there_in_any_unit) {
+  for (const char* time : {"6 min", "360 sec", "0.1 hrs"}) {
+    SCOPED_TRACE(time);
+    const CaseRun run = run_bay_cards("DURATION_RUN 0.1\nHOT_START_TIME " + std::string(time) + "\n");
+    EXPECT_EQ(run.r.status, 0) << run.r.out;
+    EXPECT_NE(run.r.out.find("Writing Hotstart File at:        0.1000 hrs"), std::string::npos) << run.r.out;
+    EXPECT_EQ(other_warning(run.r.out), std::string::npos) << run.r.out;
+  }
+  expect_stop(run_bay_cards("HYDRO_TIMESTEP 6\nDURATION_RUN 0.1\nHOT_START_TIME 363 sec\n"),
+              {"ERROR: Hot start time lies after the end of the run:",
+               "  Time: 0.101 hrs, end of the run: 0.100 hrs", "Card: HOT_START_TIME, line 4"});
+  const CaseRun between = run_bay_cards("DURATION_RUN 0.1\nHOT_START_TIME 0.055\n");
+  EXPECT_EQ(between.r.status, 0) << between.r.out;
+  expect_in_order(between.r.out, {"WARNING: Hot start time between the ends of the time steps is not written: 0.055 hrs",
+                                  "  Time step: 60.00 s; the nearest step of the run ends at 0.050 hrs",
+                                  "  Card: HOT_START_TIME, line 4"});
+  EXPECT_EQ(between.r.out.find("Writing Hotstart File"), std::string::npos) << between.r.out;
+}

@@ -6,9 +6,12 @@
 // where the cards are those of the earlier run, with the run in one go.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,18 +71,27 @@ void small_inputs(const fs::path& dir) {
   write_file(dir / "small.cart", cart + "GRID_DEPTHS_END\n");
   write_file(dir / "small.bid", " 2\n 3\n 1\n 9\n 17\n 3\n 8\n 16\n 24\n");
 }
+// The channel started from rest at the level of the tide at its start
+// (examples/explicit_channel/explicit_channel_start.dat, an ASCII start).
+void channel_start_inputs(const fs::path& dir) {
+  channel_inputs(dir);
+  fs::copy_file(fs::path(TAV_TEST_SOURCE_DIR) / "examples" / "explicit_channel" / "explicit_channel_start.dat",
+                dir / "start.dat");
+}
 void earlier_version_files(const fs::path& dir) {
   const ProcessResult r = run_command("tar xzf '" + std::string(TAV_TEST_SOURCE_DIR) +
                                       "/tests/hot_start/earlier_version_small.tgz' -C '" + dir.string() + "'");
   ASSERT_EQ(r.status, 0) << r.out;
 }
 
-// One run of a sequence: its card file, what is done to the folder before it, and the
-// files of the folder it reads (carried into the folder of its own).
+// One run of a sequence: its card file, what is done to the folder before it, the
+// files of the folder it reads (carried into the folder of its own) and the folder it
+// is started from, below the case's, naming the card file from there (none: the case's).
 struct Run {
   std::string cards;
   std::function<void(const fs::path&)> before = nullptr;
   std::vector<std::string> reads = {};
+  std::string from = "";
 };
 
 // What the folder must hold after the last run: the records of the run written afresh
@@ -103,11 +115,27 @@ struct Outcome {
   std::vector<ProcessResult> runs;
   ProcessResult alone, one_go;
   Records before, after, fresh, whole;
+  std::vector<std::string> listed;  // the dataset files the folder's super file lists
 };
 
-ProcessResult run_in(const fs::path& dir, const std::string& name, const std::string& cards) {
+ProcessResult run_in(const fs::path& dir, const std::string& name, const std::string& cards,
+                     const std::string& from = "") {
   write_file(dir / (name + ".tavcards"), cards);
-  return run_tav({name + ".tavcards"}, dir);
+  if (from.empty()) return run_tav({name + ".tavcards"}, dir);
+  fs::create_directories(dir / from);
+  return run_tav({fs::relative(dir / (name + ".tavcards"), dir / from).string()}, dir / from);
+}
+
+// The file names of the "DATA" lines of a super file, without their folders.
+std::vector<std::string> listed_datasets(const fs::path& super) {
+  std::vector<std::string> names;
+  std::istringstream in(fs::exists(super) ? read_file(super) : "");
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t q1 = line.find('"'), q2 = q1 == std::string::npos ? q1 : line.find('"', q1 + 1);
+    if (line.starts_with("DATA") && q2 != std::string::npos)
+      names.push_back(fs::path(line.substr(q1 + 1, q2 - q1 - 1)).filename().string());
+  }
+  return names;
 }
 
 Outcome run_case(const Case& c, int index) {
@@ -125,10 +153,11 @@ Outcome run_case(const Case& c, int index) {
       for (const std::string& f : r.reads)
         if (fs::exists(folder / f)) fs::copy_file(folder / f, alone / f, fs::copy_options::overwrite_existing);
     }
-    o.runs.push_back(run_in(folder, c.name, r.cards));
+    o.runs.push_back(run_in(folder, c.name, r.cards, r.from));
     if (o.runs.back().status != 0) return o;
   }
   o.after = records_of(folder);
+  o.listed = listed_datasets(folder / (std::string(c.name) + "_sol.sup"));
   o.alone = run_in(alone, c.name, c.runs.back().cards);
   o.fresh = records_of(alone);
   if (!c.one_go.empty()) {
@@ -166,7 +195,15 @@ void another_runs_velocities(const fs::path& dir) {
 // records of its start time in every series (the save points lacked it). The files of
 // the version before the run mark, ending at 1 h with the hot start at 1.5 h, go on as
 // that version went on (they were written afresh), also when the statistics file is the
-// run's only PRYL output.
+// run's only PRYL output. Late in a long run (an ASCII start at 1998 h, a hot start at
+// 2000 h) the observation records just past the hot start are the continued run's, also
+// from an older hot start with other cards (the 10-minute series lost its first record
+// after the hot start, or kept the first run's and lost the next). Legs started from
+// other folders go on with the QEL datasets their super file lists, each listed once
+// (they were written afresh). A split between two Tecplot history zones keeps the zones
+// of the run in one go (the continued run counted its zones from its own start). A
+// series the last run no longer writes (the currents) is left as it is in every form
+// (the QEL currents were cut to the hot start).
 TEST(RunFolder, each_series_holds_each_time_once_and_the_records_of_the_run_from_its_start) {
   HOT_NEED_H5PY();
   const std::string keep = "HOT_START_FILE A_keep.h5\n";
@@ -178,6 +215,11 @@ TEST(RunFolder, each_series_holds_each_time_once_and_the_records_of_the_run_from
   const std::string lists = "TIME_LIST_2 1 0 25 0.5 hrs\nVEL_OUT_TIMES_LIST 2\nGLOBAL_TECPLOT_FILES OFF\n";
   const std::string half_steps = "HYDRO_TIMESTEP 50 sec\n";
   const std::string said_afresh = "The run does not continue the run that wrote its output files: they are written afresh";
+  // Late in a long run: from an ASCII start at 1998 h, levels and currents hourly.
+  const std::vector<std::string> own_lists = {"TIME_LIST_1", "WSE_OUT_TIMES_LIST", "VEL_OUT_TIMES_LIST"};
+  const std::string late_lists = "TIME_LIST_1 1 1998 2002 1 hrs\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n";
+  const std::string late_start = late_lists + "INITIAL_CONDITION_FILE start.dat\nINITIAL_CONDITION_TIME 1998 hrs\n";
+  const auto late = [&own_lists](const std::string& cards) { return channel(cards, own_lists); };
   const std::vector<Case> cases = {
       {"the mixed folder",
        "channel",
@@ -290,6 +332,59 @@ TEST(RunFolder, each_series_holds_each_time_once_and_the_records_of_the_run_from
        2.0,
        channel(to_four),
        ""},
+      {"late in a long run",
+       "channel",
+       channel_start_inputs,
+       nullptr,
+       {{late(late_start + "DURATION_RUN 2000 hrs\nHOT_START_TIME 2000\n")},
+        {late(late_lists + "DURATION_RUN 2002 hrs\n" + from_hot), nullptr, {"channel_Hot_Start.h5"}}},
+       Expect::GOES_ON,
+       2000.0,
+       late(late_start + "DURATION_RUN 2002 hrs\n"),
+       ""},
+      {"late in a long run, from an older hot start with other cards",
+       "channel",
+       channel_start_inputs,
+       nullptr,
+       {{late(late_start + "DURATION_RUN 2002 hrs\nHOT_START_TIME 2000\n")},
+        {late(late_lists + "DURATION_RUN 2002 hrs\nMANNINGS_N_CONSTANT 0.05\n" + from_hot), nullptr,
+         {"channel_Hot_Start.h5"}}},
+       Expect::GOES_ON,
+       2000.0,
+       "",
+       "The run goes on from its hot start at 2000.000 hrs"},
+      {"legs started from other folders",
+       "channel",
+       channel_inputs,
+       nullptr,
+       {{channel(two_hours + keep), nullptr, {}, "elsewhere"},
+        {channel("DURATION_RUN 3 hrs\nHOT_START_TIME 3\nHOT_START_FILE B_keep.h5\n" + from_keep)},
+        {channel(to_four + "INITIAL_CONDITION_FILE B_keep.h5\n"), nullptr, {"B_keep.h5"}, "elsewhere"}},
+       Expect::GOES_ON,
+       3.0,
+       channel(to_four),
+       ""},
+      {"a split between two Tecplot history zones",
+       "channel",
+       channel_inputs,
+       nullptr,
+       {{channel("DURATION_RUN 1.25 hrs\nHOT_START_TIME 1.25\n")},
+        {channel("DURATION_RUN 3 hrs\n" + from_hot), nullptr, {"channel_Hot_Start.h5"}}},
+       Expect::GOES_ON,
+       1.25,
+       channel("DURATION_RUN 3 hrs\n"),
+       ""},
+      {"a series the run no longer writes",
+       "channel",
+       channel_inputs,
+       nullptr,
+       {{channel(two_hours + keep)},
+        {channel(to_four + from_keep)},
+        {channel(to_four + from_keep, {"VEL_OUT_TIMES_LIST", "VEL_MAG_OUTPUT"}), nullptr, {"A_keep.h5"}}},
+       Expect::GOES_ON,
+       2.0,
+       "",
+       ""},
       {"the earlier version's files",
        "small",
        small_inputs,
@@ -330,6 +425,11 @@ TEST(RunFolder, each_series_holds_each_time_once_and_the_records_of_the_run_from
     ASSERT_FALSE(o.fresh.empty());
     const Records expected = c.expect == Expect::AFRESH ? o.fresh : kept_then(o.before, c.hot_start, o.fresh);
     expect_records(o.after, expected, 1e-6, "against the run in a folder of its own");
+    // The super file lists each of its dataset files once.
+    std::vector<std::string> listed = o.listed;
+    std::sort(listed.begin(), listed.end());
+    EXPECT_TRUE(std::adjacent_find(listed.begin(), listed.end()) == listed.end())
+        << testing::PrintToString(o.listed);
     // The series the last run does not write are left as they were.
     for (const auto& [series, records] : o.after)
       if (!o.fresh.count(series)) expect_records(o.after, {{series, o.before.at(series)}}, 0.0, "left alone");
@@ -339,6 +439,67 @@ TEST(RunFolder, each_series_holds_each_time_once_and_the_records_of_the_run_from
       expect_records(from_start ? o.after : from_time(o.after, 0.0),
                      from_start ? o.whole : from_time(o.whole, c.hot_start), 1e-5, "against the run in one go");
     }
+  }
+}
+
+// Cases started at the same moment in one folder each run, and the record of the
+// folder's text outputs keeps every run's entries: every text output of every case,
+// under the one mark of its run (runs that replaced the record at once through one name
+// stopped at set-up, "Could not write output file: TAV_RUNS.txt", or lost each other's
+// entries). Each run is started from a folder of its own below the case folder, which
+// keeps its screen; the runs wait for one signal (a file) and start on it, a few times
+// over, each time after the last have ended.
+TEST(RunFolder, cases_started_together_each_run_and_keep_their_entries) {
+  const fs::path dir = scratch_dir("run_folder_together"), signals = scratch_dir("run_folder_signals");
+  small_inputs(dir);
+  constexpr int CASES = 16, ROUNDS = 3;
+  for (int k = 1; k <= CASES; ++k) {
+    const std::string name = "case" + std::to_string(k);
+    write_file(dir / (name + ".tavcards"), small(SMALL_OUTPUTS, "DURATION_RUN 0.25 hrs\n"));
+    fs::create_directories(dir / name);
+  }
+  for (int round = 1; round <= ROUNDS; ++round) {
+    const std::string go = (signals / ("go" + std::to_string(round))).string();
+    std::vector<std::future<ProcessResult>> runs;
+    for (int k = 1; k <= CASES; ++k) {
+      const std::string name = "case" + std::to_string(k);
+      const std::string cmd = "cd '" + (dir / name).string() + "' && while [ ! -e '" + go +
+                              "' ]; do sleep 0.001; done; '" TAV_EXE "' '../" + name + ".tavcards' < /dev/null";
+      runs.push_back(std::async(std::launch::async, [cmd] { return run_command(cmd); }));
+    }
+    write_file(go, "");
+    for (auto& r : runs) {
+      const ProcessResult p = r.get();
+      EXPECT_EQ(p.status, 0) << p.out;
+    }
+  }
+  std::map<std::string, std::string> record;
+  std::istringstream in(read_file(dir / "TAV_RUNS.txt"));
+  for (std::string line; std::getline(in, line);)
+    if (const std::size_t tab = line.find('\t'); tab != std::string::npos) record[line.substr(0, tab)] = line.substr(tab + 1);
+  std::set<std::string> marks;
+  for (int k = 1; k <= CASES; ++k) {
+    const std::string name = "case" + std::to_string(k);
+    SCOPED_TRACE(name);
+    std::set<std::string> own, outputs;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      const std::string f = e.path().filename().string(), ext = e.path().extension().string();
+      const bool of_case = f.starts_with(name + "_") || f.starts_with(name + ".");
+      if (of_case && (ext == ".sup" || ext == ".his" || ext == ".txt" || ext == ".sp" || ext == ".spx"))
+        outputs.insert(f);
+    }
+    EXPECT_GE(outputs.size(), 5u);
+    for (const std::string& f : outputs) {
+      ASSERT_TRUE(record.count(f)) << f << " is not in the record";
+      own.insert(record.at(f));
+    }
+    EXPECT_EQ(own.size(), 1u);
+    marks.insert(own.begin(), own.end());
+  }
+  EXPECT_EQ(marks.size(), static_cast<std::size_t>(CASES));
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string f = e.path().filename().string();
+    EXPECT_FALSE(f.starts_with("TAV_RUNS.txt.")) << f << " is left in the folder";
   }
 }
 

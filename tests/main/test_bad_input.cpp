@@ -25,6 +25,11 @@ TEST(BadInput, mistakes_on_the_cards_stop_the_run_naming_the_card) {
       {"DURATION_RUN 1e39\n", {"ERROR: Invalid Card Specification:", "DURATION_RUN 1e39", "beyond single precision"}},
       {"DURATION_RUN 1e38 days\n", {"ERROR: Invalid Card Specification:", "beyond single precision", "DURATION_RUN"}},
       {"DURATION_RUN -2\n", {"ERROR: Invalid Card Specification:", "Card value out of range: -2", "DURATION_RUN"}},
+      // A duration of more steps than the step counters hold; the set-up's walk over
+      // the statistics periods of such a run would never end.
+      {"DURATION_RUN 1e25 hrs\nFLOW_STATISTICS 0 1 0.5 hrs\n",
+       {"ERROR: The run is too long for the time step", "at HYDRO_TIMESTEP 60 s takes",
+        "A run takes at most 2000000000 steps", "Card: DURATION_RUN, line 3 of"}},
       {"HYDRO_TIMESTEP 1e300\n",
        {"ERROR: Invalid Card Specification:", "HYDRO_TIMESTEP 1e300", "beyond single precision"}},
       // Counts of iterations have an upper bound.
@@ -50,6 +55,11 @@ TEST(BadInput, mistakes_on_the_cards_stop_the_run_naming_the_card) {
        {"ERROR: The first line of the simulation file does not give the grid's origin and azimuth: sim", "bay.sim",
         "  Line: 1"},
        {{"bay.sim", "sim\n"}}},
+      // An origin no map of the Earth holds: every point of the grid in one.
+      {"TAV_WAVE_SIM_FILE bay.sim\n",
+       {"ERROR: Grid origin out of range in the simulation file: x 1.00000002E+30, y 0", "Allowed: -100000000 to 100000000",
+        "bay.sim", "  Line: 1"},
+       {{"bay.sim", "TAV       1e30 0.0 0.0\n"}}},
       {"WAVE_HEIGHT_DATASET waves.h5 Datasets/Height\nWAVE_PERIOD_DATASET waves.h5 Datasets/Period\n"
        "WAVE_DIRECTION_DATASET waves.h5 Datasets/Direction\nWAVE_DISS_DATASET waves.h5 Datasets/Diss\n"
        "WAVE_RSTRESS_DATASET waves.h5 Datasets/Forcing\n",

@@ -146,7 +146,7 @@ bool record_offer(Model&, CardStream& cards) {
 // blocks of the shipped examples (boundaries with their sub-blocks, structures,
 // dredging, sediment, observation cells, save points) end where their readers end.
 TEST(CardLoop, every_pass_reads_the_records_the_card_loop_offers) {
-  const fs::path examples = fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples";
+  const fs::path examples = fs::path(TAV_TEST_SOURCE_DIR) / "examples";
   std::vector<CardReader> readers{{"RECORD", record_offer}};
   readers.insert(readers.end(), PRESTART_CARD_READERS.begin(), PRESTART_CARD_READERS.end());
   int files = 0;
@@ -295,7 +295,7 @@ TEST(TimeLoop, step_count_for_durations_that_are_and_are_not_multiples_of_the_st
 
 TEST(TimeLoop, the_shipped_example_runs_to_the_end) {
   const fs::path dir = scratch_dir("example");
-  const fs::path src = fs::path(__FILE__).parent_path().parent_path().parent_path() / "examples" / "closed_basin";
+  const fs::path src = fs::path(TAV_TEST_SOURCE_DIR) / "examples" / "closed_basin";
   for (const auto& e : fs::directory_iterator(src)) fs::copy_file(e.path(), dir / e.path().filename());
   const ProcessResult r = run_tav({"closed_basin.tavcards"}, dir);
   EXPECT_EQ(r.status, 0) << r.out;

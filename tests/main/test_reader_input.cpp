@@ -122,6 +122,10 @@ TEST(ReaderInput, bad_values_are_named_where_they_are_read) {
       {"explicit steps beyond an integer count", EXPLICIT + "HYDRO_TIMESTEP 5\nDURATION_RUN 3000000 hrs\n",
        {"ERROR: The run is too long for the explicit time step",
         "DURATION_RUN 3000000 hrs at HYDRO_TIMESTEP 5 s takes 2160000001 steps", "bay.tavcards"}},
+      // Without a step the explicit loop would never advance: refused as the implicit
+      // step refuses it.
+      {"explicit run without a time step", EXPLICIT + "! no HYDRO_TIMESTEP card\n",
+       {"ERROR: Invalid time step:", "Card HYDRO_TIMESTEP must give a positive time step"}},
       {"rubble-mound porosity", EXPLICIT + "STRUCT_RM 1\n1\nSTRUCT_RM_POR 2147483647\n",
        {"Invalid Card Specification:", "STRUCT_RM_POR 2147483647", "Allowed: 0 to 1", "Card: STRUCT_RM_POR, line 7"}},
       {"negative cohesive card", EXPLICIT + "COHESIVE_TCRIT_EROSION -1\n",

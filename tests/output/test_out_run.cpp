@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -540,6 +541,43 @@ TEST(OutputRun, a_file_that_cannot_be_closed_stops_the_run_with_status_1) {
   if (!h5dump_program().empty()) {
     EXPECT_EQ(run_command(h5dump_program() + " -H '" + (dir / "channel_wse.h5").string() + "'").status, 0);
   }
+}
+
+// A PRYL output that the run cannot open for writing (read-only, kept from the run it
+// continues) is named as one that cannot be written, as a text output is, not as a
+// file of another kind; the run stops with status 1 and the file is left as it was.
+TEST(OutputRun, a_pryl_output_that_cannot_be_written_is_said_so_and_left_as_it_is) {
+  const fs::path dir = scratch_dir("out_read_only");
+  write_file(dir / "bay.cart", BAY_CART);
+  const std::string cards =
+      "TAV_VERSION 5.0\nGRID_FILE bay.cart\nHYDRO_TIMESTEP 60\nTIME_LIST_1 1 0 4 1 min\nWSE_OUT_TIMES_LIST 1\n";
+  write_file(dir / "bay.tavcards", cards + "DURATION_RUN 2 min\nHOT_START_TIME 2 min\nEND_PARAMETERS\n");
+  const ProcessResult first = run_tav({"bay.tavcards"}, dir);
+  ASSERT_EQ(first.status, 0) << first.out;
+  write_file(dir / "bay.tavcards",
+             cards + "DURATION_RUN 4 min\nINITIAL_CONDITION_FILE bay_Hot_Start.h5\nEND_PARAMETERS\n");
+  const fs::path wse = dir / "bay_wse.h5";
+  const std::string before = read_file(wse);
+  // Permissions do not hold the superuser: it runs the program as "nobody", in a folder
+  // whose other files anyone may write.
+  std::string as;
+  if (::geteuid() == 0) {
+    if (run_command("command -v setpriv").status != 0) GTEST_SKIP() << "setpriv is not installed";
+    as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
+      fs::permissions(e.path(), fs::perms::all, fs::perm_options::add);
+    fs::permissions(dir, fs::perms::all, fs::perm_options::add);
+    if (run_command(as + "test -w '" + dir.string() + "'").status != 0) GTEST_SKIP() << "nobody cannot reach " << dir;
+  }
+  fs::permissions(wse, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const ProcessResult r = run_command("cd '" + dir.string() + "' && " + as + "'" TAV_EXE "' bay.tavcards < /dev/null");
+  fs::permissions(wse, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(r.status, 1) << r.out;
+  expect_in_order(r.out, {"ERROR: Could not open output file:\nbay_wse.h5\n",
+                          "  The PRYL file cannot be opened for writing (read-only)\n", "  The file is left as it is"});
+  EXPECT_EQ(r.out.find("not a PRYL file"), std::string::npos) << r.out;
+  EXPECT_EQ(read_file(wse), before);
 }
 
 namespace {

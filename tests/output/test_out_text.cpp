@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <future>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "input/read_series.h"
 #include "output/out_fixtures.h"
 #include "output/out_lib.h"
+#include "output/out_series.h"
 #include "output/output.h"
 #include "steering/steer_init.h"
 #include "utilities/fileparts.h"
@@ -493,6 +496,39 @@ TEST(TimeSeriesFiles, header_and_records_read_back_as_a_series) {
   CapturedMessages cap;
   EXPECT_THROW(APPEND_TSD(m, (dir / "none.tsd").string(), 3, 0.0f, v), RunStop);
   EXPECT_NE(cap.screen().find("Could not find output file: "), std::string::npos);
+}
+
+// ---- The record of the text outputs ----
+
+// Writers that enter their outputs in the record of one folder at the same moment keep
+// every entry, each under its run's mark: each reads, adds to and replaces the record
+// under its lock (through one fixed name for the new file they wrote into each other's
+// record, or renamed it away, and lost entries).
+TEST(RunRecord, writers_at_once_keep_every_entry) {
+  const fs::path dir = scratch_dir("run_record");
+  constexpr int WRITERS = 8, OUTPUTS = 40;
+  std::vector<std::future<void>> writers;
+  for (int w = 1; w <= WRITERS; ++w)
+    writers.push_back(std::async(std::launch::async, [&dir, w] {
+      Model m;
+      m.hot.RUN_ID = "run " + std::to_string(w);
+      for (int k = 1; k <= OUTPUTS; ++k) {
+        const std::string file = (dir / ("case" + std::to_string(w) + "_" + std::to_string(k) + ".txt")).string();
+        OUT_RECORD_TEXT_OUTPUTS(m, {{file, OutSeriesKind::OBSERVATION, 1, OUT_OBS_SIGNATURE}});
+      }
+    }));
+  for (auto& w : writers) w.get();
+  const std::vector<std::string> l = lines_of(dir / "TAV_RUNS.txt");
+  ASSERT_FALSE(l.empty());
+  EXPECT_EQ(l[0], "TAV_RUNS");
+  std::map<std::string, std::string> record;
+  for (std::size_t k = 1; k < l.size(); ++k) record[l[k].substr(0, l[k].find('\t'))] = l[k].substr(l[k].find('\t') + 1);
+  EXPECT_EQ(record.size(), static_cast<std::size_t>(WRITERS * OUTPUTS));
+  for (int w = 1; w <= WRITERS; ++w)
+    for (int k = 1; k <= OUTPUTS; ++k)
+      EXPECT_EQ(record["case" + std::to_string(w) + "_" + std::to_string(k) + ".txt"], "run " + std::to_string(w));
+  for (const auto& e : fs::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename(), "TAV_RUNS.txt") << "left in the folder";
 }
 
 // ---- QEL ASCII and Tecplot files ----

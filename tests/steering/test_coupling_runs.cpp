@@ -1132,8 +1132,56 @@ run_folder::Records wave_records(const fs::path& dir) {
 }
 
 // The bed handed to the wave runs, fixed on the beach, goes out at the first wave run of
-// each run alone.
+// each run alone: a run that goes on with the file of its line writes none when that
+// wave run repeats one the file holds ("Wave", which every wave run writes).
 constexpr const char* WAVE_BED = "beach_waves.h5:Dataset/Depth";
+constexpr const char* WAVE_RUNS = "beach_waves.h5:Dataset/Wave";
+
+// What the wave file of `before` holds after a run that goes on with it from a hot start
+// and writes `fresh` in a folder of its own: every dataset its records up to `kept` and
+// the run's after them (run_folder::kept_then); the bed its records up to `kept` and the
+// run's after the last wave run kept.
+run_folder::Records wave_kept_then(const run_folder::Records& before, double kept, const run_folder::Records& fresh) {
+  run_folder::Records expected = run_folder::kept_then(before, kept, fresh);
+  expected.erase(WAVE_BED);
+  double last = -1.0e30;
+  if (before.count(WAVE_RUNS))
+    for (const run_folder::Record& r : before.at(WAVE_RUNS))
+      if (r.time <= kept + run_folder::SAME_TIME) last = r.time;
+  std::vector<run_folder::Record> bed;
+  if (before.count(WAVE_BED))
+    for (const run_folder::Record& r : before.at(WAVE_BED))
+      if (r.time <= kept + run_folder::SAME_TIME) bed.push_back(r);
+  if (fresh.count(WAVE_BED))
+    for (const run_folder::Record& r : fresh.at(WAVE_BED))
+      if (r.time > last + run_folder::SAME_TIME) bed.push_back(r);
+  if (!bed.empty()) expected[WAVE_BED] = bed;
+  return expected;
+}
+
+// The records with every wave direction brought into 180 .. 540 degrees: a wave coming
+// in normal to the shore heads at 360 on whichever side of 0 round-off put it.
+run_folder::Records folded_directions(run_folder::Records r) {
+  for (run_folder::Record& d : r["beach_waves.h5:Dataset/Direction"])
+    for (double& v : d.values)
+      if (v <= 180.0) v += 360.0;
+  return r;
+}
+
+// The folder of a coupled chain begun by an earlier version, as that version left it
+// after the first leg (tests/steering/earlier_coupled_beach.tgz: its outputs, its hot
+// start "H1.h5" and the interpolation tables, written by "tav beach.tavcards beach.sim
+// 0.25" on the inputs of wave_file_beach): "de5c08e", the version that marked the flow's
+// files and hot starts but not the wave file, with wave_file_beach(1.1, {"HOT_START_TIME
+// 1.1 hrs", "HOT_START_FILE H1.h5"}); "cd917bb", the version before the marks, with
+// wave_file_beach(0.6, {"HOT_START_TIME 0.6 hrs", "HOT_START_FILE H1.h5"}).
+void earlier_version_folder(const fs::path& dir, const std::string& version) {
+  const ProcessResult r = run_command("tar xzf '" + std::string(TAV_TEST_SOURCE_DIR) +
+                                      "/tests/steering/earlier_coupled_beach.tgz' -C '" + dir.string() +
+                                      "' --strip-components=1 " + version);
+  ASSERT_EQ(r.status, 0) << r.out;
+  ASSERT_TRUE(fs::exists(dir / "H1.h5"));
+}
 
 // A run from the hot start `hot` of `dir` with `cards` in a folder of its own: the
 // inputs and the hot start alone.
@@ -1168,11 +1216,21 @@ std::vector<double> quarter_hours(double to) {
 // as the flow's files do, and follows the rule of the folder: a run from a hot start at T
 // of its line keeps the file's records up to T and writes its own after T. Split at 1 h
 // and continued in the same folder, after the earlier run went on to 2 h, the file holds
-// what the run in one go holds, each quarter hour once. The beach run to 2 h in two legs
-// with hot starts at 1 and 2 h, continued from the 2 h one to 4 h (B), then from the
-// 1 h one with another friction (Manning's n of 0.05, some twice the drag) to 4 h (C): the
-// file holds A's records to 1 h and C's after it, those C writes in a folder of its own,
-// whose currents handed to the wave runs are not B's.
+// what the run in one go holds, each quarter hour once, the bed of 0 h alone; so does
+// the beach run in three legs (to 0.5 h, 1 h and 1.5 h), whose later legs repeat a wave
+// run the file holds at their start (the bed went out again at each). The beach run to
+// 2 h in two legs with hot starts at 1 and 2 h, continued from the 2 h one to 4 h (B),
+// then from the 1 h one with another friction (Manning's n of 0.05, some twice the drag)
+// to 4 h (C): the file holds A's records to 1 h and C's after it, those C writes in a
+// folder of its own, whose currents handed to the wave runs are not B's. A chain begun
+// by an earlier version goes on with its wave file: by the version that marked the
+// flow's files but not the wave file, split at 1.1 h (the file was written afresh from
+// 1.25 h), the file holds what the run in one go holds and takes the line's mark; by the
+// version before the marks, split at 0.6 h, it holds that version's records to 0.75 h
+// and the run's own after. Neither earlier hot start holds the flow's state of its last
+// wave run (for 1.25 h, run after 1 h; for 0.75 h, after 0.5 h), which the continued run
+// repeats without writing it: the file keeps that wave run's record (it was dropped and
+// nothing written in its place), the wave fields the run starts under being its own.
 TEST(CouplingRuns, the_wave_pryl_file_holds_the_records_of_its_line_up_to_the_hot_start_and_the_runs_own_after) {
   OUT_NEED_H5PY();
   const std::string manning = "MANNINGS_N_CONSTANT 0.05";
@@ -1191,18 +1249,30 @@ TEST(CouplingRuns, the_wave_pryl_file_holds_the_records_of_its_line_up_to_the_ho
   const struct {
     const char* name;
     std::vector<Run> earlier;  // the runs of the folder before the last one
-    Run last;                  // from the hot start "H1.h5" at 1 h
+    Run last;                  // from the hot start "H1.h5"
     bool as_one_go;            // the last run has the cards of the first
+    std::string version = "";  // the earlier version whose folder the runs begin in
+    double hot = 1.0;          // the time of "H1.h5"
+    double kept = 0.0;         // the last wave record of the earlier runs the file keeps (0: `hot`)
   } cases[] = {
       {"split at 1 h after the earlier run went on to 2 h", {{2.0, hot("1", "H1.h5")}}, {2.0, from("H1.h5")}, true},
       {"from an older hot start with other cards",
        {{1.0, hot("1", "H1.h5")}, {2.0, from("H1.h5", hot("2", "H2.h5"))}, {4.0, from("H2.h5")}},
        {4.0, from("H1.h5", {manning})},
        false},
+      {"in three legs",
+       {{0.5, hot("0.5", "H05.h5")}, {1.0, from("H05.h5", hot("1", "H1.h5"))}},
+       {1.5, from("H1.h5")},
+       true},
+      {"begun by the version that marked no wave file", {}, {1.5, from("H1.h5")}, true, "de5c08e", 1.1, 1.25},
+      // That version's flow is not this one's (its levels at 0.5 h lie some 1 % off).
+      {"begun by the version before the marks", {}, {1.0, from("H1.h5")}, false, "cd917bb", 0.6, 0.75},
   };
+  std::map<double, run_folder::Records> one_go;  // the run in one go to each end
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     const fs::path dir = scratch_dir("coupling_line_folder");
+    if (!k.version.empty()) earlier_version_folder(dir, k.version);
     for (const Run& r : k.earlier) {
       const ProcessResult e = run_beach(dir, wave_file_beach(r.hours, r.cards));
       ASSERT_EQ(e.status, 0) << e.out;
@@ -1212,24 +1282,39 @@ TEST(CouplingRuns, the_wave_pryl_file_holds_the_records_of_its_line_up_to_the_ho
     const BeachCase last = wave_file_beach(k.last.hours, k.last.cards);
     const ProcessResult r = run_beach(dir, last);
     ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("is of another run than the hot start file"), std::string::npos) << r.out;
+    // The line of the version before the marks carries none.
     const std::string mark = OUT_PRYL_RUN((dir / "beach_waves.h5").string());
-    EXPECT_FALSE(mark.empty());
+    EXPECT_EQ(mark.empty(), k.version == "cd917bb");
     EXPECT_EQ(mark, OUT_PRYL_RUN((dir / "beach_wse.h5").string()));
     const run_folder::Records waves = wave_records(dir);
     ASSERT_FALSE(waves.empty());
     expect_each_time_once(waves, quarter_hours(k.last.hours));
 
     const fs::path alone = continued_alone(dir, "H1.h5", last, "coupling_line_alone");
-    run_folder::expect_records(waves, run_folder::kept_then(before, 1.0, wave_records(alone)), 1e-6,
-                               "against the records of the line to 1 h and the run's own after");
+    const double kept = k.kept > 0.0 ? k.kept : k.hot;
+    run_folder::expect_records(waves, wave_kept_then(before, kept, wave_records(alone)), 1e-6,
+                               "against the records of the line to the hot start and the run's own after");
     if (k.as_one_go) {
-      const fs::path one = scratch_dir("coupling_line_one");
-      ASSERT_EQ(run_beach(one, wave_file_beach(k.last.hours, {})).status, 0);
-      run_folder::Records whole = wave_records(one);
-      whole.erase(WAVE_BED);
-      run_folder::expect_records(waves, whole, 1e-6, "against the run in one go");
+      if (!one_go.count(k.last.hours)) {
+        const fs::path one = scratch_dir("coupling_line_one");
+        ASSERT_EQ(run_beach(one, wave_file_beach(k.last.hours, {})).status, 0);
+        one_go[k.last.hours] = wave_records(one);
+      }
+      ASSERT_TRUE(one_go.at(k.last.hours).count(WAVE_BED));
+      if (k.version.empty()) {
+        run_folder::expect_records(waves, one_go.at(k.last.hours), 1e-6, "against the run in one go");
+        continue;
+      }
+      // An earlier version's records are of its release build, whose round-off is not the
+      // test build's: the currents across the beach, nil but for some 1e-6 m/s, differ by
+      // up to 1.3e-4 of the largest current, and a wave coming in normal to the shore
+      // may head at 0 degrees in one and at 360 in the other (compared to 0.36 degrees).
+      run_folder::expect_records(folded_directions(waves), folded_directions(one_go.at(k.last.hours)), 1e-3,
+                                 "against the run in one go");
       continue;
     }
+    if (!k.version.empty()) continue;
     // The records after the start's wave run (for 1.25 h, on A's flow at 1 h) are not B's:
     // the currents handed to the wave runs differ by a hundred times the tolerance of the
     // comparison above at every one.
@@ -1250,40 +1335,49 @@ TEST(CouplingRuns, the_wave_pryl_file_holds_the_records_of_its_line_up_to_the_ho
 }
 
 // A continued coupled run whose folder holds a wave PRYL file of another line of runs
-// (that of a cold run with another friction) or one without a mark (of an earlier
-// version) writes it afresh and says so once: the file then holds what the run writes in
-// a folder of its own. A wave file that is the run's own hot start stops the run, the
-// file left as it is.
+// (that of a cold run with another friction), one without a mark with no flow file
+// beside it (of an earlier version, or of no known run), or one the wave model wrote
+// alone (no mark, no flow fields; beside the flow files of the line) writes it afresh
+// and says so once: the file then holds what the run writes in a folder of its own. A
+// wave file that is the run's own hot start stops the run, the file left as it is.
 TEST(CouplingRuns, a_continued_run_writes_a_wave_pryl_file_of_another_line_afresh) {
   OUT_NEED_H5PY();
-  const fs::path other = scratch_dir("coupling_wave_other");
+  const fs::path other = scratch_dir("coupling_wave_other"), wave_alone = scratch_dir("coupling_wave_model_alone");
   ASSERT_EQ(run_beach(other, wave_file_beach(2.0, {"BOTTOM_FRICTION_COEF_CONSTANT 0.02"})).status, 0);
+  write_beach(wave_alone, wave_file_beach(2.0, {}));
+  ASSERT_EQ(run_tav({"beach.sim"}, wave_alone).status, 0);
   const std::string afresh = "The run does not continue the run that wrote its wave output file: it is written afresh";
+  enum class File { OTHER_RUN, UNMARKED_ALONE, WAVE_MODEL_ALONE, INPUT };
   const struct {
     const char* name;
-    bool unmarked, input;
+    File file;
     const char* why;
   } cases[] = {
-      {"of another run", false, false, "beach_waves.h5 is of another run than the hot start file\n"},
-      {"without a mark", true, false, "beach_waves.h5 is of another run than the hot start file (of an earlier version)"},
-      {"the run's hot start", false, true, "Output file is an input of this run"},
+      {"of another run", File::OTHER_RUN, "beach_waves.h5 is of another run than the hot start file\n"},
+      {"without a mark, no flow file beside it", File::UNMARKED_ALONE,
+       "beach_waves.h5 is of another run than the hot start file (of an earlier version)"},
+      {"of the wave model alone", File::WAVE_MODEL_ALONE,
+       "beach_waves.h5 is of another run than the hot start file (of a run of the wave model alone)"},
+      {"the run's hot start", File::INPUT, "Output file is an input of this run"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     const fs::path dir = scratch_dir("coupling_wave_afresh");
     ASSERT_EQ(run_beach(dir, wave_file_beach(1.0, {"HOT_START_TIME 1 hrs", "HOT_START_FILE H1.h5"})).status, 0);
-    fs::copy_file(other / "beach_waves.h5", dir / "beach_waves.h5", fs::copy_options::overwrite_existing);
-    if (k.unmarked) {
+    fs::copy_file((k.file == File::WAVE_MODEL_ALONE ? wave_alone : other) / "beach_waves.h5", dir / "beach_waves.h5",
+                  fs::copy_options::overwrite_existing);
+    if (k.file == File::UNMARKED_ALONE) {
       const ProcessResult d = run_command(h5py_python() + " -c \"import h5py\nwith h5py.File('" +
                                           (dir / "beach_waves.h5").string() + "', 'a') as f:\n  del f['PROPERTIES']['Run']\"");
       ASSERT_EQ(d.status, 0) << d.out;
       ASSERT_EQ(OUT_PRYL_RUN((dir / "beach_waves.h5").string()), "");
+      for (const char* f : {"beach_wse.h5", "beach_vel.h5"}) fs::remove(dir / f);
     }
     BeachCase next = wave_file_beach(2.0, {"INITIAL_CONDITION_FILE H1.h5"});
-    if (k.input) next.sim_lines = "PRYL  H1.h5\n";
+    if (k.file == File::INPUT) next.sim_lines = "PRYL  H1.h5\n";
     const std::string hot_before = read_file(dir / "H1.h5");
     const ProcessResult r = run_beach(dir, next);
-    if (k.input) {
+    if (k.file == File::INPUT) {
       EXPECT_EQ(r.status, 1) << r.out;
       EXPECT_NE(r.out.find(k.why), std::string::npos) << r.out;
       EXPECT_TRUE(read_file(dir / "H1.h5") == hot_before);

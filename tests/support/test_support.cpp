@@ -65,6 +65,37 @@ fs::path scratch_dir(const std::string& tag) {
   return p;
 }
 
+namespace {
+
+// Every test runs in a scratch folder of its own: from the start of a test to its end
+// the working directory is a fresh scratch directory, so that what a routine under test
+// writes by a bare name into the working directory of its run (the structure flow
+// totals, the record of the runs of the text outputs) lands there, and tests run side by
+// side never meet each other's files nor leave any in the folder they were started
+// from. Every test program links this file (it uses the scratch directories), and with
+// it the listener.
+class ScratchWorkingDirectory : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo&) override {
+    saved_ = fs::current_path();
+    fs::current_path(scratch_dir("cwd"));
+  }
+  void OnTestEnd(const ::testing::TestInfo&) override {
+    std::error_code ec;
+    fs::current_path(saved_, ec);
+  }
+
+ private:
+  fs::path saved_;
+};
+
+[[maybe_unused]] const bool scratch_working_directory = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new ScratchWorkingDirectory);
+  return true;
+}();
+
+}  // namespace
+
 WorkingDirectory::WorkingDirectory(const fs::path& dir) : saved_(fs::current_path()) { fs::current_path(dir); }
 
 WorkingDirectory::~WorkingDirectory() {

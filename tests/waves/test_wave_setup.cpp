@@ -54,6 +54,34 @@ TEST(WaveSimFile, names_follow_the_keywords_and_lie_beside_the_simulation_file) 
   }
 }
 
+// A first word that is not the model's own (lower case, a byte-order mark before it, a
+// slip) reads no file line: said where the file lines stand, and named where a default
+// name the run took in their place is not found (the option file of "options.std").
+TEST(WaveSimFile, a_first_word_not_the_models_own_is_named_with_its_line) {
+  struct Case {
+    std::string word, shown;
+  };
+  for (const Case& c : {Case{"tav", "\"tav\""},
+                        Case{"\xEF\xBB\xBFTAV", "\"<EF><BB><BF>TAV\" (a UTF-8 byte-order mark before it)"},
+                        Case{"TVA", "\"TVA\""}}) {
+    SCOPED_TRACE(c.shown);
+    WaveDir d;
+    standard_case(d);
+    d.put("case.sim", c.word + "       0.0 0.0 0.0\nOPTS  case.std\nDEP   case.dep\nSPEC  case.spc\n");
+    WaveRun run(d);
+    EXPECT_TRUE(run.stops([&] { WAVE_SETUP(*run.m); }));
+    expect_in_order(run.screen(),
+                    {"WARNING: The first word of the simulation file is not the model's own: its file lines are not "
+                     "read\n",
+                     "  First word: " + c.shown + ", line 1\n",
+                     "  The model's own: MIRKAN, or one beginning GORVA or TAV, in capitals\n",
+                     "  Line 2 names the option file: OPTS  case.std\n", "  The default names are taken\n",
+                     "  File: case.sim\n", "ERROR: Could not find file: options.std\n",
+                     "  The default name of the option file: the file lines of the simulation file are not read\n",
+                     "  First word: " + c.shown + ", line 1\n", "  The model's own: MIRKAN", "  File: case.sim\n"});
+  }
+}
+
 TEST(WaveSimFile, the_first_line_gives_origin_and_azimuth) {
   WaveDir d;
   d.put("case.sim", "TAV       100.5 -20 90\n");
@@ -290,7 +318,12 @@ TEST(WaveOptions, bad_option_files_stop_naming_the_file) {
                      C{"1 !inest\n1 2\n3 4\n", "The count of nest points does not match their list: inest gives 1, the list holds 2 pairs"},
                      C{"2 !kout\n1 2\n3 4\n", "The count of save points of std.dat does not match the list of the option file: kout = 3 in std.dat, 2 points listed",
                        "0 0 0 0 3 0 0 0 0 0 1 0 .5 .3 2 0 0 0 0 0 0 0 1 0 0\n", "std.dat"},
-                     C{"-1 !inest\n", "The count of nest points is negative"}}) {
+                     C{"-1 !inest\n", "The count of nest points is negative"},
+                     // The labelled form begun a line late, read plainly, stopped at a point
+                     // list three lines on.
+                     C{"\n1 !iprp\n1 !inest\n0 !icur\n", "The first line of the wave option file is blank"},
+                     C{"Options of the beach run\n1 !iprp\n",
+                       "The first line of the wave option file holds no option value: Options of the beach run"}}) {
     WaveDir d;
     d.put("case.std", c.options);
     if (c.std_dat) d.put("std.dat", c.std_dat);
@@ -301,6 +334,27 @@ TEST(WaveOptions, bad_option_files_stop_naming_the_file) {
     EXPECT_TRUE(run.said(std::string("ERROR: ") + c.message)) << run.screen();
     EXPECT_TRUE(run.said(std::string("  File: ") + c.file)) << run.screen();
   }
+}
+
+// A first line without an option value before labelled lines: the message says how
+// the two forms begin and names the first labelled line. A plain file whose first line
+// is blank, without labels, keeps every option at its start value.
+TEST(WaveOptions, a_first_line_without_options_before_labelled_lines_says_how_the_forms_begin) {
+  WaveDir d;
+  d.put("case.std", "\n  \n1 !iprp\n2 !irs\n");
+  WaveRun run(d);
+  run.w.SIMFILE = "case.sim";
+  wave_open_old(run.w, 11, "case.std");
+  EXPECT_TRUE(run.stops([&] { WAVE_OPTIONS(*run.m); }));
+  expect_in_order(run.screen(),
+                  {"ERROR: The first line of the wave option file is blank\n",
+                   "  A plain option file gives the 25 options on its first line; a labelled one gives a value\n",
+                   "  and its label on every line from the first (\"1 !iprp\"), as line 3 does (!iprp)\n",
+                   "  File: case.std\n", "  Line: 1\n"});
+  OptionRun plain("\n\n");
+  EXPECT_FALSE(plain.run->w.OPT_LABELLED);
+  EXPECT_EQ(plain.run->w.iprp, 1);
+  EXPECT_EQ(plain.run->w.irs, 0);
 }
 
 TEST(WaveOptions, echo_lays_the_options_out_in_their_columns) {
