@@ -439,7 +439,10 @@ std::vector<Row> sweep_rows() {
   const Row puddle{.name = "puddle beside a river",
                    .bed = {10, 3, 100.0, [](int i, int j) { return i == 2 && j == 2 ? -0.5 : i <= 3 ? 1.0 : -4.0; }, {4, 5}},
                    .forcing = Forcing::river_to_sea, .river = 30.0, .river_rows = {2}, .ramp = 1.0,
-                   .hours = 4.0, .record = 2, .settled = 2.0, .exp_dt = 2.0};
+                   .hours = 4.0, .record = 2, .settled = 2.0, .exp_dt = 2.0,
+                   // As over the ledge, each step of the fall leaves some 1e-6 of its
+                   // water to the continuity residual of its converged iterations.
+                   .residual_steps = {GridKind::cartesian}};
   // A tidal flat of slope 1:100 flooded from datum by a tide of 1 m.
   const Row flat{.name = "tidal flat",
                  .bed = {24, 3, 25.0, [](int i, int) { return -2.0 + 0.25 * (i - 0.5); }, {9, 12}},
