@@ -22,6 +22,7 @@
 #include "boundaries/boundaries.h"
 #include "model/model.h"
 #include "model/proj_def.h"
+#include "output/out_files.h"
 #include "output/output.h"
 #include "schemes/computational.h"
 #include "utilities/diag_lib.h"
@@ -519,6 +520,8 @@ void BND_WRITE_BID(const Model& m) {
 
 void BND_PRINT(Model& m) {
   // The boundary-id file may not replace an input; refused before anything is written.
+  if (m.out.WRITE_ASCII_INPUT)
+    RUN_FILE_WRITTEN(m, BND_BID_FILE(m), "boundary id file", {"WRITE_ASCII_INPUT_FILES", "OUTPUT_ASCII_INPUT"});
   BND_CHECK_BID_NAME(m);
   Lines lines = BND_SUMMARY_LINES(m);
   for (auto& l : lines) l = diag_trim_line(l);
@@ -527,5 +530,5 @@ void BND_PRINT(Model& m) {
     diag_write_screen(lines);
     diag_write_file(lines);
   }
-  BND_WRITE_BID(m);
+  RUN_FILES_AT_START(m, [](Model& m) { BND_WRITE_BID(m); });
 }

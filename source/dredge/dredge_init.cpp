@@ -21,6 +21,7 @@
 #include "dredge/dredge.h"
 #include "dredge/dredge_sort.h"
 #include "model/model.h"
+#include "output/out_files.h"
 #include "output/out_text.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
@@ -382,6 +383,8 @@ void DREDGE_INIT(Model& m) {
 
   // Every file the set-up and the summary write: none may be an input of the run or a
   // file of another kind, and nothing is written before all are known to be free.
+  RUN_FILE_WRITTEN(m, DREDGE_SETUP_FILE, "dredging set-up summary", {}, "",
+                   "the fixed name of the summary, in the working directory");
   for (int k = 1; k <= nop; ++k) OUT_CHECK_REPLACEABLE(m, DREDGE_TS_FILE(k), DREDGE_TS_HEADER);
   OUT_CHECK_REPLACEABLE_AFTER_BLANKS(m, DREDGE_SETUP_FILE, " dredging = ");
   for (int k = 1; k <= nop; ++k) {
@@ -407,12 +410,14 @@ void DREDGE_INIT(Model& m) {
     screen_line(ListDirected() << "writing data into file: " << name);
     d.DREDGEUNIT(k) = DREDGE_FIRST_UNIT + k;
     // A continued run goes on with the series of the run it continues (the output
-    // set-up kept its lines up to the hot-start time); any other run begins it afresh.
-    if (!m.hot.CONTINUED || !std::filesystem::exists(name)) {
+    // set-up keeps its lines up to the hot-start time); any other run begins it afresh,
+    // once the run's files are started.
+    RUN_FILES_AT_START(m, [name, header = DREDGE_TS_HEADER_LINE(op)](Model& m) {
+      if (m.hot.CONTINUED && std::filesystem::exists(name)) return;
       TextOutFile ts(name, TextOutFile::CREATE);
-      ts.line(DREDGE_TS_HEADER_LINE(op));
+      ts.line(header);
       ts.close();
-    }
+    });
   }
   d.DREDGE_UPDATE_INTERVAL *= 60.0f;  // minutes to seconds
 

@@ -12,6 +12,7 @@
 
 #include "dredge/dredge.h"
 #include "model/model.h"
+#include "output/out_files.h"
 #include "output/out_text.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
@@ -116,9 +117,12 @@ void DREDGE_PRINT(Model& m) {
     l.emplace_back();
   }
 
-  // The file is written whole once every line is known.
+  // The file is written whole once every line is known, when the run's files are
+  // started.
   OUT_CHECK_REPLACEABLE_AFTER_BLANKS(m, DREDGE_SETUP_FILE, " dredging = ");
-  TextOutFile out(DREDGE_SETUP_FILE, TextOutFile::CREATE);
-  for (const std::string& line : l) out.line(rtrim(line));
-  out.close();
+  RUN_FILES_AT_START(m, [l](Model&) {
+    TextOutFile out(DREDGE_SETUP_FILE, TextOutFile::CREATE);
+    for (const std::string& line : l) out.line(rtrim(line));
+    out.close();
+  });
 }

@@ -598,10 +598,17 @@ void face_momentum(Model& m) {
       float uf = 0.5f * (fr.UELWC(i) + fr.UELWC(b));
       float cf = 0.5f * (fr.CFRICT(i) + fr.CFRICT(b));
       float adv = dir == 1 ? e.ADVECTX(i) : e.ADVECTY(i);
+      // The wave mass-flux velocity of the face, weighted as its friction; 0 without.
+      float usf = 0.0f;
+      if (drift) {
+        const Array1<float>& us = dir == 1 ? *drift.us : *drift.vs;
+        usf = 0.5f * (us(i) + us(b));
+        if (crest) usf = crest_mean(usf, fw, us(i), us(b));
+      }
       if (crest) {
         adv = crest_advection(m, i, b, dir, fw);
         sx = crest_bracket(sx, fw, e.RHOPRIM(i), e.RHOPRIM(b), ph(i), ph(b));
-        uf = crest_friction_speed(uf, fw, dir == 1 ? e.QX(i) : e.QY(i), h);
+        uf = crest_friction_speed(uf, fw, dir == 1 ? e.QX(i) : e.QY(i), h, usf);
         cf = crest_mean(cf, fw, fr.CFRICT(i), fr.CFRICT(b));
       }
       const float den = 1.0f + dt * uf * cf / h;
@@ -616,11 +623,7 @@ void face_momentum(Model& m) {
         acc = ((wsy(i) - adv) - 0.5f * grav * sx / df) + cor + tau;
       }
       // The friction acts on the current relative to the wave mass flux.
-      if (drift) {
-        const Array1<float>& us = dir == 1 ? *drift.us : *drift.vs;
-        const float usf = 0.5f * (us(i) + us(b));
-        acc += uf * cf * (crest ? crest_mean(usf, fw, us(i), us(b)) : usf);
-      }
+      if (drift) acc += uf * cf * usf;
       qn = ((dir == 1 ? e.QX(i) : e.QY(i)) + dt * acc) / den;
     }
   }

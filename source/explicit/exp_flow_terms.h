@@ -25,14 +25,21 @@ inline float depth(const Array1<float>& eta, const Array1<float>& zb, int c) { r
 // from the one to the other, from 0 where the water above the crest is hm to 1 where it
 // is at most half of it.
 //
-// At a bed step (c above 0) the water of both cells above the crest counts above the
-// crest cell's film, the drying depth `film`, which the outflow rule of dry cells keeps
-// in it (so a level surface still pushes neither way): the water over the crest runs on
-// from nothing as the crest cell fills past its film, and comes to rest as it drains to
-// it. Counted whole, the crest cell at its film passed
-// a face's depth of the drying depth over the brink, drained below its film within a few
-// steps, went dry and had its outflow cut, filled again: a river first spilling over a
-// crest pulsed over it at the period of its filling and rang the pool below.
+// At a bed step (c above 0) the depth the face carries counts the water of both cells
+// above the crest cell's film, the drying depth `film`, which the outflow rule of dry
+// cells keeps in it: the water over the crest runs on from nothing as the crest cell
+// fills past its film, and comes to rest as it drains to it. Counted whole, the crest
+// cell at its film passed a face's depth of the drying depth over the brink, drained
+// below its film within a few steps, went dry and had its outflow cut, filled again: a
+// river first spilling over a crest pulsed over it at the period of its filling and
+// rang the pool below.
+//
+// The film is held from leaving, not from pushing: the water above the crest, a1 and
+// a2, which the thrust of the step, the plunge of a fall and the riser shares take,
+// is the whole water (a level surface pushes neither way all the same). Taken above the
+// film, the thrust of a swash cell a few centimetres above its film on a gentle beach
+// fell to an eighth of its weight's: the water the wave mass flux drags up the beach
+// piled on it, ran off in bursts, and the shoreline's pulse rang the surf zone.
 struct FaceWater {
   float h;       // depth of the face
   float c;       // crest degree, 0 to 1
@@ -42,7 +49,7 @@ struct FaceWater {
 
 inline FaceWater face_water(float hm, float e1, float e2, float z1, float z2, float film) {
   const float zc = max_of(z1, z2);
-  float a1 = max_of(0.0f, e1 - zc), a2 = max_of(0.0f, e2 - zc);
+  const float a1 = max_of(0.0f, e1 - zc), a2 = max_of(0.0f, e2 - zc);
   const float over = a1 + a2;
   const bool crest1 = z1 >= z2;
   // Where the water above the crest is at least hm (nearly every face), c is 0 and the
@@ -50,9 +57,8 @@ inline FaceWater face_water(float hm, float e1, float e2, float z1, float z2, fl
   if (!(hm > over)) return {hm, 0.0f, a1, a2, crest1};
   const float c = std::min(1.0f, 2.0f * (1.0f - over / hm));
   if (!(c > 0.0f)) return {hm, c, a1, a2, crest1};
-  a1 = max_of(0.0f, a1 - film);
-  a2 = max_of(0.0f, a2 - film);
-  return {hm + c * (std::max(a1, a2) - hm), c, a1, a2, crest1};
+  const float carried = max_of(0.0f, std::max(a1, a2) - film);
+  return {hm + c * (carried - hm), c, a1, a2, crest1};
 }
 
 // The water of the face between cells a and b (face_water).
@@ -80,15 +86,19 @@ inline float crest_mean(float m, const FaceWater& w, float v1, float v2) {
 
 // The speed of the friction of a face at a bed step, from the mean `m` of its cells'
 // speeds as the refresh found them: moved by its crest degree to the speed the water
-// over the crest has now, its unit discharge q over its depth h. The water on a crest is
+// over the crest has now, its unit discharge q over its depth h, relative to the wave
+// mass-flux velocity us of the face (0 without the mass flux), as the refresh takes the
+// current (the discharge carries the mass flux h us; the friction acts on the return
+// current beneath it, and a face that carries the mass flux alone drags at the speed of
+// that current, not at none). The water on a crest is
 // thin and fast, and its friction slows it within a few steps as the crest cell fills or
 // drains; held at the speed of the refresh for twenty steps, the drag lagged it (too
 // weak as the water over the crest ran up, too strong once it slowed), the outflow over
 // the crest pulsed at each refresh, and the pool below it rang on at the refresh's
 // period or rang itself up where that lay near its own.
-inline float crest_friction_speed(float m, const FaceWater& w, float q, float h) {
+inline float crest_friction_speed(float m, const FaceWater& w, float q, float h, float us) {
   if (w.c == 0.0f || !(h > 0.0f)) return m;
-  return m + w.c * (std::fabs(q) / h - m);
+  return m + w.c * (std::fabs(q / h - us) - m);
 }
 
 // The share of the momentum fluxes through a corner between two faces of one direction

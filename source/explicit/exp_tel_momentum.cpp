@@ -197,9 +197,9 @@ void momentum_faces(Model& m, bool x) {
     const float hm = 0.5f * ((e1 - z1) + (e2 - z2));
     const FaceWater fw = TRANSITION || CRESTS ? face_water(hm, e1, e2, z1, z2, e.hdry) : FaceWater{hm, 0.0f, 0.0f, 0.0f, false};
     const float hf = fw.h;
-    uf = crest_friction_speed(uf, fw, a.Q(f), hf);
-    cf = crest_mean(cf, fw, cfr(c1), cfr(c2));
     if (us) usf = crest_mean(usf, fw, (*us)(c1), (*us)(c2));
+    uf = crest_friction_speed(uf, fw, a.Q(f), hf, usf);
+    cf = crest_mean(cf, fw, cfr(c1), cfr(c2));
     // A face without water carries nothing.
     if (!(hf > 0.0f)) {
       a.QN(f) = 0.0f;

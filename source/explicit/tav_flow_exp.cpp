@@ -16,6 +16,7 @@
 #include "hot_start/hot_start.h"
 #include "meteorological/meteorological.h"
 #include "model/model.h"
+#include "output/out_files.h"
 #include "output/output.h"
 #include "sediment/sediment.h"
 #include "stacking/solution_scheme.h"
@@ -53,6 +54,8 @@ void setup_before_arrays(Model& m, const EXP_SHARED_SETUP& shared, int igridtype
 int before_the_loop(Model& m) {
   EXP_STEP_REFUSALS(m);
   if (m.exp.rain_on) EXP_RAIN_RECORDS(m);
+  // Every check of the set-up has passed: the run's files are its own to write.
+  RUN_FILES_START(m);
   const int nsteps = EXP_NSTEPS(m.flow.SIMULATION_DURATION, m.exp.tstartexp, m.exp.dtexp);
   TIME_DEF& t = m.time;
   t.RAMP_FACTOR = RAMP_FUNC(t.SIM_TIME_HOURS, t.RAMP_HOURS);

@@ -589,7 +589,7 @@ void FLOW_ALLOC(Model& m) {
 
   if (f.WATER_BALANCE_ON) {
     f.HBAL0.allocate(n, 0.0f);
-    f.BAL_STORAGE_CUM = f.BAL_BNDFLUX_CUM = f.BAL_EFFLUX_CUM = f.BAL_PRECIP_CUM = f.BAL_EVAP_CUM = 0.0f;
+    f.BAL_STORAGE_CUM = f.BAL_BNDFLUX_CUM = f.BAL_EFFLUX_CUM = f.BAL_PRECIP_CUM = f.BAL_EVAP_CUM = 0.0;
     f.BAL_MOVED_CUM = 0.0;
   }
 

@@ -229,6 +229,9 @@ Attempt outer_iterations(Model& m) {
 // After the iterations: rain, the new level and face velocities, friction of the final
 // fields, the structure flow totals, the step maxima and the water balance.
 void close_step(Model& m) {
+  // No cell passes on more water than it holds; the face levels and depths follow the
+  // levels the limit left.
+  if (FLOW_OUTFLOW_LIMIT(m)) FLOW_GRAD_INTERP(m);
   if (m.met.PRECIPEVAP) FLOW_RAINEVAP(m);
   VELFACE_ETA(m);
   FRIC_EVAL(m);
@@ -321,6 +324,8 @@ void FLOW_IMP_SETUP(Model& m) {
   if (f.SKEWNESS_CORR_ON) m.flow.FCORR.allocate(m.geo.NMAXFACES, m.geo.NCELLSD, 0.0f);
   // Perimeters of the cells for the round-off floors of the residuals.
   FLOW_RES_FLOORS_SETUP(m);
+  // Work array of the outflow limit after the iterations.
+  FLOW_LIMIT_SETUP(m);
   // Work array of the velocity hold that closes each step.
   if (m.geo.NCELLSPOLY == 0) m.flow.HOLD_WORK.allocate(HOLD_ROWS, m.geo.NCELLSD, 0.0f);
   // Work arrays of the cross-diffusion terms.

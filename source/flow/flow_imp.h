@@ -107,6 +107,15 @@ float FLOW_CREST_WEIGHT(const Model& m, int k, int i);
 // overfall, whose water plunges and brings the cell no momentum).
 float FLOW_CREST_MOMENTUM_SHARE(const Model& m, int k, int i);
 
+// After the outer iterations: every wet cell left below its bed takes back, from the
+// outgoing faces it passed water through, the water it is short of, each of those
+// faces' fluxes cut by the same share (both entries) and each cell they fed lowered by
+// what it no longer receives, round by round until no cell is below its bed. Returns
+// whether any flux or level changed. Its work array LIMIT_SHARE comes from
+// FLOW_LIMIT_SETUP (called by FLOW_IMP_SETUP).
+bool FLOW_OUTFLOW_LIMIT(Model& m);
+void FLOW_LIMIT_SETUP(Model& m);
+
 // Closes a step: the velocity of wet cells held to the range of the normal velocities
 // its faces carry, what a cell in a line of wet cells loses by it handed on to the cells
 // downstream as far as they have room (no hold on polygon meshes; the cells whose water

@@ -50,10 +50,10 @@ float applied_rain_depth(const Model& m, int i) {
   return m.flow.IWET(i) == 1 ? met.RAIN_DEPTH_STEP - met.EVAP_DEPTH_STEP : met.RAIN_DEPTH_STEP;
 }
 
-// Numbers of the balance block: d.dddE+ee in 10 columns.
-std::string num(float v) { return fmt_es(v, 10, 3); }
+// Numbers of the balance block: d.dddE+ee in 10 columns, of the single-precision value.
+std::string num(double v) { return fmt_es(static_cast<float>(v), 10, 3); }
 
-std::string row(const char* title, float a, float b, float c, float d, float e) {
+std::string row(const char* title, double a, double b, double c, double d, double e) {
   return std::string(title) + " " + num(a) + "  " + num(b) + "  " + num(c) + "    " + num(d) + "  " + num(e);
 }
 
@@ -73,9 +73,10 @@ void FLOW_BALANCE(Model& m) {
   const float DT = m.time.STEP_DT_SP;
 
   // Storage and face efflux, serial sums in cell order; and the water the cells took in
-  // or gave up, whatever the net change.
-  float S = 0.0f, Ef = 0.0f;
-  double moved = 0.0;
+  // or gave up, whatever the net change. Each cell's terms are single-precision values;
+  // they are summed, and the totals kept, in double precision, so that neither the sum
+  // over many cells nor the sum over many steps rounds off more than a cell's own term.
+  double S = 0.0, Ef = 0.0, moved = 0.0;
   for (int i = 1; i <= g.NCELLS; ++i) {
     const float si = storage(m, i);
     S += si;
@@ -86,7 +87,7 @@ void FLOW_BALANCE(Model& m) {
   f.BAL_EFFLUX_CUM += Ef;
 
   // Outflow through the open boundary strings, and what came in and went out there.
-  float Eb = 0.0f;
+  double Eb = 0.0;
   for (int s = 1; s <= m.bnd.NBNDSTR; ++s) {
     const BND_STR_RECORD& str = m.bnd.BND_STR(s);
     for (int j = 1; j <= str.NCELLS; ++j) {
@@ -98,12 +99,13 @@ void FLOW_BALANCE(Model& m) {
   f.BAL_BNDFLUX_CUM += Eb;
 
   // Rain and evaporation as the rain step applied them.
-  float Pr = 0.0f, Ev = 0.0f;
+  double Pr = 0.0, Ev = 0.0;
   if (m.met.PRECIPEVAP) {
     for (int i = 1; i <= g.NCELLS; ++i) {
       Pr += g.AREAP(i) * m.met.RAIN_DEPTH_STEP;
       if (f.IWET(i) == 1) Ev -= g.AREAP(i) * m.met.EVAP_DEPTH_STEP;
     }
+    Ev += m.met.EVAP_UNTAKEN_STEP;
     f.BAL_PRECIP_CUM += Pr;
     f.BAL_EVAP_CUM += Ev;
   }
@@ -111,19 +113,18 @@ void FLOW_BALANCE(Model& m) {
   moved += Pr - Ev;
   f.BAL_MOVED_CUM += moved;
 
-  const float Bb = S + Eb - Pr - Ev;
-  const float Bf = S + Ef - Pr - Ev;
-  const float cBb = f.BAL_STORAGE_CUM + f.BAL_BNDFLUX_CUM - f.BAL_PRECIP_CUM - f.BAL_EVAP_CUM;
-  const float cBf = f.BAL_STORAGE_CUM + f.BAL_EFFLUX_CUM - f.BAL_PRECIP_CUM - f.BAL_EVAP_CUM;
+  const double Bb = S + Eb - Pr - Ev;
+  const double Bf = S + Ef - Pr - Ev;
+  const double cBb = f.BAL_STORAGE_CUM + f.BAL_BNDFLUX_CUM - f.BAL_PRECIP_CUM - f.BAL_EVAP_CUM;
+  const double cBf = f.BAL_STORAGE_CUM + f.BAL_EFFLUX_CUM - f.BAL_PRECIP_CUM - f.BAL_EVAP_CUM;
   // The errors against the water that moved, in through the strings and the rain, out
   // through the strings and the evaporation, and into or out of the cells' storage: a
   // steady river, whose storage does not change, and a closed basin, whose net storage
   // is round-off, both have their error against the water they really carried.
-  const float err = static_cast<float>(100.0 * Bb / std::max(moved, 1.0e-10));
-  const float cerr = static_cast<float>(100.0 * cBb / std::max(f.BAL_MOVED_CUM, 1.0e-10));
-  const auto error_line = [](const char* title, float e, double v, float b) {
-    return std::string(title) + " " + num(e) + " % of " + num(static_cast<float>(v)) + " m^3 moved, balance " +
-           num(b) + " m^3";
+  const double err = 100.0 * Bb / std::max(moved, 1.0e-10);
+  const double cerr = 100.0 * cBb / std::max(f.BAL_MOVED_CUM, 1.0e-10);
+  const auto error_line = [](const char* title, double e, double v, double b) {
+    return std::string(title) + " " + num(e) + " % of " + num(v) + " m^3 moved, balance " + num(b) + " m^3";
   };
 
   DIAG_PRINT_MESSAGE(" ", "              Storage, Net Efflux, Evaporation, Precipitation, Balance    ",

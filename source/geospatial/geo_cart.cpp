@@ -13,10 +13,12 @@
 #include <utility>
 #include <vector>
 #include <fstream>
+#include <sstream>
 
 #include "geospatial/geo_text.h"
 #include "geospatial/geospatial.h"
 #include "model/model.h"
+#include "output/out_files.h"
 #include "utilities/fileparts.h"
 #include "utilities/fortran_format.h"
 
@@ -265,8 +267,8 @@ void GRID_CART_WRITE_ASCII(Model& m) {
   };
   const bool regular = !wx.empty() && !wy.empty() && uniform(wx) && uniform(wy);
 
-  std::ofstream f(native_path(name), std::ios::trunc);
-  if (!f) DIAG_PRINT_ERROR("Could not open file for writing: ", name);
+  // The grid as it stands at set-up, written once the run's files are started.
+  std::ostringstream f;
   // Nine significant digits: every single-precision value reads back as it stands
   // (an origin of 4000123.45 m, cells of millimetres).
   auto e = [](float v) { return fmt_es(v, 17, 8); };
@@ -300,8 +302,14 @@ void GRID_CART_WRITE_ASCII(Model& m) {
   for (int j = 1; j <= g.NROWS; ++j)
     for (int i = 1; i <= g.NCOLS; ++i) f << fmt_i(g.IDMAP((j - 1) * g.NCOLS + i) > 0 ? 1 : 0, 5) << '\n';
   f << "GRID_ACTIVITY_END" << '\n';
-  f.close();
-  if (!f) DIAG_PRINT_ERROR("Could not write file: ", name);
+  RUN_FILE_WRITTEN(m, name, "ASCII grid file", {"WRITE_ASCII_INPUT_FILES", "OUTPUT_ASCII_INPUT"});
+  RUN_FILES_AT_START(m, [name, text = f.str()](Model&) {
+    std::ofstream out(native_path(name), std::ios::trunc);
+    if (!out) DIAG_PRINT_ERROR("Could not open file for writing: ", name);
+    out << text;
+    out.close();
+    if (!out) DIAG_PRINT_ERROR("Could not write file: ", name);
+  });
 }
 
 void GEO_CART(Model& m) {

@@ -326,6 +326,15 @@ void REPROJECT27(Model& m, const PROJECTION& from, const PROJECTION& to, int n, 
   const PackageUnits uin = package_units(from.HORIZ_UNITS), uout = package_units(to.HORIZ_UNITS);
   const bool same_utm_zone = sf == PROJ_UTM && st == PROJ_UTM && from.HORIZ_ZONE == to.HORIZ_ZONE;
   const bool two_steps = st == PROJ_UTM && !same_utm_zone;
+  // The southern false northing in the output's units, for a UTM output the package
+  // puts in the other hemisphere, worked out once before the points from the factor of
+  // any units (0 for angles). Not inside the loop behind the test of the hemisphere:
+  // GCC 12, taking a division never to trap when operations are taken not to trap, not
+  // even the read of its divisor, moved the division and the read from the table of
+  // unit factors out of the loop ahead of that test, and an output in radians read far
+  // outside the table.
+  const double metres_out = PROJ_METRES_PER_UNIT(uout.code);  // 0 for angular units
+  const double south_shift = metres_out > 0.0 ? UTM_SOUTH_NORTHING / metres_out : 0.0;
   // The arrays serve every point, so the spheroid is chosen at the first.
   PROJ_PARAMS pin = param_in ? *param_in : PROJ_PARAMS{}, pout = param_out ? *param_out : PROJ_PARAMS{};
   PROJ_PARAMS pgeo;
@@ -347,10 +356,7 @@ void REPROJECT27(Model& m, const PROJECTION& from, const PROJECTION& to, int n, 
               status);
       if (status != 0) point_failed(from, to, i, n, x[i - 1], y[i - 1], driver_reason(status));
       const int chosen = geo[1] < 0.0 ? UTM_SOUTH : UTM_NORTH;
-      if (chosen != hout) {
-        const double shift = UTM_SOUTH_NORTHING / PROJ_METRES_PER_UNIT(uout.code);
-        out[1] += hout == UTM_SOUTH ? shift : -shift;
-      }
+      if (chosen != hout) out[1] += hout == UTM_SOUTH ? south_shift : -south_shift;
     }
     store(from, to, i, n, x, y, out[0] / uout.to_package, out[1] / uout.to_package);
   }

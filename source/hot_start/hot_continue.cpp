@@ -24,6 +24,7 @@
 #include "hot_start/hot_start.h"
 #include "input/read_datasets.h"
 #include "model/model.h"
+#include "output/out_files.h"
 #include "output/out_lib.h"
 #include "output/out_series.h"
 #include "output/out_text.h"
@@ -88,18 +89,26 @@ void HOT_CONTINUATION(Model& m, const std::vector<OUT_SERIES_FILE>& outputs) {
   }
 
   // The old hot-start file, which the first hot start of the run replaces: never a file
-  // the run reads. The explicit solver writes none and leaves one alone.
+  // the run reads or another output of it. The explicit solver writes none and leaves
+  // one alone. A run that does not continue the run that wrote it deletes it once its
+  // files are started.
   if (!h.HOTOUT || !RUNS_IMPLICIT_STEP(m.tav)) return;
-  if (OUT_IS_RUN_INPUT(m, h.HOTFILE))
-    DIAG_PRINT_ERROR("Output file is an input of this run: ", h.HOTFILE, "  The file is left as it is");
+  RUN_FILE_WRITTEN(m, h.HOTFILE, "hot start file",
+                   {"HOT_START_FILE", "HOT_START_OUTPUT_FILE", "HOT_START_TIME", "AUTO_HOT_START_INTERVAL",
+                    "HOT_START_INTERVAL", "HOT_START_OUTPUT_INTERVAL"});
+  if (OUT_IS_RUN_INPUT(m, h.HOTFILE)) RUN_FILE_INPUT_ERROR(m, h.HOTFILE);
   if (!file_exists(h.HOTFILE)) return;
-  if (!HOT_IS_HOT_START_FILE(h.HOTFILE, h.HOTPATH))
+  if (!HOT_IS_HOT_START_FILE(h.HOTFILE, h.HOTPATH)) {
+    RUN_FILES_CHECK_FILE(m, h.HOTFILE);
     DIAG_PRINT_ERROR("Hot start output file exists and is not a hot start file written by this model:",
                      "  " + h.HOTFILE, "  The file is not deleted");
+  }
   if (h.CONTINUED) return;
-  std::error_code ec;
-  if (!std::filesystem::remove(native_path(h.HOTFILE), ec) || ec)
-    DIAG_PRINT_ERROR("Could not delete the old hot start file: ", h.HOTFILE, "  " + ec.message());
+  RUN_FILES_AT_START(m, [file = h.HOTFILE](Model&) {
+    std::error_code ec;
+    if (!std::filesystem::remove(native_path(file), ec) || ec)
+      DIAG_PRINT_ERROR("Could not delete the old hot start file: ", file, "  " + ec.message());
+  });
 }
 
 bool HOT_KEEPS_OUTPUT(const Model& m, const std::string& file) {

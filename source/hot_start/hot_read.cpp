@@ -258,7 +258,7 @@ void HOT_READ_PRYL(Model& m) {
   }
 }
 
-HotSolutionTime HOT_SOLUTION_LAST_TIME(const Model& m, double& last) {
+HotSolutionTime HOT_SOLUTION_LAST_TIME(const Model& m, double& last, double up_to) {
   last = -1.0;
   // The water level, else the velocity, in the file each group writes; a run that
   // writes neither, the dataset every other group writes at each of its times (so that
@@ -284,7 +284,7 @@ HotSolutionTime HOT_SOLUTION_LAST_TIME(const Model& m, double& last) {
   for (const Source& s : sources) {
     if (s.file.empty() || !file_exists(s.file)) continue;
     any_file = true;
-    if (DATASET_LAST_TIME(s.file, s.path, last)) return HotSolutionTime::FOUND;
+    if (DATASET_LAST_TIME(s.file, s.path, last, up_to)) return HotSolutionTime::FOUND;
   }
   return any_file ? HotSolutionTime::NO_DATASET : HotSolutionTime::NO_FILE;
 }
@@ -292,7 +292,12 @@ HotSolutionTime HOT_SOLUTION_LAST_TIME(const Model& m, double& last) {
 void HOT_LAST_OUTPUT_TIME(Model& m) {
   HOT_DEF& h = m.hot;
   double last = -1.0;
-  const HotSolutionTime found = HOT_SOLUTION_LAST_TIME(m, last);
+  // The files as the run goes on with them: their records after the hot start give way
+  // (when its files are started).
+  const double kept = h.CONTINUED_FROM;
+  const double up_to = kept >= 0.0 ? kept + OUT_SERIES_TOLERANCE(m, OutSeriesKind::PRYL, kept)
+                                   : std::numeric_limits<double>::infinity();
+  const HotSolutionTime found = HOT_SOLUTION_LAST_TIME(m, last, up_to);
   h.LASTOUTTIME_D = last;
   h.LASTOUTTIME = static_cast<float>(last);
   if (found == HotSolutionTime::FOUND) return;

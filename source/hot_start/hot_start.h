@@ -9,6 +9,7 @@
 // loop HOT_WRITE runs after every step while HOTOUT is on.
 #pragma once
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -160,9 +161,11 @@ void HOT_READ_DAT(Model& m);
 void HOT_LAST_OUTPUT_TIME(Model& m);
 // The time (hrs) of the last output the run's solution files hold, -1 when none: that of
 // the water level of the file the level group writes, else of the velocity, else of the
-// common solution file, else of the other groups the run writes.
+// common solution file, else of the other groups the run writes. With `up_to`, the last
+// the files keep once their records after that time have given way.
 enum class HotSolutionTime { NO_FILE, NO_DATASET, FOUND };
-HotSolutionTime HOT_SOLUTION_LAST_TIME(const Model& m, double& last);
+HotSolutionTime HOT_SOLUTION_LAST_TIME(const Model& m, double& last,
+                                       double up_to = std::numeric_limits<double>::infinity());
 
 // Whether the run goes on with the output files of the folder, decided once at set-up
 // before any of them is touched (OUT_INIT calls it with every output series file the

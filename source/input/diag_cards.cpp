@@ -1,7 +1,6 @@
 // Diagnostics cards: debug mode, diagnostic file and level.
 #include "input/diag_cards.h"
 
-#include <filesystem>
 #include <string>
 
 #include "input/card_parsers.h"
@@ -40,13 +39,9 @@ bool DIAG_CARDS(Model& m, CardStream& cards) {
     if (card == "DIAGNOSTIC_FILE") {
       std::string name;
       ok = rd.read(name) && !name.empty();
-      if (ok) {
-        // The card file and the grid files named so far are known here, the other
-        // inputs once the cards are read.
-        DIAG_FILE_NOT_INPUT(name, {m.tav.FLOWFILE, m.tav.PARAMS_FILE, m.geo.GRDFILE, m.geo.TELFILE},
-                            diag_sink().DIAGFILE);
-        diag_sink().DIAGFILE = name;  // as written: relative to the working directory
-      }
+      // As written: relative to the working directory. The set-up of the run checks it
+      // with every other file of the run before it writes a line into it.
+      if (ok) diag_sink().DIAGFILE = name;
     } else {
       int level = m.diag.DIAGLEVEL;
       ok = rd.read(level);
@@ -56,19 +51,6 @@ bool DIAG_CARDS(Model& m, CardStream& cards) {
     return true;
   }
   return false;
-}
-
-void DIAG_FILE_NOT_INPUT(const std::string& name, const std::vector<std::string>& inputs,
-                         const std::string& fallback) {
-  if (!file_exists(name)) return;
-  std::error_code ec;
-  for (const std::string& in : inputs) {
-    if (!file_exists(in) || !std::filesystem::equivalent(native_path(in), native_path(name), ec)) continue;
-    const std::string named = name;  // `name` may be the sink's own name
-    diag_sink().DIAGFILE = fallback;
-    DIAG_PRINT_ERROR("Diagnostic file is an input of this run: ", named,
-                     "  Name another file on the card DIAGNOSTIC_FILE");
-  }
 }
 
 void DIAG_PRINT(Model& m) {

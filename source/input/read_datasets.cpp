@@ -460,7 +460,7 @@ void READVALSLASTH5(const std::string& file, const std::string& path, int n, flo
   status = 0;
 }
 
-bool DATASET_LAST_TIME(const std::string& file, const std::string& path, double& last) {
+bool DATASET_LAST_TIME(const std::string& file, const std::string& path, double& last, double up_to) {
   PrlId fid = -1, gid = -1;
   PrlStatus st = 0;
   PRL_OPEN_FILE(file, PRYLDEFS::OPEN_READ_ONLY, fid, st);
@@ -482,7 +482,10 @@ bool DATASET_LAST_TIME(const std::string& file, const std::string& path, double&
   PRL_CLOSE_GROUP(gid, cl);
   PRL_CLOSE_FILE(fid, cl);
   if (!ok) DIAG_PRINT_ERROR("Could not read times from", "  File: " + file, "  Path: " + path);
-  last = t.empty() ? -1.0 : t.back();
+  std::size_t kept = t.size();
+  if (up_to < std::numeric_limits<double>::infinity())
+    for (kept = 0; kept < t.size() && t[kept] <= up_to;) ++kept;
+  last = kept == 0 ? -1.0 : t[kept - 1];
   return true;
 }
 

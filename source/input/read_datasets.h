@@ -101,8 +101,10 @@ void READVALSLASTH5(const std::string& file, const std::string& path, int n, flo
 // The time of the last step of the dataset group `path` of `file` (hours in the model's
 // own files; -1 when the group holds no step); false when the group is not there.
 // Times that cannot be read stop the run: output would be appended to a file whose
-// contents are unknown.
-bool DATASET_LAST_TIME(const std::string& file, const std::string& path, double& last);
+// contents are unknown. With `up_to`, the last of the steps before the first later than
+// it: the last step the group keeps when it is cut after that time.
+bool DATASET_LAST_TIME(const std::string& file, const std::string& path, double& last,
+                       double up_to = std::numeric_limits<double>::infinity());
 
 // The float property `name` of group `group`: values is created with count entries.
 // A missing file, group or property stops the run naming them.

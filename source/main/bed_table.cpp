@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/model.h"
+#include "output/out_files.h"
 #include "output/out_text.h"
 #include "sediment/sed_bed.h"
 #include "utilities/array.h"
@@ -52,8 +53,11 @@ bool BED_DIST_TABLE_DUE(const Model& m) {
   return false;
 }
 
-void BED_DIST_TABLE_CHECK(const Model& m) {
-  if (BED_DIST_TABLE_DUE(m)) OUT_CHECK_REPLACEABLE(m, BED_TABLE_FILE, BED_TABLE_HEAD);
+void BED_DIST_TABLE_CHECK(Model& m) {
+  if (!BED_DIST_TABLE_DUE(m)) return;
+  RUN_FILE_WRITTEN(m, BED_TABLE_FILE, "bed distribution table", {}, "",
+                   "the fixed name of the table, in the working directory");
+  OUT_CHECK_REPLACEABLE(m, BED_TABLE_FILE, BED_TABLE_HEAD);
 }
 
 void BED_DIST_TABLE(Model& m) {

@@ -16,4 +16,4 @@ void BED_DIST_TABLE(Model& m);
 bool BED_DIST_TABLE_DUE(const Model& m);
 // At set-up, for a run that ends with the table: an existing "beddist.txt" that this
 // model did not write (or that is an input of the run) stops the run naming it.
-void BED_DIST_TABLE_CHECK(const Model& m);
+void BED_DIST_TABLE_CHECK(Model& m);

@@ -159,7 +159,6 @@ void PRESTART(Model& m) {
   std::string dir, name, ext;
   FILEPARTS(m.tav.FLOWFILE, dir, name, ext);
   screen_note("Reading TAV-Flow Card File: " + rtrim(name) + "." + rtrim(ext));
-  const std::string diag_file = diag_sink().DIAGFILE;
   PRESTART_CARD_LOOP(m, m.tav.FLOWFILE);
   // The run's team of threads from here on, before the first parallel loop of the set-up
   // (the grid's), so that no thread beyond the card's count is ever started.
@@ -168,7 +167,6 @@ void PRESTART(Model& m) {
   HOT_CARDS_END(m);
   WAVE_CARDS_END(m);
   if (!RUNS_IMPLICIT_STEP(m.tav)) EXP_TEMPERATURE_OFF(m);
-  if (diag_sink().DIAGFILE != diag_file) DIAG_FILE_NOT_INPUT(diag_sink().DIAGFILE, OUT_RUN_INPUT_FILES(m), diag_file);
 
   // Grid: the telescoping file overrides the grid type, then the reader of the type
   // (it writes "Reading Grid" and stops on an unknown type or extension).

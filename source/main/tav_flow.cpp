@@ -11,6 +11,7 @@
 #include "main/prestart.h"
 #include "main/timing.h"
 #include "model/model.h"
+#include "output/out_files.h"
 #include "output/output.h"
 #include "salinity/salinity.h"
 #include "sediment/sed_imp.h"
@@ -24,6 +25,8 @@ void TAV_FLOW(Model& m) {
   const int igridtype = m.geo.IGRIDTYPE;  // as the solution-scheme pass found it
   PRESTART(m);
   SOLUTION_SCHEME_CHECK(m, false, igridtype);
+  // Every check of the set-up has passed: the run's files are its own to write.
+  RUN_FILES_START(m);
   SIM_START_PRINT(m);
   TIME_DEF& t = m.time;
   // The sediment totals a continued run starts with, as its first record holds them.

@@ -16,6 +16,7 @@
 #include "main/prestart.h"
 #include "main/tav_flow.h"
 #include "model/model.h"
+#include "output/out_files.h"
 #include "stacking/solution_scheme.h"
 #include "steering/steering.h"
 #include "utilities/diag_lib.h"
@@ -34,7 +35,27 @@ void set_flush_to_zero() {
 #endif
 }
 
+namespace {
+
+void run_mode(Model& m, const std::vector<std::string>& args, std::istream& console);
+
+}  // namespace
+
 void MAIN__(Model& m, const std::vector<std::string>& args, std::istream& console) {
+  // The set-up writes nothing, the diagnostic file included, until it knows every file
+  // of the run and has checked every input; a run it stops leaves every file as it was.
+  RUN_FILES_HOLD(m);
+  try {
+    run_mode(m, args, console);
+  } catch (...) {
+    RUN_FILES_STOPPED(m);
+    throw;
+  }
+}
+
+namespace {
+
+void run_mode(Model& m, const std::vector<std::string>& args, std::istream& console) {
   TAV_DEF& t = m.tav;
   t.VERSION = 5.0f;
   t.REVISION = 2;
@@ -54,6 +75,7 @@ void MAIN__(Model& m, const std::vector<std::string>& args, std::istream& consol
     {
       DiagFileHold hold;
       TAV_WAVE(m);
+      RUN_FILES_START(m);
     }
     SIM_END_PRINT(m);
     return;
@@ -70,6 +92,8 @@ void MAIN__(Model& m, const std::vector<std::string>& args, std::istream& consol
   }
   BED_DIST_TABLE(m);
 }
+
+}  // namespace
 
 int tav_main(int argc, char** argv) {
   set_flush_to_zero();

@@ -36,6 +36,7 @@
 #include "meteorological/met_lib.h"
 #include "model/model.h"
 #include "model/proj_def.h"
+#include "output/out_files.h"
 #include "output/out_text.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
@@ -236,22 +237,27 @@ void write_grid(Model& m) {
   std::string dir, base, ext;
   FILEPARTS(t.WNDGRIDFILE, dir, base, ext);
   if (dir.empty()) t.WNDGRIDFILE = rtrim(m.tav.FLOWPATH) + t.WNDGRIDFILE;
-  const std::string& name = t.WNDGRIDFILE;
+  const std::string name = t.WNDGRIDFILE;
+  RUN_FILE_WRITTEN(m, name, "wind field grid file", {"OUTPUT_WIND_PRESSURE_GRID_FILE", "OUTPUT_WIND_PRESSURE_GRID"});
   if (file_exists(native_path(name))) {
-    if (OUT_IS_RUN_INPUT(m, name))
-      DIAG_PRINT_ERROR("Output file is an input of this run: ", name, "  The file is left as it is");
-    if (!looks_like_grid_output(OUT_TEXT_FIRST_LINE(name)))
+    if (OUT_IS_RUN_INPUT(m, name)) RUN_FILE_INPUT_ERROR(m, name);
+    if (!looks_like_grid_output(OUT_TEXT_FIRST_LINE(name))) {
+      RUN_FILES_CHECK_FILE(m, name);
       DIAG_PRINT_ERROR("Output file exists and is not a file of its kind written by this model: ", name,
                        "  The file is left as it is");
-  }
-  TextOutFile out(name, TextOutFile::CREATE);
-  for (int i = 1; i <= t.NIWND; ++i)
-    for (int j = 1; j <= t.NJWND; ++j) {
-      ListDirected l;
-      l << t.XWIND(i, j) << t.YWIND(i, j) << t.METANEMHGT;
-      out.line(l.str());
     }
-  out.close();
+  }
+  RUN_FILES_AT_START(m, [name](Model& m) {
+    const MET_DEF& t = m.met;
+    TextOutFile out(name, TextOutFile::CREATE);
+    for (int i = 1; i <= t.NIWND; ++i)
+      for (int j = 1; j <= t.NJWND; ++j) {
+        ListDirected l;
+        l << t.XWIND(i, j) << t.YWIND(i, j) << t.METANEMHGT;
+        out.line(l.str());
+      }
+    out.close();
+  });
 }
 
 }  // namespace
@@ -321,12 +327,18 @@ void INTERP_COEF_WINDPRES2FL(Model& m) {
   const std::string& name = met.WNDCOEFFILE;
   const std::string key = cache_key(m);
 
+  if (!name.empty()) {
+    RUN_FILE_WRITTEN(m, name, "wind interpolation coefficient file");
+    RUN_FILE_WRITTEN(m, key_file(name), "wind interpolation coefficient key file");
+  }
   if (!name.empty() && file_exists(native_path(name))) {
     if (key_matches(name, key) && read_cache(m, name)) return;
     // A cache of other grids or another file kind, or a damaged one, is removed and
-    // rebuilt.
-    remove_quietly(name);
-    remove_quietly(key_file(name));
+    // rebuilt (once the run's files are started).
+    RUN_FILES_AT_START(m, [name](Model&) {
+      remove_quietly(name);
+      remove_quietly(key_file(name));
+    });
   }
 
   DIAG_PRINT_MESSAGE("", " Calculating wind-to-flow interpolation coefficients", "");
@@ -336,5 +348,5 @@ void INTERP_COEF_WINDPRES2FL(Model& m) {
                        met.IJNTPWND, met.CNTPWND);
   if (name.empty()) return;
   DIAG_PRINT_MESSAGE("", " Saving wind-to-flow interpolation coefficients", "");
-  write_cache(m, name, key);
+  RUN_FILES_AT_START(m, [name, key](Model& m) { write_cache(m, name, key); });
 }

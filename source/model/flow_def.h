@@ -80,6 +80,9 @@ struct FLOW_DEF {
   Array1<float> RSP, RSU, RSV;        // normalised residuals of the p', u, v solves
   Array2<float> FCORR;                // skewness flux of the pressure-correction source (work array)
   Array2<float> HOLD_WORK;            // (HOLD_ROWS, NCELLSD) work of the velocity hold at the close of a step
+  Array1<float> LIMIT_SHARE;          // (NCELLS) work of the outflow limit: the share of its outflows a cell takes back
+  Array1<float> LIMIT_STRUCT_OUT, LIMIT_STRUCT_GAIN, LIMIT_STRUCT_LOSS;  // (NCELLS) the same, with gates, weirs or
+                                      // culverts: what a cell passed through them, what a cut leaves it, takes from it
   Array1<double> PERIMETER;           // (NCELLS) sum of the face lengths DS of each cell (FLOW_RES_FLOORS)
   Array1<float> VHUX, VHVX, VHUY, VHVY;  // work of the cross-diffusion terms: nu h du/dx, nu h dv/dx, ...
   Array1<float> U2, V2, P2, H2;       // level before the previous step (three-level scheme only)
@@ -221,9 +224,11 @@ struct FLOW_DEF {
   int EXPLICIT_ORDER = 1;             // order of the explicit scheme
   int RIEMANN_SOLVER_CODE = 2;        // Riemann solver of the explicit scheme (1 ROE, 2 HLL, 3 HLLC)
 
-  // Water-balance totals (m3).
-  float BAL_STORAGE_CUM = 0.0f, BAL_BNDFLUX_CUM = 0.0f, BAL_EFFLUX_CUM = 0.0f, BAL_PRECIP_CUM = 0.0f,
-        BAL_EVAP_CUM = 0.0f, BAL_STORAGE_MAX = 0.0f;
+  // Water-balance totals (m3), summed in double precision: a single-precision total
+  // rounds each step's volume to its own size, and over thousands of steps those
+  // roundings add up to more than the water the steps move.
+  double BAL_STORAGE_CUM = 0.0, BAL_BNDFLUX_CUM = 0.0, BAL_EFFLUX_CUM = 0.0, BAL_PRECIP_CUM = 0.0,
+         BAL_EVAP_CUM = 0.0, BAL_STORAGE_MAX = 0.0;
   // Volume that moved in the run: the inflow and outflow of the open boundary strings,
   // the rain and evaporation and the change of what each cell stores, step by step.
   double BAL_MOVED_CUM = 0.0;

@@ -146,4 +146,5 @@ struct MET_DEF {
   bool RAINREC_HELD = false;        // the run went past the last record, whose rates are held
   float RAIN_DEPTH_STEP = 0.0f;     // rain depth the last step added (m, ramp included)
   float EVAP_DEPTH_STEP = 0.0f;     // evaporation depth the last step removed from wet cells (m)
+  double EVAP_UNTAKEN_STEP = 0.0;   // evaporation of the last step that found no water on the wet cells (m^3)
 };

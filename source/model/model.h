@@ -10,6 +10,7 @@
 #include "model/exp_structures_def.h"
 #include "model/exp_telescoping_def.h"
 #include "model/exp_transport_def.h"
+#include "model/files_def.h"
 #include "model/flow_def.h"
 #include "model/flow_wavegrid_def.h"
 #include "model/fric_def.h"
@@ -79,4 +80,5 @@ struct Model {
   NUPDATEMOD nupdate;       // explicit solver: refresh cadence
   EXP_TELESCOPING exptel;   // explicit solver: face model of telescoping grids
   EXP_TEL_WORK exptelwork;  // explicit solver: work arrays of the telescoping momentum step
+  FILES_DEF files;          // the files the run reads and writes, and the set-up's held writes
 };

@@ -116,6 +116,7 @@ struct GLOBAL {
       RADSFILE, STRUCFILE, SURGEFILE, MUDFILE, FRICFILE, FRFLFILE, BRFLFILE, SPECFILE, WINDFILE, PRYLFILE,
       SETUPFILE;
   std::map<std::string, int> SIMFILE_LINES;  // file name -> the line of the simulation file that named it
+  std::map<std::string, int> SIMFILE_KEYWORD_LINES;  // keyword of a file line -> its line (the last one)
   std::string SIMFILE_WORD;  // the first word of a simulation file whose file lines are not read (shown); empty when none is passed over
   std::shared_ptr<WAVE_UNITS> UNITS;  // the open files, kept between calls
 

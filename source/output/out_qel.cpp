@@ -30,7 +30,7 @@ float OUT_WORLD_Y(const Model& m, int i) { return m.geo.YC.size() >= i ? m.geo.Y
 namespace {
 
 constexpr const char* SUPER_SIGNATURE = OUT_QEL_SUPER_SIGNATURE;
-constexpr const char* XY_SIGNATURE = "SCAT2D";
+constexpr const char* XY_SIGNATURE = OUT_QEL_XY_SIGNATURE;
 constexpr const char* DATASET_SIGNATURE = OUT_QEL_DATASET_SIGNATURE;
 constexpr const char* DATASET_END = "ENDDS";
 

@@ -14,6 +14,7 @@
 
 #include "PRYL/prl_binding.h"
 #include "model/model.h"
+#include "output/out_files.h"
 #include "output/out_lib.h"
 #include "output/out_text.h"
 #include "utilities/diag_lib.h"
@@ -403,6 +404,26 @@ void OUT_RECORD_TEXT_OUTPUTS(const Model& m, const std::vector<OUT_SERIES_FILE>&
     for (const auto& [n, mark] : entries) lines.push_back(n + "\t" + mark);
     OUT_TEXT_REPLACE(record, lines);
   }
+}
+
+void OUT_CHECK_SERIES_FILES(const Model& m, const std::vector<OUT_SERIES_FILE>& files) {
+  std::set<std::string> records;
+  for (const OUT_SERIES_FILE& f : files) {
+    if (f.kind != OutSeriesKind::PRYL) records.insert(OUT_RUN_RECORD_FILE(f.file));
+    if (!file_exists(f.file)) continue;
+    if (f.kind == OutSeriesKind::PRYL) {
+      if (OUT_IS_RUN_INPUT(m, f.file)) RUN_FILE_INPUT_ERROR(m, f.file);
+      if (!OUT_IS_PRYL_FILE(f.file)) {
+        RUN_FILES_CHECK_FILE(m, f.file);
+        DIAG_PRINT_ERROR("Output file exists and is not a PRYL file written by this model: ", f.file,
+                         "  The file is left as it is");
+      }
+      continue;
+    }
+    if (!f.signature.empty()) OUT_CHECK_REPLACEABLE(m, f.file, f.signature);
+    else if (OUT_IS_RUN_INPUT(m, f.file)) RUN_FILE_INPUT_ERROR(m, f.file);
+  }
+  for (const std::string& r : records) OUT_CHECK_REPLACEABLE(m, r, RECORD_SIGNATURE);
 }
 
 double OUT_SERIES_LAST_TIME(const OUT_SERIES_FILE& f) {

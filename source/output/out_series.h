@@ -44,6 +44,7 @@ enum class OutSeriesKind {
 // The first line (its beginning) of the text files of each kind.
 inline constexpr const char* OUT_QEL_SUPER_SIGNATURE = "SUPER";
 inline constexpr const char* OUT_QEL_DATASET_SIGNATURE = "DATASET";
+inline constexpr const char* OUT_QEL_XY_SIGNATURE = "SCAT2D";
 inline constexpr const char* OUT_TECPLOT_SIGNATURE = " title=";
 inline constexpr const char* OUT_OBS_SIGNATURE = "% time(hrs)";
 inline constexpr const char* OUT_SAVEPT_SIGNATURE = "SAVE_POINT_OUTPUT";
@@ -73,6 +74,12 @@ std::string OUT_RUN_RECORD_FILE(const std::string& file);
 // ("" for a file without one, "?" for a mark that cannot be read), the one recorded for
 // a text output; none for a text output the record does not name.
 std::optional<std::string> OUT_SERIES_LINE(const OUT_SERIES_FILE& f);
+
+// Before any of them is touched: every existing file among `files` (and the records of
+// the text outputs' directories) must be no input of the run and a file of its kind;
+// otherwise the run stops naming the file, which is left as it is. The set-up checks
+// the QEL datasets beside the super file with the run's other outputs.
+void OUT_CHECK_SERIES_FILES(const Model& m, const std::vector<OUT_SERIES_FILE>& files);
 
 // Enters the run's text outputs in the records of their directories with its mark,
 // replacing what the records held for them. A record file that is an input of the run,

@@ -8,6 +8,7 @@
 
 #include "PRYL/prl_binding.h"
 #include "input/card_stream.h"
+#include "output/out_files.h"
 #include "output/output.h"
 #include "utilities/diag_lib.h"
 #include "utilities/fileparts.h"
@@ -18,21 +19,38 @@ TextOutFile::TextOutFile(const std::string& name, Mode mode) : name_(name) {
   open_ = true;
 }
 
+TextOutFile::TextOutFile(const std::string& name, std::shared_ptr<TextOutHeld> held)
+    : name_(name), open_(true), held_(std::move(held)) {}
+
 TextOutFile::~TextOutFile() {
-  if (open_) out_.close();
+  if (held_) held_->open = false;
+  if (open_ && !held_) out_.close();
 }
 
 void TextOutFile::line(std::string_view text) {
+  if (held_) {
+    held_->text.append(text).push_back('\n');
+    return;
+  }
   out_ << text << '\n';
   if (!out_) fail("Could not write output file: ");
 }
 
 void TextOutFile::put(std::string_view text) {
+  if (held_) {
+    held_->text.append(text);
+    return;
+  }
   out_ << text;
   if (!out_) fail("Could not write output file: ");
 }
 
 void TextOutFile::close() {
+  if (held_) {
+    held_->open = false;
+    open_ = false;
+    return;
+  }
   out_.flush();
   const bool written = static_cast<bool>(out_);
   out_.close();
@@ -148,11 +166,13 @@ std::string first_text_line(const std::string& name, bool skip_blank) {
 
 void check_replaceable(const Model& m, const std::string& name, std::string_view signature, bool skip_blank) {
   if (!file_exists(name)) return;
-  if (OUT_IS_RUN_INPUT(m, name))
-    DIAG_PRINT_ERROR("Output file is an input of this run: ", name, "  The file is left as it is");
-  if (!first_text_line(name, skip_blank).starts_with(signature))
+  if (OUT_IS_RUN_INPUT(m, name)) RUN_FILE_INPUT_ERROR(m, name);
+  if (!first_text_line(name, skip_blank).starts_with(signature)) {
+    // A file of another output of the run is named as such.
+    RUN_FILES_CHECK_FILE(m, name);
     DIAG_PRINT_ERROR("Output file exists and is not a file of its kind written by this model: ", name,
                      "  The file is left as it is");
+  }
 }
 
 }  // namespace

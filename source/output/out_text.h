@@ -10,11 +10,19 @@
 #pragma once
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct Model;
+
+// The text a set-up writes into a file before the run may touch its files: kept, and
+// written into the file once they are started (RUN_FILES_AT_START).
+struct TextOutHeld {
+  std::string text;
+  bool open = true;  // the file still takes text (it is neither closed nor gone)
+};
 
 class TextOutFile {
  public:
@@ -22,6 +30,8 @@ class TextOutFile {
   // Opens `name`: CREATE replaces the file (or makes it), APPEND adds at its end (and
   // makes it when missing). A file that cannot be opened stops the run.
   TextOutFile(const std::string& name, Mode mode);
+  // Opens nothing: the text goes into `held`.
+  TextOutFile(const std::string& name, std::shared_ptr<TextOutHeld> held);
   ~TextOutFile();
   TextOutFile(const TextOutFile&) = delete;
   TextOutFile& operator=(const TextOutFile&) = delete;
@@ -39,6 +49,7 @@ class TextOutFile {
   std::string name_;
   std::ofstream out_;
   bool open_ = false;
+  std::shared_ptr<TextOutHeld> held_;
 };
 
 // True when `name` is a file that the run reads (card, grid, parameter, forcing files).

@@ -11,6 +11,7 @@
 #include "dredge/dredge.h"
 #include "hot_start/hot_start.h"
 #include "model/model.h"
+#include "output/out_files.h"
 #include "output/out_lib.h"
 #include "output/out_series.h"
 #include "output/out_text.h"
@@ -108,18 +109,20 @@ std::vector<std::string> solution_files(const Model& m) {
 // files, the QEL set (its super file), the Tecplot history, the observation and
 // save-point files, the dredging series, the structure totals and the time series of
 // the nested strings.
-std::vector<OUT_SERIES_FILE> series_files(const Model& m) {
+// With `every`, a file of two series is given once for each (the run's files then tell
+// the two uses apart).
+std::vector<OUT_SERIES_FILE> series_files(const Model& m, bool every = false) {
   const OUT_DEF& o = m.out;
   std::vector<OUT_SERIES_FILE> files;
-  auto add = [&files](OUT_SERIES_FILE f) {
+  auto add = [&files, every](OUT_SERIES_FILE f) {
     if (trim(f.file).empty()) return;
     for (const OUT_SERIES_FILE& e : files)
-      if (e.file == f.file) return;
+      if (e.file == f.file && (!every || e.kind == f.kind)) return;
     files.push_back(std::move(f));
   };
   for (const std::string& f : solution_files(m)) add({f, OutSeriesKind::PRYL});
   // The explicit solver keeps no statistics.
-  if (STAT_WRITES_FILE(m) && RUNS_IMPLICIT_STEP(m.tav)) add({rtrim(m.stat.STATFILE), OutSeriesKind::PRYL});
+  if (STAT_WRITES_FILE(m) && RUNS_IMPLICIT_STEP(m.tav) && !every) add({rtrim(m.stat.STATFILE), OutSeriesKind::PRYL});
   if (o.WRITE_SUPER) add({o.SUPER_PREFIX + "_sol.sup", OutSeriesKind::QEL_SUPER, 1, OUT_QEL_SUPER_SIGNATURE});
   if (o.WRITE_TECPLOT) add({o.TECPLOT_HIS_FILE, OutSeriesKind::TECPLOT_HISTORY, 1, OUT_TECPLOT_SIGNATURE});
   for (const OUT_SERIES_FILE& f : OBS_SERIES_FILES(m)) add(f);
@@ -140,15 +143,31 @@ std::vector<OUT_SERIES_FILE> series_files(const Model& m) {
 
 // Old output files. The files the run writes (the debug file among them: a divergence
 // writes it in every mode) must not be inputs of the run, and where one exists
-// already it must be a PRYL file; a run that does not continue the run that wrote them
-// deletes these, and the common solution file, a continued run those that another run
-// wrote, and every run the debug file, when they are PRYL files that no input of the
-// run is. Everything is checked before anything is deleted.
+// already it must be a PRYL file. Checked at set-up, before anything is touched.
+std::vector<std::string> written_pryl_files(const Model& m) {
+  std::vector<std::string> written = solution_files(m);
+  written.push_back(m.out.DEBUG_FILE);  // a divergence writes it in every mode
+  return written;
+}
+
+void check_old_files(const Model& m) {
+  for (const std::string& f : written_pryl_files(m)) {
+    if (!file_exists(f)) continue;
+    if (is_run_input(m, f)) RUN_FILE_INPUT_ERROR(m, f);
+    if (!OUT_IS_PRYL_FILE(f)) {
+      RUN_FILES_CHECK_FILE(m, f);
+      DIAG_PRINT_ERROR("Output file exists and is not a PRYL file written by this model: ", f,
+                       "  The file is not deleted");
+    }
+  }
+}
+
+// A run that does not continue the run that wrote them deletes the old PRYL files, and
+// the common solution file, a continued run those that another run wrote, and every
+// run the debug file, when they are PRYL files that no input of the run is.
 void clean_old_files(Model& m) {
   OUT_DEF& o = m.out;
-  std::vector<std::string> written = solution_files(m);
-  written.push_back(o.DEBUG_FILE);  // a divergence writes it in every mode
-
+  const std::vector<std::string> written = written_pryl_files(m);
   std::vector<std::string> cleaned;
   if (!m.hot.CONTINUED) {
     cleaned = written;
@@ -158,15 +177,6 @@ void clean_old_files(Model& m) {
       if (!HOT_KEEPS_OUTPUT(m, f)) cleaned.push_back(f);
   }
   cleaned.push_back(o.DEBUG_FILE);
-
-  for (const std::string& f : written) {
-    if (!file_exists(f)) continue;
-    if (is_run_input(m, f))
-      DIAG_PRINT_ERROR("Output file is an input of this run: ", f, "  The file is left as it is");
-    if (!OUT_IS_PRYL_FILE(f))
-      DIAG_PRINT_ERROR("Output file exists and is not a PRYL file written by this model: ", f,
-                       "  The file is not deleted");
-  }
   std::vector<std::string> doomed;
   for (const std::string& f : cleaned)
     if (file_exists(f) && !is_run_input(m, f) && OUT_IS_PRYL_FILE(f)) doomed.push_back(f);
@@ -174,6 +184,71 @@ void clean_old_files(Model& m) {
     std::error_code ec;
     if (file_exists(f) && !std::filesystem::remove(native_path(f), ec))
       DIAG_PRINT_ERROR("Could not access output file ", f);
+  }
+}
+
+// What each output series file is to the run, and the cards that name it or ask for it.
+void name_outputs(Model& m) {
+  const OUT_DEF& o = m.out;
+  struct Group {
+    int group;
+    const char* use;
+  };
+  const Group groups[] = {{OUT_GROUP_WSE, "water level file"},         {OUT_GROUP_VEL, "current velocity file"},
+                          {OUT_GROUP_EDDY, "eddy viscosity file"},     {OUT_GROUP_SED, "sediment file"},
+                          {OUT_GROUP_MORPH, "morphology change file"}, {OUT_GROUP_SALT, "salinity file"},
+                          {OUT_GROUP_WAVE, "wave file"},               {OUT_GROUP_MET, "meteorological file"},
+                          {OUT_GROUP_TRANS, "transport file"},         {OUT_GROUP_BEDCOMP, "bed composition file"},
+                          {OUT_GROUP_SEDFRAC, "sediment fraction file"}, {OUT_GROUP_WAVEADV, "wave details file"},
+                          {OUT_GROUP_FRIC, "bed friction file"},       {OUT_GROUP_TEMP, "temperature file"}};
+  // The groups of the solution are datasets of their own in whatever file they share.
+  const std::string solution = "solution";
+  for (const Group& g : groups) {
+    const OUT_GROUP& r = o.OUTLIST(g.group);
+    if (r.ISON || (g.group == OUT_GROUP_MORPH && morph_with_water_level(m)))
+      RUN_FILE_WRITTEN(m, r.FILE, g.use, OUT_GROUP_CARDS(g.group), solution);
+  }
+  if (o.OUT_AREA) RUN_FILE_WRITTEN(m, o.SOL_FILE, "cell area file", {"CELL_AREA_OUTPUT", "OUTPUT_CELL_AREA"}, solution);
+  RUN_FILE_WRITTEN(m, o.DEBUG_FILE, "debug file of a step that fails");
+  if (o.WRITE_SUPER) {
+    const std::vector<std::string> super = {"GLOBAL_SUPER_FILES", "GLOBAL_SUPER_ASCII"};
+    RUN_FILE_WRITTEN(m, o.SUPER_PREFIX + ".xy", "QEL scatter file", super);
+    const std::pair<bool, const char*> datasets[] = {{o.OUT_AREA, "area"},
+                                                     {o.OUTLIST(OUT_GROUP_WSE).ISON, "eta"},
+                                                     {o.OUTLIST(OUT_GROUP_VEL).ISON, "vel"}};
+    for (const auto& [on, name] : datasets)
+      if (on) RUN_FILE_WRITTEN(m, QEL_DATASET_FILE(o.SUPER_PREFIX, name), std::string("QEL dataset ") + name, super);
+  }
+  if (o.WRITE_TECPLOT) RUN_FILE_WRITTEN(m, o.TECPLOT_DAT_FILE, "Tecplot snapshot file", {"GLOBAL_TECPLOT_FILES"});
+  // The other series files by kind.
+  struct Kind {
+    OutSeriesKind kind;
+    const char* use;
+    std::vector<std::string> cards;
+  };
+  if (STAT_WRITES_FILE(m) && RUNS_IMPLICIT_STEP(m.tav))
+    RUN_FILE_WRITTEN(m, rtrim(m.stat.STATFILE), "statistics file",
+                     {"FLOW_STATISTICS", "HYDRO_STATISTICS", "GLOBAL_STATISTICS", "SALINITY_STATISTICS",
+                      "SEDIMENT_STATISTICS", "WAVE_STATISTICS"});
+  static const Kind kinds[] = {
+      {OutSeriesKind::QEL_SUPER, "QEL super file", {"GLOBAL_SUPER_FILES", "GLOBAL_SUPER_ASCII"}},
+      {OutSeriesKind::TECPLOT_HISTORY, "Tecplot history file", {"GLOBAL_TECPLOT_FILES"}},
+      {OutSeriesKind::OBSERVATION, "observation cell file",
+       {"ELEV_OBS_CELLS_BEGIN", "HYDRO_OBS_CELLS_BEGIN", "TIME_SERIES_OBS_CELLS_BEGIN", "FLOW_OBS_CELLS_BEGIN",
+        "Q_TRANS_OBS_CELLS_BEGIN", "BED_OBS_CELLS_BEGIN"}},
+      {OutSeriesKind::SAVE_POINT_INDEX, "save point index file", {"SAVE_POINT_BEGIN", "SAVE_POINT"}},
+      {OutSeriesKind::SAVE_POINT, "save point file", {"SAVE_POINT_BEGIN", "SAVE_POINT"}},
+      {OutSeriesKind::DREDGE, "dredging series file", {"DREDGE_OPERATION_BEGIN"}},
+      {OutSeriesKind::STRUCT_TOTALS, "structure flow totals file", {}},
+      {OutSeriesKind::TIME_SERIES, "nested boundary series file", {"WSE_OUTPUT", "VEL_OUTPUT"}},
+  };
+  for (const OUT_SERIES_FILE& f : series_files(m, true)) {
+    for (const Kind& k : kinds)
+      if (k.kind == f.kind) RUN_FILE_WRITTEN(m, f.file, k.use, k.cards);
+    // The record of the runs of the directory's text outputs, which all share it.
+    if (f.kind != OutSeriesKind::PRYL)
+      RUN_FILE_WRITTEN(m, OUT_RUN_RECORD_FILE(f.file), "record of the runs of the text outputs", {},
+                       "record of the runs", "the record every run keeps beside its text outputs");
   }
 }
 
@@ -201,53 +276,85 @@ void OUT_DEFAULT(Model& m) {
   }
 }
 
-std::vector<std::string> OUT_RUN_INPUT_FILES(const Model& m) {
+std::vector<RUN_FILE> OUT_RUN_INPUTS(const Model& m) {
+  std::vector<RUN_FILE> files;
+  const auto add = [&files](const std::string& name, const char* use) {
+    if (!trim(name).empty()) files.push_back({name, use});
+  };
   const GEO_DEF& g = m.geo;
-  std::vector<std::string> files = {m.tav.FLOWFILE,        m.tav.PARAMS_FILE, g.GRDFILE,         g.TELFILE,
-                                    g.LATFILE,             g.LONFILE,         g.BATHYUPDFILE,    m.fric.FRIC_DATASET_FILE,
-                                    m.met.RAINEVAPFILE,    m.met.RAINFILE,    m.met.EVAPFILE,
-                                    m.met.WNDFILE,         m.met.PRESFILE,    m.met.WNDXYFILE};
+  const MET_DEF& w = m.met;
   const STRUCT_DEF& s = m.strc;
-  for (const std::string* f : {&s.RUBMOUNDFILE, &s.ROCKDIAMFILE, &s.STRUCTPOROFILE, &s.STRUCTBASEDFILE, &s.STRUCTMETHFILE})
-    files.push_back(*f);
-  for (const std::string* f : {&m.sal.SALICFILE, &m.sal.SALSCATFILE, &m.heat.HEAT_IC_FILE, &m.heat.HEAT_IC_ASCII,
-                               &m.heat.HEATRECFILE})
-    files.push_back(*f);
-  // The datasets of the sediment cards and of its bed layers.
   const SED_DEF& sd = m.sed;
-  for (const std::string* f : {&sd.ADAPTATION_LENGTH_FILE, &sd.BED_FRACTIONAL_COMPOSITION_FILE, &sd.HARDBOTTOM_FILE,
-                               &sd.SEDFLUXFILE, &sd.SEDSOURCEFILE})
-    files.push_back(*f);
+  const std::pair<const std::string*, const char*> named[] = {
+      {&m.tav.FLOWFILE, "card file"},
+      {&m.tav.PARAMS_FILE, "model parameter file"},
+      {&g.GRDFILE, "grid file"},
+      {&g.TELFILE, "telescoping grid file"},
+      {&g.LATFILE, "cell latitude file"},
+      {&g.LONFILE, "cell longitude file"},
+      {&g.BATHYUPDFILE, "bathymetry update file"},
+      {&m.fric.FRIC_DATASET_FILE, "friction dataset file"},
+      {&w.RAINEVAPFILE, "rainfall and evaporation file"},
+      {&w.RAINFILE, "rainfall file"},
+      {&w.EVAPFILE, "evaporation file"},
+      {&w.WNDFILE, "wind file"},
+      {&w.PRESFILE, "atmospheric pressure file"},
+      {&w.WNDXYFILE, "wind location file"},
+      {&s.RUBMOUNDFILE, "rubble mound file"},
+      {&s.ROCKDIAMFILE, "rubble mound rock diameter file"},
+      {&s.STRUCTPOROFILE, "rubble mound porosity file"},
+      {&s.STRUCTBASEDFILE, "rubble mound base file"},
+      {&s.STRUCTMETHFILE, "rubble mound method file"},
+      {&m.sal.SALICFILE, "salinity initial condition file"},
+      {&m.sal.SALSCATFILE, "salinity scatter file"},
+      {&m.heat.HEAT_IC_FILE, "temperature initial condition file"},
+      {&m.heat.HEAT_IC_ASCII, "temperature initial condition file"},
+      {&m.heat.HEATRECFILE, "heat flux record file"},
+      // The datasets of the sediment cards.
+      {&sd.ADAPTATION_LENGTH_FILE, "adaptation length file"},
+      {&sd.BED_FRACTIONAL_COMPOSITION_FILE, "bed composition file"},
+      {&sd.HARDBOTTOM_FILE, "hard bottom file"},
+      {&sd.SEDFLUXFILE, "sediment flux file"},
+      {&sd.SEDSOURCEFILE, "sediment source file"},
+  };
+  for (const auto& [name, use] : named) add(*name, use);
+  // The datasets of the bed layers.
   for (int k = 1; k <= sd.BEDLAY.size(); ++k) {
     const BEDLAY_RECORD& l = sd.BEDLAY(k);
-    files.push_back(l.DBFILE);
-    files.push_back(l.PBFILE);
-    for (const PERDIAM_RECORD& p : l.PERDIAM) files.push_back(p.DPERFILE);
+    add(l.DBFILE, "bed layer thickness file");
+    add(l.PBFILE, "bed layer composition file");
+    for (const PERDIAM_RECORD& p : l.PERDIAM) add(p.DPERFILE, "bed layer grain size file");
   }
   // Wind stations, the wave datasets, vegetation and the explicit rainfall.
-  for (const METSTA_REC& st : m.met.METSTA) files.push_back(st.METFILE);
-  const STEER_DEF& w = m.steer;
-  for (const std::string* f :
-       {&w.WAVE_HEIGHT_FILE, &w.WAVE_PERIOD_FILE, &w.WAVE_DIRECTION_FILE, &w.WAVE_DISS_FILE, &w.WAVE_RSTRESS_FILE})
-    files.push_back(*f);
-  files.push_back(m.veg.VEG_FILE);
-  files.push_back(m.exp.rain_file);
-  if (!m.tav.WAVEFILE.empty()) files.push_back(m.tav.WAVEPATH + m.tav.WAVEFILE);
+  for (const METSTA_REC& st : w.METSTA) add(st.METFILE, "meteorological station file");
+  const STEER_DEF& st = m.steer;
+  const std::pair<const std::string*, const char*> more[] = {
+      {&st.WAVE_HEIGHT_FILE, "wave height dataset file"},   {&st.WAVE_PERIOD_FILE, "wave period dataset file"},
+      {&st.WAVE_DIRECTION_FILE, "wave direction dataset file"}, {&st.WAVE_DISS_FILE, "wave dissipation dataset file"},
+      {&st.WAVE_RSTRESS_FILE, "wave stress dataset file"},  {&m.veg.VEG_FILE, "vegetation file"},
+      {&m.exp.rain_file, "rainfall file"}};
+  for (const auto& [name, use] : more) add(*name, use);
+  if (!m.tav.WAVEFILE.empty()) add(m.tav.WAVEPATH + m.tav.WAVEFILE, "wave simulation file");
   // The initial condition, which a run that does not continue the run that wrote it
   // would otherwise replace when it is one of its outputs (its hot-start output may
   // name it: the hot-start writer replaces only hot starts of this system).
-  if (!m.hot.COLD_START) files.push_back(m.hot.ICFILE);
-  for (const std::string& f : bnd_input_files(m.bnd)) files.push_back(f);
+  if (!m.hot.COLD_START) add(m.hot.ICFILE, "initial condition file");
+  for (const std::string& f : bnd_input_files(m.bnd)) add(f, "boundary file");
   const DREDGE_DEF& d = m.dredge;
   for (int k = 1; k <= d.DREDGE_OPERATIONS.size(); ++k) {
     const DREDGE_OPERATION& op = d.DREDGE_OPERATIONS(k);
     std::vector<std::string> named = {op.DREDGEAREAFILE};
     for (int j = 1; j <= op.NUM_PLACEMENT_AREAS; ++j) named.push_back(op.DREDGEPLACEAREAFILE(j));
     for (const std::string& f : named)
-      if (!trim(f).empty()) files.push_back(DREDGE_DATASET_FILE(m, f));
+      if (!trim(f).empty()) add(DREDGE_DATASET_FILE(m, f), "dredging area file");
   }
-  std::erase_if(files, [](const std::string& f) { return trim(f).empty(); });
   return files;
+}
+
+std::vector<std::string> OUT_RUN_INPUT_FILES(const Model& m) {
+  std::vector<std::string> names;
+  for (const RUN_FILE& f : OUT_RUN_INPUTS(m)) names.push_back(f.NAME);
+  return names;
 }
 
 void OUT_INIT(Model& m) {
@@ -399,12 +506,25 @@ void OUT_INIT(Model& m) {
   // Whether the run goes on with the files of the run it continues, keeping of them
   // what that run wrote up to the hot start; the record of the run's text outputs; then
   // the files of an earlier run that it does not continue.
+  // Every file is checked at set-up; what the run does to the files (the records kept,
+  // the record of the text outputs, the deletions) waits for the start of its files.
   o.SUPER_PREFIX = rtrim(m.tav.FLOWPATH) + rtrim(m.tav.CASENAME);
   const std::vector<OUT_SERIES_FILE> outputs = series_files(m);
+  name_outputs(m);
   HOT_CONTINUATION(m, outputs);
-  if (m.hot.CONTINUED && m.hot.CONTINUED_FROM >= 0.0) OUT_KEEP_RECORDS_UP_TO(m, outputs, m.hot.CONTINUED_FROM);
-  OUT_RECORD_TEXT_OUTPUTS(m, outputs);
-  clean_old_files(m);
+  OUT_CHECK_SERIES_FILES(m, outputs);
+  check_old_files(m);
+  if (o.WRITE_SUPER) {
+    OUT_CHECK_REPLACEABLE(m, o.SUPER_PREFIX + ".xy", OUT_QEL_XY_SIGNATURE);
+    for (const RUN_FILE& f : m.files.WRITTEN)
+      if (f.USE.starts_with("QEL dataset ")) OUT_CHECK_REPLACEABLE(m, f.NAME, OUT_QEL_DATASET_SIGNATURE);
+  }
+  const double kept_to = m.hot.CONTINUED ? m.hot.CONTINUED_FROM : -1.0;
+  RUN_FILES_AT_START(m, [outputs, kept_to](Model& m) {
+    if (kept_to >= 0.0) OUT_KEEP_RECORDS_UP_TO(m, outputs, kept_to);
+    OUT_RECORD_TEXT_OUTPUTS(m, outputs);
+    clean_old_files(m);
+  });
 
   // Work storage of the writers. The morphology change is counted from the bed at
   // set-up; the grid keeps that bed itself only for bathymetry updates.
@@ -419,19 +539,27 @@ void OUT_INIT(Model& m) {
   // QEL super file and scatter set of the cell centres.
   o.QEL_STARTED.clear();
   o.TECPLOT_HIS_STARTED = false;
-  if (o.WRITE_SUPER) {
-    WRITE_SUP_FILE(m, o.SUPER_PREFIX);
-    WRITE_XY_FILE(m, o.SUPER_PREFIX, rtrim(m.tav.CASENAME));
-  }
-
-  // Cell areas, once, into the common solution file (and a QEL dataset). A continued
-  // run finds them in the files of the earlier run and leaves those as they are.
-  const bool continued = m.hot.CONTINUED;
-  const std::string group = rtrim(o.SIMLABEL) + "/";
-  if (o.OUT_AREA && o.WRITE_SUPER && !(continued && file_exists(QEL_DATASET_FILE(o.SUPER_PREFIX, "area"))))
-    WRITE_SCAL_DAT_FILE(m, o.SUPER_PREFIX, "area", "area", g.AREAP);
-  if (o.OUT_AREA && !(continued && OUT_PRYL_HAS_GROUP(o.SOL_FILE, group + "Cell_Area")))
-    WRITESCALH5(m, o.SOL_FILE, group, "Cell_Area", g.AREAP, "m^2", m.time.SIM_TIME_HOURS, 1);
+  // Cell areas, once, into the common solution file (and a QEL dataset), at the time of
+  // the set-up. A continued run finds them in the files of the earlier run and leaves
+  // those as they are.
+  const float set_up_hours = m.time.SIM_TIME_HOURS;
+  RUN_FILES_AT_START(m, [set_up_hours](Model& m) {
+    OUT_DEF& o = m.out;
+    // The QEL writers stamp their blocks with the clock: that of the set-up.
+    const float clock = m.time.SIM_TIME_HOURS;
+    m.time.SIM_TIME_HOURS = set_up_hours;
+    if (o.WRITE_SUPER) {
+      WRITE_SUP_FILE(m, o.SUPER_PREFIX);
+      WRITE_XY_FILE(m, o.SUPER_PREFIX, rtrim(m.tav.CASENAME));
+    }
+    const bool continued = m.hot.CONTINUED;
+    const std::string group = rtrim(o.SIMLABEL) + "/";
+    if (o.OUT_AREA && o.WRITE_SUPER && !(continued && file_exists(QEL_DATASET_FILE(o.SUPER_PREFIX, "area"))))
+      WRITE_SCAL_DAT_FILE(m, o.SUPER_PREFIX, "area", "area", m.geo.AREAP);
+    if (o.OUT_AREA && !(continued && OUT_PRYL_HAS_GROUP(o.SOL_FILE, group + "Cell_Area")))
+      WRITESCALH5(m, o.SOL_FILE, group, "Cell_Area", m.geo.AREAP, "m^2", set_up_hours, 1);
+    m.time.SIM_TIME_HOURS = clock;
+  });
 }
 
 void OUT_PRINT(Model& m) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "input/card_stream.h"
+#include "model/files_def.h"
 #include "output/out_lib.h"
 #include "output/out_series.h"
 #include "utilities/array.h"
@@ -27,6 +28,8 @@ struct Model;
 void OUT_DEFAULT(Model& m);
 // True when the current card (cards.CARDNAME) is an output card; it is then read.
 bool OUT_CARDS(Model& m, CardStream& cards);
+// The cards that name the file of solution group `group` or its time series.
+std::vector<std::string> OUT_GROUP_CARDS(int group);
 
 // Series k (1..4) from the current "TIME_LIST_k" line: a count n, n triples of start,
 // end and increment, and an optional time unit ("hrs" when absent); the merged times,
@@ -69,6 +72,8 @@ void OUT_WARN_UNREACHED_TIMES(const Model& m);
 // Every file that the run reads (card, grid, parameter and forcing files, the initial
 // condition): an output name may be none of them.
 std::vector<std::string> OUT_RUN_INPUT_FILES(const Model& m);
+// The same files, each with what it is to the run.
+std::vector<RUN_FILE> OUT_RUN_INPUTS(const Model& m);
 
 // Writes whatever output is due at the current time; the clock copies are the
 // simulation clock again on return.

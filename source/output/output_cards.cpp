@@ -401,3 +401,11 @@ bool OUT_CARDS(Model& m, CardStream& cards) {
       }
   return false;
 }
+
+std::vector<std::string> OUT_GROUP_CARDS(int group) {
+  std::vector<std::string> keys;
+  for (const OutCard& card : out_card_table())
+    if ((card.read == file_card || card.read == series_card) && card.index == group)
+      for (std::string_view key : card.keys) keys.emplace_back(key);
+  return keys;
+}

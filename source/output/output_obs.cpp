@@ -16,6 +16,7 @@
 #include "geospatial/geospatial.h"
 #include "input/card_parsers.h"
 #include "model/model.h"
+#include "output/out_files.h"
 #include "output/out_lib.h"
 #include "output/out_series.h"
 #include "output/out_text.h"
@@ -181,9 +182,9 @@ void OBS_CELL_INIT(Model& m) {
   }
 
   // A run that continues the run that wrote its files goes on with them, after a header
-  // of its own, from the last record each holds (the set-up has kept only the records up
-  // to its start); any other run writes them afresh. Existing files must be observation
-  // files.
+  // of its own, from the last record each holds (the records after its start have given
+  // way); any other run writes them afresh. Existing files must be observation files;
+  // they are started once the run's files are.
   for (int k = 1; k <= OUT_NOBSKINDS; ++k) {
     OBS_KIND& o = out.OBS(k);
     if (!o.ISON) continue;
@@ -191,12 +192,15 @@ void OBS_CELL_INIT(Model& m) {
     o.HEADER = OBS_HEADER;
     for (int i = 1; i <= o.NOBS; ++i) o.HEADER += fmt_i(o.CELLS(i), 10);
     o.LAST_HELD.allocate(o.NVARS, -1.0);
-    for (int j = 1; j <= o.NVARS; ++j) {
-      if (!obs_file_used(m, k, j)) continue;
-      OUT_CHECK_REPLACEABLE(m, o.FILES(j), OBS_HEADER);
-      if (m.hot.CONTINUED) o.LAST_HELD(j) = OUT_SERIES_LAST_TIME({o.FILES(j), obs_series_kind(k, j)});
-    }
-    begin_files(m, o, k, m.hot.CONTINUED ? TextOutFile::APPEND : TextOutFile::CREATE);
+    for (int j = 1; j <= o.NVARS; ++j)
+      if (obs_file_used(m, k, j)) OUT_CHECK_REPLACEABLE(m, o.FILES(j), OBS_HEADER);
+    RUN_FILES_AT_START(m, [k](Model& m) {
+      OBS_KIND& o = m.out.OBS(k);
+      for (int j = 1; j <= o.NVARS; ++j)
+        if (obs_file_used(m, k, j) && m.hot.CONTINUED)
+          o.LAST_HELD(j) = OUT_SERIES_LAST_TIME({o.FILES(j), obs_series_kind(k, j)});
+      begin_files(m, o, k, m.hot.CONTINUED ? TextOutFile::APPEND : TextOutFile::CREATE);
+    });
   }
   for (int k = 1; k <= OUT_NOBSKINDS; ++k)
     if (out.OBS(k).ISON && out.OBS(k).NOBS > 0) out.OBS(k).CELLS = active(k);

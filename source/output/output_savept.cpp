@@ -18,6 +18,7 @@
 #include "input/card_parsers.h"
 #include "input/card_stream.h"
 #include "model/model.h"
+#include "output/out_files.h"
 #include "output/out_lib.h"
 #include "output/out_series.h"
 #include "output/out_text.h"
@@ -292,6 +293,61 @@ void SAVEPT_CARD(Model& m, CardStream& cards) {
   SAVEPT_ADD(m, name, cell, x, y, OUT_NSAVEPTGROUPS, groups, where);
 }
 
+namespace {
+
+// The files of a run that does not continue the run that wrote them: the save-point
+// files of an earlier run removed, the index and every file written afresh.
+void start_files_afresh(Model& m, const std::string& index) {
+  OUT_DEF& o = m.out;
+  for (int g = 1; g <= OUT_NSAVEPTGROUPS; ++g)
+    for (int v = 1; v <= o.SAVEPT(g).NVARS; ++v) {
+      const std::string& f = o.SAVEPT(g).FILES(v);
+      if (!file_exists(f) || OUT_IS_RUN_INPUT(m, f) || !OUT_TEXT_FIRST_LINE(f).starts_with(SAVEPT_SIGNATURE))
+        continue;
+      std::error_code ec;
+      if (!std::filesystem::remove(native_path(f), ec)) DIAG_PRINT_ERROR("Could not access output file ", f);
+    }
+  TextOutFile ix(index, TextOutFile::CREATE);
+  ix.line(SAVEPT_INDEX_SIGNATURE);
+  ix.line(keyword_col("SAVE_POINT_LABEL") + "\"" + trim(o.SAVEPT_LABEL) + "\"");
+  for (int g = 1; g <= OUT_NSAVEPTGROUPS; ++g) {
+    const SAVEPT_GROUP& s = o.SAVEPT(g);
+    if (!s.ISON) continue;
+    for (int v = 1; v <= s.NVARS; ++v) {
+      std::string name = s.FILES(v);
+      name.resize(std::max<std::size_t>(name.size(), 200), ' ');
+      ix.line(name);
+      TextOutFile f(s.FILES(v), TextOutFile::CREATE);
+      write_header(m, f, g, v);
+      f.close();
+    }
+  }
+  ix.close();
+}
+
+// The files of a continued run: each goes on after the last record it holds (the
+// records after the hot start already given way), a missing one begun afresh.
+void go_on_with_files(Model& m) {
+  OUT_DEF& o = m.out;
+  for (int g = 1; g <= OUT_NSAVEPTGROUPS; ++g) {
+    SAVEPT_GROUP& s = o.SAVEPT(g);
+    if (!s.ISON) continue;
+    s.LAST_HELD.allocate(s.NVARS, -1.0);
+    for (int v = 1; v <= s.NVARS; ++v) {
+      const std::string& name = s.FILES(v);
+      if (file_exists(name)) {
+        s.LAST_HELD(v) = reopen_series(name, record_lines(s.NPTS * s.VALS(v)));
+      } else {
+        TextOutFile f(name, TextOutFile::CREATE);
+        write_header(m, f, g, v);
+        f.close();
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void SAVE_POINT_INIT(Model& m) {
   OUT_DEF& o = m.out;
   const GEO_DEF& geo = m.geo;
@@ -337,6 +393,7 @@ void SAVE_POINT_INIT(Model& m) {
     }
   }
 
+  // The files are checked here and started once the run's files are started.
   if (!m.hot.CONTINUED) {
     // Files of an earlier run of the case, of every group, which a run that does not
     // continue it writes afresh. Those this run writes must be save-point files
@@ -346,49 +403,18 @@ void SAVE_POINT_INIT(Model& m) {
     for (int g = 1; g <= OUT_NSAVEPTGROUPS; ++g)
       if (o.SAVEPT(g).ISON)
         for (int v = 1; v <= o.SAVEPT(g).NVARS; ++v) OUT_CHECK_REPLACEABLE(m, o.SAVEPT(g).FILES(v), SAVEPT_SIGNATURE);
-    for (int g = 1; g <= OUT_NSAVEPTGROUPS; ++g)
-      for (int v = 1; v <= o.SAVEPT(g).NVARS; ++v) {
-        const std::string& f = o.SAVEPT(g).FILES(v);
-        if (!file_exists(f) || OUT_IS_RUN_INPUT(m, f) || !OUT_TEXT_FIRST_LINE(f).starts_with(SAVEPT_SIGNATURE))
-          continue;
-        std::error_code ec;
-        if (!std::filesystem::remove(native_path(f), ec)) DIAG_PRINT_ERROR("Could not access output file ", f);
-      }
-    TextOutFile ix(index, TextOutFile::CREATE);
-    ix.line(SAVEPT_INDEX_SIGNATURE);
-    ix.line(keyword_col("SAVE_POINT_LABEL") + "\"" + trim(o.SAVEPT_LABEL) + "\"");
+    RUN_FILES_AT_START(m, [index](Model& m) { start_files_afresh(m, index); });
+  } else {
     for (int g = 1; g <= OUT_NSAVEPTGROUPS; ++g) {
       const SAVEPT_GROUP& s = o.SAVEPT(g);
       if (!s.ISON) continue;
       for (int v = 1; v <= s.NVARS; ++v) {
-        std::string name = s.FILES(v);
-        name.resize(std::max<std::size_t>(name.size(), 200), ' ');
-        ix.line(name);
-        TextOutFile f(s.FILES(v), TextOutFile::CREATE);
-        write_header(m, f, g, v);
-        f.close();
-      }
-    }
-    ix.close();
-  } else {
-    for (int g = 1; g <= OUT_NSAVEPTGROUPS; ++g) {
-      SAVEPT_GROUP& s = o.SAVEPT(g);
-      if (!s.ISON) continue;
-      s.LAST_HELD.allocate(s.NVARS, -1.0);
-      for (int v = 1; v <= s.NVARS; ++v) {
         const std::string& name = s.FILES(v);
-        if (OUT_IS_RUN_INPUT(m, name))
-          DIAG_PRINT_ERROR("Output file is an input of this run: ", name, "  The file is left as it is");
-        if (file_exists(name)) {
-          OUT_CHECK_REPLACEABLE(m, name, SAVEPT_SIGNATURE);
-          s.LAST_HELD(v) = reopen_series(name, record_lines(s.NPTS * s.VALS(v)));
-        } else {
-          TextOutFile f(name, TextOutFile::CREATE);
-          write_header(m, f, g, v);
-          f.close();
-        }
+        if (OUT_IS_RUN_INPUT(m, name)) RUN_FILE_INPUT_ERROR(m, name);
+        if (file_exists(name)) OUT_CHECK_REPLACEABLE(m, name, SAVEPT_SIGNATURE);
       }
     }
+    RUN_FILES_AT_START(m, go_on_with_files);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "hot_start/hot_start.h"
 #include "input/card_parsers.h"
 #include "model/model.h"
+#include "output/out_files.h"
 #include "output/out_text.h"
 #include "statistics/stat_catalogue.h"
 #include "utilities/diag_lib.h"
@@ -119,13 +120,19 @@ void check_old_file(Model& m) {
   if (!file_exists(file)) return;
   const bool written = s.STATFLOWON || s.STATSEDON || s.STATSALON || s.STATWAVEON;
   const bool input = OUT_IS_RUN_INPUT(m, file), pryl = OUT_IS_PRYL_FILE(file);
-  if (written && input) DIAG_PRINT_ERROR("Output file is an input of this run: ", file, "  The file is left as it is");
-  if (written && !pryl)
+  if (written && input) RUN_FILE_INPUT_ERROR(m, file);
+  if (written && !pryl) {
+    RUN_FILES_CHECK_FILE(m, file);
     DIAG_PRINT_ERROR("Output file exists and is not a PRYL file written by this model: ", file,
                      "  The file is not deleted");
-  if (HOT_KEEPS_OUTPUT(m, file) || input || !pryl) return;
-  std::error_code ec;
-  if (!std::filesystem::remove(native_path(file), ec)) DIAG_PRINT_ERROR("Could not access output file ", file);
+  }
+  if (input || !pryl) return;
+  // Deleted once the run's files are started.
+  RUN_FILES_AT_START(m, [file](Model& m) {
+    if (!file_exists(file) || HOT_KEEPS_OUTPUT(m, file)) return;
+    std::error_code ec;
+    if (!std::filesystem::remove(native_path(file), ec)) DIAG_PRINT_ERROR("Could not access output file ", file);
+  });
 }
 
 // A window that starts after the end of the run takes no sample in it and writes
@@ -267,13 +274,17 @@ void STAT_INIT(Model& m) {
   if (s.STATSEDON) STAT_INIT_SED(m);
   if (s.STATSALON) STAT_INIT_SAL(m);
   if (s.STATWAVEON) STAT_INIT_WAVE(m);
-  // A continued run appends to the statistics file: the periods it already holds are
-  // not written again.
+  // A continued run appends to the statistics file: the periods it already holds (once
+  // those after the hot start have given way, when the run's files are started) are not
+  // written again.
   if (!m.hot.CONTINUED) return;
-  if (s.STATFLOWON) s.STATFLOW.LASTWRITE = STAT_LAST_WRITTEN(m, StatGroup::FLOW);
-  if (s.STATSEDON) s.STATSED.LASTWRITE = STAT_LAST_WRITTEN(m, StatGroup::SED);
-  if (s.STATSALON) s.STATSAL.LASTWRITE = STAT_LAST_WRITTEN(m, StatGroup::SAL);
-  if (s.STATWAVEON) s.STATWAVE.LASTWRITE = STAT_LAST_WRITTEN(m, StatGroup::WAVE);
+  RUN_FILES_AT_START(m, [](Model& m) {
+    STAT_DEF& s = m.stat;
+    if (s.STATFLOWON) s.STATFLOW.LASTWRITE = STAT_LAST_WRITTEN(m, StatGroup::FLOW);
+    if (s.STATSEDON) s.STATSED.LASTWRITE = STAT_LAST_WRITTEN(m, StatGroup::SED);
+    if (s.STATSALON) s.STATSAL.LASTWRITE = STAT_LAST_WRITTEN(m, StatGroup::SAL);
+    if (s.STATWAVEON) s.STATWAVE.LASTWRITE = STAT_LAST_WRITTEN(m, StatGroup::WAVE);
+  });
 }
 
 bool STAT_WRITES_FILE(const Model& m) {

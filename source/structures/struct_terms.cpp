@@ -189,6 +189,90 @@ void STRUCT_MOVED(Model& m) {
   }
 }
 
+bool STRUCT_MOVES_WATER(const STRUCT_DEF& s) {
+  for (int i = 1; i <= s.NUMTIDEGATE; ++i)
+    if (s.METHTIDEGATE(i) == 1) return true;
+  for (int i = 1; i <= s.NUMWEIR; ++i)
+    if (s.METHWEIR(i) == 1) return true;
+  return s.NUMCULVERT > 0;
+}
+
+namespace {
+
+// The water that leaves neighbour nb across face k of a method-1 cell through the cell:
+// a bay face takes the face's discharge out of its neighbour, a sea face gives it to
+// its neighbour (negative: the water enters nb). 0 for the other faces.
+inline float line_leaving(const GEO_DEF& g, const LineCell& x, const Array2<float>& moved, int k, float grav) {
+  const FaceTerm t = line_face(x, g.IDIRFACE(k, x.c), g.DS(k, x.c), grav);
+  return -static_cast<float>(t.side) * moved(k, x.j);
+}
+
+// A cell's share of the cut: what it passed through the structure and keeps (> 0) or
+// received and no longer gets (< 0).
+inline void keep(int c, int nc, float kept, Array1<float>& GAIN, Array1<float>& LOSS) {
+  if (c < 1 || c > nc) return;
+  if (kept > 0.0f) GAIN(c) += kept;
+  else LOSS(c) -= kept;
+}
+
+}  // namespace
+
+void STRUCT_OUTFLOWS(const Model& m, Array1<float>& OUT) {
+  const STRUCT_DEF& s = m.strc;
+  const GEO_DEF& g = m.geo;
+  const int nc = g.NCELLS;
+  const auto add = [&](int c, float out) {
+    if (c >= 1 && c <= nc && out > 0.0f) OUT(c) += out;
+  };
+  for_line_cells(s, 1, [&](const LineCell& x) {
+    const Array2<float>& moved = moved_of(s, x);
+    if (moved.size2() < x.j) return;
+    for (int k = 1; k <= g.NCFACE(x.c); ++k) add(g.CELL2CELL(k, x.c), line_leaving(g, x, moved, k, m.flow.GRAV));
+  });
+  for (int i = 1; i <= s.NUMCULVERT && i <= s.QCVMOVED.size1(); ++i) {
+    add(s.IDCULVERT(i, 1), s.QCVMOVED(i, 1));
+    add(s.IDCULVERT(i, 2), -s.QCVMOVED(i, 2));
+  }
+}
+
+void STRUCT_CUT_MOVED(Model& m, const Array1<float>& R, Array1<float>& GAIN, Array1<float>& LOSS) {
+  STRUCT_DEF& s = m.strc;
+  const GEO_DEF& g = m.geo;
+  const int nc = g.NCELLS;
+  const float grav = m.flow.GRAV;
+  // The share a cell asks of the structures it passes water through.
+  const auto asked = [&](int c, float out) {
+    return out > 0.0f && c >= 1 && c <= nc && R(c) > 0.0f ? std::min(R(c), 1.0f) : 0.0f;
+  };
+  // What is left of a moved discharge q cut by the share r.
+  const auto cut_of = [](float q, float r) { return r < 1.0f ? r * q : q; };
+  for_line_cells(s, 1, [&](const LineCell& x) {
+    Array2<float>& moved = moved_of(s, x);
+    if (moved.size2() < x.j) return;
+    float r = 0.0f;
+    for (int k = 1; k <= g.NCFACE(x.c); ++k)
+      r = std::max(r, asked(g.CELL2CELL(k, x.c), line_leaving(g, x, moved, k, grav)));
+    if (!(r > 0.0f)) return;
+    for (int k = 1; k <= g.NCFACE(x.c); ++k) {
+      const float out = line_leaving(g, x, moved, k, grav);
+      if (out == 0.0f) continue;
+      const float cut = cut_of(moved(k, x.j), r);
+      moved(k, x.j) -= cut;
+      keep(g.CELL2CELL(k, x.c), nc, out > 0.0f ? std::fabs(cut) : -std::fabs(cut), GAIN, LOSS);
+    }
+  });
+  for (int i = 1; i <= s.NUMCULVERT && i <= s.QCVMOVED.size1(); ++i) {
+    const int c1 = s.IDCULVERT(i, 1), c2 = s.IDCULVERT(i, 2);
+    const float r = std::max(asked(c1, s.QCVMOVED(i, 1)), asked(c2, -s.QCVMOVED(i, 2)));
+    if (!(r > 0.0f)) continue;
+    const float cut1 = cut_of(s.QCVMOVED(i, 1), r), cut2 = cut_of(s.QCVMOVED(i, 2), r);
+    s.QCVMOVED(i, 1) -= cut1;
+    s.QCVMOVED(i, 2) -= cut2;
+    keep(c1, nc, cut1, GAIN, LOSS);
+    keep(c2, nc, -cut2, GAIN, LOSS);
+  }
+}
+
 void STRUCT_RESTORE(Model& m) {
   STRUCT_DEF& s = m.strc;
   for (int i = 1; i <= s.NUMCULVERT; ++i) s.QCULVERT(i) = s.QCULVERT1(i);

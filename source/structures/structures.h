@@ -53,6 +53,17 @@ void STRUCT_PP(Model& m);
 // into the sea end of each culvert). The solved correction of a cell is the change of
 // its P since the assembly over the pressure relaxation.
 void STRUCT_MOVED(Model& m);
+// The water the last solve moved through the method-1 gates and weirs and the culverts
+// (STRUCT_MOVED), as the outflow limit of the flow step reads and cuts it. Whether any
+// such structure moves water at all.
+bool STRUCT_MOVES_WATER(const STRUCT_DEF& s);
+// Adds to OUT(c) the water the structures moved out of cell c (m^3/s).
+void STRUCT_OUTFLOWS(const Model& m, Array1<float>& OUT);
+// Cuts the water each structure moved by the largest share R(c) (0 to 1) of the cells it
+// took water from, every one of its entries alike, and adds to GAIN(c) the water a cell
+// no longer passes through it and to LOSS(c) the water a cell no longer receives
+// (m^3/s); the scalars carried through the structures then follow the cut water.
+void STRUCT_CUT_MOVED(Model& m, const Array1<float>& R, Array1<float>& GAIN, Array1<float>& LOSS);
 // A step computed again: the culvert discharges of the start of the step, and no
 // assembly waiting for its solve.
 void STRUCT_RESTORE(Model& m);

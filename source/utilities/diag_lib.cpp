@@ -3,7 +3,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <iostream>
+#include <sstream>
 
 #include "utilities/fileparts.h"
 
@@ -32,6 +34,13 @@ void check_written(MessageSink& s, const std::ostream& f) {
 void file_block(const std::vector<std::string>& lines) {
   MessageSink& s = diag_sink();
   if (s.DIAGFILE.empty()) return;  // before the command line has named the file
+  if (s.holding) {
+    if (s.held_blocks.empty() || s.held_blocks.back().file != s.DIAGFILE)
+      s.held_blocks.push_back({s.DIAGFILE, false, {}});
+    std::vector<std::string>& held = s.held_blocks.back().lines;
+    held.insert(held.end(), lines.begin(), lines.end());
+    return;
+  }
   if (s.hold_depth > 0 && s.held.is_open()) {
     for (const auto& l : lines) s.held << l << '\n';
     s.held.flush();
@@ -83,7 +92,7 @@ void diag_write_line(std::string_view line) { diag_write_block({diag_trim_line(l
 
 DiagFileHold::DiagFileHold() {
   MessageSink& s = diag_sink();
-  if (s.hold_depth++ == 0 && !s.DIAGFILE.empty()) s.held.open(native_path(s.DIAGFILE), std::ios::app);
+  if (s.hold_depth++ == 0 && !s.DIAGFILE.empty() && !s.holding) s.held.open(native_path(s.DIAGFILE), std::ios::app);
 }
 
 DiagFileHold::~DiagFileHold() {
@@ -94,7 +103,84 @@ DiagFileHold::~DiagFileHold() {
 void diag_start_file() {
   MessageSink& s = diag_sink();
   if (s.DIAGFILE.empty()) return;
+  if (s.holding) {
+    s.held_blocks.push_back({s.DIAGFILE, true, {}});
+    return;
+  }
   std::ofstream f(native_path(s.DIAGFILE), std::ios::trunc);
+}
+
+void diag_hold_file() { diag_sink().holding = true; }
+
+std::vector<std::string> diag_held_files() {
+  std::vector<std::string> files;
+  const MessageSink& s = diag_sink();
+  for (const MessageSink::HeldBlock& b : s.held_blocks)
+    if (std::find(files.begin(), files.end(), b.file) == files.end()) files.push_back(b.file);
+  if (!s.DIAGFILE.empty() && std::find(files.begin(), files.end(), s.DIAGFILE) == files.end())
+    files.push_back(s.DIAGFILE);
+  return files;
+}
+
+namespace {
+
+std::string first_text_line(std::istream& in) {
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    if (l.find_first_not_of(" \t") != std::string::npos) return l;
+  }
+  return "";
+}
+
+}  // namespace
+
+bool diag_file_is_diagnostic(const std::string& file) {
+  std::ifstream in(native_path(file));
+  if (!in) return true;
+  const std::string head = first_text_line(in);
+  if (head.empty()) return true;
+  for (const MessageSink::HeldBlock& b : diag_sink().held_blocks) {
+    if (!b.anew) continue;
+    std::istringstream lines;
+    std::string text;
+    for (const std::string& l : b.lines) text += l + "\n";
+    lines.str(text);
+    return first_text_line(lines) == head;
+  }
+  return false;
+}
+
+void diag_release_file(const std::function<std::string(const std::string&)>& target) {
+  MessageSink& s = diag_sink();
+  if (!s.holding) return;
+  std::vector<MessageSink::HeldBlock> blocks = std::move(s.held_blocks);
+  s.held_blocks.clear();
+  s.holding = false;
+  const std::string current = s.DIAGFILE;
+  std::vector<std::string> unwritten;  // the files whose lines no file takes
+  for (const MessageSink::HeldBlock& b : blocks) {
+    const std::string to = target(b.file);
+    if (to.empty()) {
+      // The lines stay with the run: on standard error, after the file they were for.
+      if (std::find(unwritten.begin(), unwritten.end(), b.file) == unwritten.end()) {
+        unwritten.push_back(b.file);
+        std::cerr << " Diagnostic file left as it is, a file this run did not write: " << b.file << '\n'
+                  << " Its lines follow" << '\n';
+      }
+      for (const std::string& l : b.lines) std::cerr << l << '\n';
+      std::cerr.flush();
+      continue;
+    }
+    s.DIAGFILE = to;
+    // A file begun anew only where it is its own (a block redirected joins the end of
+    // the file it goes to).
+    if (b.anew && to == b.file) diag_start_file();
+    if (!b.lines.empty()) file_block(b.lines);
+  }
+  // Later lines go where the present file's lines went: to none when it is not the
+  // run's to write.
+  s.DIAGFILE = target(current);
+  if (s.hold_depth > 0 && !s.held.is_open() && !s.DIAGFILE.empty()) s.held.open(native_path(s.DIAGFILE), std::ios::app);
 }
 
 void diag_print_message_lines(std::initializer_list<std::string_view> lines) { diag_write_block(trimmed(lines)); }

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iosfwd>
 #include <stdexcept>
@@ -34,6 +35,16 @@ struct MessageSink {
   int hold_depth = 0;
   bool open_failure_reported = false;
   bool write_failure_reported = false;
+  // While the run's set-up has not yet found its files to be its own to write, the
+  // lines of the diagnostic file are held here, each block with the file it goes to
+  // (and whether that file is begun anew), and written once the files are known.
+  struct HeldBlock {
+    std::string file;
+    bool anew = false;
+    std::vector<std::string> lines;
+  };
+  bool holding = false;
+  std::vector<HeldBlock> held_blocks;
 };
 
 MessageSink& diag_sink();
@@ -73,6 +84,21 @@ class DiagFileHold {
 
 // Truncates the diagnostic file (the start-up banner begins a run's file anew).
 void diag_start_file();
+
+// From here on the lines of the diagnostic file are held (the screen still takes them
+// at once) until diag_release_file: a run's set-up writes nothing before it knows that
+// no file it writes is another of its files or one it reads.
+void diag_hold_file();
+// The diagnostic files the held lines go to, in the order they were first named.
+std::vector<std::string> diag_held_files();
+// True when `file` is missing or empty, or begins (its first line that is not blank) as
+// the held lines of the file begun anew (the start-up banner) begin: a diagnostic file
+// of this model, which the run's file replaces.
+bool diag_file_is_diagnostic(const std::string& file);
+// Writes the held lines, each block into `target` of its file, and ends the holding. A
+// block whose target is "" goes to standard error, after a line naming its file: the
+// lines a run held are never lost, and no file it may not write is touched.
+void diag_release_file(const std::function<std::string(const std::string&)>& target);
 
 void diag_print_message_lines(std::initializer_list<std::string_view> lines);
 void diag_print_warning_lines(std::initializer_list<std::string_view> lines);

@@ -2,6 +2,7 @@
 #include "utilities/fileparts.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <sys/stat.h>
 
 int TRIMSPACE(std::string_view s) {
@@ -107,4 +108,33 @@ std::string native_path(const std::string& name) {
   for (char& c : s)
     if (c == '\\') c = '/';
   return s;
+}
+
+std::string FILE_IDENTITY(const std::string& name) {
+  if (trim(name).empty()) return "";
+  namespace fs = std::filesystem;
+  const std::string native = native_path(name);
+  struct stat st;
+  if (::stat(native.c_str(), &st) == 0)
+    return "inode " + std::to_string(static_cast<unsigned long long>(st.st_dev)) + " " +
+           std::to_string(static_cast<unsigned long long>(st.st_ino));
+  // Not there (or not reachable): the path it will be made at. A link whose target is
+  // missing makes its target.
+  std::error_code ec;
+  fs::path p = fs::absolute(fs::path(native), ec);
+  if (ec) p = fs::path(native);
+  for (int hops = 0; hops < 40; ++hops) {
+    const fs::file_status s = fs::symlink_status(p, ec);
+    if (ec || !fs::is_symlink(s)) break;
+    const fs::path target = fs::read_symlink(p, ec);
+    if (ec) break;
+    p = target.is_absolute() ? target : p.parent_path() / target;
+  }
+  const fs::path w = fs::weakly_canonical(p, ec);
+  return "path " + (ec ? p.lexically_normal() : w.lexically_normal()).string();
+}
+
+bool SAME_FILE(const std::string& a, const std::string& b) {
+  const std::string ia = FILE_IDENTITY(a);
+  return !ia.empty() && ia == FILE_IDENTITY(b);
 }

@@ -29,3 +29,10 @@ bool file_exists(const std::string& name);
 
 // A file name with its directory separators turned into "/" for opening.
 std::string native_path(const std::string& name);
+
+// What a name stands for on the disk, so that two names of one file compare equal: an
+// existing file by its device and inode (a link counts as its target), a file not there
+// yet by its absolute path with its directories' links resolved, "." and ".." taken
+// out (a dangling link by the path it points to).
+std::string FILE_IDENTITY(const std::string& name);
+bool SAME_FILE(const std::string& a, const std::string& b);

@@ -41,6 +41,10 @@ void KVNFILES(Model& m);
 // then, for a file of the simulation file, the line that named it, or that none did and
 // the default name was taken.
 [[noreturn]] void WAVE_FILE_NOT_FOUND(const GLOBAL& w, const std::string& name);
+// Where the run names a file of the wave model: the line of the simulation file that
+// named it (the line of the keyword `keyword` when given: files of two keywords may
+// share a name), else its default name.
+std::string WAVE_FILE_WHERE(const GLOBAL& w, const std::string& name, const std::string& keyword = "");
 // The required files (options, spectra, depth), the structure file probe, "struct.dat",
 // the wind file and the wind cycle file "wind1.dat".
 void WAVE_STARTUP_FILES(Model& m);

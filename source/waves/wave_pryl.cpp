@@ -26,6 +26,7 @@
 #include "PRYL/prl_binding.h"
 #include "input/read_datasets.h"
 #include "model/model.h"
+#include "output/out_files.h"
 #include "output/out_lib.h"
 #include "output/out_series.h"
 #include "output/out_text.h"
@@ -214,7 +215,9 @@ void WAVE_PRYL_FOLDER(Model& m) {
     // and the step of that wave run stays, the wave fields the run starts under being
     // its own.
     if (wave_units(w).no_state) file.keep_to = WAVE_PRYL_TIME(m);
-    if (h.CONTINUED_FROM >= 0.0) OUT_KEEP_RECORDS_UP_TO(m, {file}, h.CONTINUED_FROM);
+    // (once the run's files are started).
+    if (h.CONTINUED_FROM >= 0.0)
+      RUN_FILES_AT_START(m, [file](Model& m) { OUT_KEEP_RECORDS_UP_TO(m, {file}, m.hot.CONTINUED_FROM); });
     wave_units(w).pryl_unmarked = unmarked_of_line;
     return;
   }
@@ -224,7 +227,7 @@ void WAVE_PRYL_FOLDER(Model& m) {
                           : coupled_file ? " (of an earlier version)"
                                          : " (of a run of the wave model alone)"),
                      "  Initial condition file: " + h.ICFILE);
-  delete_old_file(m, name);
+  RUN_FILES_AT_START(m, [name](Model& m) { delete_old_file(m, name); });
 }
 
 // A direction brought into 0..360 by one turn each way (360 stays 360).

@@ -6,6 +6,7 @@
 
 #include "hot_start/hot_start.h"
 #include "model/model.h"
+#include "output/out_files.h"
 #include "utilities/diag_lib.h"
 #include "waves/wave.h"
 #include "waves/wave_output.h"
@@ -59,6 +60,12 @@ void WAVE_SETUP(Model& m) {
   WAVE_OUTPUT_FILES(m);
   WAVE_SPECTRUM_HEADERS(m);
   WAVE_SETUP_END(m);
+  // Every input of the wave model is checked: the run's files are its own to write
+  // before its first spectrum.
+  if (w.ipryl > 0)
+    RUN_FILE_WRITTEN(m, rtrim(w.PRYLFILE), "wave model's PRYL file", {}, "wave model's PRYL file",
+                     WAVE_FILE_WHERE(w, w.PRYLFILE, "PRYL"));
+  RUN_FILES_START(m);
   wave_say_afresh(m);
   w.STARTED = true;
 }

@@ -198,6 +198,7 @@ void KVNFILES(Model& m) {
   set_defaults(w);
   w.PATH.clear();
   w.SIMFILE_LINES.clear();
+  w.SIMFILE_KEYWORD_LINES.clear();
   if (w.SIMFILE.compare(0, 4, "none") == 0) return;
 
   ListReader& rd = wave_open_old(w, UNIT_SIM, w.SIMFILE);
@@ -266,8 +267,18 @@ void KVNFILES(Model& m) {
     w.PRYLFILE = rtrim(w.PATH) + (dot == std::string::npos ? std::string() : base.substr(0, dot)) + "_out.h5";
   }
   w.SETUPFILE = "setup.wav";
-  for (const auto& [slot, line] : named_at) w.SIMFILE_LINES[w.*slot->name] = line;
+  for (const auto& [slot, line] : named_at) {
+    w.SIMFILE_LINES[w.*slot->name] = line;
+    w.SIMFILE_KEYWORD_LINES[slot->keyword] = line;
+  }
   wave_close_in(w, UNIT_SIM);
+}
+
+std::string WAVE_FILE_WHERE(const GLOBAL& w, const std::string& name, const std::string& keyword) {
+  const std::map<std::string, int>& lines = keyword.empty() ? w.SIMFILE_LINES : w.SIMFILE_KEYWORD_LINES;
+  const auto line = lines.find(keyword.empty() ? name : keyword);
+  if (line == lines.end()) return "the default name of the wave model's file";
+  return "line " + std::to_string(line->second) + " of " + w.SIMFILE;
 }
 
 void WAVE_FILE_NOT_FOUND(const GLOBAL& w, const std::string& name) {

@@ -7,6 +7,7 @@
 
 #include "input/card_stream.h"
 #include "model/model.h"
+#include "output/out_files.h"
 #include "output/out_series.h"
 #include "output/out_text.h"
 #include "utilities/diag_lib.h"
@@ -60,6 +61,40 @@ bool wave_is_input(const Model& m, const std::string& name) {
 
 namespace {
 
+// The keyword of the simulation file that names the output of a unit ("" for the files
+// of fixed names).
+std::string unit_keyword(int unit) {
+  switch (unit) {
+    case 10: return "OBSE";
+    case 12: return "SELHT";
+    case 13: return "NEST";
+    case 17: return "BREAK";
+    case 18: return "RADS";
+    case 66: return "WAVE";
+    default: return "";
+  }
+}
+
+// What an output of the wave model's units is to the run.
+std::string unit_use(int unit) {
+  switch (unit) {
+    case 10: return "wave point spectra output file";
+    case 12: return "wave selected-point heights file";
+    case 13: return "wave nest spectra output file";
+    case 14: return "wave nest spectra file nst.dat";
+    case 17: return "wave breaking output file";
+    case 18: return "wave radiation stress output file";
+    case 25: return "wave point grid output file";
+    case 30: return "wave nest spectra file wav.spc";
+    case 66: return "wave field output file";
+    case 95: return "total wave field file";
+    case 96: return "swell wave field file";
+    case 97: return "sea wave field file";
+    case 98: return "wave set-up file";
+    default: return "wave model's output file of unit " + std::to_string(unit);
+  }
+}
+
 // A header of the wave model's own files: one line of exactly n numbers.
 bool begins_with_header(const std::string& name, int n) {
   std::vector<std::string> lines;
@@ -85,8 +120,11 @@ bool of_another_line(Model& m, const std::string& name) {
     const std::optional<std::string> line = OUT_SERIES_LINE(f);
     other = line && *line != m.hot.RUN_ID;
   }
-  // The record is written before the file is touched.
-  if (!wave_is_input(m, name) && !OUT_IS_RUN_INPUT(m, name)) OUT_RECORD_TEXT_OUTPUTS(m, {f});
+  // The record is written before the file is touched (and its record checked at once).
+  if (!wave_is_input(m, name) && !OUT_IS_RUN_INPUT(m, name)) {
+    OUT_CHECK_SERIES_FILES(m, {f});
+    RUN_FILES_AT_START(m, [f](Model& m) { OUT_RECORD_TEXT_OUTPUTS(m, {f}); });
+  }
   if (other) {
     wave_units(m.wave).afresh.push_back(name);
     if (m.wave.STARTED) wave_say_afresh(m);
@@ -110,6 +148,11 @@ void wave_say_afresh(Model& m) {
 
 TextOutFile& wave_open_out(Model& m, int unit, const std::string& name, TextOutFile::Mode mode, int header_values) {
   GLOBAL& w = m.wave;
+  if (RUN_FILES_HELD(m)) {
+    const std::string keyword = unit_keyword(unit);
+    RUN_FILE_WRITTEN(m, name, unit_use(unit), {}, "",
+                     keyword.empty() ? "the fixed name of the wave model's file" : WAVE_FILE_WHERE(w, name, keyword));
+  }
   const bool afresh = of_another_line(m, name);
   if (afresh) mode = TextOutFile::CREATE;
   if (file_exists(name)) {
@@ -126,6 +169,22 @@ TextOutFile& wave_open_out(Model& m, int unit, const std::string& name, TextOutF
   if (units.held && !afresh) {
     units.held_name[static_cast<std::size_t>(unit)] = name;
     u = std::make_unique<TextOutFile>("/dev/null", TextOutFile::APPEND);
+    return *u;
+  }
+  if (RUN_FILES_HELD(m)) {
+    // Opened at the set-up, before the run may touch its files: its text is kept, and the
+    // file is opened (and the text written) once they are started.
+    auto held = std::make_shared<TextOutHeld>();
+    u = std::make_unique<TextOutFile>(name, held);
+    RUN_FILES_AT_START(m, [unit, name, mode, held](Model& m) {
+      {
+        TextOutFile f(name, mode);
+        f.put(held->text);
+        f.close();
+      }
+      if (held->open) wave_units(m.wave).out[static_cast<std::size_t>(unit)] =
+                          std::make_unique<TextOutFile>(name, TextOutFile::APPEND);
+    });
     return *u;
   }
   u = std::make_unique<TextOutFile>(name, mode);

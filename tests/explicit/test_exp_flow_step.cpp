@@ -3,6 +3,7 @@
 // stop, rubble-mound faces, velocity derivatives and the wall distance.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -178,6 +179,80 @@ TEST(ExpFlowStep, a_step_without_crests_takes_the_plain_terms_to_the_last_bit) {
     r.geo.ZB(cell(12, 6, 4)) = r.flow.ETA(cell(12, 6, 4)) - 0.01f;
     UPDATE_UV_FROM_QXQY(r);
     EXPECT_EQ(r.exp.ncrestfaces, 4) << advect;
+  }
+}
+
+TEST(ExpFlowStep, the_water_over_a_brink_is_pushed_by_its_whole_depth_and_carried_above_its_film) {
+  // Two cells of 10 m, one a brink 1 m above the other, the lower cell's level below the
+  // brink (a fall, crest degree 1), at rest and without friction. One step of 1 s: the
+  // brink's water above the crest, a, thrusts with its whole weight, g a^2 / 2 over the
+  // face, accelerating the unit discharge by g a^2 / (2 dx) off the brink, whatever
+  // share of a the film holds (the drying depth of 0.05 m never leaves a cell, but it
+  // pushes as any water does); the face's depth is the water above the film, a - 0.05,
+  // 0 for a brink at its film. Level with the brink's water, the lower cell stands as
+  // deep above the crest and nothing moves.
+  struct Case {
+    bool brink_west;
+    float a;          // the brink's depth
+    float low_level;  // the lower cell's level, over its bed at -1 m under the brink's at 0
+  };
+  const float film = 0.05f;
+  const Case cases[] = {{true, 0.08f, -0.5f}, {false, 0.08f, -0.5f}, {true, 0.2f, -0.3f},
+                        {false, film, -0.5f}, {true, 0.06f, 0.06f}, {false, 0.07f, 0.07f}};
+  for (const Case& c : cases) {
+    auto m = basin(2, 1, 10.0f, 1.0f);
+    Model& r = *m;
+    const int brink = c.brink_west ? 1 : 2;
+    for (int i = 1; i <= r.geo.NCELLSD; ++i) {
+      r.geo.ZB(i) = -1.0f;
+      r.flow.ETA(i) = c.low_level;
+    }
+    r.geo.ZB(brink) = 0.0f;
+    r.flow.ETA(brink) = c.a;
+    ASSERT_EQ(r.exp.hdry, film);
+    UPDATE_UV_FROM_QXQY(r);
+    ASSERT_EQ(r.exp.CRESTX(2), 1.0f) << c.a << " " << c.low_level;
+    const FaceWater w = face_water(r.flow.ETA, r.geo.ZB, 2, 1, film);
+    EXPECT_NEAR(w.h, std::max(0.0f, c.a - film), 1e-6f) << c.a << " " << c.low_level;
+    UPDATE_MOMENTUM(r);
+    // Towards the lower cell; nothing off a brink at its film or beside a level surface.
+    const bool fall = c.low_level < 0.0f && c.a > film;
+    const float off = fall ? 0.5f * r.flow.GRAV * c.a * c.a / 10.0f : 0.0f;
+    EXPECT_NEAR(r.exp.QXN(2), c.brink_west ? off : -off, 1e-5f * r.flow.GRAV * c.a * c.a)
+        << c.brink_west << " " << c.a << " " << c.low_level;
+  }
+}
+
+TEST(ExpFlowStep, the_bed_drags_the_return_current_under_the_wave_mass_flux_over_a_crest) {
+  // The face of the brink above, the lower cell level with it (no slope), drag
+  // coefficient 0.01, no friction speed from the last refresh, the wave mass-flux
+  // velocity us = 0.1 m/s towards +x in both cells. At rest the water moves at -us
+  // relative to the mass flux: the bed drags it on by cf us^2 against the implicit
+  // friction of the step's own speed, so that after a step of 1 s the face carries
+  // dt cf us^2 / (1 + dt cf us / h), with h the face's depth over the film. A face that
+  // carries the mass flux alone, q = h us, feels no drag and keeps it.
+  const float cf = 0.01f, us = 0.1f, a = 0.08f;
+  for (const bool carried : {false, true}) {
+    auto m = basin(2, 1, 10.0f, 1.0f);
+    Model& r = *m;
+    for (int i = 1; i <= r.geo.NCELLSD; ++i) {
+      r.geo.ZB(i) = -1.0f;
+      r.flow.ETA(i) = a;
+      r.fric.CFRICT(i) = cf;
+    }
+    r.geo.ZB(1) = 0.0f;
+    r.exp.adv_on = r.exp.mix_on = false;  // the face's own momentum alone
+    r.tav.noptset = RUNMODE_FLOW_WAVE_INLINE;
+    r.flow.WAVE_MASS_FLUX_ON = true;
+    r.flow.US.allocate(r.geo.NCELLSD, us);
+    r.flow.VS.allocate(r.geo.NCELLSD, 0.0f);
+    const float h = a - r.exp.hdry;
+    r.exp.QX(2) = carried ? h * us : 0.0f;
+    UPDATE_UV_FROM_QXQY(r);
+    ASSERT_EQ(r.exp.CRESTX(2), 1.0f);
+    UPDATE_MOMENTUM(r);
+    const float expected = carried ? h * us : cf * us * us / (1.0f + cf * us / h);
+    EXPECT_NEAR(r.exp.QXN(2), expected, 1e-5f * h * us) << carried;
   }
 }
 

@@ -602,29 +602,12 @@ namespace {
 std::string beach_mesh(bool triangles) {
   const int nx = 40, ny = 4;
   const double h = 10.0;
-  const auto node = [&](int i, int j) { return j * (nx + 1) + i + 1; };
-  std::ostringstream s;
-  s << "MESH2D\n";
-  int id = 0;
-  for (int j = 0; j < ny; ++j)
-    for (int i = 0; i < nx; ++i) {
-      const int a = node(i, j), b = node(i + 1, j), c = node(i + 1, j + 1), d = node(i, j + 1);
-      if (!triangles) {
-        s << "E4Q " << ++id << " " << a << " " << b << " " << c << " " << d << " 1\n";
-      } else if ((i + j) % 2 == 1) {
-        s << "E3T " << ++id << " " << a << " " << b << " " << d << " 1\n";
-        s << "E3T " << ++id << " " << b << " " << c << " " << d << " 1\n";
-      } else {
-        s << "E3T " << ++id << " " << a << " " << b << " " << c << " 1\n";
-        s << "E3T " << ++id << " " << a << " " << c << " " << d << " 1\n";
-      }
-    }
-  for (int j = 0; j <= ny; ++j)
-    for (int i = 0; i <= nx; ++i) s << "ND " << node(i, j) << " " << i * h << " " << j * h << " " << 2.0 - 0.01 * i * h << "\n";
-  s << "NS";
-  for (int j = 0; j < ny; ++j) s << " " << node(0, j);
-  s << " -" << node(0, ny) << "\n";
-  return s.str();
+  std::vector<double> xs, ys;
+  for (int i = 0; i <= nx; ++i) xs.push_back(i * h);
+  for (int j = 0; j <= ny; ++j) ys.push_back(j * h);
+  std::vector<int> west;
+  for (int j = 0; j <= ny; ++j) west.push_back(j * (nx + 1) + 1);
+  return node_lattice_2dm(xs, ys, triangles, 0.0, [&](int i, int) { return 2.0 - 0.01 * i * h; }, {west});
 }
 
 // The fastest current at the wet nodes over a run of the beach under a tide of 0.5 m

@@ -188,3 +188,48 @@ TEST(RainEvaporation, rain_on_dry_land_stands_on_its_bed_and_the_balance_keeps_i
     }
   }
 }
+
+// Evaporation finds the water it takes. A closed basin of 10 x 3 cells of 20 m: the west
+// half a pool 6 cm deep on a bed at -0.06 m beside the east half 1 m deep, all at datum,
+// under 0.5 m/hr of evaporation at steps of 600 s for an hour; and the same basin 1 m
+// deep everywhere under 0.036 m/hr of rain with two of its cells a rubble mound of
+// porosity 0.4. The water the basin stores changes by what the evaporation took or the
+// rain brought as the balance counts it, to the rounding of the levels, and no level ends
+// below its bed. (A step's evaporation of 8.3 cm took the pool below its bed, and the
+// balance counted the 2.3 cm the pool did not hold; the rain on the mound raised its
+// level by the rain's depth, so its pores held 0.4 of the rain on it and the balance
+// missed the rest.)
+TEST(RainEvaporation, evaporation_takes_only_the_water_there_is_and_rain_fills_a_mounds_pores) {
+  OUT_NEED_H5PY();
+  using namespace bnd_run_test;
+  struct Case {
+    const char* name;
+    double pool_bed;
+    const char* cards;
+  };
+  const Case cases[] = {
+      {"evaporation from a shallow pool", -0.06, "EVAPORATION_VALUE 0.5 m/hr\n"},
+      {"rain on a rubble mound", -1.0, "RAIN_VALUE 0.036 m/hr\nRUBBLE_MOUND 1 2 15 16\n 0.5 0.4 2\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = scratch_dir("rain_takes_water");
+    const auto bed = [&](int i) { return i <= 5 ? c.pool_bed : -1.0; };
+    write_file(dir / "case.cart", cart_grid(10, 3, 20.0, 20.0, [&](int i, int) { return -bed(i); }));
+    const ProcessResult r = run_case(dir, std::string("HYDRO_TIMESTEP 600.0\nDURATION_RUN 1.0\nMANNINGS_N_CONSTANT 0.025\n"
+                                                      "WATER_BALANCE ON\nTIME_LIST_1 1 0 60 10 min\nWSE_OUT_TIMES_LIST 1\n"
+                                                      "PRESSURE_OUTPUT ON\n") +
+                                              c.cards);
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::vector<StepBalance> cum = cumulative_balances(r.out);
+    ASSERT_FALSE(cum.empty());
+    const BalanceLine& b = cum.back().strings;
+    // The balance prints four digits; the levels round to some 1e-7 m over 12000 m^2.
+    EXPECT_NEAR(b.storage, b.precipitation + b.evaporation, 5e-4 * std::fabs(b.storage) + 0.01);
+    EXPECT_NEAR(b.balance, 0.0, 0.01);
+    const auto p = out_test::steps_of(dir / "case_sol.h5", "Simulation/Pressure");
+    ASSERT_EQ(p.size(), 7u);
+    for (std::size_t s = 0; s < p.size(); ++s)
+      for (int k = 0; k < 30; ++k)
+        EXPECT_GE(p[s][static_cast<std::size_t>(k)] / 9.81, bed(k % 10 + 1) - 1e-6) << "cell " << k + 1 << ", record " << s;
+  }
+}

@@ -14,14 +14,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <future>
-#include <random>
 #include <iostream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,22 +44,47 @@ constexpr double HDRY = 0.05;       // the drying depth of every run
 
 // ---- The table of beds ----
 
+// The long table: every row of the sweep, with TAV_WATER_SWEEP_ALL=1 in the environment.
+bool sweep_all() {
+  const char* all = std::getenv("TAV_WATER_SWEEP_ALL");
+  return all != nullptr && std::string(all) == "1";
+}
+
 // A bed of nx by ny base cells of dx metres: z(i, j) is the bed above datum of column i
 // and row j (both from 1, rows from the south). On the telescoping grid the base
 // columns refine[0] to refine[1] are cut into cells of dx / 2, so that a transition
 // lies beside the bed's step.
+// A bed is built by its constructor, not as an aggregate: GCC 12's optimiser takes the
+// clean-up of a row whose river rows fail to build for one that may destroy the bed's z
+// unbuilt, and warns of it.
 struct Bed {
-  int nx, ny;
-  double dx;
+  int nx = 0, ny = 0;
+  double dx = 0.0;
   std::function<double(int i, int j)> z;
-  int refine[2];
+  std::array<int, 2> refine = {0, 0};
+  Bed() = default;
+  Bed(int nx_, int ny_, double dx_, std::function<double(int i, int j)> z_, std::array<int, 2> refine_)
+      : nx(nx_), ny(ny_), dx(dx_), z(std::move(z_)), refine(refine_) {}
 };
 
 enum class Forcing {
-  river_to_sea,  // a river at the west column, the sea held at the east column
-  river_only,    // a closed basin but for a river at the west column
-  tide,          // a flood tide from datum to 1 m at the west column
-  none,          // a lake at rest at datum
+  river_to_sea,   // a river at the west column, the sea held at the east column
+  river_only,     // a closed basin but for a river at the west column
+  tide,           // a flood tide from datum to 1 m at the west column (or the row's tide)
+  none,           // a lake at rest at datum
+  river_to_tide,  // a river at the west column, the row's tide at the east column
+};
+
+enum class Solver { implicit, explicit_step };
+// The grids: Cartesian; telescoping (the bed's columns to refine cut in four); a mesh of
+// quadrilaterals with strips a fifth of a cell wide along every side of the base cells,
+// each node on the bed of the base cell it lies in; and meshes whose nodes are the
+// corners of the base cells, each on the row's node bed: the base cells as
+// quadrilaterals, or cut into triangles along alternating diagonals.
+enum class GridKind { cartesian, telescoping, mesh, quads, triangles };
+struct RunOn {
+  Solver solver;
+  GridKind kind;
 };
 
 struct Row {
@@ -70,11 +96,23 @@ struct Row {
   double sea = 0.0;             // the sea's held level (m)
   double ramp = 0.0;            // of the river (h)
   double hours = 0.0;               // the run (h)
-  int record = 10;                  // minutes between records
+  double record = 10.0;             // minutes between records
   double settled = 0.0;         // the flow counts as settled from this time on (h)
   double imp_dt = 60.0, exp_dt = 1.0;  // steps (s)
   bool explicit_only = false;  // run by the explicit step alone
   bool explicit_telescoping = true;  // run by the explicit step on the telescoping grid too
+  // The tide's knots (h, m), a half cosine between each two: the flood's (datum to 1 m
+  // over the run) when empty; at the east column where `tide_east` or with a river.
+  std::vector<std::pair<double, double>> tide = {};
+  bool tide_east = false;
+  std::vector<RunOn> runs = {};  // the solvers and grids it runs on: the sweep's five when empty
+  double jitter = 0.0;         // of the triangles' interior nodes, a share of a base cell
+  // The bed of the node at the corner (i, j) of the base cells (from 0) of a mesh of
+  // quads or triangles: the mean of the base cells about it when empty.
+  std::function<double(int i, int j)> node_z = {};
+  // The grids on which the row's steps end converged with a continuity residual above
+  // round-off, so that its balance closes only to the water each step leaves.
+  std::vector<GridKind> residual_steps = {};
 };
 
 // A seeded random bed under the explicit step: a closed basin of a few cells filled by a
@@ -152,9 +190,8 @@ Row random_row(unsigned seed) {
 // cell below it; 39 and 40: a brink's and a crest's outflow pulsing at the refresh of
 // the friction), or with TAV_WATER_SWEEP_ALL=1 in the environment forty of them.
 std::vector<Row> random_rows() {
-  const char* all = std::getenv("TAV_WATER_SWEEP_ALL");
   std::vector<unsigned> seeds = {1, 2, 3, 4, 21, 39, 40};
-  if (all != nullptr && std::string(all) == "1") {
+  if (sweep_all()) {
     seeds.clear();
     for (unsigned seed = 1; seed <= 40; ++seed) seeds.push_back(seed);
   }
@@ -176,6 +213,185 @@ Row lake(const Row& r, double level) {
   l.record = 5;
   l.settled = 0.0;
   return l;
+}
+
+// Beds on which a cell's faces would draw more water than the cell holds: a shallow
+// cell about a bed step, a crest, a refinement or a mesh's rim, first wetted or fed and
+// drained at once. Each runs on the grid it was found on (the implicit step).
+std::vector<Row> overdraw_rows() {
+  const auto on = [](GridKind k) { return std::vector<RunOn>{{Solver::implicit, k}}; };
+  const bool long_table = sweep_all();
+  // A cell on a crest, 0.365 m above datum, beside a refinement, in a basin 6.8 m deep
+  // (3 x 3 cells of 150 m, the east column cut in four) wetted by a tide rising to 0.485 m
+  // at the west column: on wetting, the crest cell passed its deep neighbour more than it
+  // held, against a level 1.4 m higher, and the levels about the refinement swung by
+  // metres.
+  const Row crest_tide{.name = "crest beside a refinement under a tide",
+                       .bed = {3, 3, 150.0, [](int i, int j) { return i == 2 && j == 3 ? 0.365 : -6.8; }, {3, 3}},
+                       .forcing = Forcing::tide, .hours = 1.0, .imp_dt = 10.0,
+                       .tide = {{0.0, 0.0}, {1.2725, 0.485}}, .runs = on(GridKind::telescoping)};
+  // A river poured without a ramp onto a column of dry cells (+0.50 to +0.62 m) beside a
+  // pool (-0.2 m) below a bank (+1.3 to +1.6 m), 3 x 7 cells of 14 m, steps of 300 s that
+  // the run halves: at its first spill each river cell passed on more than it held.
+  const Row spill{.name = "a river's first spill",
+                  .bed = {3, 7, 14.0, [](int i, int j) { return i == 1 ? 0.5 + 0.02 * (j - 1) : i == 2 ? -0.2 : 1.3 + 0.05 * (j - 1); }, {2, 2}},
+                  .forcing = Forcing::river_only, .river = 1.016, .hours = 0.5, .record = 5.0, .imp_dt = 300.0,
+                  .runs = on(GridKind::cartesian)};
+  // A river of 10 m^3/s over a ledge (+1 m to x = 300 m, -4 m beyond) beside a pit
+  // (-0.5 m, the four nodes about the second base cell of the middle row), into the sea
+  // at datum, on 10 x 3 squares of 100 m cut into triangles.
+  const auto pit_ledge = [](int i, int j) { return (i == 1 || i == 2) && (j == 1 || j == 2) ? -0.5 : i <= 3 ? 1.0 : -4.0; };
+  const Row pit{.name = "a river beside a pit on triangles",
+                .bed = {10, 3, 100.0, [](int i, int) { return i <= 3 ? 1.0 : -4.0; }, {4, 5}},
+                .forcing = Forcing::river_to_sea, .river = 10.0, .river_rows = {2}, .ramp = 1.0, .hours = 2.0,
+                .record = 5.0, .settled = 1.5, .imp_dt = 30.0, .runs = on(GridKind::triangles), .node_z = pit_ledge};
+  // A shelf (+1.71 m, rows 1 to 3) behind a rim (+1.32 m, row 4) above a channel 2.2 m
+  // deep (row 5), 18 x 5 quadrilaterals of 109 m, beds averaged at the nodes, flooded by
+  // a tide from the east rising 2 m in 2 h: the rim cell, at its drying depth, passed on
+  // more than it held.
+  const Row rim{.name = "a mesh rim flooded by a tide",
+                .bed = {18, 5, 109.0, [](int, int j) { return j <= 3 ? 1.71 : j == 4 ? 1.32 : -2.2; }, {1, 1}},
+                .forcing = Forcing::tide, .hours = 2.0, .tide = {{0.0, 0.0}, {2.0, 2.0}}, .tide_east = true,
+                .runs = on(GridKind::quads)};
+  // A shelf (+0.3 m, columns 15 to 17 of rows 3 to 5) in a channel 2 m deep, 30 x 7 cells
+  // of 50 m, first wetted by a river of 300 m^3/s under a tide rising 1 m at the east.
+  const auto shelf_bed = [](int i, int j) { return i >= 15 && i <= 17 && j >= 3 && j <= 5 ? 0.3 : -2.0; };
+  const Row shelf{.name = "a shelf wetted by a river under a tide",
+                  .bed = {30, 7, 50.0, shelf_bed, {18, 19}},
+                  .forcing = Forcing::river_to_tide, .river = 300.0, .ramp = 1.0, .hours = long_table ? 3.0 : 1.0,
+                  .imp_dt = 30.0, .tide = {{0.0, 0.0}, {1.5, 1.0}, {3.0, 0.0}},
+                  .runs = long_table ? std::vector<RunOn>{{Solver::implicit, GridKind::cartesian}, {Solver::implicit, GridKind::telescoping}}
+                                     : on(GridKind::cartesian)};
+  std::vector<Row> rows = {crest_tide, spill, pit, rim, shelf};
+  if (!long_table) return rows;
+  // The long table: an island cell at +0.2 m or +0.5 m beside a refinement on its lee,
+  // 30 x 7 cells of 50 m, the columns 12 to 14 cut in four, under a tide at the east rising
+  // 0.5 m (1 m) over 3 h and falling to -0.3 m (-0.6 m) over the next three, at steps of
+  // 10, 30 and 60 s; the crest beside a refinement at steps of 5 and 30 s; the pit
+  // beside the river with the triangles' nodes moved by up to a tenth of a cell, and
+  // with three times the river.
+  for (const double dt : {10.0, 30.0, 60.0})
+    for (const double top : {0.2, 0.5}) {
+      const double tide = top < 0.3 ? 0.5 : 1.0;
+      rows.push_back({.name = "an island at " + std::to_string(top).substr(0, 3) + " m beside a refinement, steps of " +
+                              std::to_string(static_cast<int>(dt)) + " s",
+                      .bed = {30, 7, 50.0, [top](int i, int j) { return i == 15 && j == 4 ? top : -2.0; }, {12, 14}},
+                      .forcing = Forcing::tide, .hours = 6.0, .imp_dt = dt,
+                      .tide = {{0.0, 0.0}, {3.0, tide}, {6.0, -0.6 * tide}}, .tide_east = true,
+                      .runs = {{Solver::implicit, GridKind::telescoping}, {Solver::implicit, GridKind::cartesian}}});
+    }
+  for (const double dt : {5.0, 30.0}) {
+    Row r = crest_tide;
+    r.name += ", steps of " + std::to_string(static_cast<int>(dt)) + " s";
+    r.imp_dt = dt;
+    rows.push_back(r);
+  }
+  Row jittered = pit;
+  jittered.name += ", the nodes moved";
+  jittered.jitter = 0.1;
+  rows.push_back(jittered);
+  Row more = pit;
+  more.name += ", 30 m^3/s";
+  more.river = 30.0;
+  rows.push_back(more);
+  return rows;
+}
+
+// Seeded random beds: a channel 0.5 to 2 m deep with steps, crests, shelves, islands, pits
+// and noise, under a river into a held sea, a tide from the west or the east, or a river
+// under a tide; on a Cartesian grid, a telescoping one refined beside a feature, or
+// triangles with their nodes moved; at steps of 1 s to 600 s on cells of 10 m to 100 m, as long as 240 steps or
+// about three hours. A handful always, forty more in the long table (TAV_WATER_SWEEP_ALL=1).
+Row random_implicit_row(unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  const double steps[] = {1.0, 5.0, 10.0, 30.0, 60.0, 120.0, 300.0, 600.0};
+  const double dt = steps[pick(8)];
+  const double dx = dt <= 5.0 ? 10.0 : dt <= 30.0 ? 25.0 : dt <= 120.0 ? 50.0 : 100.0;
+  const int nx = 8 + pick(9), ny = 3 + pick(4);
+  const double depth = 0.5 + 1.5 * u(rng);
+  std::vector<double> z(static_cast<std::size_t>(nx * ny), -depth);
+  const auto at = [&](int i, int j) -> double& { return z[static_cast<std::size_t>((j - 1) * nx + i - 1)]; };
+  const int features = 2 + pick(3);
+  std::string what;
+  // The telescoping grid's refinement lies against the first feature, on its west or
+  // east side.
+  int refine0 = 0, refine1 = 0;
+  for (int f = 0; f < features; ++f) {
+    const int kind = pick(6), c0 = 2 + pick(nx - 3), r0 = 1 + pick(ny);
+    if (f == 0) {
+      const bool west = pick(2) == 0;
+      refine0 = west ? std::max(1, c0 - 2) : c0 + 1;
+      refine1 = west ? c0 - 1 : std::min(nx, c0 + 2);
+    }
+    switch (kind) {
+      case 0: {  // a step up or down along the channel
+        const double h = (2.0 * u(rng) - 1.0) * depth;
+        for (int j = 1; j <= ny; ++j)
+          for (int i = c0; i <= nx; ++i) at(i, j) += h;
+        what += " step";
+        break;
+      }
+      case 1: {  // a crest across the channel, up to 0.6 m above datum
+        const double top = 0.6 * u(rng);
+        for (int j = 1; j <= ny; ++j) at(c0, j) = top;
+        what += " crest";
+        break;
+      }
+      case 2: {  // a shelf of a few cells, up to 0.5 m above datum
+        const double top = 0.5 * u(rng);
+        for (int j = r0; j <= std::min(ny, r0 + pick(3)); ++j)
+          for (int i = c0; i <= std::min(nx - 1, c0 + pick(4)); ++i) at(i, j) = top;
+        what += " shelf";
+        break;
+      }
+      case 3:  // an island
+        at(c0, r0) = 0.1 + 0.5 * u(rng);
+        what += " island";
+        break;
+      case 4:  // a pit
+        at(c0, r0) -= 0.5 + 1.5 * u(rng);
+        what += " pit";
+        break;
+      default:  // noise over the whole bed
+        for (double& v : z) v += 0.4 * (u(rng) - 0.5);
+        what += " noise";
+    }
+  }
+  // The beds to the millimetre, as the grid files hold them.
+  for (double& v : z) v = std::round(1000.0 * v) / 1000.0;
+  const int forcing = pick(4);
+  // Twelve records, each a whole number of steps.
+  const int records = 12, every = std::min(20, static_cast<int>(3.0 * 3600.0 / dt) / records);
+  const double hours = records * every * dt / 3600.0, width = ny * dx;
+  const double amplitude = 0.5 + u(rng);
+  Row r{.name = "random bed " + std::to_string(seed) + ":" + what,
+        .bed = {nx, ny, dx, [z, nx](int i, int j) { return z[static_cast<std::size_t>((j - 1) * nx + i - 1)]; },
+                {refine0, refine1}},
+        .forcing = Forcing::river_to_tide,
+        .river = width * (0.5 + 2.5 * u(rng)),
+        .ramp = 0.5 * hours,
+        .hours = hours,
+        .record = every * dt / 60.0,
+        .imp_dt = dt,
+        .tide = {{0.0, 0.0}, {hours, 0.0}}};
+  if (forcing >= 1) r.tide = {{0.0, 0.0}, {0.5 * hours, amplitude}, {hours, -0.5 * amplitude}};
+  if (forcing == 1 || forcing == 2) {
+    r.forcing = Forcing::tide;
+    r.river = r.ramp = 0.0;
+    r.tide_east = forcing == 2;
+  }
+  const int grid = pick(3);
+  r.runs = {{Solver::implicit, grid == 0 ? GridKind::cartesian : grid == 1 ? GridKind::telescoping : GridKind::triangles}};
+  r.jitter = 0.2 * u(rng);
+  return r;
+}
+
+std::vector<Row> random_implicit_rows() {
+  std::vector<Row> rows;
+  for (unsigned seed = 1; seed <= (sweep_all() ? 44u : 4u); ++seed) rows.push_back(random_implicit_row(seed));
+  return rows;
 }
 
 // The bed of a channel `rows` cells wide (rows 2 to rows + 1) between banks at +2 m,
@@ -207,7 +423,10 @@ std::vector<Row> sweep_rows() {
   const Row ledge{.name = "ledge into a dry pool",
                   .bed = {10, 3, 100.0, [](int i, int) { return i <= 3 ? 1.0 : -4.0; }, {4, 5}},
                   .forcing = Forcing::river_to_sea, .river = 30.0, .ramp = 1.0,
-                  .hours = 4.0, .record = 2, .settled = 2.0, .exp_dt = 2.0};
+                  .hours = 4.0, .record = 2, .settled = 2.0, .exp_dt = 2.0,
+                  // Each step of the steady fall leaves some 2e-7 of its water to the
+                  // continuity residual of its converged iterations (1e-5 on the mesh).
+                  .residual_steps = {GridKind::cartesian, GridKind::telescoping, GridKind::mesh}};
   // A ledge 1 m deep drowned by a sea 0.1 m over it, its brink over a pool 6 m deep.
   const Row drowned{.name = "ledge drowned by its pool",
                     .bed = {10, 3, 100.0, [](int i, int) { return i <= 3 ? -1.0 : -6.0; }, {4, 5}},
@@ -228,7 +447,10 @@ std::vector<Row> sweep_rows() {
   const Row puddle{.name = "puddle beside a river",
                    .bed = {10, 3, 100.0, [](int i, int j) { return i == 2 && j == 2 ? -0.5 : i <= 3 ? 1.0 : -4.0; }, {4, 5}},
                    .forcing = Forcing::river_to_sea, .river = 30.0, .river_rows = {2}, .ramp = 1.0,
-                   .hours = 4.0, .record = 2, .settled = 2.0, .exp_dt = 2.0};
+                   .hours = 4.0, .record = 2, .settled = 2.0, .exp_dt = 2.0,
+                   // As over the ledge, each step of the fall leaves some 1e-6 of its
+                   // water to the continuity residual of its converged iterations.
+                   .residual_steps = {GridKind::cartesian}};
   // A tidal flat of slope 1:100 flooded from datum by a tide of 1 m.
   const Row flat{.name = "tidal flat",
                  .bed = {24, 3, 25.0, [](int i, int) { return -2.0 + 0.25 * (i - 0.5); }, {9, 12}},
@@ -301,17 +523,24 @@ std::vector<Row> sweep_rows() {
           lake(puddle, 0.0),    // the puddle a pond of its own on the dry ledge
           lake(flat, 0.0),
           lake(pits, 0.0)};    // the pits of the upper reach ponds of their own
+  for (const Row& r : overdraw_rows()) rows.push_back(r);
+  for (const Row& r : random_implicit_rows()) rows.push_back(r);
   for (const Row& r : random_rows()) rows.push_back(r);
   return rows;
 }
 
 // ---- Grids ----
 
-enum class Solver { implicit, explicit_step };
-enum class GridKind { cartesian, telescoping, mesh };
 const char* name_of(Solver s) { return s == Solver::implicit ? "implicit" : "explicit"; }
 const char* name_of(GridKind k) {
-  return k == GridKind::cartesian ? "Cartesian" : k == GridKind::telescoping ? "telescoping" : "mesh";
+  switch (k) {
+    case GridKind::cartesian: return "Cartesian";
+    case GridKind::telescoping: return "telescoping";
+    case GridKind::mesh: return "mesh";
+    case GridKind::quads: return "quadrilaterals";
+    case GridKind::triangles: return "triangles";
+  }
+  return "";
 }
 
 // A rectangular cell of a grid, in the order the outputs list them.
@@ -353,17 +582,35 @@ void link(Grid& g) {
     }
 }
 
+// The sides of the grid that carry a string: the west column takes the river or a tide
+// from the west, the east column the sea or a tide from the east.
+bool west_side(const Row& r) {
+  return r.forcing == Forcing::river_to_sea || r.forcing == Forcing::river_only ||
+         r.forcing == Forcing::river_to_tide || (r.forcing == Forcing::tide && !r.tide_east);
+}
+bool east_side(const Row& r) {
+  return r.forcing == Forcing::river_to_sea || r.forcing == Forcing::river_to_tide ||
+         (r.forcing == Forcing::tide && r.tide_east);
+}
+
+// The strings of the sides that carry one, the west one first, each cell or node of
+// them fed from beyond the grid, and the lines that name them in a boundary block.
+std::vector<std::vector<int>> side_strings(Grid& g, const Row& r, const std::vector<int>& west,
+                                           const std::vector<int>& east, const std::string& line) {
+  std::vector<std::vector<int>> strings;
+  if (west_side(r)) strings.push_back(west);
+  if (east_side(r)) strings.push_back(east);
+  for (const auto& s : strings)
+    for (int id : s) g.forced[static_cast<std::size_t>(id - 1)] = true;
+  g.river_line = line + " 1\n";
+  g.sea_line = line + (west_side(r) ? " 2\n" : " 1\n");
+  return strings;
+}
+
 // The strings of a Cartesian or telescoping grid: a boundary-id file of the cells of the
 // west column the river or tide enters, and of the east column.
 void cell_strings(Grid& g, const Row& r, const std::vector<int>& west, const std::vector<int>& east) {
-  std::vector<std::vector<int>> strings;
-  if (r.forcing != Forcing::none) strings.push_back(west);
-  if (r.forcing == Forcing::river_to_sea) strings.push_back(east);
-  for (const auto& s : strings)
-    for (int id : s) g.forced[static_cast<std::size_t>(id - 1)] = true;
-  g.files.push_back({"case.bid", bnd_run_test::bid_text(strings)});
-  g.river_line = " CELLSTRING case.bid 1\n";
-  g.sea_line = " CELLSTRING case.bid 2\n";
+  g.files.push_back({"case.bid", bnd_run_test::bid_text(side_strings(g, r, west, east, " CELLSTRING case.bid"))});
 }
 
 // A Cartesian grid of the base cells, or a telescoping one with the base columns to
@@ -380,7 +627,7 @@ Grid cell_grid(const Row& r, bool telescoping) {
     const int i = l.x / 2 + 1, j = l.y / 2 + 1;
     g.cells.push_back({l.x * h, (l.x + l.s) * h, l.y * h, (l.y + l.s) * h, b.z(i, j)});
     const int id = static_cast<int>(g.cells.size());
-    if (l.x == 0 && west_string(r, j)) west.push_back(id);
+    if (l.x == 0 && (r.forcing == Forcing::tide || west_string(r, j))) west.push_back(id);
     if (l.x + l.s == 2 * b.nx) east.push_back(id);
   }
   g.file = telescoping ? "case.tel" : "case.cart";
@@ -390,6 +637,43 @@ Grid cell_grid(const Row& r, bool telescoping) {
   g.forced.assign(g.cells.size(), false);
   cell_strings(g, r, west, east);
   return g;
+}
+
+// The outputs' cell of the node at xs[i], ys[j] of a mesh: its share, halfway to the
+// nodes beside it.
+Cell node_share(const std::vector<double>& xs, const std::vector<double>& ys, std::size_t i, std::size_t j, double z) {
+  const auto half = [](const std::vector<double>& v, std::size_t k, int side) {
+    if (side < 0) return k == 0 ? v[0] : 0.5 * (v[k - 1] + v[k]);
+    return k + 1 == v.size() ? v[k] : 0.5 * (v[k] + v[k + 1]);
+  };
+  return {half(xs, i, -1), half(xs, i, 1), half(ys, j, -1), half(ys, j, 1), z};
+}
+
+// The nodes of a mesh's strings: those of the west side from ylo to yhi, all of the east
+// side; the outputs' cells of the nodes are those of `z`, the bed of node (i, j).
+void node_strings(Grid& g, const Row& r, const std::vector<double>& xs, const std::vector<double>& ys, double ylo,
+                  double yhi, std::vector<std::vector<int>>& strings, const std::function<double(int, int)>& z) {
+  std::vector<int> west, east;
+  g.forced.clear();
+  for (std::size_t j = 0; j < ys.size(); ++j)
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+      g.cells.push_back(node_share(xs, ys, i, j, z(static_cast<int>(i), static_cast<int>(j))));
+      const int id = static_cast<int>(g.cells.size());
+      if (i == 0 && ys[j] >= ylo - 1e-6 && ys[j] <= yhi + 1e-6) west.push_back(id);
+      if (i + 1 == xs.size()) east.push_back(id);
+      g.forced.push_back(false);
+    }
+  strings = side_strings(g, r, west, east, " NODESTRING case.2dm");
+}
+
+// The span of the west side the river enters: its rows (from 1), short of the strips
+// of width w between the rows on either side.
+std::pair<double, double> river_span(const Row& r, double top, double w) {
+  const Bed& b = r.bed;
+  int first = b.ny, last = 1;
+  for (int j = 1; j <= b.ny; ++j)
+    if (r.forcing == Forcing::tide || west_string(r, j)) first = std::min(first, j), last = std::max(last, j);
+  return {first > 1 ? (first - 1) * b.dx + 0.5 * w : 0.0, last < b.ny ? last * b.dx - 0.5 * w : top};
 }
 
 // A mesh of quadrilaterals with a strip a fifth of a cell wide along every side of the
@@ -404,36 +688,49 @@ Grid mesh_grid(const Row& r) {
   const std::vector<double> xs = strip_lattice_lines(b.nx, b.dx), ys = strip_lattice_lines(b.ny, b.dx);
   const auto base = [&](double x, int n) { return std::clamp(static_cast<int>(std::floor(x / b.dx)) + 1, 1, n); };
   const auto node_bed = [&](double x, double y) { return b.z(base(x, b.nx), base(y, b.ny)); };
-  // The strings: the west side's nodes along the river's rows, the east side's nodes.
-  int first = b.ny, last = 1;
-  for (int j = 1; j <= b.ny; ++j)
-    if (west_string(r, j)) first = std::min(first, j), last = std::max(last, j);
-  const double ylo = first > 1 ? (first - 1) * b.dx + 0.5 * w : 0.0, yhi = last < b.ny ? last * b.dx - 0.5 * w : ys.back();
-  const auto half = [](const std::vector<double>& v, std::size_t k, int side) {
-    if (side < 0) return k == 0 ? v[0] : 0.5 * (v[k - 1] + v[k]);
-    return k + 1 == v.size() ? v[k] : 0.5 * (v[k] + v[k + 1]);
-  };
-  std::vector<int> west, east;
-  for (std::size_t j = 0; j < ys.size(); ++j)
-    for (std::size_t i = 0; i < xs.size(); ++i) {
-      g.cells.push_back({half(xs, i, -1), half(xs, i, 1), half(ys, j, -1), half(ys, j, 1), node_bed(xs[i], ys[j])});
-      const int id = static_cast<int>(g.cells.size());
-      const bool in_river = i == 0 && ys[j] >= ylo - 1e-6 && ys[j] <= yhi + 1e-6, at_sea = i + 1 == xs.size();
-      if (in_river) west.push_back(id);
-      if (at_sea) east.push_back(id);
-      g.forced.push_back((r.forcing != Forcing::none && in_river) || (r.forcing == Forcing::river_to_sea && at_sea));
-    }
+  const auto [ylo, yhi] = river_span(r, ys.back(), w);
   std::vector<std::vector<int>> strings;
-  if (r.forcing != Forcing::none) strings.push_back(west);
-  if (r.forcing == Forcing::river_to_sea) strings.push_back(east);
+  node_strings(g, r, xs, ys, ylo, yhi, strings, [&](int i, int j) {
+    return node_bed(xs[static_cast<std::size_t>(i)], ys[static_cast<std::size_t>(j)]);
+  });
   g.text = lattice_mesh_2dm(xs, ys, [&](double x, double y) { return -node_bed(x, y); }, strings);
-  g.river_line = " NODESTRING case.2dm 1\n";
-  g.sea_line = " NODESTRING case.2dm 2\n";
+  return g;
+}
+
+// A mesh whose nodes are the corners of the base cells, each on the row's node bed (the
+// mean of the base cells about it unless the row gives it): the base cells as
+// quadrilaterals, or each cut into two triangles along diagonals that turn from cell to
+// cell, the interior nodes moved by the row's jitter. The outputs' cell of a node is its
+// share of the lattice before the jitter.
+Grid corner_grid(const Row& r, bool triangles) {
+  const Bed& b = r.bed;
+  Grid g;
+  g.file = "case.2dm";
+  g.nodes = true;
+  std::vector<double> xs, ys;
+  for (int i = 0; i <= b.nx; ++i) xs.push_back(i * b.dx);
+  for (int j = 0; j <= b.ny; ++j) ys.push_back(j * b.dx);
+  const std::function<double(int, int)> z = r.node_z ? r.node_z : [&b](int i, int j) {
+    double sum = 0.0;
+    int n = 0;
+    for (int ci : {i, i + 1})
+      for (int cj : {j, j + 1})
+        if (ci >= 1 && ci <= b.nx && cj >= 1 && cj <= b.ny) sum += b.z(ci, cj), ++n;
+    return sum / n;
+  };
+  const auto [ylo, yhi] = river_span(r, ys.back(), 0.0);
+  std::vector<std::vector<int>> strings;
+  node_strings(g, r, xs, ys, ylo, yhi, strings, z);
+  const auto depth = [&](int i, int j) { return -z(i, j); };
+  g.text = node_lattice_2dm(xs, ys, triangles, triangles ? r.jitter : 0.0, depth, strings);
   return g;
 }
 
 Grid grid_of(const Row& r, GridKind k) {
-  Grid g = k == GridKind::mesh ? mesh_grid(r) : cell_grid(r, k == GridKind::telescoping);
+  Grid g = k == GridKind::mesh        ? mesh_grid(r)
+           : k == GridKind::quads     ? corner_grid(r, false)
+           : k == GridKind::triangles ? corner_grid(r, true)
+                                      : cell_grid(r, k == GridKind::telescoping);
   link(g);
   return g;
 }
@@ -441,11 +738,29 @@ Grid grid_of(const Row& r, GridKind k) {
 // ---- A run ----
 
 // The flood tide: a half cosine from datum to 1 m over the run, every quarter hour.
-std::string tide_series(double hours) {
+// The row's own tide: a half cosine between each two of its knots, at least eight points
+// and every five minutes along each.
+std::string tide_series(const Row& r) {
+  if (r.tide.empty()) {
+    std::ostringstream s;
+    const int n = static_cast<int>(std::lround(4.0 * r.hours));
+    s << "XYS 1 " << n + 1 << " \"flood\"\n";
+    for (int k = 0; k <= n; ++k) s << 0.25 * k << " " << 0.5 * (1.0 - std::cos(M_PI * k / n)) << "\n";
+    return s.str();
+  }
+  std::vector<std::pair<double, double>> points;
+  for (std::size_t k = 0; k + 1 < r.tide.size(); ++k) {
+    const auto [t0, z0] = r.tide[k];
+    const auto [t1, z1] = r.tide[k + 1];
+    const int n = std::max(8, static_cast<int>(std::lround(12.0 * (t1 - t0))));
+    for (int p = 0; p < n; ++p)
+      points.push_back({t0 + (t1 - t0) * p / n, z0 + (z1 - z0) * 0.5 * (1.0 - std::cos(M_PI * p / n))});
+  }
+  points.push_back(r.tide.back());
   std::ostringstream s;
-  const int n = static_cast<int>(std::lround(4.0 * hours));
-  s << "XYS 1 " << n + 1 << " \"flood\"\n";
-  for (int k = 0; k <= n; ++k) s << 0.25 * k << " " << 0.5 * (1.0 - std::cos(M_PI * k / n)) << "\n";
+  s.precision(9);
+  s << "XYS 1 " << points.size() << " \"tide\"\n";
+  for (const auto& [t, z] : points) s << t << " " << z << "\n";
   return s.str();
 }
 
@@ -482,20 +797,23 @@ Case make_case(const Row& row, Solver s, GridKind k) {
   std::ostringstream cards;
   cards << "GRID_FILE " << c.grid.file << "\n";
   if (s == Solver::explicit_step) cards << "SOLUTION_SCHEME EXPLICIT\n";
-  cards << "HYDRO_TIMESTEP " << dt << "\nDURATION_RUN " << row.hours << "\nMANNINGS_N_CONSTANT 0.025\nDRYING_DEPTH " << HDRY << "\n";
+  cards << "HYDRO_TIMESTEP " << dt << "\nDURATION_RUN " << row.hours * 3600.0 << " sec\nMANNINGS_N_CONSTANT 0.025\nDRYING_DEPTH "
+        << HDRY << "\n";
   if (row.ramp > 0.0) cards << "RAMP_DURATION " << row.ramp << " hrs\n";
   if (s == Solver::implicit) cards << "WATER_BALANCE ON\n";
-  cards << "TIME_LIST_1 1 0 " << 60.0 * row.hours << " " << row.record << " min\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n"
+  cards << "TIME_LIST_1 1 0 " << row.hours * 3600.0 << " " << row.record * 60.0 << " sec\nWSE_OUT_TIMES_LIST 1\nVEL_OUT_TIMES_LIST 1\n"
         << "PRESSURE_OUTPUT ON\n";
   std::ostringstream flux, sea;
   flux << "  FLUX_VALUE " << row.river << "\n  FLUX_UNITS m^3/s/boundary\n";
   sea << "  WSE_CONSTANT " << row.sea << "\n";
-  if (row.forcing == Forcing::river_to_sea || row.forcing == Forcing::river_only)
+  const Forcing f = row.forcing;
+  if (f == Forcing::river_to_sea || f == Forcing::river_only || f == Forcing::river_to_tide)
     cards << block(c.grid.river_line, "FLUX", flux.str());
-  if (row.forcing == Forcing::river_to_sea) cards << block(c.grid.sea_line, "WSE", sea.str());
-  if (row.forcing == Forcing::tide) {
-    write_file(c.dir / "tide.xys", tide_series(row.hours));
-    cards << block(c.grid.river_line, "WSE", "  WSE_CURVE tide.xys\n  TIME_INTERP_ORDER 1\n");
+  if (f == Forcing::river_to_sea) cards << block(c.grid.sea_line, "WSE", sea.str());
+  if (f == Forcing::tide || f == Forcing::river_to_tide) {
+    write_file(c.dir / "tide.xys", tide_series(row));
+    cards << block(east_side(row) ? c.grid.sea_line : c.grid.river_line, "WSE",
+                   "  WSE_CURVE tide.xys\n  TIME_INTERP_ORDER 1\n");
   }
   write_file(c.dir / "case.tavcards", cards.str() + "END_PARAMETERS\n");
   return c;
@@ -625,9 +943,13 @@ std::vector<Finding> water(const Case& c, const Outcome& o) {
     finding("water (balance line)", s, round_off + printed + 5e-4 * std::fabs(s), "the balance line stores");
   }
   if (balance_line) {
-    // The run's own balance closes to the round-off of the water it moved and of its
-    // single-precision cumulative sums, rounded once a step.
-    double moved = 0.0, closure = 1e30;
+    // The run's own balance closes to the round-off of the water it moved and of the
+    // single-precision levels of the water the basin holds: within 1e-5 % of the water
+    // moved, beyond each cell's level rounded to epsilon of its level and its bed about
+    // datum, at the start and at the end. (Where the row's runs on a grid keep steps
+    // whose iterations end converged with a continuity residual above round-off, their
+    // balance is held to four roundings of the water moved on every step's sums.)
+    double moved = 0.0, closure = 1e30, column = 0.0;
     std::istringstream in(o.r.out);
     const std::string title = " Cumulative Water Percent Mass Error:";
     for (std::string l; std::getline(in, l);)
@@ -636,12 +958,42 @@ std::vector<Finding> water(const Case& c, const Outcome& o) {
         moved = std::stod(l.substr(of + 6));
         closure = std::stod(l.substr(b + 8));
       }
+    for (const Cell& cell : g.cells) column += cell.area() * std::fabs(cell.z);
+    const bool residual = std::find(r.residual_steps.begin(), r.residual_steps.end(), c.kind) != r.residual_steps.end();
     const double sums = std::fabs(bal.back().strings.storage) + std::fabs(bal.back().strings.efflux);
+    const double bound = residual ? 4.0 * EPS * (moved + c.steps * sums) : 1e-7 * moved + EPS * (levels + column);
     std::ostringstream w;
     w << "the cumulative balance " << closure << " m^3 of " << moved << " m^3 moved";
-    f.push_back({"balance line closes", std::fabs(closure), 4.0 * EPS * (moved + c.steps * sums), w.str()});
+    f.push_back({"balance line closes", std::fabs(closure), bound, w.str()});
   }
   return f;
+}
+
+// Beds: no cell's water stands below its bed. A level the flow has moved from where it
+// stood at the start (land the water never reached keeps a level below its bed) lies
+// no lower than the bed, to the rounding of a single-precision level. On a mesh the
+// outputs are the nodes' values, averaged from the cells about them, and say nothing of
+// any one cell's level against its bed: the water check holds those.
+std::vector<Finding> beds(const Case& c, const Outcome& o) {
+  const Grid& g = c.grid;
+  const Records& rec = o.rec;
+  if (g.nodes) return {};
+  Finding worst{"no level below its bed", 0.0, 0.0, ""};
+  double worst_excess = 0.0;
+  for (std::size_t t = 1; t < rec.t.size(); ++t)
+    for (std::size_t k = 0; k < g.cells.size(); ++k) {
+      const double level = rec.level[t][k], start = rec.level[0][k], z = g.cells[k].z;
+      const double tol = 4.0 * EPS * std::max({1.0, std::fabs(level), std::fabs(z)});
+      if (std::fabs(level - start) <= tol) continue;
+      const double below = z - level;
+      if (below - tol > worst_excess) {
+        worst_excess = below - tol;
+        std::ostringstream w;
+        w << at(g, k, rec.t[t]) << ": level " << level << " m";
+        worst = {"no level below its bed", below, tol, w.str()};
+      }
+    }
+  return {worst};
 }
 
 // The discharges of the sections of a river row at its settled records: the cells'
@@ -884,6 +1236,7 @@ std::vector<Finding> findings(const Case& c, const Outcome& o) {
                                     o.r.out.substr(o.r.out.size() > 3000 ? o.r.out.size() - 3000 : 0)}};
   if (!o.trouble.empty()) return {{"outputs", 1.0, 0.0, o.trouble}};
   std::vector<Finding> f = water(c, o);
+  for (const Finding& x : beds(c, o)) f.push_back(x);
   const Forcing k = c.row->forcing;
   if (k == Forcing::none) {
     for (const Finding& x : at_rest(c, o)) f.push_back(x);
@@ -909,11 +1262,16 @@ TEST(WaterSweep, water_at_bed_steps_keeps_its_volume_its_head_its_steady_state_a
       {Solver::implicit, GridKind::mesh},           {Solver::explicit_step, GridKind::cartesian},
       {Solver::explicit_step, GridKind::telescoping}};
   std::vector<Case> cases;
-  for (const Row& r : rows)
+  for (const Row& r : rows) {
+    if (!r.runs.empty()) {
+      for (const RunOn& run : r.runs) cases.push_back(make_case(r, run.solver, run.kind));
+      continue;
+    }
     for (const auto& [s, k] : runs_on)
       if ((!r.explicit_only || s == Solver::explicit_step) &&
           (r.explicit_telescoping || s != Solver::explicit_step || k != GridKind::telescoping))
         cases.push_back(make_case(r, s, k));
+  }
 
   std::vector<Outcome> outcomes(cases.size());
   std::atomic<std::size_t> next{0};

@@ -96,8 +96,10 @@ struct Run {
 
 // What the folder must hold after the last run: the records of the run written afresh
 // (the run in a folder of its own), or those of the folder up to the hot start followed
-// by that run's; with `one_go` cards also those of the run in one go.
-enum class Expect { AFRESH, GOES_ON };
+// by that run's; with `one_go` cards also those of the run in one go. A run its set-up
+// refuses leaves every file of the folder as it was (but its diagnostic file and the
+// card file the sequence wrote for it).
+enum class Expect { AFRESH, GOES_ON, REFUSED };
 
 struct Case {
   const char* what;
@@ -115,8 +117,20 @@ struct Outcome {
   std::vector<ProcessResult> runs;
   ProcessResult alone, one_go;
   Records before, after, fresh, whole;
+  std::map<std::string, std::string> files_before, files_after;  // the folder's files before and after the last run
   std::vector<std::string> listed;  // the dataset files the folder's super file lists
 };
+
+// Every file of the folder, by name, but the diagnostic file and the card file of the
+// case, which each run writes, and the screen the test keeps.
+std::map<std::string, std::string> files_of(const fs::path& dir, const std::string& name) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string f = e.path().filename().string();
+    if (f != "TAV_DIAG.txt" && f != name + ".tavcards" && f[0] != '.') files[f] = read_file(e.path());
+  }
+  return files;
+}
 
 ProcessResult run_in(const fs::path& dir, const std::string& name, const std::string& cards,
                      const std::string& from = "") {
@@ -148,12 +162,18 @@ Outcome run_case(const Case& c, int index) {
   for (std::size_t k = 0; k < c.runs.size(); ++k) {
     const Run& r = c.runs[k];
     if (r.before) r.before(folder);
-    if (k + 1 == c.runs.size()) {
+    const bool last = k + 1 == c.runs.size();
+    if (last && c.expect == Expect::REFUSED) o.files_before = files_of(folder, c.name);
+    if (last && c.expect != Expect::REFUSED) {
       o.before = records_of(folder);
       for (const std::string& f : r.reads)
         if (fs::exists(folder / f)) fs::copy_file(folder / f, alone / f, fs::copy_options::overwrite_existing);
     }
     o.runs.push_back(run_in(folder, c.name, r.cards, r.from));
+    if (last && c.expect == Expect::REFUSED) {
+      o.files_after = files_of(folder, c.name);
+      return o;
+    }
     if (o.runs.back().status != 0) return o;
   }
   o.after = records_of(folder);
@@ -214,6 +234,7 @@ TEST(RunFolder, each_series_holds_each_time_once_and_the_records_of_the_run_from
   const std::string explicit_step = "SOLUTION_SCHEME EXPLICIT\nHYDRO_TIMESTEP 5 sec\nGLOBAL_TECPLOT_FILES OFF\n";
   const std::string lists = "TIME_LIST_2 1 0 25 0.5 hrs\nVEL_OUT_TIMES_LIST 2\nGLOBAL_TECPLOT_FILES OFF\n";
   const std::string half_steps = "HYDRO_TIMESTEP 50 sec\n";
+  const std::string one_hour = "DURATION_RUN 1 hrs\nHOT_START_TIME 1\n", to_three = "DURATION_RUN 3 hrs\n";
   const std::string said_afresh = "The run does not continue the run that wrote its output files: they are written afresh";
   // Late in a long run: from an ASCII start at 1998 h, levels and currents hourly.
   const std::vector<std::string> own_lists = {"TIME_LIST_1", "WSE_OUT_TIMES_LIST", "VEL_OUT_TIMES_LIST"};
@@ -332,6 +353,41 @@ TEST(RunFolder, each_series_holds_each_time_once_and_the_records_of_the_run_from
        2.0,
        channel(to_four),
        ""},
+      // A set-up refused after a hot start, once the files are known to be the run's to go
+      // on with: the channel from 0 to 1 h with its hot start, on from it to 3 h, then again
+      // from it with an observation cell off the grid, a duration the hot start has
+      // reached, or (under the explicit solver) a rainfall file that ends before the run.
+      {"a set-up refused after a hot start: an observation cell off the grid",
+       "channel",
+       channel_inputs,
+       nullptr,
+       {{channel(one_hour)},
+        {channel(to_three + from_hot)},
+        {channel(to_three + from_hot + "FLOW_OBS_CELLS_BEGIN\n99999\nFLOW_OBS_CELLS_END\n")}},
+       Expect::REFUSED,
+       0.0,
+       "",
+       "Problem mapping cell from full grid to active"},
+      {"a set-up refused after a hot start: the run ends at its start",
+       "channel",
+       channel_inputs,
+       nullptr,
+       {{channel(one_hour)}, {channel(to_three + from_hot)}, {channel("DURATION_RUN 0.5 hrs\n" + from_hot)}},
+       Expect::REFUSED,
+       0.0,
+       "",
+       "A continued run starts at or after the end of the run"},
+      {"a set-up refused after a hot start: an explicit run's rainfall ends before the run",
+       "channel",
+       channel_inputs,
+       [](const fs::path& d) { write_file(d / "rain.txt", ""); },
+       {{channel(one_hour)},
+        {channel("DURATION_RUN 2 hrs\n" + explicit_step + from_hot)},
+        {channel("DURATION_RUN 3 hrs\n" + explicit_step + from_hot + "RF_FILENAME rain.txt\n")}},
+       Expect::REFUSED,
+       0.0,
+       "",
+       "The rainfall file ends before the run does"},
       {"late in a long run",
        "channel",
        channel_start_inputs,
@@ -416,6 +472,18 @@ TEST(RunFolder, each_series_holds_each_time_once_and_the_records_of_the_run_from
     const Outcome o = futures[k].get();
     ASSERT_EQ(o.runs.size(), c.runs.size()) << o.runs.back().out;
     const ProcessResult& last = o.runs.back();
+    if (c.expect == Expect::REFUSED) {
+      EXPECT_EQ(last.status, 1) << last.out;
+      EXPECT_NE(last.out.find(c.said), std::string::npos) << last.out;
+      ASSERT_FALSE(o.files_before.empty());
+      for (const auto& [f, text] : o.files_before) {
+        const auto it = o.files_after.find(f);
+        ASSERT_TRUE(it != o.files_after.end()) << f << " removed";
+        EXPECT_TRUE(it->second == text) << f << " changed";
+      }
+      for (const auto& [f, text] : o.files_after) EXPECT_TRUE(o.files_before.count(f)) << f << " written";
+      continue;
+    }
     ASSERT_EQ(last.status, 0) << last.out;
     ASSERT_EQ(o.alone.status, 0) << o.alone.out;
     if (!c.said.empty()) {

@@ -4,6 +4,7 @@
 // given node lines.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -75,11 +76,26 @@ inline std::vector<double> strip_lattice_lines(int n, double d) {
   return v;
 }
 
-// Quadrilaterals between the node lines x = xs[i] and y = ys[j] (each increasing),
-// nodes and cells numbered row by row from the lower left, each node's depth (m,
-// positive down) depth(x, y), and the nodestrings given by their node numbers in order.
-inline std::string lattice_mesh_2dm(const std::vector<double>& xs, const std::vector<double>& ys,
-                                    const std::function<double(double x, double y)>& depth,
+// The "NS" lines of nodestrings given by their node numbers in order: ten ids to a
+// line, the last one negative.
+inline std::string nodestring_lines(const std::vector<std::vector<int>>& nodestrings) {
+  std::ostringstream s;
+  for (const std::vector<int>& ns : nodestrings)
+    for (std::size_t k = 0; k < ns.size(); ++k)
+      s << (k % 10 == 0 ? "NS" : "") << " " << (k + 1 == ns.size() ? -ns[k] : ns[k])
+        << (k % 10 == 9 || k + 1 == ns.size() ? "\n" : "");
+  return s.str();
+}
+
+// The mesh of the node lines x = xs[i] and y = ys[j] (each increasing), nodes and cells
+// numbered row by row from the lower left: quadrilaterals between the lines, or with
+// `triangles` each cut into two along diagonals that turn from cell to cell like a
+// chessboard, each interior node moved by up to `jitter` times the side of the cells
+// beside it in x and y (the fixed pattern of tri_mesh_2dm); each node's depth (m,
+// positive down) depth(i, j) of its place (i, j) in the lattice, and the nodestrings
+// given by their node numbers in order.
+inline std::string node_lattice_2dm(const std::vector<double>& xs, const std::vector<double>& ys, bool triangles,
+                                    double jitter, const std::function<double(int i, int j)>& depth,
                                     const std::vector<std::vector<int>>& nodestrings) {
   const int nx = static_cast<int>(xs.size()), ny = static_cast<int>(ys.size());
   const auto node = [nx](int i, int j) { return j * nx + i + 1; };
@@ -87,19 +103,40 @@ inline std::string lattice_mesh_2dm(const std::vector<double>& xs, const std::ve
   s << "MESH2D\n";
   int id = 0;
   for (int j = 0; j + 1 < ny; ++j)
-    for (int i = 0; i + 1 < nx; ++i)
-      s << "E4Q " << ++id << " " << node(i, j) << " " << node(i + 1, j) << " " << node(i + 1, j + 1) << " "
-        << node(i, j + 1) << " 1\n";
+    for (int i = 0; i + 1 < nx; ++i) {
+      const int a = node(i, j), b = node(i + 1, j), c = node(i + 1, j + 1), d = node(i, j + 1);
+      if (!triangles) {
+        s << "E4Q " << ++id << " " << a << " " << b << " " << c << " " << d << " 1\n";
+      } else if ((i + j) % 2 == 1) {
+        s << "E3T " << ++id << " " << a << " " << b << " " << d << " 1\n";
+        s << "E3T " << ++id << " " << b << " " << c << " " << d << " 1\n";
+      } else {
+        s << "E3T " << ++id << " " << a << " " << b << " " << c << " 1\n";
+        s << "E3T " << ++id << " " << a << " " << c << " " << d << " 1\n";
+      }
+    }
   s.precision(9);
   for (int j = 0; j < ny; ++j)
     for (int i = 0; i < nx; ++i) {
       const std::size_t a = static_cast<std::size_t>(i), b = static_cast<std::size_t>(j);
-      s << "ND " << node(i, j) << " " << xs[a] << " " << ys[b] << " " << depth(xs[a], ys[b]) << "\n";
+      double x = xs[a], y = ys[b];
+      if (jitter != 0.0 && i > 0 && i + 1 < nx && j > 0 && j + 1 < ny) {
+        const double hx = std::min(xs[a] - xs[a - 1], xs[a + 1] - xs[a]);
+        const double hy = std::min(ys[b] - ys[b - 1], ys[b + 1] - ys[b]);
+        x += jitter * hx * std::sin(12.9898 * i + 78.233 * j);
+        y += jitter * hy * std::cos(39.3468 * i + 11.135 * j);
+      }
+      s << "ND " << node(i, j) << " " << x << " " << y << " " << depth(i, j) << "\n";
     }
-  // Ten ids to a line, the last one negative.
-  for (const std::vector<int>& ns : nodestrings)
-    for (std::size_t k = 0; k < ns.size(); ++k)
-      s << (k % 10 == 0 ? "NS" : "") << " " << (k + 1 == ns.size() ? -ns[k] : ns[k])
-        << (k % 10 == 9 || k + 1 == ns.size() ? "\n" : "");
-  return s.str();
+  return s.str() + nodestring_lines(nodestrings);
+}
+
+// Quadrilaterals between the node lines x = xs[i] and y = ys[j], each node's depth
+// depth(x, y) of its place.
+inline std::string lattice_mesh_2dm(const std::vector<double>& xs, const std::vector<double>& ys,
+                                    const std::function<double(double x, double y)>& depth,
+                                    const std::vector<std::vector<int>>& nodestrings) {
+  return node_lattice_2dm(xs, ys, false, 0.0, [&](int i, int j) {
+    return depth(xs[static_cast<std::size_t>(i)], ys[static_cast<std::size_t>(j)]);
+  }, nodestrings);
 }

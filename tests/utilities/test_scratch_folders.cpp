@@ -40,5 +40,7 @@ TEST(ScratchFolders, the_next_test_meets_none_of_its_files) {
   EXPECT_TRUE(under_temporary_directory(here)) << here;
   EXPECT_TRUE(fs::is_empty(here)) << here;
   EXPECT_FALSE(fs::exists("fort.107"));
-  if (!first_test_folder.empty()) EXPECT_NE(here, first_test_folder);
+  if (!first_test_folder.empty()) {
+    EXPECT_NE(here, first_test_folder);
+  }
 }
