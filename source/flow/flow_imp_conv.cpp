@@ -157,9 +157,10 @@ void FLOW_RES_FLOORS(Model& m) {
 
 namespace {
 
-// What the residuals say of an iteration: diverged, go on, converged, or (at the last
-// iteration) not converged, the next step to be shortened.
-enum class ResidualDecision { DIVERGED, GO_ON, CONVERGED, SHORTEN };
+// What the residuals say of an iteration: diverged, go on, converged, stalled (they no
+// longer fall in the second half of the iterations), or (at the last iteration) not
+// converged, the next step to be shortened.
+enum class ResidualDecision { DIVERGED, GO_ON, CONVERGED, STALLED, SHORTEN };
 
 ResidualDecision residual_decision(Model& m) {
   FLOW_DEF& f = m.flow;
@@ -174,6 +175,7 @@ ResidualDecision residual_decision(Model& m) {
   auto go_on = [] { return ResidualDecision::GO_ON; };
   auto converged = [] { return ResidualDecision::CONVERGED; };
   auto shorten = [] { return ResidualDecision::SHORTEN; };
+  auto stalled = [] { return ResidualDecision::STALLED; };
 
   // A residual or a field that is not a number never passes a comparison, so it has
   // to be caught before any of them, in every mode.
@@ -284,7 +286,7 @@ ResidualDecision residual_decision(Model& m) {
   if (d_p < 0.0f || d_uv < 0.0f) return go_on();
   if (d_p <= pres_min && d_uv <= vel_min) {
     decision_line(m, 9, {d_p, d_uv, R1, Ruv});
-    return converged();
+    return stalled();
   }
   for (int e = 1; e <= 5; ++e) f.RMOM_LAST(e) = s.RMOM(e);
   return go_on();
@@ -309,35 +311,14 @@ void CHECK_CONV(Model& m) {
   // Before the sixth iteration nothing but a divergence is decided: a step whose limit
   // of iterations comes earlier ends there as it stands.
   if (d == ResidualDecision::GO_ON && (i < N || i < FLOW_FIRST_DECISION_ITER)) {
-    if (i == N) f.RES_MAX_RETRIED = false;
     CONV_STATE = ICONV_GO_ON;
     return;
   }
-  // Not converged by the last iteration. With a fixed step the run gives up; with the
-  // variable step a pressure residual still beyond its maximum has not converged by any
-  // measure, and the step is computed again at half its length at once (one between the
-  // target and the maximum is kept, the next step shortened). A residual still beyond
-  // its maximum at half the length is not one the length causes (iterations that stall
-  // where cells wet and dry by turns leave a residual in proportion to the step, which
-  // every halving down to the last would leave there): that step is kept as one between
-  // the target and the maximum is, once its water balances.
-  if (d == ResidualDecision::SHORTEN) {
-    if (!f.VARIABLE_TIMESTEP_ON) {
-      CONV_STATE = ICONV_DIVERGED;
-      return;
-    }
-    if (m.solv.RMOM(1) > f.PRES_MAX_RES) {
-      const std::string residual = " Step not converged by its last iteration: pressure residual " +
-                                   fmt_es(m.solv.RMOM(1), 10, 3) + " above its maximum " +
-                                   fmt_es(f.PRES_MAX_RES, 10, 3);
-      if (!f.RES_MAX_RETRIED) {
-        DIAG_PRINT_MESSAGE(residual);
-        f.RES_MAX_RETRIED = true;
-        CONV_STATE = ICONV_DIVERGED;
-        return;
-      }
-      DIAG_PRINT_MESSAGE(residual + " at half the step too: kept if it balances, the next step shortened");
-    }
+  // Not converged by the last iteration: with a fixed step the run gives up; with the
+  // variable step the step is kept, the next one shortened, once its water balances.
+  if (d == ResidualDecision::SHORTEN && !f.VARIABLE_TIMESTEP_ON) {
+    CONV_STATE = ICONV_DIVERGED;
+    return;
   }
 
   // The step would end here, and it is kept only when it has taken its water: what its
@@ -349,20 +330,22 @@ void CHECK_CONV(Model& m) {
   const FlowStepWater w = FLOW_STEP_WATER_NOW(m);
   const double made = std::fabs(w.made);
   if (made <= w.roundoff) {
-    f.RES_MAX_RETRIED = false;
     if (d == ResidualDecision::SHORTEN) {
       CONV_STATE = ICONV_REDUCE_STEP;
       m.time.DT_REDUCE_REQUEST = true;
     } else {
-      CONV_STATE = d == ResidualDecision::CONVERGED ? ICONV_CONVERGED : ICONV_GO_ON;
+      CONV_STATE = d == ResidualDecision::GO_ON ? ICONV_GO_ON : ICONV_CONVERGED;
     }
     return;
   }
   // Out of balance: the iterations go on while those left can bring the water made down
   // to its round-off at the rate it fell since it was last measured (after the first
-  // measure, to find that rate).
+  // measure, to find that rate). Residuals that stalled will not take it either: where
+  // cells wet and dry by turns they hold still at any number of iterations, and those
+  // left would only carry the step to its last iteration, so it is computed again
+  // shorter at once.
   bool go_on = false;
-  if (i < N) {
+  if (i < N && d != ResidualDecision::STALLED) {
     if (f.WATER_REFUSED_ITER == 0) {
       go_on = true;
     } else if (made < f.WATER_REFUSED_MADE) {
@@ -378,10 +361,26 @@ void CHECK_CONV(Model& m) {
     return;
   }
   // The iterations cannot take the step's water: the step is computed again shorter,
-  // or with a fixed step the run ends.
+  // or with a fixed step the run ends. At the shortest step of the halvings there is no
+  // shorter one: a step its residuals end is kept there, its water made said, rather
+  // than the run ended for what its balance then reports.
+  const std::string balance = " Step out of balance: stored " + fmt_es(w.stored, 10, 3) + " m^3 for " +
+                              fmt_es(w.brought, 10, 3) + " m^3 brought, " + fmt_es(w.made, 10, 3) + " m^3 made";
+  const TIME_DEF& t = m.time;
+  const bool shortest =
+      t.STEP_DT_CARD > 0.0 && t.STEP_DT_CARD / 256.0 >= t.STEP_DT_CARD / std::pow(2.0, t.STEP_LEVEL + 1);
+  if (f.VARIABLE_TIMESTEP_ON && shortest && d != ResidualDecision::GO_ON) {
+    DIAG_PRINT_MESSAGE(balance + ", kept at the shortest step");
+    if (d == ResidualDecision::SHORTEN) {
+      CONV_STATE = ICONV_REDUCE_STEP;
+      m.time.DT_REDUCE_REQUEST = true;
+    } else {
+      CONV_STATE = ICONV_CONVERGED;
+    }
+    return;
+  }
   f.WATER_UNTAKEN = true;
-  DIAG_PRINT_MESSAGE(" Step out of balance: stored " + fmt_es(w.stored, 10, 3) + " m^3 for " +
-                     fmt_es(w.brought, 10, 3) + " m^3 brought, " + fmt_es(w.made, 10, 3) + " m^3 made");
+  DIAG_PRINT_MESSAGE(balance);
   CONV_STATE = ICONV_DIVERGED;
 }
 

@@ -195,9 +195,6 @@ struct FLOW_DEF {
   int WATER_REFUSED_ITER = 0;
   double WATER_REFUSED_MADE = 0.0;
   bool WATER_UNTAKEN = false;
-  // The step is an attempt at half the length of one that ended its iterations with its
-  // pressure residual beyond its maximum (cleared once a step is kept).
-  bool RES_MAX_RETRIED = false;
   float VEL_MAX = 10.0f;              // velocity limit of the divergence test (m/s)
   float WSE_MAX_P = 196.2f;           // water-level limit of the divergence test, level * GRAV (m2/s2)
 

@@ -141,10 +141,10 @@ TEST(ConvergenceCheck, decisions_by_iteration_and_residuals) {
 // water within its round-off leaves the decision to the residuals; out of balance the
 // iterations go on as long as those left can bring it down to its round-off at the rate
 // it fell since it was last measured, and otherwise the step is computed again shorter
-// (or the run ends with a fixed step). A step at its last iteration whose pressure
-// residual is still beyond its maximum is computed again shorter too, whatever its
-// water, once: at half the length such a step is kept as one between its target and
-// its maximum is, its water balanced, and the next step shortened.
+// (or the run ends with a fixed step). Residuals that stalled end the step where it
+// balances and repeat it shorter at once where it does not. A step at its last
+// iteration short of its target, its pressure residual even beyond its maximum, is kept
+// when it balances and the next step shortened, and repeated shorter when it does not.
 TEST(ConvergenceCheck, a_step_ends_only_when_it_has_taken_its_water) {
   const std::vector<Residuals> minimum = after_unit_start({1e-9f, 1e-8f, 1e-8f}, 12);
   const std::vector<double> no_water(12, 0.0);
@@ -162,7 +162,7 @@ TEST(ConvergenceCheck, a_step_ends_only_when_it_has_taken_its_water) {
     bool variable_step;
     std::vector<int> want;
     const char* said;  // the line the check writes, if any
-    bool retried = false;  // an attempt at half the length of one beyond its maximum residual
+    int halvings = 0;  // of the step
   };
   const std::vector<Case> cases = {
       {"water within its round-off: converged where the residuals say", 20, minimum, std::vector<double>(12, 1e-5),
@@ -183,26 +183,32 @@ TEST(ConvergenceCheck, a_step_ends_only_when_it_has_taken_its_water) {
       {"last iteration between target and maximum, balanced: kept, the next step shortened", 6,
        after_unit_start({5e-4f, 1e-4f, 1e-4f}, 6, {1e-3f, 1.0f, 1.0f}), no_water, true,
        states_of({1, 1, 1, 1, 1, 3}), nullptr},
-      {"last iteration beyond the maximum residual within half its start: repeated, however balanced", 6,
-       after_unit_start({5e-3f, 1e-4f, 1e-4f}, 6, {2e-2f, 1.0f, 1.0f}), no_water, true,
-       states_of({1, 1, 1, 1, 1, 0}), " Step not converged by its last iteration: pressure residual  5.000E-03"},
-      {"the same at half the length of a step that ended so: kept, the next step shortened", 6,
-       after_unit_start({5e-3f, 1e-4f, 1e-4f}, 6, {2e-2f, 1.0f, 1.0f}), no_water, true,
-       states_of({1, 1, 1, 1, 1, 3}), " at half the step too: kept if it balances, the next step shortened", true},
+      {"last iteration beyond the maximum residual within half its start, balanced: kept, the next step shortened",
+       6, after_unit_start({5e-3f, 1e-4f, 1e-4f}, 6, {2e-2f, 1.0f, 1.0f}), no_water, true,
+       states_of({1, 1, 1, 1, 1, 3}), nullptr},
       {"the same out of balance: repeated", 6, after_unit_start({5e-3f, 1e-4f, 1e-4f}, 6, {2e-2f, 1.0f, 1.0f}),
-       stuck, true, states_of({1, 1, 1, 1, 1, 0}), " Step out of balance: stored ", true},
+       stuck, true, states_of({1, 1, 1, 1, 1, 0}), " Step out of balance: stored "},
+      {"stalled residuals, balanced: converged", 20, after_unit_start({5e-5f, 5e-4f, 5e-4f}, 20), no_water, true,
+       states_of({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2}), nullptr},
+      {"stalled residuals out of balance: repeated at once, not iterated on", 20,
+       after_unit_start({5e-5f, 5e-4f, 5e-4f}, 20), std::vector<double>(20, 1.0), true,
+       states_of({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}), " Step out of balance: stored "},
+      {"the same at the shortest step of the halvings: kept, saying so", 20,
+       after_unit_start({5e-5f, 5e-4f, 5e-4f}, 20), std::vector<double>(20, 1.0), true,
+       states_of({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2}), " m^3 made, kept at the shortest step", 7},
   };
   for (const Case& c : cases) {
     CapturedMessages cap;
     Model m;
     two_cells(m, c.max_iter, 1.0f);
     m.flow.VARIABLE_TIMESTEP_ON = c.variable_step;
-    m.flow.RES_MAX_RETRIED = c.retried;
+    m.time.STEP_DT_CARD = 60.0;
+    m.time.STEP_LEVEL = c.halvings;
     EXPECT_EQ(run(m, c.res, c.made), c.want) << c.what;
     EXPECT_EQ(m.time.DT_REDUCE_REQUEST, c.want.back() == ICONV_REDUCE_STEP) << c.what;
-    const bool water = c.said != nullptr && std::string(c.said).find("out of balance") != std::string::npos;
+    const bool water = c.said != nullptr && std::string(c.said).find("out of balance") != std::string::npos &&
+                       c.want.back() == ICONV_DIVERGED;
     EXPECT_EQ(m.flow.WATER_UNTAKEN, water) << c.what;
-    if (c.want.back() != ICONV_DIVERGED) EXPECT_FALSE(m.flow.RES_MAX_RETRIED) << c.what;
     if (c.said != nullptr) {
       EXPECT_NE(cap.screen().find(c.said), std::string::npos) << c.what << "\n" << cap.screen();
     } else {
