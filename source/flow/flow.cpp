@@ -456,7 +456,8 @@ void time_setup(Model& m) {
   t.RAMP_HOURS = std::max(t.RAMP_HOURS, dt / 3600.0f);
   // Steps within the ramp; a ramp of one step or less is complete from the start.
   const double steps = dt > 0.0f ? std::floor(static_cast<double>(t.RAMP_HOURS) * 3600.0 / dt) : 0.0;
-  t.RAMP_FACTOR = steps <= 1.0 ? 1.0f : RAMP_FUNC(t.SIM_TIME_HOURS, t.RAMP_HOURS);
+  t.RAMP_FULL = steps <= 1.0;
+  t.RAMP_FACTOR = t.RAMP_FULL ? 1.0f : RAMP_FUNC(t.SIM_TIME_HOURS, t.RAMP_HOURS);
   // A ramp that ends after the run (it counts from time 0) leaves the forcing short of
   // its full value to the end.
   const double run_end_hours = t.RUN_DURATION_SEC / 3600.0;

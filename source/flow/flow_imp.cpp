@@ -302,6 +302,12 @@ void FLOW_IMP_SETUP(Model& m) {
   if (f.HYDRO_MAX_ITER < 1)
     DIAG_PRINT_ERROR("Invalid number of outer iterations: " + fmt_i0(f.HYDRO_MAX_ITER),
                      "  Each time step needs at least one iteration");
+  // The convergence check decides nothing but a divergence before the sixth iteration.
+  if (f.HYDRO_MAX_ITER < FLOW_FIRST_DECISION_ITER)
+    DIAG_PRINT_WARNING("Outer iterations per step: " + fmt_i0(f.HYDRO_MAX_ITER) + ", fewer than " +
+                           fmt_i0(FLOW_FIRST_DECISION_ITER) + ": no step converges",
+                       "  Each step runs all its iterations and is kept as it stands, its residuals and its water "
+                       "unchecked");
   // Relaxation factors: above 0, at most 1.
   for (int e = 1; e <= s.RELAX.size(); ++e) {
     const float r = s.RELAX(e);

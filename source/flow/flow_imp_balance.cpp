@@ -13,6 +13,7 @@
 // the changes of what each cell stores, each counted whatever its sign.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "flow/flow_imp_conv.h"
@@ -132,6 +133,39 @@ void FLOW_BALANCE(Model& m) {
                      row(" Cumulative", f.BAL_STORAGE_CUM, f.BAL_EFFLUX_CUM, f.BAL_EVAP_CUM, f.BAL_PRECIP_CUM, cBf),
                      error_line(" Current Water Percent Mass Error:   ", err, moved, Bb),
                      error_line(" Cumulative Water Percent Mass Error:", cerr, f.BAL_MOVED_CUM, cBb));
+}
+
+FlowStepWater FLOW_STEP_WATER_NOW(const Model& m) {
+  const GEO_DEF& g = m.geo;
+  const FLOW_DEF& f = m.flow;
+  const int n = g.NCELLS;
+  const bool three = m.time.TIME_ORDER != 1;
+  const double gravinv = f.GRAVINV, dt = m.time.STEP_DT_SP;
+  enum { STORED, STORED_ABS, FACES, LEVELS };
+  using Sums = OrderedSums<4, double>;
+  const Sums sums = OMP_ORDERED_SUM<Sums>(OMP_TEAM(m.tav, n), 1, n + 1, [&](int i, Sums& sum) {
+    // The storage term of the balance with each level's depth taken from the level
+    // itself: the depth of the field is that level less the bed, rounded, and below the
+    // bed the level's depth is the water the cell lacks. The bed cancels.
+    const double a = g.AREAP(i) * STRUCT_PORE_SHARE(m.strc, i) * gravinv;
+    const double p = f.P(i), p1 = f.P1(i);
+    const double s = a * (three ? f.THETA_NEW * (p - p1) - f.THETA_OLD2 * (p1 - f.P2(i)) : p - p1);
+    sum[STORED] += s;
+    sum[STORED_ABS] += std::fabs(s);
+    sum[LEVELS] += a * std::fabs(p);
+    for (int k = 1; k <= g.NCFACE(i); ++k) sum[FACES] += std::fabs(f.FLUX(k, i));
+  });
+  FlowStepWater w;
+  w.made = f.STEP_WATER_MADE;
+  w.stored = sums[STORED];
+  w.brought = w.stored - w.made;
+  // Round-off of the water made in single-precision fields: each cell's continuity is
+  // formed to eps of the water it stands for (the storage coefficient and each face flux
+  // rounded, the fluxes added), and each level is held to half a unit in its last place,
+  // eps/2 of the water it stands for above datum.
+  const double eps = std::numeric_limits<float>::epsilon();
+  w.roundoff = eps * (sums[STORED_ABS] + sums[FACES] * dt + 0.5 * sums[LEVELS]);
+  return w;
 }
 
 void FLOW_VOLRES(Model& m, Array1<float>& RES) {

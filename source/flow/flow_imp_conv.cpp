@@ -27,6 +27,7 @@
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "boundaries/bnd_terms.h"
 #include "derivatives/der_lib.h"
@@ -50,7 +51,6 @@ namespace {
 constexpr float RES_ABS_LIMIT = 5.0f;      // residual norm that is divergence at any iteration
 constexpr float RES_DEBUG_LIMIT = 0.1f;    // the same, debug mode, from the sixth iteration
 constexpr float RES_FLOOR = 1e-15f;        // floor of the reference norms
-constexpr int FIRST_DECISION_ITER = 6;     // no decision but divergence before this iteration
 // A residual within this multiple of its round-off floor that fell less than this
 // share over the last two iterations has stopped falling: round-off of the fields, of
 // the products they enter and of the linear solves shows up to about an order of
@@ -107,24 +107,31 @@ void FLOW_RES_FLOORS(Model& m) {
   const bool perimeters = f.PERIMETER.size() == n;
   // A rounded value is off by up to half a unit in its last place, eps/2 of its size.
   const double half_ulp = 0.5 * std::numeric_limits<float>::epsilon();
-  // Sums of the continuity and momentum floors and of the step's changes of P, U and V.
-  enum { SUM_P, SUM_UV, SUM_DP, SUM_DU, SUM_DV };
-  using Sums = OrderedSums<5, double>;
+  const float* diag = m.solv.AP.data();
+  // Sums of the continuity and momentum floors, of the step's changes of P, U and V, and
+  // of the continuity residual at the solved correction.
+  enum { SUM_P, SUM_UV, SUM_DP, SUM_DU, SUM_DV, SUM_RES };
+  using Sums = OrderedSums<6, double>;
   const Sums sums = OMP_ORDERED_SUM<Sums>(OMP_TEAM(m.tav, n), 1, n + 1, [&](int i, Sums& sum) {
+    // The pressure-correction system still held in ACOEF, SP and SU with the diagonal of
+    // the solve: a_P PP(i) = sum_k ACOEF PP(nb) + SU + r. The couplings of a face enter its
+    // two cells with the same coefficient and opposite signs, so over the cells the
+    // residuals add up to sum (SU - (a_P - sum_k ACOEF) PP): the storage against what the
+    // boundaries and structures bring, as continuity counts them.
+    double ap = -f.SP(i), fluxes = 0.0;
+    for (int k = 1; k <= g.NCFACE(i); ++k) {
+      ap += f.ACOEF(k, i);
+      fluxes += std::fabs(f.FLUX(k, i));
+    }
+    sum[SUM_RES] += static_cast<double>(f.SU(i)) - (static_cast<double>(diag[i - 1]) - (ap + f.SP(i))) * f.PP(i);
     if (f.IWET(i) != 1) return;
     const double p = std::fabs(f.P(i));
     const double dp = f.P(i) - f.P1(i), du = f.U(i) - f.U1(i), dv = f.V(i) - f.V1(i);
     sum[SUM_DP] += dp * dp;
     sum[SUM_DU] += du * du;
     sum[SUM_DV] += dv * dv;
-    // Continuity, over the diagonal of the pressure-correction system still held in
-    // ACOEF and SP: the level the correction is added to, and the face fluxes whose
-    // sum is the imbalance.
-    double ap = -f.SP(i), fluxes = 0.0;
-    for (int k = 1; k <= g.NCFACE(i); ++k) {
-      ap += f.ACOEF(k, i);
-      fluxes += std::fabs(f.FLUX(k, i));
-    }
+    // Continuity, over the diagonal of that system: the level the correction is added
+    // to, and the face fluxes whose sum is the imbalance.
     const double perimeter = perimeters ? f.PERIMETER(i) : cell_perimeter(g, i);
     const double fp = half_ulp * (p + (ap > 0.0 ? fluxes / ap : 0.0));
     // Momentum, over its under-relaxed diagonal a_P/alpha: the velocity of the cell, its
@@ -143,31 +150,32 @@ void FLOW_RES_FLOORS(Model& m) {
   f.VEL_RES_FLOOR = n > 0 ? static_cast<float>(std::sqrt(sums[SUM_UV] / n)) : 0.0f;
   f.PRES_STEP_CHANGE = n > 0 ? static_cast<float>(std::sqrt(sums[SUM_DP] / n)) : 0.0f;
   f.VEL_STEP_CHANGE = n > 0 ? static_cast<float>(std::sqrt(std::fmax(sums[SUM_DU], sums[SUM_DV]) / n)) : 0.0f;
+  // The water the solve leaves untaken over the step (positive where the cells store more
+  // than was brought).
+  f.STEP_WATER_MADE = -sums[SUM_RES] * m.time.STEP_DT_SP;
 }
 
-void CHECK_CONV(Model& m) {
+namespace {
+
+// What the residuals say of an iteration: diverged, go on, converged, stalled (they no
+// longer fall in the second half of the iterations), or (at the last iteration) not
+// converged, the next step to be shortened.
+enum class ResidualDecision { DIVERGED, GO_ON, CONVERGED, STALLED, SHORTEN };
+
+ResidualDecision residual_decision(Model& m) {
   FLOW_DEF& f = m.flow;
   SOLV_DEF& s = m.solv;
-  int& CONV_STATE = s.ICONV;
   const int i = f.HYDRO_ITER;
   const int N = f.HYDRO_MAX_ITER;
   const float R1 = s.RMOM(1);
   const float Ruv = std::fmax(s.RMOM(2), s.RMOM(3));
   const float Rmax = std::fmax(R1, Ruv);
 
-  auto diverged = [&] { CONV_STATE = ICONV_DIVERGED; };
-  auto go_on = [&] { CONV_STATE = ICONV_GO_ON; };
-  auto converged = [&] { CONV_STATE = ICONV_CONVERGED; };
-  // Not converged by the last iteration: accept the step and shorten the next one,
-  // or, with a fixed step, give up.
-  auto shorten = [&] {
-    if (f.VARIABLE_TIMESTEP_ON) {
-      CONV_STATE = ICONV_REDUCE_STEP;
-      m.time.DT_REDUCE_REQUEST = true;
-    } else {
-      CONV_STATE = ICONV_DIVERGED;
-    }
-  };
+  auto diverged = [] { return ResidualDecision::DIVERGED; };
+  auto go_on = [] { return ResidualDecision::GO_ON; };
+  auto converged = [] { return ResidualDecision::CONVERGED; };
+  auto shorten = [] { return ResidualDecision::SHORTEN; };
+  auto stalled = [] { return ResidualDecision::STALLED; };
 
   // A residual or a field that is not a number never passes a comparison, so it has
   // to be caught before any of them, in every mode.
@@ -193,7 +201,7 @@ void CHECK_CONV(Model& m) {
     return go_on();
   }
   if (Rmax > RES_ABS_LIMIT) return diverged();
-  if (i < FIRST_DECISION_ITER) return go_on();
+  if (i < FLOW_FIRST_DECISION_ITER) return go_on();
 
   // Debug mode: absolute limits on the residuals and on the extremes of this
   // iteration's fields (left by the step statistics).
@@ -278,17 +286,116 @@ void CHECK_CONV(Model& m) {
   if (d_p < 0.0f || d_uv < 0.0f) return go_on();
   if (d_p <= pres_min && d_uv <= vel_min) {
     decision_line(m, 9, {d_p, d_uv, R1, Ruv});
-    return converged();
+    return stalled();
   }
   for (int e = 1; e <= 5; ++e) f.RMOM_LAST(e) = s.RMOM(e);
   return go_on();
 }
 
+}  // namespace
+
+void CHECK_CONV(Model& m) {
+  FLOW_DEF& f = m.flow;
+  int& CONV_STATE = m.solv.ICONV;
+  const int i = f.HYDRO_ITER;
+  const int N = f.HYDRO_MAX_ITER;
+  if (i <= 2) {
+    f.WATER_REFUSED_ITER = 0;
+    f.WATER_UNTAKEN = false;
+  }
+  const ResidualDecision d = residual_decision(m);
+  if (d == ResidualDecision::DIVERGED) {
+    CONV_STATE = ICONV_DIVERGED;
+    return;
+  }
+  // Before the sixth iteration nothing but a divergence is decided: a step whose limit
+  // of iterations comes earlier ends there as it stands.
+  if (d == ResidualDecision::GO_ON && (i < N || i < FLOW_FIRST_DECISION_ITER)) {
+    CONV_STATE = ICONV_GO_ON;
+    return;
+  }
+  // Not converged by the last iteration: with a fixed step the run gives up; with the
+  // variable step the step is kept, the next one shortened, once its water balances.
+  if (d == ResidualDecision::SHORTEN && !f.VARIABLE_TIMESTEP_ON) {
+    CONV_STATE = ICONV_DIVERGED;
+    return;
+  }
+
+  // The step would end here, and it is kept only when it has taken its water: what its
+  // cells store more is what its boundaries and structures brought, to the round-off of
+  // the water moved. The residual norms cannot tell: each is a cell's imbalance over its
+  // diagonal, and at Courant numbers of 100 and more the coupling of the faces on the
+  // diagonal dwarfs the storage, so a mean level that the solve did not move leaves
+  // residuals as small as a converged step's.
+  const FlowStepWater w = FLOW_STEP_WATER_NOW(m);
+  const double made = std::fabs(w.made);
+  if (made <= w.roundoff) {
+    if (d == ResidualDecision::SHORTEN) {
+      CONV_STATE = ICONV_REDUCE_STEP;
+      m.time.DT_REDUCE_REQUEST = true;
+    } else {
+      CONV_STATE = d == ResidualDecision::GO_ON ? ICONV_GO_ON : ICONV_CONVERGED;
+    }
+    return;
+  }
+  // Out of balance: the iterations go on while those left can bring the water made down
+  // to its round-off at the rate it fell since it was last measured (after the first
+  // measure, to find that rate). Residuals that stalled will not take it either: where
+  // cells wet and dry by turns they hold still at any number of iterations, and those
+  // left would only carry the step to its last iteration, so it is computed again
+  // shorter at once.
+  bool go_on = false;
+  if (i < N && d != ResidualDecision::STALLED) {
+    if (f.WATER_REFUSED_ITER == 0) {
+      go_on = true;
+    } else if (made < f.WATER_REFUSED_MADE) {
+      const double rate = std::pow(made / f.WATER_REFUSED_MADE, 1.0 / (i - f.WATER_REFUSED_ITER));
+      go_on = std::log(w.roundoff / made) / std::log(rate) <= N - i;
+    }
+  }
+  decision_line(m, 14, {static_cast<float>(w.made), static_cast<float>(w.roundoff)});
+  f.WATER_REFUSED_ITER = i;
+  f.WATER_REFUSED_MADE = made;
+  if (go_on) {
+    CONV_STATE = ICONV_GO_ON;
+    return;
+  }
+  // The iterations cannot take the step's water: the step is computed again shorter,
+  // or with a fixed step the run ends. At the shortest step of the halvings there is no
+  // shorter one: a step its residuals end is kept there, its water made said, rather
+  // than the run ended for what its balance then reports.
+  const std::string balance = " Step out of balance: stored " + fmt_es(w.stored, 10, 3) + " m^3 for " +
+                              fmt_es(w.brought, 10, 3) + " m^3 brought, " + fmt_es(w.made, 10, 3) + " m^3 made";
+  const TIME_DEF& t = m.time;
+  const bool shortest =
+      t.STEP_DT_CARD > 0.0 && t.STEP_DT_CARD / 256.0 >= t.STEP_DT_CARD / std::pow(2.0, t.STEP_LEVEL + 1);
+  if (f.VARIABLE_TIMESTEP_ON && shortest && d != ResidualDecision::GO_ON) {
+    DIAG_PRINT_MESSAGE(balance + ", kept at the shortest step");
+    if (d == ResidualDecision::SHORTEN) {
+      CONV_STATE = ICONV_REDUCE_STEP;
+      m.time.DT_REDUCE_REQUEST = true;
+    } else {
+      CONV_STATE = ICONV_CONVERGED;
+    }
+    return;
+  }
+  f.WATER_UNTAKEN = true;
+  DIAG_PRINT_MESSAGE(balance);
+  CONV_STATE = ICONV_DIVERGED;
+}
+
 void FLOW_DIVERGENT_STOP(Model& m) {
+  std::vector<std::string> lines = {"Model is divergent", "  Please check model setup and restart run"};
+  // A step that could not take its water says what the run could have done about it
+  // (the line before the stop gave the water).
+  if (m.flow.WATER_UNTAKEN)
+    lines.push_back(m.flow.VARIABLE_TIMESTEP_ON
+                        ? "  The step has not taken its water at any length down to the last halving"
+                        : "  The step has not taken its water, and the time step is fixed "
+                          "(VARIABLE_TIMESTEP OFF)");
   if (WRITE_DEBUG_DUMP(m))
-    DIAG_PRINT_ERROR("Model is divergent", "  Please check model setup and restart run",
-                     "  The fields of the failed step are in the debug file: " + m.out.DEBUG_FILE);
-  DIAG_PRINT_ERROR("Model is divergent", "  Please check model setup and restart run");
+    lines.push_back("  The fields of the failed step are in the debug file: " + m.out.DEBUG_FILE);
+  diag_print_error_block(lines);
 }
 
 void FLOW_RECALCULATE(Model& m) {
@@ -312,8 +419,9 @@ void FLOW_RECALCULATE(Model& m) {
   t.STEP_DT_SP = static_cast<float>(dt_new);
   t.SIM_TIME_SEC_SP = static_cast<float>(TIMESEC);
   t.SIM_TIME_HOURS = t.SIM_TIME_SEC_SP / 3600.0f;
-  // The start-up ramp of the new end time, as the time-step control computes it.
-  t.RAMP_FACTOR = RAMP_FUNC(t.SIM_TIME_HOURS, t.RAMP_HOURS);
+  // The start-up ramp of the new end time, as the time-step control computes it: a ramp
+  // of one step or less is full from the start, the halves of the first step included.
+  t.RAMP_FACTOR = t.RAMP_FULL ? 1.0f : RAMP_FUNC(t.SIM_TIME_HOURS, t.RAMP_HOURS);
 
   if (DT_BASE / 256.0 >= static_cast<double>(t.STEP_DT_SP)) FLOW_DIVERGENT_STOP(m);
   diag_write_screen({"", (ListDirected() << "Time Step Reduced. Recalculating ...").str()});

@@ -23,14 +23,21 @@
 
 struct Model;
 
+// The convergence check decides nothing but a divergence before this outer iteration.
+inline constexpr int FLOW_FIRST_DECISION_ITER = 6;
+
 // Round-off floors of the residual norms of the outer iteration just solved:
 // PRES_RES_FLOOR and VEL_RES_FLOOR, the root mean square over the active cells of
 // single-precision epsilon times the size of the terms of each wet cell's
 // pressure-correction and momentum equations over their diagonals; and the root mean
 // square change of P and of the larger of U, V over the step so far
-// (PRES_STEP_CHANGE, VEL_STEP_CHANGE). Reads the
-// pressure-correction system still held in ACOEF and SP, the momentum response
-// APUAREAP and the fields P, U, V, H, FLUX.
+// (PRES_STEP_CHANGE, VEL_STEP_CHANGE); and the water the iteration's solve leaves
+// untaken over the step (STEP_WATER_MADE, m3, positive where the cells store more than
+// the boundaries and structures brought): the sum over the active cells of the
+// residual of the pressure-correction system at its solution, times the step. Reads
+// that system still held in ACOEF, SP, SU and the solve's diagonal, the correction PP,
+// the momentum response APUAREAP and the fields P, U, V, H, FLUX; called after the
+// solve, before the correction.
 void FLOW_RES_FLOORS(Model& m);
 
 // End-of-iteration decision from the residual norms RMOM(1..3) of the last pressure
@@ -79,6 +86,18 @@ void FLOW_BALANCE(Model& m);
 // level stands above the bed (none where it lies below). The storage of the water
 // balance and of the transported scalars.
 float FLOW_HELD_DEPTH(const Model& m, int i, const Array1<float>& H, const Array1<float>& P);
+
+// The water of the step at its present levels: what the active cells store more than at
+// the start of the step (the storage form of FLOW_BALANCE with each depth taken from
+// its level, a level below its bed counting as the water its cell lacks), what the
+// boundaries and structures brought (the stored water less the water made), the water
+// made, and its round-off in single-precision fields: eps times the water moved (every
+// cell's storage change and every face's flux over the step) and eps/2 times the water
+// the levels stand for above datum (m3; sums in a fixed order over the cells).
+struct FlowStepWater {
+  double stored = 0.0, brought = 0.0, made = 0.0, roundoff = 0.0;
+};
+FlowStepWater FLOW_STEP_WATER_NOW(const Model& m);
 
 // Volume left unexplained by the last step in each active cell (m3): storage change
 // plus outflow minus the net rain that the step applied there. RES(1..NCELLS) is

@@ -65,7 +65,7 @@ void TIMING_STEP(TIME_DEF& t, int solver_state, float residual, float target) {
   t.SIM_TIME_SEC += dt;
   t.SIM_TIME_SEC_SP = static_cast<float>(t.SIM_TIME_SEC);
   t.SIM_TIME_HOURS = t.SIM_TIME_SEC_SP / 3600.0f;
-  t.RAMP_FACTOR = RAMP_FUNC(t.SIM_TIME_HOURS, t.RAMP_HOURS);
+  t.RAMP_FACTOR = t.RAMP_FULL ? 1.0f : RAMP_FUNC(t.SIM_TIME_HOURS, t.RAMP_HOURS);
 
   // The three-level scheme needs two earlier levels of the same step size.
   t.TIME_ORDER = (t.STEP_COUNT > 1 && t.TIME_WEIGHT > 1e-4f && std::fabs(t.STEP_DT_SP - t.STEP_DT_PREV_SP) < 1e-4f)

@@ -187,6 +187,14 @@ struct FLOW_DEF {
   Array1<float> RMOM_LAST = Array1<float>(5);  // residuals at the last stagnation check, by equation
   float CONV_RATIO_P = 0.0f, CONV_RATIO_UV = 0.0f;  // last residual ratios r_p, r_uv of the convergence check
   float CONV_DECR_P = 0.0f, CONV_DECR_UV = 0.0f;    // last residual decreases d_p, d_uv of the stagnation check
+  // The water the last outer iteration's solve left untaken (FLOW_RES_FLOORS, m3).
+  double STEP_WATER_MADE = 0.0;
+  // The water test of the convergence check: the iteration of the attempt at which the
+  // step's water was last found out of balance (0 none) and its imbalance then (m3); and
+  // the attempt given up because its iterations could not take the step's water.
+  int WATER_REFUSED_ITER = 0;
+  double WATER_REFUSED_MADE = 0.0;
+  bool WATER_UNTAKEN = false;
   float VEL_MAX = 10.0f;              // velocity limit of the divergence test (m/s)
   float WSE_MAX_P = 196.2f;           // water-level limit of the divergence test, level * GRAV (m2/s2)
 

@@ -34,6 +34,9 @@ struct TIME_DEF {
   bool DT_REDUCE_REQUEST = false;  // the last flow step ended unconverged: halve the coming step
   float RAMP_FACTOR = 0.0f;        // start-up ramp, 0..1
   float RAMP_HOURS = 0.0f;         // ramp duration (hours)
+  // The ramp spans at most one step of the cards: the forcing is full from the start, at
+  // every time, a step shortened within the first one included.
+  bool RAMP_FULL = false;
   std::string RAMP_CARD;           // where the ramp card stands, for messages (empty: no card)
   float TIME_WEIGHT = -1.0f;       // weighting of the three-level time scheme
   int TIME_ORDER = 1;              // 2 when the step uses the three-level scheme

@@ -28,27 +28,34 @@ struct Residuals {
   float p, u, v;
 };
 
-// A model of two wet cells at rest, holding only what the check reads.
-void two_cells(Model& m, int max_iter) {
+// A model of two wet cells of 100 m2 without faces at rest at `level` above datum,
+// holding only what the check reads.
+void two_cells(Model& m, int max_iter, float level = 0.0f) {
   m.geo.NCELLS = 2;
   m.geo.NCELLSD = 2;
+  m.geo.AREAP.allocate(2, 100.0f);
+  m.geo.NCFACE.allocate(2, 0);
   m.flow.IWET.allocate(2, 1);
   m.flow.U.allocate(2, 0.0f);
   m.flow.V.allocate(2, 0.0f);
-  m.flow.P.allocate(2, 0.0f);
+  m.flow.P.allocate(2, m.flow.GRAV * level);
+  m.flow.P1 = m.flow.P;
+  m.flow.FLUX.allocate(1, 2, 0.0f);
   m.flow.HYDRO_MAX_ITER = max_iter;
 }
 
-// Runs the check over the iterations 1, 2, ... with the residuals given for each and
-// returns the state after each iteration; stops at the first state that ends the
-// iterations (converged or diverged), as the step does.
-std::vector<int> run(Model& m, const std::vector<Residuals>& res) {
+// Runs the check over the iterations 1, 2, ... with the residuals given for each (and
+// the water the solve of each left untaken, none where not given) and returns the state
+// after each iteration; stops at the first state that ends the iterations (converged or
+// diverged), as the step does.
+std::vector<int> run(Model& m, const std::vector<Residuals>& res, const std::vector<double>& made = {}) {
   std::vector<int> states;
   for (std::size_t k = 0; k < res.size(); ++k) {
     m.flow.HYDRO_ITER = static_cast<int>(k) + 1;
     m.solv.RMOM(1) = res[k].p;
     m.solv.RMOM(2) = res[k].u;
     m.solv.RMOM(3) = res[k].v;
+    m.flow.STEP_WATER_MADE = k < made.size() ? made[k] : 0.0;
     m.solv.ICONV = ICONV_GO_ON;
     CHECK_CONV(m);
     states.push_back(m.solv.ICONV);
@@ -124,6 +131,89 @@ TEST(ConvergenceCheck, decisions_by_iteration_and_residuals) {
     m.flow.VARIABLE_TIMESTEP_ON = c.variable_step;
     EXPECT_EQ(run(m, c.res), c.want) << c.what;
     EXPECT_EQ(m.time.DT_REDUCE_REQUEST, c.want.back() == ICONV_REDUCE_STEP) << c.what;
+  }
+}
+
+// A step is kept only when it has taken its water. Two cells of 100 m2 at 1 m above
+// datum at rest: the round-off of their water is eps/2 of the 200 m3 their levels stand
+// for, 1.2e-5 m3. Each row gives the iteration limit, the residuals, the water the solve
+// of each iteration left untaken (m3), the switch of the variable step and the states:
+// water within its round-off leaves the decision to the residuals; out of balance the
+// iterations go on as long as those left can bring it down to its round-off at the rate
+// it fell since it was last measured, and otherwise the step is computed again shorter
+// (or the run ends with a fixed step). Residuals that stalled end the step where it
+// balances and repeat it shorter at once where it does not. A step at its last
+// iteration short of its target, its pressure residual even beyond its maximum, is kept
+// when it balances and the next step shortened, and repeated shorter when it does not.
+TEST(ConvergenceCheck, a_step_ends_only_when_it_has_taken_its_water) {
+  const std::vector<Residuals> minimum = after_unit_start({1e-9f, 1e-8f, 1e-8f}, 12);
+  const std::vector<double> no_water(12, 0.0);
+  std::vector<double> falling(12, 0.0), slow(12, 0.0), stuck(12, 0.0);
+  for (int k = 5; k < 12; ++k) {
+    falling[k] = std::pow(0.1, k - 5);  // 1 m3 at the sixth iteration, a tenth an iteration
+    slow[k] = std::pow(0.9, k - 5);
+    stuck[k] = 1.0;
+  }
+  struct Case {
+    const char* what;
+    int max_iter;
+    std::vector<Residuals> res;
+    std::vector<double> made;
+    bool variable_step;
+    std::vector<int> want;
+    const char* said;  // the line the check writes, if any
+    int halvings = 0;  // of the step
+  };
+  const std::vector<Case> cases = {
+      {"water within its round-off: converged where the residuals say", 20, minimum, std::vector<double>(12, 1e-5),
+       true, states_of({1, 1, 1, 1, 1, 2}), nullptr},
+      {"falling tenfold an iteration: on to its round-off", 20, minimum, falling, true,
+       states_of({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2}), nullptr},
+      {"falling a tenth an iteration, too slowly for the iterations left: repeated", 20, minimum, slow, true,
+       states_of({1, 1, 1, 1, 1, 1, 0}), " Step out of balance: stored "},
+      {"out of balance and not falling: repeated", 20, minimum, stuck, true, states_of({1, 1, 1, 1, 1, 1, 0}),
+       " Step out of balance: stored "},
+      {"out of balance at the last iteration", 6, minimum, stuck, true, states_of({1, 1, 1, 1, 1, 0}),
+       " Step out of balance: stored "},
+      {"the same with a fixed step", 6, minimum, stuck, false, states_of({1, 1, 1, 1, 1, 0}),
+       " Step out of balance: stored "},
+      {"last iteration between target and maximum, out of balance: repeated", 6,
+       after_unit_start({5e-4f, 1e-4f, 1e-4f}, 6, {1e-3f, 1.0f, 1.0f}), stuck, true, states_of({1, 1, 1, 1, 1, 0}),
+       " Step out of balance: stored "},
+      {"last iteration between target and maximum, balanced: kept, the next step shortened", 6,
+       after_unit_start({5e-4f, 1e-4f, 1e-4f}, 6, {1e-3f, 1.0f, 1.0f}), no_water, true,
+       states_of({1, 1, 1, 1, 1, 3}), nullptr},
+      {"last iteration beyond the maximum residual within half its start, balanced: kept, the next step shortened",
+       6, after_unit_start({5e-3f, 1e-4f, 1e-4f}, 6, {2e-2f, 1.0f, 1.0f}), no_water, true,
+       states_of({1, 1, 1, 1, 1, 3}), nullptr},
+      {"the same out of balance: repeated", 6, after_unit_start({5e-3f, 1e-4f, 1e-4f}, 6, {2e-2f, 1.0f, 1.0f}),
+       stuck, true, states_of({1, 1, 1, 1, 1, 0}), " Step out of balance: stored "},
+      {"stalled residuals, balanced: converged", 20, after_unit_start({5e-5f, 5e-4f, 5e-4f}, 20), no_water, true,
+       states_of({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2}), nullptr},
+      {"stalled residuals out of balance: repeated at once, not iterated on", 20,
+       after_unit_start({5e-5f, 5e-4f, 5e-4f}, 20), std::vector<double>(20, 1.0), true,
+       states_of({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}), " Step out of balance: stored "},
+      {"the same at the shortest step of the halvings: kept, saying so", 20,
+       after_unit_start({5e-5f, 5e-4f, 5e-4f}, 20), std::vector<double>(20, 1.0), true,
+       states_of({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2}), " m^3 made, kept at the shortest step", 7},
+  };
+  for (const Case& c : cases) {
+    CapturedMessages cap;
+    Model m;
+    two_cells(m, c.max_iter, 1.0f);
+    m.flow.VARIABLE_TIMESTEP_ON = c.variable_step;
+    m.time.STEP_DT_CARD = 60.0;
+    m.time.STEP_LEVEL = c.halvings;
+    EXPECT_EQ(run(m, c.res, c.made), c.want) << c.what;
+    EXPECT_EQ(m.time.DT_REDUCE_REQUEST, c.want.back() == ICONV_REDUCE_STEP) << c.what;
+    const bool water = c.said != nullptr && std::string(c.said).find("out of balance") != std::string::npos &&
+                       c.want.back() == ICONV_DIVERGED;
+    EXPECT_EQ(m.flow.WATER_UNTAKEN, water) << c.what;
+    if (c.said != nullptr) {
+      EXPECT_NE(cap.screen().find(c.said), std::string::npos) << c.what << "\n" << cap.screen();
+    } else {
+      EXPECT_EQ(cap.screen().find("Step "), std::string::npos) << c.what << "\n" << cap.screen();
+    }
   }
 }
 

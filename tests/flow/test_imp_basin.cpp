@@ -598,8 +598,10 @@ TEST(ImplicitStep, boundary_values_are_evaluated_again_for_every_retry) {
   q.QCURV(1) = 0.0f, q.QCURV(2) = 3600.0f;  // the discharge is the time in seconds
   m->flow.P(3) = m->flow.P1(3) = std::numeric_limits<float>::quiet_NaN();
   EXPECT_THROW(step(*m), RunStop);
+  // Without a ramp card the forcing is full from the start, in the halves of the first
+  // step too.
   const float t_last = 10.0f / 128.0f;
-  EXPECT_NEAR(m->bnd.Q_STR(1).QBND, RAMP_FUNC(t_last / 3600.0f, m->time.RAMP_HOURS) * t_last, 1e-5);
+  EXPECT_NEAR(m->bnd.Q_STR(1).QBND, t_last, 1e-5);
 }
 
 // Settings under which the implicit step could not solve anything stop the set-up.

@@ -1,6 +1,7 @@
 // A water sweep through the program: one table of small beds that meet the flow with
 // bed steps (steps up and down, a dry crest, a ledge into a pool left dry or drowned, a
-// dry shelf, an island, a puddle beside a river, a tidal flat), each run by both flow
+// dry shelf, an island, a puddle beside a river, a tidal flat) and of deep basins filled
+// by a river at steps of 300 and 600 s, each run by both flow
 // solvers on the grids they take (the implicit step on a Cartesian grid, a telescoping
 // grid and a mesh of quadrilaterals; the explicit step on the first two), and each run
 // held to the water's own laws:
@@ -501,8 +502,18 @@ std::vector<Row> sweep_rows() {
                  .bed = {60, 4, 10.0, channel_bed(60, 2, 0.5, -0.1, 7, 1), {24, 26}},
                  .forcing = Forcing::river_to_sea, .river = 1.0, .river_rows = {2, 3},
                  .hours = 2.0, .settled = 1.25};
+  // A closed flat basin 4 m deep filled by a river through its west column at long
+  // steps, where the solve of the pressure correction can leave the basin's mean level
+  // where it was (Courant numbers of 100 and more).
+  const auto deep = [](int, int) { return -4.0; };
+  const Row basin600{.name = "basin filled at steps of 600 s", .bed = {20, 3, 29.0, deep, {8, 10}},
+                     .forcing = Forcing::river_only, .river = 25.96, .hours = 1.0, .imp_dt = 600.0};
+  const Row wide600{.name = "wide basin filled at steps of 600 s", .bed = {29, 7, 29.0, deep, {12, 14}},
+                    .forcing = Forcing::river_only, .river = 25.96, .hours = 1.0, .imp_dt = 600.0};
+  const Row wide300{.name = "wide basin filled at steps of 300 s", .bed = {29, 7, 29.0, deep, {10, 20}},
+                    .forcing = Forcing::river_only, .river = 25.96, .hours = 1.0, .imp_dt = 300.0};
   std::vector<Row> rows = {steps, crest, ledge, drowned, shelf, island, puddle, flat, corner, spill, spill_pool, pits,
-                           pools, level, wide,
+                           pools, level, wide, basin600, wide600, wide300,
           // The lakes: each bed with some of its cells dry.
           lake(steps, -1.0),    // the block 0.5 m above the lake
           lake(crest, 0.1),     // the crest dry, the basin's head 0.1 m deep
