@@ -352,8 +352,11 @@ TEST(RunFiles, a_coupled_run_refused_at_the_wave_set_up_after_a_hot_start_leaves
     EXPECT_EQ(r.status, 1) << r.out;
     expect_in_order(r.out, c.said);
     const std::map<std::string, std::string> after = files_of(dir);
-    for (const auto& [f, text] : before)
-      if (f != "TAV_DIAG.txt") EXPECT_TRUE(after.count(f) && after.at(f) == text) << f;
+    for (const auto& [f, text] : before) {
+      if (f != "TAV_DIAG.txt") {
+        EXPECT_TRUE(after.count(f) && after.at(f) == text) << f;
+      }
+    }
     for (const auto& [f, text] : after) EXPECT_TRUE(before.count(f)) << f;
   }
 }
