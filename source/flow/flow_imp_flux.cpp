@@ -31,8 +31,36 @@ using flow_flux::wet_pair;
 
 constexpr float OFFSET_MIN = 1e-6f;  // offsets at most this large count as zero
 
+// A cell field moved from the centre of cell c along the face by r with its gradient d.
+// A cell beside a bed step higher than the water over it (crest degree above 0) has its
+// move held within the range of the field over c and the wet neighbours whose water it
+// shares, those across faces the water covers. Across a crest the fields jump: the
+// response APUAREAP of a cell just wetted on a crest is some hundred times that of the
+// deep cells about it, and the face level of the crest is the water on it, not the deep
+// cell's surface; the Green-Gauss gradients take those jumps in, and the straight line
+// from them overshoots. The response of a deep cell beside such a crest, moved 37.5 m
+// along its face to a finer cell, came out at -17 times its own, and that face drove
+// water against the level, by metres within minutes; its level, moved by the crest's
+// face level, stood a centimetre off the water about it. Where the field varies
+// smoothly the move stays inside the range, and a cell without a crest is moved as it is.
+float moved_within(const Model& m, const Array1<float>& phi, int c, float r, float d) {
+  const float v = phi(c) + r * d;
+  const GEO_DEF& g = m.geo;
+  const FLOW_DEF& f = m.flow;
+  if (c > f.HK_FACE_FLAGS.size() || (f.HK_FACE_FLAGS(c) & HK_FLAG_CREST) == 0) return v;
+  float lo = phi(c), hi = phi(c);
+  for (int k = 1; k <= g.NCFACE(c); ++k) {
+    const int nb = g.CELL2CELL(k, c);
+    if (nb < 1 || nb > g.NCELLS || f.IWET(nb) != 1 || FLOW_CREST_DEGREE(f, k, c) > 0.0f) continue;
+    lo = std::min(lo, phi(nb));
+    hi = std::max(hi, phi(nb));
+  }
+  return std::clamp(v, lo, hi);
+}
+
 // One-sided correction of a face of a joint cell. `xface` selects an x-face (HU, offset
-// RPY, y gradients) or a y-face (HV, offset RPX, x gradients).
+// RPY, y gradients) or a y-face (HV, offset RPX, x gradients). The side whose centre line
+// misses the face point has its values moved to that point (moved_within).
 float joint_flux(const Model& m, int k, int i, int nb, bool xface) {
   const GEO_DEF& g = m.geo;
   const FLOW_DEF& f = m.flow;
@@ -46,14 +74,14 @@ float joint_flux(const Model& m, int k, int i, int nb, bool xface) {
   float qi = Q(i), qn = Q(nb), ai = f.APUAREAP(i), an = f.APUAREAP(nb), pi = f.P(i), pn = f.P(nb);
   if (std::fabs(R(k, i)) > OFFSET_MIN) {
     const float r = R(k, i);
-    ai += r * DA(i);
-    qi += r * DQ(i);
-    pi += r * DP(i);
+    ai = moved_within(m, f.APUAREAP, i, r, DA(i));
+    qi = moved_within(m, Q, i, r, DQ(i));
+    pi = moved_within(m, f.P, i, r, DP(i));
   } else if (std::fabs(R(L, nb)) > OFFSET_MIN) {
     const float r = R(L, nb);
-    an += r * DA(nb);
-    qn += r * DQ(nb);
-    pn += r * DP(nb);
+    an = moved_within(m, f.APUAREAP, nb, r, DA(nb));
+    qn = moved_within(m, Q, nb, r, DQ(nb));
+    pn = moved_within(m, f.P, nb, r, DP(nb));
   }
   const float w = m.interp.FINTP(k, i);
   const float qf = w * qn + (1.0f - w) * qi;

@@ -10,7 +10,8 @@
 //   head     no wet cell stands above the water that feeds it by more than that water's
 //            velocity head;
 //   settles  a steady river into a held sea settles, every section carrying the river;
-//   at rest  a lake at rest beside dry cells stays at rest.
+//   at rest  a lake at rest beside dry cells stays at rest;
+//   flat     a deep basin under a slow tide stays level with it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,6 +114,9 @@ struct Row {
   // The grids on which the row's steps end converged with a continuity residual above
   // round-off, so that its balance closes only to the water each step leaves.
   std::vector<GridKind> residual_steps = {};
+  // A deep basin under a slow tide, whose level stays flat but for the tide's rise over
+  // the time a long wave crosses it.
+  bool flat = false;
 };
 
 // A seeded random bed under the explicit step: a closed basin of a few cells filled by a
@@ -229,7 +233,7 @@ std::vector<Row> overdraw_rows() {
   const Row crest_tide{.name = "crest beside a refinement under a tide",
                        .bed = {3, 3, 150.0, [](int i, int j) { return i == 2 && j == 3 ? 0.365 : -6.8; }, {3, 3}},
                        .forcing = Forcing::tide, .hours = 1.0, .imp_dt = 10.0,
-                       .tide = {{0.0, 0.0}, {1.2725, 0.485}}, .runs = on(GridKind::telescoping)};
+                       .tide = {{0.0, 0.0}, {1.2725, 0.485}}, .runs = on(GridKind::telescoping), .flat = true};
   // A river poured without a ramp onto a column of dry cells (+0.50 to +0.62 m) beside a
   // pool (-0.2 m) below a bank (+1.3 to +1.6 m), 3 x 7 cells of 14 m, steps of 300 s that
   // the run halves: at its first spill each river cell passed on more than it held.
@@ -1239,12 +1243,57 @@ std::vector<Finding> at_rest(const Case& c, const Outcome& o) {
   return {level, current};
 }
 
+// Flat: water some metres deep under a slow tide rises and falls with it, level to the
+// tide's rise over the time a long wave crosses the basin, L / sqrt(g h): the water at
+// the far side follows the tide that much later, and the mean level of the basin lies
+// between. Twice that bounds the departure of any cell's level from the basin's mean at
+// every record: the one half for the tide's lag, the other for the long waves the
+// wetting of a cell sets off, which ring in a closed basin whose deep water friction
+// barely damps (on a Cartesian grid the same bed's levels stand within a tenth of the
+// bound at every step). The cells that count stand deeper than the drying depth: a cell
+// just wetted on a crest holds its film on its bed, below the water about it.
+std::vector<Finding> flat(const Case& c, const Outcome& o) {
+  const Row& r = *c.row;
+  const Grid& g = c.grid;
+  const Records& rec = o.rec;
+  double rise = 0.0;  // the tide's fastest rise (m/s): the half cosine's at its middle
+  for (std::size_t k = 0; k + 1 < r.tide.size(); ++k)
+    rise = std::max(rise, std::fabs(r.tide[k + 1].second - r.tide[k].second) * M_PI /
+                              (2.0 * (r.tide[k + 1].first - r.tide[k].first) * 3600.0));
+  double shallow = 1e30, length = std::max(r.bed.nx, r.bed.ny) * r.bed.dx;
+  for (const Cell& k : g.cells)
+    if (k.z < -HDRY) shallow = std::min(shallow, -k.z);
+  const double bound = 2.0 * rise * length / std::sqrt(G * shallow);
+  Finding worst{"level flat under the tide", 0.0, bound, ""};
+  for (std::size_t t = 1; t < rec.t.size(); ++t) {
+    double area = 0.0, sum = 0.0;
+    std::vector<std::size_t> deep;
+    for (std::size_t k = 0; k < g.cells.size(); ++k)
+      if (wet(rec.eta[t][k]) && rec.level[t][k] - g.cells[k].z > HDRY) {
+        deep.push_back(k);
+        area += g.cells[k].area();
+        sum += g.cells[k].area() * rec.level[t][k];
+      }
+    for (std::size_t k : deep) {
+      const double off = std::fabs(rec.level[t][k] - sum / area);
+      if (off > worst.value) {
+        std::ostringstream w;
+        w << at(g, k, rec.t[t]) << ": level " << rec.level[t][k] << " m, the basin's mean " << sum / area << " m";
+        worst = {"level flat under the tide", off, bound, w.str()};
+      }
+    }
+  }
+  return {worst};
+}
+
 std::vector<Finding> findings(const Case& c, const Outcome& o) {
   if (o.r.status != 0) return {{"run", static_cast<double>(o.r.status), 0.0, "exit status; the run's screen ends\n" +
                                     o.r.out.substr(o.r.out.size() > 3000 ? o.r.out.size() - 3000 : 0)}};
   if (!o.trouble.empty()) return {{"outputs", 1.0, 0.0, o.trouble}};
   std::vector<Finding> f = water(c, o);
   for (const Finding& x : beds(c, o)) f.push_back(x);
+  if (c.row->flat)
+    for (const Finding& x : flat(c, o)) f.push_back(x);
   const Forcing k = c.row->forcing;
   if (k == Forcing::none) {
     for (const Finding& x : at_rest(c, o)) f.push_back(x);
