@@ -388,11 +388,13 @@ Row random_implicit_row(unsigned seed) {
   return r;
 }
 
-// Always the first four, and one that once lost water at steps of 600 s: 17 (a step, a
-// shelf and a pit on a telescoping grid under a tide, a step kept at its last iteration
-// while its iterations were still taking its water).
+// Always the first four, and two that once lost water at steps of 600 s: 7 (noise on
+// triangles under a tide, where the skewness source of the pressure correction took a
+// flux through the faces of the level string that the correction never applies) and 17
+// (a step, a shelf and a pit on a telescoping grid under a tide, a step kept at its last
+// iteration while its iterations were still taking its water).
 std::vector<Row> random_implicit_rows() {
-  std::vector<unsigned> seeds = {1, 2, 3, 4, 17};
+  std::vector<unsigned> seeds = {1, 2, 3, 4, 7, 17};
   if (sweep_all()) {
     seeds.clear();
     for (unsigned seed = 1; seed <= 44; ++seed) seeds.push_back(seed);
