@@ -25,6 +25,12 @@
 
 namespace {
 
+// Multiple of the root of the sum of the squares of the cells' roundings up to which
+// water made that keeps its sign may be their round-off (FLOW_STEP_WATER_NOW): some two
+// and a half standard deviations of independent roundings spread evenly within their
+// bounds.
+constexpr double LAG_SPREAD = 1.5;
+
 // Storage term of cell i: change of the water it holds in the time scheme in force,
 // times the area open to water (the pores of a rubble mound).
 float storage(const Model& m, int i) {
@@ -141,8 +147,8 @@ FlowStepWater FLOW_STEP_WATER_NOW(const Model& m) {
   const int n = g.NCELLS;
   const bool three = m.time.TIME_ORDER != 1;
   const double gravinv = f.GRAVINV, dt = m.time.STEP_DT_SP;
-  enum { STORED, STORED_ABS, FACES, LEVELS };
-  using Sums = OrderedSums<4, double>;
+  enum { STORED, STORED_ABS, FACES, BOUNDARY, LEVELS, CELL_ROUNDOFF_SQ };
+  using Sums = OrderedSums<6, double>;
   const Sums sums = OMP_ORDERED_SUM<Sums>(OMP_TEAM(m.tav, n), 1, n + 1, [&](int i, Sums& sum) {
     // The storage term of the balance with each level's depth taken from the level
     // itself: the depth of the field is that level less the bed, rounded, and below the
@@ -153,7 +159,15 @@ FlowStepWater FLOW_STEP_WATER_NOW(const Model& m) {
     sum[STORED] += s;
     sum[STORED_ABS] += std::fabs(s);
     sum[LEVELS] += a * std::fabs(p);
-    for (int k = 1; k <= g.NCFACE(i); ++k) sum[FACES] += std::fabs(f.FLUX(k, i));
+    double faces = 0.0;
+    for (int k = 1; k <= g.NCFACE(i); ++k) {
+      const double q = std::fabs(f.FLUX(k, i));
+      faces += q;
+      if (g.CELL2CELL(k, i) > n) sum[BOUNDARY] += q;
+    }
+    sum[FACES] += faces;
+    const double cell = std::fabs(s) + faces * dt + 0.5 * a * std::fabs(p);
+    sum[CELL_ROUNDOFF_SQ] += cell * cell;
   });
   FlowStepWater w;
   w.made = f.STEP_WATER_MADE;
@@ -165,6 +179,11 @@ FlowStepWater FLOW_STEP_WATER_NOW(const Model& m) {
   // eps/2 of the water it stands for above datum.
   const double eps = std::numeric_limits<float>::epsilon();
   w.roundoff = eps * (sums[STORED_ABS] + sums[FACES] * dt + 0.5 * sums[LEVELS]);
+  // Water made that keeps its sign is held to the round-off of the water the step moves
+  // into and out of the domain and of the roundings of the cells, which are of either
+  // sign from cell to cell and add up as independent errors do, as the root of the sum
+  // of their squares.
+  w.lag_roundoff = eps * (sums[STORED_ABS] + sums[BOUNDARY] * dt + LAG_SPREAD * std::sqrt(sums[CELL_ROUNDOFF_SQ]));
   return w;
 }
 

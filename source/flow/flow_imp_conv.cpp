@@ -152,6 +152,7 @@ void FLOW_RES_FLOORS(Model& m) {
   f.VEL_STEP_CHANGE = n > 0 ? static_cast<float>(std::sqrt(std::fmax(sums[SUM_DU], sums[SUM_DV]) / n)) : 0.0f;
   // The water the solve leaves untaken over the step (positive where the cells store more
   // than was brought).
+  f.STEP_WATER_MADE_BEFORE = f.HYDRO_ITER <= 1 ? 0.0 : f.STEP_WATER_MADE;
   f.STEP_WATER_MADE = -sums[SUM_RES] * m.time.STEP_DT_SP;
 }
 
@@ -327,9 +328,17 @@ void CHECK_CONV(Model& m) {
   // diagonal, and at Courant numbers of 100 and more the coupling of the faces on the
   // diagonal dwarfs the storage, so a mean level that the solve did not move leaves
   // residuals as small as a converged step's.
+  // The worst-case round-off adds every cell's rounding with one sign. Round-off is of
+  // either sign from cell to cell and from iteration to iteration; what iterations that
+  // are still taking the step's water leave keeps its sign, and kept step after step it
+  // adds up over a run to many times the round-off of any one step. So water made with
+  // the sign it had at the iteration before is held to the round-off of the water the
+  // step moved in and out and of the cells' roundings added as independent errors.
   const FlowStepWater w = FLOW_STEP_WATER_NOW(m);
-  const double made = std::fabs(w.made);
-  if (made <= w.roundoff) {
+  const double made = std::fabs(w.made), before = f.STEP_WATER_MADE_BEFORE;
+  const bool lag = w.made * before > 0.0;
+  const double roundoff = lag ? std::min(w.roundoff, w.lag_roundoff) : w.roundoff;
+  if (made <= roundoff) {
     if (d == ResidualDecision::SHORTEN) {
       CONV_STATE = ICONV_REDUCE_STEP;
       m.time.DT_REDUCE_REQUEST = true;
@@ -350,10 +359,10 @@ void CHECK_CONV(Model& m) {
       go_on = true;
     } else if (made < f.WATER_REFUSED_MADE) {
       const double rate = std::pow(made / f.WATER_REFUSED_MADE, 1.0 / (i - f.WATER_REFUSED_ITER));
-      go_on = std::log(w.roundoff / made) / std::log(rate) <= N - i;
+      go_on = std::log(roundoff / made) / std::log(rate) <= N - i;
     }
   }
-  decision_line(m, 14, {static_cast<float>(w.made), static_cast<float>(w.roundoff)});
+  decision_line(m, 14, {static_cast<float>(w.made), static_cast<float>(roundoff)});
   f.WATER_REFUSED_ITER = i;
   f.WATER_REFUSED_MADE = made;
   if (go_on) {

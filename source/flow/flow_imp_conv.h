@@ -93,9 +93,12 @@ float FLOW_HELD_DEPTH(const Model& m, int i, const Array1<float>& H, const Array
 // boundaries and structures brought (the stored water less the water made), the water
 // made, and its round-off in single-precision fields: eps times the water moved (every
 // cell's storage change and every face's flux over the step) and eps/2 times the water
-// the levels stand for above datum (m3; sums in a fixed order over the cells).
+// the levels stand for above datum (m3; sums in a fixed order over the cells); and the
+// round-off to which water made that keeps its sign from iteration to iteration is
+// held: eps times every cell's storage change and every boundary face's flux over the
+// step, and the cells' roundings added as independent errors (m3).
 struct FlowStepWater {
-  double stored = 0.0, brought = 0.0, made = 0.0, roundoff = 0.0;
+  double stored = 0.0, brought = 0.0, made = 0.0, roundoff = 0.0, lag_roundoff = 0.0;
 };
 FlowStepWater FLOW_STEP_WATER_NOW(const Model& m);
 

@@ -142,7 +142,10 @@ void COEFSOURCESINK_PP(Model& m) {
     }
     if (skew) {
       // The part of the correction flux a two-point difference misses on a skewed face,
-      // from the PP gradient of the previous iteration, taken into the source.
+      // from the PP gradient of the previous iteration, taken into the source: on the
+      // faces between active cells only, those the flux correction gives a skewness
+      // term. A boundary face's term would be water the solve balances and no face
+      // carries, made or lost at every iteration.
 #pragma omp for schedule(static)
       for (int p = 1; p <= g.NCELLSJOINT; ++p) {
         const int c = g.IDCELLJOINT(p);
@@ -159,7 +162,7 @@ void COEFSOURCESINK_PP(Model& m) {
           const bool xface = j <= g.NXFACE(c);
           const int k = xface ? g.KXFACE(j, c) : g.KYFACE(j - g.NXFACE(c), c);
           const int nb = g.CELL2CELL(k, c);
-          if (f.IWET(nb) == 0) continue;
+          if (nb > nc || f.IWET(nb) == 0) continue;
           bool written = false;
           const float v = -joint_skew(m, xface ? f.DPPY : f.DPPX, xface ? g.RPY : g.RPX, k, c, nb, written);
           if (!written) continue;
@@ -173,7 +176,7 @@ void COEFSOURCESINK_PP(Model& m) {
         for (int j = 1; j <= g.NXYFACE(i); ++j) {
           const int k = g.KXYFACE(j, i);
           const int nb = g.CELL2CELL(k, i);
-          if (f.IWET(nb) == 0) continue;
+          if (nb > nc || f.IWET(nb) == 0) continue;
           const float v = -poly_skew(m, k, i, nb);
           FCORR(k, i) = v;
           FCORR(g.LLEC2LLEC(k, i), nb) = -v;

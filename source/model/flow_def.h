@@ -187,8 +187,10 @@ struct FLOW_DEF {
   Array1<float> RMOM_LAST = Array1<float>(5);  // residuals at the last stagnation check, by equation
   float CONV_RATIO_P = 0.0f, CONV_RATIO_UV = 0.0f;  // last residual ratios r_p, r_uv of the convergence check
   float CONV_DECR_P = 0.0f, CONV_DECR_UV = 0.0f;    // last residual decreases d_p, d_uv of the stagnation check
-  // The water the last outer iteration's solve left untaken (FLOW_RES_FLOORS, m3).
+  // The water the last outer iteration's solve left untaken (FLOW_RES_FLOORS, m3), and
+  // that of the iteration before it in the attempt (0 at the first).
   double STEP_WATER_MADE = 0.0;
+  double STEP_WATER_MADE_BEFORE = 0.0;
   // The water test of the convergence check: the iteration of the attempt at which the
   // step's water was last found out of balance (0 none) and its imbalance then (m3); and
   // the attempt given up because its iterations could not take the step's water.

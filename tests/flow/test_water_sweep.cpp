@@ -305,7 +305,7 @@ std::vector<Row> overdraw_rows() {
 // and noise, under a river into a held sea, a tide from the west or the east, or a river
 // under a tide; on a Cartesian grid, a telescoping one refined beside a feature, or
 // triangles with their nodes moved; at steps of 1 s to 600 s on cells of 10 m to 100 m, as long as 240 steps or
-// about three hours. A handful always, forty more in the long table (TAV_WATER_SWEEP_ALL=1).
+// about three hours. A handful always, forty-four in the long table (TAV_WATER_SWEEP_ALL=1).
 Row random_implicit_row(unsigned seed) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<double> u(0.0, 1.0);
@@ -392,9 +392,19 @@ Row random_implicit_row(unsigned seed) {
   return r;
 }
 
+// Always the first four, and two that once lost water at steps of 600 s: 7 (noise on
+// triangles under a tide, where the skewness source of the pressure correction took a
+// flux through the faces of the level string that the correction never applies) and 17
+// (a step, a shelf and a pit on a telescoping grid under a tide, a step kept at its last
+// iteration while its iterations were still taking its water).
 std::vector<Row> random_implicit_rows() {
+  std::vector<unsigned> seeds = {1, 2, 3, 4, 7, 17};
+  if (sweep_all()) {
+    seeds.clear();
+    for (unsigned seed = 1; seed <= 44; ++seed) seeds.push_back(seed);
+  }
   std::vector<Row> rows;
-  for (unsigned seed = 1; seed <= (sweep_all() ? 44u : 4u); ++seed) rows.push_back(random_implicit_row(seed));
+  for (unsigned seed : seeds) rows.push_back(random_implicit_row(seed));
   return rows;
 }
 

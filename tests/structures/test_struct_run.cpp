@@ -302,14 +302,20 @@ TEST(StructRun, an_open_gate_or_culvert_settles_the_basins_without_halving_the_s
     SCOPED_TRACE(c.tag);
     const BasinRun run = run_basins(c.tag, c.cards.rfind("TIDE", 0) == 0 ? "2" : "-999", c.cards, 0.3f);
     ASSERT_EQ(run.r.status, 0) << run.r.out;
-    // From 2 h, while only the structure moves water, every step is the card's 60 s.
-    EXPECT_EQ(run.r.out.find("Recalculating"), std::string::npos);
+    // From 2 h, while only the structure moves water, every step is the card's 60 s and
+    // none is computed again. (B's first wetting under the rain, at 1.08 h, reaches its
+    // last iteration with 4e-4 m^3 of its 0.08 m^3 still untaken, and is computed again
+    // at half its length.)
     const std::regex step(R"(^ntime=\s*\d+,\s*dt=\s*([0-9.]+), time=\s*([-+0-9.E]+))");
     std::istringstream out(run.r.out);
     int late = 0;
+    double now = 0.0;
     for (std::string line; std::getline(out, line);) {
+      if (line.find("Recalculating") != std::string::npos) EXPECT_LE(now, 7200.0) << line;
       std::smatch mt;
-      if (!std::regex_search(line, mt, step) || std::stod(mt[2]) <= 7200.0) continue;
+      if (!std::regex_search(line, mt, step)) continue;
+      now = std::stod(mt[2]);
+      if (now <= 7200.0) continue;
       ++late;
       EXPECT_EQ(std::stod(mt[1]), 60.0) << line;
     }
