@@ -233,11 +233,14 @@ void close_step(Model& m) {
   // levels the limit left.
   if (FLOW_OUTFLOW_LIMIT(m)) FLOW_GRAD_INTERP(m);
   if (m.met.PRECIPEVAP) FLOW_RAINEVAP(m);
+  // The water the earlier steps kept beyond what they were brought, given back.
+  FLOW_WATER_GIVE_BACK(m);
   VELFACE_ETA(m);
   FRIC_EVAL(m);
   FLUXTHRUSTRUCTURE(m);
   FLOW_STEP_STAT(m, 1);
   if (m.flow.WATER_BALANCE_ON) FLOW_BALANCE(m);
+  FLOW_WATER_CARRY(m);
 }
 
 // Cards the implicit step reads but has nothing to act with: each says so at set-up, and
@@ -326,6 +329,8 @@ void FLOW_IMP_SETUP(Model& m) {
   FLOW_RES_FLOORS_SETUP(m);
   // Work array of the outflow limit after the iterations.
   FLOW_LIMIT_SETUP(m);
+  // The water the steps keep beyond what they were brought, carried to the next.
+  FLOW_WATER_CARRY_SETUP(m);
   // Work array of the velocity hold that closes each step.
   if (m.geo.NCELLSPOLY == 0) m.flow.HOLD_WORK.allocate(HOLD_ROWS, m.geo.NCELLSD, 0.0f);
   // Work arrays of the cross-diffusion terms.

@@ -73,7 +73,37 @@ float FLOW_HELD_DEPTH(const Model& m, int i, const Array1<float>& H, const Array
   return std::max(0.0f, P(i) * f.GRAVINV - m.geo.ZB(i));
 }
 
-void FLOW_BALANCE(Model& m) {
+void FLOW_WATER_CARRY_SETUP(Model& m) {
+  // Rubble mounds, gates, weirs and culverts take water into and out of their cells
+  // through terms of their own.
+  m.flow.WATER_CARRY_ON = !STRUCT_ANY(m);
+  m.flow.WATER_CARRY = 0.0;
+}
+
+void FLOW_WATER_GIVE_BACK(Model& m) {
+  FLOW_DEF& f = m.flow;
+  const GEO_DEF& g = m.geo;
+  const int n = g.NCELLS;
+  if (!f.WATER_CARRY_ON || f.WATER_CARRY == 0.0) return;
+  const auto holds = [&](int i) { return f.IWET(i) == 1 && f.H(i) > f.HMIN; };
+  double area = 0.0;
+#pragma omp parallel for schedule(static) reduction(+ : area) num_threads(OMP_TEAM(m.tav, n))
+  for (int i = 1; i <= n; ++i)
+    if (holds(i)) area += g.AREAP(i);
+  if (!(area > 0.0)) return;
+  const float dp = static_cast<float>(f.GRAV * f.WATER_CARRY / area);
+#pragma omp parallel for schedule(static) num_threads(OMP_TEAM(m.tav, n))
+  for (int i = 1; i <= n; ++i) {
+    if (!holds(i)) continue;
+    f.P(i) -= dp;
+    f.H(i) = std::max(f.P(i) * f.GRAVINV - g.ZB(i), f.HMIN);
+  }
+}
+
+namespace {
+
+// The step's terms of the balance, into BAL_STEP_*.
+void step_terms(Model& m) {
   FLOW_DEF& f = m.flow;
   const GEO_DEF& g = m.geo;
   const float DT = m.time.STEP_DT_SP;
@@ -82,15 +112,24 @@ void FLOW_BALANCE(Model& m) {
   // or gave up, whatever the net change. Each cell's terms are single-precision values;
   // they are summed, and the totals kept, in double precision, so that neither the sum
   // over many cells nor the sum over many steps rounds off more than a cell's own term.
-  double S = 0.0, Ef = 0.0, moved = 0.0;
+  // With them, the water the faces moved and the levels and depths of the wet cells
+  // stand for, and the area of the cells with water above their film.
+  double S = 0.0, Ef = 0.0, moved = 0.0, faces = 0.0, columns = 0.0, area = 0.0;
   for (int i = 1; i <= g.NCELLS; ++i) {
     const float si = storage(m, i);
     S += si;
     moved += std::fabs(si);
-    Ef += net_outflow(m, i) * DT;
+    float q = 0.0f;
+    for (int k = 1; k <= g.NCFACE(i); ++k) {
+      q += f.FLUX(k, i);
+      faces += std::fabs(f.FLUX(k, i));
+    }
+    Ef += q * DT;
+    if (f.IWET(i) == 1 && f.H(i) > f.HMIN) {
+      area += g.AREAP(i);
+      columns += g.AREAP(i) * (std::fabs(f.P(i) * f.GRAVINV) + f.H(i));
+    }
   }
-  f.BAL_STORAGE_CUM += S;
-  f.BAL_EFFLUX_CUM += Ef;
 
   // Outflow through the open boundary strings, and what came in and went out there.
   double Eb = 0.0;
@@ -102,7 +141,6 @@ void FLOW_BALANCE(Model& m) {
       moved += std::fabs(q);
     }
   }
-  f.BAL_BNDFLUX_CUM += Eb;
 
   // Rain and evaporation as the rain step applied them.
   double Pr = 0.0, Ev = 0.0;
@@ -112,11 +150,49 @@ void FLOW_BALANCE(Model& m) {
       if (f.IWET(i) == 1) Ev -= g.AREAP(i) * m.met.EVAP_DEPTH_STEP;
     }
     Ev += m.met.EVAP_UNTAKEN_STEP;
+  }
+  moved += Pr - Ev;
+  f.BAL_STEP_STORAGE = S;
+  f.BAL_STEP_EFFLUX = Ef;
+  f.BAL_STEP_BNDFLUX = Eb;
+  f.BAL_STEP_PRECIP = Pr;
+  f.BAL_STEP_EVAP = Ev;
+  f.BAL_STEP_MOVED = moved;
+  f.BAL_STEP_FACES = faces * DT;
+  f.BAL_STEP_COLUMNS = columns;
+  f.BAL_STEP_AREA = area;
+}
+
+}  // namespace
+
+void FLOW_WATER_CARRY(Model& m) {
+  FLOW_DEF& f = m.flow;
+  if (!f.WATER_CARRY_ON) return;
+  // The terms of the step, unless the balance has just summed them.
+  if (!f.WATER_BALANCE_ON) step_terms(m);
+
+  // What the step stored beyond what was brought, with what it was to give back. Its
+  // rounding: each cell's storage, each face's flux and each level and depth rounded to
+  // eps of the water they stand for; four of those cover what a step keeps.
+  const double carry = f.WATER_CARRY + (f.BAL_STEP_STORAGE + f.BAL_STEP_BNDFLUX - f.BAL_STEP_PRECIP - f.BAL_STEP_EVAP);
+  const double eps = std::numeric_limits<float>::epsilon();
+  const double roundoff = 4.0 * eps * (f.BAL_STEP_MOVED + f.BAL_STEP_FACES + f.BAL_STEP_COLUMNS);
+  f.WATER_CARRY = f.BAL_STEP_AREA > 0.0 && std::fabs(carry) <= roundoff ? carry : 0.0;
+}
+
+void FLOW_BALANCE(Model& m) {
+  FLOW_DEF& f = m.flow;
+  step_terms(m);
+  const double S = f.BAL_STEP_STORAGE, Ef = f.BAL_STEP_EFFLUX, Eb = f.BAL_STEP_BNDFLUX, Pr = f.BAL_STEP_PRECIP,
+               Ev = f.BAL_STEP_EVAP, moved = f.BAL_STEP_MOVED;
+  f.BAL_STORAGE_CUM += S;
+  f.BAL_EFFLUX_CUM += Ef;
+  f.BAL_BNDFLUX_CUM += Eb;
+  if (m.met.PRECIPEVAP) {
     f.BAL_PRECIP_CUM += Pr;
     f.BAL_EVAP_CUM += Ev;
   }
   f.BAL_STORAGE_MAX = std::max(f.BAL_STORAGE_MAX, std::fabs(f.BAL_STORAGE_CUM));
-  moved += Pr - Ev;
   f.BAL_MOVED_CUM += moved;
 
   const double Bb = S + Eb - Pr - Ev;

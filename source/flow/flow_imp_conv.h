@@ -78,8 +78,26 @@ void FLOW_RAINEVAP(Model& m);
 // Water balance of the step just completed: storage change, net outflow through the
 // faces and through the open boundaries, precipitation and evaporation really
 // applied, for the step and accumulated, with the percent mass errors, as one message
-// block.
+// block. The step's terms are kept in BAL_STEP_* for FLOW_WATER_CARRY.
 void FLOW_BALANCE(Model& m);
+
+// The water carried on, after the balance of an accepted step (whose terms it sums
+// itself when the balance is off): what the step stored
+// beyond what the boundaries and the rain brought is added to WATER_CARRY. Each step
+// keeps its water only to the rounding of its single-precision levels and to its solve's
+// residual, and in a flat basin all cells round alike, so that those would add up over
+// the steps. A carry beyond a few roundings of the water the step moved and the levels
+// stand for is water the step made or lost: it is not carried, and the balance reports
+// it. Runs with structures, whose terms move water into and out of cells, carry nothing.
+void FLOW_WATER_CARRY_SETUP(Model& m);
+void FLOW_WATER_CARRY(Model& m);
+
+// The carry given back at the close of a step, before its balance: the levels of the
+// cells that hold water above their film are lowered by the carry over their area. A
+// share smaller than half a unit in the last place of a level leaves it as it is, and
+// the carry then waits for the steps after: the cumulative balance closes to what the
+// levels can hold and the last step's imbalance, not to the sum of every step's.
+void FLOW_WATER_GIVE_BACK(Model& m);
 
 // Water cell i holds over its bed at one time level, from its depth H and level P of
 // that level: the depth where it exceeds the minimum depth, below that the film the

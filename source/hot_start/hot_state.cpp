@@ -175,6 +175,10 @@ constexpr int BALANCE_VALUES = 5;
 // by the step counter (the Tecplot files) falls at the steps of the run in one go.
 const char* const STEPS_NAME = "Steps";
 constexpr double STEPS_PART = 16777216.0;
+// The water the flow's steps carry on to be given back (FLOW_WATER_CARRY, m^3), in two
+// single-precision parts whose sum holds it to some 1e-14, so that a continued run gives
+// back what the run in one go does.
+const char* const WATER_CARRY_NAME = "Water_Carry";
 const char* const BND_RAMP_START_NAME = "Bnd_Ramp_Start";
 const char* const SAL_RAMP_START_NAME = "Sal_Ramp_Start";
 const char* const HEAT_RAMP_START_NAME = "Heat_Ramp_Start";
@@ -545,6 +549,11 @@ void HOT_WRITE_STEP_STATE(Model& m, const std::string& file, double hours) {
                         static_cast<float>(std::fmod(steps, STEPS_PART)), static_cast<float>(t.STEP_DT_CARD)};
     WRITEVALSH5_D(m, file, path + STEPS_NAME, v, 3, "none", hours);
   }
+  if (m.flow.WATER_CARRY_ON) {
+    const float hi = static_cast<float>(m.flow.WATER_CARRY);
+    const float v[2] = {hi, static_cast<float>(m.flow.WATER_CARRY - hi)};
+    WRITEVALSH5_D(m, file, path + WATER_CARRY_NAME, v, 2, "m^3", hours);
+  }
   if (sed_state_on(m)) {
     write_fields(m, file, hours, d, SED_FIELDS);
     write_fields(m, file, hours, d, SED_RESULT_FIELDS, [&m](const SedStateField& s) { return result_formed(m, s); });
@@ -608,6 +617,10 @@ void HOT_RESTORE_STEP(Model& m) {
       std::fabs(static_cast<double>(buffer[2]) - t.STEP_DT_CARD) <= 1.0e-6 * t.STEP_DT_CARD)
     t.STEPS_BEFORE = static_cast<long long>(buffer[0]) * static_cast<long long>(STEPS_PART) +
                      static_cast<long long>(buffer[1]);
+  // The water carried on; a file without it, or from a run that carried none, gives none.
+  const VALUE_RANGE volume = HOT_RANGE(m, StateKind::VOLUME);
+  if (m.flow.WATER_CARRY_ON && read_values(m, WATER_CARRY_NAME, 2, buffer, {volume, volume}))
+    m.flow.WATER_CARRY = static_cast<double>(buffer[0]) + static_cast<double>(buffer[1]);
   if (m.hot.STATEREAD) {
     FLOW_DEF& f = m.flow;
     for (const StateField& s : FIELDS)

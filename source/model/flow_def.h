@@ -231,6 +231,16 @@ struct FLOW_DEF {
   // Volume that moved in the run: the inflow and outflow of the open boundary strings,
   // the rain and evaporation and the change of what each cell stores, step by step.
   double BAL_MOVED_CUM = 0.0;
+  // The water the accepted steps stored beyond what the boundaries, rain and structures
+  // brought (m3), given back at the close of the next step (FLOW_WATER_CARRY); the
+  // step's terms of the balance.
+  bool WATER_CARRY_ON = false;
+  double WATER_CARRY = 0.0;
+  double BAL_STEP_STORAGE = 0.0, BAL_STEP_EFFLUX = 0.0, BAL_STEP_BNDFLUX = 0.0, BAL_STEP_PRECIP = 0.0,
+         BAL_STEP_EVAP = 0.0, BAL_STEP_MOVED = 0.0;
+  // With them, the water the faces moved, the water the levels and depths of the wet cells
+  // stand for, and the area of the cells holding water above their film.
+  double BAL_STEP_FACES = 0.0, BAL_STEP_COLUMNS = 0.0, BAL_STEP_AREA = 0.0;
 };
 
 // Names printed by the summary and matched by the cards: turbulence models (0..5),

@@ -520,20 +520,17 @@ std::vector<Row> sweep_rows() {
   // steps, where the solve of the pressure correction can leave the basin's mean level
   // where it was (Courant numbers of 100 and more). A step of 300 or 600 s moves the
   // level of water 4 m deep by a few centimetres, which single-precision levels round
-  // to some 1e-7 of their depth at every step: each step keeps its water to that
-  // rounding, so the balance closes to the roundings of every step, not of the start
-  // and the end alone.
+  // to some 1e-7 of their depth at every step, all cells of the flat basin alike: the
+  // water the steps keep beyond what they were brought is carried on and given back once
+  // the levels can hold it, so that the balance closes to the roundings of the start and
+  // the end, not of every step.
   const auto deep = [](int, int) { return -4.0; };
-  const std::vector<GridKind> every_grid = {GridKind::cartesian, GridKind::telescoping, GridKind::mesh};
   const Row basin600{.name = "basin filled at steps of 600 s", .bed = {20, 3, 29.0, deep, {8, 10}},
-                     .forcing = Forcing::river_only, .river = 25.96, .hours = 1.0, .imp_dt = 600.0,
-                     .residual_steps = every_grid};
+                     .forcing = Forcing::river_only, .river = 25.96, .hours = 1.0, .imp_dt = 600.0};
   const Row wide600{.name = "wide basin filled at steps of 600 s", .bed = {29, 7, 29.0, deep, {12, 14}},
-                    .forcing = Forcing::river_only, .river = 25.96, .hours = 1.0, .imp_dt = 600.0,
-                    .residual_steps = every_grid};
+                    .forcing = Forcing::river_only, .river = 25.96, .hours = 1.0, .imp_dt = 600.0};
   const Row wide300{.name = "wide basin filled at steps of 300 s", .bed = {29, 7, 29.0, deep, {10, 20}},
-                    .forcing = Forcing::river_only, .river = 25.96, .hours = 1.0, .imp_dt = 300.0,
-                    .residual_steps = every_grid};
+                    .forcing = Forcing::river_only, .river = 25.96, .hours = 1.0, .imp_dt = 300.0};
   std::vector<Row> rows = {steps, crest, ledge, drowned, shelf, island, puddle, flat, corner, spill, spill_pool, pits,
                            pools, level, wide, basin600, wide600, wide300,
           // The lakes: each bed with some of its cells dry.

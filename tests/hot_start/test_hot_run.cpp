@@ -141,13 +141,13 @@ TEST(HotStartRun, a_run_continued_from_its_hot_start_matches_the_run_in_one_go) 
 
   // The file: the three flow datasets, one step each at 1.0 h, marked as a hot start,
   // and the exact state beside them with the steps that led to it (60 of 60 s, in two
-  // parts, and the step); its level and velocity are bit for bit the state the
-  // solution files hold at 1 h.
+  // parts, and the step) and the water the steps carry on; its level and velocity are
+  // bit for bit the state the solution files hold at 1 h.
   const fs::path hot = split / "basin_Hot_Start.h5";
   ASSERT_TRUE(fs::exists(hot));
   std::string state;
   for (const char* n : {"DPX", "DPY", "DUX", "DUY", "DVX", "DVY", "ETA", "FLUX", "H", "HK", "History", "IWET1", "P",
-                        "PK", "Steps", "U", "U1", "UOLD", "UV", "V", "V1", "VIS", "VISK", "VOLD", "WET_STEPS"})
+                        "PK", "Steps", "U", "U1", "UOLD", "UV", "V", "V1", "VIS", "VISK", "VOLD", "WET_STEPS", "Water_Carry"})
     state += std::string(";Flow_State/") + n;
   EXPECT_EQ(h5_dataset(hot, "").at("dataset"),
             "Datasets/Current_Velocity;Datasets/Water_Elevation;Datasets/Water_Pressure" + state);
